@@ -10,9 +10,11 @@
 #
 # Declares the static library <name> from every .cpp/.c under DIRS, leaving out
 # tests/ folders. Every tests/*.cpp under DIRS goes into one GoogleTest
-# executable <name>_tests whose cases CTest discovers. Includes are written
-# from the repository root ("Runtime/core/..."). Every module has a layer in
-# ModuleLayers.txt beside this file, and uses no module of a higher layer.
+# executable <name>_tests, registered with CTest by dazaz_gtest
+# (cmake/DazazTests.cmake: one test per case, or the executable whole).
+# Includes are written from the repository root ("Runtime/core/..."). Every
+# module has a layer in ModuleLayers.txt beside this file, and uses no module
+# of a higher layer.
 function(dazaz_module name)
   cmake_parse_arguments(M "" "" "DIRS;EXCLUDE;DEPS;PRIVATE_DEPS;TEST_DEPS;TEST_USED_BY" ${ARGN})
   if(NOT M_DIRS)
@@ -46,7 +48,7 @@ function(dazaz_module name)
     add_executable(${name}_tests ${_tests})
     target_link_libraries(${name}_tests PRIVATE ${M_TEST_USED_BY} ${name} ${M_TEST_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     dazaz_test_target(${name}_tests)
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    dazaz_gtest(${name}_tests)
     set_property(GLOBAL APPEND PROPERTY DAZAZ_LINKED_EXECUTABLES ${name}_tests)
   endif()
 endfunction()

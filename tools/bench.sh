@@ -75,6 +75,7 @@ taskset -c "$CORES" true 2>/dev/null || { echo "bench.sh: cannot pin to cores $C
 # over the smaller one (10 for a cost that grows with the size).
 RATIOS=(
     "terrain height at 1M points / plain bilinear|bench_terrain|BM_TerrainInterpolatedHeight|BM_PlainBilinearHeight"
+    "terrain pass, 2x2 terrains of 1025^2 (LOD, stitching, node set-up) / plain quad-tree distance walk|bench_terrain|BM_TerrainPassGrid2x2|BM_PlainQuadTreeDistanceWalk2x2"
     "default-label alloc+free 64 B, 4 threads / malloc|bench_core|BM_DefaultLabel/64/threads:4|BM_MallocFreeReference/64/threads:4"
     "temp job allocator 64 B, 4 threads / malloc|bench_core|BM_TempJobAlloc/64/threads:4|BM_MallocFreeReference/64/threads:4"
     "default label 16 B, 1 thread / malloc|bench_core|BM_DefaultLabel/16|BM_MallocFreeReference/16"
@@ -98,6 +99,7 @@ RATIOS=(
     "download 64 MiB in 16 KiB pieces into a managed array / vector appends + one copy|bench_mono|DownloadIntoManagedArray|DownloadBaselineVectorAndOneCopy"
     "managed mesh 10k vertices set+upload / memcpy|bench_graphicsbindings|ManagedMeshSetAndUpload|MemcpyMeshBytes"
     "10k loader asset requests / direct bundle loads|bench_gameloader|LoaderLoadAsset|DirectBundleLoadAsset"
+    "10k-row recycling list drag frame / visible rows laid out by hand|bench_gameutilities|BM_RecyclingListDragFrame|BM_HandLaidVisibleRowsFrame"
     "receive 64 MiB of 200-byte messages, decipher+cut+parse / RC4 alone|bench_gamenet|ReceiveDecipherCutParse|Rc4Alone"
     "JSON mapper: 20 MB into registered classes / DOM parse into reused memory|bench_jsoncodec|BM_MapperDeserializeIntoClasses|BM_RapidJsonDomParseReusedMemory"
     "scene raycast, 1k boxes / Bullet ray test|bench_dynamics|PhysicsQueryRaycast|BulletRayTestClosest"
@@ -128,6 +130,7 @@ RATIOS=(
     "grid A* 1024x1024, 30% blocked, 100 pairs / plain binary-heap A*|bench_pathfinding|BM_GridGraphAStar/real_time|BM_PlainGridAStar/real_time"
     "funnel over a 200-triangle corridor path / plain funnel over the same portals|bench_pathfinding|BM_FunnelModifierCorridor|BM_PlainFunnelCorridor"
     "10k point-graph paths through 2 path threads / the same searches direct|bench_pathfinding|BM_PathsThroughThreads/real_time|BM_PathsDirect/real_time"
+    "recast tile build 128x128 voxels, height field + 20 boxes / plain rasterization into dense columns|bench_pathfinding|BM_RecastBuildTileMesh|BM_PlainTileRasterize"
     "UI rebuild, 200 text labels of 20 chars / generator populate alone|bench_textbindings|BM_UITextRebuild200|BM_TextGeneratorPopulate200"
     "particle step, 100k particles / plain SoA loop|bench_particles|BM_ParticleSystemStep100k|BM_PlainSoAStep100k"
     "canvas update rebuilding 1k dirty graphics / 1k quads into one VertexHelper + FillMesh|bench_uitoolkit|CanvasUpdateOf1000DirtyGraphics|VertexHelperFillOf1000Quads"

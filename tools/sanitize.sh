@@ -5,8 +5,10 @@
 # targets (tools/fuzz.sh) link from the same objects.
 #   bash tools/sanitize.sh                  # build everything, run the suite
 #   bash tools/sanitize.sh build [target]   # configure and build only
-#   bash tools/sanitize.sh test [regex]     # run the suite (or the cases
-#                                           # whose names match) only
+#   bash tools/sanitize.sh test [regex]     # run the suite (or the test
+#                                           # executables whose names match;
+#                                           # with DAZAZ_TEST_EXECUTABLES=0,
+#                                           # the cases) only
 # SANITIZE_BUILD_DIR (default build-asan) names the folder, SANITIZE_JOBS the
 # build jobs (default: the machine's cores plus one, so that a core does not
 # idle while a step reads or writes the disk) and SANITIZE_TEST_JOBS the
@@ -70,6 +72,11 @@ run_suite() {
     # returns null, as the memory system expects of a failed request.
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0:allocator_may_return_null=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+    # Each test executable runs whole (or in a few shards), not one process
+    # per case (cmake/DazazTests.cmake): a leak is then reported once, at the
+    # executable's exit, with the case in its stacks. DAZAZ_TEST_EXECUTABLES=0
+    # runs one process per case instead (slower; it names a leaking case).
+    export DAZAZ_TEST_EXECUTABLES=${DAZAZ_TEST_EXECUTABLES:-1}
     local dir=$SANITIZE_BUILD_DIR
     local junit="$PWD/$dir/Testing/sanitize-junit.xml"
     if ctest --test-dir "$dir" --timeout 900 -j "$SANITIZE_TEST_JOBS" --output-junit "$junit" \

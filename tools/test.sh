@@ -65,7 +65,9 @@ install_check() {
     bash tools/install-deps.sh && python3 tools/check-module-includes.py
 }
 gcc_suite() {
-    ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j "$test_jobs"
+    # Each test executable runs whole (or in a few shards), not one process
+    # per case (cmake/DazazTests.cmake); a failure prints its cases.
+    DAZAZ_TEST_EXECUTABLES=1 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j "$test_jobs"
 }
 
 stage "install check" install_check

@@ -16,6 +16,7 @@
 #include "Classes/AppController/ShellPlayerSettings.h"
 #include "Classes/AppController/SplashScreen.h"
 #include "Classes/Shell/DeviceSettings.h"
+#include "Classes/Shell/Keyboard.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -29,6 +30,7 @@
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIWindow.h"
+#include "platform/ios/iPhoneInput.h"
 
 namespace
 {
@@ -179,6 +181,29 @@ bool DazazAppController::applicationDidFinishLaunchingWithOptions(UIApplication&
     m_Window = std::make_unique<UIWindow>(UIScreen::mainScreen().bounds());
     m_DazazView = createDazazView();
     m_DazazViewOwner.reset(m_DazazView);
+    // Touches land on the engine view and are measured against the screen
+    // manager's size.
+    iPhoneInput::SetGameView(m_DazazView);
+    if (KeyboardDelegate::Existing() == nullptr)
+        KeyboardDelegate::Initialize();
+    KeyboardDelegate::SetGameView(m_DazazView);
+    iPhoneInput::SetTouchFeedView(m_DazazView);
+    iPhoneInput::SetScreenPixelSizeSource(
+        []()
+        {
+            const ScreenManager* screen = GetScreenManager();
+            if (screen == nullptr || screen->GetWidth() <= 0 || screen->GetHeight() <= 0)
+                return UIScreen::mainScreen().pixelSize();
+            return CGSize{double(screen->GetWidth()), double(screen->GetHeight())};
+        });
+    // Sensor readings follow the engine view's content orientation.
+    iPhoneInput::SetContentOrientationSource(
+        []()
+        {
+            const DazazAppController* controller = GetAppController();
+            const DazazView* view = controller != nullptr ? dynamic_cast<DazazView*>(controller->dazazView()) : nullptr;
+            return view != nullptr ? view->contentOrientation() : 0;
+        });
     if (DisplayConnection* main = DisplayManager::Instance().mainDisplay(); main != nullptr && !main->hasView())
     {
         const double scale = m_DazazView->contentScaleFactor();
@@ -265,6 +290,9 @@ void DazazAppController::applicationWillTerminate(UIApplication&)
 {
     Trace("-> applicationWillTerminate()");
     gCalls.shutdownEngine();
+    // The input layer lets go of its touches and the motion sensors stop.
+    iPhoneInput::ShutdownInputState();
+    iPhoneInput::StopAllMotionSensors();
 }
 
 bool DazazAppController::applicationOpenURL(UIApplication&, const std::string& url, const UIApplicationOptions& options)
@@ -421,6 +449,7 @@ void DazazAppController::repaint()
         view->recreateGLESSurfaceIfNeeded();
     if (!gCalls.isPlayerPaused())
         RunFrameOnMainDisplay();
+    RunDeferredKeyboardShow();
 }
 
 void DazazAppController::processTouchEvents()
@@ -684,11 +713,13 @@ void DazazAppController::orientInterface(int orientation)
         return;
     if (gFlags.appReady && IsGfxDeviceActive())
         GetGfxDevice().FinishRendering();
+    KeyboardDelegate::StartReorientation();
     const int previous = m_CurOrientation;
     interfaceWillChangeOrientationTo(orientation);
     transitionToViewController(createRootViewControllerForOrientation(orientation));
     interfaceDidChangeOrientationFrom(previous);
     UIApplication::sharedApplication().setStatusBarOrientation(static_cast<UIInterfaceOrientation>(orientation));
+    KeyboardDelegate::FinishReorientation();
 }
 
 void DazazAppController::checkOrientationRequest()

@@ -7,6 +7,7 @@
 #include "Classes/AppController/OrientationSupport.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "platform/ios/UIScreen.h"
+#include "platform/ios/iPhoneInput.h"
 
 namespace
 {
@@ -85,6 +86,31 @@ DazazView::DazazView(const CGRect& frame, double scale) : DazazRenderingView(fra
     setExclusiveTouch(true);
     setContentScaleFactor(scale);
     onUpdateSurfaceSize(frame.size);
+}
+
+DazazView::~DazazView()
+{
+    iPhoneInput::ForgetView(this);
+}
+
+void DazazView::touchesBegan(const UITouchSet& touches, const UITouchSet& allTouches)
+{
+    iPhoneInput::ProcessTouchEvent(touches, allTouches);
+}
+
+void DazazView::touchesMoved(const UITouchSet& touches, const UITouchSet& allTouches)
+{
+    iPhoneInput::ProcessTouchEvent(touches, allTouches);
+}
+
+void DazazView::touchesEnded(const UITouchSet& touches, const UITouchSet& allTouches)
+{
+    iPhoneInput::ProcessTouchEvent(touches, allTouches);
+}
+
+void DazazView::touchesCancelled(const UITouchSet& touches, const UITouchSet& allTouches)
+{
+    iPhoneInput::ProcessTouchEvent(touches, allTouches);
 }
 
 DazazView* DazazView::CreateFromMainScreen()

@@ -47,6 +47,7 @@ class DazazView : public DazazRenderingView
 {
 public:
     explicit DazazView(const CGRect& frame, double scale = 1.0);
+    ~DazazView() override;
     // The main screen's bounds at its pixel scale.
     static DazazView* CreateFromMainScreen();
 
@@ -72,6 +73,12 @@ public:
     // the new surface has content. Before the engine's graphics are ready
     // only the rebuild mark is cleared.
     void recreateGLESSurface();
+
+    // Every touch event goes to the engine's touch input.
+    void touchesBegan(const UITouchSet& touches, const UITouchSet& allTouches) override;
+    void touchesMoved(const UITouchSet& touches, const UITouchSet& allTouches) override;
+    void touchesEnded(const UITouchSet& touches, const UITouchSet& allTouches) override;
+    void touchesCancelled(const UITouchSet& touches, const UITouchSet& allTouches) override;
 
     int contentOrientation() const { return m_CurOrientation; }
     CGSize surfaceSize() const { return m_SurfaceSize; }

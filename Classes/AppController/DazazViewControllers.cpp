@@ -1,4 +1,5 @@
 #include "Classes/AppController/DazazViewControllers.h"
+#include "Classes/Shell/Keyboard.h"
 
 #include "Runtime/Misc/PlayerSettings.h"
 #include <map>
@@ -132,6 +133,7 @@ void BaseWillRotate(UIViewController* self, UIInterfaceOrientation to, double du
     UIView::setAnimationsEnabled(UseOSAutorotation());
     if (DazazAppController* app = GetAppController())
         app->interfaceWillChangeOrientationTo(int(to) > 4 ? 1 : int(to));
+    KeyboardDelegate::StartReorientation();
     PostOrientationNotification("kDazazInterfaceWillChangeOrientation");
     ObjCSend<void>(UIViewController::RuntimeClass(), UIViewController::kWillRotateSelector, self, to, duration);
 }
@@ -145,6 +147,7 @@ void BaseDidRotate(UIViewController* self, UIInterfaceOrientation from)
     }
     if (DazazAppController* app = GetAppController())
         app->interfaceDidChangeOrientationFrom(int(from) > 4 ? 1 : int(from));
+    KeyboardDelegate::FinishReorientation();
     UIView::setAnimationsEnabled(true);
     PostOrientationNotification("kDazazInterfaceDidChangeOrientation");
     ObjCSend<void>(UIViewController::RuntimeClass(), UIViewController::kDidRotateSelector, self, from);
@@ -158,6 +161,7 @@ void BaseWillTransition(UIViewController* self, CGSize size, UIViewControllerTra
     if ((self->supportedInterfaceOrientations() & (1u << (next > 4 ? 1 : next))) != 0)
     {
         UIView::setAnimationsEnabled(UseOSAutorotation());
+        KeyboardDelegate::StartReorientation();
         if (DazazAppController* controller = GetAppController())
             controller->interfaceWillChangeOrientationTo(next);
         if (coordinator != nullptr)
@@ -167,6 +171,7 @@ void BaseWillTransition(UIViewController* self, CGSize size, UIViewControllerTra
                     self->view()->setNeedsLayout();
                     if (DazazAppController* app = GetAppController())
                         app->interfaceDidChangeOrientationFrom(current);
+                    KeyboardDelegate::FinishReorientation();
                     UIView::setAnimationsEnabled(true);
                 });
     }

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "Classes/AppController/Joysticks.h"
 #include "Classes/AppController/PNGFrameWriter.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/PlatformInputSource.h"
 #include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/SceneManager/DazazScene.h"
@@ -30,17 +32,7 @@ class ShellInputSource : public PlatformInputSource
 {
 public:
     int GetTouchCount() const override { return iPhoneInput::GetTouchCount(); }
-    int GetActiveTouchCount() const override
-    {
-        int active = 0;
-        iPhoneTouchValue touch;
-        for (int i = 0; iPhoneInput::GetTouch(i, touch); ++i)
-        {
-            if (touch.phase != Touch::kEnded && touch.phase != Touch::kCanceled && touch.type != Touch::kIndirect)
-                ++active;
-        }
-        return active;
-    }
+    int GetActiveTouchCount() const override { return iPhoneInput::CountMouseSimulatingTouches(); }
     bool GetTouch(int index, Touch& out) const override
     {
         iPhoneTouchValue touch;
@@ -52,9 +44,10 @@ public:
     int GetScreenHeight() const override { return int(UIScreen::mainScreen().pixelSize().height); }
     void GetJoystickNames(dynamic_array<core::string>& names) const override
     {
-        // Each name is read into a 128-byte buffer: longer names are cut.
-        for (const std::string& name : iPhoneInput::GetControllerNames())
-            names.push_back(core::string(name.substr(0, 127).c_str()));
+        std::vector<std::string> controllers;
+        Joysticks::GetJoystickNames(controllers);
+        for (const std::string& name : controllers)
+            names.push_back(core::string(name.c_str()));
     }
 };
 
@@ -90,7 +83,10 @@ void EndShellInputFrame()
     }
     iPhoneInput::ClearAccelerationEvents();
     iPhoneInput::FeedScheduledTouches(ended - sceneOrigin + 1);
-    iPhoneInput::PublishTouches();
+    iPhoneInput::UpdateMotionSensors();
+    iPhoneInput::UpdateTouches();
+    if (InputManager* input = GetInputManager())
+        Joysticks::UpdateJoysticks(*input);
 }
 
 bool CaptureSupersized(int width, int height, int factor, void (*renderTile)(int i, int l, int factor, void* user),

@@ -11,6 +11,7 @@
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
 #include "platform/ios/UIDevice.h"
+#include "platform/ios/iPhoneInput.h"
 
 namespace
 {
@@ -374,6 +375,8 @@ void EnableShellFeatures()
 {
     s_GyroscopeFeature = true;
     s_StylusFeature = true;
+    iPhoneInput::SetGyroscopeFeatureEnabled(true);
+    iPhoneInput::SetPreciseStylusEnabled(true);
 }
 
 bool IsGyroscopeFeatureEnabled()

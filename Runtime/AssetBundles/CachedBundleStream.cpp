@@ -79,8 +79,13 @@ CachedBundleStream* CachedBundleStream::Create(const char* url, const Hash128& h
 
 CachedBundleStream::~CachedBundleStream()
 {
+    // A result never taken (a failed stream, or one given up): the record
+    // also holds the worker's reference that Complete would have dropped.
     if (m_Operation != nullptr)
+    {
         m_Operation->Release();
+        m_Operation->Release();
+    }
 }
 
 void CachedBundleStream::Unlink()

@@ -522,7 +522,8 @@ bool AudioManager::InitKitSystem()
     m_ActiveConfig = {m_DefaultSpeakerMode, m_SampleRate,     m_DSPBufferSize,
                       m_VirtualVoiceCount,  m_RealVoiceCount, m_VirtualizeEffects};
     RerouteReverbUnit();
-    SetSoundManager(RequireAllocation(NewWithLabel<SoundManager>(kMemAudio, m_FMODSystem), "sound manager"));
+    m_SoundManager = RequireAllocation(NewWithLabel<SoundManager>(kMemAudio, m_FMODSystem), "sound manager");
+    SetSoundManager(m_SoundManager);
     return true;
 }
 
@@ -685,10 +686,17 @@ void AudioManager::ShutdownKitSystem()
     // none keeps a handle to a sound of the closed kit.
     for (SampleClip* clip : FindLiveObjects<SampleClip>())
         clip->ReleaseSound();
-    if (SoundManager* sounds = GetSoundManager())
+    if (m_SoundManager != nullptr)
     {
-        if (sounds->GetSystem() == m_FMODSystem)
-            DeleteWithLabel(sounds, kMemAudio);
+        // Its own, even when another manager's kit start replaced it as the
+        // process's one.
+        DeleteWithLabel(m_SoundManager, kMemAudio);
+        m_SoundManager = nullptr;
+        // A second manager's kit took the place of the process manager's
+        // sound manager while it ran: that one comes back.
+        AudioManager* main = GetAudioManagerPtr();
+        if (GetSoundManager() == nullptr && main != nullptr && main != this && main->m_SoundManager != nullptr)
+            SetSoundManager(main->m_SoundManager);
     }
     AUDIO_KIT_CALL(m_FMODSystem->close());
 }

@@ -11,6 +11,8 @@
 #include "Runtime/core/strings/CoreString.h"
 #include "platform/audio/AudioKit.h"
 
+class SoundManager;
+
 class AudioClip;
 class AudioSource;
 class AudioCustomFilter;
@@ -198,6 +200,9 @@ private:
     FMOD::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume;
     FMOD::ChannelGroup* m_ChannelGroup_NoFX_UseVolume;
     FMOD::DSP* m_MasterDSP;
+    // The sound manager this manager's kit start made (the process's one
+    // while it is current), given back at its kit's shut-down.
+    SoundManager* m_SoundManager = nullptr;
     int m_DriverCaps;
     int m_DriverSpeakerMode;
     ActiveConfiguration m_ActiveConfig;

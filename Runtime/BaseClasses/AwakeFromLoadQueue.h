@@ -5,6 +5,7 @@
 #include "Runtime/core/object/TypeRecord.h"
 
 class Object;
+class InstanceIDMap;
 
 // The execution order of an object: a script component's script order, 0
 // for everything else. The script-component module installs its query.
@@ -17,6 +18,10 @@ bool CompareExecutionOrder(InstanceID a, InstanceID b);
 // Objects waiting for their Object::AwakeAfterLoad, gathered first and awoken
 // together once a whole operation (activation, cloning) has set them up.
 // Objects fall into 16 buckets by class; the buckets run in order 0 to 15.
+// Most queues (an object's activation or deactivation, a small clone) hold a
+// few objects: up to kInlineCapacity of them sit inside the queue, tagged
+// with their bucket, and the sixteen bucket arrays are made only for a queue
+// that outgrows that or needs a bucket whole (sorting, the loader's passes).
 class AwakeFromLoadQueue
 {
 public:
@@ -26,7 +31,10 @@ public:
     // Script components: run by execution order, then newest first.
     static constexpr int kSortedBucket = kBucketCount - 1;
 
+    static constexpr size_t kInlineCapacity = 16;
+
     explicit AwakeFromLoadQueue(MemoryLabel label);
+    ~AwakeFromLoadQueue();
     AwakeFromLoadQueue(const AwakeFromLoadQueue&) = delete;
     AwakeFromLoadQueue& operator=(const AwakeFromLoadQueue&) = delete;
 
@@ -68,16 +76,41 @@ private:
     struct Item
     {
         Object* object;
-        InstanceID instanceID;
         const TypeRecord* type;
+        InstanceID instanceID;
+        UInt8 bucket;
         // Whether the id was in the InstanceIDMap when queued: only those
         // objects can be seen to have been destroyed since.
         bool registered;
     };
+    struct Buckets
+    {
+        dynamic_array<Item> items[kBucketCount];
+    };
     // The object when it is still the one queued (never registered: as is).
-    static Object* Resolve(const Item& item);
+    Object* Resolve(const Item& item) const;
+    // Moves the inline items into the bucket arrays, in queue order.
+    void MakeBuckets();
+    // f(item) for every queued item, bucket by bucket in queue order.
+    template <typename F> void ForEachItem(F&& f) const;
+    size_t InlineCountOfBucket(int index) const;
     void CheckBucket(int index);
-    void AwakeItems(int index, AwakeFromLoadMode mode);
+    // The bucket's items from position from on, as AwakeFromLoad wakes them.
+    void AwakeItems(int index, AwakeFromLoadMode mode, size_t from = 0);
+    // One bucket's turn while the items are inline; returns how many of its
+    // items it woke before an awake made the bucket arrays (0 when none did).
+    size_t AwakeInlineItems(int index, AwakeFromLoadMode mode);
+    void SortScriptBucket();
 
-    dynamic_array<Item> m_Buckets[kBucketCount];
+    MemoryLabel m_Label;
+    // The object map and its erase count when the queue was made: while the
+    // count holds, every registered item is still in the map.
+    const InstanceIDMap* m_Map;
+    UInt64 m_MapEraseCount;
+    // Null until MakeBuckets; then every item is there and none inline.
+    Buckets* m_Buckets = nullptr;
+    UInt32 m_InlineCount = 0;
+    // Bit i: an inline item of bucket i.
+    UInt32 m_InlineBuckets = 0;
+    Item m_Inline[kInlineCapacity];
 };

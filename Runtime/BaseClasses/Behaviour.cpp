@@ -39,11 +39,16 @@ Behaviour::~Behaviour() {}
 
 void Behaviour::InitializeClass()
 {
-    gBehaviourManager = RequireAllocation(NewWithLabel<BehaviourManager>(kMemManager), "the BehaviourManager");
-    gFixedBehaviourManager =
-        RequireAllocation(NewWithLabel<FixedBehaviourManager>(kMemManager), "the FixedBehaviourManager");
-    gLateBehaviourManager =
-        RequireAllocation(NewWithLabel<LateBehaviourManager>(kMemManager), "the LateBehaviourManager");
+    // Class set-up may run again without a clean-up between: the managers
+    // (and the behaviours they hold) are kept.
+    if (gBehaviourManager == nullptr)
+        gBehaviourManager = RequireAllocation(NewWithLabel<BehaviourManager>(kMemManager), "the BehaviourManager");
+    if (gFixedBehaviourManager == nullptr)
+        gFixedBehaviourManager =
+            RequireAllocation(NewWithLabel<FixedBehaviourManager>(kMemManager), "the FixedBehaviourManager");
+    if (gLateBehaviourManager == nullptr)
+        gLateBehaviourManager =
+            RequireAllocation(NewWithLabel<LateBehaviourManager>(kMemManager), "the LateBehaviourManager");
 }
 
 void Behaviour::CleanupClass()

@@ -41,6 +41,15 @@ public:
     virtual int GetSubMeshIndex(int materialIndex) const { return materialIndex; }
     virtual int GetStaticBatchIndex() const { return 0; }
     virtual void CopyTransformInfo() { m_PreviousWorldMatrix = m_WorldMatrix; }
+    // The part (size, origin) of its lightmap UV square the renderer's own
+    // lightmap UVs cover when they do not span all of it; false when they
+    // do (every renderer here).
+    virtual bool GetLightmapUVRectangle(float size[2], float origin[2]) const
+    {
+        (void)size;
+        (void)origin;
+        return false;
+    }
     // The renderer component's instance id (0 for intermediate renderers).
     virtual InstanceID GetRendererInstanceID() const { return 0; }
     // Enters the renderer scene when the renderer should be in it (renderer

@@ -16,6 +16,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/IOcclusion.h"
+#include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -291,6 +292,10 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
     results.lightmapModeOne = services.lightmapMode != nullptr && services.lightmapMode() == 1;
     results.renderingPath = GetRenderingPath();
 
+    // Terrains hand their patch renderers to this camera before its lists
+    // are gathered.
+    if (ITerrainManager* terrains = GetTerrainManager(); terrains != nullptr && results.parameters.cullingMask != 0)
+        terrains->RenderTerrainsForCamera(*this, results.parameters);
     if (services.cullCullingGroups != nullptr)
         services.cullCullingGroups(*this, results.parameters);
     if (services.updateAllRenderers != nullptr)

@@ -249,9 +249,14 @@ const dynamic_array<Vector3f>& GetSkyboxSphereVertices()
     return vertices;
 }
 
-void RenderSkybox(Material* material, Camera& camera, ShaderPassContext& context)
+namespace Skybox_cpp
 {
-    using namespace Skybox_cpp;
+// probeLight: the main light an ambient probe's render sees (that direction,
+// no colour) in place of the scene's; probeFace: the cube face (cube-face
+// table order) a six-pass sky draws alone, -1 for all of them.
+void RenderSkyboxWith(Material* material, Camera& camera, ShaderPassContext& context, const Vector3f* probeLight,
+                      int probeFace)
+{
     if (material == nullptr)
         return;
     GfxDevice& device = GetGfxDevice();
@@ -278,13 +283,35 @@ void RenderSkybox(Material* material, Camera& camera, ShaderPassContext& context
     device.SetWorldMatrix(world);
 
     SetLightingParameters();
+    if (probeLight != nullptr)
+    {
+        SetDeviceBuiltinVector("_WorldSpaceLightPos0", Vector4f(probeLight->x, probeLight->y, probeLight->z, 0.0f));
+        SetDeviceBuiltinVector("_LightColor0", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    }
 
     Shader* shader = material->GetShader();
     if (material->GetPassCount() == 6 && shader != nullptr && !HasLitPasses(*shader))
     {
-        for (int face = 0; face < 6; ++face)
-            DrawFace(device, *material, context, face);
+        // The six passes are front, back, left, right, up and down.
+        static const int kPassOfCubeFace[6] = {2, 3, 4, 5, 0, 1};
+        if (probeFace >= 0 && probeFace < 6)
+            DrawFace(device, *material, context, kPassOfCubeFace[probeFace]);
+        else
+            for (int face = 0; face < 6; ++face)
+                DrawFace(device, *material, context, face);
     }
     else
         DrawSphere(device, *material, context);
+}
+} // namespace Skybox_cpp
+
+void RenderSkybox(Material* material, Camera& camera, ShaderPassContext& context)
+{
+    Skybox_cpp::RenderSkyboxWith(material, camera, context, nullptr, -1);
+}
+
+void RenderSkyboxForProbe(Material* material, Camera& camera, ShaderPassContext& context,
+                          const Vector3f& lightDirection, int cubeFace)
+{
+    Skybox_cpp::RenderSkyboxWith(material, camera, context, &lightDirection, cubeFace);
 }

@@ -36,6 +36,11 @@ private:
 // else a sphere with every usable pass; nothing without a material. The
 // projection has no far plane, so the sky is never clipped.
 void RenderSkybox(Material* material, Camera& camera, ShaderPassContext& context);
+// The same for one face (cube-face table order) of an ambient probe: a
+// six-pass material draws only the pass that face looks at; the main light
+// is the given direction with no colour.
+void RenderSkyboxForProbe(Material* material, Camera& camera, ShaderPassContext& context,
+                          const Vector3f& lightDirection, int cubeFace);
 
 // The skybox geometry (built once): 36 cube vertices, six per face, and the
 // sphere's triangle-list vertices on the unit sphere.

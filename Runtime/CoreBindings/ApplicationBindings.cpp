@@ -11,12 +11,12 @@
 #include <string>
 
 #include "Classes/Shell/DeviceSettings.h"
+#include "Classes/Shell/DeviceState.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Platform/PlatformQueries.h"
-#include "Runtime/Platform/SystemLanguage.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/PreloadManager.h"
@@ -202,25 +202,7 @@ AsyncOperation* RequestUserAuthorizationOperation(int mode)
 
 int SystemLanguageFromTag(const char* tag)
 {
-    if (tag == nullptr || std::strlen(tag) < 2)
-        return 42;
-    const std::string text(tag);
-    if (text.compare(0, 2, "zh") == 0)
-    {
-        if (text.find("Hant") != std::string::npos || text.find("TW") != std::string::npos ||
-            text.find("HK") != std::string::npos)
-            return 41;
-        return 40;
-    }
-    if (text.compare(0, 2, "nb") == 0 || text.compare(0, 2, "nn") == 0)
-        return 26;
-    const std::string code = text.substr(0, 2);
-    for (int language = 0; language < 40; ++language)
-    {
-        if (GetSystemLanguageCode(language) == code.c_str())
-            return language;
-    }
-    return 42;
+    return SystemLanguageFromCode(tag);
 }
 
 namespace ApplicationBindingsDetail
@@ -424,10 +406,9 @@ void SetTargetFrameRateCall(int rate)
 {
     SetTargetFrameRate(rate);
 }
-int GetSystemLanguage()
+int GetSystemLanguageCall()
 {
-    static const int language = SystemLanguageFromTag(DevicePreferredLanguage());
-    return language;
+    return GetSystemLanguage();
 }
 void SetLogCallbackDefined(bool defined)
 {
@@ -515,7 +496,7 @@ const ScriptingInternalCall kApplicationCalls[] = {
     CORE_BINDING("DazazEngine.Application::OpenURL", OpenURL),
     CORE_BINDING("DazazEngine.Application::get_targetFrameRate", GetTargetFrameRate),
     CORE_BINDING("DazazEngine.Application::set_targetFrameRate", SetTargetFrameRateCall),
-    CORE_BINDING("DazazEngine.Application::get_systemLanguage", GetSystemLanguage),
+    CORE_BINDING("DazazEngine.Application::get_systemLanguage", GetSystemLanguageCall),
     CORE_BINDING("DazazEngine.Application::SetLogCallbackDefined", SetLogCallbackDefined),
     CORE_BINDING("DazazEngine.Application::GetStackTraceLogType", GetStackTraceLogType),
     CORE_BINDING("DazazEngine.Application::SetStackTraceLogType", SetStackTraceLogType),

@@ -8,6 +8,7 @@
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/GI/GIColorSpace.h"
 #include "Runtime/GI/HLRTManager.h"
+#include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/core/hash/SpookyHash.h"
@@ -136,7 +137,21 @@ float GetGISpotConeAngle(const SharedLightData& data)
     return float(2.0 * std::atan(std::tan(double(data.m_SpotAngle) * 0.5 / 360.0 * kTwoPi) * 0.71875));
 }
 
-bool EnqueueLightUpdate(const Hash128& hash, const SharedLightData& data, HLRTManager* manager, bool runNow)
+void FillGILightFalloffTable(Enlighten::LightFalloffTable& table)
+{
+    // Sample distances (fractions of the range) of entries 2 to 14; the two
+    // nearest entries stay 0 and the farthest keeps the kit's value.
+    static const float kDistances[13] = {0.68138516f, 0.5345225f,  0.44320264f, 0.37796447f, 0.32732683f,
+                                         0.2857143f,  0.25f,       0.2182179f,  0.18898223f, 0.1611646f,
+                                         0.13363062f, 0.10482848f, 0.071428575f};
+    table.m_Values[0] = 0.0f;
+    table.m_Values[1] = 0.0f;
+    for (int k = 2; k <= 14; ++k)
+        table.m_Values[k] = LightAttenuationFalloff(kDistances[k - 2] * kDistances[k - 2]);
+}
+
+bool EnqueueLightUpdate(const Hash128& hash, const SharedLightData& data, HLRTManager* manager, bool runNow,
+                        const Enlighten::LightFalloffTable* falloff)
 {
     if (manager == nullptr)
         return false;
@@ -151,28 +166,35 @@ bool EnqueueLightUpdate(const Hash128& hash, const SharedLightData& data, HLRTMa
     if (data.m_Type == kLightSpot)
     {
         Enlighten::UpdateLightCommandGeneric<Enlighten::Spotlight> command;
+        command.m_Light.m_Kind = Enlighten::kLightKindSpot;
         command.m_Light.m_Id = KitGuidOfLight(hash);
         Copy3(command.m_Light.m_Colour, color[0], color[1], color[2]);
         Copy3(command.m_Light.m_Position, position.x, position.y, position.z);
         Copy3(command.m_Light.m_Direction, forward.x, forward.y, forward.z);
         command.m_Light.m_Range = GILightRange(data);
         command.m_Light.m_Angle = float(data.m_SpotAngle / 360.0 * 6.283185307179586);
+        command.m_Light.m_ConeAngle = GetGISpotConeAngle(data);
+        command.m_Light.m_Falloff = falloff;
         manager->EnqueueCommand(command);
     }
     else if (data.m_Type == kLightPoint)
     {
         Enlighten::UpdateLightCommandGeneric<Enlighten::PointLight> command;
+        command.m_Light.m_Kind = Enlighten::kLightKindPoint;
         command.m_Light.m_Id = KitGuidOfLight(hash);
         Copy3(command.m_Light.m_Colour, color[0], color[1], color[2]);
         Copy3(command.m_Light.m_Position, position.x, position.y, position.z);
         Copy3(command.m_Light.m_Direction, 0, 0, 0);
         command.m_Light.m_Range = GILightRange(data);
+        command.m_Light.m_Falloff = falloff;
         manager->EnqueueCommand(command);
     }
     else
     {
         Enlighten::UpdateLightCommandGeneric<Enlighten::DirectionalLight> command;
+        command.m_Light.m_Kind = Enlighten::kLightKindDirectional;
         command.m_Light.m_Id = KitGuidOfLight(hash);
+        command.m_Light.m_VisibilityIndex = -1;
         Copy3(command.m_Light.m_Colour, color[0], color[1], color[2]);
         Copy3(command.m_Light.m_Direction, forward.x, forward.y, forward.z);
         manager->EnqueueCommand(command);
@@ -229,6 +251,13 @@ void EnlightenRuntimeManager::UpdateLights()
         m_LightTableChanged = true;
         Light* light = dynamic_cast<Light*>(PPtr<Object>::Dereference(entry.light));
         if (light != nullptr)
-            EnqueueLightUpdate(entry.hash, light->GetLightData(), m_UpdateManager, runNow);
+        {
+            if (m_LightFalloff == nullptr)
+            {
+                m_LightFalloff = std::make_unique<Enlighten::LightFalloffTable>();
+                FillGILightFalloffTable(*m_LightFalloff);
+            }
+            EnqueueLightUpdate(entry.hash, light->GetLightData(), m_UpdateManager, runNow, m_LightFalloff.get());
+        }
     }
 }

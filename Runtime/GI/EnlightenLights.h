@@ -7,6 +7,10 @@
 class HLRTManager;
 class Light;
 class SharedLightData;
+namespace Enlighten
+{
+struct LightFalloffTable;
+}
 
 // The lights realtime GI bounces: enabled, active, not persistent, with
 // positive intensity and a lightmapping mask sharing a bit with the mask.
@@ -18,6 +22,10 @@ Hash128 ComputeLightHash(const SharedLightData& data);
 // intensity).
 void GetGILightColor(const SharedLightData& data, float out[4]);
 float GetGISpotConeAngle(const SharedLightData& data);
+// The engine's distance attenuation sampled for the kit's spot and point
+// lights.
+void FillGILightFalloffTable(Enlighten::LightFalloffTable& table);
 // Sends one light to the kit under the hash; false for area lights, a zero
 // bounce intensity or no manager. runNow runs the command at once.
-bool EnqueueLightUpdate(const Hash128& hash, const SharedLightData& data, HLRTManager* manager, bool runNow);
+bool EnqueueLightUpdate(const Hash128& hash, const SharedLightData& data, HLRTManager* manager, bool runNow,
+                        const Enlighten::LightFalloffTable* falloff);

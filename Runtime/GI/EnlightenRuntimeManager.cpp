@@ -1,7 +1,9 @@
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GI/GIDebugTextures.h"
 #include "Runtime/GI/GIEnvironment.h"
+#include "Runtime/GI/GIMetaPass.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/GI/HLRTThreadGroup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -102,6 +104,8 @@ void CleanupEnlightenModule()
         SetPlayerLoopHook(kGIUpdateHookSlot, nullptr, kGIHookOwner);
     if (GetEnlightenModule() == gManager)
         SetEnlightenModule(nullptr);
+    CleanupGIDebugMaterials();
+    CleanupDefaultMetaMaterial();
     DeleteWithLabel(gManager, kMemGI);
     gManager = nullptr;
     Geo::SetAllocator(nullptr);

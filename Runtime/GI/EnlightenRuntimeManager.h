@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "Runtime/GI/AtlasTextureSet.h"
 #include "Runtime/GI/ProbeSetMap.h"
@@ -172,6 +173,8 @@ private:
     // The lights known to the kit; filled by the light updates.
     SortedHashArray<GILightEntry> m_LightTable{kMemGI};
     bool m_LightTableChanged = false;
+    // Made with the first light sent, kept until the manager goes.
+    std::unique_ptr<Enlighten::LightFalloffTable> m_LightFalloff;
     std::map<Hash128, ProbeSetEntry> m_ProbeSets;
     dynamic_array<RealtimeProbeCoefficients> m_RealtimeProbeOutput{kMemGI};
     SortedHashArray<GIHashGuidPair> m_ProbeSetTable{kMemGI};

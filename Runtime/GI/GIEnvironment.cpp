@@ -13,6 +13,7 @@
 #include "Runtime/GI/GIColorSpace.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -171,14 +172,14 @@ Hash128 ComputeEnvironmentHash()
     return hash;
 }
 
-void ConvertFaceToTexels(float* out, float intensity, const unsigned char* argb, int n, int face, bool linearise)
+void ConvertFaceToTexels(float* out, float intensity, const float* argb, int n, int face, bool linearise)
 {
     float* texel = out + size_t(face) * size_t(n) * size_t(n) * 4;
     for (int i = 0; i < n * n; ++i, texel += 4)
     {
         for (int c = 0; c < 3; ++c)
         {
-            const float channel = argb[i * 4 + 1 + c] / 255.0f;
+            const float channel = argb[i * 4 + 1 + c];
             texel[c] = linearise ? GIGammaToLinear(intensity * channel)
                                  : GIGammaToLinear(intensity * GILinearToGamma(channel));
         }
@@ -186,7 +187,28 @@ void ConvertFaceToTexels(float* out, float intensity, const unsigned char* argb,
     }
 }
 
+namespace
+{
+std::vector<float> FloatsOfBytes(const unsigned char* argb, int n)
+{
+    std::vector<float> floats(size_t(n) * size_t(n) * 4);
+    for (size_t i = 0; i < floats.size(); ++i)
+        floats[i] = argb[i] / 255.0f;
+    return floats;
+}
+} // namespace
+
+void ConvertFaceToTexels(float* out, float intensity, const unsigned char* argb, int n, int face, bool linearise)
+{
+    ConvertFaceToTexels(out, intensity, FloatsOfBytes(argb, n).data(), n, face, linearise);
+}
+
 void ProjectFaceToSH(SphericalHarmonicsL2& probe, const unsigned char* argb, int n, int face, bool linearise)
+{
+    ProjectFaceToSH(probe, FloatsOfBytes(argb, n).data(), n, face, linearise);
+}
+
+void ProjectFaceToSH(SphericalHarmonicsL2& probe, const float* argb, int n, int face, bool linearise)
 {
     static const float kNormalise[9] = {0.28209478f, -0.32573497f, 0.32573497f, -0.32573497f, 0.2731371f,
                                         -0.2731371f, 0.07884789f,  -0.2731371f, 0.13656855f};
@@ -216,10 +238,10 @@ void ProjectFaceToSH(SphericalHarmonicsL2& probe, const unsigned char* argb, int
                                     0.9461747f * (z * z - 1.0f / 3.0f),
                                     -1.0925485f * x * z,
                                     0.54627424f * (x * x - y * y)};
-            const unsigned char* pixel = argb + (size_t(a) * size_t(n) + size_t(b)) * 4;
+            const float* pixel = argb + (size_t(a) * size_t(n) + size_t(b)) * 4;
             for (int c = 0; c < 3; ++c)
             {
-                float channel = pixel[1 + c] / 255.0f;
+                float channel = pixel[1 + c];
                 if (linearise)
                     channel = GIGammaToLinear(channel);
                 for (int k = 0; k < 9; ++k)
@@ -237,7 +259,7 @@ void ProjectFaceToSH(SphericalHarmonicsL2& probe, const unsigned char* argb, int
 namespace
 {
 bool RenderSkyboxFaces(Material& material, int size,
-                       const std::function<void(int face, const unsigned char* argb)>& onFace);
+                       const std::function<void(int face, const float* argb, bool linearise)>& onFace);
 }
 
 bool RenderEnvironmentTexels(int resolution, float* texels)
@@ -251,8 +273,8 @@ bool RenderEnvironmentTexels(int resolution, float* texels)
     {
         const float intensity = settings->m_AmbientIntensity;
         return RenderSkyboxFaces(*skybox, resolution,
-                                 [&](int face, const unsigned char* argb)
-                                 { ConvertFaceToTexels(texels, intensity, argb, resolution, face, true); });
+                                 [&](int face, const float* argb, bool linearise)
+                                 { ConvertFaceToTexels(texels, intensity, argb, resolution, face, linearise); });
     }
     if (mode == RenderSettings::kAmbientTrilight && settings != nullptr)
     {
@@ -311,10 +333,11 @@ void EnlightenRuntimeManager::UpdateEnvironment()
 namespace
 {
 // Draws the sky into six size x size faces (the cube-face table's order,
-// seen from the origin) and hands each face, as ARGB bytes with rows from
-// the bottom, to the callback. False when the device cannot render.
+// seen from the origin) and hands each face, as ARGB floats with rows from
+// the bottom, to the callback with whether its colours are to be
+// linearised. False when the device cannot render.
 bool RenderSkyboxFaces(Material& material, int size,
-                       const std::function<void(int face, const unsigned char* argb)>& onFace)
+                       const std::function<void(int face, const float* argb, bool linearise)>& onFace)
 {
     if (!IsGfxDeviceActive())
         return false;
@@ -328,7 +351,11 @@ bool RenderSkyboxFaces(Material& material, int size,
             device.EndFrame();
         return false;
     }
-    RenderTexture* target = GetRenderBufferManager().GetTempBufferForSize(size, size, 2, 0, 0, 0, 1, 0);
+    // Half floats keep a sky brighter than 1 where the device renders them.
+    constexpr int kHalfFloatTarget = 2;
+    const bool floats = GetGraphicsCaps().supportsRenderTextureFormat[kHalfFloatTarget] != 0;
+    RenderTexture* target =
+        GetRenderBufferManager().GetTempBufferForSize(size, size, 2, floats ? kHalfFloatTarget : 0, 0, 0, 1, 0);
     Camera* camera = target != nullptr
                          ? static_cast<Camera*>(Object::CreateByType(TypeOf<Camera>(), kInstanceIDNone, kMemBaseObject))
                          : nullptr;
@@ -345,12 +372,19 @@ bool RenderSkyboxFaces(Material& material, int size,
     camera->SetAspect(1.0f);
     camera->SetNear(0.1f);
     camera->SetFar(10.0f);
+    // An sRGB target gives back linear colours of gamma values; otherwise
+    // the sky shader's gamma values come back in gamma colour space only.
+    const bool linearise = target->GetSRGB() || GetActiveColorSpace() != 1;
+    const RenderSettings* settings = GetRenderSettings();
+    const Vector3f sun = settings != nullptr ? SunDirection(*settings) : Vector3f(0, 0, -1);
 
     RenderTexture::SetActive(target, 0, -1, 0, 0);
     device.SetViewport(GfxRect{0, 0, size, size});
     device.SetUserBackfaceMode(true);
     const Matrix4x4f savedView = device.GetViewMatrix();
-    std::vector<unsigned char> rgba(size_t(size) * size_t(size) * 4), argb(rgba.size());
+    const size_t count = size_t(size) * size_t(size) * 4;
+    std::vector<unsigned char> bytes(floats ? 0 : count);
+    std::vector<float> read(floats ? count : 0), argb(count);
     for (int face = 0; face < 6; ++face)
     {
         const float(*axes)[3] = kFaceAxes[face];
@@ -361,20 +395,37 @@ bool RenderSkyboxFaces(Material& material, int size,
         device.SetViewMatrix(view);
         const float clear[4] = {0, 0, 0, 0};
         device.Clear(7, clear, 1.0f, 0);
-        RenderSkybox(&material, *camera, ShaderPassContext::GetGlobal());
-        ImageReference image(kTexFormatRGBA32, size, size, size * 4, rgba.data());
-        if (!device.ReadbackImage(image, 0, 0, size, size, 0, 0))
-            continue;
+        RenderSkyboxForProbe(&material, *camera, ShaderPassContext::GetGlobal(), sun, face);
         // Rows come bottom-up, as the face basis counts v (this device's
-        // texture coordinates start at the bottom: no flip).
-        for (size_t i = 0; i < size_t(size) * size_t(size); ++i)
+        // texture coordinates start at the bottom: no flip). This device
+        // reads back RGBA: alpha moves to the front.
+        if (floats)
         {
-            argb[i * 4 + 0] = rgba[i * 4 + 3];
-            argb[i * 4 + 1] = rgba[i * 4 + 0];
-            argb[i * 4 + 2] = rgba[i * 4 + 1];
-            argb[i * 4 + 3] = rgba[i * 4 + 2];
+            ImageReference image(kTexFormatRGBAFloat, size, size, size * 16, reinterpret_cast<UInt8*>(read.data()));
+            if (!device.ReadbackImage(image, 0, 0, size, size, 0, 0))
+                continue;
+            for (size_t i = 0; i < count; i += 4)
+            {
+                argb[i + 0] = read[i + 3];
+                argb[i + 1] = read[i + 0];
+                argb[i + 2] = read[i + 1];
+                argb[i + 3] = read[i + 2];
+            }
         }
-        onFace(face, argb.data());
+        else
+        {
+            ImageReference image(kTexFormatRGBA32, size, size, size * 4, bytes.data());
+            if (!device.ReadbackImage(image, 0, 0, size, size, 0, 0))
+                continue;
+            for (size_t i = 0; i < count; i += 4)
+            {
+                argb[i + 0] = bytes[i + 3] / 255.0f;
+                argb[i + 1] = bytes[i + 0] / 255.0f;
+                argb[i + 2] = bytes[i + 1] / 255.0f;
+                argb[i + 3] = bytes[i + 2] / 255.0f;
+            }
+        }
+        onFace(face, argb.data(), linearise);
     }
     device.SetViewMatrix(savedView);
     device.SetUserBackfaceMode(false);
@@ -385,10 +436,6 @@ bool RenderSkyboxFaces(Material& material, int size,
         device.EndFrame();
     return true;
 }
-
-// The default target reads back the colours the sky shader wrote, which are
-// gamma values in either colour space.
-constexpr bool kLineariseSky = true;
 } // namespace
 
 bool RenderSkyboxAmbientProbe(InstanceID skyboxMaterial, SphericalHarmonicsL2& probe)
@@ -401,6 +448,6 @@ bool RenderSkyboxAmbientProbe(InstanceID skyboxMaterial, SphericalHarmonicsL2& p
     if (material == nullptr)
         return false;
     return RenderSkyboxFaces(*material, kFaceSize,
-                             [&](int face, const unsigned char* argb)
-                             { ProjectFaceToSH(probe, argb, kFaceSize, face, kLineariseSky); });
+                             [&](int face, const float* argb, bool linearise)
+                             { ProjectFaceToSH(probe, argb, kFaceSize, face, linearise); });
 }

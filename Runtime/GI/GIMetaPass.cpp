@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/GI/GIDataFiles.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/core/strings/FormatString.h"
 
 namespace
@@ -177,11 +179,66 @@ void SetGlobalFloat(const char* name, float value)
         global->SetFloat(FastPropertyName(name), value);
 }
 
+// What one entry draws: a mesh renderer's material slots or a terrain's
+// base-map material over its meta-pass quad.
+struct MetaDrawSource
+{
+    const char* name = "N/A";
+    Mesh* mesh = nullptr;
+    Mesh* additionalStreams = nullptr;
+    const ShaderPropertySheet* properties = nullptr;
+    std::vector<std::pair<Material*, int>> pairs;
+    Material* terrainMaterial = nullptr;
+};
+
+bool ResolveMetaSource(const GIMetaRendererEntry& entry, MetaDrawSource& out)
+{
+    Object* object = PPtr<Object>::Dereference(entry.renderer);
+    if (object == nullptr)
+        return false;
+    if (MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(object))
+    {
+        renderer->UpdateCachedMesh();
+        out.name = renderer->GetName();
+        out.mesh = renderer->GetCachedMesh();
+        out.additionalStreams = renderer->GetAdditionalVertexStreams();
+        out.properties = renderer->GetPropertyBlock();
+        for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+            out.pairs.push_back({dynamic_cast<Material*>(PPtr<Object>::Dereference(renderer->GetMaterialID(slot))),
+                                 renderer->GetSubMeshIndex(slot)});
+        return true;
+    }
+    ITerrainManager* terrains = GetTerrainManager();
+    float lightmapST[2][4];
+    const ShaderPropertySheet* properties = nullptr;
+    if (terrains == nullptr || !terrains->GetTerrainLightmapInfo(object, lightmapST, &properties))
+        return false;
+    out.name = object->GetName();
+    out.mesh = terrains->GetMetaPassQuad(object);
+    out.properties = properties;
+    out.terrainMaterial = terrains->GetBaseMapMaterial(object);
+    out.pairs.push_back({out.terrainMaterial, 0});
+    return true;
+}
+
+void SetTerrainChunk(Material* material, const float scaleOffset[4])
+{
+    ITerrainManager* terrains = GetTerrainManager();
+    if (material == nullptr || terrains == nullptr)
+        return;
+    FastPropertyName name;
+    name.index = terrains->GetBaseMapTexturePropertyName();
+    material->SetTerrainChunkScaleOffset(name, scaleOffset, scaleOffset + 2);
+}
+
 // Draws every entry's meta pass into the current target, matrices already
 // set.
 void DrawMetaPass(UInt32 flags, const GIMetaRendererEntry* entries, size_t count, int mode)
 {
     ShaderPassContext& context = ShaderPassContext::GetGlobal();
+    GfxDevice& device = GetGfxDevice();
+    Material* defaultMaterial = GetDefaultMetaMaterial();
+    const int defaultPass = FindMetaPass(defaultMaterial);
     const bool staticUVs = (flags & kGIMetaStaticUVs) != 0;
     SetGlobalVector("dazaz_MetaVertexControl", staticUVs ? 1.0f : 0.0f, staticUVs ? 0.0f : 1.0f, 0, 0);
     SetGlobalVector("dazaz_MetaFragmentControl", ((flags & kGIMetaAlbedo) != 0 || mode == 0) ? 1.0f : 0.0f,
@@ -191,48 +248,57 @@ void DrawMetaPass(UInt32 flags, const GIMetaRendererEntry* entries, size_t count
     SetGlobalFloat("dazaz_MaxOutputValue", 0.97f);
     SetGlobalFloat("dazaz_UseLinearSpace", GetActiveColorSpace() == 1 ? 1.0f : 0.0f);
 
+    static const float kWhole[4] = {1, 1, 0, 0};
     for (size_t e = 0; e < count; ++e)
     {
-        MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(PPtr<Object>::Dereference(entries[e].renderer));
-        if (renderer == nullptr)
+        MetaDrawSource source;
+        if (!ResolveMetaSource(entries[e], source))
             continue;
-        renderer->UpdateCachedMesh();
-        Mesh* mesh = renderer->GetCachedMesh();
-        const int slots = renderer->GetMaterialCount();
-        if (mesh == nullptr || slots < 1)
-            continue;
-        SetBuiltinVector("dazaz_LightmapST", entries[e].scaleOffset);
-        SetBuiltinVector("dazaz_DynamicLightmapST", entries[e].scaleOffset);
-        for (int slot = 0; slot < slots; ++slot)
+        SetTerrainChunk(source.terrainMaterial, entries[e].terrainScaleOffset);
+        if (source.mesh != nullptr && !source.pairs.empty())
         {
-            Material* material = dynamic_cast<Material*>(PPtr<Object>::Dereference(renderer->GetMaterialID(slot)));
-            const int pass = FindMetaPass(material);
-            if (pass < 0)
+            SetBuiltinVector("dazaz_LightmapST", entries[e].scaleOffset);
+            SetBuiltinVector("dazaz_DynamicLightmapST", entries[e].scaleOffset);
+            for (const std::pair<Material*, int>& pair : source.pairs)
             {
-                PrintConsoleLog("GI: material '%s' does not have Meta pass, and could not find default material. "
-                                "Object '%s' will not be affecting GI.\n",
-                                material != nullptr ? material->GetName() : "N/A", renderer->GetName());
-                continue;
-            }
-            if (mode == 1)
-            {
-                const UInt32 gi = material->GetLightmapFlags();
-                const bool realtime = (flags & kGIMetaRealtimeEmission) != 0 && (gi & 5) == 1;
-                const bool baked = (flags & kGIMetaBakedEmission) != 0 && (gi & 6) == 2;
-                if (!realtime && !baked)
+                Material* material = pair.first;
+                int pass = FindMetaPass(material);
+                if (pass < 0)
+                {
+                    material = defaultPass >= 0 ? defaultMaterial : nullptr;
+                    pass = defaultPass;
+                }
+                if (material == nullptr)
+                {
+                    PrintConsoleLog("GI: material '%s' does not have Meta pass, and could not find default material. "
+                                    "Object '%s' will not be affecting GI.\n",
+                                    pair.first != nullptr ? pair.first->GetName() : "N/A", source.name);
                     continue;
+                }
+                if (mode == 1)
+                {
+                    const UInt32 gi = material->GetLightmapFlags();
+                    const bool realtime = (flags & kGIMetaRealtimeEmission) != 0 && (gi & 5) == 1;
+                    const bool baked = (flags & kGIMetaBakedEmission) != 0 && (gi & 6) == 2;
+                    if (!realtime && !baked)
+                        continue;
+                }
+                const int channels = material->SetPass(pass, context);
+                if (channels < 0)
+                {
+                    ErrorString(FormatString("GI: Setting up material '%s' failed. Does your shader have compilation "
+                                             "errors? Object '%s' will not be affecting GI.",
+                                             material->GetName(), source.name)
+                                    .c_str(),
+                                entries[e].renderer);
+                    continue;
+                }
+                if (source.properties != nullptr)
+                    device.SetShaderPropertiesCopied(source.properties);
+                DrawMeshNow(channels, *source.mesh, pair.second, Matrix4x4f::identity, 0, source.additionalStreams);
             }
-            const int channels = material->SetPass(pass, context);
-            if (channels < 0)
-            {
-                ErrorString(FormatString("GI: Setting up material '%s' failed. Does your shader have compilation "
-                                         "errors? Object '%s' will not be affecting GI.",
-                                         material->GetName(), renderer->GetName())
-                                .c_str());
-                continue;
-            }
-            DrawMeshNow(channels, *mesh, renderer->GetSubMeshIndex(slot), Matrix4x4f::identity, 0);
         }
+        SetTerrainChunk(source.terrainMaterial, kWhole);
     }
     SetGlobalVector("dazaz_MetaVertexControl", 0, 0, 0, 0);
     SetGlobalVector("dazaz_MetaFragmentControl", 0, 0, 0, 0);
@@ -329,6 +395,83 @@ bool RenderGIEmission(int width, int height, const GIMetaRendererEntry* entries,
                             postProcess, chartIds);
 }
 
+void ApplyLightmapUVRectangle(float st[4], const float size[2], const float origin[2])
+{
+    if (size[0] == 0.0f || size[1] == 0.0f)
+        return;
+    const float s[4] = {st[0], st[1], st[2], st[3]};
+    st[0] = 1.0f / size[0] * s[0];
+    st[1] = 1.0f / size[1] * s[1];
+    st[2] = s[2] - origin[0] / size[0] * s[0];
+    st[3] = s[3] - origin[1] / size[1] * s[1];
+}
+
+std::vector<GIMetaRendererEntry> CollectMetaRendererEntries(const EnlightenSceneMapping& mapping,
+                                                            const Hash128& systemGuid)
+{
+    std::vector<GIMetaRendererEntry> entries;
+    const int systemIndex = FindSystemByHash(mapping, systemGuid);
+    if (systemIndex < 0)
+        return entries;
+    const EnlightenSystemInformation& system = mapping.m_Systems[size_t(systemIndex)];
+    ITerrainManager* terrains = GetTerrainManager();
+    for (UInt32 i = 0; i < system.rendererSize; ++i)
+    {
+        const size_t index = size_t(system.rendererIndex) + i;
+        if (index >= mapping.m_Renderers.size())
+            break;
+        const EnlightenRendererInformation& info = mapping.m_Renderers[index];
+        GIMetaRendererEntry entry;
+        entry.renderer = info.renderer.instanceID;
+        memcpy(entry.scaleOffset, info.dynamicLightmapSTInSystem.GetPtr(), sizeof(entry.scaleOffset));
+        if (MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(PPtr<Object>::Dereference(entry.renderer)))
+        {
+            float size[2], origin[2];
+            if (renderer->GetLightmapUVRectangle(size, origin))
+                ApplyLightmapUVRectangle(entry.scaleOffset, size, origin);
+        }
+        float lightmapST[2][4];
+        const ShaderPropertySheet* properties = nullptr;
+        Object* object = PPtr<Object>::Dereference(entry.renderer);
+        if (terrains != nullptr && object != nullptr &&
+            terrains->GetTerrainLightmapInfo(object, lightmapST, &properties) &&
+            GetTerrainChunkScaleOffset(mapping, entry.terrainScaleOffset, entry.renderer, systemGuid))
+        {
+            const float* t = lightmapST[1];
+            const float st[4] = {entry.scaleOffset[0], entry.scaleOffset[1], entry.scaleOffset[2],
+                                 entry.scaleOffset[3]};
+            entry.scaleOffset[0] = st[0] * t[0];
+            entry.scaleOffset[1] = st[1] * t[1];
+            entry.scaleOffset[2] = st[2] + st[0] * t[2];
+            entry.scaleOffset[3] = st[3] + st[1] * t[3];
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+namespace
+{
+InstanceID gDefaultMetaMaterial = kInstanceIDNone;
+
+void DeleteKeptMaterial(InstanceID& kept)
+{
+    if (Object* material = kept != kInstanceIDNone ? PPtr<Object>::Dereference(kept) : nullptr)
+        Object::Delete(material);
+    kept = kInstanceIDNone;
+}
+} // namespace
+
+Material* GetDefaultMetaMaterial()
+{
+    return GetOrCreateBuiltinEffectMaterial(gDefaultMetaMaterial, "Hidden/Internal-DefaultMeta");
+}
+
+void CleanupDefaultMetaMaterial()
+{
+    DeleteKeptMaterial(gDefaultMetaMaterial);
+}
+
 bool EnlightenRuntimeManager::UpdateSystemMaterials(const Hash128& systemGuid, bool emission)
 {
     RadiosityData* data = FindRadiosityDataOfSystem(systemGuid);
@@ -345,20 +488,7 @@ bool EnlightenRuntimeManager::UpdateSystemMaterials(const Hash128& systemGuid, b
     static const EnlightenSceneMapping kNoMapping;
     const EnlightenSceneMapping& mapping =
         GetLightmapSettings() != nullptr ? GetLightmapSettings()->GetEnlightenSceneMapping() : kNoMapping;
-    std::vector<GIMetaRendererEntry> entries;
-    if (const EnlightenSystemInformation* system = GetSystemByHash(mapping, systemGuid))
-        for (UInt32 i = 0; i < system->rendererSize; ++i)
-        {
-            const size_t index = size_t(system->rendererIndex) + i;
-            if (index >= mapping.m_Renderers.size())
-                break;
-            const EnlightenRendererInformation& info = mapping.m_Renderers[index];
-            GIMetaRendererEntry entry;
-            entry.renderer = info.renderer.instanceID;
-            const float* st = info.dynamicLightmapSTInSystem.GetPtr();
-            memcpy(entry.scaleOffset, st, sizeof(entry.scaleOffset));
-            entries.push_back(entry);
-        }
+    const std::vector<GIMetaRendererEntry> entries = CollectMetaRendererEntries(mapping, systemGuid);
     const GITextureImage* charts = data->chartImage;
     if (!RenderGIAlbedo(2 * width, 2 * height, entries.data(), entries.size(), buffer.data(), 1, 1, kGIMetaAlbedo, true,
                         charts))

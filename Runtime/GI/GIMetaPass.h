@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/hash/Hash128.h"
 #include "Runtime/core/object/InstanceID.h"
 
 struct GITextureImage;
+class EnlightenSceneMapping;
+class Material;
 
 // Dilates empty (alpha 0) texels of a w x h RGBA image from their coloured
 // 3 x 3 neighbours (within one chart when chart ids are given), k times,
@@ -22,6 +26,21 @@ struct GIMetaRendererEntry
     float scaleOffset[4] = {1, 1, 0, 0};
     float terrainScaleOffset[4] = {1, 1, 0, 0};
 };
+
+// The renderers of the system (by its input hash) as the meta pass draws
+// them: each one's realtime placement in the system, corrected by the
+// renderer's own UV rectangle, and a terrain chunk's placement within its
+// terrain.
+std::vector<GIMetaRendererEntry> CollectMetaRendererEntries(const EnlightenSceneMapping& mapping,
+                                                            const Hash128& systemGuid);
+// Scale-offset st of UVs covering the size x origin part of the square
+// stretched to all of it.
+void ApplyLightmapUVRectangle(float st[4], const float size[2], const float origin[2]);
+// What draws renderers whose material has no meta pass: white albedo, no
+// emission. Null when its shader is missing.
+Material* GetDefaultMetaMaterial();
+// Deletes it (module shut-down); the next use makes it again.
+void CleanupDefaultMetaMaterial();
 
 // Meta flags.
 enum

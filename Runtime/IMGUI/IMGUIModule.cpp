@@ -108,7 +108,8 @@ UInt32 IMGUIModule::GetGUIClassInfo(RuntimeClass* scriptClass)
     call.logExceptions = 0;
     ScriptingObjectPtr exception = nullptr;
     const SInt32 mask = call.InvokeInt(&exception);
-    return exception != nullptr ? 1u : UInt32(mask);
+    // No attribute (-1) or a failed call: display 0 only.
+    return exception != nullptr || mask == -1 ? 1u : UInt32(mask);
 }
 
 void IMGUIModule::AddGUIBehaviour(ListNode<Behaviour>& node)

@@ -23,7 +23,8 @@ public:
     enum
     {
         kJoystickRowCount = 12,
-        kJoystickAxisCount = 28,
+        // 28 axes of sticks, buttons and motion, and the X button's own.
+        kJoystickAxisCount = 29,
         kKeyWordCount = (kKeyCodeCount + 31) / 32,
     };
 

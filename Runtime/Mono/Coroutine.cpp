@@ -76,8 +76,21 @@ void StopAwaitingFinalizer(Coroutine* coroutine)
     coroutine->awaitingPrev = coroutine->awaitingNext = nullptr;
 }
 
+// The managed handle, while it still refers to the record, lets go of it: a
+// release or finalizer run later finds no record.
+void DetachHandle(Coroutine* coroutine)
+{
+    if (ScriptingObjectPtr managed = coroutine->managedHandle)
+    {
+        Coroutine* none = nullptr;
+        memcpy(static_cast<char*>(static_cast<void*>(managed)) + kYieldRecordValueOffset, &none, sizeof(none));
+    }
+    coroutine->managedHandle = nullptr;
+}
+
 void FreeRecord(Coroutine* coroutine)
 {
+    DetachHandle(coroutine);
     StopAwaitingFinalizer(coroutine);
     coroutine->~Coroutine();
     FreeWithLabel(coroutine, kMemScriptManager);
@@ -190,6 +203,9 @@ void Coroutine::CleanupCoroutineGC(Coroutine* coroutine)
         CoroutineDetail::FreeRecord(coroutine);
         return;
     }
+    // The handle goes (or was let go of by hand, and its finalizer still
+    // runs): it no longer refers to the record, which its last release frees.
+    CoroutineDetail::DetachHandle(coroutine);
     coroutine->referencedByManaged = 0;
 }
 
@@ -517,12 +533,7 @@ int FreeCoroutinesAwaitingFinalizers()
     int freed = 0;
     while (Coroutine* coroutine = CoroutineDetail::gAwaitingFinalizer)
     {
-        // A finalizer run later finds no record.
-        if (ScriptingObjectPtr managed = coroutine->managedHandle)
-        {
-            Coroutine* none = nullptr;
-            memcpy(static_cast<char*>(static_cast<void*>(managed)) + kYieldRecordValueOffset, &none, sizeof(none));
-        }
+        // A finalizer run later finds no record (FreeRecord detaches it).
         CoroutineDetail::FreeRecord(coroutine);
         ++freed;
     }

@@ -108,6 +108,8 @@ SlotEntry gSlots[kScriptMethodSlotCount + 1] = {
     {"OnDidApplyAnimationProperties", nullptr},
 };
 
+RemoteCallRegistrationHook gRemoteCallHook = nullptr;
+
 struct NameLess
 {
     bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
@@ -230,6 +232,16 @@ ScriptingManager::ScriptCacheMap* GetCacheMap()
     return manager != nullptr ? &manager->GetScriptCaches() : nullptr;
 }
 } // namespace MonoScriptCacheDetail
+
+void SetRemoteCallRegistrationHook(RemoteCallRegistrationHook hook)
+{
+    MonoScriptCacheDetail::gRemoteCallHook = hook;
+}
+
+RemoteCallRegistrationHook GetRemoteCallRegistrationHook()
+{
+    return MonoScriptCacheDetail::gRemoteCallHook;
+}
 
 bool RegisterScriptMethod(int slot, const char* name, ScriptMethodCheck check)
 {
@@ -439,6 +451,15 @@ MonoScriptCache* MonoScriptCache::Build(ScriptingClassPtr klass, bool isEditorSc
             CheckMessageMethod(*cache, *message, found->second, kScriptMethodSlotCount + i, context);
     }
 
+    if (gRemoteCallHook != nullptr && core.rpc != nullptr)
+    {
+        for (const MethodsByName::value_type& entry : byName)
+        {
+            if (ScriptingMethodHasAttribute(entry.second, core.rpc))
+                gRemoteCallHook(entry.first, 0);
+        }
+    }
+
     if (executionOrder == 0)
         cache->executionOrder = GetDefaultExecutionOrderForClass(klass);
     GetGlobalCallbacks().scriptClassCacheCreated.Invoke();
@@ -595,4 +616,5 @@ MonoScript* FindMonoScriptByClass(ScriptingClassPtr klass)
 void InstallMonoScriptServices()
 {
     SetMonoScriptServices(&MonoScriptCacheDetail::kServices);
+    ScriptingManager::SetScriptCacheRelease([](MonoScriptCache* cache) { cache->Release(); });
 }

@@ -70,6 +70,13 @@ typedef ScriptingMethodPtr (*ScriptMethodCheck)(ScriptingMethodPtr method, Scrip
 // messages). False outside that range.
 bool RegisterScriptMethod(int slot, const char* name, ScriptMethodCheck check);
 
+// Told the name and extra byte of every instance method carrying the RPC
+// attribute when its script class is cached (the remote-call layer registers
+// them). Null: none installed.
+typedef void (*RemoteCallRegistrationHook)(const char* name, UInt8 extra);
+void SetRemoteCallRegistrationHook(RemoteCallRegistrationHook hook);
+RemoteCallRegistrationHook GetRemoteCallRegistrationHook();
+
 // The shared record of one script class: its script type and the methods
 // the engine calls, each looked up once and checked. Counted: scripts,
 // behaviours and the scripting manager's map hold references; the map's

@@ -36,18 +36,46 @@ bool SameName(void* callData, void* given)
     return strcmp(static_cast<const char*>(callData), static_cast<const char*>(given)) == 0;
 }
 
+// A message's method name: given as text, or as a managed string converted on
+// first use.
+class MessageName
+{
+public:
+    explicit MessageName(const char* text) : m_Text(text) {}
+    explicit MessageName(ScriptingStringPtr name) : m_Managed(name) {}
+    const char* Get()
+    {
+        if (m_Text == nullptr)
+        {
+            m_Converted = ScriptingStringToCoreString(m_Managed);
+            m_Text = m_Converted.c_str();
+        }
+        return m_Text;
+    }
+
+private:
+    const char* m_Text = nullptr;
+    ScriptingStringPtr m_Managed = nullptr;
+    core::string m_Converted;
+};
+
 bool HasLiveInstance(const MonoBehaviour& behaviour)
 {
     return behaviour.GetInstance() != nullptr;
 }
 
-bool SendToComponents(GameObject& gameObject, const char* name, ScriptingObjectPtr argument, bool& stop)
+// ran: set when anything that may run other code (a receiver, a log
+// listener) was called, and left as it was otherwise.
+bool SendToComponents(GameObject& gameObject, MessageName& name, ScriptingObjectPtr argument, bool& stop, bool& ran)
 {
     stop = false;
     if (!gameObject.IsActive())
         return false;
     if (GetDisableImmediateDestruction())
+    {
+        ran = true;
         WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
+    }
     const InstanceID id = gameObject.GetInstanceID();
     bool received = false;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -58,9 +86,10 @@ bool SendToComponents(GameObject& gameObject, const char* name, ScriptingObjectP
         MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(component);
         if (!HasLiveInstance(behaviour))
             continue;
-        ScriptMethod method = LazyScriptCache::FindMethod(GetScriptingObjectClass(behaviour.GetInstance()), name);
+        ScriptMethod method = LazyScriptCache::FindMethod(GetScriptingObjectClass(behaviour.GetInstance()), name.Get());
         if (method.IsNull())
             continue;
+        ran = true;
         behaviour.InvokeMethodOrCoroutineChecked(method, argument);
         received = true;
         if (PPtr<GameObject>::FromInstanceID(id).Get() == nullptr)
@@ -68,6 +97,49 @@ bool SendToComponents(GameObject& gameObject, const char* name, ScriptingObjectP
             stop = true;
             return true;
         }
+    }
+    return received;
+}
+
+bool Broadcast(GameObject& gameObject, MessageName& methodName, ScriptingObjectPtr argument, bool& ran)
+{
+    // The object's own receivers first; it is gone when one destroyed it
+    // (stop), and alive otherwise: the send looks it up after every call.
+    bool stop = false;
+    bool received = SendToComponents(gameObject, methodName, argument, stop, ran);
+    Transform* transform = stop ? nullptr : gameObject.GetTransform();
+    if (transform == nullptr)
+        return received;
+    // The children as they are now: a receiver may add, remove or destroy
+    // children, so once any code has run each one is looked up again by its
+    // id. Most objects have a few, kept on the stack.
+    const int count = transform->GetChildrenCount();
+    if (count == 0)
+        return received;
+    struct Child
+    {
+        GameObject* object;
+        InstanceID id;
+    };
+    constexpr int kOnStack = 16;
+    Child onStack[kOnStack];
+    dynamic_array<Child> onHeap(kMemTempAlloc);
+    Child* children = onStack;
+    if (count > kOnStack)
+    {
+        onHeap.resize_uninitialized(count);
+        children = onHeap.data();
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        GameObject& child = transform->GetChild(i).GetGameObject();
+        children[i] = Child{&child, child.GetInstanceID()};
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        GameObject* child = ran ? PPtr<GameObject>::FromInstanceID(children[i].id).Get() : children[i].object;
+        if (child != nullptr)
+            received |= Broadcast(*child, methodName, argument, ran);
     }
     return received;
 }
@@ -132,57 +204,70 @@ bool ScriptingIsInvokingAny(MonoBehaviour& behaviour)
            manager->HasDelayedCall(behaviour.GetInstanceID(), &ScriptingInvokeCallback, nullptr, nullptr);
 }
 
-bool ScriptingSendMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+namespace ScriptingInvokeDetail
+{
+bool SendMessage(GameObject& gameObject, MessageName& methodName, ScriptingObjectPtr argument)
 {
     bool stop = false;
-    return ScriptingInvokeDetail::SendToComponents(gameObject, methodName, argument, stop);
+    bool ran = false;
+    return SendToComponents(gameObject, methodName, argument, stop, ran);
 }
 
-bool ScriptingSendMessageUpwards(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+bool SendMessageUpwards(GameObject& gameObject, MessageName& methodName, ScriptingObjectPtr argument)
 {
     const InstanceID id = gameObject.GetInstanceID();
-    bool received = ScriptingSendMessage(gameObject, methodName, argument);
+    bool received = SendMessage(gameObject, methodName, argument);
     GameObject* current = PPtr<GameObject>::FromInstanceID(id).Get();
     Transform* transform = current != nullptr ? current->GetTransform() : nullptr;
     for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;)
     {
         const InstanceID parentID = parent->GetInstanceID();
-        received |= ScriptingSendMessage(parent->GetGameObject(), methodName, argument);
+        received |= SendMessage(parent->GetGameObject(), methodName, argument);
         Transform* still = PPtr<Transform>::FromInstanceID(parentID).Get();
         parent = still != nullptr ? still->GetParent() : nullptr;
     }
     return received;
 }
 
+bool BroadcastMessage(GameObject& gameObject, MessageName& methodName, ScriptingObjectPtr argument)
+{
+    bool ran = false;
+    return Broadcast(gameObject, methodName, argument, ran);
+}
+} // namespace ScriptingInvokeDetail
+
+bool ScriptingSendMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+{
+    ScriptingInvokeDetail::MessageName name(methodName);
+    return ScriptingInvokeDetail::SendMessage(gameObject, name, argument);
+}
+
+bool ScriptingSendMessageUpwards(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+{
+    ScriptingInvokeDetail::MessageName name(methodName);
+    return ScriptingInvokeDetail::SendMessageUpwards(gameObject, name, argument);
+}
+
 bool ScriptingBroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
-    // The object's own receivers first; it is gone when one destroyed it
-    // (stop), and alive otherwise: the send looks it up after every call.
-    bool stop = false;
-    bool received = ScriptingInvokeDetail::SendToComponents(gameObject, methodName, argument, stop);
-    Transform* transform = stop ? nullptr : gameObject.GetTransform();
-    if (transform == nullptr)
-        return received;
-    // The children as they are now, by id: a receiver may add, remove or
-    // destroy children. Most objects have a few, kept on the stack.
-    const int count = transform->GetChildrenCount();
-    if (count == 0)
-        return received;
-    constexpr int kOnStack = 16;
-    InstanceID onStack[kOnStack];
-    dynamic_array<InstanceID> onHeap(kMemTempAlloc);
-    InstanceID* children = onStack;
-    if (count > kOnStack)
-    {
-        onHeap.resize_uninitialized(count);
-        children = onHeap.data();
-    }
-    for (int i = 0; i < count; ++i)
-        children[i] = transform->GetChild(i).GetGameObject().GetInstanceID();
-    for (int i = 0; i < count; ++i)
-    {
-        if (GameObject* childObject = PPtr<GameObject>::FromInstanceID(children[i]).Get())
-            received |= ScriptingBroadcastMessage(*childObject, methodName, argument);
-    }
-    return received;
+    ScriptingInvokeDetail::MessageName name(methodName);
+    return ScriptingInvokeDetail::BroadcastMessage(gameObject, name, argument);
+}
+
+bool ScriptingSendMessage(GameObject& gameObject, ScriptingStringPtr methodName, ScriptingObjectPtr argument)
+{
+    ScriptingInvokeDetail::MessageName name(methodName);
+    return ScriptingInvokeDetail::SendMessage(gameObject, name, argument);
+}
+
+bool ScriptingSendMessageUpwards(GameObject& gameObject, ScriptingStringPtr methodName, ScriptingObjectPtr argument)
+{
+    ScriptingInvokeDetail::MessageName name(methodName);
+    return ScriptingInvokeDetail::SendMessageUpwards(gameObject, name, argument);
+}
+
+bool ScriptingBroadcastMessage(GameObject& gameObject, ScriptingStringPtr methodName, ScriptingObjectPtr argument)
+{
+    ScriptingInvokeDetail::MessageName name(methodName);
+    return ScriptingInvokeDetail::BroadcastMessage(gameObject, name, argument);
 }

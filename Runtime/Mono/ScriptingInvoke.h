@@ -22,3 +22,8 @@ int ScriptingInvokeCallback(Object* behaviour, void* methodName);
 bool ScriptingSendMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
 bool ScriptingSendMessageUpwards(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
 bool ScriptingBroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
+// The same with the name as managed code gave it, turned into text only when
+// a script component is asked for the method (most objects have none).
+bool ScriptingSendMessage(GameObject& gameObject, ScriptingStringPtr methodName, ScriptingObjectPtr argument);
+bool ScriptingSendMessageUpwards(GameObject& gameObject, ScriptingStringPtr methodName, ScriptingObjectPtr argument);
+bool ScriptingBroadcastMessage(GameObject& gameObject, ScriptingStringPtr methodName, ScriptingObjectPtr argument);

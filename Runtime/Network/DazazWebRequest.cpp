@@ -160,6 +160,11 @@ int DazazWebRequestProto::Begin()
     PushStage(&StageSend);
     PushStage(&StagePrepare);
     Retain(); // the run's reference
+    // The run's notification holds the operation until it is delivered. A
+    // request never begun holds none: the operation's reference on it is
+    // then no cycle, and both go with their last outside reference.
+    if (m_PendingOperation != nullptr)
+        m_PendingOperation->Retain();
     ScheduleRun();
     return kWebErrorOK;
 }
@@ -167,8 +172,9 @@ int DazazWebRequestProto::Begin()
 DazazWebRequestAsyncOperation* DazazWebRequestProto::CreateAsyncOperation()
 {
     auto* operation = new DazazWebRequestAsyncOperation(static_cast<DazazWebRequest*>(this));
-    operation->Retain(); // the request's reference, dropped by the notification
-    m_PendingOperation = operation;
+    // One made once the request has begun is never notified.
+    if (GetState() == kWebRequestCreated)
+        m_PendingOperation = operation;
     return operation;
 }
 
@@ -384,6 +390,10 @@ DazazWebRequestAsyncOperation::DazazWebRequestAsyncOperation(DazazWebRequest* re
 
 DazazWebRequestAsyncOperation::~DazazWebRequestAsyncOperation()
 {
+    // Only an operation of a request never begun goes before its
+    // notification: the request forgets it.
+    if (m_Request->m_PendingOperation == this)
+        m_Request->m_PendingOperation = nullptr;
     m_Request->Release();
 }
 

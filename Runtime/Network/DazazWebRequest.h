@@ -100,6 +100,7 @@ private:
     static void ReleaseOperationNotification(void* operation);
 
     friend void ShutdownWebRequestSystem();
+    friend class DazazWebRequestAsyncOperation;
 
     std::atomic<SInt32> m_RefCount{1};
     TransportiPhone m_Transport;

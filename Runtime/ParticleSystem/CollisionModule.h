@@ -1,12 +1,30 @@
 #pragma once
 
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
+
 #include <algorithm>
+#include <memory>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/core/modules/IRaycast.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/core/utilities/CollisionCache.h"
+#include "Runtime/math/XorshiftRandom.h"
 #include "Runtime/serialize/StoredBitField.h"
+
+struct ParticleBuffer;
+struct ParticleSystemState;
+struct ParticleSystemUpdateContext;
+
+// One plane of an update: a point p lies on it when normal·p + distance = 0.
+struct CollisionPlane
+{
+    float normal[3];
+    float distance;
+    SInt32 instanceID;
+};
 
 // Collisions with up to six planes or with the world's colliders.
 class CollisionModule : public ParticleSystemModule
@@ -19,7 +37,22 @@ public:
     };
     static constexpr int kMaxPlanes = 6;
 
-    CollisionModule() { Reset(); }
+    CollisionModule()
+    {
+        m_Random.Seed(0);
+        Reset();
+    }
+    // Settings are copied; the hit cache and generator belong to one system.
+    CollisionModule(const CollisionModule& other) : ParticleSystemModule(other) { CopySettings(other); }
+    CollisionModule& operator=(const CollisionModule& other)
+    {
+        if (this != &other)
+        {
+            enabled = other.enabled;
+            CopySettings(other);
+        }
+        return *this;
+    }
 
     static const char* GetTypeString() { return "CollisionModule"; }
 
@@ -64,6 +97,37 @@ public:
 
     bool IsWorldCollision() const { return enabled && type == kWorld; }
 
+    // The smallest cache cell used (a zero, negative or NaN voxel size
+    // would put every segment into a cell of infinite coordinates).
+    static constexpr float kMinVoxelSize = 0.0001f;
+    // Cached hits kept before the cache is emptied: moving emitters would
+    // otherwise fill it without bound.
+    static constexpr size_t kMaxCachedHits = 1u << 16;
+
+    void ResetSeed(SInt32 randomSeed) { m_Random.Seed(UInt32(randomSeed)); }
+    // Main thread: creates the cache when needed and builds the plane table
+    // of the update (world space).
+    void PrepareUpdate(ParticleSystemUpdateContext& context);
+    // Start of the update: the planes into the simulation space.
+    void PlanesToSimulationSpace(ParticleSystemUpdateContext& context) const;
+    static void ReleasePlanes(ParticleSystemUpdateContext& context);
+    // The collision pass of one step for the particles from fromIndex, after
+    // their positions were integrated.
+    void Update(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t fromIndex,
+                const float deltaTime[4]);
+
+    const CollisionCache* GetCache() const { return m_Cache.get(); }
+
+    // The stages of the pass; hits are appended to hits.
+    void CollidePlanes(const ParticleSystemUpdateContext& context, const ParticleBuffer& particles, size_t fromIndex,
+                       dynamic_array<ParticleCollision>& hits) const;
+    void CollideWorld(ParticleSystemUpdateContext& context, const ParticleBuffer& particles, size_t fromIndex,
+                      const float deltaTime[4], dynamic_array<ParticleCollision>& hits);
+    void CollideFromCache(const ParticleSystemState& state, bool worldSpace, const ParticleBuffer& particles,
+                          size_t from, size_t to, float deltaTime, dynamic_array<ParticleCollision>& hits) const;
+    void ApplyHits(ParticleSystemUpdateContext& context, ParticleBuffer& particles,
+                   const dynamic_array<ParticleCollision>& hits, float deltaTime);
+
     SInt32 type = kPlanes;
     SInt32 collisionMode = 0;
     PPtr<Transform> planes[kMaxPlanes];
@@ -79,6 +143,32 @@ public:
     bool collisionMessages = false;
     bool collidesWithDynamic = true;
     bool interiorCollisions = true;
+
+private:
+    void CopySettings(const CollisionModule& other)
+    {
+        type = other.type;
+        collisionMode = other.collisionMode;
+        for (int i = 0; i < kMaxPlanes; ++i)
+            planes[i] = other.planes[i];
+        dampen = other.dampen;
+        bounce = other.bounce;
+        energyLossOnCollision = other.energyLossOnCollision;
+        minKillSpeed = other.minKillSpeed;
+        maxKillSpeed = other.maxKillSpeed;
+        radiusScale = other.radiusScale;
+        collidesWith = other.collidesWith;
+        maxCollisionShapes = other.maxCollisionShapes;
+        quality = other.quality;
+        voxelSize = other.voxelSize;
+        collisionMessages = other.collisionMessages;
+        collidesWithDynamic = other.collidesWithDynamic;
+        interiorCollisions = other.interiorCollisions;
+    }
+    float CacheVoxelSize() const { return voxelSize > kMinVoxelSize ? voxelSize : kMinVoxelSize; }
+
+    std::unique_ptr<CollisionCache> m_Cache;
+    XorShiftRandom4 m_Random;
 };
 
 template <class TransferFunction> void CollisionModule::Transfer(TransferFunction& transfer)
@@ -138,3 +228,9 @@ template <class TransferFunction> void CollisionModule::Transfer(TransferFunctio
             radiusScale = 0.01f;
     }
 }
+
+class CollisionModulePropertyBindings : public ParticleModulePropertyBindings<CollisionModule>
+{
+public:
+    CollisionModulePropertyBindings();
+};

@@ -17,7 +17,10 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/ModuleMessages.h"
+#include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
@@ -184,6 +187,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_Modules->shape.ResetSeed(*m_Settings);
     m_Modules->force.ResetSeed(*m_Settings);
     m_Modules->lights.ResetSeed(*m_Settings);
+    m_Modules->collision.ResetSeed(m_Settings->randomSeed);
     m_Modules->noise.ResetScroll();
     UpdateEmitterTransforms();
     m_State->simulationToWorld.InvertAffine(m_State->worldToSimulation);
@@ -228,10 +232,7 @@ void ParticleSystem::SyncJobs(bool waitRendererFences)
 
 void ParticleSystem::PostUpdate()
 {
-    // The events of the step (delivered by the collision and trigger
-    // modules' messages) are dropped once the step is collected.
-    for (dynamic_array<SInt32>& list : m_Particles->triggerLists)
-        list.clear();
+    DeliverParticleEvents();
     if (GameObject* go = GetGameObjectPtr())
         if (ParticleSystemRenderer* renderer = go->QueryComponent<ParticleSystemRenderer>())
         {
@@ -274,6 +275,7 @@ void ParticleSystem::ResetModulesForPlay(dynamic_array<ParticleSystem*>& path)
     modules.shape.ResetSeed(*m_Settings);
     modules.force.ResetSeed(*m_Settings);
     modules.lights.ResetSeed(*m_Settings);
+    modules.collision.ResetSeed(m_Settings->randomSeed);
     modules.noise.ResetScroll();
     modules.lights.ReleaseActiveNodes();
     if (modules.sub.GetEnabled())
@@ -291,7 +293,6 @@ void ParticleSystem::ResetModulesForPlay(dynamic_array<ParticleSystem*>& path)
 
 void ParticleSystem::Play(bool withPrewarm)
 {
-    (void)withPrewarm;
     if (!IsActive())
         return;
     ParticleSystemState& state = *m_State;
@@ -320,6 +321,8 @@ void ParticleSystem::Play(bool withPrewarm)
         state.playState = 1;
         // Prewarming runs through Simulate; without it the start delay is
         // drawn now.
+        if (m_Settings->prewarm && withPrewarm)
+            PrewarmIfNeeded();
         if (!m_Settings->prewarm)
         {
             XorshiftRandom random;
@@ -359,6 +362,159 @@ void ParticleSystem::Stop(int behavior)
     m_State->stopTime = GetParticleSystemTimeNow();
     if (behavior == kParticleSystemStopEmittingAndClear || GetParticleCount() == 0)
         Clear();
+}
+
+void ParticleSystem::WakeForEmit()
+{
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
+        return;
+    if (m_State->playState != 1)
+    {
+        m_State->playState = 1;
+        m_State->stopEmitting = 1;
+    }
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->Add(*this);
+}
+
+void ParticleSystem::Emit(int count)
+{
+    if (count <= 0)
+        return;
+    WakeForEmit();
+    if (GetParticleCount() == 0)
+        EnsureParticleChannels();
+    ParticleSystemState& state = *m_State;
+    // Emitted from where the transform is now; the step's own matrices
+    // come back afterwards.
+    const Matrix4x4f simulationToWorld = state.simulationToWorld, worldToSimulation = state.worldToSimulation;
+    const Matrix3x3f emitterPose = state.emitterPose;
+    const Vector3f emitterScale = state.emitterScale, shapeScale = state.shapeScale;
+    UpdateEmitterTransforms();
+    state.simulationToWorld.InvertAffine(state.worldToSimulation);
+    ShapeModule& shape = m_Modules->shape;
+    if (shape.GetEnabled() && shape.IsMeshType())
+        shape.PrepareMeshForUpdate(this);
+    ParticleSystemUpdateContext context(this, m_Settings, m_State);
+    SpawnParticles(context, 0, UInt64(count), state.time, 0.0f, 0.0f);
+    state.simulationToWorld = simulationToWorld;
+    state.worldToSimulation = worldToSimulation;
+    state.emitterPose = emitterPose;
+    state.emitterScale = emitterScale;
+    state.shapeScale = shapeScale;
+    shape.ReleaseMeshData();
+}
+
+void ParticleSystem::EmitWithParams(const ParticleSystemEmitParams& params, int count)
+{
+    if (count <= 0)
+        return;
+    ParticleSystemState& state = *m_State;
+    ParticleBuffer& p = *m_Particles;
+    ParticleSystemModules& modules = *m_Modules;
+    state.preventCulling = 1;
+    WakeForEmit();
+    const ParticleRecord& given = params.m_Particle;
+    const float* w = given.angularVelocity;
+    if (w[0] != 0.0f || w[1] != 0.0f || w[2] != 0.0f)
+        if (!p.hasAngularVelocity)
+            p.EnableAngularVelocity();
+    if (given.rotation[0] != 0.0f || given.rotation[1] != 0.0f || w[0] != 0.0f || w[1] != 0.0f)
+    {
+        if (!p.uses3DRotation)
+            p.Enable3DRotation();
+        state.rotation3DByScript = 1;
+    }
+    if (given.startSize[0] != given.startSize[1] || given.startSize[0] != given.startSize[2])
+    {
+        if (!p.uses3DSize)
+            p.Enable3DSize();
+        state.size3DByScript = 1;
+    }
+    const float* axis = given.axisOfRotation;
+    if ((axis[0] != 0.0f || axis[1] != 0.0f || axis[2] != 0.0f) && !p.hasAxisOfRotation)
+        p.EnableAxisOfRotation();
+
+    // A script's count never asks for more records than the system may hold.
+    const size_t cap =
+        std::min<size_t>(size_t(std::max(m_Modules->initial.maxNumParticles, SInt32(0))), kParticleStoreLimit);
+    count = int(std::min<size_t>(size_t(count), cap));
+    if (count == 0)
+        return;
+    dynamic_array<ParticleRecord> records(kMemTempAlloc);
+    if (!records.resize_uninitialized((size_t(count) + 3) & ~size_t(3)))
+        return;
+    for (ParticleRecord& r : records)
+    {
+        r = given;
+        for (int a = 0; a < 3; ++a)
+            r.inheritedVelocity[a] = state.emitterVelocity[a];
+    }
+    Matrix4x4f emitter;
+    if (m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationLocal)
+        emitter.SetIdentity();
+    else
+        emitter = state.emitterLocalToWorld;
+    modules.initial.FillEmitParams(*m_Settings, state, p, emitter, params, records.data(), size_t(count));
+    const float startLifetime = modules.initial.startLifetime.GetScalar();
+    for (size_t i = 0; i < size_t(count); ++i)
+    {
+        ParticleRecord& r = records[i];
+        r.remainingLifetime = std::min(r.remainingLifetime, startLifetime);
+        r.startLifetime = std::min(r.startLifetime, startLifetime);
+        state.maxParticleSize = std::max({state.maxParticleSize, r.startSize[0], r.startSize[1], r.startSize[2]});
+    }
+    UInt64 emitted = UInt64(count);
+    size_t destination = 0;
+    const size_t start = MakeRoom(emitted, destination);
+    if (emitted == 0)
+        return;
+    p.CopyFromRecords(records.data(), size_t(emitted), start);
+    // The lanes up to the next group of four hold copies of the first.
+    for (size_t i = start + size_t(emitted); i < p.GetCount(); ++i)
+        p.MoveParticle(i, start);
+    ShapeModule& shape = modules.shape;
+    if (shape.GetEnabled() && (!params.m_PositionSet || params.m_ApplyShapeToPosition))
+    {
+        if (shape.IsMeshType())
+            shape.PrepareMeshForUpdate(this);
+        XorshiftRandom4 random;
+        random.Seed(UInt32(m_Settings->randomSeed));
+        shape.Emit(state, p, 0.0f, 0.0f, emitter, start, !params.m_AxisOfRotationSet, emitted, &random);
+        shape.ReleaseMeshData();
+    }
+    if (modules.lights.GetEnabled())
+        modules.lights.SelectNewParticles(p, start, size_t(emitted));
+    if (modules.trail.GetEnabled() && p.hasTrails)
+    {
+        ParticleTrails& trails = p.trails;
+        for (size_t i = start; i < start + size_t(emitted) && i < trails.headIndex.size(); ++i)
+        {
+            trails.headIndex[i] = trails.positionsPerParticle - 1;
+            trails.startIndex[i] = 0;
+            trails.positionCount[i] = 0;
+        }
+    }
+    if (modules.trigger.GetEnabled())
+    {
+        if (!p.hasTriggerBits)
+            p.SetTriggerBitsEnabled(true);
+        if (p.triggerBits.size() < p.GetCount())
+            p.triggerBits.resize(p.GetCount());
+        for (size_t i = start; i < start + size_t(emitted); ++i)
+            p.triggerBits.set(i, false);
+    }
+    for (int stream = 0; stream < 2; ++stream)
+        if (p.hasCustomData[stream])
+            for (int c = 0; c < 4; ++c)
+                for (size_t i = start; i < p.GetCount(); ++i)
+                    p.customData[stream][c][i] = 0.0f;
+    ApplyStartSpeedAndInheritVelocity(start, state.emitterVelocity, state.time,
+                                      m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationWorld,
+                                      !params.m_VelocitySet);
+    p.CloseGap(start, destination, size_t(emitted));
+    if (!IsPlaying())
+        UpdateBounds();
 }
 
 void ParticleSystem::Pause()
@@ -548,19 +704,39 @@ size_t ParticleSystem::EstimateMaximumParticles()
 
 void ParticleSystem::CollectSubEmitterSystems(dynamic_array<ParticleSystem*>* byKind, dynamic_array<SInt32>* properties)
 {
+    // Within a kind the targets run in instance-id order, whatever order
+    // the links were given in; kinds above death count as deaths.
+    struct Link
+    {
+        ParticleSystem* child;
+        SInt32 kind;
+        SInt32 properties;
+    };
+    dynamic_array<Link> links(kMemTempAlloc);
     for (const SubEmitterData& entry : m_Modules->sub.subEmitters)
     {
-        if (entry.type < SubEmitterData::kBirth || entry.type > SubEmitterData::kDeath)
+        if (entry.type < SubEmitterData::kBirth)
             continue;
         ParticleSystem* child = entry.emitter.Get();
         if (child == nullptr || !child->IsActive())
             continue;
-        dynamic_array<ParticleSystem*>& list = byKind[entry.type];
-        if (std::find(list.begin(), list.end(), child) != list.end())
+        links.push_back(Link{child, std::min(entry.type, SInt32(SubEmitterData::kDeath)), entry.properties});
+    }
+    std::stable_sort(links.begin(), links.end(),
+                     [](const Link& a, const Link& b)
+                     {
+                         if (a.kind != b.kind)
+                             return a.kind < b.kind;
+                         return a.child->GetInstanceID() < b.child->GetInstanceID();
+                     });
+    for (const Link& link : links)
+    {
+        dynamic_array<ParticleSystem*>& list = byKind[link.kind];
+        if (std::find(list.begin(), list.end(), link.child) != list.end())
             continue;
-        list.push_back(child);
+        list.push_back(link.child);
         if (properties != nullptr)
-            properties[entry.type].push_back(entry.properties);
+            properties[link.kind].push_back(link.properties);
     }
 }
 
@@ -618,6 +794,139 @@ void ParticleSystem::GetBoundsAABB(Vector3f& center, Vector3f& extents) const
                std::fabs(m.Get(r, 2)) * extents.z;
     center = c;
     extents = e;
+}
+
+void ParticleSystem::DeliverParticleEvents()
+{
+    ParticleBuffer& p = *m_Particles;
+    const ParticleSystemModules& modules = *m_Modules;
+    GameObject* self = GetGameObjectPtr();
+    const bool previous = SetDisableImmediateDestruction(true);
+    if (self != nullptr && modules.collision.GetEnabled() && modules.collision.collisionMessages)
+    {
+        // One message pair per run of events with the same target; the
+        // handlers may read the list, so it is walked by index.
+        for (size_t i = 0; i < p.collisionEvents.size();)
+        {
+            const SInt32 target = p.collisionEvents[i].receiverInstanceID;
+            size_t next = i + 1;
+            while (next < p.collisionEvents.size() && p.collisionEvents[next].receiverInstanceID == target)
+                ++next;
+            Object* object = FindObjectFromInstanceID(target);
+            GameObject* other = nullptr;
+            if (object != nullptr && object->Is<GameObject>())
+                other = static_cast<GameObject*>(object);
+            else if (object != nullptr && object->Is<Dazaz::Component>())
+                other = static_cast<Dazaz::Component*>(object)->GetGameObjectPtr();
+            if (other != nullptr)
+            {
+                MessageData toSelf;
+                toSelf.SetData(other, TypeOf<GameObject>());
+                self->SendMessageAny(kOnParticleCollision, toSelf);
+                MessageData toOther;
+                toOther.SetData(self, TypeOf<GameObject>());
+                other->SendMessageAny(kOnParticleCollision, toOther);
+            }
+            i = next;
+        }
+    }
+    if (self != nullptr && modules.trigger.GetEnabled())
+    {
+        MessageData none;
+        self->SendMessageAny(kOnParticleTrigger, none);
+        // A handler may have written lifetimes below zero.
+        for (float& age : p.agePercent)
+            age = std::min(age, 100.00001f);
+    }
+    SetDisableImmediateDestruction(previous);
+    for (dynamic_array<SInt32>& list : p.triggerLists)
+        list.clear();
+}
+
+size_t ParticleSystem::GetCollisionEvents(const GameObject& go, ParticleCollisionRecord* out, size_t capacity) const
+{
+    const dynamic_array<ParticleCollisionRecord>& events = m_Particles->collisionEvents;
+    if (capacity == 0)
+        return 0;
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        Object* object = FindObjectFromInstanceID(events[i].receiverInstanceID);
+        const GameObject* owner = nullptr;
+        if (object != nullptr && object->Is<GameObject>())
+            owner = static_cast<GameObject*>(object);
+        else if (object != nullptr && object->Is<Dazaz::Component>())
+            owner = static_cast<Dazaz::Component*>(object)->GetGameObjectPtr();
+        if (owner == nullptr || owner->GetInstanceID() != go.GetInstanceID())
+            continue;
+        size_t n = 0;
+        while (i + n < events.size() && n < capacity &&
+               events[i + n].receiverInstanceID == events[i].receiverInstanceID)
+        {
+            out[n] = events[i + n];
+            ++n;
+        }
+        return n;
+    }
+    return 0;
+}
+
+size_t ParticleSystem::GetSafeTriggerParticlesSize(int kind) const
+{
+    if (kind < 0 || kind > 3 || m_Modules->trigger.GetAction(kind) != TriggerModule::kCallback)
+        return 0;
+    return m_Particles->triggerLists[kind].size();
+}
+
+size_t ParticleSystem::GetTriggerParticles(int kind, ParticleRecord* out, size_t capacity)
+{
+    const size_t size = GetSafeTriggerParticlesSize(kind);
+    if (size == 0)
+        return 0;
+    ParticleBuffer& p = *m_Particles;
+    if (!p.hasAxisOfRotation)
+        p.EnableAxisOfRotation();
+    if (p.emitAccumulatorCount < 2)
+        p.SetEmitAccumulatorCount(2);
+    const dynamic_array<SInt32>& list = p.triggerLists[kind];
+    size_t n = 0;
+    for (size_t k = 0; k < std::min(size, capacity); ++k)
+    {
+        // A handler may have shrunk the system since the list was made.
+        if (list[k] < 0 || size_t(list[k]) >= p.GetCount())
+            continue;
+        p.CopyToRecords(out + n, 1, size_t(list[k]));
+        ++n;
+    }
+    return n;
+}
+
+void ParticleSystem::SetTriggerParticles(int kind, const ParticleRecord* records, size_t offset, size_t count)
+{
+    if (kind < 0 || kind > 3)
+        return;
+    ParticleBuffer& p = *m_Particles;
+    if (!p.hasAxisOfRotation)
+        p.EnableAxisOfRotation();
+    if (p.emitAccumulatorCount < 2)
+        p.SetEmitAccumulatorCount(2);
+    const UInt8 hadBits = p.hasTriggerBits;
+    p.hasTriggerBits = 0;
+    const dynamic_array<SInt32>& list = p.triggerLists[kind];
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (offset + i >= list.size())
+        {
+            ErrorString("Assigning trigger particles to the wrong event type!");
+            break;
+        }
+        const SInt32 index = list[offset + i];
+        // The list was made before the handler ran; it may have removed
+        // particles since.
+        if (index < 0 || size_t(index) >= p.GetCount())
+            continue;
+        p.CopyFromRecords(records + i, 1, size_t(index));
+    }
+    p.hasTriggerBits = hadBits;
 }
 
 size_t ParticleSystem::GetParticles(ParticleRecord* records, size_t count)
@@ -768,19 +1077,122 @@ void ParticleSystem::BecameVisible()
 void ParticleSystem::Simulate(float t, bool restart, bool fixedTimeStep)
 {
     ParticleSystemState& state = *m_State;
-    if (restart)
+    const int fixed = fixedTimeStep ? kStepFixed : 0;
+    const auto pause = [&]
     {
-        // A fresh play from time 0, then t seconds at once.
-        Stop(kParticleSystemStopEmittingAndClear);
+        state.playState = 2;
+        state.needsRestart = 0;
+        if (ParticleSystemManager* manager = GetParticleSystemManager())
+            manager->Remove(*this);
+    };
+    const auto clearStopped = [&]
+    {
         state.needsRestart = 1;
-        Play(false);
+        state.stopEmitting = 1;
+        state.stopTime = GetParticleSystemTimeNow();
+        Clear();
+    };
+    if (!restart)
+    {
+        state.playState = 1;
+        UpdateImmediate(fixed, t);
+        pause();
+        return;
     }
-    state.playState = 1;
-    UpdateImmediate(fixedTimeStep ? kStepFixed : 0, t);
-    state.playState = 2;
-    state.needsRestart = 0;
-    if (ParticleSystemManager* manager = GetParticleSystemManager())
-        manager->Remove(*this);
+    // The path keeps a cycle of sub-emitters from being reset without end.
+    dynamic_array<ParticleSystem*> path(kMemTempAlloc);
+    ResetModulesForPlay(path);
+    clearStopped();
+    Play(false);
+    // A looping system asked for a later time first gets its warmed-up
+    // start, then simulates the whole span.
+    const bool direct = t == 0.0f || !m_Settings->looping;
+    float start = 0.0f;
+    if (direct)
+    {
+        start = t;
+        if (state.time == 0.0f)
+            ConsumeStartDelay(state.startDelayRemaining, start);
+    }
+    float simulateTime = 0.0f;
+    if (!PrepareFastForward(simulateTime, start))
+    {
+        clearStopped();
+        return;
+    }
+    const int flags = state.isProcedural && !state.preventCulling ? fixed | kStepProcedural : fixed;
+    UpdateImmediate(flags, simulateTime);
+    if (!direct)
+        UpdateImmediate(fixed, t);
+    pause();
+}
+
+namespace particle_step_detail
+{
+float FixedStep();
+} // namespace particle_step_detail
+
+void ParticleSystem::PrewarmIfNeeded()
+{
+    if (m_Settings->prewarm && m_Settings->looping)
+        Simulate(0.0f, true, true);
+}
+
+bool ParticleSystem::PrepareFastForward(float& simulateTime, float t)
+{
+    ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemState& state = *m_State;
+    ParticleSystemModules& modules = *m_Modules;
+    const float F = particle_step_detail::FixedStep();
+    const float L = GetValueRange(modules.initial.startLifetime).hi;
+    const float D = settings.lengthInSec;
+    if (!settings.looping && L + D < t)
+        return false;
+    const float S = modules.sub.GetEnabled() ? GetMaxLifetimeWithSubEmitters(L) : 0.0f;
+    const float longest = std::max(L, S);
+    const float g = std::fmod(t, F);
+    float h = t - longest - g;
+    simulateTime = g + longest;
+    if (!settings.prewarm)
+    {
+        h = std::max(h, 0.0f);
+        simulateTime = std::min(simulateTime, t);
+    }
+    simulateTime /= std::max(settings.simulationSpeed, 0.001f);
+    const float sign = h < 0.0f ? -1.0f : 1.0f;
+    const float span = std::fabs(h);
+    if (h < 0.0f)
+        h += D * std::ceil(-h / D);
+    const float end = span + h;
+    state.time = std::fmod(h, D);
+    EmissionState local;
+    local.Restart(UInt32(settings.randomSeed));
+    if (!(F + end > end && F + h > h))
+    {
+        ErrorString(FormatString("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' "
+                                 "is likely a too large value.")
+                        .c_str(),
+                    GetInstanceID());
+        return false;
+    }
+    float carry = 0.0f;
+    if (h + 0.0001f < end)
+    {
+        const Vector3f still(0, 0, 0);
+        for (float m = h; m + 0.0001f < end; m += F)
+        {
+            const float a = std::fmod(m, D), b = std::fmod(m + F, D);
+            if (modules.emission.GetEnabled())
+            {
+                UInt64 rateCount = 0;
+                modules.emission.EmitOverDistance(local, still, a, F, D);
+                modules.emission.EmitOverTime(local, rateCount, a, b, D);
+            }
+        }
+        carry = local.fraction;
+    }
+    state.emissionState.fraction = (sign > 0.0f ? carry : 1.0f - carry) + 0.0001f;
+    return true;
 }
 
 namespace particle_system_detail

@@ -74,6 +74,13 @@ public:
     void PostUpdate();
 
     void Play(bool withPrewarm = true);
+    // Script emission: count particles now with the current settings (as
+    // bursts at the playback time), or from a record whose flagged values
+    // override the start values. A stopped or paused system plays with its
+    // own emission stopped.
+    void Emit(int count);
+    void EmitWithParams(const ParticleSystemEmitParams& params, int count);
+    void WakeForEmit();
     void Stop(int behavior = kParticleSystemStopEmitting);
     void Pause();
     void Clear();
@@ -100,6 +107,20 @@ public:
     // exactly count records (dead ones killed).
     size_t GetParticles(ParticleRecord* records, size_t count);
     void SetParticles(const ParticleRecord* records, size_t count);
+    // The step's messages: "OnParticleCollision" per collision target,
+    // "OnParticleTrigger" to this system's game object, with immediate
+    // destruction forbidden; the trigger lists are emptied after.
+    void DeliverParticleEvents();
+    // Script queries of the events (no sync: they read what the last
+    // post-update left, from inside the message handlers).
+    size_t GetSafeCollisionEventSize() const { return m_Particles->collisionEvents.size(); }
+    // The first run of events whose target belongs to go (at most capacity).
+    size_t GetCollisionEvents(const GameObject& go, ParticleCollisionRecord* out, size_t capacity) const;
+    // A list is readable only while its situation reports to scripts.
+    size_t GetSafeTriggerParticlesSize(int kind) const;
+    size_t GetTriggerParticles(int kind, ParticleRecord* out, size_t capacity);
+    // Writes records over the particles listed from offset on.
+    void SetTriggerParticles(int kind, const ParticleRecord* records, size_t offset, size_t count);
     // Custom data stream 0 or 1 as four floats per particle.
     size_t GetCustomParticleData(int stream, float (*values)[4], size_t count);
     void SetCustomParticleData(int stream, const float (*values)[4], size_t count);
@@ -111,6 +132,13 @@ public:
     // t seconds at once (in fixed steps when asked), then paused; with
     // restart from a fresh play.
     void Simulate(float t, bool restart, bool fixedTimeStep);
+    // Play's warm-up of a looping prewarm system.
+    void PrewarmIfNeeded();
+    // The restart fast-forward to time t: only the last stretch that can
+    // still hold living particles is simulated (simulateTime), the emission
+    // bookkeeping is advanced through the part before. False when nothing
+    // would be left or the times are too large for float steps.
+    bool PrepareFastForward(float& simulateTime, float t);
 
     // The emitter matrices for the scaling mode and simulation space.
     void UpdateEmitterTransforms();
@@ -129,6 +157,11 @@ public:
     void UpdateImmediate(int flags, float deltaTime);
     void EnsureParticleChannels();
     void RunSubSteps(ParticleSystemUpdateContext& context, int flags, float step);
+    // The procedural fast path: emissions are recorded as batches during the
+    // time loop (never beyond max particles) and the surviving particles are
+    // built once at the end in closed form.
+    void RecordEmissionBatch(float t, float e, UInt64 rateCount, UInt64 total);
+    void MaterializeProcedural(ParticleSystemUpdateContext& context);
     static void ConsumeStartDelay(float& delay, float& deltaTime);
     void ClearParticles();
 
@@ -142,7 +175,8 @@ public:
     void InitializeNewParticles(ParticleSystemUpdateContext& context, EmissionState& emission, bool isWorldSpace,
                                 const Vector3f& emitterVelocity, const Matrix4x4f& emitterMatrix, size_t start,
                                 UInt64 rateCount, float dt, float t, float backSteps, UInt64& count);
-    void ApplyStartSpeedAndInheritVelocity(size_t start, const Vector3f& emitterVelocity, float t, bool isWorldSpace);
+    void ApplyStartSpeedAndInheritVelocity(size_t start, const Vector3f& emitterVelocity, float t, bool isWorldSpace,
+                                           bool applySpeed = true);
 
     // The module pipeline (one sub-step of dt for the particles from first).
     void SimulateParticles(ParticleSystemUpdateContext& context, size_t first, UInt64* killCounter, float dt);

@@ -135,6 +135,7 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding() : m_Entries(kMemP
     // Registration order of the module tables.
     m_Bindings.push_back(
         new ModuleBindings<ClampVelocityModulePropertyBindings, ClampVelocityModule, &M::clampVelocity>);
+    m_Bindings.push_back(new ModuleBindings<CollisionModulePropertyBindings, CollisionModule, &M::collision>);
     m_Bindings.push_back(new ModuleBindings<ColorBySpeedModulePropertyBindings, ColorBySpeedModule, &M::colorBySpeed>);
     m_Bindings.push_back(new ModuleBindings<ColorModulePropertyBindings, ColorModule, &M::color>);
     m_Bindings.push_back(new ModuleBindings<CustomDataModulePropertyBindings, CustomDataModule, &M::customData>);
@@ -150,6 +151,12 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding() : m_Entries(kMemP
         new ModuleBindings<RotationBySpeedModulePropertyBindings, RotationBySpeedModule, &M::rotationBySpeed>);
     m_Bindings.push_back(new ModuleBindings<RotationModulePropertyBindings, RotationModule, &M::rotation>);
     m_Bindings.push_back(new ModuleBindings<ShapeModulePropertyBindings, ShapeModule, &M::shape>);
+    m_Bindings.push_back(new ModuleBindings<SizeBySpeedModulePropertyBindings, SizeBySpeedModule, &M::sizeBySpeed>);
+    m_Bindings.push_back(new ModuleBindings<SizeModulePropertyBindings, SizeModule, &M::size>);
+    m_Bindings.push_back(new ModuleBindings<TrailModulePropertyBindings, TrailModule, &M::trail>);
+    m_Bindings.push_back(new ModuleBindings<TriggerModulePropertyBindings, TriggerModule, &M::trigger>);
+    m_Bindings.push_back(new ModuleBindings<UVModulePropertyBindings, UVModule, &M::uv>);
+    m_Bindings.push_back(new ModuleBindings<VelocityModulePropertyBindings, VelocityModule, &M::velocity>);
     for (IParticleSystemModulePropertyBindings* bindings : m_Bindings)
         bindings->Register(m_Entries);
     std::sort(m_Entries.begin(), m_Entries.end(),

@@ -128,6 +128,8 @@ void ParticleSystem::PrepareModules(ParticleSystemUpdateContext& context)
         context.CollectSubEmitters(*this);
     if (modules.lights.GetEnabled())
         modules.lights.PrepareForUpdate();
+    if (modules.collision.GetEnabled())
+        modules.collision.PrepareUpdate(context);
     if (modules.shape.GetEnabled() && modules.shape.IsMeshType())
         modules.shape.PrepareMeshForUpdate(this);
     if (modules.externalForces.GetEnabled())
@@ -237,6 +239,8 @@ void ParticleSystem::Step(ParticleSystemUpdateContext& context, int flags, SInt6
     }
     particles.collisionEvents.clear();
     EnsureParticleChannels();
+    if (modules.collision.GetEnabled())
+        modules.collision.PlanesToSimulationSpace(context);
 
     const float dt = std::max(settings.simulationSpeed, 0.0f) * deltaTime;
     float step;
@@ -262,6 +266,8 @@ void ParticleSystem::Step(ParticleSystemUpdateContext& context, int flags, SInt6
                 SpawnParticles(context, n, n, t, dt, 0.0f);
             }
             RunSubSteps(context, flags, step);
+            if (flags & kStepProcedural)
+                MaterializeProcedural(context);
         }
         if (modules.trail.GetEnabled())
             modules.trail.UpdateVertexEstimate(particles);
@@ -301,6 +307,9 @@ void ParticleSystem::RunSubSteps(ParticleSystemUpdateContext& context, int flags
             Stop(kParticleSystemStopEmitting);
         if (!(flags & kStepProcedural))
             SimulateParticles(context, 0, nullptr, h);
+        else
+            for (ParticleEmissionBatch& batch : state.emissionBatches)
+                batch.age += h;
         if (!state.stopEmitting)
         {
             float e = h;
@@ -311,13 +320,120 @@ void ParticleSystem::RunSubSteps(ParticleSystemUpdateContext& context, int flags
                 UInt64 rateCount = 0;
                 const UInt64 total =
                     modules.emission.EmitOverTime(state.emissionState, rateCount, t0, t1, settings.lengthInSec);
-                SpawnParticles(context, rateCount, total, t1, e, std::max(pending / h - 1.0f, 0.0f));
+                if (flags & kStepProcedural)
+                    RecordEmissionBatch(t1, e, rateCount, total);
+                else
+                    SpawnParticles(context, rateCount, total, t1, e, std::max(pending / h - 1.0f, 0.0f));
             }
         }
         state.pendingTime -= h;
         if (!(flags & kStepProcedural) && state.pendingTime >= h && modules.externalForces.GetEnabled())
             UpdateBounds();
     }
+}
+
+void ParticleSystem::RecordEmissionBatch(float t, float e, UInt64 rateCount, UInt64 total)
+{
+    ParticleSystemState& state = *m_State;
+    UInt64 sum = 0;
+    for (const ParticleEmissionBatch& batch : state.emissionBatches)
+        sum += batch.count;
+    const UInt64 maximum =
+        std::min<UInt64>(UInt64(std::max(m_Modules->initial.maxNumParticles, SInt32(0))), kParticleStoreLimit);
+    const UInt64 allowed = std::min<UInt64>(maximum, sum + total);
+    if (allowed <= sum)
+        return;
+    ParticleEmissionBatch batch;
+    batch.emitTime = t;
+    batch.age = 0.0f;
+    batch.carryAtEmission = state.emissionState.fraction;
+    batch.spacing = state.emissionState.inverseCount * e;
+    batch.count = allowed - sum;
+    batch.rateCount = std::min(rateCount, batch.count);
+    state.emissionBatches.push_back(batch);
+}
+
+void ParticleSystem::MaterializeProcedural(ParticleSystemUpdateContext& context)
+{
+    ParticleSystemState& state = *m_State;
+    ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemModules& modules = *m_Modules;
+    ParticleBuffer& p = *m_Particles;
+    dynamic_array<ParticleEmissionBatch>& batches = state.emissionBatches;
+    if (batches.empty())
+        return;
+    Vector3f g = modules.initial.GetGravity() * modules.initial.gravityModifier.GetScalar();
+    if (settings.moveWithTransform != ParticleSystemSettings::kSimulationWorld)
+        g = state.worldToSimulation.MultiplyVector3(g);
+    UInt64 total = 0;
+    for (const ParticleEmissionBatch& batch : batches)
+        total += batch.count;
+    const size_t n = size_t(std::min<UInt64>(total, kParticleStoreLimit));
+    if (!p.Reserve((n + 34) & ~size_t(31)) || !p.Resize((n + 3) & ~size_t(3)))
+        return;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    // Where each batch's survivors start, for their emission times.
+    dynamic_array<size_t> firsts(kMemTempAlloc);
+    size_t count = 0;
+    for (const ParticleEmissionBatch& batch : batches)
+    {
+        firsts.push_back(count);
+        modules.initial.StartProcedural(settings, p, identity, Vector3f(0, 0, 0), batch, count);
+    }
+    count = std::min(count, n);
+    p.Resize(count);
+    if (modules.shape.GetEnabled() && count > 0)
+    {
+        XorshiftRandom4 random;
+        random.Seed(UInt32(settings.randomSeed));
+        modules.shape.Emit(state, p, 0.0f, 0.0f, identity, 0, true, count, &random);
+    }
+    if (modules.lights.GetEnabled())
+        modules.lights.SelectNewParticles(p, 0, count);
+    for (size_t k = 0; k < batches.size(); ++k)
+    {
+        const size_t end = k + 1 < batches.size() ? std::min(firsts[k + 1], count) : count;
+        const float tn = batches[k].emitTime / settings.lengthInSec;
+        for (size_t i = std::min(firsts[k], count); i < end; ++i)
+        {
+            const float age = p.agePercent[i] * 0.01f / p.invStartLifetime[i];
+            const float r = ParticleRandom01(p.randomSeed[i], kParticleStreamStartSpeed);
+            const float speed = modules.initial.startSpeed.Evaluate(tn, r);
+            for (int a = 0; a < 3; ++a)
+            {
+                const float u = speed * p.velocity[a][i];
+                p.position[a][i] += 0.5f * g[a] * age * age + u * age;
+                p.velocity[a][i] = g[a] * age + u;
+            }
+        }
+    }
+    // Batches with no survivor left, here or later, go.
+    for (size_t k = batches.size(); k-- > 0;)
+        if (firsts[k] >= count)
+        {
+            batches[k] = batches.back();
+            batches.pop_back();
+        }
+    size_t alive = count;
+    for (size_t i = 0; i < alive;)
+    {
+        if (p.agePercent[i] > 100.0f)
+            KillParticle(context, i, alive);
+        else
+            ++i;
+    }
+    p.Resize(alive);
+    if (modules.rotation.GetEnabled())
+    {
+        const float flip = modules.initial.randomizeRotationDirection;
+        const float flip4[4] = {flip, flip, flip, flip};
+        modules.rotation.IntegrateProcedural(state, p, flip4);
+    }
+    if (modules.velocity.GetEnabled())
+        modules.velocity.ApplyProcedural(settings, state, p);
+    if (modules.force.GetEnabled())
+        modules.force.IntegrateProcedural(settings, state, p);
 }
 
 size_t ParticleSystem::MakeRoom(UInt64& count, size_t& destination)
@@ -447,14 +563,14 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
 }
 
 void ParticleSystem::ApplyStartSpeedAndInheritVelocity(size_t start, const Vector3f& emitterVelocity, float t,
-                                                       bool isWorldSpace)
+                                                       bool isWorldSpace, bool applySpeed)
 {
     ParticleBuffer& particles = *m_Particles;
     ParticleSystemModules& modules = *m_Modules;
     const size_t size = particles.GetCount();
     const float tn = t / m_Settings->lengthInSec;
     const float t4[4] = {tn, tn, tn, tn};
-    for (size_t group = start; group < size; group += 4)
+    for (size_t group = start; applySpeed && group < size; group += 4)
     {
         float r[4], s[4];
         for (int k = 0; k < 4; ++k)
@@ -581,9 +697,8 @@ void ParticleSystem::KillDeadParticles(size_t& count, bool keepTrails, ParticleS
 
 void ParticleSystem::KillParticle(ParticleSystemUpdateContext& context, size_t index, size_t& count)
 {
-    // Death sub-emitters are fed by the sub-emitter module from the
-    // targets of the update.
-    (void)context;
+    if (context.deathTargetCount > 0)
+        SubModule::EmitEvent(context, *m_Particles, SubEmitterData::kDeath, index);
     if (index + 1 != count)
         m_Particles->MoveParticle(index, count - 1);
     --count;
@@ -591,9 +706,14 @@ void ParticleSystem::KillParticle(ParticleSystemUpdateContext& context, size_t i
 
 void ParticleSystem::ApplyPostModules(ParticleSystemUpdateContext& context, size_t first, const float dt4[4])
 {
-    (void)context;
     ParticleBuffer& p = *m_Particles;
     ParticleSystemModules& modules = *m_Modules;
+    if (modules.sub.GetEnabled() && context.birthTargetCount > 0)
+        SubModule::EmitBirthSubEmitters(context, p, first, p.GetCount(), dt4);
+    if (modules.collision.GetEnabled())
+        modules.collision.Update(context, p, first, dt4);
+    if (modules.trigger.GetEnabled())
+        modules.trigger.Update(context, p, first, dt4);
     if (modules.lights.GetEnabled())
         modules.lights.UpdateLightNodes(*m_Settings, *m_State, p, *this);
     if (modules.trail.GetEnabled())
@@ -911,6 +1031,14 @@ void ParticleSystemUpdateContext::CollectSubEmitters(ParticleSystem& parent)
     dynamic_array<SInt32> properties[3] = {dynamic_array<SInt32>(kMemTempAlloc), dynamic_array<SInt32>(kMemTempAlloc),
                                            dynamic_array<SInt32>(kMemTempAlloc)};
     parent.CollectSubEmitterSystems(children, properties);
+    // A system driving itself would write into the buffer its step walks.
+    for (int kind = 0; kind < 3; ++kind)
+        for (size_t i = children[kind].size(); i-- > 0;)
+            if (children[kind][i] == &parent)
+            {
+                children[kind].erase(children[kind].begin() + i);
+                properties[kind].erase(properties[kind].begin() + i);
+            }
     const size_t total = children[0].size() + children[1].size() + children[2].size();
     if (total == 0)
         return;
@@ -966,7 +1094,6 @@ void ParticleSystemUpdateContext::Release()
         FreeWithLabel(subEmitterTargets, kMemTempJobAlloc);
     subEmitterTargets = birthTargets = collisionTargets = deathTargets = nullptr;
     subEmitterTargetCount = birthTargetCount = collisionTargetCount = deathTargetCount = 0;
-    collisionData = nullptr;
-    collisionDataCount = 0;
+    CollisionModule::ReleasePlanes(*this);
     ExternalForcesModule::ReleaseWindZoneTable(*this);
 }

@@ -309,9 +309,11 @@ void ShapeModule::UpdatePhases(const ParticleSystemSettings& settings, const Par
 }
 
 void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particles, float timeScale, float timeOffset,
-                       const Matrix4x4f& shapeMatrix, size_t firstIndex, bool writeAxisOfRotation, UInt64 burstCount)
+                       const Matrix4x4f& shapeMatrix, size_t firstIndex, bool writeAxisOfRotation, UInt64 burstCount,
+                       XorshiftRandom4* generator)
 {
     namespace fm = particle_fast_math;
+    XorshiftRandom4& random = generator != nullptr ? *generator : m_Random;
     using namespace shape_module_detail;
     if (type < 0 || type >= kShapeTypeCount)
         return;
@@ -349,7 +351,7 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particl
             t[k] = std::clamp(timeScale * (timeOffset + index[k]), 0.0f, 1.0f);
         }
         if (arcType)
-            EvaluateMultiMode(arc, arcInput, t, index, m_Random, a);
+            EvaluateMultiMode(arc, arcInput, t, index, random, a);
         Lanes3 p{}, d{};
         float u1[4], u2[4], u3[4];
         MeshLanes onMesh;
@@ -358,7 +360,7 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particl
         case kMesh:
         case kRendererMesh:
         case kSkinnedRendererMesh:
-            if (!PlaceOnMesh(onMesh))
+            if (!PlaceOnMesh(onMesh, random))
                 return;
             for (int k = 0; k < 4; ++k)
             {
@@ -376,10 +378,10 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particl
         case kHemisphereSurface:
         {
             const bool volume = type == kSphere || type == kHemisphere;
-            m_Random.GetFloat4(u1);
-            m_Random.GetFloat4(u2);
+            random.GetFloat4(u1);
+            random.GetFloat4(u2);
             if (volume)
-                m_Random.GetFloat4(u3);
+                random.GetFloat4(u3);
             SpherePoint(u1, u2, p);
             for (int k = 0; k < 4; ++k)
             {
@@ -402,13 +404,13 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particl
             const bool rim = type == kConeBaseRim || type == kConeVolumeRim;
             if (!rim)
             {
-                m_Random.GetFloat4(u1);
+                random.GetFloat4(u1);
                 for (int k = 0; k < 4; ++k)
                     rho[k] = fm::Sqrt(0.005f * u1[k] + (1.0f - u1[k]));
             }
             if (type == kConeVolume || type == kConeVolumeRim)
             {
-                m_Random.GetFloat4(u2);
+                random.GetFloat4(u2);
                 for (int k = 0; k < 4; ++k)
                     ell[k] = length * u2[k];
             }
@@ -420,8 +422,8 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particl
             }
             if (coneBase && randomDirectionAmount > 0.0f)
             {
-                m_Random.GetFloat4(u2);
-                m_Random.GetFloat4(u3);
+                random.GetFloat4(u2);
+                random.GetFloat4(u3);
                 for (int k = 0; k < 4; ++k)
                 {
                     const float psi = fm::kTwoPi * (1.0f - u2[k]);
@@ -453,9 +455,9 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particl
         case kBoxSurface:
         case kBoxEdges:
         {
-            m_Random.GetFloat4(u1);
-            m_Random.GetFloat4(u2);
-            m_Random.GetFloat4(u3);
+            random.GetFloat4(u1);
+            random.GetFloat4(u2);
+            random.GetFloat4(u3);
             for (int k = 0; k < 4; ++k)
             {
                 p.x[k] = h.x * (1.0f - u1[k]) - h.x * u1[k];
@@ -467,7 +469,7 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particl
             if (type != kBox)
             {
                 UInt32 w[4];
-                m_Random.Get4(w);
+                random.Get4(w);
                 for (int k = 0; k < 4; ++k)
                 {
                     float* coords[3] = {&p.x[k], &p.y[k], &p.z[k]};
@@ -486,7 +488,7 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particl
         case kCircleRim:
         {
             if (type == kCircle)
-                m_Random.GetFloat4(u1);
+                random.GetFloat4(u1);
             for (int k = 0; k < 4; ++k)
             {
                 const float rho = type == kCircle ? 0.005f * u1[k] + r * (1.0f - u1[k]) : r;
@@ -500,7 +502,7 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particl
         case kEdge:
         {
             float v[4];
-            EvaluateMultiMode(radius, radiusInput, t, index, m_Random, v);
+            EvaluateMultiMode(radius, radiusInput, t, index, random, v);
             for (int k = 0; k < 4; ++k)
             {
                 p.x[k] = 2.0f * v[k] - r;
@@ -520,8 +522,8 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleBuffer& particl
         NormalizeOrX(d);
         if (alpha > 0.0f)
         {
-            m_Random.GetFloat4(u1);
-            m_Random.GetFloat4(u2);
+            random.GetFloat4(u1);
+            random.GetFloat4(u2);
             Lanes3 q;
             SpherePoint(u1, u2, q);
             for (int k = 0; k < 4; ++k)

@@ -122,8 +122,12 @@ public:
     // position and the shape's direction times the particle's speed.
     // Emission fractions are clamp(timeScale * (timeOffset + i), 0, 1) for
     // the call's i-th particle; burstCount is the number this call emits.
+    // The draws come from generator when given (script emission and the
+    // procedural path seed one from the system's seed), else from the
+    // module's own generator.
     void Emit(const ParticleSystemState& state, ParticleBuffer& particles, float timeScale, float timeOffset,
-              const Matrix4x4f& shapeMatrix, size_t firstIndex, bool writeAxisOfRotation, UInt64 burstCount);
+              const Matrix4x4f& shapeMatrix, size_t firstIndex, bool writeAxisOfRotation, UInt64 burstCount,
+              XorshiftRandom4* generator = nullptr);
     // Widens bounds (min in bounds[0..2], max in bounds[3..5]) by the shape
     // for particles that travel between distances[0] and distances[1].
     void CalculateBounds(float bounds[6], const Vector3f& scale, float distances[2]) const;
@@ -188,7 +192,7 @@ public:
 private:
     // The positions, normals and colours of four particles on the mesh;
     // false when the placement mode places nothing.
-    bool PlaceOnMesh(MeshLanes& lanes);
+    bool PlaceOnMesh(MeshLanes& lanes, XorshiftRandom4& random);
     void FetchCorner(UInt32 vertex, Vector3f& position, Vector3f& normal, UInt32& color) const;
 
     Mesh* m_CachedMesh = nullptr;

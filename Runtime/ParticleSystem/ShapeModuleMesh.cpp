@@ -398,7 +398,7 @@ void ShapeModule::FetchCorner(UInt32 vertex, Vector3f& position, Vector3f& norma
     }
 }
 
-bool ShapeModule::PlaceOnMesh(MeshLanes& lanes)
+bool ShapeModule::PlaceOnMesh(MeshLanes& lanes, XorshiftRandom4& random)
 {
     using namespace shape_module_mesh_detail;
     const size_t records = m_Triangles.size();
@@ -409,7 +409,7 @@ bool ShapeModule::PlaceOnMesh(MeshLanes& lanes)
         // Area-weighted: the first record whose running sum reaches the
         // target, the last when none does.
         float u[4];
-        m_Random.GetFloat4(u);
+        random.GetFloat4(u);
         for (int k = 0; k < 4; ++k)
         {
             const float target = m_TotalArea * (1.0f - u[k]);
@@ -432,8 +432,8 @@ bool ShapeModule::PlaceOnMesh(MeshLanes& lanes)
     case kMeshShapeVertex:
     {
         UInt32 w[4], corner[4];
-        m_Random.Get4(w);
-        m_Random.Get4(corner);
+        random.Get4(w);
+        random.Get4(corner);
         for (int k = 0; k < 4; ++k)
         {
             chosen[k] = size_t(w[k] % UInt32(records));
@@ -445,7 +445,7 @@ bool ShapeModule::PlaceOnMesh(MeshLanes& lanes)
     case kMeshShapeEdge:
     {
         float u[4];
-        m_Random.GetFloat4(u);
+        random.GetFloat4(u);
         for (int k = 0; k < 4; ++k)
         {
             const float t = 3.0f * (1.0f - u[k]);
@@ -459,8 +459,8 @@ bool ShapeModule::PlaceOnMesh(MeshLanes& lanes)
     case kMeshShapeTriangle:
     {
         float u1[4], u2[4];
-        m_Random.GetFloat4(u1);
-        m_Random.GetFloat4(u2);
+        random.GetFloat4(u1);
+        random.GetFloat4(u2);
         for (int k = 0; k < 4; ++k)
         {
             float e0 = u1[k], e1 = u2[k];

@@ -74,3 +74,35 @@ void SizeBySpeedModule::GetParticleSize(const ParticleRecord& particle, bool use
         std::clamp(ParticleRecordSpeed(particle.velocity, particle.animatedVelocity) * scale + offset, 0.0f, 1.0f);
     size_module_detail::ScaleSingle(curve, y, z, separateAxes, kParticleStreamSizeBySpeed, particle, uses3D, t, size);
 }
+
+namespace size_module_properties
+{
+const ParticleModulePropertyBindings<SizeModule>::Entry kProperties[] = {
+    PARTICLE_MODULE_PROPERTY(SizeModule, "SizeModule.enabled", kBool, m.EnabledFlag()),
+    PARTICLE_MODULE_PROPERTY(SizeModule, "SizeModule.curve.scalar", kCurveScalar, m.curve),
+    PARTICLE_MODULE_PROPERTY(SizeModule, "SizeModule.y.scalar", kCurveScalar, m.y),
+    PARTICLE_MODULE_PROPERTY(SizeModule, "SizeModule.z.scalar", kCurveScalar, m.z),
+};
+} // namespace size_module_properties
+
+SizeModulePropertyBindings::SizeModulePropertyBindings()
+    : ParticleModulePropertyBindings<SizeModule>(size_module_properties::kProperties)
+{
+}
+
+namespace size_by_speed_module_properties
+{
+const ParticleModulePropertyBindings<SizeBySpeedModule>::Entry kProperties[] = {
+    PARTICLE_MODULE_PROPERTY(SizeBySpeedModule, "SizeBySpeedModule.enabled", kBool, m.EnabledFlag()),
+    PARTICLE_MODULE_PROPERTY(SizeBySpeedModule, "SizeBySpeedModule.curve.scalar", kCurveScalar, m.curve),
+    PARTICLE_MODULE_PROPERTY(SizeBySpeedModule, "SizeBySpeedModule.y.scalar", kCurveScalar, m.y),
+    PARTICLE_MODULE_PROPERTY(SizeBySpeedModule, "SizeBySpeedModule.z.scalar", kCurveScalar, m.z),
+    PARTICLE_MODULE_PROPERTY(SizeBySpeedModule, "SizeBySpeedModule.range.x", kFloat, m.range.x),
+    PARTICLE_MODULE_PROPERTY(SizeBySpeedModule, "SizeBySpeedModule.range.y", kFloat, m.range.y),
+};
+} // namespace size_by_speed_module_properties
+
+SizeBySpeedModulePropertyBindings::SizeBySpeedModulePropertyBindings()
+    : ParticleModulePropertyBindings<SizeBySpeedModule>(size_by_speed_module_properties::kProperties)
+{
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
+
 #include <algorithm>
 
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
@@ -84,4 +86,16 @@ public:
     MinMaxCurve curve, y, z;
     Vector2f range = Vector2f(0, 1);
     bool separateAxes = false;
+};
+
+class SizeModulePropertyBindings : public ParticleModulePropertyBindings<SizeModule>
+{
+public:
+    SizeModulePropertyBindings();
+};
+
+class SizeBySpeedModulePropertyBindings : public ParticleModulePropertyBindings<SizeBySpeedModule>
+{
+public:
+    SizeBySpeedModulePropertyBindings();
 };

@@ -5,6 +5,9 @@
 #include "Runtime/core/object/PPtr.h"
 
 class ParticleSystem;
+struct EmissionState;
+struct ParticleBuffer;
+struct ParticleSystemUpdateContext;
 
 // One sub-emitter: the system it drives, when (birth, collision, death) and
 // which properties the child inherits.
@@ -15,6 +18,13 @@ struct SubEmitterData
         kBirth = 0,
         kCollision = 1,
         kDeath = 2,
+    };
+    // What the emitted particles take over from their parent.
+    enum Properties : SInt32
+    {
+        kInheritColor = 1,
+        kInheritSize = 2,
+        kInheritRotation = 4,
     };
 
     PPtr<ParticleSystem> emitter;
@@ -44,6 +54,19 @@ public:
         subEmitters.clear();
     }
     void CheckConsistency() {}
+
+    // Birth emission from the living particles [first, end) into every
+    // birth target, inside each target's start delay and duration window.
+    static void EmitBirthSubEmitters(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t first,
+                                     size_t end, const float deltaTime[4]);
+    // One emission into target index of kind from parent particle p, at
+    // time t of the target, covering dt.
+    static void EmitFromParticle(EmissionState& emission, ParticleSystemUpdateContext& context,
+                                 const ParticleBuffer& particles, SInt32 kind, size_t index, size_t p, float t,
+                                 float dt, float duration);
+    // The collision and death form: a fresh state seeded from the parent's
+    // emission generator, for every target of kind.
+    static void EmitEvent(ParticleSystemUpdateContext& context, const ParticleBuffer& particles, SInt32 kind, size_t p);
     // Version 2; the type-tree reader rebuilds the list of version 1 from
     // its six references.
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

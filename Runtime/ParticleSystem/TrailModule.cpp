@@ -96,3 +96,47 @@ void TrailModule::UpdateVertexEstimate(const ParticleBuffer& particles)
     }
     estimatedVertexCount = total;
 }
+
+namespace trail_module_properties
+{
+const ParticleModulePropertyBindings<TrailModule>::Entry kProperties[] = {
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.enabled", kBool, m.EnabledFlag()),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.ratio", kFloat, m.ratio),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.lifetime.scalar", kCurveScalar, m.lifetime),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.minVertexDistance", kFloat, m.minVertexDistance),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.dieWithParticles", kBool, m.dieWithParticles),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.sizeAffectsWidth", kBool, m.sizeAffectsWidth),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.sizeAffectsLifetime", kBool, m.sizeAffectsLifetime),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.inheritParticleColor", kBool, m.inheritParticleColor),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverLifetime.minColor.r", kFloat,
+                             m.colorOverLifetime.minColor.r),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverLifetime.minColor.g", kFloat,
+                             m.colorOverLifetime.minColor.g),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverLifetime.minColor.b", kFloat,
+                             m.colorOverLifetime.minColor.b),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverLifetime.minColor.a", kFloat,
+                             m.colorOverLifetime.minColor.a),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverLifetime.maxColor.r", kFloat,
+                             m.colorOverLifetime.maxColor.r),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverLifetime.maxColor.g", kFloat,
+                             m.colorOverLifetime.maxColor.g),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverLifetime.maxColor.b", kFloat,
+                             m.colorOverLifetime.maxColor.b),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverLifetime.maxColor.a", kFloat,
+                             m.colorOverLifetime.maxColor.a),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.widthOverTrail.scalar", kCurveScalar, m.widthOverTrail),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverTrail.minColor.r", kFloat, m.colorOverTrail.minColor.r),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverTrail.minColor.g", kFloat, m.colorOverTrail.minColor.g),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverTrail.minColor.b", kFloat, m.colorOverTrail.minColor.b),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverTrail.minColor.a", kFloat, m.colorOverTrail.minColor.a),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverTrail.maxColor.r", kFloat, m.colorOverTrail.maxColor.r),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverTrail.maxColor.g", kFloat, m.colorOverTrail.maxColor.g),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverTrail.maxColor.b", kFloat, m.colorOverTrail.maxColor.b),
+    PARTICLE_MODULE_PROPERTY(TrailModule, "TrailModule.colorOverTrail.maxColor.a", kFloat, m.colorOverTrail.maxColor.a),
+};
+} // namespace trail_module_properties
+
+TrailModulePropertyBindings::TrailModulePropertyBindings()
+    : ParticleModulePropertyBindings<TrailModule>(trail_module_properties::kProperties)
+{
+}

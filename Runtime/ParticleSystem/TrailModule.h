@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
+
 #include <algorithm>
 
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
@@ -108,4 +110,10 @@ public:
     bool trailsNeedReset = false;
     float trailTime = 0.0f;
     UInt64 estimatedVertexCount = 0;
+};
+
+class TrailModulePropertyBindings : public ParticleModulePropertyBindings<TrailModule>
+{
+public:
+    TrailModulePropertyBindings();
 };

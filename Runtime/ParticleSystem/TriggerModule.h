@@ -1,10 +1,15 @@
 #pragma once
 
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
+
 #include <algorithm>
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/core/object/PPtr.h"
+
+struct ParticleBuffer;
+struct ParticleSystemUpdateContext;
 
 // Reactions of particles inside, outside, entering and leaving up to six
 // colliders.
@@ -12,6 +17,21 @@ class TriggerModule : public ParticleSystemModule
 {
 public:
     static constexpr int kMaxShapes = 6;
+    // What happens to a particle in each situation.
+    enum Action : SInt32
+    {
+        kIgnore = 0,
+        kKill = 1,
+        kCallback = 2,
+    };
+    // The trigger lists of the particle buffer, by situation.
+    enum Situation
+    {
+        kInside = 0,
+        kOutside = 1,
+        kEnter = 2,
+        kExit = 3,
+    };
 
     TriggerModule() { Reset(); }
 
@@ -40,7 +60,26 @@ public:
         transfer.Transfer(radiusScale, "radiusScale");
     }
 
+    SInt32 GetAction(int situation) const
+    {
+        const SInt32 actions[4] = {inside, outside, enter, exit};
+        return situation >= 0 && situation < 4 ? actions[situation] : kIgnore;
+    }
+    // Whether the inside state of the last test must be remembered.
+    bool NeedsTriggerBits() const { return enter == kCallback || exit == kKill || exit == kCallback; }
+
+    // Tests the particles from first against the colliders after a pass
+    // and reacts per situation (kill, or append to the trigger lists).
+    void Update(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t first,
+                const float deltaTime[4]) const;
+
     PPtr<Dazaz::Component> collisionShapes[kMaxShapes];
     SInt32 inside = 1, outside = 0, enter = 0, exit = 0;
     float radiusScale = 1.0f;
+};
+
+class TriggerModulePropertyBindings : public ParticleModulePropertyBindings<TriggerModule>
+{
+public:
+    TriggerModulePropertyBindings();
 };

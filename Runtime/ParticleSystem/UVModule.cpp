@@ -61,3 +61,17 @@ void UVModule::ComputeSheetPositions(const ParticleBuffer& particles, float* out
     }
     std::fill(out + count, out + padded, out[count - 1]);
 }
+
+namespace uv_module_properties
+{
+const ParticleModulePropertyBindings<UVModule>::Entry kProperties[] = {
+    PARTICLE_MODULE_PROPERTY(UVModule, "UVModule.enabled", kBool, m.EnabledFlag()),
+    PARTICLE_MODULE_PROPERTY(UVModule, "UVModule.frameOverTime.scalar", kCurveScalar, m.frameOverTime),
+    PARTICLE_MODULE_PROPERTY(UVModule, "UVModule.startFrame.scalar", kCurveScalar, m.startFrame),
+};
+} // namespace uv_module_properties
+
+UVModulePropertyBindings::UVModulePropertyBindings()
+    : ParticleModulePropertyBindings<UVModule>(uv_module_properties::kProperties)
+{
+}

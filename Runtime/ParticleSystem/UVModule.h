@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -82,4 +84,10 @@ public:
     SInt32 uvChannelMask = -1;
     float flipU = 0.0f, flipV = 0.0f;
     bool randomRow = true;
+};
+
+class UVModulePropertyBindings : public ParticleModulePropertyBindings<UVModule>
+{
+public:
+    UVModulePropertyBindings();
 };

@@ -140,3 +140,18 @@ void VelocityModule::GetBoundsContribution(Vector3f& outMin, Vector3f& outMax, c
     outMin = c - e;
     outMax = c + e;
 }
+
+namespace velocity_module_properties
+{
+const ParticleModulePropertyBindings<VelocityModule>::Entry kProperties[] = {
+    PARTICLE_MODULE_PROPERTY(VelocityModule, "VelocityModule.enabled", kBool, m.EnabledFlag()),
+    PARTICLE_MODULE_PROPERTY(VelocityModule, "VelocityModule.x.scalar", kCurveScalar, m.x),
+    PARTICLE_MODULE_PROPERTY(VelocityModule, "VelocityModule.y.scalar", kCurveScalar, m.y),
+    PARTICLE_MODULE_PROPERTY(VelocityModule, "VelocityModule.z.scalar", kCurveScalar, m.z),
+};
+} // namespace velocity_module_properties
+
+VelocityModulePropertyBindings::VelocityModulePropertyBindings()
+    : ParticleModulePropertyBindings<VelocityModule>(velocity_module_properties::kProperties)
+{
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
+
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/math/Matrix4x4f.h"
@@ -53,4 +55,10 @@ public:
 
     MinMaxCurve x, y, z;
     bool inWorldSpace = false;
+};
+
+class VelocityModulePropertyBindings : public ParticleModulePropertyBindings<VelocityModule>
+{
+public:
+    VelocityModulePropertyBindings();
 };

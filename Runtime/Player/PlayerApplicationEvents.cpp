@@ -1,11 +1,11 @@
 #include "Runtime/Player/PlayerApplicationEvents.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/SendMessageToAllGameObjects.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Player/PlayerServices.h"
-#include "Runtime/Player/SendMessageToAllGameObjects.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/object/MessageData.h"

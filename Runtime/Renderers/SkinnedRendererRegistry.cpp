@@ -353,12 +353,24 @@ void SkinnedRendererRegistry::DropCacheRecord(int slot)
         }
     m_HashLinks[size_t(slot)] = -1;
     m_Records[size_t(slot)] = nullptr;
-    bool keyRemains = false;
-    for (SInt32 other = m_Buckets[bucket]; other != -1; other = m_HashLinks[size_t(other)])
-        keyRemains |= m_Records[size_t(other)] != nullptr && m_Records[size_t(other)]->key == record->key;
-    if (!keyRemains)
-        SetTopInterest(*record, false);
-    SetRendererInterest(*record, false);
+    // A renderer that moved into another hierarchy took its interest bits
+    // along, and the one the record names may be freed (a whole hierarchy
+    // that joined another): it is not touched. The bits left on the moved
+    // nodes cost one spurious dirty mark at most and are set again by the
+    // next record.
+    SkinnedMeshRenderer* renderer = m_Renderers[size_t(slot)];
+    Transform* own = renderer != nullptr && renderer->GetGameObjectPtr() != nullptr
+                         ? renderer->GetGameObject().QueryComponent<Transform>()
+                         : nullptr;
+    if (own != nullptr && own->GetHierarchy() == record->hierarchy)
+    {
+        bool keyRemains = false;
+        for (SInt32 other = m_Buckets[bucket]; other != -1; other = m_HashLinks[size_t(other)])
+            keyRemains |= m_Records[size_t(other)] != nullptr && m_Records[size_t(other)]->key == record->key;
+        if (!keyRemains)
+            SetTopInterest(*record, false);
+        SetRendererInterest(*record, false);
+    }
     DeleteWithLabel(record, kMemDefault);
 }
 

@@ -138,6 +138,12 @@ public:
     void SetBuffer(FastPropertyName name, SInt32 handle);
     void SetTexture(FastPropertyName name, Object* texture);
     void SetTextureScaleAndOffset(FastPropertyName name, const float scale[2], const float offset[2]);
+    // A terrain material draws one chunk of its terrain through the
+    // placement of its base-map texture.
+    void SetTerrainChunkScaleOffset(FastPropertyName name, const float scale[2], const float offset[2])
+    {
+        SetTextureScaleAndOffset(name, scale, offset);
+    }
     void SetTextureScaleAndOffsetComponent(FastPropertyName name, int component, float value);
     float GetFloat(FastPropertyName name);
     int GetInt(FastPropertyName name) { return int(GetFloat(name)); }

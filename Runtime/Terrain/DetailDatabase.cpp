@@ -51,12 +51,39 @@ void DetailDatabase::SetResolution(int patchCount, int patchSamples)
     m_Patches.resize_initialized(size_t(patchCount) * size_t(patchCount));
 }
 
+namespace DetailDatabase_cpp
+{
+bool CountsInRange(int patchCount, int patchSamples)
+{
+    return patchCount >= 0 && patchCount <= DetailDatabase::kMaxPatchCount && patchSamples >= 0 &&
+           patchSamples <= DetailDatabase::kMaxPatchSamples;
+}
+} // namespace DetailDatabase_cpp
+
+bool DetailDatabase::HasConsistentPatches() const
+{
+    return DetailDatabase_cpp::CountsInRange(m_PatchCount, m_PatchSamples) &&
+           m_Patches.size() == size_t(m_PatchCount) * size_t(m_PatchCount);
+}
+
+bool DetailDatabase::IsPatchConsistent(size_t index) const
+{
+    if (!HasConsistentPatches() || index >= m_Patches.size())
+        return false;
+    const DetailPatch& patch = m_Patches[index];
+    if (patch.numberOfObjects.size() != patch.layerIndices.size() * size_t(m_PatchSamples) * size_t(m_PatchSamples))
+        return false;
+    for (UInt8 layer : patch.layerIndices)
+        if (layer >= m_DetailPrototypes.size())
+            return false;
+    return true;
+}
+
 void DetailDatabase::CheckConsistency()
 {
     const int owner = m_Owner != nullptr ? m_Owner->GetInstanceID() : 0;
-    const bool countsInRange = m_PatchCount >= 0 && m_PatchCount <= kMaxPatchCount && m_PatchSamples >= 0 &&
-                               m_PatchSamples <= kMaxPatchSamples;
-    if (!countsInRange || m_Patches.size() != size_t(m_PatchCount) * size_t(m_PatchCount))
+    const bool countsInRange = DetailDatabase_cpp::CountsInRange(m_PatchCount, m_PatchSamples);
+    if (!HasConsistentPatches())
     {
         if (!m_Patches.empty() || m_PatchCount != 0)
         {
@@ -418,47 +445,70 @@ Mesh* DetailDatabase::BuildPatchMesh(int patchX, int patchY, const Vector3f& ter
     return mesh;
 }
 
+bool DetailDatabase::PackAtlas(Texture2D* const* textures, Rectf* rects, int count, bool upload)
+{
+    if (m_AtlasTexture == nullptr)
+        return false;
+    // The atlas is sRGB when any of its sources is.
+    int colorSpace = 0;
+    for (int i = 0; i < count; ++i)
+        if (textures[i] != nullptr && textures[i]->GetStoredColorSpace() != 0)
+            colorSpace = 1;
+    m_AtlasTexture->SetStoredColorSpace(colorSpace);
+    return PackTextures(*m_AtlasTexture, 2048, textures, count, rects, 0, upload, false);
+}
+
 void DetailDatabase::RefreshPrototypes()
 {
     dynamic_array<Texture2D*> textures(kMemTempAlloc);
     SetupPrototypeMeshes(textures);
-    if (!m_AtlasFromPreload)
+    if (m_AtlasTexture == nullptr)
     {
-        DestroyAtlasTexture();
-        bool any = false;
-        for (Texture2D* texture : textures)
-            any |= texture != nullptr;
-        if (any)
+        m_AtlasTexture =
+            static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject));
+        if (m_AtlasTexture != nullptr)
         {
-            m_AtlasTexture =
-                static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject));
-            m_AtlasRects.resize_initialized(textures.size());
-            if (m_AtlasTexture != nullptr)
-            {
-                m_AtlasTexture->Reset();
-                m_AtlasTexture->SetHideFlags(61);
-                PackTextures(*m_AtlasTexture, 2048, textures.data(), int(textures.size()), m_AtlasRects.data(), 0, true,
-                             false);
-            }
+            m_AtlasTexture->Reset();
+            m_AtlasTexture->InitTexture(2, 2, kTexFormatARGB32, 1, 1, -1, 0);
+            m_AtlasTexture->SetHideFlags(61);
+            m_AtlasTexture->SetWrapMode(1);
         }
+        m_AtlasFromPreload = false;
     }
-    if (m_AtlasTexture != nullptr && m_AtlasRects.size() >= m_DetailPrototypes.size())
-        RemapPrototypeUVs(m_AtlasRects.data(), m_AtlasRects.size());
+    if (m_AtlasTexture != nullptr && m_AtlasFromPreload)
+    {
+        // Packed on the loading thread: its rectangles apply to the layers
+        // they were packed for, at most one per layer.
+        m_AtlasTexture->SetWrapMode(1);
+        RemapPrototypeUVs(m_AtlasRects.data(), std::min(m_AtlasRects.size(), m_DetailPrototypes.size()));
+        m_AtlasRects.clear();
+        FinishAtlasTexture(*m_AtlasTexture, false);
+    }
+    else if (m_AtlasTexture != nullptr)
+    {
+        dynamic_array<Rectf> rects(kMemTempAlloc);
+        rects.resize_initialized(textures.size());
+        PackAtlas(textures.data(), rects.data(), int(textures.size()), true);
+        RemapPrototypeUVs(rects.data(), rects.size());
+    }
     m_AtlasFromPreload = false;
     m_PrototypesDirty = false;
 }
 
 void DetailDatabase::BuildAtlasFromPreloadList()
 {
+    if (m_PreloadTextureAtlasData.empty())
+        return;
     dynamic_array<Texture2D*> textures(kMemTempAlloc);
-    bool any = false;
     for (const PPtr<Texture2D>& entry : m_PreloadTextureAtlasData)
     {
-        textures.push_back(entry.Get());
-        any |= textures.back() != nullptr;
+        Texture2D* texture = entry.Get();
+        // Only a complete list is packed here; else the main thread packs
+        // the layers' own textures.
+        if (texture == nullptr)
+            return;
+        textures.push_back(texture);
     }
-    if (!any)
-        return;
     DestroyAtlasTexture();
     m_AtlasTexture =
         static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject));
@@ -467,8 +517,8 @@ void DetailDatabase::BuildAtlasFromPreloadList()
     m_AtlasTexture->Reset();
     m_AtlasTexture->SetHideFlags(61);
     m_AtlasRects.resize_initialized(textures.size());
-    m_AtlasFromPreload = PackTextures(*m_AtlasTexture, 2048, textures.data(), int(textures.size()), m_AtlasRects.data(),
-                                      0, false, false);
+    PackAtlas(textures.data(), m_AtlasRects.data(), int(textures.size()), false);
+    m_AtlasFromPreload = true;
 }
 
 void DetailDatabase::DestroyAtlasTexture()

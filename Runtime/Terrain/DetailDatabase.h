@@ -95,6 +95,12 @@ public:
     // emptied with an error. Then every layer index past the layer list is
     // removed with its counts.
     void CheckConsistency();
+    // The same checks without changing anything, for readers of the
+    // patches: the list is count x count patches of counts within limits.
+    bool HasConsistentPatches() const;
+    // The patch at index lists only existing layers, each with S x S
+    // counts.
+    bool IsPatchConsistent(size_t index) const;
     void RemoveInvalidLayers();
     // The layers' prepared geometry is made again, the atlas packed (or the
     // one built on the loading thread kept) and the dirty flag cleared.
@@ -110,6 +116,9 @@ public:
     // list is empty or names nothing that loads.
     void BuildAtlasFromPreloadList();
     Texture2D* GetAtlasTexture() const { return m_AtlasTexture; }
+    // Packs the textures into the atlas (sRGB when any of them is), the
+    // image uploaded when asked.
+    bool PackAtlas(Texture2D* const* textures, Rectf* rects, int count, bool upload);
     void DestroyAtlasTexture();
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Terrain/Terrain.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/MessageIdentifier.h"
@@ -94,6 +95,8 @@ void TerrainData::NotifyUsers(int flags)
         GameObject* user = PPtr<GameObject>::FromInstanceID(id).Get();
         if (user == nullptr)
             continue;
+        if (Terrain* terrain = user->QueryComponent<Terrain>())
+            terrain->OnTerrainDataChanged(flags);
         user->SendMessage(kOnTerrainChanged, flags, GetPlainTypeRecord(kPlainTypeInt));
     }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchIndexCache.h"
 #include "Runtime/Terrain/TerrainPatchTree.h"
+#include "Runtime/core/memory/MemorySystem.h"
 
 namespace TerrainPatchMeshes_cpp
 {
@@ -84,7 +85,9 @@ void TerrainPatchMeshes::Collect(TerrainData& data, const Vector3f& position, co
             const TerrainPatch* patch = TerrainPatchTree::FindPatch(&tree, x, y, 0);
             if (patch == nullptr || !Overlap(patch->bounds, box))
                 continue;
-            SharedMeshData* shared = new SharedMeshData(kMemGeometry);
+            // Released with its label by the receiver, as all shared mesh data.
+            SharedMeshData* shared =
+                RequireAllocation(NewWithLabel<SharedMeshData>(kMemGeometry, kMemGeometry), "shared mesh data");
             shared->m_VertexData.Resize(Heightmap::kPatchVertices, 1u << 0, 0, kVertexStreamsPlain.channelMasks,
                                         formats);
             const StrideIterator positions = shared->m_VertexData.GetChannelPointer(0);

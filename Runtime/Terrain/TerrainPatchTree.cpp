@@ -170,6 +170,25 @@ void TerrainPatchTree::SetNeighbors(TerrainPatchTree* left, TerrainPatchTree* ri
     m_Neighbors[kBottom] = bottom;
 }
 
+void TerrainPatchTree::Rebuild()
+{
+    ReleaseAll();
+    const Heightmap* heightmap = GetHeightmap();
+    m_LevelCount = heightmap != nullptr ? heightmap->GetLevels() : 0;
+    BuildPatches();
+}
+
+void TerrainPatchTree::ReloadPatchErrors()
+{
+    const Heightmap* heightmap = GetHeightmap();
+    const bool fits = heightmap != nullptr && heightmap->GetLevels() == m_LevelCount;
+    for (TerrainPatch& patch : m_Patches)
+    {
+        patch.error = fits ? heightmap->GetPatchError(patch.x, patch.y, patch.level) : 0.0f;
+        patch.flags |= TerrainPatch::kRebuildVertices;
+    }
+}
+
 size_t TerrainPatchTree::IndexOf(int x, int y, int level) const
 {
     size_t offset = 0;

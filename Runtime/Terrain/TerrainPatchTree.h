@@ -70,6 +70,12 @@ public:
     void SetNeighbors(TerrainPatchTree* left, TerrainPatchTree* right, TerrainPatchTree* top, TerrainPatchTree* bottom);
 
     void BuildPatches();
+    // After a height-field change: every patch released, the level count
+    // re-read and the patches built again.
+    void Rebuild();
+    // After the patch errors changed: each patch takes its new error (in
+    // world units) and rebuilds its vertices when next drawn.
+    void ReloadPatchErrors();
     dynamic_array<TerrainPatch>& GetPatches() { return m_Patches; }
     TerrainPatch* GetRoot() { return m_Patches.empty() ? nullptr : &m_Patches.back(); }
 

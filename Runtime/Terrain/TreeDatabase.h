@@ -90,6 +90,7 @@ public:
     TreeDatabase(const TreeDatabase&) = delete;
     TreeDatabase& operator=(const TreeDatabase&) = delete;
 
+    TerrainData* GetOwner() const { return m_Owner; }
     size_t GetPrototypeCount() const { return m_Prototypes.size(); }
     const Prototype& GetPrototype(size_t index) const { return *m_Prototypes[index]; }
 

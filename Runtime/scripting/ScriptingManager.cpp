@@ -76,10 +76,27 @@ void ScriptingManager::RemoveScript(InstanceID id)
         m_Scripts.erase(at);
 }
 
+namespace
+{
+void (*gReleaseScriptCache)(MonoScriptCache* cache) = nullptr;
+} // namespace
+
+void ScriptingManager::SetScriptCacheRelease(void (*release)(MonoScriptCache* cache))
+{
+    gReleaseScriptCache = release;
+}
+
 ScriptingManager::~ScriptingManager()
 {
     if (gScriptingManager == this)
         gScriptingManager = nullptr;
+    // The map's references go with it, taken out first: a release does not
+    // look into a map being emptied.
+    ScriptCacheMap caches;
+    caches.swap(m_ScriptCaches);
+    if (gReleaseScriptCache != nullptr)
+        for (const auto& entry : caches)
+            gReleaseScriptCache(entry.second);
 }
 
 ScriptingClassPtr ScriptingManager::GetScriptingClassForNativeType(const TypeRecord* type) const

@@ -52,6 +52,9 @@ public:
                      LabelAllocator<std::pair<ScriptingClassPtr const, MonoScriptCache*>, kMemScriptManager>>
         ScriptCacheMap;
     ScriptCacheMap& GetScriptCaches() { return m_ScriptCaches; }
+    // How the map's reference of a cache is let go of when the manager goes
+    // (the scripts keep theirs); the script-behaviour module installs it.
+    static void SetScriptCacheRelease(void (*release)(MonoScriptCache* cache));
 
 protected:
     struct ClassToNativeType

@@ -31,7 +31,7 @@ bool TryScriptingStringToCoreString(ScriptingStringPtr string, core::string& res
         return false;
     size_t written = 0;
     UTF16ToUTF8(string->GetChars(), units, buffer, written);
-    result = core::string(buffer, written, kMemString);
+    result.assign(buffer, written);
     if (buffer != stackBuffer)
         FreeWithLabel(buffer, kMemTempAlloc);
     return true;

@@ -51,17 +51,22 @@ bool InitializeScriptingRuntime(const char* assembliesPath, const char* configPa
     return true;
 }
 
+void FinalizeScriptingGarbage()
+{
+    if (ro2ded::IsRuntimeRunning() && ro2ded::IsCurrentThreadAttached())
+    {
+        ro2ded::CollectGarbage();
+        ro2ded::RunPendingFinalizers();
+    }
+}
+
 void CleanupScriptingRuntime()
 {
     // The engine is gone by now; the managed wrappers that became garbage
     // still hold native records (operations with their web requests and
     // buffers, coroutine records) that only their finalizers give back, so
     // one last collection runs them before the runtime stops.
-    if (ro2ded::IsRuntimeRunning() && ro2ded::IsCurrentThreadAttached())
-    {
-        ro2ded::CollectGarbage();
-        ro2ded::RunPendingFinalizers();
-    }
+    FinalizeScriptingGarbage();
     SetManagedStackTraceExtractor(nullptr);
     SetScriptingGCHandleCallbacks(nullptr);
     ro2ded::CleanupRuntime();

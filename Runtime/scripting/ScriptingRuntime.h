@@ -23,3 +23,8 @@ bool InitializeScriptingRuntime(const char* assembliesPath, const char* configPa
 
 // Removes the managed stack-trace log hook and shuts the runtime down.
 void CleanupScriptingRuntime();
+
+// One collection and the finalizers of the managed wrappers that became
+// garbage, which give back the native records they own; on the main thread
+// of a running runtime, else nothing. Shut-down runs it last.
+void FinalizeScriptingGarbage();

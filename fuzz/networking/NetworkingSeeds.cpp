@@ -1,6 +1,7 @@
 // Writes the seed corpus of the peer-message fuzzer: one valid message for
 // each of its readers, behind the selector byte.
-//   fuzz_networking_seeds <root>  ->  <root>/peer_messages/*
+//   fuzz_networking_seeds <root>  ->  <root>/peer_messages/*,
+//                                     <root>/manager_packets/*
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -120,5 +121,33 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const auto& seed : seeds)
         ok &= networking_seeds::Write(dir + "/seed" + std::to_string(seed.first), seed.first, seed.second);
+
+    // The manager's packets: selector 0 direct, 1 relayed (source first), 2
+    // from the master server.
+    const std::string managerDir = std::string(argv[1]) + "/manager_packets";
+    mkdir(managerDir.c_str(), 0755);
+    std::vector<std::pair<uint8_t, net::BitStream>> packets(5);
+    WriteTimestampedId(packets[0].second, 1000, kStateInitial, false);
+    NetworkViewID::Allocated(1).Write(packets[0].second);
+    for (int i = 0; i < 10; ++i)
+        packets[0].second.Write(float(i));
+    RemoveRPCsMessage removeAll;
+    removeAll.groupMask = 0xFFFFFFFFu;
+    removeAll.Write(packets[1].second);
+    packets[2].first = 1;
+    WriteNetworkAddress(packets[2].second, net::SystemAddress{0x0A000001u, 4000});
+    packets[2].second.Write(UInt8(kClientInit));
+    packets[2].second.Write(UInt32(1));
+    packets[2].second.Write(UInt32(1));
+    packets[3].first = 2;
+    packets[3].second.Write(UInt8(78));
+    seeds[11].second.ResetReadPointer();
+    packets[3].second.WriteStream(seeds[11].second);
+    packets[4].first = 2;
+    MasterServerTextMessage greeting;
+    greeting.text = "hello";
+    greeting.Write(packets[4].second);
+    for (size_t i = 0; i < packets.size(); ++i)
+        ok &= networking_seeds::Write(managerDir + "/seed" + std::to_string(i), packets[i].first, packets[i].second);
     return ok ? 0 : 1;
 }

@@ -2,8 +2,10 @@
 // collection itself (settings only and with node data, an empty slot
 // between two graphs, linked nodes, a node array with an empty slot, grid
 // graphs scanned without physics, with and without their node blocks, a
-// layered grid beside them and a navmesh of two triangles).
-//   fuzz_pathfinding_seeds <root>  ->  <root>/graph_data/*
+// layered grid beside them, a navmesh of two triangles and recast graphs of
+// stitched tiles, one of them two cells wide), and the recast graphs' tile
+// data alone for the recast tile fuzzer.
+//   fuzz_pathfinding_seeds <root>  ->  <root>/graph_data/*, <root>/recast_tiles/*
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "fuzz/FuzzManagedRuntime.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/IO/BinaryStreams.h"
+#include "platform/ro2ded/System/IO/Stream.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
@@ -20,6 +24,7 @@
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/SearchContext.h"
+#include "plugins/pathfinding/recast/RecastGraph.h"
 
 namespace pathfinding_seeds
 {
@@ -52,6 +57,60 @@ PointGraph* AddPoints(GraphData* data, int count, bool lookup)
         previous = node;
     }
     return graph;
+}
+// Tiles of one triangle each on a grid of xCount x zCount one-unit tiles;
+// with wide, tile (0, 0) spans two cells.
+RecastGraph* AddRecast(GraphData* data, int32_t xCount, int32_t zCount, bool wide)
+{
+    auto* graph = static_cast<RecastGraph*>(data->AddGraphOfType(System::Type::Of<RecastGraph>()));
+    graph->boundsCenter = DazazEngine::Vector3{xCount * 0.5f, 0, zCount * 0.5f};
+    graph->boundsSize = DazazEngine::Vector3{static_cast<float>(xCount), 4, static_cast<float>(zCount)};
+    graph->cellSize = 1;
+    graph->useTiles = true;
+    graph->tileSize = 1;
+    graph->scanEmpty = true;
+    graph->ScanInternal(nullptr);
+    TriangleMeshNode::SetNavmeshHolder(static_cast<int32_t>(graph->graphIndex), graph);
+    for (int32_t z = 0; z < zCount; z++)
+        for (int32_t x = wide && z == 0 ? 1 : 0; x < xCount; x++)
+        {
+            VoxelMesh mesh;
+            const int32_t w = wide && z == 0 && x == 1 ? 2 : 1;
+            const int32_t left = (x + 1 - w) * 1000;
+            mesh.verts = System::ArrayOf<Int3>::New(3);
+            mesh.verts->Data()[0] = Int3(left, 0, z * 1000);
+            mesh.verts->Data()[1] = Int3((x + 1) * 1000, 0, z * 1000);
+            mesh.verts->Data()[2] = Int3(left, 0, (z + 1) * 1000);
+            mesh.triangles = System::ArrayOf<int32_t>::New(3);
+            for (int32_t i = 0; i < 3; i++)
+                mesh.triangles->Data()[i] = i;
+            NavmeshTile* tile = graph->CreateTile(nullptr, mesh, x + 1 - w, z);
+            tile->w = w;
+            for (TriangleMeshNode* node : *tile->nodes)
+                node->SetGraphIndex(graph->graphIndex);
+            for (int32_t cx = tile->x; cx < tile->x + w; cx++)
+                graph->tiles->Data()[cx + z * xCount] = tile;
+        }
+    for (int32_t z = 0; z < zCount; z++)
+        for (int32_t x = 0; x < xCount; x++)
+        {
+            NavmeshTile* tile = graph->tiles->Data()[x + z * xCount];
+            if (x + 1 < xCount && graph->tiles->Data()[x + 1 + z * xCount] != tile)
+                graph->ConnectTiles(tile, graph->tiles->Data()[x + 1 + z * xCount]);
+            if (z + 1 < zCount)
+                graph->ConnectTiles(tile, graph->tiles->Data()[x + (z + 1) * xCount]);
+        }
+    return graph;
+}
+
+// A graph's tile data alone, as its extra entry holds it.
+System::ArrayOf<uint8_t>* TileBytes(RecastGraph* graph)
+{
+    auto* stream = ro2ded::New<System::IO::MemoryStream>();
+    auto* ctx = ro2ded::New<GraphBinaryContext>();
+    ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(stream));
+    graph->SerializeExtraInfo(ctx);
+    return stream->ToArray();
 }
 } // namespace pathfinding_seeds
 
@@ -131,6 +190,27 @@ int main(int argc, char** argv)
     layered->ScanInternal(nullptr);
     Save(folder + "/grid-layered", grids->SerializeGraphsWith(GraphSerializerOptions::All()));
 
-    printf("graph_data: 10 seeds\n");
+    // Recast graphs: 2 x 2 stitched tiles, and 3 x 2 with a wide tile.
+    const std::string tiles = std::string(argv[1]) + "/recast_tiles";
+    mkdir(tiles.c_str(), 0755);
+    const struct
+    {
+        const char* name;
+        int32_t x, z;
+        bool wide;
+    } recasts[] = {{"recast", 2, 2, false}, {"recast-wide", 3, 2, true}};
+    for (const auto& r : recasts)
+    {
+        auto* recastData = ro2ded::New<GraphData>();
+        astar->data = recastData;
+        recastData->FindGraphTypes();
+        RecastGraph* recast = AddRecast(recastData, r.x, r.z, r.wide);
+        Save(folder + "/" + r.name, recastData->SerializeGraphsWith(GraphSerializerOptions::All()));
+        Save(tiles + "/" + r.name, TileBytes(recast));
+        TriangleMeshNode::SetNavmeshHolder(static_cast<int32_t>(recast->graphIndex), nullptr);
+    }
+    Save(tiles + "/unscanned", TileBytes(ro2ded::New<RecastGraph>()));
+
+    printf("graph_data: 12 seeds, recast_tiles: 3 seeds\n");
     return 0;
 }

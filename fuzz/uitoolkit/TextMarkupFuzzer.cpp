@@ -14,7 +14,7 @@
 #include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIText.h"
-#include "plugins/UIToolkit/tests/MonospaceFontData.h"
+#include "tests/support/MonospaceFontData.h"
 
 namespace text_markup_fuzzer
 {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/JsRuntime/JsBehaviour.h"
+#include "game/JsRuntime/JsBehaviourUiEvents.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -146,6 +147,8 @@ template <uint32_t... M> RuntimeClass* ClassOfMask(uint32_t mask, std::integer_s
 void JsForwardedMessages::DefineClasses()
 {
     js_behaviour_groups::DefineAll(std::make_integer_sequence<uint32_t, kAllGroups + 1>{});
+    // The UI events' forwarding class stands beside the group classes.
+    ro2ded::DefineClasses<JsBehaviourUiEvents>();
 }
 
 RuntimeClass* JsForwardedMessages::ClassFor(uint32_t mask)

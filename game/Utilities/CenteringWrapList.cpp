@@ -92,9 +92,9 @@ bool CenteringWrapList::CacheScrollView()
     }
     if (!Live(scrollView))
         return false;
-    if (scrollView->moveAxes == GameScrollView::Movement::Horizontal)
+    if (scrollView->movement == GameScrollView::Movement::Horizontal)
         horizontal = true;
-    else if (scrollView->moveAxes == GameScrollView::Movement::Vertical)
+    else if (scrollView->movement == GameScrollView::Movement::Vertical)
         horizontal = false;
     else
         return false;
@@ -164,9 +164,9 @@ void CenteringWrapList::ResetPositions()
     const float removed = float(previousCount - itemCount) * s;
     Vector3 target = Vector3{-clip.x, -clip.y, 0.0f} + Vector3{1.0f, -1.0f, 0.0f} * removed;
     const Vector3 here = panel->get_transform()->TransformGetLocalPosition();
-    if (!scrollView->CanMoveAlongX())
+    if (!scrollView->get_canScrollHorizontally())
         target.x = here.x;
-    if (!scrollView->CanMoveAlongY())
+    if (!scrollView->get_canScrollVertically())
         target.y = here.y;
     if (target.x < 0.0f)
         target.x = 0.0f;
@@ -220,8 +220,8 @@ void CenteringWrapList::Relayout()
         else if (firstLayout)
             UpdateSlot(t, j);
     }
-    scrollView->keepInsideView = !allInRange;
-    scrollView->MarkBoundsDirty();
+    scrollView->keepInsidePanel = !allInRange;
+    scrollView->InvalidateBounds();
     ShapeSlots();
 }
 
@@ -328,8 +328,8 @@ void CenteringWrapList::PlaceFrom(int32_t start)
     }
     if (Live(scrollView))
     {
-        scrollView->keepInsideView = !allInRange;
-        scrollView->MarkBoundsDirty();
+        scrollView->keepInsidePanel = !allInRange;
+        scrollView->InvalidateBounds();
     }
 }
 
@@ -420,9 +420,9 @@ void CenteringWrapList::Recentre()
             set_enabled(false);
             return;
         }
-        scrollView->centringList = this;
-        scrollView->onDragEnd = ro2ded::Combine(
-            scrollView->onDragEnd, GameScrollView::Notification::Create(this, &CenteringWrapList::OnDragFinished));
+        scrollView->centeringComponent = this;
+        scrollView->onDragStop = ro2ded::Combine(
+            scrollView->onDragStop, GameScrollView::Notification::Create(this, &CenteringWrapList::OnDragFinished));
         if (Live(scrollView->horizontalBar))
             scrollView->horizontalBar->onDragEnd =
                 UIProgressBar::DragEndCallback::Create(this, &CenteringWrapList::OnDragFinished);
@@ -434,7 +434,7 @@ void CenteringWrapList::Recentre()
     if (!Live(scrollView->panel) || t->get_childCount() == 0)
         return;
     const Vector3 centre = ViewCentre();
-    Vector3 velocity = scrollView->get_Momentum() * scrollView->momentumScale;
+    Vector3 velocity = scrollView->get_momentum() * scrollView->momentumFactor;
     const Vector3 travel = UIMath::DampVelocity(velocity, detail::kPickingDampening, detail::kPickingHorizon);
     const Vector3 picking = centre - travel * detail::kPickingScale;
 
@@ -476,9 +476,9 @@ void CenteringWrapList::Recentre()
     {
         const Vector3 delta = t->TransformGetRotation() * Vector3{pointer->totalDelta.x, pointer->totalDelta.y, 0.0f};
         float amount;
-        if (scrollView->moveAxes == GameScrollView::Movement::Horizontal)
+        if (scrollView->movement == GameScrollView::Movement::Horizontal)
             amount = delta.x;
-        else if (scrollView->moveAxes == GameScrollView::Movement::Vertical)
+        else if (scrollView->movement == GameScrollView::Movement::Vertical)
             amount = delta.y;
         else
             amount = delta.Vector3Length();
@@ -501,9 +501,9 @@ void CenteringWrapList::SnapAt(Transform* target, Vector3 centre)
         snappedObject = target->get_gameObject();
         Vector3 offset = pt->TransformInverseTransformPoint(target->TransformGetPosition()) -
                          pt->TransformInverseTransformPoint(centre);
-        if (!scrollView->CanMoveAlongX())
+        if (!scrollView->get_canScrollHorizontally())
             offset.x = 0.0f;
-        if (!scrollView->CanMoveAlongY())
+        if (!scrollView->get_canScrollVertically())
             offset.y = 0.0f;
         SpringPanel* sp = SpringPanel::Begin(
             p->get_gameObject(), pt->TransformGetLocalPosition() - Vector3{offset.x, offset.y, 0.0f}, snapStrength);
@@ -552,7 +552,7 @@ void CenteringWrapList::OnEnable()
 {
     if (Live(scrollView))
     {
-        scrollView->centringList = this;
+        scrollView->centeringComponent = this;
         Recentre();
     }
 }
@@ -560,7 +560,7 @@ void CenteringWrapList::OnEnable()
 void CenteringWrapList::OnDisable()
 {
     if (Live(scrollView))
-        scrollView->centringList = nullptr;
+        scrollView->centeringComponent = nullptr;
 }
 
 void CenteringWrapList::OnValidate()

@@ -60,7 +60,7 @@ void GameDragScrollView::OnDisable()
     if (pressed && Live(currentTarget) && !Live(currentTarget->GetComponentInChildren<UIWrapContent>(true)) &&
         !Live(currentTarget->GetComponentInChildren<UIRecyclingWrapContent>(true)))
     {
-        currentTarget->OnPressInput(false);
+        currentTarget->Press(false);
         currentTarget = nullptr;
     }
 }
@@ -75,7 +75,7 @@ void GameDragScrollView::OnPress(bool isPressed)
     }
     if (!Live(scrollView) || !UITools::GetActiveBehaviour(this))
         return;
-    scrollView->OnPressInput(isPressed);
+    scrollView->Press(isPressed);
     if (!isPressed && autoFound)
     {
         scrollView = UITools::FindInParents<GameScrollView>(get_transform());
@@ -86,19 +86,19 @@ void GameDragScrollView::OnPress(bool isPressed)
 void GameDragScrollView::OnDrag(Vector2)
 {
     if (Live(scrollView) && UITools::GetActiveBehaviour(this))
-        scrollView->OnDragInput();
+        scrollView->Drag();
 }
 
 void GameDragScrollView::OnScroll(float delta)
 {
     if (Live(scrollView) && UITools::GetActiveBehaviour(this))
-        scrollView->OnWheelInput(delta);
+        scrollView->Scroll(delta);
 }
 
 void GameDragScrollView::OnPan(Vector2 delta)
 {
     if (Live(scrollView) && UITools::GetActiveBehaviour(this))
-        scrollView->OnPanInput(delta);
+        scrollView->OnPanEvent(delta);
 }
 
 void GameDragScrollView::DefineClass(ro2ded::ClassBuilder<GameDragScrollView>& c)

@@ -17,17 +17,23 @@
 #include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/LabelSpacingAdjuster.h"
 #include "game/Utilities/LabelSpriteBinder.h"
+#include "game/Utilities/MaterialAnimators.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
 #include "game/Utilities/NoticeStack.h"
+#include "game/Utilities/PathLine.h"
 #include "game/Utilities/PlatformRequestBridge.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/RecyclingListView.h"
 #include "game/Utilities/SceneObjectHelpers.h"
 #include "game/Utilities/ShaderReplacement.h"
+#include "game/Utilities/SmallComponents.h"
 #include "game/Utilities/SmallRecords.h"
 #include "game/Utilities/TrafficStats.h"
 #include "game/Utilities/UIDebugOverlay.h"
+#include "game/Utilities/UISnapScroller.h"
+#include "game/Utilities/UISpriteEmitter.h"
+#include "game/Utilities/UISpriteParticle.h"
 #include "game/Utilities/VectorUtil.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
@@ -47,8 +53,15 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink, ShaderReplacement>();
     ro2ded::DefineClasses<GameScrollView::Notification, GameScrollView, CenteringWrapList::ItemInit,
-                          CenteringWrapList::ObjectCallback, CenteringWrapList, GameDragScrollView,
-                          GameCenterOnClick>();
+                          CenteringWrapList::ObjectCallback, CenteringWrapList, GameDragScrollView, GameCenterOnClick,
+                          UISnapScroller>();
+    ro2ded::DefineClasses<ListDataSource, RecyclingListView, FloatingTextEntry, FloatingText, NoticeItem, NoticeStack,
+                          LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter>();
+    ro2ded::DefineClasses<SpriteSheetAnimator, ConstantRotator, MaterialScroller, MaterialFader, TextureScroller,
+                          ColorPair>();
+    ro2ded::DefineClasses<AutoDestroy, PersistAcrossScenes, ScrollRelay, PathLine, PathLineRefresher, Blinker,
+                          BlinkRoutine, EffectReplayer::FinishedCallback, EffectReplayer, BehaviourGroupToggle,
+                          DelayedAction, ContentEnvelope, CameraFacer, TextOf, IntArrayBody, ConstantSet>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
     ro2ded::DefineClasses<DownloadCompleteCallback, DownloadProgressCallback, DownloadErrorCallback,
                           UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();

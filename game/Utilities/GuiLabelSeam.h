@@ -9,14 +9,13 @@ namespace System
 struct String;
 }
 
-// The immediate-mode GUI's label drawing as the diagnostic overlays use it:
-// plain and layout labels, a vertical layout group, the GUI colour and the
-// label style's font size of the current skin. The managed GUI has no label
-// controls yet, so the calls go through this table; a null entry draws
+// The immediate-mode GUI's automatic layout as the frame-rate overlay uses
+// it: layout labels, a vertical layout group, the GUI colour and the label
+// style's font size of the current skin. The managed GUI has no automatic
+// layout yet, so the calls go through this table; a null entry draws
 // nothing. Tests install a recorder.
 struct GuiLabelSeam
 {
-    void (*GUILabel)(DazazEngine::Rect position, System::String* text) = nullptr;
     void (*GUILayoutLabel)(System::String* text) = nullptr;
     void (*GUILayoutBeginVertical)() = nullptr;
     void (*GUILayoutEndVertical)() = nullptr;

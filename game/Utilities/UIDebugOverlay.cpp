@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "game/Utilities/GuiLabelSeam.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/GUI.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
@@ -34,17 +34,13 @@ bool Flag(bool (*source)())
 // left; the next line starts 17 units lower.
 void ShadowedLine(DazazEngine::Rect& rect, System::String* text)
 {
-    const GuiLabelSeam& gui = GuiLabelSeam::Current();
-    if (gui.GUISetColor != nullptr)
-        gui.GUISetColor({0.0f, 0.0f, 0.0f, 1.0f});
-    if (gui.GUILabel != nullptr)
-        gui.GUILabel(rect, text);
+    using DazazEngine::GUI;
+    GUI::set_color({0.0f, 0.0f, 0.0f, 1.0f});
+    GUI::Label(rect, text);
     rect.m_YMin -= 1.0f;
     rect.m_XMin -= 1.0f;
-    if (gui.GUISetColor != nullptr)
-        gui.GUISetColor({1.0f, 1.0f, 1.0f, 1.0f});
-    if (gui.GUILabel != nullptr)
-        gui.GUILabel(rect, text);
+    GUI::set_color({1.0f, 1.0f, 1.0f, 1.0f});
+    GUI::Label(rect, text);
     rect.m_YMin += 18.0f;
     rect.m_XMin += 1.0f;
 }

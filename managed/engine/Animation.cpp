@@ -25,6 +25,7 @@ Call<bool(Animation*, System::String*)> isPlaying(ANIMATION_CALL("IsPlaying(Syst
 Call<bool(Animation*, PlayMode)> playDefault(ANIMATION_CALL("PlayDefaultAnimation(DazazEngine.PlayMode)"));
 Call<bool(Animation*, System::String*, PlayMode)> play(ANIMATION_CALL("Play(System.String,DazazEngine.PlayMode)"));
 Call<void(Animation*)> sample(ANIMATION_CALL("Sample()"));
+Call<void(Animation*)> stop(ANIMATION_CALL("Stop()"));
 Call<int32_t(Animation*)> getStateCount(ANIMATION_CALL("GetStateCount()"));
 Call<AnimationState*(Animation*, int32_t)> getStateAtIndex(ANIMATION_CALL("GetStateAtIndex(System.Int32)"));
 #undef ANIMATION_CALL
@@ -75,6 +76,10 @@ bool Animation::PlayNamed(System::String* name)
 void Animation::Sample()
 {
     AnimationCalls::sample(this);
+}
+void Animation::Stop()
+{
+    AnimationCalls::stop(this);
 }
 int32_t Animation::GetStateCount()
 {
@@ -148,6 +153,7 @@ void Animation::DefineClass(ro2ded::ClassBuilder<Animation>& c)
         .Method("Play", &Animation::Play)
         .Method("Play", &Animation::PlayNamed)
         .Method("Sample", &Animation::Sample)
+        .Method("Stop", &Animation::Stop)
         .Method("GetStateCount", &Animation::GetStateCount)
         .Method("GetStateAtIndex", &Animation::GetStateAtIndex)
         .Override(System::Collections::IEnumerable::GetEnumeratorSlot, &Animation::GetEnumerator);

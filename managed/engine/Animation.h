@@ -51,6 +51,8 @@ struct Animation : Behaviour
     // The default clip.
     bool Play();
     bool PlayNamed(System::String* name);
+    // Stops every playing state.
+    void Stop();
     void Sample();
     int32_t GetStateCount();
     AnimationState* GetStateAtIndex(int32_t index);

@@ -16,6 +16,8 @@ Call<void(Animator*, int32_t, AnimatorStateInfo*)>
 Call<void(Animator*, float)> update(ANIMATOR_CALL("Update(System.Single)"));
 Call<void(Animator*, System::String*, int32_t, float)>
     play(ANIMATOR_CALL("Play(System.String,System.Int32,System.Single)"));
+Call<void(Animator*, int32_t, int32_t, float)> playHash(ANIMATOR_CALL("Play(System.Int32,System.Int32,System.Single)"));
+Call<void(Animator*, float)> setSpeed(ANIMATOR_CALL("set_speed(System.Single)"));
 Call<int32_t(Animator*)> getCullingMode(ANIMATOR_CALL("get_cullingMode()"));
 Call<void(Animator*, int32_t)> setCullingMode(ANIMATOR_CALL("set_cullingMode(System.Int32)"));
 Call<bool(Animator*)> hasBoundPlayables(ANIMATOR_CALL("get_hasBoundPlayables()"));
@@ -39,6 +41,16 @@ void Animator::Update(float deltaTime)
 void Animator::Play(System::String* stateName, int32_t layer, float normalizedTime)
 {
     AnimatorCalls::play(this, stateName, layer, normalizedTime);
+}
+
+void Animator::PlayHash(int32_t stateNameHash, int32_t layer, float normalizedTime)
+{
+    AnimatorCalls::playHash(this, stateNameHash, layer, normalizedTime);
+}
+
+void Animator::set_speed(float speed)
+{
+    AnimatorCalls::setSpeed(this, speed);
 }
 
 int32_t Animator::get_cullingMode()
@@ -90,6 +102,8 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo)
         .Method("Update", &Animator::Update)
         .Method("Play", &Animator::Play)
+        .Method("Play", &Animator::PlayHash)
+        .Method("set_speed", &Animator::set_speed)
         .Method("get_cullingMode", &Animator::get_cullingMode)
         .Method("set_cullingMode", &Animator::set_cullingMode)
         .Method("get_hasBoundPlayables", &Animator::get_hasBoundPlayables)

@@ -31,6 +31,8 @@ struct Animator : Behaviour
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
     void Update(float deltaTime);
     void Play(System::String* stateName, int32_t layer, float normalizedTime);
+    void PlayHash(int32_t stateNameHash, int32_t layer, float normalizedTime);
+    void set_speed(float speed);
     // 0 always animates; 1 and 2 cut work while no renderer is visible.
     int32_t get_cullingMode();
     void set_cullingMode(int32_t mode);

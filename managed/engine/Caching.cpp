@@ -45,6 +45,16 @@ bool Caching::MarkAsUsed(System::String* url, Hash128 hash)
 {
     return CachingCalls::markAsUsed(url, &hash);
 }
+bool Caching::CachingIsVersionCached(System::String* url, int32_t version)
+{
+    Hash128 hash{0, 0, 0, uint32_t(version)};
+    return CachingCalls::isVersionCached(url, &hash);
+}
+bool Caching::CachingMarkAsUsed(System::String* url, int32_t version)
+{
+    Hash128 hash{0, 0, 0, uint32_t(version)};
+    return CachingCalls::markAsUsed(url, &hash);
+}
 int64_t Caching::get_spaceFree()
 {
     return CachingCalls::spaceFree();
@@ -98,6 +108,8 @@ void Caching::DefineClass(ro2ded::ClassBuilder<Caching>& c)
         .Method("CleanCache", &Caching::CleanCache)
         .Method("IsVersionCached", &Caching::IsVersionCached)
         .Method("MarkAsUsed", &Caching::MarkAsUsed)
+        .Method("IsVersionCached", &Caching::CachingIsVersionCached)
+        .Method("MarkAsUsed", &Caching::CachingMarkAsUsed)
         .Method("get_spaceFree", &Caching::get_spaceFree)
         .Method("get_maximumAvailableDiskSpace", &Caching::get_maximumAvailableDiskSpace)
         .Method("set_maximumAvailableDiskSpace", &Caching::set_maximumAvailableDiskSpace)

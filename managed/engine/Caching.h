@@ -16,6 +16,9 @@ struct Caching : System::Object
     static bool CleanCacheInternal(int32_t seconds);
     static bool IsVersionCached(System::String* url, Hash128 hash);
     static bool MarkAsUsed(System::String* url, Hash128 hash);
+    // A plain version number is the hash (0, 0, 0, version).
+    static bool CachingIsVersionCached(System::String* url, int32_t version);
+    static bool CachingMarkAsUsed(System::String* url, int32_t version);
     static int64_t get_spaceFree();
     static int64_t get_maximumAvailableDiskSpace();
     static void set_maximumAvailableDiskSpace(int64_t bytes);

@@ -37,6 +37,7 @@
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUILayout.h"
 #include "managed/engine/GUILayoutOption.h"
+#include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
@@ -91,6 +92,7 @@
 #include "managed/engine/StateMachineBehaviour.h"
 #include "managed/engine/StaticBatchingHelper.h"
 #include "managed/engine/SystemInfo.h"
+#include "managed/engine/Terrain.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/TextGenerator.h"
 #include "managed/engine/TextMesh.h"
@@ -160,7 +162,7 @@ void DefineEngineAssembly()
                           PropertyAttribute, IntPropertyAttribute, StringAttribute, StringFlagAttribute,
                           OptionalStringFlagAttribute, OptionalStringAttribute, PlainAttribute, SecondPlainAttribute,
                           HeadingAttribute, SpacingAttribute, HoverTextAttribute, HelpURLAttribute, HideInInspector,
-                          DocsExclusionAttribute, ImageEffectOpaque, ImageEffectTransformsToLDR,
+                          DocsExclusionAttribute, ImageEffectOpaque, ImageEffectTransformsToLDR, RPC,
                           ParameterDefaultAttribute, Serialization::FormerlySerializedAsAttribute>();
     ro2ded::DefineClasses<FontStyle, CharacterInfo, Font, Font::FontRebuildCallback, Font::TextureRebuiltHandler>();
     ro2ded::DefineClasses<RectTransform, RectTransform::DrivenPropertiesHandler, DrivenRectTracker,
@@ -175,6 +177,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleEmitter>();
+    ro2ded::DefineClasses<TreeInstance, TerrainData, Terrain, WindZoneMode, WindZone>();
     ro2ded::DefineClasses<Plane, GeometryUtility>();
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();
     ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,
@@ -184,10 +187,12 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<BillboardAsset, BillboardRenderer>();
     ro2ded::DefineClasses<MeshSubsetCombineUtility, MeshSubsetCombineUtility::MeshInstance,
                           MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper>();
-    ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
-                          GUI::WindowFunction, SliderState>();
+    ro2ded::DefineClasses<GUISettings, GUISkin, GUISkin::SkinChangedDelegate, GUISkin::StyleEnumerator,
+                          ExitGUIException, GUIUtility, GUIClip, GUI, GUI::WindowFunction, SliderState,
+                          GUITargetAttribute>();
     ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
-    ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout>();
+    ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout,
+                          GUILayoutUtility>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<FogMode, Rendering::AmbientMode, Rendering::DefaultReflectionMode, RenderSettings,

@@ -125,6 +125,10 @@ void ImageEffectOpaque::DefineClass(ro2ded::ClassBuilder<ImageEffectOpaque>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "ImageEffectOpaque").Parent<System::Attribute>().Constructor<>();
 }
+void RPC::DefineClass(ro2ded::ClassBuilder<RPC>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "RPC").Parent<System::Attribute>().Constructor<>();
+}
 void ImageEffectTransformsToLDR::DefineClass(ro2ded::ClassBuilder<ImageEffectTransformsToLDR>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "ImageEffectTransformsToLDR").Parent<System::Attribute>().Constructor<>();

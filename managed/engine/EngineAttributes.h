@@ -118,6 +118,12 @@ struct ImageEffectOpaque : System::Attribute
 {
     static void DefineClass(ro2ded::ClassBuilder<ImageEffectOpaque>& c);
 };
+// On a script method: the method may be called remotely by name (legacy
+// networking).
+struct RPC : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<RPC>& c);
+};
 // On a script's OnRenderImage: the effect's output is no longer HDR.
 struct ImageEffectTransformsToLDR : System::Attribute
 {

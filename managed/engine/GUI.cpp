@@ -1,6 +1,9 @@
 #include "managed/engine/GUI.h"
 
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Event.h"
+#include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/Material.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -8,6 +11,9 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/RuntimeClass.h"
+#include "platform/ro2ded/System/Enum.h"
+
+#include <string>
 
 namespace DazazEngine
 {
@@ -18,6 +24,7 @@ Call<int32_t()> getGUIDepth("DazazEngine.GUIUtility::Internal_GetGUIDepth()");
 Call<GUISkin*(int32_t)> getDefaultSkin("DazazEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)");
 Call<void()> exitGUI("DazazEngine.GUIUtility::Internal_ExitGUI()");
 Call<void(Font*)> setDefaultFont("DazazEngine.GUIStyle::SetDefaultFont(DazazEngine.Font)");
+Call<float()> getCursorFlashSpeed("DazazEngine.GUISettings::Internal_GetCursorFlashSpeed()");
 Call<void(Matrix4x4*)> getMatrix("DazazEngine.GUIClip::INTERNAL_CALL_GetMatrix(DazazEngine.Matrix4x4&)");
 Call<void(Matrix4x4*)> setMatrix("DazazEngine.GUIClip::INTERNAL_CALL_SetMatrix(DazazEngine.Matrix4x4&)");
 Call<System::String*()> getTooltip("DazazEngine.GUI::Internal_GetTooltip()");
@@ -79,6 +86,175 @@ int32_t NameHash(const char* name)
 } // namespace GUICalls
 
 // ---------------------------------------------------------------- GUISkin
+
+float GUISettings::get_cursorFlashSpeed()
+{
+    return m_CursorFlashSpeed >= 0.0f ? m_CursorFlashSpeed : GUICalls::getCursorFlashSpeed();
+}
+
+void GUISettings::DefineClass(ro2ded::ClassBuilder<GUISettings>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "GUISettings")
+        .Sealed()
+        .Field("m_DoubleClickSelectsWord", &GUISettings::m_DoubleClickSelectsWord, ro2ded::kFieldPrivate)
+        .Field("m_TripleClickSelectsLine", &GUISettings::m_TripleClickSelectsLine, ro2ded::kFieldPrivate)
+        .Field("m_CursorColor", &GUISettings::m_CursorColor, ro2ded::kFieldPrivate)
+        .Field("m_CursorFlashSpeed", &GUISettings::m_CursorFlashSpeed, ro2ded::kFieldPrivate)
+        .Field("m_SelectionColor", &GUISettings::m_SelectionColor, ro2ded::kFieldPrivate)
+        .Constructor<>()
+        .Method("get_doubleClickSelectsWord", &GUISettings::get_doubleClickSelectsWord)
+        .Method("set_doubleClickSelectsWord", &GUISettings::set_doubleClickSelectsWord)
+        .Method("get_tripleClickSelectsLine", &GUISettings::get_tripleClickSelectsLine)
+        .Method("set_tripleClickSelectsLine", &GUISettings::set_tripleClickSelectsLine)
+        .Method("get_cursorColor", &GUISettings::get_cursorColor)
+        .Method("set_cursorColor", &GUISettings::set_cursorColor)
+        .Method("get_cursorFlashSpeed", &GUISettings::get_cursorFlashSpeed)
+        .Method("set_cursorFlashSpeed", &GUISettings::set_cursorFlashSpeed)
+        .Method("get_selectionColor", &GUISettings::get_selectionColor)
+        .Method("set_selectionColor", &GUISettings::set_selectionColor);
+}
+
+GUISkin::GUISkin() : m_Settings(ro2ded::New<GUISettings>())
+{
+    m_CustomStyles = System::ArrayOf<GUIStyle*>::New(1);
+}
+
+void GUISkin::set_font(Font* value)
+{
+    m_Font = value;
+    if (DazazEngine::Object::ObjectEqual(current, this))
+        GUICalls::setDefaultFont(m_Font);
+    Apply();
+}
+
+void GUISkin::Apply()
+{
+    if (m_CustomStyles == nullptr)
+        Debug::DebugLog(System::String::New("customStyles is null"));
+    BuildStyleCache();
+}
+
+void GUISkin::BuildStyleCache()
+{
+    // Cache order, which is not the declaration order (window before the text
+    // styles); each built-in takes the name of its role.
+    struct Role
+    {
+        GUIStyle* GUISkin::*field;
+        const char* name;
+    };
+    static constexpr Role kRoles[kBuiltinStyleCount] = {
+        {&GUISkin::m_Box, "box"},
+        {&GUISkin::m_Button, "button"},
+        {&GUISkin::m_Toggle, "toggle"},
+        {&GUISkin::m_Label, "label"},
+        {&GUISkin::m_Window, "window"},
+        {&GUISkin::m_TextField, "textfield"},
+        {&GUISkin::m_TextArea, "textarea"},
+        {&GUISkin::m_HorizontalSlider, "horizontalslider"},
+        {&GUISkin::m_HorizontalSliderThumb, "horizontalsliderthumb"},
+        {&GUISkin::m_VerticalSlider, "verticalslider"},
+        {&GUISkin::m_VerticalSliderThumb, "verticalsliderthumb"},
+        {&GUISkin::m_HorizontalScrollbar, "horizontalscrollbar"},
+        {&GUISkin::m_HorizontalScrollbarThumb, "horizontalscrollbarthumb"},
+        {&GUISkin::m_HorizontalScrollbarLeftButton, "horizontalscrollbarleftbutton"},
+        {&GUISkin::m_HorizontalScrollbarRightButton, "horizontalscrollbarrightbutton"},
+        {&GUISkin::m_VerticalScrollbar, "verticalscrollbar"},
+        {&GUISkin::m_VerticalScrollbarThumb, "verticalscrollbarthumb"},
+        {&GUISkin::m_VerticalScrollbarUpButton, "verticalscrollbarupbutton"},
+        {&GUISkin::m_VerticalScrollbarDownButton, "verticalscrollbardownbutton"},
+        {&GUISkin::m_ScrollView, "scrollview"},
+    };
+    for (const Role& role : kRoles)
+        if (this->*role.field == nullptr)
+            this->*role.field = ro2ded::New<GUIStyle>();
+    m_Styles = ro2ded::New<StyleTable>();
+    for (const Role& role : kRoles)
+    {
+        System::String* name = System::String::New(role.name);
+        m_Styles->set_Item(name->ToUpperInvariant(), this->*role.field);
+        (this->*role.field)->set_name(name);
+    }
+    if (m_CustomStyles != nullptr)
+        for (int32_t i = 0; i < m_CustomStyles->get_Length(); ++i)
+            if (GUIStyle* style = m_CustomStyles->At(i))
+                m_Styles->set_Item(ro2ded::NullCheck(style->get_name())->ToUpperInvariant(), style);
+    GUIStyle* error = get_error();
+    error->set_stretchHeight(true);
+    error->get_normal()->set_textColor(Color{1.0f, 0.0f, 0.0f, 1.0f});
+}
+
+GUIStyle* GUISkin::FindStyle(System::String* styleName)
+{
+    if (!DazazEngine::Object::ObjectToBool(this))
+    {
+        Debug::DebugLogError(System::String::New("GUISkin is NULL"));
+        return nullptr;
+    }
+    if (m_Styles == nullptr)
+        BuildStyleCache();
+    GUIStyle* style = nullptr;
+    m_Styles->TryGetValue(ro2ded::NullCheck(styleName)->ToUpperInvariant(), style);
+    return style;
+}
+
+GUIStyle* GUISkin::GetStyle(System::String* styleName)
+{
+    if (GUIStyle* style = FindStyle(styleName))
+        return style;
+    System::String* skinName = get_name();
+    Event* event = Event::get_current();
+    const int64_t type = event != nullptr ? int64_t(event->get_type()) : 0;
+    Debug::DebugLogWarningWithContext(
+        System::String::New("Unable to find style '" + styleName->ToUtf8() + "' in skin '" +
+                            (skinName != nullptr ? skinName->ToUtf8() : std::string()) + "' " +
+                            ro2ded::FormatEnumValue(ro2ded::ClassOf<EventType>(), type)),
+        nullptr);
+    return get_error();
+}
+
+System::Collections::IEnumerator* GUISkin::GetEnumerator()
+{
+    if (m_Styles == nullptr)
+        BuildStyleCache();
+    auto* walk = ro2ded::New<StyleEnumerator>();
+    walk->styles = System::ArrayOf<GUIStyle*>::New(m_Styles->get_Count());
+    int32_t i = 0;
+    for (auto entry : *m_Styles)
+        walk->styles->At(i++) = entry.value;
+    return ro2ded::AsInterface<System::Collections::IEnumerator>(walk);
+}
+
+bool GUISkin::StyleEnumerator::MoveNext()
+{
+    return ++index < styles->get_Length();
+}
+
+System::Object* GUISkin::StyleEnumerator::get_Current()
+{
+    if (index < 0 || index >= styles->get_Length())
+        ro2ded::RaiseInvalidOperationException("Enumeration has either not started or has already finished.");
+    return styles->At(index);
+}
+
+void GUISkin::StyleEnumerator::DefineClass(ro2ded::ClassBuilder<StyleEnumerator>& c)
+{
+    typedef System::Collections::IEnumerator IEnumerator;
+    c.NestedIn<GUISkin>("StyleEnumerator")
+        .Implements<IEnumerator>()
+        .Field("styles", &StyleEnumerator::styles, ro2ded::kFieldPrivate)
+        .Field("index", &StyleEnumerator::index, ro2ded::kFieldPrivate)
+        .Override(IEnumerator::MoveNextSlot, &StyleEnumerator::MoveNext)
+        .Override(IEnumerator::get_CurrentSlot, &StyleEnumerator::get_Current)
+        .Override(IEnumerator::ResetSlot, &StyleEnumerator::Reset);
+}
+
+GUIStyle* GUISkin::get_error()
+{
+    if (s_Error == nullptr)
+        s_Error = ro2ded::New<GUIStyle>();
+    return s_Error;
+}
 
 void GUISkin::GUISkinActivate()
 {
@@ -192,14 +368,80 @@ void GUISkin::DefineClass(ro2ded::ClassBuilder<GUISkin>& c)
     c.Name(kEngineAssembly, kEngineNamespace, "GUISkin")
         .Parent<ScriptableObject>()
         .Field("m_Font", &GUISkin::m_Font, ro2ded::kFieldPrivate)
+        .Field("m_box", &GUISkin::m_Box, ro2ded::kFieldPrivate)
+        .Field("m_button", &GUISkin::m_Button, ro2ded::kFieldPrivate)
+        .Field("m_toggle", &GUISkin::m_Toggle, ro2ded::kFieldPrivate)
+        .Field("m_label", &GUISkin::m_Label, ro2ded::kFieldPrivate)
+        .Field("m_textField", &GUISkin::m_TextField, ro2ded::kFieldPrivate)
+        .Field("m_textArea", &GUISkin::m_TextArea, ro2ded::kFieldPrivate)
+        .Field("m_window", &GUISkin::m_Window, ro2ded::kFieldPrivate)
+        .Field("m_horizontalSlider", &GUISkin::m_HorizontalSlider, ro2ded::kFieldPrivate)
+        .Field("m_horizontalSliderThumb", &GUISkin::m_HorizontalSliderThumb, ro2ded::kFieldPrivate)
+        .Field("m_verticalSlider", &GUISkin::m_VerticalSlider, ro2ded::kFieldPrivate)
+        .Field("m_verticalSliderThumb", &GUISkin::m_VerticalSliderThumb, ro2ded::kFieldPrivate)
+        .Field("m_horizontalScrollbar", &GUISkin::m_HorizontalScrollbar, ro2ded::kFieldPrivate)
+        .Field("m_horizontalScrollbarThumb", &GUISkin::m_HorizontalScrollbarThumb, ro2ded::kFieldPrivate)
+        .Field("m_horizontalScrollbarLeftButton", &GUISkin::m_HorizontalScrollbarLeftButton, ro2ded::kFieldPrivate)
+        .Field("m_horizontalScrollbarRightButton", &GUISkin::m_HorizontalScrollbarRightButton, ro2ded::kFieldPrivate)
+        .Field("m_verticalScrollbar", &GUISkin::m_VerticalScrollbar, ro2ded::kFieldPrivate)
+        .Field("m_verticalScrollbarThumb", &GUISkin::m_VerticalScrollbarThumb, ro2ded::kFieldPrivate)
+        .Field("m_verticalScrollbarUpButton", &GUISkin::m_VerticalScrollbarUpButton, ro2ded::kFieldPrivate)
+        .Field("m_verticalScrollbarDownButton", &GUISkin::m_VerticalScrollbarDownButton, ro2ded::kFieldPrivate)
+        .Field("m_ScrollView", &GUISkin::m_ScrollView, ro2ded::kFieldPrivate)
+        .Field("m_CustomStyles", &GUISkin::m_CustomStyles, ro2ded::kFieldPrivate)
+        .Field("m_Settings", &GUISkin::m_Settings, ro2ded::kFieldPrivate)
+        .Field("m_Styles", &GUISkin::m_Styles, ro2ded::kFieldPrivate)
         .StaticField("current", &GUISkin::current, ro2ded::kFieldPrivate)
+        .StaticField("s_Error", &GUISkin::s_Error, ro2ded::kFieldPrivate)
         .StaticField("m_SkinChanged", &GUISkin::m_SkinChanged, ro2ded::kFieldPrivate)
         .Constructor<>()
         .Method("get_font", &GUISkin::get_font)
+        .Method("set_font", &GUISkin::set_font)
+        .Method("get_box", &GUISkin::get_box)
+        .Method("get_button", &GUISkin::get_button)
+        .Method("get_label", &GUISkin::get_label)
+        .Method("get_customStyles", &GUISkin::get_customStyles)
+        .Method("set_customStyles", &GUISkin::set_customStyles)
+        .Method("get_settings", &GUISkin::get_settings)
+        .Method("OnEnable", &GUISkin::OnEnable)
+        .Method("Apply", &GUISkin::Apply)
+        .Method("FindStyle", &GUISkin::FindStyle)
+        .Method("GetStyle", &GUISkin::GetStyle)
+        .Method("get_error", &GUISkin::get_error)
+        .Method("GetEnumerator", &GUISkin::GetEnumerator)
         .Method("MakeCurrent", &GUISkin::GUISkinActivate);
 }
 
 // ---------------------------------------------------------------- GUIUtility
+
+int32_t GUITargetAttribute::GetGUITargetAttrValue(System::Type* klass, System::String* methodName)
+{
+    ::RuntimeClass* owner = System::Type::GetClass(ro2ded::NullCheck(klass));
+    const std::string name = ro2ded::NullCheck(methodName)->ToUtf8();
+    const ro2ded::MethodInfo* method = owner != nullptr ? ro2ded::FindMethod(owner, name.c_str()) : nullptr;
+    if (method == nullptr || method->IsStatic())
+        return -1;
+    ::RuntimeClass* const exact = ro2ded::ClassOf<GUITargetAttribute>();
+    for (const ro2ded::CustomAttribute& attribute : const_cast<ro2ded::MethodInfo*>(method)->customAttributes)
+    {
+        if (attribute.klass() != exact)
+            continue;
+        auto& entry = const_cast<ro2ded::CustomAttribute&>(attribute);
+        if (entry.instance == nullptr)
+            entry.instance = entry.create();
+        return static_cast<GUITargetAttribute*>(static_cast<System::Object*>(entry.instance))->displayMask;
+    }
+    return -1;
+}
+
+void GUITargetAttribute::DefineClass(ro2ded::ClassBuilder<GUITargetAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "GUITargetAttribute")
+        .Parent<System::Attribute>()
+        .Field("displayMask", &GUITargetAttribute::displayMask)
+        .Constructor<>()
+        .Method("GetGUITargetAttrValue", &GUITargetAttribute::GetGUITargetAttrValue);
+}
 
 void ExitGUIException::DefineClass(ro2ded::ClassBuilder<ExitGUIException>& c)
 {
@@ -224,16 +466,32 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILa
     // A null skin falls back to the default skin of the new mode.
     GUI::GUISetSkin(nullptr);
     guiIsExiting = false;
-    // Automatic layout (useGUILayout) has no layout cache to start yet.
-    (void)useGUILayout;
+    if (useGUILayout != 0)
+        GUILayoutUtility::Begin(instanceID);
     GUI::GUISetChanged(false);
 }
 
 void GUIUtility::EndGUI(int32_t layoutType)
 {
-    // The layout pass and the content cache are not kept yet; only the exit
-    // notice remains, which runs whatever happened.
-    (void)layoutType;
+    // The exit notice runs whatever happened; a failure is passed on after it.
+    try
+    {
+        const EventType type = ro2ded::NullCheck(Event::get_current())->get_type();
+        if (layoutType != 0 && type == EventType::Layout)
+        {
+            if (layoutType == 1)
+                GUILayoutUtility::Layout();
+            else if (layoutType == 2)
+                GUILayoutUtility::LayoutFullScreen();
+        }
+        GUILayoutUtility::SelectIDList(s_OwnerInstanceId, false);
+        GUIContent::ClearStaticCache();
+    }
+    catch (...)
+    {
+        GUICalls::exitGUI();
+        throw;
+    }
     GUICalls::exitGUI();
 }
 
@@ -258,9 +516,8 @@ bool GUIUtility::IsExitGUIException(System::Exception* exception)
     if (exception == nullptr)
         return false;
     // Exceptions thrown inside a reflective call arrive wrapped once per call.
-    static ::RuntimeClass* const wrapper =
-        ro2ded::FindClassInOpenedImages("System.Reflection", "TargetInvocationException");
-    while (wrapper != nullptr && ro2ded::GetObjectClass(exception) == wrapper)
+    ::RuntimeClass* const wrapper = ro2ded::ClassOf<System::Reflection::TargetInvocationException>();
+    while (ro2ded::GetObjectClass(exception) == wrapper)
     {
         exception = exception->get_InnerException();
         if (exception == nullptr)
@@ -329,7 +586,17 @@ void GUIUtility::DefineClass(ro2ded::ClassBuilder<GUIUtility>& c)
         .Method("get_keyboardControl", &GUIUtility::get_keyboardControl)
         .Method("set_keyboardControl", &GUIUtility::set_keyboardControl)
         .Method("get_systemCopyBuffer", &GUIUtility::get_systemCopyBuffer)
-        .Method("set_systemCopyBuffer", &GUIUtility::set_systemCopyBuffer);
+        .Method("set_systemCopyBuffer", &GUIUtility::set_systemCopyBuffer)
+        .Method("get_hasModalWindow", &GUIUtility::get_hasModalWindow)
+        .Method("get_mouseUsed", &GUIUtility::get_mouseUsed)
+        .Method("set_mouseUsed", &GUIUtility::set_mouseUsed)
+        .Method("GetStateObject", &GUIUtility::GetStateObject)
+        .Method("QueryStateObject", &GUIUtility::QueryStateObject)
+        .Method("GUIToScreenPoint", &GUIUtility::GUIToScreenPoint)
+        .Method("ScreenToGUIPoint", &GUIUtility::ScreenToGUIPoint)
+        .Method("ScreenToGUIRect", &GUIUtility::ScreenToGUIRect)
+        .Method("RotateAroundPivot", &GUIUtility::RotateAroundPivot)
+        .Method("ScaleAroundPivot", &GUIUtility::ScaleAroundPivot);
 }
 
 // ---------------------------------------------------------------- GUIClip
@@ -523,6 +790,23 @@ void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
         .Method("FocusControl", &GUI::FocusControl)
         .Method("Internal_DoWindow", &GUI::Internal_DoWindow)
         .Method("Internal_DoModalWindow", &GUI::Internal_DoModalWindow)
-        .Method("CallWindowDelegate", &GUI::CallWindowDelegate);
+        .Method("CallWindowDelegate", &GUI::CallWindowDelegate)
+        .Method("get_enabled", &GUI::get_enabled)
+        .Method("set_enabled", &GUI::set_enabled)
+        .Method("get_depth", &GUI::get_depth)
+        .Method("set_depth", &GUI::set_depth)
+        .Method("get_color", &GUI::get_color)
+        .Method("set_color", &GUI::set_color)
+        .Method("set_tooltip", &GUI::set_tooltip)
+        .Method("Label", static_cast<void (*)(Rect, System::String*)>(&GUI::Label))
+        .Method("Label", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::Label))
+        .Method("Box", static_cast<void (*)(Rect, System::String*)>(&GUI::Box))
+        .Method("Button", static_cast<bool (*)(Rect, System::String*)>(&GUI::Button))
+        .Method("Button", static_cast<bool (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::Button))
+        .Method("DrawTexture", &GUI::DrawTexture)
+        .Method("HorizontalSlider", static_cast<float (*)(Rect, float, float, float)>(&GUI::HorizontalSlider))
+        .Method("BeginGroup", static_cast<void (*)(Rect)>(&GUI::BeginGroup))
+        .Method("EndGroup", &GUI::EndGroup)
+        .Method("EndScrollView", static_cast<void (*)()>(&GUI::EndScrollView));
 }
 } // namespace DazazEngine

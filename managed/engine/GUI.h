@@ -9,10 +9,14 @@
 #include "managed/engine/Object.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/DateTime.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Type.h"
 
 // The managed immediate-mode GUI: the GUI's static state (scroll timing, the
 // current skin, the control-kind hints), the skin guard that keeps skin access
@@ -21,25 +25,165 @@
 namespace DazazEngine
 {
 struct Material;
-// A skin: the default font of GUI text, made current by the GUI's skin setter.
+struct GuiScrollRecord;
+struct GUIStyle;
+struct Texture;
+
+// The text-editing settings of a skin.
+struct GUISettings : System::Object
+{
+    bool m_DoubleClickSelectsWord = true;
+    bool m_TripleClickSelectsLine = true;
+    Color m_CursorColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_CursorFlashSpeed = -1.0f;
+    Color m_SelectionColor{0.5f, 0.5f, 1.0f, 1.0f};
+
+    bool get_doubleClickSelectsWord() { return m_DoubleClickSelectsWord; }
+    void set_doubleClickSelectsWord(bool value) { m_DoubleClickSelectsWord = value; }
+    bool get_tripleClickSelectsLine() { return m_TripleClickSelectsLine; }
+    void set_tripleClickSelectsLine(bool value) { m_TripleClickSelectsLine = value; }
+    Color get_cursorColor() { return m_CursorColor; }
+    void set_cursorColor(Color value) { m_CursorColor = value; }
+    Color get_selectionColor() { return m_SelectionColor; }
+    void set_selectionColor(Color value) { m_SelectionColor = value; }
+    // A negative stored speed reads as the platform's.
+    float get_cursorFlashSpeed();
+    void set_cursorFlashSpeed(float value) { m_CursorFlashSpeed = value; }
+
+    static void DefineClass(ro2ded::ClassBuilder<GUISettings>& c);
+};
+
+// A skin: the styles of the built-in controls, extra named styles, the
+// default font of GUI text and the text-editing settings.
 struct GUISkin : ScriptableObject
 {
     struct SkinChangedDelegate : ro2ded::DelegateType<SkinChangedDelegate, void()>
     {
         static void DefineClass(ro2ded::ClassBuilder<SkinChangedDelegate>& c);
     };
+    using StyleTable = System::Collections::Generic::Dictionary<System::String*, GUIStyle*>;
+    // Walks a copy of the style cache taken when it was made.
+    struct StyleEnumerator : System::Object
+    {
+        System::ArrayOf<GUIStyle*>* styles = nullptr;
+        int32_t index = -1;
+
+        bool MoveNext();
+        // InvalidOperationException before the first or after the last style.
+        System::Object* get_Current();
+        void Reset() { index = -1; }
+
+        static void DefineClass(ro2ded::ClassBuilder<StyleEnumerator>& c);
+    };
+    static constexpr int kBuiltinStyleCount = 20;
 
     Font* m_Font = nullptr;
+    // The built-in styles in declaration order (box .. scrollView).
+    GUIStyle *m_Box = nullptr, *m_Button = nullptr, *m_Toggle = nullptr, *m_Label = nullptr, *m_TextField = nullptr,
+             *m_TextArea = nullptr, *m_Window = nullptr, *m_HorizontalSlider = nullptr,
+             *m_HorizontalSliderThumb = nullptr, *m_VerticalSlider = nullptr, *m_VerticalSliderThumb = nullptr,
+             *m_HorizontalScrollbar = nullptr, *m_HorizontalScrollbarThumb = nullptr,
+             *m_HorizontalScrollbarLeftButton = nullptr, *m_HorizontalScrollbarRightButton = nullptr,
+             *m_VerticalScrollbar = nullptr, *m_VerticalScrollbarThumb = nullptr,
+             *m_VerticalScrollbarUpButton = nullptr, *m_VerticalScrollbarDownButton = nullptr, *m_ScrollView = nullptr;
+    System::ArrayOf<GUIStyle*>* m_CustomStyles = nullptr;
+    GUISettings* m_Settings = nullptr;
+    // Upper-cased names to styles, in cache order; rebuilt whole on change.
+    StyleTable* m_Styles = nullptr;
 
     // The skin made current last; null until one is.
     static inline GUISkin* current = nullptr;
+    static inline GUIStyle* s_Error = nullptr;
     static inline SkinChangedDelegate* m_SkinChanged = nullptr;
 
+    GUISkin();
+
     Font* get_font() { return m_Font; }
+    void set_font(Font* value);
+#define GUISKIN_STYLE(name, field)                                                                                     \
+    GUIStyle* get_##name()                                                                                             \
+    {                                                                                                                  \
+        return field;                                                                                                  \
+    }                                                                                                                  \
+    void set_##name(GUIStyle* value)                                                                                   \
+    {                                                                                                                  \
+        field = value;                                                                                                 \
+        Apply();                                                                                                       \
+    }
+    GUISKIN_STYLE(box, m_Box)
+    GUISKIN_STYLE(button, m_Button)
+    GUISKIN_STYLE(toggle, m_Toggle)
+    GUISKIN_STYLE(label, m_Label)
+    GUISKIN_STYLE(textField, m_TextField)
+    GUISKIN_STYLE(textArea, m_TextArea)
+    GUISKIN_STYLE(window, m_Window)
+    GUISKIN_STYLE(horizontalSlider, m_HorizontalSlider)
+    GUISKIN_STYLE(horizontalSliderThumb, m_HorizontalSliderThumb)
+    GUISKIN_STYLE(verticalSlider, m_VerticalSlider)
+    GUISKIN_STYLE(verticalSliderThumb, m_VerticalSliderThumb)
+    GUISKIN_STYLE(horizontalScrollbar, m_HorizontalScrollbar)
+    GUISKIN_STYLE(horizontalScrollbarThumb, m_HorizontalScrollbarThumb)
+    GUISKIN_STYLE(horizontalScrollbarLeftButton, m_HorizontalScrollbarLeftButton)
+    GUISKIN_STYLE(horizontalScrollbarRightButton, m_HorizontalScrollbarRightButton)
+    GUISKIN_STYLE(verticalScrollbar, m_VerticalScrollbar)
+    GUISKIN_STYLE(verticalScrollbarThumb, m_VerticalScrollbarThumb)
+    GUISKIN_STYLE(verticalScrollbarUpButton, m_VerticalScrollbarUpButton)
+    GUISKIN_STYLE(verticalScrollbarDownButton, m_VerticalScrollbarDownButton)
+    GUISKIN_STYLE(scrollView, m_ScrollView)
+#undef GUISKIN_STYLE
+    System::ArrayOf<GUIStyle*>* get_customStyles()
+    {
+        return m_CustomStyles;
+    }
+    void set_customStyles(System::ArrayOf<GUIStyle*>* value)
+    {
+        m_CustomStyles = value;
+        Apply();
+    }
+    GUISettings* get_settings()
+    {
+        return m_Settings;
+    }
+
+    void OnEnable()
+    {
+        Apply();
+    }
+    void Apply();
+    // Null when the name is not cached (case ignored) or the skin is gone.
+    GUIStyle* FindStyle(System::String* styleName);
+    // The error style, with a warning, when FindStyle finds nothing.
+    GUIStyle* GetStyle(System::String* styleName);
     // Makes this skin the current one and its font the GUI's default font.
     void GUISkinActivate();
+    // The cached styles in cache order: the built-ins, then custom styles
+    // with new names.
+    System::Collections::IEnumerator* GetEnumerator();
+    static GUIStyle* get_error();
+    static void ClearStaticState()
+    {
+        current = nullptr;
+        s_Error = nullptr;
+    }
 
     static void DefineClass(ro2ded::ClassBuilder<GUISkin>& c);
+
+private:
+    void BuildStyleCache();
+};
+
+// The displays a GUI method runs on, bit n for display n.
+struct GUITargetAttribute : System::Attribute
+{
+    int32_t displayMask = 0;
+
+    GUITargetAttribute() = default;
+    explicit GUITargetAttribute(int32_t mask) : displayMask(mask) {}
+    // The mask of the attribute on klass's instance method of that name
+    // (this exact attribute class only); -1 without one.
+    static int32_t GetGUITargetAttrValue(System::Type* klass, System::String* methodName);
+
+    static void DefineClass(ro2ded::ClassBuilder<GUITargetAttribute>& c);
 };
 
 // Thrown by GUI code that leaves the GUI pass early.
@@ -54,6 +198,7 @@ struct GUIUtility : System::Object
     static inline int32_t s_SkinMode = 0;
     static inline int32_t s_OwnerInstanceId = 0;
     static inline bool guiIsExiting = false;
+    static bool GUIIsExiting() { return guiIsExiting; }
 
     // Raises ArgumentException unless GUI code is running (GUI depth above 0).
     static void GUIUtilityRequireGUIDepth();
@@ -84,6 +229,23 @@ struct GUIUtility : System::Object
     // The id of a control with a rectangle (kept for focusable controls).
     static int32_t GetControlID(int32_t hint, int32_t focus, Rect rect);
     static void set_textFieldInput(bool value);
+    static bool get_hasModalWindow();
+    static bool get_mouseUsed();
+    static void set_mouseUsed(bool value);
+    // Ids hinted by a content's hash (0 for empty text, as the plain forms).
+    static int32_t GetControlID(GUIContent* contents, int32_t focus);
+    static int32_t GetControlID(int32_t focus, Rect position) { return GetControlID(0, focus, position); }
+    static int32_t GetControlID(GUIContent* contents, int32_t focus, Rect position);
+    // Per-control state objects (GUIStateObjectCache).
+    static System::Object* GetStateObject(System::Type* t, int32_t controlID);
+    static System::Object* QueryStateObject(System::Type* t, int32_t controlID);
+    // Between the current clip space and the screen.
+    static Vector2 GUIToScreenPoint(Vector2 guiPoint);
+    static Vector2 ScreenToGUIPoint(Vector2 screenPoint);
+    static Rect ScreenToGUIRect(Rect screenRect);
+    // The GUI matrix turned or scaled about a point of the current clip space.
+    static void RotateAroundPivot(float angle, Vector2 pivotPoint);
+    static void ScaleAroundPivot(Vector2 scale, Vector2 pivotPoint);
 
     static void DefineClass(ro2ded::ClassBuilder<GUIUtility>& c);
 };
@@ -182,6 +344,148 @@ struct GUI : System::Object
     // current, the previous skin put back afterwards.
     static void CallWindowDelegate(WindowFunction* func, int32_t id, int32_t instanceId, GUISkin* skin,
                                    int32_t forceRect, float width, float height, GUIStyle* style);
+
+    static inline int32_t scrollControlId = 0;
+    // Name suffixes of the toolbar's end styles and the scroll bars' parts.
+    static constexpr const char* kFirstSuffix = "left";
+    static constexpr const char* kMidSuffix = "mid";
+    static constexpr const char* kLastSuffix = "right";
+    static constexpr const char* kThumbSuffix = "thumb";
+    static constexpr const char* kLeftButtonSuffix = "leftbutton";
+    static constexpr const char* kRightButtonSuffix = "rightbutton";
+    static constexpr const char* kUpButtonSuffix = "upbutton";
+    static constexpr const char* kDownButtonSuffix = "downbutton";
+
+    static bool get_enabled();
+    static void set_enabled(bool value);
+    static int32_t get_depth();
+    static void set_depth(int32_t value);
+    static void set_tooltip(System::String* value);
+    static void Internal_SetTooltip(System::String* value);
+    static bool get_usePageScrollbars();
+    static void InternalRepaintEditorWindow();
+
+    // Labels, boxes and buttons; without a style the skin's is used.
+    static void Label(Rect position, System::String* text);
+    static void Label(Rect position, GUIContent* content);
+    static void Label(Rect position, System::String* text, GUIStyle* style);
+    static void Label(Rect position, GUIContent* content, GUIStyle* style);
+    static void Label(Rect position, Texture* image);
+    static void Label(Rect position, Texture* image, GUIStyle* style);
+    static void Box(Rect position, System::String* text);
+    static void Box(Rect position, GUIContent* content);
+    static void Box(Rect position, GUIContent* content, GUIStyle* style);
+    static void Box(Rect position, Texture* image);
+    static void Box(Rect position, System::String* text, GUIStyle* style);
+    static void Box(Rect position, Texture* image, GUIStyle* style);
+    static bool Button(Rect position, System::String* text);
+    static bool Button(Rect position, GUIContent* content);
+    static bool Button(Rect position, GUIContent* content, GUIStyle* style);
+    static bool Button(Rect position, Texture* image);
+    static bool Button(Rect position, System::String* text, GUIStyle* style);
+    static bool Button(Rect position, Texture* image, GUIStyle* style);
+    static bool RepeatButton(Rect position, System::String* text);
+    static bool RepeatButton(Rect position, GUIContent* content, GUIStyle* style);
+    static bool RepeatButton(Rect position, Texture* image);
+    static bool RepeatButton(Rect position, GUIContent* content);
+    static bool RepeatButton(Rect position, System::String* text, GUIStyle* style);
+    static bool RepeatButton(Rect position, Texture* image, GUIStyle* style);
+    static bool DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, int32_t focus);
+
+    // Texture draws, in repaint only.
+    static void DrawTexture(Rect position, Texture* image, int32_t scaleMode = 0, bool alphaBlend = true,
+                            float imageAspect = 0.0f);
+    static void DrawTextureWithTexCoords(Rect position, Texture* image, Rect texCoords, bool alphaBlend = true);
+    // False (outputs untouched) for a scale mode outside 0..2.
+    static bool CalculateScaledTextureRects(Rect position, int32_t scaleMode, float imageAspect, Rect& screenRect,
+                                            Rect& sourceRect);
+
+    // Toggles, toolbars and selection grids.
+    static bool Toggle(Rect position, bool value, System::String* text);
+    static bool Toggle(Rect position, bool value, GUIContent* content, GUIStyle* style);
+    static bool Toggle(Rect position, bool value, Texture* image);
+    static bool Toggle(Rect position, bool value, GUIContent* content);
+    static bool Toggle(Rect position, bool value, System::String* text, GUIStyle* style);
+    static bool Toggle(Rect position, bool value, Texture* image, GUIStyle* style);
+    static bool Toggle(Rect position, int32_t id, bool value, GUIContent* content, GUIStyle* style);
+    static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<System::String*>* texts);
+    static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents, GUIStyle* style);
+    static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<Texture*>* images);
+    static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents);
+    static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<System::String*>* texts, GUIStyle* style);
+    static int32_t Toolbar(Rect position, int32_t selected, System::ArrayOf<Texture*>* images, GUIStyle* style);
+    static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<System::String*>* texts,
+                                 int32_t xCount);
+    static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents,
+                                 int32_t xCount, GUIStyle* style);
+    static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<Texture*>* images, int32_t xCount);
+    static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents,
+                                 int32_t xCount);
+    static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<System::String*>* texts,
+                                 int32_t xCount, GUIStyle* style);
+    static int32_t SelectionGrid(Rect position, int32_t selected, System::ArrayOf<Texture*>* images, int32_t xCount,
+                                 GUIStyle* style);
+    static int32_t DoButtonGrid(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents, int32_t xCount,
+                                GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle);
+    static void FindButtonGridStyles(GUIStyle*& style, GUIStyle*& firstStyle, GUIStyle*& midStyle, GUIStyle*& lastStyle,
+                                     const char* firstSuffix, const char* midSuffix, const char* lastSuffix);
+    static int32_t CalcButtonGridSpacing(int32_t xCount, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle);
+    static System::ArrayOf<Rect>* CalcButtonGridRects(Rect position, int32_t count, int32_t xCount, float elemWidth,
+                                                      float elemHeight, GUIStyle* style, GUIStyle* firstStyle,
+                                                      GUIStyle* midStyle, GUIStyle* lastStyle);
+    static int32_t GetButtonGridSelection(System::ArrayOf<Rect>* buttonRects, Vector2 mousePos, bool findNearest);
+
+    // Sliders and scroll bars.
+    static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue);
+    static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue, GUIStyle* slider,
+                                  GUIStyle* thumb);
+    static float VerticalSlider(Rect position, float value, float topValue, float bottomValue);
+    static float VerticalSlider(Rect position, float value, float topValue, float bottomValue, GUIStyle* slider,
+                                GUIStyle* thumb);
+    static float Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider,
+                        GUIStyle* thumb, bool horiz, int32_t id);
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue);
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                                     GUIStyle* style);
+    static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue);
+    static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
+                                   GUIStyle* style);
+    static float DoScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                             GUIStyle* slider, GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton,
+                             bool horiz);
+    static bool ScrollbarRepeatButton(int32_t scrollerId, Rect rect, GUIStyle* style);
+
+    // Scroll views: the state of each lives under its control id; a scroll
+    // set by the wheel or ScrollTo reaches the caller at the next begin.
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, GUIStyle* horizontalScrollbar,
+                                   GUIStyle* verticalScrollbar);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                   GUIStyle* background);
+    static void EndScrollView();
+    static void EndScrollView(bool handleScrollWheel);
+    static GuiScrollRecord* GetTopScrollView();
+    static void ScrollTo(Rect position);
+    static bool ScrollTowards(Rect position, float maxDelta);
+
+    // Groups and clip regions.
+    static void BeginGroup(Rect position);
+    static void BeginGroup(Rect position, GUIStyle* style);
+    static void BeginGroup(Rect position, System::String* text);
+    static void BeginGroup(Rect position, Texture* image);
+    static void BeginGroup(Rect position, GUIContent* content);
+    static void BeginGroup(Rect position, System::String* text, GUIStyle* style);
+    static void BeginGroup(Rect position, Texture* image, GUIStyle* style);
+    static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style);
+    static void EndGroup();
+    static void BeginClip(Rect position);
+    static void BeginClip(Rect position, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
+    static void EndClip();
 
     static void DefineClass(ro2ded::ClassBuilder<GUI>& c);
 };

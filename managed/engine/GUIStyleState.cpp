@@ -1,11 +1,18 @@
 #include "managed/engine/GUIStyleState.h"
 
+#include <cmath>
 #include <exception>
+#include <string>
 
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Event.h"
 #include "managed/engine/Font.h"
+#include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
+#include "managed/engine/RectOffset.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/Objects.h"
@@ -105,6 +112,7 @@ Call<float(void*, GUIContent*, float)>
 Call<void(void*, GUIContent*, float*, float*)> calcMinMaxWidth(
     STYLE_CALL("Internal_CalcMinMaxWidth(System.IntPtr,DazazEngine.GUIContent,System.Single&,System.Single&)"));
 Call<float(void*)> getLineHeight(STYLE_CALL("Internal_GetLineHeight(System.IntPtr)"));
+Call<float()> getCursorFlashOffset(STYLE_CALL("Internal_GetCursorFlashOffset()"));
 #undef STYLE_CALL
 } // namespace GUIStyleCalls
 
@@ -282,6 +290,7 @@ Font* GUIStyle::get_font()
 void GUIStyle::set_font(Font* value)
 {
     GUIStyleCalls::setFont(this, value);
+    m_FontInternal = value;
 }
 Font* GUIStyle::GetFontInternalDuringLoadingThread()
 {
@@ -294,6 +303,11 @@ void GUIStyle::Draw(Rect position, GUIContent* content, bool isHover, bool isAct
 }
 void GUIStyle::Draw(Rect position, GUIContent* content, int32_t controlID, bool on)
 {
+    if (content == nullptr)
+    {
+        Debug::DebugLogError(System::String::New("Style.Draw may not be called with GUIContent that is null."));
+        return;
+    }
     GUIStyleCalls::draw2(m_Ptr.m_value, &position, content, controlID, on);
 }
 void GUIStyle::DrawPrefixLabel(Rect position, GUIContent* content, int32_t controlID)
@@ -313,6 +327,40 @@ void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, bool is
 void GUIStyle::DrawCursor(Rect position, GUIContent* content, int32_t pos, Color cursorColor)
 {
     GUIStyleCalls::drawCursor(m_Ptr.m_value, &position, content, pos, &cursorColor);
+}
+bool GUIStyle::CursorVisible(float sinceOrigin, float speed)
+{
+    return speed == 0.0f || std::fmod(sinceOrigin, speed) / speed < 0.5f;
+}
+Color GUIStyle::CursorBlinkColor()
+{
+    GUISettings* settings = ro2ded::NullCheck(GUI::GUIGetSkin())->get_settings();
+    const float since = Time::get_realtimeSinceStartup() - Internal_GetCursorFlashOffset();
+    return CursorVisible(since, settings->get_cursorFlashSpeed()) ? settings->get_cursorColor()
+                                                                  : Color{0.0f, 0.0f, 0.0f, 0.0f};
+}
+float GUIStyle::Internal_GetCursorFlashOffset()
+{
+    return GUIStyleCalls::getCursorFlashOffset();
+}
+void GUIStyle::DrawCursor(Rect position, GUIContent* content, int32_t, int32_t character)
+{
+    Event* event = Event::get_current();
+    if (event == nullptr || event->get_type() != EventType::Repaint)
+        return;
+    DrawCursor(position, content, character, CursorBlinkColor());
+}
+void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID,
+                                     int32_t firstSelectedCharacter, int32_t lastSelectedCharacter,
+                                     bool drawSelectionAsComposition)
+{
+    const Color cursor = CursorBlinkColor();
+    const Color selection = ro2ded::NullCheck(GUI::GUIGetSkin())->get_settings()->get_selectionColor();
+    const bool hover = position.RectContains(ro2ded::NullCheck(Event::get_current())->get_mousePosition());
+    const bool active = controlID == GUIUtility::get_hotControl();
+    const bool focus = controlID == GUIUtility::get_keyboardControl() && showKeyboardFocus;
+    DrawWithTextSelection(position, content, hover, active, false, focus, drawSelectionAsComposition,
+                          firstSelectedCharacter, lastSelectedCharacter, cursor, selection);
 }
 void GUIStyle::SetMouseTooltip(System::String* tooltip, Rect screenRect)
 {
@@ -354,7 +402,75 @@ void GUIStyle::CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxW
 }
 float GUIStyle::get_lineHeight()
 {
-    return GUIStyleCalls::getLineHeight(m_Ptr.m_value);
+    return std::nearbyint(GUIStyleCalls::getLineHeight(m_Ptr.m_value));
+}
+bool GUIStyle::get_isHeightDependantOnWidth()
+{
+    return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != 2;
+}
+Vector2 GUIStyle::CalcScreenSize(Vector2 contentSize)
+{
+    RectOffset* padding = get_padding();
+    const float fixedWidth = get_fixedWidth(), fixedHeight = get_fixedHeight();
+    return Vector2{
+        fixedWidth != 0.0f ? fixedWidth
+                           : std::ceil(contentSize.x + float(padding->get_left()) + float(padding->get_right())),
+        fixedHeight != 0.0f ? fixedHeight
+                            : std::ceil(contentSize.y + float(padding->get_top()) + float(padding->get_bottom()))};
+}
+System::String* GUIStyle::GUIStyleToString()
+{
+    System::String* name = get_name();
+    return System::String::New("GUIStyle '" + (name != nullptr ? name->ToUtf8() : std::string()) + "'");
+}
+GUIStyle* GUIStyle::op_Implicit(System::String* str)
+{
+    GUISkin* current = GUISkin::current;
+    if (!DazazEngine::Object::ObjectToBool(current))
+    {
+        Debug::DebugLogError(System::String::New("Unable to use a named GUIStyle without a current skin. Most likely "
+                                                 "you need to move your GUIStyle initialization code to OnGUI"));
+        return GUISkin::get_error();
+    }
+    return current->GetStyle(str);
+}
+GUIStyle* GUIStyle::get_none()
+{
+    if (s_None == nullptr)
+        s_None = ro2ded::New<GUIStyle>();
+    return s_None;
+}
+GUIStyleState* GUIStyle::CachedState(GUIStyleState*& field, int32_t index)
+{
+    if (field == nullptr)
+        field = GetStyleState(index);
+    return field;
+}
+void GUIStyle::SetState(int32_t index, GUIStyleState* value)
+{
+    AssignStyleState(index, ro2ded::NullCheck(value)->m_Ptr);
+}
+RectOffset* GUIStyle::CachedOffset(RectOffset*& field, int32_t index)
+{
+    if (field == nullptr)
+        field = ro2ded::New<RectOffset>(static_cast<System::Object*>(this), GetRectOffsetPtr(index));
+    return field;
+}
+void GUIStyle::SetOffset(int32_t index, RectOffset* value)
+{
+    AssignRectOffset(index, ro2ded::NullCheck(value)->m_Ptr);
+}
+void GUIStyle::InternalOnAfterDeserialize()
+{
+    m_FontInternal = GetFontInternalDuringLoadingThread();
+    GUIStyleState** const states[] = {&m_Normal,   &m_Hover,   &m_Active,   &m_Focused,
+                                      &m_OnNormal, &m_OnHover, &m_OnActive, &m_OnFocused};
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        System::IntPtr ptr{};
+        GUIStyleCalls::getStyleStatePtr(this, i, &ptr);
+        *states[i] = GUIStyleState::WrapStyleStateFromDeserialization(this, ptr);
+    }
 }
 
 void GUIStyle::GUIStyleFinalize()

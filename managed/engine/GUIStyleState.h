@@ -12,6 +12,7 @@ namespace DazazEngine
 struct Font;
 struct GUIContent;
 struct GUIStyle;
+struct RectOffset;
 struct Texture2D;
 
 // The packed arguments of a style draw, as the engine reads them.
@@ -62,6 +63,15 @@ struct GUIStyleState : System::Object
 struct GUIStyle : System::Object
 {
     System::IntPtr m_Ptr;
+    // Wrappers of the eight states and four offsets, made on first read.
+    GUIStyleState *m_Normal = nullptr, *m_Hover = nullptr, *m_Active = nullptr, *m_Focused = nullptr,
+                  *m_OnNormal = nullptr, *m_OnHover = nullptr, *m_OnActive = nullptr, *m_OnFocused = nullptr;
+    RectOffset *m_Border = nullptr, *m_Padding = nullptr, *m_Margin = nullptr, *m_Overflow = nullptr;
+    // Keeps the font last set or read after loading alive.
+    Font* m_FontInternal = nullptr;
+
+    static inline bool showKeyboardFocus = true;
+    static inline GUIStyle* s_None = nullptr;
 
     GUIStyle();
     // A copy of other's record; "GetRef" when other is null or empty.
@@ -75,6 +85,37 @@ struct GUIStyle : System::Object
     // Offset index 0..3: border, margin, padding, overflow.
     System::IntPtr GetRectOffsetPtr(int32_t index);
     void AssignRectOffset(int32_t index, System::IntPtr source);
+
+    // The cached state wrappers; a setter copies the value's background and
+    // text colour into this style's state (null raises).
+    GUIStyleState* get_normal() { return CachedState(m_Normal, 0); }
+    GUIStyleState* get_hover() { return CachedState(m_Hover, 1); }
+    GUIStyleState* get_active() { return CachedState(m_Active, 2); }
+    GUIStyleState* get_focused() { return CachedState(m_Focused, 3); }
+    GUIStyleState* get_onNormal() { return CachedState(m_OnNormal, 4); }
+    GUIStyleState* get_onHover() { return CachedState(m_OnHover, 5); }
+    GUIStyleState* get_onActive() { return CachedState(m_OnActive, 6); }
+    GUIStyleState* get_onFocused() { return CachedState(m_OnFocused, 7); }
+    void set_normal(GUIStyleState* value) { SetState(0, value); }
+    void set_hover(GUIStyleState* value) { SetState(1, value); }
+    void set_active(GUIStyleState* value) { SetState(2, value); }
+    void set_focused(GUIStyleState* value) { SetState(3, value); }
+    void set_onNormal(GUIStyleState* value) { SetState(4, value); }
+    void set_onHover(GUIStyleState* value) { SetState(5, value); }
+    void set_onActive(GUIStyleState* value) { SetState(6, value); }
+    void set_onFocused(GUIStyleState* value) { SetState(7, value); }
+    // The cached offset wrappers; a setter copies the four values.
+    RectOffset* get_border() { return CachedOffset(m_Border, 0); }
+    RectOffset* get_margin() { return CachedOffset(m_Margin, 1); }
+    RectOffset* get_padding() { return CachedOffset(m_Padding, 2); }
+    RectOffset* get_overflow() { return CachedOffset(m_Overflow, 3); }
+    void set_border(RectOffset* value) { SetOffset(0, value); }
+    void set_margin(RectOffset* value) { SetOffset(1, value); }
+    void set_padding(RectOffset* value) { SetOffset(2, value); }
+    void set_overflow(RectOffset* value) { SetOffset(3, value); }
+    // Run by the engine after it loaded the record: fresh state wrappers and
+    // the font, read the loading-thread way.
+    void InternalOnAfterDeserialize();
 
     int32_t get_imagePosition();
     void set_imagePosition(int32_t value);
@@ -115,6 +156,20 @@ struct GUIStyle : System::Object
                                bool hasKeyboardFocus, bool drawSelectionAsComposition, int32_t firstSelectedCharacter,
                                int32_t lastSelectedCharacter, Color cursorColor, Color selectionColor);
     void DrawCursor(Rect position, GUIContent* content, int32_t pos, Color cursorColor);
+    // The text cursor at a character, blinking by the skin's settings; in
+    // repaint only.
+    void DrawCursor(Rect position, GUIContent* content, int32_t controlID, int32_t character);
+    // Text with its selection and blinking cursor, the flags taken from the
+    // control id.
+    void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t firstSelectedCharacter,
+                               int32_t lastSelectedCharacter, bool drawSelectionAsComposition = false);
+    // Whether the cursor shows at that time since the blink origin: always
+    // at speed 0, else in the first half of each period.
+    static bool CursorVisible(float sinceOrigin, float speed);
+    // The cursor colour of this frame: the settings' colour, or transparent
+    // in the off half of the blink.
+    static Color CursorBlinkColor();
+    static float Internal_GetCursorFlashOffset();
     // The rectangle is not used.
     void SetMouseTooltip(System::String* tooltip, Rect screenRect);
     Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);
@@ -124,10 +179,25 @@ struct GUIStyle : System::Object
     Vector2 CalcSizeWithConstraints(GUIContent* content, Vector2 constraints);
     float CalcHeight(GUIContent* content, float width);
     void CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxWidth);
+    // Rounded half to even.
     float get_lineHeight();
+    bool get_isHeightDependantOnWidth();
+    // The content size plus padding, rounded up; a fixed size wins unrounded.
+    Vector2 CalcScreenSize(Vector2 contentSize);
+    System::String* GUIStyleToString();
+    // The current skin's style of that name; the error style without a skin.
+    static GUIStyle* op_Implicit(System::String* str);
+    static GUIStyle* get_none();
+    static void ClearStaticState() { s_None = nullptr; }
 
     void GUIStyleFinalize();
 
     static void DefineClass(ro2ded::ClassBuilder<GUIStyle>& c);
+
+private:
+    GUIStyleState* CachedState(GUIStyleState*& field, int32_t index);
+    void SetState(int32_t index, GUIStyleState* value);
+    RectOffset* CachedOffset(RectOffset*& field, int32_t index);
+    void SetOffset(int32_t index, RectOffset* value);
 };
 } // namespace DazazEngine

@@ -781,7 +781,12 @@ void Graphics::GraphicsDrawTextureCore(Rect screenRect, Texture* texture, Rect s
     arguments.pass = pass;
     arguments.texture = texture;
     arguments.material = material;
-    GraphicsCalls::drawTexture(&arguments);
+    Internal_DrawTexture(&arguments);
+}
+
+void Graphics::Internal_DrawTexture(Internal_DrawTextureArguments* arguments)
+{
+    GraphicsCalls::drawTexture(arguments);
 }
 
 // Blits and copies.

@@ -299,6 +299,7 @@ struct Graphics : System::Object
                                                       bool receiveShadows, int32_t layer, Camera* camera);
 
     // Texture draws in screen pixels under the current matrices.
+    static void Internal_DrawTexture(Internal_DrawTextureArguments* arguments);
     static void DrawTexture(Rect screenRect, Texture* texture);
     static void DrawTexture(Rect screenRect, Texture* texture, Material* material);
     static void DrawTexture(Rect screenRect, Texture* texture, Material* material, int32_t pass);

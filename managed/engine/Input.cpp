@@ -404,9 +404,60 @@ void LocationService::DefineClass(ro2ded::ClassBuilder<LocationService>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "LocationService").Constructor<>();
 }
+namespace CompassCalls
+{
+#define COMPASS_CALL(member) "DazazEngine.Compass::" member
+ro2ded::InternalCall<float(Compass*)> magneticHeading(COMPASS_CALL("get_magneticHeading()"));
+ro2ded::InternalCall<float(Compass*)> trueHeading(COMPASS_CALL("get_trueHeading()"));
+ro2ded::InternalCall<float(Compass*)> headingAccuracy(COMPASS_CALL("get_headingAccuracy()"));
+ro2ded::InternalCall<void(Compass*, Vector3*)> rawVector(COMPASS_CALL("INTERNAL_get_rawVector(DazazEngine.Vector3&)"));
+ro2ded::InternalCall<double(Compass*)> timestamp(COMPASS_CALL("get_timestamp()"));
+ro2ded::InternalCall<bool(Compass*)> getEnabled(COMPASS_CALL("get_enabled()"));
+ro2ded::InternalCall<void(Compass*, bool)> setEnabled(COMPASS_CALL("set_enabled(System.Boolean)"));
+#undef COMPASS_CALL
+} // namespace CompassCalls
+
+float Compass::get_magneticHeading()
+{
+    return CompassCalls::magneticHeading(this);
+}
+float Compass::get_trueHeading()
+{
+    return CompassCalls::trueHeading(this);
+}
+float Compass::get_headingAccuracy()
+{
+    return CompassCalls::headingAccuracy(this);
+}
+Vector3 Compass::get_rawVector()
+{
+    Vector3 value{0.0f, 0.0f, 0.0f};
+    CompassCalls::rawVector(this, &value);
+    return value;
+}
+double Compass::get_timestamp()
+{
+    return CompassCalls::timestamp(this);
+}
+bool Compass::get_enabled()
+{
+    return CompassCalls::getEnabled(this);
+}
+void Compass::set_enabled(bool enabled)
+{
+    CompassCalls::setEnabled(this, enabled);
+}
+
 void Compass::DefineClass(ro2ded::ClassBuilder<Compass>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Compass").Constructor<>();
+    c.Method("get_magneticHeading", &Compass::get_magneticHeading)
+        .Method("get_trueHeading", &Compass::get_trueHeading)
+        .Method("get_headingAccuracy", &Compass::get_headingAccuracy)
+        .Method("get_rawVector", &Compass::get_rawVector)
+        .Method("get_timestamp", &Compass::get_timestamp)
+        .Method("get_enabled", &Compass::get_enabled)
+        .Method("set_enabled", &Compass::set_enabled);
 }
 
 void Input::DefineClass(ro2ded::ClassBuilder<Input>& c)

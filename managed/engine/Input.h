@@ -88,6 +88,15 @@ struct LocationService : System::Object
 };
 struct Compass : System::Object
 {
+    float get_magneticHeading();
+    float get_trueHeading();
+    float get_headingAccuracy();
+    // The engine's vector copied into a zeroed local: changing the result
+    // does not reach the engine.
+    Vector3 get_rawVector();
+    double get_timestamp();
+    bool get_enabled();
+    void set_enabled(bool enabled);
     static void DefineClass(ro2ded::ClassBuilder<Compass>& c);
 };
 

@@ -90,6 +90,7 @@ void TreePrototype::DefineClass(ro2ded::ClassBuilder<TreePrototype>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "TreePrototype")
         .Field("m_Prefab", &TreePrototype::m_Prefab, ro2ded::kFieldPrivate)
+        .Field("m_BendFactor", &TreePrototype::m_BendFactor, ro2ded::kFieldPrivate)
         .Constructor<>()
         .Method("get_prefab", &TreePrototype::TreePrototypeGetPrefab);
 }

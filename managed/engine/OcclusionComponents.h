@@ -5,7 +5,7 @@
 
 // Small engine components and records without a larger class of their own:
 // the occlusion-culling area and portal, the random force of the legacy
-// particle animator and a tree prototype's prefab.
+// particle animator and a tree prototype's prefab and bend factor.
 namespace DazazEngine
 {
 struct OcclusionArea : Component
@@ -35,9 +35,11 @@ struct ParticleAnimator : Component
     static void DefineClass(ro2ded::ClassBuilder<ParticleAnimator>& c);
 };
 
+// Filled by the engine (prefab, bend factor) in this field order.
 struct TreePrototype : System::Object
 {
     GameObject* m_Prefab = nullptr;
+    float m_BendFactor = 0.0f;
     GameObject* TreePrototypeGetPrefab() { return m_Prefab; }
 
     static void DefineClass(ro2ded::ClassBuilder<TreePrototype>& c);

@@ -13,6 +13,9 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 Call<float(ParticleSystem*)> getStartDelay(PARTICLE_SYSTEM_CALL("get_startDelay()"));
 Call<bool(ParticleSystem*, bool)> isAlive(PARTICLE_SYSTEM_CALL("IsAlive(System.Boolean)"));
 Call<void(ParticleSystem*, bool)> clear(PARTICLE_SYSTEM_CALL("Clear(System.Boolean)"));
+Call<void(ParticleSystem*, float)> setPlaybackSpeed(PARTICLE_SYSTEM_CALL("set_playbackSpeed(System.Single)"));
+Call<void(ParticleSystem*, bool)> play(PARTICLE_SYSTEM_CALL("Play(System.Boolean)"));
+Call<void(ParticleSystem*, bool)> stop(PARTICLE_SYSTEM_CALL("Stop(System.Boolean)"));
 #undef PARTICLE_SYSTEM_CALL
 } // namespace ParticleSystemCalls
 
@@ -31,6 +34,21 @@ void ParticleSystem::Clear(bool withChildren)
     ParticleSystemCalls::clear(this, withChildren);
 }
 
+void ParticleSystem::set_playbackSpeed(float speed)
+{
+    ParticleSystemCalls::setPlaybackSpeed(this, speed);
+}
+
+void ParticleSystem::Play(bool withChildren)
+{
+    ParticleSystemCalls::play(this, withChildren);
+}
+
+void ParticleSystem::Stop(bool withChildren)
+{
+    ParticleSystemCalls::stop(this, withChildren);
+}
+
 void ParticleSystem::DefineClass(ro2ded::ClassBuilder<ParticleSystem>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "ParticleSystem")
@@ -39,6 +57,9 @@ void ParticleSystem::DefineClass(ro2ded::ClassBuilder<ParticleSystem>& c)
         .Constructor<>()
         .Method("get_startDelay", &ParticleSystem::get_startDelay)
         .Method("IsAlive", &ParticleSystem::IsAlive)
-        .Method("Clear", &ParticleSystem::Clear);
+        .Method("Clear", &ParticleSystem::Clear)
+        .Method("set_playbackSpeed", &ParticleSystem::set_playbackSpeed)
+        .Method("Play", &ParticleSystem::Play)
+        .Method("Stop", &ParticleSystem::Stop);
 }
 } // namespace DazazEngine

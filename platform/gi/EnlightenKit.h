@@ -233,24 +233,59 @@ void GetBufferMeanColour(const AlbedoBuffer* buffer, float colour[4]);
 
 // --- Lights and commands ---------------------------------------------------
 
+// Light kinds as the kit numbers them.
+enum LightKind : int32_t
+{
+    kLightKindSpot = 0,
+    kLightKindPoint = 1,
+    kLightKindDirectional = 2
+};
+
+// Distance falloff of spot and point lights: 16 samples over the light's
+// range, nearest first.
+struct LightFalloffTable
+{
+    float m_Values[16] = {};
+};
+
 struct LightBase
 {
+    int32_t m_Kind = kLightKindPoint;
     Geo::GeoGuid m_Id;
     float m_Colour[3] = {0, 0, 0};
     float m_Position[3] = {0, 0, 0};
     float m_Direction[3] = {0, 0, -1};
+    // The light's visibility slot: 0, or -1 for lights that have none
+    // (directional).
+    int32_t m_VisibilityIndex = 0;
 };
 struct Spotlight : LightBase
 {
     float m_Range = 0;
+    // The full opening angle and the narrower cone the kit lights at full
+    // strength, both in radians.
     float m_Angle = 0;
+    float m_ConeAngle = 0;
+    const LightFalloffTable* m_Falloff = nullptr;
 };
 struct PointLight : LightBase
 {
     float m_Range = 0;
+    const LightFalloffTable* m_Falloff = nullptr;
 };
 struct DirectionalLight : LightBase
 {
+};
+
+// What the update manager holds of one light (the fields of every kind;
+// those a kind lacks stay zero).
+struct LightRecord : LightBase
+{
+    float m_Range = 0;
+    float m_Angle = 0;
+    float m_ConeAngle = 0;
+    LightFalloffTable m_Falloff;
+    bool m_HasFalloff = false;
 };
 
 template <typename Light> struct UpdateLightCommandGeneric
@@ -498,6 +533,8 @@ public:
     int32_t GetSystemCount() const { return int32_t(m_Systems.size()); }
     int32_t GetProbeSetCount() const { return int32_t(m_ProbeSets.size()); }
     int32_t GetLightCount() const { return int32_t(m_Lights.size()); }
+    // The light's last update, or null.
+    const LightRecord* FindLight(Geo::GeoGuid id) const;
     BaseSystem* FindSystem(Geo::GeoGuid id) const;
     BaseProbeSet* FindProbeSet(Geo::GeoGuid id) const;
     uint64_t GetStepCount() const { return m_Steps; }
@@ -517,7 +554,7 @@ private:
     SolverProperties m_Solver;
     std::vector<BaseSystem*> m_Systems;
     std::vector<BaseProbeSet*> m_ProbeSets;
-    std::vector<Geo::GeoGuid> m_Lights;
+    std::vector<LightRecord> m_Lights;
     std::vector<std::function<void()>> m_Commands;
     float m_EnvironmentMean[3] = {0, 0, 0};
     uint64_t m_Steps = 0;

@@ -360,7 +360,13 @@ void MultithreadCpuUpdateManager::EnqueueRemoveProbeSet(Geo::GeoGuid id)
 
 void MultithreadCpuUpdateManager::EnqueueRemoveLight(Geo::GeoGuid id)
 {
-    Enqueue([this, id] { m_Lights.erase(std::remove(m_Lights.begin(), m_Lights.end(), id), m_Lights.end()); });
+    Enqueue(
+        [this, id]
+        {
+            m_Lights.erase(std::remove_if(m_Lights.begin(), m_Lights.end(),
+                                          [&](const LightRecord& light) { return light.m_Id == id; }),
+                           m_Lights.end());
+        });
 }
 
 BaseProbeSet* MultithreadCpuUpdateManager::AllocateProbeSet(const RadProbeSetCore* core, const void* positions,
@@ -421,26 +427,61 @@ void MultithreadCpuUpdateManager::EnqueueFollowUp(std::function<void()> function
 
 namespace
 {
-template <typename Light> void AddLight(std::vector<Geo::GeoGuid>& lights, const Light& light)
+// The record of a light, added or replacing the one of the same GUID. The
+// falloff table is copied: the caller's may go before the command runs.
+void StoreLight(std::vector<LightRecord>& lights, const LightRecord& light)
 {
-    if (std::find(lights.begin(), lights.end(), light.m_Id) == lights.end())
-        lights.push_back(light.m_Id);
+    for (LightRecord& known : lights)
+        if (known.m_Id == light.m_Id)
+        {
+            known = light;
+            return;
+        }
+    lights.push_back(light);
+}
+
+void CopyFalloff(LightRecord& record, const LightFalloffTable* falloff)
+{
+    if (falloff == nullptr)
+        return;
+    record.m_Falloff = *falloff;
+    record.m_HasFalloff = true;
 }
 } // namespace
 
+const LightRecord* MultithreadCpuUpdateManager::FindLight(Geo::GeoGuid id) const
+{
+    for (const LightRecord& light : m_Lights)
+        if (light.m_Id == id)
+            return &light;
+    return nullptr;
+}
+
 void MultithreadCpuUpdateManager::EnqueueCommand(const UpdateLightCommandGeneric<Spotlight>& command)
 {
-    Enqueue([this, command] { AddLight(m_Lights, command.m_Light); });
+    LightRecord record;
+    static_cast<LightBase&>(record) = command.m_Light;
+    record.m_Range = command.m_Light.m_Range;
+    record.m_Angle = command.m_Light.m_Angle;
+    record.m_ConeAngle = command.m_Light.m_ConeAngle;
+    CopyFalloff(record, command.m_Light.m_Falloff);
+    Enqueue([this, record] { StoreLight(m_Lights, record); });
 }
 
 void MultithreadCpuUpdateManager::EnqueueCommand(const UpdateLightCommandGeneric<PointLight>& command)
 {
-    Enqueue([this, command] { AddLight(m_Lights, command.m_Light); });
+    LightRecord record;
+    static_cast<LightBase&>(record) = command.m_Light;
+    record.m_Range = command.m_Light.m_Range;
+    CopyFalloff(record, command.m_Light.m_Falloff);
+    Enqueue([this, record] { StoreLight(m_Lights, record); });
 }
 
 void MultithreadCpuUpdateManager::EnqueueCommand(const UpdateLightCommandGeneric<DirectionalLight>& command)
 {
-    Enqueue([this, command] { AddLight(m_Lights, command.m_Light); });
+    LightRecord record;
+    static_cast<LightBase&>(record) = command.m_Light;
+    Enqueue([this, record] { StoreLight(m_Lights, record); });
 }
 
 void MultithreadCpuUpdateManager::EnqueueCommand(const SetParameterCommand<BaseSystem, SystemAlbedoData>& command)

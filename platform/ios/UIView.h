@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/ios/CGGeometry.h"
+#include "platform/ios/UITouch.h"
 
 class UIWindow;
 
@@ -48,6 +49,13 @@ public:
     // Whether view changes animate (process-wide).
     static void setAnimationsEnabled(bool enabled);
     static bool areAnimationsEnabled();
+
+    // The touch entry points: 'touches' changed state, 'allTouches' are all
+    // of the event's. Nothing by default.
+    virtual void touchesBegan(const UITouchSet& touches, const UITouchSet& allTouches) {}
+    virtual void touchesMoved(const UITouchSet& touches, const UITouchSet& allTouches) {}
+    virtual void touchesEnded(const UITouchSet& touches, const UITouchSet& allTouches) {}
+    virtual void touchesCancelled(const UITouchSet& touches, const UITouchSet& allTouches) {}
 
     void setNeedsLayout() { m_NeedsLayout = true; }
     bool needsLayout() const { return m_NeedsLayout; }

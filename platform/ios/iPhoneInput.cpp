@@ -1,42 +1,73 @@
 #include "platform/ios/iPhoneInput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <utility>
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "platform/ios/CMMotionManager.h"
+#include "platform/ios/GCController.h"
+#include "platform/ios/UIScreen.h"
+#include "platform/ios/UIView.h"
 
 namespace iPhoneInput
 {
 namespace iPhoneInputDetail
 {
-struct TouchRecord
+struct TouchSlot
 {
+    iPhoneTouchValue touch;
+    UITouchRef object; // null: the slot is free
+    uint32_t lastUpdateFrame = 0;
+    double lastTimestamp = 0.0;
+    int32_t pendingPhase = 0;
+    // A ready record (AddTouch): published as it stands, once.
+    bool record = false;
+};
+
+// One finger of the command line's feed: its events by frame.
+struct FeedEvent
+{
+    int frame;
+    int finger;
     iPhoneTouchValue value;
-    bool used = false;
 };
 
 struct InputState
 {
-    TouchRecord pending[kMaxTouches];
-    std::vector<iPhoneTouchValue> published;
+    TouchSlot working[kMaxTouches];
+    uint32_t highWater = 0;
+    TouchSlot published[kMaxTouches];
+    uint32_t publishedCount = 0;
+    uint32_t frame = 1;
+    std::vector<UIView*> ignoredViews;
+    std::vector<UIView*> gameViewCoordinateViews;
+    UIView* gameView = nullptr;
+    UIView* feedView = nullptr;
+    CGSize (*screenPixelSize)() = nullptr;
+    bool atLeast8 = true, atLeast9 = true, atLeast91 = true;
+    bool preciseStylus = false;
+    bool forceTouch = false;
     float acceleration[3] = {0.0f, 0.0f, 0.0f};
     std::mutex accelerationLock;
     std::vector<iPhoneAccelerationEvent> accelerationEvents;
     bool sensorCompensation = true;
     int orientation = 0;
     bool multiTouch = false;
-    std::vector<std::string> controllers;
     bool pressureSupported = false;
     bool stylusSupported = false;
-    // The command line's touches for later frames, in the order given.
-    std::vector<std::pair<int, iPhoneTouchValue>> scheduledTouches;
+    // The command line's touch events for later frames, in the order given,
+    // and each finger's live touch object.
+    std::vector<FeedEvent> scheduledTouches;
+    std::vector<UITouchRef> feedFingers;
 };
 
 InputState& State()
@@ -44,61 +75,357 @@ InputState& State()
     static InputState state;
     return state;
 }
+
+bool IsEnd(int32_t phase)
+{
+    return phase == 3 || phase == 4;
+}
+
+bool Contains(const std::vector<UIView*>& views, const UIView* view)
+{
+    return std::find(views.begin(), views.end(), view) != views.end();
+}
+
+CGSize ScreenPixelSize()
+{
+    InputState& state = State();
+    return state.screenPixelSize != nullptr ? state.screenPixelSize() : UIScreen::mainScreen().pixelSize();
+}
+
+// Points of 'view' (origin top-left) to screen pixels from the bottom-left.
+void ViewPointToScreenPixels(CGPoint point, const UIView* view, float& x, float& y)
+{
+    const CGSize screen = ScreenPixelSize();
+    const CGSize bounds = view != nullptr ? view->bounds().size : screen;
+    const double w = bounds.width > 0 ? bounds.width : 1.0, h = bounds.height > 0 ? bounds.height : 1.0;
+    x = float(screen.width * (point.x / w));
+    y = float(screen.height * (1.0 - point.y / h));
+}
+
+// The slot's per-frame values start again.
+void FrameReset(TouchSlot& slot, int32_t phase)
+{
+    iPhoneTouchValue& t = slot.touch;
+    t.deltaTime = 0.0f;
+    t.tapCount = 0;
+    t.deltaX = t.deltaY = 0.0f;
+    t.phase = phase;
+    slot.pendingPhase = 0;
+    t.pressure = 1.0f;
+    t.maximumPossiblePressure = 1.0f;
+    t.altitudeAngle = 0.0f;
+    t.azimuthAngle = 0.0f;
+}
+
+// The working slot of the touch object, open for it in frame F; -1 if none.
+int FindSlot(const InputState& state, const UITouch* touch)
+{
+    for (uint32_t i = 0; i < state.highWater; ++i)
+    {
+        const TouchSlot& slot = state.working[i];
+        if (slot.object.get() != touch || slot.record)
+            continue;
+        if (slot.lastUpdateFrame < state.frame ? !IsEnd(slot.pendingPhase)
+                                               : !IsEnd(slot.touch.phase) && !IsEnd(slot.pendingPhase))
+            return int(i);
+    }
+    return -1;
+}
+
+int ClaimSlot(InputState& state, const UITouchRef& object)
+{
+    for (int i = 0; i < kMaxTouches; ++i)
+    {
+        TouchSlot& slot = state.working[i];
+        if (slot.object)
+            continue;
+        slot.object = object;
+        slot.record = false;
+        slot.touch.fingerId = i;
+        state.highWater = std::max(state.highWater, uint32_t(i + 1));
+        return i;
+    }
+    LogMessage("Out of free touches!", 0, "", 157, kLogModeError, 0);
+    return -1;
+}
+
+void ApplyTouch(InputState& state, TouchSlot& slot, const UITouch& t)
+{
+    const uint32_t frame = state.frame;
+    if (t.phase == UITouch::kBegan)
+    {
+        slot.lastTimestamp = t.timestamp;
+        FrameReset(slot, 0);
+    }
+    else if (slot.lastUpdateFrame < frame)
+        FrameReset(slot, t.phase);
+    else if (IsEnd(t.phase))
+    {
+        if (slot.touch.phase == 0)
+            slot.pendingPhase = t.phase;
+        else
+            slot.touch.phase = t.phase;
+    }
+    else if (t.phase == UITouch::kMoved && slot.touch.phase == 2)
+        slot.touch.phase = 1;
+
+    const UIView* reference = Contains(state.gameViewCoordinateViews, t.view) ? state.gameView : t.view;
+    if (state.atLeast9)
+        slot.touch.type = t.type;
+    iPhoneTouchValue& v = slot.touch;
+    CGPoint location, previous;
+    if (state.preciseStylus && state.stylusSupported && v.type == UITouch::kStylus)
+    {
+        location = t.preciseLocationInView(reference);
+        previous = t.precisePreviousLocationInView(reference);
+        v.azimuthAngle = float(t.azimuthAngle);
+        v.altitudeAngle = float(t.altitudeAngle);
+    }
+    else
+    {
+        location = t.locationInView(reference);
+        previous = t.previousLocationInView(reference);
+    }
+    float px, py, qx, qy;
+    ViewPointToScreenPixels(location, reference, px, py);
+    ViewPointToScreenPixels(previous, reference, qx, qy);
+    v.positionX = px;
+    v.positionY = py;
+    v.rawPositionX = float(location.x);
+    v.rawPositionY = float(location.y);
+    v.deltaX += px - qx;
+    v.deltaY += py - qy;
+    if (state.atLeast8)
+    {
+        v.radius = float(t.majorRadius);
+        v.radiusVariance = float(t.majorRadiusTolerance);
+    }
+    v.tapCount = t.tapCount;
+    v.deltaTime += float(std::max(0.0, t.timestamp - slot.lastTimestamp));
+    slot.lastTimestamp = t.timestamp;
+    slot.lastUpdateFrame = frame;
+    if (v.type == UITouch::kStylus || state.forceTouch)
+    {
+        v.pressure = float(t.force);
+        v.maximumPossiblePressure = float(t.maximumPossibleForce);
+    }
+    if (v.deltaTime < 0.0f)
+        v.deltaTime = 0.0f;
+    if (slot.lastTimestamp < 0.0)
+        slot.lastTimestamp = 0.0;
+}
 } // namespace iPhoneInputDetail
 using iPhoneInputDetail::InputState;
+using iPhoneInputDetail::IsEnd;
 using iPhoneInputDetail::State;
-using iPhoneInputDetail::TouchRecord;
+using iPhoneInputDetail::TouchSlot;
+
+void ProcessTouchEvent(const UITouchSet& touches, const UITouchSet& allTouches)
+{
+    InputState& state = State();
+    for (const UITouchRef& touch : touches)
+    {
+        if (!touch || iPhoneInputDetail::Contains(state.ignoredViews, touch->view))
+            continue;
+        int index = iPhoneInputDetail::FindSlot(state, touch.get());
+        if (index < 0)
+            index = iPhoneInputDetail::ClaimSlot(state, touch);
+        if (index < 0)
+            continue;
+        iPhoneInputDetail::ApplyTouch(state, state.working[index], *touch);
+    }
+    for (uint32_t i = 0; i < state.highWater; ++i)
+    {
+        TouchSlot& slot = state.working[i];
+        if (!slot.object || slot.record || IsEnd(slot.touch.phase) || IsEnd(slot.pendingPhase))
+            continue;
+        if (std::find(allTouches.begin(), allTouches.end(), slot.object) == allTouches.end())
+            slot.touch.phase = 4;
+    }
+}
+
+void UpdateTouches()
+{
+    InputState& state = State();
+    const uint32_t frame = state.frame, count = state.highWater;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        TouchSlot& slot = state.working[i];
+        if (slot.lastUpdateFrame >= frame || !slot.object || slot.record || IsEnd(slot.touch.phase))
+            continue;
+        if (IsEnd(slot.pendingPhase))
+        {
+            slot.touch.phase = slot.pendingPhase;
+            slot.pendingPhase = 0;
+        }
+        else
+            slot.touch.phase = 2;
+        slot.touch.deltaX = slot.touch.deltaY = 0.0f;
+        slot.lastUpdateFrame = frame;
+    }
+    uint32_t published = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (state.working[i].object)
+            state.published[published++] = state.working[i];
+    for (uint32_t i = published; i < state.publishedCount; ++i)
+        state.published[i].object.reset();
+    state.publishedCount = published;
+    state.frame = frame + 1;
+    uint32_t highWater = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        TouchSlot& slot = state.working[i];
+        if (slot.lastUpdateFrame <= frame && (!slot.object || slot.record || IsEnd(slot.touch.phase)))
+        {
+            slot.object.reset();
+            slot.record = false;
+        }
+        if (slot.object)
+            highWater = i + 1;
+    }
+    state.highWater = highWater;
+}
+
+void ClearTouchSlots()
+{
+    InputState& state = State();
+    state.highWater = 0;
+    state.publishedCount = 0;
+    for (int i = 0; i < kMaxTouches; ++i)
+    {
+        TouchSlot& slot = state.working[i];
+        slot.touch.fingerId = i;
+        slot.object.reset();
+        slot.record = false;
+        slot.lastUpdateFrame = 0;
+        slot.touch.phase = 4;
+        slot.pendingPhase = 0;
+        state.published[i].object.reset();
+    }
+}
+
+void ResetInputState()
+{
+    State().frame = 1;
+    ClearTouchSlots();
+    ClearAccelerationEvents();
+}
+
+void ShutdownInputState()
+{
+    ClearTouchSlots();
+    ClearAccelerationEvents();
+}
+
+void SetViewTouchProcessing(UIView* view, int policy)
+{
+    InputState& state = State();
+    for (std::vector<UIView*>* views : {&state.ignoredViews, &state.gameViewCoordinateViews})
+        views->erase(std::remove(views->begin(), views->end(), view), views->end());
+    if (policy == 0)
+        state.ignoredViews.push_back(view);
+    else if (policy == 1)
+        state.gameViewCoordinateViews.push_back(view);
+}
+
+void SetGameView(UIView* view)
+{
+    State().gameView = view;
+}
+
+void SetTouchFeedView(UIView* view)
+{
+    State().feedView = view;
+}
+
+void ForgetView(UIView* view)
+{
+    InputState& state = State();
+    SetViewTouchProcessing(view, -1);
+    if (state.gameView == view)
+        state.gameView = nullptr;
+    if (state.feedView == view)
+        state.feedView = nullptr;
+}
+
+uint32_t GetTouchFrame()
+{
+    return State().frame;
+}
+
+int CountMouseSimulatingTouches()
+{
+    const InputState& state = State();
+    int count = 0;
+    for (uint32_t i = 0; i < state.publishedCount; ++i)
+    {
+        const TouchSlot& slot = state.published[i];
+        if (slot.object && !IsEnd(slot.touch.phase) && slot.touch.type != UITouch::kIndirect)
+            ++count;
+    }
+    return count;
+}
+
+void SetScreenPixelSizeSource(CGSize (*source)())
+{
+    State().screenPixelSize = source;
+}
+
+void SetSystemVersionFlags(bool atLeast8, bool atLeast9, bool atLeast91)
+{
+    InputState& state = State();
+    state.atLeast8 = atLeast8;
+    state.atLeast9 = atLeast9;
+    state.atLeast91 = atLeast91;
+}
+
+void SetPreciseStylusEnabled(bool enabled)
+{
+    State().preciseStylus = enabled;
+}
+
+void SetForceTouchAvailable(bool available)
+{
+    State().forceTouch = available;
+}
 
 bool AddTouch(const iPhoneTouchValue& touch)
 {
     InputState& state = State();
-    for (int slot = 0; slot < kMaxTouches; ++slot)
-    {
-        TouchRecord& record = state.pending[slot];
-        if (record.used)
-            continue;
-        record.value = touch;
-        record.value.fingerId = slot;
-        record.used = true;
-        return true;
-    }
-    ErrorString("Out of free touches!");
-    return false;
+    const int index = iPhoneInputDetail::ClaimSlot(state, std::make_shared<UITouch>());
+    if (index < 0)
+        return false;
+    TouchSlot& slot = state.working[index];
+    slot.touch = touch;
+    slot.touch.fingerId = index;
+    slot.record = true;
+    slot.pendingPhase = 0;
+    slot.lastUpdateFrame = state.frame;
+    return true;
 }
 
 void PublishTouches()
 {
-    InputState& state = State();
-    state.published.clear();
-    for (TouchRecord& record : state.pending)
-    {
-        if (!record.used)
-            continue;
-        state.published.push_back(record.value);
-        record.used = false;
-    }
+    UpdateTouches();
 }
 
 int GetTouchCount()
 {
-    return int(State().published.size());
+    return int(State().publishedCount);
 }
 
 bool GetTouch(int index, iPhoneTouchValue& out)
 {
-    const std::vector<iPhoneTouchValue>& touches = State().published;
-    if (index < 0 || size_t(index) >= touches.size())
+    const InputState& state = State();
+    if (index < 0 || uint32_t(index) >= state.publishedCount)
         return false;
-    out = touches[size_t(index)];
+    out = state.published[index].touch;
     return true;
 }
 
 void ClearTouches()
 {
-    InputState& state = State();
-    state.published.clear();
-    for (TouchRecord& record : state.pending)
-        record.used = false;
+    ClearTouchSlots();
 }
 
 void SetAcceleration(float x, float y, float z)
@@ -183,11 +510,21 @@ void SetMultiTouchEnabled(bool enabled)
 
 std::vector<std::string> GetControllerNames()
 {
-    return State().controllers;
+    std::vector<std::string> names;
+    for (const std::shared_ptr<GCController>& controller : GCController::controllers())
+        names.push_back(controller->vendorName);
+    return names;
 }
 void SetControllerNames(std::vector<std::string> names)
 {
-    State().controllers = std::move(names);
+    GCController::Reset();
+    for (std::string& name : names)
+    {
+        auto controller = std::make_shared<GCController>();
+        controller->vendorName = std::move(name);
+        controller->gamepad = GCGamepad();
+        GCController::Attach(std::move(controller));
+    }
 }
 
 bool IsTouchPressureSupported()
@@ -204,15 +541,75 @@ void SetTouchCapabilities(bool pressure, bool stylus)
     State().stylusSupported = stylus;
 }
 
+namespace iPhoneInputDetail
+{
+// One event of a fed finger, through the feed view's touch entry points:
+// the finger's object lives from its began to its end.
+void DeliverFeedEvent(int finger, const iPhoneTouchValue& value, int frame)
+{
+    InputState& state = State();
+    if (size_t(finger) >= state.feedFingers.size())
+        state.feedFingers.resize(size_t(finger) + 1);
+    UITouchRef& object = state.feedFingers[size_t(finger)];
+    const CGSize screen = ScreenPixelSize();
+    UIView* view = state.feedView;
+    const CGSize bounds = view != nullptr ? view->bounds().size : screen;
+    const double sw = screen.width > 0 ? screen.width : 1.0, sh = screen.height > 0 ? screen.height : 1.0;
+    const CGPoint location{double(value.positionX) * bounds.width / sw,
+                           (1.0 - double(value.positionY) / sh) * bounds.height};
+    if (!object || value.phase == UITouch::kBegan)
+    {
+        object = std::make_shared<UITouch>();
+        object->view = view;
+        object->previousLocation = location;
+    }
+    else
+        object->previousLocation = object->location;
+    object->location = object->preciseLocation = location;
+    object->precisePreviousLocation = object->previousLocation;
+    object->phase = value.phase;
+    // The feed's clock: a 60 Hz frame step from the first frame.
+    object->timestamp = double(frame - 1) / 60.0;
+    const UITouchRef changed = object;
+    if (IsEnd(value.phase))
+        object.reset();
+    UITouchSet all;
+    for (const UITouchRef& finger : state.feedFingers)
+        if (finger)
+            all.push_back(finger);
+    if (IsEnd(value.phase))
+        all.push_back(changed);
+    const UITouchSet touches{changed};
+    if (view == nullptr)
+        ProcessTouchEvent(touches, all);
+    else if (value.phase == UITouch::kBegan)
+        view->touchesBegan(touches, all);
+    else if (value.phase == UITouch::kEnded)
+        view->touchesEnded(touches, all);
+    else if (value.phase == UITouch::kCancelled)
+        view->touchesCancelled(touches, all);
+    else
+        view->touchesMoved(touches, all);
+}
+} // namespace iPhoneInputDetail
+
 void FeedScheduledTouches(int frame)
 {
-    for (const auto& [when, touch] : State().scheduledTouches)
-        if (when == frame)
-            AddTouch(touch);
+    for (const iPhoneInputDetail::FeedEvent& event : State().scheduledTouches)
+        if (event.frame == frame)
+            iPhoneInputDetail::DeliverFeedEvent(event.finger, event.value, frame);
 }
+
+namespace iPhoneInputDetail
+{
+void ResetMotionState();
+void ResetLocationState();
+} // namespace iPhoneInputDetail
 
 void Reset()
 {
+    iPhoneInputDetail::ResetMotionState();
+    iPhoneInputDetail::ResetLocationState();
     ClearTouches();
     ClearAccelerationEvents();
     SetAcceleration(0.0f, 0.0f, 0.0f);
@@ -220,10 +617,18 @@ void Reset()
     state.sensorCompensation = true;
     state.orientation = 0;
     state.multiTouch = false;
-    state.controllers.clear();
+    GCController::Reset();
     state.pressureSupported = false;
     state.stylusSupported = false;
     state.scheduledTouches.clear();
+    state.feedFingers.clear();
+    state.ignoredViews.clear();
+    state.gameViewCoordinateViews.clear();
+    state.gameView = state.feedView = nullptr;
+    state.screenPixelSize = nullptr;
+    state.atLeast8 = state.atLeast9 = state.atLeast91 = true;
+    state.preciseStylus = state.forceTouch = false;
+    state.frame = 1;
 }
 
 namespace iPhoneInputDetail
@@ -282,6 +687,26 @@ void ApplyCommandLineFeed()
         else
             ReportBadFeedValue("device-orientation", value);
     }
+    if (HasCommandLineOption("device-motion"))
+    {
+        // A device with a gyroscope and device motion, and its one sample.
+        const core::string value = GetCommandLineOptionValue("device-motion");
+        double r[3], a[4];
+        if (std::sscanf(value.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf", &r[0], &r[1], &r[2], &a[0], &a[1], &a[2],
+                        &a[3]) == 7)
+        {
+            CMMotionManager::SetHardware(true, true, true);
+            CMGyroData gyro;
+            gyro.rotationRate = CMRotationRate{r[0], r[1], r[2]};
+            CMMotionManager::FeedGyro(gyro);
+            CMDeviceMotion motion;
+            motion.rotationRate = gyro.rotationRate;
+            motion.attitude = CMQuaternion{a[0], a[1], a[2], a[3]};
+            CMMotionManager::FeedDeviceMotion(motion);
+        }
+        else
+            ReportBadFeedValue("device-motion", value);
+    }
     if (HasCommandLineOption("multi-touch"))
         SetMultiTouchEnabled(GetCommandLineOptionValue("multi-touch") != "0");
     if (HasCommandLineOption("acceleration"))
@@ -302,20 +727,22 @@ void ApplyCommandLineFeed()
     State().scheduledTouches.clear();
     // A value may hold several touches separated by ';' (one argument for a
     // finger's whole gesture).
-    std::vector<std::string> values;
+    std::vector<std::pair<int, std::string>> values; // finger, event
+    int finger = 0;
     for (const core::string& argument : GetCommandLineOptionValues("touch"))
     {
         const std::string text(argument.c_str());
         for (size_t start = 0;;)
         {
             const size_t end = text.find(';', start);
-            values.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            values.emplace_back(finger, text.substr(start, end == std::string::npos ? std::string::npos : end - start));
             if (end == std::string::npos)
                 break;
             start = end + 1;
         }
+        ++finger;
     }
-    for (const std::string& text : values)
+    for (const auto& [touchFinger, text] : values)
     {
         const core::string value(text.c_str());
         iPhoneTouchValue touch;
@@ -325,14 +752,15 @@ void ApplyCommandLineFeed()
             ReportBadFeedValue("touch", value);
             continue;
         }
-        touch.rawPositionX = touch.positionX;
-        touch.rawPositionY = touch.positionY;
         if (frame > 1)
-            State().scheduledTouches.emplace_back(frame, touch);
+            State().scheduledTouches.push_back(iPhoneInputDetail::FeedEvent{frame, touchFinger, touch});
         else
-            touched = AddTouch(touch) || touched;
+        {
+            iPhoneInputDetail::DeliverFeedEvent(touchFinger, touch, 1);
+            touched = true;
+        }
     }
     if (touched)
-        PublishTouches();
+        UpdateTouches();
 }
 } // namespace iPhoneInput

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ios/CGGeometry.h"
+#include "platform/ios/UITouch.h"
+
+class UIView;
 // The shell's input layer: touches, accelerometer, device orientation, the
 // multi-touch flag of the game view and the game controllers. Nothing here
 // is hardware: tests and the player's command line feed it. Touches and
@@ -45,11 +49,53 @@ namespace iPhoneInput
 {
 constexpr int kMaxTouches = 128;
 
-// Touches. A touch takes the first free record; its finger id is the slot.
-// False, with the error "Out of free touches!", when all records are taken.
+// Touches. The game view's four touch entry points hand every event here:
+// 'touches' are the touches whose state changed, 'allTouches' every touch of
+// the event. A touch keeps one of 128 slots (its finger id) from the event
+// that claims it until the frame that publishes its end; with all slots
+// taken the error "Out of free touches!" is logged and the touch skipped.
+// Touches of ignored views never reach a slot; touches that vanish from
+// 'allTouches' without ending are canceled.
+void ProcessTouchEvent(const UITouchSet& touches, const UITouchSet& allTouches);
+// The once-per-frame step: touches that began and ended in the last frame
+// end now, untouched ones become stationary, the live ones are published
+// (dense, in slot order), the touch frame counter advances and ended slots
+// are freed.
+void UpdateTouches();
+// Frame counter to 1, slots cleared, acceleration events dropped.
+void ResetInputState();
+void ClearTouchSlots();
+// Slots cleared, acceleration events dropped.
+void ShutdownInputState();
+// Policy 0 ignores the view's touches, 1 reports them in the game view's
+// coordinates, anything else in the view's own.
+void SetViewTouchProcessing(UIView* view, int policy);
+// The game view: the reference for policy 1. Null before the shell has one.
+void SetGameView(UIView* view);
+// The view the feed's touches land on (its touch entry points receive
+// them); null: they go straight to ProcessTouchEvent.
+void SetTouchFeedView(UIView* view);
+// A view going away is dropped from the view sets and as game or feed view.
+void ForgetView(UIView* view);
+uint32_t GetTouchFrame();
+// Published touches that hold a finger, neither ended nor canceled, and are
+// not indirect: the ones that drive the simulated mouse.
+int CountMouseSimulatingTouches();
+// The screen's size in pixels for touch positions (the screen manager's);
+// the main screen's pixel size until the shell installs its own.
+void SetScreenPixelSizeSource(CGSize (*source)());
+// The system-version flags of touch processing (all true by default) and
+// the precise-stylus feature.
+void SetSystemVersionFlags(bool atLeast8, bool atLeast9, bool atLeast91);
+void SetPreciseStylusEnabled(bool enabled);
+void SetForceTouchAvailable(bool available);
+
+// A ready touch record for this frame only (tests): it takes the first free
+// slot, which becomes its finger id, is published by the next
+// PublishTouches as it stands and frees its slot there. False, with the
+// error "Out of free touches!", when all slots are taken.
 bool AddTouch(const iPhoneTouchValue& touch);
-// Publishes the records added since the last publication as this frame's
-// touches (numbered 0 to count - 1) and frees their slots for the next frame.
+// The same step as UpdateTouches.
 void PublishTouches();
 int GetTouchCount();
 // Copies the published record; false when the index has none.
@@ -65,6 +111,67 @@ int GetAccelerationEventCount();
 bool GetAccelerationEvent(int index, iPhoneAccelerationEvent& out);
 void ClearAccelerationEvents();
 
+// Timestamped samples of the accelerometer (any thread): the list holds
+// the samples since the first one after the touch frame counter last
+// changed, at most 120; the current acceleration is the last sample, listed
+// or not. deltaTime is the time since the previous sample, 0 for the first.
+void AddAccelerationEvent(float x, float y, float z, double timestamp);
+
+// Motion sensors over the motion manager. Start makes the manager on first
+// use; with the gyroscope feature on it starts gyro and device-motion
+// updates at the stored interval, and a manager made by this call starts
+// the accelerometer at 1 / frequency when the frequency is positive.
+void StartMotionSensors();
+void StopGyroAndDeviceMotion();
+// Everything stopped and the manager released.
+void StopAllMotionSensors();
+bool HasMotionManager();
+// Clamped to [1/60, 1] seconds, stored, applied when the manager exists.
+void SetGyroUpdateInterval(float seconds);
+float GetGyroUpdateInterval();
+bool IsGyroEnabled();
+bool IsGyroAvailable();
+void SetGyroscopeFeatureEnabled(bool enabled);
+void SetAccelerometerFrequency(int frequency);
+// Once per frame before the touches: the gyro and device-motion readings,
+// turned to the content orientation while compensating; zero (attitude
+// identity) without a manager or samples.
+void UpdateMotionSensors();
+struct MotionReadings
+{
+    float rotationRate[3] = {0, 0, 0};
+    float rotationRateUnbiased[3] = {0, 0, 0};
+    float gravity[3] = {0, 0, 0};
+    float userAcceleration[3] = {0, 0, 0};
+    float attitude[4] = {0, 0, 0, 1}; // x, y, z, w
+};
+const MotionReadings& GetMotionReadings();
+// The game view's content orientation (1..4) for compensation; 0 (none)
+// until the shell installs its own.
+void SetContentOrientationSource(int (*source)());
+// (x, y) turned by the content orientation while compensation is on.
+void CompensateXY(float& x, float& y);
+
+// The compass: heading updates (the device has a compass when the feed
+// says so; none by default). Status 0 stopped, 1 starting, 2 running, 3
+// failed. A heading update turns the raw vector and the headings by the
+// content orientation while compensating; accuracy is never written.
+struct HeadingRecord
+{
+    float magneticHeading = 0, trueHeading = 0, headingAccuracy = 0;
+    float rawX = 0, rawY = 0, rawZ = 0;
+    double timestamp = 0; // seconds since 1970
+};
+void SetHeadingAvailable(bool available);
+void SetCompassEnabled(bool enabled);
+bool IsCompassEnabled();
+int GetHeadingStatus();
+const HeadingRecord& GetLastHeading();
+// The platform's heading callback (ignored while stopped) and its failure
+// callback (both location and heading statuses become 3).
+void DidUpdateHeading(float magnetic, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
+void DidFailLocationUpdates();
+
 bool GetSensorCompensation();
 void SetSensorCompensation(bool compensate);
 
@@ -76,8 +183,9 @@ void SetDeviceOrientation(int orientation);
 bool IsMultiTouchEnabled();
 void SetMultiTouchEnabled(bool enabled);
 
-// Connected game controllers (none unless a test or the command line adds
-// some).
+// The vendor names of the connected game controllers (none unless a test
+// or the command line attaches some); setting names attaches one basic
+// controller per name in place of the connected ones.
 std::vector<std::string> GetControllerNames();
 void SetControllerNames(std::vector<std::string> names);
 
@@ -89,13 +197,16 @@ void SetTouchCapabilities(bool pressure, bool stylus);
 void Reset();
 
 // Reads the command line's feed: "-device-orientation <0..6>",
-// "-multi-touch <0|1>", "-acceleration <x>,<y>,<z>", "-controller <name>..."
-// and "-touch <x>,<y>[,<phase>[,<frame>]]..." (published as the first
-// frame's touches, or, with a frame number above 1, as that frame's: a
-// scripted touch; one value may hold several touches joined by ';'). A
-// malformed touch is reported and skipped.
+// "-multi-touch <0|1>", "-acceleration <x>,<y>,<z>", "-controller <name>...",
+// "-device-motion <rx>,<ry>,<rz>,<qx>,<qy>,<qz>,<qw>" (a gyroscope with
+// device motion and its sample: rotation rate and attitude)
+// and "-touch <x>,<y>[,<phase>[,<frame>]]..." (touch events in screen
+// pixels from the bottom-left, published as the first frame's touches, or,
+// with a frame number above 1, as that frame's; one value is one finger's
+// gesture, its events joined by ';'). A malformed touch is reported and
+// skipped.
 void ApplyCommandLineFeed();
-// Adds the command line's touches scheduled for the given frame (numbered
-// from 1); the caller publishes them as that frame's touches.
+// Delivers the command line's touch events scheduled for the given frame
+// (numbered from 1); the caller publishes them with UpdateTouches.
 void FeedScheduledTouches(int frame);
 } // namespace iPhoneInput

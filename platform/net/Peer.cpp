@@ -131,6 +131,12 @@ int Peer::NumberOfConnections() const
     return int(m_Connections.size());
 }
 
+int Peer::GetMaximumIncomingConnections() const
+{
+    NetworkLock lock(LoopbackNetwork::Get().mutex);
+    return m_MaxConnections;
+}
+
 void Peer::SetIncomingPassword(const char* password, int length)
 {
     NetworkLock lock(LoopbackNetwork::Get().mutex);
@@ -309,7 +315,7 @@ void Peer::RegisterRpc(const char* name, RpcHandler handler, void* userData)
 // bit count, payload bits.
 bool Peer::Rpc(const char* name, const BitStream* payload, PacketPriority priority, PacketReliability reliability,
                uint8_t orderingChannel, const SystemAddress& address, bool broadcast, bool includeTimestamp,
-               const SystemAddress* relayTarget)
+               const SystemAddress* relayTarget, uint64_t timestampMs)
 {
     BitStream out;
     if (relayTarget != nullptr)
@@ -322,7 +328,7 @@ bool Peer::Rpc(const char* name, const BitStream* payload, PacketPriority priori
     StringCompressor::Encode(name, out);
     out.Write(includeTimestamp);
     if (includeTimestamp)
-        out.Write(GetTimeMs());
+        out.Write(timestampMs != 0 ? timestampMs : GetTimeMs());
     const uint32_t bits = payload != nullptr ? uint32_t(payload->GetNumberOfBitsUsed()) : 0;
     out.Write(bits);
     if (payload != nullptr)

@@ -82,6 +82,7 @@ public:
     // Whether a connection to the address is open.
     bool IsConnected(const SystemAddress& address) const;
     int NumberOfConnections() const;
+    int GetMaximumIncomingConnections() const;
 
     void SetIncomingPassword(const char* password, int length);
     std::string GetIncomingPassword() const;
@@ -104,10 +105,11 @@ public:
     void RegisterRpc(const char* name, RpcHandler handler, void* userData = nullptr);
     // Sends message 11 with the RPC's name, optional timestamp and payload.
     // A relay address wraps it in 134 (target address) and sends it to
-    // `address`, the relay.
+    // `address`, the relay. The timestamp is the kit's clock, or the given
+    // time when it is not 0 (a relayed RPC keeps the one it came with).
     bool Rpc(const char* name, const BitStream* payload, PacketPriority priority, PacketReliability reliability,
              uint8_t orderingChannel, const SystemAddress& address, bool broadcast, bool includeTimestamp,
-             const SystemAddress* relayTarget = nullptr);
+             const SystemAddress* relayTarget = nullptr, uint64_t timestampMs = 0);
     // Decodes an RPC message and calls its handler; the error text, or null.
     const char* HandleRpcPacket(const uint8_t* data, uint32_t length, const SystemAddress& sender);
 

@@ -43,8 +43,8 @@ void DefineCorlibClasses()
                   ObjectDisposedException, NotSupportedException, NotImplementedException, FormatException,
                   ArithmeticException, OverflowException, DivideByZeroException, MemberAccessException,
                   MissingMemberException, MissingMethodException, OutOfMemoryException,
-                  Collections::Generic::KeyNotFoundException, Threading::SynchronizationLockException,
-                  Runtime::InteropServices::MarshalDirectiveException>();
+                  Collections::Generic::KeyNotFoundException, Reflection::TargetInvocationException,
+                  Threading::SynchronizationLockException, Runtime::InteropServices::MarshalDirectiveException>();
     DefineClasses<IO::Stream, IO::MemoryStream, IO::IOException, IO::EndOfStreamException, IO::FileNotFoundException,
                   IO::DirectoryNotFoundException, UnauthorizedAccessException, Text::DecoderFallbackException, Convert,
                   IO::FileStream, IO::File, IO::Directory, IO::Path, IO::BinaryReader, IO::BinaryWriter,

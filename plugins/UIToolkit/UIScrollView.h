@@ -1,171 +1,31 @@
 #pragma once
 
-#include <cstdint>
-
-#include "managed/engine/Bounds.h"
-#include "managed/engine/Component.h"
-#include "managed/engine/ValueTypes.h"
-#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Delegate.h"
-#include "plugins/UIToolkit/GrowableList.h"
-#include "plugins/UIToolkit/UIWidget.h"
+#include "plugins/UIToolkit/ClippedScrollView.h"
 
-struct UIPanel;
-struct UIProgressBar;
+struct UIScrollView;
 struct UICenterScrollViewOnChild;
 
-enum class UIScrollViewMovement : int32_t
+struct UIScrollViewNotification : ro2ded::DelegateType<UIScrollViewNotification, void()>
 {
-    Horizontal = 0,
-    Vertical = 1,
-    Unrestricted = 2,
-    Custom = 3,
+    static void DefineClass(ro2ded::ClassBuilder<UIScrollViewNotification>& c);
 };
-void DefineClass(ro2ded::ClassBuilder<UIScrollViewMovement>& c);
 
-enum class UIScrollViewDragInertia : int32_t
+// A clipping panel's scrolled view (ClippedScrollView): the panel's transform
+// moves and its clip offset moves back by as much, so the window stays while
+// the content slides under it. A wheel step raises onWheel; a
+// UICenterScrollViewOnChild takes over after a release and after momentum.
+struct UIScrollView : ClippedScrollView<UIScrollView, UIScrollViewNotification, UICenterScrollViewOnChild>
 {
-    None = 0,
-    Momentum = 1,
-    MomentumWithSpring = 2,
-};
-void DefineClass(ro2ded::ClassBuilder<UIScrollViewDragInertia>& c);
+    typedef UIScrollViewNotification Notification;
 
-enum class UIScrollViewBarVisibility : int32_t
-{
-    Always = 0,
-    WhenScrollable = 1,
-    WhileDragging = 2,
-};
-void DefineClass(ro2ded::ClassBuilder<UIScrollViewBarVisibility>& c);
-
-// A clipping panel's scrolled view: the panel's transform moves and its clip
-// offset moves back by as much, so the window stays while the content slides
-// under it. Presses and drags move the content under the pointer, momentum
-// and the wheel carry it on, and the optional bars follow it (and move it
-// when dragged). Enabled scroll views are listed in activeViews.
-struct UIScrollView : DazazEngine::MonoBehaviour
-{
-    typedef UIScrollViewMovement Movement;
-    typedef UIScrollViewDragInertia DragInertia;
-    typedef UIScrollViewBarVisibility BarVisibility;
-    struct Notification : ro2ded::DelegateType<Notification, void()>
-    {
-        static void DefineClass(ro2ded::ClassBuilder<Notification>& c);
-    };
-
-    Movement movement = Movement::Horizontal;
-    DragInertia dragInertia = DragInertia::MomentumWithSpring;
-    bool keepInsidePanel = true;
-    bool constrainWhileDragging = false;
-    bool lockWhenFits = false;
-    bool easeDragStart = true;
-    bool rubberBandDrag = true;
-    float wheelFactor = 0.25f;
-    float momentumFactor = 35.0f;
-    float dampening = 9.0f;
-    UIProgressBar* horizontalBar = nullptr;
-    UIProgressBar* verticalBar = nullptr;
-    BarVisibility barVisibility = BarVisibility::WhenScrollable;
-    DazazEngine::Vector2 customAxes{1.0f, 0.0f};
-    UIWidgetPivot resetPivot = UIWidgetPivot::TopLeft;
-    Notification* onDragStart = nullptr;
-    Notification* onDragStop = nullptr;
-    Notification* onMomentumStep = nullptr;
-    Notification* onStopped = nullptr;
     Notification* onWheel = nullptr;
-    DazazEngine::Vector3 legacyScale{1.0f, 0.0f, 0.0f};
-    DazazEngine::Vector2 legacyResetPosition{0.0f, 0.0f};
-    DazazEngine::Transform* transformCache = nullptr;
-    UIPanel* panel = nullptr;
-    // The drag plane, as a point and its normal.
-    DazazEngine::Vector3 dragPlanePoint{};
-    DazazEngine::Vector3 dragPlaneNormal{};
-    DazazEngine::Vector3 lastPointerPos{};
-    bool isPressed = false;
-    DazazEngine::Vector3 momentumValue{};
-    float wheelSpeed = 0.0f;
-    DazazEngine::Bounds boundsCache{};
-    bool boundsValid = false;
-    bool moveExpected = false;
-    bool ignoreBarChanges = false;
-    int32_t dragTouchId = kNoTouch;
-    DazazEngine::Vector2 dragStartOffset{0.0f, 0.0f};
-    bool dragStarted = false;
-    bool started = false;
-    UICenterScrollViewOnChild* centeringComponent = nullptr;
-    bool keepSpring = false;
 
-    static constexpr int32_t kNoTouch = -10;
-    static inline GrowableList<UIScrollView*>* activeViews = nullptr;
-    static inline float wheelMultiplier = 10.0f;
-    static GrowableList<UIScrollView*>* ActiveViews();
-
-    UIPanel* get_panel() { return panel; }
-    bool get_isDragging() { return isPressed && dragStarted; }
-    bool get_canScrollHorizontally();
-    bool get_canScrollVertically();
-    DazazEngine::Vector3 get_momentum() { return momentumValue; }
-    void set_momentum(DazazEngine::Vector3 value)
-    {
-        momentumValue = value;
-        moveExpected = true;
-    }
-
-    // Slots the class adds, in order.
-    static inline ro2ded::VirtualSlot<DazazEngine::Bounds()> getBoundsSlot;
-    DazazEngine::Bounds get_bounds() { return getBoundsSlot(this); }
-    DazazEngine::Bounds ScrollViewGetBounds();
-    static inline ro2ded::VirtualSlot<bool()> getNeedsHorizontalScrollSlot;
-    bool get_needsHorizontalScroll() { return getNeedsHorizontalScrollSlot(this); }
-    bool ScrollViewNeedsHorizontalScroll();
-    static inline ro2ded::VirtualSlot<bool()> getNeedsVerticalScrollSlot;
-    bool get_needsVerticalScroll() { return getNeedsVerticalScrollSlot(this); }
-    bool ScrollViewNeedsVerticalScroll();
-    static inline ro2ded::VirtualSlot<bool()> getNeedsScrollSlot;
-    bool get_needsScroll() { return getNeedsScrollSlot(this); }
-    bool ScrollViewNeedsScroll();
-    static inline ro2ded::VirtualSlot<void(bool)> RefreshBarsSlot;
-    void RefreshBars(bool recalculateBounds) { RefreshBarsSlot(this, recalculateBounds); }
-    void ScrollViewRefreshBars(bool recalculateBounds);
-    static inline ro2ded::VirtualSlot<void(float, float, bool)> SetScrollFractionSlot;
-    void SetScrollFraction(float x, float y, bool updateBars) { SetScrollFractionSlot(this, x, y, updateBars); }
-    void ScrollViewSetScrollFraction(float x, float y, bool updateBars);
-    static inline ro2ded::VirtualSlot<void(DazazEngine::Vector3)> MoveBySlot;
-    void MoveBy(DazazEngine::Vector3 offset) { MoveBySlot(this, offset); }
-    void ScrollViewMoveBy(DazazEngine::Vector3 offset);
-
-    // Geometry, bars and positioning.
-    bool KeepInBounds(bool instant) { return KeepInBoundsAxes(instant, true, true); }
-    bool KeepInBoundsAxes(bool instant, bool horizontal, bool vertical);
-    void StopSpring();
-    void RefreshAllBars() { RefreshBars(true); }
-    void RefreshBar(UIProgressBar* bar, float contentMin, float contentMax, float contentSize, float viewSize,
-                    bool inverted);
-    void InvalidateBounds() { boundsValid = false; }
-    void ResetPosition();
-    void ApplyBarValues();
-    void OnBarChanged();
-    void MoveByWorld(DazazEngine::Vector3 worldOffset);
-    void ReleaseNotifications();
-
-    // Pointer, wheel and pan input, and the frame's momentum.
-    void Press(bool pressed);
-    void Drag();
-    void Scroll(float delta);
-    void OnPanEvent(DazazEngine::Vector2 delta);
-    void LateUpdate();
-
-    void Awake();
-    void OnEnable();
-    void Start();
-    void OnDisable();
+    void WheelStepped();
+    static void Recentre(UICenterScrollViewOnChild* centring);
+    static float PageThreshold(UICenterScrollViewOnChild* centring);
 
     static void DefineClass(ro2ded::ClassBuilder<UIScrollView>& c);
-
-private:
-    void CheckBars();
-    void FadeBars(float dt);
-    DazazEngine::Vector3 MovableAxes(DazazEngine::Vector3 v);
-    bool CentringActive();
 };
+
+extern template struct ClippedScrollView<UIScrollView, UIScrollViewNotification, UICenterScrollViewOnChild>;

@@ -53,6 +53,9 @@ void AstarPath::ScanWithStatus(ScanStatusCallback* status)
     if (data == nullptr || data->graphs == nullptr)
         return;
     scanning = true;
+    // Landmarks are off while nodes change; a failed scan leaves them as
+    // they were.
+    const bool landmarksEnabled = landmarkHeuristic->enabled;
     landmarkHeuristic->enabled = false;
     const auto started = std::chrono::steady_clock::now();
     try
@@ -118,6 +121,7 @@ void AstarPath::ScanWithStatus(ScanStatusCallback* status)
     {
         // A failed scan must not stop pathfinding for good.
         scanning = false;
+        landmarkHeuristic->enabled = landmarksEnabled;
         pathQueue->Unblock();
         throw;
     }

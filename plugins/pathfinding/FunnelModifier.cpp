@@ -92,7 +92,8 @@ void FunnelModifier::ApplyOwn(Path* path)
         bool found;
         // A plain triangle's portal is asked for directly: the same answer
         // as its TryGetPortal, without a virtual call and two list appends.
-        if (ro2ded::GetObjectClass(a) == triangleClass)
+        if (ro2ded::GetObjectClass(a) == triangleClass && ro2ded::GetObjectClass(b) == triangleClass &&
+            TriangleMeshNode::SameTile(static_cast<TriangleMeshNode*>(a), static_cast<TriangleMeshNode*>(b)))
         {
             Vector3 pl, pr;
             found = static_cast<TriangleMeshNode*>(a)->PortalCorners(b, pl, pr);

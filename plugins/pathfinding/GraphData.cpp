@@ -19,6 +19,7 @@
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/PointGraph.h"
+#include "plugins/pathfinding/recast/RecastGraph.h"
 
 namespace Pathfinding
 {
@@ -122,11 +123,12 @@ System::ArrayOf<System::Type*>* GraphData::DefaultGraphTypes()
     // The graph kinds built so far, in their fixed order.
     static System::ArrayOf<System::Type*>* const types = []
     {
-        auto* array = System::ArrayOf<System::Type*>::New(4);
+        auto* array = System::ArrayOf<System::Type*>::New(5);
         array->Data()[0] = System::Type::Of<PointGraph>();
         array->Data()[1] = System::Type::Of<GridGraph>();
         array->Data()[2] = System::Type::Of<LayeredGridGraph>();
         array->Data()[3] = System::Type::Of<NavmeshGraph>();
+        array->Data()[4] = System::Type::Of<RecastGraph>();
         ro2ded::GCHandleNew(array, false);
         return array;
     }();
@@ -141,6 +143,7 @@ GraphData* GraphData::GetActive()
 void GraphData::UpdateShortcuts()
 {
     navmeshGraph = static_cast<NavmeshGraph*>(FindGraphOfType(System::Type::Of<NavmeshGraph>()));
+    recastGraph = static_cast<RecastGraph*>(FindGraphOfType(System::Type::Of<RecastGraph>()));
     pointGraph = static_cast<PointGraph*>(FindGraphOfType(System::Type::Of<PointGraph>()));
 }
 
@@ -355,6 +358,7 @@ void GraphData::DefineClass(ro2ded::ClassBuilder<GraphData>& c)
         .Serializable()
         .Field("navmeshGraph", &GraphData::navmeshGraph, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
         .Field("pointGraph", &GraphData::pointGraph, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
+        .Field("recastGraph", &GraphData::recastGraph, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
         .Field("graphTypes", &GraphData::graphTypes, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
         .Field("graphs", &GraphData::graphs, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
         .Field("serializedData", &GraphData::serializedData)

@@ -21,6 +21,7 @@ struct GraphSerializerOptions;
 struct NavigationGraph;
 struct NavmeshGraph;
 struct PointGraph;
+struct RecastGraph;
 
 // The manager's graphs. A graph's slot is its graph index (stored in the top
 // byte of its nodes' flags), so removing a graph empties its slot and never
@@ -32,6 +33,7 @@ struct GraphData : System::Object
 
     NavmeshGraph* navmeshGraph = nullptr;
     PointGraph* pointGraph = nullptr;
+    RecastGraph* recastGraph = nullptr;
     System::ArrayOf<System::Type*>* graphTypes = nullptr;
     System::ArrayOf<NavigationGraph*>* graphs = nullptr;
     // Persistence: the archive as base64 text, bytes of an older storage

@@ -18,6 +18,7 @@
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/SceneObjectJsonConverter.h"
+#include "plugins/pathfinding/recast/RecastGraph.h"
 
 namespace Pathfinding
 {
@@ -408,6 +409,89 @@ const std::vector<GraphSettingsField>& GraphSettingsNavmeshFields()
     return fields;
 }
 
+// Tags as a list of texts.
+template <typename G>
+GraphSettingsField GraphSettingsTextList(const char* key,
+                                         System::Collections::Generic::List<System::String*>* G::*member)
+{
+    return {key,
+            [=](NavigationGraph* g, GraphJsonWriter& out)
+            {
+                auto* list = GraphSettingsAs<G>(g)->*member;
+                if (list == nullptr)
+                {
+                    out.Null();
+                    return;
+                }
+                out.StartArray();
+                for (int32_t i = 0; i < list->get_Count(); ++i)
+                {
+                    System::String* text = list->At(i);
+                    if (text == nullptr)
+                        out.Null();
+                    else
+                        out.String(text->ToUtf8());
+                }
+                out.EndArray();
+            },
+            [=](NavigationGraph* g, const JsonValue& v)
+            {
+                auto* list = ro2ded::New<System::Collections::Generic::List<System::String*>>();
+                if (!v.IsNull())
+                {
+                    if (!v.IsArray())
+                        GraphSettingsWrongKind(key, "a list of texts");
+                    for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
+                    {
+                        if (v[i].IsNull())
+                            list->Add(nullptr);
+                        else if (v[i].IsString())
+                            list->Add(
+                                System::String::New(std::string(v[i].GetString(), v[i].GetStringLength()).c_str()));
+                        else
+                            GraphSettingsWrongKind(key, "a list of texts");
+                    }
+                }
+                GraphSettingsAs<G>(g)->*member = list;
+            }};
+}
+
+const std::vector<GraphSettingsField>& GraphSettingsRecastFields()
+{
+    static const std::vector<GraphSettingsField> fields = {
+        GraphSettingsBool<RecastGraph>("allowRuntimeRebuild", &RecastGraph::allowRuntimeRebuild),
+        GraphSettingsFloat<RecastGraph>("agentRadius", &RecastGraph::agentRadius),
+        GraphSettingsFloat<RecastGraph>("maxContourError", &RecastGraph::maxContourError),
+        GraphSettingsSize<RecastGraph>("cellSize", &RecastGraph::cellSize),
+        GraphSettingsSize<RecastGraph>("cellHeight", &RecastGraph::cellHeight),
+        GraphSettingsFloat<RecastGraph>("agentHeight", &RecastGraph::agentHeight),
+        GraphSettingsFloat<RecastGraph>("maxClimb", &RecastGraph::maxClimb),
+        GraphSettingsFloat<RecastGraph>("maxSlope", &RecastGraph::maxSlope),
+        GraphSettingsFloat<RecastGraph>("maxEdgeLength", &RecastGraph::maxEdgeLength),
+        GraphSettingsFloat<RecastGraph>("minRegionArea", &RecastGraph::minRegionArea),
+        GraphSettingsInt<RecastGraph>("tileSize", &RecastGraph::tileSize),
+        GraphSettingsInt<RecastGraph>("tileSizeX", &RecastGraph::tileSizeX),
+        GraphSettingsInt<RecastGraph>("tileSizeZ", &RecastGraph::tileSizeZ),
+        GraphSettingsBool<RecastGraph>("nearestSearchXZOnly", &RecastGraph::nearestSearchXZOnly),
+        GraphSettingsBool<RecastGraph>("useTiles", &RecastGraph::useTiles),
+        GraphSettingsBool<RecastGraph>("scanEmpty", &RecastGraph::scanEmpty),
+        GraphSettingsInt<RecastGraph>("relevantSurfaceMode", &RecastGraph::relevantSurfaceMode),
+        GraphSettingsBool<RecastGraph>("rasterizeColliders", &RecastGraph::rasterizeColliders),
+        GraphSettingsBool<RecastGraph>("rasterizeMeshes", &RecastGraph::rasterizeMeshes),
+        GraphSettingsBool<RecastGraph>("rasterizeTerrain", &RecastGraph::rasterizeTerrain),
+        GraphSettingsBool<RecastGraph>("rasterizeTrees", &RecastGraph::rasterizeTrees),
+        GraphSettingsFloat<RecastGraph>("colliderDetail", &RecastGraph::colliderDetail),
+        GraphSettingsVector<RecastGraph>("boundsCenter", &RecastGraph::boundsCenter),
+        GraphSettingsVector<RecastGraph>("boundsSize", &RecastGraph::boundsSize),
+        GraphSettingsLayerMask<RecastGraph>("layerMask", &RecastGraph::layerMask),
+        GraphSettingsTextList<RecastGraph>("tagMask", &RecastGraph::tagMask),
+        GraphSettingsBool<RecastGraph>("showMeshOutline", &RecastGraph::showMeshOutline),
+        GraphSettingsBool<RecastGraph>("showNodeConnections", &RecastGraph::showNodeConnections),
+        GraphSettingsInt<RecastGraph>("terrainSampleSize", &RecastGraph::terrainSampleSize),
+    };
+    return fields;
+}
+
 // The tables of a graph's kind and of the kinds it derives from, base first.
 std::vector<const std::vector<GraphSettingsField>*> GraphSettingsTablesOf(NavigationGraph* graph)
 {
@@ -420,6 +504,8 @@ std::vector<const std::vector<GraphSettingsField>*> GraphSettingsTablesOf(Naviga
         tables.push_back(&GraphSettingsLayeredFields());
     if (ro2ded::IsInstance(graph, ro2ded::ClassOf<NavmeshGraph>()))
         tables.push_back(&GraphSettingsNavmeshFields());
+    if (ro2ded::IsInstance(graph, ro2ded::ClassOf<RecastGraph>()))
+        tables.push_back(&GraphSettingsRecastFields());
     return tables;
 }
 

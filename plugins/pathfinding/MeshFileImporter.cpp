@@ -212,7 +212,7 @@ bool MeshFileImporter::CountRecords(std::string_view text, MeshFileRecords& reco
     record.vertices.assign(positions, Vector3{});
     record.uv.assign(uvs, Vector2{});
     record.normals.assign(normals, Vector3{});
-    record.faceData.assign(corners, Vector3{});
+    record.faceData.assign(corners, Int3{});
     record.triangles.assign(entries, 0);
     record.uv1.clear();
     record.uv2.clear();
@@ -222,99 +222,98 @@ bool MeshFileImporter::CountRecords(std::string_view text, MeshFileRecords& reco
 bool MeshFileImporter::ReadRecords(std::string_view text, MeshFileRecords& record, std::string& error)
 {
     size_t vi = 0, vti = 0, vni = 0, fi = 0, ti = 0;
-    return ForEachLine(
-        text, error,
-        [&](Kind kind, const std::vector<std::string_view>& tokens, int32_t line, std::string& err)
-        {
-            float n[3] = {0, 0, 0};
-            switch (kind)
-            {
-            case Kind::Position:
-            case Kind::Normal:
-            {
-                std::vector<Vector3>& into = kind == Kind::Position ? record.vertices : record.normals;
-                size_t& at = kind == Kind::Position ? vi : vni;
-                if (!ReadNumbers(tokens, 3, n, line, err))
-                    return false;
-                if (at >= into.size())
-                {
-                    err = AtLine(line, "more records than counted");
-                    return false;
-                }
-                into[at++] = Vector3{n[0], n[1], n[2]};
-                return true;
-            }
-            case Kind::Texture:
-                if (!ReadNumbers(tokens, 2, n, line, err))
-                    return false;
-                if (vti >= record.uv.size())
-                {
-                    err = AtLine(line, "more records than counted");
-                    return false;
-                }
-                record.uv[vti++] = Vector2{n[0], n[1]};
-                return true;
-            case Kind::Texture1:
-            case Kind::Texture2:
-                // Parsed and kept apart; the mesh uses the first channel only.
-                if (!ReadNumbers(tokens, 2, n, line, err))
-                    return false;
-                (kind == Kind::Texture1 ? record.uv1 : record.uv2).push_back(Vector2{n[0], n[1]});
-                return true;
-            case Kind::Face:
-            {
-                const size_t k = CornerCount(tokens);
-                if (fi + k > record.faceData.size() || (k >= 3 && ti + 3 * (k - 2) > record.triangles.size()))
-                {
-                    err = AtLine(line, "more face corners than counted");
-                    return false;
-                }
-                const size_t first = fi;
-                for (size_t c = 0; c < k; c++)
-                {
-                    const std::string_view token = tokens[c + 1];
-                    std::vector<std::string_view> parts;
-                    size_t s = 0;
-                    while (parts.size() < 2)
-                    {
-                        const size_t slash = token.find('/', s);
-                        if (slash == std::string_view::npos)
-                            break;
-                        parts.push_back(token.substr(s, slash - s));
-                        s = slash + 1;
-                    }
-                    parts.push_back(token.substr(s));
-                    int32_t idx[3] = {0, 0, 0};
-                    if (!ParseInt(parts[0], idx[0]))
-                    {
-                        err = AtLine(line, "\"" + std::string(token) + "\" is no face corner");
-                        return false;
-                    }
-                    if (parts.size() >= 2 && !parts[1].empty() && !ParseInt(parts[1], idx[1]))
-                    {
-                        err = AtLine(line, "\"" + std::string(token) + "\" is no face corner");
-                        return false;
-                    }
-                    if (parts.size() >= 3 && !ParseInt(parts[2], idx[2]))
-                    {
-                        err = AtLine(line, "\"" + std::string(token) + "\" is no face corner");
-                        return false;
-                    }
-                    record.faceData[fi++] =
-                        Vector3{static_cast<float>(idx[0]), static_cast<float>(idx[1]), static_cast<float>(idx[2])};
-                }
-                for (size_t j = 1; j + 1 < k; j++)
-                {
-                    record.triangles[ti++] = static_cast<int32_t>(first);
-                    record.triangles[ti++] = static_cast<int32_t>(first + j);
-                    record.triangles[ti++] = static_cast<int32_t>(first + j + 1);
-                }
-                return true;
-            }
-            default:
-                return true;
-            }
-        });
+    return ForEachLine(text, error,
+                       [&](Kind kind, const std::vector<std::string_view>& tokens, int32_t line, std::string& err)
+                       {
+                           float n[3] = {0, 0, 0};
+                           switch (kind)
+                           {
+                           case Kind::Position:
+                           case Kind::Normal:
+                           {
+                               std::vector<Vector3>& into = kind == Kind::Position ? record.vertices : record.normals;
+                               size_t& at = kind == Kind::Position ? vi : vni;
+                               if (!ReadNumbers(tokens, 3, n, line, err))
+                                   return false;
+                               if (at >= into.size())
+                               {
+                                   err = AtLine(line, "more records than counted");
+                                   return false;
+                               }
+                               into[at++] = Vector3{n[0], n[1], n[2]};
+                               return true;
+                           }
+                           case Kind::Texture:
+                               if (!ReadNumbers(tokens, 2, n, line, err))
+                                   return false;
+                               if (vti >= record.uv.size())
+                               {
+                                   err = AtLine(line, "more records than counted");
+                                   return false;
+                               }
+                               record.uv[vti++] = Vector2{n[0], n[1]};
+                               return true;
+                           case Kind::Texture1:
+                           case Kind::Texture2:
+                               // Parsed and kept apart; the mesh uses the first channel only.
+                               if (!ReadNumbers(tokens, 2, n, line, err))
+                                   return false;
+                               (kind == Kind::Texture1 ? record.uv1 : record.uv2).push_back(Vector2{n[0], n[1]});
+                               return true;
+                           case Kind::Face:
+                           {
+                               const size_t k = CornerCount(tokens);
+                               if (fi + k > record.faceData.size() ||
+                                   (k >= 3 && ti + 3 * (k - 2) > record.triangles.size()))
+                               {
+                                   err = AtLine(line, "more face corners than counted");
+                                   return false;
+                               }
+                               const size_t first = fi;
+                               for (size_t c = 0; c < k; c++)
+                               {
+                                   const std::string_view token = tokens[c + 1];
+                                   std::vector<std::string_view> parts;
+                                   size_t s = 0;
+                                   while (parts.size() < 2)
+                                   {
+                                       const size_t slash = token.find('/', s);
+                                       if (slash == std::string_view::npos)
+                                           break;
+                                       parts.push_back(token.substr(s, slash - s));
+                                       s = slash + 1;
+                                   }
+                                   parts.push_back(token.substr(s));
+                                   int32_t idx[3] = {0, 0, 0};
+                                   if (!ParseInt(parts[0], idx[0]))
+                                   {
+                                       err = AtLine(line, "\"" + std::string(token) + "\" is no face corner");
+                                       return false;
+                                   }
+                                   if (parts.size() >= 2 && !parts[1].empty() && !ParseInt(parts[1], idx[1]))
+                                   {
+                                       err = AtLine(line, "\"" + std::string(token) + "\" is no face corner");
+                                       return false;
+                                   }
+                                   if (parts.size() >= 3 && !ParseInt(parts[2], idx[2]))
+                                   {
+                                       err = AtLine(line, "\"" + std::string(token) + "\" is no face corner");
+                                       return false;
+                                   }
+                                   record.faceData[fi++] = Int3(idx[0], idx[1], idx[2]);
+                               }
+                               for (size_t j = 1; j + 1 < k; j++)
+                               {
+                                   record.triangles[ti++] = static_cast<int32_t>(first);
+                                   record.triangles[ti++] = static_cast<int32_t>(first + j);
+                                   record.triangles[ti++] = static_cast<int32_t>(first + j + 1);
+                               }
+                               return true;
+                           }
+                           default:
+                               return true;
+                           }
+                       });
 }
 
 bool MeshFileImporter::ExpandCorners(const MeshFileRecords& record, std::vector<Vector3>& positions,
@@ -326,28 +325,27 @@ bool MeshFileImporter::ExpandCorners(const MeshFileRecords& record, std::vector<
     normals.assign(n, Vector3{});
     for (size_t i = 0; i < n; i++)
     {
-        const Vector3 f = record.faceData[i];
-        // Stored as floats from 32-bit integers: compare in double.
-        const double x = f.x, y = f.y, z = f.z;
-        if (x < 1 || x > static_cast<double>(record.vertices.size()))
+        const Int3 f = record.faceData[i];
+        const int64_t x = f.x, y = f.y, z = f.z;
+        if (x < 1 || x > static_cast<int64_t>(record.vertices.size()))
         {
-            error = "face corner " + std::to_string(i) + " names position " + std::to_string(static_cast<int64_t>(x)) +
-                    " of " + std::to_string(record.vertices.size());
+            error = "face corner " + std::to_string(i) + " names position " + std::to_string(x) + " of " +
+                    std::to_string(record.vertices.size());
             return false;
         }
         positions[i] = record.vertices[static_cast<size_t>(x) - 1];
-        if (y < 0 || y > static_cast<double>(record.uv.size()))
+        if (y < 0 || y > static_cast<int64_t>(record.uv.size()))
         {
-            error = "face corner " + std::to_string(i) + " names texture coordinate " +
-                    std::to_string(static_cast<int64_t>(y)) + " of " + std::to_string(record.uv.size());
+            error = "face corner " + std::to_string(i) + " names texture coordinate " + std::to_string(y) + " of " +
+                    std::to_string(record.uv.size());
             return false;
         }
         if (y >= 1)
             uvs[i] = record.uv[static_cast<size_t>(y) - 1];
-        if (z < 0 || z > static_cast<double>(record.normals.size()))
+        if (z < 0 || z > static_cast<int64_t>(record.normals.size()))
         {
-            error = "face corner " + std::to_string(i) + " names normal " + std::to_string(static_cast<int64_t>(z)) +
-                    " of " + std::to_string(record.normals.size());
+            error = "face corner " + std::to_string(i) + " names normal " + std::to_string(z) + " of " +
+                    std::to_string(record.normals.size());
             return false;
         }
         if (z >= 1)

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plugins/pathfinding/Int3.h"
+
 #include "managed/engine/ValueTypes.h"
 
 namespace System
@@ -33,7 +35,8 @@ struct MeshFileRecords
     std::vector<DazazEngine::Vector2> uv1;
     std::vector<DazazEngine::Vector2> uv2;
     std::vector<int32_t> triangles;
-    std::vector<DazazEngine::Vector3> faceData;
+    // Integers, so indices above 2^24 stay exact.
+    std::vector<Int3> faceData;
 };
 
 // Reads a polygon mesh from the text of an OBJ file: a counting pass sizes

@@ -66,6 +66,9 @@
 #include "plugins/pathfinding/VoxelGrid.h"
 #include "plugins/pathfinding/VoxelHelpers.h"
 #include "plugins/pathfinding/Voxelizer.h"
+#include "plugins/pathfinding/recast/CapsuleCache.h"
+#include "plugins/pathfinding/recast/NavmeshTile.h"
+#include "plugins/pathfinding/recast/RecastGraph.h"
 
 namespace pathfinding_assembly
 {
@@ -111,7 +114,8 @@ void DefinePathfindingClasses()
     ro2ded::DefineClasses<Pathfinding::LinkedSpan, Pathfinding::CompactCell, Pathfinding::CompactSpan,
                           Pathfinding::SpanNode, Pathfinding::VoxelCell, Pathfinding::VoxelGrid, Pathfinding::ExtraMesh,
                           Pathfinding::RelevantGraphSurface, Pathfinding::RegionContour, Pathfinding::ContourSet,
-                          Pathfinding::VoxelMesh, Pathfinding::Voxelizer>();
+                          Pathfinding::VoxelMesh, Pathfinding::Voxelizer, Pathfinding::NavmeshTile,
+                          Pathfinding::CapsuleCache, Pathfinding::RecastGraph>();
 }
 
 void RegisterPathfindingClasses(void*)

@@ -1,8 +1,11 @@
 #include "plugins/pathfinding/TriangleMeshNode.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
@@ -14,6 +17,7 @@
 #include "plugins/pathfinding/PolygonMath.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/VectorMath.h"
+#include "plugins/pathfinding/recast/RecastGraph.h"
 
 namespace Pathfinding
 {
@@ -102,10 +106,13 @@ void TriangleMeshNode::UpdatePositionFromVertices()
     const Int3 a = holder->GetVertex(vertex0);
     const Int3 b = holder->GetVertex(vertex1);
     const Int3 c = holder->GetVertex(vertex2);
-    // Summed in 64 bits: three far corners would wrap in 32.
-    position = Int3{static_cast<int32_t>((static_cast<int64_t>(a.x) + b.x + c.x) / 3),
-                    static_cast<int32_t>((static_cast<int64_t>(a.y) + b.y + c.y) / 3),
-                    static_cast<int32_t>((static_cast<int64_t>(a.z) + b.z + c.z) / 3)};
+    // The mean as the sum times 0.333333 rounded half to even (so tiles
+    // built elsewhere agree to the unit); summed in 64 bits, as three far
+    // corners would wrap in 32.
+    const auto third = [](int64_t sum)
+    { return RoundHalfEvenToInt(static_cast<double>(static_cast<float>(sum) * 0.333333f)); };
+    position = Int3{third(static_cast<int64_t>(a.x) + b.x + c.x), third(static_cast<int64_t>(a.y) + b.y + c.y),
+                    third(static_cast<int64_t>(a.z) + b.z + c.z)};
 }
 
 Vector3 TriangleMeshNode::ClosestPointOnNodeOwn(Vector3 p)
@@ -212,6 +219,8 @@ bool TriangleMeshNode::TryGetPortal(GraphNode* other, List<Vector3>* left, List<
     TriangleMeshNode* node = NeighbourOfMyGraph(other);
     if (node == nullptr)
         return false;
+    if (InOtherTile(node))
+        return CrossTilePortal(node, left, right, edgeA, edgeB);
     if (backwards)
         return true;
     if (!FindSharedEdge(node, edgeA, edgeB))
@@ -273,6 +282,72 @@ int32_t TriangleMeshNode::AppendPlainPortals(GraphNode* const* chain, int32_t pa
         right[done] = Int3::ToVector3(vertices[r]);
     }
     return done;
+}
+
+bool TriangleMeshNode::InOtherTile(const TriangleMeshNode* node) const
+{
+    if (((vertex0 ^ node->vertex0) & (0x7FFFF << 12)) == 0)
+        return false;
+    System::Object* holder = HolderOf(this);
+    return ro2ded::IsInstance(holder, ro2ded::ClassOf<RecastGraph>());
+}
+
+bool TriangleMeshNode::CrossTilePortal(TriangleMeshNode* node, List<Vector3>* left, List<Vector3>* right,
+                                       int32_t& edgeA, int32_t& edgeB)
+{
+    NavmeshVertexSource* holder = HolderOf(this);
+    const Int2 a = holder->GetTileCoordinates(RecastGraph::GetTileIndex(vertex0));
+    const Int2 b = holder->GetTileCoordinates(RecastGraph::GetTileIndex(node->vertex0));
+    int32_t axis;
+    if (std::abs(a.x - b.x) == 1)
+        axis = 0;
+    else if (std::abs(a.y - b.y) == 1)
+        axis = 2;
+    else
+        ro2ded::RaiseExceptionByName(ro2ded::GetCorlib(), "System", "Exception",
+                                     ("Triangles of tiles (" + std::to_string(a.x) + ", " + std::to_string(a.y) +
+                                      ") and (" + std::to_string(b.x) + ", " + std::to_string(b.y) +
+                                      ") share no border: the tiles are not adjacent")
+                                         .c_str());
+    const int32_t cross = 2 - axis;
+    const auto on = [](const Int3& v, int32_t k) { return k == 0 ? v.x : v.z; };
+    const Int3 mine[3] = {holder->GetVertex(vertex0), holder->GetVertex(vertex1), holder->GetVertex(vertex2)};
+    const Int3 theirs[3] = {holder->GetVertex(node->vertex0), holder->GetVertex(node->vertex1),
+                            holder->GetVertex(node->vertex2)};
+    for (int32_t i = 0; i < 3 && edgeA < 0; i++)
+        for (int32_t j = 1; j <= 3; j++)
+            if (on(mine[i], axis) == on(theirs[j % 3], axis) && on(mine[(i + 1) % 3], axis) == on(theirs[j - 1], axis))
+            {
+                edgeA = i;
+                edgeB = j - 1;
+                break;
+            }
+    // Border edges that do not face each other: joined without a portal.
+    if (edgeA < 0)
+        return true;
+    Int3 p0 = mine[edgeA], p1 = mine[(edgeA + 1) % 3];
+    const Int3 q0 = theirs[edgeB], q1 = theirs[(edgeB + 1) % 3];
+    // The portal is the overlap of the two border edges, in this node's
+    // edge direction.
+    const int32_t low = std::max(std::min(on(p0, cross), on(p1, cross)), std::min(on(q0, cross), on(q1, cross)));
+    const int32_t high = std::min(std::max(on(p0, cross), on(p1, cross)), std::max(on(q0, cross), on(q1, cross)));
+    int32_t& p0c = cross == 0 ? p0.x : p0.z;
+    int32_t& p1c = cross == 0 ? p1.x : p1.z;
+    if (p0c < p1c)
+    {
+        p0c = low;
+        p1c = high;
+    }
+    else
+    {
+        p0c = high;
+        p1c = low;
+    }
+    if (left == nullptr)
+        return true;
+    left->Add(Int3::ToVector3(p0));
+    ro2ded::NullCheck(right)->Add(Int3::ToVector3(p1));
+    return true;
 }
 
 int32_t TriangleMeshNode::SharedEdge(GraphNode* other)

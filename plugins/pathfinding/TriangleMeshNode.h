@@ -62,7 +62,7 @@ struct TriangleMeshNode : MeshNode
                       System::Collections::Generic::List<DazazEngine::Vector3>* right, bool backwards, int32_t& edgeA,
                       int32_t& edgeB);
     // TryGetPortal's corners (forwards) without the lists: what string
-    // pulling asks for every step of a path.
+    // pulling asks for every step of a path within one tile.
     bool PortalCorners(GraphNode* other, DazazEngine::Vector3& left, DazazEngine::Vector3& right);
     // String pulling's bulk form: the forward portals of the pairs
     // chain[i], chain[i + 1] for i < pairs, written to left[i] and right[i],
@@ -73,6 +73,11 @@ struct TriangleMeshNode : MeshNode
     static int32_t AppendPlainPortals(GraphNode* const* chain, int32_t pairs, DazazEngine::Vector3* left,
                                       DazazEngine::Vector3* right);
     int32_t SharedEdge(GraphNode* other);
+    // Both nodes are triangles of one tile (or of an untiled graph).
+    static bool SameTile(const TriangleMeshNode* a, const TriangleMeshNode* b)
+    {
+        return ((a->vertex0 ^ b->vertex0) & (0x7FFFF << 12)) == 0;
+    }
     void WriteNodeOwn(GraphBinaryContext* ctx);
     void ReadNodeOwn(GraphBinaryContext* ctx);
 
@@ -82,5 +87,11 @@ private:
     // other as a triangle of this graph; null for another graph's node.
     TriangleMeshNode* NeighbourOfMyGraph(GraphNode* other) const;
     bool FindSharedEdge(const TriangleMeshNode* node, int32_t& edgeA, int32_t& edgeB) const;
+    // node lies in another tile of a tiled graph: their corners are different
+    // vertices, joined along the tile border.
+    bool InOtherTile(const TriangleMeshNode* node) const;
+    bool CrossTilePortal(TriangleMeshNode* node, System::Collections::Generic::List<DazazEngine::Vector3>* left,
+                         System::Collections::Generic::List<DazazEngine::Vector3>* right, int32_t& edgeA,
+                         int32_t& edgeB);
 };
 } // namespace Pathfinding

@@ -159,6 +159,8 @@ struct Voxelizer : System::Object
     // Debug drawing and conversions.
     void DrawOverlappingSpans();
     void DrawOpenSpans();
+    // debugText as a GUI label down the screen's left edge; GUI code only.
+    void DrawDebugText();
     void DrawVertexLine(int32_t a, int32_t b, Ints* indices, Ints* verts, DazazEngine::Color color);
     DazazEngine::Vector3 VoxelToWorld(int32_t x, int32_t y, int32_t z);
     DazazEngine::Vector3 VoxelToWorldCellCentre(int32_t x, int32_t y, int32_t z);

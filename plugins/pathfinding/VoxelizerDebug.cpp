@@ -5,6 +5,8 @@
 
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/Screen.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
 #include "plugins/pathfinding/DebugLineMesh.h"
@@ -14,6 +16,11 @@ namespace Pathfinding
 {
 using DazazEngine::Color;
 using DazazEngine::Vector3;
+
+void Voxelizer::DrawDebugText()
+{
+    DazazEngine::GUI::Label(DazazEngine::Rect{5.0f, 5.0f, 200.0f, float(DazazEngine::Screen::get_height())}, debugText);
+}
 
 void Voxelizer::DrawOverlappingSpans()
 {

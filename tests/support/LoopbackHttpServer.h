@@ -127,6 +127,19 @@ public:
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Routes[path] = std::move(handler);
     }
+    // The answer waits until ReleaseHeld() (or 10 s): a test looks at what a
+    // request did before it could end, however fast the transfer thread.
+    void RouteHeld(const std::string& path, const LoopbackHttpReply& reply)
+    {
+        Handle(path,
+               [this, reply](const LoopbackHttpRequest&)
+               {
+                   for (int waited = 0; !m_Released.load() && waited < 10000; ++waited)
+                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                   return reply;
+               });
+    }
+    void ReleaseHeld() { m_Released.store(true); }
     // The first `failures` requests of the path get the failure answer (a
     // 503 by default), later ones a 200 with this body.
     static LoopbackHttpReply ServiceUnavailable()
@@ -344,6 +357,7 @@ private:
     std::atomic<bool> m_Stop{false};
     std::atomic<int> m_RequestCount{0};
     mutable std::mutex m_Mutex;
+    std::atomic<bool> m_Released{false};
     std::map<std::string, Handler> m_Routes;
     std::vector<LoopbackHttpRequest> m_Requests;
     std::vector<std::thread> m_Connections;

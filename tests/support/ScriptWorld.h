@@ -14,6 +14,7 @@
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/ScriptGarbageAtExit.h"
 
 // The clocks of the test frames.
 struct ScriptTestClock : DelayedCallClock
@@ -42,6 +43,8 @@ public:
         {
             const char* argv[] = {program};
             started = InitializeScriptingRuntime("/nowhere/Managed", "/nowhere/Managed", 1, argv);
+            if (started)
+                FinalizeScriptGarbageAtExit();
         }
         return started;
     }

@@ -1,10 +1,13 @@
 #pragma once
 
 // Touches fed through the platform's input layer as the shell feeds them:
-// the frame's records are added, then published as that frame's touches.
+// the frame's records are added, then published as that frame's touches;
+// or fingers whose events go through the touch input as the system's would.
 
 #include <cstdint>
+#include <memory>
 
+#include "platform/ios/UITouch.h"
 #include "platform/ios/iPhoneInput.h"
 
 namespace touch_feed
@@ -26,4 +29,28 @@ inline bool PublishFrameTouches(bool touching, float x = 0.0f, float y = 0.0f, i
     iPhoneInput::PublishTouches();
     return added;
 }
+
+// One finger as the system reports it: the same touch object for each event
+// of its gesture, the previous location following the last one.
+class Finger
+{
+public:
+    explicit Finger(UIView* view = nullptr) : m_Touch(std::make_shared<UITouch>()) { m_Touch->view = view; }
+    const UITouchRef& touch() const { return m_Touch; }
+
+    // Sets the event's phase, location (points of the view) and timestamp.
+    const UITouchRef& At(int phase, double x, double y, double timestamp = 0.0)
+    {
+        m_Touch->previousLocation = m_Started ? m_Touch->location : CGPoint{x, y};
+        m_Touch->location = CGPoint{x, y};
+        m_Touch->phase = phase;
+        m_Touch->timestamp = timestamp;
+        m_Started = true;
+        return m_Touch;
+    }
+
+private:
+    UITouchRef m_Touch;
+    bool m_Started = false;
+};
 } // namespace touch_feed

@@ -4,6 +4,7 @@
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/2D/tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
@@ -39,6 +40,8 @@ protected:
     }
     void TearDown() override
     {
+        // The script-made sprites hold buffers of this test's device.
+        sprite_test::DeleteSpritesLeft();
         SetGfxDevice(nullptr);
         ResetGraphicsCaps();
         EngineWorldTest::TearDown();

@@ -10,6 +10,7 @@
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/2D/tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
@@ -93,6 +94,8 @@ protected:
             Object::Delete(material);
         if (shader != nullptr)
             Object::Delete(shader);
+        // The script-made sprites hold buffers of this device.
+        sprite_test::DeleteSpritesLeft();
         EngineWorldTest::TearDown();
         mesa_frame_test::StopFrameDevice(true);
     }

@@ -10,6 +10,16 @@
 
 namespace sprite_test
 {
+// Deletes every sprite still alive (script-made ones outlive a test) while
+// the device that made their buffers is still the current one.
+inline void DeleteSpritesLeft()
+{
+    dynamic_array<Object*> sprites(kMemTempAlloc);
+    Object::FindAllDerivedObjects(Sprite::GetClassTypeRecord(), sprites, true);
+    for (Object* sprite : sprites)
+        Object::Delete(sprite);
+}
+
 // The object world with a recording device and textures to cut sprites from.
 class SpriteTest : public TextureTest
 {

@@ -115,6 +115,8 @@ TEST_F(BundleDownload, ABundleRecordThatCannotBeHadIsNotMade)
 
 TEST_F(BundleDownload, StreamRecordCloseFeedAndReleaseRules)
 {
+    // The player's memory system: what the records leave behind is seen.
+    EnsureMemorySystemStarted();
     const int before = CountCachedBundleStreams();
 
     // Zero bytes with the final flag finish the stream (here as a failure:

@@ -703,8 +703,17 @@ SoundManager::~SoundManager()
     WaitForDisposedSounds(m_DisposeWaitLimit);
     while (m_Disposed.next != &m_Disposed)
         DestroyInstance(m_Disposed.next->owner);
+    // A channel without a voice gets no end call from the kit and nothing
+    // else frees it: it goes with its manager. One with a voice is ended by
+    // the kit.
     while (m_ChannelInstances.next != &m_ChannelInstances)
-        m_ChannelInstances.next->Unlink();
+    {
+        SoundChannelInstance* channel = m_ChannelInstances.next->owner;
+        if (channel->m_FMODChannel == nullptr && !channel->m_WaitingNode.IsLinked())
+            SoundChannelInstance::Destroy(channel);
+        else
+            m_ChannelInstances.next->Unlink();
+    }
     while (m_ModifiedClips.next != &m_ModifiedClips)
         m_ModifiedClips.next->Unlink();
     SetSoundManager(previous == this ? nullptr : previous);

@@ -5,6 +5,7 @@
 #include "Runtime/Audio/tests/AudioTestWorld.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 
 namespace audio_listener_tests
 {
@@ -145,6 +146,8 @@ TEST_F(ListenerWorld, TheMostRecentlyEnabledListenerIsFirstAndWinsTheUpdate)
 // per second is lowered by a tenth, in proportion to its spatial blend.
 TEST_F(ListenerWorld, SourcesTakeTheirDopplerShiftAgainstTheFirstListener)
 {
+    // The player's memory system: a channel left behind is seen.
+    EnsureMemorySystemStarted();
     manager = LoadDefaultManager();
     ASSERT_NE(nullptr, manager);
     GameObject* speaker = MakeObject("Speaker");

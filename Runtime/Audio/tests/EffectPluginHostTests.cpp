@@ -5,6 +5,7 @@
 
 #include "Runtime/Audio/EffectPluginHost.h"
 #include "Runtime/Audio/mixer/AudioMixerEffects.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "tests/support/FailingLabel.h"
@@ -199,6 +200,8 @@ TEST_F(AudioWorld, MasterUnitAdvancesTheTickOfItsOwnManager)
 {
     AudioManager* first = LoadDefaultManager();
     ASSERT_NE(nullptr, first);
+    SoundManager* firstSounds = GetSoundManager();
+    ASSERT_NE(nullptr, firstSounds);
     KitMemorySink secondSink;
     NextKitSetUp().sink = &secondSink;
     AudioManager* second = CreateObject<AudioManager>();
@@ -218,7 +221,10 @@ TEST_F(AudioWorld, MasterUnitAdvancesTheTickOfItsOwnManager)
     EXPECT_EQ(firstBefore, first->GetHostSharedState().currentDSPTick.load());
     EXPECT_LT(secondBefore, second->GetHostSharedState().currentDSPTick.load());
     EXPECT_EQ(second->GetDSPClock(), second->GetHostSharedState().currentDSPTick.load());
+    // The second kit's sound manager stood in for the first's while it ran.
+    EXPECT_NE(firstSounds, GetSoundManager());
     second->ShutdownKitSystem();
+    EXPECT_EQ(firstSounds, GetSoundManager());
 }
 
 TEST_F(AudioWorld, SideChainTargetSeesTheCurrentBlockOnceAndZerosAfterAGap)

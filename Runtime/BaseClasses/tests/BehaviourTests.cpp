@@ -117,6 +117,20 @@ TEST_F(BehaviourTest, ManagersRunByExecutionOrderThenJoinOrder)
               Calls());
 }
 
+TEST_F(BehaviourTest, ClassSetUpRunAgainKeepsTheManagersAndTheirBehaviours)
+{
+    GameObject* go = objects.Make("Player");
+    Add(go, "first");
+    BehaviourManager* manager = &GetBehaviourManager();
+    FixedBehaviourManager* fixed = &GetFixedBehaviourManager();
+    LateBehaviourManager* late = &GetLateBehaviourManager();
+    GetTypeRegistry()->InitializeAllClasses();
+    EXPECT_EQ(manager, &GetBehaviourManager());
+    EXPECT_EQ(fixed, &GetFixedBehaviourManager());
+    EXPECT_EQ(late, &GetLateBehaviourManager());
+    EXPECT_EQ((Names{"first"}), Frame());
+}
+
 TEST_F(BehaviourTest, BehaviourDisabledInsideAnotherUpdateIsSkipped)
 {
     GameObject* go = objects.Make("Player");

@@ -26,6 +26,8 @@ public:
     {
         awakeModes.push_back(static_cast<int>(mode));
         ProbeEvents().push_back(tag + ":awake" + std::to_string(static_cast<int>(mode)));
+        if (onAwake != nullptr)
+            onAwake(*this);
     }
     void Deactivate(DeactivateOperation operation) override
     {
@@ -53,6 +55,7 @@ public:
     std::vector<UInt32> maskChanges;
     int layersChanged = 0;
     std::vector<Dazaz::Component*> removedSeen;
+    void (*onAwake)(ProbeComponent&) = nullptr;
     void (*onDeactivate)(ProbeComponent&) = nullptr;
     void (*onLayersChanged)(ProbeComponent&) = nullptr;
 };

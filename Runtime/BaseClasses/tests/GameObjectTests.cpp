@@ -669,6 +669,83 @@ TEST_F(GameObjectTest, AwakeQueueSkipsObjectsDestroyedByAnEarlierAwake)
     Object::DeleteUnregistered(loading);
 }
 
+// What the awakes of the next test do: the queue they add to, the probes
+// they add and the one the first awake destroys (takes out of the object
+// map, as deletion does first; its memory stays, so that waking it would
+// show).
+struct AwakeQueueScenario
+{
+    AwakeFromLoadQueue* queue = nullptr;
+    std::vector<ProbeComponent*> added;
+    int toAdd = 0;
+    ProbeComponent* doomed = nullptr;
+};
+AwakeQueueScenario gAwakeQueueScenario;
+
+TEST_F(GameObjectTest, AwakeQueueWakesWhatAwakesAddAndSkipsWhatTheyDestroy)
+{
+    // Queued first: a few (held inside the queue) or more than it holds; the
+    // first awake then adds more than the queue holds inside, and destroys
+    // a queued probe that has not woken yet.
+    struct Case
+    {
+        size_t queued;
+        size_t reserved;
+        int added;
+    };
+    const Case cases[] = {
+        {3, 0, 0},
+        {3, 0, static_cast<int>(AwakeFromLoadQueue::kInlineCapacity) + 4},
+        {AwakeFromLoadQueue::kInlineCapacity + 2, 0, 3},
+        {3, 2 * AwakeFromLoadQueue::kInlineCapacity, 3},
+    };
+    for (const Case& c : cases)
+    {
+        ProbeEvents().clear();
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Reserve(c.reserved);
+        gAwakeQueueScenario = AwakeQueueScenario{&queue, {}, c.added, nullptr};
+        std::vector<ProbeComponent*> queued;
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < c.queued; ++i)
+        {
+            ProbeComponent* probe = CreateObject<ProbeComponent>();
+            probe->tag = "q" + std::to_string(i);
+            queue.Add(*probe);
+            queued.push_back(probe);
+            if (i != 1)
+                expected.push_back(probe->tag + ":awake4");
+        }
+        gAwakeQueueScenario.doomed = queued[1];
+        queued[0]->onAwake = [](ProbeComponent&)
+        {
+            AwakeQueueScenario& scenario = gAwakeQueueScenario;
+            for (int i = 0; i < scenario.toAdd; ++i)
+            {
+                ProbeComponent* probe = CreateObject<ProbeComponent>();
+                probe->tag = "n" + std::to_string(i);
+                scenario.queue->Add(*probe);
+                scenario.added.push_back(probe);
+            }
+            ScopedMutexLock lock(GetObjectLock());
+            Object::PrepareForDelete(scenario.doomed);
+        };
+        for (int i = 0; i < c.added; ++i)
+            expected.push_back("n" + std::to_string(i) + ":awake4");
+        queue.AwakeFromLoad(kInstantiateAwakeFromLoad);
+        EXPECT_EQ(expected, ProbeEvents()) << c.queued << " queued, " << c.added << " added";
+        EXPECT_EQ(c.queued + c.added, queue.GetItemCount());
+        for (size_t i = 0; i < queued.size(); ++i)
+        {
+            if (i != 1)
+                Object::Delete(queued[i]);
+        }
+        Object::DeleteUnregistered(queued[1]);
+        for (ProbeComponent* probe : gAwakeQueueScenario.added)
+            Object::Delete(probe);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Serialization
 

@@ -391,12 +391,13 @@ void Transform::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Transform::AddToSceneRootsIfNeeded()
 {
-    if (m_SceneRootNode.IsLinked())
+    // Only a scene's roots are listed: a child (most awakes) asks no scene.
+    if (m_SceneRootNode.IsLinked() || m_Father != nullptr || IsPersistent() || gSceneServices.addRoot == nullptr)
         return;
     Scene* scene = gSceneServices.getLoadingScene != nullptr ? gSceneServices.getLoadingScene() : nullptr;
     if (scene == nullptr && gSceneServices.getActiveScene != nullptr)
         scene = gSceneServices.getActiveScene();
-    if (m_Father == nullptr && scene != nullptr && !IsPersistent() && gSceneServices.addRoot != nullptr)
+    if (scene != nullptr)
         gSceneServices.addRoot(*scene, *this);
 }
 

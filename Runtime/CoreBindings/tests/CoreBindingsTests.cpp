@@ -9,12 +9,14 @@
 #include <set>
 #include <thread>
 
+#include "Classes/Shell/Keyboard.h"
 #include "Classes/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "Runtime/CoreBindings/DebugBindings.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNameMap.h"
 #include "Runtime/Input/TimeManager.h"
@@ -25,6 +27,7 @@
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "Runtime/math/Quaternionf.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
@@ -40,12 +43,14 @@
 #include "managed/engine/Transform.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ios/AVCaptureDevice.h"
+#include "platform/ios/CMMotionManager.h"
 #include "platform/ios/CrashReporter.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
 #include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/UIDevice.h"
 #include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -740,6 +745,122 @@ TEST(CoreBindingsPureTest, ReachabilityAndLanguageTables)
 }
 
 // --- Time ------------------------------------------------------------------
+
+TEST_F(CoreBindingsTest, SystemInfoFormatQueriesRefuseValuesOutsideTheirEnums)
+{
+    static ro2ded::InternalCall<bool(int32_t)> s_Texture(
+        "DazazEngine.SystemInfo::SupportsTextureFormat(DazazEngine.TextureFormat)");
+    static ro2ded::InternalCall<bool(int32_t)> s_RenderTexture(
+        "DazazEngine.SystemInfo::SupportsRenderTextureFormat(DazazEngine.RenderTextureFormat)");
+    static ro2ded::InternalCall<bool()> s_Shadows("DazazEngine.SystemInfo::get_supportsShadows()");
+    static ro2ded::InternalCall<bool()> s_RawShadows("DazazEngine.SystemInfo::get_supportsRawShadowDepthSampling()");
+    const std::string texture = "Failed SupportsTextureFormat; format is not a valid TextureFormat";
+    const std::string renderTexture = "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat";
+    EXPECT_EQ(texture, RaisedMessage([] { s_Texture(0); }));
+    EXPECT_EQ(texture, RaisedMessage([] { s_Texture(64); }));
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.supportsTextureFormat[63] = 1;
+    EXPECT_EQ("", RaisedMessage([] { EXPECT_TRUE(s_Texture(63)); }));
+    EXPECT_EQ(renderTexture, RaisedMessage([] { s_RenderTexture(26); }));
+    EXPECT_EQ(renderTexture, RaisedMessage([] { s_RenderTexture(-1); }));
+    EXPECT_EQ("", RaisedMessage([] { s_RenderTexture(25); }));
+    // Raw shadow sampling needs shadows, whatever the caps flag says.
+    caps.supportsRawShadowDepthSampling = 1;
+    caps.supportsNativeShadowMap = 0;
+    caps.supportsRenderTextureFormat[1] = 0;
+    EXPECT_FALSE(s_Shadows());
+    EXPECT_FALSE(s_RawShadows());
+    caps.supportsNativeShadowMap = 1;
+    caps.supportsRenderToCubemap = 1;
+    caps.supportsRenderTextureFormat[0] = 1;
+    EXPECT_TRUE(s_RawShadows());
+    static_cast<GraphicsCapsValues&>(caps) = saved;
+}
+
+TEST_F(CoreBindingsTest, GyroscopeCallsReadTheMotionFeedAndStoreIntervalsOnlyOnceEnabled)
+{
+    static ro2ded::InternalCall<void(int32_t, float)> s_SetInterval(
+        "DazazEngine.Gyroscope::setUpdateInterval_Internal(System.Int32,System.Single)");
+    static ro2ded::InternalCall<float(int32_t)> s_GetInterval(
+        "DazazEngine.Gyroscope::getUpdateInterval_Internal(System.Int32)");
+    static ro2ded::InternalCall<void(int32_t, bool)> s_SetEnabled(
+        "DazazEngine.Gyroscope::setEnabled_Internal(System.Int32,System.Boolean)");
+    static ro2ded::InternalCall<bool(int32_t)> s_GetEnabled("DazazEngine.Gyroscope::getEnabled_Internal(System.Int32)");
+    static ro2ded::InternalCall<void(int32_t, Quaternionf*)> s_Attitude(
+        "DazazEngine.Gyroscope::INTERNAL_CALL_attitude_Internal(System.Int32,DazazEngine.Quaternion&)");
+    static ro2ded::InternalCall<bool()> s_Supports("DazazEngine.SystemInfo::get_supportsGyroscope()");
+    CMMotionManager::ResetFeed();
+    s_SetInterval(0, 0.5f);
+    EXPECT_EQ(0.0f, s_GetInterval(0));
+    EXPECT_FALSE(s_GetEnabled(0));
+
+    CMMotionManager::SetHardware(false, true, true);
+    s_SetEnabled(0, true);
+    EXPECT_TRUE(s_GetEnabled(0));
+    EXPECT_TRUE(s_Supports());
+    s_SetInterval(0, 0.001f);
+    EXPECT_EQ(0.016666668f, s_GetInterval(0));
+    s_SetInterval(0, 5.0f);
+    EXPECT_EQ(1.0f, s_GetInterval(0));
+
+    CMDeviceMotion motion;
+    motion.attitude = CMQuaternion{0.5, 0.5, 0.5, 0.5};
+    CMMotionManager::FeedDeviceMotion(motion);
+    iPhoneInput::UpdateMotionSensors();
+    Quaternionf attitude(0, 0, 0, 0);
+    s_Attitude(0, &attitude);
+    EXPECT_EQ(0.5f, attitude.x);
+    EXPECT_EQ(0.5f, attitude.w);
+    s_SetEnabled(0, false);
+    EXPECT_FALSE(s_GetEnabled(0));
+    iPhoneInput::Reset();
+    CMMotionManager::ResetFeed();
+}
+
+TEST_F(CoreBindingsTest, KeyboardCallsWithoutANativeRecordAreHarmless)
+{
+    struct ManagedKeyboard
+    {
+        void* header[2];
+        void* keyboardPtr;
+    };
+    struct Arguments
+    {
+        uint32_t keyboardType, autocorrection, multiline, secure, alert;
+    };
+    static ro2ded::InternalCall<void(ManagedKeyboard*, Arguments*, System::String*, System::String*)> s_Construct(
+        "DazazEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(DazazEngine."
+        "TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)");
+    static ro2ded::InternalCall<void(ManagedKeyboard*)> s_Destroy("DazazEngine.TouchScreenKeyboard::Destroy()");
+    static ro2ded::InternalCall<System::String*(ManagedKeyboard*)> s_Text(
+        "DazazEngine.TouchScreenKeyboard::get_text()");
+    static ro2ded::InternalCall<bool(ManagedKeyboard*)> s_Active("DazazEngine.TouchScreenKeyboard::get_active()");
+    ManagedKeyboard keyboard{{nullptr, nullptr}, nullptr};
+    Arguments arguments{0, 1, 0, 0, 0};
+    s_Construct(&keyboard, &arguments, Text("start"), Text("hint"));
+    ASSERT_NE(nullptr, keyboard.keyboardPtr);
+    EXPECT_EQ("start", s_Text(&keyboard)->ToUtf8());
+    EXPECT_TRUE(s_Active(&keyboard));
+    s_Destroy(&keyboard);
+    s_Destroy(&keyboard);
+    EXPECT_EQ(nullptr, keyboard.keyboardPtr);
+    EXPECT_EQ("", s_Text(&keyboard)->ToUtf8());
+    EXPECT_FALSE(s_Active(&keyboard));
+    KeyboardDelegate::Destroy();
+}
+
+TEST_F(CoreBindingsTest, SystemInfoReadsTheDeviceBattery)
+{
+    static ro2ded::InternalCall<int32_t()> s_Status("DazazEngine.SystemInfo::get_batteryStatus()");
+    static ro2ded::InternalCall<float()> s_Level("DazazEngine.SystemInfo::get_batteryLevel()");
+    UIDevice::currentDevice().SetBattery(0.25f, UIDevice::UIDeviceBatteryStateCharging);
+    EXPECT_EQ(1, s_Status());
+    EXPECT_EQ(0.25f, s_Level());
+    UIDevice::currentDevice().SetBattery(0.25f, UIDevice::UIDeviceBatteryStateUnplugged);
+    EXPECT_EQ(2, s_Status());
+    UIDevice::currentDevice().ResetOverrides();
+}
 
 TEST_F(CoreBindingsTest, TimeSettersClampAndRefuse)
 {

@@ -16,10 +16,13 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/SphericalHarmonicsL2.h"
+#include "tests/support/InertTerrainManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 
@@ -323,6 +326,62 @@ TEST_F(GIUpdateTest, LightsEnterAndLeaveTheKitInOrder)
     EXPECT_EQ(0u, manager->GetLightTable().size()) << "every light leaves with realtime GI off";
 }
 
+TEST_F(GIUpdateTest, LightCommandsCarryTheirKindConeAndFalloff)
+{
+    LoadTwoSystems();
+    if (!LightList::Exists())
+        LightList::Create();
+    Flat(0.5f);
+    Light* spot = MakeLight(kLightSpot);
+    spot->SetSpotAngle(60.0f);
+    spot->SetRange(7.0f);
+    Light* point = MakeLight(kLightPoint);
+    point->SetRange(3.0f);
+    MakeLight(kLightDirectional);
+    manager->Update();
+    ASSERT_EQ(3u, manager->GetLightTable().size());
+
+    const Enlighten::LightRecord* records[3] = {};
+    for (const GILightEntry& entry : manager->GetLightTable())
+    {
+        Geo::GeoGuid guid;
+        guid.A = entry.hash.u64[0];
+        guid.B = entry.hash.u64[1];
+        const Enlighten::LightRecord* record = manager->GetUpdateManager()->FindLight(guid);
+        ASSERT_NE(nullptr, record);
+        records[entry.light == spot->GetInstanceID() ? 0 : entry.light == point->GetInstanceID() ? 1 : 2] = record;
+    }
+    ASSERT_TRUE(records[0] && records[1] && records[2]);
+    const Enlighten::LightRecord& s = *records[0];
+    EXPECT_EQ(Enlighten::kLightKindSpot, s.m_Kind);
+    EXPECT_EQ(0, s.m_VisibilityIndex);
+    EXPECT_FLOAT_EQ(7.0f, s.m_Range);
+    EXPECT_FLOAT_EQ(float(60.0 / 360.0 * 6.283185307179586), s.m_Angle);
+    EXPECT_FLOAT_EQ(GetGISpotConeAngle(spot->GetLightData()), s.m_ConeAngle);
+    EXPECT_LT(s.m_ConeAngle, s.m_Angle);
+    // The engine's attenuation at the squared sample distances; the two
+    // nearest entries are 0.
+    ASSERT_TRUE(s.m_HasFalloff);
+    EXPECT_EQ(0.0f, s.m_Falloff.m_Values[0]);
+    EXPECT_EQ(0.0f, s.m_Falloff.m_Values[1]);
+    EXPECT_FLOAT_EQ(LightAttenuationFalloff(0.68138516f * 0.68138516f), s.m_Falloff.m_Values[2]);
+    EXPECT_FLOAT_EQ(LightAttenuationFalloff(0.25f * 0.25f), s.m_Falloff.m_Values[8]);
+    EXPECT_FLOAT_EQ(LightAttenuationFalloff(0.071428575f * 0.071428575f), s.m_Falloff.m_Values[14]);
+
+    const Enlighten::LightRecord& p = *records[1];
+    EXPECT_EQ(Enlighten::kLightKindPoint, p.m_Kind);
+    EXPECT_FLOAT_EQ(3.0f, p.m_Range);
+    EXPECT_TRUE(p.m_HasFalloff);
+    EXPECT_EQ(0.0f, p.m_Direction[0] * p.m_Direction[0] + p.m_Direction[1] * p.m_Direction[1] +
+                        p.m_Direction[2] * p.m_Direction[2]);
+    EXPECT_EQ(0.0f, p.m_ConeAngle);
+
+    const Enlighten::LightRecord& d = *records[2];
+    EXPECT_EQ(Enlighten::kLightKindDirectional, d.m_Kind);
+    EXPECT_EQ(-1, d.m_VisibilityIndex);
+    EXPECT_FALSE(d.m_HasFalloff);
+}
+
 TEST(GILightValues, ColourAndSpotConeFollowTheCurves)
 {
     SharedLightData data(kMemTempAlloc);
@@ -349,6 +408,90 @@ struct DilationCase
     int x, y;
     int neighbours;
 };
+
+TEST(GIMetaEntries, AUVRectangleStretchesTheRenderersScaleOffset)
+{
+    struct Case
+    {
+        float st[4];
+        float size[2], origin[2];
+        float expected[4];
+    };
+    const Case cases[] = {
+        {{1, 1, 0, 0}, {1, 1}, {0, 0}, {1, 1, 0, 0}},
+        {{1, 1, 0, 0}, {0.5f, 0.25f}, {0.5f, 0.25f}, {2, 4, -1, -1}},
+        {{0.5f, 0.5f, 0.25f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {1, 1, -0.25f, 0.5f}},
+        // A degenerate rectangle leaves the placement alone.
+        {{0.5f, 0.5f, 0.25f, 0.5f}, {0, 1}, {0, 0}, {0.5f, 0.5f, 0.25f, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        float st[4] = {c.st[0], c.st[1], c.st[2], c.st[3]};
+        ApplyLightmapUVRectangle(st, c.size, c.origin);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(c.expected[i], st[i]) << i;
+    }
+}
+
+// Terrains as the terrain module reports them: one object, its lightmap
+// placements and quad.
+class FakeTerrains : public InertTerrainManager
+{
+public:
+    bool GetTerrainLightmapInfo(Object* object, float lightmapST[2][4], const ShaderPropertySheet** properties) override
+    {
+        if (object == nullptr || object != terrain)
+            return false;
+        memcpy(lightmapST, st, sizeof(st));
+        *properties = nullptr;
+        return true;
+    }
+    Object* terrain = nullptr;
+    float st[2][4] = {{1, 1, 0, 0}, {0.5f, 0.25f, 0.1f, 0.2f}};
+};
+
+TEST_F(GIUpdateTest, TerrainChunksArePlacedInTheirTerrainAndTheTerrainsLightmap)
+{
+    FakeTerrains terrains;
+    terrains.terrain = objects.Make("Terrain", true);
+    SetTerrainManager(&terrains);
+    // A 2 x 2 grid of chunk systems; each system's renderer is the terrain.
+    Map({{1, 0, 0, 0}, {2, 0, 8, 0}, {3, 0, 0, 8}, {4, 0, 8, 8}}, 1, false);
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    for (int j = 0; j < 4; ++j)
+    {
+        mapping.m_Systems[size_t(j)].rendererIndex = j;
+        mapping.m_Systems[size_t(j)].rendererSize = 1;
+        EnlightenRendererInformation info;
+        info.renderer.instanceID = terrains.terrain->GetInstanceID();
+        info.dynamicLightmapSTInSystem = Vector4f(1, 1, 0, 0);
+        info.systemId = j;
+        mapping.m_Renderers.push_back(info);
+    }
+    EnlightenTerrainChunksInformation grid;
+    grid.firstSystemId = 0;
+    grid.numChunksInX = 2;
+    grid.numChunksInY = 2;
+    mapping.m_TerrainChunks.push_back(grid);
+    mapping.BuildRendererLookup();
+
+    const std::vector<GIMetaRendererEntry> entries = CollectMetaRendererEntries(mapping, Guid(4));
+    ASSERT_EQ(1u, entries.size());
+    const float chunk[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    const float placed[4] = {0.5f, 0.25f, 0.1f, 0.2f};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(chunk[i], entries[0].terrainScaleOffset[i]) << i;
+        EXPECT_FLOAT_EQ(placed[i], entries[0].scaleOffset[i]) << i;
+    }
+    // Without the terrain module the same renderer is no terrain.
+    SetTerrainManager(nullptr);
+    const std::vector<GIMetaRendererEntry> plain = CollectMetaRendererEntries(mapping, Guid(4));
+    ASSERT_EQ(1u, plain.size());
+    EXPECT_EQ(1.0f, plain[0].terrainScaleOffset[0]);
+    EXPECT_EQ(0.0f, plain[0].scaleOffset[2]);
+    EXPECT_TRUE(CollectMetaRendererEntries(mapping, Guid(9)).empty());
+}
 
 TEST(GIDilation, EmptyTexelsAverageTheirClippedNeighbourhood)
 {

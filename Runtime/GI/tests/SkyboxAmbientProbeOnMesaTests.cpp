@@ -9,7 +9,9 @@
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/GI/GIColorSpace.h"
 #include "Runtime/GI/GIEnvironment.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -18,6 +20,7 @@
 #include "Runtime/math/SphericalHarmonicsL2.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
+#include "tests/support/SampleShaderSource.h"
 
 namespace skybox_ambient_probe_on_mesa_tests
 {
@@ -43,6 +46,8 @@ protected:
     void TearDown() override
     {
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        // The pooled targets belong to this test's device.
+        GetRenderBufferManager().Cleanup();
         if (material != nullptr)
             Object::Delete(material);
         Shader::CleanupDefaults();
@@ -102,17 +107,82 @@ TEST_F(SkyboxAmbientProbeOnMesa, AConstantSkyGivesItsColourAsTheConstantTerm)
     settings->m_AmbientIntensity = 2.0f;
     EXPECT_NE(exposed, ComputeEnvironmentHash());
 
-    // The render settings take the same probe through their hook.
+    // The render settings take the same probe through their hook; flat
+    // ambient of 0.5 keeps its own linear term with the hook in place.
     GetRenderSettingsHooks().renderSkyboxAmbientProbe = &RenderSkyboxAmbientProbe;
     settings->UpdateEnvironment();
-    GetRenderSettingsHooks().renderSkyboxAmbientProbe = nullptr;
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(expected[c], settings->GetAmbientProbe().GetCoefficient(c, 0), 0.01f) << c;
+    settings->m_AmbientSkyColor = ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f);
+    settings->SetAmbientMode(RenderSettings::kAmbientFlat);
+    settings->UpdateEnvironment();
+    const SphericalHarmonicsL2& flat = settings->GetFinalAmbientProbe();
+    for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+        EXPECT_NEAR(i % 9 == 0 ? 0.2140412f : 0.0f, flat.sh[i], 1e-6f) << i;
+    GetRenderSettingsHooks().renderSkyboxAmbientProbe = nullptr;
     SetManagerPtrInContext(kRenderSettings, nullptr);
     Object::Delete(settings);
 
     SphericalHarmonicsL2 none;
     EXPECT_FALSE(RenderSkyboxAmbientProbe(kInstanceIDNone, none));
     EXPECT_EQ(0.0f, none.sh[0]);
+}
+
+// A sky of one pass per face in the sample's source form; pass `bright` is
+// white, the others dark grey.
+std::string SixPassSky(int bright)
+{
+    std::string source = "Shader Skybox/SixSided\n";
+    for (int pass = 0; pass < 6; ++pass)
+    {
+        const char* value = pass == bright ? "1.0" : "0.2";
+        source += "Pass FACE\nZTest Always\nZWrite Off\nCull Off\nGLSLPROGRAM\n#version 300 es\n#ifdef VERTEX\n"
+                  "in highp vec4 _glesVertex;\n"
+                  "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+                  "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+                  "#endif\n#ifdef FRAGMENT\nout lowp vec4 o;\nvoid main() { o = vec4(vec3(";
+        source += value;
+        source += "), 1.0); }\n#endif\nENDGLSL\n";
+    }
+    return source;
+}
+
+TEST_F(SkyboxAmbientProbeOnMesa, ASixPassSkyShowsEachFaceItsOwnPass)
+{
+    // Pass 4 is the sky's upper face: the probe is brighter from above.
+    shader = sample_shader_source::LoadShaderSource(SixPassSky(4), "SixSided.shader", file.path());
+    ASSERT_NE(nullptr, shader);
+    material = Material::CreateMaterial(shader, 0);
+    ASSERT_EQ(6, material->GetPassCount());
+    SphericalHarmonicsL2 probe;
+    ASSERT_TRUE(RenderSkyboxAmbientProbe(material->GetInstanceID(), probe));
+    // Every face is covered by its own pass: the mean of five dark faces and
+    // one white one.
+    const float dark = GIGammaToLinear(0.2f), white = 1.0f;
+    EXPECT_NEAR((5.0f * dark + white) / 6.0f, probe.GetCoefficient(0, 0), 0.02f);
+    EXPECT_GT(probe.GetCoefficient(0, 1), 0.05f) << "light from +y";
+    EXPECT_NEAR(0.0f, probe.GetCoefficient(0, 3), 0.01f);
+    EXPECT_NEAR(0.0f, probe.GetCoefficient(0, 2), 0.01f);
+}
+
+TEST_F(SkyboxAmbientProbeOnMesa, ASkyBrighterThanOneKeepsItsValueInHalfFloats)
+{
+    if (!GetGraphicsCaps().supportsRenderTextureFormat[2])
+        GTEST_SKIP() << "no half-float render targets";
+    const char* const source = "Shader Skybox/Bright\nPass SKY\nZTest Always\nZWrite Off\nCull Off\n"
+                               "GLSLPROGRAM\n#version 300 es\n#ifdef VERTEX\n"
+                               "in highp vec4 _glesVertex;\n"
+                               "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+                               "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+                               "#endif\n#ifdef FRAGMENT\nout highp vec4 o;\n"
+                               "void main() { o = vec4(2.0, 0.5, 0.0, 1.0); }\n#endif\nENDGLSL\n";
+    shader = sample_shader_source::LoadShaderSource(source, "Bright.shader", file.path());
+    ASSERT_NE(nullptr, shader);
+    material = Material::CreateMaterial(shader, 0);
+    SphericalHarmonicsL2 probe;
+    ASSERT_TRUE(RenderSkyboxAmbientProbe(material->GetInstanceID(), probe));
+    // 2 in gamma is 2^2.2 linear, not the 1 an 8-bit target would keep.
+    EXPECT_NEAR(GIGammaToLinear(2.0f), probe.GetCoefficient(0, 0), 0.05f);
+    EXPECT_NEAR(GIGammaToLinear(0.5f), probe.GetCoefficient(1, 0), 0.01f);
 }
 } // namespace skybox_ambient_probe_on_mesa_tests

@@ -46,10 +46,10 @@ void LoadOrthoAndIdentityView(float left, float right, float bottom, float top)
     device.SetViewMatrix(Matrix4x4f::identity);
 }
 
-void DrawSubMesh(GfxDevice& device, int channelMask, Mesh& mesh, int subMeshIndex)
+void DrawSubMesh(GfxDevice& device, int channelMask, Mesh& mesh, int subMeshIndex, Mesh* additionalStreams)
 {
     MeshBuffers buffers;
-    mesh.GetMeshBuffers(buffers, ShaderChannelMask(channelMask));
+    mesh.GetMeshBuffers(buffers, ShaderChannelMask(channelMask), additionalStreams);
     if (buffers.indexBuffer == nullptr)
         return;
     const int count = int(mesh.GetSubMeshCount());
@@ -104,16 +104,17 @@ InitCleanupRegistration gCommandBufferDraws(
     });
 } // namespace ImmediateDrawing_cpp
 
-void DrawMeshNow(int channelMask, Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, int transformType)
+void DrawMeshNow(int channelMask, Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, int transformType,
+                 Mesh* additionalStreams)
 {
     GfxDevice& device = GetGfxDevice();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     device.SetWorldMatrixAndType(matrix, transformType);
     if (subMeshIndex == -1)
         for (int i = 0; i < int(mesh.GetSubMeshCount()); ++i)
-            ImmediateDrawing_cpp::DrawSubMesh(device, channelMask, mesh, i);
+            ImmediateDrawing_cpp::DrawSubMesh(device, channelMask, mesh, i, additionalStreams);
     else
-        ImmediateDrawing_cpp::DrawSubMesh(device, channelMask, mesh, subMeshIndex);
+        ImmediateDrawing_cpp::DrawSubMesh(device, channelMask, mesh, subMeshIndex, additionalStreams);
     device.SetWorldMatrix(savedWorld);
 }
 
@@ -222,7 +223,7 @@ void DrawMeshThroughDynamicBuffer(int channelMask, Mesh& mesh)
     // Metal device would stream them through the dynamic buffer.
     GfxDevice& device = GetGfxDevice();
     for (int i = 0; i < int(mesh.GetSubMeshCount()); ++i)
-        ImmediateDrawing_cpp::DrawSubMesh(device, channelMask, mesh, i);
+        ImmediateDrawing_cpp::DrawSubMesh(device, channelMask, mesh, i, nullptr);
 }
 
 void DrawTexturedQuad(int channels, bool flipY, float x, float y, float width, float height)

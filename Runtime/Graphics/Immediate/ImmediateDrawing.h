@@ -18,7 +18,9 @@ class MeshIntermediateRenderer;
 
 // Draws one sub-mesh (every one for -1) of mesh with the given world matrix
 // and transform type; the device's world matrix is restored afterwards.
-void DrawMeshNow(int channelMask, Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, int transformType);
+// Channels the additional-streams mesh has come from it.
+void DrawMeshNow(int channelMask, Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, int transformType,
+                 Mesh* additionalStreams = nullptr);
 // The script form: uses the pass that material.SetPass applied last, and the
 // current camera's view. Logs and draws nothing without a usable pass.
 void DrawMeshNowChecked(Mesh* mesh, int subMeshIndex, const Matrix4x4f& matrix, int transformType);

@@ -490,9 +490,12 @@ void Mesh::ReleaseGpuData()
 {
     if (m_RenderData->GetRefCount() != 1)
     {
+        // The draws that hold the buffers keep them, and the last of them
+        // deletes them.
         SharedMeshRenderingData* fresh =
             RequireAllocation(NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label),
                               "shared mesh rendering data");
+        m_RenderData->m_OwnsBuffers = true;
         ThreadSharedObject::Release(m_RenderData, m_RenderData->m_Label);
         m_RenderData = fresh;
     }

@@ -91,6 +91,12 @@ const void* SharedMeshData::GetSkin(int bonesPerVertex)
     }
 }
 
+SharedMeshRenderingData::~SharedMeshRenderingData()
+{
+    if (m_OwnsBuffers && IsGfxDeviceActive())
+        ReleaseBuffers();
+}
+
 void SharedMeshRenderingData::ReleaseBuffers()
 {
     ReleaseIndexBuffer();

@@ -83,6 +83,7 @@ public:
     };
 
     explicit SharedMeshRenderingData(MemoryLabel label) : m_Label(label) {}
+    ~SharedMeshRenderingData() override;
     SharedMeshRenderingData(const SharedMeshRenderingData&) = delete;
     SharedMeshRenderingData& operator=(const SharedMeshRenderingData&) = delete;
 
@@ -97,4 +98,8 @@ public:
     GfxBuffer* m_IndexBuffer = nullptr;
     Stream m_VertexStreams[kMaxVertexStreams];
     MeshVertexFormat* m_VertexFormat = nullptr;
+    // Set when the mesh let go of these buffers while a draw still held
+    // them: they are then this record's alone, deleted with its last
+    // reference. Otherwise the mesh deletes them.
+    bool m_OwnsBuffers = false;
 };

@@ -41,6 +41,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Invoke.h"
+#include "tests/support/SwitchableInternalCall.h"
 
 namespace graphic_tests
 {
@@ -73,6 +74,52 @@ struct CountingModifier : DazazEngine::MonoBehaviour
             .Override(IMeshModifier::ModifyMeshSlot, &CountingModifier::ModifyMesh);
     }
 };
+
+// A 3D physics engine in which one object lies the given distance along
+// every ray.
+struct BlockingWorld
+{
+    float distance = 0;
+    int calls = 0;
+    float castDistance = 0;
+    int32_t castMask = 0;
+};
+BlockingWorld& Blocker()
+{
+    static BlockingWorld world;
+    return world;
+}
+bool BlockingRaycast(DazazEngine::Vector3*, DazazEngine::Vector3*, DazazEngine::RaycastHit* hit, float distance,
+                     int32_t mask, int32_t)
+{
+    BlockingWorld& world = Blocker();
+    ++world.calls;
+    world.castDistance = distance;
+    world.castMask = mask;
+    if (world.distance > distance)
+        return false;
+    hit->m_Distance = world.distance;
+    return true;
+}
+
+using BlockingPhysics = SwitchableInternalCall<&BlockingRaycast>;
+
+// Other tests of this executable cast through the engine's 3D physics (a
+// canvas blocked by "All" objects).
+struct BlockingPhysicsEnvironment : ::testing::Environment
+{
+    struct Runtime : EngineWorldTest
+    {
+        static void Start() { SetUpTestSuite(); }
+    };
+    void SetUp() override
+    {
+        Runtime::Start();
+        BlockingPhysics::Install("DazazEngine.Physics::INTERNAL_CALL_Internal_Raycast");
+    }
+};
+::testing::Environment* const blockingPhysicsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new BlockingPhysicsEnvironment);
 
 class GraphicTest : public EngineWorldTest
 {
@@ -286,33 +333,6 @@ TEST_F(GraphicTest, TheRaycasterFindsGraphicsFrontFirstOnAnOverlayCanvas)
     ReleaseScreenManagerIPhone(screen, kMemDefault);
 }
 
-// A 3D physics engine in which one object lies the given distance along
-// every ray.
-struct BlockingWorld
-{
-    float distance = 0;
-    int calls = 0;
-    float castDistance = 0;
-    int32_t castMask = 0;
-};
-BlockingWorld& Blocker()
-{
-    static BlockingWorld world;
-    return world;
-}
-bool BlockingRaycast(DazazEngine::Vector3*, DazazEngine::Vector3*, DazazEngine::RaycastHit* hit, float distance,
-                     int32_t mask, int32_t)
-{
-    BlockingWorld& world = Blocker();
-    ++world.calls;
-    world.castDistance = distance;
-    world.castMask = mask;
-    if (world.distance > distance)
-        return false;
-    hit->m_Distance = world.distance;
-    return true;
-}
-
 // The 2D world seen from the UI: a camera with a 2D physics raycaster, and a
 // screen-space canvas whose graphic raycaster blocks with 2D colliders.
 TEST_F(GraphicTest, TwoDCollidersFeedThe2DRaycasterAndBlockGraphicsBehindThem)
@@ -416,12 +436,7 @@ TEST_F(GraphicTest, TwoDCollidersFeedThe2DRaycasterAndBlockGraphicsBehindThem)
 TEST_F(GraphicTest, PhysicsObjectsNearerThanTheCanvasBlockItsGraphics)
 {
     using DazazEngine::UI::PhysicsRaycastCache;
-    static bool registered = false;
-    if (!registered)
-    {
-        registered = true;
-        RegisterScriptingInternalCall("DazazEngine.Physics::INTERNAL_CALL_Internal_Raycast", &BlockingRaycast);
-    }
+    BlockingPhysics::Scope blocking;
     // The casts bind on a fresh cache, and the next test starts fresh again.
     PhysicsRaycastCache::s_PhysicsRaycastCache = nullptr;
     ASSERT_NE(nullptr, PhysicsRaycastCache::get_instance()->raycast3D);

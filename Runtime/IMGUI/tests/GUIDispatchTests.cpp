@@ -143,7 +143,7 @@ struct WindowGUIScript : DazazEngine::MonoBehaviour
 void DefineGameAssembly()
 {
     ro2ded::DefineClasses<FrontGUIScript, BackGUIScript, PopEventGUIScript, PopOnPressGUIScript, WindowGUIScript,
-                          CurrentEventGUIScript>();
+                          CurrentEventGUIScript, ManagedControlsGUIScript>();
 }
 struct GameAssemblyRegistration
 {

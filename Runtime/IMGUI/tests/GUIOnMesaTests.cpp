@@ -237,4 +237,63 @@ TEST_F(GUIBehaviourOnMesa, AQueuedClickClicksTheButtonOnceAndItsRepaintLandsInIt
             ASSERT_EQ(inButton || inGroupBox, Lit(read, x, y)) << x << "," << y;
         }
 }
+
+// The managed controls the whole way: queued input presses and releases the
+// button and drags the slider's thumb; the repaint shows both backgrounds.
+TEST_F(GUIBehaviourOnMesa, ManagedControlsTakeQueuedInputAndPaintTheirBackgrounds)
+{
+    using gui_test_scripts::ManagedControlsGUIScript;
+    Texture2D* white = WhiteTexture();
+    auto managedStyle = [&](bool lit, float fixedWidth)
+    {
+        DazazEngine::GUIStyle* style = ro2ded::New<DazazEngine::GUIStyle>();
+        if (lit)
+            static_cast<GUIStyle*>(style->m_Ptr.m_value)->m_Normal.m_Background = white;
+        style->set_fixedWidth(fixedWidth);
+        return style;
+    };
+    ManagedControlsGUIScript::box = managedStyle(false, 0);
+    ManagedControlsGUIScript::button = managedStyle(true, 0);
+    ManagedControlsGUIScript::trough = managedStyle(false, 0);
+    ManagedControlsGUIScript::thumb = managedStyle(true, 8);
+    ManagedControlsGUIScript::clicks = 0;
+    ManagedControlsGUIScript::value = 0;
+    GameObject* go = m_GameObjects.Make("gui");
+    ASSERT_NE(nullptr, GetNativeOrNull<MonoBehaviour>(AddComponentByScriptingType(
+                           *go, GetScriptingTypeObject(ro2ded::ClassOf<ManagedControlsGUIScript>()))));
+
+    Queue(kGUIMouseDown, Vector2f(15, 15));
+    Queue(kGUIMouseUp, Vector2f(25, 25));
+    // A press on the trough jumps the thumb under the pointer; the drag
+    // follows it (one unit per pixel, the thumb centred on the pointer).
+    Queue(kGUIMouseDown, Vector2f(30, 45));
+    Queue(kGUIMouseDrag, Vector2f(44, 45));
+    Queue(kGUIMouseUp, Vector2f(44, 45));
+    GetGUIDispatcher()->ProcessInputEvents();
+    EXPECT_EQ(1, ManagedControlsGUIScript::clicks);
+    EXPECT_EQ(40.0f, ManagedControlsGUIScript::value);
+
+    RenderTexture* rt = mesa_rendering::MakeRenderTexture(kSize, kSize);
+    m_Objects.push_back(rt);
+    device->BeginFrame();
+    RenderTexture::SetActive(rt, 0, -1, 0, 0);
+    ASSERT_TRUE(rt->IsCreated());
+    const float black[4] = {0, 0, 0, 1};
+    ClearCurrentTarget(1, black, 1.0f, 0);
+    LogCapture log;
+    GetGUIDispatcher()->RepaintDisplay(0);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
+    device->EndFrame();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const bool inButton = x >= 10 && x < 30 && y >= 10 && y < 30;
+            const bool inThumb = x >= 40 && x < 48 && y >= 40 && y < 50;
+            ASSERT_EQ(inButton || inThumb, Lit(read, x, y)) << x << "," << y;
+        }
+    ManagedControlsGUIScript::box = ManagedControlsGUIScript::button = nullptr;
+    ManagedControlsGUIScript::trough = ManagedControlsGUIScript::thumb = nullptr;
+}
 } // namespace gui_on_mesa_tests

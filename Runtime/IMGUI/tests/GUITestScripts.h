@@ -9,6 +9,9 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/GUIStyleState.h"
 #include "platform/ro2ded/ClassBuilder.h"
 
 namespace gui_test_scripts
@@ -77,6 +80,30 @@ struct BackGUIScript : DazazEngine::MonoBehaviour
         c.Name("Assembly-CSharp.dll", "", "BackGUIScript")
             .Parent<DazazEngine::MonoBehaviour>()
             .Method("OnGUI", &BackGUIScript::OnGUI);
+    }
+};
+
+// Draws a box, a button and a horizontal slider through the managed GUI with
+// the styles the test gives (the pass's default skin may be missing).
+struct ManagedControlsGUIScript : DazazEngine::MonoBehaviour
+{
+    static inline DazazEngine::GUIStyle *box = nullptr, *button = nullptr, *trough = nullptr, *thumb = nullptr;
+    static inline int clicks = 0;
+    static inline float value = 0.0f;
+    void OnGUI()
+    {
+        using DazazEngine::GUI;
+        using DazazEngine::Rect;
+        GUI::Box(Rect{0, 0, 64, 64}, DazazEngine::GUIContent::None(), box);
+        if (GUI::Button(Rect{10, 10, 20, 20}, DazazEngine::GUIContent::None(), button))
+            ++clicks;
+        value = GUI::HorizontalSlider(Rect{0, 40, 64, 10}, value, 0, 56, trough, thumb);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<ManagedControlsGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "ManagedControlsGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &ManagedControlsGUIScript::OnGUI);
     }
 };
 

@@ -11,13 +11,16 @@
 #include "Runtime/IMGUI/bindings/IMGUIBindings.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingLookup.h"
+#include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace imgui_tests
 {
@@ -147,6 +150,39 @@ struct GUITestScript : DazazEngine::MonoBehaviour
     }
 };
 
+// GUI methods for display 1 and 2, one private, and one without the mask.
+struct TargetedGUIScript : DazazEngine::MonoBehaviour
+{
+    struct Derived : GUITargetAttribute
+    {
+        static void DefineClass(ro2ded::ClassBuilder<Derived>& c)
+        {
+            c.NestedIn<TargetedGUIScript>("Derived").Parent<GUITargetAttribute>().Constructor<>();
+        }
+    };
+    void OnGUI() {}
+    void Hidden() {}
+    void Plain() {}
+    void Subclassed() {}
+    static void Static() {}
+    static Ro2DedObject* Mask6() { return ro2ded::New<GUITargetAttribute>(6); }
+    static void DefineClass(ro2ded::ClassBuilder<TargetedGUIScript>& c)
+    {
+        c.Name("GUITests.dll", "", "TargetedGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &TargetedGUIScript::OnGUI)
+            .MemberAttribute<GUITargetAttribute>(&Mask6)
+            .Method("Hidden", &TargetedGUIScript::Hidden)
+            .NonPublic()
+            .MemberAttribute<GUITargetAttribute>(&Mask6)
+            .Method("Plain", &TargetedGUIScript::Plain)
+            .Method("Subclassed", &TargetedGUIScript::Subclassed)
+            .MemberAttribute<Derived>()
+            .Method("Static", &TargetedGUIScript::Static)
+            .MemberAttribute<GUITargetAttribute>(&Mask6);
+    }
+};
+
 class ScriptGUICallTest : public EngineWorldTest
 {
 protected:
@@ -218,6 +254,54 @@ TEST_F(ScriptGUICallTest, AnExceptionTheGUIDoesNotAcceptIsLoggedAndTheEventNotUs
     EXPECT_FALSE(Run());
     EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
     EXPECT_TRUE(GUIUtility::guiIsExiting);
+    GUITestScript::mode = GUITestScript::kReadSkin;
+    Run();
+    EXPECT_FALSE(GUIUtility::guiIsExiting) << "until the next pass";
+}
+
+TEST_F(ScriptGUICallTest, AnExitInsideReflectionWrappersIsStillAnExit)
+{
+    using System::Reflection::TargetInvocationException;
+    auto* exit = ro2ded::New<ExitGUIException>();
+    struct Case
+    {
+        const char* name;
+        System::Exception* exception;
+        bool exits;
+    };
+    const Case cases[] = {
+        {"plain", exit, true},
+        {"two wrappers", ro2ded::New<TargetInvocationException>(ro2ded::New<TargetInvocationException>(exit)), true},
+        {"wrapper without inner", ro2ded::New<TargetInvocationException>(), false},
+        {"wrapped other", ro2ded::New<TargetInvocationException>(ro2ded::New<System::ArgumentException>()), false},
+        {"none", nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.exits, GUIUtility::IsExitGUIException(c.exception)) << c.name;
+}
+
+TEST_F(ScriptGUICallTest, TheTargetMaskComesFromTheExactAttributeOnAnInstanceMethod)
+{
+    System::Type* type = System::Type::Of<TargetedGUIScript>();
+    struct Case
+    {
+        const char* method;
+        int32_t mask;
+    };
+    for (const Case& c : {Case{"OnGUI", 6}, Case{"Hidden", 6}, Case{"Plain", -1}, Case{"Subclassed", -1},
+                          Case{"Static", -1}, Case{"Missing", -1}})
+        EXPECT_EQ(c.mask, GUITargetAttribute::GetGUITargetAttrValue(type, System::String::New(c.method))) << c.method;
+    ExpectManagedRaise<System::NullReferenceException>(
+        [] { GUITargetAttribute::GetGUITargetAttrValue(nullptr, System::String::New("OnGUI")); });
+}
+
+// The temporary contents of a pass are cleared at its end.
+TEST_F(ScriptGUICallTest, EndingAPassClearsTheTemporaryContents)
+{
+    DazazEngine::GUIContent* temp = DazazEngine::GUIContent::Temp(System::String::New("kept"));
+    Event::Internal_MakeMasterEventCurrent(2);
+    Run();
+    EXPECT_EQ(nullptr, temp->get_text());
 }
 
 TEST_F(ScriptGUICallTest, ScriptsNameControlsAndFocusThemByName)

@@ -367,7 +367,7 @@ TEST_F(InputManagerTest, CombinedJoystickRowTakesTheValueFurthestFromZero)
     EXPECT_EQ(0.0f, input->GetJoystickPosition(0, 5));
 
     // Out-of-range rows and columns are ignored.
-    const int bad[][2] = {{12, 0}, {0, 28}, {-1, 0}, {0, -1}};
+    const int bad[][2] = {{12, 0}, {0, InputManager::kJoystickAxisCount}, {-1, 0}, {0, -1}};
     for (const auto& b : bad)
     {
         input->SetJoystickPosition(b[0], b[1], 1.0f);

@@ -92,21 +92,21 @@ void SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, 
 {
     (void)options;
     GameObject& owner = Owner(self);
-    ScriptingSendMessageUpwards(owner, ScriptingStringToCoreString(methodName).c_str(), value);
+    ScriptingSendMessageUpwards(owner, methodName, value);
 }
 
 void SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options)
 {
     (void)options;
     GameObject& owner = Owner(self);
-    ScriptingSendMessage(owner, ScriptingStringToCoreString(methodName).c_str(), value);
+    ScriptingSendMessage(owner, methodName, value);
 }
 
 void BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options)
 {
     (void)options;
     GameObject& owner = Owner(self);
-    ScriptingBroadcastMessage(owner, ScriptingStringToCoreString(methodName).c_str(), value);
+    ScriptingBroadcastMessage(owner, methodName, value);
 }
 
 bool GetEnabled(ScriptingObjectPtr self)

@@ -362,21 +362,21 @@ void SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, 
 {
     (void)options;
     GameObject& native = Self(self);
-    ScriptingSendMessageUpwards(native, ScriptingStringToCoreString(methodName).c_str(), value);
+    ScriptingSendMessageUpwards(native, methodName, value);
 }
 
 void SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options)
 {
     (void)options;
     GameObject& native = Self(self);
-    ScriptingSendMessage(native, ScriptingStringToCoreString(methodName).c_str(), value);
+    ScriptingSendMessage(native, methodName, value);
 }
 
 void BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t options)
 {
     (void)options;
     GameObject& native = Self(self);
-    ScriptingBroadcastMessage(native, ScriptingStringToCoreString(methodName).c_str(), value);
+    ScriptingBroadcastMessage(native, methodName, value);
 }
 
 ScriptingObjectPtr AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)

@@ -69,6 +69,7 @@ protected:
         ScriptTests::ScriptControl::s_AwakeDisables = false;
         ScriptTests::ScriptControl::s_AwakeThrows = false;
         ScriptTests::ScriptControl::s_DestroyOnPing = false;
+        ScriptTests::ScriptControl::s_PingUnregisters = nullptr;
     }
 
     void TearDown() override

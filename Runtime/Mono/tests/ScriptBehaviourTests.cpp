@@ -339,6 +339,22 @@ TEST_F(ScriptBehaviourTest, BehavioursOfOneClassShareOneCacheFreedWithTheLast)
     EXPECT_EQ(2, cache->refCount.load());
 }
 
+TEST_F(ScriptBehaviourTest, AScriptingManagerGoingLetsGoOfItsCacheReferences)
+{
+    AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    MonoScriptCache* cache = m_Manager->GetScriptCaches()[ClassOfScript<Receiver>()];
+    ASSERT_NE(nullptr, cache);
+    cache->Retain(); // the test's own
+    m_Objects.DeleteAll();
+    // The map, the script asset and the test.
+    EXPECT_EQ(3, cache->refCount.load());
+    SetScriptingManager(nullptr);
+    m_World.m_Manager.reset();
+    m_Manager = nullptr;
+    EXPECT_EQ(2, cache->refCount.load());
+    cache->Release();
+}
+
 TEST_F(ScriptBehaviourTest, ScriptsFoundByDottedAndPlainNames)
 {
     AddScript(MakeObject("a"), ClassOfScript<Receiver>());
@@ -392,6 +408,26 @@ TEST_F(ScriptBehaviourTest, MessageHandlersAreCheckedWhenTheCacheIsBuilt)
     behaviour->GetGameObject().SendMessage(kTestIntMessage, 3, GetPlainTypeRecord(kPlainTypeInt));
     behaviour->GetGameObject().SendMessage(kTestTwoMessage, 4, GetPlainTypeRecord(kPlainTypeInt));
     EXPECT_EQ(Lines{"OnTestInt:3"}, Journal());
+}
+
+namespace
+{
+std::vector<std::string> gRemoteCalls;
+void NoteRemoteCall(const char* name, UInt8 extra)
+{
+    gRemoteCalls.push_back(std::string(name) + ":" + std::to_string(extra));
+}
+} // namespace
+
+TEST_F(ScriptBehaviourTest, MethodsWithTheRpcAttributeReachTheRemoteCallHookWhenTheClassIsCached)
+{
+    gRemoteCalls.clear();
+    SetRemoteCallRegistrationHook(&NoteRemoteCall);
+    MonoBehaviour* behaviour = AddScript(MakeObject("remote"), ClassOfScript<RemoteScript>());
+    SetRemoteCallRegistrationHook(nullptr);
+    ASSERT_NE(nullptr, behaviour);
+    std::sort(gRemoteCalls.begin(), gRemoteCalls.end());
+    EXPECT_EQ((std::vector<std::string>{"Aim:0", "Fire:0"}), gRemoteCalls);
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -711,6 +747,31 @@ TEST_F(ScriptBehaviourTest, SendMessageRules)
     }
     ScriptingSendMessage(*grandchild, "TakeText", System::String::New("t"));
     EXPECT_EQ((Lines{"TakeFloat:30", "TakeText:t"}), Journal());
+}
+
+// Children are visited as they were when the broadcast reached their
+// parent; one that a receiver on the way destroyed (here: took out of the
+// object map, as destruction does) is skipped.
+TEST_F(ScriptBehaviourTest, BroadcastSkipsAChildThatAReceiverDestroyed)
+{
+    GameObject* root = MakeObject("root");
+    GameObject* children[3];
+    for (GameObject*& child : children)
+    {
+        child = MakeObject("child");
+        child->GetTransform()->SetParent(root->GetTransform(), false);
+        AddScript(child, ClassOfScript<Receiver>());
+    }
+    Journal().clear();
+    EXPECT_FALSE(ScriptingBroadcastMessage(*root, "NoSuchMethod", nullptr));
+    EXPECT_TRUE(ScriptingBroadcastMessage(*root, "Ping", nullptr));
+    EXPECT_EQ((Lines{"Ping", "Ping", "Ping"}), Journal());
+
+    ScriptControl::s_PingUnregisters = children[1];
+    Journal().clear();
+    EXPECT_TRUE(ScriptingBroadcastMessage(*root, NewScriptingString("Ping"), nullptr));
+    EXPECT_EQ((Lines{"Ping", "Ping"}), Journal());
+    Object::RegisterInstanceIDLocked(children[1]);
 }
 
 TEST_F(ScriptBehaviourTest, ReceiverDestroyingItsObjectStopsDelivery)

@@ -567,6 +567,10 @@ TEST_F(ScriptObjectQueryTest, ReleasingARunningCoroutineLeavesItRunning)
     ASSERT_NE(nullptr, running);
     auto release = Call<void(ScriptingObjectPtr)>("DazazEngine.Coroutine::ReleaseCoroutine");
     release(running);
+    // The handle lets go of the record: its finalizer, run later, finds
+    // none (the record may be freed by then).
+    EXPECT_EQ(nullptr, GetCoroutineOfManagedObject(running));
+    release(running);
     release(nullptr);
     Journal().clear();
     Frame();
@@ -615,11 +619,16 @@ TEST_F(ScriptObjectQueryTest, DestroyWaitsForTheDelayedPassAndDisablesAtOnce)
     Frame();
     EXPECT_EQ(nullptr, FindObjectFromInstanceID(parentID, kFindObjectDontLoad));
 
+    // Destroying null, and again what is already gone (through the wrapper
+    // kept from before: the native object is freed), is quiet.
     LogCapture log;
+    const InstanceID goID = go->GetInstanceID();
+    const ScriptingObjectPtr goWrapper = Wrap(go);
     destroy(nullptr, 0.0f);
-    destroy(Wrap(go), 0.0f);
+    destroy(goWrapper, 0.0f);
     Frame();
-    destroy(Wrap(go), 0.0f);
+    ASSERT_EQ(nullptr, FindObjectFromInstanceID(goID, kFindObjectDontLoad));
+    destroy(goWrapper, 0.0f);
     EXPECT_TRUE(log.messages.empty());
 }
 

@@ -1,6 +1,8 @@
 #include "Runtime/Mono/tests/ScriptTestClasses.h"
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/core/object/Object.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/EngineAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -194,6 +196,21 @@ void ImageEffectScript::DefineClass(ro2ded::ClassBuilder<ImageEffectScript>& c)
         .Method("Start", &ImageEffectScript::Start)
         .Method("OnRenderImage", &ImageEffectScript::OnRenderImage);
 }
+void RemoteBase::DefineClass(ro2ded::ClassBuilder<RemoteBase>& c)
+{
+    c.Name(script_test_classes::kGame, "", "RemoteBase")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("Fire", &RemoteBase::Fire)
+        .MemberAttribute<DazazEngine::RPC>();
+}
+void RemoteScript::DefineClass(ro2ded::ClassBuilder<RemoteScript>& c)
+{
+    c.Name(script_test_classes::kGame, "", "RemoteScript")
+        .Parent<RemoteBase>()
+        .Method("Aim", &RemoteScript::Aim)
+        .MemberAttribute<DazazEngine::RPC>()
+        .Method("Local", &RemoteScript::Local);
+}
 void OpaqueImageEffect::DefineClass(ro2ded::ClassBuilder<OpaqueImageEffect>& c)
 {
     c.Name(script_test_classes::kGame, "", "OpaqueImageEffect")
@@ -220,6 +237,12 @@ void OpaqueLDRImageEffect::DefineClass(ro2ded::ClassBuilder<OpaqueLDRImageEffect
 void Receiver::Ping()
 {
     Note("Ping");
+    if (::GameObject* gone = ScriptControl::s_PingUnregisters)
+    {
+        ScriptControl::s_PingUnregisters = nullptr;
+        ScopedMutexLock lock(GetObjectLock());
+        GetInstanceIDMap()->Erase(gone->GetInstanceID());
+    }
     if (ScriptControl::s_DestroyOnPing)
     {
         ::Object::Delete(&GetNativeOrRaise<::Behaviour>(this).GetGameObject());
@@ -330,8 +353,8 @@ void DefineGameAssembly()
     ro2ded::DefineClasses<Sequence, DisposableSequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript,
                           CoroutineStartScript, RenderImageOne, RenderImageTextures, Receiver, MessageScript,
                           WaitingScript, AbstractScript, Deep::Receiver, HolderScript, MouseReceiver, ImageEffectScript,
-                          OpaqueImageEffect, LDRImageEffect, OpaqueLDRImageEffect, RenderObjectGUIScript,
-                          AudioFilterScript>();
+                          OpaqueImageEffect, LDRImageEffect, RemoteBase, RemoteScript, OpaqueLDRImageEffect,
+                          RenderObjectGUIScript, AudioFilterScript>();
 }
 struct GameAssemblyRegistration
 {

@@ -17,6 +17,8 @@
 #include "platform/ro2ded/System/Object.h"
 #include "platform/ro2ded/System/String.h"
 
+class GameObject;
+
 namespace ScriptTests
 {
 std::vector<std::string>& Journal();
@@ -66,6 +68,9 @@ struct ScriptControl
     static inline bool s_AwakeDisables = false;
     static inline bool s_AwakeThrows = false;
     static inline bool s_DestroyOnPing = false;
+    // Taken out of the object map by the next Ping, whoever receives it: to
+    // lookups by id it is gone, as if destroyed, while its memory stays.
+    static inline ::GameObject* s_PingUnregisters = nullptr;
     static inline bool s_RenderImageThrows = false;
     // Instance ids of the behaviours whose Awake ran, in order.
     static inline std::vector<int> s_AwokenIDs;
@@ -127,6 +132,18 @@ struct ImageEffectScript : DazazEngine::MonoBehaviour
     void Start() { Note("ImageEffect.Start"); }
     void OnRenderImage(Texture* source, Texture* destination) { NoteRenderImage("ImageEffect", source, destination); }
     static void DefineClass(ro2ded::ClassBuilder<ImageEffectScript>& c);
+};
+// Two methods callable remotely, one of them from its base.
+struct RemoteBase : DazazEngine::MonoBehaviour
+{
+    void Fire() {}
+    static void DefineClass(ro2ded::ClassBuilder<RemoteBase>& c);
+};
+struct RemoteScript : RemoteBase
+{
+    void Aim(int32_t) {}
+    void Local() {}
+    static void DefineClass(ro2ded::ClassBuilder<RemoteScript>& c);
 };
 struct OpaqueImageEffect : DazazEngine::MonoBehaviour
 {

@@ -10,6 +10,7 @@
 #include "Runtime/Network/TransportiPhone.h"
 #include "Runtime/Network/WebRequestHandlers.h"
 #include "Runtime/core/jobs/BackgroundJobQueue.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -276,6 +277,9 @@ TEST_F(WebRequestWorld, RequestWithoutDownloadHandlerCompletesWithTheTransportsC
 
 TEST_F(WebRequestWorld, ProgressAveragesTheHandlersPresent)
 {
+    // The player's memory system: a request and operation left holding each
+    // other (never begun) are seen.
+    EnsureMemorySystemStarted();
     DazazWebRequest* request = CreateDazazWebRequest();
     DownloadHandlerBuffer* download = new DownloadHandlerBuffer();
     request->SetDownloadHandler(download);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/ParticleSystem/ClampVelocityModule.h"
+#include "Runtime/ParticleSystem/CollisionModule.h"
 #include "Runtime/ParticleSystem/ColorModule.h"
 #include "Runtime/ParticleSystem/CustomDataModule.h"
 #include "Runtime/ParticleSystem/ForceModule.h"
@@ -11,6 +12,11 @@
 #include "Runtime/ParticleSystem/NoiseModule.h"
 #include "Runtime/ParticleSystem/RotationModule.h"
 #include "Runtime/ParticleSystem/ShapeModule.h"
+#include "Runtime/ParticleSystem/SizeModule.h"
+#include "Runtime/ParticleSystem/TrailModule.h"
+#include "Runtime/ParticleSystem/TriggerModule.h"
+#include "Runtime/ParticleSystem/UVModule.h"
+#include "Runtime/ParticleSystem/VelocityModule.h"
 #include "Runtime/ParticleSystem/tests/ParticleModuleTestSupport.h"
 
 namespace module_property_table_tests
@@ -53,6 +59,13 @@ TEST(ModulePropertyTables, EveryEntryReadsAndWritesItsOwnField)
     CheckTable<ExternalForcesModule, ExternalForcesModulePropertyBindings>("ExternalForcesModule.", 2);
     CheckTable<NoiseModule, NoiseModulePropertyBindings>("NoiseModule.", 12);
     CheckTable<CustomDataModule, CustomDataModulePropertyBindings>("CustomDataModule.", 25);
+    CheckTable<CollisionModule, CollisionModulePropertyBindings>("CollisionModule.", 9);
+    CheckTable<SizeModule, SizeModulePropertyBindings>("SizeModule.", 4);
+    CheckTable<SizeBySpeedModule, SizeBySpeedModulePropertyBindings>("SizeBySpeedModule.", 6);
+    CheckTable<TrailModule, TrailModulePropertyBindings>("TrailModule.", 25);
+    CheckTable<TriggerModule, TriggerModulePropertyBindings>("TriggerModule.", 2);
+    CheckTable<UVModule, UVModulePropertyBindings>("UVModule.", 3);
+    CheckTable<VelocityModule, VelocityModulePropertyBindings>("VelocityModule.", 4);
 }
 
 TEST(ModulePropertyTables, CurveScalarsRebuildTheirCache)

@@ -453,10 +453,9 @@ TEST_F(ParticleSceneOnMesa, ALoadedPrewarmedSystemShowsEachParticlesStartColourT
     // project's would be.
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(material->GetInstanceID(), 0);
-    // Play on awake does not prewarm yet: the loaded system is prewarmed as
-    // its play would, a full lifetime simulated from its seed, and plays on.
-    system->Simulate(4.0f, true, true);
-    system->Play(false);
+    // Play prewarms: a full lifetime simulated from its seed, then it plays
+    // on.
+    system->Play();
     frame.target = mesa_rendering::MakeRenderTexture(kSize, kSize);
     camera->SetTargetTexture(frame.target);
     frame.camera = camera;

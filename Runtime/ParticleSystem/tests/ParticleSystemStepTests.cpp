@@ -386,10 +386,15 @@ TEST_F(ManagerWorld, ALoopingBirthChildRunsWithoutEnd)
     ASSERT_EQ(2u, context.birthTargetCount);
     EXPECT_EQ(0u, context.collisionTargetCount);
     ASSERT_EQ(1u, context.deathTargetCount);
-    EXPECT_EQ(3.4028235e38f, context.birthTargets[0].childDuration);
-    EXPECT_EQ(3.0f, context.birthTargets[0].childStartLifetime);
-    EXPECT_EQ(2.0f, context.birthTargets[1].childDuration);
-    EXPECT_EQ(0.75f, context.birthTargets[1].childStartDelay);
+    // Birth targets run in instance-id order.
+    const bool loopingFirst = looping->GetInstanceID() < once->GetInstanceID();
+    const SubEmitterTarget& loopingTarget = context.birthTargets[loopingFirst ? 0 : 1];
+    const SubEmitterTarget& onceTarget = context.birthTargets[loopingFirst ? 1 : 0];
+    EXPECT_EQ(looping, loopingTarget.child);
+    EXPECT_EQ(3.4028235e38f, loopingTarget.childDuration);
+    EXPECT_EQ(3.0f, loopingTarget.childStartLifetime);
+    EXPECT_EQ(2.0f, onceTarget.childDuration);
+    EXPECT_EQ(0.75f, onceTarget.childStartDelay);
     EXPECT_EQ(once, context.deathTargets[0].child);
     EXPECT_EQ(3, context.deathTargets[0].properties);
     EXPECT_EQ(1, once->GetState().isSubEmitter);
@@ -719,5 +724,62 @@ TEST_F(ManagerWorld, SubEmittersSharedByManyParentsArePlacedOnce)
     EXPECT_EQ(1, chain.back()->GetState().playState);
     EXPECT_EQ(1, chain.back()->jobScheduled);
     CallPlayerLoopHook(kParticleFinishHookSlot);
+}
+} // namespace particle_system_step_tests
+
+namespace particle_system_step_tests
+{
+// What an animation clip's curves do through the kind-27 binding the
+// particle module hands the animation host.
+TEST_F(StepWorld, AnimatedCurvesDriveModuleFlagsAndCurveScalarsThroughTheCustomBinding)
+{
+    IAnimation* before = GetAnimationModule();
+    UnregisterParticleSystemPropertyBinding();
+    RecordingAnimationModule animation;
+    SetAnimationModule(&animation);
+    RegisterParticleSystemPropertyBinding();
+    ASSERT_EQ(1u, animation.calls.size());
+    ASSERT_EQ(27, animation.calls[0].type);
+    const IAnimationBinding& binding = *animation.calls[0].binding;
+
+    ParticleSystem* system = MakeSystem();
+    system->GetModules().size.SetEnabled(true);
+    const auto bind = [&](const char* path, const AnimationValueKind* kind)
+    {
+        AnimationGenericBinding generic;
+        EXPECT_TRUE(binding.GenerateBinding(path, false, generic)) << path;
+        AnimationBoundCurve bound;
+        EXPECT_EQ(kind, binding.ResolveBoundIndex(generic, bound.attribute)) << path;
+        bound.targetObject = system;
+        return bound;
+    };
+    const AnimationBoundCurve enabled = bind("SizeModule.enabled", &kAnimationBoolValue);
+    binding.SetFloatValue(enabled, 0.0005f);
+    EXPECT_FALSE(system->GetModules().size.GetEnabled());
+    EXPECT_EQ(0.0f, binding.GetFloatValue(enabled));
+    binding.SetFloatValue(enabled, -0.5f);
+    EXPECT_TRUE(system->GetModules().size.GetEnabled());
+    EXPECT_EQ(1.0f, binding.GetFloatValue(enabled));
+
+    const AnimationBoundCurve x = bind("VelocityModule.x.scalar", &kAnimationFloatValue);
+    binding.SetFloatValue(x, 3.5f);
+    EXPECT_EQ(3.5f, system->GetModules().velocity.x.GetScalar());
+    EXPECT_EQ(3.5f, binding.GetFloatValue(x));
+    for (const char* path :
+         {"TrailModule.colorOverTrail.maxColor.a", "TriggerModule.radiusScale", "CollisionModule.m_Bounce.scalar",
+          "UVModule.startFrame.scalar", "SizeBySpeedModule.range.x"})
+        bind(path, &kAnimationFloatValue);
+    // Keys are case sensitive.
+    AnimationGenericBinding generic;
+    EXPECT_FALSE(binding.GenerateBinding("sizeModule.enabled", false, generic));
+
+    // Every key of the whole table is distinct and sorted as signed.
+    const dynamic_array<ModulePropertyEntry>& entries = GetParticleSystemPropertyBinding()->GetEntries();
+    for (size_t i = 1; i < entries.size(); ++i)
+        EXPECT_LT(SInt32(entries[i - 1].key), SInt32(entries[i].key)) << i;
+
+    UnregisterParticleSystemPropertyBinding();
+    SetAnimationModule(before);
+    RegisterParticleSystemPropertyBinding();
 }
 } // namespace particle_system_step_tests

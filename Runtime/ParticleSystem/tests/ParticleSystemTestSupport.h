@@ -19,11 +19,16 @@ class ParticleWorld : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StartObjectWorld([](TypeRegistry&) {});
+        StartObjectWorld([this](TypeRegistry& registry) { RegisterTestClasses(registry); },
+                         [this] { RegisterTestHandlers(); });
         time = std::make_unique<SettableTimeManager>();
         // Without a physics module gravity falls back once per process.
         InitialModuleGravityWarningLogged() = true;
     }
+    // A fixture's own classes and their message handlers.
+    virtual void RegisterTestClasses(TypeRegistry& registry) { (void)registry; }
+    virtual void RegisterTestHandlers() {}
+
     void TearDown() override
     {
         objects.DeleteAll();

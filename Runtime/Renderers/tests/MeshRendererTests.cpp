@@ -178,12 +178,16 @@ TEST_F(MeshRendererTest, RenderNodeHoldsTheMeshDataAndDrawsItsSubMesh)
     EXPECT_EQ(mesh->GetSubMesh(1).firstByte / 2, range.indexStart);
     EXPECT_EQ(3u, range.indexCount);
 
-    // The node keeps the data alive past the mesh.
+    // The node keeps the data and the device buffers alive past the mesh;
+    // its release deletes the buffers.
     shared->Retain();
+    const int deletedBefore = device.buffersDeleted;
     Object::Delete(mesh);
     EXPECT_EQ(2, shared->GetRefCount());
+    EXPECT_EQ(deletedBefore, device.buffersDeleted);
     queue.Cleanup();
     EXPECT_EQ(1, shared->GetRefCount());
+    EXPECT_EQ(deletedBefore + 2, device.buffersDeleted) << "a vertex and an index buffer";
     ThreadSharedObject::Release(shared, shared->m_Label);
 }
 

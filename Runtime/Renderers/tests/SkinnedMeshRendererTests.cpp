@@ -14,6 +14,7 @@
 #include "Runtime/Renderers/SkinnedRendererRegistry.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/core/hash/CRC32.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "tests/support/LogCapture.h"
 
@@ -280,6 +281,9 @@ TEST_F(SkinnedMeshRendererTest, BonesInTwoHierarchiesTakeTheMainThreadPathEveryF
 
 TEST_F(SkinnedMeshRendererTest, ReparentingTheTopDropsTheRecordsAndTheyComeBack)
 {
+    // With the player's memory system the hierarchy that the move below
+    // frees goes back to the C library, where a read of it is caught.
+    EnsureMemorySystemStarted();
     std::vector<Transform*> bones;
     SkinnedMeshRenderer* renderer = MakeSkinned(MakeStrip(), 2, &bones);
     renderer->SetLocalBounds(AABB(Vector3f(0, 0, 0), Vector3f(3, 3, 3)));

@@ -257,6 +257,7 @@ TEST_F(SceneLoadingTest, AnObjectWithAPendingUploadHoldsTheLoadUntilTheUploadCom
     ASSERT_NE(nullptr, root);
     ASSERT_EQ(1, root->GetTransform()->GetChildrenCount());
     SetTextureUploadQueries(TextureUploadQueries());
+    operation->Release();
 }
 
 TEST_F(SceneLoadingTest, FirstSceneLoadsAndActivatesOnTheLoadingThread)

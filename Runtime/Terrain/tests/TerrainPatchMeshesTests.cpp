@@ -8,6 +8,7 @@
 #include "Runtime/Terrain/TerrainPatchIndexCache.h"
 #include "Runtime/Terrain/TerrainPatchMeshes.h"
 #include "Runtime/Terrain/tests/TerrainTestSupport.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 
 namespace terrain_patch_meshes_tests
 {
@@ -82,6 +83,9 @@ TEST_F(TerrainPatchMeshesTest, OnlyPatchesMeetingTheBoxAreCollected)
 
 TEST_F(TerrainPatchMeshesTest, ASingleLevelTerrainExportsOnePatch)
 {
+    // With the player's memory system, what the caller releases by label
+    // must have come from it.
+    EnsureMemorySystemStarted();
     Map().SetResolution(0);
     TerrainPatchMeshes::Create(*data, Vector3f(0, 0, 0), meshes);
     EXPECT_EQ(1u, meshes.size());

@@ -108,6 +108,7 @@ bool InstanceIDMap::Erase(InstanceID id)
     *it.m_Bucket = m_DeletedValue;
     ++m_DeletedCount;
     m_ShrinkPending = true;
+    m_EraseCount.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

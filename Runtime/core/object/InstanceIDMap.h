@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <utility>
 
 #include "Runtime/core/Types.h"
@@ -110,6 +111,9 @@ public:
     UInt64 GetShrinkThreshold() const { return m_ShrinkThreshold; }
     UInt64 GetEnlargeThreshold() const { return m_EnlargeThreshold; }
     bool IsShrinkPending() const { return m_ShrinkPending; }
+    // How many entries Erase has removed so far: while it stays the same, an
+    // entry found earlier is still there.
+    UInt64 GetEraseCount() const { return m_EraseCount.load(std::memory_order_relaxed); }
 
     // -1 and -2 mark free buckets; they are never ids of objects.
     static bool IsReservedKey(InstanceID id) { return static_cast<UInt32>(id - kDeletedKey) < 2; }
@@ -134,4 +138,5 @@ private:
     // a new one is known absent and its insertion can stop at the first
     // deleted bucket instead of walking on to an empty one.
     InstanceID m_LowestKey;
+    std::atomic<UInt64> m_EraseCount{0};
 };

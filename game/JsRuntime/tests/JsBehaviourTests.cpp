@@ -23,6 +23,7 @@
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBehaviour.h"
 #include "game/JsRuntime/JsBehaviourGroups.h"
+#include "game/JsRuntime/JsBehaviourUiEvents.h"
 #include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
@@ -421,6 +422,57 @@ TEST_F(JsBehaviourTest, MessageArgumentsReachTheScriptInTheirScriptForm)
     Run("Probe.prototype.OnApplicationQuit = function () { note('quit'); };");
     Send(wide, "OnApplicationQuit");
     EXPECT_EQ("", TakeCalls());
+}
+
+TEST_F(JsBehaviourTest, UiEventsReachOnlyTheFunctionsTheScriptDefines)
+{
+    using namespace DazazEngine::EventSystems;
+    RuntimeClass* klass = ro2ded::ClassOf<JsBehaviourUiEvents>();
+    ASSERT_NE(nullptr, klass);
+    EXPECT_TRUE(ro2ded::IsAssignableFrom(ro2ded::ClassOf<IPointerClickHandler>(), klass));
+    EXPECT_TRUE(ro2ded::IsAssignableFrom(ro2ded::ClassOf<IUpdateSelectedHandler>(), klass));
+    auto* events = ro2ded::As<JsBehaviourUiEvents>(AddForwarding(klass, false));
+    ASSERT_NE(nullptr, events);
+    // The event data mirrors need their script-side constructors.
+    Run("var DazazEngine = this.DazazEngine || {};"
+        "DazazEngine.EventSystems = DazazEngine.EventSystems || {};"
+        "DazazEngine.EventSystems.PointerEventData = function () {};"
+        "Probe.prototype.OnPointerClick = function (e) { note('click ' + typeof e); };");
+    auto* pointer = ro2ded::New<PointerEventData>();
+    // Before binding every id is 0: the event is dropped.
+    events->ForwardPointerClick(pointer);
+    EXPECT_EQ("", TakeCalls());
+
+    events->scriptClassName = System::String::New("Probe");
+    events->Initialize();
+    TakeCalls();
+    auto* base = ro2ded::New<BaseEventData>();
+    auto* axis = ro2ded::New<AxisEventData>(nullptr);
+    events->ForwardBeginDrag(pointer);
+    events->ForwardCancel(base);
+    events->ForwardDeselect(base);
+    events->ForwardDrag(pointer);
+    events->ForwardDrop(pointer);
+    events->ForwardEndDrag(pointer);
+    events->ForwardInitializePotentialDrag(pointer);
+    events->ForwardMove(axis);
+    events->ForwardPointerDown(pointer);
+    events->ForwardPointerEnter(pointer);
+    events->ForwardPointerExit(pointer);
+    events->ForwardPointerUp(pointer);
+    events->ForwardScroll(pointer);
+    events->ForwardSelect(base);
+    events->ForwardSubmit(base);
+    events->ForwardUpdateSelected(base);
+    events->Update();
+    EXPECT_EQ("", TakeCalls());
+    // Through the handler interface, as the event system delivers it; a
+    // null event data arrives as undefined.
+    static_cast<IPointerClickHandler*>(static_cast<System::Object*>(events))->OnPointerClick(pointer);
+    events->ForwardPointerClick(nullptr);
+    EXPECT_EQ("click object, click undefined", TakeCalls());
+    EXPECT_GT(IdField(events, "pointerClickFunctionId"), 0);
+    EXPECT_EQ(0, IdField(events, "dragFunctionId"));
 }
 
 // The start-up and dispatch rules of the script component, one case each.

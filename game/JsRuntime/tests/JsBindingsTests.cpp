@@ -28,7 +28,9 @@
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/YieldInstructions.h"
+#include "platform/ios/CMMotionManager.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/Runtime.h"
@@ -138,6 +140,24 @@ TEST_F(JsBindingsTest, ScriptsReachStaticMembersAndRefParameters)
     EXPECT_EQ("true",
               Text("(function(){ var v = {Value: 0}; var r = DazazEngine.Mathf.SmoothDamp(0, 10, v, 0.3, 100, 0.1);"
                    " return r > 0 && v.Value > 0; })()"));
+}
+
+TEST_F(JsBindingsTest, ScriptsReadTheFedGyroscopeSample)
+{
+    iPhoneInput::Reset();
+    CMMotionManager::SetHardware(false, true, true);
+    CMDeviceMotion motion;
+    motion.attitude = CMQuaternion{0.5, 0.25, -0.5, 0.625};
+    CMMotionManager::FeedDeviceMotion(motion);
+    // Before the script turns the gyroscope on there is no motion manager.
+    EXPECT_EQ("false,1", Text("(function(){ var g = DazazEngine.Input.gyro; return [g.enabled, g.attitude.w]; })()"));
+    ASSERT_TRUE(Eval("DazazEngine.Input.gyro.enabled = true;"));
+    // The frame's input step reads the sensors.
+    iPhoneInput::UpdateMotionSensors();
+    EXPECT_EQ("true,0.5,0.25,-0.5,0.625", Text("(function(){ var g = DazazEngine.Input.gyro; var a = g.attitude;"
+                                               " return [g.enabled, a.x, a.y, a.z, a.w]; })()"));
+    iPhoneInput::Reset();
+    CMMotionManager::ResetFeed();
 }
 
 TEST_F(JsBindingsTest, StructReceiversAreWrittenBackAndDefaultsApply)

@@ -1,6 +1,6 @@
 // Script code reaching a GUI texture element through the generated binding:
 // the element is found as a GUI element, its colour and texture set and read
-// back through the native element.
+// back through the native element; and the immediate-mode GUI's classes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,5 +56,14 @@ TEST_F(JsGUIElementBindingTest, AScriptTintsATextureElement)
     EXPECT_EQ("true,true,0.25,true",
               js_script_eval::Text("[t instanceof DazazEngine.GUITexture, t instanceof DazazEngine.GUIElement,"
                                    " t.color.g, t.texture == null].join(',')"));
+}
+TEST_F(JsGUIElementBindingTest, ScriptsSeeTheImmediateGUIAndItsUtility)
+{
+    EXPECT_EQ("function,function,function,false",
+              js_script_eval::Text("[typeof DazazEngine.GUI.Label, typeof DazazEngine.GUI.HorizontalSlider,"
+                                   " typeof DazazEngine.GUIUtility.GetControlID,"
+                                   " DazazEngine.GUIUtility.guiIsExiting].join(',')"));
+    // GUI code outside a GUI pass fails in the script.
+    EXPECT_FALSE(js_script_eval::Eval("DazazEngine.GUI.Label(new DazazEngine.Rect(0, 0, 10, 10), 'x');"));
 }
 } // namespace js_gui_element_binding_tests

@@ -38,6 +38,7 @@
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
+#include "plugins/pathfinding/recast/RecastGraph.h"
 #include "plugins/pathfinding/tests/PointChain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
@@ -291,6 +292,94 @@ protected:
         return bytes;
     }
 
+    // A recast graph's settings as stored bytes, unscanned: 2 x 2 tiles of
+    // 40 voxels of 0.25 over 20 x 20 units, from colliders.
+    static System::ArrayOf<uint8_t>* RecastBytes()
+    {
+        AstarPath* maker = ro2ded::New<AstarPath>();
+        AstarPath::active = maker;
+        maker->data = ro2ded::New<GraphData>();
+        maker->data->FindGraphTypes();
+        auto* graph = static_cast<RecastGraph*>(maker->data->AddGraphOfType(System::Type::Of<RecastGraph>()));
+        graph->rasterizeMeshes = false;
+        graph->rasterizeColliders = true;
+        graph->boundsCenter = DazazEngine::Vector3{0, 1, 0};
+        graph->boundsSize = DazazEngine::Vector3{20, 6, 20};
+        graph->cellSize = 0.25f;
+        graph->cellHeight = 0.05f;
+        graph->useTiles = true;
+        graph->tileSize = 40;
+        System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphs();
+        AstarPath::active = nullptr;
+        return bytes;
+    }
+
+    // The manager scanning its stored recast settings at wake-up, a ground
+    // box, a crate, and an agent with a seeker and the funnel.
+    void WriteRecastScene()
+    {
+        std::vector<std::pair<SInt64, Object*>> stored;
+        std::vector<MonoScript*> scripts;
+        for (const char* name : {"AstarPath", "Seeker", "FunnelModifier"})
+        {
+            MonoScript* script = CreateObject<MonoScript>();
+            script->Init(name, std::string(name) == "FunnelModifier" ? "Pathfinding" : "", "Pathfinding.dll", false);
+            script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+            stored.push_back({static_cast<SInt64>(401 + scripts.size()), script});
+            scripts.push_back(script);
+        }
+        std::vector<GameObject*> made;
+        SInt64 local = 410;
+        auto object = [&](const char* name, const Vector3f& position)
+        {
+            GameObject* go = CreateObject<GameObject>();
+            go->SetName(name);
+            Transform* transform = CreateObject<Transform>();
+            go->AddComponentNoAwake(transform);
+            transform->SetPosition(position);
+            go->SetActive(true);
+            stored.push_back({local++, go});
+            stored.push_back({local++, transform});
+            made.push_back(go);
+            return go;
+        };
+        auto behaviour = [&](GameObject* go, MonoScript* script)
+        {
+            MonoBehaviour* component = CreateObject<MonoBehaviour>();
+            go->AddComponentNoAwake(component);
+            component->SetScript(PPtr<MonoScript>(script));
+            stored.push_back({local++, component});
+            return component;
+        };
+        auto box = [&](GameObject* go, const Vector3f& size)
+        {
+            BoxCollider* collider = CreateObject<BoxCollider>();
+            collider->SetSize(size);
+            go->AddComponentNoAwake(collider);
+            stored.push_back({local++, collider});
+        };
+        MonoBehaviour* manager = behaviour(object("Pathfinder", Vector3f(0, 0, 0)), scripts[0]);
+        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(manager->GetInstance()));
+        ASSERT_NE(nullptr, astar);
+        astar->threadCountSetting = 0;
+        astar->scanOnAwake = true;
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->SetData(RecastBytes());
+        box(object("Ground", Vector3f(0, -0.5f, 0)), Vector3f(20, 1, 20));
+        box(object("Crate", Vector3f(0, 1, 0)), Vector3f(3, 2, 3));
+        GameObject* agent = object("Runner", Vector3f(-8, 0, -8));
+        behaviour(agent, scripts[1]);
+        behaviour(agent, scripts[2]);
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), stored));
+        for (GameObject* go : made)
+            DestroyGameObjectHierarchy(*go);
+        for (MonoScript* script : scripts)
+            Object::Delete(script);
+        AstarPath::active = nullptr;
+        for (const auto& entry : stored)
+            storedLocals.push_back(entry.first);
+    }
+
     ScriptWorld world;
     PhysicsManager* physics = nullptr;
     std::vector<SInt64> storedLocals;
@@ -423,6 +512,47 @@ TEST_F(JsPathfindingSceneTest, AScriptReadsTheNavmeshAndFunnelsAPathAcrossIt)
     EXPECT_EQ("3", js_script_eval::Text("meshPoints.length"));
     EXPECT_EQ("1,1", js_script_eval::Text("[meshPoints[1].x, meshPoints[1].z]")) << "the inner corner";
     EXPECT_EQ("2.75,1.5", js_script_eval::Text("[meshPoints[2].x, meshPoints[2].z]"));
+    AstarPath::active->OnApplicationQuit();
+}
+// The stored recast settings scan on load over the scene's colliders; a
+// script's seeker gets a path from one corner of the ground to the other,
+// round the crate in the middle and across the tile borders.
+TEST_F(JsPathfindingSceneTest, AStoredRecastGraphScansOnLoadAndGivesAScriptAPath)
+{
+    physics = CreateObject<PhysicsManager>();
+    SetManagerPtrInContext(kPhysicsManager, physics);
+    physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    WriteRecastScene();
+    loaded = ScriptWorld::LoadAndWake(path.c_str(), storedLocals.data(), static_cast<int>(storedLocals.size()));
+    ASSERT_EQ(storedLocals.size(), loaded.size());
+    gameObjectSlots.clear();
+    for (size_t i = 0; i < loaded.size(); ++i)
+        if (loaded[i] != nullptr && loaded[i]->Is<GameObject>())
+            gameObjectSlots.push_back(i);
+    ASSERT_NE(nullptr, AstarPath::active);
+    auto* graph = ro2ded::As<RecastGraph>(AstarPath::active->data->graphs->At(0));
+    ASSERT_NE(nullptr, graph);
+    ASSERT_NE(nullptr, graph->tiles) << "scanned at wake-up";
+    EXPECT_EQ(4, graph->tiles->get_Length());
+    EXPECT_GT(graph->CountNodes(), 0);
+
+    ASSERT_TRUE(
+        js_script_eval::Eval("var runPoints = null, runState = -1;"
+                             "var runner = DazazEngine.GameObject.Find('Runner').transform.GetComponent('Seeker');"
+                             "runner.StartPath({x: -8, y: 0, z: -8}, {x: 8, y: 0, z: 8}, function(p) {"
+                             "  runState = p.GetCompletion(); runPoints = p.vectorPath; });"));
+    for (int frame = 0; frame < 200 && js_script_eval::Text("runState") == "-1"; ++frame)
+        world.Frame();
+    ASSERT_EQ("2", js_script_eval::Text("runState")) << "complete";
+    EXPECT_EQ("-8,-8", js_script_eval::Text("[runPoints[0].x, runPoints[0].z]"));
+    EXPECT_EQ("8,8", js_script_eval::Text("(function(){ var p = runPoints[runPoints.length - 1];"
+                                          " return [p.x, p.z]; })()"));
+    EXPECT_EQ("true", js_script_eval::Text("runPoints.length > 2")) << "bent round the crate";
+    EXPECT_EQ("true", js_script_eval::Text("(function(){ for (var i = 0; i < runPoints.length; i++) {"
+                                           " var p = runPoints[i];"
+                                           " if (Math.abs(p.x) < 1.6 && Math.abs(p.z) < 1.6) return false; }"
+                                           " return true; })()"))
+        << "no point inside the crate";
     AstarPath::active->OnApplicationQuit();
 }
 } // namespace js_pathfinding_scene_tests

@@ -75,11 +75,14 @@ TEST_F(RequestManagerTest, AHostTheSystemResolverKnowsIsCachedEmptyAndSentByName
 TEST_F(RequestManagerTest, AHostOnlyTheNameServiceKnowsIsReachedByAddressWithItsHostHeader)
 {
     m_Manager->Init();
-    m_Server.Route("/resolve", "127.0.0.1;10.9.9.9");
+    LoopbackHttpReply resolved;
+    resolved.body = "127.0.0.1;10.9.9.9";
+    m_Server.RouteHeld("/resolve", resolved);
     m_Server.EchoHeaders("/file");
     const std::string url = "http://x.invalid:" + std::to_string(m_Server.Port()) + "/file";
     ASSERT_TRUE(Request(url));
     EXPECT_TRUE(Events().empty());
+    m_Server.ReleaseHeld();
     ASSERT_TRUE(RunUntil([] { return !Events().empty(); }));
     ASSERT_EQ(Events().size(), 1u);
     EXPECT_EQ(Events()[0].rfind("ok:GET\n", 0), 0u) << Events()[0];
@@ -115,8 +118,13 @@ TEST_F(RequestManagerTest, AFailedTransferForgetsItsHostAndAURLWithoutHostFailsA
 {
     m_Manager->Init();
     m_Manager->downloader->maxAttempts = 1;
+    LoopbackHttpReply missing;
+    missing.status = 404;
+    missing.reason = "Not Found";
+    m_Server.RouteHeld("/missing", missing);
     ASSERT_TRUE(Request(m_Server.Url("/missing")));
     EXPECT_TRUE(Known("127.0.0.1"));
+    m_Server.ReleaseHeld();
     ASSERT_TRUE(RunUntil([] { return !Events().empty(); }));
     EXPECT_EQ(Events()[0].rfind("error:", 0), 0u) << Events()[0];
     EXPECT_FALSE(Known("127.0.0.1"));

@@ -52,7 +52,7 @@ protected:
         m_Panel->set_clipSoftness(Vector2{0.0f, 0.0f});
         m_Panel->set_baseClipRegion(Vector4{0.0f, 0.0f, width, height});
         m_View = ro2ded::As<GameScrollView>(view->GameObjectAddComponent(System::Type::Of<GameScrollView>()));
-        m_View->moveAxes = axes;
+        m_View->movement = axes;
         GameObject* content = ro2ded::New<GameObject>(System::String::New("content"));
         content->get_transform()->TransformSetParent(view->get_transform());
         for (int i = 0; i < slots; ++i)
@@ -73,13 +73,13 @@ protected:
 TEST_F(GameScrollListTest, WheelTickAgainstTheCurrentAmountResetsIt)
 {
     Make(GameScrollView::Movement::Horizontal, 400.0f, 100.0f, 0);
-    m_View->OnWheelInput(1.0f);
-    m_View->OnWheelInput(1.0f);
+    m_View->Scroll(1.0f);
+    m_View->Scroll(1.0f);
     EXPECT_FLOAT_EQ(5.0f, m_View->wheelSpeed);
-    m_View->OnWheelInput(-1.0f);
+    m_View->Scroll(-1.0f);
     EXPECT_FLOAT_EQ(-2.5f, m_View->wheelSpeed);
-    m_View->wheelSensitivity = 0.0f;
-    m_View->OnWheelInput(1.0f);
+    m_View->wheelFactor = 0.0f;
+    m_View->Scroll(1.0f);
     EXPECT_FLOAT_EQ(-2.5f, m_View->wheelSpeed);
 }
 
@@ -105,7 +105,7 @@ TEST_F(GameScrollListTest, VerticalIndicesCountDownwards)
     Make(GameScrollView::Movement::Vertical, 100.0f, 400.0f, 0);
     ASSERT_TRUE(m_List->CacheScrollView());
     EXPECT_EQ(3, m_List->DataIndexAt(Vector3{0.0f, -300.0f, 0.0f}, true));
-    m_View->moveAxes = GameScrollView::Movement::Unrestricted;
+    m_View->movement = GameScrollView::Movement::Unrestricted;
     EXPECT_FALSE(m_List->CacheScrollView());
 }
 
@@ -123,7 +123,7 @@ TEST_F(GameScrollListTest, JumpNearTheEndKeepsTheLastPageFull)
         EXPECT_FLOAT_EQ(100.0f * float(14 + i), SlotX(i)) << i;
     EXPECT_EQ(19, Bound().back());
     // Every slot found an entry: nothing outside the data holds the view in.
-    EXPECT_FALSE(m_View->keepInsideView);
+    EXPECT_FALSE(m_View->keepInsidePanel);
 }
 
 TEST_F(GameScrollListTest, SlotsLeavingTheRowAreRecycledToTheOtherEnd)
@@ -142,7 +142,7 @@ TEST_F(GameScrollListTest, SlotsLeavingTheRowAreRecycledToTheOtherEnd)
     // At the start nothing lies before index 0, so the view keeps in bounds.
     m_View->MoveBy(Vector3{400.0f, 0.0f, 0.0f});
     m_List->Relayout();
-    EXPECT_TRUE(m_View->keepInsideView);
+    EXPECT_TRUE(m_View->keepInsidePanel);
 }
 
 TEST_F(GameScrollListTest, ShrinkingWhileScrolledSpringsBackByTheRemovedEntries)

@@ -7,6 +7,8 @@
 #include "game/Utilities/NoticeStack.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Transform.h"
+#include "plugins/UIToolkit/UIFont.h"
+#include "tests/support/MonospaceFontData.h"
 #include "tests/support/ScriptedClock.h"
 
 namespace notice_stack_tests
@@ -118,5 +120,35 @@ TEST_F(NoticeStackTest, TheNewestSitsAtTheBaseWhileOlderOnesGlide)
     EXPECT_FLOAT_EQ(-1.0f, newer->transform->TransformGetLocalPosition().z);
     EXPECT_TRUE(older->transform->get_gameObject()->get_activeSelf());
     EXPECT_EQ(2, m_Stack->created);
+}
+// Labels of the monospace font (10 pixels a character, 16 a line) that grow
+// in height: a text that wraps prints taller than one line.
+TEST_F(NoticeStackTest, ALabelPrintedTallerThanALineTakesTheTwoLineLayout)
+{
+    UIFont* font = AddTo<UIFont>("font");
+    ui_text_test_support::FillMonospace(font->get_fontData());
+    UILabel* label = m_Stack->itemPrefab->get_transform()
+                         ->Find(System::String::New(NoticeStack::kLabelPath))
+                         ->GetComponent<UILabel>();
+    label->set_bitmapFont(font);
+    label->set_fontSize(16);
+    label->set_overflowMethod(UILabelOverflow::GrowHeight);
+    // 38 characters: one line in the 400 wide label, two in the 360 wide one
+    // beside an icon.
+    const char* text = "abcdefghij abcdefghij abcdefghij abcde";
+    const struct
+    {
+        const char* text;
+        const char* sprite;
+        int32_t layout;
+    } cases[] = {{text, "", 2}, {text, "coin", 1}, {"short", "coin", 2}};
+    for (const auto& c : cases)
+    {
+        m_Stack->Show(System::String::New(c.text), nullptr, System::String::New(c.sprite));
+        NoticeItem* item = Newest();
+        ASSERT_NE(nullptr, item->label);
+        EXPECT_EQ(c.layout, item->label->get_scriptValue())
+            << c.text << " with icon '" << c.sprite << "' printed " << item->label->get_printedSize().y;
+    }
 }
 } // namespace notice_stack_tests

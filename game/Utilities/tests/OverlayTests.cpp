@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/math/ColorRGBA.h"
+#include "Runtime/math/Rectf.h"
 #include "game/Platform/GameConfig.h"
 #include "game/TimerManager/TimerManager.h"
 #include "game/Utilities/FpsOverlay.h"
@@ -15,6 +18,8 @@
 #include "game/Utilities/TrafficStats.h"
 #include "game/Utilities/UIDebugOverlay.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
 #include "managed/engine/Transform.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -26,7 +31,7 @@ std::string U(System::String* text)
     return ro2ded::ToUtf8(text);
 }
 
-// What the GUI seam was asked to draw.
+// What the GUI was asked to draw.
 std::vector<std::string>& Drawn()
 {
     static std::vector<std::string> drawn;
@@ -51,18 +56,33 @@ std::string ColourName(DazazEngine::Color c)
 void InstallRecorder()
 {
     GuiLabelSeam& gui = GuiLabelSeam::Current();
-    gui.GUILabel = [](DazazEngine::Rect r, System::String* text)
-    {
-        std::ostringstream line;
-        line << "label " << r.m_XMin << "," << r.m_YMin << " " << U(text);
-        Drawn().push_back(line.str());
-    };
     gui.GUILayoutLabel = [](System::String* text) { Drawn().push_back("layout " + U(text)); };
     gui.GUILayoutBeginVertical = [] { Drawn().push_back("begin"); };
     gui.GUILayoutEndVertical = [] { Drawn().push_back("end"); };
     gui.GUISetColor = [](DazazEngine::Color c) { Drawn().push_back("colour " + ColourName(c)); };
     gui.SetLabelFontSize = [](int32_t size) { Drawn().push_back("font " + std::to_string(size)); };
 }
+
+// The GUI's engine side as the log console reaches it: GUI code is running,
+// labels and colours are recorded.
+namespace gui_calls
+{
+int GUIDepth()
+{
+    return 1;
+}
+void DoLabel(const Rectf* r, ScriptingObjectPtr content, void*)
+{
+    std::ostringstream line;
+    line << "label " << r->x << "," << r->y << " "
+         << U(static_cast<DazazEngine::GUIContent*>(static_cast<System::Object*>(content))->get_text());
+    Drawn().push_back(line.str());
+}
+void SetColor(const ColorRGBA* c)
+{
+    Drawn().push_back("colour " + ColourName(DazazEngine::Color{c->r, c->g, c->b, c->a}));
+}
+} // namespace gui_calls
 
 float gRealtime = 0;
 float gDelta = 0.1f;
@@ -82,6 +102,14 @@ protected:
         UtilityWorldTest::SetUp();
         Drawn().clear();
         InstallRecorder();
+        RegisterScriptingInternalCall("DazazEngine.GUIUtility::Internal_GetGUIDepth", &gui_calls::GUIDepth);
+        RegisterScriptingInternalCall("DazazEngine.GUI::INTERNAL_CALL_DoLabel", &gui_calls::DoLabel);
+        RegisterScriptingInternalCall("DazazEngine.GUI::INTERNAL_set_color", &gui_calls::SetColor);
+        // A skin without an engine object: its label style is all labels need.
+        auto* skin = static_cast<DazazEngine::GUISkin*>(ro2ded::AllocObject(ro2ded::ClassOf<DazazEngine::GUISkin>()));
+        skin->Apply();
+        DazazEngine::GUI::EnsureStatics();
+        DazazEngine::GUI::s_Skin = skin;
         gRealtime = 0;
         gDelta = 0.1f;
         gTouches = 0;
@@ -96,6 +124,7 @@ protected:
     void TearDown() override
     {
         GuiLabelSeam::Current() = GuiLabelSeam{};
+        DazazEngine::GUI::s_Skin = nullptr;
         UIDebugOverlay::Events() = UIDebugOverlay::EventSource{};
         FpsOverlay::readings = nullptr;
         GameConfig::set_debugOverlayMode(0);

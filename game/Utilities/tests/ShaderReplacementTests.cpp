@@ -13,6 +13,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/SwitchableInternalCall.h"
 
 namespace shader_replacement_tests
 {
@@ -31,15 +32,25 @@ void SetShader(DazazEngine::Material* material, DazazEngine::Shader* shader)
     gAssigned.emplace_back(material, shader);
 }
 
+// Other tests of this executable reach both calls through the engine's
+// bodies: the fakes answer only while a test of this suite runs.
+using FindCall = SwitchableInternalCall<&FindShader>;
+using SetShaderCall = SwitchableInternalCall<&SetShader>;
+struct ShaderReplacementEnvironment : ::testing::Environment
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE(ScriptWorld::StartRuntime("gameutilities_tests"));
+        FindCall::Install("DazazEngine.Shader::Find");
+        SetShaderCall::Install("DazazEngine.Material::set_shader");
+    }
+};
+::testing::Environment* const shaderReplacementEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ShaderReplacementEnvironment);
+
 class ShaderReplacementTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(ScriptWorld::StartRuntime("gameutilities_tests"));
-        RegisterScriptingInternalCall("DazazEngine.Shader::Find", &FindShader);
-        RegisterScriptingInternalCall("DazazEngine.Material::set_shader", &SetShader);
-    }
     void SetUp() override
     {
         gLookedUp.clear();
@@ -57,6 +68,8 @@ protected:
 
     int shaderNative[4] = {};
     int materialNative[4] = {};
+    FindCall::Scope fakeFind;
+    SetShaderCall::Scope fakeSetShader;
 };
 
 TEST_F(ShaderReplacementTest, LooksTheNameUpFirstAndAssignsOnlyToALiveMaterial)

@@ -5,6 +5,7 @@
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
+#include "managed/engine/UI/AxisValueNavigation.h"
 #include "managed/engine/UI/PropertySetter.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -14,7 +15,6 @@
 namespace DazazEngine::UI
 {
 using EventSystems::AxisEventData;
-using EventSystems::MoveDirection;
 using EventSystems::PointerEventData;
 
 namespace scrollbar_detail
@@ -254,83 +254,32 @@ void Scrollbar::ClickRepeat::ResetImpl()
 
 void Scrollbar::OnMoveImpl(AxisEventData* eventData)
 {
-    if (!IsActive() || !IsInteractable())
-    {
-        Selectable::OnMoveImpl(eventData);
-        return;
-    }
-    const bool horizontal = get_axis() == Axis::Horizontal;
-    const bool reverse = get_reverseValue();
-    const float step = get_stepSize();
-    switch (ro2ded::NullCheck(eventData)->get_moveDir())
-    {
-    case MoveDirection::Left:
-        if (horizontal && FindSelectableOnLeft() == nullptr)
-            Set(reverse ? get_value() + step : get_value() - step, true);
-        else
-            Selectable::OnMoveImpl(eventData);
-        break;
-    case MoveDirection::Right:
-        if (horizontal && FindSelectableOnRight() == nullptr)
-            Set(reverse ? get_value() - step : get_value() + step, true);
-        else
-            Selectable::OnMoveImpl(eventData);
-        break;
-    case MoveDirection::Up:
-        if (!horizontal && FindSelectableOnUp() == nullptr)
-            Set(reverse ? get_value() - step : get_value() + step, true);
-        else
-            Selectable::OnMoveImpl(eventData);
-        break;
-    case MoveDirection::Down:
-        if (!horizontal && FindSelectableOnDown() == nullptr)
-            Set(reverse ? get_value() + step : get_value() - step, true);
-        else
-            Selectable::OnMoveImpl(eventData);
-        break;
-    default:
-        break;
-    }
+    axis_value_navigation::Move(this, eventData);
 }
 
-// Automatic navigation leaves the arrows of the bar's own axis to it.
 Selectable* Scrollbar::FindSelectableOnLeftImpl()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == Axis::Horizontal)
-        return nullptr;
-    return Selectable::FindSelectableOnLeftImpl();
+    return axis_value_navigation::KeepsArrowsOf(this, Axis::Horizontal) ? nullptr
+                                                                        : Selectable::FindSelectableOnLeftImpl();
 }
 Selectable* Scrollbar::FindSelectableOnRightImpl()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == Axis::Horizontal)
-        return nullptr;
-    return Selectable::FindSelectableOnRightImpl();
+    return axis_value_navigation::KeepsArrowsOf(this, Axis::Horizontal) ? nullptr
+                                                                        : Selectable::FindSelectableOnRightImpl();
 }
 Selectable* Scrollbar::FindSelectableOnUpImpl()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == Axis::Vertical)
-        return nullptr;
-    return Selectable::FindSelectableOnUpImpl();
+    return axis_value_navigation::KeepsArrowsOf(this, Axis::Vertical) ? nullptr : Selectable::FindSelectableOnUpImpl();
 }
 Selectable* Scrollbar::FindSelectableOnDownImpl()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == Axis::Vertical)
-        return nullptr;
-    return Selectable::FindSelectableOnDownImpl();
+    return axis_value_navigation::KeepsArrowsOf(this, Axis::Vertical) ? nullptr
+                                                                      : Selectable::FindSelectableOnDownImpl();
 }
 
 void Scrollbar::SetDirection(Direction direction, bool includeRectLayouts)
 {
-    const Axis oldAxis = get_axis();
-    const bool oldReverse = get_reverseValue();
-    set_direction(direction);
-    if (!includeRectLayouts)
-        return;
-    auto* rect = ro2ded::As<RectTransform>(get_transform());
-    if (get_axis() != oldAxis)
-        RectTransformUtility::RectTransformUtilityFlipLayoutAxes(rect, true, true);
-    if (get_reverseValue() != oldReverse)
-        RectTransformUtility::RectTransformUtilityFlipLayoutOnAxis(rect, static_cast<int32_t>(get_axis()), true, true);
+    axis_value_navigation::SetDirection(this, direction, includeRectLayouts);
 }
 
 void Scrollbar::OnEnableImpl()

@@ -15,6 +15,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
+#include "tests/support/ScriptGarbageAtExit.h"
 
 // An engine component type that has no managed class of its own.
 class UnwrappedTestComponent : public Dazaz::Component
@@ -50,6 +51,8 @@ protected:
         {
             const char* argv[] = {"engine_tests"};
             started = InitializeScriptingRuntime("/nowhere/Managed", "/nowhere/Managed", 1, argv);
+            if (started)
+                FinalizeScriptGarbageAtExit();
             ro2ded::OpenAssembly("DazazEngine.dll");
         }
         ASSERT_TRUE(started);

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUILayout.h"
 #include "managed/engine/GUILayoutOption.h"
 #include "managed/engine/GUIStateObjectCache.h"
+#include "managed/engine/GUIStyleState.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
@@ -15,6 +17,33 @@
 namespace GUIRecordsTestsDetail
 {
 using namespace DazazEngine;
+
+// A style's record as the line-height test needs it: only the raw height.
+namespace line_height_calls
+{
+float rawHeight = 0.0f;
+void Init(ScriptingObjectPtr) {}
+float LineHeight(void*)
+{
+    return rawHeight;
+}
+} // namespace line_height_calls
+
+TEST_F(EngineWorldTest, AStylesLineHeightRoundsHalvesToEven)
+{
+    RegisterScriptingInternalCall("DazazEngine.GUIStyle::Init", &line_height_calls::Init);
+    RegisterScriptingInternalCall("DazazEngine.GUIStyle::Internal_GetLineHeight", &line_height_calls::LineHeight);
+    DazazEngine::GUIStyle* style = ro2ded::New<DazazEngine::GUIStyle>();
+    struct Case
+    {
+        float raw, rounded;
+    };
+    for (const Case& c : {Case{14.5f, 14.0f}, Case{15.5f, 16.0f}, Case{14.4f, 14.0f}, Case{14.6f, 15.0f}})
+    {
+        line_height_calls::rawHeight = c.raw;
+        EXPECT_EQ(c.rounded, style->get_lineHeight()) << c.raw;
+    }
+}
 
 TEST_F(EngineWorldTest, TemporaryContentsAreSharedAndClearedBetweenPasses)
 {

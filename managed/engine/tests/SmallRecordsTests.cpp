@@ -1,8 +1,11 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "managed/engine/Caching.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/GuiScrollRecord.h"
+#include "managed/engine/Input.h"
 #include "managed/engine/UIVertex.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/System/String.h"
@@ -105,5 +108,46 @@ TEST_F(SmallRecordsTest, ParameterDefaultsCompareByTheirText)
 
     auto* renamed = ro2ded::New<DazazEngine::Serialization::FormerlySerializedAsAttribute>(System::String::New("hp"));
     EXPECT_EQ("hp", renamed->get_oldName()->ToUtf8());
+}
+} // namespace small_records_tests
+
+namespace small_records_tests
+{
+using DazazEngine::Caching;
+using DazazEngine::Compass;
+using DazazEngine::Hash128;
+using DazazEngine::Vector3;
+
+Hash128 g_Asked{};
+Vector3 g_EngineRaw{1.0f, 2.0f, 3.0f};
+bool RecordVersionAsked(System::String*, Hash128* hash)
+{
+    g_Asked = *hash;
+    return true;
+}
+void EngineRawVector(Compass*, Vector3* out)
+{
+    *out = g_EngineRaw;
+}
+
+TEST_F(SmallRecordsTest, AVersionNumberIsTheLastWordOfTheHashAndTheRawVectorIsACopy)
+{
+    RegisterScriptingInternalCall("DazazEngine.Caching::INTERNAL_CALL_IsVersionCached", &RecordVersionAsked);
+    RegisterScriptingInternalCall("DazazEngine.Caching::INTERNAL_CALL_MarkAsUsed", &RecordVersionAsked);
+    RegisterScriptingInternalCall("DazazEngine.Compass::INTERNAL_get_rawVector", &EngineRawVector);
+    EXPECT_TRUE(Caching::CachingIsVersionCached(System::String::New("http://x/b"), 5));
+    EXPECT_EQ(0u, g_Asked.part0);
+    EXPECT_EQ(0u, g_Asked.part1);
+    EXPECT_EQ(0u, g_Asked.part2);
+    EXPECT_EQ(5u, g_Asked.part3);
+    EXPECT_TRUE(Caching::CachingMarkAsUsed(System::String::New("http://x/b"), 7));
+    EXPECT_EQ(7u, g_Asked.part3);
+
+    auto* compass = ro2ded::New<Compass>();
+    Vector3 raw = compass->get_rawVector();
+    EXPECT_EQ(2.0f, raw.y);
+    raw.y = 9.0f;
+    EXPECT_EQ(2.0f, g_EngineRaw.y);
+    EXPECT_EQ(2.0f, compass->get_rawVector().y);
 }
 } // namespace small_records_tests

@@ -240,6 +240,21 @@ void KeyNotFoundException::DefineClass(ro2ded::ClassBuilder<KeyNotFoundException
 }
 } // namespace Collections::Generic
 
+namespace Reflection
+{
+TargetInvocationException::TargetInvocationException(Exception* innerException)
+    : Exception(DefaultMessage("Exception has been thrown by the target of an invocation."), innerException)
+{
+}
+
+void TargetInvocationException::DefineClass(ro2ded::ClassBuilder<TargetInvocationException>& c)
+{
+    c.Name("mscorlib.dll", "System.Reflection", "TargetInvocationException")
+        .Parent<Exception>()
+        .Constructor<Exception*>();
+}
+} // namespace Reflection
+
 namespace Threading
 {
 SynchronizationLockException::SynchronizationLockException()

@@ -114,6 +114,17 @@ struct KeyNotFoundException : SystemException
 };
 } // namespace System::Collections::Generic
 
+namespace System::Reflection
+{
+// Wraps the exception a reflectively invoked method threw.
+struct TargetInvocationException : Exception
+{
+    TargetInvocationException() : Exception() {}
+    explicit TargetInvocationException(Exception* innerException);
+    static void DefineClass(ro2ded::ClassBuilder<TargetInvocationException>& c);
+};
+} // namespace System::Reflection
+
 namespace System::Threading
 {
 struct SynchronizationLockException : SystemException

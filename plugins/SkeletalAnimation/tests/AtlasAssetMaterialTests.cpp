@@ -175,8 +175,8 @@ TEST_F(AtlasAssetMaterialTest, TexturesMakeMaterialsMatchedIgnoringCase)
     textures->Data()[1]->set_name(S("Other"));
     m_Made.push_back(textures->Data()[0]);
     m_Made.push_back(textures->Data()[1]);
-    AtlasAsset* asset = Keep(AtlasAsset::CreateRuntimeInstanceFromTextures(
-        Text(kAtlas), textures, static_cast<DazazEngine::Shader*>(GetScriptingWrapper(m_Shader)), false));
+    AtlasAsset* asset =
+        Keep(AtlasAsset::CreateRuntimeInstanceFromTextures(Text(kAtlas), textures, PageShader(), false));
     ASSERT_EQ(2, asset->materials->get_Length());
     for (DazazEngine::Material* material : *asset->materials)
         m_Made.push_back(material);
@@ -185,8 +185,7 @@ TEST_F(AtlasAssetMaterialTest, TexturesMakeMaterialsMatchedIgnoringCase)
         [&]
         {
             AtlasAsset::CreateRuntimeInstanceFromTextures(
-                Text(kAtlas), System::ArrayOf<DazazEngine::Texture2D*>::New(0),
-                static_cast<DazazEngine::Shader*>(GetScriptingWrapper(m_Shader)), false);
+                Text(kAtlas), System::ArrayOf<DazazEngine::Texture2D*>::New(0), PageShader(), false);
         });
 }
 

@@ -2,26 +2,16 @@
 
 #include <vector>
 
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/ShaderForm/Material.h"
-#include "Runtime/ShaderForm/Shader.h"
-#include "Runtime/ShaderForm/ShaderFormPass.h"
-#include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderRuntime.h"
-#include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Texture.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonTestSupport.h"
+#include "tests/support/ScriptMaterials.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace skeletal_test_support
 {
 // Tests that need engine objects (materials with a main texture, meshes):
-// the script world with a recording device and one parsed page shader.
+// the script world with engine materials (ScriptMaterials) of one page shader.
 // Objects listed in m_Made are destroyed after each test.
 class SkeletalMaterialTest : public ::testing::Test
 {
@@ -30,22 +20,7 @@ protected:
     void SetUp() override
     {
         m_World.Start();
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        shader_form_test::SetTestCaps();
-        m_Device = NewWithLabel<shader_form_test::RecordingShaderDevice>(kMemGfxDevice);
-        SetRealGfxDevice(m_Device);
-        SetGfxDevice(m_Device);
-        ShaderForm::InitializeGlobals();
-        ShaderForm::SerializedShader form;
-        form.m_Name = "Tests/Atlas Page";
-        ShaderForm::SerializedProperty mainTexture;
-        mainTexture.m_Name = "_MainTex";
-        mainTexture.m_Type = 4;
-        form.m_PropInfo.m_Props = {mainTexture};
-        form.m_SubShaders = {shader_form_test::SubShaderOf({shader_form_test::NormalPass("A")})};
-        m_Shader = shader_form_test::NewParsedShader(form);
+        m_Engine.Start();
     }
     void TearDown() override
     {
@@ -53,16 +28,10 @@ protected:
             DazazEngine::Object::DestroyImmediate(object, false);
         m_Made.clear();
         m_World.Stop();
-        Shader::CleanupDefaults();
-        ::Object::Delete(m_Shader);
-        ShaderPassContext::DestroyGlobal();
-        DestroyGfxDevice();
-        ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        m_Engine.Stop();
     }
 
-    DazazEngine::Shader* PageShader() { return static_cast<DazazEngine::Shader*>(GetScriptingWrapper(m_Shader)); }
+    DazazEngine::Shader* PageShader() { return m_Engine.ShaderNamed("Tests/Atlas Page"); }
 
     DazazEngine::Material* MaterialWithTexture(const char* textureName, int32_t size)
     {
@@ -76,8 +45,7 @@ protected:
     }
 
     ScriptWorld m_World;
-    shader_form_test::RecordingShaderDevice* m_Device = nullptr;
-    Shader* m_Shader = nullptr;
+    ScriptMaterials m_Engine;
     std::vector<DazazEngine::Object*> m_Made;
 };
 } // namespace skeletal_test_support

@@ -24,9 +24,9 @@
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIToggle.h"
-#include "plugins/UIToolkit/tests/ToolkitOnMesaScene.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/ToolkitOnMesaScene.h"
 #include "tests/support/TouchFeed.h"
 
 namespace ui_buttons_on_mesa_tests

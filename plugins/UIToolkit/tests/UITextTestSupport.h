@@ -3,8 +3,8 @@
 #include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIText.h"
-#include "plugins/UIToolkit/tests/MonospaceFontData.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
+#include "tests/support/MonospaceFontData.h"
 
 // The text engine's tests: a world with the monospace font as the bitmap
 // font.

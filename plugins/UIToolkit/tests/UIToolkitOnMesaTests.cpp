@@ -48,11 +48,11 @@
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
-#include "plugins/UIToolkit/tests/ToolkitOnMesaScene.h"
 #include "tests/support/MesaCameraScene.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/ToolkitOnMesaScene.h"
 #include "tests/support/TouchFeed.h"
 
 namespace ui_toolkit_on_mesa_tests
@@ -119,7 +119,8 @@ void DefineMesaClasses()
 // The toolkit's scene on a square screen of the given side.
 template <int Side> class ToolkitOnMesaScene : public uitoolkit_test_support::ToolkitOnMesaScene<Side>
 {
-protected:
+public:
+    // Also the touch-driven scenes' suite start.
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(ScriptWorld::StartRuntime("uitoolkit_tests"));
@@ -688,47 +689,10 @@ TEST_F(LabelsOnMesa, SymbolsMatchAgainstTheAtlasAndDynamicTextShowsThemInAChildW
 // a 100 x 200 clip and its scroll bar, seen one unit per pixel on a
 // 256-pixel screen and driven by touches from the platform's feed: the rows
 // carry colliders and forward their touches to the view.
-class ScrollViewOnMesa : public ToolkitOnMesaScene<256>
+class ScrollViewOnMesa : public uitoolkit_test_support::ToolkitTouchScene<256>
 {
 protected:
-    void SetUp() override
-    {
-        ToolkitOnMesaScene<256>::SetUp();
-        m_Input = CreateObject<InputManager>();
-        m_Input->Reset();
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        m_Time->ResetTime(true);
-        SetManagerPtrInContext(kInputManager, m_Input);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-        m_Physics = CreateObject<PhysicsManager>();
-        SetManagerPtrInContext(kPhysicsManager, m_Physics);
-        m_Physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        iPhoneInput::Reset();
-        UICamera::ForgetStatics();
-    }
-    void TearDown() override
-    {
-        UICamera::ForgetStatics();
-        DestroyAllScriptGameObjects();
-        iPhoneInput::Reset();
-        SetManagerPtrInContext(kInputManager, nullptr);
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        SetManagerPtrInContext(kPhysicsManager, nullptr);
-        ::Object::Delete(m_Input);
-        ::Object::Delete(m_Time);
-        ::Object::Delete(m_Physics);
-        ToolkitOnMesaScene<256>::TearDown();
-    }
-    // One frame: this frame's touch (screen pixels from the bottom left),
-    // the clock, the scripts.
-    void Step(bool touching = false, float x = 0.0f, float y = 0.0f, int32_t phase = 0)
-    {
-        EXPECT_TRUE(touch_feed::PublishFrameTouches(touching, x, y, phase));
-        ScriptedClock::now += 0.05;
-        m_Time->Update();
-        m_World.Frame(0.05);
-    }
+    static void SetUpTestSuite() { ui_toolkit_on_mesa_tests::ToolkitOnMesaScene<256>::SetUpTestSuite(); }
     static DazazEngine::Color RowColour(int i)
     {
         return DazazEngine::Color{float(i) / 9.0f, 1.0f - float(i) / 9.0f, (i % 2) != 0 ? 1.0f : 0.2f, 1.0f};
@@ -746,11 +710,6 @@ protected:
         }
         return -1;
     }
-
-    ScriptedClock m_Clock{5.0};
-    InputManager* m_Input = nullptr;
-    TimeManager* m_Time = nullptr;
-    PhysicsManager* m_Physics = nullptr;
 };
 
 TEST_F(ScrollViewOnMesa, AnUpwardDragScrollsTheRowsSettlesInBoundsAndMovesTheBarsHandle)

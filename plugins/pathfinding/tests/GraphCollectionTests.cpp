@@ -161,7 +161,7 @@ TEST_F(GraphCollectionTest, KindLookupsMatchTheExactKind)
     // A kind that is not registered: logged, nothing added.
     LogCapture log;
     EXPECT_EQ(nullptr, data->AddGraphOfType(System::Type::Of<CountingGraph>()));
-    EXPECT_EQ(1, log.CountMessages("4 known graph types", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("5 known graph types", kLogTypeError));
     EXPECT_EQ(2, data->graphs->get_Length());
     EXPECT_EQ("System.ArgumentException",
               ManagedRaiseOf([&] { data->CreateGraph(System::Type::Of<GraphData>()); }).className);

@@ -8,8 +8,11 @@
 
 namespace
 {
-const char* const kLookedUpShaders[] = {"Hidden/BlitCopy"};
-}
+// Realtime GI's default meta material and its debug view's shaders are
+// looked up by name too.
+const char* const kLookedUpShaders[] = {"Hidden/BlitCopy", "Hidden/Internal-DefaultMeta", "Hidden/GIDebug/TextureUV",
+                                        "Hidden/GIDebug/UV1sAsPositions", "Unlit/Color"};
+} // namespace
 
 bool AddSampleShaderTable(SampleSceneAssets& assets, ScriptMapper& mapper, SInt64 firstIdentifier,
                           std::vector<std::pair<SInt64, Object*>>& objects, std::string& error)

@@ -2,10 +2,17 @@
 
 // The toolkit's scene on the Mesa context: a square screen of the given side,
 // the sample project's UI shaders compiled and listed by name, materials over
-// test-made textures and game objects made by managed code.
+// test-made textures and game objects made by managed code; ToolkitTouchScene
+// adds touches from the platform's feed. The test target defines
+// DAZAZ_SAMPLE_FOLDER (the sample project's folder).
 
+#include <cstdint>
 #include <string>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -13,11 +20,15 @@
 #include "managed/engine/Material.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Transform.h"
+#include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
+#include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "tests/support/MesaCameraScene.h"
 #include "tests/support/ScriptGameObjects.h"
+#include "tests/support/ScriptedClock.h"
+#include "tests/support/TouchFeed.h"
 
 namespace uitoolkit_test_support
 {
@@ -65,5 +76,57 @@ protected:
             go->get_transform()->TransformSetParent(parent->get_transform());
         return go;
     }
+};
+
+// The toolkit's scene driven by touches from the platform's feed, frame by
+// frame on a scripted clock: input, time and physics managers (widgets with
+// colliders are hit by the event camera's rays).
+template <int Side> class ToolkitTouchScene : public ToolkitOnMesaScene<Side>
+{
+protected:
+    void SetUp() override
+    {
+        ToolkitOnMesaScene<Side>::SetUp();
+        m_Input = CreateObject<InputManager>();
+        m_Input->Reset();
+        m_Time = CreateObject<TimeManager>();
+        m_Time->Reset();
+        m_Time->ResetTime(true);
+        SetManagerPtrInContext(kInputManager, m_Input);
+        SetManagerPtrInContext(kTimeManager, m_Time);
+        m_Physics = CreateObject<PhysicsManager>();
+        SetManagerPtrInContext(kPhysicsManager, m_Physics);
+        m_Physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        iPhoneInput::Reset();
+        UICamera::ForgetStatics();
+    }
+    // Colliders leave with the game objects, before the physics manager.
+    void TearDown() override
+    {
+        UICamera::ForgetStatics();
+        DestroyAllScriptGameObjects();
+        iPhoneInput::Reset();
+        SetManagerPtrInContext(kInputManager, nullptr);
+        SetManagerPtrInContext(kTimeManager, nullptr);
+        SetManagerPtrInContext(kPhysicsManager, nullptr);
+        ::Object::Delete(m_Input);
+        ::Object::Delete(m_Time);
+        ::Object::Delete(m_Physics);
+        ToolkitOnMesaScene<Side>::TearDown();
+    }
+    // One frame: this frame's touch (screen pixels from the bottom left),
+    // the clock, the scripts.
+    void Step(bool touching = false, float x = 0.0f, float y = 0.0f, int32_t phase = 0)
+    {
+        EXPECT_TRUE(touch_feed::PublishFrameTouches(touching, x, y, phase));
+        ScriptedClock::now += 0.05;
+        m_Time->Update();
+        this->m_World.Frame(0.05);
+    }
+
+    ScriptedClock m_Clock{5.0};
+    InputManager* m_Input = nullptr;
+    TimeManager* m_Time = nullptr;
+    PhysicsManager* m_Physics = nullptr;
 };
 } // namespace uitoolkit_test_support

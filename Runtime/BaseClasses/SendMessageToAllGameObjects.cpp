@@ -1,4 +1,4 @@
-#include "Runtime/Player/SendMessageToAllGameObjects.h"
+#include "Runtime/BaseClasses/SendMessageToAllGameObjects.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/core/containers/dynamic_array.h"

@@ -1,0 +1,274 @@
+// Realtime GI end to end on the real device: a scene with one GI system in
+// flat ambient; one update solves it into the atlas the renderer's dynamic
+// lightmap samples, and the camera's render reads back brighter than with
+// realtime GI off.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/GI/EnlightenRuntimeManager.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Image/SharedTextureData.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/RendererTransformUpdater.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "platform/gles/EAGLContext.h"
+#include "tests/support/GIDataWriter.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/SampleShaderSource.h"
+#include "tests/support/TempFolder.h"
+
+namespace gi_end_to_end_on_mesa_tests
+{
+const int kSize = 32;
+
+// The surface shows its dynamic lightmap, decoded as RGBM of _RGBMRange
+// (0: shared-exponent floats, taken as they are).
+const char* const kLightmappedSource =
+    "Shader GI/DynamicLightmapped\n"
+    "Property _RGBMRange Float 5\n"
+    "Pass FORWARD\nLightMode ForwardBase\nZTest LEqual\nZWrite On\nCull Off\n"
+    "GLSLPROGRAM\n#version 300 es\n#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord2;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "uniform highp vec4 dazaz_DynamicLightmapST;\nout highp vec2 uv;\n"
+    "void main() {\n"
+    "  uv = _glesMultiTexCoord2.xy * dazaz_DynamicLightmapST.xy + dazaz_DynamicLightmapST.zw;\n"
+    "  gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex);\n"
+    "}\n#endif\n#ifdef FRAGMENT\n"
+    "in highp vec2 uv;\nuniform highp sampler2D dazaz_DynamicLightmap;\n"
+    "uniform highp float _RGBMRange;\nout lowp vec4 o;\n"
+    "void main() {\n"
+    "  highp vec4 t = texture(dazaz_DynamicLightmap, uv);\n"
+    "  o = vec4(_RGBMRange > 0.0 ? t.rgb * t.a * _RGBMRange : t.rgb, 1.0);\n"
+    "}\n#endif\nENDGLSL\n"
+    // White albedo in realtime lightmap space.
+    "Pass META\nLightMode Meta\nZTest Always\nCull Off\n"
+    "GLSLPROGRAM\n#version 300 es\n#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord2;\n"
+    "void main() { gl_Position = vec4(_glesMultiTexCoord2.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+    "#endif\n#ifdef FRAGMENT\nout lowp vec4 o;\nvoid main() { o = vec4(1.0); }\n#endif\nENDGLSL\n";
+
+Hash128 HashOf(UInt8 seed)
+{
+    Hash128 hash;
+    for (int i = 0; i < 16; ++i)
+        hash.GetBytes()[i] = UInt8(seed * 11 + i);
+    return hash;
+}
+
+class GIEndToEndOnMesa : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        FastPropertyName::InitializeNameTable();
+        RegisterBuiltinShaderKeywords();
+        RegisterBuiltinShaderTags();
+        ASSERT_TRUE(static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize));
+        device->SetBackBufferSize(kSize, kSize);
+        CameraHostServices& host = GetCameraHostServices();
+        host.screenWidth = [] { return kSize; };
+        host.screenHeight = [] { return kSize; };
+        CreateJobQueue("GI Test Jobs", "Worker Thread", 2);
+        StartObjectWorld([](TypeRegistry&) {});
+        InstallCameraModule();
+        InstallRenderLoopModule();
+        lightmaps = CreateObject<LightmapSettings>();
+        lightmaps->Reset();
+        SetManagerPtrInContext(kLightmapSettings, lightmaps);
+        render = CreateObject<RenderSettings>();
+        render->Reset();
+        SetManagerPtrInContext(kRenderSettings, render);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        if (GetCameraManager() != nullptr)
+            GetCameraManager()->SetCurrentCameraOnly(nullptr);
+        for (Object* object : made)
+            Object::Delete(object);
+        SetManagerPtrInContext(kRenderSettings, nullptr);
+        Object::Delete(render);
+        SetManagerPtrInContext(kLightmapSettings, nullptr);
+        Object::Delete(lightmaps);
+        Shader::CleanupDefaults();
+        CleanupRenderBufferManager();
+        UninstallRenderLoopModule();
+        UninstallCameraModule();
+        StopObjectWorld();
+        DestroyJobQueue();
+        GetCameraHostServices() = CameraHostServices();
+        GLESDeviceTest::TearDown();
+    }
+
+    GameObject* MakeObject(const char* name, const Vector3f& position, const Vector3f& euler)
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(name);
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentInternal(transform);
+        transform->SetLocalPosition(position);
+        transform->SetLocalEulerAngles(euler);
+        go->Activate();
+        made.insert(made.begin(), go);
+        return go;
+    }
+
+    // One 8 x 8 system in an 8 x 8 atlas lighting a floor seen from above,
+    // and a probe set of two probes among four, in flat ambient of grey.
+    void MakeScene(float grey)
+    {
+        render->m_AmbientMode = RenderSettings::kAmbientFlat;
+        render->m_AmbientSkyColor = ColorRGBA(grey, grey, grey, 1);
+
+        mesa_rendering::TempFilePath path("dazaz-gi-lightmapped");
+        Shader* shader = sample_shader_source::LoadShaderSource(kLightmappedSource, "Lightmapped.shader", path.path());
+        ASSERT_NE(nullptr, shader);
+        made.push_back(shader);
+        material = Material::CreateMaterial(shader, 0);
+        made.insert(made.begin(), material);
+
+        GameObject* floor = MakeObject("Floor", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        MeshFilter* filter = CreateObject<MeshFilter>();
+        floor->AddComponentInternal(filter);
+        Mesh* square = CreateObject<Mesh>();
+        const Vector3f corners[4] = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+        const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+        square->SetVertices(corners, 4);
+        square->SetUv(2, uvs, 2, 4);
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        ASSERT_TRUE(square->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+        made.push_back(square);
+        MeshRenderer* renderer = CreateObject<MeshRenderer>();
+        floor->AddComponentInternal(renderer);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        filter->SetSharedMesh(square);
+        // Realtime lightmap 0, the whole of it.
+        renderer->SetLightmapIndex(0, 1);
+        renderer->SetLightmapST(Vector4f(1, 1, 0, 0), 1);
+        GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+
+        EnlightenSceneMapping& mapping = lightmaps->GetEnlightenSceneMapping();
+        EnlightenSystemInformation system;
+        system.inputSystemHash = HashOf(2);
+        system.radiositySystemHash = HashOf(1);
+        system.rendererIndex = 0;
+        system.rendererSize = 1;
+        mapping.m_Systems.push_back(system);
+        EnlightenSystemAtlasInformation atlas;
+        atlas.atlasSize = 8;
+        atlas.atlasHash = HashOf(3);
+        mapping.m_SystemAtlases.push_back(atlas);
+        EnlightenRendererInformation info;
+        info.renderer.instanceID = renderer->GetInstanceID();
+        info.dynamicLightmapSTInSystem = Vector4f(1, 1, 0, 0);
+        info.systemId = 0;
+        mapping.m_Renderers.push_back(info);
+        mapping.m_Probesets.push_back(HashOf(4));
+        mapping.BuildRendererLookup();
+        gi_data_writer::WriteSystem(folder.path(), HashOf(1), HashOf(2), 8, 8);
+        gi_data_writer::WriteProbeSet(folder.path(), HashOf(4), HashOf(5), 2);
+        manager->LoadFromFolder(folder.path().c_str());
+        ASSERT_NE(nullptr, manager->GetUpdateManager());
+        // The scene's light probes: probes 2 and 3 of four are the set's.
+        manager->GetRealtimeProbeOutput().resize_initialized(4, RealtimeProbeCoefficients{});
+        manager->GetProbeSetMap().entries.push_back({HashOf(4), 2});
+        SortedHashArray<Hash128> wanted;
+        wanted.Append(HashOf(4));
+        manager->ApplyProbeSets(wanted, false, manager->GetProbeSetMap());
+
+        GameObject* eye = MakeObject("Camera", Vector3f(0, 5, 0), Vector3f(90, 0, 0));
+        camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->AddComponentInternal(camera);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetRenderingPath(Camera::kRenderPathForward);
+        camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+        camera->SetNear(0.3f);
+        camera->SetFar(50.0f);
+    }
+
+    // The red channel of the middle of one cull and render of the camera.
+    int RenderMiddle()
+    {
+        device->BeginFrame();
+        {
+            CullResults results;
+            GetCameraManager()->SetCurrentCameraOnly(camera);
+            camera->Cull(results, 0);
+            camera->RenderWithDefaultFunction(results, 4);
+        }
+        std::vector<UInt8> shot(size_t(kSize) * kSize * 4, 0);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        device->GetGL().gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+        device->EndFrame();
+        return shot[(size_t(kSize / 2) * kSize + kSize / 2) * 4];
+    }
+
+    TempFolder folder{"dazaz-gi-end-to-end"};
+    std::vector<Object*> made;
+    LightmapSettings* lightmaps = nullptr;
+    RenderSettings* render = nullptr;
+    Camera* camera = nullptr;
+    Material* material = nullptr;
+    std::unique_ptr<EnlightenRuntimeManager> manager = std::make_unique<EnlightenRuntimeManager>();
+};
+
+TEST_F(GIEndToEndOnMesa, OneUpdateLightsTheAtlasTheProbesAndTheRenderedSurface)
+{
+    MakeScene(0.5f);
+    ASSERT_FALSE(HasFatalFailure());
+    lightmaps->GetGISettings().m_EnableRealtimeLightmaps = false;
+    manager->Update();
+    const int dark = RenderMiddle();
+
+    lightmaps->GetGISettings().m_EnableRealtimeLightmaps = true;
+    manager->Update();
+    // The stand-in's colour for grey 0.5: the environment's mean, 0.5
+    // linearised, in the irradiance atlas (RGBM range 5 or shared-exponent
+    // floats).
+    Texture2D* irradiance = manager->GetSystemTexture(HashOf(1), 0);
+    ASSERT_NE(nullptr, irradiance);
+    ColorRGBA texel;
+    ASSERT_TRUE(irradiance->GetPixels(0, 0, 1, 1, 0, 0, &texel));
+    const float linear = 0.2140411f;
+    const bool floats = irradiance->GetTextureFormat() == kTexFormatRGB9e5Float;
+    EXPECT_NEAR(linear, floats ? texel.r : texel.r * texel.a * 5.0f, 0.01f);
+    material->SetFloat(FastPropertyName("_RGBMRange"), floats ? 0.0f : 5.0f);
+    // The probe set's first probe took it as its constant term.
+    EXPECT_NE(0.0f, manager->GetRealtimeProbeOutput()[2].values[0]);
+    EXPECT_EQ(0.0f, manager->GetRealtimeProbeOutput()[0].values[0]) << "probes of no set stay as they were";
+
+    // The white surface shows that colour (about 55 of 255); with realtime
+    // GI off its lightmap held nothing.
+    const int lit = RenderMiddle();
+    EXPECT_GT(lit, dark + 20) << "dark " << dark << ", lit " << lit;
+    EXPECT_NEAR(linear * 255.0f, float(lit), 8.0f);
+}
+} // namespace gi_end_to_end_on_mesa_tests

@@ -1,0 +1,712 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "managed/engine/Event.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/GUIStyleState.h"
+#include "managed/engine/GuiScrollRecord.h"
+#include "managed/engine/RectOffset.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+
+// The managed GUI's styles, skins and control functions over the engine's GUI
+// state, one event at a time.
+namespace GUIFunctionsTestsDetail
+{
+using namespace DazazEngine;
+using ManagedStyle = DazazEngine::GUIStyle;
+
+int Containing(const LogCapture& log, const std::string& text)
+{
+    int count = 0;
+    for (const auto& message : log.messages)
+        count += message.text.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+class GUIFunctionsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        GetGUIDisplayState(0) = GUIDisplayState();
+        GetGUISharedState() = GUISharedState();
+        Event::Internal_MakeMasterEventCurrent(0);
+        GUI::EnsureStatics();
+        GUI::scrollControlId = 0;
+        skin = ScriptableObject::CreateInstance<GUISkin>();
+        GUI::s_Skin = skin;
+    }
+    void TearDown() override
+    {
+        GUI::s_Skin = nullptr;
+        GUISkin::ClearStaticState();
+        GetGUIDisplayState(0) = GUIDisplayState();
+        GetGUISharedState() = GUISharedState();
+        EngineWorldTest::TearDown();
+    }
+    GUIDisplayState& State() { return GetGUIDisplayState(0); }
+    // One event of one GUI pass: the code sees the given type and mouse.
+    void Pass(int type, Vector2f mouse, const std::function<void()>& code)
+    {
+        GUIDisplayState& state = State();
+        state.event.type = type;
+        state.event.mousePosition = mouse;
+        state.guiDepth = 1;
+        state.clipStack.BeginGUIPass(state.event, 1.0f);
+        BeginObjectGUI(state, &ids);
+        code();
+        EndObjectGUI(state);
+        state.clipStack.EndGUIPass(state.event);
+        state.guiDepth = 0;
+    }
+    ManagedStyle* StyleNamed(const char* name)
+    {
+        ManagedStyle* style = ro2ded::New<ManagedStyle>();
+        style->set_name(System::String::New(name));
+        return style;
+    }
+
+    GUISkin* skin = nullptr;
+    GUIControlIDList ids;
+};
+
+// ---------------------------------------------------------------- styles
+
+TEST_F(GUIFunctionsTest, ANewStyleHasTheDefaultsAndMeasuresItsScreenSize)
+{
+    ManagedStyle* style = ro2ded::New<ManagedStyle>();
+    EXPECT_EQ(0, style->get_margin()->get_left());
+    EXPECT_EQ(0, style->get_border()->get_bottom());
+    EXPECT_TRUE(style->get_stretchWidth());
+    EXPECT_FALSE(style->get_stretchHeight());
+    EXPECT_TRUE(style->get_richText());
+    EXPECT_EQ("", style->get_name()->ToUtf8());
+
+    DazazEngine::RectOffset* padding = style->get_padding();
+    EXPECT_EQ(padding, style->get_padding()) << "one wrapper per style";
+    padding->set_left(2);
+    padding->set_right(3);
+    padding->set_top(1);
+    padding->set_bottom(1);
+    struct Case
+    {
+        float fixedWidth;
+        float width, height;
+    };
+    for (const Case& c : {Case{0.0f, 16.0f, 7.0f}, Case{40.0f, 40.0f, 7.0f}, Case{40.5f, 40.5f, 7.0f}})
+    {
+        style->set_fixedWidth(c.fixedWidth);
+        const Vector2 size = style->CalcScreenSize(Vector2{10.2f, 5.0f});
+        EXPECT_EQ(c.width, size.x) << "fixed width " << c.fixedWidth;
+        EXPECT_EQ(c.height, size.y);
+    }
+
+    style->set_wordWrap(true);
+    EXPECT_TRUE(style->get_isHeightDependantOnWidth());
+    style->set_imagePosition(2);
+    EXPECT_FALSE(style->get_isHeightDependantOnWidth()) << "image only";
+}
+
+TEST_F(GUIFunctionsTest, StateWrappersAreCachedAndAssignmentCopiesIntoThem)
+{
+    ManagedStyle* style = ro2ded::New<ManagedStyle>();
+    DazazEngine::GUIStyleState* normal = style->get_normal();
+    EXPECT_EQ(normal, style->get_normal());
+    ManagedStyle* other = ro2ded::New<ManagedStyle>();
+    other->get_normal()->set_textColor(Color{0.25f, 0.5f, 0.75f, 1.0f});
+    style->set_normal(other->get_normal());
+    EXPECT_EQ(0.5f, normal->get_textColor().g) << "the cached wrapper shows the copied state";
+    ExpectManagedRaise<System::NullReferenceException>([&] { style->set_hover(nullptr); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { style->set_margin(nullptr); });
+
+    ManagedStyle* none = ManagedStyle::get_none();
+    EXPECT_EQ(none, ManagedStyle::get_none());
+    ManagedStyle::ClearStaticState();
+    EXPECT_NE(none, ManagedStyle::get_none());
+}
+
+TEST_F(GUIFunctionsTest, ANamedStyleWithoutACurrentSkinIsTheErrorStyle)
+{
+    LogCapture log;
+    GUISkin::current = nullptr;
+    EXPECT_EQ(GUISkin::get_error(), ManagedStyle::op_Implicit(System::String::New("button")));
+    EXPECT_EQ(1, Containing(log, "without a current skin"));
+    skin->GUISkinActivate();
+    EXPECT_EQ(skin->get_button(), ManagedStyle::op_Implicit(System::String::New("BUTTON")));
+}
+
+TEST_F(GUIFunctionsTest, TheCursorBlinksInTheFirstHalfOfEachPeriod)
+{
+    struct Case
+    {
+        float since, speed;
+        bool visible;
+    };
+    const Case cases[] = {
+        {0.25f, 1.0f, true}, {0.75f, 1.0f, false}, {1.25f, 1.0f, true},  {0.75f, 0.0f, true},
+        {0.75f, 2.0f, true}, {1.25f, 2.0f, false}, {-0.25f, 1.0f, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.visible, ManagedStyle::CursorVisible(c.since, c.speed)) << c.since << " at speed " << c.speed;
+    // A stored speed of -1 blinks with the platform's 2 s period.
+    skin->get_settings()->set_cursorFlashSpeed(-1.0f);
+    EXPECT_EQ(2.0f, skin->get_settings()->get_cursorFlashSpeed());
+}
+
+TEST_F(GUIFunctionsTest, DrawingForAControlWithoutContentLogsAndDrawsNothing)
+{
+    LogCapture log;
+    Pass(kGUIRepaint, Vector2f(0, 0), [] { ro2ded::New<ManagedStyle>()->Draw(Rect{0, 0, 5, 5}, nullptr, 5, false); });
+    EXPECT_EQ(1, Containing(log, "GUIContent that is null"));
+    // The cursor reads no settings outside repaint (no skin needed).
+    GUI::s_Skin = nullptr;
+    Pass(kGUILayout, Vector2f(0, 0),
+         [] {
+             ro2ded::New<ManagedStyle>()->DrawCursor(Rect{0, 0, 5, 5}, DazazEngine::GUIContent::None(), 1, 0);
+         });
+    GUI::s_Skin = skin;
+}
+
+// ---------------------------------------------------------------- skins
+
+TEST_F(GUIFunctionsTest, SkinLookupsIgnoreCaseAndCustomStylesWinInLookupsOnly)
+{
+    EXPECT_NE(nullptr, skin->get_settings());
+    EXPECT_EQ(1, skin->get_customStyles()->get_Length());
+    ManagedStyle* builtin = skin->FindStyle(System::String::New("label"));
+    ASSERT_NE(nullptr, builtin);
+    EXPECT_EQ(builtin, skin->get_label());
+    EXPECT_EQ(builtin, skin->FindStyle(System::String::New("LaBeL")));
+    EXPECT_EQ("label", builtin->get_name()->ToUtf8());
+
+    auto* custom = System::ArrayOf<ManagedStyle*>::New(3);
+    custom->At(0) = StyleNamed("Label");
+    custom->At(2) = StyleNamed("fancy");
+    skin->set_customStyles(custom);
+    EXPECT_EQ(custom->At(0), skin->FindStyle(System::String::New("label")));
+    EXPECT_EQ(builtin, skin->get_label()) << "the property keeps the built-in";
+    EXPECT_EQ(custom->At(2), skin->GetStyle(System::String::New("FANCY")));
+
+    // A rename shows only after the next rebuild.
+    custom->At(2)->set_name(System::String::New("plain"));
+    EXPECT_EQ(nullptr, skin->FindStyle(System::String::New("plain")));
+    skin->Apply();
+    EXPECT_EQ(custom->At(2), skin->FindStyle(System::String::New("plain")));
+    ExpectManagedRaise<System::NullReferenceException>([&] { skin->FindStyle(nullptr); });
+
+    // The built-ins first in cache order (window before the text styles),
+    // then the custom styles with new names.
+    std::vector<std::string> names;
+    System::Collections::IEnumerator* walk = skin->GetEnumerator();
+    ExpectManagedRaise<System::InvalidOperationException>([&] { walk->get_Current(); });
+    while (walk->MoveNext())
+        names.push_back(static_cast<ManagedStyle*>(walk->get_Current())->get_name()->ToUtf8());
+    ASSERT_EQ(21u, names.size());
+    EXPECT_EQ("Label", names[3]) << "replaced in place";
+    EXPECT_EQ("window", names[4]);
+    EXPECT_EQ("scrollview", names[19]);
+    EXPECT_EQ("plain", names[20]);
+}
+
+TEST_F(GUIFunctionsTest, AnUnknownStyleIsTheRedStretchingErrorStyleWithAWarning)
+{
+    LogCapture log;
+    ManagedStyle* error = skin->GetStyle(System::String::New("nothing"));
+    EXPECT_EQ(GUISkin::get_error(), error);
+    EXPECT_EQ(1, Containing(log, "Unable to find style 'nothing'"));
+    EXPECT_TRUE(error->get_stretchHeight());
+    const Color red = error->get_normal()->get_textColor();
+    EXPECT_EQ(1.0f, red.r);
+    EXPECT_EQ(0.0f, red.g);
+    EXPECT_EQ(nullptr, skin->FindStyle(System::String::New("nothing")));
+
+    skin->set_customStyles(nullptr);
+    EXPECT_EQ(1, Containing(log, "customStyles is null"));
+    EXPECT_NE(nullptr, skin->FindStyle(System::String::New("scrollview"))) << "the built-ins are still cached";
+}
+
+TEST_F(GUIFunctionsTest, CursorFlashSpeedFallsBackToThePlatformsWhenNegative)
+{
+    GUISettings* settings = skin->get_settings();
+    EXPECT_EQ(2.0f, settings->get_cursorFlashSpeed());
+    settings->set_cursorFlashSpeed(1.0f);
+    EXPECT_EQ(1.0f, settings->get_cursorFlashSpeed());
+    settings->set_cursorFlashSpeed(-3.0f);
+    EXPECT_EQ(2.0f, settings->get_cursorFlashSpeed());
+    EXPECT_EQ(0.5f, settings->get_selectionColor().r);
+}
+
+// ---------------------------------------------------------------- labels and buttons
+
+TEST_F(GUIFunctionsTest, SkinReadingFunctionsOutsideAPassRaise)
+{
+    ExpectManagedRaise<System::ArgumentException>([] { GUI::Label(Rect{0, 0, 10, 10}, System::String::New("x")); });
+    ExpectManagedRaise<System::ArgumentException>([] { GUI::Button(Rect{0, 0, 10, 10}, System::String::New("x")); });
+    ExpectManagedRaise<System::ArgumentException>([] { GUI::BeginGroup(Rect{0, 0, 10, 10}); });
+    // Inside a pass without any skin the skin's styles are out of reach.
+    GUI::s_Skin = nullptr;
+    Pass(kGUILayout, Vector2f(0, 0),
+         []
+         {
+             ExpectManagedRaise<System::NullReferenceException>(
+                 [] {
+                     GUI::Label(Rect{0, 0, 10, 10}, System::String::New("x"));
+                 });
+             ExpectManagedRaise<System::NullReferenceException>(
+                 [] {
+                     GUI::HorizontalSlider(Rect{0, 0, 10, 10}, 0, 0, 1);
+                 });
+         });
+    GUI::s_Skin = skin;
+}
+
+TEST_F(GUIFunctionsTest, OfTwoButtonsOnlyTheClickedOneAnswersTrue)
+{
+    bool first = false, second = false;
+    auto buttons = [&]
+    {
+        first = GUI::Button(Rect{0, 0, 50, 20}, System::String::New("a"));
+        second = GUI::Button(Rect{0, 30, 50, 20}, System::String::New("b"));
+    };
+    Pass(kGUIMouseDown, Vector2f(10, 35), buttons);
+    EXPECT_FALSE(first || second);
+    EXPECT_FALSE(State().changed);
+    Pass(kGUIMouseUp, Vector2f(10, 35), buttons);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(second);
+    EXPECT_TRUE(State().changed);
+}
+
+TEST_F(GUIFunctionsTest, ARepeatButtonAnswersWhileHeldOverIt)
+{
+    const Rect rect{0, 0, 50, 20};
+    struct Step
+    {
+        int type;
+        Vector2f mouse;
+        bool result;
+        bool hot;
+    };
+    const Step steps[] = {
+        {kGUIMouseDown, Vector2f(10, 10), false, true}, {kGUIRepaint, Vector2f(10, 10), true, true},
+        {kGUIRepaint, Vector2f(100, 10), false, true},  {kGUIMouseUp, Vector2f(100, 10), false, false},
+        {kGUIRepaint, Vector2f(10, 10), false, false},
+    };
+    for (const Step& step : steps)
+    {
+        bool result = !step.result;
+        Pass(step.type, step.mouse,
+             [&] { result = GUI::RepeatButton(rect, DazazEngine::GUIContent::None(), ManagedStyle::get_none()); });
+        EXPECT_EQ(step.result, result) << "event " << step.type << " at x " << step.mouse.x;
+        EXPECT_EQ(step.hot, GetGUISharedState().hotControl != 0);
+    }
+
+    // A release while another control is hot leaves it alone.
+    GetGUISharedState().hotControl = 4242;
+    bool result = true;
+    Pass(kGUIMouseUp, Vector2f(10, 10),
+         [&] { result = GUI::RepeatButton(rect, DazazEngine::GUIContent::None(), ManagedStyle::get_none()); });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(4242, GetGUISharedState().hotControl);
+}
+
+TEST_F(GUIFunctionsTest, TheNextControlNameSkipsPassiveControls)
+{
+    int32_t fieldId = 0;
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&]
+         {
+             GUI::SetNextControlName(System::String::New("A"));
+             GUI::Box(Rect{0, 0, 10, 10}, DazazEngine::GUIContent::None(), ManagedStyle::get_none());
+             fieldId = GUIUtility::GetControlID(77, 1);
+             GUIUtility::set_keyboardControl(fieldId);
+             EXPECT_EQ("A", GUI::GetNameOfFocusedControl()->ToUtf8());
+         });
+    EXPECT_NE(0, fieldId);
+}
+
+TEST_F(GUIFunctionsTest, TheSameControlSequenceGivesTheSameIdsNextPass)
+{
+    int32_t first[3] = {}, second[3] = {};
+    auto controls = [](int32_t* out)
+    {
+        return [out]
+        {
+            out[0] = GUIUtility::GetControlID(GUI::boxHash, 2);
+            GUI::BeginGroup(Rect{0, 0, 10, 10});
+            out[1] = GUIUtility::GetControlID(GUI::sliderHash, 2);
+            GUI::EndGroup();
+            out[2] = GUIUtility::GetControlID(GUI::boxHash, 2);
+        };
+    };
+    Pass(kGUILayout, Vector2f(0, 0), controls(first));
+    Pass(kGUIRepaint, Vector2f(0, 0), controls(second));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(first[i], second[i]) << i;
+    EXPECT_NE(first[0], first[2]);
+}
+
+TEST_F(GUIFunctionsTest, PivotsAndPointConversionsWorkInTheCurrentClipSpace)
+{
+    Pass(kGUIRepaint, Vector2f(0, 0),
+         []
+         {
+             GUIUtility::RotateAroundPivot(90.0f, Vector2{10, 0});
+             const Vector3 turned = GUI::GUIGetMatrix().Matrix4x4MultiplyPoint3x4(Vector3{20, 0, 0});
+             EXPECT_NEAR(10.0f, turned.x, 1e-4f);
+             EXPECT_NEAR(10.0f, turned.y, 1e-4f);
+             GUI::GUISetMatrix(Matrix4x4::Matrix4x4Identity());
+             GUIUtility::ScaleAroundPivot(Vector2{2, 3}, Vector2{10, 10});
+             const Vector3 scaled = GUI::GUIGetMatrix().Matrix4x4MultiplyPoint3x4(Vector3{20, 20, 0});
+             EXPECT_NEAR(30.0f, scaled.x, 1e-4f);
+             EXPECT_NEAR(40.0f, scaled.y, 1e-4f);
+             GUI::GUISetMatrix(Matrix4x4::Matrix4x4Identity());
+
+             GUI::BeginGroup(Rect{5, 5, 50, 50});
+             const Rect local = GUIUtility::ScreenToGUIRect(Rect{10, 10, 3, 4});
+             EXPECT_EQ(5.0f, local.m_XMin);
+             EXPECT_EQ(5.0f, local.m_YMin);
+             EXPECT_EQ(4.0f, local.m_Height);
+             const Vector2 back = GUIUtility::GUIToScreenPoint(Vector2{1, 2});
+             EXPECT_EQ(6.0f, back.x);
+             EXPECT_EQ(7.0f, back.y);
+             GUI::EndGroup();
+         });
+    // Contents with the same text share a hint, so their ids line up.
+    int32_t a = 0, b = 0;
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&] { a = GUIUtility::GetControlID(ro2ded::New<DazazEngine::GUIContent>(System::String::New("x")), 2); });
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&] { b = GUIUtility::GetControlID(ro2ded::New<DazazEngine::GUIContent>(System::String::New("x")), 2); });
+    EXPECT_EQ(a, b);
+}
+
+// ---------------------------------------------------------------- textures
+
+TEST_F(GUIFunctionsTest, ScaleModesFitTheTextureToTheRectangle)
+{
+    struct Case
+    {
+        Rect position;
+        int mode;
+        Rect screen, source;
+    };
+    const Case cases[] = {
+        {{0, 0, 200, 100}, 2, {50, 0, 100, 100}, {0, 0, 1, 1}},
+        {{0, 0, 200, 100}, 1, {0, 0, 200, 100}, {0, 0.25f, 1, 0.5f}},
+        {{0, 0, 200, 100}, 0, {0, 0, 200, 100}, {0, 0, 1, 1}},
+        {{0, 0, 100, 200}, 2, {0, 50, 100, 100}, {0, 0, 1, 1}},
+        {{0, 0, 100, 200}, 1, {0, 0, 100, 200}, {0.25f, 0, 0.5f, 1}},
+        {{0, 0, 100, 100}, 2, {0, 0, 100, 100}, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        Rect screen{}, source{};
+        EXPECT_TRUE(GUI::CalculateScaledTextureRects(c.position, c.mode, 1.0f, screen, source));
+        const float got[8] = {screen.m_XMin, screen.m_YMin, screen.m_Width, screen.m_Height,
+                              source.m_XMin, source.m_YMin, source.m_Width, source.m_Height};
+        const float want[8] = {c.screen.m_XMin, c.screen.m_YMin, c.screen.m_Width, c.screen.m_Height,
+                               c.source.m_XMin, c.source.m_YMin, c.source.m_Width, c.source.m_Height};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_FLOAT_EQ(want[i], got[i])
+                << "mode " << c.mode << " width " << c.position.m_Width << " [" << i << "]";
+    }
+    Rect screen{1, 2, 3, 4}, source{5, 6, 7, 8};
+    EXPECT_FALSE(GUI::CalculateScaledTextureRects(Rect{0, 0, 10, 10}, 3, 1.0f, screen, source));
+    EXPECT_EQ(1.0f, screen.m_XMin);
+    EXPECT_EQ(8.0f, source.m_Height);
+}
+
+TEST_F(GUIFunctionsTest, TexturesDrawNothingAndLogNothingOutsideRepaint)
+{
+    LogCapture log;
+    for (int type : {kGUILayout, kGUIMouseDown})
+        Pass(type, Vector2f(0, 0), [] { GUI::DrawTexture(Rect{0, 0, 10, 10}, nullptr); });
+    EXPECT_TRUE(log.messages.empty());
+    Pass(kGUIRepaint, Vector2f(0, 0), [] { GUI::DrawTexture(Rect{0, 0, 10, 10}, nullptr); });
+    EXPECT_EQ(1, Containing(log, "null texture"));
+}
+
+// ---------------------------------------------------------------- grids
+
+TEST_F(GUIFunctionsTest, ButtonGridRectanglesRoundHalfToEvenAndWrapRows)
+{
+    ManagedStyle* style = ro2ded::New<ManagedStyle>();
+    DazazEngine::RectOffset* margin = style->get_margin();
+    margin->set_left(4);
+    margin->set_right(4);
+    margin->set_top(4);
+    margin->set_bottom(4);
+    EXPECT_EQ(8, GUI::CalcButtonGridSpacing(3, style, style, style));
+    System::ArrayOf<Rect>* row =
+        GUI::CalcButtonGridRects(Rect{0, 0, 300, 20}, 3, 3, 292.0f / 3.0f, 20.0f, style, style, style, style);
+    const float xs[] = {0, 101, 203}, widths[] = {97, 98, 97};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(xs[i], row->At(i).m_XMin) << i;
+        EXPECT_EQ(widths[i], row->At(i).m_Width) << i;
+    }
+
+    System::ArrayOf<Rect>* grid =
+        GUI::CalcButtonGridRects(Rect{10, 0, 100, 100}, 5, 2, 40.0f, 20.0f, style, style, style, style);
+    EXPECT_EQ(10.0f, grid->At(4).m_XMin) << "the fifth starts a third row";
+    EXPECT_EQ(48.0f, grid->At(4).m_YMin);
+    EXPECT_EQ(-1, GUI::GetButtonGridSelection(grid, Vector2{4000, 4000}, true));
+    EXPECT_EQ(1, GUI::GetButtonGridSelection(grid, Vector2{200, 5}, true)) << "nearest";
+    EXPECT_EQ(-1, GUI::GetButtonGridSelection(grid, Vector2{200, 5}, false));
+}
+
+TEST_F(GUIFunctionsTest, AGridReleasedFarFromEveryButtonSelectsNothingAndReportsAChange)
+{
+    auto* texts = System::ArrayOf<System::String*>::New(5);
+    int32_t selected = 2;
+    auto grid = [&] { selected = GUI::SelectionGrid(Rect{0, 0, 100, 60}, selected, texts, 2); };
+    Pass(kGUIMouseDown, Vector2f(10, 10), grid);
+    EXPECT_NE(0, GetGUISharedState().hotControl);
+    EXPECT_EQ(2, selected);
+    Pass(kGUIMouseUp, Vector2f(4000, 4000), grid);
+    EXPECT_EQ(-1, selected);
+    EXPECT_TRUE(State().changed);
+    EXPECT_EQ(0, GetGUISharedState().hotControl);
+
+    LogCapture log;
+    Pass(kGUILayout, Vector2f(0, 0), [&] { EXPECT_EQ(3, GUI::SelectionGrid(Rect{0, 0, 1, 1}, 3, texts, 0)); });
+    EXPECT_EQ(1, Containing(log, "xCount"));
+}
+
+TEST_F(GUIFunctionsTest, AToolbarUsesTheMiddleStyleForMissingEnds)
+{
+    ManagedStyle* base = StyleNamed("tab");
+    ManagedStyle* mid = StyleNamed(("tab" + std::string(GUI::kMidSuffix)).c_str());
+    auto* custom = System::ArrayOf<ManagedStyle*>::New(1);
+    custom->At(0) = mid;
+    skin->set_customStyles(custom);
+    ManagedStyle *first = nullptr, *middle = nullptr, *last = nullptr;
+    ManagedStyle* style = base;
+    State().guiDepth = 1;
+    GUI::FindButtonGridStyles(style, first, middle, last, GUI::kFirstSuffix, GUI::kMidSuffix, GUI::kLastSuffix);
+    EXPECT_EQ(mid, first);
+    EXPECT_EQ(mid, middle);
+    EXPECT_EQ(mid, last);
+    style = nullptr;
+    GUI::FindButtonGridStyles(style, first, middle, last, GUI::kFirstSuffix, GUI::kMidSuffix, GUI::kLastSuffix);
+    EXPECT_EQ(skin->get_button(), style);
+    EXPECT_EQ(style, first);
+    State().guiDepth = 0;
+}
+
+// ---------------------------------------------------------------- sliders and scroll bars
+
+TEST_F(GUIFunctionsTest, ScrollbarsClampToTheRangeLessTheSize)
+{
+    struct Case
+    {
+        float value, size, left, right, result;
+    };
+    // A size beyond the range gives an upper bound below the lower one; the
+    // lower bound is tested first.
+    const Case cases[] = {
+        {95, 10, 0, 100, 90}, {95, 10, 100, 0, 90}, {-5, 10, 100, 0, 0}, {20, 150, 0, 100, -50}, {-1, 150, 0, 100, 0},
+    };
+    for (const Case& c : cases)
+    {
+        float result = 0;
+        Pass(kGUILayout, Vector2f(-100, -100),
+             [&] {
+                 result = GUI::HorizontalScrollbar(Rect{0, 0, 100, 15}, c.value, c.size, c.left, c.right);
+             });
+        EXPECT_EQ(c.result, result) << c.value << " size " << c.size << " in " << c.left << ".." << c.right;
+    }
+}
+
+TEST_F(GUIFunctionsTest, AHeldStepButtonStepsAtOnceThenAfter250ThenEvery30Milliseconds)
+{
+    ManagedStyle* trough = ro2ded::New<ManagedStyle>();
+    ManagedStyle* button = ro2ded::New<ManagedStyle>();
+    button->set_fixedWidth(15);
+    float value = 50;
+    auto bar = [&] {
+        value = GUI::DoScrollbar(Rect{0, 0, 100, 15}, value, 10, 0, 100, trough, trough, button, button, true);
+    };
+    Pass(kGUIMouseDown, Vector2f(5, 5), bar);
+    EXPECT_EQ(50.0f, value) << "the press takes the hot control";
+    Pass(kGUIRepaint, Vector2f(5, 5), bar);
+    EXPECT_EQ(40.0f, value) << "the first step is at once";
+    const int64_t firstDue = GUI::nextScrollStepTime.get_Ticks() - System::DateTime::get_Now().get_Ticks();
+    EXPECT_GT(firstDue, 200 * System::DateTime::kTicksPerMillisecond);
+    EXPECT_LE(firstDue, 250 * System::DateTime::kTicksPerMillisecond);
+    Pass(kGUIRepaint, Vector2f(5, 5), bar);
+    EXPECT_EQ(40.0f, value) << "not yet due";
+    GUI::nextScrollStepTime = System::DateTime::get_Now().AddMilliseconds(-1.0);
+    Pass(kGUIRepaint, Vector2f(5, 5), bar);
+    EXPECT_EQ(30.0f, value);
+    const int64_t nextDue = GUI::nextScrollStepTime.get_Ticks() - System::DateTime::get_Now().get_Ticks();
+    EXPECT_LE(nextDue, 30 * System::DateTime::kTicksPerMillisecond);
+    EXPECT_GT(nextDue, 0);
+    Pass(kGUIMouseUp, Vector2f(5, 5), bar);
+    EXPECT_EQ(0, GUI::scrollControlId) << "the release clears the stepping bar";
+    EXPECT_EQ(30.0f, value) << "the release inside steps only when a step is due";
+    Pass(kGUIMouseDown, Vector2f(5, 5), bar);
+    Pass(kGUIRepaint, Vector2f(5, 5), bar);
+    EXPECT_EQ(20.0f, value) << "a new press steps at once again";
+}
+
+TEST_F(GUIFunctionsTest, ASliderDragFollowsThePointerWithinItsRange)
+{
+    ManagedStyle* trough = ro2ded::New<ManagedStyle>();
+    ManagedStyle* thumb = ro2ded::New<ManagedStyle>();
+    thumb->set_fixedWidth(10);
+    float value = 0;
+    auto slider = [&] { value = GUI::HorizontalSlider(Rect{0, 0, 110, 10}, value, 0, 1, trough, thumb); };
+    Pass(kGUIMouseDown, Vector2f(55, 5), slider);
+    EXPECT_NEAR(0.5f, value, 0.01f);
+    Pass(kGUIMouseDrag, Vector2f(400, 5), slider);
+    EXPECT_EQ(1.0f, value);
+    Pass(kGUIMouseUp, Vector2f(400, 5), slider);
+    EXPECT_EQ(0, GetGUISharedState().hotControl);
+    Pass(kGUIMouseDown, Vector2f(0, 0),
+         [&] {
+             EXPECT_EQ(0.7f, GUI::Slider(Rect{0, 0, 10, 10}, 0.7f, 0, 0, 1, nullptr, thumb, true, 5));
+         });
+}
+
+// ---------------------------------------------------------------- scroll views
+
+class GUIScrollViewTest : public GUIFunctionsTest
+{
+protected:
+    void SetUp() override
+    {
+        GUIFunctionsTest::SetUp();
+        horizontal = StyleNamed("bar");
+        horizontal->set_fixedHeight(15);
+        horizontal->get_margin()->set_top(1);
+        vertical = StyleNamed("bar");
+        vertical->set_fixedWidth(15);
+        vertical->get_margin()->set_left(1);
+        auto* parts = System::ArrayOf<ManagedStyle*>::New(5);
+        const char* suffixes[] = {GUI::kThumbSuffix, GUI::kLeftButtonSuffix, GUI::kRightButtonSuffix,
+                                  GUI::kUpButtonSuffix, GUI::kDownButtonSuffix};
+        for (int i = 0; i < 5; ++i)
+            parts->At(i) = StyleNamed(("bar" + std::string(suffixes[i])).c_str());
+        skin->set_customStyles(parts);
+    }
+    // One scroll view in one event; what it saw before it closed.
+    Vector2 View(int type, Rect view, Vector2 scroll, Vector2f mouse = Vector2f(50, 50), Vector2f delta = {})
+    {
+        Vector2 result{};
+        State().event.delta = delta;
+        Pass(type, mouse,
+             [&]
+             {
+                 result = GUI::BeginScrollView(Rect{0, 0, 100, 100}, scroll, view, false, false, horizontal, vertical,
+                                               ManagedStyle::get_none());
+                 top = *GUI::GetTopScrollView();
+                 clip = State().clipStack.GetEntries().back();
+                 GUI::EndScrollView();
+             });
+        return result;
+    }
+    ManagedStyle *horizontal = nullptr, *vertical = nullptr;
+    GuiScrollRecord top;
+    GUIClipEntry clip;
+};
+
+TEST_F(GUIScrollViewTest, BarsTakeRoomOnlyWhereTheContentIsLarger)
+{
+    struct Case
+    {
+        float viewWidth, viewHeight;
+        float screenWidth, screenHeight;
+        float visibleWidth, visibleHeight;
+    };
+    // The visible size adds the bar's margin (86 = 100 - 15 + 1).
+    const Case cases[] = {
+        {200, 50, 100, 84, 100, 86},
+        {95, 200, 84, 84, 86, 86},
+        {50, 50, 100, 100, 100, 100},
+    };
+    for (const Case& c : cases)
+    {
+        View(kGUIRepaint, Rect{0, 0, c.viewWidth, c.viewHeight}, Vector2{0, 0});
+        EXPECT_EQ(c.screenWidth, clip.rect.width) << c.viewWidth << "x" << c.viewHeight;
+        EXPECT_EQ(c.screenHeight, clip.rect.height) << c.viewWidth << "x" << c.viewHeight;
+        EXPECT_EQ(c.visibleWidth, top.visibleRect.m_Width) << c.viewWidth << "x" << c.viewHeight;
+        EXPECT_EQ(c.visibleHeight, top.visibleRect.m_Height) << c.viewWidth << "x" << c.viewHeight;
+    }
+    EXPECT_EQ(nullptr, GUI::GetTopScrollView());
+}
+
+TEST_F(GUIScrollViewTest, TheClipOffsetRoundsHalvesToEven)
+{
+    ManagedStyle* none = ManagedStyle::get_none();
+    Pass(kGUIRepaint, Vector2f(0, 0),
+         [&]
+         {
+             const Vector2 result = GUI::BeginScrollView(Rect{0, 0, 100, 100}, Vector2{-0.5f, 2.5f},
+                                                         Rect{0, 0, 300, 300}, false, false, none, none, none);
+             EXPECT_EQ(0.0f, result.x) << "clamped without a bar";
+             clip = State().clipStack.GetEntries().back();
+             GUI::EndScrollView();
+         });
+    EXPECT_EQ(0.0f, clip.scrollOffset.x);
+    EXPECT_EQ(-2.0f, clip.scrollOffset.y);
+}
+
+TEST_F(GUIScrollViewTest, AWheelScrollsAtTheNextBeginAndLayoutTakesSixIds)
+{
+    const Rect view{0, 0, 100, 400};
+    EXPECT_EQ(0.0f, View(kGUIRepaint, view, Vector2{0, 0}).y);
+    EXPECT_EQ(0.0f, View(kGUIScrollWheel, view, Vector2{0, 0}, Vector2f(50, 50), Vector2f(0, 3)).y)
+        << "not in the wheel's own event";
+    EXPECT_EQ(kGUIUsed, State().event.type);
+    EXPECT_EQ(60.0f, View(kGUILayout, view, Vector2{0, 0}).y);
+
+    int32_t before = 0, after = 0;
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&]
+         {
+             before = GUIUtility::GetControlID(1, 2);
+             GUI::BeginScrollView(Rect{0, 0, 100, 100}, Vector2{0, 0}, view, false, false, horizontal, vertical,
+                                  ManagedStyle::get_none());
+             GUI::EndScrollView();
+             after = GUIUtility::GetControlID(1, 2);
+         });
+    EXPECT_EQ(8, after - before) << "the view's id and six placeholders";
+}
+
+// ---------------------------------------------------------------- groups
+
+TEST_F(GUIFunctionsTest, AnEmptyGroupTakesAnIdButDrawsAndCapturesNothing)
+{
+    int32_t before = 0, after = 0;
+    Pass(kGUIMouseDown, Vector2f(5, 5),
+         [&]
+         {
+             before = GUIUtility::GetControlID(1, 2);
+             GUI::BeginGroup(Rect{0, 0, 50, 50});
+             GUI::EndGroup();
+             after = GUIUtility::GetControlID(1, 2);
+         });
+    EXPECT_FALSE(State().mouseUsed);
+    EXPECT_EQ(2, after - before) << "the group's id lies between";
+
+    Pass(kGUIMouseDown, Vector2f(5, 5),
+         [&]
+         {
+             GUI::BeginGroup(Rect{0, 0, 50, 50}, ro2ded::New<ManagedStyle>());
+             GUI::EndGroup();
+         });
+    EXPECT_TRUE(State().mouseUsed) << "a group with a style captures the mouse";
+}
+} // namespace GUIFunctionsTestsDetail

@@ -1,0 +1,176 @@
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
+
+namespace fast_forward_tests
+{
+class FastForwardWorld : public ParticleWorld
+{
+protected:
+    // Emits 10 particles a second at the emitter, each living lifetime
+    // seconds, over cycles of duration seconds.
+    ParticleSystem* MakeEmitter(float duration, float lifetime, bool looping)
+    {
+        ParticleSystem* system = MakeSystem();
+        ParticleSystemModules& m = system->GetModules();
+        m.shape.SetEnabled(false);
+        m.emission.SetEnabled(true);
+        m.emission.rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);
+        m.emission.SetBurstCount(0);
+        m.initial.startLifetime.Reset(kMinMaxCurveConstant, lifetime);
+        m.initial.gravityModifier.Reset(kMinMaxCurveConstant, 0.0f);
+        ParticleSystemSettings& settings = system->GetSettings();
+        settings.lengthInSec = duration;
+        settings.looping = looping;
+        settings.autoRandomSeed = false;
+        return system;
+    }
+};
+
+TEST_F(FastForwardWorld, ANonLoopingRestartSimulatesOnlyTheStretchThatCanStillHoldParticles)
+{
+    ParticleSystem* system = MakeEmitter(5.0f, 2.0f, false);
+    system->Simulate(3.0f, true, true);
+    EXPECT_TRUE(system->IsPaused());
+    // About two seconds of emission at 10 a second are alive, and the
+    // playback time reached 3.
+    EXPECT_NEAR(3.0f, system->GetTime(), 0.03f);
+    EXPECT_GE(system->GetParticleCount(), 18u);
+    EXPECT_LE(system->GetParticleCount(), 21u);
+
+    // Past its whole life (5 + 2 < 8) it ends stopped and empty.
+    system->Simulate(8.0f, true, true);
+    EXPECT_TRUE(system->IsStopped());
+    EXPECT_EQ(0u, system->GetParticleCount());
+}
+
+TEST_F(FastForwardWorld, HugeLifetimesReportThePrecisionIssueAndStop)
+{
+    // A warm-up over a billion seconds cannot step in float time.
+    ParticleSystem* system = MakeEmitter(5.0f, 1e9f, true);
+    system->GetSettings().prewarm = true;
+    LogCapture log;
+    system->Simulate(1.0f, true, true);
+    EXPECT_EQ(1, log.CountMessages("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' "
+                                   "is likely a too large value.",
+                                   kLogTypeError));
+    EXPECT_TRUE(system->IsStopped());
+    EXPECT_EQ(0u, system->GetParticleCount());
+}
+
+TEST_F(FastForwardWorld, PlayPrewarmsALoopingSystemWithItsLongestLifetime)
+{
+    ParticleSystem* system = MakeEmitter(1.0f, 3.0f, true);
+    system->GetSettings().prewarm = true;
+    system->Stop(kParticleSystemStopEmittingAndClear);
+    system->Play();
+    // Three seconds of emission before the first frame.
+    EXPECT_TRUE(system->IsPlaying());
+    EXPECT_GE(system->GetParticleCount(), 28u);
+    EXPECT_LE(system->GetParticleCount(), 31u);
+    // Without prewarm nothing is there yet, and Play(false) never warms.
+    ParticleSystem* cold = MakeEmitter(1.0f, 3.0f, true);
+    cold->Stop(kParticleSystemStopEmittingAndClear);
+    cold->Play();
+    EXPECT_EQ(0u, cold->GetParticleCount());
+    ParticleSystem* asked = MakeEmitter(1.0f, 3.0f, true);
+    asked->GetSettings().prewarm = true;
+    asked->Stop(kParticleSystemStopEmittingAndClear);
+    asked->Play(false);
+    EXPECT_EQ(0u, asked->GetParticleCount());
+}
+
+TEST_F(FastForwardWorld, ALoopingRestartToALaterTimeEndsPausedThere)
+{
+    ParticleSystem* system = MakeEmitter(5.0f, 2.0f, true);
+    system->Simulate(10.0f, true, true);
+    EXPECT_TRUE(system->IsPaused());
+    EXPECT_GE(system->GetParticleCount(), 18u);
+    EXPECT_LE(system->GetParticleCount(), 21u);
+    // Without restart the system moves on from where it is.
+    const float before = system->GetTime();
+    system->Simulate(0.5f, false, true);
+    EXPECT_NEAR(std::fmod(before + 0.5f, 5.0f), system->GetTime(), 0.03f);
+    EXPECT_TRUE(system->IsPaused());
+}
+
+TEST_F(FastForwardWorld, ACycleOfSubEmittersStillRestartsAndFastForwards)
+{
+    ParticleSystem* a = MakeEmitter(5.0f, 1.0f, false);
+    ParticleSystem* b = MakeEmitter(5.0f, 1.5f, false);
+    for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}})
+    {
+        from->GetModules().sub.SetEnabled(true);
+        SubEmitterData link;
+        link.emitter = to;
+        link.type = SubEmitterData::kDeath;
+        from->GetModules().sub.subEmitters.push_back(link);
+    }
+    EXPECT_EQ(2.5f, a->GetMaxLifetimeWithSubEmitters(1.0f));
+    a->Simulate(2.0f, true, true);
+    EXPECT_TRUE(a->IsPaused());
+}
+} // namespace fast_forward_tests
+
+namespace fast_forward_tests
+{
+// Sorted values of one axis of the particles.
+std::vector<float> Axis(ParticleSystem& system, int axis)
+{
+    const ParticleBuffer& p = system.GetParticles();
+    std::vector<float> values(p.position[axis].begin(), p.position[axis].begin() + p.GetCount());
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+TEST_F(FastForwardWorld, AProceduralFastForwardBuildsTheParticlesSteppingWouldHave)
+{
+    // Local space, constant speed along +z and full gravity: closed form.
+    const auto make = [&](bool procedural)
+    {
+        ParticleSystem* system = MakeEmitter(5.0f, 2.0f, false);
+        system->GetModules().initial.startSpeed.Reset(kMinMaxCurveConstant, 2.0f);
+        system->GetModules().initial.gravityModifier.Reset(kMinMaxCurveConstant, 1.0f);
+        // A collision module without planes changes nothing but keeps the
+        // system off the fast path.
+        system->GetModules().collision.SetEnabled(!procedural);
+        return system;
+    };
+    ParticleSystem* fast = make(true);
+    ASSERT_TRUE(fast->CanSimulateProcedurally());
+    ParticleSystem* stepped = make(false);
+    fast->Simulate(3.0f, true, true);
+    stepped->Simulate(3.0f, true, true);
+    ASSERT_TRUE(fast->GetState().isProcedural);
+    ASSERT_FALSE(stepped->GetState().isProcedural);
+    ASSERT_GE(fast->GetParticleCount(), 18u);
+    // A particle at the very end of its life may go one way or the other.
+    ASSERT_NEAR(double(stepped->GetParticleCount()), double(fast->GetParticleCount()), 1.0);
+    const std::vector<float> fz = Axis(*fast, 2), sz = Axis(*stepped, 2);
+    std::vector<float> fy = Axis(*fast, 1), sy = Axis(*stepped, 1);
+    // Youngest first: z grows and y falls with age.
+    std::reverse(fy.begin(), fy.end());
+    std::reverse(sy.begin(), sy.end());
+    for (size_t i = 0; i < std::min(fz.size(), sz.size()); ++i)
+    {
+        EXPECT_NEAR(sz[i], fz[i], 0.05f) << i;
+        // Stepping integrates gravity per step; the closed form is exact.
+        EXPECT_NEAR(sy[i], fy[i], 0.25f) << i;
+    }
+}
+
+TEST_F(FastForwardWorld, TheBatchesOfAFastForwardNeverHoldMoreThanMaxParticles)
+{
+    ParticleSystem* system = MakeEmitter(5.0f, 10.0f, false);
+    system->GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 100.0f);
+    system->GetModules().initial.maxNumParticles = 100;
+    system->Simulate(2.5f, true, true);
+    ASSERT_TRUE(system->GetState().isProcedural);
+    UInt64 held = 0;
+    for (const ParticleEmissionBatch& batch : system->GetState().emissionBatches)
+        held += batch.count;
+    EXPECT_EQ(100u, held);
+    EXPECT_EQ(100u, system->GetParticleCount());
+}
+} // namespace fast_forward_tests

@@ -1,0 +1,741 @@
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/WindZone.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Terrain/ImposterAtlas.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/math/PerlinNoise.h"
+#include "Runtime/math/Quaternionf.h"
+
+namespace TerrainTreeRenderer_cpp
+{
+constexpr int kHideFlags = 61;
+constexpr int kLinearColorSpace = 1;
+
+const FastPropertyName kMainTex("_MainTex");
+const FastPropertyName kCameraRight("_TreeBillboardCameraRight");
+const FastPropertyName kCameraUp("_TreeBillboardCameraUp");
+const FastPropertyName kCameraFront("_TreeBillboardCameraFront");
+const FastPropertyName kCameraPos("_TreeBillboardCameraPos");
+const FastPropertyName kDistances("_TreeBillboardDistances");
+
+// Per camera cell (row x 3 + column); the centre cell is not sorted.
+const Vector3f kBillboardSortDirections[9] = {Vector3f(-1, 0, 1),  Vector3f(0, 0, 1),  Vector3f(1, 0, 1),
+                                              Vector3f(-1, 0, 0),  Vector3f(0, 0, 0),  Vector3f(1, 0, 0),
+                                              Vector3f(-1, 0, -1), Vector3f(0, 0, -1), Vector3f(1, 0, -1)};
+
+Shader* FindShaderByName(const char* name)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    return mapper != nullptr ? mapper->FindShader(name) : nullptr;
+}
+
+float ToLinear(float x)
+{
+    if (x <= 0.04045f)
+        return x / 12.92f;
+    if (x < 1.0f)
+        return std::pow((x + 0.055f) / 1.055f, 2.4f);
+    return 1.0f;
+}
+
+UInt8 ToByte(float x)
+{
+    x = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+    return UInt8(x * 255.0f + 0.5f);
+}
+
+// The tree colour times its lightmap colour, per channel; r in the lowest
+// byte of both.
+MeshColor32 TreeColor(UInt32 color, UInt32 lightmap, bool linear)
+{
+    float c[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        const float a = float((color >> (8 * k)) & 0xFF) / 255.0f;
+        const float b = float((lightmap >> (8 * k)) & 0xFF) / 255.0f;
+        c[k] = a * b;
+        if (linear && k < 3)
+            c[k] = ToLinear(c[k]);
+    }
+    MeshColor32 out;
+    out.r = ToByte(c[0]);
+    out.g = ToByte(c[1]);
+    out.b = ToByte(c[2]);
+    out.a = ToByte(c[3]);
+    return out;
+}
+} // namespace TerrainTreeRenderer_cpp
+
+namespace TerrainTreeRenderer_cpp
+{
+const FastPropertyName kLightDirections("_TerrainTreeLightDirections");
+const FastPropertyName kLightColors("_TerrainTreeLightColors");
+const FastPropertyName kBendTree("_TerrainEngineBendTree");
+const FastPropertyName kInstanceColor("_TreeInstanceColor");
+const FastPropertyName kInstanceScale("_TreeInstanceScale");
+const FastPropertyName kSquashPlaneNormal("_SquashPlaneNormal");
+const FastPropertyName kSquashAmount("_SquashAmount");
+const FastPropertyName kWind("_Wind");
+constexpr int kMaxTreeLights = 4;
+constexpr float kDegToRad = 3.14159265f / 180.0f;
+
+Quaternionf AxisAngle(const Vector3f& axis, float angle)
+{
+    const float s = std::sin(angle * 0.5f);
+    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f));
+}
+} // namespace TerrainTreeRenderer_cpp
+
+// The camera's six planes; a box is out when it is wholly behind one.
+struct TreeFrustum
+{
+    Plane planes[6];
+    bool Intersects(const Vector3f& centre, const Vector3f& half) const
+    {
+        for (const Plane& plane : planes)
+        {
+            const float reach = std::fabs(plane.normal.x) * half.x + std::fabs(plane.normal.y) * half.y +
+                                std::fabs(plane.normal.z) * half.z;
+            if (plane.GetDistanceToPoint(centre) + reach < 0.0f)
+                return false;
+        }
+        return true;
+    }
+};
+
+TreeBin::TreeBin() : trees(kMemTerrain) {}
+
+TreeBin::~TreeBin()
+{
+    if (billboardMesh != nullptr)
+        Object::Delete(billboardMesh);
+}
+
+TerrainTreeRenderer::TerrainTreeRenderer(TreeDatabase& database, const Vector3f& terrainPosition)
+    : m_MeshTreeList(kMemTerrain), m_VisibleBins(kMemTerrain), m_ProtoMeshes(kMemTerrain)
+{
+    using namespace TerrainTreeRenderer_cpp;
+    m_ColorSpace = GetActiveColorSpace();
+    // Plain new: the renderers that hold it release it with delete.
+    m_CameraProperties = new ShaderPropertySheet(kMemTerrain);
+    bool drawable = false;
+    for (size_t i = 0; i < database.GetPrototypeCount(); ++i)
+    {
+        const int kind = database.GetPrototype(i).kind;
+        drawable = drawable || kind == TreeDatabase::Prototype::kMeshTree || kind == TreeDatabase::Prototype::kLODTree;
+    }
+    if (!drawable)
+        return;
+    m_Database = &database;
+    if (TerrainData* data = database.GetOwner())
+        m_TerrainSize = data->GetHeightmap().GetSize();
+    m_TerrainPosition = terrainPosition;
+    m_Imposter = std::make_unique<ImposterAtlas>(database);
+
+    Shader* shader = FindShaderByName("Hidden/TerrainEngine/BillboardTree");
+    if (shader == nullptr)
+    {
+        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse "
+                    "shader in Graphics settings.");
+        shader = FindShaderByName("Diffuse");
+    }
+    m_BillboardMaterial = Material::CreateMaterial(shader, kHideFlags);
+    if (m_BillboardMaterial != nullptr && m_BillboardMaterial->HasProperty(kMainTex))
+        m_BillboardMaterial->SetTexture(kMainTex, m_Imposter->GetTexture());
+    PrepareProtoCaches();
+    m_RootBin = BuildBins(kTreesPerBin);
+}
+
+TerrainTreeRenderer::~TerrainTreeRenderer()
+{
+    DestroyBillboardMeshes();
+    if (m_BillboardMaterial != nullptr)
+        Object::Delete(m_BillboardMaterial);
+    m_Imposter.reset();
+    m_RootBin.reset();
+    ThreadSharedObject::Release(m_CameraProperties);
+}
+
+void TerrainTreeRenderer::ReloadTrees()
+{
+    if (m_Database != nullptr)
+    {
+        m_RootBin = BuildBins(kTreesPerBin);
+        m_VisibleBins.clear();
+    }
+    m_MeshTreeList.clear();
+    m_RebuildRenderers = true;
+}
+
+void TerrainTreeRenderer::DestroyBillboardMeshes()
+{
+    for (TreeBin* bin : m_VisibleBins)
+    {
+        if (bin->visibleMark != 0 && bin->billboardMesh != nullptr)
+        {
+            Object::Delete(bin->billboardMesh);
+            bin->billboardMesh = nullptr;
+        }
+        bin->visibleMark = 0;
+    }
+    m_VisibleBins.clear();
+    if (m_NearBillboardMesh != nullptr)
+    {
+        Object::Delete(m_NearBillboardMesh);
+        m_NearBillboardMesh = nullptr;
+    }
+}
+
+void TerrainTreeRenderer::PrepareProtoCaches()
+{
+    m_ProtoMeshes.clear();
+    if (m_Database == nullptr)
+        return;
+    for (size_t i = 0; i < m_Database->GetPrototypeCount(); ++i)
+    {
+        const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(i);
+        m_ProtoMeshes.push_back(prototype.kind == TreeDatabase::Prototype::kMeshTree ? prototype.mesh
+                                                                                     : kInstanceIDNone);
+    }
+}
+
+void TerrainTreeRenderer::RefreshMeshes()
+{
+    if (m_Database == nullptr)
+        return;
+    for (size_t i = 0; i < m_ProtoMeshes.size() && i < m_Database->GetPrototypeCount(); ++i)
+        if (m_Database->GetPrototype(i).kind == TreeDatabase::Prototype::kMeshTree)
+            m_ProtoMeshes[i] = m_Database->GetPrototype(i).mesh;
+}
+
+Vector3f TerrainTreeRenderer::GetTreeWorldPosition(SInt64 tree) const
+{
+    const TreeInstance& instance = m_Database->GetInstances()[size_t(tree)];
+    return Scale(instance.position, m_TerrainSize) + m_TerrainPosition;
+}
+
+std::unique_ptr<TreeBin> TerrainTreeRenderer::BuildBins(size_t limit) const
+{
+    if (m_Database == nullptr)
+        return nullptr;
+    const dynamic_array<TreeInstance>& instances = m_Database->GetInstances();
+    std::unique_ptr<TreeBin> root = std::make_unique<TreeBin>();
+    root->database = m_Database;
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        const SInt32 index = instances[i].index;
+        // Records whose prototype index is out of range are not drawn.
+        if (index >= 0 && size_t(index) < m_Database->GetPrototypeCount() &&
+            m_Database->GetPrototype(size_t(index)).kind == TreeDatabase::Prototype::kMeshTree)
+            root->trees.push_back(SInt64(i));
+    }
+    if (root->trees.empty())
+        return nullptr;
+    SplitBin(*root, limit);
+    return root;
+}
+
+void TerrainTreeRenderer::SplitBin(TreeBin& bin, size_t limit) const
+{
+    using namespace TerrainTreeRenderer_cpp;
+    const dynamic_array<TreeInstance>& instances = m_Database->GetInstances();
+    bin.boundsMin = Vector3f(INFINITY, INFINITY, INFINITY);
+    bin.boundsMax = Vector3f(-INFINITY, -INFINITY, -INFINITY);
+    Vector3f rootMin(INFINITY, INFINITY, INFINITY), rootMax(-INFINITY, -INFINITY, -INFINITY);
+    for (SInt64 tree : bin.trees)
+    {
+        const TreeInstance& instance = instances[size_t(tree)];
+        const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(size_t(instance.index));
+        const Vector3f p = GetTreeWorldPosition(tree);
+        const Vector3f scale(instance.widthScale, instance.heightScale, instance.widthScale);
+        const Vector3f lo = p + Scale(prototype.bounds.GetMin(), scale);
+        const Vector3f hi = p + Scale(prototype.bounds.GetMax(), scale);
+        bin.boundsMin = Min(bin.boundsMin, Min(lo, hi));
+        bin.boundsMax = Max(bin.boundsMax, Max(lo, hi));
+        rootMin = Min(rootMin, p);
+        rootMax = Max(rootMax, p);
+    }
+    if (!(bin.boundsMin.x <= bin.boundsMax.x))
+        bin.boundsMin = bin.boundsMax = m_TerrainPosition;
+    if (bin.trees.size() <= limit)
+        return;
+
+    dynamic_array<SInt64> positive(kMemTerrain), other(kMemTerrain);
+    const float a = (rootMax.x - rootMin.x) * 0.5f;
+    const float b = (rootMax.z - rootMin.z) * 0.5f;
+    if (a > 1e-6f || b > 1e-6f)
+    {
+        bin.splitNormal = a > b ? Vector3f(1, 0, 0) : Vector3f(0, 0, 1);
+        bin.splitOffset = -Dot(bin.splitNormal, (rootMin + rootMax) * 0.5f);
+        for (SInt64 tree : bin.trees)
+            (Dot(bin.splitNormal, GetTreeWorldPosition(tree)) + bin.splitOffset > 0 ? positive : other).push_back(tree);
+    }
+    if (positive.empty() || other.empty())
+    {
+        // Trees at one x, z point cannot be parted by place; past what one
+        // mesh's 16-bit indices address they are parted by count.
+        if (bin.trees.size() <= TreeBin::kMaxTreesPerMesh)
+            return;
+        positive.clear();
+        other.clear();
+        const size_t half = bin.trees.size() / 2;
+        for (size_t i = 0; i < bin.trees.size(); ++i)
+            (i < half ? positive : other).push_back(bin.trees[i]);
+    }
+    bin.trees.clear();
+    bin.trees.shrink_to_fit();
+    bin.positiveChild = std::make_unique<TreeBin>();
+    bin.otherChild = std::make_unique<TreeBin>();
+    bin.positiveChild->database = bin.otherChild->database = m_Database;
+    bin.positiveChild->trees.swap(positive);
+    bin.otherChild->trees.swap(other);
+    SplitBin(*bin.positiveChild, limit);
+    SplitBin(*bin.otherChild, limit);
+}
+
+void TerrainTreeRenderer::UseBinBillboardMesh(TreeBin& bin)
+{
+    using namespace TerrainTreeRenderer_cpp;
+    if (bin.visibleMark == 0)
+    {
+        if (bin.billboardMesh != nullptr)
+            Object::Delete(bin.billboardMesh);
+        bin.billboardMesh = static_cast<Mesh*>(Object::CreateByType(TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject));
+        if (bin.billboardMesh != nullptr)
+        {
+            bin.billboardMesh->SetHideFlags(kHideFlags);
+            bin.billboardMesh->SetName("tree billboard");
+            BuildBillboardMesh(*bin.billboardMesh, bin.trees.data(), bin.trees.size(), false);
+        }
+        bin.sortedCell = -1;
+    }
+    bin.visibleMark = 1;
+    m_VisibleBins.push_back(&bin);
+}
+
+void TerrainTreeRenderer::BuildBillboardMesh(Mesh& mesh, const SInt64* trees, size_t count, bool withIndices) const
+{
+    using namespace TerrainTreeRenderer_cpp;
+    if (m_Database == nullptr)
+        return;
+    // Four vertices a tree must stay within 16-bit indices.
+    if (count > TreeBin::kMaxTreesPerMesh)
+        count = TreeBin::kMaxTreesPerMesh;
+    const UInt32 vertexCount = UInt32(count * 4);
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    dynamic_array<MeshColor32> colors(kMemTempAlloc);
+    dynamic_array<float> uv0(kMemTempAlloc), uv1(kMemTempAlloc);
+    positions.reserve(vertexCount);
+    colors.reserve(vertexCount);
+    uv0.reserve(vertexCount * 2);
+    uv1.reserve(vertexCount * 2);
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    const dynamic_array<Rectf>* slices = m_Imposter != nullptr ? &m_Imposter->GetSlices() : nullptr;
+    Vector3f boundsMin(INFINITY, INFINITY, INFINITY), boundsMax(-INFINITY, -INFINITY, -INFINITY);
+    for (size_t k = 0; k < count; ++k)
+    {
+        const TreeInstance& tree = m_Database->GetInstances()[size_t(trees[k])];
+        const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(size_t(tree.index));
+        const Vector3f p = GetTreeWorldPosition(trees[k]);
+        const float s = tree.widthScale * prototype.scale.x;
+        const float h = tree.heightScale * prototype.scale.y;
+        const float w = prototype.billboardWidth, H = prototype.billboardHeight, T = prototype.billboardTop;
+        const float m = std::fmax(H, w);
+        const float q = (m - H) / 2;
+        float u0 = 0.0f, uw = 1.0f;
+        if (slices != nullptr && size_t(tree.index) < slices->size())
+        {
+            u0 = (*slices)[size_t(tree.index)].x;
+            uw = (*slices)[size_t(tree.index)].width;
+        }
+        const MeshColor32 color = TreeColor(tree.color, tree.lightmapColor, linear);
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const bool right = (corner & 1) != 0, top = (corner & 2) != 0;
+            positions.push_back(p);
+            colors.push_back(color);
+            uv0.push_back(right ? u0 + uw : u0);
+            uv0.push_back(top ? 0.5f * s * m : -0.5f * s * m);
+            uv1.push_back(right ? 0.5f * s * w : -0.5f * s * w);
+            uv1.push_back(top ? h * (T + q) : -h * (H - T + q));
+        }
+        const Vector3f centre(p.x, p.y + h * (T - H / 2), p.z);
+        const Vector3f half(0.5f * s * w, 0.5f * h * H, 0.5f * s * w);
+        boundsMin = Min(boundsMin, centre - half);
+        boundsMax = Max(boundsMax, centre + half);
+    }
+    mesh.SetVertices(positions.data(), vertexCount);
+    mesh.SetColors32(colors.data(), vertexCount);
+    mesh.SetUv(0, uv0.data(), 2, vertexCount);
+    mesh.SetUv(1, uv1.data(), 2, vertexCount);
+    AABB bounds = count > 0 ? AABB((boundsMin + boundsMax) * 0.5f, (boundsMax - boundsMin) * 0.5f) : AABB::zero;
+    if (withIndices)
+    {
+        dynamic_array<UInt16> indices(kMemTempAlloc);
+        indices.reserve(count * 6);
+        for (size_t k = 0; k < count; ++k)
+        {
+            const UInt16 base = UInt16(4 * k);
+            for (UInt16 offset : {0, 1, 2, 2, 1, 3})
+                indices.push_back(UInt16(base + offset));
+        }
+        mesh.SetIndices16(indices.data(), UInt32(indices.size()), 0, kPrimitiveTriangles, false);
+    }
+    mesh.SetBounds(bounds);
+}
+
+int TerrainTreeRenderer::CameraCell(const TreeBin& bin, const Vector3f& camera)
+{
+    const int column = camera.x <= bin.boundsMin.x ? 0 : (camera.x <= bin.boundsMax.x ? 1 : 2);
+    const int row = camera.z > bin.boundsMax.z ? 0 : (camera.z > bin.boundsMin.z ? 1 : 2);
+    return row * 3 + column;
+}
+
+void TerrainTreeRenderer::SortBinQuads(TreeBin& bin, const Vector3f& camera)
+{
+    using namespace TerrainTreeRenderer_cpp;
+    bin.currentCell = CameraCell(bin, camera);
+    if (bin.currentCell == bin.sortedCell || bin.billboardMesh == nullptr || m_Database == nullptr)
+        return;
+    bin.sortedCell = bin.currentCell;
+    const size_t count = std::min(bin.trees.size(), TreeBin::kMaxTreesPerMesh);
+    dynamic_array<UInt32> order(kMemTempAlloc);
+    order.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = UInt32(i);
+    if (bin.currentCell != 4)
+    {
+        const Vector3f direction = kBillboardSortDirections[bin.currentCell];
+        dynamic_array<float> keys(kMemTempAlloc);
+        keys.resize_uninitialized(count);
+        for (size_t i = 0; i < count; ++i)
+            keys[i] = Dot(direction, m_Database->GetInstances()[size_t(bin.trees[i])].position);
+        std::stable_sort(order.begin(), order.end(), [&](UInt32 a, UInt32 b) { return keys[a] < keys[b]; });
+    }
+    dynamic_array<UInt16> indices(kMemTempAlloc);
+    indices.reserve(count * 6);
+    for (UInt32 k : order)
+    {
+        const UInt16 base = UInt16(4 * k);
+        for (UInt16 offset : {0, 1, 2, 2, 1, 3})
+            indices.push_back(UInt16(base + offset));
+    }
+    const AABB bounds = bin.billboardMesh->GetBounds();
+    bin.billboardMesh->SetIndices16(indices.data(), UInt32(indices.size()), 0, kPrimitiveTriangles, false);
+    bin.billboardMesh->SetBounds(bounds);
+}
+
+void TerrainTreeRenderer::SetBillboardCameraProperties(Camera& camera, float treeDistanceSqr)
+{
+    using namespace TerrainTreeRenderer_cpp;
+    m_CameraProperties->Clear(true);
+    Quaternionf rotation(0, 0, 0, 1);
+    if (m_Imposter != nullptr && m_Imposter->GetCamera() != nullptr)
+        if (Transform* transform = m_Imposter->GetCamera()->GetGameObject().QueryComponent<Transform>())
+            rotation = transform->GetRotation();
+    float cosineTerm = 0.0f, pitchBlend = 0.1f;
+    if (m_Imposter != nullptr)
+        m_Imposter->GetPitchTerms(cosineTerm, pitchBlend);
+    const Vector3f right = RotateVectorByQuat(rotation, Vector3f(1, 0, 0));
+    const Vector3f up = RotateVectorByQuat(rotation, Vector3f(0, 1, 0));
+    const Vector3f front = RotateVectorByQuat(rotation, Vector3f(0, 0, 1));
+    const Vector3f position = camera.GetPosition();
+    m_CameraProperties->SetVector(kCameraRight, Vector4f(right.x, right.y, right.z, 0));
+    m_CameraProperties->SetVector(kCameraUp, Vector4f(up.x, up.y, up.z, std::fmax(0.1f, pitchBlend)));
+    m_CameraProperties->SetVector(kCameraFront, Vector4f(front.x, front.y, front.z, 0));
+    m_CameraProperties->SetVector(kCameraPos, Vector4f(position.x, position.y, position.z, cosineTerm));
+    m_CameraProperties->SetVector(kDistances, Vector4f(treeDistanceSqr, 0, 0, 0));
+}
+
+void TerrainTreeRenderer::DrawBillboardMesh(Mesh& mesh, Camera& camera, int layer)
+{
+    if (m_BillboardMaterial == nullptr)
+        return;
+    MeshIntermediateRenderer* renderer = MeshIntermediateRenderer::Create(
+        Matrix4x4f::identity, &mesh, m_BillboardMaterial->GetInstanceID(), layer, 1, true, 0, &camera);
+    if (renderer != nullptr)
+        renderer->SetCustomProperties(m_CameraProperties);
+}
+
+void TerrainTreeRenderer::DeleteBinMeshes(TreeBin& bin)
+{
+    if (bin.billboardMesh != nullptr)
+    {
+        Object::Delete(bin.billboardMesh);
+        bin.billboardMesh = nullptr;
+    }
+    bin.visibleMark = 0;
+    if (bin.positiveChild != nullptr)
+        DeleteBinMeshes(*bin.positiveChild);
+    if (bin.otherChild != nullptr)
+        DeleteBinMeshes(*bin.otherChild);
+}
+
+void TerrainTreeRenderer::SetLightmapIndices(int base, int count)
+{
+    m_LightmapBase = base;
+    m_LightmapCount = count;
+}
+
+float TerrainTreeRenderer::CrossFade(float distance, float meshEnd, float fadeLength)
+{
+    if (std::fabs(fadeLength) <= 1e-6f)
+        return 1.0f;
+    float g = (meshEnd - distance) / fadeLength;
+    g = g < 0.0f ? 0.0f : (g > 1.0f ? 1.0f : g);
+    return 3 * g * g - 2 * g * g * g;
+}
+
+void TerrainTreeRenderer::CullBin(TreeBin& bin, const Vector3f& camera, const TreeFrustum& frustum,
+                                  float treeDistanceSqr, float meshEndSqr)
+{
+    const float dx = camera.x < bin.boundsMin.x ? bin.boundsMin.x - camera.x
+                                                : (camera.x > bin.boundsMax.x ? camera.x - bin.boundsMax.x : 0.0f);
+    const float dz = camera.z < bin.boundsMin.z ? bin.boundsMin.z - camera.z
+                                                : (camera.z > bin.boundsMax.z ? camera.z - bin.boundsMax.z : 0.0f);
+    const float d2 = dx * dx + dz * dz;
+    if (d2 > treeDistanceSqr)
+        return;
+    if (!bin.IsLeaf())
+    {
+        // Far side first: billboard bins come out back to front.
+        const bool positiveSide = Dot(bin.splitNormal, camera) + bin.splitOffset > 0;
+        CullBin(positiveSide ? *bin.otherChild : *bin.positiveChild, camera, frustum, treeDistanceSqr, meshEndSqr);
+        CullBin(positiveSide ? *bin.positiveChild : *bin.otherChild, camera, frustum, treeDistanceSqr, meshEndSqr);
+        return;
+    }
+    if (d2 > meshEndSqr)
+    {
+        if (frustum.Intersects((bin.boundsMin + bin.boundsMax) * 0.5f, (bin.boundsMax - bin.boundsMin) * 0.5f))
+        {
+            UseBinBillboardMesh(bin);
+            SortBinQuads(bin, camera);
+        }
+        return;
+    }
+    dynamic_array<TreeInstance>& instances = m_Database->GetInstances();
+    for (SInt64 index : bin.trees)
+    {
+        TreeInstance& tree = instances[size_t(index)];
+        const Vector3f p = GetTreeWorldPosition(index);
+        const float t2 = (p.x - camera.x) * (p.x - camera.x) + (p.z - camera.z) * (p.z - camera.z);
+        tree.distanceScratch = t2;
+        if (t2 >= treeDistanceSqr)
+            continue;
+        if (t2 < meshEndSqr)
+        {
+            m_MeshTreeList.push_back(index);
+            continue;
+        }
+        const AABB& bounds = m_Database->GetPrototype(size_t(tree.index)).bounds;
+        const Vector3f scale(tree.widthScale, tree.heightScale, tree.widthScale);
+        if (frustum.Intersects(p + Scale(bounds.m_Center, scale), Scale(bounds.m_Extent, scale)))
+            m_NearBillboards.push_back(index);
+    }
+}
+
+void TerrainTreeRenderer::Render(Camera& camera, const Light* const* lights, int lightCount, int layer,
+                                 float treeDistance, float billboardDistance, float crossFadeLength)
+{
+    using namespace TerrainTreeRenderer_cpp;
+    m_MeshTrees.clear();
+    m_NearBillboards.clear();
+    if (m_Database == nullptr)
+        return;
+    if (m_RebuildRenderers)
+    {
+        PrepareProtoCaches();
+        m_RebuildRenderers = false;
+    }
+    else
+        RefreshMeshes();
+    m_Layer = layer;
+    TreeFrustum frustum;
+    ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), frustum.planes);
+    if (m_RootBin == nullptr)
+    {
+        m_MeshTreeList.clear();
+        return;
+    }
+
+    const float e = std::fmin(treeDistance, billboardDistance);
+    const float f = crossFadeLength < 0.0f ? 0.0f : std::fmin(treeDistance - e, crossFadeLength);
+    const float meshEnd = e + f;
+    GameObject* cameraObject = camera.GetGameObjectPtr();
+    Transform* cameraTransform = cameraObject != nullptr ? cameraObject->QueryComponent<Transform>() : nullptr;
+    const Vector3f cameraPosition = cameraTransform != nullptr ? cameraTransform->GetPosition() : Vector3f(0, 0, 0);
+    const Vector3f cameraForward = cameraTransform != nullptr
+                                       ? RotateVectorByQuat(cameraTransform->GetRotation(), Vector3f(0, 0, 1))
+                                       : Vector3f(0, 0, 1);
+
+    if (GetActiveColorSpace() != m_ColorSpace)
+    {
+        m_ColorSpace = GetActiveColorSpace();
+        DestroyBillboardMeshes();
+    }
+    dynamic_array<TreeBin*> previous(m_VisibleBins, kMemTempAlloc);
+    for (TreeBin* bin : previous)
+        if (bin->visibleMark == 1)
+            bin->visibleMark = -1;
+    m_VisibleBins.clear();
+    m_MeshTreeList.clear();
+    CullBin(*m_RootBin, cameraPosition, frustum, treeDistance * treeDistance, meshEnd * meshEnd);
+    for (TreeBin* bin : previous)
+        if (bin->visibleMark == -1)
+        {
+            if (bin->billboardMesh != nullptr)
+                Object::Delete(bin->billboardMesh);
+            bin->billboardMesh = nullptr;
+            bin->visibleMark = 0;
+        }
+    const dynamic_array<TreeInstance>& instances = m_Database->GetInstances();
+    std::stable_sort(m_NearBillboards.begin(), m_NearBillboards.end(),
+                     [&](SInt64 a, SInt64 b)
+                     { return instances[size_t(a)].distanceScratch > instances[size_t(b)].distanceScratch; });
+
+    Vector4f directions[kMaxTreeLights] = {};
+    Vector4f colors[kMaxTreeLights] = {};
+    for (int i = 0; i < lightCount && i < kMaxTreeLights; ++i)
+    {
+        const Light* light = lights[i];
+        GameObject* go = light != nullptr ? light->GetGameObjectPtr() : nullptr;
+        Transform* transform = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+        if (transform == nullptr)
+            continue;
+        const Vector3f direction = RotateVectorByQuat(transform->GetRotation(), Vector3f(0, 0, 1));
+        directions[i] = Vector4f(-direction.x, -direction.y, -direction.z, 0);
+        const ColorRGBA& color = light->GetLightData().m_FinalColor;
+        colors[i] = Vector4f(color.r, color.g, color.b, color.a);
+    }
+    ShaderPropertySheet* globals = ShaderPassContext::GetGlobal().properties;
+    if (globals != nullptr)
+    {
+        globals->SetArray(kLightDirections, kShaderPropVector, directions, kMaxTreeLights);
+        globals->SetArray(kLightColors, kShaderPropVector, colors, kMaxTreeLights);
+    }
+
+    if (m_Imposter->UpdateImposters(camera) && m_BillboardMaterial != nullptr &&
+        m_BillboardMaterial->HasProperty(kMainTex))
+        m_BillboardMaterial->SetTexture(kMainTex, m_Imposter->GetTexture());
+    SetBillboardCameraProperties(camera, treeDistance * treeDistance);
+
+    for (TreeBin* bin : m_VisibleBins)
+        if (bin->billboardMesh != nullptr)
+            DrawBillboardMesh(*bin->billboardMesh, camera, layer);
+    if (!m_NearBillboards.empty())
+    {
+        if (m_NearBillboardMesh == nullptr)
+        {
+            m_NearBillboardMesh =
+                static_cast<Mesh*>(Object::CreateByType(TypeOf<Mesh>(), kInstanceIDNone, kMemBaseObject));
+            if (m_NearBillboardMesh != nullptr)
+            {
+                m_NearBillboardMesh->SetHideFlags(kHideFlags);
+                m_NearBillboardMesh->MarkDynamic();
+            }
+        }
+        if (m_NearBillboardMesh != nullptr)
+        {
+            BuildBillboardMesh(*m_NearBillboardMesh, m_NearBillboards.data(), m_NearBillboards.size(), true);
+            DrawBillboardMesh(*m_NearBillboardMesh, camera, layer);
+        }
+    }
+
+    for (SInt64 index : m_MeshTreeList)
+    {
+        const TreeInstance& tree = instances[size_t(index)];
+        if (size_t(tree.index) >= m_ProtoMeshes.size() ||
+            PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[size_t(tree.index)]).Get() == nullptr ||
+            tree.distanceScratch >= meshEnd * meshEnd)
+            continue;
+        MeshTree drawn;
+        drawn.tree = index;
+        drawn.crossFade = CrossFade(std::sqrt(tree.distanceScratch), meshEnd, f);
+        drawn.castsShadows = drawn.crossFade >= 1.0f;
+        m_MeshTrees.push_back(drawn);
+        DrawMeshTree(drawn, camera, cameraForward, meshEnd, f);
+    }
+}
+
+void TerrainTreeRenderer::DrawMeshTree(const MeshTree& drawn, Camera& camera, const Vector3f& cameraForward,
+                                       float meshEnd, float fadeLength)
+{
+    using namespace TerrainTreeRenderer_cpp;
+    const TreeInstance& tree = m_Database->GetInstances()[size_t(drawn.tree)];
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(size_t(tree.index));
+    Mesh* mesh = PPtr<Mesh>::FromInstanceID(m_ProtoMeshes[size_t(tree.index)]).Get();
+    const Vector3f p = GetTreeWorldPosition(drawn.tree);
+    const float w = tree.widthScale, h = tree.heightScale;
+    const float F = drawn.crossFade;
+    TimeManager* time = GetTimeManager();
+    const float T = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
+    const Vector3f& X = prototype.bounds.m_Extent;
+    const Vector4f wind = ComputeTotalWindForce(AABB(p, Vector3f(w * X.x, h * X.y, w * X.z)));
+
+    const float Q = F * prototype.bendFactor;
+    const float nx = PerlinNoise2D(std::fabs(p.x * 0.22f - T * 4.7f), std::fabs(p.x * 9.005f));
+    const float nz = PerlinNoise2D(std::fabs(p.z * 0.22f - T * 4.3f), std::fabs(p.z * 9.005f));
+    const float U = Q * kDegToRad * wind.w;
+    const Quaternionf sway = AxisAngle(Vector3f(1, 0, 0), (nx + 0.69f) / 1.483f * 0.7f * U) *
+                             AxisAngle(Vector3f(0, 0, 1), (nz + 0.69f) / 1.483f * 0.5f * U);
+    Quaternionf total = sway;
+    const float L = std::sqrt(wind.x * wind.x + wind.z * wind.z);
+    if (L > 1e-5f)
+        total = AxisAngle(Vector3f(wind.z / L, 0, -wind.x / L), Q * 7.0f * kDegToRad * L) * sway;
+    Matrix4x4f bend;
+    QuaternionToMatrix(total, bend);
+
+    float cosineTerm = 0.0f, pitchBlend = 0.1f;
+    m_Imposter->GetPitchTerms(cosineTerm, pitchBlend);
+    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemTerrain);
+    sheet->SetMatrix(kBendTree, bend);
+    float color[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        const UInt32 c = (tree.color >> (8 * k)) & 0xFF, l = (tree.lightmapColor >> (8 * k)) & 0xFF;
+        color[k] = float((c * (l + 1)) >> 8) / 255.0f;
+    }
+    sheet->SetVector(kInstanceColor, Vector4f(color[0], color[1], color[2], color[3]), ShaderPropertySheet::kSetGamma);
+    sheet->SetVector(kInstanceScale, Vector4f(w * prototype.scale.x, h * prototype.scale.y, w * prototype.scale.z, 1));
+    sheet->SetVector(kSquashPlaneNormal, Vector4f(cameraForward.x, cameraForward.y, cameraForward.z,
+                                                  prototype.billboardWidth * w * 0.5f * std::fmax(0.1f, pitchBlend)));
+    sheet->SetFloat(kSquashAmount, F + (1 - F) * 0.04f);
+    sheet->SetVector(kWind, wind);
+
+    Matrix4x4f matrix;
+    matrix.SetTranslate(p);
+    const int subMeshes = int(mesh->GetSubMeshCount());
+    for (int i = 0; i < subMeshes && i < int(prototype.materials.size()); ++i)
+    {
+        Material* material = prototype.materials[size_t(i)];
+        MeshIntermediateRenderer* renderer =
+            MeshIntermediateRenderer::Create(matrix, mesh, material != nullptr ? material->GetInstanceID() : 0, m_Layer,
+                                             drawn.castsShadows ? 1 : 0, drawn.castsShadows, i, &camera);
+        if (renderer == nullptr)
+            continue;
+        renderer->SetCustomProperties(sheet);
+        renderer->SetLightProbeUsage(1);
+        if (m_LightmapBase >= 0 && drawn.tree < m_LightmapCount)
+            renderer->SetLightmapIndex(int(m_LightmapBase + drawn.tree), 0);
+    }
+    ThreadSharedObject::Release(sheet);
+}

@@ -1,0 +1,329 @@
+// Two neighbouring terrains with trees and grass drawn by a camera into a
+// render texture on the real OpenGL ES device: the terrain pass runs inside
+// the camera's cull and its renderers go through the render loop.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/SharedGfxBuffer.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
+#include "Runtime/Terrain/DetailPatchRenderer.h"
+#include "Runtime/Terrain/SplatMaterialSet.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/TerrainPatchIndexCache.h"
+#include "Runtime/Terrain/TerrainPatchTree.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
+#include "Runtime/math/Quaternionf.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
+#include "tests/support/SceneWorld.h"
+
+namespace terrain_camera_on_mesa_tests
+{
+const int kSize = 64;
+const FastPropertyName kColor("_Color");
+
+class TerrainCameraOnMesa : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry&) {});
+        ASSERT_NO_FATAL_FAILURE(mesa_frame_test::StartFrameDevice<kSize>(&gles));
+        mapper = CreateObject<ScriptMapper>();
+        GetManagerTable().managers[kScriptMapper] = mapper;
+        // The terrain's default shaders, all drawn flat: one shader per name.
+        for (const char* name :
+             {"Nature/Terrain/Standard", "Hidden/TerrainEngine/Splatmap/Standard-AddPass", "Diffuse",
+              "Hidden/TerrainEngine/Details/BillboardWavingDoublePass", "Hidden/TerrainEngine/Details/Vertexlit",
+              "Hidden/TerrainEngine/Details/WavingDoublePass", "Hidden/TerrainEngine/BillboardTree"})
+        {
+            stored_shader_test::StoredShader stored =
+                stored_shader_test::FlatColourShader(stored_shader_test::kPlacedFlatColourProgram);
+            stored.name = name;
+            shaders.push_back(mesa_rendering::LoadStoredShader(stored, shaderFile.path()));
+            mapper->m_Shaders.Add(PPtr<Shader>(shaders.back()), name);
+        }
+        mapper->m_Shaders.RebuildNameIndex();
+        InitializeTerrainManager();
+        // What the module owning camera-targeted renderers installs: the
+        // camera's own renderers of this frame as a culling list.
+        GetCameraCullingServices().fillCameraRendererList = [](Camera& eye, CullingNodeList& list)
+        {
+            IntermediateRenderers& renderers = eye.GetIntermediateRenderers();
+            list = CullingNodeList{renderers.bounds.data(), renderers.nodes.data(), renderers.GetCount()};
+        };
+    }
+    void TearDown() override
+    {
+        for (Object* object : made)
+            if (object->Is<TerrainData>())
+            {
+                static_cast<TerrainData*>(object)->GetTreeDatabase().GetTreePrototypes().clear();
+                static_cast<TerrainData*>(object)->GetTreeDatabase().RefreshPrototypes();
+            }
+        if (camera != nullptr)
+            GetIntermediateRenderersFor(camera)->Clear(0);
+        objects.DeleteAll();
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            Object::Delete(*it);
+        CleanupTerrainManager();
+        GetCameraCullingServices().fillCameraRendererList = nullptr;
+        GetManagerTable().managers[kScriptMapper] = nullptr;
+        Object::Delete(mapper);
+        for (Shader* shader : shaders)
+            Object::Delete(shader);
+        mesa_frame_test::StopFrameDevice(true);
+        StopObjectWorld();
+    }
+
+    // 64 x 64 units, gently rolling (low, so the silhouette stays flat),
+    // one splat layer.
+    TerrainData* MakeData()
+    {
+        TerrainData* data = CreateObject<TerrainData>();
+        made.push_back(data);
+        Heightmap& map = data->GetHeightmap();
+        map.SetScale(Vector3f(1, 8, 1));
+        map.SetResolution(2);
+        for (int x = 0; x < map.GetWidth(); ++x)
+            for (int z = 0; z < map.GetHeight(); ++z)
+                map.SetRawHeight(x, z, SInt16(((x * 7919 + z * 104729) % 997) * 8));
+        map.UpdatePatches(0, 0, map.GetWidth(), map.GetHeight(), false);
+        Texture2D* texture = CreateObject<Texture2D>();
+        made.push_back(texture);
+        texture->Reset();
+        texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
+        SplatPrototype layer;
+        layer.texture = PPtr<Texture2D>(texture);
+        layer.tileSize = Vector2f(8, 8);
+        data->GetSplatDatabase().GetSplatPrototypes().push_back(layer);
+        return data;
+    }
+    Terrain* MakeTerrain(TerrainData* data, const Vector3f& position)
+    {
+        GameObject* go = objects.Make("Terrain");
+        go->GetTransform()->SetPosition(position);
+        Terrain* terrain = CreateObject<Terrain>();
+        terrain->Reset();
+        terrain->SetTerrainData(PPtr<TerrainData>(data));
+        terrain->SetHeightmapPixelError(1.0f);
+        terrain->SetSplatMapDistance(20.0f);
+        go->AddComponentInternal(terrain);
+        SplatMaterialSet* set = terrain->GetSplatMaterials();
+        EXPECT_EQ(1, set->GetPassMaterialCount());
+        set->GetPassMaterial(0)->SetColor(kColor, ColorRGBA(0, 1, 0, 1));
+        set->GetBaseMapMaterial()->SetColor(kColor, ColorRGBA(1, 0, 0, 1));
+        return terrain;
+    }
+
+    // A mesh-tree prefab: a yellow 2 x 6 quad standing on its root.
+    void AddTreePrototype(TerrainData& data)
+    {
+        GameObject* prefab = objects.Make("Tree");
+        Mesh* mesh = CreateObject<Mesh>();
+        made.push_back(mesh);
+        const Vector3f corners[4] = {{-1, 0, 0}, {1, 0, 0}, {1, 6, 0}, {-1, 6, 0}};
+        mesh->SetVertices(corners, 4);
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+        MeshFilter* filter = CreateObject<MeshFilter>();
+        prefab->AddComponentInternal(filter);
+        filter->SetSharedMesh(mesh);
+        MeshRenderer* renderer = CreateObject<MeshRenderer>();
+        prefab->AddComponentInternal(renderer);
+        Material* yellow = Material::CreateMaterial(shaders[0], 0);
+        made.push_back(yellow);
+        yellow->SetColor(kColor, ColorRGBA(1, 1, 0, 1));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(yellow->GetInstanceID(), 0);
+        TreeDatabase& trees = data.GetTreeDatabase();
+        trees.GetTreePrototypes().resize_initialized(1);
+        trees.GetTreePrototypes()[0].prefab = PPtr<GameObject>(prefab);
+        trees.RefreshPrototypes();
+    }
+    // Grass on the 16 x 16 patch at x 48..64, z 0..16 only.
+    void AddGrass(TerrainData& data)
+    {
+        Texture2D* texture = CreateObject<Texture2D>();
+        made.push_back(texture);
+        texture->Reset();
+        texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
+        DetailDatabase& details = data.GetDetailDatabase();
+        details.GetDetailPrototypes().resize_initialized(1);
+        details.GetDetailPrototypes()[0].prototypeTexture = PPtr<Texture2D>(texture);
+        details.GetDetailPrototypes()[0].renderMode = DetailPatchRenderer::kGrass;
+        details.SetResolution(4, 4);
+        DetailPatch& patch = details.GetPatches()[3];
+        patch.layerIndices.push_back(0);
+        patch.numberOfObjects.resize_initialized(16, 1);
+    }
+    void AddTree(TerrainData& data, const Vector3f& world)
+    {
+        TreeInstance tree{};
+        tree.position = Vector3f(world.x / 64, 0, world.z / 64);
+        tree.widthScale = tree.heightScale = 1;
+        tree.color = tree.lightmapColor = 0xFFFFFFFFu;
+        data.GetTreeDatabase().GetInstances().push_back(tree);
+    }
+
+    GfxDeviceGLES* gles = nullptr;
+    std::vector<Shader*> shaders;
+    ScriptMapper* mapper = nullptr;
+    Camera* camera = nullptr;
+    GameObjectFactory objects;
+    std::vector<Object*> made;
+    mesa_rendering::TempFilePath shaderFile{"dazaz-terrain-camera"};
+};
+
+TEST_F(TerrainCameraOnMesa, NeighbouringTerrainsDrawSplatsNearTheBaseMapFarAndNoCrackBetween)
+{
+    TerrainData* leftData = MakeData();
+    AddTreePrototype(*leftData);
+    // Two trees near the camera, one 66 units away (past 55: a billboard).
+    AddTree(*leftData, Vector3f(56, 0, 12));
+    AddTree(*leftData, Vector3f(62, 0, 12));
+    AddTree(*leftData, Vector3f(62, 0, 62));
+    AddGrass(*leftData);
+    Terrain* left = MakeTerrain(leftData, Vector3f(0, 0, 0));
+    Terrain* right = MakeTerrain(MakeData(), Vector3f(64, 0, 0));
+    left->SetNeighbors(PPtr<Terrain>(), PPtr<Terrain>(), PPtr<Terrain>(right), PPtr<Terrain>());
+    right->SetNeighbors(PPtr<Terrain>(left), PPtr<Terrain>(), PPtr<Terrain>(), PPtr<Terrain>());
+
+    // Above the seam at the near edge, looking along it and down.
+    GameObject* eye = objects.Make("Camera");
+    eye->GetTransform()->SetPosition(Vector3f(64, 12, -4));
+    eye->GetTransform()->SetRotation(EulerToQuaternion(Vector3f(20.0f * 3.14159265f / 180.0f, 0, 0)));
+    camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
+    camera->SetFar(400);
+    RenderTexture* target = mesa_rendering::MakeRenderTexture(kSize, kSize);
+    made.push_back(target);
+    camera->SetTargetTexture(target);
+
+    LogCapture log;
+    gles->BeginFrame();
+    {
+        // The first pass makes the camera entries: the grass drawn magenta.
+        CullResults first;
+        camera->Cull(first, 0);
+        GetIntermediateRenderersFor(camera)->Clear(0);
+        DetailPatchRenderer& grass = *left->GetCameraRenderers(camera, false)->detailRenderer;
+        // The flat shader draws without a depth test: grass goes after the
+        // ground.
+        for (int mode = 0; mode < DetailPatchRenderer::kModeCount; ++mode)
+        {
+            grass.GetMaterial(mode)->SetColor(kColor, ColorRGBA(1, 0, 1, 1));
+            grass.GetMaterial(mode)->SetCustomRenderQueue(3000);
+        }
+    }
+    CullResults results;
+    camera->Cull(results, 0);
+    ASSERT_TRUE(results.isValid);
+
+    // The cut the pass chose: one renderer per drawn patch (one pass
+    // material), each patch's index buffer the pattern of its edge mask.
+    int drawnPatches = 0, near = 0, far = 0;
+    for (Terrain* terrain : {left, right})
+    {
+        TerrainCameraRenderers* entry = terrain->GetCameraRenderers(camera, false);
+        ASSERT_NE(nullptr, entry);
+        for (TerrainPatch& patch : entry->patchTree->GetPatches())
+        {
+            if (patch.state != TerrainPatch::kDrawn)
+                continue;
+            ++drawnPatches;
+            ((patch.flags & TerrainPatch::kUseSplatMaterials) != 0 ? near : far)++;
+        }
+    }
+    EXPECT_GT(near, 0);
+    EXPECT_GT(far, 0);
+    TerrainTreeRenderer& trees = *left->GetCameraRenderers(camera, false)->treeRenderer;
+    ASSERT_EQ(2u, trees.GetMeshTrees().size());
+    EXPECT_EQ(1.0f, trees.GetMeshTrees()[0].crossFade);
+    ASSERT_EQ(1u, trees.GetNearBillboards().size());
+    EXPECT_EQ(2, trees.GetNearBillboards()[0]);
+    const DetailPatchRenderer::PatchMap& grassPatches =
+        left->GetCameraRenderers(camera, false)->detailRenderer->GetPatches(DetailPatchRenderer::kGrass);
+    ASSERT_EQ(1u, grassPatches.size());
+    EXPECT_TRUE(grassPatches.begin()->second.visible);
+    // Patches, the two tree meshes, the near-billboard mesh and the grass.
+    EXPECT_EQ(drawnPatches + 4, GetIntermediateRenderersFor(camera)->GetCount());
+
+    camera->RenderWithDefaultFunction(results, Camera::kRenderFlagSetViewport);
+    for (Terrain* terrain : {left, right})
+        for (TerrainPatch& patch : terrain->GetCameraRenderers(camera, false)->patchTree->GetPatches())
+        {
+            if (patch.state != TerrainPatch::kDrawn || patch.indexBuffer == nullptr)
+                continue;
+            UInt32 list[TerrainPatchIndexCache::kMaxListIndices];
+            const UInt32 expected = TerrainPatchIndexCache::BuildTriangleList(patch.edgeMask, list);
+            EXPECT_EQ(expected * 2, patch.indexBuffer->buffer->GetBufferSize()) << patch.edgeMask;
+        }
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    gles->EndFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    // Near rows (bottom) show the splat pass, rows towards the horizon the
+    // base map; the seam column in the middle never shows the background.
+    auto colour = [&](int x, int y) { return mesa_rendering::PixelAt(read, kSize, x, y); };
+    int green = 0, red = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            green += colour(x, y)[1] > 200 && colour(x, y)[0] < 50;
+            red += colour(x, y)[0] > 200 && colour(x, y)[1] < 50;
+        }
+    int yellow = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            yellow += colour(x, y)[0] > 200 && colour(x, y)[1] > 200 && colour(x, y)[2] < 50;
+    EXPECT_GT(yellow, 4);
+    int magenta = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            magenta += colour(x, y)[0] > 200 && colour(x, y)[2] > 200 && colour(x, y)[1] < 50;
+    EXPECT_GT(magenta, 4);
+    EXPECT_GT(green, 50);
+    EXPECT_GT(red, 10);
+    // The camera's background, blue.
+    auto isBackground = [&](int x, int y)
+    { return colour(x, y)[0] < 50 && colour(x, y)[1] < 50 && colour(x, y)[2] > 200; };
+    EXPECT_FALSE(isBackground(kSize / 2, 2));
+    int terrainRows = 0;
+    for (int y = 0; y < kSize; ++y)
+    {
+        const bool background = isBackground(kSize / 2, y);
+        const bool below = y > 0 && !isBackground(kSize / 2, y - 1);
+        // Once the sky starts it stays: any background pixel under a terrain
+        // pixel along the seam would be a crack.
+        if (!background)
+        {
+            ++terrainRows;
+            EXPECT_TRUE(y == 0 || below) << "crack below row " << y;
+        }
+        for (int dx : {-1, 1})
+            if (!background && y < kSize / 2)
+                EXPECT_FALSE(isBackground(kSize / 2 + dx, y)) << y;
+    }
+    EXPECT_GT(terrainRows, kSize / 4);
+}
+} // namespace terrain_camera_on_mesa_tests

@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/Terrain/ImposterAtlas.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
+#include "Runtime/Terrain/tests/TerrainSceneSupport.h"
+#include "Runtime/math/Quaternionf.h"
+#include "tests/support/LogCapture.h"
+
+namespace terrain_tree_renderer_tests
+{
+class TerrainTreeRendererTest : public TerrainSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        TerrainSceneTest::SetUp();
+        MakeShader("Hidden/TerrainEngine/BillboardTree");
+        mapper->m_Shaders.RebuildNameIndex();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxRenderBufferSize = 4096;
+        for (int f = 0; f < kRenderTextureFormatCount; ++f)
+            caps.supportsRenderTextureFormat[f] = 1;
+        data = MakeData(2);
+        data->GetHeightmap().SetScale(Vector3f(1, 10, 1)); // 64 x 10 x 64
+    }
+    void TearDown() override
+    {
+        renderer.reset();
+        data->GetTreeDatabase().GetTreePrototypes().clear();
+        data->GetTreeDatabase().RefreshPrototypes();
+        TerrainSceneTest::TearDown();
+    }
+    // One mesh-tree prototype (a 2 x 10 x 2 box standing on its root).
+    void AddMeshPrototype()
+    {
+        GameObject* go = objects.Make("tree");
+        Mesh* mesh = CreateObject<Mesh>();
+        made.push_back(mesh);
+        mesh->SetBounds(AABB(Vector3f(0, 5, 0), Vector3f(1, 5, 1)));
+        MeshFilter* filter = CreateObject<MeshFilter>();
+        go->AddComponentInternal(filter);
+        filter->SetSharedMesh(mesh);
+        MeshRenderer* meshRenderer = CreateObject<MeshRenderer>();
+        go->AddComponentInternal(meshRenderer);
+        Material* material = Material::CreateMaterial(shaders[0], 0);
+        made.push_back(material);
+        meshRenderer->SetMaterialCount(1);
+        meshRenderer->SetMaterial(material->GetInstanceID(), 0);
+        TreeDatabase& trees = data->GetTreeDatabase();
+        trees.GetTreePrototypes().resize_initialized(1);
+        trees.GetTreePrototypes()[0].prefab = PPtr<GameObject>(go);
+        LogCapture quiet;
+        trees.RefreshPrototypes();
+    }
+    void AddTree(const Vector3f& position, UInt32 color = 0xFFFFFFFFu, UInt32 lightmapColor = 0xFFFFFFFFu)
+    {
+        TreeInstance tree{};
+        tree.position = position;
+        tree.widthScale = tree.heightScale = 1;
+        tree.color = color;
+        tree.lightmapColor = lightmapColor;
+        tree.index = 0;
+        data->GetTreeDatabase().GetInstances().push_back(tree);
+    }
+    void Make() { renderer = std::make_unique<TerrainTreeRenderer>(data->GetTreeDatabase(), Vector3f(0, 0, 0)); }
+    static void Leaves(TreeBin* bin, std::vector<TreeBin*>& out)
+    {
+        if (bin == nullptr)
+            return;
+        if (bin->IsLeaf())
+            out.push_back(bin);
+        else
+        {
+            Leaves(bin->positiveChild.get(), out);
+            Leaves(bin->otherChild.get(), out);
+        }
+    }
+    std::vector<size_t> LeafSizes()
+    {
+        std::vector<TreeBin*> leaves;
+        Leaves(renderer->GetRootBin(), leaves);
+        std::vector<size_t> sizes;
+        for (TreeBin* bin : leaves)
+            sizes.push_back(bin->trees.size());
+        return sizes;
+    }
+
+    TerrainData* data = nullptr;
+    std::unique_ptr<TerrainTreeRenderer> renderer;
+};
+
+TEST_F(TerrainTreeRendererTest, WithoutDrawablePrototypesNothingIsMade)
+{
+    AddTree(Vector3f(0.5f, 0, 0.5f));
+    Make();
+    EXPECT_EQ(nullptr, renderer->GetDatabase());
+    EXPECT_EQ(nullptr, renderer->GetRootBin());
+    EXPECT_EQ(nullptr, renderer->GetImposter());
+}
+
+TEST_F(TerrainTreeRendererTest, BinsSplitAlongTheLongerSideUntilTheLimit)
+{
+    AddMeshPrototype();
+    ASSERT_EQ(TreeDatabase::Prototype::kMeshTree, data->GetTreeDatabase().GetPrototype(0).kind);
+    for (int i = 0; i < 1000; ++i)
+        AddTree(Vector3f((i + 0.5f) / 1000.0f, 0, 0.5f));
+    Make();
+    ASSERT_NE(nullptr, renderer->GetImposter());
+    const std::vector<size_t> sizes = LeafSizes();
+    ASSERT_EQ(2u, sizes.size());
+    EXPECT_NEAR(500.0, double(sizes[0]), 1.0);
+    EXPECT_EQ(1000u, sizes[0] + sizes[1]);
+    const TreeBin& root = *renderer->GetRootBin();
+    EXPECT_EQ(Vector3f(1, 0, 0), root.splitNormal);
+    // The root's box holds every tree's box: 2 wide, 10 high.
+    EXPECT_NEAR(64.0 * 0.5 / 1000 - 1, double(root.boundsMin.x), 1e-3);
+    EXPECT_FLOAT_EQ(10.0f, root.boundsMax.y);
+}
+
+TEST_F(TerrainTreeRendererTest, TreesAtOnePointStayTogetherUpToOneMeshOfIndices)
+{
+    AddMeshPrototype();
+    struct Case
+    {
+        int trees;
+        size_t bins;
+    };
+    // 501 cannot be parted by place; past 16,384 a mesh's 16-bit indices
+    // would wrap, so such bins are parted by count.
+    const Case cases[] = {{501, 1}, {16384, 1}, {16385, 2}, {40000, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.trees);
+        data->GetTreeDatabase().GetInstances().clear();
+        for (int i = 0; i < c.trees; ++i)
+            AddTree(Vector3f(0.25f, 0, 0.75f));
+        Make();
+        const std::vector<size_t> sizes = LeafSizes();
+        EXPECT_EQ(c.bins, sizes.size());
+        size_t total = 0;
+        for (size_t size : sizes)
+        {
+            EXPECT_LE(size, TreeBin::kMaxTreesPerMesh);
+            total += size;
+        }
+        EXPECT_EQ(size_t(c.trees), total);
+        renderer.reset();
+    }
+}
+
+TEST_F(TerrainTreeRendererTest, BillboardMeshColoursAreTreeTimesLightmapColour)
+{
+    AddMeshPrototype();
+    // r in the lowest byte: (255, 128, 0, 255) and (255, 255, 255, 128).
+    AddTree(Vector3f(0.5f, 0, 0.5f), 0xFF0080FFu, 0x80FFFFFFu);
+    AddTree(Vector3f(0.25f, 0, 0.5f), 0xFF808080u, 0xFFFFFFFFu);
+    Make();
+    TreeBin& bin = *renderer->GetRootBin();
+    renderer->UseBinBillboardMesh(bin);
+    ASSERT_NE(nullptr, bin.billboardMesh);
+    EXPECT_STREQ("tree billboard", bin.billboardMesh->GetName());
+    EXPECT_EQ(8u, bin.billboardMesh->GetVertexCount());
+    std::vector<MeshColor32> colors(8);
+    bin.billboardMesh->GetColors32(colors.data());
+    EXPECT_EQ(255, colors[0].r);
+    EXPECT_EQ(128, colors[0].g);
+    EXPECT_EQ(0, colors[0].b);
+    EXPECT_EQ(128, colors[0].a);
+    EXPECT_EQ(128, colors[4].r);
+    EXPECT_EQ(1, bin.visibleMark);
+    EXPECT_EQ(-1, bin.sortedCell);
+    ASSERT_EQ(1u, renderer->GetVisibleBins().size());
+
+    // In linear space a half-bright channel becomes about 0.214.
+    PlayerSettings* player = CreateObject<PlayerSettings>();
+    made.push_back(player);
+    player->m_ActiveColorSpace = 1;
+    SetManagerPtrInContext(kPlayerSettings, player);
+    Mesh* linear = CreateObject<Mesh>();
+    made.push_back(linear);
+    renderer->BuildBillboardMesh(*linear, bin.trees.data(), bin.trees.size(), true);
+    linear->GetColors32(colors.data());
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    EXPECT_EQ(55, colors[4].r);
+    EXPECT_EQ(255, colors[4].a);
+    EXPECT_EQ(128, colors[0].a);
+    EXPECT_EQ(12u, linear->GetSubMesh(0).indexCount);
+}
+
+TEST_F(TerrainTreeRendererTest, QuadsAreSortedOnlyWhenTheCameraChangesCell)
+{
+    AddMeshPrototype();
+    AddTree(Vector3f(0.25f, 0, 0.5f));
+    AddTree(Vector3f(0.75f, 0, 0.5f));
+    Make();
+    TreeBin& bin = *renderer->GetRootBin();
+    renderer->UseBinBillboardMesh(bin);
+    struct Case
+    {
+        Vector3f camera;
+        int cell;
+        UInt16 firstIndex; // 0: the tree at x 0.25 first, 4: the other
+    };
+    const Case cases[] = {{Vector3f(-100, 0, 32), 3, 4}, {Vector3f(200, 0, 32), 5, 0}, {Vector3f(32, 0, 32), 4, 0}};
+    for (const Case& c : cases)
+    {
+        renderer->SortBinQuads(bin, c.camera);
+        EXPECT_EQ(c.cell, bin.currentCell);
+        EXPECT_EQ(c.cell, bin.sortedCell);
+        EXPECT_EQ(c.firstIndex, bin.billboardMesh->GetSubMeshIndices(0)[0]) << c.cell;
+    }
+}
+
+TEST_F(TerrainTreeRendererTest, ReloadRebuildsTheBinsAndDestroyDropsTheMeshes)
+{
+    AddMeshPrototype();
+    AddTree(Vector3f(0.5f, 0, 0.5f));
+    Make();
+    renderer->UseBinBillboardMesh(*renderer->GetRootBin());
+    AddTree(Vector3f(0.25f, 0, 0.5f));
+    renderer->ReloadTrees();
+    EXPECT_TRUE(renderer->GetVisibleBins().empty());
+    EXPECT_EQ(2u, renderer->GetRootBin()->trees.size());
+    renderer->UseBinBillboardMesh(*renderer->GetRootBin());
+    renderer->DestroyBillboardMeshes();
+    EXPECT_EQ(nullptr, renderer->GetRootBin()->billboardMesh);
+    EXPECT_EQ(0, renderer->GetRootBin()->visibleMark);
+}
+} // namespace terrain_tree_renderer_tests
+
+namespace terrain_tree_frame_tests
+{
+using terrain_tree_renderer_tests::TerrainTreeRendererTest;
+
+class TreeFrameTest : public TerrainTreeRendererTest
+{
+protected:
+    // The camera at (32, 5, 0) looking along +z; trees on the line x = 32.
+    void Place() { camera->GetGameObject().GetTransform()->SetPosition(Vector3f(32, 5, 0)); }
+    void AddTreeAt(float z) { AddTree(Vector3f(0.5f, 0, z / 64.0f)); }
+    float CrossFadeOf(SInt64 tree) const
+    {
+        for (const TerrainTreeRenderer::MeshTree& drawn : renderer->GetMeshTrees())
+            if (drawn.tree == tree)
+                return drawn.crossFade;
+        return -1.0f;
+    }
+    bool IsNearBillboard(SInt64 tree) const
+    {
+        const dynamic_array<SInt64>& near = renderer->GetNearBillboards();
+        return std::find(near.begin(), near.end(), tree) != near.end();
+    }
+};
+
+TEST_F(TreeFrameTest, MeshesCrossFadeIntoBillboardsPastTheBillboardDistance)
+{
+    AddMeshPrototype();
+    const float distances[] = {40, 50, 52.5f, 56, 63};
+    for (float z : distances)
+        AddTreeAt(z);
+    Make();
+    Place();
+    struct Case
+    {
+        float crossFadeLength;
+        float fade[5]; // -1: a billboard
+    };
+    const Case cases[] = {{5, {1, 1, 0.5f, -1, -1}}, {-1, {1, -1, -1, -1, -1}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.crossFadeLength);
+        ClearAllIntermediateRenderers();
+        renderer->Render(*camera, nullptr, 0, 0, 5000, 50, c.crossFadeLength);
+        for (int i = 0; i < 5; ++i)
+        {
+            if (c.fade[i] < 0)
+            {
+                EXPECT_FLOAT_EQ(-1.0f, CrossFadeOf(i)) << i;
+                EXPECT_TRUE(IsNearBillboard(i)) << i;
+            }
+            else
+                EXPECT_NEAR(c.fade[i], CrossFadeOf(i), 1e-4f) << i;
+        }
+    }
+    // Without a cross-fade the switch is at the billboard distance itself;
+    // nearer billboards are drawn last.
+    const dynamic_array<SInt64>& near = renderer->GetNearBillboards();
+    ASSERT_EQ(4u, near.size());
+    EXPECT_EQ(4, near[0]);
+    EXPECT_EQ(1, near[3]);
+    ASSERT_NE(nullptr, renderer->GetNearBillboardMesh());
+    EXPECT_EQ(16u, renderer->GetNearBillboardMesh()->GetVertexCount());
+
+    // A billboard distance past the tree distance draws every tree as a mesh.
+    renderer->Render(*camera, nullptr, 0, 0, 100, 200, 5);
+    EXPECT_EQ(5u, renderer->GetMeshTrees().size());
+    EXPECT_FLOAT_EQ(1.0f, CrossFadeOf(4));
+}
+
+TEST_F(TreeFrameTest, FarBinsAreDrawnWholeAndDropTheirMeshesWhenUnseen)
+{
+    AddMeshPrototype();
+    for (int i = 0; i < 600; ++i)
+        AddTree(Vector3f(0.5f + 0.4f * (i % 2 == 0 ? 1 : -1) * (i / 600.0f), 0, 0.9f));
+    Make();
+    Place();
+    renderer->Render(*camera, nullptr, 0, 0, 5000, 10, 0);
+    ASSERT_FALSE(renderer->GetVisibleBins().empty());
+    TreeBin* bin = renderer->GetVisibleBins()[0];
+    EXPECT_NE(nullptr, bin->billboardMesh);
+    EXPECT_EQ(1, bin->visibleMark);
+    EXPECT_TRUE(renderer->GetMeshTrees().empty());
+    // Turned away: the bins leave the frustum and their meshes go.
+    camera->GetGameObject().GetTransform()->SetRotation(EulerToQuaternion(Vector3f(0, 3.14159265f, 0)));
+    renderer->Render(*camera, nullptr, 0, 0, 5000, 10, 0);
+    EXPECT_TRUE(renderer->GetVisibleBins().empty());
+    EXPECT_EQ(nullptr, bin->billboardMesh);
+    EXPECT_EQ(0, bin->visibleMark);
+}
+
+TEST_F(TreeFrameTest, AtMostFourDirectionalLightsReachTheTreeShaders)
+{
+    AddMeshPrototype();
+    AddTreeAt(20);
+    Make();
+    Place();
+    std::vector<Light*> lights;
+    for (int i = 0; i < 5; ++i)
+    {
+        GameObject* go = objects.Make("Light");
+        go->GetTransform()->SetRotation(EulerToQuaternion(Vector3f(0.1f * i, 0, 0)));
+        Light* light = CreateObject<Light>();
+        light->Reset();
+        light->SetType(kLightDirectional);
+        go->AddComponentInternal(light);
+        lights.push_back(light);
+    }
+    renderer->Render(*camera, lights.data(), 5, 0, 5000, 50, 5);
+    ShaderPropertySheet& globals = *ShaderPassContext::GetGlobal().properties;
+    static const FastPropertyName kDirections("_TerrainTreeLightDirections");
+    const int position = globals.FindPropertyIndex(kDirections, kShaderPropVector);
+    ASSERT_GE(position, 0);
+    const float* values = reinterpret_cast<const float*>(globals.GetValueAt(position));
+    // Entry i is minus the light's forward; four entries only.
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f forward = RotateVectorByQuat(EulerToQuaternion(Vector3f(0.1f * i, 0, 0)), Vector3f(0, 0, 1));
+        EXPECT_NEAR(-forward.z, values[4 * i + 2], 1e-5f) << i;
+    }
+    EXPECT_EQ(4u, (ShaderPropertySheet::kCountMask &
+                   (globals.GetDescriptors()[position] >> ShaderPropertySheet::kCountShift)));
+}
+} // namespace terrain_tree_frame_tests
+
+namespace terrain_tree_pass_tests
+{
+using terrain_tree_renderer_tests::TerrainTreeRendererTest;
+
+TEST_F(TerrainTreeRendererTest, TreesAreDrawnOnlyPastATreeDistanceOfAThousandth)
+{
+    AddMeshPrototype();
+    AddTree(Vector3f(0.5f, 0, 0.5f));
+    Terrain* terrain = MakeTerrain(data, Vector3f(0, 0, 0));
+    camera->GetGameObject().GetTransform()->SetPosition(Vector3f(32, 50, 32));
+    struct Case
+    {
+        float treeDistance;
+        size_t meshTrees;
+    };
+    const Case cases[] = {{0.0009f, 0}, {0.0011f, 1}};
+    for (const Case& c : cases)
+    {
+        terrain->SetTreeDistance(c.treeDistance);
+        Render();
+        TerrainCameraRenderers* entry = terrain->GetCameraRenderers(camera, false);
+        ASSERT_NE(nullptr, entry);
+        ASSERT_NE(nullptr, entry->treeRenderer);
+        EXPECT_EQ(c.meshTrees, entry->treeRenderer->GetMeshTrees().size()) << c.treeDistance;
+    }
+    // New tree data reaches the renderer at the next pass.
+    AddTree(Vector3f(0.5f, 0, 0.5f));
+    data->NotifyUsers(TerrainData::kTreeInstances);
+    Render();
+    EXPECT_EQ(2u, terrain->GetCameraRenderers(camera, false)->treeRenderer->GetMeshTrees().size());
+}
+} // namespace terrain_tree_pass_tests

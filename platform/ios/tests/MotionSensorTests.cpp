@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "platform/ios/CMMotionManager.h"
+#include "platform/ios/iPhoneInput.h"
+
+namespace
+{
+int g_Orientation = 0;
+int Orientation()
+{
+    return g_Orientation;
+}
+
+class MotionSensorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        iPhoneInput::Reset();
+        CMMotionManager::ResetFeed();
+        g_Orientation = 0;
+        iPhoneInput::SetContentOrientationSource(&Orientation);
+    }
+    void TearDown() override
+    {
+        iPhoneInput::Reset();
+        CMMotionManager::ResetFeed();
+    }
+};
+
+TEST_F(MotionSensorTest, AFrameListsAtMost120SamplesButTheLastIsCurrent)
+{
+    for (int i = 1; i <= 121; ++i)
+        iPhoneInput::AddAccelerationEvent(float(i), 0.0f, 0.0f, 10.0 + i * 0.01);
+    EXPECT_EQ(iPhoneInput::GetAccelerationEventCount(), 120);
+    iPhoneAccelerationEvent first, last;
+    ASSERT_TRUE(iPhoneInput::GetAccelerationEvent(0, first));
+    ASSERT_TRUE(iPhoneInput::GetAccelerationEvent(119, last));
+    EXPECT_EQ(first.deltaTime, 0.0f);
+    EXPECT_NEAR(last.deltaTime, 0.01f, 1e-5f);
+    EXPECT_EQ(last.x, 120.0f);
+    float x, y, z;
+    iPhoneInput::GetAcceleration(x, y, z);
+    EXPECT_EQ(x, 121.0f);
+
+    // The first sample after the touch frame changed starts a new list.
+    iPhoneInput::UpdateTouches();
+    iPhoneInput::AddAccelerationEvent(5.0f, 0.0f, 0.0f, 20.0);
+    EXPECT_EQ(iPhoneInput::GetAccelerationEventCount(), 1);
+}
+
+TEST_F(MotionSensorTest, CompensationTurnsReadingsByTheContentOrientation)
+{
+    const struct
+    {
+        int orientation;
+        float x, y;
+    } cases[] = {{1, 1, 0}, {2, -1, 0}, {3, 0, 1}, {4, 0, -1}};
+    for (const auto& c : cases)
+    {
+        g_Orientation = c.orientation;
+        float x = 1.0f, y = 0.0f;
+        iPhoneInput::CompensateXY(x, y);
+        EXPECT_EQ(x, c.x) << c.orientation;
+        EXPECT_EQ(y, c.y) << c.orientation;
+    }
+    iPhoneInput::SetSensorCompensation(false);
+    float x = 1.0f, y = 0.0f;
+    iPhoneInput::CompensateXY(x, y);
+    EXPECT_EQ(x, 1.0f);
+}
+
+TEST_F(MotionSensorTest, GyroIntervalIsClampedAndTheReadingsFollowTheSamples)
+{
+    iPhoneInput::SetGyroUpdateInterval(0.001f);
+    EXPECT_EQ(iPhoneInput::GetGyroUpdateInterval(), 0.016666668f);
+    iPhoneInput::SetGyroUpdateInterval(5.0f);
+    EXPECT_EQ(iPhoneInput::GetGyroUpdateInterval(), 1.0f);
+
+    // No manager: zero readings and the identity attitude.
+    iPhoneInput::UpdateMotionSensors();
+    EXPECT_EQ(iPhoneInput::GetMotionReadings().attitude[3], 1.0f);
+    EXPECT_FALSE(iPhoneInput::IsGyroAvailable());
+
+    CMMotionManager::SetHardware(false, true, true);
+    iPhoneInput::StartMotionSensors();
+    EXPECT_TRUE(iPhoneInput::IsGyroEnabled());
+    CMGyroData gyro;
+    gyro.rotationRate = CMRotationRate{0.5, 0.25, 2.0};
+    CMMotionManager::FeedGyro(gyro);
+    CMDeviceMotion motion;
+    motion.attitude = CMQuaternion{0.1, 0.2, 0.3, 0.9};
+    motion.gravity = CMAcceleration{1.0, 0.0, -1.0};
+    CMMotionManager::FeedDeviceMotion(motion);
+    g_Orientation = 3;
+    iPhoneInput::UpdateMotionSensors();
+    const iPhoneInput::MotionReadings& r = iPhoneInput::GetMotionReadings();
+    EXPECT_EQ(r.rotationRate[0], -0.25f);
+    EXPECT_EQ(r.rotationRate[1], 0.5f);
+    EXPECT_EQ(r.rotationRate[2], 2.0f);
+    EXPECT_EQ(r.gravity[0], 0.0f);
+    EXPECT_EQ(r.gravity[1], 1.0f);
+    // a * q with q = (0, 0, 0.70710677, -0.70710677).
+    const float s = 0.70710677f;
+    EXPECT_FLOAT_EQ(r.attitude[0], s * 0.2f - s * 0.1f);
+    EXPECT_FLOAT_EQ(r.attitude[1], -s * 0.2f - s * 0.1f);
+    EXPECT_FLOAT_EQ(r.attitude[2], s * 0.9f - s * 0.3f);
+    EXPECT_FLOAT_EQ(r.attitude[3], -s * 0.9f - s * 0.3f);
+
+    iPhoneInput::StopGyroAndDeviceMotion();
+    EXPECT_FALSE(iPhoneInput::IsGyroEnabled());
+    EXPECT_TRUE(iPhoneInput::IsGyroAvailable());
+}
+
+TEST_F(MotionSensorTest, HeadingsFollowTheContentOrientation)
+{
+    // No compass hardware: enabling does nothing, updates are ignored.
+    iPhoneInput::SetCompassEnabled(true);
+    EXPECT_EQ(iPhoneInput::GetHeadingStatus(), 0);
+    iPhoneInput::DidUpdateHeading(30, 40, 1, 0, 5, 100.0);
+    EXPECT_EQ(iPhoneInput::GetLastHeading().magneticHeading, 0.0f);
+
+    iPhoneInput::SetHeadingAvailable(true);
+    iPhoneInput::SetCompassEnabled(true);
+    EXPECT_EQ(iPhoneInput::GetHeadingStatus(), 1);
+    EXPECT_FALSE(iPhoneInput::IsCompassEnabled());
+    g_Orientation = 4;
+    iPhoneInput::DidUpdateHeading(30, 40, 1, 0, 5, 100.0);
+    EXPECT_TRUE(iPhoneInput::IsCompassEnabled());
+    const iPhoneInput::HeadingRecord& h = iPhoneInput::GetLastHeading();
+    EXPECT_EQ(h.magneticHeading, 300.0f);
+    EXPECT_EQ(h.trueHeading, 310.0f);
+    EXPECT_EQ(h.rawX, 0.0f);
+    EXPECT_EQ(h.rawY, -1.0f);
+    EXPECT_EQ(h.rawZ, 5.0f);
+    EXPECT_EQ(h.headingAccuracy, 0.0f);
+    EXPECT_EQ(h.timestamp, 100.0);
+    iPhoneInput::DidFailLocationUpdates();
+    EXPECT_EQ(iPhoneInput::GetHeadingStatus(), 3);
+    iPhoneInput::SetCompassEnabled(false);
+    EXPECT_EQ(iPhoneInput::GetHeadingStatus(), 0);
+}
+
+TEST_F(MotionSensorTest, AccelerometerSamplesArriveOnTheMotionQueue)
+{
+    CMMotionManager::SetHardware(true, false, false);
+    g_Orientation = 4;
+    iPhoneInput::StartMotionSensors();
+    CMAccelerometerData sample;
+    sample.acceleration = CMAcceleration{1.0, 0.0, -1.0};
+    sample.timestamp = 3.0;
+    CMMotionManager::FeedAccelerometer(sample);
+    // Stopping lets the queued samples finish.
+    iPhoneInput::StopAllMotionSensors();
+    ASSERT_EQ(iPhoneInput::GetAccelerationEventCount(), 1);
+    iPhoneAccelerationEvent event;
+    ASSERT_TRUE(iPhoneInput::GetAccelerationEvent(0, event));
+    EXPECT_EQ(event.x, 0.0f);
+    EXPECT_EQ(event.y, -1.0f);
+    EXPECT_EQ(event.z, -1.0f);
+    EXPECT_FALSE(iPhoneInput::HasMotionManager());
+}
+} // namespace

@@ -1,0 +1,376 @@
+// Recast graphs without a scene: the tile grid and its limits, the per-tile
+// voxelizer settings, tile creation and its connections, stitching across a
+// border, the ring order of nearest-node searches and the stored tiles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/IO/BinaryStreams.h"
+#include "platform/ro2ded/System/IO/Stream.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/BBTree.h"
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/LandmarkHeuristic.h"
+#include "plugins/pathfinding/SearchContext.h"
+#include "plugins/pathfinding/recast/RecastGraph.h"
+#include "plugins/pathfinding/tests/GizmoRecorder.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace recast_graph_tests
+{
+using namespace Pathfinding;
+using DazazEngine::Vector3;
+
+class RecastGraphTest : public ::testing::Test
+{
+protected:
+    AstarPath* astar = nullptr;
+    RecastGraph* graph = nullptr;
+
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
+    void SetUp() override
+    {
+        ro2ded::DisableCollection();
+        astar = ro2ded::New<AstarPath>();
+        AstarPath::active = astar;
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->FindGraphTypes();
+        graph = static_cast<RecastGraph*>(astar->data->AddGraphOfType(System::Type::Of<RecastGraph>()));
+    }
+    void TearDown() override
+    {
+        for (int32_t i = 0; i < 4; i++)
+            TriangleMeshNode::SetNavmeshHolder(i, nullptr);
+        AstarPath::active = nullptr;
+        AstarPath::threadInfos = nullptr;
+        ro2ded::EnableCollection();
+    }
+
+    static VoxelMesh Mesh(const std::vector<Int3>& verts, const std::vector<int32_t>& tris)
+    {
+        VoxelMesh mesh;
+        mesh.verts = System::ArrayOf<Int3>::New(static_cast<int32_t>(verts.size()));
+        for (size_t i = 0; i < verts.size(); i++)
+            mesh.verts->Data()[i] = verts[i];
+        mesh.triangles = System::ArrayOf<int32_t>::New(static_cast<int32_t>(tris.size()));
+        for (size_t i = 0; i < tris.size(); i++)
+            mesh.triangles->Data()[i] = tris[i];
+        return mesh;
+    }
+    void Grid(int32_t xCount, int32_t zCount)
+    {
+        graph->tileXCount = xCount;
+        graph->tileZCount = zCount;
+        graph->tiles = System::ArrayOf<NavmeshTile*>::New(xCount * zCount);
+        TriangleMeshNode::SetNavmeshHolder(0, graph);
+    }
+    // A tile made from the mesh and stored in its slot, its nodes on graph 0.
+    NavmeshTile* Tile(int32_t x, int32_t z, const std::vector<Int3>& verts, const std::vector<int32_t>& tris)
+    {
+        NavmeshTile* tile = graph->CreateTile(nullptr, Mesh(verts, tris), x, z);
+        for (TriangleMeshNode* node : *tile->nodes)
+            node->SetGraphIndex(0);
+        graph->tiles->Data()[x + z * graph->tileXCount] = tile;
+        return tile;
+    }
+};
+
+TEST_F(RecastGraphTest, TheTileGridFollowsTheSettingsAndItsLimit)
+{
+    EXPECT_EQ(0.5f, graph->cellSize);
+    EXPECT_EQ(0.01f, graph->cellHeight);
+    EXPECT_EQ(-1, graph->layerMask);
+    EXPECT_EQ(3, graph->terrainSampleSize);
+    EXPECT_EQ(graph, astar->data->recastGraph);
+
+    graph->scanEmpty = true;
+    graph->ScanInternal(nullptr);
+    EXPECT_EQ(200, graph->tileSizeX) << "one tile over the 100 x 100 bounds";
+    EXPECT_EQ(1, graph->tileXCount * graph->tileZCount);
+
+    graph->useTiles = true;
+    graph->ScanInternal(nullptr);
+    EXPECT_EQ(128, graph->tileSizeX);
+    ASSERT_EQ(2, graph->tileXCount);
+    ASSERT_EQ(2, graph->tileZCount);
+    NavmeshTile* last = graph->tiles->At(3);
+    EXPECT_EQ(1, last->x);
+    EXPECT_EQ(1, last->z);
+    EXPECT_EQ(0, last->nodes->get_Length());
+
+    // One-voxel tiles of one world unit: 1024 x 1024 tiles are too many,
+    // 512 x 1024 just fit.
+    graph->tileSize = 1;
+    graph->cellSize = 1;
+    graph->boundsSize = Vector3{1024, 10, 1024};
+    const ManagedRaise refused = ManagedRaiseOf([&] { graph->ScanInternal(nullptr); });
+    EXPECT_EQ("System.Exception", refused.className);
+    EXPECT_NE(std::string::npos, refused.message.find("1048576")) << refused.message;
+    EXPECT_NE(std::string::npos, refused.message.find("524288")) << refused.message;
+    graph->boundsSize = Vector3{512, 10, 1024};
+    EXPECT_EQ("", ManagedRaiseOf([&] { graph->ScanInternal(nullptr); }).className);
+    EXPECT_EQ(524288, graph->tiles->get_Length());
+
+    // Tile coordinates truncate toward zero; just below the minimum is tile 0.
+    EXPECT_EQ(0, graph->GetTileCoordinatesAt(Vector3{-256.1f, 0, -511.9f}).x);
+    EXPECT_FALSE(graph->GetTouchingTiles(DazazEngine::Bounds{Vector3{-900, 0, 0}, Vector3{1, 1, 1}}).IsValid());
+}
+
+// A scan refused on the tile limit leaves the landmarks switched on.
+TEST_F(RecastGraphTest, AManagerScanFailingOnTheTileLimitKeepsItsLandmarks)
+{
+    AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(0);
+    astar->landmarkHeuristic->enabled = true;
+    graph->useTiles = true;
+    graph->tileSize = 1;
+    graph->cellSize = 1;
+    graph->boundsSize = Vector3{1024, 10, 1024};
+    EXPECT_EQ("System.Exception", ManagedRaiseOf([&] { astar->Scan(); }).className);
+    EXPECT_TRUE(astar->landmarkHeuristic->enabled);
+    EXPECT_FALSE(astar->get_IsScanning());
+}
+
+TEST_F(RecastGraphTest, ATileBuildVoxelizesItsCellsWithTheAgentBorder)
+{
+    graph->useTiles = true;
+    graph->scanEmpty = true;
+    graph->ScanInternal(nullptr);
+    graph->maxClimb = 3;
+    auto* vox = ro2ded::New<Voxelizer>(graph->cellHeight, graph->cellSize, graph->maxClimb, graph->agentHeight,
+                                       graph->maxSlope);
+    vox->inputMeshes = ro2ded::New<System::Collections::Generic::List<ExtraMesh>>();
+    graph->BuildTileMesh(vox, 1, 0);
+    // r = 1, border 4: 128 + 8 voxels over a box 2 units wider each side.
+    EXPECT_EQ(4, vox->borderSize);
+    EXPECT_EQ(136, vox->width);
+    EXPECT_EQ(136, vox->depth);
+    EXPECT_EQ((Vector3{-50 + 64 - 2, -20, -52}), vox->forcedBounds.get_min());
+    EXPECT_EQ(12, vox->minRegionSize);
+    EXPECT_EQ(0, graph->tiles->At(1)->nodes->get_Length());
+
+    EXPECT_TRUE(Int3::Equal(Int3(-1000, 30, 0),
+                            RecastGraph::VoxelToWorld(Int3(2, 3, 4), Vector3{0.5f, 0.01f, 0.5f}, Vector3{-2, 0, -2})));
+}
+
+TEST_F(RecastGraphTest, TilesWeldOrientAndConnectTheirTriangles)
+{
+    Grid(1, 1);
+    NavmeshTile* tile =
+        Tile(0, 0, {Int3(0, 0, 0), Int3(1000, 0, 0), Int3(0, 0, 1000), Int3(1000, 0, 1000)}, {0, 1, 2, 1, 3, 2});
+    TriangleMeshNode* a = tile->nodes->At(0);
+    TriangleMeshNode* b = tile->nodes->At(1);
+    EXPECT_EQ(std::vector<int32_t>({2, 1, 0}), std::vector<int32_t>({a->vertex0, a->vertex1, a->vertex2}));
+    EXPECT_EQ(std::vector<int32_t>({2, 3, 1}), std::vector<int32_t>({b->vertex0, b->vertex1, b->vertex2}));
+    EXPECT_TRUE(Int3::Equal(Int3(333, 0, 333), a->position));
+    EXPECT_TRUE(Int3::Equal(Int3(667, 0, 667), b->position));
+    ASSERT_EQ(1, a->connections->get_Length());
+    ASSERT_EQ(1, b->connections->get_Length());
+    EXPECT_EQ(b, a->connections->At(0));
+    EXPECT_EQ(a, b->connections->At(0));
+    EXPECT_EQ(472u, a->connectionCosts->At(0));
+    EXPECT_EQ(472u, b->connectionCosts->At(0));
+    EXPECT_EQ(a, tile->bbTree->QueryInside(Vector3{0.2f, 0, 0.2f}, nullptr));
+
+    // Welding keeps the first of equal positions.
+    NavmeshTile* welded =
+        Tile(0, 0, {Int3(0, 0, 0), Int3(1000, 0, 0), Int3(0, 0, 1000), Int3(1000, 0, 0)}, {0, 1, 2, 2, 3, 0});
+    EXPECT_EQ(3, welded->verts->get_Length());
+    EXPECT_EQ(0, welded->nodes->At(1)->connections->get_Length())
+        << "two triangles over the same corners end with one winding";
+
+    // 4094 vertices fit; 4095 are refused before welding could shrink them.
+    std::vector<Int3> many(4094, Int3(5, 0, 5));
+    EXPECT_EQ("", ManagedRaiseOf([&] { Tile(0, 0, many, {}); }).className);
+    many.push_back(Int3(5, 0, 5));
+    const ManagedRaise refused = ManagedRaiseOf([&] { Tile(0, 0, many, {}); });
+    EXPECT_EQ("System.ArgumentException", refused.className);
+    EXPECT_NE(std::string::npos, refused.message.find("4095")) << refused.message;
+    EXPECT_EQ("System.ArgumentException", ManagedRaiseOf([&] { Tile(0, 0, many, {0, 1}); }).className);
+}
+
+TEST_F(RecastGraphTest, AdjacentTilesStitchAlongTheirBorder)
+{
+    // Bounds from x = -32: the border between tiles 0 and 1 lies at 32000.
+    graph->boundsCenter = Vector3{32, 0, 32};
+    graph->boundsSize = Vector3{128, 40, 128};
+    graph->tileSizeX = graph->tileSizeZ = 128;
+    struct Case
+    {
+        int32_t borderLeft, borderRight;
+        int32_t rightHeight;
+        bool connected;
+    };
+    // Ends 31999..32001 count as on the border; a step of 0.4 under a climb
+    // of 0.5 joins, 0.5 does not (0.25 is not below 0.25).
+    for (const Case& c : {Case{32000, 32000, 0, true}, Case{31999, 32001, 0, true}, Case{32000, 32002, 0, false},
+                          Case{32000, 32000, 400, true}, Case{32000, 32000, 500, false}})
+    {
+        Grid(2, 1);
+        NavmeshTile* left =
+            Tile(0, 0, {Int3(31000, 0, 0), Int3(c.borderLeft, 0, 0), Int3(c.borderLeft, 0, 1000)}, {0, 1, 2});
+        NavmeshTile* right = Tile(1, 0,
+                                  {Int3(c.borderRight, c.rightHeight, 0), Int3(33000, c.rightHeight, 500),
+                                   Int3(c.borderRight, c.rightHeight, 1000)},
+                                  {0, 1, 2});
+        graph->ConnectTiles(left, right);
+        TriangleMeshNode* a = left->nodes->At(0);
+        TriangleMeshNode* b = right->nodes->At(0);
+        EXPECT_EQ(c.connected, a->HasConnectionTo(b)) << c.borderRight << " " << c.rightHeight;
+        EXPECT_EQ(c.connected, b->HasConnectionTo(a)) << c.borderRight << " " << c.rightHeight;
+
+        // Unstitching takes only the neighbour's side away.
+        graph->RemoveConnectionsFromTile(left);
+        EXPECT_FALSE(b->HasConnectionTo(a));
+        EXPECT_EQ(c.connected, a->HasConnectionTo(b));
+    }
+
+    // A tile with itself, or two tiles apart: logged and refused.
+    Grid(3, 1);
+    NavmeshTile* first = Tile(0, 0, {}, {});
+    NavmeshTile* third = Tile(2, 0, {}, {});
+    EXPECT_EQ("System.ArgumentException", ManagedRaiseOf([&] { graph->ConnectTiles(first, first); }).className);
+    EXPECT_EQ("System.ArgumentException", ManagedRaiseOf([&] { graph->ConnectTiles(first, third); }).className);
+}
+
+TEST_F(RecastGraphTest, OneTileMovesWithTheMatrixAndDrawsItsOutline)
+{
+    Grid(1, 1);
+    NavmeshTile* tile = Tile(0, 0, {Int3(0, 0, 0), Int3(1000, 0, 0), Int3(0, 0, 1000)}, {0, 1, 2});
+    graph->RelocateNodes(DazazEngine::Matrix4x4::Matrix4x4Identity(),
+                         DazazEngine::Matrix4x4::Matrix4x4Translate(Vector3{1, 0, 0}));
+    EXPECT_TRUE(Int3::Equal(Int3(2000, 0, 0), tile->verts->At(1)));
+    EXPECT_TRUE(Int3::Equal(Int3(1333, 0, 333), tile->nodes->At(0)->position));
+    EXPECT_EQ(tile->nodes->At(0), tile->bbTree->QueryInside(Vector3{1.2f, 0, 0.2f}, nullptr));
+
+    // Three edges per triangle; none with the outline off (the bounds box
+    // alone).
+    GizmoRecord::Install();
+    graph->DrawGizmos(true);
+    EXPECT_EQ(3u, GizmoRecord::lines.size());
+    GizmoRecord::lines.clear();
+    graph->showMeshOutline = false;
+    graph->DrawGizmos(true);
+    EXPECT_TRUE(GizmoRecord::lines.empty());
+
+    // More than one tile cannot move.
+    Grid(2, 1);
+    EXPECT_EQ("System.Exception", ManagedRaiseOf(
+                                      [&] {
+                                          graph->RelocateNodes(DazazEngine::Matrix4x4::Matrix4x4Identity(),
+                                                               DazazEngine::Matrix4x4::Matrix4x4Identity());
+                                      })
+                                      .className);
+}
+
+TEST_F(RecastGraphTest, NearestNodeRingsVisitTilesInOrder)
+{
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    for (int32_t w = 0; w < 3; w++)
+        RecastGraph::VisitRing(1, 1, w, 3, 3,
+                               [&](int32_t x, int32_t z)
+                               {
+                                   seen.emplace_back(x, z);
+                                   return true;
+                               });
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{1, 1}, {1, 0}, {0, 1}, {2, 1}, {1, 2},
+                                                               {0, 0}, {2, 0}, {0, 2}, {2, 2}};
+    EXPECT_EQ(expected, seen);
+
+    // A query far outside is clamped to the border tiles.
+    graph->boundsCenter = Vector3{0, 0, 0};
+    graph->boundsSize = Vector3{3, 10, 3};
+    graph->cellSize = 1;
+    graph->tileSizeX = graph->tileSizeZ = 1;
+    Grid(3, 3);
+    for (int32_t z = 0; z < 3; z++)
+        for (int32_t x = 0; x < 3; x++)
+            Tile(x, z, {}, {});
+    NavmeshTile* corner = Tile(2, 2, {Int3(500, 0, 500), Int3(1400, 0, 500), Int3(500, 0, 1400)}, {0, 1, 2});
+    const NNInfo far = graph->GetNearest(Vector3{40, 0, 40}, nullptr, nullptr);
+    EXPECT_EQ(corner->nodes->At(0), far.node);
+    EXPECT_EQ(nullptr, graph->PointOnNavmesh(Vector3{-1.6f, 0, 0.7f}, nullptr));
+    EXPECT_EQ(corner->nodes->At(0), graph->PointOnNavmesh(Vector3{0.7f, 0, 0.7f}, nullptr));
+    int32_t visited = 0;
+    graph->ForEachNode([&](GraphNode*) { visited++; });
+    EXPECT_EQ(1, visited);
+}
+
+TEST_F(RecastGraphTest, StoredTilesRoundTripAndDamagedOnesAreRefused)
+{
+    graph->boundsCenter = Vector3{0, 0, 0};
+    graph->boundsSize = Vector3{2, 10, 1};
+    graph->cellSize = 1;
+    graph->tileSizeX = graph->tileSizeZ = 1;
+    Grid(2, 1);
+    NavmeshTile* wide = Tile(0, 0, {Int3(-1000, 0, -500), Int3(1000, 0, -500), Int3(0, 0, 500)}, {0, 1, 2});
+    wide->w = 2;
+    graph->tiles->Data()[1] = wide;
+    System::ArrayOf<uint8_t>* bytes = astar->data->SerializeGraphsWith(GraphSerializerOptions::All());
+
+    auto* loadedData = ro2ded::New<GraphData>();
+    astar->data = loadedData;
+    loadedData->FindGraphTypes();
+    loadedData->DeserializeGraphs(bytes);
+    RecastGraph* loaded = loadedData->recastGraph;
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_NE(nullptr, loaded->tiles);
+    ASSERT_EQ(2, loaded->tiles->get_Length());
+    EXPECT_EQ(loaded->tiles->At(0), loaded->tiles->At(1)) << "one tile in both slots";
+    ASSERT_EQ(1, loaded->tiles->At(0)->nodes->get_Length());
+    TriangleMeshNode* node = loaded->tiles->At(0)->nodes->At(0);
+    EXPECT_TRUE(Int3::Equal(wide->nodes->At(0)->position, node->position));
+    EXPECT_EQ(node, loaded->GetNearest(Vector3{0, 0, 0}, nullptr, nullptr).node);
+
+    // The extra data alone, then damaged one value at a time.
+    auto* stream = ro2ded::New<System::IO::MemoryStream>();
+    auto* ctx = ro2ded::New<GraphBinaryContext>();
+    ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(stream));
+    ctx->reader = ro2ded::New<System::IO::BinaryReader>(static_cast<System::IO::Stream*>(stream));
+    graph->SerializeExtraInfo(ctx);
+    // 2, 1 | 0, 0, 2, 1, 3, t0 t1 t2, 3, 9 coordinates, 1, node (5 ints) | 0, 0
+    const int32_t total = static_cast<int32_t>(stream->get_Length() / 4);
+    ASSERT_EQ(2 + 5 + 3 + 1 + 9 + 1 + 5 + 2, total);
+    struct Damage
+    {
+        int32_t at;
+        int32_t value;
+        const char* says;
+    };
+    for (const Damage& d :
+         {Damage{1, 1000000, "tiles"}, Damage{2, 5, "outside the grid"}, Damage{3, -1, "outside the grid"},
+          Damage{4, 3, "cells"}, Damage{6, 4, "triangle list"}, Damage{7, 7, "naming vertex 7"},
+          Damage{10, 4095, "4095"}, Damage{10, 100, "vertices"}, Damage{20, 2, "nodes"},
+          Damage{26, 5, "outside the grid"}, Damage{27, 1, "outside the grid"}})
+    {
+        stream->set_Position(0);
+        graph->SerializeExtraInfo(ctx);
+        stream->set_Position(static_cast<int64_t>(d.at) * 4);
+        ctx->writer->Write(d.value);
+        stream->set_Position(0);
+        auto* damaged = ro2ded::New<RecastGraph>();
+        damaged->manager = astar;
+        const ManagedRaise raised = ManagedRaiseOf([&] { damaged->DeserializeExtraInfo(ctx); });
+        EXPECT_EQ("System.Exception", raised.className) << d.at;
+        EXPECT_NE(std::string::npos, raised.message.find(d.says)) << d.at << ": " << raised.message;
+        EXPECT_EQ(nullptr, damaged->tiles) << d.at;
+    }
+
+    // Never scanned: one -1, read back without tiles.
+    auto* empty = ro2ded::New<System::IO::MemoryStream>();
+    ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(empty));
+    ctx->reader = ro2ded::New<System::IO::BinaryReader>(static_cast<System::IO::Stream*>(empty));
+    ro2ded::New<RecastGraph>()->SerializeExtraInfo(ctx);
+    EXPECT_EQ(4, empty->get_Length());
+    empty->set_Position(0);
+    auto* none = ro2ded::New<RecastGraph>();
+    none->DeserializeExtraInfo(ctx);
+    EXPECT_EQ(nullptr, none->tiles);
+}
+} // namespace recast_graph_tests

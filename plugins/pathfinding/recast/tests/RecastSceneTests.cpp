@@ -1,0 +1,358 @@
+// A recast graph over a scene written by the writer and loaded back: box
+// colliders for the ground and a crate become 2 x 2 tiles stitched across
+// their borders, queries find nodes on both sides, portals across a tile
+// border lie on it, and the tiles come back from the graph archive.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Physics.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Heap.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/FunnelModifier.h"
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/MeshFileImporter.h"
+#include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/SearchContext.h"
+#include "plugins/pathfinding/recast/RecastGraph.h"
+#include "tests/support/LoadedScene.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace recast_scene_tests
+{
+using namespace Pathfinding;
+using DazazEngine::Vector3;
+
+class RecastSceneTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        ro2ded::DisableCollection();
+        physics = CreateObject<PhysicsManager>();
+        SetManagerPtrInContext(kPhysicsManager, physics);
+        physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        astar = ro2ded::New<AstarPath>();
+        AstarPath::active = astar;
+        AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
+        context = ro2ded::New<SearchContext>(0, 1);
+        AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, context);
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->FindGraphTypes();
+        CreatePathNamePersistentManager();
+    }
+    void TearDown() override
+    {
+        for (int32_t i = 0; i < 4; i++)
+            TriangleMeshNode::SetNavmeshHolder(i, nullptr);
+        // Components go with their game objects; assets on their own.
+        std::vector<GameObject*> objects;
+        std::vector<Object*> assets;
+        for (Object* object : loaded)
+            if (object != nullptr && object->Is<GameObject>())
+                objects.push_back(static_cast<GameObject*>(object));
+            else if (object != nullptr && !object->Is<Dazaz::Component>())
+                assets.push_back(object);
+        for (GameObject* go : objects)
+            DestroyGameObjectHierarchy(*go);
+        for (Object* asset : assets)
+            Object::Delete(asset);
+        loaded.clear();
+        CleanupPersistentManager();
+        AstarPath::active = nullptr;
+        AstarPath::threadInfos = nullptr;
+        SetManagerPtrInContext(kPhysicsManager, nullptr);
+        Object::Delete(physics);
+        ro2ded::EnableCollection();
+        EngineWorldTest::TearDown();
+    }
+
+    // A 20 x 20 ground box whose top lies at y = 0, a 2 x 2 crate inside
+    // tile (1, 1), and a unit sphere far outside on layer 8.
+    void LoadScene()
+    {
+        const std::string path = folder.path() + "/level";
+        std::vector<std::pair<SInt64, Object*>> stored;
+        std::vector<GameObject*> written;
+        SInt64 local = 1;
+        auto add = [&](const char* name, Vector3f position, int layer) -> GameObject*
+        {
+            GameObject* go = static_cast<GameObject*>(
+                Object::CreateByType(GameObject::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+            go->SetName(name);
+            go->SetLayer(static_cast<UInt32>(layer));
+            go->AddComponentInternal(CreateObject<Transform>());
+            go->GetTransform()->SetPosition(position);
+            stored.push_back({local++, go});
+            stored.push_back({local++, go->GetTransform()});
+            written.push_back(go);
+            return go;
+        };
+        auto box = [&](GameObject* go, Vector3f size)
+        {
+            BoxCollider* collider = CreateObject<BoxCollider>();
+            collider->SetSize(size);
+            go->AddComponentInternal(collider);
+            stored.push_back({local++, collider});
+        };
+        box(add("Ground", Vector3f(0, -0.5f, 0), 0), Vector3f(20, 1, 20));
+        box(add("Crate", Vector3f(5, 1, 5), 0), Vector3f(2, 2, 2));
+        GameObject* ball = add("Ball", Vector3f(100, 0, 100), 8);
+        SphereCollider* sphere = CreateObject<SphereCollider>();
+        sphere->SetRadius(0.5f);
+        ball->AddComponentInternal(sphere);
+        stored.push_back({local++, sphere});
+        // Two rendered quads sharing one mesh, on layer 3.
+        Mesh* quad = CreateObject<Mesh>();
+        const Vector3f corners[4] = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}};
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        quad->SetVertices(corners, 4);
+        EXPECT_TRUE(quad->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+        stored.push_back({local++, quad});
+        for (float x : {-4.0f, 4.0f})
+        {
+            GameObject* go = add("Quad", Vector3f(x, 0.1f, -4), 3);
+            MeshFilter* filter = CreateObject<MeshFilter>();
+            go->AddComponentInternal(filter);
+            filter->SetSharedMesh(quad);
+            stored.push_back({local++, filter});
+            MeshRenderer* renderer = CreateObject<MeshRenderer>();
+            go->AddComponentInternal(renderer);
+            stored.push_back({local++, renderer});
+        }
+        for (GameObject* go : written)
+            go->Activate();
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), stored));
+        for (GameObject* go : written)
+            DestroyGameObjectHierarchy(*go);
+        Object::Delete(quad);
+        std::vector<SInt64> locals;
+        for (SInt64 i = 1; i < local; ++i)
+            locals.push_back(i);
+        loaded = LoadAndWakeSceneObjects(path.c_str(), locals.data(), static_cast<int>(locals.size()));
+        ASSERT_EQ(locals.size(), loaded.size());
+        for (Object* object : loaded)
+            if (object != nullptr && object->Is<SphereCollider>())
+                sphereCollider = static_cast<DazazEngine::Collider*>(GetScriptingWrapper(object));
+    }
+
+    RecastGraph* Graph()
+    {
+        auto* graph = static_cast<RecastGraph*>(astar->data->AddGraphOfType(System::Type::Of<RecastGraph>()));
+        graph->rasterizeMeshes = false;
+        graph->rasterizeColliders = true;
+        graph->boundsCenter = Vector3{0, 1, 0};
+        graph->boundsSize = Vector3{20, 6, 20};
+        graph->cellSize = 0.25f;
+        graph->cellHeight = 0.05f;
+        graph->useTiles = true;
+        graph->tileSize = 40;
+        return graph;
+    }
+
+    TempFolder folder;
+    PhysicsManager* physics = nullptr;
+    AstarPath* astar = nullptr;
+    SearchContext* context = nullptr;
+    std::vector<Object*> loaded;
+    DazazEngine::Collider* sphereCollider = nullptr;
+};
+
+TEST_F(RecastSceneTest, CollidersBecomeStitchedTilesThatAnswerQueriesAndLoadBack)
+{
+    LoadScene();
+    RecastGraph* graph = Graph();
+    {
+        LogCapture quiet;
+        graph->ScanInternal(nullptr);
+    }
+    ASSERT_EQ(2, graph->tileXCount);
+    ASSERT_EQ(2, graph->tileZCount);
+    int32_t nodes = 0;
+    int32_t crossing = 0;
+    graph->ForEachNode(
+        [&](GraphNode* g)
+        {
+            auto* node = static_cast<TriangleMeshNode*>(g);
+            EXPECT_EQ(0u, node->GetGraphIndex());
+            nodes++;
+            for (GraphNode* other : *node->connections)
+                if (RecastGraph::GetTileIndex(static_cast<TriangleMeshNode*>(other)->vertex0) !=
+                    RecastGraph::GetTileIndex(node->vertex0))
+                    crossing++;
+        });
+    for (int32_t i = 0; i < 4; i++)
+        EXPECT_GT(graph->tiles->At(i)->nodes->get_Length(), 0) << i;
+    EXPECT_GT(crossing, 0) << "stitched across the borders";
+
+    // On the ground on either side of the border at x = 0; nothing on top
+    // of the crate's middle is walkable ground at height 0.
+    for (const Vector3& p : {Vector3{-3, 0, -3}, Vector3{3, 0, -3}, Vector3{-3, 0, 3}})
+    {
+        const NNInfo near = graph->GetNearest(p, nullptr, nullptr);
+        ASSERT_NE(nullptr, near.node);
+        EXPECT_NEAR(0.0f, near.clampedPosition.y, 0.1f);
+        EXPECT_NEAR(p.x, near.clampedPosition.x, 0.01f);
+        EXPECT_EQ(near.node, graph->PointOnNavmesh(p, nullptr));
+    }
+    EXPECT_EQ(nullptr, graph->PointOnNavmesh(Vector3{-30, 0, 0}, nullptr));
+
+    // A portal across the border at x = 0 lies on it.
+    bool portal = false;
+    graph->ForEachNode(
+        [&](GraphNode* g)
+        {
+            auto* node = static_cast<TriangleMeshNode*>(g);
+            for (GraphNode* other : *node->connections)
+            {
+                auto* next = static_cast<TriangleMeshNode*>(other);
+                const Int2 a = graph->GetTileCoordinatesOwn(RecastGraph::GetTileIndex(node->vertex0));
+                const Int2 b = graph->GetTileCoordinatesOwn(RecastGraph::GetTileIndex(next->vertex0));
+                if (portal || a.y != b.y || a.x == b.x)
+                    continue;
+                auto* left = ro2ded::New<System::Collections::Generic::List<Vector3>>();
+                auto* right = ro2ded::New<System::Collections::Generic::List<Vector3>>();
+                ASSERT_TRUE(static_cast<GraphNode*>(node)->TryGetPortal(next, left, right, false));
+                if (left->get_Count() == 0)
+                    continue;
+                EXPECT_NEAR(0.0f, left->At(0).x, 0.002f);
+                EXPECT_NEAR(0.0f, right->At(0).x, 0.002f);
+                EXPECT_NE(left->At(0).z, right->At(0).z);
+                portal = true;
+            }
+        });
+    EXPECT_TRUE(portal);
+
+    // A path from tile (0, 0) to tile (1, 1) round the crate, pulled taut
+    // through the portals on both borders.
+    const Vector3 start{-6, 0, -6}, end{7.5f, 0, 7.5f};
+    auto* path = PointToPointPath::Construct(start, end, nullptr, nullptr);
+    path->PrepareBase(context);
+    path->Prepare();
+    if (!path->IsFinished())
+        path->Initialize();
+    while (!path->IsFinished())
+        path->CalculateStep(int64_t(1) << 62);
+    path->Cleanup();
+    ASSERT_EQ(Complete, path->GetCompletion()) << (path->GetErrorLog() ? path->GetErrorLog()->ToUtf8() : "");
+    auto* first = static_cast<TriangleMeshNode*>(path->nodePath->At(0));
+    auto* last = static_cast<TriangleMeshNode*>(path->nodePath->At(path->nodePath->get_Count() - 1));
+    EXPECT_EQ(0, RecastGraph::GetTileIndex(first->vertex0));
+    EXPECT_EQ(3, RecastGraph::GetTileIndex(last->vertex0));
+    ro2ded::New<FunnelModifier>()->ApplyOwn(path);
+    System::Collections::Generic::List<Vector3>* points = path->vectorPath;
+    ASSERT_GT(points->get_Count(), 2) << "the straight line runs through the crate";
+    for (int32_t i = 0; i < points->get_Count(); i++)
+    {
+        const Vector3 p = points->At(i);
+        // Never through the crate (x and z 4..6, grown by the agent).
+        EXPECT_FALSE(p.x > 3.6f && p.x < 6.4f && p.z > 3.6f && p.z < 6.4f) << i << ": " << p.x << ", " << p.z;
+    }
+    path->AddClaim(astar);
+    path->Release(astar, false);
+
+    // Through the graph archive: the same tiles and nodes.
+    System::ArrayOf<uint8_t>* bytes = astar->data->SerializeGraphsWith(GraphSerializerOptions::All());
+    auto* loadedData = ro2ded::New<GraphData>();
+    astar->data = loadedData;
+    loadedData->FindGraphTypes();
+    loadedData->DeserializeGraphs(bytes);
+    RecastGraph* back = loadedData->recastGraph;
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(0.25f, back->cellSize);
+    EXPECT_TRUE(back->rasterizeColliders);
+    int32_t backNodes = 0;
+    back->ForEachNode([&](GraphNode*) { backNodes++; });
+    EXPECT_EQ(nodes, backNodes);
+    const NNInfo again = back->GetNearest(Vector3{3, 0, -3}, nullptr, nullptr);
+    ASSERT_NE(nullptr, again.node);
+    EXPECT_NEAR(3.0f, again.clampedPosition.x, 0.01f);
+}
+
+TEST_F(RecastSceneTest, GeometryIsCollectedByLayerAndCollidersBecomeMeshes)
+{
+    LoadScene();
+    RecastGraph* graph = Graph();
+    System::Collections::Generic::List<ExtraMesh>* meshes = nullptr;
+    EXPECT_TRUE(graph->CollectMeshes(graph->GetBounds(), meshes));
+    EXPECT_EQ(2, meshes->get_Count()) << "the ground and the crate; the ball lies outside";
+
+    // Render meshes by layer: the two quads, sharing their arrays.
+    graph->rasterizeColliders = false;
+    graph->rasterizeMeshes = true;
+    graph->layerMask = 1 << 3;
+    EXPECT_TRUE(graph->CollectMeshes(graph->GetBounds(), meshes));
+    ASSERT_EQ(2, meshes->get_Count());
+    EXPECT_NE(nullptr, meshes->At(0).original);
+    EXPECT_EQ(meshes->At(0).vertices, meshes->At(1).vertices);
+    EXPECT_EQ(4, meshes->At(0).vertices->get_Length());
+    const float x0 = meshes->At(0).bounds.get_center().x, x1 = meshes->At(1).bounds.get_center().x;
+    EXPECT_NEAR(0.0f, x0 + x1, 0.01f) << "renderer bounds at x = -4 and 4";
+    EXPECT_NEAR(8.0f, std::fabs(x0 - x1), 0.01f);
+    graph->rasterizeColliders = true;
+
+    graph->layerMask = 0;
+    {
+        LogCapture log;
+        EXPECT_FALSE(graph->CollectMeshes(graph->GetBounds(), meshes));
+        EXPECT_EQ(0, meshes->get_Count());
+        EXPECT_EQ(1, log.CountMessages("found no meshes", kLogTypeWarning));
+    }
+
+    // A sphere of radius 0.5: n = round(10 * sqrt(0.866)) = 9 rows.
+    ASSERT_NE(nullptr, sphereCollider);
+    const ExtraMesh ball = graph->RasterizeCollider(sphereCollider);
+    ASSERT_NE(nullptr, ball.vertices);
+    EXPECT_EQ(83, ball.vertices->get_Length());
+    EXPECT_EQ(162 * 3, ball.triangles->get_Length());
+    EXPECT_EQ(ball.vertices, graph->RasterizeCollider(sphereCollider).vertices) << "shared while collecting";
+    EXPECT_EQ(1, graph->capsuleCache->get_Count());
+
+    // A 513 x 513 height field sampled every third step.
+    std::vector<float> heights(513 * 513, 0.5f);
+    heights[512 * 513 + 512] = 1;
+    const ExtraMesh field = RecastGraph::TerrainMesh(heights.data(), 513, 513, 3, Vector3{1, 1, 1},
+                                                     Vector3{512, 10, 512}, Vector3{0, 0, 0});
+    EXPECT_EQ(172 * 172, field.vertices->get_Length());
+    EXPECT_EQ(171 * 171 * 6, field.triangles->get_Length());
+    EXPECT_EQ((Vector3{512, 10, 512}), field.vertices->At(172 * 172 - 1)) << "the last row samples index 512";
+}
+// An imported mesh file becomes an engine mesh: a vertex per face corner and
+// the faces fanned into triangles.
+TEST_F(RecastSceneTest, AnImportedMeshFileBuildsAnEngineMesh)
+{
+    DazazEngine::Mesh* mesh =
+        MeshFileImporter::ImportText("v 0 0 0\nv 2 0 0\nv 2 0 2\nv 0 1 2\nvt 0.5 0.5\nf 1/1 2 3 4\n", "quad");
+    ASSERT_NE(nullptr, mesh);
+    System::ArrayOf<Vector3>* vertices = mesh->MeshGetVertices();
+    ASSERT_EQ(4, vertices->get_Length());
+    EXPECT_EQ((Vector3{2, 0, 2}), vertices->At(2));
+    System::ArrayOf<int32_t>* triangles = mesh->MeshGetTriangles();
+    ASSERT_EQ(6, triangles->get_Length());
+    EXPECT_EQ(std::vector<int32_t>({0, 1, 2, 0, 2, 3}),
+              std::vector<int32_t>(triangles->Data(), triangles->Data() + triangles->get_Length()));
+    EXPECT_EQ(0.5f, mesh->MeshGetUVs()->At(0).x);
+    EXPECT_EQ((Vector3{1, 0.5f, 1}), mesh->MeshGetBounds().get_center());
+    const ManagedRaise damaged = ManagedRaiseOf([] { MeshFileImporter::ImportText("f 1 2 3\n", "broken"); });
+    EXPECT_EQ("System.InvalidOperationException", damaged.className);
+    EXPECT_NE(std::string::npos, damaged.message.find("broken")) << damaged.message;
+}
+} // namespace recast_scene_tests
