@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Shell/Keyboard.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/InputManager.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/PlayerPrefs.h"
-#include "platform/ios/UIKeyboard.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIInput.h"
 #include "plugins/UIToolkit/UILabel.h"
@@ -97,7 +97,7 @@ protected:
         UICamera::ForgetStatics();
         Held().clear();
         Pressed().clear();
-        UIKeyboard::sharedKeyboard().reset();
+        KeyboardDelegate::Destroy();
         UICamera::keyDownHook = UICamera::KeyQuery::Create(&KeyPressed);
         UICamera::keyHook = UICamera::KeyQuery::Create(&KeyHeld);
         UICamera::keyUpHook = UICamera::KeyQuery::Create(&NoKey);
@@ -107,7 +107,7 @@ protected:
     void TearDown() override
     {
         PlayerPrefs::DeleteKey(Text(kKey));
-        UIKeyboard::sharedKeyboard().reset();
+        KeyboardDelegate::Destroy();
         UIInput::ForgetStatics();
         UICamera::ForgetStatics();
         UIText::ResetStatics();
@@ -326,19 +326,19 @@ TEST_F(InputTest, TheTouchKeyboardOpensTheFrameAfterTheClickAndItsTextIsSubmitte
     EXPECT_TRUE(input->get_isSelected());
     EXPECT_TRUE(UICamera::get_textInputFocused());
     input->Update();
-    EXPECT_EQ(0u, UIKeyboard::sharedKeyboard().openings()) << "the frame of the click opens nothing";
+    EXPECT_EQ(nullptr, KeyboardDelegate::Existing()) << "the frame of the click opens nothing";
     Frame(input);
-    UIKeyboard& keyboard = UIKeyboard::sharedKeyboard();
-    ASSERT_TRUE(keyboard.isActive());
-    EXPECT_TRUE(keyboard.options().secure);
-    EXPECT_FALSE(keyboard.options().autocorrection);
-    EXPECT_EQ("Name?", keyboard.placeholder());
-    keyboard.type("Ab1");
+    ASSERT_NE(nullptr, KeyboardDelegate::Existing());
+    KeyboardDelegate& keyboard = *KeyboardDelegate::Existing();
+    ASSERT_TRUE(keyboard.active());
+    EXPECT_FALSE(keyboard.multiline());
+    EXPECT_EQ("", keyboard.getText()) << "the keyboard opens on the empty value";
+    ASSERT_TRUE(keyboard.userTyped("Ab1"));
     Frame(input);
     EXPECT_EQ("Ab1", ro2ded::ToUtf8(input->get_value()));
     EXPECT_EQ("***", ro2ded::ToUtf8(input->label->get_text()));
     CallLog().clear();
-    keyboard.pressDone();
+    keyboard.textInputDone();
     Frame(input);
     EXPECT_EQ("submit:Ab1", JoinedLog());
     EXPECT_FALSE(input->get_isSelected());
@@ -358,19 +358,24 @@ TEST_F(InputTest, AHiddenKeyboardLineSelectsAllAndTurnsADeletedPlaceholderIntoOn
     Frame(input);
     EXPECT_EQ(0, input->mSelectionStart);
     EXPECT_EQ(3, input->mSelectionEnd);
-    UIKeyboard& keyboard = UIKeyboard::sharedKeyboard();
-    EXPECT_TRUE(keyboard.hidesInput());
-    EXPECT_EQ(UIInput::kHiddenPlaceholder, keyboard.text());
-    keyboard.type("xy");
+    ASSERT_NE(nullptr, KeyboardDelegate::Existing());
+    KeyboardDelegate& keyboard = *KeyboardDelegate::Existing();
+    EXPECT_TRUE(keyboard.inputHidden());
+    EXPECT_EQ(UIInput::kHiddenPlaceholder, keyboard.getText());
+    ASSERT_TRUE(keyboard.userTyped("xy"));
     Frame(input);
     EXPECT_EQ("xy", ro2ded::ToUtf8(input->get_value()));
-    EXPECT_EQ(UIInput::kHiddenPlaceholder, keyboard.text());
-    keyboard.deleteBackward();
+    EXPECT_EQ(UIInput::kHiddenPlaceholder, keyboard.getText());
+    // The keyboard's backspace: the character before the caret is selected and replaced by nothing.
+    int caret = 0, selected = 0;
+    keyboard.querySelection(caret, selected);
+    keyboard.userSelected(caret - 1, 1);
+    ASSERT_TRUE(keyboard.userTyped(""));
     Frame(input);
     EXPECT_EQ("x", ro2ded::ToUtf8(input->get_value()));
-    EXPECT_EQ(UIInput::kHiddenPlaceholder, keyboard.text());
+    EXPECT_EQ(UIInput::kHiddenPlaceholder, keyboard.getText());
     CallLog().clear();
-    keyboard.cancel();
+    keyboard.textInputCancel();
     Frame(input);
     EXPECT_EQ("", JoinedLog()) << "a cancelled keyboard does not submit";
     EXPECT_FALSE(input->get_isSelected());
