@@ -350,5 +350,16 @@ void UIPopupList::DefineClass(ro2ded::ClassBuilder<UIPopupList>& c)
         .Method("OnValidate", &UIPopupList::OnValidate)
         .Method("Start", &UIPopupList::Start)
         .Method("OnLocalize", &UIPopupList::OnLocalize)
-        .Method("OnDestroy", &UIPopupList::OnDestroy);
+        .Method("OnDestroy", &UIPopupList::OnDestroy)
+        .Method("Show", &UIPopupList::Show)
+        .Method("CloseSelf", &UIPopupList::CloseSelf)
+        .Method("Close", &UIPopupList::Close)
+        .Method("OnItemHover", &UIPopupList::OnItemHover)
+        .Method("OnItemPress", &UIPopupList::OnItemPress)
+        .Method("OnSelect", &UIPopupList::OnSelect)
+        .Method("OnDisable", &UIPopupList::OnDisable)
+        .Method("OnClick", &UIPopupList::OnClick)
+        .Method("OnDoubleClick", &UIPopupList::OnDoubleClick)
+        .Method("OnKey", &UIPopupList::OnKey)
+        .Method("OnNavigate", &UIPopupList::OnNavigate);
 }

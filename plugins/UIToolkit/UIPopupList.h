@@ -12,6 +12,28 @@
 
 struct UIAtlas;
 struct UIFont;
+struct UIPanel;
+struct UIWidget;
+struct UIPopupList;
+
+// The drop-down's two per-frame routines: closing when the selection moves
+// elsewhere, and keeping the highlight's tween aimed at its label.
+struct PopupListRoutine : System::Object
+{
+    enum Kind : int32_t
+    {
+        CloseWhenDeselected = 0,
+        FollowHighlight = 1,
+    };
+    System::Object* current = nullptr;
+    int32_t state = 0;
+    int32_t kind = CloseWhenDeselected;
+    UIPopupList* list = nullptr;
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return current; }
+    void ResetImpl() { state = 0; }
+    static void DefineClass(ro2ded::ClassBuilder<PopupListRoutine>& c);
+};
 namespace DazazEngine
 {
 struct Font;
@@ -85,6 +107,22 @@ struct UIPopupList : DazazEngine::MonoBehaviour
     bool mStarted = false;
     bool mTweening = false;
     DazazEngine::GameObject* source = nullptr;
+    // The open drop-down.
+    UIPanel* mPanel = nullptr;
+    UIWidget* mBackground = nullptr;
+    UIWidget* mHighlight = nullptr;
+    UILabel* mHighlightedLabel = nullptr;
+    System::Collections::Generic::List<UILabel*>* mLabelList =
+        ro2ded::New<System::Collections::Generic::List<UILabel*>>();
+    float mBgBorder = 0.0f;
+    DazazEngine::GameObject* mSelection = nullptr;
+    int32_t mOpenFrame = 0;
+    PopupListRoutine* mCloseRoutine = nullptr;
+
+    static constexpr const char* kDropDownName = "Drop-down List";
+    static constexpr const char* kNothingSelected = "Popup list needs a selected object to open";
+    static constexpr float kAnimationSeconds = 0.15f;
+    static constexpr float kHighlightSeconds = 0.1f;
 
     static inline UIPopupList* current = nullptr;
     static inline DazazEngine::GameObject* mChild = nullptr;
@@ -120,8 +158,31 @@ struct UIPopupList : DazazEngine::MonoBehaviour
     void OnLocalize();
     void OnDestroy();
 
+    void Show();
+    void CloseSelf();
+    static void Close();
+    void Highlight(UILabel* label, bool instant);
+    DazazEngine::Vector3 GetHighlightPosition();
+    void SelectLabel(UILabel* label, bool instant) { Highlight(label, instant); }
+    void OnItemHover(DazazEngine::GameObject* go, bool isOver);
+    void OnItemPress(DazazEngine::GameObject* go, bool isPressed);
+    void OnSelect(bool isSelected);
+    void OnDisable() { CloseSelf(); }
+    void OnClick();
+    void OnDoubleClick();
+    void OnKey(int32_t key);
+    void OnNavigate(int32_t key);
+    void AnimateColor(UIWidget* widget);
+    void AnimatePosition(UIWidget* widget, bool placeAbove, float bottom);
+    void AnimateScale(UIWidget* widget, bool placeAbove, float bottom);
+    void Animate(UIWidget* widget, bool placeAbove, float bottom);
+    // One step of the routines; false ends them.
+    bool StepCloseWhenDeselected();
+    bool StepFollowHighlight();
+
     static void DefineClass(ro2ded::ClassBuilder<UIPopupList>& c);
 
 private:
     void RemoveAt(int32_t index);
+    void StopCloseRoutine();
 };

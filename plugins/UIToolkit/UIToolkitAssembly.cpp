@@ -230,8 +230,8 @@ void DefineToolkitClasses()
     ro2ded::DefineClasses<UIDragScrollView, UIDraggableCamera, UIDragCamera, UIDelayedShow>();
     ro2ded::DefineClasses<UIDragObject, UIInput, UIInput::OnValidate, UIKeyNavigation, UIButtonKeys,
                           GrowableList<UIKeyNavigation*>, UIKeyBinding, UIKeyBindingModifier, UIKeyBindingAction,
-                          GrowableList<UIKeyBinding*>, UIPopupList, UIPopupList::SelectionCallback, UISavedOption,
-                          UILocalize, LanguageSelection>();
+                          GrowableList<UIKeyBinding*>, UIPopupList, UIPopupList::SelectionCallback, PopupListRoutine,
+                          UISavedOption, UILocalize, LanguageSelection>();
     ro2ded::DefineClasses<UIDragAndDropContainer, UIDragAndDropRoot, UIDragAndDropItem, UIDragAndDropCallbackItem,
                           UIDragAndDropCallbackItem::StartCallback, UIDragAndDropCallbackItem::MoveCallback,
                           UIDragAndDropCallbackItem::ReleaseCallback>();

@@ -6,9 +6,18 @@
 #include <gtest/gtest.h>
 
 #include "managed/engine/Texture.h"
+#include "plugins/UIToolkit/UIAtlas.h"
+#include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UILabel.h"
+#include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIPlaySound.h"
 #include "plugins/UIToolkit/UIPopupList.h"
+#include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UIText.h"
+#include "plugins/UIToolkit/UIWidget.h"
+#include "plugins/UIToolkit/tests/UITextTestSupport.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 
 namespace ui_popup_list_tests
@@ -147,5 +156,139 @@ TEST_F(PopupListTest, ALabelShowsTheChoiceOfTheReportingList)
     EXPECT_EQ(nullptr, p->legacyTextLabel);
     p->set_value(Text("shown"));
     EXPECT_EQ("shown", ro2ded::ToUtf8(label->get_text()));
+}
+
+// The drop-down: built under the list's panel with one label per item, the
+// first highlighted, a choice made on the item's press, closed on a lost
+// selection, and never left half-built without a background.
+class DropDownTest : public PopupListTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupListTest::SetUp();
+        UICamera::ForgetStatics();
+        UIText::ResetStatics();
+        m_Font = Add<UIFont>(MakeObject("font"));
+        ui_text_test_support::FillMonospace(m_Font->get_fontData());
+        m_Atlas = Add<UIAtlas>(MakeObject("atlas"));
+        for (const char* name : {"bg", "hl"})
+        {
+            UISpriteData* data = ro2ded::New<UISpriteData>();
+            data->name = Text(name);
+            data->width = data->height = 8;
+            m_Atlas->get_spriteRecords()->Add(data);
+        }
+        m_Panel = Add<UIPanel>(MakeObject("panel"));
+    }
+    void TearDown() override
+    {
+        UIPopupList::Close();
+        UICamera::ForgetStatics();
+        UIText::ResetStatics();
+        PopupListTest::TearDown();
+    }
+    UIPopupList* Opened(bool withBackground = true)
+    {
+        UIPopupList* p = Popup();
+        p->get_transform()->TransformSetParent(m_Panel->get_transform());
+        p->bitmapFont = m_Font;
+        p->isAnimated = false;
+        if (withBackground)
+        {
+            p->set_atlas(m_Atlas);
+            p->backgroundSprite = Text("bg");
+            p->highlightSprite = Text("hl");
+        }
+        for (const char* item : {"one", "two", "three"})
+            p->AddItem(Text(item));
+        p->Show();
+        return p;
+    }
+    UIFont* m_Font = nullptr;
+    UIAtlas* m_Atlas = nullptr;
+    UIPanel* m_Panel = nullptr;
+};
+
+TEST_F(DropDownTest, ShowBuildsOneLabelPerItemUnderThePanelWithTheFirstHighlighted)
+{
+    UIPopupList* p = Opened();
+    ASSERT_NE(nullptr, UIPopupList::mChild);
+    EXPECT_EQ(p, UIPopupList::current);
+    EXPECT_TRUE(UIPopupList::get_isOpen());
+    EXPECT_EQ(m_Panel->get_transform(), UIPopupList::mChild->get_transform()->TransformGetParent());
+    ASSERT_EQ(3, p->mLabelList->get_Count());
+    EXPECT_EQ("two", ro2ded::ToUtf8(p->mLabelList->get_Item(1)->get_text()));
+    EXPECT_EQ(p->mLabelList->get_Item(0), p->mHighlightedLabel);
+    EXPECT_EQ(p->get_gameObject(), UICamera::get_selectionTarget());
+    const float y0 = p->mLabelList->get_Item(0)->get_transform()->TransformGetLocalPosition().y;
+    const float y1 = p->mLabelList->get_Item(1)->get_transform()->TransformGetLocalPosition().y;
+    EXPECT_LT(y1, y0) << "items run downwards";
+    const DazazEngine::Vector3 at = UIPopupList::mChild->get_transform()->TransformGetLocalPosition();
+    EXPECT_EQ(std::nearbyint(at.x), at.x);
+    EXPECT_EQ(std::nearbyint(at.y), at.y) << "the drop-down sits on whole units";
+}
+
+TEST_F(DropDownTest, PressingTheSecondItemReportsItAndCloses)
+{
+    UIPopupList* p = Opened();
+    ASSERT_EQ(3, p->mLabelList->get_Count());
+    DazazEngine::GameObject* second = p->mLabelList->get_Item(1)->get_gameObject();
+    UIEventListener* listener = second->GetComponent<UIEventListener>();
+    ASSERT_NE(nullptr, listener);
+    EXPECT_EQ("two", ro2ded::ToUtf8(ro2ded::As<System::String>(listener->parameter)));
+    CallLog().clear();
+    listener->OnPress(true);
+    EXPECT_EQ("two", JoinedLog());
+    EXPECT_EQ(nullptr, UIPopupList::current);
+    EXPECT_EQ(nullptr, UIPopupList::mChild);
+    EXPECT_EQ(0, p->mLabelList->get_Count());
+    EXPECT_EQ(nullptr, p->get_value()) << "the next opening highlights the first item again";
+}
+
+TEST_F(DropDownTest, TheOpeningClickDoesNotChooseAndALaterClickChoosesTheHighlightedItem)
+{
+    UIPopupList* p = Opened();
+    p->OnClick();
+    EXPECT_EQ("", JoinedLog()) << "the click of the opening frame";
+    EXPECT_EQ(p, UIPopupList::current);
+    p->OnNavigate(273);
+    EXPECT_EQ(p->mLabelList->get_Item(0), p->mHighlightedLabel) << "up at the top does nothing";
+    p->OnNavigate(274);
+    p->OnNavigate(274);
+    p->OnNavigate(274);
+    EXPECT_EQ(p->mLabelList->get_Item(2), p->mHighlightedLabel) << "down stops at the last item";
+    p->mOpenFrame = -1;
+    p->OnClick();
+    EXPECT_EQ("three", JoinedLog());
+    EXPECT_EQ(nullptr, UIPopupList::current);
+}
+
+TEST_F(DropDownTest, ALostSelectionOrTheCancelKeyCloses)
+{
+    UIPopupList* p = Opened();
+    p->OnSelect(true);
+    EXPECT_EQ(p, UIPopupList::current);
+    p->OnSelect(false);
+    EXPECT_EQ(nullptr, UIPopupList::current);
+    EXPECT_EQ(nullptr, UIPopupList::mChild);
+    UIPopupList::ForgetStatics();
+    p->Show();
+    ASSERT_EQ(p, UIPopupList::current);
+    UIPopupList::Close();
+    EXPECT_EQ(nullptr, UIPopupList::current);
+    EXPECT_EQ("", JoinedLog());
+}
+
+TEST_F(DropDownTest, WithoutABackgroundSourceNoDropDownStaysAndTheListOpensLater)
+{
+    UIPopupList* p = Opened(false);
+    EXPECT_EQ(nullptr, UIPopupList::mChild);
+    EXPECT_EQ(nullptr, UIPopupList::current);
+    EXPECT_EQ(0, m_Panel->get_transform()->get_childCount() - 1) << "only the popup list stays under the panel";
+    p->set_atlas(m_Atlas);
+    p->backgroundSprite = Text("bg");
+    p->Show();
+    EXPECT_EQ(p, UIPopupList::current) << "a later opening is not blocked";
 }
 } // namespace ui_popup_list_tests
