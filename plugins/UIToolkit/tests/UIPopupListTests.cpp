@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "managed/engine/Texture.h"
+#include "managed/engine/Time.h"
+#include "plugins/UIToolkit/TweenColor.h"
+#include "plugins/UIToolkit/TweenPosition.h"
+#include "plugins/UIToolkit/TweenScale.h"
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIEventListener.h"
@@ -17,6 +21,7 @@
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UIText.h"
 #include "plugins/UIToolkit/UIWidget.h"
+#include "plugins/UIToolkit/tests/ToolkitClockTest.h"
 #include "plugins/UIToolkit/tests/UITextTestSupport.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 
@@ -46,7 +51,7 @@ struct PopupProbe : DazazEngine::MonoBehaviour
     }
 };
 
-class PopupListTest : public ToolkitWorldTest
+class PopupListTest : public ToolkitClockTest
 {
 protected:
     static void SetUpTestSuite()
@@ -57,7 +62,7 @@ protected:
     }
     void SetUp() override
     {
-        ToolkitWorldTest::SetUp();
+        ToolkitClockTest::SetUp();
         UIPopupList::ForgetStatics();
         PopupProbe::nest = false;
         CallLog().clear();
@@ -65,7 +70,7 @@ protected:
     void TearDown() override
     {
         UIPopupList::ForgetStatics();
-        ToolkitWorldTest::TearDown();
+        ToolkitClockTest::TearDown();
     }
     UIPopupList* Popup(int32_t listeners = 1)
     {
@@ -188,12 +193,12 @@ protected:
         UIText::ResetStatics();
         PopupListTest::TearDown();
     }
-    UIPopupList* Opened(bool withBackground = true)
+    UIPopupList* Opened(bool withBackground = true, bool animated = false)
     {
         UIPopupList* p = Popup();
         p->get_transform()->TransformSetParent(m_Panel->get_transform());
         p->bitmapFont = m_Font;
-        p->isAnimated = false;
+        p->isAnimated = animated;
         if (withBackground)
         {
             p->set_atlas(m_Atlas);
@@ -290,5 +295,31 @@ TEST_F(DropDownTest, WithoutABackgroundSourceNoDropDownStaysAndTheListOpensLater
     p->backgroundSprite = Text("bg");
     p->Show();
     EXPECT_EQ(p, UIPopupList::current) << "a later opening is not blocked";
+}
+
+TEST_F(DropDownTest, AtASlowTimeScaleTheBackgroundFadesInWithoutSlidingOrUnrolling)
+{
+    struct Case
+    {
+        float timeScale;
+        bool slides;
+    };
+    const Case cases[] = {{1.0f, true}, {0.05f, false}, {0.0f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.timeScale);
+        DazazEngine::Time::set_timeScale(c.timeScale);
+        ASSERT_EQ(c.timeScale, DazazEngine::Time::get_timeScale());
+        UIPopupList* p = Opened(true, true);
+        ASSERT_NE(nullptr, p->mBackground);
+        DazazEngine::GameObject* background = p->mBackground->get_gameObject();
+        EXPECT_NE(nullptr, background->GetComponent<TweenColor>()) << "the background always fades in";
+        EXPECT_EQ(c.slides, background->GetComponent<TweenScale>() != nullptr);
+        EXPECT_EQ(c.slides, p->mLabelList->get_Item(1)->get_gameObject()->GetComponent<TweenPosition>() != nullptr);
+        EXPECT_EQ(c.slides, p->mHighlight->get_gameObject()->GetComponent<TweenPosition>() != nullptr);
+        UIPopupList::Close();
+        UIPopupList::ForgetStatics();
+    }
+    DazazEngine::Time::set_timeScale(1.0f);
 }
 } // namespace ui_popup_list_tests
