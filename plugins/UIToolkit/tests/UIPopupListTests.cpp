@@ -20,7 +20,9 @@
 #include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UIText.h"
+#include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
+#include "plugins/UIToolkit/tests/RecordingAudio.h"
 #include "plugins/UIToolkit/tests/ToolkitClockTest.h"
 #include "plugins/UIToolkit/tests/UITextTestSupport.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
@@ -321,5 +323,43 @@ TEST_F(DropDownTest, AtASlowTimeScaleTheBackgroundFadesInWithoutSlidingOrUnrolli
         UIPopupList::ForgetStatics();
     }
     DazazEngine::Time::set_timeScale(1.0f);
+}
+
+TEST_F(DropDownTest, AChoicePlaysOnlyTheListsClickSoundsAtPitchOne)
+{
+    recording_audio::InstallRecordingAudio();
+    UITools::EnsureInitialized();
+    UITools::uiSoundsEnabled = true;
+    UITools::cachedListener = nullptr;
+    UITools::lastClip = nullptr;
+    UITools::lastSoundTime = 0.0f;
+    Add<recording_audio::FakeAudioListener>(MakeObject("ears"));
+    UIPopupList* p = Opened();
+    const struct
+    {
+        const char* clip;
+        UIPlaySoundTrigger trigger;
+    } sounds[] = {{"hover", UIPlaySoundTrigger::PointerEnter},
+                  {"click", UIPlaySoundTrigger::Click},
+                  {"press", UIPlaySoundTrigger::Press}};
+    for (const auto& sound : sounds)
+    {
+        UIPlaySound* s = Add<UIPlaySound>(p->get_gameObject());
+        s->audioClip = MakeObject(sound.clip);
+        s->trigger = sound.trigger;
+        s->pitch = 2.0f;
+        s->volume = 0.5f;
+    }
+    ASSERT_EQ(3, p->mLabelList->get_Count());
+    p->mLabelList->get_Item(1)->get_gameObject()->GetComponent<UIEventListener>()->OnPress(true);
+    const std::vector<recording_audio::AudioPlay> plays = recording_audio::Plays();
+    recording_audio::UninstallRecordingAudio();
+    UITools::cachedListener = nullptr;
+    UITools::lastClip = nullptr;
+    ASSERT_EQ(1u, plays.size());
+    EXPECT_EQ("click", plays[0].clip);
+    EXPECT_FLOAT_EQ(1.0f, plays[0].pitch);
+    EXPECT_FLOAT_EQ(0.5f, plays[0].volume);
+    EXPECT_EQ("two", JoinedLog());
 }
 } // namespace ui_popup_list_tests
