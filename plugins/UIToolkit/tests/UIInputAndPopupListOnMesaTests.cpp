@@ -1,6 +1,7 @@
-// A popup list on the Mesa context, tapped through the platform's touch feed:
-// its drop-down's background is drawn below it, and a tap on the second item
-// reports that item and takes the drop-down away.
+// Text and choice widgets on the Mesa context, tapped through the platform's
+// touch feed: an input field typed into through the on-screen keyboard draws
+// the typed glyphs and submits once; a popup list's drop-down is drawn below
+// it, and a tap on its second item reports that item and takes it away.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Shell/Keyboard.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
@@ -18,10 +20,12 @@
 #include "managed/engine/Physics.h"
 #include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/EventDelegate.h"
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIFont.h"
+#include "plugins/UIToolkit/UIInput.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIPopupList.h"
@@ -33,7 +37,7 @@
 #include "tests/support/ToolkitOnMesaScene.h"
 #include "tests/support/TouchFeed.h"
 
-namespace ui_popup_list_on_mesa_tests
+namespace ui_input_and_popup_list_on_mesa_tests
 {
 using DazazEngine::Color;
 using DazazEngine::GameObject;
@@ -48,6 +52,7 @@ struct ChoiceLog : DazazEngine::MonoBehaviour
         static std::vector<std::string> choices;
         return choices;
     }
+    void Submitted() { Choices().push_back("submit:" + ro2ded::ToUtf8(UIInput::current->get_value())); }
     void Changed()
     {
         System::String* v = UIPopupList::current != nullptr ? UIPopupList::current->get_value() : nullptr;
@@ -57,11 +62,12 @@ struct ChoiceLog : DazazEngine::MonoBehaviour
     {
         c.Name("UIPopupListOnMesaTests.dll", "UIToolkitTests", "ChoiceLog")
             .Parent<DazazEngine::MonoBehaviour>()
-            .Method("Changed", &ChoiceLog::Changed);
+            .Method("Changed", &ChoiceLog::Changed)
+            .Method("Submitted", &ChoiceLog::Submitted);
     }
 };
 
-class PopupListOnMesa : public uitoolkit_test_support::ToolkitOnMesaScene<kSide>
+class TextAndChoiceOnMesa : public uitoolkit_test_support::ToolkitOnMesaScene<kSide>
 {
 protected:
     static void SetUpTestSuite()
@@ -84,6 +90,8 @@ protected:
         iPhoneInput::ClearTouches();
         UICamera::ForgetStatics();
         UIPopupList::ForgetStatics();
+        UIInput::ForgetStatics();
+        KeyboardDelegate::Destroy();
         ChoiceLog::Choices().clear();
         Frame();
         Frame();
@@ -94,6 +102,8 @@ protected:
         iPhoneInput::ClearTouches();
         UICamera::ForgetStatics();
         UIPopupList::ForgetStatics();
+        UIInput::ForgetStatics();
+        KeyboardDelegate::Destroy();
         ToolkitOnMesaScene::TearDown();
         SetManagerPtrInContext(kPhysicsManager, nullptr);
         ::Object::Delete(m_Physics);
@@ -153,13 +163,35 @@ protected:
         EXPECT_NEAR(p[2], c.b * 255.0f, 3.0f) << what;
     }
 
+    // Solid 6 x 16 white blocks for 'A', 'b' and '1' in a 32 x 16 texture, advancing 8.
+    UIFont* BlockFont()
+    {
+        UIFont* font = MakeObject("blocks")->AddComponent<UIFont>();
+        font->set_material(MaterialWith(SolidTexture(32, Color{1.0f, 1.0f, 1.0f, 1.0f})));
+        BitmapFontData* data = font->get_fontData();
+        data->charSize = 16;
+        data->texWidth = 32;
+        data->texHeight = 32;
+        const char glyphs[] = {'A', 'b', '1'};
+        for (int k = 0; k < 3; ++k)
+        {
+            BitmapGlyph* g = data->GetGlyph(glyphs[k], true);
+            g->x = 8 * k;
+            g->y = 0;
+            g->width = 6;
+            g->height = 16;
+            g->advance = 8;
+        }
+        return font;
+    }
+
     ScriptedClock m_Clock{5.0};
     TimeManager* m_Time = nullptr;
     PhysicsManager* m_Physics = nullptr;
     UIPanel* m_Panel = nullptr;
 };
 
-TEST_F(PopupListOnMesa, ATapOpensTheDropDownBelowAndATapOnTheSecondItemChoosesItAndClosesIt)
+TEST_F(TextAndChoiceOnMesa, ATapOpensTheDropDownBelowAndATapOnTheSecondItemChoosesItAndClosesIt)
 {
     GameObject* panel = Scene();
     const Color grey{0.25f, 0.25f, 0.25f, 1.0f};
@@ -223,4 +255,53 @@ TEST_F(PopupListOnMesa, ATapOpensTheDropDownBelowAndATapOnTheSecondItemChoosesIt
     Frame();
     ExpectColour(Pixel(RenderCameras(), 0.0f, belowY), clear, "nothing below after");
 }
-} // namespace ui_popup_list_on_mesa_tests
+
+TEST_F(TextAndChoiceOnMesa, AnInputFieldTypedAb1AndReturnDrawsTheGlyphsAndSubmitsOnce)
+{
+    GameObject* panel = Scene();
+    GameObject* go = MakeObject("input", panel);
+    UILabel* label = go->AddComponent<UILabel>();
+    label->set_pivot(UIWidgetPivot::Left);
+    go->get_transform()->TransformSetLocalPosition(Vector3{-20.0f, 0.0f, 0.0f});
+    label->set_bitmapFont(BlockFont());
+    label->set_overflowMethod(UILabelOverflow::ClipContent);
+    label->SetDimensions(40, 16);
+    label->set_color(Color{1.0f, 1.0f, 1.0f, 1.0f});
+    label->set_text(System::String::New(""));
+    go->AddComponent<DazazEngine::BoxCollider>()->BoxColliderSetSize(Vector3{40.0f, 16.0f, 1.0f});
+    go->GetComponent<DazazEngine::BoxCollider>()->BoxColliderSetCenter(Vector3{20.0f, 0.0f, 0.0f});
+    UIInput* input = go->AddComponent<UIInput>();
+    input->label = label;
+    input->activeTextColor = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    EventDelegate::Add(input->onSubmit,
+                       ro2ded::New<EventDelegate>(go->AddComponent<ChoiceLog>(), System::String::New("Submitted")));
+    Frame();
+    Frame();
+    const std::vector<UInt8> before = RenderCameras();
+    const UInt8* seen = Pixel(before, -17.0f, 0.0f);
+    const Color clear{seen[0] / 255.0f, seen[1] / 255.0f, seen[2] / 255.0f, 1.0f};
+
+    Tap(Px(0.0f), Px(0.0f));
+    Frame();
+    Frame();
+    ASSERT_TRUE(input->get_isSelected());
+    ASSERT_NE(nullptr, KeyboardDelegate::Existing()) << "the selected field opens the keyboard";
+    ASSERT_TRUE(KeyboardDelegate::Existing()->userTyped("Ab1"));
+    Frame();
+    EXPECT_EQ("Ab1", ro2ded::ToUtf8(input->get_value()));
+    KeyboardDelegate::Existing()->textInputDone();
+    Frame();
+    Frame();
+    EXPECT_EQ(std::vector<std::string>{"submit:Ab1"}, ChoiceLog::Choices());
+    EXPECT_EQ("Ab1", ro2ded::ToUtf8(label->get_text()));
+
+    const std::vector<UInt8> shot = RenderCameras();
+    const Color white{1.0f, 1.0f, 1.0f, 1.0f};
+    for (int k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE(k);
+        ExpectColour(Pixel(shot, -20.0f + 8.0f * k + 3.0f, 0.0f), white, "inside a glyph");
+        ExpectColour(Pixel(shot, -20.0f + 8.0f * k + 7.0f, 0.0f), clear, "between glyphs");
+    }
+}
+} // namespace ui_input_and_popup_list_on_mesa_tests
