@@ -163,6 +163,48 @@ protected:
         EXPECT_NEAR(p[2], c.b * 255.0f, 3.0f) << what;
     }
 
+    // A 16 x 8 grey popup list at (0, 16) with three items on a plain blue drop-down, not animated.
+    static constexpr Color kBlue{0.0f, 0.0f, 1.0f, 1.0f};
+    UIPopupList* PopupOn(GameObject* panel)
+    {
+        const Color blue = kBlue;
+        const Color grey{0.25f, 0.25f, 0.25f, 1.0f};
+        GameObject* go = MakeObject("popup", panel);
+        go->get_transform()->TransformSetLocalPosition(Vector3{0.0f, 16.0f, 0.0f});
+        UITexture* face = go->AddComponent<UITexture>();
+        face->set_mainTexture(SolidTexture(2, Color{1.0f, 1.0f, 1.0f, 1.0f}));
+        face->SetDimensions(16, 8);
+        face->set_depth(1);
+        face->set_color(grey);
+        go->AddComponent<DazazEngine::BoxCollider>()->BoxColliderSetSize(Vector3{16.0f, 8.0f, 1.0f});
+
+        UIAtlas* atlas = MakeObject("atlas")->AddComponent<UIAtlas>();
+        atlas->set_atlasMaterial(DefaultMaterial());
+        UISpriteData* white = ro2ded::New<UISpriteData>();
+        white->name = System::String::New("white");
+        white->width = white->height = 2;
+        atlas->get_spriteRecords()->Add(white);
+        UIFont* font = MakeObject("font")->AddComponent<UIFont>();
+        ui_text_test_support::FillMonospace(font->get_fontData());
+
+        UIPopupList* list = go->AddComponent<UIPopupList>();
+        list->bitmapFont = font;
+        list->fontSize = 8;
+        list->set_atlas(atlas);
+        list->backgroundSprite = System::String::New("white");
+        list->highlightSprite = System::String::New("white");
+        list->backgroundColor = blue;
+        list->highlightColor = blue;
+        list->textColor = blue;
+        list->isAnimated = false;
+        list->position = UIPopupList::Below;
+        for (const char* item : {"one", "two", "three"})
+            list->AddItem(System::String::New(item));
+        EventDelegate::Add(list->onChange,
+                           ro2ded::New<EventDelegate>(go->AddComponent<ChoiceLog>(), System::String::New("Changed")));
+        return list;
+    }
+
     // Solid 6 x 16 white blocks for 'A', 'b' and '1' in a 32 x 16 texture, advancing 8.
     UIFont* BlockFont()
     {
@@ -194,41 +236,8 @@ protected:
 TEST_F(TextAndChoiceOnMesa, ATapOpensTheDropDownBelowAndATapOnTheSecondItemChoosesItAndClosesIt)
 {
     GameObject* panel = Scene();
-    const Color grey{0.25f, 0.25f, 0.25f, 1.0f};
-    const Color blue{0.0f, 0.0f, 1.0f, 1.0f};
-    GameObject* go = MakeObject("popup", panel);
-    go->get_transform()->TransformSetLocalPosition(Vector3{0.0f, 16.0f, 0.0f});
-    UITexture* face = go->AddComponent<UITexture>();
-    face->set_mainTexture(SolidTexture(2, Color{1.0f, 1.0f, 1.0f, 1.0f}));
-    face->SetDimensions(16, 8);
-    face->set_depth(1);
-    face->set_color(grey);
-    go->AddComponent<DazazEngine::BoxCollider>()->BoxColliderSetSize(Vector3{16.0f, 8.0f, 1.0f});
-
-    UIAtlas* atlas = MakeObject("atlas")->AddComponent<UIAtlas>();
-    atlas->set_atlasMaterial(DefaultMaterial());
-    UISpriteData* white = ro2ded::New<UISpriteData>();
-    white->name = System::String::New("white");
-    white->width = white->height = 2;
-    atlas->get_spriteRecords()->Add(white);
-    UIFont* font = MakeObject("font")->AddComponent<UIFont>();
-    ui_text_test_support::FillMonospace(font->get_fontData());
-
-    UIPopupList* list = go->AddComponent<UIPopupList>();
-    list->bitmapFont = font;
-    list->fontSize = 8;
-    list->set_atlas(atlas);
-    list->backgroundSprite = System::String::New("white");
-    list->highlightSprite = System::String::New("white");
-    list->backgroundColor = blue;
-    list->highlightColor = blue;
-    list->textColor = blue;
-    list->isAnimated = false;
-    list->position = UIPopupList::Below;
-    for (const char* item : {"one", "two", "three"})
-        list->AddItem(System::String::New(item));
-    EventDelegate::Add(list->onChange,
-                       ro2ded::New<EventDelegate>(go->AddComponent<ChoiceLog>(), System::String::New("Changed")));
+    UIPopupList* list = PopupOn(panel);
+    const Color blue = kBlue;
     Frame();
     Frame();
     const float belowY = 16.0f - 4.0f - 20.0f; // inside the drop-down, below the popup
@@ -303,5 +312,21 @@ TEST_F(TextAndChoiceOnMesa, AnInputFieldTypedAb1AndReturnDrawsTheGlyphsAndSubmit
         ExpectColour(Pixel(shot, -20.0f + 8.0f * k + 3.0f, 0.0f), white, "inside a glyph");
         ExpectColour(Pixel(shot, -20.0f + 8.0f * k + 7.0f, 0.0f), clear, "between glyphs");
     }
+}
+
+TEST_F(TextAndChoiceOnMesa, ATapBesideTheOpenDropDownMovesTheSelectionAndClosesItWithoutAChoice)
+{
+    UIPopupList* list = PopupOn(Scene());
+    Frame();
+    Frame();
+    Tap(Px(0.0f), Px(16.0f));
+    Frame();
+    ASSERT_EQ(list, UIPopupList::current);
+    Tap(Px(-28.0f), Px(-28.0f));
+    Frame();
+    Frame();
+    EXPECT_EQ(nullptr, UIPopupList::current) << "the selection left the popup list";
+    EXPECT_EQ(nullptr, UIPopupList::mChild);
+    EXPECT_TRUE(ChoiceLog::Choices().empty());
 }
 } // namespace ui_input_and_popup_list_on_mesa_tests
