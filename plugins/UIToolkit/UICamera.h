@@ -253,10 +253,8 @@ struct UICamera : DazazEngine::MonoBehaviour
     static int32_t KeyDirection4(int32_t up1, int32_t up2, int32_t down1, int32_t down2);
     static int32_t AxisDirection(System::String* axis);
     void PollKeysAndController();
-    static bool get_keyEventsBlocked()
-    {
-        return blockKeyEvents;
-    }
+    // Also while a popup list's drop-down is open: the keys are its own.
+    static bool get_keyEventsBlocked();
     static void set_keyEventsBlocked(bool value)
     {
         blockKeyEvents = value;
@@ -330,6 +328,8 @@ struct UICamera : DazazEngine::MonoBehaviour
         tooltipTime = 0.0f;
     }
     static bool get_textInputFocused();
+    // An active object that carries an input field takes the keyboard.
+    static bool TakesTextInput(GameObject* go);
 
     // Positions and deprecated forms.
     static DazazEngine::Vector2 get_lastEventPosition();

@@ -2,6 +2,8 @@
 #include "managed/engine/Screen.h"
 #include "managed/engine/Time.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIInput.h"
+#include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/UITools.h"
 
 using DazazEngine::GameObject;
@@ -196,6 +198,7 @@ void UICamera::set_selectionTarget(GameObject* value)
             onSelect->Invoke(old, false);
     }
     selectionTarget = value;
+    textInputFocused = TakesTextInput(value);
     if (activePointer != nullptr)
         activePointer->clickPolicy = PointerState::NoClick;
     if (ui_camera_events::Alive(value))
@@ -250,6 +253,16 @@ bool UICamera::SetTooltipTarget(GameObject* value)
         ui_camera_events::Send(value, "OnTooltip", ui_camera_events::Boxed(true));
     }
     return true;
+}
+
+bool UICamera::get_keyEventsBlocked()
+{
+    return blockKeyEvents || UIPopupList::get_isOpen();
+}
+
+bool UICamera::TakesTextInput(GameObject* go)
+{
+    return ui_camera_events::ActiveObject(go) && DazazEngine::Object::ObjectToBool(go->GetComponent<UIInput>());
 }
 
 bool UICamera::get_textInputFocused()

@@ -1,4 +1,6 @@
 #include "plugins/UIToolkit/UILabel.h"
+#include "plugins/UIToolkit/Localization.h"
+#include "plugins/UIToolkit/UIPopupList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -731,6 +733,14 @@ void UILabel::ShowProgressValue()
         set_text(System::Single{{bar->get_value()}}.ToString(System::String::New(uitoolkit::kProgressValueFormat)));
 }
 
+void UILabel::ShowPopupSelection()
+{
+    UIPopupList* list = UIPopupList::current;
+    if (!DazazEngine::Object::ObjectToBool(list))
+        return;
+    set_text(list->isLocalized ? Localization::Get(list->get_value()) : list->get_value());
+}
+
 void UILabel::ShowProgressPercent()
 {
     UIProgressBar* bar = UIProgressBar::current;
@@ -839,6 +849,7 @@ void UILabel::DefineClass(ro2ded::ClassBuilder<UILabel>& c)
         .Method("set_text", &UILabel::set_text)
         .Method("ShowProgressValue", &UILabel::ShowProgressValue)
         .Method("ShowProgressPercent", &UILabel::ShowProgressPercent)
+        .Method("ShowPopupSelection", &UILabel::ShowPopupSelection)
         .Method("get_baseFontSize", &UILabel::get_baseFontSize)
         .Method("get_fontSize", &UILabel::get_fontSize)
         .Method("set_fontSize", &UILabel::set_fontSize)

@@ -163,6 +163,7 @@ struct UILabel : UIWidget
     // Show the value or percentage of the bar whose change callbacks run.
     void ShowProgressValue();
     void ShowProgressPercent();
+    void ShowPopupSelection();
     int32_t get_baseFontSize();
     int32_t get_fontSize() { return mFontSize; }
     void set_fontSize(int32_t value);

@@ -8,6 +8,7 @@
 #include "plugins/UIToolkit/EventDelegate.h"
 #include "plugins/UIToolkit/FontSymbol.h"
 #include "plugins/UIToolkit/GrowableList.h"
+#include "plugins/UIToolkit/LanguageSelection.h"
 #include "plugins/UIToolkit/ListItemRecord.h"
 #include "plugins/UIToolkit/Localization.h"
 #include "plugins/UIToolkit/SpringPanel.h"
@@ -47,7 +48,11 @@
 #include "plugins/UIToolkit/UIGeometry.h"
 #include "plugins/UIToolkit/UIGrid.h"
 #include "plugins/UIToolkit/UIImageButton.h"
+#include "plugins/UIToolkit/UIInput.h"
+#include "plugins/UIToolkit/UIKeyBinding.h"
+#include "plugins/UIToolkit/UIKeyNavigation.h"
 #include "plugins/UIToolkit/UILabel.h"
+#include "plugins/UIToolkit/UILocalize.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
 #include "plugins/UIToolkit/UIPageGrid.h"
@@ -57,12 +62,14 @@
 #include "plugins/UIToolkit/UIPlayAnimation.h"
 #include "plugins/UIToolkit/UIPlaySound.h"
 #include "plugins/UIToolkit/UIPlayTween.h"
+#include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/UIProgressBar.h"
 #include "plugins/UIToolkit/UIRecycleGrid.h"
 #include "plugins/UIToolkit/UIRecyclingWrapContent.h"
 #include "plugins/UIToolkit/UIRefillingList.h"
 #include "plugins/UIToolkit/UIRenderQueueFollower.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UISavedOption.h"
 #include "plugins/UIToolkit/UISchemeVisibility.h"
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UISlider.h"
@@ -221,7 +228,10 @@ void DefineToolkitClasses()
                           UIScrollView::Notification, UICenterScrollViewOnChild,
                           UICenterScrollViewOnChild::OnCenterCallback, UICenterScrollViewOnClick>();
     ro2ded::DefineClasses<UIDragScrollView, UIDraggableCamera, UIDragCamera, UIDelayedShow>();
-    ro2ded::DefineClasses<UIDragObject>();
+    ro2ded::DefineClasses<UIDragObject, UIInput, UIInput::OnValidate, UIKeyNavigation, UIButtonKeys,
+                          GrowableList<UIKeyNavigation*>, UIKeyBinding, UIKeyBindingModifier, UIKeyBindingAction,
+                          GrowableList<UIKeyBinding*>, UIPopupList, UIPopupList::SelectionCallback, PopupListRoutine,
+                          UISavedOption, UILocalize, LanguageSelection>();
     ro2ded::DefineClasses<UIDragAndDropContainer, UIDragAndDropRoot, UIDragAndDropItem, UIDragAndDropCallbackItem,
                           UIDragAndDropCallbackItem::StartCallback, UIDragAndDropCallbackItem::MoveCallback,
                           UIDragAndDropCallbackItem::ReleaseCallback>();
@@ -272,6 +282,11 @@ void ForgetRuntimeState(void*)
     SpringPanel::activeNotifier = nullptr;
     UIToggle::list = nullptr;
     UIToggle::current = nullptr;
+    UIInput::ForgetStatics();
+    UIKeyNavigation::ForgetStatics();
+    UIKeyBinding::ForgetStatics();
+    UIPopupList::ForgetStatics();
+    LanguageSelection::ForgetStatics();
     UIEventTrigger::current = nullptr;
     SpringPosition::activeNotifier = nullptr;
     UIActiveAnimation::ForgetStatics();
