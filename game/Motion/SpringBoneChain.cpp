@@ -236,6 +236,7 @@ int32_t SpringBoneChain::UpdateParticlesFrame(float deltaTime)
             }
         }
     }
+    CacheWorldPoses();
     if (steps > 0)
         for (int32_t i = 0; i < steps; ++i)
         {
@@ -247,6 +248,32 @@ int32_t SpringBoneChain::UpdateParticlesFrame(float deltaTime)
         SkipStep();
     ApplyToTransforms();
     return steps;
+}
+
+void SpringBoneChain::CacheWorldPoses()
+{
+    // Particles come parent first, so each bone builds on its parent's pose.
+    for (int32_t i = 0; i < particles->get_Count(); ++i)
+    {
+        SpringBoneParticle* p = particles->get_Item(i);
+        Transform* t = p->transform;
+        if (t == nullptr)
+            continue;
+        if (p->parentIndex < 0)
+        {
+            p->localToWorld = t->TransformGetLocalToWorldMatrix();
+            p->worldRotation = t->TransformGetRotation();
+        }
+        else
+        {
+            SpringBoneParticle* p0 = particles->get_Item(p->parentIndex);
+            const Quaternion local = t->TransformGetLocalRotation();
+            p->localToWorld = p0->localToWorld * Matrix4x4::Matrix4x4FromTRS(t->TransformGetLocalPosition(), local,
+                                                                             t->TransformGetLocalScale());
+            p->worldRotation = p0->worldRotation * local;
+        }
+        p->worldPosition = {p->localToWorld.At(0, 3), p->localToWorld.At(1, 3), p->localToWorld.At(2, 3)};
+    }
 }
 
 void SpringBoneChain::Integrate()
@@ -269,7 +296,7 @@ void SpringBoneChain::Integrate()
         else
         {
             p->prevPosition = p->position;
-            p->position = p->transform->TransformGetPosition();
+            p->position = p->worldPosition;
         }
     }
 }
@@ -277,9 +304,8 @@ void SpringBoneChain::Integrate()
 float SpringBoneChain::RestLength(SpringBoneParticle* p, SpringBoneParticle* parent)
 {
     if (p->transform != nullptr)
-        return Vector3::Vector3Distance(parent->transform->TransformGetPosition(),
-                                        p->transform->TransformGetPosition());
-    return parent->transform->TransformGetLocalToWorldMatrix().Matrix4x4MultiplyDirection(p->endOffset).Vector3Length();
+        return Vector3::Vector3Distance(parent->worldPosition, p->worldPosition);
+    return parent->localToWorld.Matrix4x4MultiplyDirection(p->endOffset).Vector3Length();
 }
 
 void SpringBoneChain::Constrain()
@@ -293,7 +319,7 @@ void SpringBoneChain::Constrain()
         const float s = 1.0f + (p->stiffness - 1.0f) * w;
         if (s > 0.0f || p->elasticity > 0.0f)
         {
-            Matrix4x4 m0 = p0->transform->TransformGetLocalToWorldMatrix();
+            Matrix4x4 m0 = p0->localToWorld;
             m0.At(0, 3) = p0->position.x;
             m0.At(1, 3) = p0->position.y;
             m0.At(2, 3) = p0->position.z;
@@ -321,10 +347,9 @@ void SpringBoneChain::Constrain()
         }
         if (freezeAxis >= 1 && freezeAxis <= 3)
         {
-            Transform* t0 = p0->transform;
-            const Vector3 axis = freezeAxis == 1   ? t0->TransformGetRight()
-                                 : freezeAxis == 2 ? t0->TransformGetUp()
-                                                   : t0->TransformGetForward();
+            const Vector3 axis = p0->worldRotation * (freezeAxis == 1   ? Vector3{1.0f, 0.0f, 0.0f}
+                                                      : freezeAxis == 2 ? Vector3{0.0f, 1.0f, 0.0f}
+                                                                        : Vector3{0.0f, 0.0f, 1.0f});
             const Vector3 normal = axis.Vector3Normalized();
             p->position = p->position - normal * Vector3::Vector3Dot(p->position - p0->position, normal);
         }
@@ -344,7 +369,7 @@ void SpringBoneChain::SkipStep()
         if (p->parentIndex < 0)
         {
             p->prevPosition = p->position;
-            p->position = p->transform->TransformGetPosition();
+            p->position = p->worldPosition;
             continue;
         }
         p->prevPosition = p->prevPosition + objectMove;
@@ -354,7 +379,7 @@ void SpringBoneChain::SkipStep()
         const float s = 1.0f + (p->stiffness - 1.0f) * w;
         if (s > 0.0f)
         {
-            Matrix4x4 m0 = p0->transform->TransformGetLocalToWorldMatrix();
+            Matrix4x4 m0 = p0->localToWorld;
             m0.At(0, 3) = p0->position.x;
             m0.At(1, 3) = p0->position.y;
             m0.At(2, 3) = p0->position.z;
@@ -374,6 +399,10 @@ void SpringBoneChain::SkipStep()
 
 void SpringBoneChain::ApplyToTransforms()
 {
+    // worldRotation follows the bones as they turn: a bone's rotation is read
+    // only after all its ancestors have been turned, so it is built from them.
+    if (particles->get_Count() > 0 && particles->get_Item(0)->transform != nullptr)
+        particles->get_Item(0)->worldRotation = particles->get_Item(0)->transform->TransformGetRotation();
     for (int32_t i = 1; i < particles->get_Count(); ++i)
     {
         SpringBoneParticle* p = particles->get_Item(i);
@@ -381,12 +410,16 @@ void SpringBoneChain::ApplyToTransforms()
         if (p0->transform->get_childCount() <= 1)
         {
             const Vector3 v = p->transform != nullptr ? p->transform->TransformGetLocalPosition() : p->endOffset;
-            const Quaternion r = Quaternion::QuaternionFromToRotation(p0->transform->TransformTransformDirection(v),
-                                                                      p->position - p0->position);
-            p0->transform->TransformSetRotation(r * p0->transform->TransformGetRotation());
+            const Quaternion r =
+                Quaternion::QuaternionFromToRotation(p0->worldRotation * v, p->position - p0->position);
+            p0->worldRotation = r * p0->worldRotation;
+            p0->transform->TransformSetRotation(p0->worldRotation);
         }
         if (p->transform != nullptr)
+        {
             p->transform->TransformSetPosition(p->position);
+            p->worldRotation = p0->worldRotation * p->transform->TransformGetLocalRotation();
+        }
     }
 }
 
