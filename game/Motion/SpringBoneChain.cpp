@@ -399,26 +399,43 @@ void SpringBoneChain::SkipStep()
 
 void SpringBoneChain::ApplyToTransforms()
 {
-    // worldRotation follows the bones as they turn: a bone's rotation is read
-    // only after all its ancestors have been turned, so it is built from them.
-    if (particles->get_Count() > 0 && particles->get_Item(0)->transform != nullptr)
-        particles->get_Item(0)->worldRotation = particles->get_Item(0)->transform->TransformGetRotation();
+    // The poses worked out for the steps still hold here. Bones are set in
+    // local terms from their parents' poses, kept up to date as they turn:
+    // a bone is only read after all its ancestors have been set.
     for (int32_t i = 1; i < particles->get_Count(); ++i)
     {
         SpringBoneParticle* p = particles->get_Item(i);
         SpringBoneParticle* p0 = particles->get_Item(p->parentIndex);
-        if (p0->transform->get_childCount() <= 1)
+        Transform* t0 = p0->transform;
+        if (t0->get_childCount() <= 1)
         {
             const Vector3 v = p->transform != nullptr ? p->transform->TransformGetLocalPosition() : p->endOffset;
             const Quaternion r =
                 Quaternion::QuaternionFromToRotation(p0->worldRotation * v, p->position - p0->position);
             p0->worldRotation = r * p0->worldRotation;
-            p0->transform->TransformSetRotation(p0->worldRotation);
+            if (p0->parentIndex < 0)
+            {
+                // The root's parent lies outside the chain.
+                t0->TransformSetRotation(p0->worldRotation);
+                p0->localToWorld = t0->TransformGetLocalToWorldMatrix();
+            }
+            else
+            {
+                SpringBoneParticle* pp = particles->get_Item(p0->parentIndex);
+                const Quaternion local = Quaternion::QuaternionInverse(pp->worldRotation) * p0->worldRotation;
+                t0->TransformSetLocalRotation(local);
+                p0->localToWorld = pp->localToWorld * Matrix4x4::Matrix4x4FromTRS(t0->TransformGetLocalPosition(),
+                                                                                  t0->TransformGetLocalRotation(),
+                                                                                  t0->TransformGetLocalScale());
+            }
         }
-        if (p->transform != nullptr)
+        if (Transform* t = p->transform; t != nullptr)
         {
-            p->transform->TransformSetPosition(p->position);
-            p->worldRotation = p0->worldRotation * p->transform->TransformGetLocalRotation();
+            t->TransformSetLocalPosition(p0->localToWorld.Matrix4x4GetInverse().Matrix4x4MultiplyPoint3x4(p->position));
+            const Quaternion local = t->TransformGetLocalRotation();
+            p->worldRotation = p0->worldRotation * local;
+            p->localToWorld = p0->localToWorld * Matrix4x4::Matrix4x4FromTRS(t->TransformGetLocalPosition(), local,
+                                                                             t->TransformGetLocalScale());
         }
     }
 }
