@@ -252,6 +252,10 @@ int32_t SpringBoneChain::UpdateParticlesFrame(float deltaTime)
 
 void SpringBoneChain::CacheWorldPoses()
 {
+    if (colliders != nullptr)
+        for (int32_t c = 0; c < colliders->get_Count(); ++c)
+            if (SpringBoneCollider* collider = colliders->get_Item(c); Object::ObjectToBool(collider))
+                collider->worldShape = collider->GetWorldShape();
     // Particles come parent first, so each bone builds on its parent's pose.
     for (int32_t i = 0; i < particles->get_Count(); ++i)
     {
@@ -342,7 +346,7 @@ void SpringBoneChain::Constrain()
             {
                 SpringBoneCollider* collider = colliders->get_Item(c);
                 if (Object::ObjectToBool(collider) && collider->get_enabled())
-                    collider->Collide(p->position, particleRadius);
+                    collider->Collide(collider->worldShape, p->position, particleRadius);
             }
         }
         if (freezeAxis >= 1 && freezeAxis <= 3)
