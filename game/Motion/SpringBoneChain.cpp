@@ -23,6 +23,20 @@ float Clamp01(float v)
     return std::clamp(v, 0.0f, 1.0f);
 }
 
+// The point p in the space that the affine matrix m maps to the world; the
+// 3x3 part inverted through its cofactors, cheaper than a full 4x4 inverse.
+Vector3 InverseTransformPoint(const Matrix4x4& m, Vector3 p)
+{
+    const Vector3 a{m.Get(0, 0), m.Get(1, 0), m.Get(2, 0)}, b{m.Get(0, 1), m.Get(1, 1), m.Get(2, 1)},
+        c{m.Get(0, 2), m.Get(1, 2), m.Get(2, 2)};
+    const Vector3 bc = Vector3::Vector3Cross(b, c), ca = Vector3::Vector3Cross(c, a), ab = Vector3::Vector3Cross(a, b);
+    const float det = Vector3::Vector3Dot(a, bc);
+    if (det == 0.0f)
+        return m.Matrix4x4GetInverse().Matrix4x4MultiplyPoint3x4(p);
+    const Vector3 d = p - Vector3{m.Get(0, 3), m.Get(1, 3), m.Get(2, 3)};
+    return Vector3{Vector3::Vector3Dot(bc, d), Vector3::Vector3Dot(ca, d), Vector3::Vector3Dot(ab, d)} / det;
+}
+
 void ApplyCurve(float& value, DazazEngine::AnimationCurve* curve, float at)
 {
     if (curve != nullptr && curve->get_length() > 0)
@@ -435,7 +449,7 @@ void SpringBoneChain::ApplyToTransforms()
         }
         if (Transform* t = p->transform; t != nullptr)
         {
-            t->TransformSetLocalPosition(p0->localToWorld.Matrix4x4GetInverse().Matrix4x4MultiplyPoint3x4(p->position));
+            t->TransformSetLocalPosition(InverseTransformPoint(p0->localToWorld, p->position));
             const Quaternion local = t->TransformGetLocalRotation();
             p->worldRotation = p0->worldRotation * local;
             p->localToWorld = p0->localToWorld * Matrix4x4::Matrix4x4FromTRS(t->TransformGetLocalPosition(), local,
