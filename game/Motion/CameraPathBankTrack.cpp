@@ -66,10 +66,17 @@ void CameraPathBankTrack::AutoBank()
         const float t = key->GetPosition();
         const Vector3 p0 = d->GetPathPosition(t - 0.1f), p1 = d->GetPathPosition(t), p2 = d->GetPathPosition(t + 0.1f);
         const Vector3 bend = ((p2 - p1) - (p1 - p0)).Vector3Normalized();
+        // A straight stretch has no bend and so no side to lean to; the angle
+        // of the zero vector would read as a quarter turn.
+        if (bend == Vector3::Vector3Zero())
+        {
+            key->angle = 0.0f;
+            continue;
+        }
         const Quaternion r = Quaternion::QuaternionLookRotation(-d->GetPathDirection(t));
         const Vector3 o = r * bend;
         const float angle = Vector2::Vector2Angle({0.0f, 1.0f}, {o.x, o.y});
-        // A share that is not a number (no bend) counts as 1.
+        // A share that is not a number (a bend wholly along the view x axis) counts as 1.
         const float share = std::fabs(o.x) + std::fabs(o.y) / std::fabs(o.z);
         const float a = share < 1.0f ? share : 1.0f;
         key->angle = -(a * angle * bankFactor);

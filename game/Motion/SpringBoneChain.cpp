@@ -23,6 +23,20 @@ float Clamp01(float v)
     return std::clamp(v, 0.0f, 1.0f);
 }
 
+// The point p in the space that the affine matrix m maps to the world; the
+// 3x3 part inverted through its cofactors, cheaper than a full 4x4 inverse.
+Vector3 InverseTransformPoint(const Matrix4x4& m, Vector3 p)
+{
+    const Vector3 a{m.Get(0, 0), m.Get(1, 0), m.Get(2, 0)}, b{m.Get(0, 1), m.Get(1, 1), m.Get(2, 1)},
+        c{m.Get(0, 2), m.Get(1, 2), m.Get(2, 2)};
+    const Vector3 bc = Vector3::Vector3Cross(b, c), ca = Vector3::Vector3Cross(c, a), ab = Vector3::Vector3Cross(a, b);
+    const float det = Vector3::Vector3Dot(a, bc);
+    if (det == 0.0f)
+        return m.Matrix4x4GetInverse().Matrix4x4MultiplyPoint3x4(p);
+    const Vector3 d = p - Vector3{m.Get(0, 3), m.Get(1, 3), m.Get(2, 3)};
+    return Vector3{Vector3::Vector3Dot(bc, d), Vector3::Vector3Dot(ca, d), Vector3::Vector3Dot(ab, d)} / det;
+}
+
 void ApplyCurve(float& value, DazazEngine::AnimationCurve* curve, float at)
 {
     if (curve != nullptr && curve->get_length() > 0)
@@ -236,6 +250,7 @@ int32_t SpringBoneChain::UpdateParticlesFrame(float deltaTime)
             }
         }
     }
+    CacheWorldPoses();
     if (steps > 0)
         for (int32_t i = 0; i < steps; ++i)
         {
@@ -247,6 +262,36 @@ int32_t SpringBoneChain::UpdateParticlesFrame(float deltaTime)
         SkipStep();
     ApplyToTransforms();
     return steps;
+}
+
+void SpringBoneChain::CacheWorldPoses()
+{
+    if (colliders != nullptr)
+        for (int32_t c = 0; c < colliders->get_Count(); ++c)
+            if (SpringBoneCollider* collider = colliders->get_Item(c); Object::ObjectToBool(collider))
+                collider->worldShape = collider->GetWorldShape();
+    // Particles come parent first, so each bone builds on its parent's pose.
+    for (int32_t i = 0; i < particles->get_Count(); ++i)
+    {
+        SpringBoneParticle* p = particles->get_Item(i);
+        Transform* t = p->transform;
+        if (t == nullptr)
+            continue;
+        if (p->parentIndex < 0)
+        {
+            p->localToWorld = t->TransformGetLocalToWorldMatrix();
+            p->worldRotation = t->TransformGetRotation();
+        }
+        else
+        {
+            SpringBoneParticle* p0 = particles->get_Item(p->parentIndex);
+            const Quaternion local = t->TransformGetLocalRotation();
+            p->localToWorld = p0->localToWorld * Matrix4x4::Matrix4x4FromTRS(t->TransformGetLocalPosition(), local,
+                                                                             t->TransformGetLocalScale());
+            p->worldRotation = p0->worldRotation * local;
+        }
+        p->worldPosition = {p->localToWorld.At(0, 3), p->localToWorld.At(1, 3), p->localToWorld.At(2, 3)};
+    }
 }
 
 void SpringBoneChain::Integrate()
@@ -269,7 +314,7 @@ void SpringBoneChain::Integrate()
         else
         {
             p->prevPosition = p->position;
-            p->position = p->transform->TransformGetPosition();
+            p->position = p->worldPosition;
         }
     }
 }
@@ -277,9 +322,8 @@ void SpringBoneChain::Integrate()
 float SpringBoneChain::RestLength(SpringBoneParticle* p, SpringBoneParticle* parent)
 {
     if (p->transform != nullptr)
-        return Vector3::Vector3Distance(parent->transform->TransformGetPosition(),
-                                        p->transform->TransformGetPosition());
-    return parent->transform->TransformGetLocalToWorldMatrix().Matrix4x4MultiplyDirection(p->endOffset).Vector3Length();
+        return Vector3::Vector3Distance(parent->worldPosition, p->worldPosition);
+    return parent->localToWorld.Matrix4x4MultiplyDirection(p->endOffset).Vector3Length();
 }
 
 void SpringBoneChain::Constrain()
@@ -293,7 +337,7 @@ void SpringBoneChain::Constrain()
         const float s = 1.0f + (p->stiffness - 1.0f) * w;
         if (s > 0.0f || p->elasticity > 0.0f)
         {
-            Matrix4x4 m0 = p0->transform->TransformGetLocalToWorldMatrix();
+            Matrix4x4 m0 = p0->localToWorld;
             m0.At(0, 3) = p0->position.x;
             m0.At(1, 3) = p0->position.y;
             m0.At(2, 3) = p0->position.z;
@@ -316,15 +360,14 @@ void SpringBoneChain::Constrain()
             {
                 SpringBoneCollider* collider = colliders->get_Item(c);
                 if (Object::ObjectToBool(collider) && collider->get_enabled())
-                    collider->Collide(p->position, particleRadius);
+                    collider->Collide(collider->worldShape, p->position, particleRadius);
             }
         }
         if (freezeAxis >= 1 && freezeAxis <= 3)
         {
-            Transform* t0 = p0->transform;
-            const Vector3 axis = freezeAxis == 1   ? t0->TransformGetRight()
-                                 : freezeAxis == 2 ? t0->TransformGetUp()
-                                                   : t0->TransformGetForward();
+            const Vector3 axis = p0->worldRotation * (freezeAxis == 1   ? Vector3{1.0f, 0.0f, 0.0f}
+                                                      : freezeAxis == 2 ? Vector3{0.0f, 1.0f, 0.0f}
+                                                                        : Vector3{0.0f, 0.0f, 1.0f});
             const Vector3 normal = axis.Vector3Normalized();
             p->position = p->position - normal * Vector3::Vector3Dot(p->position - p0->position, normal);
         }
@@ -344,7 +387,7 @@ void SpringBoneChain::SkipStep()
         if (p->parentIndex < 0)
         {
             p->prevPosition = p->position;
-            p->position = p->transform->TransformGetPosition();
+            p->position = p->worldPosition;
             continue;
         }
         p->prevPosition = p->prevPosition + objectMove;
@@ -354,7 +397,7 @@ void SpringBoneChain::SkipStep()
         const float s = 1.0f + (p->stiffness - 1.0f) * w;
         if (s > 0.0f)
         {
-            Matrix4x4 m0 = p0->transform->TransformGetLocalToWorldMatrix();
+            Matrix4x4 m0 = p0->localToWorld;
             m0.At(0, 3) = p0->position.x;
             m0.At(1, 3) = p0->position.y;
             m0.At(2, 3) = p0->position.z;
@@ -374,19 +417,44 @@ void SpringBoneChain::SkipStep()
 
 void SpringBoneChain::ApplyToTransforms()
 {
+    // The poses worked out for the steps still hold here. Bones are set in
+    // local terms from their parents' poses, kept up to date as they turn:
+    // a bone is only read after all its ancestors have been set.
     for (int32_t i = 1; i < particles->get_Count(); ++i)
     {
         SpringBoneParticle* p = particles->get_Item(i);
         SpringBoneParticle* p0 = particles->get_Item(p->parentIndex);
-        if (p0->transform->get_childCount() <= 1)
+        Transform* t0 = p0->transform;
+        if (t0->get_childCount() <= 1)
         {
             const Vector3 v = p->transform != nullptr ? p->transform->TransformGetLocalPosition() : p->endOffset;
-            const Quaternion r = Quaternion::QuaternionFromToRotation(p0->transform->TransformTransformDirection(v),
-                                                                      p->position - p0->position);
-            p0->transform->TransformSetRotation(r * p0->transform->TransformGetRotation());
+            const Quaternion r =
+                Quaternion::QuaternionFromToRotation(p0->worldRotation * v, p->position - p0->position);
+            p0->worldRotation = r * p0->worldRotation;
+            if (p0->parentIndex < 0)
+            {
+                // The root's parent lies outside the chain.
+                t0->TransformSetRotation(p0->worldRotation);
+                p0->localToWorld = t0->TransformGetLocalToWorldMatrix();
+            }
+            else
+            {
+                SpringBoneParticle* pp = particles->get_Item(p0->parentIndex);
+                const Quaternion local = Quaternion::QuaternionInverse(pp->worldRotation) * p0->worldRotation;
+                t0->TransformSetLocalRotation(local);
+                p0->localToWorld = pp->localToWorld * Matrix4x4::Matrix4x4FromTRS(t0->TransformGetLocalPosition(),
+                                                                                  t0->TransformGetLocalRotation(),
+                                                                                  t0->TransformGetLocalScale());
+            }
         }
-        if (p->transform != nullptr)
-            p->transform->TransformSetPosition(p->position);
+        if (Transform* t = p->transform; t != nullptr)
+        {
+            t->TransformSetLocalPosition(InverseTransformPoint(p0->localToWorld, p->position));
+            const Quaternion local = t->TransformGetLocalRotation();
+            p->worldRotation = p0->worldRotation * local;
+            p->localToWorld = p0->localToWorld * Matrix4x4::Matrix4x4FromTRS(t->TransformGetLocalPosition(), local,
+                                                                             t->TransformGetLocalScale());
+        }
     }
 }
 

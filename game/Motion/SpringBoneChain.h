@@ -31,6 +31,11 @@ struct SpringBoneParticle : System::Object
     Vector3 endOffset{};
     Vector3 initLocalPosition{};
     DazazEngine::Quaternion initLocalRotation = DazazEngine::Quaternion::identity();
+    // The bone's world pose, worked out top-down once a frame: the steps
+    // leave the hierarchy alone, so each walk up it would read the same.
+    Vector3 worldPosition{};
+    DazazEngine::Quaternion worldRotation = DazazEngine::Quaternion::identity();
+    DazazEngine::Matrix4x4 localToWorld{};
 
     static void DefineClass(ro2ded::ClassBuilder<SpringBoneParticle>& c);
 };
@@ -104,6 +109,7 @@ struct SpringBoneChain : DazazEngine::MonoBehaviour
 
 private:
     void AppendParticles(DazazEngine::Transform* bone, int32_t parentIndex, float length);
+    void CacheWorldPoses();
     void Integrate();
     void Constrain();
     void SkipStep();

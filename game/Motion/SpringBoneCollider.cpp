@@ -74,19 +74,16 @@ void SpringBoneCollider::KeepInCapsule(Vector3& p, float pr, Vector3 c0, Vector3
     Capsule(p, r - pr, c0, c1, [](float q, float reach) { return q > reach * reach; });
 }
 
-void SpringBoneCollider::Collide(Vector3& position, float particleRadius)
+SpringBoneCollider::WorldShape SpringBoneCollider::GetWorldShape()
 {
     DazazEngine::Transform* t = get_transform();
-    const float r = radius * std::fabs(t->TransformGetLossyScale().x);
+    WorldShape shape;
+    shape.radius = radius * std::fabs(t->TransformGetLossyScale().x);
     const float h = height * 0.5f - radius;
     if (h <= 0.0f)
     {
-        const Vector3 c = t->TransformTransformPoint(center);
-        if (bound == kOutside)
-            PushOutSphere(position, particleRadius, c, r);
-        else
-            KeepInSphere(position, particleRadius, c, r);
-        return;
+        shape.c0 = shape.c1 = t->TransformTransformPoint(center);
+        return shape;
     }
     Vector3 c0 = center, c1 = center;
     const int32_t axis = std::clamp(direction, 0, 2);
@@ -94,12 +91,25 @@ void SpringBoneCollider::Collide(Vector3& position, float particleRadius)
     float* a1 = axis == 0 ? &c1.x : axis == 1 ? &c1.y : &c1.z;
     *a0 -= h;
     *a1 += h;
-    c0 = t->TransformTransformPoint(c0);
-    c1 = t->TransformTransformPoint(c1);
-    if (bound == kOutside)
-        PushOutCapsule(position, particleRadius, c0, c1, r);
+    shape.c0 = t->TransformTransformPoint(c0);
+    shape.c1 = t->TransformTransformPoint(c1);
+    shape.capsule = true;
+    return shape;
+}
+
+void SpringBoneCollider::Collide(const WorldShape& shape, Vector3& position, float particleRadius) const
+{
+    if (!shape.capsule)
+    {
+        if (bound == kOutside)
+            PushOutSphere(position, particleRadius, shape.c0, shape.radius);
+        else
+            KeepInSphere(position, particleRadius, shape.c0, shape.radius);
+    }
+    else if (bound == kOutside)
+        PushOutCapsule(position, particleRadius, shape.c0, shape.c1, shape.radius);
     else
-        KeepInCapsule(position, particleRadius, c0, c1, r);
+        KeepInCapsule(position, particleRadius, shape.c0, shape.c1, shape.radius);
 }
 
 void SpringBoneCollider::OnValidate()

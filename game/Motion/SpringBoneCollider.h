@@ -24,7 +24,21 @@ struct SpringBoneCollider : DazazEngine::MonoBehaviour
     int32_t direction = 0;
     int32_t bound = kOutside;
 
-    void Collide(Vector3& position, float particleRadius);
+    // The shape placed in the world: a capsule's end centres (the same point
+    // for a sphere) and the scaled radius.
+    struct WorldShape
+    {
+        Vector3 c0{};
+        Vector3 c1{};
+        float radius = 0.0f;
+        bool capsule = false;
+    };
+    // Kept by the chains for a frame's steps, during which nothing moves.
+    WorldShape worldShape{};
+
+    void Collide(Vector3& position, float particleRadius) { Collide(GetWorldShape(), position, particleRadius); }
+    void Collide(const WorldShape& shape, Vector3& position, float particleRadius) const;
+    WorldShape GetWorldShape();
     void OnValidate();
     static Vector3 Reflect(Vector3 d, Vector3 n) { return d - n * 2.0f * Vector3::Vector3Dot(d, n); }
 

@@ -234,4 +234,23 @@ TEST_F(CameraPathTrackKindTest, AutomaticBankingFollowsTheBendOfACurvedPath)
     bank->interpolation = 1; // between the last case's keys
     EXPECT_NEAR(-37.5f, bank->GetAngle(0.25f), 0.05f);
 }
+
+TEST_F(CameraPathTrackKindTest, AutoBankLeavesAStraightPathLevel)
+{
+    // The test path is a straight line, so no key may lean, whatever the factor.
+    struct Case
+    {
+        float position;
+        float bankFactor;
+    };
+    for (const Case c : {Case{0.0f, 1.0f}, Case{0.3f, 1.0f}, Case{0.5f, 2.5f}, Case{1.0f, -1.0f}})
+    {
+        auto* bank = NewTrack<CameraPathBankTrack>();
+        bank->bankFactor = c.bankFactor;
+        CameraPathBankKey* key = KeyAt<CameraPathBankKey>(bank, c.position);
+        key->angle = 45.0f;
+        bank->AutoBank();
+        EXPECT_FLOAT_EQ(0.0f, key->angle) << c.position << " " << c.bankFactor;
+    }
+}
 } // namespace camera_path_track_kind_tests

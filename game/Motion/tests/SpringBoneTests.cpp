@@ -2,6 +2,8 @@
 // bones, staying out of colliders; the colliders' sphere and capsule tests.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/Motion/SpringBoneChain.h"
 #include "game/Motion/SpringBoneCollider.h"
 #include "game/Motion/tests/MotionWorldTest.h"
@@ -163,5 +165,97 @@ TEST_F(SpringBoneTest, SpheresAndCapsulesPushOutOrKeepIn)
     collider->OnValidate();
     EXPECT_EQ(0.0f, collider->radius);
     EXPECT_EQ(0.0f, collider->height);
+}
+
+// Ten-bone chains bent, pulled and pushed by a collider over frames of full
+// and skipped steps, with a virtual end bone, free or held to the parents'
+// Y planes with one bone twisted out of line; the bones' world poses after
+// the last frame, as worked out bone by bone from the live transforms.
+TEST_F(SpringBoneTest, TenBoneChainsKeepTheirWorkedOutPoses)
+{
+    struct Pose
+    {
+        Vector3 position;
+        DazazEngine::Quaternion rotation;
+    };
+    struct Case
+    {
+        int32_t freezeAxis;
+        float twist;
+        Pose expected[10];
+    };
+    const Case cases[] = {
+        {0,
+         0.0f,
+         {
+             {{0.550000f, 0.000000f, 0.220000f}, {0.010616f, -0.038779f, -0.007467f, 0.999164f}},
+             {{1.299775f, 0.138141f, 0.281270f}, {0.005072f, -0.031485f, 0.079139f, 0.996353f}},
+             {{2.015191f, 0.404291f, 0.329696f}, {-0.003735f, -0.014864f, 0.163422f, 0.986437f}},
+             {{2.676454f, 0.788166f, 0.348940f}, {-0.000158f, -0.025498f, 0.265863f, 0.963674f}},
+             {{3.242594f, 1.301275f, 0.383656f}, {0.021676f, -0.063800f, 0.302305f, 0.950827f}},
+             {{3.762760f, 1.852803f, 0.484875f}, {0.052365f, -0.107491f, 0.272993f, 0.954557f}},
+             {{4.303776f, 2.362060f, 0.666421f}, {0.069011f, -0.134103f, 0.268881f, 0.951293f}},
+             {{4.838842f, 2.858737f, 0.894488f}, {0.057599f, -0.141052f, 0.352481f, 0.923333f}},
+             {{5.272561f, 3.446468f, 1.121338f}, {0.028267f, -0.140403f, 0.496495f, 0.856143f}},
+             {{5.494518f, 4.153930f, 1.309045f}, {0.060341f, -0.218375f, 0.639607f, 0.734557f}},
+         }},
+        {2,
+         20.0f,
+         {
+             {{0.550000f, 0.000000f, 0.220000f}, {0.010635f, -0.038849f, -0.028698f, 0.998776f}},
+             {{1.304976f, 0.106105f, 0.281265f}, {0.021554f, -0.095581f, 0.040561f, 0.994362f}},
+             {{2.026087f, 0.312880f, 0.430406f}, {-0.003752f, -0.038504f, 0.109893f, 0.993190f}},
+             {{2.723048f, 0.623187f, 0.484764f}, {-0.008145f, -0.033826f, 0.178906f, 0.983251f}},
+             {{3.370630f, 1.027842f, 0.528248f}, {-0.001239f, -0.052380f, 0.246343f, 0.967766f}},
+             {{3.953987f, 1.517337f, 0.599597f}, {-0.035618f, 0.099612f, 0.245241f, 0.963673f}},
+             {{4.526925f, 1.998089f, 0.439536f}, {-0.002684f, 0.056060f, 0.311364f, 0.948632f}},
+             {{5.038133f, 2.561832f, 0.362985f}, {0.014377f, 0.035986f, 0.373763f, 0.926715f}},
+             {{5.472886f, 3.190193f, 0.329054f}, {-0.009384f, 0.069321f, 0.438345f, 0.896081f}},
+             {{5.809426f, 3.870736f, 0.236301f}, {-0.061887f, 0.164941f, 0.562674f, 0.807690f}},
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SpringBoneChain* chain = AddTo<SpringBoneChain>("body");
+        std::vector<Transform*> bones;
+        Transform* parent = chain->get_transform();
+        for (int b = 0; b < 10; ++b)
+        {
+            bones.push_back(Bone("bone", parent, {b == 0 ? 0.0f : 0.5f, b == 0 ? 0.0f : 0.1f, 0.0f}));
+            bones.back()->TransformSetLocalRotation(DazazEngine::Quaternion::QuaternionAngleAxis(8.0f, {0, 0, 1}));
+            parent = bones.back();
+        }
+        if (c.twist != 0.0f)
+            bones[5]->TransformSetLocalRotation(DazazEngine::Quaternion::QuaternionAngleAxis(c.twist, {0, 1, 0}));
+        chain->get_transform()->TransformSetLocalScale({1.5f, 1.5f, 1.5f});
+        chain->root = bones[0];
+        chain->endLength = 0.5f;
+        chain->force = {0.0f, -0.02f, 0.01f};
+        chain->radius = 0.1f;
+        chain->elasticity = 0.2f;
+        chain->stiffness = 0.3f;
+        chain->freezeAxis = c.freezeAxis;
+        chain->colliders = ro2ded::New<SpringBoneChain::Colliders>();
+        chain->colliders->Add(MakeCollider({2.0f, -0.5f, 0.0f}, 0.8f));
+        chain->SetupParticles();
+        ASSERT_EQ(11, chain->particles->get_Count());
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            chain->InitTransforms();
+            chain->get_transform()->TransformSetPosition({0.05f * float(frame), 0.0f, 0.02f * float(frame)});
+            chain->UpdateParticlesFrame(frame % 4 == 3 ? 0.005f : 1.0f / 30.0f);
+        }
+        for (size_t b = 0; b < bones.size(); ++b)
+        {
+            SCOPED_TRACE(testing::Message() << "freeze axis " << c.freezeAxis << ", bone " << b);
+            ExpectNear(c.expected[b].position, bones[b]->TransformGetPosition());
+            const DazazEngine::Quaternion q = bones[b]->TransformGetRotation();
+            EXPECT_NEAR(c.expected[b].rotation.x, q.x, 1e-4f);
+            EXPECT_NEAR(c.expected[b].rotation.y, q.y, 1e-4f);
+            EXPECT_NEAR(c.expected[b].rotation.z, q.z, 1e-4f);
+            EXPECT_NEAR(c.expected[b].rotation.w, q.w, 1e-4f);
+        }
+        chain->particles->Clear(); // the bones go before the chain at tear-down
+    }
 }
 } // namespace spring_bone_tests
