@@ -2,10 +2,16 @@
 
 #include <type_traits>
 
+#include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/ObjectMessages.h"
 
 IMPLEMENT_REGISTER_CLASS(Animator, 95, kClassFlagNone);
 
@@ -21,6 +27,15 @@ Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
+void Animator::InitializeClass()
+{
+    RegisterMessageHandler<&Animator::ClearBindings>(kDidModifyAnimatorController);
+    RegisterMessageHandler<&Animator::ClearBindings>(kDidModifyMotion);
+    RegisterMessageHandler<&Animator::ClearBindings>(kDidDeleteMotion);
+    RegisterMessageHandler<&Animator::ClearBindings>(kDidModifyAvatar);
+    RegisterMessageHandler<&Animator::OnDidAddComponent>(kOnDidAddComponent);
+}
+
 void Animator::Reset()
 {
     Super::Reset();
@@ -32,6 +47,8 @@ void Animator::Reset()
 
 void Animator::CleanupBeforeDestroy()
 {
+    UnregisterRendererCallbacks();
+    ClearBindings();
     // Outputs keep a pointer to their target; each lets go of this one.
     while (!m_BoundOutputs.empty())
     {
@@ -41,6 +58,96 @@ void Animator::CleanupBeforeDestroy()
             m_BoundOutputs.pop_back();
     }
     Super::CleanupBeforeDestroy();
+}
+
+void Animator::Deactivate(DeactivateOperation operation)
+{
+    Super::Deactivate(operation);
+    ClearBindings();
+    UnregisterRendererCallbacks();
+}
+
+void Animator::OnDidAddComponent(Dazaz::Component* component)
+{
+    if (component != nullptr && component->Is<Renderer>())
+        SetupCulling();
+}
+
+void Animator::SetCullingMode(SInt32 mode)
+{
+    if (mode == m_CullingMode)
+        return;
+    m_CullingMode = mode;
+    SetupCulling();
+}
+
+void Animator::UnregisterRendererCallbacks()
+{
+    for (Renderer* renderer : m_CullingRenderers)
+        renderer->RemoveEvent(&Animator::RendererVisibilityCallback, this);
+    m_CullingRenderers.clear();
+}
+
+bool Animator::AnyRendererVisible() const
+{
+    for (Renderer* renderer : m_CullingRenderers)
+        if (renderer->IsVisibleInScene())
+            return true;
+    return false;
+}
+
+void Animator::SetupCulling()
+{
+    UnregisterRendererCallbacks();
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActive())
+        return;
+    if (m_CullingMode == 0)
+    {
+        SetVisible(true);
+        return;
+    }
+    // Depth first: the node, then each child in order.
+    dynamic_array<Transform*> pending(kMemTempAlloc);
+    if (Transform* root = go->QueryComponent<Transform>())
+        pending.push_back(root);
+    while (!pending.empty())
+    {
+        Transform* node = pending.back();
+        pending.pop_back();
+        GameObject* owner = node->GetGameObjectPtr();
+        if (Renderer* renderer = owner != nullptr ? owner->QueryComponent<Renderer>() : nullptr)
+        {
+            m_CullingRenderers.push_back(renderer);
+            renderer->AddEvent(&Animator::RendererVisibilityCallback, this);
+        }
+        for (int i = node->GetChildrenCount() - 1; i >= 0; --i)
+            pending.push_back(&node->GetChild(i));
+    }
+    SetVisible(AnyRendererVisible());
+}
+
+void Animator::RendererVisibilityCallback(void* userData, Object* sender, int event)
+{
+    Animator& self = *static_cast<Animator*>(userData);
+    if (event == kRendererEventBecameVisible)
+    {
+        self.SetVisible(true);
+        return;
+    }
+    if (event == kObjectEventWillDelete)
+    {
+        dynamic_array<Renderer*>& list = self.m_CullingRenderers;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] == sender)
+            {
+                list[i] = list.back();
+                list.pop_back();
+                break;
+            }
+    }
+    if (event == kRendererEventBecameInvisible || event == kObjectEventWillDelete)
+        self.SetVisible(self.AnyRendererVisible());
 }
 
 void Animator::AddBoundOutput(AnimationPlayableOutput* output)

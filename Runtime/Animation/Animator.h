@@ -9,7 +9,12 @@ class Avatar;
 class AnimationPlayableOutput;
 class Playable;
 class PlayableOutput;
+class Renderer;
 class RuntimeAnimatorController;
+namespace Dazaz
+{
+class Component;
+}
 
 // The component that plays a controller on an avatar. This holds its stored
 // fields; data of version 2 or earlier with "m_AnimatePhysics" set reads as
@@ -22,8 +27,11 @@ class Animator : public Behaviour
 public:
     Animator(MemoryLabel label, ObjectCreationMode mode);
 
+    static void InitializeClass();
+
     void Reset() override;
     void CleanupBeforeDestroy() override;
+    void Deactivate(DeactivateOperation operation) override;
 
     // The graph outputs whose results this animator applies.
     void AddBoundOutput(AnimationPlayableOutput* output);
@@ -33,6 +41,17 @@ public:
     // evaluation.
     void OnOutputTopologyChanged(Playable* source, int sourcePort);
     bool NeedsRebind() const { return m_NeedsRebind; }
+    bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
+    // Drops the built bindings; they are rebuilt before the next evaluation.
+    void ClearBindings() { m_NeedsRebind = true; }
+
+    // Culling: with mode 1 or 2 the animator is visible while any renderer
+    // in its hierarchy is.
+    void SetCullingMode(SInt32 mode);
+    SInt32 GetCullingMode() const { return m_CullingMode; }
+    void SetupCulling();
+    bool IsVisible() const { return m_Visible; }
+    const dynamic_array<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers; }
 
     // The director's stage callbacks of animation outputs: the update step
     // and the evaluate-and-write step of every animator behind the outputs,
@@ -56,9 +75,16 @@ public:
 
 private:
     void Rebind() { m_NeedsRebind = true; }
+    void OnDidAddComponent(Dazaz::Component* component);
+    static void RendererVisibilityCallback(void* userData, Object* sender, int event);
+    void UnregisterRendererCallbacks();
+    bool AnyRendererVisible() const;
+    void SetVisible(bool visible) { m_Visible = visible; }
 
     dynamic_array<AnimationPlayableOutput*> m_BoundOutputs;
     bool m_NeedsRebind = true;
+    bool m_Visible = false;
+    dynamic_array<Renderer*> m_CullingRenderers;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
 };
