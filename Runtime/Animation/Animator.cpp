@@ -1,17 +1,23 @@
 #include "Runtime/Animation/Animator.h"
 
+#include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/core/hash/CRC32.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
+#include "Runtime/core/strings/FormatString.h"
 
 IMPLEMENT_REGISTER_CLASS(Animator, 95, kClassFlagNone);
 
@@ -174,6 +180,176 @@ void Animator::OnOutputTopologyChanged(Playable* source, int sourcePort)
 {
     (void)source, (void)sourcePort;
     Rebind();
+}
+
+const dynamic_array<AnimatorControllerPlayable*>& Animator::GetControllerPlayables()
+{
+    if (!m_ControllerPlayablesStale)
+        return m_ControllerPlayables;
+    m_ControllerPlayablesStale = false;
+    m_ControllerPlayables.clear();
+    dynamic_array<Playable*> pending(kMemTempAlloc);
+    for (AnimationPlayableOutput* output : m_BoundOutputs)
+    {
+        if (Playable* source = output->GetSourcePlayable())
+            pending.push_back(source);
+        while (!pending.empty())
+        {
+            Playable* node = pending.back();
+            pending.pop_back();
+            if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(node))
+            {
+                bool known = false;
+                for (AnimatorControllerPlayable* seen : m_ControllerPlayables)
+                    known = known || seen == controller;
+                if (!known)
+                    m_ControllerPlayables.push_back(controller);
+            }
+            for (int i = node->GetInputCount() - 1; i >= 0; --i)
+                if (Playable* input = node->GetInputSource(i))
+                    pending.push_back(input);
+        }
+    }
+    return m_ControllerPlayables;
+}
+
+int Animator::StringToHash(const char* name)
+{
+    if (name == nullptr || name[0] == 0)
+        return 0;
+    return int(CRC32End(CRC32Update(CRC32Begin(), name, strlen(name))));
+}
+
+template <typename Request> int Animator::SetOnAll(Request request)
+{
+    if (m_BoundOutputs.empty())
+        return kParameterNoBoundOutput;
+    int result = kParameterNoControllerPlayable;
+    for (AnimatorControllerPlayable* playable : GetControllerPlayables())
+        result |= request(*playable);
+    return result;
+}
+
+template <typename Request> int Animator::AskFirst(Request request)
+{
+    if (m_BoundOutputs.empty() || GetControllerPlayables().empty())
+        return kParameterNoBoundOutput;
+    return request(*GetControllerPlayables()[0]);
+}
+
+int Animator::SetFloat(int id, float value)
+{
+    return SetOnAll([&](AnimatorControllerPlayable& p) { return p.SetFloat(id, value); });
+}
+
+int Animator::SetFloatDamp(int id, float value, float dampTime, float deltaTime)
+{
+    if (m_BoundOutputs.empty())
+        return kParameterNoBoundOutput;
+    float next = value;
+    if (dampTime > 0.0f)
+    {
+        // The last playable's answer is the current value.
+        float current = 0.0f;
+        for (AnimatorControllerPlayable* playable : GetControllerPlayables())
+            playable->GetFloat(id, current);
+        const float dt = std::fabs(deltaTime);
+        next = current + dt * (value - current) / (dt + dampTime);
+    }
+    return SetFloat(id, next);
+}
+
+int Animator::SetInteger(int id, int value)
+{
+    return SetOnAll([&](AnimatorControllerPlayable& p) { return p.SetInteger(id, value); });
+}
+
+int Animator::SetBool(int id, bool value)
+{
+    return SetOnAll([&](AnimatorControllerPlayable& p) { return p.SetBool(id, value); });
+}
+
+int Animator::SetTrigger(int id)
+{
+    return SetOnAll([&](AnimatorControllerPlayable& p) { return p.SetTrigger(id); });
+}
+
+int Animator::ResetTrigger(int id)
+{
+    return SetOnAll([&](AnimatorControllerPlayable& p) { return p.ResetTrigger(id); });
+}
+
+int Animator::GetFloat(int id, float& value)
+{
+    value = 0.0f;
+    return AskFirst([&](AnimatorControllerPlayable& p) { return p.GetFloat(id, value); });
+}
+
+int Animator::GetInteger(int id, int& value)
+{
+    value = 0;
+    return AskFirst([&](AnimatorControllerPlayable& p) { return p.GetInteger(id, value); });
+}
+
+int Animator::GetBool(int id, bool& value)
+{
+    value = false;
+    return AskFirst([&](AnimatorControllerPlayable& p) { return p.GetBool(id, value); });
+}
+
+int Animator::IsParameterControlledByCurve(int id)
+{
+    return AskFirst([&](AnimatorControllerPlayable& p) { return p.IsParameterControlledByCurve(id); });
+}
+
+int Animator::GetLayerCount()
+{
+    int count = 0;
+    AskFirst([&](AnimatorControllerPlayable& p) { return count = p.GetLayerCount(); });
+    return count;
+}
+
+int Animator::GetLayerIndex(const char* name)
+{
+    int index = -1;
+    AskFirst([&](AnimatorControllerPlayable& p) { return index = p.GetLayerIndex(name); });
+    return index;
+}
+
+float Animator::GetLayerWeight(int layer)
+{
+    float weight = -1.0f;
+    AskFirst(
+        [&](AnimatorControllerPlayable& p)
+        {
+            weight = p.GetLayerWeight(layer);
+            return 0;
+        });
+    return weight;
+}
+
+void Animator::SetLayerWeight(int layer, float weight)
+{
+    SetOnAll([&](AnimatorControllerPlayable& p) { return int(p.SetLayerWeight(layer, weight)); });
+}
+
+void Animator::ReportParameterError(int result, const char* name) const
+{
+    // Only a single named cause has a text; mixtures such as 5 have none.
+    const char* format = nullptr;
+    if (result == kParameterMismatchType)
+        format = "Parameter type '%s' does not match.";
+    else if (result == kParameterDoesNotExist)
+        format = "Parameter '%s' does not exist.";
+    else if (result == kParameterIsControlledByCurve)
+        format = "Parameter '%s' is controlled by a curve.";
+    if (format != nullptr)
+        WarningString(FormatString(format, name).c_str(), GetInstanceID());
+}
+
+void Animator::ReportParameterErrorForHash(int result, int id) const
+{
+    ReportParameterError(result, FormatString("Hash %d", id).c_str());
 }
 
 namespace

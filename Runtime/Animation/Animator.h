@@ -5,6 +5,7 @@
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
+class AnimatorControllerPlayable;
 class Avatar;
 class AnimationPlayableOutput;
 class Playable;
@@ -61,6 +62,36 @@ public:
     virtual void UpdateStep(double deltaTime) { (void)deltaTime; }
     virtual void WriteStep() {}
 
+    // Parameters and layers, answered by the controller playables of the
+    // bound outputs: setters ask all of them and OR their results, getters
+    // the first. Results are AnimatorParameterResult bits, or
+    // kParameterNoBoundOutput.
+    enum
+    {
+        kParameterNoControllerPlayable = 0,
+        kParameterNoBoundOutput = 64
+    };
+    // The CRC-32 of the name; 0 for null and for "".
+    static int StringToHash(const char* name);
+    int SetFloat(int id, float value);
+    int SetFloatDamp(int id, float value, float dampTime, float deltaTime);
+    int SetInteger(int id, int value);
+    int SetBool(int id, bool value);
+    int SetTrigger(int id);
+    int ResetTrigger(int id);
+    int GetFloat(int id, float& value);
+    int GetInteger(int id, int& value);
+    int GetBool(int id, bool& value);
+    int IsParameterControlledByCurve(int id);
+    int GetLayerCount();
+    int GetLayerIndex(const char* name);
+    float GetLayerWeight(int layer);
+    void SetLayerWeight(int layer, float weight);
+    // Logs the text of a failed parameter request that names its cause.
+    void ReportParameterError(int result, const char* name) const;
+    void ReportParameterErrorForHash(int result, int id) const;
+    const dynamic_array<AnimatorControllerPlayable*>& GetControllerPlayables();
+
     PPtr<Avatar> GetAvatarReference() const { return m_Avatar; }
     void SetAvatarReference(PPtr<Avatar> avatar) { m_Avatar = avatar; }
     PPtr<RuntimeAnimatorController> GetControllerReference() const { return m_Controller; }
@@ -74,7 +105,13 @@ public:
     bool m_AllowConstantClipSamplingOptimization;
 
 private:
-    void Rebind() { m_NeedsRebind = true; }
+    void Rebind()
+    {
+        m_NeedsRebind = true;
+        m_ControllerPlayablesStale = true;
+    }
+    template <typename Request> int SetOnAll(Request request);
+    template <typename Request> int AskFirst(Request request);
     void OnDidAddComponent(Dazaz::Component* component);
     static void RendererVisibilityCallback(void* userData, Object* sender, int event);
     void UnregisterRendererCallbacks();
@@ -84,6 +121,8 @@ private:
     dynamic_array<AnimationPlayableOutput*> m_BoundOutputs;
     bool m_NeedsRebind = true;
     bool m_Visible = false;
+    bool m_ControllerPlayablesStale = true;
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
     dynamic_array<Renderer*> m_CullingRenderers;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
