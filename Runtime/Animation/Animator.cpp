@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 
 #include "Runtime/Animation/AnimationMessages.h"
@@ -12,12 +13,17 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "managed/engine/Animator.h"
+#include "managed/engine/PlayableHandle.h"
+#include "platform/ro2ded/ClassOf.h"
 
 IMPLEMENT_REGISTER_CLASS(Animator, 95, kClassFlagNone);
 
@@ -40,6 +46,57 @@ void Animator::InitializeClass()
     RegisterMessageHandler<&Animator::ClearBindings>(kDidDeleteMotion);
     RegisterMessageHandler<&Animator::ClearBindings>(kDidModifyAvatar);
     RegisterMessageHandler<&Animator::OnDidAddComponent>(kOnDidAddComponent);
+
+    const char* stateCallbacks[] = {"OnStateEnter", "OnStateExit", "OnStateUpdate", "OnStateMove", "OnStateIK"};
+    int slot = kFirstStateMachineSlot;
+    for (const char* name : stateCallbacks)
+        RegisterScriptMethod(slot++, name, &Animator::FindStateMethod);
+    RegisterScriptMethod(slot++, "OnStateMachineEnter", &Animator::FindStateMachineMethod);
+    RegisterScriptMethod(slot++, "OnStateMachineExit", &Animator::FindStateMachineMethod);
+}
+
+namespace
+{
+// The method when its parameters are the short or the long form (the long
+// one ends in the controller playable); else a script error and nothing.
+ScriptingMethodPtr CheckBehaviourMethod(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context,
+                                        std::initializer_list<ScriptingClassPtr> shortForm, const char* expected)
+{
+    const int count = GetScriptingMethodParamCount(method);
+    const int shortCount = int(shortForm.size());
+    bool matches = count == shortCount || count == shortCount + 1;
+    int index = 0;
+    for (ScriptingClassPtr type : shortForm)
+        matches = matches && ClassFromScriptingType(GetScriptingMethodParamType(method, index++)) == type;
+    if (matches && count == shortCount + 1)
+        matches = ClassFromScriptingType(GetScriptingMethodParamType(method, shortCount)) ==
+                  ro2ded::ClassOf<DazazEngine::Experimental::Director::AnimatorControllerPlayable>();
+    if (matches)
+        return method;
+    const char* className = klass != nullptr ? GetScriptingClassName(klass) : "";
+    LogMessage(FormatString("Script error (%s): %s has the wrong parameters. Expected (%s) or (%s, "
+                            "AnimatorControllerPlayable).",
+                            className, GetScriptingMethodName(method), expected, expected)
+                   .c_str(),
+               0, "", 0, kLogModeError | kLogModeScriptCompileError,
+               context != nullptr ? context->GetInstanceID() : kInstanceIDNone);
+    return ScriptingMethodPtr();
+}
+} // namespace
+
+ScriptingMethodPtr Animator::FindStateMethod(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context)
+{
+    return CheckBehaviourMethod(method, klass, context,
+                                {ro2ded::ClassOf<DazazEngine::Animator>(),
+                                 ro2ded::ClassOf<DazazEngine::AnimatorStateInfo>(), ro2ded::ClassOf<int32_t>()},
+                                "Animator, AnimatorStateInfo, int");
+}
+
+ScriptingMethodPtr Animator::FindStateMachineMethod(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context)
+{
+    return CheckBehaviourMethod(method, klass, context,
+                                {ro2ded::ClassOf<DazazEngine::Animator>(), ro2ded::ClassOf<int32_t>()},
+                                "Animator, int");
 }
 
 void Animator::Reset()

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/scripting/ScriptingTypes.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 class AnimatorControllerPlayable;
@@ -29,6 +30,13 @@ public:
     Animator(MemoryLabel label, ObjectCreationMode mode);
 
     static void InitializeClass();
+    // Checks of the behaviour callbacks a script class declares: state
+    // callbacks take (Animator, AnimatorStateInfo, int) and optionally the
+    // controller playable, state machine callbacks (Animator, int) and
+    // optionally the playable. Anything else is reported and left unused.
+    static ScriptingMethodPtr FindStateMethod(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context);
+    static ScriptingMethodPtr FindStateMachineMethod(ScriptingMethodPtr method, ScriptingClassPtr klass,
+                                                     Object* context);
 
     void Reset() override;
     void CleanupBeforeDestroy() override;
