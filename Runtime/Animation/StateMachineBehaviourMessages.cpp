@@ -2,8 +2,8 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/StateMachineBehaviourVectorDescription.h"
-#include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -35,6 +35,15 @@ const char* MethodName(int messageId)
     default:
         return nullptr;
     }
+}
+
+// The message's place among the seven callback slots.
+int SlotOffset(int messageId)
+{
+    int offset = 0;
+    while ((messageId >> offset) != 1)
+        ++offset;
+    return offset;
 }
 
 ScriptingObjectPtr OwnerObject(const StateMachineBehaviourContext& context)
@@ -78,7 +87,13 @@ bool SendStateMachineBehaviourMessage(const StateMachineBehaviourContext& contex
                           context.owner != nullptr ? context.owner->GetInstanceID() : 0);
             continue;
         }
-        const ScriptMethod method = LazyScriptCache::FindMethod(GetScriptingObjectClass(instance), name);
+        // The class's checked method: one with other parameters was
+        // reported when the class was cached and is never called.
+        const MonoScriptCache* cache = behaviour->GetScriptCache();
+        const int slot = kFirstStateMachineSlot + SlotOffset(messageId);
+        if (cache == nullptr || size_t(slot) >= cache->methods.size())
+            continue;
+        const ScriptMethod method = cache->methods[slot];
         if (method.IsNull())
             continue;
         ManagedInvocation invocation(instance, method.method);

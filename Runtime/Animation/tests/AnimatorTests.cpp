@@ -6,10 +6,15 @@
 #include <cstring>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/SceneWorld.h"
 
 namespace AnimatorTests
 {
@@ -203,3 +208,98 @@ TEST_F(AnimatorTest, ResetKeepsTheReferencesAndTheEvaluationFlags)
     EXPECT_EQ(14, animator->GetControllerReference().GetInstanceID());
 }
 } // namespace AnimatorTests
+
+namespace AnimatorCullingTests
+{
+// An animator on a root with a child, renderers added as each case needs.
+class AnimatorCullingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry&) {});
+        root = objects.Make("Root");
+        child = objects.Make("Child");
+        child->GetTransform()->SetParent(root->GetTransform(), false);
+        animator = static_cast<Animator*>(AddComponentUnchecked(*root, TypeOf<Animator>()));
+        ASSERT_NE(nullptr, animator);
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        StopObjectWorld();
+    }
+    Renderer* AddRenderer(GameObject& go)
+    {
+        core::string error;
+        Renderer* renderer = static_cast<Renderer*>(AddComponent(go, TypeOf<MeshRenderer>(), nullptr, &error));
+        EXPECT_NE(nullptr, renderer) << error.c_str();
+        return renderer;
+    }
+
+    GameObjectFactory objects;
+    GameObject* root = nullptr;
+    GameObject* child = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorCullingTest, WithoutRenderersOnlyModeZeroIsVisible)
+{
+    for (SInt32 mode : {1, 2, 0})
+    {
+        animator->SetCullingMode(mode);
+        EXPECT_EQ(mode == 0, animator->IsVisible()) << "mode " << mode;
+        EXPECT_TRUE(animator->GetCullingRenderers().empty());
+    }
+}
+
+TEST_F(AnimatorCullingTest, RenderersOfTheHierarchyAreWatchedAndTheirEventsSetVisibility)
+{
+    Renderer* own = AddRenderer(*root);
+    Renderer* below = AddRenderer(*child);
+    animator->SetCullingMode(1);
+    ASSERT_EQ(2u, animator->GetCullingRenderers().size());
+    EXPECT_EQ(own, animator->GetCullingRenderers()[0]);
+    EXPECT_EQ(below, animator->GetCullingRenderers()[1]);
+    EXPECT_FALSE(animator->IsVisible());
+
+    below->RendererBecameVisible();
+    EXPECT_TRUE(animator->IsVisible());
+    // Out of any scene, no watched renderer counts as visible.
+    below->RendererBecameInvisible();
+    EXPECT_FALSE(animator->IsVisible());
+
+    // A destroyed renderer is dropped; the other one stays watched.
+    Object::Delete(below);
+    ASSERT_EQ(1u, animator->GetCullingRenderers().size());
+    EXPECT_EQ(own, animator->GetCullingRenderers()[0]);
+
+    // Mode 0 watches nothing.
+    animator->SetCullingMode(0);
+    EXPECT_TRUE(animator->GetCullingRenderers().empty());
+    own->RendererBecameVisible();
+    EXPECT_TRUE(animator->IsVisible());
+}
+
+TEST_F(AnimatorCullingTest, ARendererAddedToTheOwnObjectIsWatchedAtOnceOneOnAChildLater)
+{
+    animator->SetCullingMode(2);
+    AddRenderer(*child);
+    EXPECT_TRUE(animator->GetCullingRenderers().empty());
+    Renderer* own = AddRenderer(*root);
+    ASSERT_EQ(2u, animator->GetCullingRenderers().size());
+    EXPECT_EQ(own, animator->GetCullingRenderers()[0]);
+}
+
+TEST_F(AnimatorCullingTest, DeactivationLetsGoOfTheWatchedRenderers)
+{
+    Renderer* own = AddRenderer(*root);
+    animator->SetCullingMode(1);
+    ASSERT_EQ(1u, animator->GetCullingRenderers().size());
+    root->Deactivate(kNormalDeactivate);
+    EXPECT_TRUE(animator->GetCullingRenderers().empty());
+    // No longer subscribed: the event reaches nothing.
+    own->RendererBecameVisible();
+    EXPECT_FALSE(animator->IsVisible());
+}
+} // namespace AnimatorCullingTests

@@ -108,9 +108,33 @@ struct SharedBehaviour : DazazEngine::StateMachineBehaviour
     }
 };
 
+// Callbacks whose parameters are not the engine's: wrong types, a count
+// the engine has no form for, and a state machine callback of the state form.
+struct MisdeclaredBehaviour : DazazEngine::StateMachineBehaviour
+{
+    void OnStateEnter(int32_t, float, int32_t) { Calls().push_back("wrong types"); }
+    void OnStateExit(Animator*, ManagedStateInfo) { Calls().push_back("two parameters"); }
+    void OnStateUpdate(Animator*, ManagedStateInfo, int32_t, ManagedControllerPlayable, int32_t)
+    {
+        Calls().push_back("five parameters");
+    }
+    void OnStateMachineEnter(Animator*, ManagedStateInfo, int32_t) { Calls().push_back("state form"); }
+    static void DefineClass(ro2ded::ClassBuilder<MisdeclaredBehaviour>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "MisdeclaredBehaviour")
+            .Parent<DazazEngine::StateMachineBehaviour>()
+            .Constructor<>()
+            .Method("OnStateEnter", &MisdeclaredBehaviour::OnStateEnter)
+            .Method("OnStateExit", &MisdeclaredBehaviour::OnStateExit)
+            .Method("OnStateUpdate", &MisdeclaredBehaviour::OnStateUpdate)
+            .Method("OnStateMachineEnter", &MisdeclaredBehaviour::OnStateMachineEnter);
+    }
+};
+
 void DefineGameAssembly()
 {
-    ro2ded::DefineClasses<NotingBehaviour, ResettingBehaviour, PlayableBehaviour, SharedBehaviour>();
+    ro2ded::DefineClasses<NotingBehaviour, ResettingBehaviour, PlayableBehaviour, SharedBehaviour,
+                          MisdeclaredBehaviour>();
 }
 struct GameAssemblyRegistration
 {
@@ -227,6 +251,27 @@ TEST_F(StateMachineBehaviourTest, EachPlayableSendsToItsOwnCopiesInOrder)
     graph->DestroyPendingPlayables();
     EXPECT_FALSE(Alive(copy));
     EXPECT_TRUE(Alive(source));
+}
+
+TEST_F(StateMachineBehaviourTest, CallbacksWithOtherParametersAreReportedAndNeverCalled)
+{
+    LogCapture log;
+    MakeBehaviour("MisdeclaredBehaviour");
+    for (const char* name : {"OnStateEnter", "OnStateExit", "OnStateUpdate", "OnStateMachineEnter"})
+        EXPECT_EQ(1, log.CountMessages(std::string("Script error (MisdeclaredBehaviour): ") + name +
+                                           " has the wrong parameters.",
+                                       kLogTypeError))
+            << name;
+    EXPECT_EQ(3, log.CountMessages("Expected (Animator, AnimatorStateInfo, int) or (Animator, AnimatorStateInfo, "
+                                   "int, AnimatorControllerPlayable).",
+                                   kLogTypeError));
+    Attach(StateKey{NameID("Base.Idle"), 0}, {0});
+    AnimatorControllerPlayable* playable = Make();
+    for (int message : {kOnStateEnter, kOnStateExit, kOnStateUpdate})
+        EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, message));
+    EXPECT_FALSE(
+        SendStateMachineMessage(playable->GetBehaviourContext(), int(NameID("Base.Idle")), 0, kOnStateMachineEnter));
+    EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(StateMachineBehaviourTest, ABehaviourThatResetsTheAnimatorStopsTheRest)
