@@ -35,7 +35,24 @@ void ClearNativeObject(ScriptingObjectPtr wrapper)
 
 const ScriptingGCHandleCallbacks kHandleCallbacks = {&AcquireHandle, &ReleaseHandle, &GetHandleTarget,
                                                      &ClearNativeObject};
+
+constexpr int kMaxStaticsReleases = 8;
+void (*gStaticsReleases[kMaxStaticsReleases])() = {};
+int gStaticsReleaseCount = 0;
 } // namespace
+
+void AddScriptingStaticsRelease(void (*release)())
+{
+    for (int i = 0; i < gStaticsReleaseCount; ++i)
+        if (gStaticsReleases[i] == release)
+            return;
+    if (gStaticsReleaseCount == kMaxStaticsReleases)
+    {
+        ErrorString("Too many managed statics releases");
+        return;
+    }
+    gStaticsReleases[gStaticsReleaseCount++] = release;
+}
 
 bool InitializeScriptingRuntime(const char* assembliesPath, const char* configPath, int argc, const char* argv[])
 {
@@ -65,7 +82,11 @@ void CleanupScriptingRuntime()
     // The engine is gone by now; the managed wrappers that became garbage
     // still hold native records (operations with their web requests and
     // buffers, coroutine records) that only their finalizers give back, so
-    // one last collection runs them before the runtime stops.
+    // one last collection runs them before the runtime stops. Objects kept
+    // in statics are let go of first, so that they are garbage too.
+    if (ro2ded::IsRuntimeRunning() && ro2ded::IsCurrentThreadAttached())
+        for (int i = 0; i < gStaticsReleaseCount; ++i)
+            gStaticsReleases[i]();
     FinalizeScriptingGarbage();
     SetManagedStackTraceExtractor(nullptr);
     SetScriptingGCHandleCallbacks(nullptr);

@@ -24,6 +24,13 @@ bool InitializeScriptingRuntime(const char* assembliesPath, const char* configPa
 // Removes the managed stack-trace log hook and shuts the runtime down.
 void CleanupScriptingRuntime();
 
+// Code that keeps managed objects in statics for the life of the process
+// (the managed GUI's skins and styles) lets go of them in a release function,
+// which shut-down calls before its last collection, so that their finalizers
+// give back the native records they own. Main thread; a function already
+// added is not added twice.
+void AddScriptingStaticsRelease(void (*release)());
+
 // One collection and the finalizers of the managed wrappers that became
 // garbage, which give back the native records they own; on the main thread
 // of a running runtime, else nothing. Shut-down runs it last.

@@ -49,6 +49,8 @@ void CameraSnapshot::FindSourceCamera()
 
 std::pair<int32_t, int32_t> CameraSnapshot::SizeForScreen(int32_t width, int32_t height)
 {
+    if (width <= 0 || height <= 0)
+        return {1280, 720};
     const float aspect = float(width) / float(height);
     if (aspect < 1.8f)
         return {1280, int32_t(1280.0f / aspect)};

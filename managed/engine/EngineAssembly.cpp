@@ -2,6 +2,7 @@
 #include "managed/engine/AnimationRecords.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/scripting/ScriptingRuntime.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/AnimationCurve.h"
@@ -112,6 +113,7 @@ namespace DazazEngine
 {
 void DefineEngineAssembly()
 {
+    AddScriptingStaticsRelease(&GUI::ReleaseStatics);
     Events::DefineGenericEventClasses();
     ro2ded::DefineClasses<Object, TrackedReference, Component, Behaviour, MonoBehaviour, ScriptableObject, GameObject,
                           SceneManagement::Scene, Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Ray,

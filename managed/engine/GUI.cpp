@@ -655,6 +655,15 @@ void GUI::GUISetScrollRepeatTime(System::DateTime time)
     nextScrollStepTime = time;
 }
 
+void GUI::ReleaseStatics()
+{
+    s_Skin = nullptr;
+    GUISkin::current = nullptr;
+    GUISkin::s_Error = nullptr;
+    GUISkin::m_SkinChanged = nullptr;
+    GUIStyle::s_None = nullptr;
+}
+
 GUISkin* GUI::GUIGetSkin()
 {
     EnsureStatics();

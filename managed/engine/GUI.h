@@ -305,6 +305,9 @@ struct GUI : System::Object
     static void GUISetScrollRepeatTime(System::DateTime time);
 
     static GUISkin* GUIGetSkin();
+    // Lets go of the skins and styles the statics hold (shut-down: so that
+    // the last collection finalizes them and their native styles go).
+    static void ReleaseStatics();
     static void GUISetSkin(GUISkin* skin);
     static void GUIApplySkin(GUISkin* skin);
 

@@ -48,7 +48,9 @@ public:
     };
 
 private:
-    static R Forward(A... args)
+    // The engine's body agrees with the fake on layout, not on C++ type (see
+    // InternalCall), so the exact-type check of indirect calls is off here too.
+    DAZAZ_INTERNAL_CALL_NO_TYPE_CHECK static R Forward(A... args)
     {
         if (s_FakeOn)
             return Fake(args...);

@@ -29,6 +29,11 @@ TEST_F(CameraSnapshotTest, TheSnapshotKeepsTheScreensAspectAt1280WideOr720High)
         {2436, 1125, 1559, 720}, // aspect 2.165
         {1800, 1000, 1296, 720}, // exactly 1.8 takes the 720-high branch
         {1000, 1000, 1280, 1280},
+        // A screen without a size (before the display reports one) has no
+        // aspect: the snapshot takes 1280 x 720.
+        {0, 0, 1280, 720},
+        {1280, 0, 1280, 720},
+        {0, 720, 1280, 720},
     };
     for (const Case& c : cases)
     {
