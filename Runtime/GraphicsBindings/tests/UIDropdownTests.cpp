@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
+#include "managed/engine/Canvas.h"
 #include "managed/engine/UI/Dropdown.h"
+#include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/Text.h"
+#include "managed/engine/UI/Toggle.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace ui_dropdown_tests
@@ -20,7 +24,7 @@ using DazazEngine::UI::Text;
 
 class UIDropdownTest : public UIWorldTest
 {
-protected:
+public:
     void SetUp() override
     {
         UIWorldTest::SetUp();
@@ -147,5 +151,131 @@ TEST_F(UIDropdownTest, AwakeHidesTheTemplateAndAnEmptyCaptionImage)
     EXPECT_FALSE(image->get_enabled());
     EXPECT_EQ("stored", text->get_text()->ToUtf8());
     EXPECT_NE(nullptr, second->m_AlphaTweenRunner);
+}
+
+// A template under the dropdown: template > content > item (a toggle) >
+// item label; the dropdown's item text is that label.
+class UIDropdownTemplateTest : public UIDropdownTest
+{
+public:
+    void SetUp() override
+    {
+        UIDropdownTest::SetUp();
+        GameObject* go = static_cast<GameObject*>(dropdown->get_gameObject()->m_CachedPtr.m_value);
+        templ = MakeRect("template", 0, -30, 160, 90, go);
+        content = MakeRect("content", 0, 0, 160, 90, templ);
+        item = MakeRect("item", 0, 0, 160, 20, content);
+        toggle = AddManaged<DazazEngine::UI::Toggle>(item);
+        itemLabel = AddManaged<Text>(MakeRect("item label", 0, 0, 100, 20, item));
+        dropdown->m_Template = RectOf(templ);
+        dropdown->m_ItemText = itemLabel;
+    }
+    static DazazEngine::GameObject* Managed(GameObject* go)
+    {
+        return static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(go));
+    }
+    GameObject* ChildRect(const char* name, float x, float y, float w, float h, GameObject* parent)
+    {
+        return MakeRect(name, x, y, w, h, parent);
+    }
+    GameObject* templ = nullptr;
+    GameObject* content = nullptr;
+    GameObject* item = nullptr;
+    DazazEngine::UI::Toggle* toggle = nullptr;
+    Text* itemLabel = nullptr;
+};
+
+TEST_F(UIDropdownTemplateTest, AValidTemplateIsPreparedOnceAndLeftHidden)
+{
+    dropdown->SetupTemplate();
+    EXPECT_TRUE(dropdown->validTemplate);
+    EXPECT_FALSE(templ->IsSelfActive());
+    auto* dropdownItem = Managed(item)->GetComponent<Dropdown::DropdownItem>();
+    ASSERT_NE(nullptr, dropdownItem);
+    EXPECT_EQ(toggle, dropdownItem->get_toggle());
+    EXPECT_EQ(itemLabel, dropdownItem->get_text());
+    EXPECT_EQ(nullptr, dropdownItem->get_image());
+    EXPECT_EQ(RectOf(item), dropdownItem->get_rectTransform());
+    auto* listCanvas = Managed(templ)->GetComponent<DazazEngine::Canvas>();
+    ASSERT_NE(nullptr, listCanvas);
+    EXPECT_TRUE(listCanvas->get_overrideSorting());
+    EXPECT_EQ(30000, listCanvas->get_sortingOrder());
+    EXPECT_NE(nullptr, Managed(templ)->GetComponent<DazazEngine::UI::GraphicRaycaster>());
+    EXPECT_NE(nullptr, Managed(templ)->GetComponent<DazazEngine::CanvasGroup>());
+}
+
+struct BrokenTemplate
+{
+    const char* what;
+    void (*breakIt)(UIDropdownTemplateTest& t);
+    const char* error;
+};
+
+class UIDropdownBrokenTemplateTest : public UIDropdownTemplateTest, public ::testing::WithParamInterface<BrokenTemplate>
+{
+public:
+    static void NoTemplate(UIDropdownTemplateTest& t) { t.dropdown->m_Template = nullptr; }
+    static void NoToggle(UIDropdownTemplateTest& t) { t.item->Deactivate(kNormalDeactivate); }
+    static void ToggleOnTemplate(UIDropdownTemplateTest& t)
+    {
+        NoToggle(t);
+        AddManaged<DazazEngine::UI::Toggle>(t.templ);
+    }
+    static void TextBesideItem(UIDropdownTemplateTest& t)
+    {
+        t.dropdown->m_ItemText = AddManaged<Text>(t.ChildRect("x", 0, 0, 5, 5, t.content));
+    }
+    static void ImageBesideItem(UIDropdownTemplateTest& t)
+    {
+        t.dropdown->m_ItemImage = AddManaged<Image>(t.ChildRect("y", 0, 0, 5, 5, t.content));
+    }
+};
+
+TEST_P(UIDropdownBrokenTemplateTest, LogsItsOwnErrorAndHidesTheTemplate)
+{
+    const BrokenTemplate& c = GetParam();
+    c.breakIt(*this);
+    LogCapture log;
+    dropdown->SetupTemplate();
+    EXPECT_FALSE(dropdown->validTemplate);
+    if (dropdown->m_Template != nullptr)
+        EXPECT_FALSE(templ->IsSelfActive());
+    int errors = 0;
+    for (const auto& m : log.messages)
+        if (m.type == kLogTypeError)
+        {
+            ++errors;
+            EXPECT_NE(std::string::npos, m.text.find(c.error)) << m.text;
+        }
+    EXPECT_EQ(1, errors);
+    EXPECT_EQ(nullptr, Managed(item)->GetComponent<Dropdown::DropdownItem>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requirements, UIDropdownBrokenTemplateTest,
+    ::testing::Values(BrokenTemplate{"no template", &UIDropdownBrokenTemplateTest::NoTemplate,
+                                     "The dropdown template is not assigned."},
+                      BrokenTemplate{"no toggle", &UIDropdownBrokenTemplateTest::NoToggle,
+                                     "The template must have a child GameObject with a Toggle"},
+                      BrokenTemplate{"toggle on the template", &UIDropdownBrokenTemplateTest::ToggleOnTemplate,
+                                     "The template must have a child GameObject with a Toggle"},
+                      BrokenTemplate{"item text beside the item", &UIDropdownBrokenTemplateTest::TextBesideItem,
+                                     "The Item Text must be on the item GameObject"},
+                      BrokenTemplate{"item image beside the item", &UIDropdownBrokenTemplateTest::ImageBesideItem,
+                                     "The Item Image must be on the item GameObject"}),
+    [](const ::testing::TestParamInfo<BrokenTemplate>& info) { return std::to_string(info.index); });
+
+TEST_F(UIDropdownTemplateTest, GetOrAddComponentKeepsALiveComponentAndReplacesADestroyedOne)
+{
+    DazazEngine::GameObject* go = Managed(templ);
+    auto* group = Dropdown::GetOrAddComponent<DazazEngine::CanvasGroup>(go);
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(group, Dropdown::GetOrAddComponent<DazazEngine::CanvasGroup>(go));
+    DazazEngine::Object::ObjectDestroyImmediate(group);
+    auto* fresh = Dropdown::GetOrAddComponent<DazazEngine::CanvasGroup>(go);
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(fresh));
+    EXPECT_NE(group, fresh);
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { Dropdown::GetOrAddComponent<DazazEngine::CanvasGroup>(nullptr); }).className);
 }
 } // namespace ui_dropdown_tests

@@ -2,12 +2,15 @@
 
 #include "managed/engine/Application.h"
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/Canvas.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Sprite.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
+#include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/UI/Toggle.h"
@@ -127,6 +130,61 @@ void Dropdown::ClearOptions()
 {
     ro2ded::NullCheck(get_options())->Clear();
     RefreshShownValue();
+}
+
+// Checks the template once and prepares it as the list's source: its item
+// gets a DropdownItem and the template its own canvas, raycaster and group.
+void Dropdown::SetupTemplate()
+{
+    using dropdown_detail::Alive;
+    validTemplate = false;
+    if (!Alive(m_Template))
+    {
+        Debug::DebugLogErrorWithContext(
+            System::String::New("The dropdown template is not assigned. The template needs to be assigned and must "
+                                "have a child GameObject with a Toggle component serving as the item."),
+            this);
+        return;
+    }
+    GameObject* templateGo = m_Template->get_gameObject();
+    templateGo->SetActive(true);
+    Toggle* itemToggle = m_Template->GetComponentInChildren<Toggle>();
+    validTemplate = true;
+    const char* problem = nullptr;
+    if (!Alive(itemToggle) || DazazEngine::Object::ObjectEqual(itemToggle->get_transform(), m_Template))
+        problem = "The dropdown template is not valid. The template must have a child GameObject with a Toggle "
+                  "component serving as the item.";
+    else if (ro2ded::As<RectTransform>(itemToggle->get_transform()->get_parentInternal()) == nullptr)
+        problem = "The dropdown template is not valid. The child GameObject with a Toggle component (the item) must "
+                  "have a RectTransform on its parent.";
+    else if (Alive(m_ItemText) && !m_ItemText->get_transform()->IsChildOf(itemToggle->get_transform()))
+        problem = "The dropdown template is not valid. The Item Text must be on the item GameObject or children of "
+                  "it.";
+    else if (Alive(m_ItemImage) && !m_ItemImage->get_transform()->IsChildOf(itemToggle->get_transform()))
+        problem = "The dropdown template is not valid. The Item Image must be on the item GameObject or children of "
+                  "it.";
+    if (problem != nullptr)
+    {
+        validTemplate = false;
+        Debug::DebugLogErrorWithContext(System::String::New(problem), m_Template);
+        templateGo->SetActive(false);
+        return;
+    }
+
+    DropdownItem* item = itemToggle->get_gameObject()->AddComponent<DropdownItem>();
+    ro2ded::NullCheck(item);
+    item->m_Text = m_ItemText;
+    item->m_Image = m_ItemImage;
+    item->m_Toggle = itemToggle;
+    item->m_RectTransform = ro2ded::Cast<RectTransform>(itemToggle->get_transform());
+
+    Canvas* popupCanvas = GetOrAddComponent<Canvas>(templateGo);
+    popupCanvas->set_overrideSorting(true);
+    popupCanvas->set_sortingOrder(kListSortingOrder);
+    GetOrAddComponent<GraphicRaycaster>(templateGo);
+    GetOrAddComponent<CanvasGroup>(templateGo);
+    templateGo->SetActive(false);
+    validTemplate = true;
 }
 
 // The caption keeps what it was stored with until a setting, the value or
@@ -267,6 +325,7 @@ void Dropdown::DefineClass(ro2ded::ClassBuilder<Dropdown>& c)
         .Method("AddOptions", &Dropdown::AddStringOptions)
         .Method("AddOptions", &Dropdown::AddSpriteOptions)
         .Method("ClearOptions", &Dropdown::ClearOptions)
+        .Method("SetupTemplate", &Dropdown::SetupTemplate)
         .Override(Base::AwakeSlot, &Dropdown::AwakeImpl)
         .Constructor<>();
 }

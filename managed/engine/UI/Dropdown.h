@@ -91,6 +91,7 @@ struct Dropdown : Selectable
     bool validTemplate = false;
 
     static inline OptionData* s_NoOptionData = nullptr;
+    static constexpr int32_t kListSortingOrder = 30000;
 
     RectTransform* get_template() { return m_Template; }
     void set_template(RectTransform* value);
@@ -114,6 +115,17 @@ struct Dropdown : Selectable
     void AddStringOptions(StringList* options);
     void AddSpriteOptions(SpriteList* options);
     void ClearOptions();
+
+    void SetupTemplate();
+    // The component of type T on go, or a new one when there is none (a
+    // destroyed component still referenced counts as none).
+    template <typename T> static T* GetOrAddComponent(GameObject* go)
+    {
+        T* component = ro2ded::NullCheck(go)->GetComponent<T>();
+        if (!DazazEngine::Object::ObjectToBool(component))
+            component = go->AddComponent<T>();
+        return component;
+    }
 
     void AwakeImpl();
 
