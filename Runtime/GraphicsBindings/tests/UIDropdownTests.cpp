@@ -8,6 +8,7 @@
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/UI/Dropdown.h"
+#include "managed/engine/UI/EventSystems/EventData.h"
 #include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/Text.h"
@@ -277,5 +278,28 @@ TEST_F(UIDropdownTemplateTest, GetOrAddComponentKeepsALiveComponentAndReplacesAD
     EXPECT_NE(group, fresh);
     EXPECT_EQ("System.NullReferenceException",
               ManagedRaiseOf([&] { Dropdown::GetOrAddComponent<DazazEngine::CanvasGroup>(nullptr); }).className);
+}
+// Show refuses a control that cannot take input or whose template does
+// not pass its check; nothing is built and Hide has nothing to close.
+TEST_F(UIDropdownTemplateTest, ShowOpensNothingForAnInactiveOrBrokenControl)
+{
+    AddTexts({"a", "b"});
+    dropdown->set_interactable(false);
+    dropdown->OnPointerClick(ro2ded::New<DazazEngine::EventSystems::PointerEventData>());
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_FALSE(dropdown->validTemplate) << "the template is not checked for a refused show";
+
+    dropdown->set_interactable(true);
+    dropdown->m_Template = nullptr;
+    {
+        LogCapture log;
+        dropdown->OnSubmit(nullptr);
+        EXPECT_EQ(1, log.CountMessages("The dropdown template is not assigned.", kLogTypeError));
+    }
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(nullptr, dropdown->m_Blocker);
+    dropdown->OnCancel(nullptr);
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(nullptr, dropdown->m_Blocker);
 }
 } // namespace ui_dropdown_tests

@@ -1,5 +1,7 @@
 #include "managed/engine/UI/Dropdown.h"
 
+#include <string>
+
 #include "managed/engine/Application.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Canvas.h"
@@ -9,11 +11,14 @@
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Sprite.h"
+#include "managed/engine/UI/Button.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/ObjectPool.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/UI/Toggle.h"
+#include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
@@ -187,6 +192,313 @@ void Dropdown::SetupTemplate()
     validTemplate = true;
 }
 
+// Opens the list: a copy of the template next to it with one item per
+// option, the first at the top, faded in over a blocker that closes it.
+void Dropdown::Show()
+{
+    using dropdown_detail::Alive;
+    if (!IsActive() || !IsInteractable() || Alive(m_Dropdown))
+        return;
+    if (!validTemplate)
+    {
+        SetupTemplate();
+        if (!validTemplate)
+            return;
+    }
+    auto* canvases = ListPool<Canvas*>::Get();
+    get_gameObject()->GetComponentsInParent<Canvas>(false, canvases);
+    if (canvases->get_Count() == 0)
+    {
+        ListPool<Canvas*>::Release(canvases);
+        return;
+    }
+    Canvas* rootCanvas = canvases->get_Item(0);
+    ListPool<Canvas*>::Release(canvases);
+
+    m_Template->get_gameObject()->SetActive(true);
+    m_Dropdown = CreateDropdownList(m_Template->get_gameObject());
+    m_Dropdown->set_name(System::String::New("Dropdown List"));
+    m_Dropdown->SetActive(true);
+    auto* listRect = ro2ded::Cast<RectTransform>(m_Dropdown->get_transform());
+    listRect->SetParent(m_Template->get_transform()->get_parentInternal(), false);
+
+    DropdownItem* itemTemplate = ro2ded::NullCheck(m_Dropdown->GetComponentInChildren<DropdownItem>());
+    GameObject* content = itemTemplate->get_rectTransform()->get_parentInternal()->get_gameObject();
+    auto* contentRect = ro2ded::Cast<RectTransform>(content->get_transform());
+    itemTemplate->get_rectTransform()->get_gameObject()->SetActive(true);
+
+    const Rect contentBox = contentRect->get_rect();
+    const Rect itemBox = itemTemplate->get_rectTransform()->get_rect();
+    const Vector3 itemPosition = itemTemplate->get_rectTransform()->TransformGetLocalPosition();
+    const float offsetMinY = itemBox.RectGetMin().y - contentBox.RectGetMin().y + itemPosition.y;
+    const float offsetMaxY = itemBox.RectGetYMax() - contentBox.RectGetYMax() + itemPosition.y;
+    const float itemHeight = itemBox.m_Height;
+
+    m_Items->Clear();
+    Toggle* prev = nullptr;
+    OptionList* options = ro2ded::NullCheck(get_options());
+    for (int32_t i = 0; i < options->get_Count(); ++i)
+    {
+        DropdownItem* item = AddItem(options->get_Item(i), m_Value == i, itemTemplate, m_Items);
+        if (!Alive(item))
+            continue;
+        Toggle* toggle = item->get_toggle();
+        toggle->set_isOn(m_Value == i);
+        toggle->onValueChanged->AddListener(
+            Events::EventActionOf<bool>::FromLambda([this, toggle](bool) { OnSelectItem(toggle); }));
+        if (toggle->get_isOn())
+            toggle->Select();
+        if (Alive(prev))
+        {
+            Navigation prevNav = prev->get_navigation();
+            Navigation toggleNav = toggle->get_navigation();
+            prevNav.set_mode(NavigationMode::Explicit);
+            toggleNav.set_mode(NavigationMode::Explicit);
+            prevNav.set_selectOnDown(toggle);
+            prevNav.set_selectOnRight(toggle);
+            toggleNav.set_selectOnLeft(prev);
+            toggleNav.set_selectOnUp(prev);
+            prev->set_navigation(prevNav);
+            toggle->set_navigation(toggleNav);
+        }
+        prev = toggle;
+    }
+
+    Vector2 sizeDelta = contentRect->get_sizeDelta();
+    sizeDelta.y = offsetMinY + itemHeight * float(m_Items->get_Count()) - offsetMaxY;
+    contentRect->set_sizeDelta(sizeDelta);
+    const float extraSpace = listRect->get_rect().m_Height - contentRect->get_rect().m_Height;
+    if (extraSpace > 0)
+    {
+        Vector2 listSize = listRect->get_sizeDelta();
+        listSize.y -= extraSpace;
+        listRect->set_sizeDelta(listSize);
+    }
+
+    auto* corners = System::ArrayOf<Vector3>::New(4);
+    listRect->RectTransformGetWorldCorners(corners);
+    auto* rootRect = ro2ded::Cast<RectTransform>(rootCanvas->get_transform());
+    const Rect rootBox = rootRect->get_rect();
+    for (int32_t axis = 0; axis < 2; ++axis)
+    {
+        bool outside = false;
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            const Vector3 corner = rootRect->TransformInverseTransformPoint((*corners)[i]);
+            const float v = axis == 0 ? corner.x : corner.y;
+            const float lo = axis == 0 ? rootBox.RectGetMin().x : rootBox.RectGetMin().y;
+            const float hi = axis == 0 ? rootBox.RectGetXMax() : rootBox.RectGetYMax();
+            if (v < lo || v > hi)
+            {
+                outside = true;
+                break;
+            }
+        }
+        if (outside)
+            RectTransformUtility::RectTransformUtilityFlipLayoutOnAxis(listRect, axis, false, false);
+    }
+
+    const int32_t count = m_Items->get_Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        RectTransform* itemRect = m_Items->get_Item(i)->get_rectTransform();
+        const Vector2 anchorMin = itemRect->get_anchorMin();
+        const Vector2 anchorMax = itemRect->get_anchorMax();
+        itemRect->set_anchorMin(Vector2{anchorMin.x, 0});
+        itemRect->set_anchorMax(Vector2{anchorMax.x, 0});
+        const Vector2 position = itemRect->get_anchoredPosition();
+        itemRect->set_anchoredPosition(
+            Vector2{position.x, offsetMinY + itemHeight * float(count - 1 - i) + itemHeight * itemRect->get_pivot().y});
+        const Vector2 size = itemRect->get_sizeDelta();
+        itemRect->set_sizeDelta(Vector2{size.x, itemHeight});
+    }
+
+    AlphaFadeListFrom(kFadeDuration, 0.0f, 1.0f);
+    m_Template->get_gameObject()->SetActive(false);
+    itemTemplate->get_gameObject()->SetActive(false);
+    m_Blocker = CreateBlocker(rootCanvas);
+}
+
+GameObject* Dropdown::CreateBlocker(Canvas* rootCanvas)
+{
+    auto* blocker = ro2ded::New<GameObject>(System::String::New("Blocker"));
+    auto* blockerRect = blocker->AddComponent<RectTransform>();
+    blockerRect->SetParent(ro2ded::NullCheck(rootCanvas)->get_transform(), false);
+    blockerRect->set_anchorMin(Vector2{0, 0});
+    blockerRect->set_anchorMax(Vector2{1, 1});
+    blockerRect->set_sizeDelta(Vector2{0, 0});
+    Canvas* blockerCanvas = blocker->AddComponent<Canvas>();
+    blockerCanvas->set_overrideSorting(true);
+    Canvas* listCanvas = m_Dropdown->GetComponent<Canvas>();
+    blockerCanvas->set_sortingLayerID(listCanvas->get_sortingLayerID());
+    blockerCanvas->set_sortingOrder(listCanvas->get_sortingOrder() - 1);
+    blocker->AddComponent<GraphicRaycaster>();
+    blocker->AddComponent<Image>()->set_color(Color{0, 0, 0, 0});
+    blocker->AddComponent<Button>()->get_onClick()->AddListener(Events::EventAction::FromLambda([this] { Hide(); }));
+    return blocker;
+}
+
+GameObject* Dropdown::CreateDropdownList(GameObject* templateObject)
+{
+    return DazazEngine::Object::Instantiate(templateObject);
+}
+
+Dropdown::DropdownItem* Dropdown::CreateItem(DropdownItem* itemTemplate)
+{
+    return DazazEngine::Object::Instantiate(itemTemplate);
+}
+
+Dropdown::DropdownItem* Dropdown::AddItem(OptionData* data, bool, DropdownItem* itemTemplate, ItemList* items)
+{
+    using dropdown_detail::Alive;
+    DropdownItem* item = CreateItem(itemTemplate);
+    item->get_rectTransform()->SetParent(itemTemplate->get_rectTransform()->get_parentInternal(), false);
+    item->get_gameObject()->SetActive(true);
+    std::string name = "Item " + std::to_string(items->get_Count());
+    if (data->get_text() != nullptr)
+        name += ": " + data->get_text()->ToUtf8();
+    item->get_gameObject()->set_name(System::String::New(name.c_str()));
+    if (Alive(item->get_toggle()))
+        item->get_toggle()->set_isOn(false);
+    if (Alive(item->get_text()))
+        item->get_text()->set_text(data->get_text());
+    if (Alive(item->get_image()))
+    {
+        item->get_image()->set_sprite(data->get_image());
+        item->get_image()->set_enabled(Alive(item->get_image()->get_sprite()));
+    }
+    items->Add(item);
+    return item;
+}
+
+void Dropdown::OnSelectItem(Toggle* toggle)
+{
+    if (!ro2ded::NullCheck(toggle)->get_isOn())
+        toggle->set_isOn(true);
+    Transform* tr = toggle->get_transform();
+    Transform* parent = tr->get_parentInternal();
+    int32_t selected = -1;
+    for (int32_t i = 0; i < parent->get_childCount(); ++i)
+    {
+        if (DazazEngine::Object::ObjectEqual(parent->GetChild(i), tr))
+        {
+            // The content's first child is the hidden item template.
+            selected = i - 1;
+            break;
+        }
+    }
+    if (selected < 0)
+        return;
+    set_value(selected);
+    Hide();
+}
+
+// The blocker goes at once; the list fades out and is removed after the
+// fade, and stays set meanwhile so that Show is refused.
+void Dropdown::Hide()
+{
+    using dropdown_detail::Alive;
+    if (Alive(m_Dropdown))
+    {
+        AlphaFadeList(kFadeDuration, 0.0f);
+        if (IsActive())
+            MonoBehaviourStartCoroutine(DelayedDestroyDropdownList(kFadeDuration));
+    }
+    if (Alive(m_Blocker))
+        DestroyBlocker(m_Blocker);
+    m_Blocker = nullptr;
+    Select();
+}
+
+void Dropdown::DestroyBlocker(GameObject* blocker)
+{
+    DazazEngine::Object::ObjectDestroy(blocker);
+}
+
+void Dropdown::DestroyDropdownList(GameObject* dropdownList)
+{
+    DazazEngine::Object::ObjectDestroy(dropdownList);
+}
+
+System::Collections::IEnumerator* Dropdown::DelayedDestroyDropdownList(float delay)
+{
+    auto* routine = ro2ded::New<DelayedDestroy>();
+    routine->m_Dropdown = this;
+    routine->m_Delay = delay;
+    return reinterpret_cast<System::Collections::IEnumerator*>(routine);
+}
+
+bool Dropdown::DelayedDestroy::MoveNextImpl()
+{
+    const int32_t was = m_State;
+    m_State = -1;
+    if (was == 0)
+    {
+        m_Current = ro2ded::New<WaitForRealtimeSeconds>(m_Delay);
+        m_State = 1;
+        return true;
+    }
+    if (was != 1)
+        return false;
+    m_Current = nullptr;
+    ItemList* items = m_Dropdown->m_Items;
+    for (int32_t i = 0; i < items->get_Count(); ++i)
+        if (dropdown_detail::Alive(items->get_Item(i)))
+            m_Dropdown->DestroyItem(items->get_Item(i));
+    items->Clear();
+    if (dropdown_detail::Alive(m_Dropdown->m_Dropdown))
+        m_Dropdown->DestroyDropdownList(m_Dropdown->m_Dropdown);
+    m_Dropdown->m_Dropdown = nullptr;
+    return false;
+}
+
+void Dropdown::DelayedDestroy::ResetImpl()
+{
+    ro2ded::RaiseNotSupportedException();
+}
+
+void Dropdown::DelayedDestroy::DefineClass(ro2ded::ClassBuilder<DelayedDestroy>& c)
+{
+    typedef System::Collections::IEnumerator IEnumerator;
+    c.NestedIn<Dropdown>("<DelayedDestroyDropdownList>c__Iterator0")
+        .Implements<IEnumerator>()
+        .Implements<System::IDisposable>()
+        .Field("<>f__this", &DelayedDestroy::m_Dropdown, ro2ded::kFieldPrivate)
+        .Field("delay", &DelayedDestroy::m_Delay, ro2ded::kFieldPrivate)
+        .Field("$PC", &DelayedDestroy::m_State, ro2ded::kFieldPrivate)
+        .Field("$current", &DelayedDestroy::m_Current, ro2ded::kFieldPrivate)
+        .Override(IEnumerator::MoveNextSlot, &DelayedDestroy::MoveNextImpl)
+        .Override(IEnumerator::get_CurrentSlot, &DelayedDestroy::get_CurrentImpl)
+        .Override(IEnumerator::ResetSlot, &DelayedDestroy::ResetImpl)
+        .Override(System::IDisposable::DisposeSlot, &DelayedDestroy::DisposeImpl);
+}
+
+void Dropdown::AlphaFadeList(float duration, float alpha)
+{
+    CanvasGroup* group = m_Dropdown->GetComponent<CanvasGroup>();
+    AlphaFadeListFrom(duration, group->get_alpha(), alpha);
+}
+
+void Dropdown::AlphaFadeListFrom(float duration, float start, float end)
+{
+    if (end == start)
+        return;
+    FloatTween tween;
+    tween.m_Duration = duration;
+    tween.m_StartValue = start;
+    tween.m_TargetValue = end;
+    tween.AddOnChangedCallback(Events::EventAction1<float>::FromLambda([this](float a) { SetAlpha(a); }));
+    tween.m_IgnoreTimeScale = true;
+    m_AlphaTweenRunner->StartTween(tween);
+}
+
+void Dropdown::SetAlpha(float alpha)
+{
+    if (!dropdown_detail::Alive(m_Dropdown))
+        return;
+    m_Dropdown->GetComponent<CanvasGroup>()->set_alpha(alpha);
+}
+
 // The caption keeps what it was stored with until a setting, the value or
 // the options change.
 void Dropdown::AwakeImpl()
@@ -206,6 +518,13 @@ void Dropdown::DropdownItem::OnPointerEnter(EventSystems::PointerEventData*)
     if (!dropdown_detail::Alive(current))
         return;
     current->SetSelectedGameObject(get_gameObject(), current->get_baseEventDataCache());
+}
+
+void Dropdown::DropdownItem::OnCancel(EventSystems::BaseEventData*)
+{
+    Dropdown* dropdown = GetComponentInParent<Dropdown>();
+    if (dropdown_detail::Alive(dropdown))
+        dropdown->Hide();
 }
 
 void Dropdown::OptionData::DefineClass(ro2ded::ClassBuilder<OptionData>& c)
@@ -243,10 +562,12 @@ void Dropdown::DropdownEvent::DefineClass(ro2ded::ClassBuilder<DropdownEvent>& c
 
 void Dropdown::DropdownItem::DefineClass(ro2ded::ClassBuilder<DropdownItem>& c)
 {
+    using EventSystems::ICancelHandler;
     using EventSystems::IPointerEnterHandler;
     c.NestedIn<Dropdown>("DropdownItem")
         .Parent<MonoBehaviour>()
         .Implements<IPointerEnterHandler>()
+        .Implements<ICancelHandler>()
         .Field("m_Text", &DropdownItem::m_Text, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
         .Field("m_Image", &DropdownItem::m_Image, ro2ded::kFieldPrivate)
@@ -264,7 +585,9 @@ void Dropdown::DropdownItem::DefineClass(ro2ded::ClassBuilder<DropdownItem>& c)
         .Method("get_toggle", &DropdownItem::get_toggle)
         .Method("set_toggle", &DropdownItem::set_toggle)
         .Method("OnPointerEnter", &DropdownItem::OnPointerEnter)
+        .Method("OnCancel", &DropdownItem::OnCancel)
         .Override(IPointerEnterHandler::OnPointerEnterSlot, &DropdownItem::OnPointerEnter)
+        .Override(ICancelHandler::OnCancelSlot, &DropdownItem::OnCancel)
         .Constructor<>();
 }
 
@@ -279,8 +602,14 @@ Ro2DedObject* NewDropdownMenu()
 void Dropdown::DefineClass(ro2ded::ClassBuilder<Dropdown>& c)
 {
     typedef EventSystems::UIBehaviour Base;
+    using EventSystems::ICancelHandler;
+    using EventSystems::IPointerClickHandler;
+    using EventSystems::ISubmitHandler;
     c.Name("DazazEngine.UI.dll", "DazazEngine.UI", "Dropdown")
         .Parent<Selectable>()
+        .Implements<IPointerClickHandler>()
+        .Implements<ISubmitHandler>()
+        .Implements<ICancelHandler>()
         .Attribute<ComponentMenuAttribute>(&dropdown_detail::NewDropdownMenu)
         .Field("m_Template", &Dropdown::m_Template, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
@@ -326,6 +655,26 @@ void Dropdown::DefineClass(ro2ded::ClassBuilder<Dropdown>& c)
         .Method("AddOptions", &Dropdown::AddSpriteOptions)
         .Method("ClearOptions", &Dropdown::ClearOptions)
         .Method("SetupTemplate", &Dropdown::SetupTemplate)
+        .Method("Show", &Dropdown::Show)
+        .Method("Hide", &Dropdown::Hide)
+        .Method("AddItem", &Dropdown::AddItem)
+        .Method("CreateBlocker", &Dropdown::CreateBlocker)
+        .Method("DestroyBlocker", &Dropdown::DestroyBlocker)
+        .Method("CreateDropdownList", &Dropdown::CreateDropdownList)
+        .Method("DestroyDropdownList", &Dropdown::DestroyDropdownList)
+        .Method("CreateItem", &Dropdown::CreateItem)
+        .Method("DestroyItem", &Dropdown::DestroyItem)
+        .Method("AlphaFadeList", &Dropdown::AlphaFadeList)
+        .Method("AlphaFadeList", &Dropdown::AlphaFadeListFrom)
+        .Method("SetAlpha", &Dropdown::SetAlpha)
+        .Method("OnSelectItem", &Dropdown::OnSelectItem)
+        .Method("DelayedDestroyDropdownList", &Dropdown::DelayedDestroyDropdownList)
+        .Method("OnPointerClick", &Dropdown::OnPointerClick)
+        .Method("OnSubmit", &Dropdown::OnSubmit)
+        .Method("OnCancel", &Dropdown::OnCancel)
+        .Override(IPointerClickHandler::OnPointerClickSlot, &Dropdown::OnPointerClick)
+        .Override(ISubmitHandler::OnSubmitSlot, &Dropdown::OnSubmit)
+        .Override(ICancelHandler::OnCancelSlot, &Dropdown::OnCancel)
         .Override(Base::AwakeSlot, &Dropdown::AwakeImpl)
         .Constructor<>();
 }

@@ -9,6 +9,7 @@
 
 namespace DazazEngine
 {
+struct Canvas;
 struct RectTransform;
 struct Sprite;
 } // namespace DazazEngine
@@ -70,6 +71,7 @@ struct Dropdown : Selectable
         Toggle* get_toggle() { return m_Toggle; }
         void set_toggle(Toggle* value) { m_Toggle = value; }
         void OnPointerEnter(EventSystems::PointerEventData* eventData);
+        void OnCancel(EventSystems::BaseEventData* eventData);
         static void DefineClass(ro2ded::ClassBuilder<DropdownItem>& c);
     };
     typedef System::Collections::Generic::List<DropdownItem*> ItemList;
@@ -92,6 +94,7 @@ struct Dropdown : Selectable
 
     static inline OptionData* s_NoOptionData = nullptr;
     static constexpr int32_t kListSortingOrder = 30000;
+    static constexpr float kFadeDuration = 0.15f;
 
     RectTransform* get_template() { return m_Template; }
     void set_template(RectTransform* value);
@@ -117,6 +120,37 @@ struct Dropdown : Selectable
     void ClearOptions();
 
     void SetupTemplate();
+    void Show();
+    DropdownItem* AddItem(OptionData* data, bool selected, DropdownItem* itemTemplate, ItemList* items);
+    GameObject* CreateBlocker(Canvas* rootCanvas);
+    GameObject* CreateDropdownList(GameObject* templateObject);
+    DropdownItem* CreateItem(DropdownItem* itemTemplate);
+    void AlphaFadeList(float duration, float alpha);
+    void AlphaFadeListFrom(float duration, float start, float end);
+    void SetAlpha(float alpha);
+    void OnSelectItem(Toggle* toggle);
+    void Hide();
+    void OnPointerClick(EventSystems::PointerEventData*) { Show(); }
+    void OnSubmit(EventSystems::BaseEventData*) { Show(); }
+    void OnCancel(EventSystems::BaseEventData*) { Hide(); }
+    void DestroyBlocker(GameObject* blocker);
+    void DestroyDropdownList(GameObject* dropdownList);
+    void DestroyItem(DropdownItem*) {}
+    System::Collections::IEnumerator* DelayedDestroyDropdownList(float delay);
+
+    // Waits the delay in real time, then removes the closed list.
+    struct DelayedDestroy : System::Object
+    {
+        Dropdown* m_Dropdown = nullptr;
+        float m_Delay = 0.0f;
+        int32_t m_State = 0; // -1 finished, 0 not started, 1 waited
+        System::Object* m_Current = nullptr;
+        bool MoveNextImpl();
+        System::Object* get_CurrentImpl() { return m_Current; }
+        void ResetImpl();
+        void DisposeImpl() { m_State = -1; }
+        static void DefineClass(ro2ded::ClassBuilder<DelayedDestroy>& c);
+    };
     // The component of type T on go, or a new one when there is none (a
     // destroyed component still referenced counts as none).
     template <typename T> static T* GetOrAddComponent(GameObject* go)

@@ -65,6 +65,6 @@ void DefineUICoreClasses()
     ro2ded::DefineClasses<ScrollRect::MovementType, ScrollRect::ScrollbarVisibility, ScrollRect::ScrollRectEvent,
                           ScrollRect>();
     ro2ded::DefineClasses<Dropdown::OptionData, Dropdown::OptionDataList, Dropdown::DropdownEvent,
-                          Dropdown::DropdownItem, Dropdown>();
+                          Dropdown::DropdownItem, Dropdown::DelayedDestroy, Dropdown>();
 }
 } // namespace DazazEngine::UI
