@@ -302,4 +302,23 @@ TEST_F(UIDropdownTemplateTest, ShowOpensNothingForAnInactiveOrBrokenControl)
     EXPECT_EQ(nullptr, dropdown->m_Dropdown);
     EXPECT_EQ(nullptr, dropdown->m_Blocker);
 }
+// A list hidden while the control is inactive goes at once (no coroutine
+// runs), so that a later Show is not refused; the blocker goes either way.
+TEST_F(UIDropdownTemplateTest, HidingAnInactiveDropdownRemovesItsListAtOnce)
+{
+    GameObject* list = MakeRect("list", 0, 0, 10, 10);
+    AddManaged<Image>(list);
+    GameObject* blocker = MakeRect("blocker", 0, 0, 10, 10);
+    DazazEngine::GameObject* managedList = Managed(list);
+    managedList->AddComponent<DazazEngine::CanvasGroup>();
+    dropdown->m_Dropdown = managedList;
+    dropdown->m_Blocker = Managed(blocker);
+    dropdown->m_Items->Add(managedList->AddComponent<Dropdown::DropdownItem>());
+
+    dropdown->set_enabled(false);
+    dropdown->Hide();
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(nullptr, dropdown->m_Blocker);
+    EXPECT_EQ(0, dropdown->m_Items->get_Count());
+}
 } // namespace ui_dropdown_tests

@@ -401,8 +401,12 @@ void Dropdown::Hide()
     if (Alive(m_Dropdown))
     {
         AlphaFadeList(kFadeDuration, 0.0f);
+        // An inactive control runs no coroutine: its list goes at once, or
+        // it would stay set and refuse every later Show.
         if (IsActive())
             MonoBehaviourStartCoroutine(DelayedDestroyDropdownList(kFadeDuration));
+        else
+            ImmediateDestroyDropdownList();
     }
     if (Alive(m_Blocker))
         DestroyBlocker(m_Blocker);
@@ -441,15 +445,19 @@ bool Dropdown::DelayedDestroy::MoveNextImpl()
     if (was != 1)
         return false;
     m_Current = nullptr;
-    ItemList* items = m_Dropdown->m_Items;
-    for (int32_t i = 0; i < items->get_Count(); ++i)
-        if (dropdown_detail::Alive(items->get_Item(i)))
-            m_Dropdown->DestroyItem(items->get_Item(i));
-    items->Clear();
-    if (dropdown_detail::Alive(m_Dropdown->m_Dropdown))
-        m_Dropdown->DestroyDropdownList(m_Dropdown->m_Dropdown);
-    m_Dropdown->m_Dropdown = nullptr;
+    m_Dropdown->ImmediateDestroyDropdownList();
     return false;
+}
+
+void Dropdown::ImmediateDestroyDropdownList()
+{
+    for (int32_t i = 0; i < m_Items->get_Count(); ++i)
+        if (dropdown_detail::Alive(m_Items->get_Item(i)))
+            DestroyItem(m_Items->get_Item(i));
+    m_Items->Clear();
+    if (dropdown_detail::Alive(m_Dropdown))
+        DestroyDropdownList(m_Dropdown);
+    m_Dropdown = nullptr;
 }
 
 void Dropdown::DelayedDestroy::ResetImpl()
@@ -669,6 +677,7 @@ void Dropdown::DefineClass(ro2ded::ClassBuilder<Dropdown>& c)
         .Method("SetAlpha", &Dropdown::SetAlpha)
         .Method("OnSelectItem", &Dropdown::OnSelectItem)
         .Method("DelayedDestroyDropdownList", &Dropdown::DelayedDestroyDropdownList)
+        .Method("ImmediateDestroyDropdownList", &Dropdown::ImmediateDestroyDropdownList)
         .Method("OnPointerClick", &Dropdown::OnPointerClick)
         .Method("OnSubmit", &Dropdown::OnSubmit)
         .Method("OnCancel", &Dropdown::OnCancel)

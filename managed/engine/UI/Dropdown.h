@@ -137,6 +137,7 @@ struct Dropdown : Selectable
     void DestroyDropdownList(GameObject* dropdownList);
     void DestroyItem(DropdownItem*) {}
     System::Collections::IEnumerator* DelayedDestroyDropdownList(float delay);
+    void ImmediateDestroyDropdownList();
 
     // Waits the delay in real time, then removes the closed list.
     struct DelayedDestroy : System::Object
