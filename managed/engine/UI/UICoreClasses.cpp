@@ -6,6 +6,7 @@
 #include "managed/engine/UI/ClipperRegistry.h"
 #include "managed/engine/UI/ContentSizeFitter.h"
 #include "managed/engine/UI/ControlRecords.h"
+#include "managed/engine/UI/Dropdown.h"
 #include "managed/engine/UI/Graphic.h"
 #include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/UI/GridLayoutGroup.h"
@@ -63,5 +64,7 @@ void DefineUICoreClasses()
                           Scrollbar>();
     ro2ded::DefineClasses<ScrollRect::MovementType, ScrollRect::ScrollbarVisibility, ScrollRect::ScrollRectEvent,
                           ScrollRect>();
+    ro2ded::DefineClasses<Dropdown::OptionData, Dropdown::OptionDataList, Dropdown::DropdownEvent,
+                          Dropdown::DropdownItem, Dropdown::DelayedDestroy, Dropdown>();
 }
 } // namespace DazazEngine::UI

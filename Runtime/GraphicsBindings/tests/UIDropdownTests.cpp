@@ -1,0 +1,324 @@
+// The dropdown's data: the clamped value with its change event, the caption
+// refresh from the selected option and the option-list operations.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GraphicsBindings/tests/UITestWorld.h"
+#include "managed/engine/Canvas.h"
+#include "managed/engine/UI/Dropdown.h"
+#include "managed/engine/UI/EventSystems/EventData.h"
+#include "managed/engine/UI/GraphicRaycaster.h"
+#include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/Text.h"
+#include "managed/engine/UI/Toggle.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace ui_dropdown_tests
+{
+using DazazEngine::UI::Dropdown;
+using DazazEngine::UI::Image;
+using DazazEngine::UI::Text;
+
+class UIDropdownTest : public UIWorldTest
+{
+public:
+    void SetUp() override
+    {
+        UIWorldTest::SetUp();
+        heard.clear();
+        GameObject* go = MakeRect("dropdown", 0, 0, 160, 30);
+        AddManaged<Image>(go);
+        dropdown = AddManaged<Dropdown>(go);
+        dropdown->get_onValueChanged()->AddListener(
+            DazazEngine::Events::EventActionOf<int32_t>::FromLambda([this](int32_t v) { heard.push_back(v); }));
+        caption = AddManaged<Text>(MakeRect("label", 0, 0, 100, 30, go));
+        captionImage = AddManaged<Image>(MakeRect("icon", 0, 0, 20, 20, go));
+    }
+    void AddTexts(std::vector<const char*> texts)
+    {
+        auto* list = ro2ded::New<Dropdown::StringList>();
+        for (const char* t : texts)
+            list->Add(System::String::New(t));
+        dropdown->AddStringOptions(list);
+    }
+    std::string Caption() { return caption->get_text()->ToUtf8(); }
+
+    Dropdown* dropdown = nullptr;
+    Text* caption = nullptr;
+    Image* captionImage = nullptr;
+    std::vector<int32_t> heard;
+};
+
+TEST_F(UIDropdownTest, TheValueIsClampedToTheOptionsAndOnlyAChangeIsReported)
+{
+    dropdown->set_captionText(caption);
+    AddTexts({"red", "green", "blue"});
+    EXPECT_EQ("red", Caption());
+
+    struct Case
+    {
+        int32_t set;
+        int32_t stored;
+        std::vector<int32_t> heard;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {10, 2, {2}, "blue"},
+        {2, 2, {}, "blue"}, // the same value: nothing
+        {-3, 0, {0}, "red"},
+        {1, 1, {1}, "green"},
+    };
+    for (const Case& c : cases)
+    {
+        heard.clear();
+        dropdown->set_value(c.set);
+        EXPECT_EQ(c.stored, dropdown->get_value()) << c.set;
+        EXPECT_EQ(c.heard, heard) << c.set;
+        EXPECT_EQ(c.caption, Caption()) << c.set;
+    }
+}
+
+TEST_F(UIDropdownTest, WithoutOptionsTheValueStaysAndTheCaptionShowsTheEmptyOption)
+{
+    dropdown->set_captionText(caption);
+    AddTexts({"a", "b", "c"});
+    dropdown->set_value(2);
+    heard.clear();
+
+    dropdown->ClearOptions();
+    EXPECT_EQ(2, dropdown->get_value()) << "clearing keeps the value";
+    EXPECT_EQ("", Caption());
+    dropdown->set_value(0);
+    EXPECT_EQ(2, dropdown->get_value());
+    EXPECT_TRUE(heard.empty());
+
+    // An option whose text is null shows the empty string; an empty list
+    // added still refreshes (here past the stored value, to the last option).
+    caption->set_text(System::String::New("stale"));
+    auto* options = ro2ded::New<Dropdown::OptionList>();
+    options->Add(ro2ded::New<Dropdown::OptionData>());
+    dropdown->AddOptions(options);
+    EXPECT_EQ("", Caption());
+    caption->set_text(System::String::New("stale"));
+    dropdown->AddOptions(ro2ded::New<Dropdown::OptionList>());
+    EXPECT_EQ("", Caption());
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { dropdown->AddOptions(nullptr); }).className);
+}
+
+TEST_F(UIDropdownTest, TheCaptionImageShowsTheOptionsSpriteAndHidesWithoutOne)
+{
+    DazazEngine::Sprite* sprite = MakeSprite(4, 4, DazazEngine::Vector4{0, 0, 0, 0});
+    auto* sprites = ro2ded::New<Dropdown::SpriteList>();
+    sprites->Add(sprite);
+    sprites->Add(nullptr);
+    dropdown->AddSpriteOptions(sprites);
+
+    dropdown->set_captionImage(captionImage);
+    EXPECT_EQ(sprite, captionImage->get_sprite());
+    EXPECT_TRUE(captionImage->get_enabled());
+    dropdown->set_value(1);
+    EXPECT_EQ(nullptr, captionImage->get_sprite());
+    EXPECT_FALSE(captionImage->get_enabled());
+    dropdown->set_value(0);
+    EXPECT_TRUE(captionImage->get_enabled());
+}
+
+// Awake hides the template and a caption image without a sprite, and
+// touches nothing else: the caption keeps its stored text.
+TEST_F(UIDropdownTest, AwakeHidesTheTemplateAndAnEmptyCaptionImage)
+{
+    GameObject* go = MakeRect("second", 0, 0, 160, 30);
+    go->Deactivate(kNormalDeactivate);
+    GameObject* templ = MakeRect("template", 0, 0, 160, 90, go);
+    GameObject* label = MakeRect("label", 0, 0, 100, 30, go);
+    GameObject* icon = MakeRect("icon", 0, 0, 20, 20, go);
+    Text* text = AddManaged<Text>(label);
+    text->set_text(System::String::New("stored"));
+    Image* image = AddManaged<Image>(icon);
+    Dropdown* second = AddManaged<Dropdown>(go);
+    second->m_Template = RectOf(templ);
+    second->m_CaptionText = text;
+    second->m_CaptionImage = image;
+    auto* options = ro2ded::New<Dropdown::StringList>();
+    options->Add(System::String::New("first"));
+    second->get_options()->Add(ro2ded::New<Dropdown::OptionData>(options->get_Item(0)));
+
+    go->Activate();
+    EXPECT_FALSE(templ->IsSelfActive());
+    EXPECT_FALSE(image->get_enabled());
+    EXPECT_EQ("stored", text->get_text()->ToUtf8());
+    EXPECT_NE(nullptr, second->m_AlphaTweenRunner);
+}
+
+// A template under the dropdown: template > content > item (a toggle) >
+// item label; the dropdown's item text is that label.
+class UIDropdownTemplateTest : public UIDropdownTest
+{
+public:
+    void SetUp() override
+    {
+        UIDropdownTest::SetUp();
+        GameObject* go = static_cast<GameObject*>(dropdown->get_gameObject()->m_CachedPtr.m_value);
+        templ = MakeRect("template", 0, -30, 160, 90, go);
+        content = MakeRect("content", 0, 0, 160, 90, templ);
+        item = MakeRect("item", 0, 0, 160, 20, content);
+        toggle = AddManaged<DazazEngine::UI::Toggle>(item);
+        itemLabel = AddManaged<Text>(MakeRect("item label", 0, 0, 100, 20, item));
+        dropdown->m_Template = RectOf(templ);
+        dropdown->m_ItemText = itemLabel;
+    }
+    static DazazEngine::GameObject* Managed(GameObject* go)
+    {
+        return static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(go));
+    }
+    GameObject* ChildRect(const char* name, float x, float y, float w, float h, GameObject* parent)
+    {
+        return MakeRect(name, x, y, w, h, parent);
+    }
+    GameObject* templ = nullptr;
+    GameObject* content = nullptr;
+    GameObject* item = nullptr;
+    DazazEngine::UI::Toggle* toggle = nullptr;
+    Text* itemLabel = nullptr;
+};
+
+TEST_F(UIDropdownTemplateTest, AValidTemplateIsPreparedOnceAndLeftHidden)
+{
+    dropdown->SetupTemplate();
+    EXPECT_TRUE(dropdown->validTemplate);
+    EXPECT_FALSE(templ->IsSelfActive());
+    auto* dropdownItem = Managed(item)->GetComponent<Dropdown::DropdownItem>();
+    ASSERT_NE(nullptr, dropdownItem);
+    EXPECT_EQ(toggle, dropdownItem->get_toggle());
+    EXPECT_EQ(itemLabel, dropdownItem->get_text());
+    EXPECT_EQ(nullptr, dropdownItem->get_image());
+    EXPECT_EQ(RectOf(item), dropdownItem->get_rectTransform());
+    auto* listCanvas = Managed(templ)->GetComponent<DazazEngine::Canvas>();
+    ASSERT_NE(nullptr, listCanvas);
+    EXPECT_TRUE(listCanvas->get_overrideSorting());
+    EXPECT_EQ(30000, listCanvas->get_sortingOrder());
+    EXPECT_NE(nullptr, Managed(templ)->GetComponent<DazazEngine::UI::GraphicRaycaster>());
+    EXPECT_NE(nullptr, Managed(templ)->GetComponent<DazazEngine::CanvasGroup>());
+}
+
+struct BrokenTemplate
+{
+    const char* what;
+    void (*breakIt)(UIDropdownTemplateTest& t);
+    const char* error;
+};
+
+class UIDropdownBrokenTemplateTest : public UIDropdownTemplateTest, public ::testing::WithParamInterface<BrokenTemplate>
+{
+public:
+    static void NoTemplate(UIDropdownTemplateTest& t) { t.dropdown->m_Template = nullptr; }
+    static void NoToggle(UIDropdownTemplateTest& t) { t.item->Deactivate(kNormalDeactivate); }
+    static void ToggleOnTemplate(UIDropdownTemplateTest& t)
+    {
+        NoToggle(t);
+        AddManaged<DazazEngine::UI::Toggle>(t.templ);
+    }
+    static void TextBesideItem(UIDropdownTemplateTest& t)
+    {
+        t.dropdown->m_ItemText = AddManaged<Text>(t.ChildRect("x", 0, 0, 5, 5, t.content));
+    }
+    static void ImageBesideItem(UIDropdownTemplateTest& t)
+    {
+        t.dropdown->m_ItemImage = AddManaged<Image>(t.ChildRect("y", 0, 0, 5, 5, t.content));
+    }
+};
+
+TEST_P(UIDropdownBrokenTemplateTest, LogsItsOwnErrorAndHidesTheTemplate)
+{
+    const BrokenTemplate& c = GetParam();
+    c.breakIt(*this);
+    LogCapture log;
+    dropdown->SetupTemplate();
+    EXPECT_FALSE(dropdown->validTemplate);
+    if (dropdown->m_Template != nullptr)
+        EXPECT_FALSE(templ->IsSelfActive());
+    int errors = 0;
+    for (const auto& m : log.messages)
+        if (m.type == kLogTypeError)
+        {
+            ++errors;
+            EXPECT_NE(std::string::npos, m.text.find(c.error)) << m.text;
+        }
+    EXPECT_EQ(1, errors);
+    EXPECT_EQ(nullptr, Managed(item)->GetComponent<Dropdown::DropdownItem>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requirements, UIDropdownBrokenTemplateTest,
+    ::testing::Values(BrokenTemplate{"no template", &UIDropdownBrokenTemplateTest::NoTemplate,
+                                     "The dropdown template is not assigned."},
+                      BrokenTemplate{"no toggle", &UIDropdownBrokenTemplateTest::NoToggle,
+                                     "The template must have a child GameObject with a Toggle"},
+                      BrokenTemplate{"toggle on the template", &UIDropdownBrokenTemplateTest::ToggleOnTemplate,
+                                     "The template must have a child GameObject with a Toggle"},
+                      BrokenTemplate{"item text beside the item", &UIDropdownBrokenTemplateTest::TextBesideItem,
+                                     "The Item Text must be on the item GameObject"},
+                      BrokenTemplate{"item image beside the item", &UIDropdownBrokenTemplateTest::ImageBesideItem,
+                                     "The Item Image must be on the item GameObject"}),
+    [](const ::testing::TestParamInfo<BrokenTemplate>& info) { return std::to_string(info.index); });
+
+TEST_F(UIDropdownTemplateTest, GetOrAddComponentKeepsALiveComponentAndReplacesADestroyedOne)
+{
+    DazazEngine::GameObject* go = Managed(templ);
+    auto* group = Dropdown::GetOrAddComponent<DazazEngine::CanvasGroup>(go);
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(group, Dropdown::GetOrAddComponent<DazazEngine::CanvasGroup>(go));
+    DazazEngine::Object::ObjectDestroyImmediate(group);
+    auto* fresh = Dropdown::GetOrAddComponent<DazazEngine::CanvasGroup>(go);
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(fresh));
+    EXPECT_NE(group, fresh);
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { Dropdown::GetOrAddComponent<DazazEngine::CanvasGroup>(nullptr); }).className);
+}
+// Show refuses a control that cannot take input or whose template does
+// not pass its check; nothing is built and Hide has nothing to close.
+TEST_F(UIDropdownTemplateTest, ShowOpensNothingForAnInactiveOrBrokenControl)
+{
+    AddTexts({"a", "b"});
+    dropdown->set_interactable(false);
+    dropdown->OnPointerClick(ro2ded::New<DazazEngine::EventSystems::PointerEventData>());
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_FALSE(dropdown->validTemplate) << "the template is not checked for a refused show";
+
+    dropdown->set_interactable(true);
+    dropdown->m_Template = nullptr;
+    {
+        LogCapture log;
+        dropdown->OnSubmit(nullptr);
+        EXPECT_EQ(1, log.CountMessages("The dropdown template is not assigned.", kLogTypeError));
+    }
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(nullptr, dropdown->m_Blocker);
+    dropdown->OnCancel(nullptr);
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(nullptr, dropdown->m_Blocker);
+}
+// A list hidden while the control is inactive goes at once (no coroutine
+// runs), so that a later Show is not refused; the blocker goes either way.
+TEST_F(UIDropdownTemplateTest, HidingAnInactiveDropdownRemovesItsListAtOnce)
+{
+    GameObject* list = MakeRect("list", 0, 0, 10, 10);
+    AddManaged<Image>(list);
+    GameObject* blocker = MakeRect("blocker", 0, 0, 10, 10);
+    DazazEngine::GameObject* managedList = Managed(list);
+    managedList->AddComponent<DazazEngine::CanvasGroup>();
+    dropdown->m_Dropdown = managedList;
+    dropdown->m_Blocker = Managed(blocker);
+    dropdown->m_Items->Add(managedList->AddComponent<Dropdown::DropdownItem>());
+
+    dropdown->set_enabled(false);
+    dropdown->Hide();
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(nullptr, dropdown->m_Blocker);
+    EXPECT_EQ(0, dropdown->m_Items->get_Count());
+}
+} // namespace ui_dropdown_tests
