@@ -239,6 +239,11 @@ TEST_F(Physics2DQueryTest, ARayThroughDepthMeetsCollidersInTheOrderItCrossesThei
     ASSERT_EQ(2, Manager().GetRayIntersection(Vector3f(0, 0, 10), Vector3f(0, 0, -2), -1, nullptr, down, 20.0f));
     EXPECT_EQ(back, down[0].collider);
     EXPECT_NEAR(5.0f / 20.0f, down[0].fraction, 1e-5f);
+    // The distance is in world units along the ray, not the fraction.
+    EXPECT_NEAR(5.0f, down[0].distance, 1e-4f);
+    EXPECT_NEAR(12.0f, down[1].distance, 1e-4f);
+    EXPECT_NEAR(12.0f / 20.0f, down[1].fraction, 1e-5f);
+    EXPECT_NEAR(8.0f, hits[0].distance, 1e-4f);
 
     // The layer mask applies; a ray without depth extent finds nothing.
     front->GetGameObject().SetLayer(3);
