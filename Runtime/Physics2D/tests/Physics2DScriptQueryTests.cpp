@@ -305,6 +305,16 @@ TEST_F(Physics2DScriptQueryTest, DistanceAndTheRecordsIdLookupsReachTheEngine)
 
     EXPECT_EQ(nullptr, Physics2D::GetColliderFromInstanceID(0));
     EXPECT_EQ(Managed(a), Physics2D::GetColliderFromInstanceID(a->GetInstanceID()));
+    // Ids of other classes answer null rather than a wrongly typed object.
+    EXPECT_EQ(nullptr, Physics2D::GetColliderFromInstanceID(a->GetGameObject().GetInstanceID()));
+    EXPECT_EQ(nullptr, Physics2D::GetRigidbodyFromInstanceID(a->GetInstanceID()));
+    EXPECT_EQ(nullptr, Physics2D::GetRigidbodyFromInstanceID(a->GetGameObject().GetInstanceID()));
+    Rigidbody2D* body = CreateObject<Rigidbody2D>();
+    body->Reset();
+    b->GetGameObject().AddComponentInternal(body);
+    EXPECT_EQ(reinterpret_cast<DazazEngine::Rigidbody2D*>(GetScriptingWrapper(body)),
+              Physics2D::GetRigidbodyFromInstanceID(body->GetInstanceID()));
+    EXPECT_EQ(nullptr, Physics2D::GetColliderFromInstanceID(body->GetInstanceID()));
 
     DazazEngine::ContactPoint2D point{};
     point.m_Collider = b->GetInstanceID();
