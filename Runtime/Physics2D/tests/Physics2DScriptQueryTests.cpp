@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -158,6 +159,25 @@ TEST_F(Physics2DScriptQueryTest, AllAndNonAllocFormsReturnExactArraysAndCountsWi
         DazazEngine::Ray{DazazEngine::Vector3{0.1f, 0, -10}, DazazEngine::Vector3{0, 0, 1}});
     EXPECT_TRUE(RaycastHit2D::RaycastHit2DIsHit(fromCamera));
     EXPECT_NEAR(12.0f, fromCamera.m_Fraction, 1e-4f);
+}
+
+// The static class's whole call list is one group, each name under the
+// class's prefix and registered once.
+TEST_F(Physics2DScriptQueryTest, ThePhysics2DGroupHoldsEveryStaticCallOnce)
+{
+    const InternalCallGroup* group = InternalCallGroup::GetFirst();
+    while (group != nullptr && std::string(group->GetManagedClassName()) != "DazazEngine.Physics2D")
+        group = group->GetNext();
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(105u, group->GetCount());
+    std::set<std::string> names;
+    for (size_t i = 0; i < group->GetCount(); ++i)
+    {
+        const std::string name = group->GetCalls()[i].name;
+        EXPECT_EQ(0u, name.rfind("DazazEngine.Physics2D::", 0)) << name;
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_NE(nullptr, FindScriptingInternalCall(name.c_str())) << name;
+    }
 }
 
 // Colliders read back from a written file answer the managed queries, which
