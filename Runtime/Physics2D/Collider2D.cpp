@@ -442,6 +442,26 @@ AABB Collider2D::GetBounds() const
     return AABB(Vector3f(centre.x, centre.y, position.z), Vector3f(extents.x, extents.y, 0));
 }
 
+int Collider2D::Raycast(const Vector2f& direction, const ContactFilter2D& filter, RaycastHit2DRecord* results,
+                        int capacity, float distance)
+{
+    Physics2DManager* manager = GetPhysics2DManager();
+    if (capacity <= 0 || results == nullptr || manager == nullptr)
+        return 0;
+    const Vector3f start = GetGameObject().GetTransform()->TransformPoint(Vector3f(m_Offset.x, m_Offset.y, 0));
+    return manager->Raycast(Vector2f(start.x, start.y), direction, filter, this, 0, results, capacity, distance);
+}
+
+int Collider2D::Cast(const Vector2f& direction, const ContactFilter2D& filter, bool ignoreSiblingColliders,
+                     RaycastHit2DRecord* results, int capacity, float distance)
+{
+    Physics2DManager* manager = GetPhysics2DManager();
+    if (capacity <= 0 || results == nullptr || manager == nullptr || m_Fixtures.empty())
+        return 0;
+    return manager->ColliderCast(this, direction, filter, ignoreSiblingColliders ? kQuery2DStartInOrIgnoreBody : 0,
+                                 results, capacity, distance);
+}
+
 bool Collider2D::OverlapPoint(const Vector2f& point) const
 {
     for (b2Fixture* fixture : m_Fixtures)

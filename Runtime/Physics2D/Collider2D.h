@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Physics2D/Physics2DRecords.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/math/Matrix4x4f.h"
@@ -95,6 +96,14 @@ public:
     // fixtures.
     AABB GetBounds() const;
     bool OverlapPoint(const Vector2f& point) const;
+    // A ray from the offset point in world space that never reports this
+    // collider; the hits written, at most capacity.
+    int Raycast(const Vector2f& direction, const ContactFilter2D& filter, RaycastHit2DRecord* results, int capacity,
+                float distance);
+    // Sweeps this collider's shapes; ignoreSiblingColliders also skips the
+    // other colliders on its body.
+    int Cast(const Vector2f& direction, const ContactFilter2D& filter, bool ignoreSiblingColliders,
+             RaycastHit2DRecord* results, int capacity, float distance);
 
     // The body the fixtures go on and the collider-to-body matrix.
     void CalculateBodyAndMatrix(b2Body*& body, Matrix4x4f& matrix, Rigidbody2D* ignoredBody) const;

@@ -31,12 +31,12 @@
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "platform/ro2ded/Ro2DedObject.h"
 
 namespace Physics2DManagerDetail
 {
 constexpr int kSimulateSlot = 42;
 constexpr int kInterpolateSlot = 48;
-constexpr size_t kObjectHeaderSize = 16;
 const char* const kHookOwner = "physics2d";
 
 PhysicsWorld2D* gWorld = nullptr;
@@ -558,7 +558,7 @@ void* Physics2DManager::ConvertCollisionToScripting(const void* collision)
         }
     }
     fields.contacts = array;
-    std::memcpy(reinterpret_cast<char*>(object) + kObjectHeaderSize, &fields, sizeof(fields));
+    std::memcpy(reinterpret_cast<char*>(object) + ro2ded::kObjectHeaderSize, &fields, sizeof(fields));
     return object;
 }
 

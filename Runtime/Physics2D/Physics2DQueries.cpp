@@ -720,8 +720,8 @@ int Physics2DManager::GetRayIntersection(const Vector3f& origin, const Vector3f&
         RaycastHit2DRecord hit = lineHit;
         hit.point = p;
         hit.fraction = infinite ? e : e / distance;
-        // Open point: the distance holds the same value as the fraction.
-        hit.distance = hit.fraction;
+        // World units along the ray, whatever the ray's length.
+        hit.distance = e;
         hits.push_back(hit);
     }
     return static_cast<int>(hits.size());

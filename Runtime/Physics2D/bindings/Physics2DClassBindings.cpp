@@ -619,15 +619,26 @@ int32_t GetRigidbodyContactsCollidersOnly(ScriptingObjectPtr body, const Contact
 
 // --- Instance ids ------------------------------------------------------------------
 
-// The object under an id as found (no class test): live, else loaded.
-ScriptingObjectPtr ObjectFromInstanceID(int32_t id)
+// The object under an id (live, else loaded) when it is a T; an id of any
+// other class answers null, as the managed record's field type promises.
+template <class T> ScriptingObjectPtr ObjectFromInstanceID(int32_t id)
 {
     if (id == 0)
         return nullptr;
     Object* object = FindObjectFromInstanceID(id);
     if (object == nullptr)
         object = LoadObjectByInstanceID(id);
-    return object != nullptr ? GetScriptingWrapper(object) : nullptr;
+    return object != nullptr && object->Is<T>() ? GetScriptingWrapper(object) : nullptr;
+}
+
+ScriptingObjectPtr ColliderFromInstanceID(int32_t id)
+{
+    return ObjectFromInstanceID<Collider2D>(id);
+}
+
+ScriptingObjectPtr RigidbodyFromInstanceID(int32_t id)
+{
+    return ObjectFromInstanceID<Rigidbody2D>(id);
 }
 
 namespace
@@ -689,8 +700,8 @@ const ScriptingInternalCall kPhysics2DCalls[] = {
     PHYSICS2D_CALL("INTERNAL_CALL_Internal_OverlapCapsuleAll", OverlapCapsuleAll),
     PHYSICS2D_CALL("INTERNAL_CALL_Internal_OverlapCapsuleNonAlloc", OverlapCapsuleNonAlloc),
     PHYSICS2D_CALL("INTERNAL_CALL_OverlapCollider", OverlapCollider),
-    PHYSICS2D_CALL("GetRigidbodyFromInstanceID", ObjectFromInstanceID),
-    PHYSICS2D_CALL("GetColliderFromInstanceID", ObjectFromInstanceID),
+    PHYSICS2D_CALL("GetRigidbodyFromInstanceID", RigidbodyFromInstanceID),
+    PHYSICS2D_CALL("GetColliderFromInstanceID", ColliderFromInstanceID),
     PHYSICS2D_CALL("INTERNAL_CALL_GetColliderContacts", GetColliderContacts),
     PHYSICS2D_CALL("INTERNAL_CALL_GetRigidbodyContacts", GetRigidbodyContacts),
     PHYSICS2D_CALL("INTERNAL_CALL_GetColliderContactsCollidersOnly", GetColliderContactsCollidersOnly),

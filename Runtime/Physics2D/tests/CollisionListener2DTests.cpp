@@ -115,6 +115,30 @@ TEST_F(CollisionListener2DTest, SeparatingAndTouchingAgainInOneStepStaysSilent)
     EXPECT_FALSE(Listener().IsTouching(a, a));
 }
 
+TEST_F(CollisionListener2DTest, AContactBufferTakesOnlyWholeContacts)
+{
+    BoxCollider2D* floor = AddBox("floor", Vector3f(0, -0.5f, 0), Vector2f(20, 1), false);
+    AddBox("left", Vector3f(-3, 0.6f, 0), Vector2f(1, 1), true);
+    AddBox("right", Vector3f(3, 0.6f, 0), Vector2f(1, 1), true);
+    for (int step = 0; step < 30; ++step)
+        Manager().Simulate();
+    // Two resting boxes: two contacts of two points each.
+    struct Case
+    {
+        int capacity;
+        int written;
+    };
+    for (const Case& c : {Case{1, 0}, Case{2, 2}, Case{3, 2}, Case{4, 4}, Case{8, 4}})
+    {
+        ContactPoint2DRecord points[8] = {};
+        EXPECT_EQ(c.written, Manager().GetColliderContacts(floor, UnfilteredContactFilter2D(), points, c.capacity))
+            << c.capacity;
+        // Nothing is written past the whole contacts that fit.
+        for (int i = c.written; i < 8; ++i)
+            EXPECT_EQ(0, points[i].collider) << c.capacity;
+    }
+}
+
 TEST_F(CollisionListener2DTest, AFallingBoxEntersStaysAndLeavesWithMirroredContacts)
 {
     BoxCollider2D* floor = AddBox("floor", Vector3f(0, -0.5f, 0), Vector2f(20, 1), false);

@@ -219,6 +219,40 @@ TEST_F(Physics2DQueryTest, AColliderCastSweepsItsOwnShapesAndIgnoresItself)
     EXPECT_NEAR(5.0f, hits[0].centroid.x, 0.05f);
 }
 
+TEST_F(Physics2DQueryTest, AColliderRaysFromItsOffsetPointAndSweepsPastOrIntoItsSiblings)
+{
+    BoxCollider2D* self = AddBox("self", Vector3f(1, 0, 0), Vector2f(1, 1), true);
+    self->SetOffset(Vector2f(1, 0));
+    BoxCollider2D* sibling = Add<BoxCollider2D>(self->GetGameObject());
+    sibling->SetOffset(Vector2f(4, 0));
+    BoxCollider2D* wall = AddBox("wall", Vector3f(10, 0, 0), Vector2f(1, 1), false);
+    settings->SetQueriesStartInColliders(false);
+
+    // The ray starts at world (2, 0), never reports the collider itself, and
+    // meets the sibling before the wall.
+    RaycastHit2DRecord hits[4] = {};
+    ASSERT_EQ(2, self->Raycast(Vector2f(1, 0), filter, hits, 4, 20.0f));
+    EXPECT_EQ(sibling, hits[0].collider);
+    EXPECT_NEAR(2.5f, hits[0].distance, 1e-3f);
+    EXPECT_EQ(wall, hits[1].collider);
+    EXPECT_EQ(1, self->Raycast(Vector2f(1, 0), filter, hits, 1, 20.0f));
+    EXPECT_EQ(0, self->Raycast(Vector2f(1, 0), filter, hits, 0, 20.0f));
+
+    // The sweep skips the colliders of its own body only when asked to.
+    ASSERT_EQ(1, self->Cast(Vector2f(1, 0), filter, true, hits, 4, 20.0f));
+    EXPECT_EQ(wall, hits[0].collider);
+    // The centroid is the body's position at the hit.
+    EXPECT_NEAR(8.0f, hits[0].centroid.x, 0.05f);
+    ASSERT_EQ(2, self->Cast(Vector2f(1, 0), filter, false, hits, 4, 20.0f));
+    EXPECT_EQ(sibling, hits[0].collider);
+    EXPECT_EQ(wall, hits[1].collider);
+    EXPECT_EQ(0, self->Cast(Vector2f(1, 0), filter, true, hits, 0, 20.0f));
+
+    // A collider without shapes sweeps nothing.
+    self->SetEnabled(false);
+    EXPECT_EQ(0, self->Cast(Vector2f(1, 0), filter, false, hits, 4, 20.0f));
+}
+
 TEST_F(Physics2DQueryTest, ARayThroughDepthMeetsCollidersInTheOrderItCrossesTheirPlanes)
 {
     BoxCollider2D* back = AddBox("back", Vector3f(0, 0, 5), Vector2f(2, 2), false);
@@ -239,6 +273,11 @@ TEST_F(Physics2DQueryTest, ARayThroughDepthMeetsCollidersInTheOrderItCrossesThei
     ASSERT_EQ(2, Manager().GetRayIntersection(Vector3f(0, 0, 10), Vector3f(0, 0, -2), -1, nullptr, down, 20.0f));
     EXPECT_EQ(back, down[0].collider);
     EXPECT_NEAR(5.0f / 20.0f, down[0].fraction, 1e-5f);
+    // The distance is in world units along the ray, not the fraction.
+    EXPECT_NEAR(5.0f, down[0].distance, 1e-4f);
+    EXPECT_NEAR(12.0f, down[1].distance, 1e-4f);
+    EXPECT_NEAR(12.0f / 20.0f, down[1].fraction, 1e-5f);
+    EXPECT_NEAR(8.0f, hits[0].distance, 1e-4f);
 
     // The layer mask applies; a ray without depth extent finds nothing.
     front->GetGameObject().SetLayer(3);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -17,7 +18,9 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
 #include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Physics2D.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -25,6 +28,7 @@
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
 
 namespace physics2d_script_query_tests
 {
@@ -155,6 +159,85 @@ TEST_F(Physics2DScriptQueryTest, AllAndNonAllocFormsReturnExactArraysAndCountsWi
         DazazEngine::Ray{DazazEngine::Vector3{0.1f, 0, -10}, DazazEngine::Vector3{0, 0, 1}});
     EXPECT_TRUE(RaycastHit2D::RaycastHit2DIsHit(fromCamera));
     EXPECT_NEAR(12.0f, fromCamera.m_Fraction, 1e-4f);
+}
+
+// The static class's whole call list is one group, each name under the
+// class's prefix and registered once.
+TEST_F(Physics2DScriptQueryTest, ThePhysics2DGroupHoldsEveryStaticCallOnce)
+{
+    const InternalCallGroup* group = InternalCallGroup::GetFirst();
+    while (group != nullptr && std::string(group->GetManagedClassName()) != "DazazEngine.Physics2D")
+        group = group->GetNext();
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(105u, group->GetCount());
+    std::set<std::string> names;
+    for (size_t i = 0; i < group->GetCount(); ++i)
+    {
+        const std::string name = group->GetCalls()[i].name;
+        EXPECT_EQ(0u, name.rfind("DazazEngine.Physics2D::", 0)) << name;
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_NE(nullptr, FindScriptingInternalCall(name.c_str())) << name;
+    }
+}
+
+// Colliders read back from a written file answer the managed queries, which
+// reach the engine through the registered call names, and the camera's 2D
+// service finds their game objects.
+TEST_F(Physics2DScriptQueryTest, CollidersOfAWrittenSceneAnswerTheManagedQueriesAndTheCameraRay)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    {
+        BoxCollider2D* near = CreateObject<BoxCollider2D>();
+        near->Reset();
+        near->SetSize(Vector2f(2, 2));
+        BoxCollider2D* far = CreateObject<BoxCollider2D>();
+        far->Reset();
+        far->SetSize(Vector2f(4, 4));
+        ASSERT_TRUE(physics2d_file::WriteObjectsFile(path, {{1, near}, {2, far}}));
+        DestroyObjectByInstanceID(near->GetInstanceID());
+        DestroyObjectByInstanceID(far->GetInstanceID());
+    }
+    physics2d_file::FileReader file;
+    ASSERT_EQ(0, file.Open(path));
+    BoxCollider2D* colliders[2] = {};
+    const Vector3f positions[2] = {Vector3f(4, 0, -2), Vector3f(8, 0, 5)};
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* go = objects.Make(i == 0 ? "near" : "far");
+        go->GetTransform()->SetPosition(positions[i]);
+        colliders[i] = CreateObject<BoxCollider2D>();
+        file.Read(i + 1, *colliders[i]);
+        go->AddComponentInternal(colliders[i]);
+    }
+    ASSERT_EQ(Vector2f(4, 4), colliders[1]->GetSize());
+    for (const char* name :
+         {"INTERNAL_CALL_Internal_OverlapPoint", "INTERNAL_CALL_Internal_Raycast", "INTERNAL_CALL_Internal_RaycastAll",
+          "INTERNAL_CALL_Internal_RaycastNonAlloc", "INTERNAL_CALL_Internal_GetRayIntersection",
+          "INTERNAL_CALL_GetRayIntersectionAll", "INTERNAL_CALL_GetRayIntersectionNonAlloc"})
+        EXPECT_NE(nullptr, FindScriptingInternalCall((std::string("DazazEngine.Physics2D::") + name).c_str())) << name;
+
+    EXPECT_EQ(Managed(colliders[1]), Physics2D::Physics2DOverlapPointMask(Vector2{9, 1}, -1));
+    RaycastHit2D hit = Physics2D::RaycastMask(Vector2{0, 0}, Vector2{1, 0}, kInfinity, -1);
+    EXPECT_EQ(static_cast<void*>(Managed(colliders[0])), static_cast<void*>(hit.m_Collider));
+    EXPECT_NEAR(3.0f, hit.m_Distance, 1e-3f);
+    DazazEngine::RaycastHit2DArray* all = Physics2D::Physics2DRaycastAllDefault(Vector2{0, 0}, Vector2{1, 0});
+    ASSERT_EQ(2, all->get_Length());
+    EXPECT_EQ(static_cast<void*>(Managed(colliders[1])), static_cast<void*>(all->Data()[1].m_Collider));
+    auto* one = DazazEngine::RaycastHit2DArray::New(1);
+    EXPECT_EQ(1, Physics2D::Physics2DRaycastNonAllocDefault(Vector2{0, 0}, Vector2{1, 0}, one));
+
+    // Towards +z the ray meets the smaller depth first.
+    const DazazEngine::Ray ray{DazazEngine::Vector3{4.5f, 0.5f, -10}, DazazEngine::Vector3{0, 0, 1}};
+    RaycastHit2D depth = Physics2D::Physics2DGetRayIntersectionDefault(ray);
+    EXPECT_EQ(static_cast<void*>(Managed(colliders[0])), static_cast<void*>(depth.m_Collider));
+    EXPECT_NEAR(8.0f, depth.m_Distance, 1e-4f);
+    // The camera's 2D path: the hit collider, then its game object.
+    IPhysics2D& service = *GetPhysics2DManager();
+    Collider2D* cameraHit = nullptr;
+    ASSERT_TRUE(service.GetRayIntersectionHit(Ray(Vector3f(8, 0, -10), Vector3f(0, 0, 1)), kInfinity, -1, &cameraHit));
+    EXPECT_EQ(colliders[1], cameraHit);
+    EXPECT_EQ(&colliders[1]->GetGameObject(), service.GetHitGameObject(cameraHit));
 }
 
 TEST_F(Physics2DScriptQueryTest, AreaCornersInEitherOrderQueryOneBox)
@@ -305,6 +388,16 @@ TEST_F(Physics2DScriptQueryTest, DistanceAndTheRecordsIdLookupsReachTheEngine)
 
     EXPECT_EQ(nullptr, Physics2D::GetColliderFromInstanceID(0));
     EXPECT_EQ(Managed(a), Physics2D::GetColliderFromInstanceID(a->GetInstanceID()));
+    // Ids of other classes answer null rather than a wrongly typed object.
+    EXPECT_EQ(nullptr, Physics2D::GetColliderFromInstanceID(a->GetGameObject().GetInstanceID()));
+    EXPECT_EQ(nullptr, Physics2D::GetRigidbodyFromInstanceID(a->GetInstanceID()));
+    EXPECT_EQ(nullptr, Physics2D::GetRigidbodyFromInstanceID(a->GetGameObject().GetInstanceID()));
+    Rigidbody2D* body = CreateObject<Rigidbody2D>();
+    body->Reset();
+    b->GetGameObject().AddComponentInternal(body);
+    EXPECT_EQ(reinterpret_cast<DazazEngine::Rigidbody2D*>(GetScriptingWrapper(body)),
+              Physics2D::GetRigidbodyFromInstanceID(body->GetInstanceID()));
+    EXPECT_EQ(nullptr, Physics2D::GetColliderFromInstanceID(body->GetInstanceID()));
 
     DazazEngine::ContactPoint2D point{};
     point.m_Collider = b->GetInstanceID();
