@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/core/object/InstanceID.h"
 #include "Runtime/math/ColorRGBA.h"
+#include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Vector3f.h"
 
 class Light;
@@ -63,6 +65,48 @@ public:
 private:
     std::vector<Flare> m_Flares;
 };
+
+// A halo as a camera draws it: world and view position, colour, radius.
+struct HaloBatchEntry
+{
+    Vector3f position;
+    Vector3f viewPosition;
+    UInt8 color[4];
+    float size;
+};
+
+// The halos of one geometry job.
+struct HaloBatch
+{
+    enum
+    {
+        kMaxHalos = 64,
+        kVerticesPerHalo = 21
+    };
+    HaloBatchEntry halos[kMaxHalos];
+    Vector3f cameraPosition;
+    int count;
+    bool stereo;
+};
+
+struct HaloVertex
+{
+    Vector3f position;
+    ColorRGBA32 color;
+    float uv[2];
+};
+
+// The halos a camera of this culling mask draws, 64 to a batch, with their
+// view positions; returns the vertex count of all batches.
+int BuildHaloBatches(const HaloManager& manager, const Matrix4x4f& worldToCamera, const Vector3f& cameraPosition,
+                     UInt32 cullingMask, bool stereo, std::vector<HaloBatch>& batches);
+// Fades a halo in over the second radius in front of the camera: full colour
+// from a depth of -2 size on.
+ColorRGBA32 FadeHaloColor(const UInt8 color[4], float viewDepth, float size);
+// Red, green and blue taken from gamma to linear; alpha kept.
+ColorRGBA32 HaloColorToLinear(const ColorRGBA32& color);
+// Writes 21 strip vertices per halo of the batch (nothing for a null output).
+void WriteHaloVertices(const HaloBatch& batch, bool linearColorSpace, HaloVertex* out);
 
 HaloManager& GetHaloManager();
 FlareManager& GetFlareManager();
