@@ -1,7 +1,13 @@
 #include "Runtime/Lighting/HaloFlareManagers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Geometry/RaycastHit.h"
+#include "Runtime/core/modules/IRaycast.h"
 
 int HaloManager::AddHalo()
 {
@@ -56,14 +62,19 @@ int FlareManager::AddFlare()
     {
         if (!m_Flares[i].used)
         {
-            m_Flares[i] = Flare{};
             m_Flares[i].used = true;
+            for (auto& camera : m_Intensities)
+                camera.second[i] = 0.0f;
             return static_cast<int>(i);
         }
     }
     Flare flare{};
     flare.used = true;
+    flare.fadeSpeed = 3.0f;
+    flare.raycastMask = 0; // ignores every layer until updated
     m_Flares.push_back(flare);
+    for (auto& camera : m_Intensities)
+        camera.second.push_back(0.0f);
     return static_cast<int>(m_Flares.size() - 1);
 }
 
@@ -103,6 +114,94 @@ int FlareManager::GetUsedCount() const
     for (const Flare& flare : m_Flares)
         count += flare.used ? 1 : 0;
     return count;
+}
+
+void FlareManager::AddCamera(const Camera* camera)
+{
+    m_Intensities[camera].assign(m_Flares.size(), 0.0f);
+}
+
+void FlareManager::RemoveCamera(const Camera* camera)
+{
+    m_Intensities.erase(camera);
+}
+
+float FlareManager::GetIntensity(const Camera* camera, int handle) const
+{
+    const auto found = m_Intensities.find(camera);
+    if (found == m_Intensities.end() || handle < 0 || size_t(handle) >= found->second.size())
+        return -1.0f;
+    return found->second[handle];
+}
+
+float FlareManager::StepIntensity(float current, float target, float step)
+{
+    if (target > current)
+        return std::min(current + step, 1.0f);
+    if (target < current)
+        return std::max(current - step * 0.5f, 0.0f);
+    return current;
+}
+
+void FlareManager::UpdateVisibility(const Camera* camera, const VisibilityInputs& in)
+{
+    const auto found = m_Intensities.find(camera);
+    if (found == m_Intensities.end())
+        return;
+    std::vector<float>& intensities = found->second;
+    for (size_t i = 0; i < m_Flares.size() && i < intensities.size(); ++i)
+    {
+        const Flare& flare = m_Flares[i];
+        if (!flare.used)
+            continue;
+        const Vector3f source = flare.directional ? in.cameraPosition + flare.position : flare.position;
+        const Vector3f viewport = in.toViewport(in.user, source);
+        bool visible = (flare.directional || viewport.z < in.farDistance) && viewport.x > 0.0f && viewport.x < 1.0f &&
+                       viewport.y > 0.0f && viewport.y < 1.0f;
+        if (visible && in.raycast != nullptr)
+        {
+            Vector3f direction;
+            float distance;
+            if (flare.directional)
+            {
+                direction = -flare.position;
+                distance = 10000.0f;
+            }
+            else
+            {
+                direction = flare.position - in.cameraPosition;
+                distance = Magnitude(direction);
+            }
+            const float length = Magnitude(direction);
+            if (length > 0.0f)
+            {
+                RaycastHit hit;
+                const Ray ray(in.cameraPosition, direction / length);
+                if (in.raycast->Raycast(ray, int(flare.raycastMask), 0, hit, distance))
+                    visible = false;
+            }
+        }
+        intensities[i] = StepIntensity(intensities[i], visible ? 1.0f : 0.0f, flare.fadeSpeed * in.timeStep);
+    }
+}
+
+namespace HaloFlareManagers_cpp
+{
+Vector3f CameraViewport(void* user, const Vector3f& world)
+{
+    return static_cast<Camera*>(user)->WorldToViewportPoint(world);
+}
+} // namespace HaloFlareManagers_cpp
+
+void FlareManager::UpdateVisibility(Camera& camera, float timeStep)
+{
+    const VisibilityInputs inputs{&HaloFlareManagers_cpp::CameraViewport,
+                                  &camera,
+                                  camera.GetPosition(),
+                                  camera.GetFar(),
+                                  timeStep,
+                                  GetPhysicsRaycast()};
+    UpdateVisibility(&camera, inputs);
 }
 
 HaloManager& GetHaloManager()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
@@ -9,6 +10,8 @@
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Vector3f.h"
 
+class Camera;
+class IRaycast;
 class Light;
 
 // The halos lights ask for: storage only; drawing belongs to the render
@@ -62,8 +65,39 @@ public:
     const Flare* Find(int handle) const;
     int GetUsedCount() const;
 
+    // A camera with a flare layer: its own faded intensity of every flare.
+    void AddCamera(const Camera* camera);
+    void RemoveCamera(const Camera* camera);
+    // The camera's intensity of the flare, or -1 when the camera has none.
+    float GetIntensity(const Camera* camera, int handle) const;
+
+    // What one camera sees this frame. toViewport maps a world point to the
+    // viewport; a null raycast counts every line of sight as free.
+    struct VisibilityInputs
+    {
+        Vector3f (*toViewport)(void* user, const Vector3f& world);
+        void* user;
+        Vector3f cameraPosition;
+        float farDistance;
+        // Fade speed multiplier: the frame's delta time while playing, else 1.
+        float timeStep;
+        IRaycast* raycast;
+    };
+    // Fades each used flare's intensity for the camera towards 1 when its
+    // source is in the viewport, before the far plane (positional only) and
+    // unoccluded, else towards 0 at half the speed. A camera without an
+    // intensity array is left alone.
+    void UpdateVisibility(const Camera* camera, const VisibilityInputs& inputs);
+    // UpdateVisibility with the camera's own projection and the physics
+    // ray-cast service.
+    void UpdateVisibility(Camera& camera, float timeStep);
+
+    // The fade of one intensity towards its target.
+    static float StepIntensity(float current, float target, float step);
+
 private:
     std::vector<Flare> m_Flares;
+    std::map<const Camera*, std::vector<float>> m_Intensities;
 };
 
 // A halo as a camera draws it: world and view position, colour, radius.
