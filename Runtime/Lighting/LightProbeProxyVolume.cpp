@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
@@ -126,4 +127,79 @@ void LightProbeProxyVolume::UpdateResolution(const Vector3f& sizes)
             m_Dirty = true;
         m_Resolution[axis] = resolution;
     }
+}
+
+void LightProbeProxyVolume::FillGrid(const LightProbes* probes, const float ambientSH[27], const UInt32 res[3],
+                                     const Vector3f& centre, const Vector3f& halfExtents, int probePositionMode,
+                                     const Matrix4x4f* volumeToWorld, bool rotateTexels, float* texels)
+{
+    Vector3f half = halfExtents;
+    if (probePositionMode == 0)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+            half[axis] *= res[axis] > 1 ? float(res[axis]) / float(res[axis] - 1) : 1.0f;
+    }
+    const Vector3f minimum = centre - half;
+    const Vector3f size = half * 2.0f;
+    const bool sample = probes != nullptr && probes->GetCellCount() > 0;
+    int cell = -1;
+    for (UInt32 z = 0; z < res[2]; ++z)
+        for (UInt32 y = 0; y < res[1]; ++y)
+            for (UInt32 x = 0; x < res[0]; ++x)
+            {
+                const UInt32 index[3] = {x, y, z};
+                Vector3f position;
+                for (int axis = 0; axis < 3; ++axis)
+                    position[axis] = minimum[axis] + (float(index[axis]) + 0.5f) * size[axis] / float(res[axis]);
+                if (volumeToWorld != nullptr)
+                    position = volumeToWorld->MultiplyPoint3(position);
+                float sh[27];
+                float occlusion[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+                if (!sample)
+                    std::copy(ambientSH, ambientSH + 27, sh);
+                else
+                {
+                    float w[4] = {0, 0, 0, 0};
+                    float t = 0.0f;
+                    probes->GetData().LocateCell(position, cell, w, t);
+                    const Tetrahedron& tet = probes->GetData().m_Tetrahedralization.m_Tetrahedra[cell];
+                    const int corners = tet.indices[3] < 0 ? 3 : 4;
+                    std::fill(sh, sh + 27, 0.0f);
+                    const dynamic_array<SphericalHarmonicsL2>* realtime = probes->GetRealtimeCoefficients();
+                    for (int k = 0; k < corners; ++k)
+                    {
+                        const SphericalHarmonicsL2 baked = probes->GetBakedProbe(tet.indices[k]);
+                        for (int i = 0; i < 27; ++i)
+                            sh[i] += baked.sh[i] * w[k];
+                        if (realtime != nullptr && size_t(tet.indices[k]) < realtime->size())
+                            for (int i = 0; i < 27; ++i)
+                                sh[i] += (*realtime)[tet.indices[k]].sh[i] * w[k];
+                    }
+                }
+                float* row = texels + 4 * size_t(x + 4 * res[0] * (y + res[1] * z));
+                for (int texel = 0; texel < 4; ++texel)
+                {
+                    float v[4];
+                    if (texel < 3)
+                    {
+                        const float* s = sh + texel * 9;
+                        v[0] = s[3];
+                        v[1] = s[1];
+                        v[2] = s[2];
+                        v[3] = s[0] - s[6];
+                    }
+                    else
+                        std::copy(occlusion, occlusion + 4, v);
+                    float* out = row + 4 * size_t(texel) * res[0];
+                    if (rotateTexels)
+                    {
+                        out[0] = v[3];
+                        out[1] = v[0];
+                        out[2] = v[1];
+                        out[3] = v[2];
+                    }
+                    else
+                        std::copy(v, v + 4, out);
+                }
+            }
 }

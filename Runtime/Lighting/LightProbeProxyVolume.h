@@ -2,6 +2,9 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Misc/SettingsValueTransfers.h"
+#include "Runtime/math/Matrix4x4f.h"
+
+class LightProbes;
 
 // Samples the scene's light probes on a grid over a box into a 3D texture, so
 // a large renderer is lit by varying probe lighting.
@@ -46,6 +49,16 @@ public:
     // 1..32. Refresh mode 0 marks the volume dirty when it changes.
     void UpdateResolution(const Vector3f& sizes);
     UInt32 GetResolution(int axis) const { return m_Resolution[axis]; }
+
+    // Samples the probes on a grid of res[0] x res[1] x res[2] over the box
+    // (centre, half-extents) into texels of four floats, 4 res[0] wide: per
+    // grid point red, green and blue as (s3, s1, s2, s0 - s6), then the
+    // occlusion; rotateTexels stores (w, x, y, z) for devices without
+    // four-float textures. Probe position mode 0 puts the outer probes on the
+    // box faces. Without probes or cells the ambient SH is used.
+    static void FillGrid(const LightProbes* probes, const float ambientSH[27], const UInt32 res[3],
+                         const Vector3f& centre, const Vector3f& halfExtents, int probePositionMode,
+                         const Matrix4x4f* volumeToWorld, bool rotateTexels, float* texels);
 
     // One axis of the automatic resolution: the power of two nearest to
     // size x density (ties go up), 0 giving 1; not clamped.

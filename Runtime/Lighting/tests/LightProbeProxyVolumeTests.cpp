@@ -82,3 +82,39 @@ TEST_F(LightProbeProxyVolumeTest, SettersMarkDirtyOnlyOnChangeAndFieldsRoundTrip
     EXPECT_EQ(0.5f, read->GetProbeDensity());
     EXPECT_EQ(bytes, settings_test::WriteObject(*read));
 }
+
+// Two probes-worth of red ambient over a single cell: every grid point
+// samples the same SH, laid out red, green, blue, occlusion along the row.
+TEST_F(LightProbeProxyVolumeTest, GridTexelsHoldTheSampledSHPerChannelAndOcclusion)
+{
+    float ambient[27] = {};
+    for (int c = 0; c < 3; ++c)
+    {
+        ambient[c * 9 + 0] = 1.0f + c;
+        ambient[c * 9 + 1] = 0.1f;
+        ambient[c * 9 + 2] = 0.2f;
+        ambient[c * 9 + 3] = 0.3f;
+        ambient[c * 9 + 6] = 0.5f;
+    }
+    const UInt32 res[3] = {2, 1, 1};
+    for (bool rotate : {false, true})
+    {
+        SCOPED_TRACE(rotate);
+        std::vector<float> texels(4 * 4 * res[0] * res[1] * res[2], -9.0f);
+        LightProbeProxyVolume::FillGrid(nullptr, ambient, res, Vector3f(0, 0, 0), Vector3f(1, 1, 1), 0, nullptr, rotate,
+                                        texels.data());
+        for (UInt32 x = 0; x < 2; ++x)
+        {
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                const float* t = &texels[4 * (x + channel * res[0])];
+                const float expected[4] = {0.3f, 0.1f, 0.2f, 1.0f + channel - 0.5f};
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_FLOAT_EQ(expected[rotate ? (k + 3) % 4 : k], t[k]) << x << " " << channel << " " << k;
+            }
+            const float* occlusion = &texels[4 * (x + 3 * res[0])];
+            EXPECT_EQ(1.0f, occlusion[0]);
+            EXPECT_EQ(1.0f, occlusion[3]);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Lighting/LightProbeProxyVolume.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
@@ -452,4 +453,32 @@ TEST_F(LightProbesTest, LightmapSettingsCountTheReferencedProbes)
     EXPECT_TRUE(lightmaps->HasLightProbeTetrahedra());
     SetManagerPtrInContext(kLightmapSettings, nullptr);
     Object::Delete(lightmaps);
+}
+
+// Probes that all hold the same SH give that SH at every grid point, inside
+// the hull and beyond it.
+TEST_F(LightProbesTest, ProxyVolumeGridSamplesTheProbesInsideAndOutsideTheHull)
+{
+    ScopedObject<LightProbes> probes;
+    FillCorner(probes->GetData());
+    SphericalHarmonicsL2 red;
+    red.SetZero();
+    red.sh[0] = 2.0f;
+    std::vector<SphericalHarmonicsL2> four(4, red);
+    probes->SetBakedCoefficients(four.data(), 4);
+    const float ambient[27] = {};
+    const UInt32 res[3] = {2, 2, 2};
+    for (const Vector3f& centre : {Vector3f(0.2f, 0.2f, 0.2f), Vector3f(1.0f, 1.0f, 1.0f)})
+    {
+        std::vector<float> texels(4 * 4 * 8, -9.0f);
+        LightProbeProxyVolume::FillGrid(probes.object, ambient, res, centre, Vector3f(0.05f, 0.05f, 0.05f), 1, nullptr,
+                                        false, texels.data());
+        for (UInt32 point = 0; point < 8; ++point)
+        {
+            const UInt32 x = point % 2, y = (point / 2) % 2, z = point / 4;
+            const size_t row = 4 * size_t(x + 4 * 2 * (y + 2 * z));
+            EXPECT_NEAR(2.0f, texels[row + 3], 1e-4f) << centre.x << " " << point; // red constant
+            EXPECT_NEAR(0.0f, texels[row + 4 * 2 + 3], 1e-4f);                     // green
+        }
+    }
 }
