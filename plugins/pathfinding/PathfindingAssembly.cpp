@@ -4,9 +4,12 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/pathfinding/AdvancedSmooth.h"
+#include "plugins/pathfinding/AgentQuadtree.h"
 #include "plugins/pathfinding/AlternativePath.h"
 #include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/AvoidanceAgent.h"
+#include "plugins/pathfinding/AvoidanceSimulation.h"
 #include "plugins/pathfinding/BBTree.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
@@ -43,6 +46,7 @@
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
+#include "plugins/pathfinding/ObstacleCorner.h"
 #include "plugins/pathfinding/OpenListHeap.h"
 #include "plugins/pathfinding/PathMath.h"
 #include "plugins/pathfinding/PointGraph.h"
@@ -116,6 +120,8 @@ void DefinePathfindingClasses()
                           Pathfinding::RelevantGraphSurface, Pathfinding::RegionContour, Pathfinding::ContourSet,
                           Pathfinding::VoxelMesh, Pathfinding::Voxelizer, Pathfinding::NavmeshTile,
                           Pathfinding::CapsuleCache, Pathfinding::RecastGraph>();
+    ro2ded::DefineClasses<Pathfinding::ObstacleCorner, Pathfinding::AvoidanceAgent, Pathfinding::AgentQuadtree::Node,
+                          Pathfinding::AgentQuadtree, Pathfinding::AvoidanceSimulation>();
 }
 
 void RegisterPathfindingClasses(void*)

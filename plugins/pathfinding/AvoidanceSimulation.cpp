@@ -1,0 +1,172 @@
+#include "plugins/pathfinding/AvoidanceSimulation.h"
+
+#include <algorithm>
+
+#include "managed/engine/Time.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/AgentQuadtree.h"
+#include "plugins/pathfinding/AvoidanceAgent.h"
+#include "plugins/pathfinding/ObstacleCorner.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
+
+namespace Pathfinding
+{
+using DazazEngine::Rect;
+using DazazEngine::Vector3;
+
+namespace
+{
+constexpr float kMinimumStepLength = 0.0005f;
+}
+
+AvoidanceSimulation::AvoidanceSimulation(bool computeBetweenFrames)
+    : computeBetweenFrames(computeBetweenFrames), agents(ro2ded::New<AgentList>()),
+      obstacles(ro2ded::New<CornerList>()), quadtree(ro2ded::New<AgentQuadtree>())
+{
+}
+
+void AvoidanceSimulation::InterpolateAll(float f)
+{
+    for (int32_t i = 0; i < agents->get_Count(); i++)
+        agents->At(i)->Interpolate(f);
+}
+
+void AvoidanceSimulation::Update()
+{
+    Advance(DazazEngine::Time::get_time());
+}
+
+void AvoidanceSimulation::Advance(float now)
+{
+    if (lastStepTime < 0.0f)
+    {
+        // Never a zero length: the interpolation divides by it.
+        stepLength = previousStepLength = std::max(stepInterval, kMinimumStepLength);
+        lastStepTime = interpolationStart = now;
+    }
+    // One step at most: a long frame makes one long step, not several.
+    if (now - lastStepTime >= stepInterval)
+        Step(now);
+    if (interpolatePositions)
+        InterpolateAll((now - interpolationStart) / stepLength);
+}
+
+void AvoidanceSimulation::Step(float now)
+{
+    InterpolateAll((now - interpolationStart) / stepLength);
+    interpolationStart = now;
+    previousStepLength = stepLength;
+    stepLength = now - lastStepTime;
+    lastStepTime = now;
+    stepLength = std::max(stepLength, kMinimumStepLength);
+
+    // The quadtree holds the positions from before the move; the neighbour
+    // search queries it with the moved ones.
+    BuildQuadtree();
+    const int32_t n = agents->get_Count();
+    for (int32_t i = 0; i < n; i++)
+    {
+        agents->At(i)->Integrate();
+        agents->At(i)->CommitParameters();
+    }
+    for (int32_t i = 0; i < n; i++)
+        agents->At(i)->CalculateNeighbours();
+    if (!interpolatePositions)
+        InterpolateAll(1.0f);
+}
+
+void AvoidanceSimulation::BuildQuadtree()
+{
+    quadtree->Clear();
+    const int32_t n = agents->get_Count();
+    if (n == 0)
+        return;
+    const Vector3 first = agents->At(0)->simPosition;
+    float xMin = first.x, xMax = first.x, zMin = first.z, zMax = first.z;
+    for (int32_t i = 1; i < n; i++)
+    {
+        const Vector3 p = agents->At(i)->simPosition;
+        xMin = std::min(xMin, p.x);
+        zMin = std::min(zMin, p.z);
+        xMax = std::max(xMax, p.x);
+        zMax = std::max(zMax, p.z);
+    }
+    quadtree->SetBounds(Rect::RectFromMinMax(xMin, zMin, xMax, zMax));
+    for (int32_t i = 0; i < n; i++)
+        quadtree->Insert(agents->At(i));
+}
+
+AvoidanceAgent* AvoidanceSimulation::AddAgent(Vector3 position)
+{
+    auto* agent = ro2ded::New<AvoidanceAgent>(position);
+    agents->Add(agent);
+    agent->simulation = this;
+    return agent;
+}
+
+AvoidanceAgent* AvoidanceSimulation::AddAgent(AvoidanceAgent* agent)
+{
+    if (agent == nullptr)
+        ro2ded::RaiseArgumentNullException("agent");
+    if (agent->simulation == this)
+        ro2ded::RaiseArgumentException("The agent is already in the simulation");
+    if (agent->simulation != nullptr)
+        ro2ded::RaiseArgumentException("The agent is already added to another simulation");
+    agent->simulation = this;
+    agents->Add(agent);
+    return agent;
+}
+
+void AvoidanceSimulation::RemoveAgent(AvoidanceAgent* agent)
+{
+    if (agent == nullptr)
+        ro2ded::RaiseArgumentNullException("agent");
+    if (agent->simulation != this)
+        ro2ded::RaiseArgumentException("The agent is not added to this simulation");
+    agent->simulation = nullptr;
+    if (!agents->Remove(agent))
+        ro2ded::RaiseArgumentException("Critical Bug! This should not happen. Please report this.");
+}
+
+void AvoidanceSimulation::ClearAgents()
+{
+    for (int32_t i = 0; i < agents->get_Count(); i++)
+        agents->At(i)->simulation = nullptr;
+    agents->Clear();
+}
+
+void AvoidanceSimulation::DefineClass(ro2ded::ClassBuilder<AvoidanceSimulation>& c)
+{
+    using S = AvoidanceSimulation;
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "AvoidanceSimulation")
+        .Field("computeBetweenFrames", &S::computeBetweenFrames, ro2ded::kFieldPrivate)
+        .Field("stepInterval", &S::stepInterval, ro2ded::kFieldPrivate)
+        .Field("interpolatePositions", &S::interpolatePositions, ro2ded::kFieldPrivate)
+        .Field("agents", &S::agents, ro2ded::kFieldPrivate)
+        .Field("obstacles", &S::obstacles)
+        .Field("velocitySolver", &S::velocitySolver)
+        .Field("quadtree", &S::quadtree, ro2ded::kFieldPrivate)
+        .Field("descentCutoffFactor", &S::descentCutoffFactor)
+        .Field("descentStepScale", &S::descentStepScale)
+        .Field("stepLength", &S::stepLength, ro2ded::kFieldPrivate)
+        .Field("previousStepLength", &S::previousStepLength, ro2ded::kFieldPrivate)
+        .Field("lastStepTime", &S::lastStepTime, ro2ded::kFieldPrivate)
+        .Field("interpolationStart", &S::interpolationStart, ro2ded::kFieldPrivate)
+        .Field("relinkObstacles", &S::relinkObstacles, ro2ded::kFieldPrivate)
+        .Field("twoPassVelocities", &S::twoPassVelocities, ro2ded::kFieldPrivate)
+        .Field("wallThickness", &S::wallThickness, ro2ded::kFieldPrivate)
+        .Constructor<bool>()
+        .Method("get_StepInterval", &S::GetStepInterval)
+        .Method("set_StepInterval", &S::SetStepInterval)
+        .Method("get_WallThickness", &S::GetWallThickness)
+        .Method("set_WallThickness", &S::SetWallThickness)
+        .Method("GetAgents", &S::GetAgents)
+        .Method("GetObstacles", &S::GetObstacles)
+        .Method("Update", &S::Update)
+        .Method("BuildQuadtree", &S::BuildQuadtree)
+        .Method("MarkObstaclesForRelink", &S::MarkObstaclesForRelink)
+        .Method("ClearAgents", &S::ClearAgents);
+}
+} // namespace Pathfinding

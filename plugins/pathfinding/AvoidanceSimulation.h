@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Object.h"
+
+namespace ro2ded
+{
+template <typename T> class ClassBuilder;
+}
+
+namespace Pathfinding
+{
+struct AgentQuadtree;
+struct AvoidanceAgent;
+struct ObstacleCorner;
+
+enum VelocitySolver : int32_t
+{
+    kSampling = 0,
+    kGradientDecent = 1,
+};
+
+// Local avoidance of one scene: the agents, obstacle rings and quadtree, and
+// the fixed-rate step that moves the agents and picks their next velocities.
+// Between steps the agents only interpolate.
+struct AvoidanceSimulation : System::Object
+{
+    using AgentList = System::Collections::Generic::List<AvoidanceAgent*>;
+    using CornerList = System::Collections::Generic::List<ObstacleCorner*>;
+
+    bool computeBetweenFrames = true;
+    float stepInterval = 0.05f;
+    bool interpolatePositions = true;
+    AgentList* agents = nullptr;
+    CornerList* obstacles = nullptr;
+    int32_t velocitySolver = kSampling;
+    AgentQuadtree* quadtree = nullptr;
+    float descentCutoffFactor = 0.05f;
+    float descentStepScale = 1.5f;
+    float stepLength = 0.0f;
+    float previousStepLength = 0.0f;
+    // Negative until the first Update.
+    float lastStepTime = -99999.0f;
+    float interpolationStart = -9999.0f;
+    bool relinkObstacles = false;
+    bool twoPassVelocities = false;
+    float wallThickness = 1.0f;
+
+    explicit AvoidanceSimulation(bool computeBetweenFrames);
+
+    float GetStepInterval() const { return stepInterval; }
+    void SetStepInterval(float value) { stepInterval = value > 0.0f ? value : 0.0f; }
+    float GetWallThickness() const { return wallThickness; }
+    void SetWallThickness(float value) { wallThickness = value > 0.0f ? value : 0.0f; }
+    AgentList* GetAgents() const { return agents; }
+    CornerList* GetObstacles() const { return obstacles; }
+
+    // Runs at most one step, then interpolates, at the frame's game time.
+    void Update();
+    // Update at a given game time `now`.
+    void Advance(float now);
+    void BuildQuadtree();
+    void MarkObstaclesForRelink() { relinkObstacles = true; }
+    AvoidanceAgent* AddAgent(DazazEngine::Vector3 position);
+    AvoidanceAgent* AddAgent(AvoidanceAgent* agent);
+    void RemoveAgent(AvoidanceAgent* agent);
+    void ClearAgents();
+
+    static void DefineClass(ro2ded::ClassBuilder<AvoidanceSimulation>& c);
+
+private:
+    void InterpolateAll(float f);
+    void Step(float now);
+};
+} // namespace Pathfinding
