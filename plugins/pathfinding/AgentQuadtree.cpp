@@ -15,7 +15,7 @@ using DazazEngine::Rect;
 using DazazEngine::Vector2;
 using DazazEngine::Vector3;
 
-namespace
+namespace agent_quadtree
 {
 constexpr int32_t kInitialNodes = 42;
 
@@ -63,7 +63,8 @@ Vector2 PlanePosition(const AvoidanceAgent* agent)
 {
     return {agent->simPosition.x, agent->simPosition.z};
 }
-} // namespace
+} // namespace agent_quadtree
+using namespace agent_quadtree;
 
 void AgentQuadtree::Node::PushAgent(AvoidanceAgent* agent)
 {

@@ -12,6 +12,7 @@
 #include "plugins/pathfinding/ObstacleCorner.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/VectorMath.h"
+#include "plugins/pathfinding/VelocityScratch.h"
 
 namespace Pathfinding
 {
@@ -23,7 +24,7 @@ float AvoidanceAgent::goalVelocityWeight = 0.02f;
 float AvoidanceAgent::goalGradientScale = 0.1f;
 float AvoidanceAgent::overlapPenalty = 30.0f;
 
-namespace
+namespace avoidance_agent
 {
 // Moves the last entry toward the front past every entry with a larger
 // distance; equal distances keep the earlier entry in front.
@@ -36,7 +37,8 @@ void SinkLast(System::Collections::Generic::List<T>* items, System::Collections:
         std::swap(distances->At(i - 1), distances->At(i));
     }
 }
-} // namespace
+} // namespace avoidance_agent
+using namespace avoidance_agent;
 
 AvoidanceAgent::AvoidanceAgent(Vector3 p)
     : interpolatedPosition(p), position(p), simPosition(p), previousPosition(p), neighbours(ro2ded::New<AgentList>()),
@@ -265,6 +267,7 @@ void AvoidanceAgent::DefineClass(ro2ded::ClassBuilder<AvoidanceAgent>& c)
         .Method("CalculateNeighbours", &A::CalculateNeighbours)
         .Method("InsertAgentNeighbour", &A::InsertAgentNeighbour)
         .Method("InsertObstacleNeighbour", &A::InsertObstacleNeighbour)
+        .Method("CalculateVelocity", &A::CalculateVelocity)
         .Method("HeatColor", &A::HeatColor);
 }
 } // namespace Pathfinding

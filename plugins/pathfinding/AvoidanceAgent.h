@@ -15,6 +15,8 @@ namespace Pathfinding
 {
 struct AvoidanceSimulation;
 struct ObstacleCorner;
+struct VelocityObstacle;
+struct VelocityScratch;
 
 // One local-avoidance participant: an upright cylinder moving in x-z. Each
 // parameter exists twice: the public copy that its controller writes at any
@@ -96,6 +98,12 @@ struct AvoidanceAgent : System::Object
     // Returns the squared search range left after offering `other`.
     float InsertAgentNeighbour(AvoidanceAgent* other, float rangeSq);
     void InsertObstacleNeighbour(ObstacleCorner* corner, float rangeSq);
+    // Picks newVelocity from the velocity obstacles of walls and neighbours.
+    void CalculateVelocity(VelocityScratch* scratch);
+    // Gradient descent from `start` over the penalty field; returns the last
+    // point scored and the best score seen.
+    DazazEngine::Vector2 Descend(const VelocityObstacle* vos, int32_t count, DazazEngine::Vector2 start, float cutoff,
+                                 float& bestScore);
 
     static DazazEngine::Vector3 To3D(float x, float y) { return {x, 0.0f, y}; }
     static float Sqr(float x) { return x * x; }
@@ -107,5 +115,9 @@ struct AvoidanceAgent : System::Object
     static void DrawCross(DazazEngine::Vector2 position, float size);
 
     static void DefineClass(ro2ded::ClassBuilder<AvoidanceAgent>& c);
+
+private:
+    DazazEngine::Vector2 SolveGradient(const VelocityObstacle* vos, int32_t count);
+    DazazEngine::Vector2 SolveSampling(VelocityScratch* scratch, const VelocityObstacle* vos, int32_t count);
 };
 } // namespace Pathfinding

@@ -10,20 +10,23 @@
 #include "plugins/pathfinding/AvoidanceAgent.h"
 #include "plugins/pathfinding/ObstacleCorner.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/VelocityScratch.h"
 
 namespace Pathfinding
 {
 using DazazEngine::Rect;
 using DazazEngine::Vector3;
 
-namespace
+namespace avoidance_simulation
 {
 constexpr float kMinimumStepLength = 0.0005f;
-}
+} // namespace avoidance_simulation
+using namespace avoidance_simulation;
 
 AvoidanceSimulation::AvoidanceSimulation(bool computeBetweenFrames)
     : computeBetweenFrames(computeBetweenFrames), agents(ro2ded::New<AgentList>()),
-      obstacles(ro2ded::New<CornerList>()), quadtree(ro2ded::New<AgentQuadtree>())
+      obstacles(ro2ded::New<CornerList>()), quadtree(ro2ded::New<AgentQuadtree>()),
+      mainScratch(ro2ded::New<VelocityScratch>())
 {
 }
 
@@ -72,7 +75,23 @@ void AvoidanceSimulation::Step(float now)
         agents->At(i)->CommitParameters();
     }
     for (int32_t i = 0; i < n; i++)
+    {
         agents->At(i)->CalculateNeighbours();
+        agents->At(i)->CalculateVelocity(mainScratch);
+    }
+    if (twoPassVelocities)
+    {
+        // The second pass sees the neighbours' first-pass results.
+        for (int32_t i = 0; i < n; i++)
+            agents->At(i)->velocity = agents->At(i)->newVelocity;
+        for (int32_t i = 0; i < n; i++)
+        {
+            AvoidanceAgent* agent = agents->At(i);
+            const Vector3 first = agent->newVelocity;
+            agent->CalculateVelocity(mainScratch);
+            agent->newVelocity = (first + agent->newVelocity) * 0.5f;
+        }
+    }
     if (!interpolatePositions)
         InterpolateAll(1.0f);
 }
@@ -157,6 +176,7 @@ void AvoidanceSimulation::DefineClass(ro2ded::ClassBuilder<AvoidanceSimulation>&
         .Field("relinkObstacles", &S::relinkObstacles, ro2ded::kFieldPrivate)
         .Field("twoPassVelocities", &S::twoPassVelocities, ro2ded::kFieldPrivate)
         .Field("wallThickness", &S::wallThickness, ro2ded::kFieldPrivate)
+        .Field("mainScratch", &S::mainScratch, ro2ded::kFieldPrivate)
         .Constructor<bool>()
         .Method("get_StepInterval", &S::GetStepInterval)
         .Method("set_StepInterval", &S::SetStepInterval)

@@ -16,6 +16,7 @@ namespace Pathfinding
 struct AgentQuadtree;
 struct AvoidanceAgent;
 struct ObstacleCorner;
+struct VelocityScratch;
 
 enum VelocitySolver : int32_t
 {
@@ -48,6 +49,7 @@ struct AvoidanceSimulation : System::Object
     bool relinkObstacles = false;
     bool twoPassVelocities = false;
     float wallThickness = 1.0f;
+    VelocityScratch* mainScratch = nullptr;
 
     explicit AvoidanceSimulation(bool computeBetweenFrames);
 

@@ -67,6 +67,8 @@
 #include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/UniqueId.h"
 #include "plugins/pathfinding/VectorMath.h"
+#include "plugins/pathfinding/VelocityObstacle.h"
+#include "plugins/pathfinding/VelocityScratch.h"
 #include "plugins/pathfinding/VoxelGrid.h"
 #include "plugins/pathfinding/VoxelHelpers.h"
 #include "plugins/pathfinding/Voxelizer.h"
@@ -121,7 +123,8 @@ void DefinePathfindingClasses()
                           Pathfinding::VoxelMesh, Pathfinding::Voxelizer, Pathfinding::NavmeshTile,
                           Pathfinding::CapsuleCache, Pathfinding::RecastGraph>();
     ro2ded::DefineClasses<Pathfinding::ObstacleCorner, Pathfinding::AvoidanceAgent, Pathfinding::AgentQuadtree::Node,
-                          Pathfinding::AgentQuadtree, Pathfinding::AvoidanceSimulation>();
+                          Pathfinding::AgentQuadtree, Pathfinding::AvoidanceSimulation, Pathfinding::VelocityObstacle,
+                          Pathfinding::VelocityScratch>();
 }
 
 void RegisterPathfindingClasses(void*)

@@ -2,6 +2,7 @@
 // simulation's step timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "plugins/pathfinding/AgentQuadtree.h"
 #include "plugins/pathfinding/AvoidanceAgent.h"
 #include "plugins/pathfinding/AvoidanceSimulation.h"
+#include "plugins/pathfinding/ObstacleCorner.h"
+#include "plugins/pathfinding/VelocityObstacle.h"
+#include "plugins/pathfinding/VelocityScratch.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -248,6 +252,7 @@ TEST_F(AvoidanceTest, StepLengthNeverGoesBelowTheMinimum)
 TEST_F(AvoidanceTest, LateStepInterpolatesPastTheOldTargetBeforeMoving)
 {
     AvoidanceAgent* agent = sim->AddAgent(Vector3{0, 0, 0});
+    agent->desiredVelocity = {1, 0, 0};
     sim->SetStepInterval(0.1f);
     sim->Advance(0.0f);
     agent->newVelocity = {1, 0, 0};
@@ -299,5 +304,206 @@ TEST_F(AvoidanceTest, AgentListChecks)
     EXPECT_EQ(agent->simulation, nullptr);
     EXPECT_EQ(other->AddAgent(agent), agent);
     EXPECT_EQ(other->GetAgents()->get_Count(), 1);
+}
+} // namespace avoidance_tests
+
+namespace avoidance_tests
+{
+class VelocityTest : public AvoidanceTest
+{
+protected:
+    VelocityScratch* scratch = nullptr;
+
+    void SetUp() override
+    {
+        AvoidanceTest::SetUp();
+        scratch = ro2ded::New<VelocityScratch>();
+    }
+    // A committed agent of radius 0.5 with the given desired velocity.
+    AvoidanceAgent* Mover(float x, float z, Vector3 desired)
+    {
+        AvoidanceAgent* agent = sim->AddAgent(Vector3{x, 0.0f, z});
+        agent->radius = 0.5f;
+        agent->desiredVelocity = desired;
+        agent->CommitParameters();
+        return agent;
+    }
+    // A square wall ring from (x0, z0) to (x1, z1), counter-clockwise.
+    ObstacleCorner* Square(float x0, float z0, float x1, float z1)
+    {
+        const Vector3 corners[] = {{x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}, {x0, 0, z0}};
+        ObstacleCorner* first = nullptr;
+        ObstacleCorner* previous = nullptr;
+        for (const Vector3& p : corners)
+        {
+            auto* c = ro2ded::New<ObstacleCorner>();
+            c->position = p;
+            c->height = 5.0f;
+            if (previous != nullptr)
+            {
+                previous->next = c;
+                c->prev = previous;
+            }
+            else
+                first = c;
+            previous = c;
+        }
+        previous->next = first;
+        first->prev = previous;
+        ObstacleCorner* c = first;
+        do
+        {
+            c->dir = VelocityObstacle::Unit({c->next->position.x - c->position.x, c->next->position.z - c->position.z});
+            c = c->next;
+        } while (c != first);
+        sim->obstacles->Add(first);
+        return first;
+    }
+    // Minimum horizontal gap between the agents' surfaces over frames of
+    // 1/60 s until `seconds` of game time.
+    float RunAndMeasureGap(AvoidanceAgent* a, AvoidanceAgent* b, float seconds)
+    {
+        float gap = 1e9f;
+        sim->SetStepInterval(0.05f);
+        for (float now = 0.0f; now <= seconds; now += 1.0f / 60.0f)
+        {
+            sim->Advance(now);
+            const float dx = a->position.x - b->position.x, dz = a->position.z - b->position.z;
+            gap = std::min(gap, std::sqrt(dx * dx + dz * dz) - (a->radius + b->radius));
+        }
+        return gap;
+    }
+};
+
+TEST_F(VelocityTest, LockedAgentStandsStill)
+{
+    AvoidanceAgent* agent = Mover(0, 0, {1, 0, 0});
+    agent->locked = true;
+    agent->CommitParameters();
+    agent->newVelocity = {3, 0, 3};
+    agent->CalculateVelocity(scratch);
+    EXPECT_EQ(agent->newVelocity.x, 0.0f);
+    EXPECT_EQ(agent->newVelocity.z, 0.0f);
+}
+
+TEST_F(VelocityTest, WithoutObstaclesBothSolversReturnTheDesiredVelocityClampedToMaxSpeed)
+{
+    for (const int32_t solver : {kSampling, kGradientDecent})
+        for (const float maxSpeed : {2.0f, 1.0f, 0.0f})
+        {
+            SCOPED_TRACE(::testing::Message() << "solver " << solver << " max " << maxSpeed);
+            sim->velocitySolver = solver;
+            AvoidanceAgent* agent = Mover(0, 0, {1.2f, 0, 0.9f}); // length 1.5
+            agent->maxSpeed = maxSpeed;
+            agent->simVelocity = {0.3f, 0, -0.2f};
+            agent->CommitParameters();
+            agent->CalculateVelocity(scratch);
+            const float scale = std::min(1.0f, maxSpeed / 1.5f);
+            EXPECT_NEAR(agent->newVelocity.x, 1.2f * scale, 1e-5f);
+            EXPECT_NEAR(agent->newVelocity.z, 0.9f * scale, 1e-5f);
+            EXPECT_EQ(agent->newVelocity.y, 0.0f);
+        }
+}
+
+TEST_F(VelocityTest, LockedNeighbourIsApexedAtItsOwnVelocity)
+{
+    AvoidanceAgent* self = Mover(0, 0, {1, 0, 0});
+    self->simVelocity = {2, 0, 0};
+    AvoidanceAgent* other = Mover(4, 0, {0, 0, 0});
+    other->velocity = {0, 0, 1};
+    self->CommitParameters(); // velocity := simVelocity (2, 0)
+    self->neighbours->Add(other);
+    other->simLocked = false;
+    self->CalculateVelocity(scratch);
+    const Vector2 halfway = scratch->velocityObstacles->Data()[0].cutoffLine;
+    other->simLocked = true;
+    self->CalculateVelocity(scratch);
+    const Vector2 atOther = scratch->velocityObstacles->Data()[0].cutoffLine;
+    // Apex (v + ov) / 2 = (1, 0.5) against ov = (0, 1).
+    EXPECT_NEAR(halfway.x - atOther.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(halfway.y - atOther.y, -0.5f, 1e-5f);
+}
+
+TEST_F(VelocityTest, OverlappingNeighbourGivesAHalfPlaneThatPushesAway)
+{
+    AvoidanceAgent* self = Mover(0, 0, {0, 0, 0});
+    AvoidanceAgent* other = Mover(0.5f, 0, {0, 0, 0});
+    self->neighbours->Add(other);
+    for (const int32_t solver : {kSampling, kGradientDecent})
+    {
+        SCOPED_TRACE(solver);
+        sim->velocitySolver = solver;
+        self->CalculateVelocity(scratch);
+        EXPECT_TRUE(scratch->velocityObstacles->Data()[0].colliding);
+        EXPECT_LT(self->newVelocity.x, 0.0f) << "moves away from the neighbour at +x";
+    }
+}
+
+TEST_F(VelocityTest, WallEdgesByDepthAndBand)
+{
+    // Square from (0, 0) to (4, 4); the agent's probe edge is the bottom one
+    // (z = 0, running +x), whose outside is z < 0.
+    struct Case
+    {
+        const char* name;
+        float x, z, y;
+        int32_t avoids;
+        int expected; // 0 none, 1 half-plane, 2 cone
+    };
+    const Case cases[] = {
+        {"outside below", 2, -1, 0, -1, 2},          {"inside the band", 2, 0.5f, 0, -1, 1},
+        {"deeper than the band", 2, 1.5f, 0, -1, 0}, {"inside near a corner", 0.02f, 0.5f, 0, -1, 0},
+        {"above the wall", 2, -1, 6, -1, 0},         {"layer not avoided", 2, -1, 0, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sim = ro2ded::New<AvoidanceSimulation>(false);
+        ObstacleCorner* first = Square(0, 0, 4, 4);
+        first->ignore = first->next->ignore = first->next->next->ignore = true;
+        AvoidanceAgent* agent = Mover(c.x, c.z, {0, 0, 0});
+        agent->avoidsLayers = c.avoids;
+        agent->simPosition.y = c.y;
+        agent->CommitParameters();
+        scratch->velocityObstacles->Data()[0] = VelocityObstacle{};
+        scratch->velocityObstacles->Data()[0].weight = -1.0f; // marks "not written"
+        agent->CalculateVelocity(scratch);
+        const VelocityObstacle& vo = scratch->velocityObstacles->Data()[0];
+        const int got = vo.weight == -1.0f ? 0 : vo.colliding ? 1 : 2;
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST_F(VelocityTest, TwoAgentsWalkingAtEachOtherPassWithoutOverlap)
+{
+    for (const int32_t solver : {kSampling, kGradientDecent})
+    {
+        SCOPED_TRACE(solver);
+        sim = ro2ded::New<AvoidanceSimulation>(false);
+        sim->velocitySolver = solver;
+        AvoidanceAgent* a = Mover(-5, 0.05f, {1, 0, 0});
+        AvoidanceAgent* b = Mover(5, -0.05f, {-1, 0, 0});
+        const float gap = RunAndMeasureGap(a, b, 14.0f);
+        EXPECT_GT(gap, -0.05f);
+        EXPECT_GT(a->position.x, 3.0f) << "a got past b";
+        EXPECT_LT(b->position.x, -3.0f);
+    }
+}
+
+TEST_F(VelocityTest, WallRingStopsAnAgentHeadingIntoIt)
+{
+    // Walls see the agent as a point: it may reach the outline but not cross.
+    Square(-1, -1, 1, 1);
+    AvoidanceAgent* agent = Mover(-5, 0.6f, {1, 0, 0});
+    sim->SetStepInterval(0.05f);
+    float deepest = -1e9f;
+    for (float now = 0.0f; now <= 12.0f; now += 1.0f / 60.0f)
+    {
+        sim->Advance(now);
+        deepest = std::max(deepest, agent->position.x);
+    }
+    EXPECT_LT(deepest, -0.99f);
+    EXPECT_GT(deepest, -1.5f) << "it did walk up to the wall";
+    EXPECT_LT(agent->newVelocity.x, 0.1f);
 }
 } // namespace avoidance_tests
