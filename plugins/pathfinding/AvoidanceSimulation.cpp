@@ -10,6 +10,7 @@
 #include "plugins/pathfinding/AvoidanceAgent.h"
 #include "plugins/pathfinding/ObstacleCorner.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/VelocityObstacle.h"
 #include "plugins/pathfinding/VelocityScratch.h"
 
 namespace Pathfinding
@@ -65,6 +66,11 @@ void AvoidanceSimulation::Step(float now)
     lastStepTime = now;
     stepLength = std::max(stepLength, kMinimumStepLength);
 
+    if (relinkObstacles)
+    {
+        RelinkObstacles();
+        relinkObstacles = false;
+    }
     // The quadtree holds the positions from before the move; the neighbour
     // search queries it with the moved ones.
     BuildQuadtree();
@@ -156,6 +162,71 @@ void AvoidanceSimulation::ClearAgents()
     agents->Clear();
 }
 
+ObstacleCorner* AvoidanceSimulation::AddObstacle(System::ArrayOf<Vector3>* vertices, float height,
+                                                 DazazEngine::Matrix4x4 matrix, int32_t layer)
+{
+    if (vertices == nullptr)
+        ro2ded::RaiseArgumentNullException("vertices");
+    const int32_t n = vertices->get_Length();
+    if (n < 2)
+        ro2ded::RaiseArgumentException("Less than 2 vertices in an obstacle");
+    const DazazEngine::Matrix4x4 unit = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    const bool identity = std::equal(matrix.m, matrix.m + 16, unit.m);
+    ObstacleCorner* first = nullptr;
+    ObstacleCorner* previous = nullptr;
+    for (int32_t i = 0; i < n; i++)
+    {
+        auto* corner = ro2ded::New<ObstacleCorner>();
+        corner->avoidanceLayer = layer;
+        if (previous != nullptr)
+        {
+            previous->next = corner;
+            corner->prev = previous;
+        }
+        else
+            first = corner;
+        const Vector3 v = vertices->Data()[i];
+        corner->position = identity ? v : matrix.Matrix4x4MultiplyPoint3x4(v);
+        corner->height = height;
+        previous = corner;
+    }
+    previous->next = first;
+    first->prev = previous;
+    ObstacleCorner* c = first;
+    do
+    {
+        const Vector3 d = c->next->position - c->position;
+        c->dir = VelocityObstacle::Unit({d.x, d.z});
+        c = c->next;
+    } while (c != first);
+    obstacles->Add(first);
+    return first;
+}
+
+ObstacleCorner* AvoidanceSimulation::AddObstacle(System::ArrayOf<Vector3>* vertices, float height)
+{
+    return AddObstacle(vertices, height, DazazEngine::Matrix4x4::Matrix4x4Identity(), 2);
+}
+
+void AvoidanceSimulation::RelinkObstacles()
+{
+    for (int32_t i = 0; i < obstacles->get_Count(); i++)
+    {
+        // The first corner stays even when flagged: the list refers to it.
+        ObstacleCorner* first = obstacles->At(i);
+        ObstacleCorner* c = first;
+        do
+        {
+            while (c->next->unlinkPending && c->next != first)
+            {
+                c->next = c->next->next;
+                c->next->prev = c;
+            }
+            c = c->next;
+        } while (c != first);
+    }
+}
+
 void AvoidanceSimulation::DefineClass(ro2ded::ClassBuilder<AvoidanceSimulation>& c)
 {
     using S = AvoidanceSimulation;
@@ -187,6 +258,9 @@ void AvoidanceSimulation::DefineClass(ro2ded::ClassBuilder<AvoidanceSimulation>&
         .Method("Update", &S::Update)
         .Method("BuildQuadtree", &S::BuildQuadtree)
         .Method("MarkObstaclesForRelink", &S::MarkObstaclesForRelink)
-        .Method("ClearAgents", &S::ClearAgents);
+        .Method("ClearAgents", &S::ClearAgents)
+        .Method("AddObstacle",
+                static_cast<ObstacleCorner* (S::*)(System::ArrayOf<Vector3>*, float, DazazEngine::Matrix4x4, int32_t)>(
+                    &S::AddObstacle));
 }
 } // namespace Pathfinding

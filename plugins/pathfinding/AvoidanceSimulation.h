@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Object.h"
 
@@ -70,11 +71,17 @@ struct AvoidanceSimulation : System::Object
     AvoidanceAgent* AddAgent(AvoidanceAgent* agent);
     void RemoveAgent(AvoidanceAgent* agent);
     void ClearAgents();
+    // Builds a closed ring from the vertices, transformed by `matrix`, and
+    // returns its first corner.
+    ObstacleCorner* AddObstacle(System::ArrayOf<DazazEngine::Vector3>* vertices, float height,
+                                DazazEngine::Matrix4x4 matrix, int32_t layer);
+    ObstacleCorner* AddObstacle(System::ArrayOf<DazazEngine::Vector3>* vertices, float height);
 
     static void DefineClass(ro2ded::ClassBuilder<AvoidanceSimulation>& c);
 
 private:
     void InterpolateAll(float f);
+    void RelinkObstacles();
     void Step(float now);
 };
 } // namespace Pathfinding

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -328,36 +329,16 @@ protected:
         agent->CommitParameters();
         return agent;
     }
+    static System::ArrayOf<Vector3>* Vertices(std::initializer_list<Vector3> points)
+    {
+        auto* out = System::ArrayOf<Vector3>::New(static_cast<int32_t>(points.size()));
+        std::copy(points.begin(), points.end(), out->Data());
+        return out;
+    }
     // A square wall ring from (x0, z0) to (x1, z1), counter-clockwise.
     ObstacleCorner* Square(float x0, float z0, float x1, float z1)
     {
-        const Vector3 corners[] = {{x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}, {x0, 0, z0}};
-        ObstacleCorner* first = nullptr;
-        ObstacleCorner* previous = nullptr;
-        for (const Vector3& p : corners)
-        {
-            auto* c = ro2ded::New<ObstacleCorner>();
-            c->position = p;
-            c->height = 5.0f;
-            if (previous != nullptr)
-            {
-                previous->next = c;
-                c->prev = previous;
-            }
-            else
-                first = c;
-            previous = c;
-        }
-        previous->next = first;
-        first->prev = previous;
-        ObstacleCorner* c = first;
-        do
-        {
-            c->dir = VelocityObstacle::Unit({c->next->position.x - c->position.x, c->next->position.z - c->position.z});
-            c = c->next;
-        } while (c != first);
-        sim->obstacles->Add(first);
-        return first;
+        return sim->AddObstacle(Vertices({{x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}, {x0, 0, z0}}), 5.0f);
     }
     // Minimum horizontal gap between the agents' surfaces over frames of
     // 1/60 s until `seconds` of game time.
@@ -505,5 +486,60 @@ TEST_F(VelocityTest, WallRingStopsAnAgentHeadingIntoIt)
     EXPECT_LT(deepest, -0.99f);
     EXPECT_GT(deepest, -1.5f) << "it did walk up to the wall";
     EXPECT_LT(agent->newVelocity.x, 0.1f);
+}
+TEST_F(VelocityTest, AddObstacleLinksARingAndTransformsUnlessTheMatrixIsExactlyIdentity)
+{
+    ObstacleCorner* first = Square(0, 0, 2, 2);
+    ASSERT_EQ(sim->GetObstacles()->get_Count(), 1);
+    EXPECT_EQ(first->next->next->next->next, first);
+    EXPECT_EQ(first->prev->next, first);
+    EXPECT_EQ(first->avoidanceLayer, 2);
+    EXPECT_EQ(first->height, 5.0f);
+    EXPECT_EQ(first->dir.x, 0.0f);
+    EXPECT_EQ(first->dir.y, 1.0f);
+
+    DazazEngine::Matrix4x4 shifted = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    shifted.m[12] = 10.0f; // translation x
+    ObstacleCorner* moved = sim->AddObstacle(Vertices({{0, 0, 0}, {1, 0, 0}}), 1.0f, shifted, 4);
+    EXPECT_EQ(moved->position.x, 10.0f);
+    EXPECT_EQ(moved->next->position.x, 11.0f);
+    EXPECT_EQ(moved->avoidanceLayer, 4);
+    EXPECT_EQ(moved->next->next, moved) << "two vertices: there and back";
+    EXPECT_EQ(moved->next->dir.x, -1.0f);
+
+    // Repeated vertices give a zero direction and no velocity obstacle.
+    ObstacleCorner* degenerate = sim->AddObstacle(Vertices({{3, 0, 3}, {3, 0, 3}}), 1.0f);
+    EXPECT_EQ(degenerate->dir.x, 0.0f);
+    EXPECT_EQ(degenerate->dir.y, 0.0f);
+}
+
+TEST_F(VelocityTest, AddObstacleRefusesMissingOrTooFewVertices)
+{
+    ExpectManagedRaise<System::ArgumentNullException>([&] { sim->AddObstacle(nullptr, 1.0f); });
+    ExpectManagedRaise<System::ArgumentException>([&] { sim->AddObstacle(Vertices({{0, 0, 0}}), 1.0f); });
+    EXPECT_EQ(sim->GetObstacles()->get_Count(), 0);
+}
+
+TEST_F(VelocityTest, RelinkCutsFlaggedCornersButKeepsTheFirst)
+{
+    ObstacleCorner* first = Square(0, 0, 2, 2);
+    ObstacleCorner* second = first->next;
+    ObstacleCorner* third = second->next;
+    ObstacleCorner* fourth = third->next;
+    AvoidanceAgent* agent = Mover(-5, 0, {0, 0, 0});
+    (void)agent;
+    sim->SetStepInterval(0.1f);
+    sim->Advance(0.0f);
+    sim->MarkObstaclesForRelink();
+    sim->Advance(0.1f);
+    EXPECT_EQ(first->next, second) << "nothing flagged, nothing changes";
+    first->unlinkPending = true;
+    third->unlinkPending = true;
+    sim->MarkObstaclesForRelink();
+    sim->Advance(0.2f);
+    EXPECT_EQ(second->next, fourth);
+    EXPECT_EQ(fourth->prev, second);
+    EXPECT_EQ(fourth->next, first);
+    EXPECT_FALSE(sim->relinkObstacles);
 }
 } // namespace avoidance_tests
