@@ -8,6 +8,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/AgentQuadtree.h"
 #include "plugins/pathfinding/AvoidanceAgent.h"
+#include "plugins/pathfinding/AvoidanceWorker.h"
 #include "plugins/pathfinding/ObstacleCorner.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/VelocityObstacle.h"
@@ -24,11 +25,69 @@ constexpr float kMinimumStepLength = 0.0005f;
 } // namespace avoidance_simulation
 using namespace avoidance_simulation;
 
-AvoidanceSimulation::AvoidanceSimulation(bool computeBetweenFrames)
-    : computeBetweenFrames(computeBetweenFrames), agents(ro2ded::New<AgentList>()),
-      obstacles(ro2ded::New<CornerList>()), quadtree(ro2ded::New<AgentQuadtree>()),
+AvoidanceSimulation::AvoidanceSimulation(int32_t workerCount, bool computeBetweenFrames)
+    : computeBetweenFrames(computeBetweenFrames),
+      workers(System::ArrayOf<AvoidanceWorker*>::New(workerCount > 0 ? workerCount : 0)),
+      agents(ro2ded::New<AgentList>()), obstacles(ro2ded::New<CornerList>()), quadtree(ro2ded::New<AgentQuadtree>()),
       mainScratch(ro2ded::New<VelocityScratch>())
 {
+    for (int32_t i = 0; i < workers->get_Length(); i++)
+        workers->Data()[i] = ro2ded::New<AvoidanceWorker>(this);
+}
+
+void AvoidanceSimulation::OnDestroy()
+{
+    for (int32_t i = 0; i < workers->get_Length(); i++)
+        workers->Data()[i]->Terminate();
+}
+
+void AvoidanceSimulation::WaitForWorkers()
+{
+    if (!GetMultithreading() || !computeBetweenFrames)
+        return;
+    for (int32_t i = 0; i < workers->get_Length(); i++)
+        workers->Data()[i]->WaitDone();
+}
+
+void AvoidanceSimulation::RunOnWorkers(int32_t task)
+{
+    for (int32_t i = 0; i < workers->get_Length(); i++)
+        workers->Data()[i]->Execute(task);
+}
+
+void AvoidanceSimulation::StepOnWorkers()
+{
+    const int32_t count = workers->get_Length();
+    if (computeBetweenFrames)
+    {
+        for (int32_t i = 0; i < count; i++)
+            workers->Data()[i]->WaitDone();
+        if (!interpolatePositions)
+            InterpolateAll(1.0f);
+    }
+    if (relinkObstacles)
+    {
+        RelinkObstacles();
+        relinkObstacles = false;
+    }
+    BuildQuadtree();
+    const int32_t n = agents->get_Count();
+    for (int32_t i = 0; i < count; i++)
+    {
+        workers->Data()[i]->rangeStart = i * n / count;
+        workers->Data()[i]->rangeEnd = (i + 1) * n / count;
+    }
+    RunOnWorkers(AvoidanceWorker::kIntegrateAndCommit);
+    for (int32_t i = 0; i < count; i++)
+        workers->Data()[i]->WaitDone();
+    RunOnWorkers(AvoidanceWorker::kNeighboursAndVelocity);
+    if (!computeBetweenFrames)
+    {
+        for (int32_t i = 0; i < count; i++)
+            workers->Data()[i]->WaitDone();
+        if (!interpolatePositions)
+            InterpolateAll(1.0f);
+    }
 }
 
 void AvoidanceSimulation::InterpolateAll(float f)
@@ -65,6 +124,11 @@ void AvoidanceSimulation::Step(float now)
     stepLength = now - lastStepTime;
     lastStepTime = now;
     stepLength = std::max(stepLength, kMinimumStepLength);
+    if (GetMultithreading())
+    {
+        StepOnWorkers();
+        return;
+    }
 
     if (relinkObstacles)
     {
@@ -126,6 +190,7 @@ void AvoidanceSimulation::BuildQuadtree()
 AvoidanceAgent* AvoidanceSimulation::AddAgent(Vector3 position)
 {
     auto* agent = ro2ded::New<AvoidanceAgent>(position);
+    WaitForWorkers();
     agents->Add(agent);
     agent->simulation = this;
     return agent;
@@ -140,6 +205,7 @@ AvoidanceAgent* AvoidanceSimulation::AddAgent(AvoidanceAgent* agent)
     if (agent->simulation != nullptr)
         ro2ded::RaiseArgumentException("The agent is already added to another simulation");
     agent->simulation = this;
+    WaitForWorkers();
     agents->Add(agent);
     return agent;
 }
@@ -150,6 +216,7 @@ void AvoidanceSimulation::RemoveAgent(AvoidanceAgent* agent)
         ro2ded::RaiseArgumentNullException("agent");
     if (agent->simulation != this)
         ro2ded::RaiseArgumentException("The agent is not added to this simulation");
+    WaitForWorkers();
     agent->simulation = nullptr;
     if (!agents->Remove(agent))
         ro2ded::RaiseArgumentException("Critical Bug! This should not happen. Please report this.");
@@ -157,6 +224,7 @@ void AvoidanceSimulation::RemoveAgent(AvoidanceAgent* agent)
 
 void AvoidanceSimulation::ClearAgents()
 {
+    WaitForWorkers();
     for (int32_t i = 0; i < agents->get_Count(); i++)
         agents->At(i)->simulation = nullptr;
     agents->Clear();
@@ -172,6 +240,7 @@ ObstacleCorner* AvoidanceSimulation::AddObstacle(System::ArrayOf<Vector3>* verti
         ro2ded::RaiseArgumentException("Less than 2 vertices in an obstacle");
     const DazazEngine::Matrix4x4 unit = DazazEngine::Matrix4x4::Matrix4x4Identity();
     const bool identity = std::equal(matrix.m, matrix.m + 16, unit.m);
+    WaitForWorkers();
     ObstacleCorner* first = nullptr;
     ObstacleCorner* previous = nullptr;
     for (int32_t i = 0; i < n; i++)
@@ -248,7 +317,10 @@ void AvoidanceSimulation::DefineClass(ro2ded::ClassBuilder<AvoidanceSimulation>&
         .Field("twoPassVelocities", &S::twoPassVelocities, ro2ded::kFieldPrivate)
         .Field("wallThickness", &S::wallThickness, ro2ded::kFieldPrivate)
         .Field("mainScratch", &S::mainScratch, ro2ded::kFieldPrivate)
-        .Constructor<bool>()
+        .Field("workers", &S::workers, ro2ded::kFieldPrivate)
+        .Constructor<int32_t, bool>()
+        .Method("get_Multithreading", &S::GetMultithreading)
+        .Method("OnDestroy", &S::OnDestroy)
         .Method("get_StepInterval", &S::GetStepInterval)
         .Method("set_StepInterval", &S::SetStepInterval)
         .Method("get_WallThickness", &S::GetWallThickness)

@@ -6,6 +6,7 @@
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Object.h"
+#include "plugins/pathfinding/AvoidanceWorker.h"
 
 namespace ro2ded
 {
@@ -36,6 +37,8 @@ struct AvoidanceSimulation : System::Object
     bool computeBetweenFrames = true;
     float stepInterval = 0.05f;
     bool interpolatePositions = true;
+    // Empty when the simulation runs on the calling thread only.
+    System::ArrayOf<AvoidanceWorker*>* workers = nullptr;
     AgentList* agents = nullptr;
     CornerList* obstacles = nullptr;
     int32_t velocitySolver = kSampling;
@@ -52,8 +55,9 @@ struct AvoidanceSimulation : System::Object
     float wallThickness = 1.0f;
     VelocityScratch* mainScratch = nullptr;
 
-    explicit AvoidanceSimulation(bool computeBetweenFrames);
+    AvoidanceSimulation(int32_t workerCount, bool computeBetweenFrames);
 
+    bool GetMultithreading() const { return workers != nullptr && workers->get_Length() > 0; }
     float GetStepInterval() const { return stepInterval; }
     void SetStepInterval(float value) { stepInterval = value > 0.0f ? value : 0.0f; }
     float GetWallThickness() const { return wallThickness; }
@@ -71,6 +75,8 @@ struct AvoidanceSimulation : System::Object
     AvoidanceAgent* AddAgent(AvoidanceAgent* agent);
     void RemoveAgent(AvoidanceAgent* agent);
     void ClearAgents();
+    // Ends every worker thread; the lists stay as they are.
+    void OnDestroy();
     // Builds a closed ring from the vertices, transformed by `matrix`, and
     // returns its first corner.
     ObstacleCorner* AddObstacle(System::ArrayOf<DazazEngine::Vector3>* vertices, float height,
@@ -82,6 +88,11 @@ struct AvoidanceSimulation : System::Object
 private:
     void InterpolateAll(float f);
     void RelinkObstacles();
+    // With workers computing between frames, waits for their current task so
+    // that no worker reads a list while it changes.
+    void WaitForWorkers();
+    void RunOnWorkers(int32_t task);
+    void StepOnWorkers();
     void Step(float now);
 };
 } // namespace Pathfinding

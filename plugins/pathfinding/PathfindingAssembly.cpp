@@ -10,6 +10,7 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/AvoidanceAgent.h"
 #include "plugins/pathfinding/AvoidanceSimulation.h"
+#include "plugins/pathfinding/AvoidanceWorker.h"
 #include "plugins/pathfinding/BBTree.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
@@ -124,7 +125,7 @@ void DefinePathfindingClasses()
                           Pathfinding::CapsuleCache, Pathfinding::RecastGraph>();
     ro2ded::DefineClasses<Pathfinding::ObstacleCorner, Pathfinding::AvoidanceAgent, Pathfinding::AgentQuadtree::Node,
                           Pathfinding::AgentQuadtree, Pathfinding::AvoidanceSimulation, Pathfinding::VelocityObstacle,
-                          Pathfinding::VelocityScratch>();
+                          Pathfinding::VelocityScratch, Pathfinding::AvoidanceWorker>();
 }
 
 void RegisterPathfindingClasses(void*)

@@ -10,9 +10,12 @@
 
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Threading/EventWaitHandle.h"
+#include "platform/ro2ded/System/Threading/Thread.h"
 #include "plugins/pathfinding/AgentQuadtree.h"
 #include "plugins/pathfinding/AvoidanceAgent.h"
 #include "plugins/pathfinding/AvoidanceSimulation.h"
+#include "plugins/pathfinding/AvoidanceWorker.h"
 #include "plugins/pathfinding/ObstacleCorner.h"
 #include "plugins/pathfinding/VelocityObstacle.h"
 #include "plugins/pathfinding/VelocityScratch.h"
@@ -35,7 +38,7 @@ protected:
     void SetUp() override
     {
         ro2ded::DisableCollection();
-        sim = ro2ded::New<AvoidanceSimulation>(false);
+        sim = ro2ded::New<AvoidanceSimulation>(0, false);
     }
     void TearDown() override { ro2ded::EnableCollection(); }
 
@@ -189,7 +192,7 @@ TEST_F(AvoidanceTest, NeighbourFiltersAndLimits)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        sim = ro2ded::New<AvoidanceSimulation>(false);
+        sim = ro2ded::New<AvoidanceSimulation>(0, false);
         AvoidanceAgent* self = sim->AddAgent(Vector3{0, 0, 0});
         AvoidanceAgent* other = sim->AddAgent(Vector3{1, 0, 0});
         self->neighbourLimit = c.limit;
@@ -238,7 +241,7 @@ TEST_F(AvoidanceTest, StepLengthNeverGoesBelowTheMinimum)
     for (const float interval : {0.0001f, 0.0f})
     {
         SCOPED_TRACE(interval);
-        sim = ro2ded::New<AvoidanceSimulation>(false);
+        sim = ro2ded::New<AvoidanceSimulation>(0, false);
         AvoidanceAgent* agent = sim->AddAgent(Vector3{0, 0, 0});
         sim->SetStepInterval(interval);
         sim->Advance(2.0f);
@@ -295,7 +298,7 @@ TEST_F(AvoidanceTest, AgentListChecks)
 {
     AvoidanceAgent* agent = sim->AddAgent(Vector3{0, 0, 0});
     EXPECT_EQ(agent->simulation, sim);
-    auto* other = ro2ded::New<AvoidanceSimulation>(false);
+    auto* other = ro2ded::New<AvoidanceSimulation>(0, false);
     const std::string same = ExpectManagedRaise<System::ArgumentException>([&] { sim->AddAgent(agent); });
     const std::string another = ExpectManagedRaise<System::ArgumentException>([&] { other->AddAgent(agent); });
     EXPECT_NE(same, another) << "the two owners are told apart";
@@ -439,7 +442,7 @@ TEST_F(VelocityTest, WallEdgesByDepthAndBand)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        sim = ro2ded::New<AvoidanceSimulation>(false);
+        sim = ro2ded::New<AvoidanceSimulation>(0, false);
         ObstacleCorner* first = Square(0, 0, 4, 4);
         first->ignore = first->next->ignore = first->next->next->ignore = true;
         AvoidanceAgent* agent = Mover(c.x, c.z, {0, 0, 0});
@@ -460,7 +463,7 @@ TEST_F(VelocityTest, TwoAgentsWalkingAtEachOtherPassWithoutOverlap)
     for (const int32_t solver : {kSampling, kGradientDecent})
     {
         SCOPED_TRACE(solver);
-        sim = ro2ded::New<AvoidanceSimulation>(false);
+        sim = ro2ded::New<AvoidanceSimulation>(0, false);
         sim->velocitySolver = solver;
         AvoidanceAgent* a = Mover(-5, 0.05f, {1, 0, 0});
         AvoidanceAgent* b = Mover(5, -0.05f, {-1, 0, 0});
@@ -541,5 +544,75 @@ TEST_F(VelocityTest, RelinkCutsFlaggedCornersButKeepsTheFirst)
     EXPECT_EQ(fourth->prev, second);
     EXPECT_EQ(fourth->next, first);
     EXPECT_FALSE(sim->relinkObstacles);
+}
+TEST_F(VelocityTest, ResultsAreEqualWithAndWithoutWorkers)
+{
+    auto run = [&](int32_t workerCount)
+    {
+        sim = ro2ded::New<AvoidanceSimulation>(workerCount, false);
+        EXPECT_EQ(sim->GetMultithreading(), workerCount > 0);
+        Square(-1, 3, 1, 4);
+        std::vector<AvoidanceAgent*> agents;
+        for (int i = 0; i < 7; i++)
+        {
+            const float angle = i * 0.9f;
+            agents.push_back(Mover(6 * std::cos(angle), 6 * std::sin(angle), {-std::cos(angle), 0, -std::sin(angle)}));
+        }
+        sim->SetStepInterval(0.05f);
+        for (float now = 0.0f; now <= 4.0f; now += 1.0f / 30.0f)
+            sim->Advance(now);
+        std::vector<Vector3> out;
+        for (AvoidanceAgent* a : agents)
+            out.push_back(a->position);
+        sim->OnDestroy();
+        return out;
+    };
+    const std::vector<Vector3> single = run(0);
+    const std::vector<Vector3> threaded = run(2);
+    ASSERT_EQ(single.size(), threaded.size());
+    for (size_t i = 0; i < single.size(); i++)
+    {
+        EXPECT_EQ(single[i].x, threaded[i].x) << i;
+        EXPECT_EQ(single[i].z, threaded[i].z) << i;
+    }
+    EXPECT_NE(single[0].x, 6.0f) << "the agents did move";
+}
+
+TEST_F(VelocityTest, WorkersSignalDoneForEmptyRangesAndFailingTasks)
+{
+    sim = ro2ded::New<AvoidanceSimulation>(1, false);
+    AvoidanceWorker* worker = sim->workers->Data()[0];
+    worker->WaitDone(); // never given a task: returns at once
+    worker->rangeStart = worker->rangeEnd = 0;
+    worker->Execute(AvoidanceWorker::kIntegrateAndCommit);
+    worker->WaitDone();
+    worker->Execute(7); // no such task: logged, and still done
+    worker->WaitDone();
+    // An agent index past the list raises inside the task.
+    worker->rangeEnd = 3;
+    worker->Execute(AvoidanceWorker::kIntegrateAndCommit);
+    worker->WaitDone();
+    System::Threading::Thread* thread = worker->thread;
+    sim->OnDestroy();
+    EXPECT_FALSE(thread->get_IsAlive()) << "terminating joins the thread";
+    EXPECT_EQ(worker->thread, nullptr);
+}
+
+TEST_F(VelocityTest, ListChangesBetweenFramesWaitForTheRunningVelocityTask)
+{
+    sim = ro2ded::New<AvoidanceSimulation>(2, true);
+    for (int i = 0; i < 40; i++)
+        Mover(i * 0.7f, (i % 5) * 0.7f, {1, 0, 0});
+    sim->SetStepInterval(0.05f);
+    sim->Advance(0.0f);
+    sim->Advance(0.05f); // leaves task 0 running
+    AvoidanceAgent* late = sim->AddAgent(Vector3{50, 0, 50});
+    (void)late;
+    for (int32_t i = 0; i < 2; i++)
+        EXPECT_TRUE(sim->workers->Data()[i]->doneEvent->WaitOne(0)) << "the add waited for worker " << i;
+    sim->Advance(0.1f);
+    sim->Advance(0.15f);
+    sim->OnDestroy();
+    EXPECT_EQ(sim->GetAgents()->get_Count(), 41);
 }
 } // namespace avoidance_tests
