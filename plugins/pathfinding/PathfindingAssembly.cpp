@@ -54,6 +54,7 @@
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/PolygonMath.h"
+#include "plugins/pathfinding/RVOSimulator.h"
 #include "plugins/pathfinding/RandomEndPath.h"
 #include "plugins/pathfinding/RaycastSimplifier.h"
 #include "plugins/pathfinding/RelevantGraphSurface.h"
@@ -125,7 +126,7 @@ void DefinePathfindingClasses()
                           Pathfinding::CapsuleCache, Pathfinding::RecastGraph>();
     ro2ded::DefineClasses<Pathfinding::ObstacleCorner, Pathfinding::AvoidanceAgent, Pathfinding::AgentQuadtree::Node,
                           Pathfinding::AgentQuadtree, Pathfinding::AvoidanceSimulation, Pathfinding::VelocityObstacle,
-                          Pathfinding::VelocityScratch, Pathfinding::AvoidanceWorker>();
+                          Pathfinding::VelocityScratch, Pathfinding::AvoidanceWorker, Pathfinding::RVOSimulator>();
 }
 
 void RegisterPathfindingClasses(void*)

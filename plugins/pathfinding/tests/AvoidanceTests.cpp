@@ -17,6 +17,7 @@
 #include "plugins/pathfinding/AvoidanceSimulation.h"
 #include "plugins/pathfinding/AvoidanceWorker.h"
 #include "plugins/pathfinding/ObstacleCorner.h"
+#include "plugins/pathfinding/RVOSimulator.h"
 #include "plugins/pathfinding/VelocityObstacle.h"
 #include "plugins/pathfinding/VelocityScratch.h"
 #include "tests/support/ManagedRaise.h"
@@ -614,5 +615,40 @@ TEST_F(VelocityTest, ListChangesBetweenFramesWaitForTheRunningVelocityTask)
     sim->Advance(0.15f);
     sim->OnDestroy();
     EXPECT_EQ(sim->GetAgents()->get_Count(), 41);
+}
+TEST_F(AvoidanceTest, SimulatorComponentCreatesItsSimulationOnceAndPushesSettingsEveryFrame)
+{
+    auto* component = ro2ded::New<RVOSimulator>();
+    component->stepsPerSecond = 0;
+    component->workerThreads = 0;
+    component->interpolatePositions = false;
+    AvoidanceSimulation* created = component->GetSimulation();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(component->stepsPerSecond, 1) << "repaired at creation";
+    EXPECT_FALSE(created->GetMultithreading());
+    EXPECT_FALSE(created->interpolatePositions);
+    EXPECT_FLOAT_EQ(created->GetStepInterval(), 1.0f);
+
+    component->stepsPerSecond = -3;
+    component->wallThickness = -2.0f;
+    component->goalVelocityWeight = 0.25f;
+    component->velocitySolver = kSampling;
+    component->workerThreads = 2; // read only at creation
+    component->PushSettings();
+    EXPECT_EQ(component->GetSimulation(), created);
+    EXPECT_EQ(component->stepsPerSecond, 1);
+    EXPECT_EQ(created->GetWallThickness(), 0.0f);
+    EXPECT_EQ(created->velocitySolver, kSampling);
+    EXPECT_EQ(AvoidanceAgent::goalVelocityWeight, 0.25f);
+    EXPECT_FALSE(created->GetMultithreading());
+    component->OnDestroy();
+
+    auto* threaded = ro2ded::New<RVOSimulator>();
+    threaded->Awake();
+    EXPECT_EQ(threaded->simulation->workers->get_Length(), 2);
+    threaded->OnDestroy();
+    for (int32_t i = 0; i < 2; i++)
+        EXPECT_EQ(threaded->simulation->workers->Data()[i]->thread, nullptr);
+    AvoidanceAgent::goalVelocityWeight = 0.02f;
 }
 } // namespace avoidance_tests
