@@ -1,7 +1,9 @@
 #include "plugins/pathfinding/AvoidanceSimulation.h"
 
 #include <algorithm>
+#include <string>
 
+#include "managed/engine/Debug.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -275,6 +277,80 @@ ObstacleCorner* AvoidanceSimulation::AddObstacle(System::ArrayOf<Vector3>* verti
 ObstacleCorner* AvoidanceSimulation::AddObstacle(System::ArrayOf<Vector3>* vertices, float height)
 {
     return AddObstacle(vertices, height, DazazEngine::Matrix4x4::Matrix4x4Identity(), 2);
+}
+
+ObstacleCorner* AvoidanceSimulation::AddObstacle(Vector3 a, Vector3 b, float height)
+{
+    auto* first = ro2ded::New<ObstacleCorner>();
+    auto* second = ro2ded::New<ObstacleCorner>();
+    first->next = first->prev = second;
+    second->next = second->prev = first;
+    first->position = a;
+    second->position = b;
+    first->height = second->height = height;
+    second->ignore = true;
+    first->dir = VelocityObstacle::Unit({b.x - a.x, b.z - a.z});
+    second->dir = {-first->dir.x, -first->dir.y};
+    WaitForWorkers();
+    obstacles->Add(first);
+    return first;
+}
+
+void AvoidanceSimulation::AddObstacle(ObstacleCorner* first)
+{
+    if (first == nullptr)
+        ro2ded::RaiseArgumentNullException("first");
+    WaitForWorkers();
+    obstacles->Add(first);
+}
+
+void AvoidanceSimulation::RemoveObstacle(ObstacleCorner* first)
+{
+    if (first == nullptr)
+        ro2ded::RaiseArgumentNullException("first");
+    WaitForWorkers();
+    obstacles->Remove(first);
+}
+
+void AvoidanceSimulation::UpdateObstacle(ObstacleCorner* first, System::ArrayOf<Vector3>* vertices,
+                                         DazazEngine::Matrix4x4 matrix)
+{
+    if (vertices == nullptr)
+        ro2ded::RaiseArgumentNullException("vertices");
+    if (first == nullptr)
+        ro2ded::RaiseArgumentNullException("first");
+    const int32_t n = vertices->get_Length();
+    if (n < 2)
+        ro2ded::RaiseArgumentException("Less than 2 vertices in an obstacle");
+    if (first->unlinkPending)
+        ro2ded::RaiseArgumentException("The first corner of an obstacle cannot be a split corner");
+    WaitForWorkers();
+    int32_t used = 0;
+    ObstacleCorner* c = first;
+    do
+    {
+        while (c->next->unlinkPending)
+        {
+            c->next = c->next->next;
+            c->next->prev = c;
+        }
+        if (used >= n)
+        {
+            DazazEngine::Debug::DebugDrawLine(c->prev->position, c->position, {1, 0, 0, 1});
+            ro2ded::RaiseArgumentException(
+                ("Obstacle has more corners than the " + std::to_string(n) + " vertices supplied").c_str());
+        }
+        c->position = matrix.Matrix4x4MultiplyPoint3x4(vertices->Data()[used++]);
+        c = c->next;
+    } while (c != first);
+    c = first;
+    do
+    {
+        const Vector3 d = c->next->position - c->position;
+        c->dir = VelocityObstacle::Unit({d.x, d.z});
+        c = c->next;
+    } while (c != first);
+    relinkObstacles = true;
 }
 
 void AvoidanceSimulation::RelinkObstacles()

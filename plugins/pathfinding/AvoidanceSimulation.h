@@ -82,6 +82,14 @@ struct AvoidanceSimulation : System::Object
     ObstacleCorner* AddObstacle(System::ArrayOf<DazazEngine::Vector3>* vertices, float height,
                                 DazazEngine::Matrix4x4 matrix, int32_t layer);
     ObstacleCorner* AddObstacle(System::ArrayOf<DazazEngine::Vector3>* vertices, float height);
+    // A two-corner wall from a to b; its back edge is ignored.
+    ObstacleCorner* AddObstacle(DazazEngine::Vector3 a, DazazEngine::Vector3 b, float height);
+    // Registers an existing ring again.
+    void AddObstacle(ObstacleCorner* first);
+    void RemoveObstacle(ObstacleCorner* first);
+    // Moves a ring's corners to the vertices placed by `matrix`.
+    void UpdateObstacle(ObstacleCorner* first, System::ArrayOf<DazazEngine::Vector3>* vertices,
+                        DazazEngine::Matrix4x4 matrix);
 
     static void DefineClass(ro2ded::ClassBuilder<AvoidanceSimulation>& c);
 

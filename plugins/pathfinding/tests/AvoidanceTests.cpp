@@ -651,4 +651,41 @@ TEST_F(AvoidanceTest, SimulatorComponentCreatesItsSimulationOnceAndPushesSetting
         EXPECT_EQ(threaded->simulation->workers->Data()[i]->thread, nullptr);
     AvoidanceAgent::goalVelocityWeight = 0.02f;
 }
+TEST_F(VelocityTest, TwoPointWallsAndRingUpdates)
+{
+    ObstacleCorner* wall = sim->AddObstacle(Vector3{0, 0, 0}, Vector3{0, 0, 2}, 3.0f);
+    EXPECT_EQ(wall->next->next, wall);
+    EXPECT_TRUE(wall->next->ignore);
+    EXPECT_FALSE(wall->ignore);
+    EXPECT_EQ(wall->dir.y, 1.0f);
+    EXPECT_EQ(wall->next->dir.y, -1.0f) << "opposite directions";
+
+    ObstacleCorner* ring = Square(0, 0, 1, 1);
+    DazazEngine::Matrix4x4 shifted = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    shifted.m[14] = 5.0f; // translation z
+    sim->UpdateObstacle(ring, Vertices({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}), shifted);
+    EXPECT_EQ(ring->position.z, 5.0f);
+    EXPECT_EQ(ring->next->position.x, 2.0f);
+    EXPECT_EQ(ring->dir.x, 1.0f) << "directions refreshed";
+    EXPECT_EQ(ring->prev->dir.y, -1.0f);
+    EXPECT_TRUE(sim->relinkObstacles);
+
+    const std::string message = ExpectManagedRaise<System::ArgumentException>(
+        [&] {
+            sim->UpdateObstacle(ring, Vertices({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}), shifted);
+        });
+    EXPECT_NE(message.find('3'), std::string::npos);
+    ring->unlinkPending = true;
+    ExpectManagedRaise<System::ArgumentException>(
+        [&] {
+            sim->UpdateObstacle(ring, Vertices({{0, 0, 0}, {1, 0, 0}}), shifted);
+        });
+    ring->unlinkPending = false;
+
+    sim->RemoveObstacle(wall);
+    EXPECT_EQ(sim->GetObstacles()->get_Count(), 1);
+    sim->AddObstacle(wall);
+    EXPECT_EQ(sim->GetObstacles()->get_Count(), 2);
+    ExpectManagedRaise<System::ArgumentNullException>([&] { sim->RemoveObstacle(nullptr); });
+}
 } // namespace avoidance_tests
