@@ -4,9 +4,13 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/pathfinding/AdvancedSmooth.h"
+#include "plugins/pathfinding/AgentQuadtree.h"
 #include "plugins/pathfinding/AlternativePath.h"
 #include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/AvoidanceAgent.h"
+#include "plugins/pathfinding/AvoidanceSimulation.h"
+#include "plugins/pathfinding/AvoidanceWorker.h"
 #include "plugins/pathfinding/BBTree.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
@@ -43,12 +47,14 @@
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
+#include "plugins/pathfinding/ObstacleCorner.h"
 #include "plugins/pathfinding/OpenListHeap.h"
 #include "plugins/pathfinding/PathMath.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/PolygonMath.h"
+#include "plugins/pathfinding/RVOSimulator.h"
 #include "plugins/pathfinding/RandomEndPath.h"
 #include "plugins/pathfinding/RaycastSimplifier.h"
 #include "plugins/pathfinding/RelevantGraphSurface.h"
@@ -63,6 +69,8 @@
 #include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/UniqueId.h"
 #include "plugins/pathfinding/VectorMath.h"
+#include "plugins/pathfinding/VelocityObstacle.h"
+#include "plugins/pathfinding/VelocityScratch.h"
 #include "plugins/pathfinding/VoxelGrid.h"
 #include "plugins/pathfinding/VoxelHelpers.h"
 #include "plugins/pathfinding/Voxelizer.h"
@@ -116,6 +124,9 @@ void DefinePathfindingClasses()
                           Pathfinding::RelevantGraphSurface, Pathfinding::RegionContour, Pathfinding::ContourSet,
                           Pathfinding::VoxelMesh, Pathfinding::Voxelizer, Pathfinding::NavmeshTile,
                           Pathfinding::CapsuleCache, Pathfinding::RecastGraph>();
+    ro2ded::DefineClasses<Pathfinding::ObstacleCorner, Pathfinding::AvoidanceAgent, Pathfinding::AgentQuadtree::Node,
+                          Pathfinding::AgentQuadtree, Pathfinding::AvoidanceSimulation, Pathfinding::VelocityObstacle,
+                          Pathfinding::VelocityScratch, Pathfinding::AvoidanceWorker, Pathfinding::RVOSimulator>();
 }
 
 void RegisterPathfindingClasses(void*)
