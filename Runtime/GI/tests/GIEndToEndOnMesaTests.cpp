@@ -36,6 +36,7 @@
 #include "Runtime/core/jobs/JobSystem.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/GIDataWriter.h"
+#include "tests/support/MesaLitScene.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SampleShaderSource.h"
 #include "tests/support/TempFolder.h"
@@ -79,21 +80,13 @@ Hash128 HashOf(UInt8 seed)
     return hash;
 }
 
-class GIEndToEndOnMesa : public GLESDeviceTest
+class GIEndToEndOnMesa : public MesaLitSceneTest<kSize>
 {
 protected:
     void SetUp() override
     {
-        GLESDeviceTest::SetUp();
+        StartSquareScreen();
         ASSERT_FALSE(HasFatalFailure());
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        ASSERT_TRUE(static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize));
-        device->SetBackBufferSize(kSize, kSize);
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
         CreateJobQueue("GI Test Jobs", "Worker Thread", 2);
         StartObjectWorld([](TypeRegistry&) {});
         InstallCameraModule();
@@ -122,21 +115,7 @@ protected:
         UninstallCameraModule();
         StopObjectWorld();
         DestroyJobQueue();
-        GetCameraHostServices() = CameraHostServices();
-        GLESDeviceTest::TearDown();
-    }
-
-    GameObject* MakeObject(const char* name, const Vector3f& position, const Vector3f& euler)
-    {
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName(name);
-        Transform* transform = CreateObject<Transform>();
-        go->AddComponentInternal(transform);
-        transform->SetLocalPosition(position);
-        transform->SetLocalEulerAngles(euler);
-        go->Activate();
-        made.insert(made.begin(), go);
-        return go;
+        StopSquareScreen();
     }
 
     // One 8 x 8 system in an 8 x 8 atlas lighting a floor seen from above,
@@ -232,7 +211,6 @@ protected:
     }
 
     TempFolder folder{"dazaz-gi-end-to-end"};
-    std::vector<Object*> made;
     LightmapSettings* lightmaps = nullptr;
     RenderSettings* render = nullptr;
     Camera* camera = nullptr;

@@ -47,6 +47,7 @@
 #include "Runtime/core/jobs/JobSystem.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MesaLitScene.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
@@ -129,31 +130,18 @@ public:
     InstanceID errorShader = kInstanceIDNone;
 };
 
-class DeferredRenderLoopOnMesa : public GLESDeviceTest
+class DeferredRenderLoopOnMesa : public MesaLitSceneTest<kSize>
 {
 protected:
     void SetUp() override
     {
-        GLESDeviceTest::SetUp();
+        StartSquareScreen();
         ASSERT_FALSE(HasFatalFailure());
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        ASSERT_TRUE(static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize));
-        device->SetBackBufferSize(kSize, kSize);
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
         CreateJobQueue("Deferred Test Jobs", "Worker Thread", 2);
         StartObjectWorld([](TypeRegistry&) {});
         InstallCameraModule();
         InstallRenderLoopModule();
-        CameraCullingServices& services = GetCameraCullingServices();
-        services.lightCount = &CountCullingLights;
-        services.scheduleLightCulling = &ScheduleCameraLightCulling;
-        services.cullShadowCasters = &CullCameraShadowCasters;
-        RegisterLightingQualityServices();
-        LightList::Create();
+        StartLightCulling();
         previousLoader = GetManagerFileLoader();
         SetManagerFileLoader(&loader);
         // The light and probe volumes' marking shader, found by name.
@@ -183,29 +171,13 @@ protected:
         // The cube goes with the built-in list.
         DestroyBuiltinResources();
         SetManagerFileLoader(previousLoader);
-        LightList::Destroy();
-        UnregisterLightingQualityServices();
-        GetCameraCullingServices() = CameraCullingServices();
+        StopLightCulling();
         CleanupRenderBufferManager();
         UninstallRenderLoopModule();
         UninstallCameraModule();
         StopObjectWorld();
         DestroyJobQueue();
-        GetCameraHostServices() = CameraHostServices();
-        GLESDeviceTest::TearDown();
-    }
-
-    GameObject* MakeObject(const char* name, const Vector3f& position, const Vector3f& euler = Vector3f(0, 0, 0))
-    {
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName(name);
-        Transform* transform = CreateObject<Transform>();
-        go->AddComponentInternal(transform);
-        transform->SetLocalPosition(position);
-        transform->SetLocalEulerAngles(euler);
-        go->Activate();
-        made.insert(made.begin(), go);
-        return go;
+        StopSquareScreen();
     }
 
     // A cube of half size 1, faces wound outwards: it holds the unit sphere
@@ -476,7 +448,6 @@ protected:
     ScriptMapper* mapper = nullptr;
     VolumeMeshLoader loader;
     ManagerFileLoader* previousLoader = nullptr;
-    std::vector<Object*> made;
     std::vector<Shader*> shaders;
     std::vector<Material*> materials;
     GraphicsSettings* settings = nullptr;

@@ -47,6 +47,7 @@
 #include "Runtime/core/jobs/JobSystem.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MesaLitScene.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/PluginEventBuffer.h"
@@ -196,31 +197,18 @@ void RecordLightEvent(int eventID)
     g_LightEvents.push_back(eventID);
 }
 
-class ForwardLightingOnMesa : public GLESDeviceTest
+class ForwardLightingOnMesa : public MesaLitSceneTest<kSize>
 {
 protected:
     void SetUp() override
     {
-        GLESDeviceTest::SetUp();
+        StartSquareScreen();
         ASSERT_FALSE(HasFatalFailure());
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        ASSERT_TRUE(static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize));
-        device->SetBackBufferSize(kSize, kSize);
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
         CreateJobQueue("Shadow Test Jobs", "Worker Thread", 2);
         StartObjectWorld([](TypeRegistry&) {});
         InstallCameraModule();
         InstallRenderLoopModule();
-        CameraCullingServices& services = GetCameraCullingServices();
-        services.lightCount = &CountCullingLights;
-        services.scheduleLightCulling = &ScheduleCameraLightCulling;
-        services.cullShadowCasters = &CullCameraShadowCasters;
-        RegisterLightingQualityServices();
-        LightList::Create();
+        StartLightCulling();
     }
     void TearDown() override
     {
@@ -233,29 +221,13 @@ protected:
         Shader::CleanupDefaults();
         for (Shader* s : shaders)
             Object::Delete(s);
-        LightList::Destroy();
-        UnregisterLightingQualityServices();
-        GetCameraCullingServices() = CameraCullingServices();
+        StopLightCulling();
         CleanupRenderBufferManager();
         UninstallRenderLoopModule();
         UninstallCameraModule();
         StopObjectWorld();
         DestroyJobQueue();
-        GetCameraHostServices() = CameraHostServices();
-        GLESDeviceTest::TearDown();
-    }
-
-    GameObject* MakeObject(const char* name, const Vector3f& position, const Vector3f& euler = Vector3f(0, 0, 0))
-    {
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName(name);
-        Transform* transform = CreateObject<Transform>();
-        go->AddComponentInternal(transform);
-        transform->SetLocalPosition(position);
-        transform->SetLocalEulerAngles(euler);
-        go->Activate();
-        made.insert(made.begin(), go);
-        return go;
+        StopSquareScreen();
     }
 
     // A horizontal square of side 2 x half, facing up, at position.
@@ -473,7 +445,6 @@ protected:
     }
 
     TempFolder folder{"forward-lighting-on-mesa"};
-    std::vector<Object*> made;
     std::vector<Shader*> shaders;
     std::vector<Material*> materials;
     Material* material = nullptr;
