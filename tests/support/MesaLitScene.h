@@ -10,9 +10,12 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightingQuality.h"
@@ -80,6 +83,39 @@ protected:
         go->Activate();
         made.insert(made.begin(), go);
         return go;
+    }
+
+    // A camera on a new object at position and angles, clearing to the
+    // background, drawing between 0.3 and 50.
+    Camera* MakeCamera(const Vector3f& position, const Vector3f& euler, int renderingPath, const ColorRGBA& background)
+    {
+        GameObject* eye = MakeObject("Camera", position, euler);
+        Camera* camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->AddComponentInternal(camera);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetRenderingPath(renderingPath);
+        camera->SetBackgroundColor(background);
+        camera->SetNear(0.3f);
+        camera->SetFar(50.0f);
+        return camera;
+    }
+    // One cull and render of the camera inside the device's frame; it is
+    // the manager's current camera meanwhile (projectors draw for that one).
+    static void CullAndRender(Camera& camera)
+    {
+        CullResults results;
+        GetCameraManager()->SetCurrentCameraOnly(&camera);
+        camera.Cull(results, 0);
+        camera.RenderWithDefaultFunction(results, 4);
+    }
+    // The back buffer's RGBA bytes, bottom row first.
+    std::vector<UInt8> ReadBackScreen()
+    {
+        std::vector<UInt8> shot(size_t(kSize) * kSize * 4, 0);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        device->GetGL().gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+        return shot;
     }
 
     // Objects the test made, deleted by its TearDown.

@@ -182,30 +182,15 @@ protected:
         wanted.Append(HashOf(4));
         manager->ApplyProbeSets(wanted, false, manager->GetProbeSetMap());
 
-        GameObject* eye = MakeObject("Camera", Vector3f(0, 5, 0), Vector3f(90, 0, 0));
-        camera = CreateObject<Camera>();
-        camera->Reset();
-        eye->AddComponentInternal(camera);
-        camera->SetClearFlags(Camera::kSolidColor);
-        camera->SetRenderingPath(Camera::kRenderPathForward);
-        camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
-        camera->SetNear(0.3f);
-        camera->SetFar(50.0f);
+        camera = MakeCamera(Vector3f(0, 5, 0), Vector3f(90, 0, 0), Camera::kRenderPathForward, ColorRGBA(0, 0, 0, 1));
     }
 
     // The red channel of the middle of one cull and render of the camera.
     int RenderMiddle()
     {
         device->BeginFrame();
-        {
-            CullResults results;
-            GetCameraManager()->SetCurrentCameraOnly(camera);
-            camera->Cull(results, 0);
-            camera->RenderWithDefaultFunction(results, 4);
-        }
-        std::vector<UInt8> shot(size_t(kSize) * kSize * 4, 0);
-        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-        device->GetGL().gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+        CullAndRender(*camera);
+        const std::vector<UInt8> shot = ReadBackScreen();
         device->EndFrame();
         return shot[(size_t(kSize / 2) * kSize + kSize / 2) * 4];
     }

@@ -409,27 +409,14 @@ protected:
         target->SetColorFormat(0);
         target->SetDepthFormat(2);
         made.push_back(target);
-        GameObject* eye = MakeObject("Camera", Vector3f(0, 6, -8), Vector3f(36.87f, 0, 0));
-        camera = CreateObject<Camera>();
-        camera->Reset();
-        eye->AddComponentInternal(camera);
-        camera->SetClearFlags(Camera::kSolidColor);
-        camera->SetRenderingPath(renderingPath);
-        camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
-        camera->SetNear(0.3f);
-        camera->SetFar(50.0f);
+        camera = MakeCamera(Vector3f(0, 6, -8), Vector3f(36.87f, 0, 0), renderingPath, ColorRGBA(0, 0, 1, 1));
         camera->SetTargetTexture(target);
     }
 
     void RenderFrame(std::vector<UInt8>& shot)
     {
         device->BeginFrame();
-        {
-            CullResults results;
-            GetCameraManager()->SetCurrentCameraOnly(camera);
-            camera->Cull(results, 0);
-            camera->RenderWithDefaultFunction(results, 4);
-        }
+        CullAndRender(*camera);
         RenderTexture::SetActive(target, 0, -1, 0, 0);
         shot = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
@@ -583,15 +570,8 @@ TEST_F(DeferredRenderLoopOnMesa, ADeferredCameraWithoutATargetRendersForward)
     ASSERT_FALSE(HasFatalFailure());
     camera->SetTargetTexture(nullptr);
     device->BeginFrame();
-    {
-        CullResults results;
-        GetCameraManager()->SetCurrentCameraOnly(camera);
-        camera->Cull(results, 0);
-        camera->RenderWithDefaultFunction(results, 4);
-    }
-    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-    std::vector<UInt8> shot(size_t(kSize) * kSize * 4, 0);
-    device->GetGL().gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+    CullAndRender(*camera);
+    const std::vector<UInt8> shot = ReadBackScreen();
     device->EndFrame();
     const UInt8* middle = PixelOf(shot, Vector3f(0, 0, 0));
     EXPECT_NEAR(0, middle[0], 3);

@@ -402,15 +402,8 @@ protected:
         light->SetShadows(1);
         light->SetShadowStrength(strength);
         sun->AddComponentInternal(light);
-        GameObject* eye = MakeObject("Camera", Vector3f(0, 6, -8), Vector3f(36.87f, 0, 0));
-        camera = CreateObject<Camera>();
-        camera->Reset();
-        eye->AddComponentInternal(camera);
-        camera->SetClearFlags(Camera::kSolidColor);
-        camera->SetRenderingPath(Camera::kRenderPathForward);
-        camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
-        camera->SetNear(0.3f);
-        camera->SetFar(50.0f);
+        camera =
+            MakeCamera(Vector3f(0, 6, -8), Vector3f(36.87f, 0, 0), Camera::kRenderPathForward, ColorRGBA(0, 0, 0, 1));
     }
 
     // One cull and render of the camera, read back; the draws it made.
@@ -418,17 +411,9 @@ protected:
     {
         device->BeginFrame();
         const UInt32 before = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
-        {
-            CullResults results;
-            // Projectors draw for the camera the manager is rendering.
-            GetCameraManager()->SetCurrentCameraOnly(camera);
-            camera->Cull(results, 0);
-            camera->RenderWithDefaultFunction(results, 4);
-        }
+        CullAndRender(*camera);
         const UInt32 draws = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls) - before;
-        shot.assign(size_t(kSize) * kSize * 4, 0);
-        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-        device->GetGL().gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+        shot = ReadBackScreen();
         device->EndFrame();
         return draws;
     }
