@@ -13,12 +13,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Physics.h"
-#include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/EventDelegate.h"
@@ -33,9 +30,7 @@
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/tests/UITextTestSupport.h"
 #include "tests/support/MesaRendering.h"
-#include "tests/support/ScriptedClock.h"
 #include "tests/support/ToolkitOnMesaScene.h"
-#include "tests/support/TouchFeed.h"
 
 namespace ui_input_and_popup_list_on_mesa_tests
 {
@@ -67,7 +62,7 @@ struct ChoiceLog : DazazEngine::MonoBehaviour
     }
 };
 
-class TextAndChoiceOnMesa : public uitoolkit_test_support::ToolkitOnMesaScene<kSide>
+class TextAndChoiceOnMesa : public uitoolkit_test_support::ToolkitTouchScene<kSide>
 {
 protected:
     static void SetUpTestSuite()
@@ -78,49 +73,27 @@ protected:
     }
     void SetUp() override
     {
-        ToolkitOnMesaScene::SetUp();
+        ToolkitTouchScene::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        m_Time->ResetTime(true);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-        m_Physics = CreateObject<PhysicsManager>();
-        SetManagerPtrInContext(kPhysicsManager, m_Physics);
-        m_Physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        iPhoneInput::ClearTouches();
-        UICamera::ForgetStatics();
         UIPopupList::ForgetStatics();
         UIInput::ForgetStatics();
         KeyboardDelegate::Destroy();
         ChoiceLog::Choices().clear();
-        Frame();
-        Frame();
+        Step();
+        Step();
         SampleShader("ToolkitUnlitTinted.shader");
     }
     void TearDown() override
     {
-        iPhoneInput::ClearTouches();
-        UICamera::ForgetStatics();
         UIPopupList::ForgetStatics();
         UIInput::ForgetStatics();
         KeyboardDelegate::Destroy();
-        ToolkitOnMesaScene::TearDown();
-        SetManagerPtrInContext(kPhysicsManager, nullptr);
-        ::Object::Delete(m_Physics);
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        ::Object::Delete(m_Time);
-    }
-    void Frame(bool touching = false, float x = 0.0f, float y = 0.0f, int32_t phase = 0)
-    {
-        EXPECT_TRUE(touch_feed::PublishFrameTouches(touching, x, y, phase));
-        ScriptedClock::now += 0.05;
-        m_Time->Update();
-        m_World.Frame(0.05);
+        ToolkitTouchScene::TearDown();
     }
     void Tap(float x, float y)
     {
-        Frame(true, x, y, 0);
-        Frame(true, x, y, 3);
+        Step(true, x, y, 0);
+        Step(true, x, y, 3);
     }
     // A root showing the screen one unit a pixel, a panel, and an
     // orthographic camera with the event camera on it.
@@ -227,9 +200,6 @@ protected:
         return font;
     }
 
-    ScriptedClock m_Clock{5.0};
-    TimeManager* m_Time = nullptr;
-    PhysicsManager* m_Physics = nullptr;
     UIPanel* m_Panel = nullptr;
 };
 
@@ -238,8 +208,8 @@ TEST_F(TextAndChoiceOnMesa, ATapOpensTheDropDownBelowAndATapOnTheSecondItemChoos
     GameObject* panel = Scene();
     UIPopupList* list = PopupOn(panel);
     const Color blue = kBlue;
-    Frame();
-    Frame();
+    Step();
+    Step();
     const float belowY = 16.0f - 4.0f - 20.0f; // inside the drop-down, below the popup
     const std::vector<UInt8> before = RenderCameras();
     const UInt8* seen = Pixel(before, 0.0f, belowY);
@@ -247,7 +217,7 @@ TEST_F(TextAndChoiceOnMesa, ATapOpensTheDropDownBelowAndATapOnTheSecondItemChoos
     EXPECT_GT(std::abs(clear.b - blue.b) + std::abs(clear.r - blue.r), 0.1f) << "nothing blue below before";
 
     Tap(Px(0.0f), Px(16.0f));
-    Frame();
+    Step();
     ASSERT_EQ(list, UIPopupList::current) << "the tap opens the drop-down";
     ASSERT_EQ(3, list->mLabelList->get_Count());
     ExpectColour(Pixel(RenderCameras(), 0.0f, belowY), blue, "the background is drawn below the popup");
@@ -257,11 +227,11 @@ TEST_F(TextAndChoiceOnMesa, ATapOpensTheDropDownBelowAndATapOnTheSecondItemChoos
     ASSERT_NE(nullptr, box);
     const Vector3 at = InPanel(second->get_transform(), box->BoxColliderGetCenter());
     Tap(Px(at.x), Px(at.y));
-    Frame();
+    Step();
     EXPECT_EQ(std::vector<std::string>{"two"}, ChoiceLog::Choices());
     EXPECT_EQ(nullptr, UIPopupList::current);
     EXPECT_EQ(nullptr, UIPopupList::mChild);
-    Frame();
+    Step();
     ExpectColour(Pixel(RenderCameras(), 0.0f, belowY), clear, "nothing below after");
 }
 
@@ -284,23 +254,23 @@ TEST_F(TextAndChoiceOnMesa, AnInputFieldTypedAb1AndReturnDrawsTheGlyphsAndSubmit
     input->activeTextColor = Color{1.0f, 1.0f, 1.0f, 1.0f};
     EventDelegate::Add(input->onSubmit,
                        ro2ded::New<EventDelegate>(go->AddComponent<ChoiceLog>(), System::String::New("Submitted")));
-    Frame();
-    Frame();
+    Step();
+    Step();
     const std::vector<UInt8> before = RenderCameras();
     const UInt8* seen = Pixel(before, -17.0f, 0.0f);
     const Color clear{seen[0] / 255.0f, seen[1] / 255.0f, seen[2] / 255.0f, 1.0f};
 
     Tap(Px(0.0f), Px(0.0f));
-    Frame();
-    Frame();
+    Step();
+    Step();
     ASSERT_TRUE(input->get_isSelected());
     ASSERT_NE(nullptr, KeyboardDelegate::Existing()) << "the selected field opens the keyboard";
     ASSERT_TRUE(KeyboardDelegate::Existing()->userTyped("Ab1"));
-    Frame();
+    Step();
     EXPECT_EQ("Ab1", ro2ded::ToUtf8(input->get_value()));
     KeyboardDelegate::Existing()->textInputDone();
-    Frame();
-    Frame();
+    Step();
+    Step();
     EXPECT_EQ(std::vector<std::string>{"submit:Ab1"}, ChoiceLog::Choices());
     EXPECT_EQ("Ab1", ro2ded::ToUtf8(label->get_text()));
 
@@ -317,14 +287,14 @@ TEST_F(TextAndChoiceOnMesa, AnInputFieldTypedAb1AndReturnDrawsTheGlyphsAndSubmit
 TEST_F(TextAndChoiceOnMesa, ATapBesideTheOpenDropDownMovesTheSelectionAndClosesItWithoutAChoice)
 {
     UIPopupList* list = PopupOn(Scene());
-    Frame();
-    Frame();
+    Step();
+    Step();
     Tap(Px(0.0f), Px(16.0f));
-    Frame();
+    Step();
     ASSERT_EQ(list, UIPopupList::current);
     Tap(Px(-28.0f), Px(-28.0f));
-    Frame();
-    Frame();
+    Step();
+    Step();
     EXPECT_EQ(nullptr, UIPopupList::current) << "the selection left the popup list";
     EXPECT_EQ(nullptr, UIPopupList::mChild);
     EXPECT_TRUE(ChoiceLog::Choices().empty());
