@@ -72,30 +72,6 @@ protected:
         UIButton::dispatching = nullptr;
         ToolkitTouchScene::TearDown();
     }
-    // A root showing the 64-pixel screen one unit a pixel, a panel, and an
-    // orthographic camera with the event camera on it.
-    GameObject* Scene()
-    {
-        GameObject* root = MakeObject("root");
-        root->get_transform()->TransformSetPosition(Vector3{0.0f, 0.0f, 5.0f});
-        root->AddComponent<UIRoot>()->minHeight = 16;
-        GameObject* panel = MakeObject("panel", root);
-        panel->AddComponent<UIPanel>();
-        ::GameObject* eye = scene_test::MakeGameObject("Camera");
-        ::Camera* camera = CreateObject<::Camera>();
-        camera->Reset();
-        camera->SetClearFlags(::Camera::kSolidColor);
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.0f);
-        camera->SetNear(0.1f);
-        camera->SetFar(100.0f);
-        eye->AddComponentInternal(camera);
-        auto* managedEye = static_cast<GameObject*>(GetScriptingWrapper(eye));
-        UICamera* events = managedEye->AddComponent<UICamera>();
-        if (UICamera::List()->IndexOf(events) < 0)
-            events->OnEnable();
-        return panel;
-    }
     // A white-textured widget of the size at (x, y), tinted, with a box
     // collider when it takes touches.
     UITexture* Quad(const char* name, GameObject* parent, float x, int32_t size, int32_t depth, Color colour,
@@ -117,17 +93,11 @@ protected:
     {
         return mesa_rendering::PixelAt(shot, kSide, x, y);
     }
-    static void ExpectColour(const UInt8* p, Color c, const char* what)
-    {
-        EXPECT_NEAR(p[0], c.r * 255.0f, 3.0f) << what;
-        EXPECT_NEAR(p[1], c.g * 255.0f, 3.0f) << what;
-        EXPECT_NEAR(p[2], c.b * 255.0f, 3.0f) << what;
-    }
 };
 
 TEST_F(ButtonsOnMesa, AHeldButtonShowsItsPressedColourAfterTwoTenthsAndClicksOnceOnRelease)
 {
-    GameObject* panel = Scene();
+    GameObject* panel = EventCameraScene();
     const Color white{1.0f, 1.0f, 1.0f, 1.0f};
     UITexture* sprite = Quad("button", panel, 0.0f, 16, 1, white, true);
     UIButton* button = sprite->get_gameObject()->AddComponent<UIButton>();
@@ -162,7 +132,7 @@ TEST_F(ButtonsOnMesa, AHeldButtonShowsItsPressedColourAfterTwoTenthsAndClicksOnc
 
 TEST_F(ButtonsOnMesa, ATapOnTheOtherRadioMemberMovesTheDrawnCheck)
 {
-    GameObject* panel = Scene();
+    GameObject* panel = EventCameraScene();
     const Color grey{0.25f, 0.25f, 0.25f, 1.0f};
     const Color green{0.0f, 1.0f, 0.0f, 1.0f};
     UIToggle* toggles[2] = {};

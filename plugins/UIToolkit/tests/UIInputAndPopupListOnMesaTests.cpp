@@ -95,30 +95,6 @@ protected:
         Step(true, x, y, 0);
         Step(true, x, y, 3);
     }
-    // A root showing the screen one unit a pixel, a panel, and an
-    // orthographic camera with the event camera on it.
-    GameObject* Scene()
-    {
-        GameObject* root = MakeObject("root");
-        root->get_transform()->TransformSetPosition(Vector3{0.0f, 0.0f, 5.0f});
-        root->AddComponent<UIRoot>()->minHeight = 16;
-        GameObject* panel = MakeObject("panel", root);
-        m_Panel = panel->AddComponent<UIPanel>();
-        ::GameObject* eye = scene_test::MakeGameObject("Camera");
-        ::Camera* camera = CreateObject<::Camera>();
-        camera->Reset();
-        camera->SetClearFlags(::Camera::kSolidColor);
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.0f);
-        camera->SetNear(0.1f);
-        camera->SetFar(100.0f);
-        eye->AddComponentInternal(camera);
-        auto* managedEye = static_cast<GameObject*>(GetScriptingWrapper(eye));
-        UICamera* events = managedEye->AddComponent<UICamera>();
-        if (UICamera::List()->IndexOf(events) < 0)
-            events->OnEnable();
-        return panel;
-    }
     // Screen pixel of a point in the panel's space (one unit a pixel, the origin at the centre).
     static float Px(float v) { return kSide / 2 + v; }
     Vector3 InPanel(DazazEngine::Transform* t, Vector3 local)
@@ -128,12 +104,6 @@ protected:
     const UInt8* Pixel(const std::vector<UInt8>& shot, float x, float y)
     {
         return mesa_rendering::PixelAt(shot, kSide, static_cast<int>(Px(x)), static_cast<int>(Px(y)));
-    }
-    static void ExpectColour(const UInt8* p, Color c, const char* what)
-    {
-        EXPECT_NEAR(p[0], c.r * 255.0f, 3.0f) << what;
-        EXPECT_NEAR(p[1], c.g * 255.0f, 3.0f) << what;
-        EXPECT_NEAR(p[2], c.b * 255.0f, 3.0f) << what;
     }
 
     // A 16 x 8 grey popup list at (0, 16) with three items on a plain blue drop-down, not animated.
@@ -205,7 +175,7 @@ protected:
 
 TEST_F(TextAndChoiceOnMesa, ATapOpensTheDropDownBelowAndATapOnTheSecondItemChoosesItAndClosesIt)
 {
-    GameObject* panel = Scene();
+    GameObject* panel = EventCameraScene(&m_Panel);
     UIPopupList* list = PopupOn(panel);
     const Color blue = kBlue;
     Step();
@@ -237,7 +207,7 @@ TEST_F(TextAndChoiceOnMesa, ATapOpensTheDropDownBelowAndATapOnTheSecondItemChoos
 
 TEST_F(TextAndChoiceOnMesa, AnInputFieldTypedAb1AndReturnDrawsTheGlyphsAndSubmitsOnce)
 {
-    GameObject* panel = Scene();
+    GameObject* panel = EventCameraScene(&m_Panel);
     GameObject* go = MakeObject("input", panel);
     UILabel* label = go->AddComponent<UILabel>();
     label->set_pivot(UIWidgetPivot::Left);
@@ -286,7 +256,7 @@ TEST_F(TextAndChoiceOnMesa, AnInputFieldTypedAb1AndReturnDrawsTheGlyphsAndSubmit
 
 TEST_F(TextAndChoiceOnMesa, ATapBesideTheOpenDropDownMovesTheSelectionAndClosesItWithoutAChoice)
 {
-    UIPopupList* list = PopupOn(Scene());
+    UIPopupList* list = PopupOn(EventCameraScene(&m_Panel));
     Step();
     Step();
     Tap(Px(0.0f), Px(16.0f));
