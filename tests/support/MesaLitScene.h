@@ -15,13 +15,16 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightingQuality.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/ObjectWorld.h"
 
@@ -50,6 +53,30 @@ protected:
     {
         GetCameraHostServices() = CameraHostServices();
         GLESDeviceTest::TearDown();
+    }
+
+    // The object world with the camera and render-loop modules, and first
+    // a job queue of two workers when it is named.
+    void StartSceneModules(const char* jobQueue = nullptr)
+    {
+        m_Jobs = jobQueue != nullptr;
+        if (m_Jobs)
+            CreateJobQueue(jobQueue, "Worker Thread", 2);
+        StartObjectWorld([](TypeRegistry&) {});
+        InstallCameraModule();
+        InstallRenderLoopModule();
+    }
+    // The pooled render targets, the modules, the object world and the job
+    // queue, in that order.
+    void StopSceneModules()
+    {
+        CleanupRenderBufferManager();
+        UninstallRenderLoopModule();
+        UninstallCameraModule();
+        StopObjectWorld();
+        if (m_Jobs)
+            DestroyJobQueue();
+        m_Jobs = false;
     }
 
     // What a camera's cull asks of the lighting module, the quality
@@ -120,4 +147,7 @@ protected:
 
     // Objects the test made, deleted by its TearDown.
     std::vector<Object*> made;
+
+private:
+    bool m_Jobs = false;
 };

@@ -87,10 +87,7 @@ protected:
     {
         StartSquareScreen();
         ASSERT_FALSE(HasFatalFailure());
-        CreateJobQueue("GI Test Jobs", "Worker Thread", 2);
-        StartObjectWorld([](TypeRegistry&) {});
-        InstallCameraModule();
-        InstallRenderLoopModule();
+        StartSceneModules("GI Test Jobs");
         lightmaps = CreateObject<LightmapSettings>();
         lightmaps->Reset();
         SetManagerPtrInContext(kLightmapSettings, lightmaps);
@@ -110,11 +107,7 @@ protected:
         SetManagerPtrInContext(kLightmapSettings, nullptr);
         Object::Delete(lightmaps);
         Shader::CleanupDefaults();
-        CleanupRenderBufferManager();
-        UninstallRenderLoopModule();
-        UninstallCameraModule();
-        StopObjectWorld();
-        DestroyJobQueue();
+        StopSceneModules();
         StopSquareScreen();
     }
 

@@ -137,10 +137,7 @@ protected:
     {
         StartSquareScreen();
         ASSERT_FALSE(HasFatalFailure());
-        CreateJobQueue("Deferred Test Jobs", "Worker Thread", 2);
-        StartObjectWorld([](TypeRegistry&) {});
-        InstallCameraModule();
-        InstallRenderLoopModule();
+        StartSceneModules("Deferred Test Jobs");
         StartLightCulling();
         previousLoader = GetManagerFileLoader();
         SetManagerFileLoader(&loader);
@@ -172,11 +169,7 @@ protected:
         DestroyBuiltinResources();
         SetManagerFileLoader(previousLoader);
         StopLightCulling();
-        CleanupRenderBufferManager();
-        UninstallRenderLoopModule();
-        UninstallCameraModule();
-        StopObjectWorld();
-        DestroyJobQueue();
+        StopSceneModules();
         StopSquareScreen();
     }
 

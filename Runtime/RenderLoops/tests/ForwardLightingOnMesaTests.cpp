@@ -204,10 +204,7 @@ protected:
     {
         StartSquareScreen();
         ASSERT_FALSE(HasFatalFailure());
-        CreateJobQueue("Shadow Test Jobs", "Worker Thread", 2);
-        StartObjectWorld([](TypeRegistry&) {});
-        InstallCameraModule();
-        InstallRenderLoopModule();
+        StartSceneModules("Shadow Test Jobs");
         StartLightCulling();
     }
     void TearDown() override
@@ -222,11 +219,7 @@ protected:
         for (Shader* s : shaders)
             Object::Delete(s);
         StopLightCulling();
-        CleanupRenderBufferManager();
-        UninstallRenderLoopModule();
-        UninstallCameraModule();
-        StopObjectWorld();
-        DestroyJobQueue();
+        StopSceneModules();
         StopSquareScreen();
     }
 

@@ -73,9 +73,7 @@ protected:
     {
         StartSquareScreen();
         ASSERT_FALSE(HasFatalFailure());
-        StartObjectWorld([](TypeRegistry&) {});
-        InstallCameraModule();
-        InstallRenderLoopModule();
+        StartSceneModules();
         LightList::Create();
         mapper = CreateObject<ScriptMapper>();
         SetManagerPtrInContext(kScriptMapper, mapper);
@@ -105,10 +103,7 @@ protected:
         LightList::Destroy();
         SetManagerPtrInContext(kScriptMapper, nullptr);
         Object::Delete(mapper);
-        CleanupRenderBufferManager();
-        UninstallRenderLoopModule();
-        UninstallCameraModule();
-        StopObjectWorld();
+        StopSceneModules();
         StopSquareScreen();
     }
 
