@@ -230,19 +230,18 @@ struct DeferredScene
 
     void EngineFrame()
     {
-        const UInt32 drawsBefore = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
-        CullResults results;
-        camera->Cull(results, 0);
-        camera->RenderWithDefaultFunction(results, 4);
-        lastDraws = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls) - drawsBefore;
+        lastDraws = bench_support::CountDraws(*device,
+                                              [&]
+                                              {
+                                                  CullResults results;
+                                                  camera->Cull(results, 0);
+                                                  camera->RenderWithDefaultFunction(results, 4);
+                                              });
     }
 
     void TimedEngineFrame()
     {
-        device->BeginFrame();
-        EngineFrame();
-        device->GetGL().gl.glFinish();
-        device->EndFrame();
+        bench_support::FinishedFrame(*device, [&] { EngineFrame(); });
     }
 
     // The light pass applied over the camera's target as an engine frame

@@ -150,27 +150,26 @@ struct FrameScene
     // camera; the number of renderers the cull kept.
     void EngineFrame()
     {
-        const UInt32 drawsBefore = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
-        CullResults results;
-        camera->Cull(results, 0);
-        if (results.isValid)
-        {
-            SyncJobFence(results.sceneCullingFence);
-            lastVisible = 0;
-            for (int list = 0; list < kCullingListCount; ++list)
-                lastVisible += results.visible.visibleCount[list];
-        }
-        camera->RenderWithDefaultFunction(results, 4);
-        lastDraws = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls) - drawsBefore;
+        lastDraws = bench_support::CountDraws(*device,
+                                              [&]
+                                              {
+                                                  CullResults results;
+                                                  camera->Cull(results, 0);
+                                                  if (results.isValid)
+                                                  {
+                                                      SyncJobFence(results.sceneCullingFence);
+                                                      lastVisible = 0;
+                                                      for (int list = 0; list < kCullingListCount; ++list)
+                                                          lastVisible += results.visible.visibleCount[list];
+                                                  }
+                                                  camera->RenderWithDefaultFunction(results, 4);
+                                              });
     }
 
     // One engine frame as the benchmark times it.
     void TimedEngineFrame()
     {
-        device->BeginFrame();
-        EngineFrame();
-        device->GetGL().gl.glFinish();
-        device->EndFrame();
+        bench_support::FinishedFrame(*device, [&] { EngineFrame(); });
     }
 
     // The material's render state and the view-projection uniform as an

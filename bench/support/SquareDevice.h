@@ -32,4 +32,22 @@ template <int Size> GfxDeviceGLES* StartSquareDevice()
     host.screenHeight = [] { return Size; };
     return device;
 }
+
+// The draw calls the device counted while frame ran.
+template <typename Frame> UInt32 CountDraws(GfxDeviceGLES& device, Frame&& frame)
+{
+    const UInt32 before = device.GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
+    frame();
+    return device.GetFrameStats().Counter(GfxDeviceStats::kDrawCalls) - before;
+}
+
+// One device frame as a benchmark times it: the work, then glFinish so that
+// the GPU's part counts too.
+template <typename Frame> void FinishedFrame(GfxDeviceGLES& device, Frame&& frame)
+{
+    device.BeginFrame();
+    frame();
+    device.GetGL().gl.glFinish();
+    device.EndFrame();
+}
 } // namespace bench_support

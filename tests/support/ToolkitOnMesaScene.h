@@ -10,9 +10,11 @@
 #include <string>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -25,6 +27,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIRoot.h"
 #include "tests/support/MesaCameraScene.h"
 #include "tests/support/ScriptGameObjects.h"
 #include "tests/support/ScriptedClock.h"
@@ -122,6 +125,40 @@ protected:
         ScriptedClock::now += 0.05;
         m_Time->Update();
         this->m_World.Frame(0.05);
+    }
+    // A root showing the screen one unit a pixel, a panel (its object
+    // returned, the component in *panel), and an orthographic camera with
+    // the event camera on it.
+    DazazEngine::GameObject* EventCameraScene(UIPanel** panel = nullptr)
+    {
+        DazazEngine::GameObject* root = this->MakeObject("root");
+        root->get_transform()->TransformSetPosition(DazazEngine::Vector3{0.0f, 0.0f, 5.0f});
+        root->AddComponent<UIRoot>()->minHeight = 16;
+        DazazEngine::GameObject* panelObject = this->MakeObject("panel", root);
+        UIPanel* component = panelObject->AddComponent<UIPanel>();
+        if (panel != nullptr)
+            *panel = component;
+        ::GameObject* eye = scene_test::MakeGameObject("Camera");
+        ::Camera* camera = CreateObject<::Camera>();
+        camera->Reset();
+        camera->SetClearFlags(::Camera::kSolidColor);
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(1.0f);
+        camera->SetNear(0.1f);
+        camera->SetFar(100.0f);
+        eye->AddComponentInternal(camera);
+        auto* managedEye = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(eye));
+        UICamera* events = managedEye->AddComponent<UICamera>();
+        if (UICamera::List()->IndexOf(events) < 0)
+            events->OnEnable();
+        return panelObject;
+    }
+    // The pixel shows the colour, each channel within 3 steps.
+    static void ExpectColour(const UInt8* p, DazazEngine::Color c, const char* what)
+    {
+        EXPECT_NEAR(p[0], c.r * 255.0f, 3.0f) << what;
+        EXPECT_NEAR(p[1], c.g * 255.0f, 3.0f) << what;
+        EXPECT_NEAR(p[2], c.b * 255.0f, 3.0f) << what;
     }
 
     ScriptedClock m_Clock{5.0};

@@ -36,6 +36,7 @@
 #include "Runtime/core/jobs/JobSystem.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/GIDataWriter.h"
+#include "tests/support/MesaLitScene.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SampleShaderSource.h"
 #include "tests/support/TempFolder.h"
@@ -79,25 +80,14 @@ Hash128 HashOf(UInt8 seed)
     return hash;
 }
 
-class GIEndToEndOnMesa : public GLESDeviceTest
+class GIEndToEndOnMesa : public MesaLitSceneTest<kSize>
 {
 protected:
     void SetUp() override
     {
-        GLESDeviceTest::SetUp();
+        StartSquareScreen();
         ASSERT_FALSE(HasFatalFailure());
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        ASSERT_TRUE(static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize));
-        device->SetBackBufferSize(kSize, kSize);
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
-        CreateJobQueue("GI Test Jobs", "Worker Thread", 2);
-        StartObjectWorld([](TypeRegistry&) {});
-        InstallCameraModule();
-        InstallRenderLoopModule();
+        StartSceneModules("GI Test Jobs");
         lightmaps = CreateObject<LightmapSettings>();
         lightmaps->Reset();
         SetManagerPtrInContext(kLightmapSettings, lightmaps);
@@ -117,26 +107,8 @@ protected:
         SetManagerPtrInContext(kLightmapSettings, nullptr);
         Object::Delete(lightmaps);
         Shader::CleanupDefaults();
-        CleanupRenderBufferManager();
-        UninstallRenderLoopModule();
-        UninstallCameraModule();
-        StopObjectWorld();
-        DestroyJobQueue();
-        GetCameraHostServices() = CameraHostServices();
-        GLESDeviceTest::TearDown();
-    }
-
-    GameObject* MakeObject(const char* name, const Vector3f& position, const Vector3f& euler)
-    {
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName(name);
-        Transform* transform = CreateObject<Transform>();
-        go->AddComponentInternal(transform);
-        transform->SetLocalPosition(position);
-        transform->SetLocalEulerAngles(euler);
-        go->Activate();
-        made.insert(made.begin(), go);
-        return go;
+        StopSceneModules();
+        StopSquareScreen();
     }
 
     // One 8 x 8 system in an 8 x 8 atlas lighting a floor seen from above,
@@ -203,36 +175,20 @@ protected:
         wanted.Append(HashOf(4));
         manager->ApplyProbeSets(wanted, false, manager->GetProbeSetMap());
 
-        GameObject* eye = MakeObject("Camera", Vector3f(0, 5, 0), Vector3f(90, 0, 0));
-        camera = CreateObject<Camera>();
-        camera->Reset();
-        eye->AddComponentInternal(camera);
-        camera->SetClearFlags(Camera::kSolidColor);
-        camera->SetRenderingPath(Camera::kRenderPathForward);
-        camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
-        camera->SetNear(0.3f);
-        camera->SetFar(50.0f);
+        camera = MakeCamera(Vector3f(0, 5, 0), Vector3f(90, 0, 0), Camera::kRenderPathForward, ColorRGBA(0, 0, 0, 1));
     }
 
     // The red channel of the middle of one cull and render of the camera.
     int RenderMiddle()
     {
         device->BeginFrame();
-        {
-            CullResults results;
-            GetCameraManager()->SetCurrentCameraOnly(camera);
-            camera->Cull(results, 0);
-            camera->RenderWithDefaultFunction(results, 4);
-        }
-        std::vector<UInt8> shot(size_t(kSize) * kSize * 4, 0);
-        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-        device->GetGL().gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+        CullAndRender(*camera);
+        const std::vector<UInt8> shot = ReadBackScreen();
         device->EndFrame();
         return shot[(size_t(kSize / 2) * kSize + kSize / 2) * 4];
     }
 
     TempFolder folder{"dazaz-gi-end-to-end"};
-    std::vector<Object*> made;
     LightmapSettings* lightmaps = nullptr;
     RenderSettings* render = nullptr;
     Camera* camera = nullptr;

@@ -184,31 +184,9 @@ TEST_F(MetaPassOnMesa, AlbedoAndEmissionComeBackFromTheDevice)
 {
     LogCapture log;
     // One system with 8 x 8 output (4 x 4 albedo) and one renderer.
-    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
-    EnlightenSystemInformation system;
-    system.inputSystemHash = HashOf(2);
-    system.radiositySystemHash = HashOf(1);
-    system.rendererIndex = 0;
-    system.rendererSize = 1;
-    mapping.m_Systems.push_back(system);
-    EnlightenSystemAtlasInformation atlas;
-    atlas.atlasSize = 8;
-    atlas.atlasHash = HashOf(3);
-    mapping.m_SystemAtlases.push_back(atlas);
-    gi_data_writer::WriteSystem(folder.path(), HashOf(1), HashOf(2), 8, 8);
-
-    MeshRenderer* renderer = CreateObject<MeshRenderer>();
-    owned.insert(owned.begin(), renderer);
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterial(MetaMaterial(true, 1)->GetInstanceID(), 0);
-    renderer->SetFilterMeshID(MakeQuad()->GetInstanceID());
-    EnlightenRendererInformation info;
-    info.renderer.instanceID = renderer->GetInstanceID();
-    info.dynamicLightmapSTInSystem = Vector4f(1, 1, 0, 0);
-    info.systemId = 0;
-    mapping.m_Renderers.push_back(info);
-    mapping.BuildRendererLookup();
-    manager->LoadFromFolder(folder.path().c_str());
+    Material* material = MetaMaterial(true, 1);
+    MeshRenderer* renderer = MakeRenderer(material, MakeQuad());
+    OneSystem(renderer->GetInstanceID());
 
     ASSERT_TRUE(manager->UpdateSystemMaterials(HashOf(2), true));
     RadiosityData* data = manager->FindRadiosityDataOfSystem(HashOf(2));

@@ -47,6 +47,7 @@
 #include "Runtime/core/jobs/JobSystem.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MesaLitScene.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
@@ -129,31 +130,15 @@ public:
     InstanceID errorShader = kInstanceIDNone;
 };
 
-class DeferredRenderLoopOnMesa : public GLESDeviceTest
+class DeferredRenderLoopOnMesa : public MesaLitSceneTest<kSize>
 {
 protected:
     void SetUp() override
     {
-        GLESDeviceTest::SetUp();
+        StartSquareScreen();
         ASSERT_FALSE(HasFatalFailure());
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        ASSERT_TRUE(static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize));
-        device->SetBackBufferSize(kSize, kSize);
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
-        CreateJobQueue("Deferred Test Jobs", "Worker Thread", 2);
-        StartObjectWorld([](TypeRegistry&) {});
-        InstallCameraModule();
-        InstallRenderLoopModule();
-        CameraCullingServices& services = GetCameraCullingServices();
-        services.lightCount = &CountCullingLights;
-        services.scheduleLightCulling = &ScheduleCameraLightCulling;
-        services.cullShadowCasters = &CullCameraShadowCasters;
-        RegisterLightingQualityServices();
-        LightList::Create();
+        StartSceneModules("Deferred Test Jobs");
+        StartLightCulling();
         previousLoader = GetManagerFileLoader();
         SetManagerFileLoader(&loader);
         // The light and probe volumes' marking shader, found by name.
@@ -183,29 +168,9 @@ protected:
         // The cube goes with the built-in list.
         DestroyBuiltinResources();
         SetManagerFileLoader(previousLoader);
-        LightList::Destroy();
-        UnregisterLightingQualityServices();
-        GetCameraCullingServices() = CameraCullingServices();
-        CleanupRenderBufferManager();
-        UninstallRenderLoopModule();
-        UninstallCameraModule();
-        StopObjectWorld();
-        DestroyJobQueue();
-        GetCameraHostServices() = CameraHostServices();
-        GLESDeviceTest::TearDown();
-    }
-
-    GameObject* MakeObject(const char* name, const Vector3f& position, const Vector3f& euler = Vector3f(0, 0, 0))
-    {
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName(name);
-        Transform* transform = CreateObject<Transform>();
-        go->AddComponentInternal(transform);
-        transform->SetLocalPosition(position);
-        transform->SetLocalEulerAngles(euler);
-        go->Activate();
-        made.insert(made.begin(), go);
-        return go;
+        StopLightCulling();
+        StopSceneModules();
+        StopSquareScreen();
     }
 
     // A cube of half size 1, faces wound outwards: it holds the unit sphere
@@ -437,27 +402,14 @@ protected:
         target->SetColorFormat(0);
         target->SetDepthFormat(2);
         made.push_back(target);
-        GameObject* eye = MakeObject("Camera", Vector3f(0, 6, -8), Vector3f(36.87f, 0, 0));
-        camera = CreateObject<Camera>();
-        camera->Reset();
-        eye->AddComponentInternal(camera);
-        camera->SetClearFlags(Camera::kSolidColor);
-        camera->SetRenderingPath(renderingPath);
-        camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
-        camera->SetNear(0.3f);
-        camera->SetFar(50.0f);
+        camera = MakeCamera(Vector3f(0, 6, -8), Vector3f(36.87f, 0, 0), renderingPath, ColorRGBA(0, 0, 1, 1));
         camera->SetTargetTexture(target);
     }
 
     void RenderFrame(std::vector<UInt8>& shot)
     {
         device->BeginFrame();
-        {
-            CullResults results;
-            GetCameraManager()->SetCurrentCameraOnly(camera);
-            camera->Cull(results, 0);
-            camera->RenderWithDefaultFunction(results, 4);
-        }
+        CullAndRender(*camera);
         RenderTexture::SetActive(target, 0, -1, 0, 0);
         shot = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
@@ -476,7 +428,6 @@ protected:
     ScriptMapper* mapper = nullptr;
     VolumeMeshLoader loader;
     ManagerFileLoader* previousLoader = nullptr;
-    std::vector<Object*> made;
     std::vector<Shader*> shaders;
     std::vector<Material*> materials;
     GraphicsSettings* settings = nullptr;
@@ -612,15 +563,8 @@ TEST_F(DeferredRenderLoopOnMesa, ADeferredCameraWithoutATargetRendersForward)
     ASSERT_FALSE(HasFatalFailure());
     camera->SetTargetTexture(nullptr);
     device->BeginFrame();
-    {
-        CullResults results;
-        GetCameraManager()->SetCurrentCameraOnly(camera);
-        camera->Cull(results, 0);
-        camera->RenderWithDefaultFunction(results, 4);
-    }
-    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-    std::vector<UInt8> shot(size_t(kSize) * kSize * 4, 0);
-    device->GetGL().gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+    CullAndRender(*camera);
+    const std::vector<UInt8> shot = ReadBackScreen();
     device->EndFrame();
     const UInt8* middle = PixelOf(shot, Vector3f(0, 0, 0));
     EXPECT_NEAR(0, middle[0], 3);

@@ -47,6 +47,7 @@
 #include "Runtime/core/jobs/JobSystem.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MesaLitScene.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/PluginEventBuffer.h"
@@ -196,31 +197,15 @@ void RecordLightEvent(int eventID)
     g_LightEvents.push_back(eventID);
 }
 
-class ForwardLightingOnMesa : public GLESDeviceTest
+class ForwardLightingOnMesa : public MesaLitSceneTest<kSize>
 {
 protected:
     void SetUp() override
     {
-        GLESDeviceTest::SetUp();
+        StartSquareScreen();
         ASSERT_FALSE(HasFatalFailure());
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        ASSERT_TRUE(static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize));
-        device->SetBackBufferSize(kSize, kSize);
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
-        CreateJobQueue("Shadow Test Jobs", "Worker Thread", 2);
-        StartObjectWorld([](TypeRegistry&) {});
-        InstallCameraModule();
-        InstallRenderLoopModule();
-        CameraCullingServices& services = GetCameraCullingServices();
-        services.lightCount = &CountCullingLights;
-        services.scheduleLightCulling = &ScheduleCameraLightCulling;
-        services.cullShadowCasters = &CullCameraShadowCasters;
-        RegisterLightingQualityServices();
-        LightList::Create();
+        StartSceneModules("Shadow Test Jobs");
+        StartLightCulling();
     }
     void TearDown() override
     {
@@ -233,29 +218,9 @@ protected:
         Shader::CleanupDefaults();
         for (Shader* s : shaders)
             Object::Delete(s);
-        LightList::Destroy();
-        UnregisterLightingQualityServices();
-        GetCameraCullingServices() = CameraCullingServices();
-        CleanupRenderBufferManager();
-        UninstallRenderLoopModule();
-        UninstallCameraModule();
-        StopObjectWorld();
-        DestroyJobQueue();
-        GetCameraHostServices() = CameraHostServices();
-        GLESDeviceTest::TearDown();
-    }
-
-    GameObject* MakeObject(const char* name, const Vector3f& position, const Vector3f& euler = Vector3f(0, 0, 0))
-    {
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName(name);
-        Transform* transform = CreateObject<Transform>();
-        go->AddComponentInternal(transform);
-        transform->SetLocalPosition(position);
-        transform->SetLocalEulerAngles(euler);
-        go->Activate();
-        made.insert(made.begin(), go);
-        return go;
+        StopLightCulling();
+        StopSceneModules();
+        StopSquareScreen();
     }
 
     // A horizontal square of side 2 x half, facing up, at position.
@@ -430,15 +395,8 @@ protected:
         light->SetShadows(1);
         light->SetShadowStrength(strength);
         sun->AddComponentInternal(light);
-        GameObject* eye = MakeObject("Camera", Vector3f(0, 6, -8), Vector3f(36.87f, 0, 0));
-        camera = CreateObject<Camera>();
-        camera->Reset();
-        eye->AddComponentInternal(camera);
-        camera->SetClearFlags(Camera::kSolidColor);
-        camera->SetRenderingPath(Camera::kRenderPathForward);
-        camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
-        camera->SetNear(0.3f);
-        camera->SetFar(50.0f);
+        camera =
+            MakeCamera(Vector3f(0, 6, -8), Vector3f(36.87f, 0, 0), Camera::kRenderPathForward, ColorRGBA(0, 0, 0, 1));
     }
 
     // One cull and render of the camera, read back; the draws it made.
@@ -446,17 +404,9 @@ protected:
     {
         device->BeginFrame();
         const UInt32 before = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
-        {
-            CullResults results;
-            // Projectors draw for the camera the manager is rendering.
-            GetCameraManager()->SetCurrentCameraOnly(camera);
-            camera->Cull(results, 0);
-            camera->RenderWithDefaultFunction(results, 4);
-        }
+        CullAndRender(*camera);
         const UInt32 draws = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls) - before;
-        shot.assign(size_t(kSize) * kSize * 4, 0);
-        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-        device->GetGL().gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+        shot = ReadBackScreen();
         device->EndFrame();
         return draws;
     }
@@ -473,7 +423,6 @@ protected:
     }
 
     TempFolder folder{"forward-lighting-on-mesa"};
-    std::vector<Object*> made;
     std::vector<Shader*> shaders;
     std::vector<Material*> materials;
     Material* material = nullptr;

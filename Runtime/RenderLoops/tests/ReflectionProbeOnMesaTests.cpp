@@ -35,6 +35,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "platform/gles/EAGLContext.h"
+#include "tests/support/MesaLitScene.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
@@ -65,24 +66,14 @@ const char* const kCopyProgram =
     "uniform lowp sampler2D _MainTex;\nvoid main() { o = texture(_MainTex, coord); }\n"
     "#endif\n";
 
-class ReflectionProbeOnMesa : public GLESDeviceTest
+class ReflectionProbeOnMesa : public MesaLitSceneTest<kSize>
 {
 protected:
     void SetUp() override
     {
-        GLESDeviceTest::SetUp();
+        StartSquareScreen();
         ASSERT_FALSE(HasFatalFailure());
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        ASSERT_TRUE(static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize));
-        device->SetBackBufferSize(kSize, kSize);
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
-        StartObjectWorld([](TypeRegistry&) {});
-        InstallCameraModule();
-        InstallRenderLoopModule();
+        StartSceneModules();
         LightList::Create();
         mapper = CreateObject<ScriptMapper>();
         SetManagerPtrInContext(kScriptMapper, mapper);
@@ -112,25 +103,8 @@ protected:
         LightList::Destroy();
         SetManagerPtrInContext(kScriptMapper, nullptr);
         Object::Delete(mapper);
-        CleanupRenderBufferManager();
-        UninstallRenderLoopModule();
-        UninstallCameraModule();
-        StopObjectWorld();
-        GetCameraHostServices() = CameraHostServices();
-        GLESDeviceTest::TearDown();
-    }
-
-    GameObject* MakeObject(const char* name, const Vector3f& position, const Vector3f& euler = Vector3f(0, 0, 0))
-    {
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName(name);
-        Transform* transform = CreateObject<Transform>();
-        go->AddComponentInternal(transform);
-        transform->SetLocalPosition(position);
-        transform->SetLocalEulerAngles(euler);
-        go->Activate();
-        made.insert(made.begin(), go);
-        return go;
+        StopSceneModules();
+        StopSquareScreen();
     }
 
     // A horizontal square of side 2 x half, drawn from both sides in colour.
@@ -173,7 +147,6 @@ protected:
     }
 
     TempFolder folder{"reflection-probe-on-mesa"};
-    std::vector<Object*> made;
     std::vector<Shader*> shaders;
     std::vector<Material*> materials;
     Shader* shader = nullptr;

@@ -11,12 +11,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Physics.h"
-#include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/UIButton.h"
 #include "plugins/UIToolkit/UICamera.h"
@@ -25,9 +22,7 @@
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIToggle.h"
 #include "tests/support/MesaRendering.h"
-#include "tests/support/ScriptedClock.h"
 #include "tests/support/ToolkitOnMesaScene.h"
-#include "tests/support/TouchFeed.h"
 
 namespace ui_buttons_on_mesa_tests
 {
@@ -50,7 +45,7 @@ struct ClickCounter : DazazEngine::MonoBehaviour
     }
 };
 
-class ButtonsOnMesa : public uitoolkit_test_support::ToolkitOnMesaScene<kSide>
+class ButtonsOnMesa : public uitoolkit_test_support::ToolkitTouchScene<kSide>
 {
 protected:
     static void SetUpTestSuite()
@@ -61,70 +56,21 @@ protected:
     }
     void SetUp() override
     {
-        ToolkitOnMesaScene::SetUp();
+        ToolkitTouchScene::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        m_Time->ResetTime(true);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-        m_Physics = CreateObject<PhysicsManager>();
-        SetManagerPtrInContext(kPhysicsManager, m_Physics);
-        m_Physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        iPhoneInput::ClearTouches();
-        UICamera::ForgetStatics();
         UIToggle::list = nullptr;
         UIToggle::current = nullptr;
         // The clock's first update only starts it.
-        Frame();
-        Frame();
+        Step();
+        Step();
         SampleShader("ToolkitUnlitTinted.shader");
     }
     void TearDown() override
     {
-        iPhoneInput::ClearTouches();
-        UICamera::ForgetStatics();
         UIToggle::list = nullptr;
         UIToggle::current = nullptr;
         UIButton::dispatching = nullptr;
-        // Colliders leave with the game objects, before the physics manager.
-        ToolkitOnMesaScene::TearDown();
-        SetManagerPtrInContext(kPhysicsManager, nullptr);
-        ::Object::Delete(m_Physics);
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        ::Object::Delete(m_Time);
-    }
-    // One frame of 50 ms of virtual time: the frame's touches, the clock,
-    // then the scripts.
-    void Frame(bool touching = false, float x = 0.0f, float y = 0.0f, int32_t phase = 0)
-    {
-        EXPECT_TRUE(touch_feed::PublishFrameTouches(touching, x, y, phase));
-        ScriptedClock::now += 0.05;
-        m_Time->Update();
-        m_World.Frame(0.05);
-    }
-    // A root showing the 64-pixel screen one unit a pixel, a panel, and an
-    // orthographic camera with the event camera on it.
-    GameObject* Scene()
-    {
-        GameObject* root = MakeObject("root");
-        root->get_transform()->TransformSetPosition(Vector3{0.0f, 0.0f, 5.0f});
-        root->AddComponent<UIRoot>()->minHeight = 16;
-        GameObject* panel = MakeObject("panel", root);
-        panel->AddComponent<UIPanel>();
-        ::GameObject* eye = scene_test::MakeGameObject("Camera");
-        ::Camera* camera = CreateObject<::Camera>();
-        camera->Reset();
-        camera->SetClearFlags(::Camera::kSolidColor);
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.0f);
-        camera->SetNear(0.1f);
-        camera->SetFar(100.0f);
-        eye->AddComponentInternal(camera);
-        auto* managedEye = static_cast<GameObject*>(GetScriptingWrapper(eye));
-        UICamera* events = managedEye->AddComponent<UICamera>();
-        if (UICamera::List()->IndexOf(events) < 0)
-            events->OnEnable();
-        return panel;
+        ToolkitTouchScene::TearDown();
     }
     // A white-textured widget of the size at (x, y), tinted, with a box
     // collider when it takes touches.
@@ -147,56 +93,46 @@ protected:
     {
         return mesa_rendering::PixelAt(shot, kSide, x, y);
     }
-    static void ExpectColour(const UInt8* p, Color c, const char* what)
-    {
-        EXPECT_NEAR(p[0], c.r * 255.0f, 3.0f) << what;
-        EXPECT_NEAR(p[1], c.g * 255.0f, 3.0f) << what;
-        EXPECT_NEAR(p[2], c.b * 255.0f, 3.0f) << what;
-    }
-
-    ScriptedClock m_Clock{5.0};
-    TimeManager* m_Time = nullptr;
-    PhysicsManager* m_Physics = nullptr;
 };
 
 TEST_F(ButtonsOnMesa, AHeldButtonShowsItsPressedColourAfterTwoTenthsAndClicksOnceOnRelease)
 {
-    GameObject* panel = Scene();
+    GameObject* panel = EventCameraScene();
     const Color white{1.0f, 1.0f, 1.0f, 1.0f};
     UITexture* sprite = Quad("button", panel, 0.0f, 16, 1, white, true);
     UIButton* button = sprite->get_gameObject()->AddComponent<UIButton>();
     button->colourTarget = sprite->get_gameObject();
     ClickCounter* counter = MakeObject("handler")->AddComponent<ClickCounter>();
     EventDelegate::Add(button->clickHandlers, ro2ded::New<EventDelegate>(counter, System::String::New("Clicked")));
-    Frame();
-    Frame();
+    Step();
+    Step();
     const int centre = kSide / 2;
     ExpectColour(Pixel(RenderCameras(), centre, centre), white, "before the press");
 
     // Press, then hold for four more frames: 0.2 s of virtual time. Half
     // way the colour is on its way.
-    Frame(true, centre, centre, 0);
+    Step(true, centre, centre, 0);
     for (int i = 0; i < 2; ++i)
-        Frame(true, centre, centre, 2);
+        Step(true, centre, centre, 2);
     const std::vector<UInt8> halfShot = RenderCameras();
     const UInt8* halfway = Pixel(halfShot, centre, centre);
     EXPECT_GT(halfway[0], button->pressedColour.r * 255.0f + 20.0f);
     EXPECT_LT(halfway[0], 235);
     for (int i = 0; i < 2; ++i)
-        Frame(true, centre, centre, 2);
+        Step(true, centre, centre, 2);
     ExpectColour(Pixel(RenderCameras(), centre, centre), button->pressedColour, "held for 0.2 s");
     EXPECT_EQ(0, counter->clicks);
 
-    Frame(true, centre, centre, 3);
+    Step(true, centre, centre, 3);
     for (int i = 0; i < 5; ++i)
-        Frame();
+        Step();
     ExpectColour(Pixel(RenderCameras(), centre, centre), white, "released");
     EXPECT_EQ(1, counter->clicks);
 }
 
 TEST_F(ButtonsOnMesa, ATapOnTheOtherRadioMemberMovesTheDrawnCheck)
 {
-    GameObject* panel = Scene();
+    GameObject* panel = EventCameraScene();
     const Color grey{0.25f, 0.25f, 0.25f, 1.0f};
     const Color green{0.0f, 1.0f, 0.0f, 1.0f};
     UIToggle* toggles[2] = {};
@@ -211,17 +147,17 @@ TEST_F(ButtonsOnMesa, ATapOnTheOtherRadioMemberMovesTheDrawnCheck)
         t->startsActive = i == 0;
         toggles[i] = t;
     }
-    Frame();
-    Frame();
+    Step();
+    Step();
     const int centre = kSide / 2;
     std::vector<UInt8> shot = RenderCameras();
     ExpectColour(Pixel(shot, centre - 16, centre), green, "first check before");
     ExpectColour(Pixel(shot, centre + 16, centre), grey, "second box before");
 
-    Frame(true, centre + 16, centre, 0);
-    Frame(true, centre + 16, centre, 3);
+    Step(true, centre + 16, centre, 0);
+    Step(true, centre + 16, centre, 3);
     for (int i = 0; i < 5; ++i)
-        Frame();
+        Step();
     EXPECT_FALSE(toggles[0]->get_value());
     EXPECT_TRUE(toggles[1]->get_value());
     shot = RenderCameras();

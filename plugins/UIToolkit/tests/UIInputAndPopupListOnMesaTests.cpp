@@ -13,12 +13,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Physics.h"
-#include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/EventDelegate.h"
@@ -33,9 +30,7 @@
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/tests/UITextTestSupport.h"
 #include "tests/support/MesaRendering.h"
-#include "tests/support/ScriptedClock.h"
 #include "tests/support/ToolkitOnMesaScene.h"
-#include "tests/support/TouchFeed.h"
 
 namespace ui_input_and_popup_list_on_mesa_tests
 {
@@ -67,7 +62,7 @@ struct ChoiceLog : DazazEngine::MonoBehaviour
     }
 };
 
-class TextAndChoiceOnMesa : public uitoolkit_test_support::ToolkitOnMesaScene<kSide>
+class TextAndChoiceOnMesa : public uitoolkit_test_support::ToolkitTouchScene<kSide>
 {
 protected:
     static void SetUpTestSuite()
@@ -78,73 +73,27 @@ protected:
     }
     void SetUp() override
     {
-        ToolkitOnMesaScene::SetUp();
+        ToolkitTouchScene::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        m_Time->ResetTime(true);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-        m_Physics = CreateObject<PhysicsManager>();
-        SetManagerPtrInContext(kPhysicsManager, m_Physics);
-        m_Physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        iPhoneInput::ClearTouches();
-        UICamera::ForgetStatics();
         UIPopupList::ForgetStatics();
         UIInput::ForgetStatics();
         KeyboardDelegate::Destroy();
         ChoiceLog::Choices().clear();
-        Frame();
-        Frame();
+        Step();
+        Step();
         SampleShader("ToolkitUnlitTinted.shader");
     }
     void TearDown() override
     {
-        iPhoneInput::ClearTouches();
-        UICamera::ForgetStatics();
         UIPopupList::ForgetStatics();
         UIInput::ForgetStatics();
         KeyboardDelegate::Destroy();
-        ToolkitOnMesaScene::TearDown();
-        SetManagerPtrInContext(kPhysicsManager, nullptr);
-        ::Object::Delete(m_Physics);
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        ::Object::Delete(m_Time);
-    }
-    void Frame(bool touching = false, float x = 0.0f, float y = 0.0f, int32_t phase = 0)
-    {
-        EXPECT_TRUE(touch_feed::PublishFrameTouches(touching, x, y, phase));
-        ScriptedClock::now += 0.05;
-        m_Time->Update();
-        m_World.Frame(0.05);
+        ToolkitTouchScene::TearDown();
     }
     void Tap(float x, float y)
     {
-        Frame(true, x, y, 0);
-        Frame(true, x, y, 3);
-    }
-    // A root showing the screen one unit a pixel, a panel, and an
-    // orthographic camera with the event camera on it.
-    GameObject* Scene()
-    {
-        GameObject* root = MakeObject("root");
-        root->get_transform()->TransformSetPosition(Vector3{0.0f, 0.0f, 5.0f});
-        root->AddComponent<UIRoot>()->minHeight = 16;
-        GameObject* panel = MakeObject("panel", root);
-        m_Panel = panel->AddComponent<UIPanel>();
-        ::GameObject* eye = scene_test::MakeGameObject("Camera");
-        ::Camera* camera = CreateObject<::Camera>();
-        camera->Reset();
-        camera->SetClearFlags(::Camera::kSolidColor);
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.0f);
-        camera->SetNear(0.1f);
-        camera->SetFar(100.0f);
-        eye->AddComponentInternal(camera);
-        auto* managedEye = static_cast<GameObject*>(GetScriptingWrapper(eye));
-        UICamera* events = managedEye->AddComponent<UICamera>();
-        if (UICamera::List()->IndexOf(events) < 0)
-            events->OnEnable();
-        return panel;
+        Step(true, x, y, 0);
+        Step(true, x, y, 3);
     }
     // Screen pixel of a point in the panel's space (one unit a pixel, the origin at the centre).
     static float Px(float v) { return kSide / 2 + v; }
@@ -155,12 +104,6 @@ protected:
     const UInt8* Pixel(const std::vector<UInt8>& shot, float x, float y)
     {
         return mesa_rendering::PixelAt(shot, kSide, static_cast<int>(Px(x)), static_cast<int>(Px(y)));
-    }
-    static void ExpectColour(const UInt8* p, Color c, const char* what)
-    {
-        EXPECT_NEAR(p[0], c.r * 255.0f, 3.0f) << what;
-        EXPECT_NEAR(p[1], c.g * 255.0f, 3.0f) << what;
-        EXPECT_NEAR(p[2], c.b * 255.0f, 3.0f) << what;
     }
 
     // A 16 x 8 grey popup list at (0, 16) with three items on a plain blue drop-down, not animated.
@@ -227,19 +170,16 @@ protected:
         return font;
     }
 
-    ScriptedClock m_Clock{5.0};
-    TimeManager* m_Time = nullptr;
-    PhysicsManager* m_Physics = nullptr;
     UIPanel* m_Panel = nullptr;
 };
 
 TEST_F(TextAndChoiceOnMesa, ATapOpensTheDropDownBelowAndATapOnTheSecondItemChoosesItAndClosesIt)
 {
-    GameObject* panel = Scene();
+    GameObject* panel = EventCameraScene(&m_Panel);
     UIPopupList* list = PopupOn(panel);
     const Color blue = kBlue;
-    Frame();
-    Frame();
+    Step();
+    Step();
     const float belowY = 16.0f - 4.0f - 20.0f; // inside the drop-down, below the popup
     const std::vector<UInt8> before = RenderCameras();
     const UInt8* seen = Pixel(before, 0.0f, belowY);
@@ -247,7 +187,7 @@ TEST_F(TextAndChoiceOnMesa, ATapOpensTheDropDownBelowAndATapOnTheSecondItemChoos
     EXPECT_GT(std::abs(clear.b - blue.b) + std::abs(clear.r - blue.r), 0.1f) << "nothing blue below before";
 
     Tap(Px(0.0f), Px(16.0f));
-    Frame();
+    Step();
     ASSERT_EQ(list, UIPopupList::current) << "the tap opens the drop-down";
     ASSERT_EQ(3, list->mLabelList->get_Count());
     ExpectColour(Pixel(RenderCameras(), 0.0f, belowY), blue, "the background is drawn below the popup");
@@ -257,17 +197,17 @@ TEST_F(TextAndChoiceOnMesa, ATapOpensTheDropDownBelowAndATapOnTheSecondItemChoos
     ASSERT_NE(nullptr, box);
     const Vector3 at = InPanel(second->get_transform(), box->BoxColliderGetCenter());
     Tap(Px(at.x), Px(at.y));
-    Frame();
+    Step();
     EXPECT_EQ(std::vector<std::string>{"two"}, ChoiceLog::Choices());
     EXPECT_EQ(nullptr, UIPopupList::current);
     EXPECT_EQ(nullptr, UIPopupList::mChild);
-    Frame();
+    Step();
     ExpectColour(Pixel(RenderCameras(), 0.0f, belowY), clear, "nothing below after");
 }
 
 TEST_F(TextAndChoiceOnMesa, AnInputFieldTypedAb1AndReturnDrawsTheGlyphsAndSubmitsOnce)
 {
-    GameObject* panel = Scene();
+    GameObject* panel = EventCameraScene(&m_Panel);
     GameObject* go = MakeObject("input", panel);
     UILabel* label = go->AddComponent<UILabel>();
     label->set_pivot(UIWidgetPivot::Left);
@@ -284,23 +224,23 @@ TEST_F(TextAndChoiceOnMesa, AnInputFieldTypedAb1AndReturnDrawsTheGlyphsAndSubmit
     input->activeTextColor = Color{1.0f, 1.0f, 1.0f, 1.0f};
     EventDelegate::Add(input->onSubmit,
                        ro2ded::New<EventDelegate>(go->AddComponent<ChoiceLog>(), System::String::New("Submitted")));
-    Frame();
-    Frame();
+    Step();
+    Step();
     const std::vector<UInt8> before = RenderCameras();
     const UInt8* seen = Pixel(before, -17.0f, 0.0f);
     const Color clear{seen[0] / 255.0f, seen[1] / 255.0f, seen[2] / 255.0f, 1.0f};
 
     Tap(Px(0.0f), Px(0.0f));
-    Frame();
-    Frame();
+    Step();
+    Step();
     ASSERT_TRUE(input->get_isSelected());
     ASSERT_NE(nullptr, KeyboardDelegate::Existing()) << "the selected field opens the keyboard";
     ASSERT_TRUE(KeyboardDelegate::Existing()->userTyped("Ab1"));
-    Frame();
+    Step();
     EXPECT_EQ("Ab1", ro2ded::ToUtf8(input->get_value()));
     KeyboardDelegate::Existing()->textInputDone();
-    Frame();
-    Frame();
+    Step();
+    Step();
     EXPECT_EQ(std::vector<std::string>{"submit:Ab1"}, ChoiceLog::Choices());
     EXPECT_EQ("Ab1", ro2ded::ToUtf8(label->get_text()));
 
@@ -316,15 +256,15 @@ TEST_F(TextAndChoiceOnMesa, AnInputFieldTypedAb1AndReturnDrawsTheGlyphsAndSubmit
 
 TEST_F(TextAndChoiceOnMesa, ATapBesideTheOpenDropDownMovesTheSelectionAndClosesItWithoutAChoice)
 {
-    UIPopupList* list = PopupOn(Scene());
-    Frame();
-    Frame();
+    UIPopupList* list = PopupOn(EventCameraScene(&m_Panel));
+    Step();
+    Step();
     Tap(Px(0.0f), Px(16.0f));
-    Frame();
+    Step();
     ASSERT_EQ(list, UIPopupList::current);
     Tap(Px(-28.0f), Px(-28.0f));
-    Frame();
-    Frame();
+    Step();
+    Step();
     EXPECT_EQ(nullptr, UIPopupList::current) << "the selection left the popup list";
     EXPECT_EQ(nullptr, UIPopupList::mChild);
     EXPECT_TRUE(ChoiceLog::Choices().empty());
