@@ -92,8 +92,10 @@ protected:
     // The loaded objects go before the manager that knows their file.
     void TearDown() override
     {
-        DestroyAllScriptGameObjects();
+        // The loaded objects first: the script objects' teardown destroys
+        // loaded game objects too, which would leave the list dangling.
         DeleteLoadedSceneObjects(m_Loaded);
+        DestroyAllScriptGameObjects();
         CleanupPersistentManager();
         gAtlas = nullptr;
         ToolkitTouchScene<256>::TearDown();
