@@ -40,6 +40,7 @@
 #include "managed/engine/GUILayoutGroup.h"
 #include "managed/engine/GUILayoutOption.h"
 #include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
@@ -197,7 +198,7 @@ void DefineEngineAssembly()
                           GUITargetAttribute>();
     ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
     ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout,
-                          GUILayoutUtility, GUILayoutEntry, GUILayoutGroup>();
+                          GUILayoutUtility, GUILayoutEntry, GUILayoutGroup, GUIScrollGroup>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<FogMode, Rendering::AmbientMode, Rendering::DefaultReflectionMode, RenderSettings,

@@ -6,6 +6,7 @@
 #include "managed/engine/Event.h"
 #include "managed/engine/GUILayoutGroup.h"
 #include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -199,5 +200,58 @@ TEST_F(GUILayoutGroupTest, TheCursorRaisesPastTheRecordedChildrenAndGetLastLogs)
     EXPECT_NE(std::string::npos, message.find("1")) << message;
     group->ResetCursor();
     EXPECT_EQ(child, group->GetNext());
+}
+DazazEngine::GUIStyle* BarStyle(float fixedWidth, float fixedHeight)
+{
+    auto* style = ro2ded::New<DazazEngine::GUIStyle>();
+    style->set_fixedWidth(fixedWidth);
+    style->set_fixedHeight(fixedHeight);
+    return style;
+}
+
+TEST_F(GUILayoutGroupTest, AScrollGroupAsksForLittleRoomAndKeepsItsContentSize)
+{
+    GUIScrollGroup* group = GUIScrollGroup::Make();
+    group->horizontalScrollbar = BarStyle(0, 15);
+    group->verticalScrollbar = BarStyle(15, 0);
+    GUILayoutEntry* content = GUILayoutEntry::Make(300, 300, 500, 500, nullptr);
+    content->stretchWidth = content->stretchHeight = 0;
+    group->Add(content);
+    group->CalcWidth();
+    EXPECT_EQ(32.0f, group->minWidth);
+    group->SetHorizontal(0, 200);
+    EXPECT_TRUE(group->needsHorizontalScrollbar);
+    EXPECT_EQ(300.0f, group->clientWidth);
+    EXPECT_EQ(200.0f, group->rect.m_Width);
+    group->CalcHeight();
+    EXPECT_EQ(32.0f, group->minHeight);
+    group->SetVertical(0, 150);
+    EXPECT_EQ(500.0f, group->clientHeight);
+    EXPECT_EQ(500.0f, content->rect.m_Height);
+    EXPECT_EQ(150.0f, group->rect.m_Height);
+
+    // Narrow content: no horizontal bar, the content gets the view's width.
+    GUIScrollGroup* narrow = GUIScrollGroup::Make();
+    narrow->verticalScrollbar = BarStyle(15, 0);
+    GUILayoutEntry* small = GUILayoutEntry::Make(50, 50, 20, 20, nullptr);
+    small->stretchWidth = 1;
+    narrow->Add(small);
+    narrow->CalcWidth();
+    narrow->SetHorizontal(0, 120);
+    EXPECT_FALSE(narrow->needsHorizontalScrollbar);
+    EXPECT_EQ(120.0f, narrow->clientWidth);
+    EXPECT_EQ(120.0f, small->rect.m_Width);
+}
+
+TEST_F(GUILayoutGroupTest, AScrollGroupsOwnMinimumWinsOverTheSmallRequest)
+{
+    GUIScrollGroup* group = GUIScrollGroup::Make();
+    auto* options = System::ArrayOf<GUILayoutOption*>::New(1);
+    options->At(0) = ro2ded::New<GUILayoutOption>(GUILayoutOptionType::minHeight, ro2ded::Box(80.0f));
+    group->ApplyOptions(options);
+    group->Add(GUILayoutEntry::Make(10, 10, 500, 500, nullptr));
+    group->CalcWidth();
+    group->CalcHeight();
+    EXPECT_EQ(80.0f, group->minHeight);
 }
 } // namespace gui_layout_group_tests
