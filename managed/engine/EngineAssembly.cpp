@@ -34,7 +34,9 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
+#include "managed/engine/GUIAspectSizer.h"
 #include "managed/engine/GUIContent.h"
+#include "managed/engine/GUIGridSizer.h"
 #include "managed/engine/GUILayout.h"
 #include "managed/engine/GUILayoutEntry.h"
 #include "managed/engine/GUILayoutGroup.h"
@@ -198,7 +200,8 @@ void DefineEngineAssembly()
                           GUITargetAttribute>();
     ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
     ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout,
-                          GUILayoutUtility, GUILayoutEntry, GUILayoutGroup, GUIScrollGroup>();
+                          GUILayoutUtility, GUILayoutEntry, GUILayoutGroup, GUIScrollGroup, GUIAspectSizer,
+                          GUIGridSizer>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<FogMode, Rendering::AmbientMode, Rendering::DefaultReflectionMode, RenderSettings,

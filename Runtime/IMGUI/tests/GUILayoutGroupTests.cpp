@@ -4,6 +4,9 @@
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "managed/engine/Event.h"
+#include "managed/engine/GUIAspectSizer.h"
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/GUIGridSizer.h"
 #include "managed/engine/GUILayoutGroup.h"
 #include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUIScrollGroup.h"
@@ -253,5 +256,32 @@ TEST_F(GUILayoutGroupTest, AScrollGroupsOwnMinimumWinsOverTheSmallRequest)
     group->CalcWidth();
     group->CalcHeight();
     EXPECT_EQ(80.0f, group->minHeight);
+}
+TEST_F(GUILayoutGroupTest, AGridSizerCountsRowsAndTheButtonMarginsBetweenThem)
+{
+    DazazEngine::GUIStyle* button = StyleWithMargins(4, 3, 2, 4);
+    button->set_fixedWidth(20);
+    button->set_fixedHeight(10);
+    auto* contents = System::ArrayOf<DazazEngine::GUIContent*>::New(5);
+    for (int32_t i = 0; i < 5; ++i)
+        contents->At(i) = ro2ded::New<DazazEngine::GUIContent>();
+    GUIGridSizer* grid = GUIGridSizer::Make(contents, 2, button, nullptr);
+    EXPECT_EQ(3, grid->get_rows());
+    EXPECT_EQ(20.0f * 2 + 4, grid->minWidth);
+    EXPECT_EQ(20.0f * 2 + 4, grid->maxWidth);
+    EXPECT_EQ(10.0f * 3 + 4 * 2, grid->minHeight);
+    EXPECT_EQ(button, grid->get_style());
+
+    GUIGridSizer* noColumns = GUIGridSizer::Make(contents, 0, button, nullptr);
+    EXPECT_EQ(0.0f, noColumns->minWidth);
+}
+
+TEST_F(GUILayoutGroupTest, AnAspectSizerTakesItsHeightFromItsPlacedWidth)
+{
+    GUIAspectSizer* sizer = GUIAspectSizer::Make(2.0f, nullptr);
+    sizer->SetHorizontal(0, 50);
+    sizer->CalcHeight();
+    EXPECT_EQ(25.0f, sizer->minHeight);
+    EXPECT_EQ(25.0f, sizer->maxHeight);
 }
 } // namespace gui_layout_group_tests
