@@ -46,6 +46,7 @@
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
+#include "managed/engine/GUIWordWrapSizer.h"
 #include "managed/engine/GameCenterPlatform.h"
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Gradient.h"

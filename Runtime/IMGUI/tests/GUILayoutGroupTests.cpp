@@ -11,6 +11,7 @@
 #include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUIStyleState.h"
+#include "managed/engine/GUIWordWrapSizer.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
@@ -283,5 +284,22 @@ TEST_F(GUILayoutGroupTest, AnAspectSizerTakesItsHeightFromItsPlacedWidth)
     sizer->CalcHeight();
     EXPECT_EQ(25.0f, sizer->minHeight);
     EXPECT_EQ(25.0f, sizer->maxHeight);
+}
+TEST_F(GUILayoutGroupTest, AWordWrapSizerKeepsTheLimitsItsOptionsForced)
+{
+    auto* options = System::ArrayOf<GUILayoutOption*>::New(2);
+    options->At(0) = ro2ded::New<GUILayoutOption>(GUILayoutOptionType::fixedWidth, ro2ded::Box(70.0f));
+    options->At(1) = ro2ded::New<GUILayoutOption>(GUILayoutOptionType::fixedHeight, ro2ded::Box(12.0f));
+    auto* content = ro2ded::New<DazazEngine::GUIContent>(System::String::New("some wrapped words"));
+    GUIWordWrapSizer* sizer = GUIWordWrapSizer::Make(nullptr, content, options);
+    EXPECT_NE(content, sizer->m_Content) << "the sizer keeps a copy";
+    EXPECT_EQ(DazazEngine::GUIStyle::get_none(), sizer->get_style());
+    sizer->CalcWidth();
+    sizer->SetHorizontal(0, 70);
+    sizer->CalcHeight();
+    EXPECT_EQ(70.0f, sizer->minWidth);
+    EXPECT_EQ(70.0f, sizer->maxWidth);
+    EXPECT_EQ(12.0f, sizer->minHeight);
+    EXPECT_EQ(12.0f, sizer->maxHeight);
 }
 } // namespace gui_layout_group_tests
