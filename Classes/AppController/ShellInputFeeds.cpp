@@ -15,7 +15,9 @@
 #include "Runtime/Input/PlatformInputSource.h"
 #include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/SceneManager/DazazScene.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/math/Matrix4x4f.h"
@@ -52,6 +54,15 @@ public:
 };
 
 ShellInputSource gShellInputSource;
+
+// A scene loaded in place of the playing one wakes in the middle of the old
+// one's frame count: the touches fed for that count (a press the road's
+// frames happened to reach) must not press the new scene's first frame.
+void DropTouchesOnSceneChange(int /*handle*/, AwakeFromLoadQueue& /*queue*/, int mode)
+{
+    if (mode == kLoadSceneSingle)
+        iPhoneInput::DropFedTouches();
+}
 } // namespace ShellInputFeedsDetail
 
 void InstallShellInputFeeds()
@@ -59,6 +70,9 @@ void InstallShellInputFeeds()
     iPhoneInput::ApplyCommandLineFeed();
     AVCaptureDevice::ApplyCommandLine();
     SetPlatformInputSource(&ShellInputFeedsDetail::gShellInputSource);
+    SceneAwakeCallbacks& awoke = GetGlobalCallbacks().afterSceneAwake;
+    awoke.Unregister(ShellInputFeedsDetail::DropTouchesOnSceneChange);
+    awoke.Register(ShellInputFeedsDetail::DropTouchesOnSceneChange);
 }
 
 void EndShellInputFrame()

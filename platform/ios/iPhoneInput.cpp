@@ -614,6 +614,12 @@ void FeedScheduledTouches(int frame)
             iPhoneInputDetail::DeliverFeedEvent(event.finger, event.value, frame);
 }
 
+void DropFedTouches()
+{
+    ClearTouchSlots();
+    State().feedFingers.clear();
+}
+
 namespace iPhoneInputDetail
 {
 void ResetMotionState();

@@ -231,4 +231,8 @@ void ApplyCommandLineFeed();
 // Delivers the command line's touch events scheduled for the given frame
 // (numbered from 1); the caller publishes them with UpdateTouches.
 void FeedScheduledTouches(int frame);
+// Forgets the fed fingers and the touches published for the frame playing: a
+// scene loaded in place of the playing one wakes without the gesture of the
+// old one's frames.
+void DropFedTouches();
 } // namespace iPhoneInput

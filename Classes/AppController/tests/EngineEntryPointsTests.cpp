@@ -39,12 +39,14 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Renderers/CustomRenderTextureManager.h"
 #include "Runtime/SceneManager/DazazScene.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/scripting/MonoManager.h"
@@ -735,6 +737,26 @@ void QueuedScreenshotIsWrittenAfterTheFrame()
     FinishChild();
 }
 
+// A scene loaded in place of the playing one wakes without the touches fed
+// for the old one's frames; an added scene leaves them.
+void SceneLoadedInPlaceDropsTheFedTouches()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartEngine(bundle);
+    // Stands in for the loader's queue, which the shell does not read.
+    alignas(16) unsigned char queueStorage[64] = {};
+    AwakeFromLoadQueue& queue = *reinterpret_cast<AwakeFromLoadQueue*>(queueStorage);
+    iPhoneInput::AddTouch(iPhoneTouchValue());
+    RunFrameFromShell(false);
+    CHILD_EXPECT(iPhoneInput::GetTouchCount() == 1);
+    GetGlobalCallbacks().afterSceneAwake.Invoke(2, queue, kLoadSceneAdditive);
+    CHILD_EXPECT(iPhoneInput::GetTouchCount() == 1);
+    GetGlobalCallbacks().afterSceneAwake.Invoke(2, queue, kLoadSceneSingle);
+    CHILD_EXPECT(iPhoneInput::GetTouchCount() == 0);
+    FinishChild();
+}
+
 // A super size of 2 on a 100 x 50 screen writes a 200 x 100 file; of two
 // requests before a frame only the second is written.
 void SupersizedScreenshotIsTwiceTheScreensSize()
@@ -988,6 +1010,11 @@ TEST_F(EngineEntryPointsTest, TheScriptingManagerIsTheStoredOneWithTheBuildsAsse
 TEST_F(EngineEntryPointsTest, QueuedScreenshotIsWrittenAsPNGAfterTheFrame)
 {
     EXPECT_EXIT(QueuedScreenshotIsWrittenAfterTheFrame(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, SceneLoadedInPlaceWakesWithoutTheOldScenesFedTouches)
+{
+    EXPECT_EXIT(SceneLoadedInPlaceDropsTheFedTouches(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, SupersizedScreenshotIsTwiceTheScreensSize)
