@@ -148,6 +148,11 @@ Ro2DedObject* Serialization::NewFormerlySerializedAs(const char* oldName)
     return ro2ded::New<FormerlySerializedAsAttribute>(System::String::New(oldName));
 }
 
+Ro2DedObject* NewHoverText(const char* text)
+{
+    return ro2ded::New<HoverTextAttribute>(System::String::New(text));
+}
+
 void Serialization::FormerlySerializedAsAttribute::DefineClass(ro2ded::ClassBuilder<FormerlySerializedAsAttribute>& c)
 {
     c.Name(kEngineAssembly, "DazazEngine.Serialization", "FormerlySerializedAsAttribute")

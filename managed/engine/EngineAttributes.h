@@ -173,4 +173,12 @@ template <StoredName Name> Ro2DedObject* FormerName()
     return NewFormerlySerializedAs(Name.text);
 }
 } // namespace Serialization
+
+Ro2DedObject* NewHoverText(const char* text);
+// A member's tooltip in one line:
+//   .MemberAttribute<HoverTextAttribute>(&HoverText<"What the field does.">)
+template <Serialization::StoredName Text> Ro2DedObject* HoverText()
+{
+    return NewHoverText(Text.text);
+}
 } // namespace DazazEngine

@@ -46,11 +46,6 @@ float AwayFromZero(float x)
         return x < 0.0f ? -0.00001f : 0.00001f;
     return x;
 }
-
-template <Serialization::StoredName Text> Ro2DedObject* Tooltip()
-{
-    return ro2ded::New<HoverTextAttribute>(System::String::New(Text.text));
-}
 } // namespace canvas_scaler_detail
 
 void CanvasScaler::set_referencePixelsPerUnit(float value)
@@ -248,7 +243,6 @@ void DefineClass(ro2ded::ClassBuilder<CanvasScaler::Unit>& c)
 
 void CanvasScaler::DefineClass(ro2ded::ClassBuilder<CanvasScaler>& c)
 {
-    using canvas_scaler_detail::Tooltip;
     typedef CanvasScaler Self;
     typedef EventSystems::UIBehaviour Base;
     c.Name("DazazEngine.UI.dll", "DazazEngine.UI", "CanvasScaler")
@@ -261,45 +255,47 @@ void CanvasScaler::DefineClass(ro2ded::ClassBuilder<CanvasScaler>& c)
             []() -> Ro2DedObject* { return ro2ded::New<ComponentRequirementAttribute>(System::Type::Of<Canvas>()); })
         .Field("m_UiScaleMode", &Self::m_UiScaleMode, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
-        .MemberAttribute<HoverTextAttribute>(&Tooltip<"Determines how UI elements in the Canvas are scaled.">)
+        .MemberAttribute<HoverTextAttribute>(&HoverText<"Determines how UI elements in the Canvas are scaled.">)
         .Field("m_ReferencePixelsPerUnit", &Self::m_ReferencePixelsPerUnit, ro2ded::kFieldFamily)
         .MemberAttribute<SerializeField>()
         .MemberAttribute<HoverTextAttribute>(
-            &Tooltip<"If a sprite has this 'Pixels Per Unit' setting, then one pixel in the sprite will cover one unit "
-                     "in the UI.">)
+            &HoverText<
+                "If a sprite has this 'Pixels Per Unit' setting, then one pixel in the sprite will cover one unit "
+                "in the UI.">)
         .Field("m_ScaleFactor", &Self::m_ScaleFactor, ro2ded::kFieldFamily)
         .MemberAttribute<SerializeField>()
-        .MemberAttribute<HoverTextAttribute>(&Tooltip<"Scales all UI elements in the Canvas by this factor.">)
+        .MemberAttribute<HoverTextAttribute>(&HoverText<"Scales all UI elements in the Canvas by this factor.">)
         .Field("m_ReferenceResolution", &Self::m_ReferenceResolution, ro2ded::kFieldFamily)
         .MemberAttribute<SerializeField>()
         .MemberAttribute<HoverTextAttribute>(
-            &Tooltip<"The resolution the UI layout is designed for. If the screen resolution is larger, the UI will be "
-                     "scaled up, and if it's smaller, the UI will be scaled down. This is done in accordance with the "
-                     "Screen Match Mode.">)
+            &HoverText<
+                "The resolution the UI layout is designed for. If the screen resolution is larger, the UI will be "
+                "scaled up, and if it's smaller, the UI will be scaled down. This is done in accordance with the "
+                "Screen Match Mode.">)
         .Field("m_ScreenMatchMode", &Self::m_ScreenMatchMode, ro2ded::kFieldFamily)
         .MemberAttribute<SerializeField>()
         .MemberAttribute<HoverTextAttribute>(
-            &Tooltip<"A mode used to scale the canvas area if the aspect ratio of the current resolution doesn't fit "
-                     "the reference resolution.">)
+            &HoverText<"A mode used to scale the canvas area if the aspect ratio of the current resolution doesn't fit "
+                       "the reference resolution.">)
         .Field("m_MatchWidthOrHeight", &Self::m_MatchWidthOrHeight, ro2ded::kFieldFamily)
         .MemberAttribute<SerializeField>()
         .MemberAttribute<HoverTextAttribute>(
-            &Tooltip<"Determines if the scaling is using the width or height as reference, or a mix in between.">)
+            &HoverText<"Determines if the scaling is using the width or height as reference, or a mix in between.">)
         .Field("m_PhysicalUnit", &Self::m_PhysicalUnit, ro2ded::kFieldFamily)
         .MemberAttribute<SerializeField>()
-        .MemberAttribute<HoverTextAttribute>(&Tooltip<"The physical unit to specify positions and sizes in.">)
+        .MemberAttribute<HoverTextAttribute>(&HoverText<"The physical unit to specify positions and sizes in.">)
         .Field("m_FallbackScreenDPI", &Self::m_FallbackScreenDPI, ro2ded::kFieldFamily)
         .MemberAttribute<SerializeField>()
-        .MemberAttribute<HoverTextAttribute>(&Tooltip<"The DPI to assume if the screen DPI is not known.">)
+        .MemberAttribute<HoverTextAttribute>(&HoverText<"The DPI to assume if the screen DPI is not known.">)
         .Field("m_DefaultSpriteDPI", &Self::m_DefaultSpriteDPI, ro2ded::kFieldFamily)
         .MemberAttribute<SerializeField>()
         .MemberAttribute<HoverTextAttribute>(
-            &Tooltip<"The pixels per inch to use for sprites that have a 'Pixels Per Unit' setting that matches the "
-                     "'Reference Pixels Per Unit' setting.">)
+            &HoverText<"The pixels per inch to use for sprites that have a 'Pixels Per Unit' setting that matches the "
+                       "'Reference Pixels Per Unit' setting.">)
         .Field("m_DynamicPixelsPerUnit", &Self::m_DynamicPixelsPerUnit, ro2ded::kFieldFamily)
         .MemberAttribute<SerializeField>()
         .MemberAttribute<HoverTextAttribute>(
-            &Tooltip<"The amount of pixels per unit to use for dynamically created bitmaps in the UI, such as Text.">)
+            &HoverText<"The amount of pixels per unit to use for dynamically created bitmaps in the UI, such as Text.">)
         .Field("m_Canvas", &Self::m_Canvas, ro2ded::kFieldPrivate)
         .Field("m_PrevScaleFactor", &Self::m_PrevScaleFactor, ro2ded::kFieldPrivate)
         .Field("m_PrevReferencePixelsPerUnit", &Self::m_PrevReferencePixelsPerUnit, ro2ded::kFieldPrivate)
