@@ -54,7 +54,11 @@
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/PolygonMath.h"
+#include "plugins/pathfinding/RVOController.h"
+#include "plugins/pathfinding/RVONavmesh.h"
+#include "plugins/pathfinding/RVOObstacleBase.h"
 #include "plugins/pathfinding/RVOSimulator.h"
+#include "plugins/pathfinding/RVOSquareObstacle.h"
 #include "plugins/pathfinding/RandomEndPath.h"
 #include "plugins/pathfinding/RaycastSimplifier.h"
 #include "plugins/pathfinding/RelevantGraphSurface.h"
@@ -126,7 +130,9 @@ void DefinePathfindingClasses()
                           Pathfinding::CapsuleCache, Pathfinding::RecastGraph>();
     ro2ded::DefineClasses<Pathfinding::ObstacleCorner, Pathfinding::AvoidanceAgent, Pathfinding::AgentQuadtree::Node,
                           Pathfinding::AgentQuadtree, Pathfinding::AvoidanceSimulation, Pathfinding::VelocityObstacle,
-                          Pathfinding::VelocityScratch, Pathfinding::AvoidanceWorker, Pathfinding::RVOSimulator>();
+                          Pathfinding::VelocityScratch, Pathfinding::AvoidanceWorker, Pathfinding::RVOSimulator,
+                          Pathfinding::RVOController, Pathfinding::RVOObstacleBase, Pathfinding::RVOSquareObstacle,
+                          Pathfinding::RVONavmesh>();
 }
 
 void RegisterPathfindingClasses(void*)

@@ -1,0 +1,496 @@
+// The components of local avoidance on game objects: the controller that
+// drives an agent, the obstacle components and the navmesh walls, and two
+// controlled objects passing each other over player-loop frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Transform.h"
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/AvoidanceAgent.h"
+#include "plugins/pathfinding/AvoidanceSimulation.h"
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
+#include "plugins/pathfinding/ObstacleCorner.h"
+#include "plugins/pathfinding/RVOController.h"
+#include "plugins/pathfinding/RVONavmesh.h"
+#include "plugins/pathfinding/RVOSimulator.h"
+#include "plugins/pathfinding/RVOSquareObstacle.h"
+#include "plugins/pathfinding/TriangleMeshNode.h"
+#include "plugins/pathfinding/tests/GizmoRecorder.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/ScriptWorld.h"
+#include "tests/support/ScriptedClock.h"
+
+namespace avoidance_component_tests
+{
+using namespace Pathfinding;
+using DazazEngine::Vector3;
+using Vector3Array = System::ArrayOf<Vector3>;
+
+Vector3Array* Vertices(std::initializer_list<Vector3> points)
+{
+    auto* out = Vector3Array::New(static_cast<int32_t>(points.size()));
+    std::copy(points.begin(), points.end(), out->Data());
+    return out;
+}
+
+std::vector<Vector3> Ring(ObstacleCorner* first)
+{
+    std::vector<Vector3> out;
+    ObstacleCorner* c = first;
+    do
+    {
+        out.push_back(c->position);
+        c = c->next;
+    } while (c != first);
+    return out;
+}
+
+class AvoidanceComponentTest : public ::testing::Test
+{
+protected:
+    ScriptWorld world;
+    GameObjectFactory objects;
+    RVOSimulator* simulator = nullptr;
+
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
+    void SetUp() override
+    {
+        ro2ded::DisableCollection();
+        world.Start();
+        RVOController::sceneSimulator = nullptr;
+    }
+    void TearDown() override
+    {
+        if (simulator != nullptr)
+            simulator->OnDestroy();
+        objects.DeleteAll();
+        RVOController::sceneSimulator = nullptr;
+        AstarPath::active = nullptr;
+        world.Stop();
+        ro2ded::EnableCollection();
+    }
+
+    template <typename T> static T* AddComponent(GameObject* go)
+    {
+        return reinterpret_cast<T*>(AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<T>())));
+    }
+    static DazazEngine::Transform* ManagedTransform(DazazEngine::Component* component)
+    {
+        return component->get_transform();
+    }
+
+    // The scene's simulator, on the calling thread only.
+    AvoidanceSimulation* MakeSimulator()
+    {
+        GameObject* go = objects.Make("Simulator", false);
+        simulator = AddComponent<RVOSimulator>(go);
+        simulator->workerThreads = 0;
+        go->Activate();
+        return simulator->GetSimulation();
+    }
+    // An inactive object with a controller; the caller activates it.
+    RVOController* MakeController(const char* name, Vector3 position, GameObject** out = nullptr)
+    {
+        GameObject* go = objects.Make(name, false);
+        go->GetTransform()->SetPosition(Vector3f(position.x, position.y, position.z));
+        auto* controller = AddComponent<RVOController>(go);
+        controller->groundMask.m_Mask = 0;
+        if (out != nullptr)
+            *out = go;
+        return controller;
+    }
+};
+
+TEST_F(AvoidanceComponentTest, ControllerWithoutASimulatorLogsOnceAndDoesNothing)
+{
+    GameObject* go = nullptr;
+    RVOController* controller = MakeController("Alone", Vector3{1, 0, 1}, &go);
+    LogCapture log;
+    go->Activate();
+    EXPECT_EQ(log.CountMessages("No RVOSimulator", kLogTypeError), 1);
+    EXPECT_EQ(controller->simulation, nullptr);
+    EXPECT_EQ(controller->agent, nullptr);
+    controller->Update();
+    EXPECT_EQ(controller->agent, nullptr);
+}
+
+TEST_F(AvoidanceComponentTest, EnableAddsATeleportedAgentAndReEnableAddsTheSameOne)
+{
+    AvoidanceSimulation* sim = MakeSimulator();
+    GameObject* go = nullptr;
+    RVOController* controller = MakeController("Walker", Vector3{2, 3, 4}, &go);
+    controller->radius = 0.75f;
+    controller->neighbourLimit = 3;
+    controller->avoidsLayers = 5;
+    go->Activate();
+    EXPECT_EQ(RVOController::sceneSimulator, simulator) << "cached for every controller";
+    AvoidanceAgent* agent = controller->agent;
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(sim->GetAgents()->get_Count(), 1);
+    EXPECT_EQ(agent->radius, 0.75f);
+    EXPECT_EQ(agent->neighbourLimit, 3);
+    EXPECT_EQ(agent->avoidsLayers, 5);
+    EXPECT_EQ(agent->GetPosition(), (Vector3{2, 3, 4}));
+    EXPECT_EQ(controller->groundY, 3.0f);
+
+    go->Deactivate(kNormalDeactivate);
+    EXPECT_EQ(sim->GetAgents()->get_Count(), 0);
+    EXPECT_EQ(controller->agent, agent) << "kept for the next enable";
+    go->Activate();
+    EXPECT_EQ(controller->agent, agent);
+    ASSERT_EQ(sim->GetAgents()->get_Count(), 1);
+    EXPECT_EQ(sim->GetAgents()->get_Item(0), agent);
+}
+
+TEST_F(AvoidanceComponentTest, UpdatePlacesTheObjectAndFollowsMovesFromOutside)
+{
+    MakeSimulator();
+    GameObject* go = nullptr;
+    RVOController* controller = MakeController("Walker", Vector3{0, 0, 0}, &go);
+    controller->height = 2.0f;
+    controller->center = Vector3{0, 0.25f, 0};
+    controller->enableRotation = false;
+    go->Activate();
+
+    // Without a ground mask the object stands at height * 0.5 - center.y.
+    controller->Update();
+    EXPECT_EQ(controller->groundY, 0.0f);
+    EXPECT_FLOAT_EQ(ManagedTransform(controller)->TransformGetPosition().y, 0.75f);
+    EXPECT_TRUE(controller->agent->locked) << "idle with lockWhenIdle";
+
+    controller->Move(Vector3{1, 0, 0});
+    controller->Update();
+    EXPECT_FALSE(controller->agent->locked);
+    EXPECT_EQ(controller->agent->GetDesiredVelocity(), (Vector3{1, 0, 0}));
+
+    // Moved by something else: the agent jumps there on the next update.
+    ManagedTransform(controller)->TransformSetPosition(Vector3{5, 0.75f, 6});
+    controller->Update();
+    EXPECT_EQ(controller->agent->GetPosition().x, 5.0f);
+    EXPECT_EQ(controller->agent->GetPosition().z, 6.0f);
+    EXPECT_NEAR(ManagedTransform(controller)->TransformGetPosition().x, 5.0f, 1e-5f);
+    EXPECT_NEAR(ManagedTransform(controller)->TransformGetPosition().z, 6.0f, 1e-5f);
+}
+
+TEST_F(AvoidanceComponentTest, WallPushGrowsAsOneOverTheDistance)
+{
+    MakeSimulator();
+    GameObject* go = nullptr;
+    RVOController* controller = MakeController("Walker", Vector3{0, 0, 0}, &go);
+    go->Activate();
+    AvoidanceSimulation* sim = simulator->GetSimulation();
+    auto* corners = ro2ded::New<System::Collections::Generic::List<ObstacleCorner*>>();
+    corners->Add(sim->AddObstacle(Vector3{-5, 0, 0}, Vector3{5, 0, 0}, 1.0f));
+    const Vector3 near = controller->WallPush(Vector3{0, 0, 0.5f}, corners);
+    const Vector3 far = controller->WallPush(Vector3{0, 0, 1.0f}, corners);
+    EXPECT_FLOAT_EQ(near.z, 2.0f * far.z);
+    EXPECT_FLOAT_EQ(far.z, 1.0f);
+    controller->wallPushFalloff = 0.0f;
+    EXPECT_EQ(controller->WallPush(Vector3{0, 0, 0.5f}, corners), Vector3::Vector3Zero());
+    EXPECT_EQ(controller->WallPush(Vector3{0, 0, 0.5f}, nullptr), Vector3::Vector3Zero());
+}
+
+// A square obstacle whose outline is given clockwise, to check the winding.
+struct ClockwiseObstacle : RVOObstacleBase
+{
+    int32_t builds = 0;
+    void Build()
+    {
+        ++builds;
+        AddObstacle(Vertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}}), 2.0f);
+    }
+    bool No() { return false; }
+    bool Yes() { return true; }
+    float Height() { return 2.0f; }
+    static void DefineClass(ro2ded::ClassBuilder<ClockwiseObstacle>& c)
+    {
+        c.Name("pathfinding_tests.dll", "PathfindingTests", "ClockwiseObstacle")
+            .Parent<RVOObstacleBase>()
+            .Constructor<>()
+            .Override(BuildObstacleShapesSlot, &ClockwiseObstacle::Build)
+            .Override(ExecuteInEditorSlot, &ClockwiseObstacle::No)
+            .Override(UsesLocalCoordinatesSlot, &ClockwiseObstacle::No)
+            .Override(ClosedOutlineSlot, &ClockwiseObstacle::Yes)
+            .Override(ExtrusionHeightSlot, &ClockwiseObstacle::Height)
+            .Override(GizmoShapesDirtySlot, &ClockwiseObstacle::No);
+    }
+};
+
+TEST_F(AvoidanceComponentTest, SquareObstacleRegistersItsPlacedRingAndFollowsItsTransform)
+{
+    AvoidanceSimulation* sim = MakeSimulator();
+    GameObject* go = objects.Make("Crate", false);
+    go->GetTransform()->SetPosition(Vector3f(10, 0, 0));
+    auto* square = AddComponent<RVOSquareObstacle>(go);
+    square->size = DazazEngine::Vector2{-2.0f, 4.0f};
+    square->center = DazazEngine::Vector2{0.0f, 0.0f};
+    square->height = -3.0f;
+    go->Activate();
+    square->Start();
+    EXPECT_EQ(square->size.x, 2.0f) << "made positive";
+    EXPECT_EQ(square->height, 3.0f);
+    ASSERT_EQ(sim->GetObstacles()->get_Count(), 1);
+    ObstacleCorner* first = sim->GetObstacles()->get_Item(0);
+    EXPECT_EQ(first->avoidanceLayer, 2);
+    EXPECT_EQ(first->height, 3.0f);
+    const std::vector<Vector3> placed = Ring(first);
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_EQ(placed[0], (Vector3{11, 0, -2})) << "corner (1, 0, -1) scaled, offset and placed";
+    EXPECT_EQ(placed[2], (Vector3{9, 0, 2}));
+
+    // A still transform never updates the ring.
+    square->Update();
+    EXPECT_FALSE(sim->relinkObstacles);
+    go->GetTransform()->SetPosition(Vector3f(20, 0, 0));
+    square->Update();
+    EXPECT_TRUE(sim->relinkObstacles);
+    EXPECT_EQ(Ring(first)[0], (Vector3{21, 0, -2}));
+
+    // Disable and enable: the same corners, the current layer.
+    go->Deactivate(kNormalDeactivate);
+    EXPECT_EQ(sim->GetObstacles()->get_Count(), 0);
+    square->avoidanceLayer = 8;
+    go->Activate();
+    ASSERT_EQ(sim->GetObstacles()->get_Count(), 1);
+    EXPECT_EQ(sim->GetObstacles()->get_Item(0), first);
+    for (ObstacleCorner* c = first->next; c != first; c = c->next)
+        EXPECT_EQ(c->avoidanceLayer, 8);
+    EXPECT_EQ(first->avoidanceLayer, 8);
+}
+
+TEST_F(AvoidanceComponentTest, OutlinesAreWoundForTheirSolidSideAndChecked)
+{
+    ro2ded::DefineClasses<ClockwiseObstacle>();
+    AvoidanceSimulation* sim = MakeSimulator();
+    GameObject* go = objects.Make("Pen", false);
+    auto* pen = AddComponent<ClockwiseObstacle>(go);
+    go->Activate();
+    pen->Start();
+    // Clockwise with the solid inside: reversed before use.
+    ASSERT_EQ(sim->GetObstacles()->get_Count(), 1);
+    EXPECT_EQ(pen->sourceOutlines->get_Item(0)->Data()[0], (Vector3{1, 0, 0}));
+
+    struct Case
+    {
+        int32_t mode;
+        std::vector<Vector3> points;
+        Vector3 firstAfter;
+    };
+    const Case cases[] = {
+        {RVOObstacleBase::kSolidInside, {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}}, {1, 0, 1}},
+        {RVOObstacleBase::kSolidOutside, {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}}, {0, 0, 0}},
+        {RVOObstacleBase::kSolidOutside, {{0, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {0, 0, 1}},
+        {7, {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}}, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        pen->windingMode = c.mode;
+        auto* v = Vector3Array::New(static_cast<int32_t>(c.points.size()));
+        std::copy(c.points.begin(), c.points.end(), v->Data());
+        pen->EnsureWinding(v);
+        EXPECT_EQ(v->Data()[0], c.firstAfter) << "mode " << c.mode;
+    }
+
+    // Two points are never reversed for the simulation.
+    pen->windingMode = RVOObstacleBase::kSolidInside;
+    Vector3Array* wall = Vertices({{1, 0, 0}, {0, 0, 0}});
+    pen->AddObstacle(wall, 1.0f);
+    EXPECT_EQ(wall->Data()[0], (Vector3{1, 0, 0}));
+
+    EXPECT_NE(ExpectManagedRaise<System::ArgumentNullException>([&] { pen->AddObstacle(nullptr, 1.0f); }), "");
+    ExpectManagedRaise<System::ArgumentOutOfRangeException>([&] { pen->AddObstacle(wall, -1.0f); });
+    ExpectManagedRaise<System::ArgumentException>([&] { pen->AddObstacle(Vertices({{0, 0, 0}}), 1.0f); });
+}
+
+TEST_F(AvoidanceComponentTest, ObstacleWithoutASimulatorFailsOnlyAfterStart)
+{
+    ro2ded::DefineClasses<ClockwiseObstacle>();
+    GameObject* go = objects.Make("Pen", false);
+    auto* pen = AddComponent<ClockwiseObstacle>(go);
+    go->Activate();
+    go->Deactivate(kNormalDeactivate); // before Start: nothing
+    go->Activate();
+    ExpectManagedRaise<System::InvalidOperationException>([&] { pen->Start(); });
+    ExpectManagedRaise<System::InvalidOperationException>([&] { pen->OnDisable(); });
+    ExpectManagedRaise<System::InvalidOperationException>([&] { pen->OnEnable(); });
+    pen->addedObstacles = nullptr; // destroyed quietly
+}
+
+TEST_F(AvoidanceComponentTest, GizmoOutlinesAreRebuiltOnlyWhenTheWindingModeChanges)
+{
+    ro2ded::DefineClasses<ClockwiseObstacle>();
+    GizmoRecord::Install();
+    AvoidanceSimulation* sim = MakeSimulator();
+    GameObject* go = objects.Make("Pen", false);
+    auto* pen = AddComponent<ClockwiseObstacle>(go);
+    go->Activate();
+    pen->OnDrawGizmos();
+    EXPECT_EQ(pen->builds, 1);
+    EXPECT_EQ(sim->GetObstacles()->get_Count(), 0) << "drawing never registers";
+    EXPECT_EQ(GizmoRecord::lines.size(), 4u) << "the outline only, unselected";
+    EXPECT_FLOAT_EQ(GizmoRecord::colors.back().a, 0.7f);
+    pen->OnDrawGizmosSelected();
+    EXPECT_EQ(pen->builds, 1);
+    EXPECT_EQ(GizmoRecord::lines.size(), 4u + 4u * 6u) << "outline, top, uprights and arrows";
+    pen->windingMode = RVOObstacleBase::kSolidOutside;
+    pen->OnDrawGizmos();
+    EXPECT_EQ(pen->builds, 2);
+    EXPECT_FALSE(pen->drawingGizmos);
+}
+
+class NavmeshWallTest : public AvoidanceComponentTest
+{
+protected:
+    NavmeshGraph* graph = nullptr;
+    RVONavmesh* walls = nullptr;
+
+    void SetUp() override
+    {
+        AvoidanceComponentTest::SetUp();
+        auto* astar = ro2ded::New<AstarPath>();
+        AstarPath::active = astar;
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->FindGraphTypes();
+        graph = static_cast<NavmeshGraph*>(astar->data->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
+        walls = ro2ded::New<RVONavmesh>();
+    }
+    void TearDown() override
+    {
+        TriangleMeshNode::SetNavmeshHolder(graph->graphIndex, nullptr);
+        AvoidanceComponentTest::TearDown();
+    }
+    void Generate(const std::vector<Vector3>& positions, const std::vector<int32_t>& tris)
+    {
+        auto* p = Vector3Array::New(static_cast<int32_t>(positions.size()));
+        std::copy(positions.begin(), positions.end(), p->Data());
+        auto* t = System::ArrayOf<int32_t>::New(static_cast<int32_t>(tris.size()));
+        std::copy(tris.begin(), tris.end(), t->Data());
+        graph->GenerateNodes(p, t);
+    }
+};
+
+TEST_F(NavmeshWallTest, BorderEdgesBecomeTwoPointWallsAndARescanReplacesThem)
+{
+    AvoidanceSimulation* sim = MakeSimulator();
+    // One isolated triangle: three walls.
+    Generate({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});
+    walls->OnLateAfterScan();
+    ASSERT_EQ(walls->obstacles->get_Count(), 3);
+    EXPECT_EQ(sim->GetObstacles()->get_Count(), 3);
+    for (ObstacleCorner* first : *walls->obstacles)
+    {
+        EXPECT_EQ(first->height, 5.0f);
+        EXPECT_TRUE(first->next->ignore);
+        EXPECT_EQ(first->next->dir.x, -first->dir.x) << "opposite directions";
+    }
+    EXPECT_EQ(walls->lastSimulation, sim);
+
+    // A square of two triangles: four border walls, the shared edge none;
+    // the first scan's walls are gone.
+    Generate({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {0, 1, 2, 0, 2, 3});
+    walls->OnLateAfterScan();
+    EXPECT_EQ(walls->obstacles->get_Count(), 4);
+    EXPECT_EQ(sim->GetObstacles()->get_Count(), 4);
+}
+
+TEST_F(NavmeshWallTest, WithoutASimulatorTheScanHookLogsAndTheEventChainGoesOn)
+{
+    Generate({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});
+    LogCapture log;
+    walls->OnLateAfterScan();
+    EXPECT_EQ(log.CountMessages("No RVOSimulator", kLogTypeError), 1);
+    EXPECT_EQ(walls->obstacles->get_Count(), 0);
+    // A cache load does what a scan does.
+    AvoidanceSimulation* sim = MakeSimulator();
+    walls->OnAfterCacheLoad();
+    EXPECT_EQ(sim->GetObstacles()->get_Count(), 3);
+}
+
+// Two controlled objects walk at each other over player-loop frames.
+class AvoidanceFramesTest : public AvoidanceComponentTest
+{
+protected:
+    ScriptedClock clock{10.0};
+    PlayerLoopHooks savedHooks{};
+    bool savedRendering = true;
+    TimeManager* time = nullptr;
+
+    void SetUp() override
+    {
+        AvoidanceComponentTest::SetUp();
+        time = CreateObject<TimeManager>();
+        time->Reset();
+        time->ResetTime(true);
+        SetManagerPtrInContext(kTimeManager, time);
+        for (int i = 0; i < 2; ++i)
+        {
+            ScriptedClock::now += 0.1;
+            time->Update();
+        }
+        savedHooks = GetPlayerLoopHooks();
+        savedRendering = IsFrameRenderingEnabled();
+        InstallPlayerLoopHooks();
+        SetFrameRenderingEnabled(false);
+    }
+    void TearDown() override
+    {
+        GetPlayerLoopHooks() = savedHooks;
+        SetFrameRenderingEnabled(savedRendering);
+        SetManagerPtrInContext(kTimeManager, nullptr);
+        Object::Delete(time);
+        AvoidanceComponentTest::TearDown();
+    }
+    static void Frame()
+    {
+        ScriptedClock::now += 1.0 / 60.0;
+        PlayerLoop();
+    }
+};
+
+TEST_F(AvoidanceFramesTest, TwoControlledObjectsWalkingAtEachOtherPassWithoutOverlap)
+{
+    MakeSimulator();
+    GameObject* leftObject = nullptr;
+    GameObject* rightObject = nullptr;
+    RVOController* left = MakeController("Left", Vector3{-4, 0, 0}, &leftObject);
+    RVOController* right = MakeController("Right", Vector3{4, 0, 0.05f}, &rightObject);
+    for (RVOController* c : {left, right})
+    {
+        c->radius = 0.5f;
+        c->maxSpeed = 2.0f;
+    }
+    leftObject->Activate();
+    rightObject->Activate();
+    float gap = 1e9f;
+    for (int frame = 0; frame < 360; ++frame)
+    {
+        left->Move(Vector3{1.5f, 0, 0});
+        right->Move(Vector3{-1.5f, 0, 0});
+        Frame();
+        const Vector3 a = ManagedTransform(left)->TransformGetPosition();
+        const Vector3 b = ManagedTransform(right)->TransformGetPosition();
+        gap = std::min(gap, std::hypot(a.x - b.x, a.z - b.z) - 1.0f);
+    }
+    const Vector3 a = ManagedTransform(left)->TransformGetPosition();
+    const Vector3 b = ManagedTransform(right)->TransformGetPosition();
+    EXPECT_GT(a.x, b.x + 2.0f) << "they passed each other";
+    EXPECT_GT(gap, -0.05f) << "without overlapping";
+    EXPECT_NE(ManagedTransform(left)->TransformGetRotation(), DazazEngine::Quaternion::QuaternionGetIdentity())
+        << "turned toward its velocity";
+}
+} // namespace avoidance_component_tests
