@@ -397,6 +397,7 @@ void AvoidanceSimulation::DefineClass(ro2ded::ClassBuilder<AvoidanceSimulation>&
         .Constructor<int32_t, bool>()
         .Method("get_Multithreading", &S::GetMultithreading)
         .Method("OnDestroy", &S::OnDestroy)
+        .Override(System::Object::FinalizeSlot, &S::FinalizeOwn)
         .Method("get_StepInterval", &S::GetStepInterval)
         .Method("set_StepInterval", &S::SetStepInterval)
         .Method("get_WallThickness", &S::GetWallThickness)

@@ -77,6 +77,8 @@ struct AvoidanceSimulation : System::Object
     void ClearAgents();
     // Ends every worker thread; the lists stay as they are.
     void OnDestroy();
+    // A simulation nobody destroyed still ends its workers.
+    void FinalizeOwn() { OnDestroy(); }
     // Builds a closed ring from the vertices, transformed by `matrix`, and
     // returns its first corner.
     ObstacleCorner* AddObstacle(System::ArrayOf<DazazEngine::Vector3>* vertices, float height,
