@@ -10,9 +10,12 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/Heap.h"
@@ -29,11 +32,14 @@
 #include "plugins/pathfinding/RVOSquareObstacle.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/tests/GizmoRecorder.h"
+#include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace avoidance_component_tests
 {
@@ -462,20 +468,69 @@ protected:
     }
 };
 
-TEST_F(AvoidanceFramesTest, TwoControlledObjectsWalkingAtEachOtherPassWithoutOverlap)
+// A scene written by the writer: a simulator and two controlled objects
+// four units either side of the origin, loaded and woken as the loader does,
+// then driven toward each other.
+TEST_F(AvoidanceFramesTest, TwoControlledObjectsOfAWrittenSceneWalkingAtEachOtherPassWithoutOverlap)
 {
-    MakeSimulator();
-    GameObject* leftObject = nullptr;
-    GameObject* rightObject = nullptr;
-    RVOController* left = MakeController("Left", Vector3{-4, 0, 0}, &leftObject);
-    RVOController* right = MakeController("Right", Vector3{4, 0, 0.05f}, &rightObject);
-    for (RVOController* c : {left, right})
+    TempFolder folder;
+    CreatePathNamePersistentManager();
+    std::vector<std::pair<SInt64, Object*>> entries;
+    std::vector<Object*> made;
+    SInt64 next = 1;
+    auto object = [&](const char* name, Vector3f position, const char* className)
     {
-        c->radius = 0.5f;
-        c->maxSpeed = 2.0f;
-    }
-    leftObject->Activate();
-    rightObject->Activate();
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(name);
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentNoAwake(transform);
+        transform->SetSerializedLocalTRS(position, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+        go->SetActive(true);
+        MonoScript* script = CreateObject<MonoScript>();
+        script->Init(className, "Pathfinding", "Pathfinding.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        go->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        System::Object* instance = static_cast<System::Object*>(behaviour->GetInstance());
+        if (auto* simulator = ro2ded::As<RVOSimulator>(instance))
+            simulator->workerThreads = 0;
+        if (auto* controller = ro2ded::As<RVOController>(instance))
+        {
+            controller->radius = 0.5f;
+            controller->groundMask.m_Mask = 0;
+        }
+        entries.insert(entries.end(), {{next, go}, {next + 1, transform}, {next + 2, script}, {next + 3, behaviour}});
+        next += 4;
+        made.insert(made.end(), {behaviour, script, transform, go});
+    };
+    object("Simulator", Vector3f(0, 0, 0), "RVOSimulator");
+    object("Left", Vector3f(-4, 0, 0), "RVOController");
+    object("Right", Vector3f(4, 0, 0.05f), "RVOController");
+    const std::string path = folder.path() + "/level0";
+    ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), entries));
+    for (Object* o : made)
+        Object::Delete(o);
+    std::vector<SInt64> locals;
+    for (const auto& entry : entries)
+        locals.push_back(entry.first);
+    std::vector<Object*> loaded = ScriptWorld::LoadAndWake(path.c_str(), locals.data(), int(locals.size()));
+    ASSERT_EQ(loaded.size(), entries.size());
+    auto controllerOf = [&](size_t behaviourIndex)
+    {
+        auto* behaviour = dynamic_cast<MonoBehaviour*>(loaded[behaviourIndex]);
+        return behaviour != nullptr ? ro2ded::As<RVOController>(static_cast<System::Object*>(behaviour->GetInstance()))
+                                    : nullptr;
+    };
+    RVOController* left = controllerOf(7);
+    RVOController* right = controllerOf(11);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(left->agent, nullptr) << "enabled on load";
+    EXPECT_EQ(left->radius, 0.5f) << "stored with the scene";
+    simulator = RVOController::sceneSimulator;
+    ASSERT_EQ(simulator->GetSimulation()->GetAgents()->get_Count(), 2);
+
     float gap = 1e9f;
     for (int frame = 0; frame < 360; ++frame)
     {
@@ -492,5 +547,9 @@ TEST_F(AvoidanceFramesTest, TwoControlledObjectsWalkingAtEachOtherPassWithoutOve
     EXPECT_GT(gap, -0.05f) << "without overlapping";
     EXPECT_NE(ManagedTransform(left)->TransformGetRotation(), DazazEngine::Quaternion::QuaternionGetIdentity())
         << "turned toward its velocity";
+    simulator->OnDestroy();
+    simulator = nullptr;
+    DeleteLoadedSceneObjects(loaded);
+    CleanupPersistentManager();
 }
 } // namespace avoidance_component_tests
