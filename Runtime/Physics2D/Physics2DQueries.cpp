@@ -203,9 +203,12 @@ bool EvaluateShapeContact(const b2Shape* shape, const b2Transform& shapeXf, b2Fi
 class Raycast2DQuery : public b2RayCastCallback
 {
 public:
+    // nearestOnly: the caller takes the first hit alone, so the ray clips at
+    // every accepted fixture and keeps one hit (the first reported of equal
+    // fractions).
     Raycast2DQuery(const ContactFilter2D& filter, Collider2D* ignore, const Vector2f& start, const Vector2f& end,
-                   RaycastHit2DList& hits)
-        : m_Filter(filter), m_Ignore(ignore), m_Start(start), m_End(end), m_Hits(hits)
+                   RaycastHit2DList& hits, bool nearestOnly = false)
+        : m_Filter(filter), m_Ignore(ignore), m_Start(start), m_End(end), m_Hits(hits), m_NearestOnly(nearestOnly)
     {
     }
 
@@ -230,6 +233,9 @@ public:
                 hit.normal = normal;
                 hit.collider = collider;
                 m_Hits.push_back(hit);
+                // Nothing on the ray comes before a collider it starts in.
+                if (m_NearestOnly)
+                    return 1;
             }
         }
         if (squared > kMinSquaredRayLength)
@@ -240,16 +246,26 @@ public:
 
     float32 ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float32 fraction) override
     {
-        // The ray never clips: every fixture on the line is seen.
+        // For every hit the ray never clips: every fixture on the line is seen.
         if (!FixturePassesQueryFilter2D(m_Filter, *fixture, m_Ignore, nullptr) ||
             !NormalPassesAngle2D(m_Filter, FromB2(normal)))
-            return 1.0f;
+            return m_NearestOnly && !m_Hits.empty() ? m_Hits[0].fraction : 1.0f;
+        if (m_NearestOnly && !m_Hits.empty() && fraction >= m_Hits[0].fraction)
+            return m_Hits[0].fraction;
         RaycastHit2DRecord hit = {};
         hit.centroid = hit.point = FromB2(point);
         hit.normal = FromB2(normal);
         hit.fraction = fraction;
         hit.distance = fraction > 0 ? Magnitude(hit.point - m_Start) : 0.0f;
         hit.collider = ColliderOf(fixture);
+        if (m_NearestOnly)
+        {
+            if (m_Hits.empty())
+                m_Hits.push_back(hit);
+            else
+                m_Hits[0] = hit;
+            return fraction;
+        }
         if (RaycastHit2DRecord* existing = FindHit(m_Hits, ColliderOf(fixture)))
         {
             if (fraction < existing->fraction)
@@ -265,6 +281,7 @@ private:
     Collider2D* m_Ignore;
     Vector2f m_Start, m_End;
     RaycastHit2DList& m_Hits;
+    bool m_NearestOnly;
 };
 
 // --- Shape casts ---------------------------------------------------------
@@ -499,13 +516,34 @@ using namespace Physics2DQueriesDetail;
 
 // --- Rays and lines --------------------------------------------------------
 
-int Physics2DManager::Linecast(const Vector2f& start, const Vector2f& end, const ContactFilter2D& filter,
-                               Collider2D* ignore, int flags, RaycastHit2DList& hits)
+namespace Physics2DQueriesDetail
+{
+int LinecastHits(const Vector2f& start, const Vector2f& end, const ContactFilter2D& filter, Collider2D* ignore,
+                 int flags, RaycastHit2DList& hits, bool nearestOnly)
 {
     if (GetWorld2D() == nullptr)
         return 0;
-    Raycast2DQuery query(NormaliseContactFilter2D(filter), ignore, start, end, hits);
+    Raycast2DQuery query(NormaliseContactFilter2D(filter), ignore, start, end, hits, nearestOnly);
     return query.Run(flags);
+}
+
+int RaycastHits(const Vector2f& origin, const Vector2f& direction, const ContactFilter2D& filter, Collider2D* ignore,
+                int flags, RaycastHit2DList& hits, float distance, bool nearestOnly)
+{
+    Vector2f end = CastEnd(origin, direction, distance);
+    const Vector2f delta(end.x - origin.x, end.y - origin.y);
+    if (!std::isfinite(Magnitude(delta)))
+        end = CastEnd(origin, direction, std::numeric_limits<float>::infinity());
+    const int count = LinecastHits(origin, end, filter, ignore, flags, hits, nearestOnly);
+    ScaleInfiniteFractions(hits, distance);
+    return count;
+}
+} // namespace Physics2DQueriesDetail
+
+int Physics2DManager::Linecast(const Vector2f& start, const Vector2f& end, const ContactFilter2D& filter,
+                               Collider2D* ignore, int flags, RaycastHit2DList& hits)
+{
+    return LinecastHits(start, end, filter, ignore, flags, hits, false);
 }
 
 int Physics2DManager::Linecast(const Vector2f& start, const Vector2f& end, const ContactFilter2D& filter,
@@ -514,20 +552,14 @@ int Physics2DManager::Linecast(const Vector2f& start, const Vector2f& end, const
     if (capacity <= 0)
         return 0;
     RaycastHit2DList hits(kMemTempAlloc);
-    Linecast(start, end, filter, ignore, flags, hits);
+    LinecastHits(start, end, filter, ignore, flags, hits, capacity == 1);
     return CopyHits2D(hits, buffer, capacity);
 }
 
 int Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, const ContactFilter2D& filter,
                               Collider2D* ignore, int flags, RaycastHit2DList& hits, float distance)
 {
-    Vector2f end = CastEnd(origin, direction, distance);
-    const Vector2f delta(end.x - origin.x, end.y - origin.y);
-    if (!std::isfinite(Magnitude(delta)))
-        end = CastEnd(origin, direction, std::numeric_limits<float>::infinity());
-    const int count = Linecast(origin, end, filter, ignore, flags, hits);
-    ScaleInfiniteFractions(hits, distance);
-    return count;
+    return RaycastHits(origin, direction, filter, ignore, flags, hits, distance, false);
 }
 
 int Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, const ContactFilter2D& filter,
@@ -536,7 +568,7 @@ int Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction,
     if (capacity <= 0)
         return 0;
     RaycastHit2DList hits(kMemTempAlloc);
-    Raycast(origin, direction, filter, ignore, flags, hits, distance);
+    RaycastHits(origin, direction, filter, ignore, flags, hits, distance, capacity == 1);
     return CopyHits2D(hits, buffer, capacity);
 }
 

@@ -150,6 +150,65 @@ TEST_F(Physics2DQueryTest, TheFilterDecidesLayersDepthsTriggersAndNormalAngles)
     EXPECT_EQ(0, Manager().Linecast(Vector2f(0, 0), Vector2f(10, 0), filter, box, 0, hits));
 }
 
+// The one-hit forms clip their ray at every accepted collider: they answer
+// the first of the full list, whatever the filter skips on the way.
+TEST_F(Physics2DQueryTest, TheOneHitFormAnswersTheFirstOfTheFullList)
+{
+    for (int i = 9; i >= 0; --i)
+    {
+        BoxCollider2D* box =
+            AddBox("box", Vector3f(2.0f + 1.5f * float(i), 0.1f * float(i % 3), 0), Vector2f(1, 1), false);
+        box->GetGameObject().SetLayer(i % 2 == 0 ? 3 : 4);
+        box->SetIsTrigger(i == 4);
+    }
+    AddBox("around", Vector3f(-1, 0, 0), Vector2f(1, 1), false);
+    ContactFilter2D oddOnly = filter;
+    oddOnly.filterByLayer = 1;
+    oddOnly.layerMask = 1 << 4;
+    ContactFilter2D noTriggers = filter;
+    noTriggers.includeTriggers = 0;
+    ContactFilter2D nothing = filter;
+    nothing.filterByLayer = 1;
+    nothing.layerMask = 1 << 7;
+    struct Case
+    {
+        const char* name;
+        Vector2f origin;
+        const ContactFilter2D* filter;
+        bool startInside;
+    };
+    const Case cases[] = {
+        {"plain", Vector2f(0, 0), &filter, false},
+        {"layers", Vector2f(0, 0), &oddOnly, false},
+        {"no triggers, from the middle", Vector2f(7.9f, 0), &noTriggers, false},
+        {"nothing passes", Vector2f(0, 0), &nothing, false},
+        {"starting inside", Vector2f(-1, 0), &filter, true},
+    };
+    const bool startsInside = settings->GetQueriesStartInColliders();
+    for (const Case& c : cases)
+    {
+        settings->SetQueriesStartInColliders(c.startInside);
+        for (float distance : {30.0f, kInfinity})
+        {
+            RaycastHit2DList all = Hits();
+            const int count = Manager().Raycast(c.origin, Vector2f(1, 0), *c.filter, nullptr, 0, all, distance);
+            RaycastHit2DRecord one[1] = {};
+            const int got = Manager().Raycast(c.origin, Vector2f(1, 0), *c.filter, nullptr, 0, one, 1, distance);
+            ASSERT_EQ(count > 0 ? 1 : 0, got) << c.name;
+            if (got == 0)
+                continue;
+            EXPECT_EQ(all[0].collider, one[0].collider) << c.name;
+            EXPECT_EQ(all[0].fraction, one[0].fraction) << c.name;
+            EXPECT_EQ(all[0].point, one[0].point) << c.name;
+            EXPECT_EQ(all[0].distance, one[0].distance) << c.name;
+            RaycastHit2DRecord line[1] = {};
+            ASSERT_EQ(1, Manager().Linecast(c.origin, c.origin + Vector2f(30, 0), *c.filter, nullptr, 0, line, 1));
+            EXPECT_EQ(all[0].collider, line[0].collider) << c.name;
+        }
+    }
+    settings->SetQueriesStartInColliders(startsInside);
+}
+
 TEST_F(Physics2DQueryTest, ShapeCastsStopWhereTheShapeFirstTouches)
 {
     BoxCollider2D* wall = AddBox("wall", Vector3f(10, 0, 0), Vector2f(1, 4), false);
