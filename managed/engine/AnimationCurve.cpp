@@ -14,7 +14,19 @@ void Keyframe::DefineClass(ro2ded::ClassBuilder<Keyframe>& c)
         .Field("m_Time", &Keyframe::m_Time, ro2ded::kFieldPrivate)
         .Field("m_Value", &Keyframe::m_Value, ro2ded::kFieldPrivate)
         .Field("m_InTangent", &Keyframe::m_InTangent, ro2ded::kFieldPrivate)
-        .Field("m_OutTangent", &Keyframe::m_OutTangent, ro2ded::kFieldPrivate);
+        .Field("m_OutTangent", &Keyframe::m_OutTangent, ro2ded::kFieldPrivate)
+        .ConstructorBody(&Keyframe::KeyframeConstructTimeValue)
+        .ConstructorBody(&Keyframe::KeyframeConstruct)
+        .Method("get_time", &Keyframe::get_time)
+        .Method("set_time", &Keyframe::set_time)
+        .Method("get_value", &Keyframe::get_value)
+        .Method("set_value", &Keyframe::set_value)
+        .Method("get_inTangent", &Keyframe::get_inTangent)
+        .Method("set_inTangent", &Keyframe::set_inTangent)
+        .Method("get_outTangent", &Keyframe::get_outTangent)
+        .Method("set_outTangent", &Keyframe::set_outTangent)
+        .Method("get_tangentMode", &Keyframe::get_tangentMode)
+        .Method("set_tangentMode", &Keyframe::set_tangentMode);
 }
 
 namespace AnimationCurveCalls

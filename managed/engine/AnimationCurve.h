@@ -12,6 +12,25 @@ namespace DazazEngine
 struct Keyframe
 {
     float m_Time, m_Value, m_InTangent, m_OutTangent;
+
+    // Constructor bodies, run on the value in place.
+    void KeyframeConstructTimeValue(float time, float value) { *this = {time, value, 0.0f, 0.0f}; }
+    void KeyframeConstruct(float time, float value, float inTangent, float outTangent)
+    {
+        *this = {time, value, inTangent, outTangent};
+    }
+    float get_time() const { return m_Time; }
+    void set_time(float v) { m_Time = v; }
+    float get_value() const { return m_Value; }
+    void set_value(float v) { m_Value = v; }
+    float get_inTangent() const { return m_InTangent; }
+    void set_inTangent(float v) { m_InTangent = v; }
+    float get_outTangent() const { return m_OutTangent; }
+    void set_outTangent(float v) { m_OutTangent = v; }
+    // No tangent mode is stored: reads 0, writes are dropped.
+    int32_t get_tangentMode() const { return 0; }
+    void set_tangentMode(int32_t) {}
+
     static void DefineClass(ro2ded::ClassBuilder<Keyframe>& c);
 };
 

@@ -146,7 +146,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AnimationClip, AnimationEvent>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
-    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input, Gyroscope>();
+    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input,
+                          Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
                           GUIElement, GUITexture, GUIText, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
@@ -163,8 +164,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<GuiScrollRecord, OcclusionArea, OcclusionPortal, ParticleAnimator, TreePrototype, UIVertex,
                           PropertyAttribute, IntPropertyAttribute, StringAttribute, StringFlagAttribute,
                           OptionalStringFlagAttribute, OptionalStringAttribute, PlainAttribute, SecondPlainAttribute,
-                          HeadingAttribute, SpacingAttribute, HoverTextAttribute, HelpURLAttribute, HideInInspector,
-                          DocsExclusionAttribute, ImageEffectOpaque, ImageEffectTransformsToLDR, RPC,
+                          HeadingAttribute, SpacingAttribute, ContextMenu, HoverTextAttribute, HelpURLAttribute,
+                          HideInInspector, DocsExclusionAttribute, ImageEffectOpaque, ImageEffectTransformsToLDR, RPC,
                           ParameterDefaultAttribute, Serialization::FormerlySerializedAsAttribute>();
     ro2ded::DefineClasses<FontStyle, CharacterInfo, Font, Font::FontRebuildCallback, Font::TextureRebuiltHandler>();
     ro2ded::DefineClasses<RectTransform, RectTransform::DrivenPropertiesHandler, DrivenRectTracker,
@@ -214,9 +215,9 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<ConfigurableJointMotion, RotationDriveMode, JointProjectionMode, JointMotor, JointLimits,
                           JointSpring, SoftJointLimit, SoftJointLimitSpring, JointDrive, FixedJoint, HingeJoint,
                           SpringJoint, CharacterJoint>();
-    ro2ded::DefineClasses<PropertyName, PropertyNameUtils, MatchTargetWeightMask, SkeletonBone,
-                          SharedBetweenAnimatorsAttribute, StateMachineBehaviour, InvalidEngineObjectException,
-                          InvalidEngineReferenceException>();
+    ro2ded::DefineClasses<PropertyName, PropertyNameUtils, MatchTargetWeightMask, SkeletonBone, HumanBoneLimit,
+                          HumanBone, HumanDescription, HumanPose, SharedBetweenAnimatorsAttribute,
+                          StateMachineBehaviour, InvalidEngineObjectException, InvalidEngineReferenceException>();
 }
 
 namespace EngineAssemblyDetail

@@ -99,6 +99,17 @@ void SpacingAttribute::DefineClass(ro2ded::ClassBuilder<SpacingAttribute>& c)
         .Constructor<>()
         .Constructor<float>();
 }
+void ContextMenu::DefineClass(ro2ded::ClassBuilder<ContextMenu>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ContextMenu")
+        .Parent<System::Attribute>()
+        .Field("menuText", &ContextMenu::menuText, ro2ded::kFieldPublic)
+        .Field("flag", &ContextMenu::flag, ro2ded::kFieldPublic)
+        .Field("order", &ContextMenu::order, ro2ded::kFieldPublic)
+        .Constructor<System::String*>()
+        .Constructor<System::String*, bool>()
+        .Constructor<System::String*, bool, int32_t>();
+}
 void HoverTextAttribute::DefineClass(ro2ded::ClassBuilder<HoverTextAttribute>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "HoverTextAttribute")

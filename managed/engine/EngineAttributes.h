@@ -90,6 +90,18 @@ struct SpacingAttribute : PropertyAttribute
     explicit SpacingAttribute(float h) : height(h) {}
     static void DefineClass(ro2ded::ClassBuilder<SpacingAttribute>& c);
 };
+// A menu entry scripts put on a method; only data at run time.
+struct ContextMenu : System::Attribute
+{
+    System::String* menuText = nullptr;
+    bool flag = false;
+    int32_t order = 1000000;
+    explicit ContextMenu(System::String* text) : menuText(text) {}
+    ContextMenu(System::String* text, bool flag_) : menuText(text), flag(flag_) {}
+    ContextMenu(System::String* text, bool flag_, int32_t order_) : menuText(text), flag(flag_), order(order_) {}
+    static void DefineClass(ro2ded::ClassBuilder<ContextMenu>& c);
+};
+
 struct HoverTextAttribute : PropertyAttribute
 {
     System::String* hoverText = nullptr;

@@ -141,16 +141,77 @@ void DefineClass(ro2ded::ClassBuilder<FontStyle>& c)
         .Value("BoldAndItalic", FontStyle::BoldAndItalic);
 }
 
+void CharacterInfo::CharacterInfoSetStoredUvBottomLeft(Vector2 p)
+{
+    const Vector2 opposite = CharacterInfoGetStoredUvTopRight();
+    uv.m_XMin = p.x;
+    uv.m_YMin = p.y;
+    uv.m_Width = opposite.x - uv.m_XMin;
+    uv.m_Height = opposite.y - uv.m_YMin;
+}
+void CharacterInfo::CharacterInfoSetStoredUvBottomRight(Vector2 p)
+{
+    const Vector2 opposite = CharacterInfoGetStoredUvTopRight();
+    uv.m_Width = p.x - uv.m_XMin;
+    uv.m_YMin = p.y;
+    uv.m_Height = opposite.y - uv.m_YMin;
+}
+void CharacterInfo::CharacterInfoSetStoredUvTopRight(Vector2 p)
+{
+    uv.m_Width = p.x - uv.m_XMin;
+    uv.m_Height = p.y - uv.m_YMin;
+}
+void CharacterInfo::CharacterInfoSetStoredUvTopLeft(Vector2 p)
+{
+    const Vector2 opposite = CharacterInfoGetStoredUvTopRight();
+    uv.m_XMin = p.x;
+    uv.m_Height = p.y - uv.m_YMin;
+    uv.m_Width = opposite.x - uv.m_XMin;
+}
+
 void CharacterInfo::DefineClass(ro2ded::ClassBuilder<CharacterInfo>& c)
 {
+    using C = CharacterInfo;
     c.Name(kEngineAssembly, kEngineNamespace, "CharacterInfo")
-        .Field("index", &CharacterInfo::index, ro2ded::kFieldPublic)
-        .Field("uv", &CharacterInfo::uv, ro2ded::kFieldPublic)
-        .Field("vert", &CharacterInfo::vert, ro2ded::kFieldPublic)
-        .Field("advance", &CharacterInfo::advance, ro2ded::kFieldPublic)
-        .Field("size", &CharacterInfo::size, ro2ded::kFieldPublic)
-        .Field("style", &CharacterInfo::style, ro2ded::kFieldPublic)
-        .Field("flipped", &CharacterInfo::flipped, ro2ded::kFieldPublic);
+        .Field("index", &C::index, ro2ded::kFieldPublic)
+        .Field("uv", &C::uv, ro2ded::kFieldPublic)
+        .Field("vert", &C::vert, ro2ded::kFieldPublic)
+        .Field("width", &C::width, ro2ded::kFieldPublic)
+        .Field("size", &C::size, ro2ded::kFieldPublic)
+        .Field("style", &C::style, ro2ded::kFieldPublic)
+        .Field("flipped", &C::flipped, ro2ded::kFieldPublic)
+        .Method("get_advance", &C::CharacterInfoGetAdvance)
+        .Method("set_advance", &C::CharacterInfoSetAdvance)
+        .Method("get_vertWidth", &C::CharacterInfoGetVertWidth)
+        .Method("set_vertWidth", &C::CharacterInfoSetVertWidth)
+        .Method("get_vertHeight", &C::CharacterInfoGetVertHeight)
+        .Method("set_vertHeight", &C::CharacterInfoSetVertHeight)
+        .Method("get_vertLeft", &C::CharacterInfoGetVertLeft)
+        .Method("set_vertLeft", &C::CharacterInfoSetVertLeft)
+        .Method("get_minY", &C::CharacterInfoGetMinY)
+        .Method("set_minY", &C::CharacterInfoSetMinY)
+        .Method("get_maxY", &C::CharacterInfoGetMaxY)
+        .Method("set_maxY", &C::CharacterInfoSetMaxY)
+        .Method("get_minX", &C::CharacterInfoGetMinX)
+        .Method("set_minX", &C::CharacterInfoSetMinX)
+        .Method("get_maxX", &C::CharacterInfoGetMaxX)
+        .Method("set_maxX", &C::CharacterInfoSetMaxX)
+        .Method("get_storedUvBottomLeft", &C::CharacterInfoGetStoredUvBottomLeft)
+        .Method("set_storedUvBottomLeft", &C::CharacterInfoSetStoredUvBottomLeft)
+        .Method("get_storedUvBottomRight", &C::CharacterInfoGetStoredUvBottomRight)
+        .Method("set_storedUvBottomRight", &C::CharacterInfoSetStoredUvBottomRight)
+        .Method("get_storedUvTopRight", &C::CharacterInfoGetStoredUvTopRight)
+        .Method("set_storedUvTopRight", &C::CharacterInfoSetStoredUvTopRight)
+        .Method("get_storedUvTopLeft", &C::CharacterInfoGetStoredUvTopLeft)
+        .Method("set_storedUvTopLeft", &C::CharacterInfoSetStoredUvTopLeft)
+        .Method("get_uvBottomLeft", &C::CharacterInfoGetUvBottomLeft)
+        .Method("set_uvBottomLeft", &C::CharacterInfoSetUvBottomLeft)
+        .Method("get_uvBottomRight", &C::CharacterInfoGetUvBottomRight)
+        .Method("set_uvBottomRight", &C::CharacterInfoSetUvBottomRight)
+        .Method("get_uvTopRight", &C::CharacterInfoGetUvTopRight)
+        .Method("set_uvTopRight", &C::CharacterInfoSetUvTopRight)
+        .Method("get_uvTopLeft", &C::CharacterInfoGetUvTopLeft)
+        .Method("set_uvTopLeft", &C::CharacterInfoSetUvTopLeft);
 }
 
 void Font::FontRebuildCallback::DefineClass(ro2ded::ClassBuilder<FontRebuildCallback>& c)

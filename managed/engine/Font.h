@@ -25,15 +25,92 @@ enum class FontStyle : int32_t
 void DefineClass(ro2ded::ClassBuilder<FontStyle>& c);
 
 // One character's metrics, as the engine fills it (52 bytes in arrays).
+// One glyph: its image in the font texture (uv), its quad relative to the
+// pen (vert: x the left edge, y the top, a negative height for a glyph that
+// extends downwards) and the pen's advance. A flipped image is stored
+// rotated, so two of its corners swap roles.
 struct CharacterInfo
 {
     int32_t index;
     Rect uv;
     Rect vert;
-    float advance;
+    float width;
     int32_t size;
     FontStyle style;
     bool flipped;
+
+    // Integer metrics; float to int truncates toward zero.
+    int32_t CharacterInfoGetAdvance() const { return int32_t(width); }
+    void CharacterInfoSetAdvance(int32_t v) { width = float(v); }
+    int32_t CharacterInfoGetVertWidth() const { return int32_t(vert.m_Width); }
+    void CharacterInfoSetVertWidth(int32_t v) { vert.m_Width = float(v); }
+    int32_t CharacterInfoGetVertHeight() const { return int32_t(-vert.m_Height); }
+    void CharacterInfoSetVertHeight(int32_t v)
+    {
+        const float before = vert.m_Height;
+        vert.m_Height = -float(v);
+        vert.m_YMin += before - vert.m_Height;
+    }
+    int32_t CharacterInfoGetVertLeft() const { return int32_t(vert.m_XMin); }
+    // Moves the quad: the width stays.
+    void CharacterInfoSetVertLeft(int32_t v) { vert.m_XMin = float(v); }
+    int32_t CharacterInfoGetMinY() const { return int32_t(vert.m_YMin + vert.m_Height); }
+    void CharacterInfoSetMinY(int32_t v) { vert.m_Height = float(v) - vert.m_YMin; }
+    int32_t CharacterInfoGetMaxY() const { return int32_t(vert.m_YMin); }
+    void CharacterInfoSetMaxY(int32_t v)
+    {
+        const float before = vert.m_YMin;
+        vert.m_YMin = float(v);
+        vert.m_Height += before - vert.m_YMin;
+    }
+    int32_t CharacterInfoGetMinX() const { return int32_t(vert.m_XMin); }
+    // Keeps the right edge.
+    void CharacterInfoSetMinX(int32_t v)
+    {
+        const float before = vert.m_XMin;
+        vert.m_XMin = float(v);
+        vert.m_Width += before - vert.m_XMin;
+    }
+    int32_t CharacterInfoGetMaxX() const { return int32_t(vert.m_XMin + vert.m_Width); }
+    void CharacterInfoSetMaxX(int32_t v) { vert.m_Width = float(v) - vert.m_XMin; }
+
+    // Corners of the stored texture rectangle, whatever flipped says; each
+    // setter keeps the opposite corner.
+    Vector2 CharacterInfoGetStoredUvBottomLeft() const { return {uv.m_XMin, uv.m_YMin}; }
+    void CharacterInfoSetStoredUvBottomLeft(Vector2 p);
+    Vector2 CharacterInfoGetStoredUvBottomRight() const { return {uv.m_XMin + uv.m_Width, uv.m_YMin}; }
+    void CharacterInfoSetStoredUvBottomRight(Vector2 p);
+    Vector2 CharacterInfoGetStoredUvTopRight() const { return {uv.m_XMin + uv.m_Width, uv.m_YMin + uv.m_Height}; }
+    void CharacterInfoSetStoredUvTopRight(Vector2 p);
+    Vector2 CharacterInfoGetStoredUvTopLeft() const { return {uv.m_XMin, uv.m_YMin + uv.m_Height}; }
+    void CharacterInfoSetStoredUvTopLeft(Vector2 p);
+    // Corners of the glyph as displayed.
+    Vector2 CharacterInfoGetUvBottomLeft() const { return CharacterInfoGetStoredUvBottomLeft(); }
+    void CharacterInfoSetUvBottomLeft(Vector2 p) { CharacterInfoSetStoredUvBottomLeft(p); }
+    Vector2 CharacterInfoGetUvBottomRight() const
+    {
+        return flipped ? CharacterInfoGetStoredUvTopLeft() : CharacterInfoGetStoredUvBottomRight();
+    }
+    void CharacterInfoSetUvBottomRight(Vector2 p)
+    {
+        if (flipped)
+            CharacterInfoSetStoredUvTopLeft(p);
+        else
+            CharacterInfoSetStoredUvBottomRight(p);
+    }
+    Vector2 CharacterInfoGetUvTopRight() const { return CharacterInfoGetStoredUvTopRight(); }
+    void CharacterInfoSetUvTopRight(Vector2 p) { CharacterInfoSetStoredUvTopRight(p); }
+    Vector2 CharacterInfoGetUvTopLeft() const
+    {
+        return flipped ? CharacterInfoGetStoredUvBottomRight() : CharacterInfoGetStoredUvTopLeft();
+    }
+    void CharacterInfoSetUvTopLeft(Vector2 p)
+    {
+        if (flipped)
+            CharacterInfoSetStoredUvBottomRight(p);
+        else
+            CharacterInfoSetStoredUvTopLeft(p);
+    }
 
     static void DefineClass(ro2ded::ClassBuilder<CharacterInfo>& c);
 };

@@ -2,6 +2,7 @@
 
 #include "managed/engine/Camera.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -28,7 +29,29 @@ void Plane::DefineClass(ro2ded::ClassBuilder<Plane>& c)
         .Method("get_normal", &Plane::get_normal)
         .Method("set_normal", &Plane::set_normal)
         .Method("get_distance", &Plane::get_distance)
-        .Method("set_distance", &Plane::set_distance);
+        .Method("set_distance", &Plane::set_distance)
+        .ConstructorBody(&Plane::PlaneConstruct)
+        .ConstructorBody(&Plane::PlaneConstructWithDistance)
+        .ConstructorBody(&Plane::PlaneConstructFromPoints)
+        .Method("SetNormalAndPosition", &Plane::PlaneSetNormalAndPosition)
+        .Method("SetThreePoints", &Plane::PlaneSetThreePoints)
+        .Method("DistanceToPoint", &Plane::PlaneDistanceToPoint)
+        .Method("GetSide", &Plane::PlaneGetSide)
+        .Method("SameSide", &Plane::PlaneSameSide)
+        .Method("Raycast", &Plane::PlaneRaycast);
+}
+
+bool Plane::PlaneRaycast(Ray ray, float& enter) const
+{
+    const float a = Vector3::Vector3Dot(ray.m_Direction, m_Normal);
+    const float b = Vector3::Vector3Dot(ray.m_Origin, m_Normal);
+    if (Mathf::MathfNearlyEqual(a, 0.0f))
+    {
+        enter = 0.0f;
+        return false;
+    }
+    enter = (-b - m_Distance) / a;
+    return enter > 0.0f;
 }
 
 System::ArrayOf<Plane>* GeometryUtility::GeometryUtilityCalculateFrustumPlanes(Camera* camera)

@@ -3,6 +3,8 @@
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Array.h"
 
 namespace DazazEngine
 {
@@ -27,6 +29,25 @@ void LayerMask::DefineClass(ro2ded::ClassBuilder<LayerMask>& c)
     c.Name(kEngineAssembly, kEngineNamespace, "LayerMask")
         .Field("m_Mask", &LayerMask::m_Mask, ro2ded::kFieldPrivate)
         .Method("LayerToName", &LayerMask::LayerToName)
-        .Method("NameToLayer", &LayerMask::NameToLayer);
+        .Method("NameToLayer", &LayerMask::NameToLayer)
+        .Method("GetMask", &LayerMask::LayerMaskGetMask)
+        .Method("op_Implicit", &LayerMask::LayerMaskToInt)
+        .Method("op_Implicit", &LayerMask::LayerMaskFromInt)
+        .Method("get_value", &LayerMask::LayerMaskGetValue)
+        .Method("set_value", &LayerMask::LayerMaskSetValue);
+}
+
+int32_t LayerMask::LayerMaskGetMask(System::ArrayOf<System::String*>* layerNames)
+{
+    if (layerNames == nullptr)
+        ro2ded::RaiseArgumentNullException("layerNames");
+    int32_t mask = 0;
+    for (System::String* name : *layerNames)
+    {
+        const int32_t layer = NameToLayer(name);
+        if (layer != -1)
+            mask |= int32_t(1u << (layer & 31));
+    }
+    return mask;
 }
 } // namespace DazazEngine

@@ -2,14 +2,18 @@
 // rays, ray hits, index ranges and 128-bit hashes.
 #include "managed/engine/Component.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/ValueTypeText.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
+
+#include <cstring>
 
 namespace DazazEngine
 {
@@ -166,6 +170,90 @@ void RaycastHit2D::DefineClass(ro2ded::ClassBuilder<RaycastHit2D>& c)
         .Method("CompareTo", &RaycastHit2D::RaycastHit2DCompareTo);
 }
 
+namespace SmallValueTypesDetail
+{
+// One edge test of an inverted-capable rectangle: [start, start + extent)
+// for a positive extent, (start + extent, start] for a negative one.
+bool WithinEdge(float p, float start, float extent)
+{
+    if (extent < 0.0f)
+        return p <= start && p > start + extent;
+    return p >= start && p < start + extent;
+}
+int32_t Bits(float f)
+{
+    int32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits;
+}
+} // namespace SmallValueTypesDetail
+
+bool Rect::RectContainsInverted(Vector3 point, bool allowInverse) const
+{
+    if (!allowInverse)
+        return RectContainsPoint3(point);
+    return SmallValueTypesDetail::WithinEdge(point.x, m_XMin, m_Width) &&
+           SmallValueTypesDetail::WithinEdge(point.y, m_YMin, m_Height);
+}
+
+Rect Rect::RectWithPositiveSize(Rect r)
+{
+    Rect out = r;
+    if (r.m_XMin > r.m_XMin + r.m_Width)
+    {
+        out.m_XMin = r.m_XMin + r.m_Width;
+        out.m_Width = -r.m_Width;
+    }
+    if (r.m_YMin > r.m_YMin + r.m_Height)
+    {
+        out.m_YMin = r.m_YMin + r.m_Height;
+        out.m_Height = -r.m_Height;
+    }
+    return out;
+}
+
+Vector2 Rect::RectPointFromNormalized(Rect r, Vector2 normalized)
+{
+    Mathf::EnsureClassConstructed();
+    return {Mathf::MathfLerp(r.RectGetXMin(), r.RectGetXMax(), normalized.x),
+            Mathf::MathfLerp(r.RectGetYMin(), r.RectGetYMax(), normalized.y)};
+}
+
+Vector2 Rect::RectNormalizedFromPoint(Rect r, Vector2 point)
+{
+    Mathf::EnsureClassConstructed();
+    return {Mathf::MathfLerpFraction(r.RectGetXMin(), r.RectGetXMax(), point.x),
+            Mathf::MathfLerpFraction(r.RectGetYMin(), r.RectGetYMax(), point.y)};
+}
+
+int32_t Rect::RectGetHashCode() const
+{
+    using SmallValueTypesDetail::Bits;
+    const uint32_t widthShifted = uint32_t(Bits(m_Width)) << 2;
+    return Bits(m_XMin) ^ int32_t(widthShifted) ^ (Bits(m_YMin) >> 2) ^ (Bits(m_Height) >> 1);
+}
+
+bool Rect::RectEquals(System::Object* other) const
+{
+    const float fields[] = {m_XMin, m_YMin, m_Width, m_Height};
+    return VectorDetail::EqualsBoxed<Rect>(fields, other);
+}
+
+System::String* Rect::RectToString() const
+{
+    const float fields[] = {m_XMin, m_YMin, m_Width, m_Height};
+    return VectorDetail::FormatComponents(fields, "(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})",
+                                          "(x:{0}, y:{1}, width:{2}, height:{3})", nullptr);
+}
+
+System::String* Rect::RectToStringFormat(System::String* format) const
+{
+    const float fields[] = {m_XMin, m_YMin, m_Width, m_Height};
+    return VectorDetail::FormatComponents(fields, "(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})",
+                                          "(x:{0}, y:{1}, width:{2}, height:{3})",
+                                          format != nullptr ? format : System::String::Empty());
+}
+
 void Rect::DefineClass(ro2ded::ClassBuilder<Rect>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Rect")
@@ -202,7 +290,23 @@ void Rect::DefineClass(ro2ded::ClassBuilder<Rect>& c)
         .Method("get_max", &Rect::RectGetMax)
         .Method("set_max", &Rect::RectSetMax)
         .Method("get_center", &Rect::RectGetCenter)
-        .Method("set_center", &Rect::RectSetCenter);
+        .Method("set_center", &Rect::RectSetCenter)
+        .Method("get_size", &Rect::RectGetSize)
+        .Method("set_size", &Rect::RectSetSize)
+        .Method("Contains", &Rect::RectContains)
+        .Method("Contains", &Rect::RectContainsPoint3)
+        .Method("Contains", &Rect::RectContainsInverted)
+        .Method("WithPositiveSize", &Rect::RectWithPositiveSize)
+        .Method("Overlaps", &Rect::RectOverlaps)
+        .Method("Overlaps", &Rect::RectOverlapsInverted)
+        .Method("PointFromNormalized", &Rect::RectPointFromNormalized)
+        .Method("NormalizedFromPoint", &Rect::RectNormalizedFromPoint)
+        .Method("op_Equality", &Rect::RectEqual)
+        .Method("op_Inequality", &Rect::RectNotEqual)
+        .Override(System::Object::GetHashCodeSlot, &Rect::RectGetHashCode)
+        .Override(System::Object::EqualsSlot, &Rect::RectEquals)
+        .Override(System::Object::ToStringSlot, &Rect::RectToString)
+        .Method("ToString", &Rect::RectToStringFormat);
 }
 
 void Ray::DefineClass(ro2ded::ClassBuilder<Ray>& c)

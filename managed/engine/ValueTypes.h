@@ -651,6 +651,43 @@ struct Rect
         RectSetXMax(v.x);
         RectSetYMax(v.y);
     }
+    Vector2 RectGetSize() const { return {m_Width, m_Height}; }
+    void RectSetSize(Vector2 v)
+    {
+        m_Width = v.x;
+        m_Height = v.y;
+    }
+    bool RectContainsPoint3(Vector3 point) const { return RectContains(Vector2{point.x, point.y}); }
+    // With allowInverse a negative width or height counts from the other
+    // edge; the edge at x (y) stays inclusive, x + width exclusive.
+    bool RectContainsInverted(Vector3 point, bool allowInverse) const;
+    static Rect RectWithPositiveSize(Rect r);
+    // Touching edges do not overlap.
+    bool RectOverlaps(Rect other) const
+    {
+        return other.RectGetXMax() > RectGetXMin() && other.RectGetXMin() < RectGetXMax() &&
+               other.RectGetYMax() > RectGetYMin() && other.RectGetYMin() < RectGetYMax();
+    }
+    bool RectOverlapsInverted(Rect other, bool allowInverse) const
+    {
+        if (!allowInverse)
+            return RectOverlaps(other);
+        return RectWithPositiveSize(*this).RectOverlaps(RectWithPositiveSize(other));
+    }
+    static Vector2 RectPointFromNormalized(Rect r, Vector2 normalized);
+    static Vector2 RectNormalizedFromPoint(Rect r, Vector2 point);
+    static bool RectEqual(Rect a, Rect b)
+    {
+        return a.m_XMin == b.m_XMin && a.m_YMin == b.m_YMin && a.m_Width == b.m_Width && a.m_Height == b.m_Height;
+    }
+    static bool RectNotEqual(Rect a, Rect b)
+    {
+        return a.m_XMin != b.m_XMin || a.m_YMin != b.m_YMin || a.m_Width != b.m_Width || a.m_Height != b.m_Height;
+    }
+    int32_t RectGetHashCode() const;
+    bool RectEquals(System::Object* other) const;
+    System::String* RectToString() const;
+    System::String* RectToStringFormat(System::String* format) const;
 
     static void DefineClass(ro2ded::ClassBuilder<Rect>& c);
 };

@@ -34,29 +34,6 @@ float MinY(const CharacterInfo& ci)
 {
     return ci.vert.m_YMin + ci.vert.m_Height;
 }
-// Texture corners of the glyph's own corners: the font texture keeps the
-// top row at the rectangle's y + height, and stores wide glyphs turned, so
-// the top-left and bottom-right corners trade places for those.
-Vector2 UvTopLeft(const CharacterInfo& ci)
-{
-    const DazazEngine::Rect& r = ci.uv;
-    return ci.flipped ? Vector2{r.m_XMin + r.m_Width, r.m_YMin} : Vector2{r.m_XMin, r.m_YMin + r.m_Height};
-}
-Vector2 UvBottomLeft(const CharacterInfo& ci)
-{
-    return Vector2{ci.uv.m_XMin, ci.uv.m_YMin};
-}
-Vector2 UvBottomRight(const CharacterInfo& ci)
-{
-    const DazazEngine::Rect& r = ci.uv;
-    return ci.flipped ? Vector2{r.m_XMin, r.m_YMin + r.m_Height} : Vector2{r.m_XMin + r.m_Width, r.m_YMin};
-}
-Vector2 UvTopRight(const CharacterInfo& ci)
-{
-    const DazazEngine::Rect& r = ci.uv;
-    return Vector2{r.m_XMin + r.m_Width, r.m_YMin + r.m_Height};
-}
-
 bool QueryEngine(int32_t ch)
 {
     return UIText::engineFont->GetCharacterInfo(static_cast<char16_t>(ch), UIText::engineCharInfo, UIText::pixelSize,
@@ -167,7 +144,7 @@ float UIText::GlyphAdvance(int32_t ch, int32_t prev)
     {
         if (!ui_text_glyphs::QueryEngine(ch))
             return 0.0f;
-        return static_cast<float>(static_cast<int32_t>(engineCharInfo.advance)) * sizeScale * densityScale;
+        return static_cast<float>(engineCharInfo.CharacterInfoGetAdvance()) * sizeScale * densityScale;
     }
     return 0.0f;
 }
@@ -210,11 +187,11 @@ TextGlyph* UIText::LoadGlyph(int32_t ch, int32_t prev)
         g->posMax.x = Mathf::MathfRound(ui_text_glyphs::MaxX(ci));
         g->posMin.y = Mathf::MathfRound(ui_text_glyphs::MaxY(ci) - baselineOffset);
         g->posMax.y = Mathf::MathfRound(ui_text_glyphs::MinY(ci) - baselineOffset);
-        g->uv0 = ui_text_glyphs::UvTopLeft(ci);
-        g->uv1 = ui_text_glyphs::UvBottomLeft(ci);
-        g->uv2 = ui_text_glyphs::UvBottomRight(ci);
-        g->uv3 = ui_text_glyphs::UvTopRight(ci);
-        g->advance = static_cast<float>(static_cast<int32_t>(ci.advance));
+        g->uv0 = ci.CharacterInfoGetUvTopLeft();
+        g->uv1 = ci.CharacterInfoGetUvBottomLeft();
+        g->uv2 = ci.CharacterInfoGetUvBottomRight();
+        g->uv3 = ci.CharacterInfoGetUvTopRight();
+        g->advance = static_cast<float>(ci.CharacterInfoGetAdvance());
         g->channelMask = 0;
         const float factor = sizeScale * densityScale;
         if (factor != 1.0f)

@@ -140,7 +140,7 @@ TEST_F(FontBindingsTest, StaticFontThroughItsInternalCalls)
     ASSERT_EQ(back->get_Length(), 2);
     EXPECT_EQ(back->Data()[0].index, 0);
     EXPECT_EQ(back->Data()[0].size, 14);
-    EXPECT_EQ(back->Data()[0].advance, 7.0f);
+    EXPECT_EQ(back->Data()[0].width, 7.0f);
     EXPECT_EQ(back->Data()[1].index, 'A' - 32);
     EXPECT_EQ(back->Data()[1].size, 20);
     EXPECT_EQ(back->Data()[1].style, FontStyle::Bold);
@@ -151,7 +151,7 @@ TEST_F(FontBindingsTest, StaticFontThroughItsInternalCalls)
     EXPECT_TRUE(font->GetCharacterInfo(u' ', info));
     EXPECT_EQ(info.index, ' ');
     EXPECT_EQ(info.size, 0);
-    EXPECT_EQ(info.advance, 7.0f);
+    EXPECT_EQ(info.width, 7.0f);
     CharacterInfo untouched{};
     untouched.index = 99;
     EXPECT_FALSE(font->GetCharacterInfo(u'Q', untouched));
@@ -183,7 +183,7 @@ TEST_F(FontBindingsTest, DynamicFontRequestsAndReportsCharacters)
     font->RequestCharactersInTexture("Hello"_s);
     ASSERT_TRUE(font->GetCharacterInfo(u'H', info));
     EXPECT_EQ(info.index, 'H');
-    EXPECT_GT(info.advance, 0.0f);
+    EXPECT_GT(info.width, 0.0f);
     EXPECT_GT(info.uv.m_Width, 0.0f);
     EXPECT_FALSE(font->GetCharacterInfo(u'H', info, 30));
     font->RequestCharactersInTexture("H"_s, 30, FontStyle::Bold);
