@@ -146,7 +146,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AnimationClip, AnimationEvent>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
-    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input, Gyroscope>();
+    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input,
+                          Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
                           GUIElement, GUITexture, GUIText, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
@@ -178,7 +179,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<ReflectionProbe>();
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
-    ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle,
+    ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle, ParticleSystem::EmitParams,
+                          ParticleSystem::Burst, ParticleSystemIterator, ParticleSystemStopBehavior,
                           ParticleSystem::SubEmittersModule, ParticleCollisionEvent, ParticleSystemExtensionsImpl,
                           ParticleEmitter>();
     ro2ded::DefineClasses<TreeInstance, TerrainData, Terrain, WindZoneMode, WindZone>();
