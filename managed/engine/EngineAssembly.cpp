@@ -62,6 +62,7 @@
 #include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/ParticleEmitter.h"
 #include "managed/engine/ParticleSystem.h"
+#include "managed/engine/ParticleSystemRenderer.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Physics2D.h"
 #include "managed/engine/PhysicsComponents.h"
@@ -188,6 +189,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();
     ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,
                           Skybox, LOD, LODGroup>();
+    ro2ded::DefineClasses<ParticleSystemRenderer, ParticleSystemRenderMode, ParticleSystemSortMode,
+                          ParticleSystemRenderSpace, ParticleSystemVertexStream>();
     ro2ded::DefineClasses<LineTextureMode, LineAlignment, LineRenderer, TrailRenderer>();
     ro2ded::DefineClasses<SpriteDrawMode, SpriteTileMode, SpriteRenderer>();
     ro2ded::DefineClasses<BillboardAsset, BillboardRenderer>();
