@@ -107,8 +107,6 @@ template <typename T> System::Object* AsListObject(System::Collections::Generic:
 }
 } // namespace ParticleSystemCalls
 
-using namespace ParticleSystemCalls;
-
 ParticleSystemIterator* ParticleSystem::s_PlayIterator = nullptr;
 ParticleSystemIterator* ParticleSystem::s_PauseIterator = nullptr;
 ParticleSystemIterator* ParticleSystem::s_ClearIterator = nullptr;
@@ -118,47 +116,47 @@ ParticleSystemIterator* ParticleSystem::s_IsAliveIterator = nullptr;
 
 float ParticleSystem::Particle::get_rotation()
 {
-    return m_Rotation.z * kRadToDeg;
+    return m_Rotation.z * ParticleSystemCalls::kRadToDeg;
 }
 
 void ParticleSystem::Particle::set_rotation(float degrees)
 {
-    m_Rotation = Vector3{0.0f, 0.0f, degrees * kDegToRad};
+    m_Rotation = Vector3{0.0f, 0.0f, degrees * ParticleSystemCalls::kDegToRad};
 }
 
 Vector3 ParticleSystem::Particle::get_rotation3D()
 {
-    return m_Rotation * kRadToDeg;
+    return m_Rotation * ParticleSystemCalls::kRadToDeg;
 }
 
 void ParticleSystem::Particle::set_rotation3D(Vector3 degrees)
 {
-    m_Rotation = degrees * kDegToRad;
+    m_Rotation = degrees * ParticleSystemCalls::kDegToRad;
 }
 
 float ParticleSystem::Particle::get_angularVelocity()
 {
-    return m_AngularVelocity.z * kRadToDeg;
+    return m_AngularVelocity.z * ParticleSystemCalls::kRadToDeg;
 }
 
 void ParticleSystem::Particle::set_angularVelocity(float degreesPerSecond)
 {
-    m_AngularVelocity.z = degreesPerSecond * kDegToRad;
+    m_AngularVelocity.z = degreesPerSecond * ParticleSystemCalls::kDegToRad;
 }
 
 Vector3 ParticleSystem::Particle::get_angularVelocity3D()
 {
-    return m_AngularVelocity * kRadToDeg;
+    return m_AngularVelocity * ParticleSystemCalls::kRadToDeg;
 }
 
 void ParticleSystem::Particle::set_angularVelocity3D(Vector3 degreesPerSecond)
 {
-    m_AngularVelocity = degreesPerSecond * kDegToRad;
+    m_AngularVelocity = degreesPerSecond * ParticleSystemCalls::kDegToRad;
 }
 
 float ParticleSystem::Particle::GetCurrentSize(ParticleSystem* system)
 {
-    return getCurrentSize(system, this);
+    return ParticleSystemCalls::getCurrentSize(system, this);
 }
 
 Vector3 ParticleSystem::Particle::GetCurrentSize3D(ParticleSystem* system)
@@ -174,14 +172,14 @@ Color32 ParticleSystem::Particle::GetCurrentColor(ParticleSystem* system)
 Vector3 ParticleSystem::Particle::GetCurrentSize3DOf(ParticleSystem* system, Particle& particle)
 {
     Vector3 size{};
-    getCurrentSize3D(system, &particle, &size);
+    ParticleSystemCalls::getCurrentSize3D(system, &particle, &size);
     return size;
 }
 
 Color32 ParticleSystem::Particle::GetCurrentColorOf(ParticleSystem* system, Particle& particle)
 {
     Color32 color{};
-    getCurrentColor(system, &particle, &color);
+    ParticleSystemCalls::getCurrentColor(system, &particle, &color);
     return color;
 }
 
@@ -268,125 +266,125 @@ Component* ParticleCollisionEvent::get_colliderComponent()
 
 Component* ParticleCollisionEvent::InstanceIDToColliderComponent(int32_t instanceID)
 {
-    return instanceIDToColliderComponent(instanceID);
+    return ParticleSystemCalls::instanceIDToColliderComponent(instanceID);
 }
 
 // ---------------------------------------------------------------- ParticleSystem
 
 float ParticleSystem::get_startDelay()
 {
-    return getStartDelay(this);
+    return ParticleSystemCalls::getStartDelay(this);
 }
 
 bool ParticleSystem::get_isPlaying()
 {
-    return getIsPlaying(this);
+    return ParticleSystemCalls::getIsPlaying(this);
 }
 
 bool ParticleSystem::get_isEmitting()
 {
-    return getIsEmitting(this);
+    return ParticleSystemCalls::getIsEmitting(this);
 }
 
 bool ParticleSystem::get_isStopped()
 {
-    return getIsStopped(this);
+    return ParticleSystemCalls::getIsStopped(this);
 }
 
 bool ParticleSystem::get_isPaused()
 {
-    return getIsPaused(this);
+    return ParticleSystemCalls::getIsPaused(this);
 }
 
 float ParticleSystem::get_time()
 {
-    return getTime(this);
+    return ParticleSystemCalls::getTime(this);
 }
 
 void ParticleSystem::set_time(float value)
 {
-    setTime(this, value);
+    ParticleSystemCalls::setTime(this, value);
 }
 
 int32_t ParticleSystem::get_particleCount()
 {
-    return getParticleCount(this);
+    return ParticleSystemCalls::getParticleCount(this);
 }
 
 uint32_t ParticleSystem::get_randomSeed()
 {
-    return getRandomSeed(this);
+    return ParticleSystemCalls::getRandomSeed(this);
 }
 
 void ParticleSystem::set_randomSeed(uint32_t value)
 {
-    setRandomSeed(this, value);
+    ParticleSystemCalls::setRandomSeed(this, value);
 }
 
 bool ParticleSystem::get_useAutoRandomSeed()
 {
-    return getUseAutoRandomSeed(this);
+    return ParticleSystemCalls::getUseAutoRandomSeed(this);
 }
 
 void ParticleSystem::set_useAutoRandomSeed(bool value)
 {
-    setUseAutoRandomSeed(this, value);
+    ParticleSystemCalls::setUseAutoRandomSeed(this, value);
 }
 
 void ParticleSystem::set_playbackSpeed(float speed)
 {
-    setPlaybackSpeed(this, speed);
+    ParticleSystemCalls::setPlaybackSpeed(this, speed);
 }
 
 void ParticleSystem::SetParticles(System::ArrayOf<Particle>* particles, int32_t size)
 {
-    setParticles(this, particles, size);
+    ParticleSystemCalls::setParticles(this, particles, size);
 }
 
 int32_t ParticleSystem::GetParticles(System::ArrayOf<Particle>* particles)
 {
-    return getParticles(this, particles);
+    return ParticleSystemCalls::getParticles(this, particles);
 }
 
 void ParticleSystem::Emit(int32_t count)
 {
-    emit(this, count);
+    ParticleSystemCalls::emit(this, count);
 }
 
 void ParticleSystem::EmitWithParams(EmitParams emitParams, int32_t count)
 {
-    internalEmit(this, &emitParams, count);
+    ParticleSystemCalls::internalEmit(this, &emitParams, count);
 }
 
 void ParticleSystem::SetCustomParticleData(System::Collections::Generic::List<Vector4>* customData, int32_t streamIndex)
 {
-    setCustomData(this, AsListObject(customData), streamIndex);
+    ParticleSystemCalls::setCustomData(this, ParticleSystemCalls::AsListObject(customData), streamIndex);
 }
 
 int32_t ParticleSystem::GetCustomParticleData(System::Collections::Generic::List<Vector4>* customData,
                                               int32_t streamIndex)
 {
-    return getCustomData(this, AsListObject(customData), streamIndex);
+    return ParticleSystemCalls::getCustomData(this, ParticleSystemCalls::AsListObject(customData), streamIndex);
 }
 
 bool ParticleSystem::PlayCallback(ParticleSystem* system)
 {
-    return internalPlay(system);
+    return ParticleSystemCalls::internalPlay(system);
 }
 
 bool ParticleSystem::PauseCallback(ParticleSystem* system)
 {
-    return internalPause(system);
+    return ParticleSystemCalls::internalPause(system);
 }
 
 bool ParticleSystem::ClearCallback(ParticleSystem* system)
 {
-    return internalClear(system);
+    return ParticleSystemCalls::internalClear(system);
 }
 
 bool ParticleSystem::IsAliveCallback(ParticleSystem* system)
 {
-    return internalIsAlive(system);
+    return ParticleSystemCalls::internalIsAlive(system);
 }
 
 namespace
@@ -406,8 +404,9 @@ void ParticleSystem::Play(bool withChildren)
 
 void ParticleSystem::StopWith(bool withChildren, ParticleSystemStopBehavior stopBehavior)
 {
-    Iterate(withChildren, ParticleSystemIterator::FromLambda([stopBehavior](ParticleSystem* system)
-                                                             { return internalStop(system, stopBehavior); }));
+    Iterate(withChildren,
+            ParticleSystemIterator::FromLambda([stopBehavior](ParticleSystem* system)
+                                               { return ParticleSystemCalls::internalStop(system, stopBehavior); }));
 }
 
 void ParticleSystem::Pause(bool withChildren)
@@ -427,9 +426,9 @@ bool ParticleSystem::IsAlive(bool withChildren)
 
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep)
 {
-    Iterate(withChildren,
-            ParticleSystemIterator::FromLambda([t, restart, fixedTimeStep](ParticleSystem* system)
-                                               { return internalSimulate(system, t, restart, fixedTimeStep); }));
+    Iterate(withChildren, ParticleSystemIterator::FromLambda(
+                              [t, restart, fixedTimeStep](ParticleSystem* system)
+                              { return ParticleSystemCalls::internalSimulate(system, t, restart, fixedTimeStep); }));
 }
 
 bool ParticleSystem::Iterate(bool withChildren, ParticleSystemIterator* iterator)
@@ -461,7 +460,7 @@ bool ParticleSystem::IterateChildren(Transform* transform, ParticleSystemIterato
 
 int32_t ParticleSystem::GetSafeCollisionEventSize(ParticleSystem* ps)
 {
-    return getSafeCollisionEventSize(ps);
+    return ParticleSystemCalls::getSafeCollisionEventSize(ps);
 }
 
 int32_t ParticleSystem::GetCollisionEvents(ParticleSystem* ps, GameObject* go,
@@ -471,12 +470,12 @@ int32_t ParticleSystem::GetCollisionEvents(ParticleSystem* ps, GameObject* go,
         ro2ded::RaiseArgumentNullException("go");
     if (collisionEvents == nullptr)
         ro2ded::RaiseArgumentNullException("collisionEvents");
-    return getCollisionEvents(ps, go, AsListObject(collisionEvents));
+    return ParticleSystemCalls::getCollisionEvents(ps, go, ParticleSystemCalls::AsListObject(collisionEvents));
 }
 
 int32_t ParticleSystem::GetSafeTriggerParticlesSize(ParticleSystem* ps, int32_t type)
 {
-    return getSafeTriggerParticlesSize(ps, type);
+    return ParticleSystemCalls::getSafeTriggerParticlesSize(ps, type);
 }
 
 int32_t ParticleSystem::GetTriggerParticles(ParticleSystem* ps, int32_t type,
@@ -484,7 +483,7 @@ int32_t ParticleSystem::GetTriggerParticles(ParticleSystem* ps, int32_t type,
 {
     if (particles == nullptr)
         ro2ded::RaiseArgumentNullException("particles");
-    return getTriggerParticles(ps, type, AsListObject(particles));
+    return ParticleSystemCalls::getTriggerParticles(ps, type, ParticleSystemCalls::AsListObject(particles));
 }
 
 void ParticleSystem::SetTriggerParticlesRange(ParticleSystem* ps, int32_t type,
@@ -499,7 +498,7 @@ void ParticleSystem::SetTriggerParticlesRange(ParticleSystem* ps, int32_t type,
     if (int64_t(offset) + int64_t(count) > int64_t(particles->get_Count()))
         ro2ded::RaiseArgumentOutOfRangeException("count",
                                                  "offset+count should be smaller than the size of the particles list.");
-    setTriggerParticles(ps, type, AsListObject(particles), offset, count);
+    ParticleSystemCalls::setTriggerParticles(ps, type, ParticleSystemCalls::AsListObject(particles), offset, count);
 }
 
 void ParticleSystem::SetTriggerParticles(ParticleSystem* ps, int32_t type,
@@ -507,81 +506,82 @@ void ParticleSystem::SetTriggerParticles(ParticleSystem* ps, int32_t type,
 {
     if (particles == nullptr)
         ro2ded::RaiseArgumentNullException("particles");
-    setTriggerParticles(ps, type, AsListObject(particles), 0, particles->get_Count());
+    ParticleSystemCalls::setTriggerParticles(ps, type, ParticleSystemCalls::AsListObject(particles), 0,
+                                             particles->get_Count());
 }
 
 // ---------------------------------------------------------------- sub-emitters
 
 int32_t ParticleSystem::SubEmittersModule::get_subEmittersCount()
 {
-    return getSubEmittersCount(m_ParticleSystem);
+    return ParticleSystemCalls::getSubEmittersCount(m_ParticleSystem);
 }
 
 void ParticleSystem::SubEmittersModule::AddSubEmitter(ParticleSystem* subEmitter, int32_t type, int32_t properties)
 {
-    addSubEmitter(m_ParticleSystem, subEmitter, type, properties);
+    ParticleSystemCalls::addSubEmitter(m_ParticleSystem, subEmitter, type, properties);
 }
 
 void ParticleSystem::SubEmittersModule::RemoveSubEmitter(int32_t index)
 {
-    removeSubEmitter(m_ParticleSystem, index);
+    ParticleSystemCalls::removeSubEmitter(m_ParticleSystem, index);
 }
 
 void ParticleSystem::SubEmittersModule::SetSubEmitterSystem(int32_t index, ParticleSystem* subEmitter)
 {
-    setSubEmitterSystem(m_ParticleSystem, index, subEmitter);
+    ParticleSystemCalls::setSubEmitterSystem(m_ParticleSystem, index, subEmitter);
 }
 
 ParticleSystem* ParticleSystem::SubEmittersModule::GetSubEmitterSystem(int32_t index)
 {
-    return getSubEmitterSystem(m_ParticleSystem, index);
+    return ParticleSystemCalls::getSubEmitterSystem(m_ParticleSystem, index);
 }
 
 void ParticleSystem::SubEmittersModule::SetSubEmitterType(int32_t index, int32_t type)
 {
-    setSubEmitterType(m_ParticleSystem, index, type);
+    ParticleSystemCalls::setSubEmitterType(m_ParticleSystem, index, type);
 }
 
 int32_t ParticleSystem::SubEmittersModule::GetSubEmitterType(int32_t index)
 {
-    return getSubEmitterType(m_ParticleSystem, index);
+    return ParticleSystemCalls::getSubEmitterType(m_ParticleSystem, index);
 }
 
 void ParticleSystem::SubEmittersModule::SetSubEmitterProperties(int32_t index, int32_t properties)
 {
-    setSubEmitterProperties(m_ParticleSystem, index, properties);
+    ParticleSystemCalls::setSubEmitterProperties(m_ParticleSystem, index, properties);
 }
 
 int32_t ParticleSystem::SubEmittersModule::GetSubEmitterProperties(int32_t index)
 {
-    return getSubEmitterProperties(m_ParticleSystem, index);
+    return ParticleSystemCalls::getSubEmitterProperties(m_ParticleSystem, index);
 }
 
 int32_t ParticleSystemExtensionsImpl::GetSafeCollisionEventSize(ParticleSystem* ps)
 {
-    return getSafeCollisionEventSize(ps);
+    return ParticleSystemCalls::getSafeCollisionEventSize(ps);
 }
 
 int32_t ParticleSystemExtensionsImpl::GetCollisionEvents(ParticleSystem* ps, GameObject* go,
                                                          System::Object* collisionEvents)
 {
-    return getCollisionEvents(ps, go, collisionEvents);
+    return ParticleSystemCalls::getCollisionEvents(ps, go, collisionEvents);
 }
 
 int32_t ParticleSystemExtensionsImpl::GetSafeTriggerParticlesSize(ParticleSystem* ps, int32_t type)
 {
-    return getSafeTriggerParticlesSize(ps, type);
+    return ParticleSystemCalls::getSafeTriggerParticlesSize(ps, type);
 }
 
 int32_t ParticleSystemExtensionsImpl::GetTriggerParticles(ParticleSystem* ps, int32_t type, System::Object* particles)
 {
-    return getTriggerParticles(ps, type, particles);
+    return ParticleSystemCalls::getTriggerParticles(ps, type, particles);
 }
 
 void ParticleSystemExtensionsImpl::SetTriggerParticles(ParticleSystem* ps, int32_t type, System::Object* particles,
                                                        int32_t offset, int32_t count)
 {
-    setTriggerParticles(ps, type, particles, offset, count);
+    ParticleSystemCalls::setTriggerParticles(ps, type, particles, offset, count);
 }
 
 // ---------------------------------------------------------------- class records

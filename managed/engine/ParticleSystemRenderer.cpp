@@ -51,117 +51,115 @@ Call<void(R*, System::Object*)> getActiveVertexStreams(RENDERER_CALL("GetActiveV
 #undef RENDERER_CALL
 } // namespace ParticleSystemRendererCalls
 
-using namespace ParticleSystemRendererCalls;
-
 ParticleSystemRenderMode ParticleSystemRenderer::get_renderMode()
 {
-    return getRenderMode(this);
+    return ParticleSystemRendererCalls::getRenderMode(this);
 }
 void ParticleSystemRenderer::set_renderMode(ParticleSystemRenderMode value)
 {
-    setRenderMode(this, value);
+    ParticleSystemRendererCalls::setRenderMode(this, value);
 }
 float ParticleSystemRenderer::get_lengthScale()
 {
-    return getLengthScale(this);
+    return ParticleSystemRendererCalls::getLengthScale(this);
 }
 void ParticleSystemRenderer::set_lengthScale(float value)
 {
-    setLengthScale(this, value);
+    ParticleSystemRendererCalls::setLengthScale(this, value);
 }
 float ParticleSystemRenderer::get_velocityScale()
 {
-    return getVelocityScale(this);
+    return ParticleSystemRendererCalls::getVelocityScale(this);
 }
 void ParticleSystemRenderer::set_velocityScale(float value)
 {
-    setVelocityScale(this, value);
+    ParticleSystemRendererCalls::setVelocityScale(this, value);
 }
 float ParticleSystemRenderer::get_cameraVelocityScale()
 {
-    return getCameraVelocityScale(this);
+    return ParticleSystemRendererCalls::getCameraVelocityScale(this);
 }
 void ParticleSystemRenderer::set_cameraVelocityScale(float value)
 {
-    setCameraVelocityScale(this, value);
+    ParticleSystemRendererCalls::setCameraVelocityScale(this, value);
 }
 float ParticleSystemRenderer::get_normalDirection()
 {
-    return getNormalDirection(this);
+    return ParticleSystemRendererCalls::getNormalDirection(this);
 }
 void ParticleSystemRenderer::set_normalDirection(float value)
 {
-    setNormalDirection(this, value);
+    ParticleSystemRendererCalls::setNormalDirection(this, value);
 }
 ParticleSystemRenderSpace ParticleSystemRenderer::get_alignment()
 {
-    return getAlignment(this);
+    return ParticleSystemRendererCalls::getAlignment(this);
 }
 void ParticleSystemRenderer::set_alignment(ParticleSystemRenderSpace value)
 {
-    setAlignment(this, value);
+    ParticleSystemRendererCalls::setAlignment(this, value);
 }
 Vector3 ParticleSystemRenderer::get_pivot()
 {
     Vector3 pivot{};
-    getPivot(this, &pivot);
+    ParticleSystemRendererCalls::getPivot(this, &pivot);
     return pivot;
 }
 void ParticleSystemRenderer::set_pivot(Vector3 value)
 {
-    setPivot(this, &value);
+    ParticleSystemRendererCalls::setPivot(this, &value);
 }
 ParticleSystemSortMode ParticleSystemRenderer::get_sortMode()
 {
-    return getSortMode(this);
+    return ParticleSystemRendererCalls::getSortMode(this);
 }
 void ParticleSystemRenderer::set_sortMode(ParticleSystemSortMode value)
 {
-    setSortMode(this, value);
+    ParticleSystemRendererCalls::setSortMode(this, value);
 }
 float ParticleSystemRenderer::get_sortingFudge()
 {
-    return getSortingFudge(this);
+    return ParticleSystemRendererCalls::getSortingFudge(this);
 }
 void ParticleSystemRenderer::set_sortingFudge(float value)
 {
-    setSortingFudge(this, value);
+    ParticleSystemRendererCalls::setSortingFudge(this, value);
 }
 float ParticleSystemRenderer::get_minParticleSize()
 {
-    return getMinParticleSize(this);
+    return ParticleSystemRendererCalls::getMinParticleSize(this);
 }
 void ParticleSystemRenderer::set_minParticleSize(float value)
 {
-    setMinParticleSize(this, value);
+    ParticleSystemRendererCalls::setMinParticleSize(this, value);
 }
 float ParticleSystemRenderer::get_maxParticleSize()
 {
-    return getMaxParticleSize(this);
+    return ParticleSystemRendererCalls::getMaxParticleSize(this);
 }
 void ParticleSystemRenderer::set_maxParticleSize(float value)
 {
-    setMaxParticleSize(this, value);
+    ParticleSystemRendererCalls::setMaxParticleSize(this, value);
 }
 Mesh* ParticleSystemRenderer::get_mesh()
 {
-    return getMesh(this);
+    return ParticleSystemRendererCalls::getMesh(this);
 }
 void ParticleSystemRenderer::set_mesh(Mesh* value)
 {
-    setMesh(this, value);
+    ParticleSystemRendererCalls::setMesh(this, value);
 }
 int32_t ParticleSystemRenderer::get_meshCount()
 {
-    return getMeshCount(this);
+    return ParticleSystemRendererCalls::getMeshCount(this);
 }
 int32_t ParticleSystemRenderer::GetMeshes(System::ArrayOf<Mesh*>* meshes)
 {
-    return getMeshes(this, meshes);
+    return ParticleSystemRendererCalls::getMeshes(this, meshes);
 }
 void ParticleSystemRenderer::SetMeshes(System::ArrayOf<Mesh*>* meshes, int32_t size)
 {
-    setMeshes(this, meshes, size);
+    ParticleSystemRendererCalls::setMeshes(this, meshes, size);
 }
 void ParticleSystemRenderer::SetMeshesAll(System::ArrayOf<Mesh*>* meshes)
 {
@@ -169,29 +167,29 @@ void ParticleSystemRenderer::SetMeshesAll(System::ArrayOf<Mesh*>* meshes)
 }
 Material* ParticleSystemRenderer::get_trailMaterial()
 {
-    return getTrailMaterial(this);
+    return ParticleSystemRendererCalls::getTrailMaterial(this);
 }
 void ParticleSystemRenderer::set_trailMaterial(Material* value)
 {
-    setTrailMaterial(this, value);
+    ParticleSystemRendererCalls::setTrailMaterial(this, value);
 }
 int32_t ParticleSystemRenderer::get_activeVertexStreamsCount()
 {
-    return getActiveVertexStreamsCount(this);
+    return ParticleSystemRendererCalls::getActiveVertexStreamsCount(this);
 }
 void ParticleSystemRenderer::SetActiveVertexStreams(
     System::Collections::Generic::List<ParticleSystemVertexStream>* streams)
 {
     if (streams == nullptr)
         ro2ded::RaiseArgumentNullException("streams");
-    setActiveVertexStreams(this, reinterpret_cast<System::Object*>(streams));
+    ParticleSystemRendererCalls::setActiveVertexStreams(this, reinterpret_cast<System::Object*>(streams));
 }
 void ParticleSystemRenderer::GetActiveVertexStreams(
     System::Collections::Generic::List<ParticleSystemVertexStream>* streams)
 {
     if (streams == nullptr)
         ro2ded::RaiseArgumentNullException("streams");
-    getActiveVertexStreams(this, reinterpret_cast<System::Object*>(streams));
+    ParticleSystemRendererCalls::getActiveVertexStreams(this, reinterpret_cast<System::Object*>(streams));
 }
 
 void DefineClass(ro2ded::ClassBuilder<ParticleSystemRenderMode>& c)

@@ -14,7 +14,6 @@
 #include "game/Loader/SpawnPoolRegistry.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Component.h"
-#include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/ParticleEmitter.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Resources.h"
