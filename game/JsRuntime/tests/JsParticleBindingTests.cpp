@@ -4,15 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "managed/engine/ParticleSystem.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/SettableTimeManager.h"
 #include "tests/support/SynchronousJobs.h"
@@ -53,6 +60,55 @@ protected:
                 hook();
     }
 
+    // The renderer beside the system a script variable holds.
+    static ParticleSystemRenderer* RendererOf(const char* variable)
+    {
+        JsNativeApi::GetProperty(0, System::String::New(variable));
+        auto* managed = ro2ded::As<DazazEngine::ParticleSystem>(JsRuntime::GetObjectById(JsNativeApi::GetObjectId(3)));
+        Object* native =
+            managed != nullptr ? GetCachedNativePtr(reinterpret_cast<ScriptingObjectPtr>(managed)) : nullptr;
+        auto* system = dynamic_cast<ParticleSystem*>(native);
+        return system != nullptr ? system->GetGameObject().QueryComponent<ParticleSystemRenderer>() : nullptr;
+    }
+
+    // Draws the three systems' billboards in one batch through the recording
+    // device; the vertex count of each system's range.
+    std::vector<UInt32> DrawnVertices()
+    {
+        std::vector<ParticleSystemRenderer*> renderers = {RendererOf("p"), RendererOf("a"), RendererOf("b")};
+        std::vector<BaseRenderer*> bases;
+        for (ParticleSystemRenderer* renderer : renderers)
+        {
+            EXPECT_NE(nullptr, renderer);
+            if (renderer == nullptr)
+                return {};
+            bases.push_back(renderer);
+        }
+        const Matrix4x4f view = Matrix4x4f::identity;
+        ParticleSystemRenderer::PrepareForCamera(bases.data(), int(bases.size()), nullptr, &view);
+        device.FinishPendingDynamicGeometry();
+        RenderNodeQueue queue;
+        queue.Reset(3);
+        RenderNodeScratch scratch(queue);
+        RenderNodeItem entries[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_TRUE(renderers[i]->FillRenderNode(queue.nodes[i], scratch)) << i;
+            entries[i] = {i, 0};
+        }
+        RenderNodeBatch batch;
+        batch.entries = entries;
+        batch.count = 3;
+        const size_t callsBefore = device.VBO().drawCalls.size();
+        ParticleSystemRenderer::DrawBillboards(queue, batch, nullptr);
+        std::vector<UInt32> counts;
+        if (device.VBO().drawCalls.size() == callsBefore + 1)
+            for (const DynamicDrawRange& range : device.VBO().drawCalls.back())
+                counts.push_back(range.vertexCount);
+        queue.Cleanup();
+        return counts;
+    }
+
     static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
     static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
 
@@ -82,6 +138,12 @@ TEST_F(JsParticleBindingTest, PlayOnAParentFillsItsChildSystemsAndStopAndClearEm
     EXPECT_EQ("true,true,true", Text("[p, a, b].map(function (s) { return s.particleCount > 0; }).join(',')"))
         << Text("counts()");
     EXPECT_EQ("true", Text("p.IsAlive()"));
+    // The next frame draws the particles of all three.
+    const std::vector<UInt32> drawn = DrawnVertices();
+    ASSERT_EQ(3u, drawn.size());
+    const char* names[3] = {"p", "a", "b"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Text(std::string(names[i]) + ".particleCount * 4"), std::to_string(drawn[i])) << names[i];
 
     // Stop() lets the particles live on; stopping with clear empties them.
     ASSERT_TRUE(Eval("p.Stop();"));
