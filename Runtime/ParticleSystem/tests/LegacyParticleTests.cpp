@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/ParticleSystem/LegacyParticleStatics.h"
 #include "Runtime/ParticleSystem/ParticleAnimator.h"
 #include "Runtime/ParticleSystem/ParticleEmitter.h"
@@ -154,6 +155,32 @@ TEST_F(LegacyParticles, AOneShotEmitterIsCappedAndTheUpdateWalksTheList)
     const float energy = emitter->GetParticles()[0].energy;
     LegacyParticleUpdate();
     EXPECT_EQ(energy, emitter->GetParticles()[0].energy);
+}
+
+TEST_F(LegacyParticles, AStoredAnimatorIsReadWithDampingInRangeAndItsAutodestructState)
+{
+    const struct
+    {
+        float stored;
+        float read;
+    } cases[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.25f, 0.25f}};
+    for (const auto& c : cases)
+    {
+        animator->damping = c.stored;
+        animator->force = Vector3f(1, 2, 3);
+        animator->SetAutodestruct(true);
+        const std::vector<UInt8> bytes = settings_test::WriteObject(*animator);
+        EXPECT_LE(animator->damping, 1.0f) << "the write pass clamps too";
+        settings_test::Created<ParticleAnimator> read;
+        read->autodestruct = ParticleAnimator::kAutodestructParticlesSeen;
+        ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*read, bytes));
+        EXPECT_EQ(c.read, read->damping) << c.stored;
+        EXPECT_EQ(Vector3f(1, 2, 3), read->force);
+        EXPECT_EQ(ParticleAnimator::kAutodestructParticlesSeen, read->GetAutodestruct()) << "an armed state is kept";
+        animator->SetAutodestruct(false);
+        ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*read, settings_test::WriteObject(*animator)));
+        EXPECT_EQ(ParticleAnimator::kAutodestructOff, read->GetAutodestruct());
+    }
 }
 
 TEST_F(LegacyParticles, TheGeneratorsUseSeedsTwoAndFive)
