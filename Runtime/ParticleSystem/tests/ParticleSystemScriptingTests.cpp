@@ -99,6 +99,20 @@ TEST_F(ParticleSystemScripting, HierarchyWalkVisitsSystemsInPreOrderAndStopsBelo
     EXPECT_FALSE(y->IsPaused());
 }
 
+TEST_F(ParticleSystemScripting, PlayOverTheHierarchyPrewarmsALoopingChild)
+{
+    ParticleSystem* parent = MakeDeadSystem("P", nullptr);
+    ParticleSystem* child = MakeDeadSystem("C", &parent->GetGameObject());
+    child->ResetFromContext();
+    child->GetSettings().looping = true;
+    child->GetSettings().prewarm = true;
+    child->GetSettings().lengthInSec = 1.0f;
+    child->GetState().needsRestart = 1;
+    Managed(parent)->PlayAll();
+    EXPECT_TRUE(child->IsPlaying());
+    EXPECT_GT(child->GetParticleCount(), 0u) << "a whole cycle already run";
+}
+
 TEST_F(ParticleSystemScripting, SimulateRestartsWithFixedStepsOrContinues)
 {
     ParticleSystem* system = MakeDeadSystem("S", nullptr);
