@@ -6,7 +6,6 @@
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Material.h"
-#include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/ParticleEmitter.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/RectTransform.h"

@@ -62,6 +62,7 @@
 #include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/ParticleEmitter.h"
 #include "managed/engine/ParticleSystem.h"
+#include "managed/engine/ParticleSystemRenderer.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Physics2D.h"
 #include "managed/engine/PhysicsComponents.h"
@@ -179,7 +180,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<ReflectionProbe>();
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
-    ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle,
+    ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle, ParticleSystem::EmitParams,
+                          ParticleSystem::Burst, ParticleSystemIterator, ParticleSystemStopBehavior,
                           ParticleSystem::SubEmittersModule, ParticleCollisionEvent, ParticleSystemExtensionsImpl,
                           ParticleEmitter>();
     ro2ded::DefineClasses<TreeInstance, TerrainData, Terrain, WindZoneMode, WindZone>();
@@ -187,6 +189,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();
     ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,
                           Skybox, LOD, LODGroup>();
+    ro2ded::DefineClasses<ParticleSystemRenderer, ParticleSystemRenderMode, ParticleSystemSortMode,
+                          ParticleSystemRenderSpace, ParticleSystemVertexStream>();
     ro2ded::DefineClasses<LineTextureMode, LineAlignment, LineRenderer, TrailRenderer>();
     ro2ded::DefineClasses<SpriteDrawMode, SpriteTileMode, SpriteRenderer>();
     ro2ded::DefineClasses<BillboardAsset, BillboardRenderer>();

@@ -15,9 +15,6 @@ Call<void(OcclusionArea*, Vector3*)> getSize("DazazEngine.OcclusionArea::INTERNA
 Call<void(OcclusionArea*, Vector3*)> setSize("DazazEngine.OcclusionArea::INTERNAL_set_size(DazazEngine.Vector3&)");
 Call<bool(OcclusionPortal*)> getOpen("DazazEngine.OcclusionPortal::get_open()");
 Call<void(OcclusionPortal*, bool)> setOpen("DazazEngine.OcclusionPortal::set_open(System.Boolean)");
-Call<void(ParticleAnimator*, Vector3*)>
-    getRndForce("DazazEngine.ParticleAnimator::INTERNAL_get_rndForce(DazazEngine.Vector3&)");
-Call<void(ParticleAnimator*, bool)> setAutodestruct("DazazEngine.ParticleAnimator::set_autodestruct(System.Boolean)");
 
 template <typename Self> Vector3 Get(Call<void(Self*, Vector3*)>& call, Self* self)
 {
@@ -51,10 +48,6 @@ void OcclusionPortal::set_open(bool value)
 {
     OcclusionCalls::setOpen(this, value);
 }
-Vector3 ParticleAnimator::ParticleAnimatorGetRndForce()
-{
-    return OcclusionCalls::Get(OcclusionCalls::getRndForce, this);
-}
 
 void OcclusionArea::DefineClass(ro2ded::ClassBuilder<OcclusionArea>& c)
 {
@@ -73,18 +66,6 @@ void OcclusionPortal::DefineClass(ro2ded::ClassBuilder<OcclusionPortal>& c)
         .Constructor<>()
         .Method("get_open", &OcclusionPortal::get_open)
         .Method("set_open", &OcclusionPortal::set_open);
-}
-void ParticleAnimator::set_autodestruct(bool value)
-{
-    OcclusionCalls::setAutodestruct(this, value);
-}
-
-void ParticleAnimator::DefineClass(ro2ded::ClassBuilder<ParticleAnimator>& c)
-{
-    c.Name(kEngineAssembly, kEngineNamespace, "ParticleAnimator")
-        .Parent<Component>()
-        .Method("get_rndForce", &ParticleAnimator::ParticleAnimatorGetRndForce)
-        .Method("set_autodestruct", &ParticleAnimator::set_autodestruct);
 }
 void TreePrototype::DefineClass(ro2ded::ClassBuilder<TreePrototype>& c)
 {

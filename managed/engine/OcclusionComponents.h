@@ -4,8 +4,8 @@
 #include "managed/engine/ValueTypes.h"
 
 // Small engine components and records without a larger class of their own:
-// the occlusion-culling area and portal, the random force of the legacy
-// particle animator and a tree prototype's prefab and bend factor.
+// the occlusion-culling area and portal and a tree prototype's prefab and
+// bend factor.
 namespace DazazEngine
 {
 struct OcclusionArea : Component
@@ -24,15 +24,6 @@ struct OcclusionPortal : Component
     void set_open(bool value);
 
     static void DefineClass(ro2ded::ClassBuilder<OcclusionPortal>& c);
-};
-
-struct ParticleAnimator : Component
-{
-    Vector3 ParticleAnimatorGetRndForce();
-    // Whether the animator destroys its object once the particles are gone.
-    void set_autodestruct(bool value);
-
-    static void DefineClass(ro2ded::ClassBuilder<ParticleAnimator>& c);
 };
 
 // Filled by the engine (prefab, bend factor) in this field order.

@@ -9,21 +9,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <new>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/bindings/ParticleScriptingLists.h"
 #include "Runtime/core/log/LogMessage.h"
-#include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
-#include "Runtime/scripting/ScriptingLookup.h"
-#include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "platform/ro2ded/System/Array.h"
-#include "platform/ro2ded/System/Collections/Generic/List.h"
 
 namespace ParticleSystemEventBindingsDetail
 {
@@ -31,68 +27,6 @@ namespace ParticleSystemEventBindingsDetail
 // message target.
 constexpr size_t kScriptCollisionEventSize = offsetof(ParticleCollisionRecord, receiverInstanceID);
 static_assert(kScriptCollisionEventSize == 40, "the script's collision event layout");
-
-// The element classes of the lists these calls fill, looked up when first
-// needed and dropped with the other scripting caches.
-struct ParticleScriptingClasses
-{
-    ScriptingClassPtr collisionEvent = nullptr;
-    ScriptingClassPtr particle = nullptr;
-};
-ParticleScriptingClasses* gClasses = nullptr;
-
-void BuildClasses()
-{
-    if (gClasses == nullptr)
-        gClasses = new (RequireAllocation(AllocateWithLabel(sizeof(ParticleScriptingClasses), 16, kMemScriptManager),
-                                          "the particle scripting classes")) ParticleScriptingClasses();
-    gClasses->collisionEvent = FindScriptingClass("DazazEngine.dll", "DazazEngine", "ParticleCollisionEvent");
-    gClasses->particle = FindScriptingClass("DazazEngine.dll", "DazazEngine", "ParticleSystem/Particle");
-}
-
-void CleanupClasses()
-{
-    if (gClasses == nullptr)
-        return;
-    gClasses->~ParticleScriptingClasses();
-    FreeWithLabel(gClasses, kMemScriptManager);
-    gClasses = nullptr;
-}
-
-const ParticleScriptingClasses& GetClasses()
-{
-    if (gClasses == nullptr)
-    {
-        RegisterScriptingCacheCallbacks(&BuildClasses, &CleanupClasses);
-        BuildClasses();
-    }
-    return *gClasses;
-}
-
-using AnyList = System::Collections::Generic::List<float>;
-
-// Sets the list's count, replaces a backing array shorter than count by a
-// new one of exactly count (old elements are not copied) and bumps the
-// version; the elements are then written from index 0.
-System::Array* FillList(ScriptingObjectPtr list, int32_t count, ScriptingClassPtr elementClass)
-{
-    // The public wrappers refuse null lists; a direct call must not write
-    // through one either.
-    if (list == nullptr)
-        RaiseNullException("list is null");
-    AnyList* target = reinterpret_cast<AnyList*>(list);
-    System::Array* items = reinterpret_cast<System::Array*>(target->_items);
-    if (items == nullptr || items->get_Length() < count)
-    {
-        if (elementClass == nullptr && items != nullptr)
-            elementClass = items->GetElementClass();
-        items = System::Array::CreateInstance(elementClass, count);
-        target->_items = reinterpret_cast<System::ArrayOf<float>*>(items);
-    }
-    target->_size = count;
-    ++target->_version;
-    return items;
-}
 
 ParticleSystem& System(ScriptingObjectPtr system)
 {
@@ -108,7 +42,7 @@ int GetCollisionEvents(ScriptingObjectPtr system, ScriptingObjectPtr go, Scripti
 {
     ParticleSystem& native = System(system);
     const int32_t count = int32_t(native.GetSafeCollisionEventSize());
-    System::Array* items = FillList(list, count, GetClasses().collisionEvent);
+    System::Array* items = FillScriptingList(list, count, GetParticleScriptingClasses().particleCollisionEvent);
     GameObject* gameObject = GetNativeOrNull<GameObject>(go);
     if (gameObject == nullptr)
         RaiseNullReferenceExceptionForWrapper(go);
@@ -119,6 +53,8 @@ int GetCollisionEvents(ScriptingObjectPtr system, ScriptingObjectPtr go, Scripti
     char* out = static_cast<char*>(items->GetElementAddress(0));
     for (size_t i = 0; i < copied; ++i)
         std::memcpy(out + i * kScriptCollisionEventSize, &records[i], kScriptCollisionEventSize);
+    // Scripts iterate the list by its count: only the copied events.
+    SetScriptingListCount(list, int32_t(copied));
     return int(copied);
 }
 
@@ -131,7 +67,7 @@ int GetTriggerParticles(ScriptingObjectPtr system, int kind, ScriptingObjectPtr 
 {
     ParticleSystem& native = System(system);
     const int32_t count = int32_t(native.GetSafeTriggerParticlesSize(kind));
-    System::Array* items = FillList(list, count, GetClasses().particle);
+    System::Array* items = FillScriptingList(list, count, GetParticleScriptingClasses().particleSystemParticle);
     if (count <= 0)
         return 0;
     return int(
@@ -141,11 +77,10 @@ int GetTriggerParticles(ScriptingObjectPtr system, int kind, ScriptingObjectPtr 
 void SetTriggerParticles(ScriptingObjectPtr system, int kind, ScriptingObjectPtr list, int offset, int count)
 {
     ParticleSystem& native = System(system);
-    if (list == nullptr)
-        RaiseNullException("list is null");
-    const AnyList* source = reinterpret_cast<const AnyList*>(list);
-    const int32_t n = std::min(source->_size, count);
-    if (n <= 0 || kind < 0 || kind > 3 || source->_items == nullptr)
+    const int32_t listCount = GetScriptingListCount(list);
+    System::Array* items = GetScriptingListItems(list);
+    const int32_t n = std::min(std::min(listCount, count), items != nullptr ? items->get_Length() : 0);
+    if (n <= 0 || kind < 0 || kind > 3)
         return;
     // A negative offset names no entry of the list, like one past its end.
     if (offset < 0)
@@ -153,9 +88,17 @@ void SetTriggerParticles(ScriptingObjectPtr system, int kind, ScriptingObjectPtr
         ErrorString("Assigning trigger particles to the wrong event type!");
         return;
     }
-    System::Array* items = reinterpret_cast<System::Array*>(source->_items);
+    // The handler may have removed particles since the list was made: an
+    // entry naming one that is gone is refused before anything is written.
+    const dynamic_array<SInt32>& entries = native.GetParticles().triggerLists[kind];
+    const size_t particleCount = native.GetParticleCount();
+    for (size_t i = size_t(offset); i < entries.size() && i < size_t(offset) + size_t(n); ++i)
+        if (entries[i] < 0 || size_t(entries[i]) >= particleCount)
+            RaiseManagedExceptionByName("System", "ArgumentOutOfRangeException",
+                                        "trigger particle index (%d) is out of range (0-%d)", int(entries[i]),
+                                        int(particleCount) - 1);
     native.SetTriggerParticles(kind, static_cast<const ParticleRecord*>(items->GetElementAddress(0)), size_t(offset),
-                               size_t(std::min(n, items->get_Length())));
+                               size_t(n));
 }
 
 // ---------------------------------------------------------------- sub-emitter links

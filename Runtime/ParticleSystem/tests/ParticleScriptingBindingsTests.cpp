@@ -4,15 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
-#include "Runtime/scripting/ScriptingManager.h"
-#include "Runtime/scripting/ScriptingObjectWrapper.h"
-#include "Runtime/scripting/ScriptingRuntime.h"
-#include "managed/engine/ParticleSystem.h"
-#include "managed/engine/tests/EngineTestWorld.h"
-#include "platform/ro2ded/System/Collections/Generic/List.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/ManagedRaise.h"
+#include "Runtime/ParticleSystem/tests/ParticleScriptingFixture.h"
 
 namespace particle_scripting_bindings_tests
 {
@@ -21,52 +13,6 @@ using ManagedParticle = DazazEngine::ParticleSystem::Particle;
 using Extensions = DazazEngine::ParticleSystemExtensionsImpl;
 using ParticleList = System::Collections::Generic::List<ManagedParticle>;
 using EventList = System::Collections::Generic::List<DazazEngine::ParticleCollisionEvent>;
-
-// The managed exception's class and message, or "none".
-template <typename F> std::string Raised(F&& call)
-{
-    const ManagedRaise raised = ManagedRaiseOf(call);
-    return raised.className.empty() ? "none" : raised.className + ": " + raised.message;
-}
-
-class ParticleScriptingWorld : public ParticleWorld
-{
-protected:
-    // The managed runtime started as the shell starts it, once per process.
-    static void SetUpTestSuite()
-    {
-        GetInitCleanupRegistry().RunInitializers();
-        static bool started = false;
-        if (!started)
-        {
-            const char* argv[] = {"particles_tests"};
-            started = InitializeScriptingRuntime("/nowhere/Managed", "/nowhere/Managed", 1, argv);
-            ro2ded::OpenAssembly("DazazEngine.dll");
-        }
-        ASSERT_TRUE(started);
-    }
-
-    void SetUp() override
-    {
-        ParticleWorld::SetUp();
-        manager = std::make_unique<EngineAssemblyManager>();
-        SetScriptingManager(manager.get());
-        manager->RebuildNativeTypeTables();
-    }
-    void TearDown() override
-    {
-        ParticleWorld::TearDown();
-        SetScriptingManager(nullptr);
-        manager.reset();
-    }
-
-    static ManagedSystem* Managed(ParticleSystem* system)
-    {
-        return reinterpret_cast<ManagedSystem*>(GetScriptingWrapper(system));
-    }
-
-    std::unique_ptr<EngineAssemblyManager> manager;
-};
 
 TEST_F(ParticleScriptingWorld, CollisionEventsFillTheListWithTheFirstRunOfTheGameObject)
 {
@@ -105,9 +51,9 @@ TEST_F(ParticleScriptingWorld, CollisionEventsFillTheListWithTheFirstRunOfTheGam
     EventList* list = ro2ded::New<EventList>(1);
     auto* goA = reinterpret_cast<DazazEngine::GameObject*>(GetScriptingWrapper(a));
     const int copied = Extensions::GetCollisionEvents(managed, goA, list);
-    // Only the run of the target sorting first on a; the count stays the total.
+    // Only the run of the target sorting first on a, and the count says so.
     EXPECT_EQ(run, copied);
-    EXPECT_EQ(4, list->_size);
+    EXPECT_EQ(run, list->_size);
     ASSERT_GE(list->_items->get_Length(), 4);
     EXPECT_EQ(firstOfA, list->_items->Data()[0].m_Intersection.x);
     EXPECT_EQ(77, list->_items->Data()[0].m_ColliderInstanceID);

@@ -14,7 +14,6 @@
 #include "game/Loader/SpawnPoolRegistry.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Component.h"
-#include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/ParticleEmitter.h"
 #include "managed/engine/ParticleSystem.h"
 #include "managed/engine/Resources.h"
@@ -102,8 +101,13 @@ struct ParticleCalls
         return alive.back().second;
     }
     static float StartDelay(DazazEngine::ParticleSystem*) { return 0.0f; }
-    static bool IsAlive(DazazEngine::ParticleSystem* system, bool) { return Of(system); }
-    static void Clear(DazazEngine::ParticleSystem*, bool) { ++clears; }
+    // One system of the walk over the hierarchy.
+    static bool IsAlive(DazazEngine::ParticleSystem* system) { return Of(system); }
+    static bool Clear(DazazEngine::ParticleSystem*)
+    {
+        ++clears;
+        return false;
+    }
 };
 
 // A legacy emitter's particles (a test sets the count), its emission switch
@@ -132,8 +136,8 @@ protected:
         RegisterScriptingInternalCall("DazazEngine.AudioSource::Stop", &AudioCalls::Stop);
         RegisterScriptingInternalCall("DazazEngine.AudioSource::get_isPlaying", &AudioCalls::IsPlaying);
         RegisterScriptingInternalCall("DazazEngine.ParticleSystem::get_startDelay", &ParticleCalls::StartDelay);
-        RegisterScriptingInternalCall("DazazEngine.ParticleSystem::IsAlive", &ParticleCalls::IsAlive);
-        RegisterScriptingInternalCall("DazazEngine.ParticleSystem::Clear", &ParticleCalls::Clear);
+        RegisterScriptingInternalCall("DazazEngine.ParticleSystem::Internal_IsAlive", &ParticleCalls::IsAlive);
+        RegisterScriptingInternalCall("DazazEngine.ParticleSystem::Internal_Clear", &ParticleCalls::Clear);
         RegisterScriptingInternalCall("DazazEngine.ParticleEmitter::get_particleCount", &EmitterCalls::Count);
         RegisterScriptingInternalCall("DazazEngine.ParticleEmitter::set_emit", &EmitterCalls::Emit);
         RegisterScriptingInternalCall("DazazEngine.ParticleAnimator::set_autodestruct", &EmitterCalls::Autodestruct);

@@ -26,11 +26,21 @@ std::vector<std::string>& Heard()
 struct Doubles
 {
     static void Speed(DazazEngine::ParticleSystem*, float s) { Heard().push_back("speed " + std::to_string(s)); }
-    static void Play(DazazEngine::ParticleSystem*, bool children) { Heard().push_back(children ? "play all" : "play"); }
-    static void Stop(DazazEngine::ParticleSystem*, bool children) { Heard().push_back(children ? "stop all" : "stop"); }
-    static void Clear(DazazEngine::ParticleSystem*, bool children)
+    // One system of the managed walk over the effect's hierarchy each.
+    static bool Play(DazazEngine::ParticleSystem*)
     {
-        Heard().push_back(children ? "clear all" : "clear");
+        Heard().push_back("play");
+        return false;
+    }
+    static bool Stop(DazazEngine::ParticleSystem*, int32_t behavior)
+    {
+        Heard().push_back(behavior == 1 ? "stop" : "stop and clear");
+        return false;
+    }
+    static bool Clear(DazazEngine::ParticleSystem*)
+    {
+        Heard().push_back("clear");
+        return false;
     }
     static void AnimatorSpeed(DazazEngine::Animator*, float s) { Heard().push_back("animator " + std::to_string(s)); }
     static void AnimatorPlay(DazazEngine::Animator*, int32_t hash, int32_t layer, float time)
@@ -45,9 +55,9 @@ struct DoublesEnvironment : ::testing::Environment
     {
         ASSERT_TRUE(ScriptWorld::StartRuntime("gameutilities_tests"));
         RegisterScriptingInternalCall("DazazEngine.ParticleSystem::set_playbackSpeed", &Doubles::Speed);
-        RegisterScriptingInternalCall("DazazEngine.ParticleSystem::Play", &Doubles::Play);
-        RegisterScriptingInternalCall("DazazEngine.ParticleSystem::Stop", &Doubles::Stop);
-        RegisterScriptingInternalCall("DazazEngine.ParticleSystem::Clear", &Doubles::Clear);
+        RegisterScriptingInternalCall("DazazEngine.ParticleSystem::Internal_Play", &Doubles::Play);
+        RegisterScriptingInternalCall("DazazEngine.ParticleSystem::Internal_Stop", &Doubles::Stop);
+        RegisterScriptingInternalCall("DazazEngine.ParticleSystem::Internal_Clear", &Doubles::Clear);
         RegisterScriptingInternalCall("DazazEngine.Animator::set_speed", &Doubles::AnimatorSpeed);
         RegisterScriptingInternalCall("DazazEngine.Animator::Play(System.Int32,System.Int32,System.Single)",
                                       &Doubles::AnimatorPlay);
@@ -111,24 +121,24 @@ TEST_F(EffectReplayerTest, OnePlayAtOneAndAHalfTimesTheSpeedThenItFinishesOnceWi
     Frames(1);
     EXPECT_TRUE(Heard().empty()) << "not before the start delay";
     Frames(1);
-    EXPECT_EQ((std::vector<std::string>{"clear all", "stop all", "speed 1.500000", "play all", "animator 1.500000",
-                                        "state 0 -1 -inf"}),
-              Heard());
+    EXPECT_EQ(
+        (std::vector<std::string>{"clear", "stop", "speed 1.500000", "play", "animator 1.500000", "state 0 -1 -inf"}),
+        Heard());
     Heard().clear();
     Frames(5);
-    EXPECT_EQ((std::vector<std::string>{"clear all", "stop all"}), Heard()) << "finished, not played again";
+    EXPECT_EQ((std::vector<std::string>{"clear", "stop"}), Heard()) << "finished, not played again";
     EXPECT_EQ(1, gFinished);
     EXPECT_EQ(nullptr, replayer->onFinished);
     Frames(10);
     EXPECT_EQ(1, gFinished);
-    EXPECT_EQ(0, Count("play all"));
+    EXPECT_EQ(0, Count("play"));
 }
 
 TEST_F(EffectReplayerTest, WithoutAPlayLimitItReplaysEveryInterval)
 {
     MakeEffect(0);
     Frames(2 + 5 * 4);
-    EXPECT_EQ(5, Count("play all"));
+    EXPECT_EQ(5, Count("play"));
     EXPECT_EQ(0, gFinished);
 }
 } // namespace effect_replayer_tests

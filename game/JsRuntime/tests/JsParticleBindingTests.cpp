@@ -1,0 +1,161 @@
+// Script code playing a hierarchy of particle systems through the generated
+// binding: the managed walk reaches every system below the one played, the
+// next frame's step fills them, and Stop and Clear empty them again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "managed/engine/ParticleSystem.h"
+#include "tests/support/ScriptWorld.h"
+#include "tests/support/SettableTimeManager.h"
+#include "tests/support/SynchronousJobs.h"
+
+namespace js_particle_binding_tests
+{
+void Ready(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+class JsParticleBindingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
+    void SetUp() override
+    {
+        world.Start();
+        SetGfxDevice(&device);
+        time = std::make_unique<SettableTimeManager>();
+        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
+    }
+    void TearDown() override
+    {
+        JsRuntime::Shutdown();
+        time.reset();
+        world.Stop();
+        DestroyMeshVertexFormatManager();
+        SetGfxDevice(nullptr);
+    }
+
+    // One frame of the particle stages of the player loop.
+    void Frame()
+    {
+        time->Frame(0.1);
+        for (int slot : {kParticleUpdateHookSlot, kParticleFinishHookSlot})
+            if (PlayerLoopHook hook = GetPlayerLoopHooks().slots[slot])
+                hook();
+    }
+
+    // The renderer beside the system a script variable holds.
+    static ParticleSystemRenderer* RendererOf(const char* variable)
+    {
+        JsNativeApi::GetProperty(0, System::String::New(variable));
+        auto* managed = ro2ded::As<DazazEngine::ParticleSystem>(JsRuntime::GetObjectById(JsNativeApi::GetObjectId(3)));
+        Object* native =
+            managed != nullptr ? GetCachedNativePtr(reinterpret_cast<ScriptingObjectPtr>(managed)) : nullptr;
+        auto* system = dynamic_cast<ParticleSystem*>(native);
+        return system != nullptr ? system->GetGameObject().QueryComponent<ParticleSystemRenderer>() : nullptr;
+    }
+
+    // Draws the three systems' billboards in one batch through the recording
+    // device; the vertex count of each system's range.
+    std::vector<UInt32> DrawnVertices()
+    {
+        std::vector<ParticleSystemRenderer*> renderers = {RendererOf("p"), RendererOf("a"), RendererOf("b")};
+        std::vector<BaseRenderer*> bases;
+        for (ParticleSystemRenderer* renderer : renderers)
+        {
+            EXPECT_NE(nullptr, renderer);
+            if (renderer == nullptr)
+                return {};
+            bases.push_back(renderer);
+        }
+        const Matrix4x4f view = Matrix4x4f::identity;
+        ParticleSystemRenderer::PrepareForCamera(bases.data(), int(bases.size()), nullptr, &view);
+        device.FinishPendingDynamicGeometry();
+        RenderNodeQueue queue;
+        queue.Reset(3);
+        RenderNodeScratch scratch(queue);
+        RenderNodeItem entries[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_TRUE(renderers[i]->FillRenderNode(queue.nodes[i], scratch)) << i;
+            entries[i] = {i, 0};
+        }
+        RenderNodeBatch batch;
+        batch.entries = entries;
+        batch.count = 3;
+        const size_t callsBefore = device.VBO().drawCalls.size();
+        ParticleSystemRenderer::DrawBillboards(queue, batch, nullptr);
+        std::vector<UInt32> counts;
+        if (device.VBO().drawCalls.size() == callsBefore + 1)
+            for (const DynamicDrawRange& range : device.VBO().drawCalls.back())
+                counts.push_back(range.vertexCount);
+        queue.Cleanup();
+        return counts;
+    }
+
+    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
+    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
+
+    ScriptWorld world;
+    FakeGfxDevice device;
+    SynchronousJobs jobs;
+    std::unique_ptr<SettableTimeManager> time;
+};
+
+TEST_F(JsParticleBindingTest, PlayOnAParentFillsItsChildSystemsAndStopAndClearEmptyThem)
+{
+    ASSERT_TRUE(Eval("function system(name) {"
+                     " return ScriptComponentApi.AddComponent(new DazazEngine.GameObject(name),"
+                     " 'DazazEngine.ParticleSystem'); }"
+                     "var p = system('parent'); var a = system('a'); var b = system('b');"
+                     "a.transform.SetParent(p.transform); b.transform.SetParent(p.transform);"
+                     "p.Stop(true, DazazEngine.ParticleSystemStopBehavior.StopEmittingAndClear);"
+                     "function counts() { return [p, a, b].map(function (s) { return s.particleCount; }).join(','); }"
+                     "function playing() { return [p, a, b].map(function (s) { return s.isPlaying; }).join(','); }"));
+    ASSERT_EQ("0,0,0", Text("counts()"));
+    ASSERT_EQ("false,false,false", Text("playing()"));
+
+    ASSERT_TRUE(Eval("p.Play();"));
+    EXPECT_EQ("true,true,true", Text("playing()"));
+    Frame();
+    Frame();
+    EXPECT_EQ("true,true,true", Text("[p, a, b].map(function (s) { return s.particleCount > 0; }).join(',')"))
+        << Text("counts()");
+    EXPECT_EQ("true", Text("p.IsAlive()"));
+    // The next frame draws the particles of all three.
+    const std::vector<UInt32> drawn = DrawnVertices();
+    ASSERT_EQ(3u, drawn.size());
+    const char* names[3] = {"p", "a", "b"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Text(std::string(names[i]) + ".particleCount * 4"), std::to_string(drawn[i])) << names[i];
+
+    // Stop() lets the particles live on; stopping with clear empties them.
+    ASSERT_TRUE(Eval("p.Stop();"));
+    EXPECT_EQ("true", Text("a.particleCount > 0"));
+    ASSERT_TRUE(Eval("p.Stop(true, DazazEngine.ParticleSystemStopBehavior.StopEmittingAndClear);"));
+    EXPECT_EQ("0,0,0", Text("counts()"));
+
+    ASSERT_TRUE(Eval("p.Play();"));
+    Frame();
+    Frame();
+    EXPECT_EQ("true", Text("b.particleCount > 0"));
+    ASSERT_TRUE(Eval("p.Clear();"));
+    EXPECT_EQ("0,0,0", Text("counts()"));
+}
+} // namespace js_particle_binding_tests
