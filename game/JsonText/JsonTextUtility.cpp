@@ -97,12 +97,13 @@ struct ExactNumberHandler
 
 struct ExactNumberGenerator
 {
-    const std::string& text;
+    const char* text;
+    size_t length;
     rapidjson::ParseResult result;
 
     bool operator()(rapidjson::Document& document)
     {
-        rapidjson::MemoryStream memory(text.data(), text.size());
+        rapidjson::MemoryStream memory(text, length);
         rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
         rapidjson::Reader reader;
         ExactNumberHandler handler{document};
@@ -135,7 +136,12 @@ const JsonSerializerSettings& JsonTextUtility::PlainSettings()
 void JsonTextUtility::Parse(System::String* text, rapidjson::Document& document)
 {
     const std::string utf8 = text ? text->ToUtf8() : std::string();
-    jsontext_detail::ExactNumberGenerator generator{utf8, {}};
+    ParseUtf8(utf8.data(), utf8.size(), document);
+}
+
+void JsonTextUtility::ParseUtf8(const char* text, size_t length, rapidjson::Document& document)
+{
+    jsontext_detail::ExactNumberGenerator generator{text, length, {}};
     document.Populate(generator);
     if (generator.result.IsError())
     {

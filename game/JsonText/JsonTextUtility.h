@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -109,6 +110,8 @@ struct JsonTextUtility
     // Parses text into a document; malformed text raises a managed
     // FormatException naming the offset and the reason.
     static void Parse(System::String* text, rapidjson::Document& document);
+    // The same over UTF-8 text the caller has checked.
+    static void ParseUtf8(const char* text, size_t length, rapidjson::Document& document);
 
     // The default of T for null or empty text; otherwise text read into T.
     template <typename T> static T Deserialize(System::String* text) { return Deserialize<T>(text, Settings()); }
@@ -118,6 +121,16 @@ struct JsonTextUtility
             return T{};
         rapidjson::Document document;
         Parse(text, document);
+        return JsonTextReader<T>::Read(document, settings);
+    }
+    // Valid UTF-8 text read into T; the default of T when it is empty.
+    template <typename T>
+    static T DeserializeUtf8(const char* text, size_t length, const JsonSerializerSettings& settings)
+    {
+        if (length == 0)
+            return T{};
+        rapidjson::Document document;
+        ParseUtf8(text, length, document);
         return JsonTextReader<T>::Read(document, settings);
     }
 };

@@ -25,9 +25,13 @@ System::ArrayOf<uint8_t>* Inflate(System::ArrayOf<uint8_t>* bytes)
 }
 } // namespace game_json
 
-System::String* GameJson::DecodeBytes(System::ArrayOf<uint8_t>* bytes, bool compressed)
+System::ArrayOf<uint8_t>* GameJson::Utf8Bytes(System::ArrayOf<uint8_t>* bytes, bool compressed)
 {
-    return game_json::Decode(compressed ? game_json::Inflate(bytes) : bytes);
+    System::ArrayOf<uint8_t>* plain = ro2ded::NullCheck(compressed ? game_json::Inflate(bytes) : bytes);
+    const size_t length = static_cast<size_t>(plain->get_Length());
+    if (!System::Text::Utf8::IsValid(plain->Data(), length))
+        System::Text::Utf8::DecodeStrict(plain->Data(), length); // raises the decoder's error
+    return plain;
 }
 
 System::String* GameJson::InflateText(System::String* text)

@@ -24,7 +24,11 @@ struct GameJson : System::Object
     {
         try
         {
-            return Read<T>(DecodeBytes(bytes, compressed));
+            // Read as the UTF-8 it was checked to be, not through a text.
+            System::ArrayOf<uint8_t>* plain = Utf8Bytes(bytes, compressed);
+            return JsonTextUtility::DeserializeUtf8<T>(reinterpret_cast<const char*>(plain->Data()),
+                                                       static_cast<size_t>(plain->get_Length()),
+                                                       JsonTextUtility::PlainSettings());
         }
         catch (const ro2ded::ManagedException& e)
         {
@@ -66,8 +70,9 @@ struct GameJson : System::Object
         return Read<T>(ReadTextFile(path, compressed));
     }
 
-    // UTF-8 text of the bytes, inflated first when compressed.
-    static System::String* DecodeBytes(System::ArrayOf<uint8_t>* bytes, bool compressed);
+    // The bytes, inflated first when compressed, once they are known to be
+    // UTF-8 (else the decoder's error).
+    static System::ArrayOf<uint8_t>* Utf8Bytes(System::ArrayOf<uint8_t>* bytes, bool compressed);
     // The text's UTF-8 bytes inflated and decoded again.
     static System::String* InflateText(System::String* text);
     // The whole file as UTF-8 text, inflated first when compressed; raises.
