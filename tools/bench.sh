@@ -103,6 +103,7 @@ RATIOS=(
     "receive 64 MiB of 200-byte messages, decipher+cut+parse / RC4 alone|bench_gamenet|ReceiveDecipherCutParse|Rc4Alone"
     "100 spring-bone chains of 10 bones, 4 colliders, one frame / plain Verlet loop over the particles|bench_gamemotion|SpringBoneChainsOneFrame|PlainVerletOneFrame"
     "JSON mapper: 20 MB into registered classes / DOM parse into reused memory|bench_jsoncodec|BM_MapperDeserializeIntoClasses|BM_RapidJsonDomParseReusedMemory"
+    "GameJson.ParseBytes of 5 MB zlib-compressed records / zlib inflate + DOM parse|bench_gameloader|BM_GameJsonParseCompressedRecords|BM_ZlibInflateAndRapidJsonDom"
     "scene raycast, 1k boxes / Bullet ray test|bench_dynamics|PhysicsQueryRaycast|BulletRayTestClosest"
     "scene raycast all, 1k boxes / Bullet ray test|bench_dynamics|PhysicsQueryRaycastAll|BulletRayTestAll"
     "managed Physics.Raycast / scene raycast|bench_dynamics|ManagedPhysicsRaycast|PhysicsQueryRaycast"

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <string>
 
 namespace ZlibCodec
 {
@@ -40,6 +42,11 @@ std::vector<uint8_t> CompressRaw(const uint8_t* data, size_t size, int level)
 
 bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& output, std::string& error)
 {
+    return Decompress(data, size, output, error, SIZE_MAX);
+}
+
+bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& output, std::string& error, size_t limit)
+{
     output.clear();
     if (size > UINT_MAX)
     {
@@ -56,13 +63,21 @@ bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& output, 
     z.avail_in = static_cast<uInt>(size);
     // A guess that grows by doubling; capped so that a large input does not
     // reserve memory its output may never need.
-    output.resize(std::clamp<size_t>(size * 4, 4096, size_t(64) << 20));
+    // One byte past the limit is room enough to see that it was passed.
+    const size_t capacity = limit == SIZE_MAX ? SIZE_MAX : limit + 1;
+    output.resize(std::min(std::clamp<size_t>(size * 4, 4096, size_t(64) << 20), capacity));
     size_t produced = 0;
     int rc = Z_OK;
     for (;;)
     {
+        if (produced > limit)
+        {
+            error = "inflated data larger than " + std::to_string(limit) + " bytes";
+            rc = Z_BUF_ERROR;
+            break;
+        }
         if (produced == output.size())
-            output.resize(output.size() * 2);
+            output.resize(std::min(output.size() * 2, capacity));
         size_t room = std::min<size_t>(output.size() - produced, UINT_MAX);
         z.next_out = output.data() + produced;
         z.avail_out = static_cast<uInt>(room);
@@ -90,6 +105,11 @@ bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& output, 
         }
     }
     inflateEnd(&z);
+    if (rc == Z_STREAM_END && produced > limit)
+    {
+        error = "inflated data larger than " + std::to_string(limit) + " bytes";
+        return false;
+    }
     if (rc != Z_STREAM_END)
         return false;
     output.resize(produced);

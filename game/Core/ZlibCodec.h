@@ -17,4 +17,6 @@ std::vector<uint8_t> CompressRaw(const uint8_t* data, size_t size, int level);
 // bad header, damaged data or data that ends before the stream does; output
 // is then unspecified. Bytes after the end of the stream are ignored.
 bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& output, std::string& error);
+// The same, failing once the output would grow past limit bytes.
+bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& output, std::string& error, size_t limit);
 } // namespace ZlibCodec

@@ -6,6 +6,7 @@
 #include "game/JsonCodec/JsonEmitter.h"
 #include "game/JsonCodec/JsonTokenReader.h"
 #include "game/JsonCodec/JsonValue.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Object.h"
@@ -115,18 +116,19 @@ struct JsonObjectMapper : System::Object
     {
         AddExporter(ro2ded::ClassOf<ClassType<T>>(),
                     JsonExportFn::FromLambda([exporter](System::Object* value, JsonEmitter* emitter)
-                                             { exporter(CastResult<T>(value), emitter); }));
+                                             { CallTyped(exporter, CastResult<T>(value), emitter); }));
     }
     template <typename S, typename T> static void AddImporter(T (*importer)(S input))
     {
         AddImporter(ro2ded::ClassOf<ClassType<S>>(), ro2ded::ClassOf<ClassType<T>>(),
                     JsonImportFn::FromLambda([importer](System::Object* input) -> System::Object*
-                                             { return BoxResult<T>(importer(CastResult<S>(input))); }));
+                                             { return BoxResult<T>(CallTyped(importer, CastResult<S>(input))); }));
     }
     template <typename T> static void AddFactory(T (*factory)())
     {
         AddFactory(ro2ded::ClassOf<ClassType<T>>(),
-                   JsonInstanceFactory::FromLambda([factory]() -> System::Object* { return BoxResult<T>(factory()); }));
+                   JsonInstanceFactory::FromLambda([factory]() -> System::Object*
+                                                   { return BoxResult<T>(CallTyped(factory)); }));
     }
     static void ClearCustomExporters();
     static void ClearCustomImporters();
@@ -148,6 +150,14 @@ struct JsonObjectMapper : System::Object
             return static_cast<T>(ro2ded::CastClass(value, ro2ded::ClassOf<ClassType<T>>()));
         else
             return ro2ded::Unbox<T>(value);
+    }
+    // A null typed callback is stored like any other and fails only when the
+    // mapper calls it, after the argument's cast, as a null delegate would.
+    template <typename F, typename... Args> static auto CallTyped(F* callback, Args... args)
+    {
+        if (callback == nullptr)
+            ro2ded::RaiseNullReferenceException();
+        return callback(args...);
     }
     template <typename T> static System::Object* BoxResult(T value)
     {

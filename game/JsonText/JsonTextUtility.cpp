@@ -10,6 +10,8 @@
 #include <string>
 
 #include "Runtime/core/strings/JsonIntegerText.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/RuntimeClass.h"
 
 namespace jsontext_detail
 {
@@ -25,6 +27,26 @@ System::String* ReadString(const rapidjson::Value& v)
     if (!v.IsString())
         RaiseMismatch("a string");
     return System::String::New(v.GetString(), v.GetStringLength());
+}
+
+void CheckTypeTag(const rapidjson::Value& v, const JsonSerializerSettings& settings, RuntimeClass* declared)
+{
+    if (settings.typeNameHandling == 0 || !v.IsObject())
+        return;
+    const rapidjson::Value::ConstMemberIterator tag = v.FindMember("$type");
+    if (tag == v.MemberEnd())
+        return;
+    const std::string named = tag->value.IsString() ? std::string(tag->value.GetString(), tag->value.GetStringLength())
+                                                    : std::string("(not a text)");
+    const RuntimeClass* klass = tag->value.IsString() ? ro2ded::GetClassByTypeName(named.c_str()) : nullptr;
+    if (klass == declared)
+        return;
+    const char* reason = klass == nullptr                            ? "it names no known class"
+                         : ro2ded::IsAssignableFrom(declared, klass) ? "it names a subclass, which is not read here"
+                                                                     : "it names another class";
+    ro2ded::RaiseFormatException((std::string("JSON type tag '") + named + "' refused where '" +
+                                  ro2ded::GetClassFullName(declared) + "' is declared: " + reason + ".")
+                                     .c_str());
 }
 
 // The document's own handler, except that numbers arrive as their text (the
@@ -75,12 +97,13 @@ struct ExactNumberHandler
 
 struct ExactNumberGenerator
 {
-    const std::string& text;
+    const char* text;
+    size_t length;
     rapidjson::ParseResult result;
 
     bool operator()(rapidjson::Document& document)
     {
-        rapidjson::MemoryStream memory(text.data(), text.size());
+        rapidjson::MemoryStream memory(text, length);
         rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
         rapidjson::Reader reader;
         ExactNumberHandler handler{document};
@@ -104,10 +127,21 @@ const JsonSerializerSettings& JsonTextUtility::Settings()
     return settings;
 }
 
+const JsonSerializerSettings& JsonTextUtility::PlainSettings()
+{
+    static const JsonSerializerSettings settings;
+    return settings;
+}
+
 void JsonTextUtility::Parse(System::String* text, rapidjson::Document& document)
 {
     const std::string utf8 = text ? text->ToUtf8() : std::string();
-    jsontext_detail::ExactNumberGenerator generator{utf8, {}};
+    ParseUtf8(utf8.data(), utf8.size(), document);
+}
+
+void JsonTextUtility::ParseUtf8(const char* text, size_t length, rapidjson::Document& document)
+{
+    jsontext_detail::ExactNumberGenerator generator{text, length, {}};
     document.Populate(generator);
     if (generator.result.IsError())
     {

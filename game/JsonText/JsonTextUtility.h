@@ -2,11 +2,13 @@
 
 #include <rapidjson/document.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -35,7 +37,25 @@ namespace jsontext_detail
 {
 [[noreturn]] void RaiseMismatch(const char* expected);
 System::String* ReadString(const rapidjson::Value& v);
+// With type names on, an object's "$type" member must name the class the
+// place declares: data never choose what is created. Any other class, a
+// subclass included (a reader of the declared type cannot make it), or a
+// name of no class raises a FormatException naming both.
+void CheckTypeTag(const rapidjson::Value& v, const JsonSerializerSettings& settings, RuntimeClass* declared);
 } // namespace jsontext_detail
+
+// Managed objects read themselves with `static T* ReadJson(...)`; null reads
+// as null, and the type tag is checked first.
+template <typename T> struct JsonTextReader<T*, std::enable_if_t<ro2ded::IsManagedReference<T*>>>
+{
+    static T* Read(const rapidjson::Value& v, const JsonSerializerSettings& settings)
+    {
+        if (v.IsNull())
+            return nullptr;
+        jsontext_detail::CheckTypeTag(v, settings, ro2ded::ClassOf<T>());
+        return T::ReadJson(v, settings);
+    }
+};
 
 template <> struct JsonTextReader<System::String*>
 {
@@ -84,18 +104,33 @@ struct JsonTextUtility
     // Created on first use: type names All, reference loops Serialize,
     // preserved references Objects.
     static const JsonSerializerSettings& Settings();
+    // The library's defaults: type names, loops and references off.
+    static const JsonSerializerSettings& PlainSettings();
 
     // Parses text into a document; malformed text raises a managed
     // FormatException naming the offset and the reason.
     static void Parse(System::String* text, rapidjson::Document& document);
+    // The same over UTF-8 text the caller has checked.
+    static void ParseUtf8(const char* text, size_t length, rapidjson::Document& document);
 
     // The default of T for null or empty text; otherwise text read into T.
-    template <typename T> static T Deserialize(System::String* text)
+    template <typename T> static T Deserialize(System::String* text) { return Deserialize<T>(text, Settings()); }
+    template <typename T> static T Deserialize(System::String* text, const JsonSerializerSettings& settings)
     {
         if (System::String::IsNullOrEmpty(text))
             return T{};
         rapidjson::Document document;
         Parse(text, document);
-        return JsonTextReader<T>::Read(document, Settings());
+        return JsonTextReader<T>::Read(document, settings);
+    }
+    // Valid UTF-8 text read into T; the default of T when it is empty.
+    template <typename T>
+    static T DeserializeUtf8(const char* text, size_t length, const JsonSerializerSettings& settings)
+    {
+        if (length == 0)
+            return T{};
+        rapidjson::Document document;
+        ParseUtf8(text, length, document);
+        return JsonTextReader<T>::Read(document, settings);
     }
 };

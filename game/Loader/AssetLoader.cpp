@@ -1107,7 +1107,9 @@ void AssetLoader::DefineClass(ro2ded::ClassBuilder<AssetLoader>& c)
         .Method("BundleName", &AssetLoader::BundleName)
         .Method("CategoryOfBundle", &AssetLoader::CategoryOfBundle)
         .Method("IsInIndex", &AssetLoader::IsInIndex)
-        .Method("LoadAsset", &AssetLoader::LoadAsset)
+        .Method("LoadAsset",
+                static_cast<DazazEngine::Object* (AssetLoader::*)(System::String*, int32_t, System::Type*)>(
+                    &AssetLoader::LoadAsset))
         .Method("LoadAssetFromBundle", &AssetLoader::LoadAssetFromBundle)
         .Method("LoadAssetAsync", &AssetLoader::LoadAssetAsync)
         .Method("LoadAssetAsyncFromBundle", &AssetLoader::LoadAssetAsyncFromBundle)

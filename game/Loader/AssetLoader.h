@@ -8,6 +8,7 @@
 #include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/Collections/Generic/HashSet.h"
@@ -344,6 +345,16 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     // Loading.
     DazazEngine::Object* LoadAsset(System::String* assetName, int32_t category, System::Type* type);
     DazazEngine::Object* LoadAssetFromBundle(System::String* bundleName, System::String* assetName, System::Type* type);
+    // Typed loads: what loads when it is a T, else null.
+    template <typename T> T* LoadAsset(System::String* bundleName, System::String* assetName)
+    {
+        return ro2ded::As<T>(LoadAssetFromBundle(bundleName, assetName, System::Type::Of<T>()));
+    }
+    // The bundle is BundleName of the asset and the kind.
+    template <typename T> T* LoadAssetByKind(System::String* assetName, int32_t kind)
+    {
+        return LoadAsset<T>(BundleName(assetName, kind), assetName);
+    }
     AssetRequest* LoadAssetAsync(System::String* assetName, int32_t category, AssetLoadedCallback* onLoaded,
                                  AssetFailedCallback* onFailed, System::Type* type, float priority);
     AssetRequest* LoadAssetAsyncFromBundle(System::String* bundleName, System::String* assetName,

@@ -358,11 +358,16 @@ void FileStore::WriteText(System::String* path, System::String* text)
 
 System::String* FileStore::ReadTextCompressed(System::String* path, bool compressed)
 {
+    return ReadTextCompressed(path, compressed, FileCompression::kMaxByteArrayLength);
+}
+
+System::String* FileStore::ReadTextCompressed(System::String* path, bool compressed, size_t inflateLimit)
+{
     try
     {
         System::ArrayOf<uint8_t>* bytes = System::IO::File::ReadAllBytes(path);
         if (compressed)
-            bytes = FileCompression::Decompress(bytes);
+            bytes = FileCompression::Decompress(bytes, inflateLimit);
         return bytes == nullptr ? nullptr : System::Text::Utf8::DecodeStrict(bytes->Data(), bytes->get_Length());
     }
     catch (const ro2ded::ManagedException& e)
@@ -626,7 +631,8 @@ void FileStore::DefineClass(ro2ded::ClassBuilder<FileStore>& c)
         .Method("ReadFileHolder", &FileStore::ReadFileHolder)
         .Method("WriteBytes", &FileStore::WriteBytes)
         .Method("WriteText", &FileStore::WriteText)
-        .Method("ReadTextCompressed", &FileStore::ReadTextCompressed)
+        .Method("ReadTextCompressed",
+                static_cast<System::String* (*)(System::String*, bool)>(&FileStore::ReadTextCompressed))
         .Method("WriteTextCompressed", &FileStore::WriteTextCompressed)
         .Method("SaveJson", &FileStore::SaveJson)
         .Method("LoadJsonFile",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "game/JsonCodec/JsonObjectMapper.h"
@@ -79,6 +80,8 @@ struct FileStore : System::Object
     static void WriteBytes(System::String* path, System::ArrayOf<uint8_t>* bytes);
     static void WriteText(System::String* path, System::String* text);
     static System::String* ReadTextCompressed(System::String* path, bool compressed);
+    // The same, refusing (logged, null) inflated text past the limit.
+    static System::String* ReadTextCompressed(System::String* path, bool compressed, size_t inflateLimit);
     static void WriteTextCompressed(System::String* text, System::String* path, bool compress);
     // Serialises with the game's JSON mapper before touching the file, so a
     // value that cannot be written leaves the old file as it was; errors raise.

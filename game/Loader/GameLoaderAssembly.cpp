@@ -3,6 +3,7 @@
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/BundleIndex.h"
 #include "game/Loader/FileStore.h"
+#include "game/Loader/GameJson.h"
 #include "game/Loader/MessageBoxSeam.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/SpawnPoolEnumerators.h"
@@ -33,7 +34,7 @@ void DefineGameLoaderClasses()
                           PreloadRoutine, UpdateDownloadRoutine, EntryDownloadRoutine, PackageDownloadRoutine,
                           StartupRoutine, SendRequestRoutine, SceneLoadRoutine, BundleSceneLoadRoutine,
                           SceneUnloadRoutine, DownloadNowRoutine, BackgroundDownloadRoutine>();
-    ro2ded::DefineClasses<VersionInfo, PackageFile, PackageManifest, DialogAction>();
+    ro2ded::DefineClasses<VersionInfo, PackageFile, PackageManifest, DialogAction, GameJson>();
 }
 
 void RegisterGameLoaderClasses(void*)

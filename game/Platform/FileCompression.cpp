@@ -4,6 +4,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -497,6 +498,11 @@ System::ArrayOf<uint8_t>* FileCompression::Compress(System::ArrayOf<uint8_t>* by
 
 System::ArrayOf<uint8_t>* FileCompression::Decompress(System::ArrayOf<uint8_t>* bytes)
 {
+    return Decompress(bytes, kMaxByteArrayLength);
+}
+
+System::ArrayOf<uint8_t>* FileCompression::Decompress(System::ArrayOf<uint8_t>* bytes, size_t limit)
+{
     if (bytes == nullptr || bytes->get_Length() == 0)
     {
         GameLog::LogError(file_compression::S("FileCompression.Decompress: no data to decompress"));
@@ -504,10 +510,9 @@ System::ArrayOf<uint8_t>* FileCompression::Decompress(System::ArrayOf<uint8_t>* 
     }
     std::vector<uint8_t> plain;
     std::string error;
-    if (!ZlibCodec::Decompress(bytes->Data(), static_cast<size_t>(bytes->get_Length()), plain, error))
+    if (!ZlibCodec::Decompress(bytes->Data(), static_cast<size_t>(bytes->get_Length()), plain, error,
+                               std::min(limit, kMaxByteArrayLength)))
         System::IO::RaiseIOException(("FileCompression.Decompress: " + error).c_str());
-    if (plain.size() > 0x7FFFFFC7)
-        System::IO::RaiseIOException("FileCompression.Decompress: the data is too large for a byte array");
     auto* out = file_compression::Bytes::New(static_cast<int32_t>(plain.size()));
     memcpy(out->Data(), plain.data(), plain.size());
     return out;
@@ -765,7 +770,7 @@ void FileCompression::DefineClass(ro2ded::ClassBuilder<FileCompression>& c)
     using Bytes = System::ArrayOf<uint8_t>;
     c.Name("Assembly-CSharp.dll", "", "FileCompression")
         .Method("Compress", &FileCompression::Compress)
-        .Method("Decompress", &FileCompression::Decompress)
+        .Method("Decompress", static_cast<Bytes* (*)(Bytes*)>(&FileCompression::Decompress))
         .Method("CompressFile", &FileCompression::CompressFile)
         .Method("DecompressFile", &FileCompression::DecompressFile)
         .Method("ZipFile",

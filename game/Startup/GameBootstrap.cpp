@@ -448,12 +448,12 @@ void GameBootstrap::CreateGameRoot()
     gb::Log("creating the game root");
     AssetLoader* loader = AssetLoader::get_Instance();
     auto* root = ro2ded::Cast<DazazEngine::GameObject>(DazazEngine::Object::Internal_CloneSingle(
-        ro2ded::NullCheck(loader->LoadAsset(gb::S(kRootPrefab), kRootCategory, nullptr))));
+        ro2ded::NullCheck(loader->LoadAssetByKind<DazazEngine::Object>(gb::S(kRootPrefab), kRootCategory))));
     root->set_name(gb::S(kRootPrefab));
     loader->UnloadBundle(gb::S(kRootPrefab), kRootCategory, false);
 
-    auto* scriptPrefab = ro2ded::Cast<DazazEngine::GameObject>(ro2ded::NullCheck(
-        loader->LoadAsset(gb::S(kScriptPrefab), kRootCategory, System::Type::Of<DazazEngine::GameObject>())));
+    auto* scriptPrefab =
+        ro2ded::NullCheck(loader->LoadAssetByKind<DazazEngine::GameObject>(gb::S(kScriptPrefab), kRootCategory));
     auto* scripts = ro2ded::Cast<DazazEngine::GameObject>(DazazEngine::Object::Internal_CloneSingle(scriptPrefab));
     loader->UnloadBundle(gb::S(kScriptPrefab), kRootCategory, false);
     scripts->set_name(gb::S(kScriptPrefab));

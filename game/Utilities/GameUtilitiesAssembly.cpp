@@ -14,6 +14,7 @@
 #include "game/Utilities/FullScreenMoviePlayer.h"
 #include "game/Utilities/GameCenterOnClick.h"
 #include "game/Utilities/GameDragScrollView.h"
+#include "game/Utilities/GameObjectUtil.h"
 #include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/LabelSpacingAdjuster.h"
 #include "game/Utilities/LabelSpriteBinder.h"
@@ -48,7 +49,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
-                          SceneObjectHelpers, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,
+                          SceneObjectHelpers, GameObjectUtil, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,
                           ForwardSpeedTarget, ForwardSpeedSetter, FullScreenMovieRoutine>();
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink, ShaderReplacement>();

@@ -333,11 +333,9 @@ void SkeletonJsonParser::TriggerError(const char* message)
     errorMessage = System::String::New(texts::JsonErrorAtLine(message, lexer->lineNumber));
 }
 
-System::Object* SkeletonJsonParser::CheckLexer(System::Object* value)
+const char* SkeletonJsonParser::LexerFailedText()
 {
-    if (!lexer->success)
-        TriggerError(texts::kJsonLexerFailed);
-    return value;
+    return texts::kJsonLexerFailed;
 }
 
 System::Object* SkeletonJsonParser::ParseValue()
@@ -357,8 +355,8 @@ System::Object* SkeletonJsonParser::ParseValue()
         return CheckLexer(lexer->ParseString());
     case SkeletonJsonToken::Number:
         if (parseNumbersAsFloat)
-            return CheckLexer(ro2ded::Box<float>(lexer->ParseFloatNumber()));
-        return CheckLexer(ro2ded::Box<double>(lexer->ParseDoubleNumber()));
+            return ro2ded::Box<float>(CheckLexer(lexer->ParseFloatNumber()));
+        return ro2ded::Box<double>(CheckLexer(lexer->ParseDoubleNumber()));
     case SkeletonJsonToken::ObjectStart:
     case SkeletonJsonToken::ArrayStart:
     {
@@ -398,7 +396,7 @@ System::Object* SkeletonJsonParser::ParseObject()
         default:
             break;
         }
-        System::String* name = static_cast<System::String*>(CheckLexer(lexer->ParseString()));
+        System::String* name = CheckLexer(lexer->ParseString());
         if (errorMessage != nullptr)
             return nullptr;
         if (lexer->NextToken() != SkeletonJsonToken::Colon)

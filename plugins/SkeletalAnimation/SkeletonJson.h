@@ -92,7 +92,15 @@ struct SkeletonJsonParser : System::Object
     System::Object* ParseValue();
     System::Object* ParseObject();
     System::Object* ParseArray();
-    System::Object* CheckLexer(System::Object* value);
+    // A value the lexer just read, unchanged; when the lexer did not read it
+    // whole the parser's error is set.
+    template <typename T> T CheckLexer(T value)
+    {
+        if (!lexer->success)
+            TriggerError(LexerFailedText());
+        return value;
+    }
+    static const char* LexerFailedText();
     void TriggerError(const char* message);
 
     static void DefineClass(ro2ded::ClassBuilder<SkeletonJsonParser>& c);

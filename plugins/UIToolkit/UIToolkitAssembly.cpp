@@ -84,6 +84,7 @@
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UIToolkitHost.h"
 #include "plugins/UIToolkit/UITools.h"
+#include "plugins/UIToolkit/UIToolsGeneric.h"
 #include "plugins/UIToolkit/UITweener.h"
 #include "plugins/UIToolkit/UIVirtualList.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -170,6 +171,7 @@ void UITools::DefineClass(ro2ded::ClassBuilder<UITools>& c)
         .Method("FindOrCreateUIPanel", &UITools::FindOrCreateUIPanelFor)
         .Method("FindOrCreateUIPanel", &UITools::FindOrCreateUIPanelOnLayer)
         .Method("FindOrCreateUIPanel", &UITools::FindOrCreateUIPanel)
+        .Method("CreateUIRoot", &UITools::CreateUIRoot)
         .Method("LowestRaycastDepth", &UITools::LowestRaycastDepth)
         .Method("NextFreeDepth", &UITools::NextFreeDepthSkipping)
         .Method("ShiftDepth", &UITools::ShiftDepth)
@@ -189,7 +191,7 @@ void DefineToolkitClasses()
 {
     UIToolkitHost::ToolkitDefined();
     ro2ded::DefineClasses<UIAnchoredRect, UIWidget, UIPanel, UIRoot, UIAnchor, UICamera, UISpriteData, UIAtlas,
-                          UISprite, UIWidgetPivot, UIMath, UITools, RealTime, UIToolsInitCallback,
+                          UISprite, UIWidgetPivot, UIMath, UITools, ComponentUtil, RealTime, UIToolsInitCallback,
                           GrowableList<int32_t>, GrowableList<float>, GrowableList<System::String*>,
                           GrowableList<DazazEngine::Color>, GrowableList<DazazEngine::Vector2>,
                           GrowableList<DazazEngine::Vector3>, GrowableList<DazazEngine::Vector4>, ByteLineReader,

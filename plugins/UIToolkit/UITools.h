@@ -199,6 +199,13 @@ struct UITools : System::Object
         return FindOrCreateUIPanelFor(nullptr, use3D, layer);
     }
     static UIPanel* FindOrCreateUIPanelFor(DazazEngine::Transform* content, bool use3D, int32_t layer);
+    // A new UI root on the layer with its own camera; its panel. use3D asks
+    // for a perspective camera.
+    static UIPanel* CreateUIRoot(bool use3D, int32_t layer);
+    // The panel that named widgets are drawn on, made on first use (under
+    // the first event camera that draws orthographically, else in a new
+    // root) above every other panel.
+    static UIPanel* SharedTopPanel();
 
     // Camera view geometry and screen fitting.
     static DazazEngine::Vector2 GetScreenSize();
@@ -251,6 +258,9 @@ struct UITools : System::Object
     template <typename T> static System::ArrayOf<T*>* FindActive();
     template <typename T> static void CallOnComponents(DazazEngine::GameObject* go, System::String* name);
     template <typename T> static void CallInHierarchy(DazazEngine::GameObject* go, System::String* name);
+    // The live widget made for name, else a new one on the shared top panel
+    // that callback (may be null) is shown first.
+    template <typename T> static T* GetOrCreateNamedWidget(System::String* name, InitCallback* callback);
 
     static void DefineClass(ro2ded::ClassBuilder<UITools>& c);
 };

@@ -5,11 +5,13 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Type.h"
+#include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
 
@@ -130,3 +132,35 @@ template <typename T> void UITools::CallInHierarchy(DazazEngine::GameObject* go,
     for (int32_t i = 0; i < t->get_childCount(); ++i)
         CallInHierarchy<T>(t->GetChild(i)->get_gameObject(), name);
 }
+
+template <typename T> T* UITools::GetOrCreateNamedWidget(System::String* name, InitCallback* callback)
+{
+    EnsureInitialized();
+    DazazEngine::Component* cached = nullptr;
+    if (drawnWidgets->TryGetValue(name, cached) && DazazEngine::Object::ObjectToBool(cached))
+        return ro2ded::Cast<T>(cached);
+    T* w = ro2ded::NullCheck(AddWidget<T>(SharedTopPanel()->get_gameObject(), kNextFreeDepth));
+    w->get_gameObject()->set_name(name);
+    drawnWidgets->set_Item(name, w);
+    if (callback != nullptr)
+        callback->Invoke(w);
+    return w;
+}
+
+// Components reached through another component.
+struct ComponentUtil : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<ComponentUtil>& c)
+    {
+        c.Name(uitoolkit::kAssembly, "", "ComponentUtil").Abstract().Sealed();
+    }
+
+    // c's T, added to c's object when it has none.
+    template <typename T> static T* GetOrAddComponent(DazazEngine::Component* c)
+    {
+        T* found = ro2ded::As<T>(ro2ded::NullCheck(c)->ComponentGetComponent(System::Type::Of<T>()));
+        if (DazazEngine::Object::ObjectEqual(found, nullptr))
+            return ui_tools_generic::AddComponentOf<T>(c->get_gameObject());
+        return found;
+    }
+};

@@ -184,3 +184,34 @@ UIPanel* UITools::FindOrCreateUIPanelFor(Transform* content, bool use3D, int32_t
     }
     return panel;
 }
+
+UIPanel* UITools::CreateUIRoot(bool use3D, int32_t layer)
+{
+    return ui_tools_setup::NewCameraAndPanel(ui_tools_setup::NewRoot(use3D, layer), use3D);
+}
+
+UIPanel* UITools::SharedTopPanel()
+{
+    using ui_tools_setup::Alive;
+    EnsureInitialized();
+    if (DazazEngine::Object::ObjectNotEqual(drawPanel, nullptr))
+        return drawPanel;
+    UICamera* host = nullptr;
+    GrowableList<UICamera*>* cameras = UICamera::List();
+    for (int32_t i = 0; i < cameras->size && host == nullptr; ++i)
+    {
+        UICamera* entry = cameras->Get(i);
+        if (!Alive(entry))
+            continue;
+        UICamera* events = UICamera::EventCameraForLayer(entry->get_gameObject()->get_layer());
+        if (Alive(events) && Alive(events->get_cachedCamera()) && events->get_cachedCamera()->get_orthographic())
+            host = entry;
+    }
+    drawPanel = host == nullptr ? CreateUIRoot(false, DazazEngine::LayerMask::NameToLayer(
+                                                          System::String::New(uitoolkit::kToolkitClassPrefix)))
+                                : AddChild<UIPanel>(host->get_gameObject());
+    ro2ded::NullCheck(drawPanel)->set_depth(100000);
+    drawObject = drawPanel->get_gameObject();
+    drawObject->set_name(System::String::New(uitoolkit::kSharedTopPanelName));
+    return drawPanel;
+}

@@ -268,9 +268,12 @@ UITweener* UITweener::BeginOfType(DazazEngine::GameObject* go, float duration, S
         }
     }
     comp->started = false;
+    // Both duration fields: a cached duration left from an earlier start
+    // would keep that start's rate when this duration is set back to it.
     comp->duration = duration;
+    comp->cachedDuration = duration;
     comp->factor = 0.0f;
-    comp->storedAmountPerDelta = std::fabs(comp->get_amountPerDelta());
+    comp->storedAmountPerDelta = duration > 0.0f ? std::fabs(1.0f / duration) : ui_tweener::kInstantRate;
     comp->style = Style::Once;
     comp->animationCurve = DefaultCurve();
     comp->legacyReceiver = nullptr;

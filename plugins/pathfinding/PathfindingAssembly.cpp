@@ -50,6 +50,7 @@
 #include "plugins/pathfinding/ObstacleCorner.h"
 #include "plugins/pathfinding/OpenListHeap.h"
 #include "plugins/pathfinding/PathMath.h"
+#include "plugins/pathfinding/PathfindingArrays.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
@@ -90,10 +91,10 @@ void DefinePathfindingClasses()
         Pathfinding::Int3, Pathfinding::Int2, Pathfinding::IntRect, Pathfinding::GraphDebugColors, Pathfinding::Path,
         Pathfinding::LockedPathStack, Pathfinding::TagMaskPair, Pathfinding::VectorMath, Pathfinding::PolygonMath,
         Pathfinding::VoxelHelpers, Pathfinding::PathMath, Pathfinding::AstarSplines, Pathfinding::FieldMarkerAttribute,
-        Pathfinding::ValueFieldMarkerAttribute, Pathfinding::ByteArrayFill, Pathfinding::SectionProfiler,
-        Pathfinding::StopwatchProfile, Pathfinding::ScanProgress, Pathfinding::GraphNode, Pathfinding::IPooledObject,
-        Pathfinding::NodeVisitor, Pathfinding::NodeVisitorCancelable, Pathfinding::GraphBinaryContext,
-        Pathfinding::PathNode, Pathfinding::OpenListHeap, Pathfinding::SearchContext,
+        Pathfinding::ValueFieldMarkerAttribute, Pathfinding::ByteArrayFill, Pathfinding::PathfindingArrays,
+        Pathfinding::SectionProfiler, Pathfinding::StopwatchProfile, Pathfinding::ScanProgress, Pathfinding::GraphNode,
+        Pathfinding::IPooledObject, Pathfinding::NodeVisitor, Pathfinding::NodeVisitorCancelable,
+        Pathfinding::GraphBinaryContext, Pathfinding::PathNode, Pathfinding::OpenListHeap, Pathfinding::SearchContext,
         Pathfinding::NearestNodeConstraint, Pathfinding::StartAreaConstraint, Pathfinding::NNInfo,
         Pathfinding::GraphHitInfo, Pathfinding::AstarPath, Pathfinding::PathThreadInfo, Pathfinding::OnVoidDelegate,
         Pathfinding::OnPathDelegate, Pathfinding::PathWait, Pathfinding::PointToPointPath, Pathfinding::EndingCondition,

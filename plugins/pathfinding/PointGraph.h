@@ -54,6 +54,8 @@ struct PointGraph : NavigationGraph
     Int3 ToCell(Int3 p) const;
     PointNode* AddNode(Int3 position);
     PointNode* AddNodeOf(PointNode* node, Int3 position);
+    // The typed form: the node comes back as its own type.
+    template <typename T> T* AddNode(T* node, Int3 position) { return static_cast<T*>(AddNodeOf(node, position)); }
     void RebuildCellLookup();
     void AddToCellLookup(PointNode* node);
     // Area updates run on the main thread.

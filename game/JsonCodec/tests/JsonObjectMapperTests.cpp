@@ -3,6 +3,7 @@
 // dictionaries, enums, arrays) and the engine value types.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
@@ -499,6 +500,80 @@ TEST_F(JsonObjectMapperTest, EngineValueTypesWriteNamedMembers)
     ASSERT_EQ(1, types->get_Length());
     EXPECT_EQ(System::Type::Of<Sample>(), types->Data()[0]);
 }
+// The typed entry points wrap their callbacks in checked casts: a later
+// exporter replaces an earlier one, a value type's exporter gets the exact
+// value and refuses a box of another type, and a null callback fails only
+// when it is called.
+TEST_F(JsonObjectMapperTest, TypedEntryPointsCastTheirArgumentsAndReplaceEarlierEntries)
+{
+    using DazazEngine::Color32;
+    static Color32 received{};
+    JsonObjectMapper::AddExporter<Color32>(+[](Color32, JsonEmitter* emitter) { emitter->EmitString(S("first")); });
+    JsonObjectMapper::AddExporter<Color32>(+[](Color32 value, JsonEmitter* emitter)
+                                           {
+                                               received = value;
+                                               emitter->EmitString(S("second"));
+                                           });
+    const Color32 sent{1, 254, 128, 7};
+    EXPECT_EQ("\"second\"", Utf8(JsonObjectMapper::Serialize(ro2ded::Box(sent))));
+    static_assert(sizeof(Color32) == 4);
+    EXPECT_EQ(0, memcmp(&sent, &received, 4));
+
+    struct Case
+    {
+        RuntimeClass* exporterOf;
+        System::Object* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {ro2ded::ClassOf<Color32>(), ro2ded::Box(DazazEngine::Vector3{1, 2, 3}),
+         "Unable to cast object of type 'DazazEngine.Vector3' to type 'DazazEngine.Color32'."},
+        {ro2ded::ClassOf<Color32>(), ro2ded::Box(int32_t{0x01020304}),
+         "Unable to cast object of type 'System.Int32' to type 'DazazEngine.Color32'."},
+        {ro2ded::ClassOf<DazazEngine::RectOffset>(), S("text"),
+         "Unable to cast object of type 'System.String' to type 'DazazEngine.RectOffset'."},
+    };
+    for (const Case& c : cases)
+    {
+        JsonExportFn* exporter = JsonObjectMapper::FindExporter(c.exporterOf);
+        ASSERT_NE(nullptr, exporter);
+        try
+        {
+            exporter->Invoke(c.value, ro2ded::New<JsonEmitter>());
+            ADD_FAILURE() << c.message;
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            EXPECT_EQ(std::string("System.InvalidCastException: ") + c.message, e.what());
+        }
+    }
+    // A null box for a value type is a null reference, not a cast error.
+    EXPECT_EQ(
+        "System.NullReferenceException",
+        Raised(
+            [&] {
+                JsonObjectMapper::FindExporter(ro2ded::ClassOf<Color32>())->Invoke(nullptr, ro2ded::New<JsonEmitter>());
+            }));
+
+    // A null callback is stored; the call fails once the mapper reaches it.
+    JsonObjectMapper::AddExporter<Color32>(static_cast<void (*)(Color32, JsonEmitter*)>(nullptr));
+    JsonObjectMapper::AddFactory<PrivatelyMade*>(static_cast<PrivatelyMade* (*)()>(nullptr));
+    EXPECT_EQ("System.NullReferenceException", Raised([&] { JsonObjectMapper::Serialize(ro2ded::Box(sent)); }));
+    EXPECT_EQ("System.NullReferenceException", Raised([&] { JsonObjectMapper::Deserialize<PrivatelyMade*>(S("{}")); }));
+    JsonObjectMapper::ClearFactories();
+
+    // Empty or null text reads as null without a reader (a reader over null
+    // text would refuse it).
+    EXPECT_EQ(nullptr, JsonObjectMapper::Deserialize<Sample*>(static_cast<System::String*>(nullptr)));
+    EXPECT_EQ(nullptr, JsonObjectMapper::Deserialize<Sample*>(S("")));
+
+    // Back to the built-in conversions for the other tests.
+    JsonObjectMapper::ClearCustomExporters();
+    EngineValueExporters::registered = false;
+    EngineValueExporters::Register();
+    EXPECT_EQ("{\"r\":1,\"g\":254,\"b\":128,\"a\":7}", Utf8(JsonObjectMapper::Serialize(ro2ded::Box(sent))));
+}
+
 TEST_F(JsonObjectMapperTest, ImportersExportersAndTypeTags)
 {
     // An importer from the node type reads objects and arrays as nodes first.

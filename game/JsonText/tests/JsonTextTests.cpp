@@ -8,6 +8,8 @@
 
 #include "game/JsonText/JsonTextUtility.h"
 #include "game/JsonText/KeyedTextRecord.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
 #include "tests/support/RoundTripNumbers.h"
@@ -29,6 +31,39 @@ struct TypeList
         if (v.HasMember("count"))
             list.count = JsonTextReader<int32_t>::Read(v["count"], settings);
         return list;
+    }
+};
+
+// A managed record with a nested place of its own type, and a subclass.
+struct TaggedRecord : System::Object
+{
+    System::String* name = nullptr;
+    TaggedRecord* child = nullptr;
+
+    static TaggedRecord* ReadJson(const rapidjson::Value& v, const JsonSerializerSettings& settings)
+    {
+        if (!v.IsObject())
+            ro2ded::RaiseFormatException("not an object");
+        auto* record = ro2ded::New<TaggedRecord>();
+        if (v.HasMember("name"))
+            record->name = JsonTextReader<System::String*>::Read(v["name"], settings);
+        if (v.HasMember("child"))
+            record->child = JsonTextReader<TaggedRecord*>::Read(v["child"], settings);
+        return record;
+    }
+    static void DefineClass(ro2ded::ClassBuilder<TaggedRecord>& c)
+    {
+        c.Name("JsonTextTests.dll", "", "TaggedRecord")
+            .Field("name", &TaggedRecord::name)
+            .Field("child", &TaggedRecord::child);
+    }
+};
+
+struct SpecialRecord : TaggedRecord
+{
+    static void DefineClass(ro2ded::ClassBuilder<SpecialRecord>& c)
+    {
+        c.Name("JsonTextTests.dll", "", "SpecialRecord").Parent<TaggedRecord>();
     }
 };
 
@@ -151,5 +186,60 @@ TEST_F(JsonTextTest, KeyedRecordTakesStringsByKey)
     EXPECT_EQ(nullptr, record->text3);
     EXPECT_EQ(nullptr, record->text4);
     EXPECT_EQ(nullptr, record->text6);
+}
+// With the shared settings a type tag must name the declared class of its
+// place, at the top and in members; plain settings take it as an ordinary
+// member and ignore it.
+TEST_F(JsonTextTest, TypeTagsMustNameTheDeclaredClassOfTheirPlace)
+{
+    const std::string own = ro2ded::GetClassAssemblyQualifiedName(ro2ded::ClassOf<TaggedRecord>());
+    const std::string sub = ro2ded::GetClassAssemblyQualifiedName(ro2ded::ClassOf<SpecialRecord>());
+    const std::string other = ro2ded::GetClassAssemblyQualifiedName(ro2ded::ClassOf<System::String>());
+    auto tagged = [](const std::string& tag, const std::string& childTag)
+    {
+        return "{\"$type\":\"" + tag + "\",\"name\":\"top\",\"child\":{\"$type\":\"" + childTag +
+               "\",\"name\":\"inner\"}}";
+    };
+    struct Case
+    {
+        std::string text;
+        const char* refusal; // empty: read
+    };
+    const Case cases[] = {
+        {tagged(own, own), ""},
+        {"{\"name\":\"top\",\"child\":{\"name\":\"inner\"}}", ""},
+        {tagged(other, own), "it names another class"},
+        {tagged(own, other), "it names another class"},
+        {tagged(sub, own), "it names a subclass"},
+        {tagged(own, "Nowhere.Missing, Nothing"), "it names no known class"},
+        {"{\"$type\":7,\"name\":\"top\"}", "it names no known class"},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            TaggedRecord* read = JsonTextUtility::Deserialize<TaggedRecord*>(S(c.text.c_str()));
+            EXPECT_STREQ("", c.refusal) << c.text;
+            ASSERT_NE(nullptr, read);
+            EXPECT_EQ("top", ro2ded::ToUtf8(read->name));
+            ASSERT_NE(nullptr, read->child);
+            EXPECT_EQ("inner", ro2ded::ToUtf8(read->child->name));
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            const std::string what = e.what();
+            EXPECT_EQ(0u, what.find("System.FormatException: JSON type tag")) << what;
+            EXPECT_NE(std::string::npos, what.find("where 'TaggedRecord' is declared")) << what;
+            EXPECT_NE(std::string::npos, what.find(c.refusal)) << what;
+            EXPECT_STRNE("", c.refusal) << c.text;
+        }
+        // Plain settings never look at the tag.
+        TaggedRecord* plain =
+            JsonTextUtility::Deserialize<TaggedRecord*>(S(c.text.c_str()), JsonTextUtility::PlainSettings());
+        ASSERT_NE(nullptr, plain) << c.text;
+        EXPECT_EQ("top", ro2ded::ToUtf8(plain->name));
+    }
+    EXPECT_EQ(0, JsonTextUtility::PlainSettings().typeNameHandling);
+    EXPECT_EQ(nullptr, JsonTextUtility::Deserialize<TaggedRecord*>(S("null")));
 }
 } // namespace json_text_tests

@@ -529,6 +529,47 @@ TEST_F(AssetLoaderTest, ScriptsAreReadWithTheSuffixThenByTheBareName)
     EXPECT_FALSE(IsLoaded(AssetLoader::kScriptBundle));
 }
 
+// Typed loads hand out only their type. The kind names the bundle's folder:
+// kind 0 none, so the lower-cased asset name alone is the bundle; the
+// bootstrap's kind 10 has no folder either.
+TEST_F(AssetLoaderTest, TypedLoadsByKindFindTheBundleByTheLowerCasedName)
+{
+    for (const char* bundle : {"notes", "ui/notes"})
+    {
+        BundleEntry* entry = AddBundle(bundle, {}, false);
+        std::filesystem::create_directories(std::filesystem::path(U(m_Loader->EntryPath(entry))).parent_path());
+        bundle_test::WriteBytes(
+            U(m_Loader->EntryPath(entry)),
+            text_bundle_fixture::MakeTextBundle(m_Folder.path(), bundle, {{"assets/text/notes.txt", bundle}}));
+    }
+    struct Case
+    {
+        int32_t kind;
+        const char* text; // of the text asset loaded, or null
+    };
+    const Case cases[] = {{0, "notes"},
+                          {10, "notes"},
+                          {static_cast<int32_t>(BundleCategory::Ui), "ui/notes"},
+                          {static_cast<int32_t>(BundleCategory::Scene), nullptr}};
+    for (const Case& c : cases)
+    {
+        DazazEngine::TextAsset* asset = m_Loader->LoadAssetByKind<DazazEngine::TextAsset>(S("Notes"), c.kind);
+        if (c.text == nullptr)
+            EXPECT_EQ(nullptr, asset) << c.kind;
+        else
+        {
+            ASSERT_NE(nullptr, asset) << c.kind;
+            EXPECT_EQ(c.text, U(asset->get_text())) << c.kind;
+        }
+    }
+    // A loaded object of another type gives null.
+    EXPECT_EQ(nullptr, m_Loader->LoadAssetByKind<DazazEngine::Texture2D>(S("Notes"), 0));
+    EXPECT_EQ(nullptr, m_Loader->LoadAsset<DazazEngine::GameObject>(S("notes"), S("Notes")));
+    auto* any = ro2ded::As<DazazEngine::TextAsset>(m_Loader->LoadAsset<DazazEngine::Object>(S("notes"), S("Notes")));
+    ASSERT_NE(nullptr, any);
+    EXPECT_EQ("notes", U(any->get_text()));
+}
+
 TEST_F(AssetLoaderTest, StreamingTextReadsLetTheirRequestsGo)
 {
     BaseAllocator* network = GetMemorySystem().GetAllocator(kMemNetwork);

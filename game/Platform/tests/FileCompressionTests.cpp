@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Core/ZlibCodec.h"
 #include "game/Platform/FileCompression.h"
 #include "platform/ios/NSURLBackupExclusion.h"
 #include "platform/ro2ded/Objects.h"
@@ -122,6 +123,39 @@ TEST_F(FileCompressionTest, DamagedOrTruncatedZlibDataIsAnError)
     for (const auto& bytes : damaged)
         EXPECT_EQ("System.IO.IOException", ManagedRaiseOf([&] { FileCompression::Decompress(B(bytes)); }).className)
             << bytes.size();
+}
+
+// The limit is on the inflated size: exactly the limit passes, one byte
+// more is refused however well the data compress.
+TEST_F(FileCompressionTest, InflatingStopsAtTheLimit)
+{
+    struct Case
+    {
+        size_t plain;
+        size_t limit;
+        bool passes;
+    };
+    const Case cases[] = {
+        {4096, 4096, true},
+        {4097, 4096, false},
+        {size_t(3) << 20, size_t(3) << 20, true},
+        {(size_t(3) << 20) + 1, size_t(3) << 20, false},
+        {0, 0, true},
+        {1, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes* packed = B(ZlibCodec::Compress(std::vector<uint8_t>(c.plain, 'a').data(), c.plain, 9));
+        if (c.passes)
+            EXPECT_EQ(c.plain, V(FileCompression::Decompress(packed, c.limit)).size()) << c.plain;
+        else
+        {
+            ManagedRaise raised = ManagedRaiseOf([&] { FileCompression::Decompress(packed, c.limit); });
+            EXPECT_EQ("System.IO.IOException", raised.className) << c.plain;
+            EXPECT_NE(std::string::npos, raised.message.find("larger than " + std::to_string(c.limit) + " bytes"))
+                << raised.message;
+        }
+    }
 }
 
 TEST_F(FileCompressionTest, WholeFileTransformsReplaceTheTargetAndMarkIt)

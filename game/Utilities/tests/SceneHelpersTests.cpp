@@ -10,9 +10,11 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "game/Utilities/FrameUpdateDispatcher.h"
+#include "game/Utilities/GameObjectUtil.h"
 #include "game/Utilities/SceneObjectHelpers.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Animator.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -139,6 +141,60 @@ protected:
 
     std::vector<std::string> m_Calls;
 };
+
+// Child components come from direct children only, in child order, and a
+// leaf (or no object) gives null rather than an empty list.
+TEST_F(SceneHelpersTest, ChildComponentsSkipChildrenWithoutOneAndALeafGivesNull)
+{
+    GameObject* root = Make("root");
+    GameObject* first = Make("first", root);
+    Make("plain", root);
+    GameObject* last = Make("last", root);
+    GameObject* grandchild = Make("grandchild", first);
+    auto* a = first->AddComponent<DazazEngine::Camera>();
+    auto* b = last->AddComponent<DazazEngine::Camera>();
+    grandchild->AddComponent<DazazEngine::Camera>();
+    root->AddComponent<DazazEngine::Camera>();
+
+    for (auto* found : {GameObjectUtil::GetChildComponents<DazazEngine::Camera>(root),
+                        GameObjectUtil::GetChildComponents<DazazEngine::Camera>(root->get_transform())})
+    {
+        ASSERT_NE(nullptr, found);
+        ASSERT_EQ(2, found->get_Count());
+        EXPECT_EQ(a, found->get_Item(0));
+        EXPECT_EQ(b, found->get_Item(1));
+    }
+    EXPECT_EQ(nullptr, GameObjectUtil::GetChildComponents<DazazEngine::Camera>(last));
+    EXPECT_EQ(nullptr, GameObjectUtil::GetChildComponents<DazazEngine::Camera>(grandchild));
+    EXPECT_EQ(nullptr, GameObjectUtil::GetChildComponents<DazazEngine::Camera>(static_cast<GameObject*>(nullptr)));
+    DazazEngine::Object::ObjectDestroyImmediate(first);
+    EXPECT_EQ(nullptr, GameObjectUtil::GetChildComponents<DazazEngine::Camera>(first));
+}
+
+// The marked pick: the first live entry whose name holds the marker, else
+// the first entry even when it was destroyed.
+TEST_F(SceneHelpersTest, PickMarkedTakesTheFirstLiveMarkedEntryElseTheFirst)
+{
+    const std::string marked = std::string("door ") + SceneObjectHelpers::kNameMarker;
+    GameObject* gone = Make(marked.c_str());
+    GameObject* plain = Make("plain");
+    GameObject* live = Make(marked.c_str());
+    GameObject* later = Make(marked.c_str());
+    GameObject* unmarkedGone = Make("gone");
+    DazazEngine::Object::ObjectDestroyImmediate(gone);
+    DazazEngine::Object::ObjectDestroyImmediate(unmarkedGone);
+    auto pick = [](std::initializer_list<GameObject*> items)
+    {
+        auto* array = System::ArrayOf<GameObject*>::New(static_cast<int32_t>(items.size()));
+        std::copy(items.begin(), items.end(), array->Data());
+        return GameObjectUtil::PickMarked<GameObject>(array);
+    };
+    EXPECT_EQ(live, pick({plain, gone, live, later}));
+    EXPECT_EQ(unmarkedGone, pick({unmarkedGone, plain}));
+    EXPECT_EQ(gone, pick({gone}));
+    EXPECT_EQ(nullptr, pick({}));
+    EXPECT_EQ(nullptr, GameObjectUtil::PickMarked<GameObject>(nullptr));
+}
 
 TEST_F(SceneHelpersTest, SetActiveByTagDecidesEachChildAfterItsSubtree)
 {

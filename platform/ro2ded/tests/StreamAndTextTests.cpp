@@ -47,6 +47,12 @@ TEST(StrictUtf8, AcceptsUtf8AndRefusesEverythingElse)
         {"\xF4\x90\x80\x80", false}, // above U+10FFFF
         {"\x80", false},             // a lone continuation
         {"\xFF", false},
+        // Long ASCII runs around the faults and the sequences.
+        {"abcdefgh\xC3", false},
+        {"abcdefghijklmnop\x80", false},
+        {"abcdefg\xC3\xA9" "zyxwvutsrq", true},
+        {"abcdefghij\xE2\x82\xACklmnopqrstuvwxyz", true},
+        {"abcdefghijklmnopqrstuvw\xED\xA0\x80", false},
     };
     for (const Case& c : cases)
     {

@@ -120,6 +120,34 @@ INSTANTIATE_TEST_SUITE_P(Errors, SkeletonJsonFails,
                                            ErrorCase{"[\n\"x\",\n\"y\\", "Unreadable string at line 3"},
                                            ErrorCase{"{\"a\":}", "Unexpected token at line 1"}));
 
+// The value check after a read: whatever the lexer gave for a string or
+// number it did not read whole comes back unchanged, and the parser's error
+// is set.
+TEST(SkeletonJson, TheLexerCheckKeepsThePartialValueAndSetsTheError)
+{
+    SkeletonJsonParser* parser = ro2ded::New<SkeletonJsonParser>();
+    parser->lexer = ro2ded::New<SkeletonJsonLexer>(S("\n\"ab\\"));
+    System::String* partial = parser->lexer->ParseString();
+    ASSERT_FALSE(parser->lexer->success);
+    // What the lexer gave back (nothing, for an escape cut off) passes
+    // through unchanged.
+    EXPECT_EQ(partial, parser->CheckLexer(partial));
+    System::String* given = S("as read");
+    EXPECT_EQ(given, parser->CheckLexer(given));
+    EXPECT_EQ("Unreadable string at line 2", ro2ded::ToUtf8(parser->errorMessage));
+    parser->errorMessage = nullptr;
+    EXPECT_EQ(2.5, parser->CheckLexer(2.5));
+    EXPECT_EQ(0.25f, parser->CheckLexer(0.25f));
+    EXPECT_NE(nullptr, parser->errorMessage);
+
+    // A complete read leaves the error alone.
+    parser->lexer = ro2ded::New<SkeletonJsonLexer>(S("\"ok\""));
+    parser->errorMessage = nullptr;
+    System::String* whole = parser->CheckLexer(parser->lexer->ParseString());
+    EXPECT_EQ("ok", ro2ded::ToUtf8(whole));
+    EXPECT_EQ(nullptr, parser->errorMessage);
+}
+
 TEST(SkeletonJson, NestingBeyondTheLimitIsRefused)
 {
     std::string ok = std::string(100, '[') + std::string(100, ']');

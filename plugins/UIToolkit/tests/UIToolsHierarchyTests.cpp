@@ -4,13 +4,20 @@
 // layers, and destruction while playing.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "managed/engine/Object.h"
 #include "plugins/UIToolkit/UIAtlas.h"
+#include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIToolsGeneric.h"
+#include "plugins/UIToolkit/tests/ToolkitCameraTest.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace ui_tools_hierarchy_tests
 {
@@ -100,6 +107,59 @@ TEST_F(UIToolsHierarchyTest, AddChildWithoutParentMakesARootNamedAfterTheType)
     // The full name loses the toolkit prefix "UI".
     EXPECT_EQ(ro2ded::ToUtf8(panel->get_gameObject()->get_name()), "ToolkitTests.RecordingPanel");
     EXPECT_EQ(panel->get_gameObject()->get_layer(), 0);
+}
+
+// Named widgets share one top panel: a name gives the same widget while it
+// lives and a new one after it was destroyed; the callback sees each new one.
+TEST_F(UIToolsHierarchyTest, NamedWidgetsAreKeptWhileTheyLiveOnOneSharedTopPanel)
+{
+    UITools::drawPanel = nullptr;
+    UITools::drawObject = nullptr;
+    static std::vector<DazazEngine::Component*> shown;
+    shown.clear();
+    UIToolsInitCallback* show = UIToolsInitCallback::FromLambda([](DazazEngine::Component* c) { shown.push_back(c); });
+
+    UIWidget* banner = UITools::GetOrCreateNamedWidget<UIWidget>(Text("banner"), show);
+    ASSERT_TRUE(Object::ObjectToBool(banner));
+    EXPECT_EQ(ro2ded::ToUtf8(banner->get_gameObject()->get_name()), "banner");
+    UIPanel* top = UITools::drawPanel;
+    ASSERT_TRUE(Object::ObjectToBool(top));
+    EXPECT_EQ(top->get_depth(), 100000);
+    EXPECT_EQ(UITools::drawObject, top->get_gameObject());
+    EXPECT_EQ(ro2ded::ToUtf8(top->get_gameObject()->get_name()), uitoolkit::kSharedTopPanelName);
+    EXPECT_EQ(banner->get_transform()->TransformGetParent(), top->get_transform());
+
+    EXPECT_EQ(UITools::GetOrCreateNamedWidget<UIWidget>(Text("banner"), show), banner);
+    UIWidget* ticker = UITools::GetOrCreateNamedWidget<UIWidget>(Text("ticker"), nullptr);
+    EXPECT_NE(ticker, banner);
+    EXPECT_EQ(ticker->get_transform()->TransformGetParent(), top->get_transform());
+    EXPECT_EQ(ticker->get_depth(), banner->get_depth() + 1);
+    EXPECT_EQ(shown, (std::vector<DazazEngine::Component*>{banner}));
+
+    Object::ObjectDestroyImmediate(banner->get_gameObject());
+    UIWidget* again = UITools::GetOrCreateNamedWidget<UIWidget>(Text("banner"), show);
+    ASSERT_TRUE(Object::ObjectToBool(again));
+    EXPECT_NE(again, banner);
+    EXPECT_EQ(UITools::drawPanel, top);
+    EXPECT_EQ(shown.size(), 2u);
+    // A live widget of another class under the name is a cast error.
+    EXPECT_EQ("System.InvalidCastException",
+              ManagedRaiseOf([] { UITools::GetOrCreateNamedWidget<UISprite>(Text("ticker"), nullptr); }).className);
+    UITools::drawPanel = nullptr;
+    UITools::drawObject = nullptr;
+}
+
+TEST_F(UIToolsHierarchyTest, ComponentUtilAddsTheComponentOnlyWhenMissing)
+{
+    GameObject* go = MakeObject("holder");
+    RecordingWidget* widget = Add<RecordingWidget>(go);
+    UIPanel* panel = ComponentUtil::GetOrAddComponent<UIPanel>(widget);
+    ASSERT_TRUE(Object::ObjectToBool(panel));
+    EXPECT_EQ(panel->get_gameObject(), go);
+    EXPECT_EQ(ComponentUtil::GetOrAddComponent<UIPanel>(widget), panel);
+    EXPECT_EQ(ComponentUtil::GetOrAddComponent<UIWidget>(panel), widget);
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([] { ComponentUtil::GetOrAddComponent<UIPanel>(nullptr); }).className);
 }
 
 TEST_F(UIToolsHierarchyTest, SetActiveDescendsOnlyThroughLevelsWhoseChildrenAreAllInactive)
@@ -301,5 +361,39 @@ TEST_F(UIToolsHierarchyTest, AddSpriteWidgetWithAndWithoutAtlas)
     EXPECT_EQ(sliced->get_type(), 1);
     EXPECT_EQ(sliced->get_atlas(), atlas);
     EXPECT_EQ(sliced->get_depth(), 5);
+}
+// With an event camera that draws orthographically, the shared top panel is
+// a child of that camera's object.
+class NamedWidgetCameraTest : public ToolkitCameraTest
+{
+};
+
+TEST_F(NamedWidgetCameraTest, TheSharedTopPanelGoesUnderTheOrthographicEventCamera)
+{
+    UITools::drawPanel = nullptr;
+    UITools::drawObject = nullptr;
+    // Listed as enabling does; the perspective one, which draws only its
+    // own layer, is passed over.
+    UICamera::List()->Clear();
+    GameObject* eye = MakeObject("eye");
+    DazazEngine::Camera* perspective = Add<DazazEngine::Camera>(eye);
+    perspective->set_orthographic(false);
+    perspective->set_cullingMask(1 << 4);
+    eye->set_layer(4);
+    for (GameObject* go : {eye, m_Camera->get_gameObject()})
+    {
+        UICamera* events = Add<UICamera>(go);
+        if (UICamera::List()->IndexOf(events) < 0)
+            events->OnEnable();
+    }
+    UIWidget* w = UITools::GetOrCreateNamedWidget<UIWidget>(Text("hint"), nullptr);
+    ASSERT_TRUE(Object::ObjectToBool(w));
+    UIPanel* top = UITools::drawPanel;
+    ASSERT_TRUE(Object::ObjectToBool(top));
+    EXPECT_EQ(top->get_transform()->TransformGetParent(), m_Camera->get_transform());
+    EXPECT_EQ(top->get_depth(), 100000);
+    UITools::drawPanel = nullptr;
+    UITools::drawObject = nullptr;
+    UICamera::List()->Clear();
 }
 } // namespace ui_tools_hierarchy_tests

@@ -302,6 +302,55 @@ TEST_F(TweenerTest, BeginReusesTheUngroupedTweenerAndResetsItsTiming)
     EXPECT_TRUE(t->get_enabled());
 }
 
+// What Begin starts from: a group-0 tween is reused and restarted, one only
+// in another group gets a new tween beside it; the rate follows the new
+// duration (1000 without one), also when an earlier start left a rate.
+TEST_F(TweenerTest, BeginRestartsTheGroupZeroTweenAtTheRateOfItsDuration)
+{
+    struct Case
+    {
+        int32_t existingGroup; // -1: none
+        float firstDuration;   // an earlier start on the reused tween, 0 for none
+        float duration;
+        bool reused;
+        float rate;
+    };
+    const Case cases[] = {
+        {0, 0.0f, 0.5f, true, 2.0f},   {0, 0.0f, 0.0f, true, 1000.0f}, {2, 0.0f, 0.25f, false, 4.0f},
+        {-1, 0.0f, 2.0f, false, 0.5f}, {0, 0.5f, 0.0f, true, 1000.0f}, {0, 0.25f, -1.0f, true, 1000.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.existingGroup << " " << c.firstDuration << " " << c.duration);
+        GameObject* go = MakeObject("tweened");
+        TweenScale* existing = nullptr;
+        if (c.existingGroup >= 0)
+        {
+            existing = Add<TweenScale>(go);
+            existing->tweenGroup = c.existingGroup;
+            existing->factor = 0.6f;
+            existing->style = UITweener::Style::PingPong;
+            existing->started = true;
+            if (c.firstDuration > 0.0f)
+                ASSERT_EQ(existing, UITweener::Begin<TweenScale>(go, c.firstDuration));
+        }
+        TweenScale* t = UITweener::Begin<TweenScale>(go, c.duration);
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(c.reused, t == existing);
+        EXPECT_EQ(0, t->tweenGroup);
+        EXPECT_FALSE(t->started);
+        EXPECT_FLOAT_EQ(0.0f, t->factor);
+        EXPECT_EQ(UITweener::Style::Once, t->style);
+        EXPECT_FLOAT_EQ(c.rate, t->storedAmountPerDelta);
+        EXPECT_TRUE(t->get_enabled());
+        if (existing != nullptr && !c.reused)
+            EXPECT_EQ(c.existingGroup, existing->tweenGroup);
+        // The rate then follows the duration however it is set back.
+        t->duration = 0.5f;
+        EXPECT_FLOAT_EQ(2.0f, std::fabs(t->get_amountPerDelta()));
+    }
+}
+
 // --- Tween components ------------------------------------------------------------
 
 TEST_F(TweenerTest, AZeroLengthBeginLandsAtOnceWithoutTheFinishCallback)

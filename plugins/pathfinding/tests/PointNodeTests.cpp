@@ -11,6 +11,7 @@
 #include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/OpenListHeap.h"
+#include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
@@ -72,6 +73,32 @@ protected:
         return r;
     }
 };
+
+// Nodes added to a point graph: the array grows 4, 8, 16; each node gets
+// the graph's index and the walkable bit and keeps its other flags.
+TEST_F(PointNodeTest, AddedNodesGrowTheArrayAndKeepTheirOtherFlags)
+{
+    auto* graph = ro2ded::New<PointGraph>();
+    graph->graphIndex = 5;
+    std::vector<int32_t> lengths;
+    for (int32_t i = 0; i < 9; ++i)
+    {
+        PointNode* node = ro2ded::New<PointNode>(astar);
+        node->SetTag(i + 1);
+        node->SetWalkable(false);
+        node->SetGraphIndex(200);
+        EXPECT_EQ(node, graph->AddNode(node, Int3(i * 1000, 0, 7)));
+        lengths.push_back(graph->nodes->get_Length());
+        EXPECT_EQ(Int3(i * 1000, 0, 7), node->position);
+        EXPECT_EQ(5u, node->GetGraphIndex());
+        EXPECT_TRUE(node->IsWalkable());
+        EXPECT_EQ(uint32_t(i + 1), node->GetTag());
+    }
+    EXPECT_EQ((std::vector<int32_t>{4, 4, 4, 4, 8, 8, 8, 8, 16}), lengths);
+    ASSERT_EQ(9, graph->nodeCount);
+    for (int32_t i = 0; i < 9; ++i)
+        EXPECT_EQ(uint32_t(i + 1), graph->nodes->Data()[i]->GetTag());
+}
 
 TEST_F(PointNodeTest, ConnectionEdits)
 {

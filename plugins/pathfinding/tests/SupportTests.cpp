@@ -14,6 +14,7 @@
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/PathMath.h"
+#include "plugins/pathfinding/PathfindingArrays.h"
 #include "plugins/pathfinding/SectionProfiler.h"
 #include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/TagMaskPair.h"
@@ -95,6 +96,32 @@ TEST_F(SupportTest, ByteFillCoversEveryLength)
             ASSERT_EQ(0xAB, bytes->Data()[i]) << length << " at " << i;
     }
     EXPECT_EQ("System.ArgumentNullException", ManagedRaiseOf([] { ByteArrayFill::Fill(nullptr, 1); }).className);
+}
+
+TEST_F(SupportTest, ShrinkCopyKeepsAtMostTheFirstNElements)
+{
+    auto* ints = System::ArrayOf<int32_t>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        ints->Data()[i] = 10 + i;
+    struct Case
+    {
+        int32_t n;
+        std::vector<int32_t> kept;
+    };
+    for (const Case& c : {Case{0, {}}, Case{2, {10, 11}}, Case{3, {10, 11, 12}}, Case{50, {10, 11, 12}}})
+    {
+        System::ArrayOf<int32_t>* copy = PathfindingArrays::ShrinkCopy(ints, c.n);
+        EXPECT_NE(ints, copy);
+        EXPECT_EQ(c.kept, std::vector<int32_t>(copy->Data(), copy->Data() + copy->get_Length())) << c.n;
+    }
+    auto* points = System::ArrayOf<Int3>::New(2);
+    points->Data()[1] = Int3(1, 2, 3);
+    EXPECT_EQ(Int3(1, 2, 3), PathfindingArrays::ShrinkCopy(points, 2)->Data()[1]);
+    auto* objects = System::ArrayOf<System::Object*>::New(2);
+    objects->Data()[0] = ints;
+    EXPECT_EQ(ints, PathfindingArrays::ShrinkCopy(objects, 1)->Data()[0]);
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([] { PathfindingArrays::ShrinkCopy<int32_t>(nullptr, 1); }).className);
 }
 
 TEST_F(SupportTest, TagMasksPrintInTwosComplementBase2)

@@ -1,5 +1,6 @@
 #include "platform/ro2ded/System/Text/Encoding.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,9 +113,23 @@ ArrayOf<uint8_t>* Utf8::GetBytes(String* text)
 
 bool Utf8::IsValid(const uint8_t* bytes, size_t count)
 {
-    for (size_t i = 0; i < count;)
-        if (encoding_detail::DecodeOne(bytes, count, i) < 0)
+    size_t i = 0;
+    while (i < count)
+    {
+        // Runs of ASCII, the bulk of most texts, eight bytes at a time.
+        uint64_t word = 0;
+        while (i + sizeof(word) <= count)
+        {
+            std::memcpy(&word, bytes + i, sizeof(word));
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+            i += sizeof(word);
+        }
+        if (i < count && bytes[i] < 0x80)
+            ++i;
+        else if (i < count && encoding_detail::DecodeOne(bytes, count, i) < 0)
             return false;
+    }
     return true;
 }
 
