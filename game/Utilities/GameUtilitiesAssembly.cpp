@@ -3,6 +3,7 @@
 #include "game/Utilities/CenteringWrapList.h"
 #include "game/Utilities/ColourPalette.h"
 #include "game/Utilities/Crc32Tool.h"
+#include "game/Utilities/DebugDraw.h"
 #include "game/Utilities/DelayedCallback.h"
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
@@ -66,6 +67,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<DownloadCompleteCallback, DownloadProgressCallback, DownloadErrorCallback,
                           UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();
     ro2ded::DefineClasses<FpsOverlay, FpsOverlayHold, UIDebugOverlay, TrafficEntry, TrafficContext, TrafficStats>();
+    ro2ded::DefineClasses<FloatRange, RandomPitch, RandomRotation, GizmoShapes, DebugDraw>();
 }
 
 void RegisterGameUtilityClasses(void*)
