@@ -27,6 +27,7 @@
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/RecyclingListView.h"
 #include "game/Utilities/SceneObjectHelpers.h"
+#include "game/Utilities/SceneObjectRecord.h"
 #include "game/Utilities/ShaderReplacement.h"
 #include "game/Utilities/SmallComponents.h"
 #include "game/Utilities/SmallRecords.h"
@@ -36,6 +37,7 @@
 #include "game/Utilities/UISpriteEmitter.h"
 #include "game/Utilities/UISpriteParticle.h"
 #include "game/Utilities/VectorUtil.h"
+#include "game/Utilities/VisibilityQuadTree.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -68,6 +70,8 @@ void DefineGameUtilityClasses()
                           UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();
     ro2ded::DefineClasses<FpsOverlay, FpsOverlayHold, UIDebugOverlay, TrafficEntry, TrafficContext, TrafficStats>();
     ro2ded::DefineClasses<FloatRange, RandomPitch, RandomRotation, GizmoShapes, DebugDraw>();
+    ro2ded::DefineClasses<IQuadTreeItem, QuadTreeNode, ViewRange, VisibilityTracker, VisibilityQuadTree,
+                          QuadTreeGeometry, DebugBoxDrawer, LightmapRecord, SceneObjectRecord, SceneObjectList>();
 }
 
 void RegisterGameUtilityClasses(void*)
