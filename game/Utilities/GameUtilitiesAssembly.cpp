@@ -16,6 +16,7 @@
 #include "game/Utilities/GameCenterOnClick.h"
 #include "game/Utilities/GameDragScrollView.h"
 #include "game/Utilities/GameScrollView.h"
+#include "game/Utilities/GameTextUtil.h"
 #include "game/Utilities/LabelSpacingAdjuster.h"
 #include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/MaterialAnimators.h"
@@ -71,7 +72,8 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<FpsOverlay, FpsOverlayHold, UIDebugOverlay, TrafficEntry, TrafficContext, TrafficStats>();
     ro2ded::DefineClasses<FloatRange, RandomPitch, RandomRotation, GizmoShapes, DebugDraw>();
     ro2ded::DefineClasses<IQuadTreeItem, QuadTreeNode, ViewRange, VisibilityTracker, VisibilityQuadTree,
-                          QuadTreeGeometry, DebugBoxDrawer, LightmapRecord, SceneObjectRecord, SceneObjectList>();
+                          QuadTreeGeometry, DebugBoxDrawer, LightmapRecord, SceneObjectRecord, SceneObjectList,
+                          GameTextUtil>();
 }
 
 void RegisterGameUtilityClasses(void*)
