@@ -27,6 +27,7 @@
 #include "game/Utilities/PlatformRequestBridge.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/RecyclingListView.h"
+#include "game/Utilities/RendererBlinker.h"
 #include "game/Utilities/SceneObjectHelpers.h"
 #include "game/Utilities/SceneObjectRecord.h"
 #include "game/Utilities/ShaderReplacement.h"
@@ -74,6 +75,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<IQuadTreeItem, QuadTreeNode, ViewRange, VisibilityTracker, VisibilityQuadTree,
                           QuadTreeGeometry, DebugBoxDrawer, LightmapRecord, SceneObjectRecord, SceneObjectList,
                           GameTextUtil>();
+    ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
 }
 
 void RegisterGameUtilityClasses(void*)

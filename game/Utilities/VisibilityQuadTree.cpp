@@ -15,6 +15,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/String.h"
 
 using DazazEngine::Bounds;

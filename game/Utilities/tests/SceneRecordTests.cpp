@@ -8,6 +8,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace scene_record_tests

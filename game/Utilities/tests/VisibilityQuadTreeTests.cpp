@@ -13,6 +13,7 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "tests/support/DebugLineRecorder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
