@@ -1,0 +1,18 @@
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Effects/BlurEffect.h"
+#include "platform/ro2ded/ClassRegistry.h"
+
+namespace game_effects
+{
+void DefineGameEffectClasses()
+{
+    ro2ded::DefineClasses<BlurEffect>();
+}
+
+void RegisterGameEffectClasses(void*)
+{
+    ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineGameEffectClasses);
+}
+
+const InitCleanupRegistration kRegistration(&RegisterGameEffectClasses, nullptr, 0);
+} // namespace game_effects
