@@ -1,5 +1,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Effects/BlurEffect.h"
+#include "game/Effects/TrailEmitter.h"
+#include "game/Effects/TrailEmitters.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
 namespace game_effects
@@ -7,6 +9,8 @@ namespace game_effects
 void DefineGameEffectClasses()
 {
     ro2ded::DefineClasses<BlurEffect>();
+    ro2ded::DefineClasses<TrailPoint, TrailStyle, TrailStrip, TrailEmitter, DriftingTrailPoint, TrailControlPoint,
+                          SmokePlume, SmokeTrail, SmoothTrail, Trail>();
 }
 
 void RegisterGameEffectClasses(void*)
