@@ -25,10 +25,11 @@ void main()
 in highp vec2 uv;
 uniform lowp sampler2D _MainTex;
 uniform highp float _BlurSize;
+uniform highp vec4 _MainTex_TexelSize;
 out lowp vec4 result;
 void main()
 {
-    highp vec2 d = _BlurSize / vec2(textureSize(_MainTex, 0));
+    highp vec2 d = _BlurSize * _MainTex_TexelSize.xy;
     result = 0.25 * (texture(_MainTex, uv + d) + texture(_MainTex, uv - d) + texture(_MainTex, uv + vec2(d.x, -d.y)) +
                      texture(_MainTex, uv + vec2(-d.x, d.y)));
 }

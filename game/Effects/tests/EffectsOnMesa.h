@@ -22,8 +22,10 @@ protected:
         MesaCameraSceneTest<Size>::SetUp();
         DrawCallRecorder::Clear();
     }
+    // The blur and the engine's copy, which plain blits draw with.
     void AddBlurShader()
     {
         this->CompiledShader(this->SampleFileText("Shaders/GameBlur.shader", DAZAZ_SAMPLE_FOLDER), "GameBlur.shader");
+        this->CompiledShader(this->SampleFileText("Shaders/BlitCopy.shader", DAZAZ_SAMPLE_FOLDER), "BlitCopy.shader");
     }
 };
