@@ -1,5 +1,6 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Effects/BlurEffect.h"
+#include "game/Effects/ModelMaterials.h"
 #include "game/Effects/TrailEmitter.h"
 #include "game/Effects/TrailEmitters.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -8,7 +9,7 @@ namespace game_effects
 {
 void DefineGameEffectClasses()
 {
-    ro2ded::DefineClasses<BlurEffect>();
+    ro2ded::DefineClasses<BlurEffect, ModelMaterials, HsvRecolor, HsvRefreshRoutine, HslAdjust>();
     ro2ded::DefineClasses<TrailPoint, TrailStyle, TrailStrip, TrailEmitter, DriftingTrailPoint, TrailControlPoint,
                           SmokePlume, SmokeTrail, SmoothTrail, Trail>();
 }
