@@ -318,3 +318,29 @@ TEST(QuadTreeGeometryTest, FrustumPlanesComeFromTheMatrixRows)
     EXPECT_EQ(projection.Get(3, 3), 0.0f);
 }
 } // namespace visibility_quad_tree_tests
+
+namespace visibility_quad_tree_tests
+{
+TEST_F(QuadTreeTest, DebugDrawingOutlinesNodesAndItemsInTheirSlotsColours)
+{
+    auto* tree = Tree(1, 1);
+    tree->Insert(Item(Record(0, {0, 0, 0}, {8, 1, 8})));
+    tree->Insert(Item(Record(1, {2, 0, -2}, {1, 1, 1})));
+    ASSERT_FALSE(tree->root->IsLeaf());
+    DebugLineRecorder::Scope lines;
+    tree->DrawDebug(3.0f);
+    // The root and its straddling item in green, then each child in its
+    // slot's colour (slot 3 white holds the small item, drawn with it).
+    const std::vector<RecordedLine>& drawn = DebugLineRecorder::Lines();
+    ASSERT_GE(drawn.size(), 24u + 4u * 12u + 12u);
+    for (size_t i = 0; i < 24; ++i)
+        EXPECT_EQ(drawn[i].colour, (DazazEngine::Color{0, 1, 0, 1})) << i;
+    EXPECT_EQ(drawn[24].colour, (DazazEngine::Color{1, 0, 0, 1}));
+    EXPECT_EQ(drawn[24].duration, 3.0f);
+    int white = 0;
+    for (const RecordedLine& line : drawn)
+        if (line.colour == DazazEngine::Color{1, 1, 1, 1})
+            ++white;
+    EXPECT_GE(white, 24);
+}
+} // namespace visibility_quad_tree_tests
