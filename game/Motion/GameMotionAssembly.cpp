@@ -8,6 +8,7 @@
 #include "game/Motion/CameraPathSpeedTrack.h"
 #include "game/Motion/CameraPathTrack.h"
 #include "game/Motion/CameraPathWeightTrack.h"
+#include "game/Motion/CameraRig.h"
 #include "game/Motion/CameraSnapshot.h"
 #include "game/Motion/HeatShooter.h"
 #include "game/Motion/LayerNumbers.h"
@@ -34,6 +35,7 @@ void DefineGameMotionClasses()
     ro2ded::DefineClasses<SpringBoneCollider, SpringBoneParticle, SpringBoneChain>();
     ro2ded::DefineClasses<OverheatIndicator, HeatShooter, LayerNumbers>();
     ro2ded::DefineClasses<CameraSnapshot, CameraSnapshotRoutine>();
+    ro2ded::DefineClasses<ICameraMode, ICameraOffsetProvider, CameraRig>();
     ro2ded::DefineClasses<AgentMovedHandler, AgentReachedHandler, PathFollowAgent, PathSearchRoutine>();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/Core/ByteArrayHolder.h"
+#include "game/Utilities/GameTextUtil.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -100,9 +101,7 @@ bool AssetRequestManager::HasDownloader()
 
 System::String* AssetRequestManager::HostOf(System::String* url)
 {
-    const std::string text = arm::U(url);
-    size_t start = 0, length = 0;
-    return arm::S(arm::FindHost(text, start, length) ? text.substr(start, length) : std::string());
+    return GameTextUtil::AssetPathFromName(url);
 }
 
 System::String* AssetRequestManager::WithHost(System::String* url, System::String* host, System::String* address)
@@ -142,7 +141,7 @@ bool AssetRequestManager::Request(System::String* url, RequestSuccessCallback* o
         arm::Log("not initialised; request dropped");
         return false;
     }
-    System::String* host = HostOf(url);
+    System::String* host = GameTextUtil::AssetPathFromName(url);
     request->host = host;
     if (System::String::IsNullOrEmpty(host))
     {
@@ -331,7 +330,7 @@ void AssetRequestManager::OnHostResolved(AssetLoadRequest* request, System::Stri
 
 void AssetRequestManager::ForgetHost(System::String* url)
 {
-    System::String* host = HostOf(url);
+    System::String* host = GameTextUtil::AssetPathFromName(url);
     if (hostAddresses != nullptr && hostAddresses->ContainsKey(host))
         hostAddresses->Remove(host);
 }

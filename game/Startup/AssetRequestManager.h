@@ -75,7 +75,8 @@ struct AssetRequestManager : System::Object
     static System::String* ResolveHost(System::String* host);
     void ResolveViaHttp(System::String* host, HostResolvedCallback* callback);
     void ForgetHost(System::String* url);
-    // The host part of an http:// or https:// URL; empty for anything else.
+    // The host part of an http:// or https:// URL; empty for anything else
+    // (GameTextUtil::AssetPathFromName, which requests use).
     static System::String* HostOf(System::String* url);
     // The URL with its host part (only that: not the path or the query)
     // replaced by address; the URL as it is when host is not its host.

@@ -3,6 +3,7 @@
 #include "game/Utilities/CenteringWrapList.h"
 #include "game/Utilities/ColourPalette.h"
 #include "game/Utilities/Crc32Tool.h"
+#include "game/Utilities/DebugDraw.h"
 #include "game/Utilities/DelayedCallback.h"
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
@@ -16,6 +17,7 @@
 #include "game/Utilities/GameDragScrollView.h"
 #include "game/Utilities/GameObjectUtil.h"
 #include "game/Utilities/GameScrollView.h"
+#include "game/Utilities/GameTextUtil.h"
 #include "game/Utilities/LabelSpacingAdjuster.h"
 #include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/MaterialAnimators.h"
@@ -26,7 +28,9 @@
 #include "game/Utilities/PlatformRequestBridge.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/RecyclingListView.h"
+#include "game/Utilities/RendererBlinker.h"
 #include "game/Utilities/SceneObjectHelpers.h"
+#include "game/Utilities/SceneObjectRecord.h"
 #include "game/Utilities/ShaderReplacement.h"
 #include "game/Utilities/SmallComponents.h"
 #include "game/Utilities/SmallRecords.h"
@@ -36,6 +40,7 @@
 #include "game/Utilities/UISpriteEmitter.h"
 #include "game/Utilities/UISpriteParticle.h"
 #include "game/Utilities/VectorUtil.h"
+#include "game/Utilities/VisibilityQuadTree.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -67,6 +72,11 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<DownloadCompleteCallback, DownloadProgressCallback, DownloadErrorCallback,
                           UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();
     ro2ded::DefineClasses<FpsOverlay, FpsOverlayHold, UIDebugOverlay, TrafficEntry, TrafficContext, TrafficStats>();
+    ro2ded::DefineClasses<FloatRange, RandomPitch, RandomRotation, GizmoShapes, DebugDraw>();
+    ro2ded::DefineClasses<IQuadTreeItem, QuadTreeNode, ViewRange, VisibilityTracker, VisibilityQuadTree,
+                          QuadTreeGeometry, DebugBoxDrawer, LightmapRecord, SceneObjectRecord, SceneObjectList,
+                          GameTextUtil>();
+    ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
 }
 
 void RegisterGameUtilityClasses(void*)

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "game/Utilities/SceneObjectRecord.h"
+#include "game/Utilities/VisibilityQuadTree.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Animator.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -209,6 +212,52 @@ bool SceneObjectHelpers::NameContainsMarker(System::Object* value)
     return obj->get_name()->Contains(System::String::New(kNameMarker));
 }
 
+void SceneObjectHelpers::AttachTo(Transform* parent, GameObject* child)
+{
+    ro2ded::NullCheck(child)->get_transform()->TransformSetParent(parent);
+}
+
+void SceneObjectHelpers::ApplyTransform(Transform* transform, SceneObjectRecord* record)
+{
+    ro2ded::NullCheck(transform);
+    ro2ded::NullCheck(record);
+    transform->set_name(record->name);
+    transform->TransformSetPosition(record->position);
+    transform->TransformSetRotation(record->rotation);
+    transform->TransformSetLocalScale(record->scale);
+}
+
+void SceneObjectHelpers::ApplyLightmaps(GameObject* root, SceneObjectRecord* record)
+{
+    ro2ded::NullCheck(root);
+    ro2ded::NullCheck(record);
+    auto* renderers = root->GetComponentsInChildren<DazazEngine::Renderer>(true);
+    SceneObjectRecord::LightmapList* lightmaps = ro2ded::NullCheck(record->lightmaps);
+    for (DazazEngine::Renderer* renderer : *renderers)
+    {
+        System::String* name = renderer->get_name();
+        for (LightmapRecord* lightmap : *lightmaps)
+        {
+            // A record without a renderer name is a fault of the scene data.
+            if (!System::String::Equals(ro2ded::NullCheck(ro2ded::NullCheck(lightmap)->rendererName), name))
+                continue;
+            renderer->set_lightmapIndex(lightmap->lightmapIndex);
+            renderer->RendererSetLightmapScaleOffset(lightmap->scaleOffset);
+            break;
+        }
+    }
+}
+
+System::ArrayOf<int32_t>* SceneObjectHelpers::QueryArray(VisibilityQuadTree* tree, DazazEngine::Camera* camera,
+                                                         Transform* fallback, float radius)
+{
+    VisibilityQuadTree::IdList* ids = ro2ded::NullCheck(tree)->Query(camera, fallback, radius);
+    auto* result = System::ArrayOf<int32_t>::New(ids->get_Count());
+    for (int32_t i = 0; i < ids->get_Count(); ++i)
+        result->At(i) = ids->At(i);
+    return result;
+}
+
 void SceneObjectHelpers::DefineClass(ro2ded::ClassBuilder<SceneObjectHelpers>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "SceneObjectHelpers")
@@ -228,5 +277,9 @@ void SceneObjectHelpers::DefineClass(ro2ded::ClassBuilder<SceneObjectHelpers>& c
         .Method("SetAnimatorCullingMode", &SceneObjectHelpers::SetAnimatorCullingMode)
         .Method("SetAnimatorsCullingMode", &SceneObjectHelpers::SetAnimatorsCullingMode)
         .Method("NameContainsMarker", &SceneObjectHelpers::NameContainsMarker)
-        .Method("Ignore", &SceneObjectHelpers::Ignore);
+        .Method("Ignore", &SceneObjectHelpers::Ignore)
+        .Method("AttachTo", &SceneObjectHelpers::AttachTo)
+        .Method("ApplyTransform", &SceneObjectHelpers::ApplyTransform)
+        .Method("ApplyLightmaps", &SceneObjectHelpers::ApplyLightmaps)
+        .Method("QueryArray", &SceneObjectHelpers::QueryArray);
 }

@@ -14,13 +14,16 @@ namespace DazazEngine
 struct Animator;
 struct GameObject;
 struct Object;
+struct Camera;
 struct Transform;
 } // namespace DazazEngine
+struct SceneObjectRecord;
+struct VisibilityQuadTree;
 
 // Small operations on game objects and transforms for the game's scripts:
 // switching tagged parts of a hierarchy, finding children, attaching,
-// layers, writing positions only when they change, and checks against the
-// navigation graph.
+// layers, writing positions only when they change, checks against the
+// navigation graph, and applying a streamed scene's object records.
 struct SceneObjectHelpers : System::Object
 {
     // The tags SetActiveByTag decides by: active = b, active = a, active = !a.
@@ -57,6 +60,15 @@ struct SceneObjectHelpers : System::Object
     static void SetAnimatorsCullingMode(System::ArrayOf<DazazEngine::Animator*>* animators, int32_t mode);
     static bool NameContainsMarker(System::Object* obj);
     static void Ignore(System::Object*) {}
+    // The child's world position is kept.
+    static void AttachTo(DazazEngine::Transform* parent, DazazEngine::GameObject* child);
+    // Name, world position, world rotation and local scale, in that order.
+    static void ApplyTransform(DazazEngine::Transform* transform, SceneObjectRecord* record);
+    // Each renderer under root (inactive ones too) takes the first lightmap
+    // record naming its object; the others keep theirs.
+    static void ApplyLightmaps(DazazEngine::GameObject* root, SceneObjectRecord* record);
+    static System::ArrayOf<int32_t>* QueryArray(VisibilityQuadTree* tree, DazazEngine::Camera* camera,
+                                                DazazEngine::Transform* fallback, float radius);
 
     static void DefineClass(ro2ded::ClassBuilder<SceneObjectHelpers>& c);
 };

@@ -10,6 +10,8 @@ struct AudioSource : Behaviour
 {
     float get_volume();
     void set_volume(float value);
+    float get_pitch();
+    void set_pitch(float value);
     void Play();
     void Stop();
     bool get_isPlaying();

@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
@@ -69,6 +70,8 @@ protected:
         ::Object::Delete(m_Mapper);
         for (::Shader* shader : m_Shaders)
             ::Object::Delete(shader);
+        // The blit materials the engine made over those shaders go with them.
+        CleanupBlitMaterials();
         ::Shader::CleanupDefaults();
         UninstallRenderLoopModule();
         UninstallCameraModule();

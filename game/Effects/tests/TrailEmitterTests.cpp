@@ -1,0 +1,355 @@
+// Trail emitters in a script world: the exact arrays of a strip's mesh, one
+// merged draw per material per frame, ageing and fading, straight strips,
+// the smooth trail's control points, and the emitters' point types.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/Effects/TrailEmitter.h"
+#include "game/Effects/TrailEmitters.h"
+#include "game/Effects/tests/EffectsOnMesa.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Transform.h"
+#include "platform/ro2ded/Objects.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptWorldTest.h"
+
+namespace trail_emitter_tests
+{
+using DazazEngine::Color;
+using DazazEngine::Vector2;
+using DazazEngine::Vector3;
+
+bool Near(Vector3 a, Vector3 b, float tolerance = 1e-4f)
+{
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+}
+
+// A material as a key and a draw argument only: no engine material behind it.
+DazazEngine::Material* KeyMaterial()
+{
+    return static_cast<DazazEngine::Material*>(ro2ded::AllocObject(ro2ded::ClassOf<DazazEngine::Material>()));
+}
+
+class TrailTest : public ScriptWorldTest<kEffectsTestsRuntime>
+{
+protected:
+    void SetUp() override
+    {
+        ScriptWorldTest::SetUp();
+        DrawCallRecorder::Clear();
+    }
+    // Destroying the emitters' objects disarms them: nothing is left armed.
+    void TearDown() override
+    {
+        ScriptWorldTest::TearDown();
+        EXPECT_EQ(TrailEmitter::liveEmitterCount, 0);
+    }
+    // An emitter (armed by its enabling) whose style has the given material;
+    // points do not age unless a test lets them.
+    template <typename T> T* Make(DazazEngine::Material* material, bool emit = false)
+    {
+        auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New("trail"));
+        T* emitter = go->AddComponent<T>();
+        emitter->ResetStyle();
+        emitter->Style->Material = material;
+        EXPECT_NE(emitter->fadingStrips, nullptr);
+        emitter->Emit = emit;
+        emitter->SyncEmitState();
+        emitter->Begin();
+        emitter->SetAgeing(false);
+        return emitter;
+    }
+    static void MoveTo(TrailEmitter* emitter, Vector3 position)
+    {
+        emitter->get_transform()->TransformSetPosition(position);
+    }
+};
+
+TEST_F(TrailTest, AStripsMeshArraysFollowItsLivePoints)
+{
+    Trail* trail = Make<Trail>(KeyMaterial());
+    TrailStyle* style = trail->Style;
+    style->UseLinearWidth = true;
+    style->LinearWidthStart = style->LinearWidthEnd = 1.0f;
+    style->UseLinearColor = true;
+    style->FitColorToLength = true;
+    style->LinearColorStart = Color{1, 0, 0, 1};
+    style->LinearColorEnd = Color{0, 0, 1, 1};
+    trail->AddStraightStrip({0, 0, 0}, {2, 0, 0}, 1.0f);
+    trail->Tick();
+    ASSERT_EQ(trail->fadingStrips->get_Count(), 1);
+    TrailStrip* strip = trail->fadingStrips->At(0);
+    ASSERT_EQ(strip->Points->get_Count(), 3);
+    EXPECT_EQ(strip->LivePointCount, 3);
+
+    // Facing +z (no camera), the side is -y: vertex 2i below, 2i + 1 above.
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const float x = static_cast<float>(i);
+        EXPECT_TRUE(Near(strip->Positions->At(2 * i), {x, -1, 0})) << i;
+        EXPECT_TRUE(Near(strip->Positions->At(2 * i + 1), {x, 1, 0})) << i;
+        EXPECT_TRUE(Near(strip->Normals->At(2 * i), {0, 0, 1}));
+        const float u0 = static_cast<float>(2 * i) / 3.0f * 0.5f;
+        EXPECT_FLOAT_EQ(strip->TexCoords->At(2 * i).x, u0);
+        EXPECT_FLOAT_EQ(strip->TexCoords->At(2 * i + 1).x - u0, 0.5f / 3.0f);
+        EXPECT_EQ(strip->TexCoords->At(2 * i).y, 0.0f);
+        EXPECT_EQ(strip->TexCoords->At(2 * i + 1).y, 1.0f);
+        // Colour by the place in the strip, 1, 2/3 and 1/3 of the way from
+        // the start colour (red) to the end colour (blue).
+        const float place = 1.0f - static_cast<float>(2 * i) / 3.0f * 0.5f;
+        EXPECT_NEAR(strip->Colors->At(2 * i).r, 1.0f - place, 1e-5f);
+        EXPECT_NEAR(strip->Colors->At(2 * i + 1).b, place, 1e-5f);
+    }
+    for (int32_t k = 6; k < strip->Positions->get_Length(); ++k)
+        ASSERT_TRUE(Near(strip->Positions->At(k), {2, 1, 0})) << k;
+    const std::vector<int32_t> triangles = {0, 1, 2, 3, 2, 1, 2, 3, 4, 5, 4, 3};
+    for (size_t k = 0; k < triangles.size(); ++k)
+        EXPECT_EQ(strip->Indices->At(static_cast<int32_t>(k)), triangles[k]) << k;
+    for (int32_t k = 12; k < strip->Indices->get_Length(); ++k)
+        ASSERT_EQ(strip->Indices->At(k), 3) << k;
+    EXPECT_EQ(strip->StripMesh->MeshGetVertices()->get_Length(), 100);
+    EXPECT_EQ(strip->StripMesh->MeshGetTriangles()->get_Length(), 300);
+}
+
+TEST_F(TrailTest, StripsOfOneMaterialAreMergedIntoOneDrawAFrame)
+{
+    DazazEngine::Material* shared = KeyMaterial();
+    DazazEngine::Material* other = KeyMaterial();
+    Trail* a = Make<Trail>(shared);
+    Trail* b = Make<Trail>(shared);
+    Trail* c = Make<Trail>(other);
+    a->AddStraightStrip({0, 0, 0}, {1, 0, 0}, 0.5f);
+    b->AddStraightStrip({0, 1, 0}, {1, 1, 0}, 0.0f);
+    // c's only strip has one point: an empty mesh, still merged and drawn.
+    c->AddStraightStrip({3, 0, 0}, {3, 0, 0}, 1.0f);
+    for (TrailEmitter* e : {a, b, c})
+        e->Tick();
+    EXPECT_EQ(c->fadingStrips->At(0)->LivePointCount, 1);
+    a->get_gameObject()->set_layer(5);
+    a->DrawAll();
+    b->DrawAll();
+    c->DrawAll();
+    const auto& draws = DrawCallRecorder::Recorded().meshDraws;
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].material, shared);
+    EXPECT_EQ(draws[1].material, other);
+    for (const auto& draw : draws)
+    {
+        EXPECT_EQ(draw.layer, 5);
+        EXPECT_EQ(draw.matrix, DazazEngine::Matrix4x4::Matrix4x4Identity());
+    }
+    // Three points and two: 4 + 2 triangles, from both strips' meshes.
+    EXPECT_EQ(draws[0].mesh->MeshGetVertices()->get_Length(), 2 * 50 + 2 * 50);
+    EXPECT_EQ(draws[1].mesh->MeshGetVertices()->get_Length(), 0);
+    DazazEngine::Mesh* merged = draws[0].mesh;
+    ASSERT_EQ(TrailEmitter::meshesToDestroy->get_Count(), 2);
+
+    // The next frame's first tick lets the merged meshes go.
+    a->Tick();
+    EXPECT_EQ(TrailEmitter::meshesToDestroy->get_Count(), 0);
+    EXPECT_FALSE(TrailEmitter::drawnThisFrame);
+    (void)merged;
+}
+
+TEST_F(TrailTest, PointsExpireAtTheirLifetimeUnlessAgeingIsFrozen)
+{
+    Trail* trail = Make<Trail>(KeyMaterial());
+    trail->AddStraightStrip({0, 0, 0}, {1, 0, 0}, 0.5f);
+    TrailStrip* strip = trail->fadingStrips->At(0);
+    strip->Points->At(0)->Age = trail->Style->PointLifetime;
+    EXPECT_EQ(trail->CountLivePoints(strip), 2);
+    trail->Tick();
+    EXPECT_EQ(strip->LivePointCount, 2);
+    // Two live points make one quad: the expired oldest uses no vertices.
+    EXPECT_TRUE(Near(strip->Positions->At(0), {0.5f, -1, 0}));
+
+    // Frozen, the strip is kept frame after frame.
+    for (int frame = 0; frame < 20; ++frame)
+        trail->AgePoints(strip, 1.0f);
+    EXPECT_EQ(trail->CountLivePoints(strip), 2);
+    trail->SetAgeing(true);
+    trail->AgePoints(strip, 1.0f);
+    EXPECT_EQ(trail->CountLivePoints(strip), 0);
+    trail->Tick();
+    EXPECT_EQ(trail->fadingStrips->get_Count(), 0);
+    EXPECT_EQ(trail->StripCount(), 0);
+}
+
+TEST_F(TrailTest, StraightStripsLayPointsAtTheSpacing)
+{
+    struct Case
+    {
+        Vector3 from, to;
+        float spacing;
+        std::vector<float> xs;
+    };
+    const Case cases[] = {{{0, 0, 0}, {2, 0, 0}, 0.75f, {0, 0.75f, 1.5f, 2}},
+                          {{0, 0, 0}, {2, 0, 0}, 0.0f, {0, 2}},
+                          {{0, 0, 0}, {2, 0, 0}, -1.0f, {0, 2}},
+                          {{2, 0, 0}, {2, 0, 0}, 1.0f, {2}}};
+    Trail* trail = Make<Trail>(KeyMaterial());
+    for (const Case& c : cases)
+    {
+        trail->ClearAll(false);
+        trail->AddStraightStrip(c.from, c.to, c.spacing);
+        TrailStrip* strip = trail->fadingStrips->At(0);
+        ASSERT_EQ(strip->Points->get_Count(), static_cast<int32_t>(c.xs.size())) << c.spacing;
+        for (int32_t i = 0; i < strip->Points->get_Count(); ++i)
+        {
+            EXPECT_EQ(strip->Points->At(i)->Sequence, i);
+            EXPECT_NEAR(strip->Points->At(i)->Position.x, c.xs[static_cast<size_t>(i)], 1e-5f);
+        }
+    }
+}
+
+TEST_F(TrailTest, DistanceEmittersAddPointsPerSpacingAndCountLiveStrips)
+{
+    Trail* trail = Make<Trail>(KeyMaterial(), true);
+    ASSERT_NE(trail->activeStrip, nullptr);
+    EXPECT_EQ(trail->StripCount(), 0);
+    trail->Tick();
+    EXPECT_EQ(trail->activeStrip->Points->get_Count(), 0);
+    trail->MinPointSpacing = 0.0f;
+    trail->Tick();
+    EXPECT_EQ(trail->activeStrip->Points->get_Count(), 0);
+    trail->MinPointSpacing = 0.5f;
+    const float xs[] = {0.2f, 0.4f, 0.6f, 1.4f, 1.5f};
+    for (float x : xs)
+    {
+        MoveTo(trail, {x, 0, 0});
+        trail->Tick();
+    }
+    TrailStrip* strip = trail->activeStrip;
+    ASSERT_EQ(strip->Points->get_Count(), 2);
+    EXPECT_NEAR(strip->Points->At(0)->Position.x, 0.6f, 1e-5f);
+    EXPECT_NEAR(strip->Points->At(1)->DistanceAlong, 0.8f, 1e-5f);
+    EXPECT_EQ(strip->Points->At(1)->Sequence, 1);
+    EXPECT_EQ(trail->StripCount(), 1);
+
+    trail->Emit = false;
+    trail->Tick();
+    EXPECT_EQ(trail->activeStrip, nullptr);
+    EXPECT_EQ(trail->StripCount(), 1);
+    EXPECT_FALSE(trail->fadingStrips->At(0)->IsEmitting);
+    trail->Translate({0, 3, 0});
+    EXPECT_NEAR(trail->fadingStrips->At(0)->Points->At(0)->Position.y, 3.0f, 1e-5f);
+}
+
+TEST_F(TrailTest, AStripAtCapacityDropsItsOldestPoint)
+{
+    Trail* trail = Make<Trail>(KeyMaterial(), true);
+    trail->MaxPoints = 3;
+    trail->ClearAll(true);
+    for (int32_t i = 1; i <= 5; ++i)
+    {
+        MoveTo(trail, {static_cast<float>(i), 0, 0});
+        trail->Tick();
+    }
+    TrailStrip* strip = trail->activeStrip;
+    ASSERT_EQ(strip->Points->get_Count(), 3);
+    EXPECT_EQ(strip->Points->At(0)->Sequence, 2);
+    EXPECT_NEAR(strip->Points->At(0)->Position.x, 3.0f, 1e-5f);
+}
+
+TEST_F(TrailTest, SmoothTrailsWriteControlPointJToStripPointJTimesFive)
+{
+    SmoothTrail* smooth = Make<SmoothTrail>(KeyMaterial(), true);
+    EXPECT_EQ(smooth->GetPointCapacity(), 75);
+    ASSERT_NE(smooth->controlPoints, nullptr);
+    EXPECT_EQ(smooth->activeStrip->Points->get_Count(), 6);
+    EXPECT_EQ(smooth->controlPoints->get_Count(), 2);
+
+    // Less than the spacing drags the newest control point along.
+    MoveTo(smooth, {0.05f, 0, 0});
+    smooth->Tick();
+    EXPECT_EQ(smooth->controlPoints->get_Count(), 2);
+    EXPECT_NEAR(smooth->controlPoints->At(1)->Position.x, 0.05f, 1e-6f);
+
+    // A winding path long enough to wrap the control-point buffer.
+    for (int32_t step = 1; step <= 40; ++step)
+    {
+        const float t = static_cast<float>(step);
+        MoveTo(smooth, {t, std::sin(t * 0.5f), 0});
+        smooth->Tick();
+    }
+    ASSERT_EQ(smooth->controlPoints->get_Count(), 15);
+    TrailStrip* strip = smooth->activeStrip;
+    ASSERT_EQ(strip->Points->get_Count(), 75);
+    for (int32_t j = 0; j < 15; ++j)
+        EXPECT_TRUE(Near(strip->Points->At(j * 5)->Position, smooth->controlPoints->At(j)->Position)) << j;
+    // Points between control points lie on the curve between them.
+    const Vector3 mid = strip->Points->At(7)->Position;
+    EXPECT_GT(mid.x, smooth->controlPoints->At(1)->Position.x);
+    EXPECT_LT(mid.x, smooth->controlPoints->At(2)->Position.x);
+
+    const Vector3 before = smooth->controlPoints->At(3)->Position;
+    smooth->Translate({0, 0, 2});
+    EXPECT_TRUE(Near(smooth->controlPoints->At(3)->Position, before + Vector3{0, 0, 2}));
+}
+
+TEST_F(TrailTest, ASmoothTrailKeepsTwoControlPointsAtLeast)
+{
+    SmoothTrail* smooth = Make<SmoothTrail>(KeyMaterial());
+    smooth->MaxControlPoints = 1;
+    smooth->Emit = true;
+    smooth->Tick();
+    for (int32_t step = 1; step <= 5; ++step)
+    {
+        MoveTo(smooth, {static_cast<float>(step), 0, 0});
+        EXPECT_EQ(ManagedRaiseOf([&] { smooth->Tick(); }).className, "");
+    }
+    EXPECT_EQ(smooth->controlPoints->get_Count(), 2);
+    EXPECT_EQ(smooth->GetPointCapacity(), 10);
+}
+
+TEST_F(TrailTest, SmokeMakesDriftingPointsOnStraightStripsToo)
+{
+    for (TrailEmitter* smoke :
+         std::vector<TrailEmitter*>{Make<SmokePlume>(KeyMaterial()), Make<SmokeTrail>(KeyMaterial())})
+    {
+        EXPECT_EQ(ManagedRaiseOf([&] { smoke->AddStraightStrip({0, 0, 0}, {1, 0, 0}, 0.5f); }).className, "");
+        TrailStrip* strip = smoke->fadingStrips->At(0);
+        ASSERT_EQ(strip->Points->get_Count(), 3);
+        auto* point = ro2ded::As<DriftingTrailPoint>(strip->Points->At(0));
+        ASSERT_NE(point, nullptr);
+        EXPECT_GT(point->Velocity.Vector3Length(), 0.0f);
+    }
+}
+
+TEST_F(TrailTest, AFrozenPlumeNeitherEmitsNorMoves)
+{
+    SmokePlume* plume = Make<SmokePlume>(KeyMaterial(), true);
+    plume->AddStraightStrip({0, 0, 0}, {1, 0, 0}, 0.0f);
+    TrailStrip* strip = plume->fadingStrips->At(0);
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        plume->UpdateStrip(strip, 0.5f);
+        plume->AgePoints(strip, 0.5f);
+    }
+    EXPECT_TRUE(Near(strip->Points->At(0)->Position, {0, 0, 0}));
+    EXPECT_EQ(plume->timeSinceEmit, 0.0f);
+    plume->SetAgeing(true);
+    plume->UpdateStrip(strip, 0.5f);
+    EXPECT_NEAR(strip->Points->At(0)->Position.y, 0.25f, 1e-6f);
+}
+
+TEST_F(TrailTest, AStyleWithoutMaterialIsLoggedOnceAndNotDrawn)
+{
+    Trail* trail = Make<Trail>(nullptr);
+    trail->AddStraightStrip({0, 0, 0}, {1, 0, 0}, 0.5f);
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_EQ(ManagedRaiseOf([&] { trail->Tick(); }).className, "");
+        trail->DrawAll();
+        TrailEmitter::drawnThisFrame = false;
+    }
+    EXPECT_EQ(log.CountMessages("no material", kLogTypeError), 1);
+    EXPECT_TRUE(DrawCallRecorder::Recorded().meshDraws.empty());
+    EXPECT_EQ(trail->fadingStrips->At(0)->LivePointCount, 3);
+}
+} // namespace trail_emitter_tests

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ro2ded/System/Object.h"
+
+namespace System
+{
+struct String;
+}
+
+// Texts the game makes from numbers and names (no state).
+struct GameTextUtil : System::Object
+{
+    static constexpr const char* kByteUnits[4] = {"B", "KB", "MB", "GB"};
+    // Asset names are addresses on the content servers; the path taken from
+    // one is the server's host name.
+    static constexpr const char* kAssetMarkers[2] = {"http://", "https://"};
+    static constexpr const char* kAssetPathPattern = "https?://([^:/?#]*)";
+
+    // The count in the largest unit that keeps it at 1024 or above, with up
+    // to two decimals: "1.5 KB". Counts below 1024 (negative ones too) stay in
+    // bytes; gigabytes are the largest unit.
+    static System::String* FormatByteCount(int64_t count);
+    // Empty for a name (or null) without either marker, or one the pattern
+    // does not match.
+    static System::String* AssetPathFromName(System::String* name);
+
+    static void DefineClass(ro2ded::ClassBuilder<GameTextUtil>& c);
+};
