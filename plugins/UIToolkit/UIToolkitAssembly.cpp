@@ -85,9 +85,11 @@
 #include "plugins/UIToolkit/UIToolkitHost.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UITweener.h"
+#include "plugins/UIToolkit/UIViewportCamera.h"
 #include "plugins/UIToolkit/UIVirtualList.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/UIToolkit/UIWrapContent.h"
+#include "plugins/UIToolkit/WidgetPlacement.h"
 
 // IsEnabledAndActive (obsolete) and the activation steps only the class
 // itself calls (ActivateTree, DeactivateObject, CreatePanelsBelow) stay out
@@ -256,6 +258,7 @@ void DefineToolkitClasses()
                           UIVirtualList, UIVirtualList::CreateItemCallback, UIVirtualList::BindItemCallback,
                           UIVirtualList::ReleaseRecordCallback, UIVirtualList::ItemTypeCallback,
                           UIVirtualList::Notification, UIVirtualList::DoneCallback>();
+    ro2ded::DefineClasses<WidgetPlacement, UIViewportCamera>();
 }
 
 void RegisterToolkitClasses(void*)
