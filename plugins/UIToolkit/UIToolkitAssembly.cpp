@@ -79,11 +79,13 @@
 #include "plugins/UIToolkit/UIStretch.h"
 #include "plugins/UIToolkit/UITable.h"
 #include "plugins/UIToolkit/UIText.h"
+#include "plugins/UIToolkit/UITextList.h"
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIToggle.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UIToolkitHost.h"
 #include "plugins/UIToolkit/UITools.h"
+#include "plugins/UIToolkit/UITooltip.h"
 #include "plugins/UIToolkit/UITweener.h"
 #include "plugins/UIToolkit/UIViewportCamera.h"
 #include "plugins/UIToolkit/UIVirtualList.h"
@@ -258,7 +260,8 @@ void DefineToolkitClasses()
                           UIVirtualList, UIVirtualList::CreateItemCallback, UIVirtualList::BindItemCallback,
                           UIVirtualList::ReleaseRecordCallback, UIVirtualList::ItemTypeCallback,
                           UIVirtualList::Notification, UIVirtualList::DoneCallback>();
-    ro2ded::DefineClasses<WidgetPlacement, UIViewportCamera>();
+    ro2ded::DefineClasses<WidgetPlacement, UIViewportCamera, UITextList, UITextListStyle, UITextList::Paragraph,
+                          GrowableList<UITextList::Paragraph*>, UITooltip>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -297,6 +300,8 @@ void ForgetRuntimeState(void*)
     UIPlayTween::current = nullptr;
     ByteLineReader::csvFields = nullptr;
     UIText::ResetStatics();
+    UITextList::ForgetStatics();
+    UITooltip::instance = nullptr;
     UILabel::ForgetStatics();
     UIGrid::ForgetStatics();
 }
