@@ -146,7 +146,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AnimationClip, AnimationEvent>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
-    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input, Gyroscope>();
+    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input,
+                          Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
                           GUIElement, GUITexture, GUIText, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
@@ -219,6 +220,13 @@ void DefineEngineAssembly()
                           InvalidEngineReferenceException>();
 }
 
+// Handlers of static events belong to the runtime that added them: a
+// restarted runtime adds its own again.
+void ForgetEngineRuntimeState(void*)
+{
+    Font::textureRebuilt = nullptr;
+}
+
 namespace EngineAssemblyDetail
 {
 void RegisterEngineAssembly(void*)
@@ -227,6 +235,6 @@ void RegisterEngineAssembly(void*)
 }
 
 // The scripting manager opens the assembly by name once the runtime runs.
-const InitCleanupRegistration kRegistration(&RegisterEngineAssembly, nullptr, 0);
+const InitCleanupRegistration kRegistration(&RegisterEngineAssembly, &ForgetEngineRuntimeState, 0);
 } // namespace EngineAssemblyDetail
 } // namespace DazazEngine
