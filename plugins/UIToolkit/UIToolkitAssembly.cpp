@@ -87,6 +87,7 @@
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UITooltip.h"
 #include "plugins/UIToolkit/UITweener.h"
+#include "plugins/UIToolkit/UITypewriterEffect.h"
 #include "plugins/UIToolkit/UIViewportCamera.h"
 #include "plugins/UIToolkit/UIVirtualList.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -261,7 +262,8 @@ void DefineToolkitClasses()
                           UIVirtualList::ReleaseRecordCallback, UIVirtualList::ItemTypeCallback,
                           UIVirtualList::Notification, UIVirtualList::DoneCallback>();
     ro2ded::DefineClasses<WidgetPlacement, UIViewportCamera, UITextList, UITextListStyle, UITextList::Paragraph,
-                          GrowableList<UITextList::Paragraph*>, UITooltip>();
+                          GrowableList<UITextList::Paragraph*>, UITooltip, UITypewriterEffect,
+                          UITypewriterEffect::FadeEntry, GrowableList<UITypewriterEffect::FadeEntry*>>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -302,6 +304,7 @@ void ForgetRuntimeState(void*)
     UIText::ResetStatics();
     UITextList::ForgetStatics();
     UITooltip::instance = nullptr;
+    UITypewriterEffect::activeNotifier = nullptr;
     UILabel::ForgetStatics();
     UIGrid::ForgetStatics();
 }
