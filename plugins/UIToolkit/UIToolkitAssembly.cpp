@@ -35,6 +35,7 @@
 #include "plugins/UIToolkit/UIButtonScale.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UICenterScrollViewOnChild.h"
+#include "plugins/UIToolkit/UIColourField.h"
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
 #include "plugins/UIToolkit/UIDragAndDropItem.h"
 #include "plugins/UIToolkit/UIDragObject.h"
@@ -263,7 +264,7 @@ void DefineToolkitClasses()
                           UIVirtualList::Notification, UIVirtualList::DoneCallback>();
     ro2ded::DefineClasses<WidgetPlacement, UIViewportCamera, UITextList, UITextListStyle, UITextList::Paragraph,
                           GrowableList<UITextList::Paragraph*>, UITooltip, UITypewriterEffect,
-                          UITypewriterEffect::FadeEntry, GrowableList<UITypewriterEffect::FadeEntry*>>();
+                          UITypewriterEffect::FadeEntry, GrowableList<UITypewriterEffect::FadeEntry*>, UIColourField>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -305,6 +306,7 @@ void ForgetRuntimeState(void*)
     UITextList::ForgetStatics();
     UITooltip::instance = nullptr;
     UITypewriterEffect::activeNotifier = nullptr;
+    UIColourField::ForgetStatics();
     UILabel::ForgetStatics();
     UIGrid::ForgetStatics();
 }
