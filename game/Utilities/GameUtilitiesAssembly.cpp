@@ -31,6 +31,7 @@
 #include "game/Utilities/SmallRecords.h"
 #include "game/Utilities/TrafficStats.h"
 #include "game/Utilities/UIDebugOverlay.h"
+#include "game/Utilities/UIFollowTarget.h"
 #include "game/Utilities/UISnapScroller.h"
 #include "game/Utilities/UISpriteEmitter.h"
 #include "game/Utilities/UISpriteParticle.h"
@@ -56,7 +57,7 @@ void DefineGameUtilityClasses()
                           CenteringWrapList::ObjectCallback, CenteringWrapList, GameDragScrollView, GameCenterOnClick,
                           UISnapScroller>();
     ro2ded::DefineClasses<ListDataSource, RecyclingListView, FloatingTextEntry, FloatingText, NoticeItem, NoticeStack,
-                          LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter>();
+                          LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter, UIFollowTarget>();
     ro2ded::DefineClasses<SpriteSheetAnimator, ConstantRotator, MaterialScroller, MaterialFader, TextureScroller,
                           ColorPair>();
     ro2ded::DefineClasses<AutoDestroy, PersistAcrossScenes, ScrollRelay, PathLine, PathLineRefresher, Blinker,
