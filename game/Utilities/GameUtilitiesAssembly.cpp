@@ -29,6 +29,8 @@
 #include "game/Utilities/ShaderReplacement.h"
 #include "game/Utilities/SmallComponents.h"
 #include "game/Utilities/SmallRecords.h"
+#include "game/Utilities/TextureUtils.h"
+#include "game/Utilities/ThreadTask.h"
 #include "game/Utilities/TrafficStats.h"
 #include "game/Utilities/UIDebugOverlay.h"
 #include "game/Utilities/UIFollowTarget.h"
@@ -58,6 +60,7 @@ void DefineGameUtilityClasses()
                           UISnapScroller>();
     ro2ded::DefineClasses<ListDataSource, RecyclingListView, FloatingTextEntry, FloatingText, NoticeItem, NoticeStack,
                           LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter, UIFollowTarget>();
+    ro2ded::DefineClasses<TextureUtils, ThreadTaskWork, ThreadTaskCallback, ThreadTask, ThreadTaskRunner>();
     ro2ded::DefineClasses<SpriteSheetAnimator, ConstantRotator, MaterialScroller, MaterialFader, TextureScroller,
                           ColorPair>();
     ro2ded::DefineClasses<AutoDestroy, PersistAcrossScenes, ScrollRelay, PathLine, PathLineRefresher, Blinker,
@@ -74,7 +77,13 @@ void RegisterGameUtilityClasses(void*)
     ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineGameUtilityClasses);
 }
 
-const InitCleanupRegistration kRegistration(&RegisterGameUtilityClasses, nullptr, 0);
+// Runtime shut-down: the task runner belongs to the runtime that made it.
+void ForgetRuntimeState(void*)
+{
+    ThreadTaskRunner::instance = nullptr;
+}
+
+const InitCleanupRegistration kRegistration(&RegisterGameUtilityClasses, &ForgetRuntimeState, 0);
 
 // The debug overlay's event read-out shows the toolkit's event camera state,
 // connected when the toolkit's classes are defined; the event camera switches
