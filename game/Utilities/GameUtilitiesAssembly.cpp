@@ -23,12 +23,14 @@
 #include "game/Utilities/NoticeStack.h"
 #include "game/Utilities/PathLine.h"
 #include "game/Utilities/PlatformRequestBridge.h"
+#include "game/Utilities/ProcessNames.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/RecyclingListView.h"
 #include "game/Utilities/SceneObjectHelpers.h"
 #include "game/Utilities/ShaderReplacement.h"
 #include "game/Utilities/SmallComponents.h"
 #include "game/Utilities/SmallRecords.h"
+#include "game/Utilities/SwipeGesture.h"
 #include "game/Utilities/TextureUtils.h"
 #include "game/Utilities/ThreadTask.h"
 #include "game/Utilities/TrafficStats.h"
@@ -61,6 +63,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<ListDataSource, RecyclingListView, FloatingTextEntry, FloatingText, NoticeItem, NoticeStack,
                           LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter, UIFollowTarget>();
     ro2ded::DefineClasses<TextureUtils, ThreadTaskWork, ThreadTaskCallback, ThreadTask, ThreadTaskRunner>();
+    ro2ded::DefineClasses<SwipeDirection, SwipeGesture::SwipeCallback, SwipeGesture, ProcessNames>();
     ro2ded::DefineClasses<SpriteSheetAnimator, ConstantRotator, MaterialScroller, MaterialFader, TextureScroller,
                           ColorPair>();
     ro2ded::DefineClasses<AutoDestroy, PersistAcrossScenes, ScrollRelay, PathLine, PathLineRefresher, Blinker,
