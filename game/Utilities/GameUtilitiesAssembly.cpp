@@ -34,6 +34,7 @@
 #include "game/Utilities/TextureUtils.h"
 #include "game/Utilities/ThreadTask.h"
 #include "game/Utilities/TrafficStats.h"
+#include "game/Utilities/UICarouselView.h"
 #include "game/Utilities/UIDebugOverlay.h"
 #include "game/Utilities/UIFollowTarget.h"
 #include "game/Utilities/UISnapScroller.h"
@@ -64,6 +65,8 @@ void DefineGameUtilityClasses()
                           LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter, UIFollowTarget>();
     ro2ded::DefineClasses<TextureUtils, ThreadTaskWork, ThreadTaskCallback, ThreadTask, ThreadTaskRunner>();
     ro2ded::DefineClasses<SwipeDirection, SwipeGesture::SwipeCallback, SwipeGesture, ProcessNames>();
+    ro2ded::DefineClasses<UICarouselView::FrontChangedCallback, UICarouselView::FrontSettledCallback, UICarouselView,
+                          UICarouselCenterOnClick>();
     ro2ded::DefineClasses<SpriteSheetAnimator, ConstantRotator, MaterialScroller, MaterialFader, TextureScroller,
                           ColorPair>();
     ro2ded::DefineClasses<AutoDestroy, PersistAcrossScenes, ScrollRelay, PathLine, PathLineRefresher, Blinker,
