@@ -37,6 +37,7 @@
 #include "game/Utilities/UICarouselView.h"
 #include "game/Utilities/UIDebugOverlay.h"
 #include "game/Utilities/UIFollowTarget.h"
+#include "game/Utilities/UIMeshLabel.h"
 #include "game/Utilities/UISnapScroller.h"
 #include "game/Utilities/UISpriteEmitter.h"
 #include "game/Utilities/UISpriteParticle.h"
@@ -67,6 +68,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<SwipeDirection, SwipeGesture::SwipeCallback, SwipeGesture, ProcessNames>();
     ro2ded::DefineClasses<UICarouselView::FrontChangedCallback, UICarouselView::FrontSettledCallback, UICarouselView,
                           UICarouselCenterOnClick>();
+    ro2ded::DefineClasses<UIMeshLabel::MaterialEntry, UIMeshLabel>();
     ro2ded::DefineClasses<SpriteSheetAnimator, ConstantRotator, MaterialScroller, MaterialFader, TextureScroller,
                           ColorPair>();
     ro2ded::DefineClasses<AutoDestroy, PersistAcrossScenes, ScrollRelay, PathLine, PathLineRefresher, Blinker,
@@ -83,10 +85,12 @@ void RegisterGameUtilityClasses(void*)
     ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineGameUtilityClasses);
 }
 
-// Runtime shut-down: the task runner belongs to the runtime that made it.
+// Runtime shut-down: the task runner and the shared label materials belong to
+// the runtime that made them.
 void ForgetRuntimeState(void*)
 {
     ThreadTaskRunner::instance = nullptr;
+    UIMeshLabel::ForgetStatics();
 }
 
 const InitCleanupRegistration kRegistration(&RegisterGameUtilityClasses, &ForgetRuntimeState, 0);
