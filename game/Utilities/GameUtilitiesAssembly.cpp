@@ -15,6 +15,7 @@
 #include "game/Utilities/GameCenterOnClick.h"
 #include "game/Utilities/GameDragScrollView.h"
 #include "game/Utilities/GameScrollView.h"
+#include "game/Utilities/KeyDrivenComponents.h"
 #include "game/Utilities/LabelSpacingAdjuster.h"
 #include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/MaterialAnimators.h"
@@ -65,7 +66,8 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<ListDataSource, RecyclingListView, FloatingTextEntry, FloatingText, NoticeItem, NoticeStack,
                           LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter, UIFollowTarget>();
     ro2ded::DefineClasses<TextureUtils, ThreadTaskWork, ThreadTaskCallback, ThreadTask, ThreadTaskRunner>();
-    ro2ded::DefineClasses<SwipeDirection, SwipeGesture::SwipeCallback, SwipeGesture, ProcessNames>();
+    ro2ded::DefineClasses<SwipeDirection, SwipeGesture::SwipeCallback, SwipeGesture, ProcessNames, ForwardScroller,
+                          ForwardProjectile, KeyRotator, KeyLauncher>();
     ro2ded::DefineClasses<UICarouselView::FrontChangedCallback, UICarouselView::FrontSettledCallback, UICarouselView,
                           UICarouselCenterOnClick>();
     ro2ded::DefineClasses<UIMeshLabel::MaterialEntry, UIMeshLabel>();

@@ -4,6 +4,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "plugins/UIToolkit/UITools.h"
 
 using DazazEngine::Object;

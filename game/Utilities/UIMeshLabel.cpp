@@ -9,6 +9,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Shader.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIText.h"
@@ -39,6 +40,11 @@ bool Differs(Vector2 a, Vector2 b)
     return dx * dx + dy * dy >= 9.9999994e-11f;
 }
 } // namespace ui_mesh_label
+
+FrameUpdateListener* UIMeshLabel::AsListener()
+{
+    return ro2ded::AsInterface<FrameUpdateListener>(this);
+}
 
 void UIMeshLabel::MarkChanged()
 {

@@ -132,5 +132,5 @@ private:
     void FitToText();
     void SetRegion();
     void CenterVertices(GrowableList<DazazEngine::Vector3>* verts);
-    FrameUpdateListener* AsListener() { return ro2ded::AsInterface<FrameUpdateListener>(this); }
+    FrameUpdateListener* AsListener();
 };
