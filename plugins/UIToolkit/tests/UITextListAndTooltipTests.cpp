@@ -228,6 +228,20 @@ TEST_F(TooltipTest, WithoutACameraTheBoxStaysInsideTheScreen)
         EXPECT_FLOAT_EQ((c.pushedUp ? size.y : c.pointer.y) - 384.0f, at.y);
     }
 }
+TEST_F(TooltipTest, TheBackgroundTakesTheTextSizeAndTheLabelsMarginTwice)
+{
+    DazazEngine::GameObject* back = MakeObject("background", tooltip->get_gameObject());
+    tooltip->background = Add<RecordingWidget>(back);
+    tooltip->text->get_transform()->TransformSetLocalPosition(Vector3{5.0f, -3.0f, 0.0f});
+    UITooltip::Show(Text("abc"));
+    const Vector2 printed = tooltip->text->get_printedSize();
+    // A widget without a border: twice the label's offset on each axis.
+    EXPECT_FLOAT_EQ(printed.x + 10.0f, tooltip->size.x);
+    EXPECT_FLOAT_EQ(printed.y + 6.0f, tooltip->size.y);
+    EXPECT_EQ(static_cast<int32_t>(std::nearbyint(printed.x + 10.0f)), tooltip->background->get_width());
+    EXPECT_EQ(static_cast<int32_t>(std::nearbyint(printed.y + 6.0f)), tooltip->background->get_height());
+}
+
 TEST_F(TooltipTest, WithACameraTheBoxStaysInsideTheViewInWholeUnits)
 {
     tooltip->uiCamera = m_Camera;
