@@ -8,9 +8,38 @@
 #include "plugins/UIToolkit/WidgetPlacement.h"
 #include "plugins/UIToolkit/tests/ToolkitCameraTest.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
+#include "tests/support/ScriptWorld.h"
+#include "tests/support/SwitchableInternalCall.h"
 
 namespace placement_and_viewport_tests
 {
+// Counts what the viewport camera assigns while a test looks.
+int gRectWrites = 0;
+int gSizeWrites = 0;
+void CountRectWrite(DazazEngine::Camera*, DazazEngine::Rect*)
+{
+    ++gRectWrites;
+}
+void CountSizeWrite(DazazEngine::Camera*, float)
+{
+    ++gSizeWrites;
+}
+using RectWrite = SwitchableInternalCall<&CountRectWrite>;
+using SizeWrite = SwitchableInternalCall<&CountSizeWrite>;
+
+// Other tests of this executable set cameras through the engine.
+struct CameraWritesEnvironment : ::testing::Environment
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE(ScriptWorld::StartRuntime("uitoolkit_tests"));
+        RectWrite::Install("DazazEngine.Camera::INTERNAL_set_rect");
+        SizeWrite::Install("DazazEngine.Camera::set_orthographicSize");
+    }
+};
+::testing::Environment* const cameraWritesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CameraWritesEnvironment);
+
 using namespace uitoolkit_test_support;
 using DazazEngine::Camera;
 using DazazEngine::GameObject;
@@ -119,6 +148,26 @@ TEST_F(ViewportCameraTest, MarkersGiveTheViewportAndTheOrthographicSize)
     EXPECT_NEAR(2.0f / 3.0f, r.m_Height, 1e-5f);
     EXPECT_NEAR(2.0f / 3.0f, own->get_orthographicSize(), 1e-5f);
     EXPECT_TRUE(own->get_enabled());
+}
+
+TEST_F(ViewportCameraTest, AnUnchangedRectangleAndSizeAssignNothing)
+{
+    MarkAt(topLeft, 128.0f, 640.0f);
+    MarkAt(bottomRight, 640.0f, 128.0f);
+    viewport->LateUpdate();
+    gRectWrites = gSizeWrites = 0;
+    {
+        RectWrite::Scope rects;
+        SizeWrite::Scope sizes;
+        viewport->LateUpdate();
+        EXPECT_EQ(0, gRectWrites);
+        EXPECT_EQ(0, gSizeWrites);
+        // A wider rectangle is assigned; the size of an unchanged height is not.
+        MarkAt(bottomRight, 700.0f, 128.0f);
+        viewport->LateUpdate();
+        EXPECT_EQ(1, gRectWrites);
+        EXPECT_EQ(0, gSizeWrites);
+    }
 }
 
 TEST_F(ViewportCameraTest, TheTopLeftMarkersActivitySwitchesTheCamera)
