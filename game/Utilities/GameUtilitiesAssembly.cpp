@@ -18,6 +18,7 @@
 #include "game/Utilities/GameObjectUtil.h"
 #include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/GameTextUtil.h"
+#include "game/Utilities/KeyDrivenComponents.h"
 #include "game/Utilities/LabelSpacingAdjuster.h"
 #include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/MaterialAnimators.h"
@@ -26,6 +27,7 @@
 #include "game/Utilities/NoticeStack.h"
 #include "game/Utilities/PathLine.h"
 #include "game/Utilities/PlatformRequestBridge.h"
+#include "game/Utilities/ProcessNames.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/RecyclingListView.h"
 #include "game/Utilities/RendererBlinker.h"
@@ -34,8 +36,14 @@
 #include "game/Utilities/ShaderReplacement.h"
 #include "game/Utilities/SmallComponents.h"
 #include "game/Utilities/SmallRecords.h"
+#include "game/Utilities/SwipeGesture.h"
+#include "game/Utilities/TextureUtils.h"
+#include "game/Utilities/ThreadTask.h"
 #include "game/Utilities/TrafficStats.h"
+#include "game/Utilities/UICarouselView.h"
 #include "game/Utilities/UIDebugOverlay.h"
+#include "game/Utilities/UIFollowTarget.h"
+#include "game/Utilities/UIMeshLabel.h"
 #include "game/Utilities/UISnapScroller.h"
 #include "game/Utilities/UISpriteEmitter.h"
 #include "game/Utilities/UISpriteParticle.h"
@@ -62,7 +70,13 @@ void DefineGameUtilityClasses()
                           CenteringWrapList::ObjectCallback, CenteringWrapList, GameDragScrollView, GameCenterOnClick,
                           UISnapScroller>();
     ro2ded::DefineClasses<ListDataSource, RecyclingListView, FloatingTextEntry, FloatingText, NoticeItem, NoticeStack,
-                          LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter>();
+                          LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter, UIFollowTarget>();
+    ro2ded::DefineClasses<TextureUtils, ThreadTaskWork, ThreadTaskCallback, ThreadTask, ThreadTaskRunner>();
+    ro2ded::DefineClasses<SwipeDirection, SwipeGesture::SwipeCallback, SwipeGesture, ProcessNames, ForwardScroller,
+                          ForwardProjectile, KeyRotator, KeyLauncher>();
+    ro2ded::DefineClasses<UICarouselView::FrontChangedCallback, UICarouselView::FrontSettledCallback, UICarouselView,
+                          UICarouselCenterOnClick>();
+    ro2ded::DefineClasses<UIMeshLabel::MaterialEntry, UIMeshLabel>();
     ro2ded::DefineClasses<SpriteSheetAnimator, ConstantRotator, MaterialScroller, MaterialFader, TextureScroller,
                           ColorPair>();
     ro2ded::DefineClasses<AutoDestroy, PersistAcrossScenes, ScrollRelay, PathLine, PathLineRefresher, Blinker,
@@ -84,7 +98,15 @@ void RegisterGameUtilityClasses(void*)
     ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineGameUtilityClasses);
 }
 
-const InitCleanupRegistration kRegistration(&RegisterGameUtilityClasses, nullptr, 0);
+// Runtime shut-down: the task runner and the shared label materials belong to
+// the runtime that made them.
+void ForgetRuntimeState(void*)
+{
+    ThreadTaskRunner::instance = nullptr;
+    UIMeshLabel::ForgetStatics();
+}
+
+const InitCleanupRegistration kRegistration(&RegisterGameUtilityClasses, &ForgetRuntimeState, 0);
 
 // The debug overlay's event read-out shows the toolkit's event camera state,
 // connected when the toolkit's classes are defined; the event camera switches

@@ -224,6 +224,13 @@ void DefineEngineAssembly()
                           StateMachineBehaviour, InvalidEngineObjectException, InvalidEngineReferenceException>();
 }
 
+// Handlers of static events belong to the runtime that added them: a
+// restarted runtime adds its own again.
+void ForgetEngineRuntimeState(void*)
+{
+    Font::textureRebuilt = nullptr;
+}
+
 namespace EngineAssemblyDetail
 {
 void RegisterEngineAssembly(void*)
@@ -232,6 +239,6 @@ void RegisterEngineAssembly(void*)
 }
 
 // The scripting manager opens the assembly by name once the runtime runs.
-const InitCleanupRegistration kRegistration(&RegisterEngineAssembly, nullptr, 0);
+const InitCleanupRegistration kRegistration(&RegisterEngineAssembly, &ForgetEngineRuntimeState, 0);
 } // namespace EngineAssemblyDetail
 } // namespace DazazEngine

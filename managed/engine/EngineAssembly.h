@@ -8,4 +8,6 @@ inline constexpr const char* kEngineAssembly = "DazazEngine.dll";
 inline constexpr const char* kEngineNamespace = "DazazEngine";
 
 void DefineEngineAssembly();
+// Runtime shut-down: drops the handlers scripts added to static events.
+void ForgetEngineRuntimeState(void*);
 } // namespace DazazEngine

@@ -35,6 +35,7 @@
 #include "plugins/UIToolkit/UIButtonScale.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UICenterScrollViewOnChild.h"
+#include "plugins/UIToolkit/UIColourField.h"
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
 #include "plugins/UIToolkit/UIDragAndDropItem.h"
 #include "plugins/UIToolkit/UIDragObject.h"
@@ -79,16 +80,21 @@
 #include "plugins/UIToolkit/UIStretch.h"
 #include "plugins/UIToolkit/UITable.h"
 #include "plugins/UIToolkit/UIText.h"
+#include "plugins/UIToolkit/UITextList.h"
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UIToggle.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UIToolkitHost.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIToolsGeneric.h"
+#include "plugins/UIToolkit/UITooltip.h"
 #include "plugins/UIToolkit/UITweener.h"
+#include "plugins/UIToolkit/UITypewriterEffect.h"
+#include "plugins/UIToolkit/UIViewportCamera.h"
 #include "plugins/UIToolkit/UIVirtualList.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/UIToolkit/UIWrapContent.h"
+#include "plugins/UIToolkit/WidgetPlacement.h"
 
 // IsEnabledAndActive (obsolete) and the activation steps only the class
 // itself calls (ActivateTree, DeactivateObject, CreatePanelsBelow) stay out
@@ -258,6 +264,9 @@ void DefineToolkitClasses()
                           UIVirtualList, UIVirtualList::CreateItemCallback, UIVirtualList::BindItemCallback,
                           UIVirtualList::ReleaseRecordCallback, UIVirtualList::ItemTypeCallback,
                           UIVirtualList::Notification, UIVirtualList::DoneCallback>();
+    ro2ded::DefineClasses<WidgetPlacement, UIViewportCamera, UITextList, UITextListStyle, UITextList::Paragraph,
+                          GrowableList<UITextList::Paragraph*>, UITooltip, UITypewriterEffect,
+                          UITypewriterEffect::FadeEntry, GrowableList<UITypewriterEffect::FadeEntry*>, UIColourField>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -296,6 +305,10 @@ void ForgetRuntimeState(void*)
     UIPlayTween::current = nullptr;
     ByteLineReader::csvFields = nullptr;
     UIText::ResetStatics();
+    UITextList::ForgetStatics();
+    UITooltip::instance = nullptr;
+    UITypewriterEffect::activeNotifier = nullptr;
+    UIColourField::ForgetStatics();
     UILabel::ForgetStatics();
     UIGrid::ForgetStatics();
 }

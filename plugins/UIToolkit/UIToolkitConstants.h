@@ -25,8 +25,12 @@ inline constexpr const char* kRootName3D = "UI Root (3D)";
 inline constexpr const char* kTweenAddFailedText = "Unable to add ";
 inline constexpr const char* kTweenAddFailedOnText = " to ";
 
-// The obsolete notice of UITools::IsEnabledAndActive.
+// The obsolete notices of UITools::IsEnabledAndActive and of the colour and
+// markup forwarders.
 inline constexpr const char* kIsEnabledAndActiveObsolete = "Use UITools.GetActive instead";
+inline constexpr const char* kColorToHexObsolete = "Use UIText.EncodeColor instead";
+inline constexpr const char* kHexToColorObsolete = "Use UIText.ParseColor instead";
+inline constexpr const char* kRemoveMarkupObsolete = "Use UIText.StripSymbols instead";
 
 // Files in the persistent folder: the refusal, then the path and the
 // system's own error text.

@@ -185,6 +185,12 @@ struct UITools : System::Object
     static void SnapToPixels(DazazEngine::Transform* t);
     static DazazEngine::Color PremultiplyAlpha(DazazEngine::Color c);
     static DazazEngine::Color ToLinearColor(DazazEngine::Color c);
+    // Obsolete (uitoolkit::kColorToHexObsolete, kHexToColorObsolete,
+    // kRemoveMarkupObsolete): forwarders to the text engine, not offered to
+    // scripts.
+    static System::String* ColorToHex(DazazEngine::Color c);
+    static DazazEngine::Color HexToColor(System::String* text, int32_t offset);
+    static System::String* RemoveMarkup(System::String* text);
 
     // The camera that draws the layer: an event camera first, then the main
     // camera, then any enabled camera; null when none does.

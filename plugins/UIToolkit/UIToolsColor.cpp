@@ -4,6 +4,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "plugins/UIToolkit/UIAnchor.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UIText.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
 
@@ -53,6 +54,21 @@ Color UITools::ToLinearColor(Color c)
         return c;
     return Color{Mathf::GammaToLinearSpace(c.r), Mathf::GammaToLinearSpace(c.g), Mathf::GammaToLinearSpace(c.b),
                  Mathf::GammaToLinearSpace(c.a)};
+}
+
+System::String* UITools::ColorToHex(Color c)
+{
+    return UIText::EncodeColor(c);
+}
+
+Color UITools::HexToColor(System::String* text, int32_t offset)
+{
+    return UIText::ParseColor(text, offset);
+}
+
+System::String* UITools::RemoveMarkup(System::String* text)
+{
+    return UIText::StripSymbols(text);
 }
 
 DazazEngine::Vector2 UITools::GetScreenSize()

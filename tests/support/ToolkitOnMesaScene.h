@@ -7,6 +7,7 @@
 // DAZAZ_SAMPLE_FOLDER (the sample project's folder).
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -25,7 +26,9 @@
 #include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
+#include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "tests/support/MesaCameraScene.h"
@@ -71,6 +74,37 @@ protected:
                 texture->SetPixel(x, y, color);
         texture->Apply();
         return texture;
+    }
+    // A bitmap font whose glyphs (the characters of glyphs, at most 8) are
+    // solid white 6 x 16 blocks of one texture, advancing 8, over the default
+    // UI shader; the font lives on holder.
+    UIFont* BlockFont(DazazEngine::GameObject* holder, const char* glyphs)
+    {
+        const int count = static_cast<int>(std::strlen(glyphs));
+        auto* texture = ro2ded::New<DazazEngine::Texture2D>(64, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                const bool ink = x % 8 < 6 && x / 8 < count;
+                texture->SetPixel(x, y, ink ? DazazEngine::Color{1, 1, 1, 1} : DazazEngine::Color{0, 0, 0, 0});
+            }
+        texture->Apply();
+        UIFont* font = holder->AddComponent<UIFont>();
+        font->set_material(MaterialWith(texture));
+        BitmapFontData* data = font->get_fontData();
+        data->charSize = 16;
+        data->texWidth = 64;
+        data->texHeight = 16;
+        for (int k = 0; k < count; ++k)
+        {
+            BitmapGlyph* g = data->GetGlyph(glyphs[k], true);
+            g->x = 8 * k;
+            g->y = 0;
+            g->width = 6;
+            g->height = 16;
+            g->advance = 8;
+        }
+        return font;
     }
     static DazazEngine::GameObject* MakeObject(const char* name, DazazEngine::GameObject* parent = nullptr)
     {

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Events/GenericEvents.h"
+#include "managed/engine/Font.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -109,6 +112,21 @@ protected:
         return "none";
     }
 };
+
+TEST_F(EngineEventTest, ShutDownDropsTheFontTextureHandlersOfTheRun)
+{
+    bool registered = false;
+    const InitCleanupRegistry& registry = GetInitCleanupRegistry();
+    for (int i = 0; i < registry.GetCount(); ++i)
+        registered |= registry.GetEntry(i).cleanup == &DazazEngine::ForgetEngineRuntimeState;
+    EXPECT_TRUE(registered);
+    int calls = 0;
+    DazazEngine::Font::FontAddTextureRebuilt(
+        DazazEngine::Font::TextureRebuiltHandler::FromLambda([&calls](DazazEngine::Font*) { ++calls; }));
+    ASSERT_NE(nullptr, DazazEngine::Font::textureRebuilt);
+    DazazEngine::ForgetEngineRuntimeState(nullptr);
+    EXPECT_EQ(nullptr, DazazEngine::Font::textureRebuilt);
+}
 
 TEST_F(EngineEventTest, PersistentListenersRunFirstAndDeadTargetsAreSkipped)
 {

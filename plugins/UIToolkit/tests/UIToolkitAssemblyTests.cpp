@@ -13,9 +13,11 @@
 #include "plugins/UIToolkit/Localization.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UITextList.h"
 #include "plugins/UIToolkit/UIToolkitAssembly.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
+#include "plugins/UIToolkit/UITooltip.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 
 namespace ui_toolkit_assembly_tests
@@ -98,6 +100,9 @@ TEST_F(UIToolkitAssemblyTest, ShutDownForgetsTheRunsStateWithoutManagedCalls)
     UIRoot::allRoots = ro2ded::New<System::Collections::Generic::List<UIRoot*>>();
     ByteLineReader::csvFields = ro2ded::New<GrowableList<System::String*>>();
     UICamera::SetControlScheme(1);
+    UITextList::history =
+        ro2ded::New<System::Collections::Generic::Dictionary<System::String*, UITextList::ParagraphList*>>();
+    UITooltip::instance = ro2ded::New<UITooltip>();
     const int changesBefore = changes;
 
     uitoolkit_assembly::ForgetRuntimeState(nullptr);
@@ -125,6 +130,8 @@ TEST_F(UIToolkitAssemblyTest, ShutDownForgetsTheRunsStateWithoutManagedCalls)
     EXPECT_EQ(UIRoot::allRoots, nullptr);
     EXPECT_EQ(ByteLineReader::csvFields, nullptr);
     EXPECT_EQ(UICamera::GetControlScheme(), 0);
+    EXPECT_EQ(UITextList::history, nullptr);
+    EXPECT_EQ(UITooltip::instance, nullptr);
 
     // The next use sets the class up again and builds fresh tables: the
     // earlier run's override is gone, the stored language stays.

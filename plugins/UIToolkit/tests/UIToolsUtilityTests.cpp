@@ -155,6 +155,17 @@ TEST_F(UIToolsUtilityTest, ClipboardRoundTrips)
     EXPECT_EQ(ro2ded::ToUtf8(UITools::GetClipboard()), "copied text");
 }
 
+TEST_F(UIToolsUtilityTest, TheDeprecatedColourAndMarkupFormsGiveTheTextEnginesResults)
+{
+    EXPECT_EQ("FF8000", ro2ded::ToUtf8(UITools::ColorToHex(Color{1.0f, 128.0f / 255.0f, 0.0f, 0.25f})));
+    const Color c = UITools::HexToColor(Text("x[00FF80]"), 2);
+    EXPECT_FLOAT_EQ(0.0f, c.r);
+    EXPECT_FLOAT_EQ(1.0f, c.g);
+    EXPECT_FLOAT_EQ(128.0f / 255.0f, c.b);
+    EXPECT_FLOAT_EQ(1.0f, c.a);
+    EXPECT_EQ("abc", ro2ded::ToUtf8(UITools::RemoveMarkup(Text("a[FF0000]b[-]c"))));
+}
+
 TEST_F(UIToolsUtilityTest, TypeNamesAndCallbackDescriptions)
 {
     GameObject* go = MakeObject("go");
