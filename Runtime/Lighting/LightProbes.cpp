@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/LightProbeGroup.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/ProbeSetMap.h"
 #include "Runtime/Misc/Hash128Transfer.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -311,15 +312,6 @@ const Entry* LowerBound(const Entry* begin, size_t count, const Hash128& hash, K
 }
 } // namespace LightProbes_cpp
 
-SInt32 ProbeSetMap::FindOffset(const Hash128& hash) const
-{
-    const ProbeSetMapEntry* found = LightProbes_cpp::LowerBound(entries.data(), entries.size(), hash,
-                                                                [](const ProbeSetMapEntry& e) { return e.key; });
-    if (found == entries.data() + entries.size() || hash < found->key)
-        return -1;
-    return found->index.m_Offset;
-}
-
 LightProbes::LightProbes(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
 LightProbes::~LightProbes() = default;
@@ -383,7 +375,7 @@ void LightProbes::BuildProbeSetMap(ProbeSetMap& map) const
     for (const ProbeSetIndex& set : m_Data.m_ProbeSets)
         map.entries.push_back({set.m_Hash, set});
     std::sort(map.entries.begin(), map.entries.end(),
-              [](const ProbeSetMapEntry& a, const ProbeSetMapEntry& b) { return a.key < b.key; });
+              [](const ProbeSetMap::Entry& a, const ProbeSetMap::Entry& b) { return a.key < b.key; });
 }
 
 std::pair<SInt32, SInt32> LightProbes::FindNonTetrahedralizedProbeSet(const Hash128& hash) const

@@ -10,6 +10,8 @@
 #include "Runtime/math/SphericalHarmonicsL2.h"
 #include "Runtime/serialize/StoredPairs.h"
 
+struct ProbeSetMap;
+
 // One cell of the probe tetrahedralization. An outer cell (outside the hull)
 // has a negative indices[3]: -1 when its matrix holds cubic coefficients, any
 // other negative value when it holds quadratic ones.
@@ -91,19 +93,6 @@ struct LightProbeData
     dynamic_array<SerializedVector3f> m_Positions{kMemGI};
     // Ascending by hash; the value indexes m_ProbeSets.
     StoredPairs<Hash128, SInt32> m_NonTetrahedralizedProbeSetIndexMap;
-};
-
-// Probe sets sorted by hash, built by the caller for repeated lookups.
-struct ProbeSetMapEntry
-{
-    Hash128 key;
-    ProbeSetIndex index;
-};
-struct ProbeSetMap
-{
-    dynamic_array<ProbeSetMapEntry> entries{kMemGI};
-    // The offset of the set with this hash, or -1.
-    SInt32 FindOffset(const Hash128& hash) const;
 };
 
 // A scene's baked light probes: positions, SH per probe, baked occlusion and

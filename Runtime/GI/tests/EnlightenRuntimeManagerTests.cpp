@@ -142,7 +142,7 @@ TEST_F(GIManagerTest, ProbeSetsJoinWhereTheLightProbesHaveThem)
 
     // Probes 3 and 4 of five belong to the first set.
     manager->GetRealtimeProbeOutput().resize_initialized(5, RealtimeProbeCoefficients{});
-    manager->GetProbeSetMap().entries.push_back({probeHash, 3});
+    manager->GetProbeSetMap().entries.push_back({probeHash, {probeHash, 3, 2}});
     SortedHashArray<Hash128> wanted;
     wanted.Append(probeHash);
     wanted.Append(strayHash);

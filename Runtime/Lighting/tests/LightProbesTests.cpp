@@ -5,6 +5,7 @@
 #include "Runtime/Lighting/LightProbeProxyVolume.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/ProbeSetMap.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
