@@ -2,7 +2,11 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Lighting/LightProbeProxyVolume.h"
+#include "Runtime/Lighting/LightProbeProxyVolumeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ProbeSetMap.h"
@@ -482,4 +486,227 @@ TEST_F(LightProbesTest, ProxyVolumeGridSamplesTheProbesInsideAndOutsideTheHull)
             EXPECT_NEAR(0.0f, texels[row + 4 * 2 + 3], 1e-4f);                     // green
         }
     }
+}
+
+// A scene whose light probes all hold red SH, a device that samples proxy
+// volumes and a graphics tier that switches them on.
+class ProxyVolumeManagerTest : public LightProbesTest
+{
+protected:
+    void SetUp() override
+    {
+        LightProbesTest::SetUp();
+        device.SetRenderer(kGfxRendererOpenGLCore);
+        graphics = CreateObject<GraphicsSettings>();
+        graphics->Reset();
+        graphics->GetTierSettings(GetGraphicsCaps().activeTier).enableLPPV = true;
+        SetManagerPtrInContext(kGraphicsSettings, graphics);
+        lightmaps = CreateObject<LightmapSettings>();
+        SetManagerPtrInContext(kLightmapSettings, lightmaps);
+        probes = CreateObject<LightProbes>();
+        FillCorner(probes->GetData());
+        SphericalHarmonicsL2 red;
+        red.SetZero();
+        red.sh[0] = 2.0f;
+        std::vector<SphericalHarmonicsL2> four(4, red);
+        probes->SetBakedCoefficients(four.data(), 4);
+        lightmaps->SetLightProbes(probes);
+        if (GetLightProbeProxyVolumeManager() == nullptr)
+        {
+            LightProbeProxyVolumeManager::Create();
+            ownsManager = true;
+        }
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        if (ownsManager)
+            LightProbeProxyVolumeManager::Destroy();
+        SetManagerPtrInContext(kLightmapSettings, nullptr);
+        SetManagerPtrInContext(kGraphicsSettings, nullptr);
+        Object::Delete(lightmaps);
+        Object::Delete(probes);
+        Object::Delete(graphics);
+        LightProbesTest::TearDown();
+    }
+
+    LightProbeProxyVolumeManager& Manager() { return *GetLightProbeProxyVolumeManager(); }
+
+    // An active game object at the position with a volume: custom box of
+    // 0.1 around (0.2, 0.2, 0.2) in the probes' inner cell, 2 x 2 x 2 grid.
+    LightProbeProxyVolume* MakeVolume(const char* name, const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        GameObject* go = objects.Make(name, false);
+        go->GetTransform()->SetPosition(position);
+        LightProbeProxyVolume* volume = CreateObject<LightProbeProxyVolume>();
+        volume->Reset();
+        go->AddComponentInternal(volume);
+        volume->SetBoundingBoxMode(LightProbeProxyVolume::kBoundingBoxCustom);
+        volume->SetSizeCustom(Vector3f(0.1f, 0.1f, 0.1f));
+        volume->SetOriginCustom(Vector3f(0.2f, 0.2f, 0.2f));
+        volume->SetResolutionMode(1);
+        go->Activate();
+        return volume;
+    }
+
+    GraphicsSettings* graphics = nullptr;
+    LightmapSettings* lightmaps = nullptr;
+    LightProbes* probes = nullptr;
+    bool ownsManager = false;
+};
+
+TEST_F(ProxyVolumeManagerTest, UpdateFillsTheGridTextureAndPublishesItsRecord)
+{
+    LightProbeProxyVolume* volume = MakeVolume("volume", Vector3f(0.5f, 0, 0));
+    volume->SetOriginCustom(Vector3f(-0.3f, 0.2f, 0.2f));
+    ASSERT_EQ(0, volume->GetManagerIndex());
+    Manager().Update();
+    ASSERT_TRUE(Manager().IsActive());
+    EXPECT_FALSE(volume->IsDirty());
+
+    Texture3D* texture = volume->GetTexture(volume->GetCurrentTexture());
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(8, texture->GetDataWidth());
+    EXPECT_EQ(2, texture->GetDataHeight());
+    EXPECT_EQ(2, texture->GetDepth());
+    EXPECT_EQ(kTexFormatARGBFloat, texture->GetFormat());
+    EXPECT_STREQ("LPPV_SHCoefficients", texture->GetName());
+    ASSERT_FALSE(device.uploads.empty());
+    const TextureRecordingDevice::Upload& upload = device.uploads.back();
+    EXPECT_EQ(texture->GetTextureID().m_ID, upload.id);
+    ASSERT_EQ(8 * 2 * 2 * 16, upload.dataSize);
+    const float* texels = reinterpret_cast<const float*>(upload.bytes.data());
+    for (int point = 0; point < 8; ++point)
+    {
+        const int x = point % 2, y = (point / 2) % 2, z = point / 4;
+        const float* red = texels + 4 * (x + 8 * (y + 2 * z));
+        EXPECT_NEAR(2.0f, red[3], 1e-4f) << point;         // red s0 - s6
+        EXPECT_NEAR(0.0f, red[2 * 4 + 3], 1e-4f) << point; // green
+        EXPECT_EQ(1.0f, red[3 * 8]) << point;              // occlusion
+    }
+
+    ASSERT_EQ(1u, Manager().GetRenderRecords().size());
+    const ProbeVolumeData record = Manager().GetRenderData(0);
+    EXPECT_EQ(SInt32(texture->GetTextureID().m_ID), record.textureID);
+    EXPECT_FLOAT_EQ(1.0f / 8.0f, record.parameterZ);
+    EXPECT_NEAR(0.05f, record.halfSize.x, 1e-6f);
+    EXPECT_EQ(1, record.flag);
+    // World to volume: the transform's inverse, then minus the origin.
+    const Vector3f inVolume = record.worldToObject.MultiplyPoint3(Vector3f(0.2f, 0.2f, 0.2f));
+    EXPECT_NEAR(0.0f, inVolume.x, 1e-5f);
+    EXPECT_NEAR(0.0f, inVolume.y, 1e-5f);
+    const ProbeVolumeData none = Manager().GetRenderData(-1);
+    EXPECT_TRUE(std::isinf(none.halfSize.x));
+    EXPECT_TRUE(std::isinf(Manager().GetRenderData(5).halfSize.x));
+}
+
+TEST_F(ProxyVolumeManagerTest, RefreshModesDecideWhenTheGridIsRefilled)
+{
+    LightProbeProxyVolume* volume = MakeVolume("volume");
+    const size_t before = device.uploads.size();
+    Manager().Update();
+    const size_t firstFill = device.uploads.size();
+    ASSERT_EQ(before + 1, firstFill);
+    Manager().Update();
+    EXPECT_EQ(firstFill, device.uploads.size()) << "mode 0, nothing changed";
+    GetGlobalCallbacks().lightProbesChanged.Invoke();
+    EXPECT_TRUE(volume->IsDirty());
+    Manager().Update();
+    EXPECT_EQ(firstFill + 1, device.uploads.size());
+
+    volume->SetRefreshMode(2);
+    volume->ClearDirty();
+    GetGlobalCallbacks().lightProbesChanged.Invoke();
+    EXPECT_FALSE(volume->IsDirty()) << "only mode 0 follows the probes";
+    volume->GetGameObject().GetTransform()->SetPosition(Vector3f(0.01f, 0, 0));
+    Manager().Update();
+    EXPECT_EQ(firstFill + 1, device.uploads.size()) << "mode 2 waits for a request";
+    volume->SetDirty();
+    Manager().Update();
+    EXPECT_EQ(firstFill + 2, device.uploads.size());
+
+    // Every frame, alternating between the two textures.
+    volume->SetRefreshMode(1);
+    const int current = volume->GetCurrentTexture();
+    Manager().Update();
+    Manager().Update();
+    EXPECT_EQ(firstFill + 4, device.uploads.size());
+    EXPECT_EQ(current, volume->GetCurrentTexture());
+    EXPECT_NE(volume->GetTexture(0), volume->GetTexture(1));
+}
+
+TEST_F(ProxyVolumeManagerTest, WithoutProbesSupportOrTheTierSwitchNothingIsFilled)
+{
+    enum Missing
+    {
+        kProbes,
+        kTier,
+        kRenderer,
+        kFloatFormats
+    };
+    for (Missing missing : {kProbes, kTier, kRenderer, kFloatFormats})
+    {
+        SCOPED_TRACE(int(missing));
+        lightmaps->SetLightProbes(missing == kProbes ? nullptr : probes);
+        graphics->GetTierSettings(GetGraphicsCaps().activeTier).enableLPPV = missing != kTier;
+        device.SetRenderer(missing == kRenderer ? kGfxRendererOpenGLES3x : kGfxRendererOpenGLCore);
+        GetGraphicsCaps().supportsTextureFormat[kTexFormatARGBFloat] = missing == kFloatFormats ? 0 : 1;
+        GetGraphicsCaps().supportsTextureFormat[kTexFormatRGBAFloat] = missing == kFloatFormats ? 0 : 1;
+        LightProbeProxyVolume* volume = MakeVolume("volume");
+        Manager().Update();
+        EXPECT_FALSE(Manager().IsActive());
+        EXPECT_TRUE(volume->IsDirty());
+        EXPECT_EQ(nullptr, volume->GetTexture(0));
+        ASSERT_EQ(1u, Manager().GetRenderRecords().size());
+        EXPECT_TRUE(std::isinf(Manager().GetRenderData(0).halfSize.x)) << "the default record";
+        objects.DeleteAll();
+        EXPECT_TRUE(Manager().GetVolumes().empty());
+    }
+}
+
+// A device without the four-float layout in that order gets (w, x, y, z).
+TEST_F(ProxyVolumeManagerTest, TexelsAreRotatedWithoutTheFirstFloatFormat)
+{
+    GetGraphicsCaps().supportsTextureFormat[kTexFormatARGBFloat] = 0;
+    LightProbeProxyVolume* volume = MakeVolume("volume");
+    Manager().Update();
+    ASSERT_NE(nullptr, volume->GetTexture(volume->GetCurrentTexture()));
+    ASSERT_EQ(volume->GetTexture(volume->GetCurrentTexture())->GetTextureID().m_ID, device.uploads.back().id);
+    const float* texels = reinterpret_cast<const float*>(device.uploads.back().bytes.data());
+    EXPECT_NEAR(2.0f, texels[0], 1e-4f);
+}
+
+// A grid texture the device refuses (a side that is not a power of two
+// here) leaves the volume unfilled and its record the default one.
+TEST_F(ProxyVolumeManagerTest, ARefusedGridTextureSkipsTheFill)
+{
+    GetGraphicsCaps().npotSupport = 0;
+    LightProbeProxyVolume* volume = MakeVolume("volume");
+    volume->SetCustomResolution(0, 3);
+    const size_t uploads = device.uploads.size();
+    LogCapture log;
+    Manager().Update();
+    EXPECT_TRUE(Manager().IsActive());
+    EXPECT_TRUE(volume->IsDirty());
+    EXPECT_EQ(nullptr, volume->GetTexture(0));
+    EXPECT_EQ(uploads, device.uploads.size());
+    EXPECT_TRUE(std::isinf(Manager().GetRenderData(0).halfSize.x));
+    EXPECT_FALSE(log.messages.empty());
+}
+
+TEST_F(ProxyVolumeManagerTest, RemovingAVolumeMovesTheLastIntoItsPlace)
+{
+    LightProbeProxyVolume* a = MakeVolume("a");
+    LightProbeProxyVolume* b = MakeVolume("b");
+    LightProbeProxyVolume* c = MakeVolume("c");
+    EXPECT_EQ(2, c->GetManagerIndex());
+    a->GetGameObject().Deactivate(kNormalDeactivate);
+    EXPECT_EQ(-1, a->GetManagerIndex());
+    EXPECT_EQ(0, c->GetManagerIndex());
+    EXPECT_EQ(1, b->GetManagerIndex());
+    ASSERT_EQ(2u, Manager().GetVolumes().size());
+    EXPECT_EQ(c, Manager().GetVolumes()[0]);
+    b->SetEnabled(false);
+    EXPECT_EQ(1u, Manager().GetVolumes().size());
+    EXPECT_EQ(0, c->GetManagerIndex());
 }
