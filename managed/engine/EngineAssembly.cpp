@@ -32,6 +32,7 @@
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/Events/GenericEvents.h"
+#include "managed/engine/Flare.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
@@ -52,6 +53,7 @@
 #include "managed/engine/JsonUtility.h"
 #include "managed/engine/LODGroup.h"
 #include "managed/engine/LayerMask.h"
+#include "managed/engine/LensFlare.h"
 #include "managed/engine/Light.h"
 #include "managed/engine/LineRenderer.h"
 #include "managed/engine/LocalNotification.h"
@@ -146,7 +148,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AnimationClip, AnimationEvent>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
-    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input, Gyroscope>();
+    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input,
+                          Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
                           GUIElement, GUITexture, GUIText, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
@@ -174,7 +177,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, ICanvasRaycastFilter, CanvasGroup, CanvasRenderer>();
     ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
                           CombineInstance>();
-    ro2ded::DefineClasses<Projector>();
+    ro2ded::DefineClasses<Projector, Flare, LensFlare>();
     ro2ded::DefineClasses<ReflectionProbe>();
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();

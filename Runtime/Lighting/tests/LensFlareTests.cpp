@@ -8,6 +8,10 @@
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/math/Quaternionf.h"
+#include "managed/engine/Flare.h"
+#include "managed/engine/LensFlare.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ManagedException.h"
 
 using LensFlareTest = LightingTest;
 
@@ -138,4 +142,47 @@ TEST_F(LensFlareTest, AFlareLayerGivesItsCameraFlareIntensities)
     layer->SetEnabled(false);
     EXPECT_EQ(-1.0f, GetFlareManager().GetIntensity(camera, handle));
     GetFlareManager().DeleteFlare(handle);
+}
+
+// The managed class reaches the engine lens flare and its manager entry.
+class LensFlareApiTest : public EngineWorldTest
+{
+};
+
+TEST_F(LensFlareApiTest, ScriptsSetTheFlareBrightnessFadeSpeedAndColour)
+{
+    LensFlare* native = CreateObject<LensFlare>();
+    native->Reset();
+    Make("glare")->GetGameObject().AddComponentInternal(native);
+    auto* flare = static_cast<DazazEngine::LensFlare*>(GetScriptingWrapper(native));
+    ASSERT_NE(nullptr, flare);
+    const DazazEngine::Color read = flare->get_color();
+    EXPECT_EQ(1.0f, read.r);
+    EXPECT_EQ(0.0f, read.a);
+    flare->set_color(DazazEngine::Color{0.25f, 0.5f, 0.75f, 1.0f});
+    EXPECT_EQ(0.5f, native->GetColor().g);
+    flare->set_brightness(2.0f);
+    EXPECT_EQ(2.0f, flare->get_brightness());
+    flare->set_fadeSpeed(7.0f);
+    EXPECT_EQ(7.0f, native->GetFadeSpeed());
+
+    EXPECT_EQ(nullptr, flare->get_flare());
+    Flare* asset = CreateObject<Flare>();
+    asset->Reset();
+    auto* managedAsset = static_cast<DazazEngine::Flare*>(GetScriptingWrapper(asset));
+    ASSERT_NE(nullptr, managedAsset);
+    flare->set_flare(managedAsset);
+    EXPECT_EQ(asset->GetInstanceID(), native->GetFlare());
+    EXPECT_EQ(managedAsset, flare->get_flare());
+    if (native->GetFlareHandle() != -1)
+    {
+        EXPECT_EQ(asset->GetInstanceID(), GetFlareManager().Find(native->GetFlareHandle())->flare);
+        EXPECT_EQ(2.0f, GetFlareManager().Find(native->GetFlareHandle())->brightness);
+    }
+    flare->set_flare(nullptr);
+    EXPECT_EQ(nullptr, flare->get_flare());
+    Object::Delete(asset);
+
+    auto* detached = ro2ded::New<DazazEngine::LensFlare>();
+    EXPECT_THROW(detached->get_brightness(), ro2ded::ManagedException);
 }
