@@ -55,6 +55,7 @@
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/LensFlare.h"
 #include "managed/engine/Light.h"
+#include "managed/engine/LightProbeProxyVolume.h"
 #include "managed/engine/LineRenderer.h"
 #include "managed/engine/LocalNotification.h"
 #include "managed/engine/Material.h"
@@ -177,7 +178,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, ICanvasRaycastFilter, CanvasGroup, CanvasRenderer>();
     ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
                           CombineInstance>();
-    ro2ded::DefineClasses<Projector, Flare, LensFlare>();
+    ro2ded::DefineClasses<Projector, Flare, LensFlare, LightProbeProxyVolume>();
     ro2ded::DefineClasses<ReflectionProbe>();
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();

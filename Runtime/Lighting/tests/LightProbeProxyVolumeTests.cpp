@@ -4,6 +4,9 @@
 #include "Runtime/Lighting/LightProbeProxyVolume.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "managed/engine/LightProbeProxyVolume.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ManagedException.h"
 
 using LightProbeProxyVolumeTest = LightingTest;
 
@@ -117,4 +120,55 @@ TEST_F(LightProbeProxyVolumeTest, GridTexelsHoldTheSampledSHPerChannelAndOcclusi
             EXPECT_EQ(1.0f, occlusion[3]);
         }
     }
+}
+
+// The managed class reaches the engine volume's own setters.
+class LightProbeProxyVolumeApiTest : public EngineWorldTest
+{
+};
+
+TEST_F(LightProbeProxyVolumeApiTest, ScriptSettersMarkTheVolumeOnlyWhenAValueChanges)
+{
+    LightProbeProxyVolume* native = CreateObject<LightProbeProxyVolume>();
+    native->Reset();
+    Make("volume", nullptr, Vector3f(1, 2, 3))->GetGameObject().AddComponentInternal(native);
+    auto* volume = static_cast<DazazEngine::LightProbeProxyVolume*>(GetScriptingWrapper(native));
+    ASSERT_NE(nullptr, volume);
+
+    native->ClearDirty();
+    volume->set_gridResolutionY(2);
+    EXPECT_FALSE(native->IsDirty()) << "the same resolution again";
+    volume->set_gridResolutionY(40);
+    EXPECT_TRUE(native->IsDirty());
+    EXPECT_EQ(40, volume->get_gridResolutionY()) << "stored as given";
+    native->ClearDirty();
+    volume->set_sizeCustom(DazazEngine::Vector3{4, 5, 6});
+    EXPECT_TRUE(native->IsDirty());
+    EXPECT_EQ(5.0f, volume->get_sizeCustom().y);
+    native->ClearDirty();
+    volume->set_sizeCustom(DazazEngine::Vector3{4, 5, 6});
+    EXPECT_FALSE(native->IsDirty());
+    volume->set_originCustom(DazazEngine::Vector3{0, 1, 0});
+    EXPECT_EQ(1.0f, native->GetOriginCustom().y);
+    native->ClearDirty();
+    volume->Update();
+    EXPECT_TRUE(native->IsDirty());
+
+    volume->set_boundingBoxMode(2);
+    volume->set_refreshMode(2);
+    volume->set_probePositionMode(1);
+    volume->set_resolutionMode(1);
+    volume->set_probeDensity(0.5f);
+    EXPECT_EQ(2, volume->get_refreshMode());
+    EXPECT_EQ(1, native->GetProbePositionMode());
+    EXPECT_EQ(0.5f, volume->get_probeDensity());
+    native->UpdateBoundingBox();
+    const DazazEngine::Bounds bounds = volume->get_boundsGlobal();
+    EXPECT_FLOAT_EQ(1.0f, bounds.m_Center.x);
+    EXPECT_FLOAT_EQ(3.0f, bounds.m_Center.y);
+    EXPECT_FLOAT_EQ(2.5f, bounds.m_Extents.y);
+    EXPECT_FALSE(DazazEngine::LightProbeProxyVolume::get_isFeatureSupported()) << "no device";
+
+    auto* detached = ro2ded::New<DazazEngine::LightProbeProxyVolume>();
+    EXPECT_THROW(detached->get_probeDensity(), ro2ded::ManagedException);
 }
