@@ -267,9 +267,35 @@ void InitProbeVolumeTracker(ProbeVolumeTracker& tracker)
     tracker.index = -1;
 }
 
+bool IsLPPVSupported(int renderer, const GraphicsCaps& caps)
+{
+    switch (renderer)
+    {
+    case 2:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
+    case 18:
+    case 21:
+        break;
+    default:
+        return false;
+    }
+    // Four 32-bit floats per texel, in either channel order.
+    const int kARGBFloat = 6, kRGBAFloat = 20;
+    return caps.supports3DTextures != 0 &&
+           (caps.supportsTextureFormat[kARGBFloat] != 0 || caps.supportsTextureFormat[kRGBAFloat] != 0);
+}
+
+bool IsLPPVSupported()
+{
+    return IsGfxDeviceActive() && IsLPPVSupported(GetGfxDevice().GetRenderer(), GetGraphicsCaps());
+}
+
 bool ProxyVolumesEnabled(bool lightProbesPresent, const TierGraphicsSettings& tier)
 {
-    return lightProbesPresent && GetGraphicsCaps().supports3DTextures != 0 && tier.enableLPPV;
+    return lightProbesPresent && IsLPPVSupported() && tier.enableLPPV;
 }
 
 bool ProxyVolumesEnabled(bool lightProbesPresent)

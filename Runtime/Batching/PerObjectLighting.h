@@ -6,6 +6,7 @@
 #include "Runtime/math/Vector4f.h"
 
 class GfxDevice;
+struct GraphicsCaps;
 struct TierGraphicsSettings;
 class RenderNodeBatcher;
 class ShaderPropertySheet;
@@ -116,8 +117,13 @@ struct ProbeVolumeTracker
     int index = -1;
 };
 void InitProbeVolumeTracker(ProbeVolumeTracker& tracker);
-// Proxy volumes are sampled when the scene has light probes, the device has
-// volume textures and the graphics tier switches them on.
+// Devices that can sample proxy volumes: a renderer of the supported set with
+// volume textures in a four-float format.
+bool IsLPPVSupported(int renderer, const GraphicsCaps& caps);
+// The active device's answer; false without one.
+bool IsLPPVSupported();
+// Proxy volumes are sampled when the scene has light probes, the device can
+// sample them and the graphics tier switches them on.
 bool ProxyVolumesEnabled(bool lightProbesPresent, const TierGraphicsSettings& tier);
 bool ProxyVolumesEnabled(bool lightProbesPresent);
 // The default record for index -1 (or 0xFFFF) and for indices past count.

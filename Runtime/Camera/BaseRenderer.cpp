@@ -228,9 +228,16 @@ void BaseRenderer::FlattenLightingData(RenderNode& node)
     else if (anchor != nullptr)
         node.reflectionProbeBounds.m_Center = anchor->GetPosition();
 
-    // No proxy-volume manager is active: usage 2 falls back to blending.
+    // Usage 2 without a volume in use falls back to blending.
     node.probeProxyVolumeIndex = RenderNode::kNoProxyVolume;
     if (node.GetLightProbeUsage() == 2)
+    {
+        const RenderNodeProxyVolumeLookup lookup = GetRenderNodeProxyVolumeLookup();
+        const int volume = lookup != nullptr ? lookup(*this) : -1;
+        if (volume >= 0 && volume < RenderNode::kNoProxyVolume)
+            node.probeProxyVolumeIndex = UInt16(volume);
+    }
+    if (node.GetLightProbeUsage() == 2 && node.probeProxyVolumeIndex == RenderNode::kNoProxyVolume)
         node.rendererFlags = (node.rendererFlags & ~(3u << RenderNode::kLightProbeUsageShift)) |
                              (1u << RenderNode::kLightProbeUsageShift);
     const int usage = node.GetLightProbeUsage();

@@ -24,6 +24,7 @@ namespace camera_manager
 {
 CameraManager* gManager = nullptr;
 void (*gAfterOffscreenStep)() = nullptr;
+void (*gBeforeRenderStep)() = nullptr;
 
 Camera* Resolve(InstanceID id)
 {
@@ -332,6 +333,9 @@ void CameraManager::RenderStacks(const dynamic_array<CameraStack>& stacks, int d
 
 void CameraManager::RenderOffscreenCameras()
 {
+    // The off-screen cameras render first each frame.
+    if (camera_manager::gBeforeRenderStep != nullptr)
+        camera_manager::gBeforeRenderStep();
     m_InsideRenderOrCull = true;
     dynamic_array<CameraStack> stacks;
     BuildCameraStacks(m_OffscreenCameras, stacks);
@@ -345,6 +349,11 @@ void CameraManager::RenderOffscreenCameras()
 void SetCameraAfterOffscreenStep(void (*step)())
 {
     camera_manager::gAfterOffscreenStep = step;
+}
+
+void SetCameraBeforeRenderStep(void (*step)())
+{
+    camera_manager::gBeforeRenderStep = step;
 }
 
 void CameraManager::RenderCameras(int display, void (*perCamera)(Camera&))

@@ -100,6 +100,9 @@ void SetRenderObjectCallbackRunner(void (*run)(Behaviour& behaviour));
 // Called once per frame after the off-screen cameras have rendered (the
 // reflection probes' frame step); null: nothing.
 void SetCameraAfterOffscreenStep(void (*step)());
+// Called once per frame before any camera renders (the light-probe proxy
+// volumes' refresh); null: nothing.
+void SetCameraBeforeRenderStep(void (*step)());
 
 // The live camera of an instance id; null for 0, for ids of destroyed
 // objects and of other classes (nothing is loaded).

@@ -271,7 +271,8 @@ void SetRenderNodeProjectors(const RenderNodeProjectors& projectors)
 namespace PrepareRenderNodes_cpp
 {
 RenderNodeAnchorProbeLookup gAnchorProbeLookup = nullptr;
-}
+RenderNodeProxyVolumeLookup gProxyVolumeLookup = nullptr;
+} // namespace PrepareRenderNodes_cpp
 
 void SetRenderNodeAnchorProbeLookup(RenderNodeAnchorProbeLookup lookup)
 {
@@ -281,6 +282,16 @@ void SetRenderNodeAnchorProbeLookup(RenderNodeAnchorProbeLookup lookup)
 RenderNodeAnchorProbeLookup GetRenderNodeAnchorProbeLookup()
 {
     return PrepareRenderNodes_cpp::gAnchorProbeLookup;
+}
+
+void SetRenderNodeProxyVolumeLookup(RenderNodeProxyVolumeLookup lookup)
+{
+    PrepareRenderNodes_cpp::gProxyVolumeLookup = lookup;
+}
+
+RenderNodeProxyVolumeLookup GetRenderNodeProxyVolumeLookup()
+{
+    return PrepareRenderNodes_cpp::gProxyVolumeLookup;
 }
 
 PrepareRenderNodesJobData* PrepareRenderNodesMultiThreaded(RenderNodeQueue& queue, const RenderNodeVisibleLists& lists,

@@ -117,6 +117,14 @@ typedef void (*RenderNodeAnchorProbeLookup)(const Transform* anchor, const AABB&
 void SetRenderNodeAnchorProbeLookup(RenderNodeAnchorProbeLookup lookup);
 RenderNodeAnchorProbeLookup GetRenderNodeAnchorProbeLookup();
 
+class BaseRenderer;
+// The index of the light-probe proxy volume a renderer samples, installed by
+// the volumes' owner: -1 when there is none or volumes are not in use. Null:
+// no renderer samples one.
+typedef int (*RenderNodeProxyVolumeLookup)(const BaseRenderer& renderer);
+void SetRenderNodeProxyVolumeLookup(RenderNodeProxyVolumeLookup lookup);
+RenderNodeProxyVolumeLookup GetRenderNodeProxyVolumeLookup();
+
 // Starts flattening the visible renderers into the queue on the job system;
 // null when nothing is visible.
 PrepareRenderNodesJobData* PrepareRenderNodesMultiThreaded(RenderNodeQueue& queue, const RenderNodeVisibleLists& lists,

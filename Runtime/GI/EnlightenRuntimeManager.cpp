@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
@@ -270,8 +271,12 @@ void EnlightenRuntimeManager::LoadFromFolder(const core::string& folder)
         }
     }
 
-    // The light probes' probe-set map is not built yet: the map stays empty
-    // and every probe set is skipped, but the output matches the probes.
+    // Where each probe set's probes start among the scene's light probes;
+    // without light probes every probe set is skipped.
+    if (const LightProbes* probes = GetLightProbes())
+        probes->BuildProbeSetMap(m_ProbeSetMap);
+    else
+        m_ProbeSetMap.entries.resize_uninitialized(0);
     const LightmapSettings* settings = GetLightmapSettings();
     const size_t probeCount = settings != nullptr ? size_t(settings->GetLightProbeCount()) : 0;
     if (probeCount != m_RealtimeProbeOutput.size() || !wantedProbeSets.Equals(m_LoadedProbeSets))

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "Runtime/GI/AtlasTextureSet.h"
-#include "Runtime/GI/ProbeSetMap.h"
 #include "Runtime/GI/RadiosityData.h"
 #include "Runtime/GI/SortedHashArray.h"
+#include "Runtime/Lighting/ProbeSetMap.h"
 #include "Runtime/core/modules/IEnlighten.h"
 
 class AtlasedSystem;

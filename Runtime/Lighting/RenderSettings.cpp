@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightProbeProxyVolumeManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -32,13 +33,25 @@ void SetProbeDefaultReflection(InstanceID cubemap, float intensity)
         manager->SetDefaultReflection(cubemap, intensity);
 }
 
-// The reflection probe manager lives in this module; other managers chain
-// their steps onto these.
+void CreateProbeManagers()
+{
+    ReflectionProbeManager::Create();
+    LightProbeProxyVolumeManager::Create();
+}
+
+void DestroyProbeManagers()
+{
+    LightProbeProxyVolumeManager::Destroy();
+    ReflectionProbeManager::Destroy();
+}
+
+// The probe managers live in this module; other managers chain their steps
+// onto these.
 RenderSettingsHooks MakeDefaultHooks()
 {
     RenderSettingsHooks hooks;
-    hooks.createManagers = &ReflectionProbeManager::Create;
-    hooks.destroyManagers = &ReflectionProbeManager::Destroy;
+    hooks.createManagers = &CreateProbeManagers;
+    hooks.destroyManagers = &DestroyProbeManagers;
     hooks.setDefaultReflection = &SetProbeDefaultReflection;
     return hooks;
 }

@@ -22,6 +22,8 @@
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/ForwardLightShaderValues.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightProbeProxyVolumeManager.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
@@ -95,7 +97,7 @@ public:
     ForwardShaderRenderLoop()
         : objects(kMemTempJobAlloc), objectFlags(kMemTempJobAlloc), lightBlockOffsets(kMemTempJobAlloc),
           lightBlocks(kMemTempJobAlloc), passes(kMemTempJobAlloc), staticLightmaps(kMemTempJobAlloc),
-          dynamicLightmaps(kMemTempJobAlloc)
+          dynamicLightmaps(kMemTempJobAlloc), proxyVolumeRecords(kMemTempJobAlloc)
     {
     }
     ~ForwardShaderRenderLoop() override
@@ -151,8 +153,10 @@ public:
     bool hasPointFallback = false;
     // Lights mixed by shadow mask (mixed lighting mode 1).
     bool shadowMaskMixing = false;
-    // Renderers sample their light-probe proxy volume.
+    // Renderers sample their light-probe proxy volume, from these records
+    // (copied on the main thread; indexed by the nodes' volume index).
     bool proxyVolumes = false;
+    dynamic_array<ProbeVolumeData> proxyVolumeRecords;
     // The main light's shadow map, which receiving objects' base passes
     // sample.
     bool mainLightShadows = false;
@@ -638,7 +642,9 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
         GetNodeReflectionProbeBlend(probeArrays, node, loop.defaultReflection, blend);
         // Objects shaded with other probes never share a batch.
         const bool blendChanged = std::memcmp(&blend, &sentBlend, sizeof(blend)) != 0;
-        const bool forceNew = mode == kForwardAdd || previousWasAdd || blendChanged;
+        // A batch draws with one proxy volume.
+        const bool volumeChanged = loop.proxyVolumes && int(node.probeProxyVolumeIndex) != volumeTracker.index;
+        const bool forceNew = mode == kForwardAdd || previousWasAdd || blendChanged || volumeChanged;
         previousWasAdd = mode == kForwardAdd;
         if (!forceNew && havePrevious && passApplied &&
             ForwardStateChanged(previous, previousLights, state, lights) == 0)
@@ -660,7 +666,8 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
             sentBlend = blend;
         }
         if (loop.proxyVolumes)
-            UpdateProbeVolume(volumeTracker, nullptr, 0, node, batcher);
+            UpdateProbeVolume(volumeTracker, loop.proxyVolumeRecords.data(), int(loop.proxyVolumeRecords.size()), node,
+                              batcher);
         const bool usesProbes = (loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0;
         if (mode == kForwardBase && lights != nullptr)
         {
@@ -1219,7 +1226,12 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         SetShadowReceiverValues(*loop, loop->shadowMaps[0], global.properties, device.GetBuiltinParamValues());
     loop->CaptureLightTextureFallbacks(spotCookie, GetAttenuationTexture());
     loop->shadowMaskMixing = lightmaps != nullptr && lightmaps->GetShadowMaskMode() == 1;
-    loop->proxyVolumes = ProxyVolumesEnabled(probes);
+    // The scene's light probes decide, whether or not the snapshot holds them.
+    const LightProbes* lightProbes = GetLightProbes();
+    const bool sceneProbes = probes || (lightProbes != nullptr && lightProbes->GetProbeCount() > 0);
+    loop->proxyVolumes = ProxyVolumesEnabled(sceneProbes);
+    if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager(); volumes && loop->proxyVolumes)
+        loop->proxyVolumeRecords = volumes->GetRenderRecords();
     InvokeCameraEvent(camera, opaque ? 10 : 16, global, *context.eventNodeQueue);
     if (RenderLoopBatchingAllowed(noDynamicBatching, global))
         loop->flags |= kLoopBatching;

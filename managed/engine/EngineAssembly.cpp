@@ -32,6 +32,7 @@
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/Events/GenericEvents.h"
+#include "managed/engine/Flare.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
@@ -52,7 +53,9 @@
 #include "managed/engine/JsonUtility.h"
 #include "managed/engine/LODGroup.h"
 #include "managed/engine/LayerMask.h"
+#include "managed/engine/LensFlare.h"
 #include "managed/engine/Light.h"
+#include "managed/engine/LightProbeProxyVolume.h"
 #include "managed/engine/LineRenderer.h"
 #include "managed/engine/LocalNotification.h"
 #include "managed/engine/Material.h"
@@ -176,7 +179,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, ICanvasRaycastFilter, CanvasGroup, CanvasRenderer>();
     ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
                           CombineInstance>();
-    ro2ded::DefineClasses<Projector>();
+    ro2ded::DefineClasses<Projector, Flare, LensFlare, LightProbeProxyVolume>();
     ro2ded::DefineClasses<ReflectionProbe>();
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();

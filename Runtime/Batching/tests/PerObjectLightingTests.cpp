@@ -213,29 +213,44 @@ TEST_F(PerObjectLightingTest, ProxyVolumeIsSentWhenTheNodesIndexChanges)
 
 namespace per_object_lighting_tests
 {
-TEST_F(PerObjectLightingTest, ProxyVolumesNeedProbesVolumeTexturesAndTheTiersSwitch)
+TEST_F(PerObjectLightingTest, ProxyVolumesNeedProbesASupportingDeviceAndTheTiersSwitch)
 {
     struct Case
     {
         bool probes;
         UInt8 volumeTextures;
+        GfxRendererCode renderer;
+        UInt8 floatFormat6;
+        UInt8 floatFormat20;
         bool tierSwitch;
         bool enabled;
     };
     const Case cases[] = {
-        {true, 1, true, true}, {false, 1, true, false}, {true, 0, true, false}, {true, 1, false, false}};
-    const UInt8 saved = GetGraphicsCaps().supports3DTextures;
+        {true, 1, kGfxRendererOpenGLCore, 1, 0, true, true},   {true, 1, kGfxRendererMetal, 0, 1, true, true},
+        {false, 1, kGfxRendererOpenGLCore, 1, 1, true, false}, {true, 0, kGfxRendererOpenGLCore, 1, 1, true, false},
+        {true, 1, kGfxRendererOpenGLCore, 1, 1, false, false}, {true, 1, kGfxRendererOpenGLES3x, 1, 1, true, false},
+        {true, 1, kGfxRendererOpenGLES20, 1, 1, true, false},  {true, 1, kGfxRendererOpenGLCore, 0, 0, true, false},
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
     for (const Case& c : cases)
     {
-        GetGraphicsCaps().supports3DTextures = c.volumeTextures;
+        caps.supports3DTextures = c.volumeTextures;
+        caps.supportsTextureFormat[6] = c.floatFormat6;
+        caps.supportsTextureFormat[20] = c.floatFormat20;
+        device.SetRenderer(c.renderer);
         TierGraphicsSettings tier;
         tier.enableLPPV = c.tierSwitch;
-        EXPECT_EQ(c.enabled, ProxyVolumesEnabled(c.probes, tier)) << c.probes << int(c.volumeTextures) << c.tierSwitch;
+        EXPECT_EQ(c.enabled, ProxyVolumesEnabled(c.probes, tier))
+            << c.probes << int(c.volumeTextures) << c.renderer << int(c.floatFormat6) << int(c.floatFormat20)
+            << c.tierSwitch;
     }
     // Without loaded settings the active tier is a reset block: off.
-    GetGraphicsCaps().supports3DTextures = 1;
+    caps.supports3DTextures = 1;
+    caps.supportsTextureFormat[6] = 1;
+    device.SetRenderer(kGfxRendererOpenGLCore);
     EXPECT_FALSE(ProxyVolumesEnabled(true));
-    GetGraphicsCaps().supports3DTextures = saved;
+    caps = saved;
 }
 
 TEST_F(PerObjectLightingTest, LODFadeKeywordsFollowTheModeAndTheSign)

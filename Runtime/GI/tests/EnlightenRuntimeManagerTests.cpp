@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Image/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "tests/support/GIDataWriter.h"
 #include "tests/support/LogCapture.h"
@@ -142,7 +143,7 @@ TEST_F(GIManagerTest, ProbeSetsJoinWhereTheLightProbesHaveThem)
 
     // Probes 3 and 4 of five belong to the first set.
     manager->GetRealtimeProbeOutput().resize_initialized(5, RealtimeProbeCoefficients{});
-    manager->GetProbeSetMap().entries.push_back({probeHash, 3});
+    manager->GetProbeSetMap().entries.push_back({probeHash, {probeHash, 3, 2}});
     SortedHashArray<Hash128> wanted;
     wanted.Append(probeHash);
     wanted.Append(strayHash);
@@ -152,6 +153,39 @@ TEST_F(GIManagerTest, ProbeSetsJoinWhereTheLightProbesHaveThem)
     EXPECT_EQ(1u, manager->GetProbeSetCount());
     EXPECT_EQ(1, manager->GetUpdateManager()->GetProbeSetCount());
     EXPECT_TRUE(log.messages.empty());
+}
+
+// A load places each probe set where the scene's light probes list it; a set
+// they do not list is skipped.
+TEST_F(GIManagerTest, ALoadPlacesProbeSetsWhereTheSceneLightProbesListThem)
+{
+    const Hash128 probeHash = HashOf(50), strayHash = HashOf(52);
+    w::WriteProbeSet(folder.path(), probeHash, HashOf(51), 2);
+    w::WriteProbeSet(folder.path(), strayHash, HashOf(53), 1);
+    Map({}, 0);
+    settings->GetEnlightenSceneMapping().m_Probesets.push_back(probeHash);
+    settings->GetEnlightenSceneMapping().m_Probesets.push_back(strayHash);
+    LightProbes* probes = CreateObject<LightProbes>();
+    for (int i = 0; i < 5; ++i)
+    {
+        SerializedVector3f position;
+        position.Set(float(i), 0, 0);
+        probes->GetData().m_Positions.push_back(position);
+    }
+    probes->GetData().m_ProbeSets.push_back({HashOf(9), 0, 3});
+    probes->GetData().m_ProbeSets.push_back({probeHash, 3, 2});
+    settings->SetLightProbes(probes);
+    LogCapture log;
+    Load();
+    EXPECT_EQ(3, manager->GetProbeSetMap().FindOffset(probeHash));
+    EXPECT_EQ(-1, manager->GetProbeSetMap().FindOffset(strayHash));
+    EXPECT_EQ(5u, manager->GetRealtimeProbeOutput().size());
+    EXPECT_EQ(1u, manager->GetProbeSetCount());
+    EXPECT_EQ(1, manager->GetUpdateManager()->GetProbeSetCount());
+    EXPECT_TRUE(log.messages.empty());
+    manager.reset();
+    settings->SetLightProbes(nullptr);
+    Object::Delete(probes);
 }
 
 TEST_F(GIManagerTest, AnEmptyMappingRemovesEverythingAndUnloadsAllData)

@@ -170,7 +170,7 @@ protected:
         ASSERT_NE(nullptr, manager->GetUpdateManager());
         // The scene's light probes: probes 2 and 3 of four are the set's.
         manager->GetRealtimeProbeOutput().resize_initialized(4, RealtimeProbeCoefficients{});
-        manager->GetProbeSetMap().entries.push_back({HashOf(4), 2});
+        manager->GetProbeSetMap().entries.push_back({HashOf(4), {HashOf(4), 2, 2}});
         SortedHashArray<Hash128> wanted;
         wanted.Append(HashOf(4));
         manager->ApplyProbeSets(wanted, false, manager->GetProbeSetMap());

@@ -1,13 +1,12 @@
 #pragma once
 
-// Stand-ins for the natives of the legacy animation, the animator and the
-// light colour, which the engine does not build yet, and of the audio source,
-// whose engine side the toolkit's tests do not link: fakes registered under
-// the exact internal-call names and driven by one feed the test fills.
-// The animation, animator and audio source components are bare native
-// classes of this test executable (FakeComponentNatives.cpp); a light is the
-// engine's own light with a fake colour. Register after the managed
-// runtime started and before the calls are first made.
+// Stand-ins for the natives of the legacy animation and the animator, which
+// the engine does not build yet, and of the audio source, whose engine side
+// the toolkit's tests do not link: fakes registered under the exact
+// internal-call names and driven by one feed the test fills. The animation,
+// animator and audio source components are bare native classes of this test
+// executable (FakeComponentNatives.cpp). Register after the managed runtime
+// started and before the calls are first made.
 
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "managed/engine/Animator.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Component.h"
-#include "managed/engine/Light.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/Objects.h"
@@ -46,12 +44,6 @@ struct FakeAnimator
     bool boundPlayables = false;
 };
 
-struct FakeLight
-{
-    DazazEngine::Light* owner = nullptr;
-    DazazEngine::Color color{1.0f, 1.0f, 1.0f, 1.0f};
-};
-
 struct FakeSource
 {
     DazazEngine::AudioSource* owner = nullptr;
@@ -63,7 +55,6 @@ struct FakeComponentFeed
 {
     ro2ded::gc_vector<FakeClip> clips;
     ro2ded::gc_vector<FakeAnimator> animators;
-    ro2ded::gc_vector<FakeLight> lights;
     ro2ded::gc_vector<FakeSource> sources;
     // Returned by the state enumeration in place of a clip state when set.
     ro2ded::gc_vector<System::Object*> strayItems;
@@ -74,7 +65,6 @@ struct FakeComponentFeed
     {
         clips.clear();
         animators.clear();
-        lights.clear();
         sources.clear();
         strayItems.clear();
         log.clear();
@@ -111,15 +101,6 @@ struct FakeComponentFeed
         animators.push_back(FakeAnimator{});
         animators.back().owner = owner;
         return animators.back();
-    }
-    FakeLight& LightOf(DazazEngine::Light* owner)
-    {
-        for (FakeLight& l : lights)
-            if (l.owner == owner)
-                return l;
-        lights.push_back(FakeLight{});
-        lights.back().owner = owner;
-        return lights.back();
     }
 };
 
@@ -236,14 +217,6 @@ inline void AnimatorPlay(DazazEngine::Animator* a, System::String* state, int32_
     Feed().log.push_back("play " + f.state + " layer " + std::to_string(layer) + " at " +
                          std::to_string(normalizedTime));
 }
-inline void LightGetColor(DazazEngine::Light* l, DazazEngine::Color* out)
-{
-    *out = Feed().LightOf(l).color;
-}
-inline void LightSetColor(DazazEngine::Light* l, DazazEngine::Color* value)
-{
-    Feed().LightOf(l).color = *value;
-}
 
 inline FakeSource& SourceOf(DazazEngine::AudioSource* owner)
 {
@@ -315,8 +288,6 @@ inline void RegisterFakeComponentNatives()
         FAKE("DazazEngine.Animator::get_hasBoundPlayables", AnimatorHasBoundPlayables),
         FAKE("DazazEngine.Animator::SetTriggerString", AnimatorSetTrigger),
         FAKE("DazazEngine.Animator::ResetTriggerString", AnimatorResetTrigger),
-        FAKE("DazazEngine.Light::INTERNAL_get_color", LightGetColor),
-        FAKE("DazazEngine.Light::INTERNAL_set_color", LightSetColor),
         FAKE("DazazEngine.AudioSource::get_volume", SourceVolume),
         FAKE("DazazEngine.AudioSource::set_volume", SourceSetVolume),
         FAKE("DazazEngine.AudioSource::Play", SourcePlay),

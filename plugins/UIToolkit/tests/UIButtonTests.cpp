@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "managed/engine/Light.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/TweenColor.h"

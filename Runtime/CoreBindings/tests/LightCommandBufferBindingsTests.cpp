@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Lighting/Light.h"
+#include "managed/engine/Light.h"
+#include "managed/engine/RenderingTypes.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+
+namespace light_command_buffer_bindings_tests
+{
+class LightCommandBufferBindingsTest : public EngineWorldTest
+{
+};
+
+// The short form of AddCommandBuffer attaches the buffer to the eleven
+// shadow-map passes.
+TEST_F(LightCommandBufferBindingsTest, ScriptBuffersReachTheLightAndTheShortFormTakesEveryPass)
+{
+    ::Light* native = CreateObject<::Light>();
+    native->Reset();
+    Make("lamp")->GetGameObject().AddComponentInternal(native);
+    auto* light = static_cast<DazazEngine::Light*>(GetScriptingWrapper(native));
+    ASSERT_NE(nullptr, light);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    auto* managed = ro2ded::New<DazazEngine::Rendering::CommandBuffer>();
+    managed->m_Ptr.m_value = buffer;
+    buffer->Retain(); // the managed object's reference
+
+    light->LightAddCommandBufferAllPasses(4, managed);
+    EXPECT_EQ(1, light->get_commandBufferCount());
+    ASSERT_NE(nullptr, light->GetCommandBuffers(4));
+    EXPECT_EQ(1, light->GetCommandBuffers(4)->get_Length());
+    ASSERT_EQ(1u, native->GetLightData().m_ShadowPassMasks[4].size());
+    EXPECT_EQ(2047, native->GetLightData().m_ShadowPassMasks[4][0]);
+
+    light->AddCommandBuffer(4, managed, 1 << 11);
+    EXPECT_EQ(2, light->get_commandBufferCount());
+    EXPECT_EQ(1 << 11, native->GetLightData().m_ShadowPassMasks[4][1]);
+    light->RemoveCommandBuffer(4, managed);
+    EXPECT_EQ(0, light->get_commandBufferCount());
+    light->AddCommandBuffer(2, managed, 1);
+    light->RemoveAllCommandBuffers();
+    EXPECT_EQ(0, light->GetCommandBuffers(2)->get_Length());
+    managed->Dispose();
+    buffer->Release();
+}
+} // namespace light_command_buffer_bindings_tests

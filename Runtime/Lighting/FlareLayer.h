@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Behaviour.h"
+
+// Lets the camera of its game object show lens flares while enabled.
+class FlareLayer : public Behaviour
+{
+    REGISTER_CLASS(FlareLayer, Behaviour);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    FlareLayer(MemoryLabel label, ObjectCreationMode mode);
+    ~FlareLayer() override;
+
+    void AddToManager() override;
+    void RemoveFromManager() override;
+};
