@@ -57,6 +57,7 @@
 #include "plugins/pathfinding/RVOSimulator.h"
 #include "plugins/pathfinding/RandomEndPath.h"
 #include "plugins/pathfinding/RaycastSimplifier.h"
+#include "plugins/pathfinding/RecastMeshObj.h"
 #include "plugins/pathfinding/RelevantGraphSurface.h"
 #include "plugins/pathfinding/SceneObjectJsonConverter.h"
 #include "plugins/pathfinding/SearchContext.h"
@@ -123,7 +124,8 @@ void DefinePathfindingClasses()
                           Pathfinding::SpanNode, Pathfinding::VoxelCell, Pathfinding::VoxelGrid, Pathfinding::ExtraMesh,
                           Pathfinding::RelevantGraphSurface, Pathfinding::RegionContour, Pathfinding::ContourSet,
                           Pathfinding::VoxelMesh, Pathfinding::Voxelizer, Pathfinding::NavmeshTile,
-                          Pathfinding::CapsuleCache, Pathfinding::RecastGraph>();
+                          Pathfinding::CapsuleCache, Pathfinding::RecastGraph, Pathfinding::RecastObjectTreeBox,
+                          Pathfinding::RecastObjectTree, Pathfinding::RecastMeshObj>();
     ro2ded::DefineClasses<Pathfinding::ObstacleCorner, Pathfinding::AvoidanceAgent, Pathfinding::AgentQuadtree::Node,
                           Pathfinding::AgentQuadtree, Pathfinding::AvoidanceSimulation, Pathfinding::VelocityObstacle,
                           Pathfinding::VelocityScratch, Pathfinding::AvoidanceWorker, Pathfinding::RVOSimulator>();
