@@ -45,6 +45,8 @@
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/MultiTargetPath.h"
 #include "plugins/pathfinding/NavigationGraph.h"
+#include "plugins/pathfinding/NavmeshAddition.h"
+#include "plugins/pathfinding/NavmeshCut.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/ObstacleCorner.h"
@@ -125,7 +127,8 @@ void DefinePathfindingClasses()
                           Pathfinding::RelevantGraphSurface, Pathfinding::RegionContour, Pathfinding::ContourSet,
                           Pathfinding::VoxelMesh, Pathfinding::Voxelizer, Pathfinding::NavmeshTile,
                           Pathfinding::CapsuleCache, Pathfinding::RecastGraph, Pathfinding::RecastObjectTreeBox,
-                          Pathfinding::RecastObjectTree, Pathfinding::RecastMeshObj>();
+                          Pathfinding::RecastObjectTree, Pathfinding::RecastMeshObj, Pathfinding::NavmeshAddition,
+                          Pathfinding::NavmeshCutDelegate, Pathfinding::NavmeshCut>();
     ro2ded::DefineClasses<Pathfinding::ObstacleCorner, Pathfinding::AvoidanceAgent, Pathfinding::AgentQuadtree::Node,
                           Pathfinding::AgentQuadtree, Pathfinding::AvoidanceSimulation, Pathfinding::VelocityObstacle,
                           Pathfinding::VelocityScratch, Pathfinding::AvoidanceWorker, Pathfinding::RVOSimulator>();
