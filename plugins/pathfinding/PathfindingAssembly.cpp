@@ -48,6 +48,7 @@
 #include "plugins/pathfinding/NavmeshAddition.h"
 #include "plugins/pathfinding/NavmeshCut.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
+#include "plugins/pathfinding/NavmeshTileCutter.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/ObstacleCorner.h"
 #include "plugins/pathfinding/OpenListHeap.h"
@@ -128,7 +129,8 @@ void DefinePathfindingClasses()
                           Pathfinding::VoxelMesh, Pathfinding::Voxelizer, Pathfinding::NavmeshTile,
                           Pathfinding::CapsuleCache, Pathfinding::RecastGraph, Pathfinding::RecastObjectTreeBox,
                           Pathfinding::RecastObjectTree, Pathfinding::RecastMeshObj, Pathfinding::NavmeshAddition,
-                          Pathfinding::NavmeshCutDelegate, Pathfinding::NavmeshCut>();
+                          Pathfinding::NavmeshCutDelegate, Pathfinding::NavmeshCut, Pathfinding::TileTemplate,
+                          Pathfinding::NavmeshTileCutter>();
     ro2ded::DefineClasses<Pathfinding::ObstacleCorner, Pathfinding::AvoidanceAgent, Pathfinding::AgentQuadtree::Node,
                           Pathfinding::AgentQuadtree, Pathfinding::AvoidanceSimulation, Pathfinding::VelocityObstacle,
                           Pathfinding::VelocityScratch, Pathfinding::AvoidanceWorker, Pathfinding::RVOSimulator>();
