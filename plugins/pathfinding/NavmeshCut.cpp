@@ -72,12 +72,26 @@ DazazEngine::Transform* NavmeshCut::CachedTransform()
 
 void NavmeshCut::Register(NavmeshCut* cut)
 {
-    Active()->Add(cut);
+    // Disabling keeps a cut listed, so enabling it again must not list it
+    // twice (a destroyed cut would stay behind).
+    auto* all = Active();
+    for (int32_t i = 0; i < all->get_Count(); i++)
+        if (all->get_Item(i) == cut)
+            return;
+    all->Add(cut);
 }
 
 void NavmeshCut::Unregister(NavmeshCut* cut)
 {
-    Active()->Remove(cut);
+    // By reference: a cut being destroyed no longer equals itself as an
+    // engine object.
+    auto* all = Active();
+    for (int32_t i = 0; i < all->get_Count(); i++)
+        if (all->get_Item(i) == cut)
+        {
+            all->RemoveAt(i);
+            return;
+        }
 }
 
 System::Collections::Generic::List<NavmeshCut*>* NavmeshCut::GetAll()

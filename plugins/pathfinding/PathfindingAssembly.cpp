@@ -47,6 +47,7 @@
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/NavmeshAddition.h"
 #include "plugins/pathfinding/NavmeshCut.h"
+#include "plugins/pathfinding/NavmeshCutUpdater.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/NavmeshTileCutter.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
@@ -130,7 +131,7 @@ void DefinePathfindingClasses()
                           Pathfinding::CapsuleCache, Pathfinding::RecastGraph, Pathfinding::RecastObjectTreeBox,
                           Pathfinding::RecastObjectTree, Pathfinding::RecastMeshObj, Pathfinding::NavmeshAddition,
                           Pathfinding::NavmeshCutDelegate, Pathfinding::NavmeshCut, Pathfinding::TileTemplate,
-                          Pathfinding::NavmeshTileCutter>();
+                          Pathfinding::NavmeshTileCutter, Pathfinding::NavmeshCutUpdater>();
     ro2ded::DefineClasses<Pathfinding::ObstacleCorner, Pathfinding::AvoidanceAgent, Pathfinding::AgentQuadtree::Node,
                           Pathfinding::AgentQuadtree, Pathfinding::AvoidanceSimulation, Pathfinding::VelocityObstacle,
                           Pathfinding::VelocityScratch, Pathfinding::AvoidanceWorker, Pathfinding::RVOSimulator>();

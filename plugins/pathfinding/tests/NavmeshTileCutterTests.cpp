@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "Runtime/scripting/ScriptingClassQueries.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/NavmeshAddition.h"
 #include "plugins/pathfinding/NavmeshCut.h"
+#include "plugins/pathfinding/NavmeshCutUpdater.h"
 #include "plugins/pathfinding/NavmeshTileCutter.h"
 #include "plugins/pathfinding/recast/RecastGraph.h"
 #include "plugins/pathfinding/tests/GridTestWorld.h"
@@ -205,6 +207,18 @@ TEST_F(NavmeshTileCutterTest, RetriesMoveTheCutsAndTheLastLevelGivesUp)
             shifted = shifted || moved.HasVertex(Int3(500 + dx, 0, 500 + dz));
     EXPECT_TRUE(shifted);
 
+    // A cut corner on the tile's diagonal: the first triangulation meets a
+    // point on an edge and the cut is retried a little moved.
+    DazazEngine::Object::ObjectDestroyImmediate(NavmeshCut::GetAll()->get_Item(0));
+    Cut(Vector3{1.25f, 0, 0.75f}, 0.5f, 0.5f);
+    {
+        LogCapture warned;
+        const Result retried = CutTile(kSquare, kSquareTris, NavmeshTileCutter::SubtractAll);
+        EXPECT_GE(warned.CountMessages("cutting again", kLogTypeWarning), 1);
+        EXPECT_EQ(8000000 - 500000, retried.Area());
+        EXPECT_FALSE(retried.HasVertex(Int3(1000, 0, 1000)));
+    }
+
     LogCapture log;
     auto* verts = Array(kSquare);
     auto* tris = Array(kSquareTris);
@@ -362,5 +376,98 @@ TEST_F(NavmeshTileCutterTest, EmptiedTilesAndShapesAnswerFromTemplates)
               ManagedRaiseOf([&] { cutter->GetTileMeshInShape(1, 0, shape, v, i, vc, ic); }).className);
     cutter->EndBatch();
     RunWorkItems();
+}
+TEST_F(NavmeshTileCutterTest, TheUpdaterReloadsTheTilesOfChangedCutsInOneBatch)
+{
+    auto* updater = Placed<NavmeshCutUpdater>(Vector3{0, 0, 0});
+    updater->Start();
+    ASSERT_NE(nullptr, updater->cutter);
+    EXPECT_EQ(2, updater->cutter->GetTemplateCount()) << "the graph's tiles are captured";
+    NavmeshCut* cut = Cut(Vector3{3, 0, 0.6f}, 0.5f, 0.5f);
+    updater->AcceptPendingChanges();
+    EXPECT_FALSE(cut->RequiresUpdate());
+
+    // Nothing changed: no batch, but the check time moves.
+    updater->lastCheckTime = -5;
+    const int32_t before = Queued();
+    updater->Update();
+    EXPECT_EQ(before, Queued());
+    EXPECT_NE(-5, updater->lastCheckTime);
+
+    // A move inside tile 1: its old and new bounds both reload tile 1 only,
+    // once, between the batch's start and end.
+    cut->get_transform()->TransformSetPosition(Vector3{3.6f, 0, 0.6f});
+    updater->CheckCutsNow();
+    EXPECT_EQ(before + 3, Queued());
+    EXPECT_FALSE(cut->RequiresUpdate());
+    NavmeshTile* untouched = recast->tiles->At(0);
+    RunWorkItems();
+    EXPECT_EQ(untouched, recast->tiles->At(0));
+    bool holed = false;
+    for (const Int3& v : *recast->tiles->At(1)->verts)
+        holed = holed || Int3::Equal(v, Int3(3350, 0, 350));
+    EXPECT_TRUE(holed) << "tile 1 is cut where the cut is now";
+    EXPECT_TRUE(Linked(recast->tiles->At(0), recast->tiles->At(1)));
+
+    // Disabled: only the tiles under its last bounds reload, then it rests.
+    cut->set_enabled(false);
+    updater->CheckCutsNow();
+    EXPECT_EQ(3, Queued());
+    EXPECT_FALSE(cut->RequiresUpdate());
+    RunWorkItems();
+    EXPECT_EQ(2, recast->tiles->At(1)->nodes->get_Length()) << "whole again";
+
+    // A destroyed cut's bounds are reloaded at the next check, whatever the
+    // interval.
+    cut->set_enabled(true);
+    updater->CheckCutsNow();
+    RunWorkItems();
+    updater->checkInterval = 100;
+    updater->lastCheckTime = DazazEngine::Time::get_realtimeSinceStartup();
+    ASSERT_EQ(0, Queued());
+    DazazEngine::Object::ObjectDestroyImmediate(cut);
+    EXPECT_EQ(0, NavmeshCut::GetAll()->get_Count()) << "re-enabling did not list it twice";
+    EXPECT_EQ(1, updater->pendingReloadBoxes->get_Count());
+    updater->Update();
+    EXPECT_EQ(3, Queued());
+    EXPECT_EQ(0, updater->pendingReloadBoxes->get_Count());
+    RunWorkItems();
+    EXPECT_EQ(2, recast->tiles->At(1)->nodes->get_Length());
+
+    // Automatic checks off: only a direct check runs.
+    updater->checkInterval = -1;
+    Cut(Vector3{1, 0, 0.5f}, 0.5f, 0.5f);
+    updater->Update();
+    EXPECT_EQ(0, Queued());
+    updater->CheckCutsNow();
+    EXPECT_GT(Queued(), 0);
+    RunWorkItems();
+}
+
+TEST_F(NavmeshTileCutterTest, AnUpdaterWithoutACutterStaysIdle)
+{
+    auto* given = Placed<NavmeshCutUpdater>(Vector3{0, 0, 0});
+    given->UseCutter(cutter);
+    given->Start();
+    EXPECT_EQ(cutter, given->cutter);
+    EXPECT_EQ(0, cutter->GetTemplateCount()) << "a given cutter captures nothing";
+
+    {
+        LogCapture log;
+        auto* second = Placed<NavmeshCutUpdater>(Vector3{0, 0, 0});
+        second->Start();
+        EXPECT_EQ(1, log.CountMessages("More than one", kLogTypeError));
+        DazazEngine::Object::ObjectDestroyImmediate(second);
+    }
+
+    DazazEngine::Object::ObjectDestroyImmediate(given);
+    astar->data->recastGraph = nullptr;
+    LogCapture log;
+    auto* idle = Placed<NavmeshCutUpdater>(Vector3{0, 0, 0});
+    idle->Start();
+    EXPECT_EQ(nullptr, idle->cutter);
+    EXPECT_EQ(1, log.CountMessages("recast graph", kLogTypeWarning));
+    idle->Update();
+    EXPECT_EQ("System.Exception", ManagedRaiseOf([&] { idle->CheckCutsNow(); }).className);
 }
 } // namespace navmesh_tile_cutter_tests
