@@ -178,6 +178,29 @@ TEST_F(NavmeshTileCutterTest, CutsRemoveOrSplitTheTilesArea)
     EXPECT_EQ(8000000, CutTile(kSquare, kSquareTris, NavmeshTileCutter::SubtractAll).Area()) << "above";
 }
 
+TEST_F(NavmeshTileCutterTest, AdditionsAreClippedToTheTileAndCutWhenTheCutSaysSo)
+{
+    // A 3 x 1 rectangle from x = 0.5 to 3.5 over tile 0 (x 0 .. 2): only
+    // its part inside the tile is added.
+    auto* add = Placed<NavmeshAddition>(Vector3{2, 0, 1});
+    add->rectangleSize = DazazEngine::Vector2{3, 1};
+    const Result r = CutTile({}, {}, NavmeshTileCutter::SubtractAll);
+    EXPECT_EQ(0, r.indexCount) << "an empty tile stays empty";
+    // Two own slivers in opposite corners span the tile: cuts are looked at
+    // only when they touch the tile's own vertices.
+    const std::vector<Int3> far = {Int3(0, 0, 1900), Int3(100, 0, 1900), Int3(0, 0, 2000),
+                                   Int3(1900, 0, 0), Int3(2000, 0, 0),   Int3(2000, 0, 100)};
+    const std::vector<int32_t> farTris = {0, 1, 2, 3, 4, 5};
+    const Result added = CutTile(far, farTris, NavmeshTileCutter::SubtractAll);
+    EXPECT_EQ(20000 + 1500000 * 2, added.Area()) << "own slivers plus 1.5 x 1 of the addition";
+    EXPECT_TRUE(added.HasVertex(Int3(2000, 0, 500)));
+
+    NavmeshCut* cut = Cut(Vector3{1, 0, 1}, 0.5f, 0.5f);
+    EXPECT_EQ(20000 + 3000000 - 500000, CutTile(far, farTris, NavmeshTileCutter::SubtractAll).Area());
+    cut->cutsAdditions = false;
+    EXPECT_EQ(20000 + 3000000, CutTile(far, farTris, NavmeshTileCutter::SubtractAll).Area());
+}
+
 TEST_F(NavmeshTileCutterTest, NewPointsTakeRoundedHeightsOfTheirTriangle)
 {
     Cut(Vector3{1.25f, 0, 1}, 1.5f, 4); // from x = 0.5 on
