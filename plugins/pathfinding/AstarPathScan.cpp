@@ -66,8 +66,11 @@ void AstarPath::ScanWithStatus(ScanStatusCallback* status)
         ReturnPaths(false);
         BlockUntilPathQueueBlocked();
         if (!DazazEngine::Application::get_isPlaying())
+        {
             GraphModifier::RegisterAllInScene();
-        RelevantGraphSurface::FindAllGraphSurfaces();
+            RelevantGraphSurface::FindAllGraphSurfaces();
+        }
+        RelevantGraphSurface::UpdateAllPositions();
         data->UpdateShortcuts();
         AstarPathScanReport(status, "Pre processing graphs", 0.05f);
         if (preScanCallback != nullptr)

@@ -18,6 +18,7 @@
 #include "plugins/pathfinding/NavmeshCutUpdater.h"
 #include "plugins/pathfinding/NavmeshTileCutter.h"
 #include "plugins/pathfinding/Path.h"
+#include "plugins/pathfinding/RelevantGraphSurface.h"
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/recast/RecastGraph.h"
@@ -44,7 +45,7 @@ protected:
         world.Start();
         NavmeshCut::activeCuts = nullptr;
         NavmeshCut::cutDestroyed = nullptr;
-        WakeManager();
+        RelevantGraphSurface::root = nullptr;
     }
     void TearDown() override
     {
@@ -54,6 +55,7 @@ protected:
             TriangleMeshNode::SetNavmeshHolder(i, nullptr);
         NavmeshCut::activeCuts = nullptr;
         NavmeshCut::cutDestroyed = nullptr;
+        RelevantGraphSurface::root = nullptr;
         AstarPath::active = nullptr;
         AstarPath::threadInfos = nullptr;
         AstarPath::pathThreads = nullptr;
@@ -116,6 +118,7 @@ protected:
 
 TEST_F(NavmeshCutSceneTest, AMovedCutRebuildsItsTileAndPathsGoAroundIt)
 {
+    WakeManager();
     ASSERT_NE(nullptr, Graph());
     ASSERT_EQ(2, Graph()->tiles->get_Length());
     GameObject* updaterObject = objects.Make("Cut updater");
@@ -165,5 +168,26 @@ TEST_F(NavmeshCutSceneTest, AMovedCutRebuildsItsTileAndPathsGoAroundIt)
         around = around || (p.x > 13 && p.x < 17 && (p.z < 2 || p.z > 8));
     }
     EXPECT_TRUE(around) << "the route passes beside the cut";
+}
+
+// The manager lists the scene's relevant surfaces when it wakes, and a scan
+// refreshes their positions.
+TEST_F(NavmeshCutSceneTest, TheManagerListsRelevantSurfacesAndScansRefreshThem)
+{
+    GameObject* go = objects.Make("Surface");
+    auto* marker = AddComponent<RelevantGraphSurface>(go);
+    RelevantGraphSurface::root = nullptr;
+    marker->next = marker->previous = nullptr;
+    WakeManager();
+    EXPECT_EQ(marker, RelevantGraphSurface::get_Root());
+    EXPECT_EQ(nullptr, marker->get_Next());
+
+    go->GetTransform()->SetPosition(Vector3f(3, 0, 4));
+    Graph()->scanEmpty = true;
+    {
+        LogCapture quiet;
+        astar->Scan();
+    }
+    EXPECT_EQ((Vector3{3, 0, 4}), marker->get_Position());
 }
 } // namespace navmesh_cut_scene_tests
