@@ -309,8 +309,9 @@ void RecastMeshObj::GetAllInBounds(System::Collections::Generic::List<RecastMesh
     if (DazazEngine::Application::get_isPlaying())
     {
         if (DazazEngine::Time::get_timeSinceLevelLoad() == 0)
-            for (RecastMeshObj* marker : *DazazEngine::Object::FindObjectsOfType<RecastMeshObj>())
-                marker->Register();
+            if (auto* found = DazazEngine::Object::FindObjectsOfType<RecastMeshObj>())
+                for (RecastMeshObj* marker : *found)
+                    marker->Register();
         for (int32_t i = 0; i < dynamicObjects->get_Count(); i++)
         {
             RecastMeshObj* marker = dynamicObjects->get_Item(i);
@@ -321,7 +322,10 @@ void RecastMeshObj::GetAllInBounds(System::Collections::Generic::List<RecastMesh
         staticTree->QueryInBounds(Rect::RectFromMinMax(mn.x, mn.z, mx.x, mx.z), buffer);
         return;
     }
-    for (RecastMeshObj* marker : *DazazEngine::Object::FindObjectsOfType<RecastMeshObj>())
+    auto* found = DazazEngine::Object::FindObjectsOfType<RecastMeshObj>();
+    if (found == nullptr)
+        return;
+    for (RecastMeshObj* marker : *found)
     {
         marker->RecalculateBounds();
         if (marker->GetBounds().Intersects(b))
