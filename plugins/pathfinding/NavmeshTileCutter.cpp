@@ -53,8 +53,13 @@ template <typename F> WorkItem* OneStep(F step)
 
 void TileTemplate::SetOffset(Int3 tileSize)
 {
-    const Int3 h = Int3::DivideFloat(tileSize, 2);
-    offset = Int3(width * h.x, 0, depth * h.z);
+    half = Int3::DivideFloat(tileSize, 2);
+    offset = Int3(width * half.x, 0, depth * half.z);
+}
+
+Int3 TileTemplate::CentreAfter(int32_t turns) const
+{
+    return (turns & 1) != 0 ? Int3(depth * half.x, 0, width * half.z) : offset;
 }
 
 TileTemplate::TileTemplate(System::ArrayOf<Int3>* vertices, System::ArrayOf<int32_t>* indices, Int3 tileSize,
@@ -93,17 +98,21 @@ void TileTemplate::Place(System::ArrayOf<Int3>*& vertices, System::ArrayOf<int32
                          int32_t yOffset)
 {
     const int32_t r = (Rem4(rotation) + 4) % 4;
+    const int32_t before = turnsApplied;
     const int32_t turn = ((r - Rem4(turnsApplied)) + 4) % 4;
     const int32_t dy = yOffset - liftApplied;
     turnsApplied = r;
     liftApplied = yOffset;
     if (turn != 0 || dy != 0)
     {
+        // Turned about the footprint's centre, then moved so that the turned
+        // footprint starts at the tile's corner as the replaced cells do.
+        const Int3 from = CentreAfter(before), to = CentreAfter(r);
         const int32_t* m = rotationMatrices + 4 * turn;
         for (Int3& v : *verts)
         {
-            const Int3 p = v - offset;
-            v = Int3(m[0] * p.x + m[1] * p.z, p.y + dy, m[2] * p.x + m[3] * p.z) + offset;
+            const Int3 p = v - from;
+            v = Int3(m[0] * p.x + m[1] * p.z, p.y + dy, m[2] * p.x + m[3] * p.z) + to;
         }
     }
     vertices = verts;

@@ -53,6 +53,10 @@ struct TileTemplate : System::Object
 
 private:
     void SetOffset(Int3 tileSize);
+    // The footprint's centre after the given quarter turns: width and depth
+    // change places at odd turns.
+    Int3 CentreAfter(int32_t turns) const;
+    Int3 half{};
 };
 
 // Run-time editing of one recast graph's tiles: each tile is rebuilt from

@@ -370,7 +370,11 @@ TEST_F(NavmeshTileCutterTest, OddRotationsCutTheTurnedFootprint)
     EXPECT_EQ(2, tile->d);
     bool holed = false;
     for (const Int3& v : *tile->verts)
-        holed = holed || Int3::Equal(v, Int3(1500, 0, 2500));
+    {
+        holed = holed || Int3::Equal(v, Int3(500, 0, 2500));
+        EXPECT_TRUE(v.x >= 0 && v.x <= 2000 && v.z >= 0 && v.z <= 4000)
+            << "the turned template fills the cells it replaces: " << v.x << " " << v.z;
+    }
     EXPECT_TRUE(holed) << "the cut reached the turned tile";
 }
 
