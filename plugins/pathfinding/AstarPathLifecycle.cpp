@@ -24,6 +24,7 @@
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/Path.h"
+#include "plugins/pathfinding/RelevantGraphSurface.h"
 
 namespace Pathfinding
 {
@@ -57,6 +58,7 @@ void AstarPath::Awake()
     if (onAwake != nullptr)
         onAwake->Invoke();
     GraphModifier::RegisterAllInScene();
+    RelevantGraphSurface::FindAllGraphSurfaces();
 
     const int32_t n = CalculateThreadCount(threadCountSetting);
     // A setting below -2 asks for no sensible count: run without threads.

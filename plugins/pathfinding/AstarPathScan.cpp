@@ -20,6 +20,7 @@
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/NavigationGraph.h"
+#include "plugins/pathfinding/RelevantGraphSurface.h"
 #include "plugins/pathfinding/StopwatchProfile.h"
 
 namespace astar_path_scan
@@ -65,7 +66,11 @@ void AstarPath::ScanWithStatus(ScanStatusCallback* status)
         ReturnPaths(false);
         BlockUntilPathQueueBlocked();
         if (!DazazEngine::Application::get_isPlaying())
+        {
             GraphModifier::RegisterAllInScene();
+            RelevantGraphSurface::FindAllGraphSurfaces();
+        }
+        RelevantGraphSurface::UpdateAllPositions();
         data->UpdateShortcuts();
         AstarPathScanReport(status, "Pre processing graphs", 0.05f);
         if (preScanCallback != nullptr)

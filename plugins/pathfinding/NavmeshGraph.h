@@ -85,6 +85,8 @@ struct NavmeshGraph : NavigationGraph
     void UpdateAreaInitOwn(GraphUpdateObject*) {}
     void UpdateAreaOwn(GraphUpdateObject* update);
     static void UpdateArea(GraphUpdateObject* update, NavigationGraph* graph);
+    // The same over one node array (a recast tile's triangles).
+    static void UpdateArea(GraphUpdateObject* update, System::ArrayOf<TriangleMeshNode*>* nodes);
 
     // Editor drawing: follows edits of the matrix settings live, then each
     // triangle with its links (or its search-tree parent) and its edges.

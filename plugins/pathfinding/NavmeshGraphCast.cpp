@@ -183,7 +183,11 @@ void NavmeshGraph::UpdateAreaOwn(GraphUpdateObject* update)
     UpdateArea(update, this);
 }
 
-void NavmeshGraph::UpdateArea(GraphUpdateObject* update, NavigationGraph* graph)
+namespace
+{
+// Applies the update to every triangle that visit hands over and that touches
+// its bounds.
+template <typename Visit> void UpdateTrianglesInArea(GraphUpdateObject* update, Visit&& visit)
 {
     ro2ded::NullCheck(update);
     const DazazEngine::Bounds b = update->bounds;
@@ -197,7 +201,7 @@ void NavmeshGraph::UpdateArea(GraphUpdateObject* update, NavigationGraph* graph)
     const int32_t ymax = DazazEngine::Mathf::MathfFloorToInt(ryMax * Int3::kPrecision);
     const Int3 a{xmin, 0, ymin}, bb{xmin, 0, ymax}, c{xmax, 0, ymin}, d{xmax, 0, ymax};
     const int32_t lowY = Int3::FromVector3(bmin).y, highY = Int3::FromVector3(bmax).y;
-    ro2ded::NullCheck(graph)->ForEachNode(
+    visit(
         [&](GraphNode* g)
         {
             auto* node = ro2ded::As<TriangleMeshNode>(g);
@@ -239,5 +243,25 @@ void NavmeshGraph::UpdateArea(GraphUpdateObject* update, NavigationGraph* graph)
             update->WillUpdateNode(node);
             update->Apply(node);
         });
+}
+} // namespace
+
+void NavmeshGraph::UpdateArea(GraphUpdateObject* update, NavigationGraph* graph)
+{
+    ro2ded::NullCheck(update);
+    ro2ded::NullCheck(graph);
+    UpdateTrianglesInArea(update, [&](auto&& f) { graph->ForEachNode(f); });
+}
+
+void NavmeshGraph::UpdateArea(GraphUpdateObject* update, System::ArrayOf<TriangleMeshNode*>* nodes)
+{
+    ro2ded::NullCheck(update);
+    ro2ded::NullCheck(nodes);
+    UpdateTrianglesInArea(update,
+                          [&](auto&& f)
+                          {
+                              for (TriangleMeshNode* node : *nodes)
+                                  f(node);
+                          });
 }
 } // namespace Pathfinding

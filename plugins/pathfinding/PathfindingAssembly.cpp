@@ -45,7 +45,11 @@
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/MultiTargetPath.h"
 #include "plugins/pathfinding/NavigationGraph.h"
+#include "plugins/pathfinding/NavmeshAddition.h"
+#include "plugins/pathfinding/NavmeshCut.h"
+#include "plugins/pathfinding/NavmeshCutUpdater.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
+#include "plugins/pathfinding/NavmeshTileCutter.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/ObstacleCorner.h"
 #include "plugins/pathfinding/OpenListHeap.h"
@@ -62,6 +66,7 @@
 #include "plugins/pathfinding/RVOSquareObstacle.h"
 #include "plugins/pathfinding/RandomEndPath.h"
 #include "plugins/pathfinding/RaycastSimplifier.h"
+#include "plugins/pathfinding/RecastMeshObj.h"
 #include "plugins/pathfinding/RelevantGraphSurface.h"
 #include "plugins/pathfinding/SceneObjectJsonConverter.h"
 #include "plugins/pathfinding/SearchContext.h"
@@ -128,7 +133,10 @@ void DefinePathfindingClasses()
                           Pathfinding::SpanNode, Pathfinding::VoxelCell, Pathfinding::VoxelGrid, Pathfinding::ExtraMesh,
                           Pathfinding::RelevantGraphSurface, Pathfinding::RegionContour, Pathfinding::ContourSet,
                           Pathfinding::VoxelMesh, Pathfinding::Voxelizer, Pathfinding::NavmeshTile,
-                          Pathfinding::CapsuleCache, Pathfinding::RecastGraph>();
+                          Pathfinding::CapsuleCache, Pathfinding::RecastGraph, Pathfinding::RecastObjectTreeBox,
+                          Pathfinding::RecastObjectTree, Pathfinding::RecastMeshObj, Pathfinding::NavmeshAddition,
+                          Pathfinding::NavmeshCutDelegate, Pathfinding::NavmeshCut, Pathfinding::TileTemplate,
+                          Pathfinding::NavmeshTileCutter, Pathfinding::NavmeshCutUpdater>();
     ro2ded::DefineClasses<Pathfinding::ObstacleCorner, Pathfinding::AvoidanceAgent, Pathfinding::AgentQuadtree::Node,
                           Pathfinding::AgentQuadtree, Pathfinding::AvoidanceSimulation, Pathfinding::VelocityObstacle,
                           Pathfinding::VelocityScratch, Pathfinding::AvoidanceWorker, Pathfinding::RVOSimulator,

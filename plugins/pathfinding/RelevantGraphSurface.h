@@ -1,7 +1,7 @@
 #pragma once
 
+#include "managed/engine/Component.h"
 #include "managed/engine/ValueTypes.h"
-#include "platform/ro2ded/System/Object.h"
 
 namespace ro2ded
 {
@@ -12,8 +12,8 @@ namespace Pathfinding
 {
 // A marker of a point on a walkable surface. The tile builder keeps, when
 // asked to, only regions that a marker lies on; it walks the class-wide list
-// from root along next.
-struct RelevantGraphSurface : System::Object
+// of enabled markers from root along next.
+struct RelevantGraphSurface : DazazEngine::MonoBehaviour
 {
     // Vertical tolerance around the marker, world units.
     float maxRange = 1.0f;
@@ -29,6 +29,19 @@ struct RelevantGraphSurface : System::Object
     RelevantGraphSurface* get_Next() const { return next; }
     RelevantGraphSurface* get_Prev() const { return previous; }
 
+    void UpdatePosition();
+    static void UpdateAllPositions();
+    // Rebuilds the list from the markers in the scene.
+    static void FindAllGraphSurfaces();
+
+    void OnEnable();
+    void OnDisable();
+    void OnDrawGizmos();
+    void OnDrawGizmosSelected();
+
     static void DefineClass(ro2ded::ClassBuilder<RelevantGraphSurface>& c);
+
+private:
+    void DrawMarker(float alpha);
 };
 } // namespace Pathfinding

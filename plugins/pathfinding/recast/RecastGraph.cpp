@@ -404,11 +404,19 @@ NavmeshTile* RecastGraph::CreateTile(Voxelizer*, VoxelMesh mesh, int32_t x, int3
     std::copy(verts, verts + count, welded->Data());
     tile->verts = welded;
 
-    const int32_t nodeCount = tile->tris->get_Length() / 3;
-    tile->nodes = System::ArrayOf<TriangleMeshNode*>::New(nodeCount);
     const int32_t g = TemporaryGraphIndex();
     TriangleMeshNode::SetNavmeshHolder(g, tile);
-    const int32_t tileRef = (x + z * tileXCount) << 12;
+    CreateTileNodes(tile, g);
+    TriangleMeshNode::SetNavmeshHolder(g, nullptr);
+    return tile;
+}
+
+void RecastGraph::CreateTileNodes(NavmeshTile* tile, int32_t g)
+{
+    const int32_t* tris = tile->tris->Data();
+    const int32_t nodeCount = tile->tris->get_Length() / 3;
+    tile->nodes = System::ArrayOf<TriangleMeshNode*>::New(nodeCount);
+    const int32_t tileRef = (tile->x + tile->z * tileXCount) << 12;
     for (int32_t i = 0; i < nodeCount; i++)
     {
         auto* node = ro2ded::New<TriangleMeshNode>(manager);
@@ -430,8 +438,6 @@ NavmeshTile* RecastGraph::CreateTile(Voxelizer*, VoxelMesh mesh, int32_t x, int3
     }
     RebuildTree(tile);
     CreateNodeConnections(tile->nodes);
-    TriangleMeshNode::SetNavmeshHolder(g, nullptr);
-    return tile;
 }
 
 void RecastGraph::CreateNodeConnections(System::ArrayOf<TriangleMeshNode*>* nodes)
@@ -627,6 +633,7 @@ void RecastGraph::DefineClass(ro2ded::ClassBuilder<RecastGraph>& c)
         .Parent<NavigationGraph>()
         .Implements<NavmeshVertexSource>()
         .Implements<LinecastGraph>()
+        .Implements<UpdatableGraph>()
         .Field("allowRuntimeRebuild", &RecastGraph::allowRuntimeRebuild)
         .Field("agentRadius", &RecastGraph::agentRadius)
         .Field("maxContourError", &RecastGraph::maxContourError)
@@ -674,6 +681,14 @@ void RecastGraph::DefineClass(ro2ded::ClassBuilder<RecastGraph>& c)
         .Method("BuildTileMesh", &RecastGraph::BuildTileMesh)
         .Method("NewEmptyTile", &RecastGraph::NewEmptyTile)
         .Method("ConnectTiles", &RecastGraph::ConnectTiles)
+        .Method("StartBatchTileUpdate", &RecastGraph::StartBatchTileUpdate)
+        .Method("EndBatchTileUpdate", &RecastGraph::EndBatchTileUpdate)
+        .Method("ReplaceTile",
+                static_cast<void (RecastGraph::*)(int32_t, int32_t, System::ArrayOf<Int3>*, System::ArrayOf<int32_t>*,
+                                                  bool)>(&RecastGraph::ReplaceTile))
+        .Method("ReplaceTile",
+                static_cast<void (RecastGraph::*)(int32_t, int32_t, int32_t, int32_t, System::ArrayOf<Int3>*,
+                                                  System::ArrayOf<int32_t>*, bool)>(&RecastGraph::ReplaceTile))
         .Method("SnapBoundsToScene", &RecastGraph::SnapBoundsToScene)
         .Method("PointOnNavmesh", &RecastGraph::PointOnNavmesh)
         .Method("Linecast", &RecastGraph::LinecastPlain)
@@ -681,6 +696,9 @@ void RecastGraph::DefineClass(ro2ded::ClassBuilder<RecastGraph>& c)
         .Method("Linecast", &RecastGraph::LinecastTrace)
         .Override(LinecastGraph::LinecastSlot, &RecastGraph::LinecastHit)
         .Override(ScanInternalSlot, &RecastGraph::ScanInternalOwn)
+        .Override(UpdatableGraph::CanUpdateAsyncSlot, &RecastGraph::CanUpdateAsyncOwn)
+        .Override(UpdatableGraph::UpdateAreaInitSlot, &RecastGraph::UpdateAreaInitOwn)
+        .Override(UpdatableGraph::UpdateAreaSlot, &RecastGraph::UpdateAreaOwn)
         .Override(NavmeshVertexSource::GetVertexSlot, &RecastGraph::GetVertexOwn)
         .Override(NavmeshVertexSource::GetVertexArrayIndexSlot, &RecastGraph::GetVertexArrayIndexOwn)
         .Override(NavmeshVertexSource::GetTileCoordinatesSlot, &RecastGraph::GetTileCoordinatesOwn)

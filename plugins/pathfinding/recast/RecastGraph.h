@@ -122,6 +122,19 @@ struct RecastGraph : NavigationGraph
     void RemoveConnectionsFromTile(NavmeshTile* tile);
     void RemoveConnectionsFromTo(NavmeshTile* a, NavmeshTile* b);
 
+    // Run-time changes: graph updates over the touched tiles, and tiles
+    // replaced by prepared meshes, singly or in a batch that defers the
+    // stitching until it ends.
+    int32_t CanUpdateAsyncOwn(GraphUpdateObject* update);
+    void UpdateAreaInitOwn(GraphUpdateObject* update);
+    void UpdateAreaOwn(GraphUpdateObject* update);
+    void StartBatchTileUpdate();
+    void EndBatchTileUpdate();
+    void ReplaceTile(int32_t x, int32_t z, System::ArrayOf<Int3>* verts, System::ArrayOf<int32_t>* tris,
+                     bool worldSpace);
+    void ReplaceTile(int32_t x, int32_t z, int32_t w, int32_t d, System::ArrayOf<Int3>* verts,
+                     System::ArrayOf<int32_t>* tris, bool worldSpace);
+
     // Scene geometry.
     bool CollectMeshes(DazazEngine::Bounds bounds, System::Collections::Generic::List<ExtraMesh>*& list);
     void SnapBoundsToScene();
@@ -179,6 +192,9 @@ struct RecastGraph : NavigationGraph
     static void DefineClass(ro2ded::ClassBuilder<RecastGraph>& c);
 
 private:
+    // The nodes, box tree and inner connections of a tile whose vertices and
+    // triangles are in place; its nodes carry graph index g.
+    void CreateTileNodes(NavmeshTile* tile, int32_t g);
     // The graph index nodes of a tile carry while it is built.
     int32_t TemporaryGraphIndex() const;
     uint32_t OwnGraphIndex();

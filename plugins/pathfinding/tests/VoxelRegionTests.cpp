@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <set>
 
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "managed/engine/Transform.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/RelevantGraphSurface.h"
+#include "plugins/pathfinding/tests/GridTestWorld.h"
 #include "plugins/pathfinding/tests/VoxelTestWorld.h"
 #include "tests/support/LogCapture.h"
 
@@ -17,10 +20,14 @@ using namespace Pathfinding;
 using DazazEngine::Vector3;
 typedef System::ArrayOf<uint16_t> UShorts;
 
-class VoxelRegionTest : public VoxelTest
+class VoxelRegionTest : public VoxelTestOn<grid_test_world::GridWorldTest>
 {
 protected:
-    void TearDown() override { RelevantGraphSurface::root = nullptr; }
+    void TearDown() override
+    {
+        RelevantGraphSurface::root = nullptr;
+        VoxelTestOn<grid_test_world::GridWorldTest>::TearDown();
+    }
 
     // Region ids per open span, set by hand (storage order).
     static UShorts* Regions(Voxelizer* v, std::initializer_list<int32_t> ids)
@@ -32,13 +39,15 @@ protected:
         return r;
     }
     static std::vector<int32_t> Ids(UShorts* r) { return std::vector<int32_t>(r->Data(), r->Data() + r->get_Length()); }
-    static RelevantGraphSurface* Marker(Vector3 position, float maxRange)
+    // A surface marker in the scene, listed by its own enabling.
+    RelevantGraphSurface* Marker(Vector3 position, float maxRange)
     {
-        auto* m = ro2ded::New<RelevantGraphSurface>();
-        m->position = position;
+        GameObject* go = objects.Make("Surface", false);
+        go->GetTransform()->SetPosition(Vector3f(position.x, position.y, position.z));
+        auto* m = reinterpret_cast<RelevantGraphSurface*>(
+            AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<RelevantGraphSurface>())));
         m->maxRange = maxRange;
-        m->next = RelevantGraphSurface::root;
-        RelevantGraphSurface::root = m;
+        go->Activate();
         return m;
     }
 };

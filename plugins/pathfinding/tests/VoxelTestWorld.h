@@ -9,10 +9,16 @@
 #include "plugins/pathfinding/Voxelizer.h"
 #include "tests/support/ScriptWorld.h"
 
-class VoxelTest : public ::testing::Test
+// Base is the fixture underneath: a plain test, or a scene world for tests
+// that also need game objects.
+template <typename Base = ::testing::Test> class VoxelTestOn : public Base
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
+    static void SetUpTestSuite()
+    {
+        Base::SetUpTestSuite();
+        ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests"));
+    }
 
     // Cells of 1 x 1 x 1 world units: a climb of 1 and a height of 2 cells.
     static Pathfinding::Voxelizer* Make(int32_t width, int32_t depth, float climb = 1, float height = 2)
@@ -63,3 +69,5 @@ protected:
         return out;
     }
 };
+
+using VoxelTest = VoxelTestOn<>;
