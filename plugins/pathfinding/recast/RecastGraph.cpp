@@ -15,6 +15,7 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BBTree.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/ProfileStopwatch.h"
 #include "plugins/pathfinding/VectorMath.h"
