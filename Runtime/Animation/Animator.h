@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -100,6 +101,9 @@ public:
     void ReportParameterErrorForHash(int result, int id) const;
     const dynamic_array<AnimatorControllerPlayable*>& GetControllerPlayables();
 
+    // The fence of the pending evaluation job; skinning chains after it.
+    JobFence& GetJobFence() { return m_JobFence; }
+
     PPtr<Avatar> GetAvatarReference() const { return m_Avatar; }
     void SetAvatarReference(PPtr<Avatar> avatar) { m_Avatar = avatar; }
     PPtr<RuntimeAnimatorController> GetControllerReference() const { return m_Controller; }
@@ -132,6 +136,7 @@ private:
     bool m_ControllerPlayablesStale = true;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
     dynamic_array<Renderer*> m_CullingRenderers;
+    JobFence m_JobFence;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
 };
