@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Runtime/Animation/ossira/memory/Allocator.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Director/PlayableHandleRecords.h"
+#include "Runtime/core/containers/UserList.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/core/object/PPtr.h"
@@ -9,6 +12,13 @@
 
 class AnimatorControllerPlayable;
 class Avatar;
+class PlayableGraph;
+struct AnimationSetBindings;
+struct AnimatorBindingData;
+namespace ossira
+{
+struct AvatarConstant;
+}
 class AnimationPlayableOutput;
 class Playable;
 class PlayableOutput;
@@ -39,9 +49,35 @@ public:
     static ScriptingMethodPtr FindStateMachineMethod(ScriptingMethodPtr method, ScriptingClassPtr klass,
                                                      Object* context);
 
+    ~Animator() override;
+
     void Reset() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CleanupBeforeDestroy() override;
     void Deactivate(DeactivateOperation operation) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Binding: the avatar, the own graph with its "AnimatorOuput" output and
+    // the controller playable, and the bindings of the motions of every
+    // bound output to the hierarchy. Clears keep the graph and the state
+    // machines while the animator stays active.
+    void Rebind(bool restoreDefaults);
+    void Initialize();
+    bool EnsureInitialized();
+    bool IsInitialized() const;
+    void ClearBindings();
+    void ReleaseControllerPlayable();
+    // The bound transforms and properties back to the values they had when
+    // they were bound.
+    void WriteDefaultValues();
+    void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    PlayableGraph* GetGraph() const;
+    AnimationPlayableOutput* GetOwnOutput() const;
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    // The merged bindings of the bound motions; null while unbound.
+    const AnimationSetBindings* GetMotionSet() const;
 
     // The graph outputs whose results this animator applies.
     void AddBoundOutput(AnimationPlayableOutput* output);
@@ -52,8 +88,6 @@ public:
     void OnOutputTopologyChanged(Playable* source, int sourcePort);
     bool NeedsRebind() const { return m_NeedsRebind; }
     bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
-    // Drops the built bindings; they are rebuilt before the next evaluation.
-    void ClearBindings() { m_NeedsRebind = true; }
 
     // Culling: with mode 1 or 2 the animator is visible while any renderer
     // in its hierarchy is.
@@ -68,8 +102,8 @@ public:
     // with the first output's graph delta time.
     static void UpdateStageCallback(dynamic_array<PlayableOutput*>& outputs);
     static void WriteStageCallback(dynamic_array<PlayableOutput*>& outputs);
-    virtual void UpdateStep(double deltaTime) { (void)deltaTime; }
-    virtual void WriteStep() {}
+    virtual void UpdateStep(double deltaTime);
+    virtual void WriteStep();
 
     // Parameters and layers, answered by the controller playables of the
     // bound outputs: setters ask all of them and OR their results, getters
@@ -117,11 +151,20 @@ public:
     bool m_AllowConstantClipSamplingOptimization;
 
 private:
-    void Rebind()
+    void MarkBindingsStale()
     {
         m_NeedsRebind = true;
         m_ControllerPlayablesStale = true;
     }
+    bool IsActiveAndEnabled();
+    void OnDidModifyAnimatorController();
+    void BindAvatar();
+    void FreeAvatarData();
+    void CreateGraph();
+    void CreateControllerPlayable();
+    void BuildBindings();
+    void BindGraphPlayables();
+    void FreeBindings();
     template <typename Request> int SetOnAll(Request request);
     template <typename Request> int AskFirst(Request request);
     void OnDidAddComponent(Dazaz::Component* component);
@@ -139,4 +182,22 @@ private:
     JobFence m_JobFence;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
+
+    enum
+    {
+        kStateWriteBack = 0x10
+    };
+    UInt32 m_StateFlags = 0;
+    ossira::memory::OssiraAllocator m_Allocator;
+    const ossira::AvatarConstant* m_AvatarConstant = nullptr;
+    bool m_OwnsAvatarConstant = false;
+    bool m_AvatarBound = false;
+    AnimatorBindingData* m_Bindings = nullptr;
+    // Links to the users of the controller (two-way) and the avatar.
+    UserList m_ControllerUser;
+    UserList m_AvatarUser;
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    PlayableHandle m_ControllerPlayableHandle = NullPlayableHandle();
+    PlayableHandle m_GraphHandle = NullPlayableHandle();
+    PlayableHandle m_OutputHandle = NullPlayableHandle();
 };

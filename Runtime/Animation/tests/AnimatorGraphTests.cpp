@@ -1,0 +1,226 @@
+// An animator's own graph: the output and controller playable it makes,
+// the bindings of its motions to the hierarchy, how outputs and controller
+// changes rebuild them, and a scene read back from a file whose bone follows
+// the controller's clips through the player loop.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/AnimationPlayableOutput.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/ossira/animation/AnimationSet.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/serialize/TypeTreeConverters.h"
+#include "tests/support/BlendingController.h"
+#include "tests/support/LoadedScene.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/SettableTimeManager.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace animator_graph_tests
+{
+using blending_controller::BlendingController;
+using blending_controller::Hash;
+
+const UInt32 kCurves = 3;
+
+// The three curves of every clip drive the local position of "Bone".
+void BindClipsToBone(BlendingController& blend)
+{
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+    {
+        GenericBinding binding;
+        binding.path = Hash("Bone");
+        binding.attribute = 1;
+        binding.typeID = 4;
+        blend.Clip(k).GetBindingConstant().genericBindings.push_back(binding);
+    }
+}
+
+class AnimatorGraphTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry&) {});
+        RegisterDefaultConverters();
+        CreatePathNamePersistentManager();
+        CreateDirectorManager();
+        time = std::make_unique<SettableTimeManager>();
+        blend = std::make_unique<BlendingController>(kCurves, false);
+        BindClipsToBone(*blend);
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        blend.reset();
+        DestroyDirectorManager();
+        time.reset();
+        CleanupPersistentManager();
+        StopObjectWorld();
+    }
+    // "Rig" with the animator, "Bone" below it.
+    Animator* MakeRig()
+    {
+        GameObject* rig = objects.Make("Rig");
+        GameObject* bone = objects.Make("Bone");
+        bone->GetTransform()->SetParent(rig->GetTransform(), false);
+        boneTransform = bone->GetTransform();
+        return static_cast<Animator*>(AddComponentUnchecked(*rig, TypeOf<Animator>()));
+    }
+    // The bone's x is the base layer's clip blended half with the upper
+    // layer's.
+    void ExpectBoneAt(UInt32 baseClip, float baseTime, float overTime, const char* when)
+    {
+        const Vector3f p = boneTransform->GetLocalPosition();
+        const float got[3] = {p.x, p.y, p.z};
+        for (UInt32 c = 0; c < kCurves; ++c)
+        {
+            const float expected =
+                0.5f * blend->ClipValue(baseClip, c, baseTime) + 0.5f * blend->ClipValue(2, c, overTime);
+            EXPECT_NEAR(expected, got[c], 1e-4f) << when << ", curve " << c;
+        }
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            time->Frame(0.1);
+            PlayerLoop();
+        }
+    }
+
+    std::unique_ptr<SettableTimeManager> time;
+    std::unique_ptr<BlendingController> blend;
+    GameObjectFactory objects;
+    Transform* boneTransform = nullptr;
+};
+
+TEST_F(AnimatorGraphTest, InitializeMakesTheGraphOutputAndControllerPlayableAndBindsTheControllersClips)
+{
+    blend->Controller().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(nullptr, blend->Controller().GetAnimationSetBindings());
+    Animator* animator = MakeRig();
+    LogCapture log;
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    ASSERT_TRUE(animator->IsInitialized());
+    PlayableGraph* graph = animator->GetGraph();
+    ASSERT_NE(nullptr, graph);
+    AnimationPlayableOutput* output = animator->GetOwnOutput();
+    ASSERT_NE(nullptr, output);
+    EXPECT_EQ(PlayableGraph::HashOutputName("AnimatorOuput"), output->GetNameHash());
+    EXPECT_EQ(animator, output->GetTarget());
+    AnimatorControllerPlayable* playable = animator->GetControllerPlayable();
+    ASSERT_NE(nullptr, playable);
+    EXPECT_EQ(playable, output->GetSourcePlayable());
+    ASSERT_EQ(1u, animator->GetBoundOutputs().size());
+    // One output: the controller's own clip bindings serve it.
+    EXPECT_EQ(blend->Controller().GetAnimationSetBindings(), animator->GetMotionSet());
+    EXPECT_TRUE(playable->IsAllocated()) << "the playable was handed the binding context";
+
+    // The same controller again changes nothing.
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    EXPECT_EQ(graph, animator->GetGraph());
+    EXPECT_EQ(playable, animator->GetControllerPlayable());
+    EXPECT_TRUE(animator->IsInitialized());
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+}
+
+TEST_F(AnimatorGraphTest, OutputsThatComeAndGoRebuildTheBindings)
+{
+    blend->Controller().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    ASSERT_TRUE(animator->IsInitialized());
+
+    // A second output of another graph: bindings dropped, rebuilt lazily
+    // over the motions of both in one set of the animator's own.
+    PlayableGraph* other = GetDirectorManager().CreateGraph();
+    AnimatorControllerPlayable* second = other->CreatePlayable<AnimatorControllerPlayable>();
+    second->SetAnimatorController(&blend->Controller());
+    AnimationPlayableOutput* extra = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    extra->SetSourcePlayable(second);
+    extra->SetTarget(animator);
+    ASSERT_EQ(2u, animator->GetBoundOutputs().size());
+    EXPECT_FALSE(animator->IsInitialized());
+    EXPECT_EQ(nullptr, animator->GetMotionSet());
+    ASSERT_TRUE(animator->EnsureInitialized());
+    ASSERT_NE(nullptr, animator->GetMotionSet());
+    EXPECT_NE(blend->Controller().GetAnimationSetBindings(), animator->GetMotionSet());
+    EXPECT_EQ(1u, animator->GetMotionSet()->transformBindingCount);
+    EXPECT_EQ(2u * blending_controller::kClipCount, animator->GetMotionSet()->animationSet->m_ClipCount);
+
+    // The own output loses its source, the controller playable: forgotten.
+    animator->GetOwnOutput()->SetSourcePlayable(nullptr);
+    EXPECT_EQ(nullptr, animator->GetControllerPlayable());
+    EXPECT_EQ(1u, animator->GetBoundOutputs().size());
+    extra->SetTarget(nullptr);
+    GetDirectorManager().DestroyGraph(other->GetHandle());
+}
+
+TEST_F(AnimatorGraphTest, AnOptimizedHierarchyWithoutAvatarBindsNothing)
+{
+    Animator* animator = MakeRig();
+    animator->m_HasTransformHierarchy = false;
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    EXPECT_FALSE(animator->IsInitialized());
+    EXPECT_EQ(nullptr, animator->GetMotionSet());
+    EXPECT_EQ(nullptr, animator->GetControllerPlayable());
+}
+
+TEST_F(AnimatorGraphTest, ASceneReadBackFromAFileAnimatesItsBoneAndFollowsATrigger)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/rig.assets";
+    {
+        Animator* animator = MakeRig();
+        animator->SetControllerReference(PPtr<RuntimeAnimatorController>(&blend->Controller()));
+        GameObject& rig = animator->GetGameObject();
+        GameObject& bone = boneTransform->GetGameObject();
+        std::vector<std::pair<SInt64, Object*>> stored = {{1, &rig},          {2, rig.GetTransform()},
+                                                          {3, animator},      {4, &bone},
+                                                          {5, boneTransform}, {6, &blend->Controller()}};
+        for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+            stored.push_back({SInt64(7 + k), &blend->Clip(k)});
+        ASSERT_TRUE(WriteObjectsToFile(path.c_str(), stored));
+        objects.DeleteAll();
+    }
+    LogCapture log;
+    std::vector<SInt64> locals;
+    for (SInt64 local = 1; local <= 6 + SInt64(blending_controller::kClipCount); ++local)
+        locals.push_back(local);
+    std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals.data(), int(locals.size()));
+    ASSERT_EQ(locals.size(), loaded.size());
+    ASSERT_NE(nullptr, loaded[2]);
+    Animator& animator = static_cast<Animator&>(*loaded[2]);
+    boneTransform = static_cast<Transform*>(loaded[4]);
+    ASSERT_NE(nullptr, boneTransform);
+    AnimatorController& controller = static_cast<AnimatorController&>(*loaded[5]);
+    blend->UseClipsOf(controller);
+    ASSERT_TRUE(animator.IsInitialized()) << "bound when it woke";
+    EXPECT_EQ(controller.GetAnimationSetBindings(), animator.GetMotionSet());
+
+    const Vector3f stored = boneTransform->GetLocalPosition();
+    Frames(3);
+    EXPECT_NE(stored, boneTransform->GetLocalPosition()) << "the bone moves";
+    ExpectBoneAt(0, 0.3f, 0.3f, "before the trigger");
+    ASSERT_EQ(kParameterSucceeded, animator.SetTrigger(int(Hash("Go"))));
+    Frames(3);
+    // B starts at the triggering frame and plays on.
+    ExpectBoneAt(1, 0.2f, 0.6f, "after the trigger");
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+    DeleteLoadedSceneObjects(loaded);
+}
+} // namespace animator_graph_tests
