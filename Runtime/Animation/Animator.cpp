@@ -160,6 +160,7 @@ void Animator::CleanupBeforeDestroy()
 void Animator::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    ClearRendererPropertyBlocks();
     ClearBindings();
     UnregisterRendererCallbacks();
 }
@@ -634,6 +635,7 @@ void Animator::Initialize()
     CreateControllerPlayable();
     BuildBindings();
     BindGraphPlayables();
+    CollectMaterialBoundRenderers();
     m_NeedsRebind = false;
 }
 
@@ -677,8 +679,70 @@ void Animator::CreateGraph()
     output->SetTarget(this);
     if (m_ControllerPlayable != nullptr)
         output->SetSourcePlayable(m_ControllerPlayable);
-    graph->SetTimeMode(m_UpdateMode == 2 ? 2 : 1);
-    graph->SetUpdateStage(m_UpdateMode == 1 ? 0 : 3);
+    graph->SetTimeMode(m_UpdateMode == 2 ? kGraphTimeUnscaled : kGraphTimeGame);
+    ApplyUpdateModeToGraph();
+}
+
+void Animator::ApplyUpdateModeToGraph()
+{
+    if (PlayableGraph* graph = GetGraph())
+        graph->SetUpdateStage(m_UpdateMode == 1 ? 0 : 3);
+}
+
+void Animator::SetUpdateMode(SInt32 mode)
+{
+    if (mode == m_UpdateMode)
+        return;
+    m_UpdateMode = mode;
+    PlayableGraph* graph = GetGraph();
+    if (graph == nullptr || !IsWorldPlaying() || !IsActiveAndEnabled())
+        return;
+    graph->Stop();
+    graph->SetTimeMode(mode == 2 ? kGraphTimeUnscaled : kGraphTimeGame);
+    ApplyUpdateModeToGraph();
+    graph->Play();
+}
+
+void Animator::SetAvatar(Avatar* avatar)
+{
+    const InstanceID id = avatar != nullptr ? avatar->GetInstanceID() : kInstanceIDNone;
+    if (id == m_Avatar.GetInstanceID())
+        return;
+    m_Avatar = PPtr<Avatar>(avatar);
+    Rebind(true);
+}
+
+void Animator::SetHasTransformHierarchy(bool hasHierarchy)
+{
+    if (hasHierarchy == m_HasTransformHierarchy)
+        return;
+    m_HasTransformHierarchy = hasHierarchy;
+    ClearBindings();
+}
+
+void Animator::CollectMaterialBoundRenderers()
+{
+    // The custom binding kind the renderer module gives material properties.
+    const SInt32 kRendererMaterialBinding = 22;
+    m_MaterialBoundRenderers.clear();
+    if (m_Bindings == nullptr)
+        return;
+    for (const BoundCurve& curve : m_Bindings->floats)
+    {
+        if (curve.bindType != kRendererMaterialBinding || curve.targetObject == nullptr)
+            continue;
+        const InstanceID id = curve.targetObject->GetInstanceID();
+        if (m_MaterialBoundRenderers.empty() || m_MaterialBoundRenderers.back() != id)
+            m_MaterialBoundRenderers.push_back(id);
+    }
+}
+
+void Animator::ClearRendererPropertyBlocks()
+{
+    for (InstanceID id : m_MaterialBoundRenderers)
+        if (Renderer* renderer = dynamic_cast<Renderer*>(PPtr<Object>::Dereference(id)))
+            renderer->ClearCustomProperties();
+    m_MaterialBoundRenderers.clear();
 }
 
 void Animator::CreateControllerPlayable()
@@ -726,7 +790,8 @@ void Animator::BuildBindings()
     RuntimeAnimatorController* controller = m_Controller;
     if (controller != nullptr && m_BoundOutputs.size() == 1)
         data->motionSet = controller->GetAnimationSetBindings();
-    else
+    // A controller made in code and never woken has no clip bindings yet.
+    if (data->motionSet == nullptr)
     {
         // The motions of every bound output in one set of the animator's own.
         dynamic_array<AnimationClip*> motions(kMemTempAlloc);

@@ -72,6 +72,13 @@ public:
     // they were bound.
     void WriteDefaultValues();
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    void SetAvatar(Avatar* avatar);
+    // Moves a playing graph between the frame and the fixed-step stages.
+    void SetUpdateMode(SInt32 mode);
+    void SetHasTransformHierarchy(bool hasHierarchy);
+    // Renderers whose material properties the bindings animate; their
+    // property blocks are cleared when the animator deactivates.
+    const dynamic_array<InstanceID>& GetMaterialBoundRenderers() const { return m_MaterialBoundRenderers; }
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
     PlayableGraph* GetGraph() const;
     AnimationPlayableOutput* GetOwnOutput() const;
@@ -165,6 +172,9 @@ private:
     void BuildBindings();
     void BindGraphPlayables();
     void FreeBindings();
+    void ApplyUpdateModeToGraph();
+    void CollectMaterialBoundRenderers();
+    void ClearRendererPropertyBlocks();
     template <typename Request> int SetOnAll(Request request);
     template <typename Request> int AskFirst(Request request);
     void OnDidAddComponent(Dazaz::Component* component);
@@ -193,6 +203,7 @@ private:
     bool m_OwnsAvatarConstant = false;
     bool m_AvatarBound = false;
     AnimatorBindingData* m_Bindings = nullptr;
+    dynamic_array<InstanceID> m_MaterialBoundRenderers = dynamic_array<InstanceID>(kMemDynamicArray);
     // Links to the users of the controller (two-way) and the avatar.
     UserList m_ControllerUser;
     UserList m_AvatarUser;

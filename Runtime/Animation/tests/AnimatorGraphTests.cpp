@@ -173,11 +173,29 @@ TEST_F(AnimatorGraphTest, OutputsThatComeAndGoRebuildTheBindings)
 TEST_F(AnimatorGraphTest, AnOptimizedHierarchyWithoutAvatarBindsNothing)
 {
     Animator* animator = MakeRig();
-    animator->m_HasTransformHierarchy = false;
     animator->SetRuntimeAnimatorController(&blend->Controller());
+    ASSERT_TRUE(animator->IsInitialized());
+    animator->SetHasTransformHierarchy(false);
     EXPECT_FALSE(animator->IsInitialized());
+    EXPECT_FALSE(animator->EnsureInitialized());
     EXPECT_EQ(nullptr, animator->GetMotionSet());
-    EXPECT_EQ(nullptr, animator->GetControllerPlayable());
+    animator->SetHasTransformHierarchy(true);
+    EXPECT_TRUE(animator->EnsureInitialized());
+}
+
+TEST_F(AnimatorGraphTest, TheUpdateModeMovesThePlayingGraphBetweenStages)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    PlayableGraph* graph = animator->GetGraph();
+    ASSERT_NE(nullptr, graph);
+    EXPECT_EQ(3, graph->GetUpdateStage());
+    EXPECT_EQ(kGraphTimeGame, graph->GetTimeMode());
+    animator->SetUpdateMode(1);
+    EXPECT_EQ(0, graph->GetUpdateStage()) << "physics: the fixed-step stages";
+    animator->SetUpdateMode(2);
+    EXPECT_EQ(3, graph->GetUpdateStage());
+    EXPECT_EQ(kGraphTimeUnscaled, graph->GetTimeMode());
 }
 
 TEST_F(AnimatorGraphTest, ASceneReadBackFromAFileAnimatesItsBoneAndFollowsATrigger)
