@@ -781,40 +781,48 @@ void Animator::ReleaseControllerPlayable()
 
 void Animator::BuildBindings()
 {
-    using namespace animator_binding_detail;
     FreeBindings();
     Transform* root = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
     if (root == nullptr)
         return;
-    AnimatorBindingData* data = NewWithLabel<AnimatorBindingData>(kMemAnimation);
+    AnimationSetBindings* motionSet = nullptr;
+    bool owns = false;
     RuntimeAnimatorController* controller = m_Controller;
     if (controller != nullptr && m_BoundOutputs.size() == 1)
-        data->motionSet = controller->GetAnimationSetBindings();
+        motionSet = controller->GetAnimationSetBindings();
     // A controller made in code and never woken has no clip bindings yet.
-    if (data->motionSet == nullptr)
+    if (motionSet == nullptr)
     {
         // The motions of every bound output in one set of the animator's own.
         dynamic_array<AnimationClip*> motions(kMemTempAlloc);
         for (AnimationPlayableOutput* output : m_BoundOutputs)
             if (AnimationPlayable* source = dynamic_cast<AnimationPlayable*>(output->GetSourcePlayable()))
                 source->CollectClips(motions);
-        data->motionSet = CreateAnimationSetBindings(motions.data(), motions.size(), m_Allocator);
-        data->ownsMotionSet = true;
+        motionSet = CreateAnimationSetBindings(motions.data(), motions.size(), m_Allocator);
+        owns = true;
     }
-    if (data->motionSet == nullptr || data->motionSet->animationSet == nullptr)
+    m_Bindings = CreateBindingData(motionSet, owns, *root);
+}
+
+AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet, bool ownsMotionSet, Transform& root)
+{
+    using namespace animator_binding_detail;
+    if (motionSet == nullptr || motionSet->animationSet == nullptr)
     {
-        if (data->ownsMotionSet)
-            DestroyAnimationSetBindings(data->motionSet, m_Allocator);
-        DeleteWithLabel(data, kMemAnimation);
-        return;
+        if (ownsMotionSet)
+            DestroyAnimationSetBindings(motionSet, m_Allocator);
+        return nullptr;
     }
+    AnimatorBindingData* data = NewWithLabel<AnimatorBindingData>(kMemAnimation);
+    data->motionSet = motionSet;
+    data->ownsMotionSet = ownsMotionSet;
     const AnimationSetBindings& set = *data->motionSet;
     const ossira::AnimationSet& animationSet = *set.animationSet;
     data->defaults = ossira::ValueArrayCreate(animationSet.m_DynamicFullValuesConstant, m_Allocator);
     data->output = ossira::NodeOutputCreate(animationSet.m_DynamicFullValuesConstant, false, false, true, m_Allocator);
 
     std::unordered_map<UInt32, Transform*> byPath;
-    CollectByPath(*root, byPath);
+    CollectByPath(root, byPath);
     UInt32 position = 0, rotation = 0, scale = 0;
     for (UInt64 i = 0; i < set.transformBindingCount; ++i)
     {
@@ -880,7 +888,60 @@ void Animator::BuildBindings()
     constant.genericBindingCount = UInt32(set.floatBindingCount);
     constant.gravityWeightIndex = animationSet.m_GravityWeightIndex;
     constant.owner = this;
-    m_Bindings = data;
+    return data;
+}
+
+void Animator::DestroyBindingData(AnimatorBindingData* data)
+{
+    if (data == nullptr)
+        return;
+    ossira::NodeOutputDestroy(data->output, m_Allocator);
+    ossira::ValueArrayDestroy(data->defaults, m_Allocator);
+    if (data->ownsMotionSet)
+        DestroyAnimationSetBindings(data->motionSet, m_Allocator);
+    DeleteWithLabel(data, kMemAnimation);
+}
+
+bool Animator::SampleClip(AnimationClip& clip, float time)
+{
+    if (clip.IsLegacy() || m_Controller.Get() == nullptr)
+        return false;
+    Transform* root = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    FreeAvatarData();
+    BindAvatar();
+    if (m_Bindings != nullptr)
+        m_Bindings->constant.avatar = m_AvatarConstant;
+    if (!m_AvatarBound || root == nullptr)
+        return false;
+    m_StateFlags |= kStateSampling;
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    ids.push_back(clip.GetInstanceID());
+    AnimatorBindingData* data = CreateBindingData(CreateAnimationSetBindingsFromIDs(ids, m_Allocator), true, *root);
+    const ossira::ClipMuscleConstant* muscle = clip.GetMuscleClip();
+    const ossira::Clip* built = muscle != nullptr ? muscle->m_Clip.Get() : nullptr;
+    bool sampled = false;
+    if (data != nullptr && built != nullptr && data->output != nullptr && data->defaults != nullptr)
+    {
+        ossira::ClipMemory* memory = ossira::CreateClipMemory(built, m_Allocator);
+        ossira::ClipOutput* sample = ossira::CreateClipOutput(built, m_Allocator);
+        if (memory != nullptr && sample != nullptr)
+        {
+            ossira::EvaluateClip(built, time, memory, sample);
+            const UInt32 kObjectStride = 4;
+            ossira::ValueArrayFromClipSample(data->defaults, sample->m_Values, data->clipValues[0], kObjectStride,
+                                             data->output->values, data->output->mask, 0);
+            AnimatorBindings::WriteFloatProperties(data->floats.data(), data->floats.size(),
+                                                   data->output->values->m_FloatValues.Get());
+            AnimatorBindings::WriteTransformValues(data->transforms.data(), data->transforms.size(),
+                                                   *data->output->values, nullptr);
+            sampled = true;
+        }
+        ossira::DestroyClipOutput(sample, m_Allocator);
+        ossira::DestroyClipMemory(memory, m_Allocator);
+    }
+    DestroyBindingData(data);
+    m_StateFlags &= ~UInt32(kStateSampling);
+    return sampled;
 }
 
 void Animator::BindGraphPlayables()
@@ -919,11 +980,7 @@ void Animator::FreeBindings()
     for (AnimationPlayableOutput* output : m_BoundOutputs)
         if (AnimationPlayable* source = dynamic_cast<AnimationPlayable*>(output->GetSourcePlayable()))
             source->SetNeedsRebindFlag(true);
-    ossira::NodeOutputDestroy(data->output, m_Allocator);
-    ossira::ValueArrayDestroy(data->defaults, m_Allocator);
-    if (data->ownsMotionSet)
-        DestroyAnimationSetBindings(data->motionSet, m_Allocator);
-    DeleteWithLabel(data, kMemAnimation);
+    DestroyBindingData(data);
 }
 
 void Animator::ClearBindings()

@@ -10,8 +10,10 @@
 #include "Runtime/scripting/ScriptingTypes.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
+class AnimationClip;
 class AnimatorControllerPlayable;
 class Avatar;
+class Transform;
 class PlayableGraph;
 struct AnimationSetBindings;
 struct AnimatorBindingData;
@@ -72,6 +74,10 @@ public:
     // they were bound.
     void WriteDefaultValues();
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    // Writes one built clip at time onto the hierarchy through bindings of
+    // its own; false for legacy clips, without a controller or avatar data,
+    // and for clips without built data.
+    bool SampleClip(AnimationClip& clip, float time);
     void SetAvatar(Avatar* avatar);
     // Moves a playing graph between the frame and the fixed-step stages.
     void SetUpdateMode(SInt32 mode);
@@ -172,6 +178,8 @@ private:
     void BuildBindings();
     void BindGraphPlayables();
     void FreeBindings();
+    AnimatorBindingData* CreateBindingData(AnimationSetBindings* motionSet, bool ownsMotionSet, Transform& root);
+    void DestroyBindingData(AnimatorBindingData* data);
     void ApplyUpdateModeToGraph();
     void CollectMaterialBoundRenderers();
     void ClearRendererPropertyBlocks();
@@ -195,7 +203,8 @@ private:
 
     enum
     {
-        kStateWriteBack = 0x10
+        kStateWriteBack = 0x10,
+        kStateSampling = 0x80
     };
     UInt32 m_StateFlags = 0;
     ossira::memory::OssiraAllocator m_Allocator;

@@ -183,6 +183,27 @@ TEST_F(AnimatorGraphTest, AnOptimizedHierarchyWithoutAvatarBindsNothing)
     EXPECT_TRUE(animator->EnsureInitialized());
 }
 
+TEST_F(AnimatorGraphTest, SamplingOneClipWritesItsValuesAtTheTime)
+{
+    Animator* animator = MakeRig();
+    AnimationClip& clip = blend->Clip(1);
+    EXPECT_FALSE(animator->SampleClip(clip, 0.25f)) << "no controller";
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    ASSERT_TRUE(animator->SampleClip(clip, 0.25f));
+    const Vector3f p = boneTransform->GetLocalPosition();
+    EXPECT_NEAR(blend->ClipValue(1, 0, 0.25f), p.x, 1e-4f);
+    EXPECT_NEAR(blend->ClipValue(1, 1, 0.25f), p.y, 1e-4f);
+    EXPECT_NEAR(blend->ClipValue(1, 2, 0.25f), p.z, 1e-4f);
+    EXPECT_TRUE(animator->IsInitialized()) << "the animator's own bindings stay";
+
+    clip.SetLegacy(true);
+    EXPECT_FALSE(animator->SampleClip(clip, 0.5f));
+    clip.SetLegacy(false);
+    ScopedObject<AnimationClip> unbuilt;
+    EXPECT_FALSE(animator->SampleClip(*unbuilt, 0.5f));
+    EXPECT_EQ(p, boneTransform->GetLocalPosition()) << "nothing written by the refused samples";
+}
+
 TEST_F(AnimatorGraphTest, TheUpdateModeMovesThePlayingGraphBetweenStages)
 {
     Animator* animator = MakeRig();
