@@ -239,10 +239,11 @@ TEST_F(StateMachineBehaviourTest, EachPlayableSendsToItsOwnCopiesInOrder)
     EXPECT_EQ(static_cast<void*>(handle.node), g_LastPlayable.handle.m_Handle.m_value);
     EXPECT_EQ(SInt32(handle.version), g_LastPlayable.handle.m_Version);
 
-    // No range for the key, or a message without method: nothing is sent.
+    // No range for the key: nothing is sent. A callback the scripts do not
+    // declare reaches the empty one of the base class.
     Calls().clear();
     EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 1, kOnStateEnter));
-    EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, kOnStateExit));
+    EXPECT_TRUE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, kOnStateExit));
     LogCapture log;
     EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, 0x80));
     EXPECT_EQ(2, log.CountMessages("Unknow Message ID: 80", kLogTypeWarning));
