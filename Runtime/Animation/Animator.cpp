@@ -64,6 +64,7 @@ Animator::~Animator()
 void Animator::InitializeClass()
 {
     RegisterMessageHandler<&Animator::OnDidModifyAnimatorController>(kDidModifyAnimatorController);
+    RegisterMessageHandler<&Animator::OnOverrideClipsChanged>(kDidModifyOverrideClip);
     RegisterMessageHandler<&Animator::ClearBindings>(kDidModifyMotion);
     RegisterMessageHandler<&Animator::ClearBindings>(kDidDeleteMotion);
     RegisterMessageHandler<&Animator::ClearBindings>(kDidModifyAvatar);
@@ -278,13 +279,29 @@ void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
 
 void Animator::OnOutputTopologyChanged(Playable* source, int sourcePort)
 {
-    (void)source, (void)sourcePort;
-    if (IsInitialized())
+    m_ControllerPlayablesStale = true;
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActive())
+        return;
+    // Through pass-through playables to the first animation playable.
+    Playable* node = source;
+    int port = sourcePort;
+    AnimationPlayable* animation = nullptr;
+    for (int step = 0; node != nullptr && step < 1024; ++step)
+    {
+        animation = dynamic_cast<AnimationPlayable*>(node);
+        if (animation != nullptr)
+            break;
+        node = port >= 0 && port < node->GetInputCount() ? node->GetInputSource(port) : nullptr;
+        port = 0;
+    }
+    if (animation != nullptr && animation->NeedsRebind(nullptr) && IsInitialized())
     {
         WriteDefaultValues();
         FreeBindings();
+        BuildBindings();
+        BindGraphPlayables();
     }
-    MarkBindingsStale();
 }
 
 const dynamic_array<AnimatorControllerPlayable*>& Animator::GetControllerPlayables()
@@ -1027,9 +1044,9 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
         return;
     }
     RuntimeAnimatorController* current = m_Controller;
-    if (controller != nullptr && current != nullptr && m_AvatarConstant != nullptr &&
-        AnimatorOverrideController::FindInnermostController(controller) ==
-            AnimatorOverrideController::FindInnermostController(current))
+    RuntimeAnimatorController* base = AnimatorOverrideController::FindInnermostController(controller);
+    if (base != nullptr && current != nullptr && m_AvatarConstant != nullptr &&
+        base == AnimatorOverrideController::FindInnermostController(current))
     {
         // Same state machines, other clips: the controller playable keeps
         // its state and only the bindings are built again.
@@ -1042,13 +1059,23 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
         m_ControllerUser.Clear();
         m_ControllerUser.AddUser(controller->GetObjectUsers());
         m_ControllerPlayable->ChangeControllerKeepGraph(controller);
-        FreeBindings();
-        BuildBindings();
-        BindGraphPlayables();
+        OnOverrideClipsChanged();
         return;
     }
     m_Controller = controller;
     Rebind(true);
+}
+
+void Animator::OnOverrideClipsChanged()
+{
+    MarkBindingsStale();
+    for (AnimatorControllerPlayable* playable : GetControllerPlayables())
+        playable->UpdateOverrideClips();
+    FreeBindings();
+    if (!m_AvatarBound)
+        return;
+    BuildBindings();
+    BindGraphPlayables();
 }
 
 void Animator::UpdateStep(double deltaTime)

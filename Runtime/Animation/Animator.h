@@ -171,6 +171,9 @@ private:
     }
     bool IsActiveAndEnabled();
     void OnDidModifyAnimatorController();
+    // The override clips changed: the controller playables take the new
+    // clips in place and the bindings are built over them.
+    void OnOverrideClipsChanged();
     void BindAvatar();
     void FreeAvatarData();
     void CreateGraph();

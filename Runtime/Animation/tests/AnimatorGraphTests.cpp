@@ -13,6 +13,7 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Director/DirectorManager.h"
@@ -138,6 +139,34 @@ TEST_F(AnimatorGraphTest, InitializeMakesTheGraphOutputAndControllerPlayableAndB
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
 }
 
+TEST_F(AnimatorGraphTest, AnOverrideOfTheSameControllerSwapsTheClipsAndKeepsTheStates)
+{
+    blend->Controller().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    AnimatorControllerPlayable* playable = animator->GetControllerPlayable();
+    ASSERT_NE(nullptr, playable);
+    Frames(3);
+    ExpectBoneAt(0, 0.3f, 0.3f, "with the controller");
+
+    ScopedObject<AnimatorOverrideController> override;
+    override->SetAnimatorController(blend->Controller().GetInstanceID());
+    override->SetClip(blend->Clip(0).GetInstanceID(), blend->Clip(3).GetInstanceID(), true);
+    animator->SetRuntimeAnimatorController(override.object);
+    EXPECT_EQ(playable, animator->GetControllerPlayable()) << "the state machines stay";
+    ASSERT_TRUE(animator->IsInitialized());
+    EXPECT_EQ(override->GetAnimationSetBindings(), animator->GetMotionSet());
+    Frames(1);
+    // State A of the base layer plays on, now over clip 3.
+    ExpectBoneAt(3, 0.4f, 0.4f, "with the override");
+
+    // A later override change reaches the animator through its user link.
+    override->SetClip(blend->Clip(0).GetInstanceID(), blend->Clip(1).GetInstanceID(), true);
+    Frames(1);
+    ExpectBoneAt(1, 0.5f, 0.5f, "after the override changed");
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+}
+
 TEST_F(AnimatorGraphTest, OutputsThatComeAndGoRebuildTheBindings)
 {
     blend->Controller().AwakeAfterLoad(kDefaultAwakeFromLoad);
@@ -161,6 +190,10 @@ TEST_F(AnimatorGraphTest, OutputsThatComeAndGoRebuildTheBindings)
     EXPECT_NE(blend->Controller().GetAnimationSetBindings(), animator->GetMotionSet());
     EXPECT_EQ(1u, animator->GetMotionSet()->transformBindingCount);
     EXPECT_EQ(2u * blending_controller::kClipCount, animator->GetMotionSet()->animationSet->m_ClipCount);
+
+    // A topology change rebuilds at once what the source asks for.
+    animator->OnOutputTopologyChanged(animator->GetOwnOutput()->GetSourcePlayable(), 0);
+    EXPECT_TRUE(animator->IsInitialized());
 
     // The own output loses its source, the controller playable: forgotten.
     animator->GetOwnOutput()->SetSourcePlayable(nullptr);
