@@ -51,7 +51,7 @@ constexpr int kAnimatorFlagMetaFlags = 0x800000;
 Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_CullingMode(0), m_UpdateMode(0), m_ApplyRootMotion(false),
       m_LinearVelocityBlending(false), m_HasTransformHierarchy(true), m_AllowConstantClipSamplingOptimization(true),
-      m_Allocator(kMemAnimation), m_ControllerUser(this), m_AvatarUser(this)
+      m_Allocator(kMemAnimation), m_ControllerUser(this), m_AvatarUser(this), m_ClipUser(this)
 {
 }
 
@@ -817,6 +817,10 @@ void Animator::BuildBindings()
                 source->CollectClips(motions);
         motionSet = CreateAnimationSetBindings(motions.data(), motions.size(), m_Allocator);
         owns = true;
+        // Their changes come straight to the animator.
+        for (AnimationClip* motion : motions)
+            if (motion != nullptr)
+                motion->AddObjectUser(m_ClipUser);
     }
     m_Bindings = CreateBindingData(motionSet, owns, *root);
 }
@@ -993,6 +997,7 @@ void Animator::FreeBindings()
         return;
     AnimatorBindingData* data = m_Bindings;
     m_Bindings = nullptr;
+    m_ClipUser.Clear();
     // The playables must not keep reading the freed context.
     for (AnimationPlayableOutput* output : m_BoundOutputs)
         if (AnimationPlayable* source = dynamic_cast<AnimationPlayable*>(output->GetSourcePlayable()))

@@ -219,6 +219,8 @@ private:
     // Links to the users of the controller (two-way) and the avatar.
     UserList m_ControllerUser;
     UserList m_AvatarUser;
+    // To the clips of a motion set of the animator's own.
+    UserList m_ClipUser;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
     PlayableHandle m_ControllerPlayableHandle = NullPlayableHandle();
     PlayableHandle m_GraphHandle = NullPlayableHandle();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Animator.h"
@@ -190,6 +191,12 @@ TEST_F(AnimatorGraphTest, OutputsThatComeAndGoRebuildTheBindings)
     EXPECT_NE(blend->Controller().GetAnimationSetBindings(), animator->GetMotionSet());
     EXPECT_EQ(1u, animator->GetMotionSet()->transformBindingCount);
     EXPECT_EQ(2u * blending_controller::kClipCount, animator->GetMotionSet()->animationSet->m_ClipCount);
+    // The animator uses those clips itself: a change of one clears it (not
+    // through the controller here).
+    blend->Controller().GetClipDependencies().Clear();
+    blend->Clip(2).NotifyObjectUsers(kDidModifyMotion);
+    EXPECT_FALSE(animator->IsInitialized());
+    ASSERT_TRUE(animator->EnsureInitialized());
 
     // A topology change rebuilds at once what the source asks for.
     animator->OnOutputTopologyChanged(animator->GetOwnOutput()->GetSourcePlayable(), 0);
