@@ -25,6 +25,7 @@
 #include "Runtime/Animation/ossira/animation/ClipValues.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -64,6 +65,7 @@ Animator::~Animator()
 void Animator::InitializeClass()
 {
     RegisterMessageHandler<&Animator::OnDidModifyAnimatorController>(kDidModifyAnimatorController);
+    RegisterMessageHandler<&Animator::TransformChanged>(kOnTransformChanged);
     RegisterMessageHandler<&Animator::OnOverrideClipsChanged>(kDidModifyOverrideClip);
     RegisterMessageHandler<&Animator::ClearBindings>(kDidModifyMotion);
     RegisterMessageHandler<&Animator::ClearBindings>(kDidDeleteMotion);
@@ -672,6 +674,27 @@ void Animator::BindAvatar()
         m_OwnsAvatarConstant = true;
     }
     m_AvatarBound = m_AvatarConstant != nullptr;
+    if (Transform* own =
+            m_AvatarBound && GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr)
+    {
+        own->GetPositionAndRotation(m_RootPosition, m_RootRotation);
+        m_RootScale = own->GetWorldScaleLossy();
+    }
+}
+
+void Animator::TransformChanged(int mask)
+{
+    Transform* own = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    if (!m_AvatarBound || own == nullptr)
+        return;
+    if ((mask & kPositionChanged) != 0 && (mask & kRotationChanged) != 0)
+        own->GetPositionAndRotation(m_RootPosition, m_RootRotation);
+    else if ((mask & kPositionChanged) != 0)
+        m_RootPosition = own->GetPosition();
+    else if ((mask & kRotationChanged) != 0)
+        m_RootRotation = own->GetRotation();
+    if ((mask & kScaleChanged) != 0)
+        m_RootScale = own->GetWorldScaleLossy();
 }
 
 void Animator::FreeAvatarData()

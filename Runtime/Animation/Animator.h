@@ -7,6 +7,8 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/math/Quaternionf.h"
+#include "Runtime/math/Vector3f.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
@@ -89,6 +91,12 @@ public:
     PlayableGraph* GetGraph() const;
     AnimationPlayableOutput* GetOwnOutput() const;
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    // The root pose of the avatar output: the own transform's world pose when
+    // bound, kept up by its moves (scripts, physics) for the next evaluation.
+    void TransformChanged(int mask);
+    const Vector3f& GetRootPosition() const { return m_RootPosition; }
+    const Quaternionf& GetRootRotation() const { return m_RootRotation; }
+    const Vector3f& GetRootScale() const { return m_RootScale; }
     // The merged bindings of the bound motions; null while unbound.
     const AnimationSetBindings* GetMotionSet() const;
 
@@ -214,6 +222,9 @@ private:
     const ossira::AvatarConstant* m_AvatarConstant = nullptr;
     bool m_OwnsAvatarConstant = false;
     bool m_AvatarBound = false;
+    Vector3f m_RootPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_RootRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Vector3f m_RootScale = Vector3f(1.0f, 1.0f, 1.0f);
     AnimatorBindingData* m_Bindings = nullptr;
     dynamic_array<InstanceID> m_MaterialBoundRenderers = dynamic_array<InstanceID>(kMemDynamicArray);
     // Links to the users of the controller (two-way) and the avatar.

@@ -244,6 +244,21 @@ TEST_F(AnimatorGraphTest, SamplingOneClipWritesItsValuesAtTheTime)
     EXPECT_EQ(p, boneTransform->GetLocalPosition()) << "nothing written by the refused samples";
 }
 
+TEST_F(AnimatorGraphTest, MovesOfTheOwnTransformReachTheRootPose)
+{
+    Animator* animator = MakeRig();
+    Transform& own = *animator->GetGameObject().GetTransform();
+    own.SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    animator->Rebind(false);
+    ASSERT_TRUE(animator->IsInitialized());
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), animator->GetRootPosition()) << "copied when bound";
+    own.SetPosition(Vector3f(4.0f, 5.0f, 6.0f));
+    own.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    PlayerLoop();
+    EXPECT_EQ(Vector3f(4.0f, 5.0f, 6.0f), animator->GetRootPosition());
+    EXPECT_EQ(Vector3f(2.0f, 2.0f, 2.0f), animator->GetRootScale());
+}
+
 TEST_F(AnimatorGraphTest, TheUpdateModeMovesThePlayingGraphBetweenStages)
 {
     Animator* animator = MakeRig();
