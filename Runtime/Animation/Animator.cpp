@@ -1111,7 +1111,8 @@ void Animator::UpdateStep(double deltaTime)
     (void)deltaTime;
     if (m_Bindings != nullptr)
         m_Bindings->evaluated = false;
-    if (!IsActiveAndEnabled() || !EnsureInitialized())
+    // Culling mode 2: nothing happens while no renderer is visible.
+    if (!IsActiveAndEnabled() || (m_CullingMode == 2 && !m_Visible) || !EnsureInitialized())
         return;
     AnimationPlayableOutput* output = GetOwnOutput();
     AnimationPlayable* source =
@@ -1134,6 +1135,9 @@ void Animator::UpdateStep(double deltaTime)
 void Animator::WriteStep()
 {
     if (m_Bindings == nullptr || !m_Bindings->evaluated || m_Bindings->output == nullptr)
+        return;
+    // Culling mode 1: the state machines ran, nothing is written.
+    if (m_CullingMode != 0 && !m_Visible)
         return;
     m_StateFlags |= kStateWriteBack;
     const ossira::ValueArray& values = *m_Bindings->output->values;

@@ -259,6 +259,22 @@ TEST_F(AnimatorGraphTest, MovesOfTheOwnTransformReachTheRootPose)
     EXPECT_EQ(Vector3f(2.0f, 2.0f, 2.0f), animator->GetRootScale());
 }
 
+TEST_F(AnimatorGraphTest, AnInvisibleCulledAnimatorWritesNothing)
+{
+    // Without renderers, culling modes 1 and 2 count as invisible.
+    const std::pair<SInt32, bool> cases[] = {{0, true}, {1, false}, {2, false}};
+    for (const auto& c : cases)
+    {
+        objects.DeleteAll();
+        Animator* animator = MakeRig();
+        animator->SetCullingMode(c.first);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        const Vector3f stored = boneTransform->GetLocalPosition();
+        Frames(3);
+        EXPECT_EQ(c.second, stored != boneTransform->GetLocalPosition()) << "mode " << c.first;
+    }
+}
+
 TEST_F(AnimatorGraphTest, TheUpdateModeMovesThePlayingGraphBetweenStages)
 {
     Animator* animator = MakeRig();
