@@ -58,7 +58,9 @@ Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
 
 Animator::~Animator()
 {
-    FreeBindings();
+    // The outputs may be gone by now: the data goes without telling them.
+    DestroyBindingData(m_Bindings);
+    m_Bindings = nullptr;
     FreeAvatarData();
 }
 
@@ -267,7 +269,7 @@ void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
     for (size_t i = 0; i < m_BoundOutputs.size(); ++i)
         if (m_BoundOutputs[i] == output)
         {
-            if (m_ControllerPlayable != nullptr && output->GetSourcePlayable() == m_ControllerPlayable)
+            if (GetControllerPlayable() != nullptr && output->GetSourcePlayable() == m_ControllerPlayable)
             {
                 m_ControllerPlayable = nullptr;
                 m_ControllerPlayableHandle = NullPlayableHandle();
@@ -580,7 +582,8 @@ void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Animator::AddToManager()
 {
-    if (PlayableGraph* graph = GetGraph(); graph != nullptr && m_ControllerPlayable != nullptr && IsActiveAndEnabled())
+    if (PlayableGraph* graph = GetGraph();
+        graph != nullptr && GetControllerPlayable() != nullptr && IsActiveAndEnabled())
         graph->Play();
 }
 
@@ -717,7 +720,7 @@ void Animator::CreateGraph()
     m_GraphHandle = graph->GetHandle();
     AnimationPlayableOutput* output = graph->CreateOutput<AnimationPlayableOutput>("AnimatorOuput", &m_OutputHandle);
     output->SetTarget(this);
-    if (m_ControllerPlayable != nullptr)
+    if (GetControllerPlayable() != nullptr)
         output->SetSourcePlayable(m_ControllerPlayable);
     graph->SetTimeMode(m_UpdateMode == 2 ? kGraphTimeUnscaled : kGraphTimeGame);
     ApplyUpdateModeToGraph();
@@ -1079,7 +1082,7 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
         // Same state machines, other clips: the controller playable keeps
         // its state and only the bindings are built again.
         m_Controller = controller;
-        if (m_ControllerPlayable == nullptr)
+        if (GetControllerPlayable() == nullptr)
         {
             Rebind(true);
             return;

@@ -90,7 +90,11 @@ public:
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
     PlayableGraph* GetGraph() const;
     AnimationPlayableOutput* GetOwnOutput() const;
-    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    // Null once the playable is gone (its graph destroyed elsewhere too).
+    AnimatorControllerPlayable* GetControllerPlayable() const
+    {
+        return IsValid(m_ControllerPlayableHandle) ? m_ControllerPlayable : nullptr;
+    }
     // The root pose of the avatar output: the own transform's world pose when
     // bound, kept up by its moves (scripts, physics) for the next evaluation.
     void TransformChanged(int mask);
