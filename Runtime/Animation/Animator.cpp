@@ -4,18 +4,34 @@
 #include <cstring>
 #include <initializer_list>
 #include <type_traits>
+#include <unordered_map>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/ossira/AvatarConstant.h"
+#include "Runtime/Animation/ossira/BlobTransfer.h"
+#include "Runtime/Animation/ossira/ValueArray.h"
+#include "Runtime/Animation/ossira/animation/AnimationSet.h"
+#include "Runtime/Animation/ossira/animation/Clip.h"
+#include "Runtime/Animation/ossira/animation/ClipMuscle.h"
+#include "Runtime/Animation/ossira/animation/ClipValues.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/core/hash/CRC32.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
@@ -35,13 +51,24 @@ constexpr int kAnimatorFlagMetaFlags = 0x800000;
 
 Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_CullingMode(0), m_UpdateMode(0), m_ApplyRootMotion(false),
-      m_LinearVelocityBlending(false), m_HasTransformHierarchy(true), m_AllowConstantClipSamplingOptimization(true)
+      m_LinearVelocityBlending(false), m_HasTransformHierarchy(true), m_AllowConstantClipSamplingOptimization(true),
+      m_Allocator(kMemAnimation), m_ControllerUser(this), m_AvatarUser(this), m_ClipUser(this)
 {
+}
+
+Animator::~Animator()
+{
+    // The outputs may be gone by now: the data goes without telling them.
+    DestroyBindingData(m_Bindings);
+    m_Bindings = nullptr;
+    FreeAvatarData();
 }
 
 void Animator::InitializeClass()
 {
-    RegisterMessageHandler<&Animator::ClearBindings>(kDidModifyAnimatorController);
+    RegisterMessageHandler<&Animator::OnDidModifyAnimatorController>(kDidModifyAnimatorController);
+    RegisterMessageHandler<&Animator::TransformChanged>(kOnTransformChanged);
+    RegisterMessageHandler<&Animator::OnOverrideClipsChanged>(kDidModifyOverrideClip);
     RegisterMessageHandler<&Animator::ClearBindings>(kDidModifyMotion);
     RegisterMessageHandler<&Animator::ClearBindings>(kDidDeleteMotion);
     RegisterMessageHandler<&Animator::ClearBindings>(kDidModifyAvatar);
@@ -112,6 +139,18 @@ void Animator::CleanupBeforeDestroy()
 {
     UnregisterRendererCallbacks();
     ClearBindings();
+    if (PlayableGraph* graph = GetGraph())
+    {
+        ReleaseControllerPlayable();
+        if (AnimationPlayableOutput* output = GetOwnOutput())
+            output->SetSourcePlayable(nullptr);
+        if (DirectorManager* director = GetDirectorManagerPtr())
+            director->DestroyGraph(m_GraphHandle);
+        else
+            graph->Stop();
+        m_GraphHandle = NullPlayableHandle();
+        m_OutputHandle = NullPlayableHandle();
+    }
     // Outputs keep a pointer to their target; each lets go of this one.
     while (!m_BoundOutputs.empty())
     {
@@ -126,6 +165,7 @@ void Animator::CleanupBeforeDestroy()
 void Animator::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    ClearRendererPropertyBlocks();
     ClearBindings();
     UnregisterRendererCallbacks();
 }
@@ -219,7 +259,9 @@ void Animator::AddBoundOutput(AnimationPlayableOutput* output)
         if (bound == output)
             return;
     m_BoundOutputs.push_back(output);
-    Rebind();
+    // Rebuilt over the motions of every output at the next use.
+    FreeBindings();
+    MarkBindingsStale();
 }
 
 void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
@@ -227,16 +269,43 @@ void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
     for (size_t i = 0; i < m_BoundOutputs.size(); ++i)
         if (m_BoundOutputs[i] == output)
         {
+            if (GetControllerPlayable() != nullptr && output->GetSourcePlayable() == m_ControllerPlayable)
+            {
+                m_ControllerPlayable = nullptr;
+                m_ControllerPlayableHandle = NullPlayableHandle();
+                m_ControllerUser.Clear();
+            }
             m_BoundOutputs.erase(m_BoundOutputs.begin() + i);
-            Rebind();
+            MarkBindingsStale();
             return;
         }
 }
 
 void Animator::OnOutputTopologyChanged(Playable* source, int sourcePort)
 {
-    (void)source, (void)sourcePort;
-    Rebind();
+    m_ControllerPlayablesStale = true;
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActive())
+        return;
+    // Through pass-through playables to the first animation playable.
+    Playable* node = source;
+    int port = sourcePort;
+    AnimationPlayable* animation = nullptr;
+    for (int step = 0; node != nullptr && step < 1024; ++step)
+    {
+        animation = dynamic_cast<AnimationPlayable*>(node);
+        if (animation != nullptr)
+            break;
+        node = port >= 0 && port < node->GetInputCount() ? node->GetInputSource(port) : nullptr;
+        port = 0;
+    }
+    if (animation != nullptr && animation->NeedsRebind(nullptr) && IsInitialized())
+    {
+        WriteDefaultValues();
+        FreeBindings();
+        BuildBindings();
+        BindGraphPlayables();
+    }
 }
 
 const dynamic_array<AnimatorControllerPlayable*>& Animator::GetControllerPlayables()
@@ -442,6 +511,644 @@ void Animator::UpdateStageCallback(dynamic_array<PlayableOutput*>& outputs)
 void Animator::WriteStageCallback(dynamic_array<PlayableOutput*>& outputs)
 {
     ForEachAnimator(outputs, [](Animator& animator) { animator.WriteStep(); });
+}
+
+// ---------------------------------------------------------------- binding
+
+// The animator's bindings of its motion set to the hierarchy and what its
+// evaluation reads and writes.
+struct AnimatorBindingData
+{
+    AnimationSetBindings* motionSet = nullptr;
+    bool ownsMotionSet = false;
+    // One entry per valued transform binding of the set, in set order.
+    dynamic_array<BoundCurve> transforms{kMemAnimation};
+    // One entry per float binding; float value i.
+    dynamic_array<BoundCurve> floats{kMemAnimation};
+    dynamic_array<ossira::ClipValueBinding> clipValues{kMemAnimation};
+    dynamic_array<UInt8> eulerOrders = dynamic_array<UInt8>(kMemAnimation);
+    dynamic_array<AnimationClipBindingEntry> clipEntries{kMemAnimation};
+    ossira::ValueArray* defaults = nullptr;
+    ossira::PlayableNodeOutput* output = nullptr;
+    AnimationEvaluationConstant constant;
+    bool evaluated = false;
+};
+
+namespace animator_binding_detail
+{
+const UInt32 kTransformAttributePosition = 1, kTransformAttributeScale = 3;
+
+// The transforms below root by the CRC-32 of their "/"-joined path.
+void CollectByPath(Transform& root, std::unordered_map<UInt32, Transform*>& out)
+{
+    dynamic_array<AnimatorTransformRecord> records(kMemTempAlloc);
+    AnimatorBindings::CollectTransforms(root, 0, records, nullptr, false);
+    for (const AnimatorTransformRecord& record : records)
+        out.emplace(record.pathID, record.transform);
+}
+
+void ReadTransformDefault(const Transform& transform, UInt32 attribute, ossira::ValueArray& values, UInt32 position,
+                          UInt32 rotation, UInt32 scale)
+{
+    if (attribute == kTransformAttributePosition && position < values.m_PositionCount)
+    {
+        const Vector3f t = transform.GetLocalPosition();
+        values.m_PositionValues[position] = ossira::math::float3(t.x, t.y, t.z, 0.0f);
+    }
+    else if ((attribute == 2 || attribute == 4) && rotation < values.m_QuaternionCount)
+    {
+        const Quaternionf q = transform.GetLocalRotation();
+        values.m_QuaternionValues[rotation] = ossira::math::float4(q.x, q.y, q.z, q.w);
+    }
+    else if (attribute == kTransformAttributeScale && scale < values.m_ScaleCount)
+    {
+        const Vector3f v = transform.GetLocalScale();
+        values.m_ScaleValues[scale] = ossira::math::float3(v.x, v.y, v.z, 0.0f);
+    }
+}
+} // namespace animator_binding_detail
+
+bool Animator::IsActiveAndEnabled()
+{
+    GameObject* go = GetGameObjectPtr();
+    return go != nullptr && go->IsActive() && GetEnabled();
+}
+
+void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    Rebind(false);
+}
+
+void Animator::AddToManager()
+{
+    if (PlayableGraph* graph = GetGraph();
+        graph != nullptr && GetControllerPlayable() != nullptr && IsActiveAndEnabled())
+        graph->Play();
+}
+
+void Animator::RemoveFromManager()
+{
+    if (PlayableGraph* graph = GetGraph(); graph != nullptr && !IsActiveAndEnabled())
+        graph->Stop();
+}
+
+void Animator::OnDidModifyAnimatorController()
+{
+    ClearBindings();
+    ReleaseControllerPlayable();
+}
+
+void Animator::Rebind(bool restoreDefaults)
+{
+    if (restoreDefaults)
+    {
+        WriteDefaultValues();
+        ReleaseControllerPlayable();
+    }
+    if ((m_StateFlags & kStateWriteBack) != 0)
+        return;
+    Initialize();
+    SetupCulling();
+}
+
+PlayableGraph* Animator::GetGraph() const
+{
+    return static_cast<PlayableGraph*>(GetHandleObject(m_GraphHandle));
+}
+
+AnimationPlayableOutput* Animator::GetOwnOutput() const
+{
+    return static_cast<AnimationPlayableOutput*>(GetHandleObject(m_OutputHandle));
+}
+
+RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
+{
+    return m_Controller;
+}
+
+const AnimationSetBindings* Animator::GetMotionSet() const
+{
+    return m_Bindings != nullptr ? m_Bindings->motionSet : nullptr;
+}
+
+bool Animator::IsInitialized() const
+{
+    return m_AvatarBound && m_Bindings != nullptr;
+}
+
+bool Animator::EnsureInitialized()
+{
+    if (!m_AvatarBound || m_Bindings == nullptr)
+        Initialize();
+    return IsInitialized();
+}
+
+void Animator::Initialize()
+{
+    GameObject* go = GetGameObjectPtr();
+    if ((m_StateFlags & kStateWriteBack) != 0 || go == nullptr || !go->IsActive())
+        return;
+    ClearBindings();
+    BindAvatar();
+    if (m_AvatarConstant == nullptr)
+        return;
+    CreateGraph();
+    CreateControllerPlayable();
+    BuildBindings();
+    BindGraphPlayables();
+    CollectMaterialBoundRenderers();
+    m_NeedsRebind = false;
+}
+
+void Animator::BindAvatar()
+{
+    Avatar* avatar = m_Avatar;
+    if (avatar != nullptr && avatar->GetAsset() != nullptr)
+    {
+        m_AvatarConstant = avatar->GetAsset();
+        m_OwnsAvatarConstant = false;
+        m_AvatarUser.AddUser(avatar->GetAvatarUsers());
+    }
+    else if (m_HasTransformHierarchy)
+    {
+        // No skeleton, no human, identity root: generic curves only.
+        m_AvatarConstant = ossira::BlobNew<ossira::AvatarConstant>(m_Allocator);
+        m_OwnsAvatarConstant = true;
+    }
+    m_AvatarBound = m_AvatarConstant != nullptr;
+    if (Transform* own =
+            m_AvatarBound && GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr)
+    {
+        own->GetPositionAndRotation(m_RootPosition, m_RootRotation);
+        m_RootScale = own->GetWorldScaleLossy();
+    }
+}
+
+void Animator::TransformChanged(int mask)
+{
+    Transform* own = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    if (!m_AvatarBound || own == nullptr)
+        return;
+    if ((mask & kPositionChanged) != 0 && (mask & kRotationChanged) != 0)
+        own->GetPositionAndRotation(m_RootPosition, m_RootRotation);
+    else if ((mask & kPositionChanged) != 0)
+        m_RootPosition = own->GetPosition();
+    else if ((mask & kRotationChanged) != 0)
+        m_RootRotation = own->GetRotation();
+    if ((mask & kScaleChanged) != 0)
+        m_RootScale = own->GetWorldScaleLossy();
+}
+
+void Animator::FreeAvatarData()
+{
+    if (m_OwnsAvatarConstant && m_AvatarConstant != nullptr)
+        m_Allocator.Deallocate(const_cast<ossira::AvatarConstant*>(m_AvatarConstant));
+    m_AvatarConstant = nullptr;
+    m_OwnsAvatarConstant = false;
+    m_AvatarBound = false;
+}
+
+void Animator::CreateGraph()
+{
+    if (GetGraph() != nullptr)
+        return;
+    DirectorManager* director = GetDirectorManagerPtr();
+    if (director == nullptr)
+        return;
+    PlayableGraph* graph = director->CreateGraph();
+    m_GraphHandle = graph->GetHandle();
+    AnimationPlayableOutput* output = graph->CreateOutput<AnimationPlayableOutput>("AnimatorOuput", &m_OutputHandle);
+    output->SetTarget(this);
+    if (GetControllerPlayable() != nullptr)
+        output->SetSourcePlayable(m_ControllerPlayable);
+    graph->SetTimeMode(m_UpdateMode == 2 ? kGraphTimeUnscaled : kGraphTimeGame);
+    ApplyUpdateModeToGraph();
+}
+
+void Animator::ApplyUpdateModeToGraph()
+{
+    if (PlayableGraph* graph = GetGraph())
+        graph->SetUpdateStage(m_UpdateMode == 1 ? 0 : 3);
+}
+
+void Animator::SetUpdateMode(SInt32 mode)
+{
+    if (mode == m_UpdateMode)
+        return;
+    m_UpdateMode = mode;
+    PlayableGraph* graph = GetGraph();
+    if (graph == nullptr || !IsWorldPlaying() || !IsActiveAndEnabled())
+        return;
+    graph->Stop();
+    graph->SetTimeMode(mode == 2 ? kGraphTimeUnscaled : kGraphTimeGame);
+    ApplyUpdateModeToGraph();
+    graph->Play();
+}
+
+void Animator::SetAvatar(Avatar* avatar)
+{
+    const InstanceID id = avatar != nullptr ? avatar->GetInstanceID() : kInstanceIDNone;
+    if (id == m_Avatar.GetInstanceID())
+        return;
+    m_Avatar = PPtr<Avatar>(avatar);
+    Rebind(true);
+}
+
+void Animator::SetHasTransformHierarchy(bool hasHierarchy)
+{
+    if (hasHierarchy == m_HasTransformHierarchy)
+        return;
+    m_HasTransformHierarchy = hasHierarchy;
+    ClearBindings();
+}
+
+void Animator::CollectMaterialBoundRenderers()
+{
+    // The custom binding kind the renderer module gives material properties.
+    const SInt32 kRendererMaterialBinding = 22;
+    m_MaterialBoundRenderers.clear();
+    if (m_Bindings == nullptr)
+        return;
+    for (const BoundCurve& curve : m_Bindings->floats)
+    {
+        if (curve.bindType != kRendererMaterialBinding || curve.targetObject == nullptr)
+            continue;
+        const InstanceID id = curve.targetObject->GetInstanceID();
+        if (m_MaterialBoundRenderers.empty() || m_MaterialBoundRenderers.back() != id)
+            m_MaterialBoundRenderers.push_back(id);
+    }
+}
+
+void Animator::ClearRendererPropertyBlocks()
+{
+    for (InstanceID id : m_MaterialBoundRenderers)
+        if (Renderer* renderer = dynamic_cast<Renderer*>(PPtr<Object>::Dereference(id)))
+            renderer->ClearCustomProperties();
+    m_MaterialBoundRenderers.clear();
+}
+
+void Animator::CreateControllerPlayable()
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    PlayableGraph* graph = GetGraph();
+    if (controller == nullptr || graph == nullptr)
+        return;
+    if (m_ControllerPlayable == nullptr || !IsValid(m_ControllerPlayableHandle))
+    {
+        m_ControllerPlayable = graph->CreatePlayable<AnimatorControllerPlayable>();
+        m_ControllerPlayableHandle = m_ControllerPlayable->GetHandle();
+        m_ControllerPlayable->SetAnimatorController(controller);
+        if (AnimationPlayableOutput* output = GetOwnOutput())
+            output->SetSourcePlayable(m_ControllerPlayable);
+        m_ControllerUser.Clear();
+        m_ControllerUser.AddUser(controller->GetObjectUsers());
+    }
+    if (IsActiveAndEnabled())
+        graph->Play();
+}
+
+void Animator::ReleaseControllerPlayable()
+{
+    if (m_ControllerPlayable != nullptr && IsValid(m_ControllerPlayableHandle))
+        if (PlayableGraph* graph = GetGraph())
+        {
+            if (AnimationPlayableOutput* output = GetOwnOutput())
+                output->SetSourcePlayable(nullptr);
+            graph->DestroyPlayable(m_ControllerPlayableHandle);
+        }
+    m_ControllerPlayable = nullptr;
+    m_ControllerPlayableHandle = NullPlayableHandle();
+    m_ControllerUser.Clear();
+}
+
+void Animator::BuildBindings()
+{
+    FreeBindings();
+    Transform* root = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    if (root == nullptr)
+        return;
+    AnimationSetBindings* motionSet = nullptr;
+    bool owns = false;
+    RuntimeAnimatorController* controller = m_Controller;
+    if (controller != nullptr && m_BoundOutputs.size() == 1)
+        motionSet = controller->GetAnimationSetBindings();
+    // A controller made in code and never woken has no clip bindings yet.
+    if (motionSet == nullptr)
+    {
+        // The motions of every bound output in one set of the animator's own.
+        dynamic_array<AnimationClip*> motions(kMemTempAlloc);
+        for (AnimationPlayableOutput* output : m_BoundOutputs)
+            if (AnimationPlayable* source = dynamic_cast<AnimationPlayable*>(output->GetSourcePlayable()))
+                source->CollectClips(motions);
+        motionSet = CreateAnimationSetBindings(motions.data(), motions.size(), m_Allocator);
+        owns = true;
+        // Their changes come straight to the animator.
+        for (AnimationClip* motion : motions)
+            if (motion != nullptr)
+                motion->AddObjectUser(m_ClipUser);
+    }
+    m_Bindings = CreateBindingData(motionSet, owns, *root);
+}
+
+AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet, bool ownsMotionSet, Transform& root)
+{
+    using namespace animator_binding_detail;
+    if (motionSet == nullptr || motionSet->animationSet == nullptr)
+    {
+        if (ownsMotionSet)
+            DestroyAnimationSetBindings(motionSet, m_Allocator);
+        return nullptr;
+    }
+    AnimatorBindingData* data = NewWithLabel<AnimatorBindingData>(kMemAnimation);
+    data->motionSet = motionSet;
+    data->ownsMotionSet = ownsMotionSet;
+    const AnimationSetBindings& set = *data->motionSet;
+    const ossira::AnimationSet& animationSet = *set.animationSet;
+    data->defaults = ossira::ValueArrayCreate(animationSet.m_DynamicFullValuesConstant, m_Allocator);
+    data->output = ossira::NodeOutputCreate(animationSet.m_DynamicFullValuesConstant, false, false, true, m_Allocator);
+
+    std::unordered_map<UInt32, Transform*> byPath;
+    CollectByPath(root, byPath);
+    UInt32 position = 0, rotation = 0, scale = 0;
+    for (UInt64 i = 0; i < set.transformBindingCount; ++i)
+    {
+        const TransformBinding& binding = set.transformBindings[i];
+        if (binding.attribute < 1 || binding.attribute > 4)
+            continue;
+        const auto found = byPath.find(binding.path);
+        BoundCurve curve;
+        curve.bindType = SInt32(binding.attribute);
+        curve.targetObject = found != byPath.end() ? found->second : nullptr;
+        if (curve.targetObject != nullptr && data->defaults != nullptr)
+            ReadTransformDefault(*found->second, binding.attribute, *data->defaults, position, rotation, scale);
+        position += binding.attribute == 1;
+        rotation += binding.attribute == 2 || binding.attribute == 4;
+        scale += binding.attribute == 3;
+        data->transforms.push_back(curve);
+    }
+    GenericBindingCache* cache = GetGenericBindingCachePtr();
+    for (UInt64 i = 0; i < set.floatBindingCount; ++i)
+    {
+        const GenericBinding& binding = set.floatBindings[i];
+        BoundCurve curve;
+        const auto found = byPath.find(binding.path);
+        if (cache != nullptr && found != byPath.end())
+            AnimatorBindings::BindGenericBinding(*cache, binding, *found->second, curve);
+        if (curve.bindType != kBindNone && data->defaults != nullptr && i < data->defaults->m_FloatCount)
+            data->defaults->m_FloatValues[i] = GenericBindingCache::GetFloatValue(curve);
+        data->floats.push_back(curve);
+    }
+
+    // Each clip's curves for the set's values.
+    data->clipValues.resize_initialized(animationSet.m_ClipCount);
+    data->clipEntries.resize_initialized(animationSet.m_ClipCount);
+    const UInt64 rotations = rotation;
+    data->eulerOrders.resize_initialized(size_t(rotations * animationSet.m_ClipCount), 0);
+    for (UInt32 c = 0; c < animationSet.m_ClipCount; ++c)
+    {
+        const ossira::AnimationSetClip& clip = animationSet.m_ClipConstant[c];
+        ossira::ClipValueBinding& values = data->clipValues[c];
+        const ossira::ClipMuscleConstant* muscle = clip.m_Clip != nullptr ? clip.m_Clip->GetMuscleClip() : nullptr;
+        values.m_CurveCount =
+            muscle != nullptr && muscle->m_Clip.Get() != nullptr ? ossira::GetClipCurveCount(muscle->m_Clip.Get()) : 0;
+        values.m_PositionCurves = clip.m_PositionIndex;
+        values.m_QuaternionCurves = clip.m_RotationIndex;
+        values.m_EulerCurves = clip.m_EulerIndex;
+        UInt8* orders = rotations != 0 ? &data->eulerOrders[size_t(c * rotations)] : nullptr;
+        for (UInt64 r = 0; orders != nullptr && clip.m_RotationOrder != nullptr && r < rotations; ++r)
+            orders[r] = UInt8(clip.m_RotationOrder[r]);
+        values.m_EulerOrders = orders;
+        values.m_ScaleCurves = clip.m_ScaleIndex;
+        values.m_FloatCurves = clip.m_FloatIndex;
+        values.m_IntCurves = clip.m_PPtrIndex;
+        data->clipEntries[c] = AnimationClipBindingEntry{clip.m_Clip, values.m_CurveCount, &values};
+    }
+
+    AnimationEvaluationConstant& constant = data->constant;
+    constant.valueLayout = animationSet.m_DynamicFullValuesConstant;
+    constant.defaultValues = data->defaults;
+    constant.avatar = m_AvatarConstant;
+    constant.clipBindings = data->clipEntries.data();
+    constant.clipBindingCount = UInt32(data->clipEntries.size());
+    constant.genericBindings = set.floatBindings;
+    constant.genericBindingCount = UInt32(set.floatBindingCount);
+    constant.gravityWeightIndex = animationSet.m_GravityWeightIndex;
+    constant.owner = this;
+    return data;
+}
+
+void Animator::DestroyBindingData(AnimatorBindingData* data)
+{
+    if (data == nullptr)
+        return;
+    ossira::NodeOutputDestroy(data->output, m_Allocator);
+    ossira::ValueArrayDestroy(data->defaults, m_Allocator);
+    if (data->ownsMotionSet)
+        DestroyAnimationSetBindings(data->motionSet, m_Allocator);
+    DeleteWithLabel(data, kMemAnimation);
+}
+
+bool Animator::SampleClip(AnimationClip& clip, float time)
+{
+    if (clip.IsLegacy() || m_Controller.Get() == nullptr)
+        return false;
+    Transform* root = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    FreeAvatarData();
+    BindAvatar();
+    if (m_Bindings != nullptr)
+        m_Bindings->constant.avatar = m_AvatarConstant;
+    if (!m_AvatarBound || root == nullptr)
+        return false;
+    m_StateFlags |= kStateSampling;
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    ids.push_back(clip.GetInstanceID());
+    AnimatorBindingData* data = CreateBindingData(CreateAnimationSetBindingsFromIDs(ids, m_Allocator), true, *root);
+    const ossira::ClipMuscleConstant* muscle = clip.GetMuscleClip();
+    const ossira::Clip* built = muscle != nullptr ? muscle->m_Clip.Get() : nullptr;
+    bool sampled = false;
+    if (data != nullptr && built != nullptr && data->output != nullptr && data->defaults != nullptr)
+    {
+        ossira::ClipMemory* memory = ossira::CreateClipMemory(built, m_Allocator);
+        ossira::ClipOutput* sample = ossira::CreateClipOutput(built, m_Allocator);
+        if (memory != nullptr && sample != nullptr)
+        {
+            ossira::EvaluateClip(built, time, memory, sample);
+            const UInt32 kObjectStride = 4;
+            ossira::ValueArrayFromClipSample(data->defaults, sample->m_Values, data->clipValues[0], kObjectStride,
+                                             data->output->values, data->output->mask, 0);
+            AnimatorBindings::WriteFloatProperties(data->floats.data(), data->floats.size(),
+                                                   data->output->values->m_FloatValues.Get());
+            AnimatorBindings::WriteTransformValues(data->transforms.data(), data->transforms.size(),
+                                                   *data->output->values, nullptr);
+            sampled = true;
+        }
+        ossira::DestroyClipOutput(sample, m_Allocator);
+        ossira::DestroyClipMemory(memory, m_Allocator);
+    }
+    DestroyBindingData(data);
+    m_StateFlags &= ~UInt32(kStateSampling);
+    return sampled;
+}
+
+void Animator::BindGraphPlayables()
+{
+    if (m_Bindings == nullptr)
+        return;
+    // Every playable of the bound outputs' trees binds to the new context.
+    for (AnimationPlayableOutput* output : m_BoundOutputs)
+    {
+        dynamic_array<Playable*> pending(kMemTempAlloc);
+        if (Playable* source = output->GetSourcePlayable())
+            pending.push_back(source);
+        while (!pending.empty())
+        {
+            Playable* node = pending.back();
+            pending.pop_back();
+            if (AnimationPlayable* playable = dynamic_cast<AnimationPlayable*>(node))
+            {
+                playable->Deallocate();
+                playable->Allocate(m_Bindings->constant);
+            }
+            for (int i = node->GetInputCount() - 1; i >= 0; --i)
+                if (Playable* input = node->GetInputSource(i))
+                    pending.push_back(input);
+        }
+    }
+}
+
+void Animator::FreeBindings()
+{
+    if (m_Bindings == nullptr)
+        return;
+    AnimatorBindingData* data = m_Bindings;
+    m_Bindings = nullptr;
+    m_ClipUser.Clear();
+    // The playables must not keep reading the freed context.
+    for (AnimationPlayableOutput* output : m_BoundOutputs)
+        if (AnimationPlayable* source = dynamic_cast<AnimationPlayable*>(output->GetSourcePlayable()))
+            source->SetNeedsRebindFlag(true);
+    DestroyBindingData(data);
+}
+
+void Animator::ClearBindings()
+{
+    if ((m_StateFlags & kStateWriteBack) != 0)
+        return;
+    if (!m_JobFence.IsEmpty())
+        SyncJobFence(m_JobFence);
+    FreeBindings();
+    FreeAvatarData();
+    m_NeedsRebind = true;
+    if (!IsActiveAndEnabled() && GetGraph() != nullptr)
+    {
+        GetGraph()->Stop();
+        ReleaseControllerPlayable();
+    }
+    m_AvatarUser.Clear();
+}
+
+void Animator::WriteDefaultValues()
+{
+    if (m_Bindings == nullptr || m_Bindings->defaults == nullptr)
+        return;
+    AnimatorBindings::WriteFloatProperties(m_Bindings->floats.data(), m_Bindings->floats.size(),
+                                           m_Bindings->defaults->m_FloatValues.Get());
+    Transform* own = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    AnimatorBindings::WriteTransformValues(m_Bindings->transforms.data(), m_Bindings->transforms.size(),
+                                           *m_Bindings->defaults, own);
+}
+
+void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controller)
+{
+    const InstanceID id = controller != nullptr ? controller->GetInstanceID() : kInstanceIDNone;
+    if (id == m_Controller.GetInstanceID())
+        return;
+    if (controller != nullptr && controller->Is<AnimatorOverrideController>() &&
+        controller->GetControllerConstant() == nullptr)
+    {
+        LogMessage(FormatString("Could not set Runtime Animator Controller. The controller %s is an "
+                                "AnimatorOverrideController with no AnimatorController to override.",
+                                controller->GetName())
+                       .c_str(),
+                   0, "", 0, kLogModeError, GetInstanceID());
+        return;
+    }
+    RuntimeAnimatorController* current = m_Controller;
+    RuntimeAnimatorController* base = AnimatorOverrideController::FindInnermostController(controller);
+    if (base != nullptr && current != nullptr && m_AvatarConstant != nullptr &&
+        base == AnimatorOverrideController::FindInnermostController(current))
+    {
+        // Same state machines, other clips: the controller playable keeps
+        // its state and only the bindings are built again.
+        m_Controller = controller;
+        if (GetControllerPlayable() == nullptr)
+        {
+            Rebind(true);
+            return;
+        }
+        m_ControllerUser.Clear();
+        m_ControllerUser.AddUser(controller->GetObjectUsers());
+        m_ControllerPlayable->ChangeControllerKeepGraph(controller);
+        OnOverrideClipsChanged();
+        return;
+    }
+    m_Controller = controller;
+    Rebind(true);
+}
+
+void Animator::OnOverrideClipsChanged()
+{
+    MarkBindingsStale();
+    for (AnimatorControllerPlayable* playable : GetControllerPlayables())
+        playable->UpdateOverrideClips();
+    FreeBindings();
+    if (!m_AvatarBound)
+        return;
+    BuildBindings();
+    BindGraphPlayables();
+}
+
+void Animator::UpdateStep(double deltaTime)
+{
+    (void)deltaTime;
+    if (m_Bindings != nullptr)
+        m_Bindings->evaluated = false;
+    // Culling mode 2: nothing happens while no renderer is visible.
+    if (!IsActiveAndEnabled() || (m_CullingMode == 2 && !m_Visible) || !EnsureInitialized())
+        return;
+    AnimationPlayableOutput* output = GetOwnOutput();
+    AnimationPlayable* source =
+        output != nullptr ? dynamic_cast<AnimationPlayable*>(output->GetSourcePlayable()) : nullptr;
+    if (source == nullptr || m_Bindings->output == nullptr)
+        return;
+    if (source->m_StateRebindRequest != 0 || !source->IsAllocated() || source->GetNeedsRebindFlag())
+    {
+        BindGraphPlayables();
+        source->m_StateRebindRequest = 0;
+    }
+    ossira::ValueArrayCopy(m_Bindings->defaults, m_Bindings->output->values);
+    ossira::ValueMaskClear(m_Bindings->output->mask);
+    AnimationEvaluationInput input;
+    AnimationNodeOutputWrapper wrapper{m_Bindings->output, false};
+    source->Evaluate(m_Bindings->constant, input, wrapper);
+    m_Bindings->evaluated = true;
+}
+
+void Animator::WriteStep()
+{
+    if (m_Bindings == nullptr || !m_Bindings->evaluated || m_Bindings->output == nullptr)
+        return;
+    // Culling mode 1: the state machines ran, nothing is written.
+    if (m_CullingMode != 0 && !m_Visible)
+        return;
+    m_StateFlags |= kStateWriteBack;
+    const ossira::ValueArray& values = *m_Bindings->output->values;
+    AnimatorBindings::WriteTransformValues(m_Bindings->transforms.data(), m_Bindings->transforms.size(), values,
+                                           nullptr);
+    AnimatorBindings::WriteFloatProperties(m_Bindings->floats.data(), m_Bindings->floats.size(),
+                                           values.m_FloatValues.Get());
+    m_StateFlags &= ~UInt32(kStateWriteBack);
 }
 
 template <class TransferFunction> void Animator::Transfer(TransferFunction& transfer)

@@ -1,13 +1,28 @@
 #pragma once
 
+#include "Runtime/Animation/ossira/memory/Allocator.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Director/PlayableHandleRecords.h"
+#include "Runtime/core/containers/UserList.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/math/Quaternionf.h"
+#include "Runtime/math/Vector3f.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
+class AnimationClip;
 class AnimatorControllerPlayable;
 class Avatar;
+class Transform;
+class PlayableGraph;
+struct AnimationSetBindings;
+struct AnimatorBindingData;
+namespace ossira
+{
+struct AvatarConstant;
+}
 class AnimationPlayableOutput;
 class Playable;
 class PlayableOutput;
@@ -38,9 +53,56 @@ public:
     static ScriptingMethodPtr FindStateMachineMethod(ScriptingMethodPtr method, ScriptingClassPtr klass,
                                                      Object* context);
 
+    ~Animator() override;
+
     void Reset() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CleanupBeforeDestroy() override;
     void Deactivate(DeactivateOperation operation) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Binding: the avatar, the own graph with its "AnimatorOuput" output and
+    // the controller playable, and the bindings of the motions of every
+    // bound output to the hierarchy. Clears keep the graph and the state
+    // machines while the animator stays active.
+    void Rebind(bool restoreDefaults);
+    void Initialize();
+    bool EnsureInitialized();
+    bool IsInitialized() const;
+    void ClearBindings();
+    void ReleaseControllerPlayable();
+    // The bound transforms and properties back to the values they had when
+    // they were bound.
+    void WriteDefaultValues();
+    void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    // Writes one built clip at time onto the hierarchy through bindings of
+    // its own; false for legacy clips, without a controller or avatar data,
+    // and for clips without built data.
+    bool SampleClip(AnimationClip& clip, float time);
+    void SetAvatar(Avatar* avatar);
+    // Moves a playing graph between the frame and the fixed-step stages.
+    void SetUpdateMode(SInt32 mode);
+    void SetHasTransformHierarchy(bool hasHierarchy);
+    // Renderers whose material properties the bindings animate; their
+    // property blocks are cleared when the animator deactivates.
+    const dynamic_array<InstanceID>& GetMaterialBoundRenderers() const { return m_MaterialBoundRenderers; }
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    PlayableGraph* GetGraph() const;
+    AnimationPlayableOutput* GetOwnOutput() const;
+    // Null once the playable is gone (its graph destroyed elsewhere too).
+    AnimatorControllerPlayable* GetControllerPlayable() const
+    {
+        return IsValid(m_ControllerPlayableHandle) ? m_ControllerPlayable : nullptr;
+    }
+    // The root pose of the avatar output: the own transform's world pose when
+    // bound, kept up by its moves (scripts, physics) for the next evaluation.
+    void TransformChanged(int mask);
+    const Vector3f& GetRootPosition() const { return m_RootPosition; }
+    const Quaternionf& GetRootRotation() const { return m_RootRotation; }
+    const Vector3f& GetRootScale() const { return m_RootScale; }
+    // The merged bindings of the bound motions; null while unbound.
+    const AnimationSetBindings* GetMotionSet() const;
 
     // The graph outputs whose results this animator applies.
     void AddBoundOutput(AnimationPlayableOutput* output);
@@ -51,8 +113,6 @@ public:
     void OnOutputTopologyChanged(Playable* source, int sourcePort);
     bool NeedsRebind() const { return m_NeedsRebind; }
     bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
-    // Drops the built bindings; they are rebuilt before the next evaluation.
-    void ClearBindings() { m_NeedsRebind = true; }
 
     // Culling: with mode 1 or 2 the animator is visible while any renderer
     // in its hierarchy is.
@@ -67,8 +127,8 @@ public:
     // with the first output's graph delta time.
     static void UpdateStageCallback(dynamic_array<PlayableOutput*>& outputs);
     static void WriteStageCallback(dynamic_array<PlayableOutput*>& outputs);
-    virtual void UpdateStep(double deltaTime) { (void)deltaTime; }
-    virtual void WriteStep() {}
+    virtual void UpdateStep(double deltaTime);
+    virtual void WriteStep();
 
     // Parameters and layers, answered by the controller playables of the
     // bound outputs: setters ask all of them and OR their results, getters
@@ -100,6 +160,9 @@ public:
     void ReportParameterErrorForHash(int result, int id) const;
     const dynamic_array<AnimatorControllerPlayable*>& GetControllerPlayables();
 
+    // The fence of the pending evaluation job; skinning chains after it.
+    JobFence& GetJobFence() { return m_JobFence; }
+
     PPtr<Avatar> GetAvatarReference() const { return m_Avatar; }
     void SetAvatarReference(PPtr<Avatar> avatar) { m_Avatar = avatar; }
     PPtr<RuntimeAnimatorController> GetControllerReference() const { return m_Controller; }
@@ -113,11 +176,28 @@ public:
     bool m_AllowConstantClipSamplingOptimization;
 
 private:
-    void Rebind()
+    void MarkBindingsStale()
     {
         m_NeedsRebind = true;
         m_ControllerPlayablesStale = true;
     }
+    bool IsActiveAndEnabled();
+    void OnDidModifyAnimatorController();
+    // The override clips changed: the controller playables take the new
+    // clips in place and the bindings are built over them.
+    void OnOverrideClipsChanged();
+    void BindAvatar();
+    void FreeAvatarData();
+    void CreateGraph();
+    void CreateControllerPlayable();
+    void BuildBindings();
+    void BindGraphPlayables();
+    void FreeBindings();
+    AnimatorBindingData* CreateBindingData(AnimationSetBindings* motionSet, bool ownsMotionSet, Transform& root);
+    void DestroyBindingData(AnimatorBindingData* data);
+    void ApplyUpdateModeToGraph();
+    void CollectMaterialBoundRenderers();
+    void ClearRendererPropertyBlocks();
     template <typename Request> int SetOnAll(Request request);
     template <typename Request> int AskFirst(Request request);
     void OnDidAddComponent(Dazaz::Component* component);
@@ -132,6 +212,32 @@ private:
     bool m_ControllerPlayablesStale = true;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
     dynamic_array<Renderer*> m_CullingRenderers;
+    JobFence m_JobFence;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
+
+    enum
+    {
+        kStateWriteBack = 0x10,
+        kStateSampling = 0x80
+    };
+    UInt32 m_StateFlags = 0;
+    ossira::memory::OssiraAllocator m_Allocator;
+    const ossira::AvatarConstant* m_AvatarConstant = nullptr;
+    bool m_OwnsAvatarConstant = false;
+    bool m_AvatarBound = false;
+    Vector3f m_RootPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_RootRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Vector3f m_RootScale = Vector3f(1.0f, 1.0f, 1.0f);
+    AnimatorBindingData* m_Bindings = nullptr;
+    dynamic_array<InstanceID> m_MaterialBoundRenderers = dynamic_array<InstanceID>(kMemDynamicArray);
+    // Links to the users of the controller (two-way) and the avatar.
+    UserList m_ControllerUser;
+    UserList m_AvatarUser;
+    // To the clips of a motion set of the animator's own.
+    UserList m_ClipUser;
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    PlayableHandle m_ControllerPlayableHandle = NullPlayableHandle();
+    PlayableHandle m_GraphHandle = NullPlayableHandle();
+    PlayableHandle m_OutputHandle = NullPlayableHandle();
 };

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/NameTableTransfer.h"
 #include "Runtime/Animation/ossira/animation/ControllerTransfer.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
@@ -88,6 +91,38 @@ void AnimatorController::InitializeClass()
 {
     RegisterRenamedField("StateConstant", "m_ID", "m_PathID");
     ossira::ControllerConstantRegisterRenamedFields();
+    RegisterMessageHandler<&AnimatorController::OnClipChanged>(kDidModifyMotion);
+    RegisterMessageHandler<&AnimatorController::OnClipChanged>(kDidDeleteMotion);
+}
+
+void AnimatorController::OnClipChanged()
+{
+    NotifyObjectUsers(kDidModifyAnimatorController);
+}
+
+void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (m_AnimationSetBindings != nullptr || m_Controller == nullptr)
+        return;
+    // As a user of its clips the controller hears of their changes.
+    CollectAnimationClips();
+    m_AnimationSetBindings = CreateAnimationSetBindingsFromIDs(GetAnimationClipList(), m_Allocator);
+}
+
+void AnimatorController::CleanupBeforeDestroy()
+{
+    // The constant and the clip bindings live in the arena and go with it.
+    m_AnimationSetBindings = nullptr;
+    m_Controller = nullptr;
+    m_ControllerSize = 0;
+    m_TOS.clear();
+    m_Allocator.Reset();
+    m_AnimationClips.clear_dealloc();
+    m_StateMachineBehaviours.clear_dealloc();
+    m_StateMachineBehaviourVectorDescription.Clear();
+    m_MultiThreadedStateMachine = true;
+    Super::CleanupBeforeDestroy();
 }
 
 template <class TransferFunction> void AnimatorController::Transfer(TransferFunction& transfer)
@@ -98,8 +133,10 @@ template <class TransferFunction> void AnimatorController::Transfer(TransferFunc
     transfer.Align();
     if constexpr (TransferFunction::kIsReading)
     {
-        // A read replaces the whole blob, so reloading never grows the arena.
+        // A read replaces the whole blob, so reloading never grows the arena;
+        // the clip bindings in it are built again after the load.
         m_Controller = nullptr;
+        m_AnimationSetBindings = nullptr;
         m_Allocator.Reset();
     }
     ossira::TransferBlobRoot(transfer, m_Allocator, m_Controller, "m_Controller", m_ControllerSize, "m_ControllerSize");

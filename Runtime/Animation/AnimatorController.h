@@ -31,6 +31,9 @@ public:
 
     static void InitializeClass();
 
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CleanupBeforeDestroy() override;
+
     ossira::ControllerConstant* GetControllerConstant() override { return m_Controller; }
     AnimationSetBindings* GetAnimationSetBindings() override { return m_AnimationSetBindings; }
     AnimationClipVector GetAnimationClipList() override;
@@ -57,6 +60,9 @@ public:
     void SetMultiThreadedStateMachine(bool multiThreaded) { m_MultiThreadedStateMachine = multiThreaded; }
 
 private:
+    // A clip's change reaches every user, which rebinds.
+    void OnClipChanged();
+
     ossira::memory::ChainedAllocator m_Allocator;
     ossira::ControllerConstant* m_Controller = nullptr;
     UInt32 m_ControllerSize = 0;

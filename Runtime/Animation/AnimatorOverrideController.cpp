@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -313,19 +314,18 @@ void AnimatorOverrideController::BuildAsset()
 {
     ClearAsset();
     RuntimeAnimatorController* wrapped = GetAnimatorController();
-    if (wrapped != nullptr && wrapped->GetControllerConstant() != nullptr)
-        CollectAnimationClips();
     // Without a usable wrapped controller (it may load later, in another
     // bundle) the override records stay; only the binding set is left out.
-    // The binding set itself is made by the animation binding layer, which
-    // fills m_AnimationSetBindings through m_Allocator.
+    if (wrapped == nullptr || wrapped->GetControllerConstant() == nullptr)
+        return;
+    CollectAnimationClips();
+    m_AnimationSetBindings = CreateAnimationSetBindingsFromIDs(GetAnimationClipList(), m_Allocator);
 }
 
 void AnimatorOverrideController::ClearAsset()
 {
     m_OriginalClipsCache.clear_dealloc();
     m_AnimationClipsCache.clear_dealloc();
-    if (m_AnimationSetBindings != nullptr)
-        m_Allocator.Deallocate(m_AnimationSetBindings);
+    DestroyAnimationSetBindings(m_AnimationSetBindings, m_Allocator);
     m_AnimationSetBindings = nullptr;
 }

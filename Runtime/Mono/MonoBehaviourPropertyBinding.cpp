@@ -60,7 +60,7 @@ void RegisterMonoBehaviourPropertyBinding()
         return;
     gBinding = RequireAllocation(NewWithLabel<MonoBehaviourPropertyBinding>(kMemAnimation),
                                  "the MonoBehaviourPropertyBinding");
-    animation->RegisterCustomBinding(MonoBehaviour::GetClassTypeRecord(),
+    animation->RegisterAnimationBinding(MonoBehaviour::GetClassTypeRecord(),
                                      MonoBehaviourPropertyBinding::kCustomBindingType, gBinding);
 }
 
@@ -69,7 +69,7 @@ void UnregisterMonoBehaviourPropertyBinding()
     if (gBinding == nullptr)
         return;
     if (IAnimation* animation = GetAnimationModule())
-        animation->RegisterCustomBinding(MonoBehaviour::GetClassTypeRecord(),
+        animation->RegisterAnimationBinding(MonoBehaviour::GetClassTypeRecord(),
                                          MonoBehaviourPropertyBinding::kCustomBindingType, nullptr);
     DeleteWithLabel(gBinding, kMemAnimation);
     gBinding = nullptr;

@@ -462,7 +462,7 @@ MonoScriptCache* MonoScriptCache::Build(ScriptingClassPtr klass, bool isEditorSc
 
     if (executionOrder == 0)
         cache->executionOrder = GetDefaultExecutionOrderForClass(klass);
-    GetGlobalCallbacks().scriptClassCacheCreated.Invoke();
+    GetGlobalCallbacks().scriptClassCacheCreated.Invoke(cache);
     return cache;
 }
 

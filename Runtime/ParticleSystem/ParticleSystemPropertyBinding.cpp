@@ -217,7 +217,7 @@ void RegisterParticleSystemPropertyBinding()
         return;
     gBinding = RequireAllocation(NewWithLabel<ParticleSystemPropertyBinding>(kMemParticles),
                                  "the ParticleSystemPropertyBinding");
-    animation->RegisterCustomBinding(ParticleSystemPropertyBinding::kCustomBindingType, gBinding);
+    animation->RegisterAnimationBinding(ParticleSystemPropertyBinding::kCustomBindingType, gBinding);
 }
 
 void UnregisterParticleSystemPropertyBinding()
@@ -225,7 +225,7 @@ void UnregisterParticleSystemPropertyBinding()
     if (gBinding == nullptr)
         return;
     if (IAnimation* animation = GetAnimationModule())
-        animation->RegisterCustomBinding(ParticleSystemPropertyBinding::kCustomBindingType, nullptr);
+        animation->RegisterAnimationBinding(ParticleSystemPropertyBinding::kCustomBindingType, nullptr);
     DeleteWithLabel(gBinding, kMemParticles);
     gBinding = nullptr;
 }

@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/serialize/StoredPairs.h"
+#include "Runtime/Animation/ossira/animation/AnimationSet.h"
 #include "Runtime/Animation/tests/BlobTestRecords.h"
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/serialize/StoredPairs.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
+#include "tests/support/BlendingController.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
@@ -45,12 +50,28 @@ std::vector<UInt8> WriteObject(Object& object)
     return std::vector<UInt8>(bytes.begin(), bytes.end());
 }
 
+// Counts the controller messages that reach it through its user list.
+class ControllerUser : public NamedObject
+{
+    REGISTER_CLASS(ControllerUser, NamedObject);
+
+public:
+    ControllerUser(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), users(this) {}
+    ~ControllerUser() override { users.Clear(); }
+    void OnDidModifyAnimatorController() { ++messages; }
+
+    UserList users;
+    int messages = 0;
+};
+
 class AnimatorControllerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        StartObjectWorld([](TypeRegistry&) {});
+        StartObjectWorld(
+            [](TypeRegistry& registry) { RegisterTestClass<ControllerUser>(registry, 9342); }, []
+            { RegisterMessageHandler<&ControllerUser::OnDidModifyAnimatorController>(kDidModifyAnimatorController); });
         RegisterDefaultConverters();
         CreatePathNamePersistentManager();
     }
@@ -433,5 +454,57 @@ TEST(BudgetAllocator, RefusesOnceItsBudgetIsSpent)
     EXPECT_NE(nullptr, budget.Allocate(40, 8));
     EXPECT_EQ(nullptr, budget.Allocate(8, 8));
     EXPECT_NE(nullptr, budget.Allocate(1, 1));
+}
+TEST_F(AnimatorControllerTest, ALoadedControllerBindsItsClipsAndPassesTheirChangesOn)
+{
+    blending_controller::BlendingController blend(2, false);
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+        for (UInt32 c = 0; c < 2; ++c)
+        {
+            GenericBinding binding;
+            binding.path = 0;
+            binding.attribute = 100 + c;
+            binding.typeID = 108;
+            blend.Clip(k).GetBindingConstant().genericBindings.push_back(binding);
+        }
+    TempFolder folder;
+    const std::string path = folder.path() + "/controller.assets";
+    {
+        std::vector<std::pair<SInt64, Object*>> objects = {{1, &blend.Controller()}};
+        for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+            objects.push_back({SInt64(2 + k), &blend.Clip(k)});
+        ASSERT_TRUE(WriteObjectsToFile(path.c_str(), objects));
+    }
+    EXPECT_EQ(nullptr, blend.Controller().GetAnimationSetBindings()) << "a controller made in code builds none";
+    Object* object =
+        PPtr<Object>::Dereference(GetPersistentManager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1));
+    ASSERT_NE(nullptr, object);
+    AnimatorController& loaded = static_cast<AnimatorController&>(*object);
+    AnimationSetBindings* bindings = loaded.GetAnimationSetBindings();
+    ASSERT_NE(nullptr, bindings);
+    EXPECT_EQ(2u, bindings->floatBindingCount) << "the four clips drive the same two properties";
+    ASSERT_EQ(blending_controller::kClipCount, bindings->animationSet->m_ClipCount);
+    EXPECT_EQ(loaded.GetClips()[3].Get(), bindings->animationSet->m_ClipConstant[3].m_Clip);
+    EXPECT_EQ(1, bindings->animationSet->m_ClipConstant[3].m_FloatIndex[1]);
+    loaded.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(bindings, loaded.GetAnimationSetBindings()) << "built once";
+
+    ControllerUser* user = CreateObject<ControllerUser>();
+    user->users.AddUser(loaded.GetObjectUsers());
+    loaded.GetClips()[1]->NotifyObjectUsers(kDidModifyMotion);
+    EXPECT_EQ(1, user->messages);
+    loaded.GetClips()[2]->NotifyObjectUsers(kDidDeleteMotion);
+    EXPECT_EQ(2, user->messages);
+    // Going away, the controller tells its users first.
+    std::vector<Object*> clips;
+    for (const PPtr<AnimationClip>& clip : loaded.GetClips())
+        clips.push_back(clip.Get());
+    Object::Delete(&loaded);
+    EXPECT_EQ(3, user->messages);
+    Object::Delete(user);
+    // Loaded objects would outlive the world and hold instance ids a later
+    // load may be given.
+    for (Object* clip : clips)
+        Object::Delete(clip);
 }
 } // namespace AnimatorControllerTests

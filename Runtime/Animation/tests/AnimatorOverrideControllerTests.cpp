@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/ossira/animation/AnimationSet.h"
 #include "Runtime/Animation/tests/BlobTestRecords.h"
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
@@ -221,6 +223,13 @@ TEST_F(OverrideControllerTest, WithoutAWrappedControllerAnswersAreEmptyAndOverri
     EXPECT_EQ(nullptr, override->GetAnimationSetBindings());
     override->SetAnimatorController(controller->GetInstanceID());
     EXPECT_EQ(Ids({x, c2, x}), V(override->GetAnimationClipList()));
+    // With the wrapped controller the binding set is built over the
+    // effective clips.
+    AnimationSetBindings* bindings = override->GetAnimationSetBindings();
+    ASSERT_NE(nullptr, bindings);
+    ASSERT_EQ(3u, bindings->animationSet->m_ClipCount);
+    EXPECT_EQ(x, bindings->animationSet->m_ClipConstant[0].m_Clip);
+    EXPECT_EQ(c2, bindings->animationSet->m_ClipConstant[1].m_Clip);
 }
 
 TEST_F(OverrideControllerTest, StoredFormRoundTripsThroughEveryReader)

@@ -102,8 +102,8 @@ public:
 class CacheModule : public IAnimation
 {
 public:
-    using IAnimation::RegisterCustomBinding;
-    void RegisterCustomBinding(const TypeRecord* type, int customType, IAnimationBinding* binding) override
+    using IAnimation::RegisterAnimationBinding;
+    void RegisterAnimationBinding(const TypeRecord* type, int customType, IAnimationBinding* binding) override
     {
         if (GenericBindingCache* cache = GetGenericBindingCachePtr())
             cache->RegisterCustomBinding(type, customType, binding);

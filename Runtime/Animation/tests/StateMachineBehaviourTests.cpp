@@ -10,12 +10,14 @@
 
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/OssiraAnimation.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -237,10 +239,11 @@ TEST_F(StateMachineBehaviourTest, EachPlayableSendsToItsOwnCopiesInOrder)
     EXPECT_EQ(static_cast<void*>(handle.node), g_LastPlayable.handle.m_Handle.m_value);
     EXPECT_EQ(SInt32(handle.version), g_LastPlayable.handle.m_Version);
 
-    // No range for the key, or a message without method: nothing is sent.
+    // No range for the key: nothing is sent. A callback the scripts do not
+    // declare reaches the empty one of the base class.
     Calls().clear();
     EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 1, kOnStateEnter));
-    EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, kOnStateExit));
+    EXPECT_TRUE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, kOnStateExit));
     LogCapture log;
     EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, 0x80));
     EXPECT_EQ(2, log.CountMessages("Unknow Message ID: 80", kLogTypeWarning));
@@ -322,5 +325,30 @@ TEST_F(StateMachineBehaviourTest, EnteringASubStateMachineMessagesItsBehaviours)
     ASSERT_EQ(kParameterSucceeded, playable->SetTrigger(int(NameID("Jump"))));
     playable->PrepareFrame(info);
     EXPECT_EQ(std::vector<std::string>{"machine " + std::to_string(SInt32(NameID("Base.Sub")))}, Calls());
+}
+TEST_F(StateMachineBehaviourTest, TheModuleFlagsBehaviourClassesAsTheirCachesAreMade)
+{
+    AnimationModuleInitialize();
+    struct Case
+    {
+        ScriptingClassPtr klass;
+        UInt8 behaviour;
+        UInt8 shared;
+    };
+    const Case cases[] = {
+        {ro2ded::ClassOf<NotingBehaviour>(), 1, 0},
+        {ro2ded::ClassOf<SharedBehaviour>(), 1, 1},
+        {ro2ded::ClassOf<DazazEngine::Animator>(), 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture quiet;
+        MonoScriptCache* cache = MonoScriptCache::Build(c.klass, false, nullptr, 0);
+        ASSERT_NE(nullptr, cache);
+        EXPECT_EQ(c.behaviour, cache->flags[kScriptCacheFlagStateMachineBehaviour]) << GetScriptingClassName(c.klass);
+        EXPECT_EQ(c.shared, cache->flags[kScriptCacheFlagSharedBetweenAnimators]) << GetScriptingClassName(c.klass);
+        cache->Release();
+    }
+    AnimationModuleCleanup();
 }
 } // namespace state_machine_behaviour_tests

@@ -79,7 +79,7 @@ void RegisterRectTransformPropertyBinding()
         return;
     gBinding = RequireAllocation(NewWithLabel<RectTransformPropertyBinding>(kMemAnimation),
                                  "the RectTransformPropertyBinding");
-    animation->RegisterCustomBinding(RectTransform::GetClassTypeRecord(),
+    animation->RegisterAnimationBinding(RectTransform::GetClassTypeRecord(),
                                      RectTransformPropertyBinding::kCustomBindingType, gBinding);
 }
 
@@ -88,7 +88,7 @@ void UnregisterRectTransformPropertyBinding()
     if (gBinding == nullptr)
         return;
     if (IAnimation* animation = GetAnimationModule())
-        animation->RegisterCustomBinding(RectTransform::GetClassTypeRecord(),
+        animation->RegisterAnimationBinding(RectTransform::GetClassTypeRecord(),
                                          RectTransformPropertyBinding::kCustomBindingType, nullptr);
     DeleteWithLabel(gBinding, kMemAnimation);
     gBinding = nullptr;

@@ -658,7 +658,7 @@ namespace particle_system_step_tests
 class RecordingAnimationModule : public IAnimation
 {
 public:
-    void RegisterCustomBinding(int customType, IAnimationBinding* binding) override
+    void RegisterAnimationBinding(int customType, IAnimationBinding* binding) override
     {
         calls.push_back({customType, binding});
     }

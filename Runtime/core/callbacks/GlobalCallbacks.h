@@ -7,6 +7,7 @@ class AwakeFromLoadQueue;
 class Camera;
 class DazazScene;
 class GarbageCollectorMarker;
+struct MonoScriptCache;
 
 // (scene handle, awake queue, load mode) and (scene, scene).
 typedef CallbackArray3<int, AwakeFromLoadQueue&, int> SceneAwakeCallbacks;
@@ -29,7 +30,7 @@ struct GlobalCallbacks
     SceneAwakeCallbacks beforeSceneAwake;        // 5: before a loaded scene's objects awake (scene, queue, mode)
     SceneAwakeCallbacks afterSceneAwake;         // 6: after a loaded scene's objects awoke (scene, queue, mode)
     CallbackArray1<GarbageCollectorMarker*> garbageCollectSharedAssets; // 7: unreferenced-asset collection roots
-    CallbackArray scriptClassCacheCreated;                              // 8: a new script class cache record
+    CallbackArray1<MonoScriptCache*> scriptClassCacheCreated;           // 8: a new script class cache record (it)
     CallbackArray sceneLoadCompleted;                                   // 9: first step of the post-scene-load update
     CallbackArray event10;                                              // 10
     CallbackArray earlyManagersLoaded;       // 11: end of the no-graphics player initialisation

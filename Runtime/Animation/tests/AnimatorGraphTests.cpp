@@ -1,0 +1,336 @@
+// An animator's own graph: the output and controller playable it makes,
+// the bindings of its motions to the hierarchy, how outputs and controller
+// changes rebuild them, and a scene read back from a file whose bone follows
+// the controller's clips through the player loop.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/AnimationPlayableOutput.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/ossira/animation/AnimationSet.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/serialize/TypeTreeConverters.h"
+#include "tests/support/BlendingController.h"
+#include "tests/support/LoadedScene.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/SettableTimeManager.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace animator_graph_tests
+{
+using blending_controller::BlendingController;
+using blending_controller::Hash;
+
+const UInt32 kCurves = 3;
+
+// The three curves of every clip drive the local position of "Bone".
+void BindClipsToBone(BlendingController& blend)
+{
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+    {
+        GenericBinding binding;
+        binding.path = Hash("Bone");
+        binding.attribute = 1;
+        binding.typeID = 4;
+        blend.Clip(k).GetBindingConstant().genericBindings.push_back(binding);
+    }
+}
+
+class AnimatorGraphTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry&) {});
+        RegisterDefaultConverters();
+        CreatePathNamePersistentManager();
+        CreateDirectorManager();
+        time = std::make_unique<SettableTimeManager>();
+        blend = std::make_unique<BlendingController>(kCurves, false);
+        BindClipsToBone(*blend);
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        blend.reset();
+        DestroyDirectorManager();
+        time.reset();
+        CleanupPersistentManager();
+        StopObjectWorld();
+    }
+    // "Rig" with the animator, "Bone" below it.
+    Animator* MakeRig()
+    {
+        GameObject* rig = objects.Make("Rig");
+        GameObject* bone = objects.Make("Bone");
+        bone->GetTransform()->SetParent(rig->GetTransform(), false);
+        boneTransform = bone->GetTransform();
+        return static_cast<Animator*>(AddComponentUnchecked(*rig, TypeOf<Animator>()));
+    }
+    // The bone's x is the base layer's clip blended half with the upper
+    // layer's.
+    void ExpectBoneAt(UInt32 baseClip, float baseTime, float overTime, const char* when)
+    {
+        const Vector3f p = boneTransform->GetLocalPosition();
+        const float got[3] = {p.x, p.y, p.z};
+        for (UInt32 c = 0; c < kCurves; ++c)
+        {
+            const float expected =
+                0.5f * blend->ClipValue(baseClip, c, baseTime) + 0.5f * blend->ClipValue(2, c, overTime);
+            EXPECT_NEAR(expected, got[c], 1e-4f) << when << ", curve " << c;
+        }
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            time->Frame(0.1);
+            PlayerLoop();
+        }
+    }
+
+    std::unique_ptr<SettableTimeManager> time;
+    std::unique_ptr<BlendingController> blend;
+    GameObjectFactory objects;
+    Transform* boneTransform = nullptr;
+};
+
+TEST_F(AnimatorGraphTest, InitializeMakesTheGraphOutputAndControllerPlayableAndBindsTheControllersClips)
+{
+    blend->Controller().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(nullptr, blend->Controller().GetAnimationSetBindings());
+    Animator* animator = MakeRig();
+    LogCapture log;
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    ASSERT_TRUE(animator->IsInitialized());
+    PlayableGraph* graph = animator->GetGraph();
+    ASSERT_NE(nullptr, graph);
+    AnimationPlayableOutput* output = animator->GetOwnOutput();
+    ASSERT_NE(nullptr, output);
+    EXPECT_EQ(PlayableGraph::HashOutputName("AnimatorOuput"), output->GetNameHash());
+    EXPECT_EQ(animator, output->GetTarget());
+    AnimatorControllerPlayable* playable = animator->GetControllerPlayable();
+    ASSERT_NE(nullptr, playable);
+    EXPECT_EQ(playable, output->GetSourcePlayable());
+    ASSERT_EQ(1u, animator->GetBoundOutputs().size());
+    // One output: the controller's own clip bindings serve it.
+    EXPECT_EQ(blend->Controller().GetAnimationSetBindings(), animator->GetMotionSet());
+    EXPECT_TRUE(playable->IsAllocated()) << "the playable was handed the binding context";
+
+    // The same controller again changes nothing.
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    EXPECT_EQ(graph, animator->GetGraph());
+    EXPECT_EQ(playable, animator->GetControllerPlayable());
+    EXPECT_TRUE(animator->IsInitialized());
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+}
+
+TEST_F(AnimatorGraphTest, AnOverrideOfTheSameControllerSwapsTheClipsAndKeepsTheStates)
+{
+    blend->Controller().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    AnimatorControllerPlayable* playable = animator->GetControllerPlayable();
+    ASSERT_NE(nullptr, playable);
+    Frames(3);
+    ExpectBoneAt(0, 0.3f, 0.3f, "with the controller");
+
+    ScopedObject<AnimatorOverrideController> override;
+    override->SetAnimatorController(blend->Controller().GetInstanceID());
+    override->SetClip(blend->Clip(0).GetInstanceID(), blend->Clip(3).GetInstanceID(), true);
+    animator->SetRuntimeAnimatorController(override.object);
+    EXPECT_EQ(playable, animator->GetControllerPlayable()) << "the state machines stay";
+    ASSERT_TRUE(animator->IsInitialized());
+    EXPECT_EQ(override->GetAnimationSetBindings(), animator->GetMotionSet());
+    Frames(1);
+    // State A of the base layer plays on, now over clip 3.
+    ExpectBoneAt(3, 0.4f, 0.4f, "with the override");
+
+    // A later override change reaches the animator through its user link.
+    override->SetClip(blend->Clip(0).GetInstanceID(), blend->Clip(1).GetInstanceID(), true);
+    Frames(1);
+    ExpectBoneAt(1, 0.5f, 0.5f, "after the override changed");
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+}
+
+TEST_F(AnimatorGraphTest, OutputsThatComeAndGoRebuildTheBindings)
+{
+    blend->Controller().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    ASSERT_TRUE(animator->IsInitialized());
+
+    // A second output of another graph: bindings dropped, rebuilt lazily
+    // over the motions of both in one set of the animator's own.
+    PlayableGraph* other = GetDirectorManager().CreateGraph();
+    AnimatorControllerPlayable* second = other->CreatePlayable<AnimatorControllerPlayable>();
+    second->SetAnimatorController(&blend->Controller());
+    AnimationPlayableOutput* extra = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    extra->SetSourcePlayable(second);
+    extra->SetTarget(animator);
+    ASSERT_EQ(2u, animator->GetBoundOutputs().size());
+    EXPECT_FALSE(animator->IsInitialized());
+    EXPECT_EQ(nullptr, animator->GetMotionSet());
+    ASSERT_TRUE(animator->EnsureInitialized());
+    ASSERT_NE(nullptr, animator->GetMotionSet());
+    EXPECT_NE(blend->Controller().GetAnimationSetBindings(), animator->GetMotionSet());
+    EXPECT_EQ(1u, animator->GetMotionSet()->transformBindingCount);
+    EXPECT_EQ(2u * blending_controller::kClipCount, animator->GetMotionSet()->animationSet->m_ClipCount);
+    // The animator uses those clips itself: a change of one clears it (not
+    // through the controller here).
+    blend->Controller().GetClipDependencies().Clear();
+    blend->Clip(2).NotifyObjectUsers(kDidModifyMotion);
+    EXPECT_FALSE(animator->IsInitialized());
+    ASSERT_TRUE(animator->EnsureInitialized());
+
+    // A topology change rebuilds at once what the source asks for.
+    animator->OnOutputTopologyChanged(animator->GetOwnOutput()->GetSourcePlayable(), 0);
+    EXPECT_TRUE(animator->IsInitialized());
+
+    // The own output loses its source, the controller playable: forgotten.
+    animator->GetOwnOutput()->SetSourcePlayable(nullptr);
+    EXPECT_EQ(nullptr, animator->GetControllerPlayable());
+    EXPECT_EQ(1u, animator->GetBoundOutputs().size());
+    extra->SetTarget(nullptr);
+    GetDirectorManager().DestroyGraph(other->GetHandle());
+}
+
+TEST_F(AnimatorGraphTest, AnOptimizedHierarchyWithoutAvatarBindsNothing)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    ASSERT_TRUE(animator->IsInitialized());
+    animator->SetHasTransformHierarchy(false);
+    EXPECT_FALSE(animator->IsInitialized());
+    EXPECT_FALSE(animator->EnsureInitialized());
+    EXPECT_EQ(nullptr, animator->GetMotionSet());
+    animator->SetHasTransformHierarchy(true);
+    EXPECT_TRUE(animator->EnsureInitialized());
+}
+
+TEST_F(AnimatorGraphTest, SamplingOneClipWritesItsValuesAtTheTime)
+{
+    Animator* animator = MakeRig();
+    AnimationClip& clip = blend->Clip(1);
+    EXPECT_FALSE(animator->SampleClip(clip, 0.25f)) << "no controller";
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    ASSERT_TRUE(animator->SampleClip(clip, 0.25f));
+    const Vector3f p = boneTransform->GetLocalPosition();
+    EXPECT_NEAR(blend->ClipValue(1, 0, 0.25f), p.x, 1e-4f);
+    EXPECT_NEAR(blend->ClipValue(1, 1, 0.25f), p.y, 1e-4f);
+    EXPECT_NEAR(blend->ClipValue(1, 2, 0.25f), p.z, 1e-4f);
+    EXPECT_TRUE(animator->IsInitialized()) << "the animator's own bindings stay";
+
+    clip.SetLegacy(true);
+    EXPECT_FALSE(animator->SampleClip(clip, 0.5f));
+    clip.SetLegacy(false);
+    ScopedObject<AnimationClip> unbuilt;
+    EXPECT_FALSE(animator->SampleClip(*unbuilt, 0.5f));
+    EXPECT_EQ(p, boneTransform->GetLocalPosition()) << "nothing written by the refused samples";
+}
+
+TEST_F(AnimatorGraphTest, MovesOfTheOwnTransformReachTheRootPose)
+{
+    Animator* animator = MakeRig();
+    Transform& own = *animator->GetGameObject().GetTransform();
+    own.SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    animator->Rebind(false);
+    ASSERT_TRUE(animator->IsInitialized());
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), animator->GetRootPosition()) << "copied when bound";
+    own.SetPosition(Vector3f(4.0f, 5.0f, 6.0f));
+    own.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    PlayerLoop();
+    EXPECT_EQ(Vector3f(4.0f, 5.0f, 6.0f), animator->GetRootPosition());
+    EXPECT_EQ(Vector3f(2.0f, 2.0f, 2.0f), animator->GetRootScale());
+}
+
+TEST_F(AnimatorGraphTest, AnInvisibleCulledAnimatorWritesNothing)
+{
+    // Without renderers, culling modes 1 and 2 count as invisible.
+    const std::pair<SInt32, bool> cases[] = {{0, true}, {1, false}, {2, false}};
+    for (const auto& c : cases)
+    {
+        objects.DeleteAll();
+        Animator* animator = MakeRig();
+        animator->SetCullingMode(c.first);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        const Vector3f stored = boneTransform->GetLocalPosition();
+        Frames(3);
+        EXPECT_EQ(c.second, stored != boneTransform->GetLocalPosition()) << "mode " << c.first;
+    }
+}
+
+TEST_F(AnimatorGraphTest, TheUpdateModeMovesThePlayingGraphBetweenStages)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    PlayableGraph* graph = animator->GetGraph();
+    ASSERT_NE(nullptr, graph);
+    EXPECT_EQ(3, graph->GetUpdateStage());
+    EXPECT_EQ(kGraphTimeGame, graph->GetTimeMode());
+    animator->SetUpdateMode(1);
+    EXPECT_EQ(0, graph->GetUpdateStage()) << "physics: the fixed-step stages";
+    animator->SetUpdateMode(2);
+    EXPECT_EQ(3, graph->GetUpdateStage());
+    EXPECT_EQ(kGraphTimeUnscaled, graph->GetTimeMode());
+}
+
+TEST_F(AnimatorGraphTest, ASceneReadBackFromAFileAnimatesItsBoneAndFollowsATrigger)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/rig.assets";
+    {
+        Animator* animator = MakeRig();
+        animator->SetControllerReference(PPtr<RuntimeAnimatorController>(&blend->Controller()));
+        GameObject& rig = animator->GetGameObject();
+        GameObject& bone = boneTransform->GetGameObject();
+        std::vector<std::pair<SInt64, Object*>> stored = {{1, &rig},          {2, rig.GetTransform()},
+                                                          {3, animator},      {4, &bone},
+                                                          {5, boneTransform}, {6, &blend->Controller()}};
+        for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+            stored.push_back({SInt64(7 + k), &blend->Clip(k)});
+        ASSERT_TRUE(WriteObjectsToFile(path.c_str(), stored));
+        objects.DeleteAll();
+    }
+    LogCapture log;
+    std::vector<SInt64> locals;
+    for (SInt64 local = 1; local <= 6 + SInt64(blending_controller::kClipCount); ++local)
+        locals.push_back(local);
+    std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals.data(), int(locals.size()));
+    ASSERT_EQ(locals.size(), loaded.size());
+    ASSERT_NE(nullptr, loaded[2]);
+    Animator& animator = static_cast<Animator&>(*loaded[2]);
+    boneTransform = static_cast<Transform*>(loaded[4]);
+    ASSERT_NE(nullptr, boneTransform);
+    AnimatorController& controller = static_cast<AnimatorController&>(*loaded[5]);
+    blend->UseClipsOf(controller);
+    ASSERT_TRUE(animator.IsInitialized()) << "bound when it woke";
+    EXPECT_EQ(controller.GetAnimationSetBindings(), animator.GetMotionSet());
+
+    const Vector3f stored = boneTransform->GetLocalPosition();
+    Frames(3);
+    EXPECT_NE(stored, boneTransform->GetLocalPosition()) << "the bone moves";
+    ExpectBoneAt(0, 0.3f, 0.3f, "before the trigger");
+    ASSERT_EQ(kParameterSucceeded, animator.SetTrigger(int(Hash("Go"))));
+    Frames(3);
+    // B starts at the triggering frame and plays on.
+    ExpectBoneAt(1, 0.2f, 0.6f, "after the trigger");
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+    DeleteLoadedSceneObjects(loaded);
+}
+} // namespace animator_graph_tests
