@@ -35,13 +35,19 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
+#include "managed/engine/GUIAspectSizer.h"
 #include "managed/engine/GUIContent.h"
+#include "managed/engine/GUIGridSizer.h"
 #include "managed/engine/GUILayout.h"
+#include "managed/engine/GUILayoutEntry.h"
+#include "managed/engine/GUILayoutGroup.h"
 #include "managed/engine/GUILayoutOption.h"
 #include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
+#include "managed/engine/GUIWordWrapSizer.h"
 #include "managed/engine/GameCenterPlatform.h"
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Gradient.h"
@@ -146,7 +152,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AnimationClip, AnimationEvent>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
-    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input, Gyroscope>();
+    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input,
+                          Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
                           GUIElement, GUITexture, GUIText, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
@@ -196,7 +203,8 @@ void DefineEngineAssembly()
                           GUITargetAttribute>();
     ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
     ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout,
-                          GUILayoutUtility>();
+                          GUILayoutUtility, GUILayoutEntry, GUILayoutGroup, GUIScrollGroup, GUIAspectSizer,
+                          GUIGridSizer>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<FogMode, Rendering::AmbientMode, Rendering::DefaultReflectionMode, RenderSettings,

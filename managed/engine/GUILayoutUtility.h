@@ -7,6 +7,8 @@
 
 namespace DazazEngine
 {
+struct GUIStyle;
+
 // Automatic layout's pass hooks, called by the GUI pass around a behaviour's
 // GUI code. The layout caches are not kept yet: passes with automatic layout
 // run their controls at the rectangles they are given.
@@ -20,6 +22,11 @@ struct GUILayoutUtility : System::Object
     static void LayoutFullScreen();
     // Makes the cache of that object (or window id) current.
     static void SelectIDList(int32_t instanceID, bool isWindow);
+
+    // The style of layout spaces, made on first use; its stretch-width flag
+    // is forced off on every read.
+    static inline GUIStyle* s_SpaceStyle = nullptr;
+    static GUIStyle* get_spaceStyle();
 
     static void DefineClass(ro2ded::ClassBuilder<GUILayoutUtility>& c);
 };
