@@ -120,6 +120,7 @@ namespace DazazEngine
 void DefineEngineAssembly()
 {
     AddScriptingStaticsRelease(&GUI::ReleaseStatics);
+    AddScriptingStaticsRelease(&GUILayoutUtility::ReleaseStatics);
     Events::DefineGenericEventClasses();
     ro2ded::DefineClasses<Object, TrackedReference, Component, Behaviour, MonoBehaviour, ScriptableObject, GameObject,
                           SceneManagement::Scene, Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Ray,
@@ -203,7 +204,7 @@ void DefineEngineAssembly()
                           GUITargetAttribute>();
     ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
     ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout,
-                          GUILayoutUtility, GUILayoutEntry, GUILayoutGroup, GUIScrollGroup, GUIAspectSizer,
+                          GUILayoutUtility, LayoutCache, GUILayoutEntry, GUILayoutGroup, GUIScrollGroup, GUIAspectSizer,
                           GUIGridSizer>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
