@@ -42,7 +42,9 @@
 #include "managed/engine/GUILayoutEntry.h"
 #include "managed/engine/GUILayoutGroup.h"
 #include "managed/engine/GUILayoutOption.h"
+#include "managed/engine/GUILayoutScopes.h"
 #include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIScope.h"
 #include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/GUIStateObjectCache.h"
@@ -206,6 +208,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout,
                           GUILayoutUtility, LayoutCache, GUILayoutEntry, GUILayoutGroup, GUIScrollGroup, GUIAspectSizer,
                           GUIGridSizer>();
+    ro2ded::DefineClasses<GUIScope, GUIScrollViewScope, GUILayoutHorizontalScope, GUILayoutVerticalScope,
+                          GUILayoutAreaScope, GUILayoutScrollViewScope>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<FogMode, Rendering::AmbientMode, Rendering::DefaultReflectionMode, RenderSettings,

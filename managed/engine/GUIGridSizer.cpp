@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Event.h"
 #include "managed/engine/GUIContent.h"
+#include "managed/engine/GUILayoutGroup.h"
+#include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/RectOffset.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -85,6 +88,21 @@ GUIGridSizer* GUIGridSizer::Make(System::ArrayOf<GUIContent*>* contents, int32_t
     return sizer;
 }
 
+Rect GUIGridSizer::GetRect(System::ArrayOf<GUIContent*>* contents, int32_t xCount, GUIStyle* style,
+                           System::ArrayOf<GUILayoutOption*>* options)
+{
+    GUILayoutUtility::EnsureStatics();
+    const EventType type = ro2ded::NullCheck(Event::get_current())->get_type();
+    if (type == EventType::Layout)
+    {
+        ro2ded::NullCheck(GUILayoutUtility::current->topLevel)->Add(Make(contents, xCount, style, options));
+        return Rect{0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    if (type == EventType::Used)
+        return s_DummyRect;
+    return ro2ded::NullCheck(GUILayoutUtility::current->topLevel)->GetNext()->rect;
+}
+
 void GUIGridSizer::DefineClass(ro2ded::ClassBuilder<GUIGridSizer>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GUIGridSizer")
@@ -95,6 +113,7 @@ void GUIGridSizer::DefineClass(ro2ded::ClassBuilder<GUIGridSizer>& c)
         .Field("m_MaxButtonWidth", &GUIGridSizer::m_MaxButtonWidth, ro2ded::kFieldPrivate)
         .Field("m_MinButtonHeight", &GUIGridSizer::m_MinButtonHeight, ro2ded::kFieldPrivate)
         .Field("m_MaxButtonHeight", &GUIGridSizer::m_MaxButtonHeight, ro2ded::kFieldPrivate)
-        .Method("get_rows", &GUIGridSizer::get_rows);
+        .Method("get_rows", &GUIGridSizer::get_rows)
+        .Method("GetRect", &GUIGridSizer::GetRect);
 }
 } // namespace DazazEngine

@@ -18,6 +18,11 @@ struct GUIGridSizer : GUILayoutEntry
 
     static GUIGridSizer* Make(System::ArrayOf<GUIContent*>* contents, int32_t xCount, GUIStyle* buttonStyle,
                               System::ArrayOf<GUILayoutOption*>* options);
+    // The layout selection grid's request: records a sizer in the layout
+    // event (and returns an empty rectangle), the placeholder in the used
+    // event, the next placed rectangle otherwise.
+    static Rect GetRect(System::ArrayOf<GUIContent*>* contents, int32_t xCount, GUIStyle* style,
+                        System::ArrayOf<GUILayoutOption*>* options);
     // Rows, rounded up; m_XCount must not be 0.
     int32_t get_rows() const;
 
