@@ -208,8 +208,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout,
                           GUILayoutUtility, LayoutCache, GUILayoutEntry, GUILayoutGroup, GUIScrollGroup, GUIAspectSizer,
                           GUIGridSizer>();
-    ro2ded::DefineClasses<GUIScope, GUIScrollViewScope, GUILayoutHorizontalScope, GUILayoutVerticalScope,
-                          GUILayoutAreaScope, GUILayoutScrollViewScope>();
+    ro2ded::DefineClasses<GUILayoutWindowFunction, GUIScope, GUIScrollViewScope, GUILayoutHorizontalScope,
+                          GUILayoutVerticalScope, GUILayoutAreaScope, GUILayoutScrollViewScope>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<FogMode, Rendering::AmbientMode, Rendering::DefaultReflectionMode, RenderSettings,

@@ -343,8 +343,35 @@ struct GUI : System::Object
                                   GUIContent* title, GUIStyle* style, GUISkin* skin, bool forceRectOnLayout);
     static Rect Internal_DoModalWindow(int32_t id, int32_t instanceId, Rect clientRect, WindowFunction* func,
                                        GUIContent* content, GUIStyle* style, GUISkin* skin);
-    // Run by the native window pass: the window's function with its skin
-    // current, the previous skin put back afterwards.
+    // Window declarations of GUI code: the title from the text, image or
+    // content, the skin's window style where none is given.
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, System::String* text);
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, Texture* image);
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content);
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, System::String* text, GUIStyle* style);
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, Texture* image, GUIStyle* style);
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* title, GUIStyle* style);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, System::String* text);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, Texture* image);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, System::String* text, GUIStyle* style);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, Texture* image, GUIStyle* style);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style);
+    static Rect DoWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* title, GUIStyle* style,
+                         GUISkin* skin, bool forceRectOnLayout);
+    static Rect DoModalWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style,
+                              GUISkin* skin);
+    // Inside a window's function: makes position (window coordinates), or
+    // the whole window, its drag handle.
+    static void DragWindow(Rect position);
+    static void DragWindow();
+    static void BringWindowToFront(int32_t windowID);
+    static void BringWindowToBack(int32_t windowID);
+    static void FocusWindow(int32_t windowID);
+    static void UnfocusWindow();
+    // Run by the native window pass: the window's layout cache selected and
+    // begun, its function run with its skin current (and its layout made in
+    // the layout event), the previous skin put back afterwards.
     static void CallWindowDelegate(WindowFunction* func, int32_t id, int32_t instanceId, GUISkin* skin,
                                    int32_t forceRect, float width, float height, GUIStyle* style);
 

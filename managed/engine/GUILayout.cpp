@@ -302,8 +302,8 @@ float GUILayout::HorizontalSlider(float value, float leftValue, float rightValue
 }
 float GUILayout::VerticalSlider(float value, float topValue, float bottomValue, Options options)
 {
-    return VerticalSlider(value, topValue, bottomValue, ControlSkin()->get_verticalSlider(), ControlSkin()->get_verticalSliderThumb(),
-                          options);
+    return VerticalSlider(value, topValue, bottomValue, ControlSkin()->get_verticalSlider(),
+                          ControlSkin()->get_verticalSliderThumb(), options);
 }
 float GUILayout::VerticalSlider(float value, float topValue, float bottomValue, GUIStyle* slider, GUIStyle* thumb,
                                 Options options)
@@ -533,6 +533,81 @@ Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizo
                                 alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar, verticalScrollbar,
                                 background);
 }
+Rect GUILayout::Window(int32_t id, Rect screenRect, GUI::WindowFunction* func, String* text, Options options)
+{
+    return DoWindow(id, screenRect, func, GUIContent::Temp(text), ControlSkin()->get_window(), options);
+}
+Rect GUILayout::Window(int32_t id, Rect screenRect, GUI::WindowFunction* func, Texture* image, Options options)
+{
+    return DoWindow(id, screenRect, func, GUIContent::Temp(image), ControlSkin()->get_window(), options);
+}
+Rect GUILayout::Window(int32_t id, Rect screenRect, GUI::WindowFunction* func, GUIContent* content, Options options)
+{
+    return DoWindow(id, screenRect, func, content, ControlSkin()->get_window(), options);
+}
+Rect GUILayout::Window(int32_t id, Rect screenRect, GUI::WindowFunction* func, String* text, GUIStyle* style,
+                       Options options)
+{
+    return DoWindow(id, screenRect, func, GUIContent::Temp(text), style, options);
+}
+Rect GUILayout::Window(int32_t id, Rect screenRect, GUI::WindowFunction* func, Texture* image, GUIStyle* style,
+                       Options options)
+{
+    return DoWindow(id, screenRect, func, GUIContent::Temp(image), style, options);
+}
+Rect GUILayout::Window(int32_t id, Rect screenRect, GUI::WindowFunction* func, GUIContent* content, GUIStyle* style,
+                       Options options)
+{
+    return DoWindow(id, screenRect, func, content, style, options);
+}
+Rect GUILayout::DoWindow(int32_t id, Rect screenRect, GUI::WindowFunction* func, GUIContent* content, GUIStyle* style,
+                         Options options)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    auto* layout = ro2ded::New<GUILayoutWindowFunction>(func, screenRect, content, options, style);
+    return GUI::Window(id, screenRect, GUI::WindowFunction::Create(layout, &GUILayoutWindowFunction::DoWindow), content,
+                       style);
+}
+
+GUILayoutWindowFunction::GUILayoutWindowFunction(GUI::WindowFunction* func, Rect screenRect, GUIContent*,
+                                                 System::ArrayOf<GUILayoutOption*>* options, GUIStyle* style)
+    : m_Func(func), m_ScreenRect(screenRect), m_Options(options), m_Style(style)
+{
+}
+
+void GUILayoutWindowFunction::DoWindow(int32_t windowID)
+{
+    GUILayoutGroup* g = ControlTopLevel();
+    if (ControlEventType() == EventType::Layout)
+    {
+        g->resetCoords = true;
+        g->rect = m_ScreenRect;
+        if (m_Options != nullptr)
+            g->ApplyOptions(m_Options);
+        g->isWindow = true;
+        g->windowID = windowID;
+        g->set_style(m_Style);
+    }
+    else
+    {
+        g->ResetCursor();
+    }
+    ro2ded::NullCheck(m_Func)->Invoke(windowID);
+}
+
+void GUILayoutWindowFunction::DefineClass(ro2ded::ClassBuilder<GUILayoutWindowFunction>& c)
+{
+    using W = GUILayoutWindowFunction;
+    c.NestedIn<GUILayout>("LayoutedWindow")
+        .Sealed()
+        .Field("m_Func", &W::m_Func, ro2ded::kFieldPrivate)
+        .Field("m_ScreenRect", &W::m_ScreenRect, ro2ded::kFieldPrivate)
+        .Field("m_Options", &W::m_Options, ro2ded::kFieldPrivate)
+        .Field("m_Style", &W::m_Style, ro2ded::kFieldPrivate)
+        .Constructor<GUI::WindowFunction*, Rect, GUIContent*, System::ArrayOf<GUILayoutOption*>*, GUIStyle*>()
+        .Method("DoWindow", &W::DoWindow);
+}
+
 void GUILayout::EndScrollView()
 {
     EndScrollView(true);
@@ -688,6 +763,19 @@ void GUILayout::DefineClass(ro2ded::ClassBuilder<GUILayout>& c)
         .Method("MaxHeight", static_cast<GUILayoutOption* (*)(float)>(&GUILayout::MaxHeight))
         .Method("ExpandWidth", static_cast<GUILayoutOption* (*)(bool)>(&GUILayout::ExpandWidth))
         .Method("ExpandHeight", static_cast<GUILayoutOption* (*)(bool)>(&GUILayout::ExpandHeight))
+        .Method("Window",
+                static_cast<Rect (*)(int32_t, Rect, GUI::WindowFunction*, String*, Options)>(&GUILayout::Window))
+        .Method("Window",
+                static_cast<Rect (*)(int32_t, Rect, GUI::WindowFunction*, Texture*, Options)>(&GUILayout::Window))
+        .Method("Window",
+                static_cast<Rect (*)(int32_t, Rect, GUI::WindowFunction*, GUIContent*, Options)>(&GUILayout::Window))
+        .Method("Window", static_cast<Rect (*)(int32_t, Rect, GUI::WindowFunction*, String*, GUIStyle*, Options)>(
+                              &GUILayout::Window))
+        .Method("Window", static_cast<Rect (*)(int32_t, Rect, GUI::WindowFunction*, Texture*, GUIStyle*, Options)>(
+                              &GUILayout::Window))
+        .Method("Window", static_cast<Rect (*)(int32_t, Rect, GUI::WindowFunction*, GUIContent*, GUIStyle*, Options)>(
+                              &GUILayout::Window))
+        .Method("DoWindow", &GUILayout::DoWindow)
         .Method("Width", &GUILayout::Width)
         .Method("Height", &GUILayout::Height)
         .Method("MinWidth", &GUILayout::MinWidth)

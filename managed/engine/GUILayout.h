@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "managed/engine/GUI.h"
 #include "managed/engine/GUILayoutOption.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
@@ -122,6 +123,18 @@ struct GUILayout : System::Object
                                    Options options);
     static void EndScrollView();
     static void EndScrollView(bool handleScrollWheel);
+    // A window whose contents are laid out automatically.
+    static Rect Window(int32_t id, Rect screenRect, GUI::WindowFunction* func, String* text, Options options);
+    static Rect Window(int32_t id, Rect screenRect, GUI::WindowFunction* func, Texture* image, Options options);
+    static Rect Window(int32_t id, Rect screenRect, GUI::WindowFunction* func, GUIContent* content, Options options);
+    static Rect Window(int32_t id, Rect screenRect, GUI::WindowFunction* func, String* text, GUIStyle* style,
+                       Options options);
+    static Rect Window(int32_t id, Rect screenRect, GUI::WindowFunction* func, Texture* image, GUIStyle* style,
+                       Options options);
+    static Rect Window(int32_t id, Rect screenRect, GUI::WindowFunction* func, GUIContent* content, GUIStyle* style,
+                       Options options);
+    static Rect DoWindow(int32_t id, Rect screenRect, GUI::WindowFunction* func, GUIContent* content, GUIStyle* style,
+                         Options options);
 
     // The measuring texts of sliders and scroll bars.
     static constexpr const char* kHorizontalMeasure = "mmmm";
@@ -152,5 +165,23 @@ private:
 
 public:
     static void DefineClass(ro2ded::ClassBuilder<GUILayout>& c);
+};
+
+// Binds a caller's window function to the layout of its window: the
+// window's group takes the rectangle, options and style in the layout
+// event, and hands its children out from the first again in the others.
+struct GUILayoutWindowFunction : System::Object
+{
+    GUI::WindowFunction* m_Func = nullptr;
+    Rect m_ScreenRect{0.0f, 0.0f, 0.0f, 0.0f};
+    System::ArrayOf<GUILayoutOption*>* m_Options = nullptr;
+    GUIStyle* m_Style = nullptr;
+
+    // The content is not kept.
+    GUILayoutWindowFunction(GUI::WindowFunction* func, Rect screenRect, GUIContent* content,
+                            System::ArrayOf<GUILayoutOption*>* options, GUIStyle* style);
+    void DoWindow(int32_t windowID);
+
+    static void DefineClass(ro2ded::ClassBuilder<GUILayoutWindowFunction>& c);
 };
 } // namespace DazazEngine

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/IMGUI/GUIState.h"
+#include "managed/engine/Component.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIAspectSizer.h"
@@ -228,5 +229,46 @@ TEST_F(GUILayoutUtilityTest, GroupsNestAreasKeepTheirFixedSizeAndMismatchesRaise
              ExpectManagedRaise<System::InvalidOperationException>([] { Utility::EndLayoutGroup(); });
              Utility::current->topLevel = Utility::SelectLayoutCache(10, false)->topLevel;
          });
+}
+} // namespace gui_layout_utility_tests
+
+namespace gui_layout_utility_tests
+{
+struct WindowRun
+{
+    static inline GUISkin* seen = nullptr;
+    static inline GUISkin* changeTo = nullptr;
+};
+
+TEST_F(GUILayoutUtilityTest, AWindowsFunctionRunsInTheWindowsLayoutWithItsSkinAndTheSkinComesBack)
+{
+    GUISkin* before = ScriptableObject::CreateInstance<GUISkin>();
+    GUISkin* windowSkin = ScriptableObject::CreateInstance<GUISkin>();
+    WindowRun::changeTo = ScriptableObject::CreateInstance<GUISkin>();
+    GUI::s_Skin = before;
+    auto* func = GUI::WindowFunction::FromLambda(
+        [](int32_t)
+        {
+            WindowRun::seen = GUI::GUIGetSkin();
+            GUI::GUISetSkin(WindowRun::changeTo);
+            Utility::GetRect(10, 10);
+        });
+    GUIDisplayState& state = GetGUIDisplayState(0);
+    state.event.type = kGUILayout;
+    state.guiDepth = 1;
+    // A forced size: the window's layout is fixed to 200 x 100.
+    GUI::CallWindowDelegate(func, 12, 0, windowSkin, 1, 200, 100, ManagedStyle::get_none());
+    state.guiDepth = 0;
+    EXPECT_EQ(windowSkin, WindowRun::seen);
+    EXPECT_EQ(before, GUI::s_Skin);
+    GUILayoutGroup* top = Utility::SelectLayoutCache(12, true)->topLevel;
+    EXPECT_EQ(12, top->windowID);
+    EXPECT_EQ(1, top->entries->get_Count());
+    EXPECT_EQ(200.0f, top->rect.m_Width);
+    EXPECT_EQ(100.0f, top->rect.m_Height);
+    // The behaviour's cache of the same id is another.
+    EXPECT_NE(top, Utility::SelectLayoutCache(12, false)->topLevel);
+    GUI::s_Skin = nullptr;
+    GUISkin::ClearStaticState();
 }
 } // namespace gui_layout_utility_tests
