@@ -103,6 +103,7 @@
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/Terrain.h"
 #include "managed/engine/TextAsset.h"
+#include "managed/engine/TextEditor.h"
 #include "managed/engine/TextGenerator.h"
 #include "managed/engine/TextMesh.h"
 #include "managed/engine/Texture.h"
@@ -210,6 +211,7 @@ void DefineEngineAssembly()
                           GUIGridSizer>();
     ro2ded::DefineClasses<GUILayoutWindowFunction, GUIScope, GUIScrollViewScope, GUILayoutHorizontalScope,
                           GUILayoutVerticalScope, GUILayoutAreaScope, GUILayoutScrollViewScope>();
+    ro2ded::DefineClasses<TextEditor, TextDragSnapping>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<FogMode, Rendering::AmbientMode, Rendering::DefaultReflectionMode, RenderSettings,
