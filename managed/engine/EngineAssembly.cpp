@@ -211,7 +211,7 @@ void DefineEngineAssembly()
                           GUIGridSizer>();
     ro2ded::DefineClasses<GUILayoutWindowFunction, GUIScope, GUIScrollViewScope, GUILayoutHorizontalScope,
                           GUILayoutVerticalScope, GUILayoutAreaScope, GUILayoutScrollViewScope>();
-    ro2ded::DefineClasses<TextEditor, TextDragSnapping>();
+    ro2ded::DefineClasses<TextEditor, TextDragSnapping, TextEditOperation>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<FogMode, Rendering::AmbientMode, Rendering::DefaultReflectionMode, RenderSettings,

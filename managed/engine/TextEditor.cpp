@@ -1,7 +1,9 @@
 #include "managed/engine/TextEditor.h"
 
 #include <algorithm>
+#include <string>
 
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
@@ -9,6 +11,7 @@
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/RectOffset.h"
+#include "managed/engine/SystemInfo.h"
 #include "managed/engine/TouchScreenKeyboard.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -930,11 +933,314 @@ void TextEditor::SaveBackup()
     backupSelectIndex = m_selectIndex;
 }
 
+// ---------------------------------------------------------------- key bindings
+
+void TextEditor::MapKey(System::String* key, TextEditOperation action)
+{
+    s_KeyBindings->set_Item(Event::KeyboardEvent(key), action);
+}
+
+void TextEditor::InitKeyBindings()
+{
+    if (s_KeyBindings != nullptr)
+        return;
+    s_KeyBindings = ro2ded::New<KeyBindings>();
+    using Op = TextEditOperation;
+    struct Row
+    {
+        const char* key;
+        Op operation;
+    };
+    static const Row kEveryKind[] = {
+        {"left", Op::MoveLeft},       {"right", Op::MoveRight},      {"up", Op::MoveUp},
+        {"down", Op::MoveDown},       {"#left", Op::SelectLeft},     {"#right", Op::SelectRight},
+        {"#up", Op::SelectUp},        {"#down", Op::SelectDown},     {"delete", Op::Delete},
+        {"backspace", Op::Backspace}, {"#backspace", Op::Backspace},
+    };
+    // Systems of kind 1 (command-key bindings).
+    static const Row kCommandKind[] = {
+        {"%left", Op::MoveGraphicalLineStart},
+        {"%right", Op::MoveGraphicalLineEnd},
+        {"&left", Op::MoveWordLeft},
+        {"&right", Op::MoveWordRight},
+        {"&up", Op::MoveParagraphBackward},
+        {"&down", Op::MoveParagraphForward},
+        {"^left", Op::MoveGraphicalLineStart},
+        {"^right", Op::MoveGraphicalLineEnd},
+        {"^up", Op::MoveTextStart},
+        {"^down", Op::MoveTextEnd},
+        {"#home", Op::SelectTextStart},
+        {"#end", Op::SelectTextEnd},
+        {"#&left", Op::ExpandSelectGraphicalLineStart},
+        {"#&right", Op::ExpandSelectGraphicalLineEnd},
+        {"#&up", Op::SelectParagraphBackward},
+        {"#&down", Op::SelectParagraphForward},
+        {"#^left", Op::SelectWordLeft},
+        {"#^right", Op::SelectWordRight},
+        {"#^up", Op::SelectParagraphBackward},
+        {"#^down", Op::SelectParagraphForward},
+        {"#%left", Op::ExpandSelectGraphicalLineStart},
+        {"#%right", Op::ExpandSelectGraphicalLineEnd},
+        {"#%up", Op::SelectTextStart},
+        {"#%down", Op::SelectTextEnd},
+        {"%a", Op::SelectAll},
+        {"%x", Op::Cut},
+        {"%c", Op::Copy},
+        {"%v", Op::Paste},
+        {"^d", Op::Delete},
+        {"^h", Op::Backspace},
+        {"^b", Op::MoveLeft},
+        {"^f", Op::MoveRight},
+        {"^a", Op::MoveLineStart},
+        {"^e", Op::MoveLineEnd},
+        {"&delete", Op::DeleteWordForward},
+        {"&backspace", Op::DeleteWordBack},
+        {"%backspace", Op::DeleteLineBack},
+    };
+    // Every other kind (control-key bindings).
+    static const Row kControlKind[] = {
+        {"home", Op::MoveGraphicalLineStart},
+        {"end", Op::MoveGraphicalLineEnd},
+        {"^left", Op::MoveWordLeft},
+        {"^right", Op::MoveWordRight},
+        {"^up", Op::MoveParagraphBackward},
+        {"^down", Op::MoveParagraphForward},
+        {"%left", Op::MoveToEndOfPreviousWord},
+        {"%right", Op::MoveToStartOfNextWord},
+        {"^&up", Op::MoveParagraphBackward},
+        {"^&down", Op::MoveParagraphForward},
+        {"#&left", Op::SelectToEndOfPreviousWord},
+        {"#&right", Op::SelectToStartOfNextWord},
+        {"#&up", Op::SelectParagraphBackward},
+        {"#&down", Op::SelectParagraphForward},
+        {"#home", Op::SelectGraphicalLineStart},
+        {"#end", Op::SelectGraphicalLineEnd},
+        {"^delete", Op::DeleteWordForward},
+        {"^backspace", Op::DeleteWordBack},
+        {"%backspace", Op::DeleteLineBack},
+        {"^a", Op::SelectAll},
+        {"^x", Op::Cut},
+        {"^c", Op::Copy},
+        {"^v", Op::Paste},
+        {"#delete", Op::Cut},
+        {"^insert", Op::Copy},
+        {"#insert", Op::Paste},
+    };
+    for (const Row& row : kEveryKind)
+        MapKey(System::String::New(row.key), row.operation);
+    if (SystemInfo::get_operatingSystemFamily() == 1)
+        for (const Row& row : kCommandKind)
+            MapKey(System::String::New(row.key), row.operation);
+    else
+        for (const Row& row : kControlKind)
+            MapKey(System::String::New(row.key), row.operation);
+}
+
+bool TextEditor::HandleKeyEvent(Event* e)
+{
+    InitKeyBindings();
+    const EventModifiers modifiers = ro2ded::NullCheck(e)->get_modifiers();
+    // Caps lock never prevents a match.
+    e->set_modifiers(static_cast<EventModifiers>(static_cast<int32_t>(modifiers) & ~32));
+    TextEditOperation operation{};
+    const bool bound = s_KeyBindings->TryGetValue(e, operation);
+    if (bound)
+        PerformOperation(operation);
+    e->set_modifiers(modifiers);
+    return bound;
+}
+
+bool TextEditor::PerformOperation(TextEditOperation operation)
+{
+    revealCursor = true;
+    using Op = TextEditOperation;
+    switch (operation)
+    {
+    case Op::MoveLeft:
+        MoveLeft();
+        break;
+    case Op::MoveRight:
+        MoveRight();
+        break;
+    case Op::MoveUp:
+        MoveUp();
+        break;
+    case Op::MoveDown:
+        MoveDown();
+        break;
+    case Op::MoveLineStart:
+        MoveLineStart();
+        break;
+    case Op::MoveLineEnd:
+        MoveLineEnd();
+        break;
+    case Op::MoveTextStart:
+        MoveTextStart();
+        break;
+    case Op::MoveTextEnd:
+        MoveTextEnd();
+        break;
+    case Op::MoveGraphicalLineStart:
+        MoveGraphicalLineStart();
+        break;
+    case Op::MoveGraphicalLineEnd:
+        MoveGraphicalLineEnd();
+        break;
+    case Op::MoveWordLeft:
+        MoveWordLeft();
+        break;
+    case Op::MoveWordRight:
+        MoveWordRight();
+        break;
+    case Op::MoveParagraphForward:
+        MoveParagraphForward();
+        break;
+    case Op::MoveParagraphBackward:
+        MoveParagraphBackward();
+        break;
+    case Op::MoveToStartOfNextWord:
+        MoveToStartOfNextWord();
+        break;
+    case Op::MoveToEndOfPreviousWord:
+        MoveToEndOfPreviousWord();
+        break;
+    case Op::SelectLeft:
+        SelectLeft();
+        break;
+    case Op::SelectRight:
+        SelectRight();
+        break;
+    case Op::SelectUp:
+        SelectUp();
+        break;
+    case Op::SelectDown:
+        SelectDown();
+        break;
+    case Op::SelectTextStart:
+        SelectTextStart();
+        break;
+    case Op::SelectTextEnd:
+        SelectTextEnd();
+        break;
+    case Op::ExpandSelectGraphicalLineStart:
+        ExpandSelectGraphicalLineStart();
+        break;
+    case Op::ExpandSelectGraphicalLineEnd:
+        ExpandSelectGraphicalLineEnd();
+        break;
+    case Op::SelectGraphicalLineStart:
+        SelectGraphicalLineStart();
+        break;
+    case Op::SelectGraphicalLineEnd:
+        SelectGraphicalLineEnd();
+        break;
+    case Op::SelectWordLeft:
+        SelectWordLeft();
+        break;
+    case Op::SelectWordRight:
+        SelectWordRight();
+        break;
+    case Op::SelectToEndOfPreviousWord:
+        SelectToEndOfPreviousWord();
+        break;
+    case Op::SelectToStartOfNextWord:
+        SelectToStartOfNextWord();
+        break;
+    case Op::SelectParagraphBackward:
+        SelectParagraphBackward();
+        break;
+    case Op::SelectParagraphForward:
+        SelectParagraphForward();
+        break;
+    case Op::Delete:
+        return Delete();
+    case Op::Backspace:
+        return Backspace();
+    case Op::DeleteWordBack:
+        return DeleteWordBack();
+    case Op::DeleteWordForward:
+        return DeleteWordForward();
+    case Op::DeleteLineBack:
+        return DeleteLineBack();
+    case Op::Cut:
+        return Cut();
+    case Op::Copy:
+        Copy();
+        break;
+    case Op::Paste:
+        return Paste();
+    case Op::SelectAll:
+        SelectAll();
+        break;
+    case Op::SelectNone:
+        SelectNone();
+        break;
+    default:
+    {
+        const std::string text = "The text editor has no operation " + std::to_string(static_cast<int32_t>(operation));
+        Debug::DebugLog(System::String::New(text));
+        break;
+    }
+    }
+    return false;
+}
+
 void DefineClass(ro2ded::ClassBuilder<TextDragSnapping>& c)
 {
     c.NestedIn<TextEditor>("TextDragSnapping")
         .Value("Words", TextDragSnapping::Words)
         .Value("Paragraphs", TextDragSnapping::Paragraphs);
+}
+
+void DefineClass(ro2ded::ClassBuilder<TextEditOperation>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "TextEditOperation")
+        .Value("MoveLeft", TextEditOperation::MoveLeft)
+        .Value("MoveRight", TextEditOperation::MoveRight)
+        .Value("MoveUp", TextEditOperation::MoveUp)
+        .Value("MoveDown", TextEditOperation::MoveDown)
+        .Value("MoveLineStart", TextEditOperation::MoveLineStart)
+        .Value("MoveLineEnd", TextEditOperation::MoveLineEnd)
+        .Value("MoveTextStart", TextEditOperation::MoveTextStart)
+        .Value("MoveTextEnd", TextEditOperation::MoveTextEnd)
+        .Value("MovePageUp", TextEditOperation::MovePageUp)
+        .Value("MovePageDown", TextEditOperation::MovePageDown)
+        .Value("MoveGraphicalLineStart", TextEditOperation::MoveGraphicalLineStart)
+        .Value("MoveGraphicalLineEnd", TextEditOperation::MoveGraphicalLineEnd)
+        .Value("MoveWordLeft", TextEditOperation::MoveWordLeft)
+        .Value("MoveWordRight", TextEditOperation::MoveWordRight)
+        .Value("MoveParagraphForward", TextEditOperation::MoveParagraphForward)
+        .Value("MoveParagraphBackward", TextEditOperation::MoveParagraphBackward)
+        .Value("MoveToStartOfNextWord", TextEditOperation::MoveToStartOfNextWord)
+        .Value("MoveToEndOfPreviousWord", TextEditOperation::MoveToEndOfPreviousWord)
+        .Value("SelectLeft", TextEditOperation::SelectLeft)
+        .Value("SelectRight", TextEditOperation::SelectRight)
+        .Value("SelectUp", TextEditOperation::SelectUp)
+        .Value("SelectDown", TextEditOperation::SelectDown)
+        .Value("SelectTextStart", TextEditOperation::SelectTextStart)
+        .Value("SelectTextEnd", TextEditOperation::SelectTextEnd)
+        .Value("SelectPageUp", TextEditOperation::SelectPageUp)
+        .Value("SelectPageDown", TextEditOperation::SelectPageDown)
+        .Value("ExpandSelectGraphicalLineStart", TextEditOperation::ExpandSelectGraphicalLineStart)
+        .Value("ExpandSelectGraphicalLineEnd", TextEditOperation::ExpandSelectGraphicalLineEnd)
+        .Value("SelectGraphicalLineStart", TextEditOperation::SelectGraphicalLineStart)
+        .Value("SelectGraphicalLineEnd", TextEditOperation::SelectGraphicalLineEnd)
+        .Value("SelectWordLeft", TextEditOperation::SelectWordLeft)
+        .Value("SelectWordRight", TextEditOperation::SelectWordRight)
+        .Value("SelectToEndOfPreviousWord", TextEditOperation::SelectToEndOfPreviousWord)
+        .Value("SelectToStartOfNextWord", TextEditOperation::SelectToStartOfNextWord)
+        .Value("SelectParagraphBackward", TextEditOperation::SelectParagraphBackward)
+        .Value("SelectParagraphForward", TextEditOperation::SelectParagraphForward)
+        .Value("Delete", TextEditOperation::Delete)
+        .Value("Backspace", TextEditOperation::Backspace)
+        .Value("DeleteWordBack", TextEditOperation::DeleteWordBack)
+        .Value("DeleteWordForward", TextEditOperation::DeleteWordForward)
+        .Value("DeleteLineBack", TextEditOperation::DeleteLineBack)
+        .Value("Cut", TextEditOperation::Cut)
+        .Value("Copy", TextEditOperation::Copy)
+        .Value("Paste", TextEditOperation::Paste)
+        .Value("SelectAll", TextEditOperation::SelectAll)
+        .Value("SelectNone", TextEditOperation::SelectNone);
 }
 
 void TextEditor::DefineClass(ro2ded::ClassBuilder<TextEditor>& c)
@@ -962,7 +1268,10 @@ void TextEditor::DefineClass(ro2ded::ClassBuilder<TextEditor>& c)
         .Field("m_BackupText", &T::backupText, ro2ded::kFieldPrivate)
         .Field("m_BackupCursorIndex", &T::backupCursorIndex, ro2ded::kFieldPrivate)
         .Field("m_BackupSelectIndex", &T::backupSelectIndex, ro2ded::kFieldPrivate)
+        .StaticField("s_KeyBindings", &T::s_KeyBindings, ro2ded::kFieldPrivate)
         .Constructor<>()
+        .Method("HandleKeyEvent", &T::HandleKeyEvent)
+        .Method("PerformOperation", &T::PerformOperation)
         .Method("get_text", &T::get_text)
         .Method("set_text", &T::set_text)
         .Method("get_position", &T::get_position)

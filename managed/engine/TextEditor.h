@@ -5,6 +5,7 @@
 
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/Object.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -23,6 +24,59 @@ enum class TextDragSnapping : int32_t
     Paragraphs = 1,
 };
 void DefineClass(ro2ded::ClassBuilder<TextDragSnapping>& c);
+
+// The keyboard operations of the editor; 8, 9, 24, 25 and values outside
+// 0..45 have none.
+enum class TextEditOperation : int32_t
+{
+    MoveLeft = 0,
+    MoveRight = 1,
+    MoveUp = 2,
+    MoveDown = 3,
+    MoveLineStart = 4,
+    MoveLineEnd = 5,
+    MoveTextStart = 6,
+    MoveTextEnd = 7,
+    MovePageUp = 8,
+    MovePageDown = 9,
+    MoveGraphicalLineStart = 10,
+    MoveGraphicalLineEnd = 11,
+    MoveWordLeft = 12,
+    MoveWordRight = 13,
+    MoveParagraphForward = 14,
+    MoveParagraphBackward = 15,
+    MoveToStartOfNextWord = 16,
+    MoveToEndOfPreviousWord = 17,
+    SelectLeft = 18,
+    SelectRight = 19,
+    SelectUp = 20,
+    SelectDown = 21,
+    SelectTextStart = 22,
+    SelectTextEnd = 23,
+    SelectPageUp = 24,
+    SelectPageDown = 25,
+    ExpandSelectGraphicalLineStart = 26,
+    ExpandSelectGraphicalLineEnd = 27,
+    SelectGraphicalLineStart = 28,
+    SelectGraphicalLineEnd = 29,
+    SelectWordLeft = 30,
+    SelectWordRight = 31,
+    SelectToEndOfPreviousWord = 32,
+    SelectToStartOfNextWord = 33,
+    SelectParagraphBackward = 34,
+    SelectParagraphForward = 35,
+    Delete = 36,
+    Backspace = 37,
+    DeleteWordBack = 38,
+    DeleteWordForward = 39,
+    DeleteLineBack = 40,
+    Cut = 41,
+    Copy = 42,
+    Paste = 43,
+    SelectAll = 44,
+    SelectNone = 45,
+};
+void DefineClass(ro2ded::ClassBuilder<TextEditOperation>& c);
 
 // The editing state of one text field: its text, a cursor and a selection
 // anchor (indices 0..length, kept there by every operation), the field's
@@ -53,7 +107,20 @@ struct TextEditor : System::Object
     int32_t backupCursorIndex = 0;
     int32_t backupSelectIndex = 0;
 
+    using KeyBindings = System::Collections::Generic::Dictionary<Event*, TextEditOperation>;
+    // Built on the first key event of any editor, then never changed.
+    static inline KeyBindings* s_KeyBindings = nullptr;
+
     TextEditor();
+
+    // A key-down event bound to an operation runs it (caps lock ignored);
+    // true when the event matched a binding, whatever the operation did.
+    bool HandleKeyEvent(Event* e);
+    // True when the operation changed the text (the deletions, cut and
+    // paste); an operation value without behaviour logs and gives false.
+    bool PerformOperation(TextEditOperation operation);
+    static void InitKeyBindings();
+    static void MapKey(System::String* key, TextEditOperation action);
 
     System::String* get_text();
     void set_text(System::String* value);

@@ -9,6 +9,7 @@
 #include "managed/engine/TextEditor.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
+#include "tests/support/LogCapture.h"
 
 // The text editor's operations on plain texts (indices, searches, the copy
 // buffer), over the engine's GUI state.
@@ -179,5 +180,47 @@ TEST_F(TextEditorTest, AParagraphDragBeforeAnAnchorAtTheEndSearchesFromTheLastCh
         EXPECT_EQ(0, editor->get_cursorIndex()) << c.text;
         EXPECT_EQ(c.selectAfter, editor->get_selectIndex()) << c.text;
     }
+}
+} // namespace text_editor_tests
+
+namespace text_editor_tests
+{
+TEST_F(TextEditorTest, KeyEventsRunTheirBoundOperationsWhateverTheCapsLock)
+{
+    TextEditor* editor = Editor("abc", 3, 3);
+    Event* backspace = Event::KeyboardEvent(System::String::New("backspace"));
+    const auto capsLock = static_cast<EventModifiers>(static_cast<int32_t>(backspace->get_modifiers()) | 32);
+    backspace->set_modifiers(capsLock);
+    EXPECT_TRUE(editor->HandleKeyEvent(backspace));
+    EXPECT_EQ("ab", Text(editor));
+    EXPECT_EQ(capsLock, backspace->get_modifiers());
+
+    // The table is built once and kept.
+    TextEditor::KeyBindings* bindings = TextEditor::s_KeyBindings;
+    ASSERT_NE(nullptr, bindings);
+    TextEditor* other = Editor("xyz", 0, 3);
+    GUIUtility::set_systemCopyBuffer(System::String::New("kept"));
+    // A bound copy matches although the operation reports no change.
+    EXPECT_TRUE(other->HandleKeyEvent(Event::KeyboardEvent(System::String::New("^c"))));
+    EXPECT_FALSE(other->PerformOperation(TextEditOperation::Copy));
+    EXPECT_EQ("xyz", GUIUtility::get_systemCopyBuffer()->ToUtf8());
+    EXPECT_EQ(bindings, TextEditor::s_KeyBindings);
+
+    // An unbound key leaves the editor as it was.
+    EXPECT_FALSE(other->HandleKeyEvent(Event::KeyboardEvent(System::String::New("^#&q"))));
+    EXPECT_EQ("xyz", Text(other));
+    EXPECT_EQ(0, other->get_cursorIndex());
+    EXPECT_EQ(3, other->get_selectIndex());
+}
+
+TEST_F(TextEditorTest, AnOperationWithoutBehaviourLogsOnceAndChangesNothing)
+{
+    TextEditor* editor = Editor("abc", 1, 1);
+    LogCapture log;
+    EXPECT_FALSE(editor->PerformOperation(static_cast<TextEditOperation>(8)));
+    EXPECT_EQ(1u, log.messages.size());
+    EXPECT_EQ("abc", Text(editor));
+    EXPECT_EQ(1, editor->get_cursorIndex());
+    EXPECT_TRUE(editor->revealCursor);
 }
 } // namespace text_editor_tests
