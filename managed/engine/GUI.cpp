@@ -7,6 +7,7 @@
 #include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/Material.h"
+#include "managed/engine/TextEditor.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -940,6 +941,33 @@ void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
                 static_cast<Rect (*)(int32_t, Rect, WindowFunction*, Texture*, GUIStyle*)>(&GUI::ModalWindow))
         .Method("ModalWindow",
                 static_cast<Rect (*)(int32_t, Rect, WindowFunction*, GUIContent*, GUIStyle*)>(&GUI::ModalWindow))
+        .Method("TextField", static_cast<System::String* (*)(Rect, System::String*)>(&GUI::TextField))
+        .Method("TextField", static_cast<System::String* (*)(Rect, System::String*, int32_t)>(&GUI::TextField))
+        .Method("TextField", static_cast<System::String* (*)(Rect, System::String*, GUIStyle*)>(&GUI::TextField))
+        .Method("TextField",
+                static_cast<System::String* (*)(Rect, System::String*, int32_t, GUIStyle*)>(&GUI::TextField))
+        .Method("TextArea", static_cast<System::String* (*)(Rect, System::String*)>(&GUI::TextArea))
+        .Method("TextArea", static_cast<System::String* (*)(Rect, System::String*, int32_t)>(&GUI::TextArea))
+        .Method("TextArea", static_cast<System::String* (*)(Rect, System::String*, GUIStyle*)>(&GUI::TextArea))
+        .Method("TextArea", static_cast<System::String* (*)(Rect, System::String*, int32_t, GUIStyle*)>(&GUI::TextArea))
+        .Method("PasswordField", static_cast<System::String* (*)(Rect, System::String*, char16_t)>(&GUI::PasswordField))
+        .Method("PasswordField",
+                static_cast<System::String* (*)(Rect, System::String*, char16_t, int32_t)>(&GUI::PasswordField))
+        .Method("PasswordField",
+                static_cast<System::String* (*)(Rect, System::String*, char16_t, GUIStyle*)>(&GUI::PasswordField))
+        .Method("PasswordField", static_cast<System::String* (*)(Rect, System::String*, char16_t, int32_t, GUIStyle*)>(
+                                     &GUI::PasswordField))
+        .Method("PasswordFieldGetStrToShow", &GUI::PasswordFieldGetStrToShow)
+        .Method("DoTextField",
+                static_cast<void (*)(Rect, int32_t, GUIContent*, bool, int32_t, GUIStyle*)>(&GUI::DoTextField))
+        .Method("DoTextField",
+                static_cast<void (*)(Rect, int32_t, GUIContent*, bool, int32_t, GUIStyle*, System::String*)>(
+                    &GUI::DoTextField))
+        .Method("DoTextField",
+                static_cast<void (*)(Rect, int32_t, GUIContent*, bool, int32_t, GUIStyle*, System::String*, char16_t)>(
+                    &GUI::DoTextField))
+        .Method("HandleDesktopTextFieldEvent", &GUI::HandleDesktopTextFieldEvent)
+        .Method("HandleTouchTextFieldEvent", &GUI::HandleTouchTextFieldEvent)
         .Method("DragWindow", static_cast<void (*)(Rect)>(&GUI::DragWindow))
         .Method("DragWindow", static_cast<void (*)()>(&GUI::DragWindow))
         .Method("BringWindowToFront", &GUI::BringWindowToFront)

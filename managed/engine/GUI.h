@@ -24,6 +24,7 @@
 // engine makes around every script GUI method.
 namespace DazazEngine
 {
+struct TextEditor;
 struct Material;
 struct GuiScrollRecord;
 struct GUIStyle;
@@ -464,6 +465,36 @@ struct GUI : System::Object
                                                       float elemHeight, GUIStyle* style, GUIStyle* firstStyle,
                                                       GUIStyle* midStyle, GUIStyle* lastStyle);
     static int32_t GetButtonGridSelection(System::ArrayOf<Rect>* buttonRects, Vector2 mousePos, bool findNearest);
+
+    // Text fields: the caller's string in, the edited string out, the
+    // editing state kept per control id in a TextEditor. With an on-screen
+    // keyboard a tap opens it and the field follows its text instead.
+    static System::String* TextField(Rect position, System::String* text);
+    static System::String* TextField(Rect position, System::String* text, int32_t maxLength);
+    static System::String* TextField(Rect position, System::String* text, GUIStyle* style);
+    static System::String* TextField(Rect position, System::String* text, int32_t maxLength, GUIStyle* style);
+    static System::String* TextArea(Rect position, System::String* text);
+    static System::String* TextArea(Rect position, System::String* text, int32_t maxLength);
+    static System::String* TextArea(Rect position, System::String* text, GUIStyle* style);
+    static System::String* TextArea(Rect position, System::String* text, int32_t maxLength, GUIStyle* style);
+    static System::String* PasswordField(Rect position, System::String* password, char16_t maskChar);
+    static System::String* PasswordField(Rect position, System::String* password, char16_t maskChar, int32_t maxLength);
+    static System::String* PasswordField(Rect position, System::String* password, char16_t maskChar, GUIStyle* style);
+    static System::String* PasswordField(Rect position, System::String* password, char16_t maskChar, int32_t maxLength,
+                                         GUIStyle* style);
+    // The mask in the events that draw or place the cursor, else the text.
+    static System::String* PasswordFieldGetStrToShow(System::String* password, char16_t maskChar);
+    static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                            GUIStyle* style);
+    static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                            GUIStyle* style, System::String* secureText);
+    static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                            GUIStyle* style, System::String* secureText, char16_t maskChar);
+    static void HandleDesktopTextFieldEvent(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                            int32_t maxLength, GUIStyle* style, TextEditor* editor);
+    static void HandleTouchTextFieldEvent(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                          int32_t maxLength, GUIStyle* style, System::String* secureText,
+                                          char16_t maskChar, TextEditor* editor);
 
     // Sliders and scroll bars.
     static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue);

@@ -728,13 +728,15 @@ bool TextEditor::DeleteLineBack()
 
 bool TextEditor::Cut()
 {
+    if (isPasswordField)
+        return false;
     Copy();
     return DeleteSelection();
 }
 
 void TextEditor::Copy()
 {
-    if (get_hasSelection())
+    if (!isPasswordField && get_hasSelection())
         GUIUtility::set_systemCopyBuffer(get_SelectedText());
 }
 
@@ -1268,6 +1270,7 @@ void TextEditor::DefineClass(ro2ded::ClassBuilder<TextEditor>& c)
         .Field("m_BackupText", &T::backupText, ro2ded::kFieldPrivate)
         .Field("m_BackupCursorIndex", &T::backupCursorIndex, ro2ded::kFieldPrivate)
         .Field("m_BackupSelectIndex", &T::backupSelectIndex, ro2ded::kFieldPrivate)
+        .Field("m_IsPasswordField", &T::isPasswordField, ro2ded::kFieldPrivate)
         .StaticField("s_KeyBindings", &T::s_KeyBindings, ro2ded::kFieldPrivate)
         .Constructor<>()
         .Method("HandleKeyEvent", &T::HandleKeyEvent)

@@ -106,6 +106,9 @@ struct TextEditor : System::Object
     System::String* backupText = nullptr;
     int32_t backupCursorIndex = 0;
     int32_t backupSelectIndex = 0;
+    // Set by the text field for password fields: their text is never copied
+    // out, and their backup does not outlive the field's call.
+    bool isPasswordField = false;
 
     using KeyBindings = System::Collections::Generic::Dictionary<Event*, TextEditOperation>;
     // Built on the first key event of any editor, then never changed.
