@@ -11,6 +11,7 @@
 #include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUIStyleState.h"
+#include "managed/engine/Input.h"
 #include "managed/engine/RectOffset.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -203,6 +204,75 @@ bool GUILayout::Toggle(bool value, String* text, GUIStyle* style, Options option
 bool GUILayout::Toggle(bool value, GUIContent* content, GUIStyle* style, Options options)
 {
     return DoToggle(value, content, style, options);
+}
+
+GUILayout::String* GUILayout::DoTextField(String* text, int32_t maxLength, bool multiline, GUIStyle* style,
+                                          Options options)
+{
+    const int32_t id = GUIUtility::GetControlID(1);
+    // A focused field is measured with the text being composed, which is
+    // never stored in the value.
+    GUIContent* content = GUIContent::Temp(text);
+    const bool focused = GUIUtility::get_keyboardControl() == id;
+    if (focused)
+        content = GUIContent::Temp(System::String::Concat(text, Input::get_compositionString()));
+    const Rect rect = GUILayoutUtility::GetRect(content, style, options);
+    if (focused)
+        content = GUIContent::Temp(text);
+    GUI::DoTextField(rect, id, content, multiline, maxLength, style);
+    return content->get_text();
+}
+GUILayout::String* GUILayout::TextField(String* text, Options options)
+{
+    return DoTextField(text, -1, false, ControlSkin()->get_textField(), options);
+}
+GUILayout::String* GUILayout::TextField(String* text, int32_t maxLength, Options options)
+{
+    return DoTextField(text, maxLength, false, ControlSkin()->get_textField(), options);
+}
+GUILayout::String* GUILayout::TextField(String* text, GUIStyle* style, Options options)
+{
+    return DoTextField(text, -1, false, style, options);
+}
+GUILayout::String* GUILayout::TextField(String* text, int32_t maxLength, GUIStyle* style, Options options)
+{
+    return DoTextField(text, maxLength, true, style, options);
+}
+GUILayout::String* GUILayout::TextArea(String* text, Options options)
+{
+    return DoTextField(text, -1, true, ControlSkin()->get_textArea(), options);
+}
+GUILayout::String* GUILayout::TextArea(String* text, int32_t maxLength, Options options)
+{
+    return DoTextField(text, maxLength, true, ControlSkin()->get_textArea(), options);
+}
+GUILayout::String* GUILayout::TextArea(String* text, GUIStyle* style, Options options)
+{
+    return DoTextField(text, -1, true, style, options);
+}
+GUILayout::String* GUILayout::TextArea(String* text, int32_t maxLength, GUIStyle* style, Options options)
+{
+    return DoTextField(text, maxLength, true, style, options);
+}
+GUILayout::String* GUILayout::PasswordField(String* password, char16_t maskChar, Options options)
+{
+    return PasswordField(password, maskChar, -1, ControlSkin()->get_textField(), options);
+}
+GUILayout::String* GUILayout::PasswordField(String* password, char16_t maskChar, int32_t maxLength, Options options)
+{
+    return PasswordField(password, maskChar, maxLength, ControlSkin()->get_textField(), options);
+}
+GUILayout::String* GUILayout::PasswordField(String* password, char16_t maskChar, GUIStyle* style, Options options)
+{
+    return PasswordField(password, maskChar, -1, style, options);
+}
+GUILayout::String* GUILayout::PasswordField(String* password, char16_t maskChar, int32_t maxLength, GUIStyle* style,
+                                            Options options)
+{
+    // Measured with the skin's text field style, whatever style draws it.
+    GUIContent* shown = GUIContent::Temp(GUI::PasswordFieldGetStrToShow(password, maskChar));
+    const Rect rect = GUILayoutUtility::GetRect(shown, ControlSkin()->get_textField(), options);
+    return GUI::PasswordField(rect, password, maskChar, maxLength, style);
 }
 
 int32_t GUILayout::Toolbar(int32_t selected, Strings texts, Options options)
@@ -763,6 +833,21 @@ void GUILayout::DefineClass(ro2ded::ClassBuilder<GUILayout>& c)
         .Method("MaxHeight", static_cast<GUILayoutOption* (*)(float)>(&GUILayout::MaxHeight))
         .Method("ExpandWidth", static_cast<GUILayoutOption* (*)(bool)>(&GUILayout::ExpandWidth))
         .Method("ExpandHeight", static_cast<GUILayoutOption* (*)(bool)>(&GUILayout::ExpandHeight))
+        .Method("TextField", static_cast<String* (*)(String*, Options)>(&GUILayout::TextField))
+        .Method("TextField", static_cast<String* (*)(String*, int32_t, Options)>(&GUILayout::TextField))
+        .Method("TextField", static_cast<String* (*)(String*, GUIStyle*, Options)>(&GUILayout::TextField))
+        .Method("TextField", static_cast<String* (*)(String*, int32_t, GUIStyle*, Options)>(&GUILayout::TextField))
+        .Method("TextArea", static_cast<String* (*)(String*, Options)>(&GUILayout::TextArea))
+        .Method("TextArea", static_cast<String* (*)(String*, int32_t, Options)>(&GUILayout::TextArea))
+        .Method("TextArea", static_cast<String* (*)(String*, GUIStyle*, Options)>(&GUILayout::TextArea))
+        .Method("TextArea", static_cast<String* (*)(String*, int32_t, GUIStyle*, Options)>(&GUILayout::TextArea))
+        .Method("PasswordField", static_cast<String* (*)(String*, char16_t, Options)>(&GUILayout::PasswordField))
+        .Method("PasswordField",
+                static_cast<String* (*)(String*, char16_t, int32_t, Options)>(&GUILayout::PasswordField))
+        .Method("PasswordField",
+                static_cast<String* (*)(String*, char16_t, GUIStyle*, Options)>(&GUILayout::PasswordField))
+        .Method("PasswordField",
+                static_cast<String* (*)(String*, char16_t, int32_t, GUIStyle*, Options)>(&GUILayout::PasswordField))
         .Method("Window",
                 static_cast<Rect (*)(int32_t, Rect, GUI::WindowFunction*, String*, Options)>(&GUILayout::Window))
         .Method("Window",

@@ -52,6 +52,20 @@ struct GUILayout : System::Object
     static bool RepeatButton(Texture* image, GUIStyle* style, Options options);
     static bool RepeatButton(String* text, GUIStyle* style, Options options);
     static bool RepeatButton(GUIContent* content, GUIStyle* style, Options options);
+    static String* TextField(String* text, Options options);
+    static String* TextField(String* text, int32_t maxLength, Options options);
+    static String* TextField(String* text, GUIStyle* style, Options options);
+    // Unlike the other three, a multi-line field.
+    static String* TextField(String* text, int32_t maxLength, GUIStyle* style, Options options);
+    static String* TextArea(String* text, Options options);
+    static String* TextArea(String* text, int32_t maxLength, Options options);
+    static String* TextArea(String* text, GUIStyle* style, Options options);
+    static String* TextArea(String* text, int32_t maxLength, GUIStyle* style, Options options);
+    static String* PasswordField(String* password, char16_t maskChar, Options options);
+    static String* PasswordField(String* password, char16_t maskChar, int32_t maxLength, Options options);
+    static String* PasswordField(String* password, char16_t maskChar, GUIStyle* style, Options options);
+    static String* PasswordField(String* password, char16_t maskChar, int32_t maxLength, GUIStyle* style,
+                                 Options options);
     static bool Toggle(bool value, Texture* image, Options options);
     static bool Toggle(bool value, String* text, Options options);
     static bool Toggle(bool value, GUIContent* content, Options options);
@@ -159,6 +173,7 @@ private:
     static bool DoButton(GUIContent* content, GUIStyle* style, Options options);
     static bool DoRepeatButton(GUIContent* content, GUIStyle* style, Options options);
     static bool DoToggle(bool value, GUIContent* content, GUIStyle* style, Options options);
+    static String* DoTextField(String* text, int32_t maxLength, bool multiline, GUIStyle* style, Options options);
     static void DoBeginGroup(bool vertical, GUIContent* content, GUIStyle* style, Options options);
     static void DoBeginArea(Rect screenRect, GUIContent* content, GUIStyle* style);
     static Rect SliderRect(const char* measure, GUIStyle* style, Options options);

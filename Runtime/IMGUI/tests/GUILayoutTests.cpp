@@ -14,8 +14,10 @@
 #include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/RectOffset.h"
+#include "managed/engine/TextEditor.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SettableScreen.h"
 
@@ -219,5 +221,39 @@ TEST_F(GUILayoutTest, AScopeClosesOnceAndNotWhileThePassIsAbandoned)
              scroll->Dispose();
              EXPECT_EQ(1, open->get_Count());
          });
+}
+} // namespace gui_layout_tests
+
+namespace gui_layout_tests
+{
+TEST_F(GUILayoutTest, TextFieldsWithALengthAndAStyleAreMultiLineAndPasswordsMeasureWithTheSkinsFieldStyle)
+{
+    ManagedStyle* drawn = Style("drawn", 10, 0, 0);
+    skin->get_textField()->set_fixedWidth(77);
+    Pass(kGUILayout,
+         [&]
+         {
+             GUILayout::TextField(System::String::New("a"), 10, drawn, nullptr);
+             GUILayout::TextArea(System::String::New("a"), 10, drawn, nullptr);
+             GUILayout::TextField(System::String::New("a"), drawn, nullptr);
+             GUILayout::PasswordField(System::String::New("pw"), u'*', drawn, nullptr);
+         });
+    EXPECT_EQ(77.0f, Recorded(3)->minWidth);
+    EXPECT_EQ(10.0f, Recorded(0)->minWidth);
+    // The same ids in the same order, outside the layout requests.
+    int32_t fieldIds[3] = {};
+    Pass(kGUILayout,
+         [&]
+         {
+             for (int32_t& id : fieldIds)
+                 id = GUIUtility::GetControlID(1);
+         });
+    const bool multiline[3] = {true, true, false};
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* editor =
+            ro2ded::Cast<TextEditor>(GUIUtility::GetStateObject(System::Type::Of<TextEditor>(), fieldIds[i]));
+        EXPECT_EQ(multiline[i], editor->multiline) << i;
+    }
 }
 } // namespace gui_layout_tests
