@@ -36,13 +36,21 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
+#include "managed/engine/GUIAspectSizer.h"
 #include "managed/engine/GUIContent.h"
+#include "managed/engine/GUIGridSizer.h"
 #include "managed/engine/GUILayout.h"
+#include "managed/engine/GUILayoutEntry.h"
+#include "managed/engine/GUILayoutGroup.h"
 #include "managed/engine/GUILayoutOption.h"
+#include "managed/engine/GUILayoutScopes.h"
 #include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIScope.h"
+#include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
+#include "managed/engine/GUIWordWrapSizer.h"
 #include "managed/engine/GameCenterPlatform.h"
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Gradient.h"
@@ -99,6 +107,7 @@
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/Terrain.h"
 #include "managed/engine/TextAsset.h"
+#include "managed/engine/TextEditor.h"
 #include "managed/engine/TextGenerator.h"
 #include "managed/engine/TextMesh.h"
 #include "managed/engine/Texture.h"
@@ -118,6 +127,7 @@ namespace DazazEngine
 void DefineEngineAssembly()
 {
     AddScriptingStaticsRelease(&GUI::ReleaseStatics);
+    AddScriptingStaticsRelease(&GUILayoutUtility::ReleaseStatics);
     Events::DefineGenericEventClasses();
     ro2ded::DefineClasses<Object, TrackedReference, Component, Behaviour, MonoBehaviour, ScriptableObject, GameObject,
                           SceneManagement::Scene, Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Ray,
@@ -204,7 +214,11 @@ void DefineEngineAssembly()
                           GUITargetAttribute>();
     ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
     ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout,
-                          GUILayoutUtility>();
+                          GUILayoutUtility, LayoutCache, GUILayoutEntry, GUILayoutGroup, GUIScrollGroup, GUIAspectSizer,
+                          GUIGridSizer>();
+    ro2ded::DefineClasses<GUILayoutWindowFunction, GUIScope, GUIScrollViewScope, GUILayoutHorizontalScope,
+                          GUILayoutVerticalScope, GUILayoutAreaScope, GUILayoutScrollViewScope>();
+    ro2ded::DefineClasses<TextEditor, TextDragSnapping, TextEditOperation>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<FogMode, Rendering::AmbientMode, Rendering::DefaultReflectionMode, RenderSettings,

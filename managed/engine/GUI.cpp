@@ -3,9 +3,11 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Event.h"
+#include "managed/engine/GUILayout.h"
 #include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/Material.h"
+#include "managed/engine/TextEditor.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -54,6 +56,11 @@ Call<int32_t(int32_t, int32_t, Rect*)>
     getControlIDWithRect("DazazEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2(System.Int32,DazazEngine."
                          "FocusType,DazazEngine.Rect&)");
 Call<void(bool)> setTextFieldInput("DazazEngine.GUIUtility::set_textFieldInput(System.Boolean)");
+Call<void(Rect*)> dragWindow("DazazEngine.GUI::INTERNAL_CALL_DragWindow(DazazEngine.Rect&)");
+Call<void(int32_t)> bringWindowToFront("DazazEngine.GUI::BringWindowToFront(System.Int32)");
+Call<void(int32_t)> bringWindowToBack("DazazEngine.GUI::BringWindowToBack(System.Int32)");
+Call<void(int32_t)> focusWindow("DazazEngine.GUI::FocusWindow(System.Int32)");
+Call<void()> unfocusWindow("DazazEngine.GUI::UnfocusWindow()");
 Call<void(Color*)> getColor("DazazEngine.GUI::INTERNAL_get_color(DazazEngine.Color&)");
 Call<void(Color*)> setColor("DazazEngine.GUI::INTERNAL_set_color(DazazEngine.Color&)");
 Call<void(Color*)> getBackgroundColor("DazazEngine.GUI::INTERNAL_get_backgroundColor(DazazEngine.Color&)");
@@ -745,16 +752,132 @@ Rect GUI::Internal_DoModalWindow(int32_t id, int32_t instanceId, Rect clientRect
     return result;
 }
 
-void GUI::CallWindowDelegate(WindowFunction* func, int32_t id, int32_t instanceId, GUISkin* skin, int32_t forceRect,
-                             float width, float height, GUIStyle* style)
+Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* func, System::String* text)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    return DoWindow(id, clientRect, func, GUIContent::Temp(text), GUIGetSkin()->get_window(), GUIGetSkin(), true);
+}
+Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* func, Texture* image)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    return DoWindow(id, clientRect, func, GUIContent::Temp(image), GUIGetSkin()->get_window(), GUIGetSkin(), true);
+}
+Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    return DoWindow(id, clientRect, func, content, GUIGetSkin()->get_window(), GUIGetSkin(), true);
+}
+Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* func, System::String* text, GUIStyle* style)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    return DoWindow(id, clientRect, func, GUIContent::Temp(text), style, GUIGetSkin(), true);
+}
+Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* func, Texture* image, GUIStyle* style)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    return DoWindow(id, clientRect, func, GUIContent::Temp(image), style, GUIGetSkin(), true);
+}
+Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* title, GUIStyle* style)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    return DoWindow(id, clientRect, func, title, style, GUIGetSkin(), true);
+}
+Rect GUI::ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, System::String* text)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    return DoModalWindow(id, clientRect, func, GUIContent::Temp(text), GUIGetSkin()->get_window(), GUIGetSkin());
+}
+Rect GUI::ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, Texture* image)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    return DoModalWindow(id, clientRect, func, GUIContent::Temp(image), GUIGetSkin()->get_window(), GUIGetSkin());
+}
+Rect GUI::ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    return DoModalWindow(id, clientRect, func, content, GUIGetSkin()->get_window(), GUIGetSkin());
+}
+Rect GUI::ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, System::String* text, GUIStyle* style)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    return DoModalWindow(id, clientRect, func, GUIContent::Temp(text), style, GUIGetSkin());
+}
+Rect GUI::ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, Texture* image, GUIStyle* style)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    return DoModalWindow(id, clientRect, func, GUIContent::Temp(image), style, GUIGetSkin());
+}
+Rect GUI::ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    return DoModalWindow(id, clientRect, func, content, style, GUIGetSkin());
+}
+Rect GUI::DoWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* title, GUIStyle* style, GUISkin* skin,
+                   bool forceRectOnLayout)
+{
+    return Internal_DoWindow(id, GUIUtility::s_OwnerInstanceId, clientRect, func, title, style, skin,
+                             forceRectOnLayout);
+}
+Rect GUI::DoModalWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style,
+                        GUISkin* skin)
+{
+    return Internal_DoModalWindow(id, GUIUtility::s_OwnerInstanceId, clientRect, func, content, style, skin);
+}
+
+void GUI::DragWindow(Rect position)
+{
+    GUICalls::dragWindow(&position);
+}
+void GUI::DragWindow()
+{
+    DragWindow(Rect{0.0f, 0.0f, 10000.0f, 10000.0f});
+}
+void GUI::BringWindowToFront(int32_t windowID)
+{
+    GUICalls::bringWindowToFront(windowID);
+}
+void GUI::BringWindowToBack(int32_t windowID)
+{
+    GUICalls::bringWindowToBack(windowID);
+}
+void GUI::FocusWindow(int32_t windowID)
+{
+    GUICalls::focusWindow(windowID);
+}
+void GUI::UnfocusWindow()
+{
+    GUICalls::unfocusWindow();
+}
+
+void GUI::CallWindowDelegate(WindowFunction* func, int32_t id, int32_t, GUISkin* skin, int32_t forceRect, float width,
+                             float height, GUIStyle* style)
 {
     // No handling here: an exception leaves the window's skin current and
     // reaches the window pass, which hands it to the GUI's handler.
+    GUILayoutUtility::SelectIDList(id, true);
     GUISkin* saved = GUIGetSkin();
+    const bool layout = ro2ded::NullCheck(Event::get_current())->get_type() == EventType::Layout;
+    if (layout)
+    {
+        System::ArrayOf<GUILayoutOption*>* options = nullptr;
+        if (forceRect != 0)
+        {
+            options = System::ArrayOf<GUILayoutOption*>::New(2);
+            options->Data()[0] = GUILayout::Width(width);
+            options->Data()[1] = GUILayout::Height(height);
+        }
+        GUILayoutUtility::BeginWindow(id, style, options);
+    }
+    else
+    {
+        GUILayoutUtility::BeginWindow(id, GUIStyle::get_none(), nullptr);
+    }
     GUISetSkin(skin);
     if (func == nullptr)
         ro2ded::RaiseNullReferenceException();
     func->Invoke(id);
+    if (layout)
+        GUILayoutUtility::Layout();
     GUISetSkin(saved);
 }
 
@@ -799,6 +922,58 @@ void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
         .Method("FocusControl", &GUI::FocusControl)
         .Method("Internal_DoWindow", &GUI::Internal_DoWindow)
         .Method("Internal_DoModalWindow", &GUI::Internal_DoModalWindow)
+        .Method("DoWindow", &GUI::DoWindow)
+        .Method("DoModalWindow", &GUI::DoModalWindow)
+        .Method("Window", static_cast<Rect (*)(int32_t, Rect, WindowFunction*, System::String*)>(&GUI::Window))
+        .Method("Window", static_cast<Rect (*)(int32_t, Rect, WindowFunction*, Texture*)>(&GUI::Window))
+        .Method("Window", static_cast<Rect (*)(int32_t, Rect, WindowFunction*, GUIContent*)>(&GUI::Window))
+        .Method("Window",
+                static_cast<Rect (*)(int32_t, Rect, WindowFunction*, System::String*, GUIStyle*)>(&GUI::Window))
+        .Method("Window", static_cast<Rect (*)(int32_t, Rect, WindowFunction*, Texture*, GUIStyle*)>(&GUI::Window))
+        .Method("Window", static_cast<Rect (*)(int32_t, Rect, WindowFunction*, GUIContent*, GUIStyle*)>(&GUI::Window))
+        .Method("ModalWindow",
+                static_cast<Rect (*)(int32_t, Rect, WindowFunction*, System::String*)>(&GUI::ModalWindow))
+        .Method("ModalWindow", static_cast<Rect (*)(int32_t, Rect, WindowFunction*, Texture*)>(&GUI::ModalWindow))
+        .Method("ModalWindow", static_cast<Rect (*)(int32_t, Rect, WindowFunction*, GUIContent*)>(&GUI::ModalWindow))
+        .Method("ModalWindow",
+                static_cast<Rect (*)(int32_t, Rect, WindowFunction*, System::String*, GUIStyle*)>(&GUI::ModalWindow))
+        .Method("ModalWindow",
+                static_cast<Rect (*)(int32_t, Rect, WindowFunction*, Texture*, GUIStyle*)>(&GUI::ModalWindow))
+        .Method("ModalWindow",
+                static_cast<Rect (*)(int32_t, Rect, WindowFunction*, GUIContent*, GUIStyle*)>(&GUI::ModalWindow))
+        .Method("TextField", static_cast<System::String* (*)(Rect, System::String*)>(&GUI::TextField))
+        .Method("TextField", static_cast<System::String* (*)(Rect, System::String*, int32_t)>(&GUI::TextField))
+        .Method("TextField", static_cast<System::String* (*)(Rect, System::String*, GUIStyle*)>(&GUI::TextField))
+        .Method("TextField",
+                static_cast<System::String* (*)(Rect, System::String*, int32_t, GUIStyle*)>(&GUI::TextField))
+        .Method("TextArea", static_cast<System::String* (*)(Rect, System::String*)>(&GUI::TextArea))
+        .Method("TextArea", static_cast<System::String* (*)(Rect, System::String*, int32_t)>(&GUI::TextArea))
+        .Method("TextArea", static_cast<System::String* (*)(Rect, System::String*, GUIStyle*)>(&GUI::TextArea))
+        .Method("TextArea", static_cast<System::String* (*)(Rect, System::String*, int32_t, GUIStyle*)>(&GUI::TextArea))
+        .Method("PasswordField", static_cast<System::String* (*)(Rect, System::String*, char16_t)>(&GUI::PasswordField))
+        .Method("PasswordField",
+                static_cast<System::String* (*)(Rect, System::String*, char16_t, int32_t)>(&GUI::PasswordField))
+        .Method("PasswordField",
+                static_cast<System::String* (*)(Rect, System::String*, char16_t, GUIStyle*)>(&GUI::PasswordField))
+        .Method("PasswordField", static_cast<System::String* (*)(Rect, System::String*, char16_t, int32_t, GUIStyle*)>(
+                                     &GUI::PasswordField))
+        .Method("PasswordFieldGetStrToShow", &GUI::PasswordFieldGetStrToShow)
+        .Method("DoTextField",
+                static_cast<void (*)(Rect, int32_t, GUIContent*, bool, int32_t, GUIStyle*)>(&GUI::DoTextField))
+        .Method("DoTextField",
+                static_cast<void (*)(Rect, int32_t, GUIContent*, bool, int32_t, GUIStyle*, System::String*)>(
+                    &GUI::DoTextField))
+        .Method("DoTextField",
+                static_cast<void (*)(Rect, int32_t, GUIContent*, bool, int32_t, GUIStyle*, System::String*, char16_t)>(
+                    &GUI::DoTextField))
+        .Method("HandleDesktopTextFieldEvent", &GUI::HandleDesktopTextFieldEvent)
+        .Method("HandleTouchTextFieldEvent", &GUI::HandleTouchTextFieldEvent)
+        .Method("DragWindow", static_cast<void (*)(Rect)>(&GUI::DragWindow))
+        .Method("DragWindow", static_cast<void (*)()>(&GUI::DragWindow))
+        .Method("BringWindowToFront", &GUI::BringWindowToFront)
+        .Method("BringWindowToBack", &GUI::BringWindowToBack)
+        .Method("FocusWindow", &GUI::FocusWindow)
+        .Method("UnfocusWindow", &GUI::UnfocusWindow)
         .Method("CallWindowDelegate", &GUI::CallWindowDelegate)
         .Method("get_enabled", &GUI::get_enabled)
         .Method("set_enabled", &GUI::set_enabled)

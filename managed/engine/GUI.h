@@ -24,6 +24,7 @@
 // engine makes around every script GUI method.
 namespace DazazEngine
 {
+struct TextEditor;
 struct Material;
 struct GuiScrollRecord;
 struct GUIStyle;
@@ -343,8 +344,35 @@ struct GUI : System::Object
                                   GUIContent* title, GUIStyle* style, GUISkin* skin, bool forceRectOnLayout);
     static Rect Internal_DoModalWindow(int32_t id, int32_t instanceId, Rect clientRect, WindowFunction* func,
                                        GUIContent* content, GUIStyle* style, GUISkin* skin);
-    // Run by the native window pass: the window's function with its skin
-    // current, the previous skin put back afterwards.
+    // Window declarations of GUI code: the title from the text, image or
+    // content, the skin's window style where none is given.
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, System::String* text);
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, Texture* image);
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content);
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, System::String* text, GUIStyle* style);
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, Texture* image, GUIStyle* style);
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* title, GUIStyle* style);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, System::String* text);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, Texture* image);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, System::String* text, GUIStyle* style);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, Texture* image, GUIStyle* style);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style);
+    static Rect DoWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* title, GUIStyle* style,
+                         GUISkin* skin, bool forceRectOnLayout);
+    static Rect DoModalWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style,
+                              GUISkin* skin);
+    // Inside a window's function: makes position (window coordinates), or
+    // the whole window, its drag handle.
+    static void DragWindow(Rect position);
+    static void DragWindow();
+    static void BringWindowToFront(int32_t windowID);
+    static void BringWindowToBack(int32_t windowID);
+    static void FocusWindow(int32_t windowID);
+    static void UnfocusWindow();
+    // Run by the native window pass: the window's layout cache selected and
+    // begun, its function run with its skin current (and its layout made in
+    // the layout event), the previous skin put back afterwards.
     static void CallWindowDelegate(WindowFunction* func, int32_t id, int32_t instanceId, GUISkin* skin,
                                    int32_t forceRect, float width, float height, GUIStyle* style);
 
@@ -437,6 +465,36 @@ struct GUI : System::Object
                                                       float elemHeight, GUIStyle* style, GUIStyle* firstStyle,
                                                       GUIStyle* midStyle, GUIStyle* lastStyle);
     static int32_t GetButtonGridSelection(System::ArrayOf<Rect>* buttonRects, Vector2 mousePos, bool findNearest);
+
+    // Text fields: the caller's string in, the edited string out, the
+    // editing state kept per control id in a TextEditor. With an on-screen
+    // keyboard a tap opens it and the field follows its text instead.
+    static System::String* TextField(Rect position, System::String* text);
+    static System::String* TextField(Rect position, System::String* text, int32_t maxLength);
+    static System::String* TextField(Rect position, System::String* text, GUIStyle* style);
+    static System::String* TextField(Rect position, System::String* text, int32_t maxLength, GUIStyle* style);
+    static System::String* TextArea(Rect position, System::String* text);
+    static System::String* TextArea(Rect position, System::String* text, int32_t maxLength);
+    static System::String* TextArea(Rect position, System::String* text, GUIStyle* style);
+    static System::String* TextArea(Rect position, System::String* text, int32_t maxLength, GUIStyle* style);
+    static System::String* PasswordField(Rect position, System::String* password, char16_t maskChar);
+    static System::String* PasswordField(Rect position, System::String* password, char16_t maskChar, int32_t maxLength);
+    static System::String* PasswordField(Rect position, System::String* password, char16_t maskChar, GUIStyle* style);
+    static System::String* PasswordField(Rect position, System::String* password, char16_t maskChar, int32_t maxLength,
+                                         GUIStyle* style);
+    // The mask in the events that draw or place the cursor, else the text.
+    static System::String* PasswordFieldGetStrToShow(System::String* password, char16_t maskChar);
+    static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                            GUIStyle* style);
+    static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                            GUIStyle* style, System::String* secureText);
+    static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                            GUIStyle* style, System::String* secureText, char16_t maskChar);
+    static void HandleDesktopTextFieldEvent(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                            int32_t maxLength, GUIStyle* style, TextEditor* editor);
+    static void HandleTouchTextFieldEvent(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                          int32_t maxLength, GUIStyle* style, System::String* secureText,
+                                          char16_t maskChar, TextEditor* editor);
 
     // Sliders and scroll bars.
     static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue);

@@ -6,14 +6,20 @@
 
 #include "managed/engine/Debug.h"
 #include "managed/engine/Event.h"
+#include "managed/engine/Font.h"
 #include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/GuiScrollRecord.h"
+#include "managed/engine/Input.h"
+#include "managed/engine/Object.h"
 #include "managed/engine/RectOffset.h"
+#include "managed/engine/TextEditor.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/TouchScreenKeyboard.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"
@@ -1087,5 +1093,309 @@ void GUI::EndClip()
 {
     GUIUtility::GUIUtilityRequireGUIDepth();
     GUIClip::Internal_Pop();
+}
+} // namespace DazazEngine
+
+// ---------------------------------------------------------------- text fields
+// The entry points, the core that refreshes the field's editor, and its
+// desktop and touch-screen event paths.
+namespace DazazEngine
+{
+namespace text_field_rules
+{
+constexpr int32_t kKeyboardFocus = 1;
+
+GUISkin* FieldSkin()
+{
+    return ro2ded::NullCheck(GUI::GUIGetSkin());
+}
+
+Event* FieldEvent()
+{
+    return ro2ded::NullCheck(Event::get_current());
+}
+
+TextEditor* EditorOf(int32_t id)
+{
+    return ro2ded::Cast<TextEditor>(GUIUtility::GetStateObject(System::Type::Of<TextEditor>(), id));
+}
+
+void CutTo(GUIContent* content, int32_t maxLength)
+{
+    System::String* text = content->get_text();
+    if (maxLength >= 0 && text != nullptr && text->get_Length() > maxLength)
+        content->set_text(text->Substring(0, maxLength));
+}
+
+System::String* DoTextFieldOf(Rect position, System::String* text, bool multiline, int32_t maxLength, GUIStyle* style)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    GUIContent* content = GUIContent::Temp(text);
+    const int32_t id = GUIUtility::GetControlID(kKeyboardFocus, position);
+    GUI::DoTextField(position, id, content, multiline, maxLength, style);
+    return content->get_text();
+}
+
+System::String* PasswordFieldCore(Rect position, System::String* password, char16_t maskChar, int32_t maxLength,
+                                  GUIStyle* style)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    GUIContent* content = GUIContent::Temp(GUI::PasswordFieldGetStrToShow(password, maskChar));
+    const bool oldChanged = GUI::GUIGetChanged();
+    GUI::GUISetChanged(false);
+    if (TouchScreenKeyboard::TouchScreenKeyboardIsSupported())
+        GUI::DoTextField(position, GUIUtility::GetControlID(kKeyboardFocus), content, false, maxLength, style, password,
+                         maskChar);
+    else
+        GUI::DoTextField(position, GUIUtility::GetControlID(kKeyboardFocus, position), content, false, maxLength, style,
+                         nullptr, maskChar);
+    const bool changed = GUI::GUIGetChanged();
+    System::String* result = changed ? content->get_text() : password;
+    GUI::GUISetChanged(oldChanged || changed);
+    return result;
+}
+} // namespace text_field_rules
+using namespace text_field_rules;
+
+System::String* GUI::TextField(Rect position, System::String* text)
+{
+    return DoTextFieldOf(position, text, false, -1, FieldSkin()->get_textField());
+}
+System::String* GUI::TextField(Rect position, System::String* text, int32_t maxLength)
+{
+    return DoTextFieldOf(position, text, false, maxLength, FieldSkin()->get_textField());
+}
+System::String* GUI::TextField(Rect position, System::String* text, GUIStyle* style)
+{
+    return DoTextFieldOf(position, text, false, -1, style);
+}
+System::String* GUI::TextField(Rect position, System::String* text, int32_t maxLength, GUIStyle* style)
+{
+    return DoTextFieldOf(position, text, false, maxLength, style);
+}
+System::String* GUI::TextArea(Rect position, System::String* text)
+{
+    return DoTextFieldOf(position, text, true, -1, FieldSkin()->get_textArea());
+}
+System::String* GUI::TextArea(Rect position, System::String* text, int32_t maxLength)
+{
+    return DoTextFieldOf(position, text, true, maxLength, FieldSkin()->get_textArea());
+}
+System::String* GUI::TextArea(Rect position, System::String* text, GUIStyle* style)
+{
+    return DoTextFieldOf(position, text, true, -1, style);
+}
+System::String* GUI::TextArea(Rect position, System::String* text, int32_t maxLength, GUIStyle* style)
+{
+    // This form edits a single line, unlike the other three.
+    return DoTextFieldOf(position, text, false, maxLength, style);
+}
+System::String* GUI::PasswordField(Rect position, System::String* password, char16_t maskChar)
+{
+    return PasswordFieldCore(position, password, maskChar, -1, FieldSkin()->get_textField());
+}
+System::String* GUI::PasswordField(Rect position, System::String* password, char16_t maskChar, int32_t maxLength)
+{
+    return PasswordFieldCore(position, password, maskChar, maxLength, FieldSkin()->get_textField());
+}
+System::String* GUI::PasswordField(Rect position, System::String* password, char16_t maskChar, GUIStyle* style)
+{
+    return PasswordFieldCore(position, password, maskChar, -1, style);
+}
+System::String* GUI::PasswordField(Rect position, System::String* password, char16_t maskChar, int32_t maxLength,
+                                   GUIStyle* style)
+{
+    return PasswordFieldCore(position, password, maskChar, maxLength, style);
+}
+
+System::String* GUI::PasswordFieldGetStrToShow(System::String* password, char16_t maskChar)
+{
+    const EventType type = FieldEvent()->get_type();
+    if (type == EventType::Repaint || type == EventType::MouseDown)
+        return System::String::New(
+            std::u16string(static_cast<size_t>(ro2ded::NullCheck(password)->get_Length()), maskChar));
+    return password;
+}
+
+void GUI::DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                      GUIStyle* style)
+{
+    DoTextField(position, id, content, multiline, maxLength, style, nullptr);
+}
+void GUI::DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                      GUIStyle* style, System::String* secureText)
+{
+    DoTextField(position, id, content, multiline, maxLength, style, secureText, u'\0');
+}
+void GUI::DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                      GUIStyle* style, System::String* secureText, char16_t maskChar)
+{
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    ro2ded::NullCheck(content);
+    CutTo(content, maxLength);
+    TextEditor* editor = EditorOf(id);
+    editor->set_text(content->get_text());
+    editor->SaveBackup();
+    editor->set_position(position);
+    editor->style = style;
+    editor->multiline = multiline;
+    editor->controlID = id;
+    editor->isPasswordField = secureText != nullptr || maskChar != u'\0';
+    editor->DetectFocusChange();
+    if (TouchScreenKeyboard::TouchScreenKeyboardIsSupported())
+        HandleTouchTextFieldEvent(position, id, content, multiline, maxLength, style, secureText, maskChar, editor);
+    else
+        HandleDesktopTextFieldEvent(position, id, content, multiline, maxLength, style, editor);
+    editor->UpdateScrollOffsetIfNeeded(FieldEvent());
+    // The clear text of a password is not kept once the call is over.
+    if (editor->isPasswordField)
+        editor->backupText = nullptr;
+}
+
+void GUI::HandleDesktopTextFieldEvent(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                                      GUIStyle* style, TextEditor* editor)
+{
+    Event* evt = FieldEvent();
+    bool changed = false;
+    switch (evt->get_type())
+    {
+    case EventType::MouseDown:
+        if (position.RectContains(evt->get_mousePosition()))
+        {
+            GUIUtility::set_hotControl(id);
+            GUIUtility::set_keyboardControl(id);
+            editor->hasFocus = true;
+            editor->MoveCursorToPosition(evt->get_mousePosition());
+            GUISettings* settings = FieldSkin()->get_settings();
+            if (evt->get_clickCount() == 2 && settings->get_doubleClickSelectsWord())
+            {
+                editor->SelectCurrentWord();
+                editor->SetDragSnapping(TextDragSnapping::Words);
+                editor->SetDragSelectsWholeWords(true);
+            }
+            if (evt->get_clickCount() == 3 && settings->get_tripleClickSelectsLine())
+            {
+                editor->SelectCurrentParagraph();
+                editor->SetDragSelectsWholeWords(true);
+                editor->SetDragSnapping(TextDragSnapping::Paragraphs);
+            }
+            evt->Use();
+        }
+        break;
+    case EventType::MouseDrag:
+        if (GUIUtility::get_hotControl() == id)
+        {
+            if (evt->get_shift())
+                editor->MoveCursorToPosition(evt->get_mousePosition());
+            else
+                editor->SelectToPosition(evt->get_mousePosition());
+            evt->Use();
+        }
+        break;
+    case EventType::MouseUp:
+        if (GUIUtility::get_hotControl() == id)
+        {
+            editor->SetDragSelectsWholeWords(false);
+            GUIUtility::set_hotControl(0);
+            evt->Use();
+        }
+        break;
+    case EventType::KeyDown:
+    {
+        if (GUIUtility::get_keyboardControl() != id)
+            return;
+        if (editor->HandleKeyEvent(evt))
+        {
+            evt->Use();
+            content->set_text(editor->get_text());
+            changed = true;
+            break;
+        }
+        // Tabs are never typed.
+        if (evt->get_keyCode() == KeyCode::Tab || evt->get_character() == u'\t')
+            return;
+        const char16_t c = evt->get_character();
+        if (c == u'\n' && !multiline && !evt->get_alt())
+            return;
+        Font* font = ro2ded::NullCheck(style)->get_font();
+        if (!DazazEngine::Object::ObjectToBool(font))
+            font = FieldSkin()->get_font();
+        // Without any font no character can be shown.
+        const bool showable = c == u'\n' || (DazazEngine::Object::ObjectToBool(font) && font->HasCharacter(c));
+        if (showable)
+        {
+            editor->Insert(c);
+            changed = true;
+        }
+        else if (c == u'\0')
+        {
+            System::String* composition = Input::get_compositionString();
+            if (composition != nullptr && composition->get_Length() > 0)
+            {
+                editor->ReplaceSelection(System::String::Empty());
+                changed = true;
+            }
+            evt->Use();
+        }
+        break;
+    }
+    case EventType::Repaint:
+        if (GUIUtility::get_keyboardControl() == id)
+            editor->DrawCursor(content->get_text());
+        else
+            style->Draw(position, content, id, false);
+        break;
+    default:
+        break;
+    }
+    if (GUIUtility::get_keyboardControl() == id)
+        GUIUtility::set_textFieldInput(true);
+    if (changed)
+    {
+        GUI::GUISetChanged(true);
+        content->set_text(editor->get_text());
+        CutTo(content, maxLength);
+        evt->Use();
+    }
+}
+
+void GUI::HandleTouchTextFieldEvent(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                                    GUIStyle* style, System::String* secureText, char16_t maskChar, TextEditor* editor)
+{
+    Event* evt = FieldEvent();
+    const EventType type = evt->get_type();
+    if (type == EventType::MouseDown)
+    {
+        if (!position.RectContains(evt->get_mousePosition()))
+            return;
+        GUIUtility::set_hotControl(id);
+        if (touchKeyboardFieldId != -1 && touchKeyboardFieldId != id)
+            ro2ded::NullCheck(EditorOf(touchKeyboardFieldId))->keyboardOnScreen = nullptr;
+        touchKeyboardFieldId = id;
+        if (GUIUtility::get_keyboardControl() != id)
+            GUIUtility::set_keyboardControl(id);
+        editor->keyboardOnScreen = TouchScreenKeyboard::TouchScreenKeyboardOpen(
+            secureText != nullptr ? secureText : content->get_text(), 0, true, multiline, secureText != nullptr, false,
+            System::String::Empty());
+        evt->Use();
+        return;
+    }
+    if (type != EventType::Repaint)
+        return;
+    if (editor->keyboardOnScreen != nullptr)
+    {
+        content->set_text(editor->keyboardOnScreen->get_text());
+        CutTo(content, maxLength);
+        if (editor->keyboardOnScreen->get_done())
+        {
+            editor->keyboardOnScreen = nullptr;
+            GUI::GUISetChanged(true);
+        }
+    }
+    System::String* clear = content->get_text();
+    if (secureText != nullptr)
+        content->set_text(PasswordFieldGetStrToShow(clear, maskChar));
+    ro2ded::NullCheck(style)->Draw(position, content, id, false);
+    content->set_text(clear);
 }
 } // namespace DazazEngine

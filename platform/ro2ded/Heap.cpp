@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -343,7 +344,15 @@ void* GcAllocAtomic(size_t size)
 
 void* GcAllocUncollectable(size_t size)
 {
-    void* memory = GC_MALLOC_UNCOLLECTABLE(size != 0 ? size : 1);
+    // The collector gives uncollectable blocks no spare byte at the end, so
+    // a pointer just past one is a pointer to whatever follows it. Native
+    // containers here keep such pointers (a full vector's end), and the
+    // block is scanned for as long as it lives: it would keep the next
+    // object, and all that object reaches, alive to the end of the process.
+    // One byte more keeps the past-the-end address inside the block itself.
+    if (size == SIZE_MAX)
+        OnOutOfMemory(size);
+    void* memory = GC_MALLOC_UNCOLLECTABLE(size + 1);
     if (memory == nullptr)
         OnOutOfMemory(size);
     return memory;

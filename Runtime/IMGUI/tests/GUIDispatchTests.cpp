@@ -17,6 +17,11 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/GUILayout.h"
+#include "managed/engine/GUILayoutGroup.h"
+#include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIStyleState.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "tests/support/LogCapture.h"
@@ -126,11 +131,13 @@ struct WindowGUIScript : DazazEngine::MonoBehaviour
             });
         auto* title = ro2ded::New<DazazEngine::GUIContent>();
         const DazazEngine::Rect rect{10, 20, 100, 50};
-        declared.push_back(modal ? GUI::Internal_DoModalWindow(5, 0, rect, function, title, nullptr, nullptr)
-                                 : GUI::Internal_DoWindow(5, 0, rect, function, title, nullptr, nullptr, false));
+        // A window has a style (its layout group takes the style's settings).
+        DazazEngine::GUIStyle* style = DazazEngine::GUIStyle::get_none();
+        declared.push_back(modal ? GUI::Internal_DoModalWindow(5, 0, rect, function, title, style, nullptr)
+                                 : GUI::Internal_DoWindow(5, 0, rect, function, title, style, nullptr, false));
         if (secondModal)
             declared.push_back(
-                GUI::Internal_DoModalWindow(6, 0, DazazEngine::Rect{1, 2, 3, 4}, function, title, nullptr, nullptr));
+                GUI::Internal_DoModalWindow(6, 0, DazazEngine::Rect{1, 2, 3, 4}, function, title, style, nullptr));
     }
     static void DefineClass(ro2ded::ClassBuilder<WindowGUIScript>& c)
     {
@@ -140,10 +147,40 @@ struct WindowGUIScript : DazazEngine::MonoBehaviour
     }
 };
 
+// Declares a window whose contents are laid out automatically: one
+// rectangle request, recorded per event.
+struct LayoutWindowGUIScript : DazazEngine::MonoBehaviour
+{
+    struct Request
+    {
+        int type;
+        DazazEngine::Rect rect;
+    };
+    static inline std::vector<Request> requests;
+    void OnGUI()
+    {
+        using DazazEngine::GUI;
+        auto* function = GUI::WindowFunction::FromLambda(
+            [](int32_t)
+            {
+                const int type = GetCurrentGUIDisplayState().event.type;
+                requests.push_back({type, DazazEngine::GUILayoutUtility::GetRect(30, 10)});
+            });
+        DazazEngine::GUILayout::Window(7, DazazEngine::Rect{10, 20, 100, 50}, function, DazazEngine::GUIContent::None(),
+                                       DazazEngine::GUIStyle::get_none(), nullptr);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<LayoutWindowGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "LayoutWindowGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &LayoutWindowGUIScript::OnGUI);
+    }
+};
+
 void DefineGameAssembly()
 {
     ro2ded::DefineClasses<FrontGUIScript, BackGUIScript, PopEventGUIScript, PopOnPressGUIScript, WindowGUIScript,
-                          CurrentEventGUIScript, ManagedControlsGUIScript>();
+                          CurrentEventGUIScript, ManagedControlsGUIScript, LayoutWindowGUIScript>();
 }
 struct GameAssemblyRegistration
 {
@@ -346,6 +383,25 @@ TEST_F(GUIDispatchTest, OnlyOneScriptWindowIsModal)
     ASSERT_FALSE(WindowGUIScript::runs.empty());
     EXPECT_EQ(5, WindowGUIScript::runs.back().id);
     EXPECT_EQ(5, WindowGUIScript::runs.back().modalID);
+}
+
+TEST_F(GUIDispatchTest, ALayoutWindowPlacesItsContentsInsideTheWindow)
+{
+    LayoutWindowGUIScript::requests.clear();
+    ASSERT_NE(nullptr, Add<LayoutWindowGUIScript>());
+    GetGUIDispatcher()->RepaintDisplay(0);
+    ASSERT_EQ(2u, LayoutWindowGUIScript::requests.size());
+    EXPECT_EQ(kGUILayout, LayoutWindowGUIScript::requests[0].type);
+    EXPECT_EQ(kGUIRepaint, LayoutWindowGUIScript::requests[1].type);
+    // Placed from the window's own origin, across its width.
+    const DazazEngine::Rect& placed = LayoutWindowGUIScript::requests[1].rect;
+    EXPECT_EQ(0.0f, placed.m_XMin);
+    EXPECT_EQ(0.0f, placed.m_YMin);
+    EXPECT_EQ(100.0f, placed.m_Width);
+    EXPECT_EQ(10.0f, placed.m_Height);
+    DazazEngine::GUILayoutGroup* group = DazazEngine::GUILayoutUtility::SelectLayoutCache(7, true)->topLevel;
+    EXPECT_TRUE(group->isWindow);
+    EXPECT_EQ(7, group->windowID);
 }
 
 TEST_F(GUIDispatchTest, RepaintDrawsTheBackBehaviourFirst)

@@ -93,6 +93,48 @@ TEST(Heap, ObjectsHeldOnlyByAGcVisibleContainerSurvive)
     delete hidden;
 }
 
+TEST(Heap, AFullContainersEndPointerKeepsNoFollowingObjectAlive)
+{
+    // A pointer just past a scanned native block (a full vector's end) is
+    // the block's own: the collector resolves it to that block, whatever
+    // the size (a small block filling its size class, whole heap blocks).
+    // (Out of line, so that no stale address to a freed block stays in this
+    // frame for the collection below.)
+    [&]() __attribute__((noinline))
+    {
+        for (size_t size : {size_t{1}, size_t{16}, size_t{64}, size_t{4096}, size_t{3 * 4096}})
+        {
+            char* block = static_cast<char*>(ro2ded::GcAllocUncollectable(size));
+            EXPECT_EQ(GC_base(block), GC_base(block + size)) << size << " bytes";
+            ro2ded::GcFreeUncollectable(block);
+        }
+    }
+    ();
+
+    // The case that matters: full small vectors (their blocks fill heap
+    // blocks, so some end where the next heap block starts), each followed
+    // by a new managed object, in a block of its own, that nothing
+    // references.
+    constexpr int kPairs = 1024;
+    std::vector<ro2ded::gc_vector<void*>*> vectors;
+    std::vector<uint32_t> weak;
+    [&]() __attribute__((noinline))
+    {
+        for (int i = 0; i < kPairs; ++i)
+        {
+            vectors.push_back(ro2ded::GcNewUncollectable<ro2ded::gc_vector<void*>>(8));
+            weak.push_back(ro2ded::GCHandleNewWeak(System::ArrayOf<uint8_t>::New(4000)));
+        }
+    }
+    ();
+    Collect();
+    Collect();
+    EXPECT_EQ(0, CountAlive(weak));
+    FreeAll(weak);
+    for (auto* vector : vectors)
+        ro2ded::GcDelete(vector);
+}
+
 TEST(Heap, UnreferencedObjectsAreFinalizedOnTheMainThreadPump)
 {
     ro2ded::RunPendingFinalizers();

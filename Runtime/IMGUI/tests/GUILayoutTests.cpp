@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Runtime/IMGUI/GUIState.h"
+#include "managed/engine/EngineSupport.h"
+#include "managed/engine/Event.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/GUILayout.h"
+#include "managed/engine/GUILayoutGroup.h"
+#include "managed/engine/GUILayoutScopes.h"
+#include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIStyleState.h"
+#include "managed/engine/RectOffset.h"
+#include "managed/engine/TextEditor.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Type.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SettableScreen.h"
+
+// The layout controls, groups and scopes, each event a pass of one
+// behaviour's GUI code with automatic layout on a 320 x 200 screen.
+namespace gui_layout_tests
+{
+using namespace DazazEngine;
+using ManagedStyle = DazazEngine::GUIStyle;
+using ManagedContent = DazazEngine::GUIContent;
+
+class GUILayoutTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        GetGUIDisplayState(0) = GUIDisplayState();
+        GetGUISharedState() = GUISharedState();
+        Event::Internal_MakeMasterEventCurrent(0);
+        GUI::EnsureStatics();
+        skin = ScriptableObject::CreateInstance<GUISkin>();
+        GUI::s_Skin = skin;
+    }
+    void TearDown() override
+    {
+        GUI::s_Skin = nullptr;
+        GUISkin::ClearStaticState();
+        GUIUtility::guiIsExiting = false;
+        GetGUIDisplayState(0) = GUIDisplayState();
+        GetGUISharedState() = GUISharedState();
+        EngineWorldTest::TearDown();
+    }
+    void Pass(int type, const std::function<void()>& code)
+    {
+        GUIDisplayState& state = GetGUIDisplayState(0);
+        state.event.type = type;
+        state.guiDepth = 1;
+        state.clipStack.BeginGUIPass(state.event, 1.0f);
+        BeginObjectGUI(state, &ids);
+        GUILayoutUtility::Begin(kOwner);
+        code();
+        if (type == kGUILayout)
+            GUILayoutUtility::Layout();
+        GUILayoutUtility::SelectIDList(kOwner, false);
+        EndObjectGUI(state);
+        state.clipStack.EndGUIPass(state.event);
+        state.guiDepth = 0;
+    }
+    // The entries the last layout event recorded at the top level.
+    GUILayoutEntry* Recorded(int index) { return GUILayoutUtility::current->topLevel->entries->get_Item(index); }
+    ManagedStyle* Style(const std::string& name, float fixedWidth, int marginLeft, int marginRight)
+    {
+        auto* style = ro2ded::New<ManagedStyle>();
+        style->set_name(System::String::New(name));
+        style->set_fixedWidth(fixedWidth);
+        style->get_margin()->set_left(marginLeft);
+        style->get_margin()->set_right(marginRight);
+        return style;
+    }
+
+    static constexpr int32_t kOwner = 31;
+    GUISkin* skin = nullptr;
+    GUIControlIDList ids;
+    SettableScreen screen{320, 200};
+};
+
+TEST_F(GUILayoutTest, AToolbarMeasuresItsButtonsWithTheEndStylesInOrder)
+{
+    // Fixed widths tell the styles apart: the base 8, first 40, middle 20,
+    // last 10.
+    ManagedStyle* base = Style("tb", 8, 1, 1);
+    auto* custom = System::ArrayOf<ManagedStyle*>::New(3);
+    custom->At(0) = Style(std::string("tb") + GUI::kFirstSuffix, 40, 5, 6);
+    custom->At(1) = Style(std::string("tb") + GUI::kMidSuffix, 20, 7, 8);
+    custom->At(2) = Style(std::string("tb") + GUI::kLastSuffix, 10, 9, 3);
+    skin->set_customStyles(custom);
+    const struct
+    {
+        int count;
+        float width;
+    } cases[] = {
+        {0, 1},                          // the base style's leading margin only
+        {1, 8 + 2},                      // the base style itself
+        {2, 20 * 2 + 5 + 9 + 3},         // middle, then last: the first style is not measured
+        {4, 40 * 4 + 5 + 7 + 7 + 9 + 3}, // first, first, middle, last
+    };
+    for (const auto& c : cases)
+    {
+        auto* contents = System::ArrayOf<ManagedContent*>::New(c.count);
+        for (int i = 0; i < c.count; ++i)
+            contents->At(i) = ro2ded::New<ManagedContent>();
+        Pass(kGUILayout, [&] { GUILayout::Toolbar(0, contents, base, nullptr); });
+        EXPECT_EQ(c.width, Recorded(0)->minWidth) << c.count << " buttons";
+        EXPECT_EQ(c.width, Recorded(0)->maxWidth) << c.count << " buttons";
+    }
+}
+
+TEST_F(GUILayoutTest, SpacesAreFixedAlongTheirGroupAndFlexibleSpacesStretchFirst)
+{
+    auto code = []
+    {
+        auto* wide = System::ArrayOf<GUILayoutOption*>::New(1);
+        wide->At(0) = GUILayout::Width(300);
+        GUILayout::BeginHorizontal(wide);
+        GUILayout::Space(20);
+        GUILayout::FlexibleSpace();
+        GUILayout::EndHorizontal();
+        GUILayout::BeginVertical(nullptr);
+        GUILayout::Space(20);
+        GUILayout::FlexibleSpace();
+        GUILayout::EndVertical();
+    };
+    Pass(kGUILayout, code);
+    auto* row = ro2ded::Cast<GUILayoutGroup>(Recorded(0));
+    GUILayoutEntry* rowSpace = row->entries->get_Item(0);
+    EXPECT_EQ(20.0f, rowSpace->minWidth);
+    EXPECT_EQ(20.0f, rowSpace->maxWidth);
+    EXPECT_EQ(0.0f, rowSpace->maxHeight);
+    EXPECT_EQ(0, rowSpace->stretchWidth);
+    // Placed in a 300-wide row, the space keeps its 20.
+    EXPECT_EQ(20.0f, rowSpace->rect.m_Width);
+    EXPECT_EQ(10000, row->entries->get_Item(1)->stretchWidth);
+
+    auto* column = ro2ded::Cast<GUILayoutGroup>(Recorded(1));
+    GUILayoutEntry* columnSpace = column->entries->get_Item(0);
+    EXPECT_EQ(0.0f, columnSpace->maxWidth);
+    EXPECT_EQ(20.0f, columnSpace->minHeight);
+    EXPECT_EQ(10000, column->entries->get_Item(1)->stretchHeight);
+    Pass(kGUIRepaint, code);
+}
+
+TEST_F(GUILayoutTest, AGroupDrawsABoxOnlyWithAStyleOrARealContent)
+{
+    auto* boxed = ro2ded::New<ManagedStyle>();
+    const struct
+    {
+        const char* what;
+        std::function<void()> open;
+        bool box;
+    } cases[] = {
+        {"nothing", [] { GUILayout::BeginHorizontal(nullptr); }, false},
+        {"a style", [&] { GUILayout::BeginHorizontal(boxed, nullptr); }, true},
+        {"a content with the none style",
+         [] { GUILayout::BeginHorizontal(System::String::New("x"), ManagedStyle::get_none(), nullptr); }, true},
+        {"the none content and style",
+         [] { GUILayout::BeginVertical(ManagedContent::None(), ManagedStyle::get_none(), nullptr); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        for (int type : {kGUILayout, kGUIRepaint})
+        {
+            // A box takes a control id in every event (one more id between the
+            // two taken here).
+            int32_t before = 0, after = 0;
+            Pass(type,
+                 [&]
+                 {
+                     before = GUIUtility::GetControlID(0, 2);
+                     c.open();
+                     after = GUIUtility::GetControlID(0, 2);
+                     GUILayoutUtility::EndLayoutGroup();
+                 });
+            EXPECT_EQ(c.box, after - before > 1) << c.what << " in event " << type;
+        }
+    }
+}
+
+TEST_F(GUILayoutTest, AScopeClosesOnceAndNotWhileThePassIsAbandoned)
+{
+    Pass(kGUILayout,
+         []
+         {
+             ObjectStack* open = GUILayoutUtility::current->layoutGroups;
+             auto* twice = ro2ded::New<GUILayoutHorizontalScope>(nullptr);
+             EXPECT_EQ(2, open->get_Count());
+             twice->Dispose();
+             twice->Dispose();
+             EXPECT_EQ(1, open->get_Count());
+             EXPECT_NE(nullptr, GUILayoutUtility::current->topLevel);
+
+             auto* exiting = ro2ded::New<GUILayoutVerticalScope>(nullptr);
+             GUIUtility::guiIsExiting = true;
+             exiting->Dispose();
+             GUIUtility::guiIsExiting = false;
+             EXPECT_TRUE(exiting->m_Disposed);
+             EXPECT_EQ(2, open->get_Count());
+             GUILayout::EndVertical();
+
+             // Only a scope never disposed is reported when finalized.
+             LogCapture log;
+             exiting->FinalizeImpl();
+             EXPECT_EQ(0u, log.messages.size());
+             auto* forgotten = ro2ded::New<GUILayoutVerticalScope>(nullptr);
+             forgotten->FinalizeImpl();
+             EXPECT_EQ(1u, log.messages.size());
+             GUILayout::EndVertical();
+
+             auto* scroll = ro2ded::New<GUILayoutScrollViewScope>(Vector2{0, 0}, nullptr);
+             EXPECT_TRUE(scroll->get_handleScrollWheel());
+             scroll->Dispose();
+             EXPECT_EQ(1, open->get_Count());
+         });
+}
+} // namespace gui_layout_tests
+
+namespace gui_layout_tests
+{
+TEST_F(GUILayoutTest, TextFieldsWithALengthAndAStyleAreMultiLineAndPasswordsMeasureWithTheSkinsFieldStyle)
+{
+    ManagedStyle* drawn = Style("drawn", 10, 0, 0);
+    skin->get_textField()->set_fixedWidth(77);
+    Pass(kGUILayout,
+         [&]
+         {
+             GUILayout::TextField(System::String::New("a"), 10, drawn, nullptr);
+             GUILayout::TextArea(System::String::New("a"), 10, drawn, nullptr);
+             GUILayout::TextField(System::String::New("a"), drawn, nullptr);
+             GUILayout::PasswordField(System::String::New("pw"), u'*', drawn, nullptr);
+         });
+    EXPECT_EQ(77.0f, Recorded(3)->minWidth);
+    EXPECT_EQ(10.0f, Recorded(0)->minWidth);
+    // The same ids in the same order, outside the layout requests.
+    int32_t fieldIds[3] = {};
+    Pass(kGUILayout,
+         [&]
+         {
+             for (int32_t& id : fieldIds)
+                 id = GUIUtility::GetControlID(1);
+         });
+    const bool multiline[3] = {true, true, false};
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* editor =
+            ro2ded::Cast<TextEditor>(GUIUtility::GetStateObject(System::Type::Of<TextEditor>(), fieldIds[i]));
+        EXPECT_EQ(multiline[i], editor->multiline) << i;
+    }
+}
+} // namespace gui_layout_tests

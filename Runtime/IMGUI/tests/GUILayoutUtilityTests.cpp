@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Runtime/IMGUI/GUIState.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/Event.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/GUIAspectSizer.h"
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/GUILayoutGroup.h"
+#include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIScrollGroup.h"
+#include "managed/engine/GUIStyleState.h"
+#include "managed/engine/GUIWordWrapSizer.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/Type.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/SettableScreen.h"
+
+namespace gui_layout_utility_tests
+{
+using namespace DazazEngine;
+using ManagedStyle = DazazEngine::GUIStyle;
+using Utility = GUILayoutUtility;
+
+bool SameRect(const Rect& a, const Rect& b)
+{
+    return a.m_XMin == b.m_XMin && a.m_YMin == b.m_YMin && a.m_Width == b.m_Width && a.m_Height == b.m_Height;
+}
+
+std::string Text(const Rect& r)
+{
+    return "(" + std::to_string(r.m_XMin) + ", " + std::to_string(r.m_YMin) + ", " + std::to_string(r.m_Width) + ", " +
+           std::to_string(r.m_Height) + ")";
+}
+
+// A 320 x 200 screen; each pass is one event of one behaviour's GUI code
+// with automatic layout, laid out at the end of the layout event.
+class GUILayoutUtilityTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        GetGUIDisplayState(0) = GUIDisplayState();
+        Event::Internal_MakeMasterEventCurrent(0);
+        GUI::EnsureStatics();
+    }
+    void TearDown() override
+    {
+        GetGUIDisplayState(0) = GUIDisplayState();
+        EngineWorldTest::TearDown();
+    }
+    void Pass(int type, int32_t id, const std::function<void()>& code, bool fullScreen = false)
+    {
+        GUIDisplayState& state = GetGUIDisplayState(0);
+        state.event.type = type;
+        state.guiDepth = 1;
+        Utility::Begin(id);
+        code();
+        if (type == kGUILayout)
+        {
+            if (fullScreen)
+                Utility::LayoutFullScreen();
+            else
+                Utility::Layout();
+        }
+        Utility::SelectIDList(id, false);
+        state.guiDepth = 0;
+    }
+    SettableScreen screen{320, 200};
+};
+
+TEST_F(GUILayoutUtilityTest, RequestsRecordInTheLayoutEventAndTheNextEventGetsThePlacedRectangles)
+{
+    const Rect dummy{0, 0, 1, 1};
+    Rect inLayout{}, inUsed{}, last{};
+    Pass(kGUILayout, 1,
+         [&]
+         {
+             inLayout = Utility::GetRect(120, 20);
+             Utility::GetRect(40, 40);
+             last = Utility::GetLastRect();
+         });
+    EXPECT_TRUE(SameRect(dummy, inLayout)) << Text(inLayout);
+    EXPECT_TRUE(SameRect(dummy, last)) << Text(last);
+    // The used event records nothing and answers the placeholder.
+    Pass(kGUIUsed, 1, [&] { inUsed = Utility::GetRect(10, 10); });
+    EXPECT_TRUE(SameRect(dummy, inUsed)) << Text(inUsed);
+
+    Rect first{}, second{};
+    Pass(kGUIRepaint, 1,
+         [&]
+         {
+             first = Utility::GetRect(120, 20);
+             second = Utility::GetRect(40, 40);
+             last = Utility::GetLastRect();
+         });
+    EXPECT_TRUE(SameRect(Rect{0, 0, 120, 20}, first)) << Text(first);
+    // The none style stretches: both take the group's width.
+    EXPECT_TRUE(SameRect(Rect{0, 20, 120, 40}, second)) << Text(second);
+    EXPECT_TRUE(SameRect(second, last)) << Text(last);
+
+    // A call more than the layout event made (the cursor is only reset by a
+    // layout event).
+    Pass(kGUILayout, 1,
+         []
+         {
+             Utility::GetRect(120, 20);
+             Utility::GetRect(40, 40);
+         });
+    Pass(kGUIRepaint, 1,
+         [&]
+         {
+             Utility::GetRect(120, 20);
+             Utility::GetRect(40, 40);
+             ExpectManagedRaise<System::ArgumentException>([] { Utility::GetRect(1, 1); });
+         });
+}
+
+TEST_F(GUILayoutUtilityTest, LayoutKeepsTheContentWidthAndTheFullScreenFormFillsTheScreen)
+{
+    const struct
+    {
+        bool fullScreen;
+        float width, height;
+    } cases[] = {{false, 120, 30}, {true, 320, 200}};
+    for (const auto& c : cases)
+    {
+        Pass(
+            kGUILayout, 2, [] { Utility::GetRect(0, 120, 30, 30); }, c.fullScreen);
+        GUILayoutGroup* top = Utility::current->topLevel;
+        EXPECT_EQ(0.0f, top->rect.m_XMin) << c.fullScreen;
+        EXPECT_EQ(c.width, top->rect.m_Width) << c.fullScreen;
+        EXPECT_EQ(c.height, top->rect.m_Height) << c.fullScreen;
+    }
+}
+
+TEST_F(GUILayoutUtilityTest, BehavioursAndWindowsKeepSeparateCaches)
+{
+    Pass(kGUILayout, 5, [] { Utility::GetRect(10, 10); });
+    Pass(kGUILayout, 6, [] { Utility::GetRect(20, 20); });
+    EXPECT_EQ(1, Utility::SelectLayoutCache(5, false)->topLevel->entries->get_Count());
+    EXPECT_EQ(20.0f, Utility::SelectLayoutCache(6, false)->topLevel->entries->get_Item(0)->minWidth);
+    // A window with the id of a behaviour has a cache of its own.
+    LayoutCache* window = Utility::SelectLayoutCache(5, true);
+    EXPECT_NE(Utility::SelectLayoutCache(5, false), window);
+    EXPECT_EQ(0, window->topLevel->entries->get_Count());
+    EXPECT_EQ(window, Utility::SelectLayoutCache(5, true));
+}
+
+TEST_F(GUILayoutUtilityTest, ContentRequestsMeasureOrWaitForTheWidthAndAspectRequestsCarryTheNoneStyle)
+{
+    auto* wrapping = ro2ded::New<DazazEngine::GUIStyle>();
+    wrapping->set_wordWrap(true);
+    auto* fixedWrapping = ro2ded::New<DazazEngine::GUIStyle>();
+    fixedWrapping->set_wordWrap(true);
+    fixedWrapping->set_fixedHeight(20);
+    auto* margins = ro2ded::New<DazazEngine::GUIStyle>();
+    margins->get_margin()->set_left(9);
+    DazazEngine::GUIContent* content = DazazEngine::GUIContent::Temp(System::String::New("text"));
+    Pass(kGUILayout, 7,
+         [&]
+         {
+             Utility::GetRect(content, wrapping);
+             Utility::GetRect(content, fixedWrapping);
+             Utility::GetAspectRect(2.0f, margins);
+         });
+    auto* entries = Utility::current->topLevel->entries;
+    ASSERT_EQ(3, entries->get_Count());
+    EXPECT_NE(nullptr, ro2ded::As<GUIWordWrapSizer>(entries->get_Item(0)));
+    EXPECT_EQ(nullptr, ro2ded::As<GUIWordWrapSizer>(entries->get_Item(1)));
+    EXPECT_EQ(20.0f, entries->get_Item(1)->minHeight);
+    EXPECT_NE(nullptr, ro2ded::As<GUIAspectSizer>(entries->get_Item(2)));
+    EXPECT_EQ(DazazEngine::GUIStyle::get_none(), entries->get_Item(2)->get_style());
+
+    // Outside a pass the content form refuses.
+    ExpectManagedRaise<System::ArgumentException>([&] { Utility::GetRect(content, wrapping); });
+}
+
+TEST_F(GUILayoutUtilityTest, GroupsNestAreasKeepTheirFixedSizeAndMismatchesRaise)
+{
+    System::Type* groupType = System::Type::Of<GUILayoutGroup>();
+    DazazEngine::GUIStyle* none = DazazEngine::GUIStyle::get_none();
+    auto code = [&]
+    {
+        Utility::BeginLayoutGroup(none, nullptr, System::Type::Of<GUIScrollGroup>());
+        Utility::GetRect(30, 30);
+        Utility::EndLayoutGroup();
+        GUILayoutGroup* area = Utility::BeginLayoutArea(none, groupType);
+        if (Event::get_current()->get_type() == EventType::Layout)
+        {
+            area->minWidth = area->maxWidth = 200;
+            area->minHeight = area->maxHeight = 100;
+        }
+        Utility::GetRect(10, 10);
+        Utility::EndLayoutGroup();
+    };
+    Pass(kGUILayout, 8, code);
+    GUILayoutGroup* area = ro2ded::Cast<GUILayoutGroup>(Utility::current->windows->entries->get_Item(0));
+    EXPECT_EQ(200.0f, area->rect.m_Width);
+    EXPECT_EQ(100.0f, area->rect.m_Height);
+    EXPECT_NE(nullptr, ro2ded::As<GUIScrollGroup>(Utility::current->topLevel->entries->get_Item(0)));
+    Pass(kGUIRepaint, 8, code);
+
+    // A group opening that meets a plain entry, in a repaint (7).
+    Pass(kGUILayout, 9, [] { Utility::GetRect(10, 10); });
+    Pass(kGUIRepaint, 9,
+         [&]
+         {
+             std::string message = ExpectManagedRaise<System::ArgumentException>(
+                 [&] { Utility::BeginLayoutGroup(none, nullptr, groupType); });
+             EXPECT_NE(std::string::npos, message.find("Mismatched LayoutGroup.7")) << message;
+         });
+
+    // Not a group type; the outermost group closed.
+    ExpectManagedRaise<System::ArgumentException>(
+        [] { Utility::CreateGroupOfType(System::Type::Of<DazazEngine::GUIStyle>()); });
+    Pass(kGUILayout, 10,
+         [&]
+         {
+             Utility::EndLayoutGroup();
+             EXPECT_EQ(nullptr, Utility::current->topLevel);
+             ExpectManagedRaise<System::NullReferenceException>([] { Utility::GetRect(1, 1); });
+             ExpectManagedRaise<System::InvalidOperationException>([] { Utility::EndLayoutGroup(); });
+             Utility::current->topLevel = Utility::SelectLayoutCache(10, false)->topLevel;
+         });
+}
+} // namespace gui_layout_utility_tests
+
+namespace gui_layout_utility_tests
+{
+struct WindowRun
+{
+    static inline GUISkin* seen = nullptr;
+    static inline GUISkin* changeTo = nullptr;
+};
+
+TEST_F(GUILayoutUtilityTest, AWindowsFunctionRunsInTheWindowsLayoutWithItsSkinAndTheSkinComesBack)
+{
+    GUISkin* before = ScriptableObject::CreateInstance<GUISkin>();
+    GUISkin* windowSkin = ScriptableObject::CreateInstance<GUISkin>();
+    WindowRun::changeTo = ScriptableObject::CreateInstance<GUISkin>();
+    GUI::s_Skin = before;
+    auto* func = GUI::WindowFunction::FromLambda(
+        [](int32_t)
+        {
+            WindowRun::seen = GUI::GUIGetSkin();
+            GUI::GUISetSkin(WindowRun::changeTo);
+            Utility::GetRect(10, 10);
+        });
+    GUIDisplayState& state = GetGUIDisplayState(0);
+    state.event.type = kGUILayout;
+    state.guiDepth = 1;
+    // A forced size: the window's layout is fixed to 200 x 100.
+    GUI::CallWindowDelegate(func, 12, 0, windowSkin, 1, 200, 100, ManagedStyle::get_none());
+    state.guiDepth = 0;
+    EXPECT_EQ(windowSkin, WindowRun::seen);
+    EXPECT_EQ(before, GUI::s_Skin);
+    GUILayoutGroup* top = Utility::SelectLayoutCache(12, true)->topLevel;
+    EXPECT_EQ(12, top->windowID);
+    EXPECT_EQ(1, top->entries->get_Count());
+    EXPECT_EQ(200.0f, top->rect.m_Width);
+    EXPECT_EQ(100.0f, top->rect.m_Height);
+    // The behaviour's cache of the same id is another.
+    EXPECT_NE(top, Utility::SelectLayoutCache(12, false)->topLevel);
+    GUI::s_Skin = nullptr;
+    GUISkin::ClearStaticState();
+}
+} // namespace gui_layout_utility_tests

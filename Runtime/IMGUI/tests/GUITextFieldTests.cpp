@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "managed/engine/Event.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/GUIStyleState.h"
+#include "managed/engine/TextEditor.h"
+#include "managed/engine/TouchScreenKeyboard.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Type.h"
+
+// The GUI's text fields on both paths: the platform the application reports
+// decides, and the on-screen keyboard is a stand-in that records what it was
+// opened with and hands back the text and done state a test sets.
+namespace gui_text_field_tests
+{
+using namespace DazazEngine;
+using ManagedStyle = DazazEngine::GUIStyle;
+
+struct KeyboardStandIn
+{
+    static inline int32_t platform = 0;
+    static inline std::string openedWith;
+    static inline bool secure = false, multiline = false;
+    static inline int opened = 0;
+    static inline System::String* text = nullptr;
+    static inline bool done = false;
+};
+int32_t Platform()
+{
+    return KeyboardStandIn::platform;
+}
+void Construct(TouchScreenKeyboard* self, TouchScreenKeyboard_InternalConstructorHelperArguments* arguments,
+               System::String* text, System::String*)
+{
+    // No native record: whichever release runs at the end finds none.
+    self->keyboardPtr.m_value = nullptr;
+    KeyboardStandIn::openedWith = text != nullptr ? text->ToUtf8() : "(null)";
+    KeyboardStandIn::secure = arguments->secure != 0;
+    KeyboardStandIn::multiline = arguments->multiline != 0;
+    ++KeyboardStandIn::opened;
+}
+void DestroyKeyboard(TouchScreenKeyboard* self)
+{
+    self->keyboardPtr.m_value = nullptr;
+}
+System::String* KeyboardText(TouchScreenKeyboard*)
+{
+    return KeyboardStandIn::text;
+}
+bool KeyboardDone(TouchScreenKeyboard*)
+{
+    return KeyboardStandIn::done;
+}
+
+constexpr int32_t kDesktop = 0;
+constexpr int32_t kPhone = 8;
+
+class GUITextFieldTest : public EngineWorldTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EngineWorldTest::SetUpTestSuite();
+        RegisterScriptingInternalCall("DazazEngine.Application::get_platform", &Platform);
+        RegisterScriptingInternalCall("DazazEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
+                                      &Construct);
+        RegisterScriptingInternalCall("DazazEngine.TouchScreenKeyboard::Destroy", &DestroyKeyboard);
+        RegisterScriptingInternalCall("DazazEngine.TouchScreenKeyboard::get_text", &KeyboardText);
+        RegisterScriptingInternalCall("DazazEngine.TouchScreenKeyboard::get_done", &KeyboardDone);
+    }
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        GetGUIDisplayState(0) = GUIDisplayState();
+        GetGUISharedState() = GUISharedState();
+        Event::Internal_MakeMasterEventCurrent(0);
+        GUI::EnsureStatics();
+        GUI::touchKeyboardFieldId = -1;
+        skin = ScriptableObject::CreateInstance<GUISkin>();
+        GUI::s_Skin = skin;
+        KeyboardStandIn::platform = kDesktop;
+        KeyboardStandIn::opened = 0;
+        KeyboardStandIn::text = nullptr;
+        KeyboardStandIn::done = false;
+        style = ro2ded::New<ManagedStyle>();
+    }
+    void TearDown() override
+    {
+        GUI::s_Skin = nullptr;
+        GUISkin::ClearStaticState();
+        GetGUIDisplayState(0) = GUIDisplayState();
+        GetGUISharedState() = GUISharedState();
+        EngineWorldTest::TearDown();
+    }
+    // One event of one pass; the fields run in order with the same ids
+    // every pass.
+    void Pass(int type, const std::function<void()>& code, UInt16 character = 0, Vector2f mouse = Vector2f(5, 5))
+    {
+        GUIDisplayState& state = GetGUIDisplayState(0);
+        state.event.type = type;
+        state.event.character = character;
+        state.event.keyCode = character;
+        state.event.mousePosition = mouse;
+        state.event.clickCount = 1;
+        state.guiDepth = 1;
+        state.clipStack.BeginGUIPass(state.event, 1.0f);
+        BeginObjectGUI(state, &ids);
+        code();
+        EndObjectGUI(state);
+        state.clipStack.EndGUIPass(state.event);
+        state.guiDepth = 0;
+    }
+    std::string Field(const char* text, int32_t maxLength = -1, const Rect& at = Rect{0, 0, 100, 20})
+    {
+        return ro2ded::NullCheck(GUI::TextField(at, System::String::New(text), maxLength, style))->ToUtf8();
+    }
+    TextEditor* EditorOf(int32_t id)
+    {
+        return ro2ded::Cast<TextEditor>(GUIUtility::GetStateObject(System::Type::Of<TextEditor>(), id));
+    }
+    // Takes the keyboard focus for the first field of the pass.
+    int32_t FocusFirstField()
+    {
+        int32_t id = 0;
+        Pass(kGUILayout, [&] { id = GUIUtility::GetControlID(1, Rect{0, 0, 100, 20}); });
+        GUIUtility::set_keyboardControl(id);
+        return id;
+    }
+    int Type() const { return int(GetGUIDisplayState(0).event.type); }
+
+    GUISkin* skin = nullptr;
+    ManagedStyle* style = nullptr;
+    GUIControlIDList ids;
+};
+
+TEST_F(GUITextFieldTest, AMaximumLengthCutsTheTextInEveryEvent)
+{
+    for (int type : {int(kGUILayout), int(kGUIRepaint), int(kGUIMouseMove)})
+    {
+        std::string result;
+        Pass(type, [&] { result = Field("abcdefg", 5); });
+        EXPECT_EQ("abcde", result) << type;
+        Pass(type, [&] { result = Field("abcdefg", -1); });
+        EXPECT_EQ("abcdefg", result) << type;
+    }
+}
+
+TEST_F(GUITextFieldTest, TabsAndCharactersNoFontCanShowAreNotTypedAndTheirEventsStayUnused)
+{
+    FocusFirstField();
+    const struct
+    {
+        const char* what;
+        UInt16 character;
+    } cases[] = {{"a tab", u'\t'}, {"a letter without any font", u'x'}};
+    for (const auto& c : cases)
+    {
+        std::string result;
+        // Neither the style nor the skin has a font: nothing can be shown,
+        // and nothing raises.
+        Pass(
+            kGUIKeyDown, [&] { result = Field("ab"); }, c.character);
+        EXPECT_EQ("ab", result) << c.what;
+        EXPECT_EQ(kGUIKeyDown, Type()) << c.what;
+    }
+}
+
+TEST_F(GUITextFieldTest, APasswordIsNeverCopiedOutAndItsBackupDoesNotOutliveTheCall)
+{
+    const int32_t id = FocusFirstField();
+    GUIUtility::set_systemCopyBuffer(System::String::New("before"));
+    std::string result;
+    auto password = [&] {
+        result = GUI::PasswordField(Rect{0, 0, 100, 20}, System::String::New("secret"), u'*', style)->ToUtf8();
+    };
+    // Focus selects the whole field; then control-c and control-x.
+    Pass(kGUILayout, password);
+    TextEditor* editor = EditorOf(id);
+    EXPECT_TRUE(editor->hasFocus);
+    EXPECT_EQ(nullptr, editor->backupText);
+    for (const char* key : {"^c", "^x"})
+    {
+        Event* shortcut = Event::KeyboardEvent(System::String::New(key));
+        GetGUIDisplayState(0).event.modifiers = int(shortcut->get_modifiers());
+        Pass(kGUIKeyDown, password, UInt16(shortcut->get_keyCode()));
+        GetGUIDisplayState(0).event.modifiers = 0;
+        EXPECT_EQ("before", GUIUtility::get_systemCopyBuffer()->ToUtf8()) << key;
+        EXPECT_EQ("secret", result) << key;
+        EXPECT_EQ(nullptr, editor->backupText) << key;
+    }
+    // A plain field copies.
+    editor->isPasswordField = false;
+    editor->set_text(System::String::New("plain"));
+    editor->SelectAll();
+    editor->Copy();
+    EXPECT_EQ("plain", GUIUtility::get_systemCopyBuffer()->ToUtf8());
+}
+
+TEST_F(GUITextFieldTest, ATapOpensTheKeyboardAndRepaintsFollowItUntilItIsDone)
+{
+    KeyboardStandIn::platform = kPhone;
+    std::string result;
+    const Rect a{0, 0, 100, 20};
+    Pass(kGUIMouseDown, [&] { result = Field("hi", 3, a); });
+    EXPECT_EQ(1, KeyboardStandIn::opened);
+    EXPECT_EQ("hi", KeyboardStandIn::openedWith);
+    EXPECT_FALSE(KeyboardStandIn::secure);
+    EXPECT_FALSE(KeyboardStandIn::multiline);
+    EXPECT_EQ(kGUIUsed, Type());
+
+    KeyboardStandIn::text = System::String::New("hello");
+    GUI::GUISetChanged(false);
+    Pass(kGUIRepaint, [&] { result = Field("hi", 3, a); });
+    EXPECT_EQ("hel", result);
+    EXPECT_FALSE(GUI::GUIGetChanged());
+    KeyboardStandIn::done = true;
+    Pass(kGUIRepaint, [&] { result = Field("hi", 3, a); });
+    EXPECT_EQ("hel", result);
+    EXPECT_TRUE(GUI::GUIGetChanged());
+    // Detached: the caller's string again.
+    Pass(kGUIRepaint, [&] { result = Field("hi", 3, a); });
+    EXPECT_EQ("hi", result);
+
+    // A password opens a secure keyboard with the clear text.
+    KeyboardStandIn::done = false;
+    Pass(kGUIMouseDown, [&] { GUI::PasswordField(a, System::String::New("pw"), u'*', style); });
+    EXPECT_EQ("pw", KeyboardStandIn::openedWith);
+    EXPECT_TRUE(KeyboardStandIn::secure);
+}
+
+TEST_F(GUITextFieldTest, TappingAnotherFieldDetachesTheFirst)
+{
+    KeyboardStandIn::platform = kPhone;
+    const Rect a{0, 0, 100, 20}, b{0, 30, 100, 20};
+    std::string first, second;
+    auto fields = [&]
+    {
+        first = Field("a", -1, a);
+        second = Field("b", -1, b);
+    };
+    Pass(kGUIMouseDown, fields, 0, Vector2f(5, 5));
+    KeyboardStandIn::text = System::String::New("typed");
+    Pass(kGUIRepaint, fields);
+    EXPECT_EQ("typed", first);
+    EXPECT_EQ("b", second);
+    Pass(kGUIMouseDown, fields, 0, Vector2f(5, 35));
+    EXPECT_EQ(2, KeyboardStandIn::opened);
+    Pass(kGUIRepaint, fields);
+    EXPECT_EQ("a", first);
+    EXPECT_EQ("typed", second);
+}
+} // namespace gui_text_field_tests
