@@ -5,6 +5,7 @@
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/String.h"
 
 namespace DazazEngine
 {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/PhysicsComponents.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 

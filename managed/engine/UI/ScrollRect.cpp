@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "managed/engine/Application.h"
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Mathf.h"
