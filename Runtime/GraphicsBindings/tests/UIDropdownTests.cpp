@@ -353,10 +353,25 @@ TEST_F(UIDropdownTemplateTest, ShowBuildsOneLiveItemPerOption)
         EXPECT_EQ(texts[i], item->get_text()->get_text()->ToUtf8()) << i;
         EXPECT_EQ(i == 1, item->get_toggle()->get_isOn()) << i;
     }
-    EXPECT_NE(nullptr, dropdown->m_Blocker);
+    DazazEngine::GameObject* blocker = dropdown->m_Blocker;
+    ASSERT_NE(nullptr, blocker);
+    EXPECT_FALSE(templ->IsSelfActive());
+
+    // Picking the third item sets the value once, shows it in the caption
+    // and closes the list: the blocker goes, the list fades out first.
+    dropdown->set_captionText(caption);
+    heard.clear();
+    dropdown->m_Items->get_Item(2)->get_toggle()->set_isOn(true);
+    EXPECT_EQ(2, dropdown->get_value());
+    EXPECT_EQ(std::vector<int32_t>{2}, heard);
+    EXPECT_EQ("c", Caption());
+    EXPECT_EQ(nullptr, dropdown->m_Blocker);
+    EXPECT_NE(nullptr, dropdown->m_Dropdown) << "removed after the fade";
+
     // The list and the blocker are not the world's objects: they go here.
     DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Dropdown);
-    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Blocker);
+    if (DazazEngine::Object::ObjectToBool(blocker))
+        DazazEngine::Object::ObjectDestroyImmediate(blocker);
 }
 } // namespace ui_dropdown_tests
 namespace ui_dropdown_tests
