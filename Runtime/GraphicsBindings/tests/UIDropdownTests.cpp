@@ -405,3 +405,42 @@ TEST_F(UIDropdownTemplateTest, InstantiatedBehavioursKeepTheirScriptsAndPointAtT
     DazazEngine::Object::ObjectDestroyImmediate(copy);
 }
 } // namespace ui_dropdown_tests
+
+namespace ui_dropdown_tests
+{
+// The list opens below the control, and above it when below would cross
+// the canvas edge.
+TEST_F(UIDropdownTemplateTest, TheListFlipsAboveTheControlAtTheCanvasEdge)
+{
+    AddTexts({"a", "b"});
+    // A 40 high list (two 20 high items) 30 below the control's centre.
+    RectOf(templ)->set_sizeDelta(DazazEngine::Vector2{80, 40});
+    RectOf(content)->set_sizeDelta(DazazEngine::Vector2{80, 40});
+    RectOf(item)->set_sizeDelta(DazazEngine::Vector2{80, 20});
+    const DazazEngine::Rect canvasBox = RectOf(canvasObject)->get_rect();
+    ASSERT_GE(canvasBox.m_Height, 100.0f);
+    ASSERT_GE(canvasBox.m_Width, 80.0f);
+    GameObject* go = static_cast<GameObject*>(dropdown->get_gameObject()->m_CachedPtr.m_value);
+    struct Case
+    {
+        float controlY;
+        float listY;
+    };
+    const Case cases[] = {
+        {0.0f, -30.0f},                            // room below
+        {canvasBox.RectGetMin().y + 20.0f, 30.0f}, // at the bottom edge: above
+    };
+    for (const Case& c : cases)
+    {
+        RectOf(go)->TransformSetLocalPosition(DazazEngine::Vector3{0, c.controlY, 0});
+        dropdown->Show();
+        ASSERT_NE(nullptr, dropdown->m_Dropdown) << c.controlY;
+        auto* listRect = ro2ded::Cast<DazazEngine::RectTransform>(dropdown->m_Dropdown->get_transform());
+        EXPECT_FLOAT_EQ(c.listY, listRect->get_anchoredPosition().y) << c.controlY;
+        DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Dropdown);
+        DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Blocker);
+        dropdown->m_Dropdown = nullptr;
+        dropdown->m_Blocker = nullptr;
+    }
+}
+} // namespace ui_dropdown_tests
