@@ -236,6 +236,16 @@ Object* CloneObjectImpl(Object& source, Transform* parent, TempRemapTable& table
         BinaryReadTransfer read(kCloneReadFlags, to->GetMemoryLabel());
         read.GetReader().Init(cache, 0, blocks.GetFileLength());
         to->TransferRead(read);
+    }
+    // References are remapped once every copy is read: a copied script's
+    // reference to another copied script resolves only after that one has
+    // its managed instance.
+    for (const std::pair<InstanceID, InstanceID>& pair : table)
+    {
+        Object* from = map->FindObject(pair.first);
+        Object* to = map->FindObject(pair.second);
+        if (from == nullptr || to == nullptr || from->Is<GameObject>() || from->GetTypeRecord() == transformType)
+            continue;
         to->TransferRemapPPtrs(remap);
     }
     return FindClone(table, source.GetInstanceID());

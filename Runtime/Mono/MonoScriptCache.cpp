@@ -567,6 +567,16 @@ MonoScript* CreateMonoScriptForClass(ScriptingClassPtr klass)
     const char* assembly = klass != nullptr && klass->image != nullptr ? ro2ded::GetImageName(klass->image) : "";
     script->Init(GetScriptingClassName(klass), GetScriptingClassNamespace(klass), assembly, false);
     script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    // A nested class is not found by its plain name; the script was made
+    // for this class, so it keeps it (copies of its behaviours then bind).
+    if (klass != nullptr && GetMonoScriptClass(*script) != klass)
+    {
+        ReleaseMonoScriptCache(*script);
+        MonoScriptCache* cache =
+            MonoScriptCache::GetOrCreate(klass, script->IsEditorScript(), script, script->GetExecutionOrder());
+        cache->Retain();
+        script->SetScriptCache(cache);
+    }
     return script;
 }
 

@@ -2,6 +2,7 @@
 // refresh from the selected option and the option-list operations.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,13 +156,15 @@ TEST_F(UIDropdownTest, AwakeHidesTheTemplateAndAnEmptyCaptionImage)
 }
 
 // A template under the dropdown: template > content > item (a toggle) >
-// item label; the dropdown's item text is that label.
+// item label; the dropdown's item text is that label. Managed fields are
+// stored, so that Show's copies of the template keep their references.
 class UIDropdownTemplateTest : public UIDropdownTest
 {
 public:
     void SetUp() override
     {
         UIDropdownTest::SetUp();
+        serialization = std::make_unique<ui_test_world::ManagedFieldSerialization>();
         GameObject* go = static_cast<GameObject*>(dropdown->get_gameObject()->m_CachedPtr.m_value);
         templ = MakeRect("template", 0, -30, 160, 90, go);
         content = MakeRect("content", 0, 0, 160, 90, templ);
@@ -179,6 +182,12 @@ public:
     {
         return MakeRect(name, x, y, w, h, parent);
     }
+    void TearDown() override
+    {
+        UIDropdownTest::TearDown();
+        serialization.reset();
+    }
+    std::unique_ptr<ui_test_world::ManagedFieldSerialization> serialization;
     GameObject* templ = nullptr;
     GameObject* content = nullptr;
     GameObject* item = nullptr;
@@ -320,5 +329,118 @@ TEST_F(UIDropdownTemplateTest, HidingAnInactiveDropdownRemovesItsListAtOnce)
     EXPECT_EQ(nullptr, dropdown->m_Dropdown);
     EXPECT_EQ(nullptr, dropdown->m_Blocker);
     EXPECT_EQ(0, dropdown->m_Items->get_Count());
+}
+} // namespace ui_dropdown_tests
+
+namespace ui_dropdown_tests
+{
+// Show copies the template into a list with one item per option: the
+// copies are live components (their scripts came along), each item shows
+// its option and the selected one is on.
+TEST_F(UIDropdownTemplateTest, ShowBuildsOneLiveItemPerOption)
+{
+    AddTexts({"a", "b", "c"});
+    dropdown->set_value(1);
+    dropdown->Show();
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    ASSERT_EQ(3, dropdown->m_Items->get_Count());
+    const char* texts[] = {"a", "b", "c"};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Dropdown::DropdownItem* item = dropdown->m_Items->get_Item(i);
+        ASSERT_TRUE(DazazEngine::Object::ObjectToBool(item)) << i;
+        ASSERT_NE(nullptr, item->get_text()) << i;
+        EXPECT_EQ(texts[i], item->get_text()->get_text()->ToUtf8()) << i;
+        EXPECT_EQ(i == 1, item->get_toggle()->get_isOn()) << i;
+    }
+    DazazEngine::GameObject* blocker = dropdown->m_Blocker;
+    ASSERT_NE(nullptr, blocker);
+    EXPECT_FALSE(templ->IsSelfActive());
+
+    // Picking the third item sets the value once, shows it in the caption
+    // and closes the list: the blocker goes, the list fades out first.
+    dropdown->set_captionText(caption);
+    heard.clear();
+    dropdown->m_Items->get_Item(2)->get_toggle()->set_isOn(true);
+    EXPECT_EQ(2, dropdown->get_value());
+    EXPECT_EQ(std::vector<int32_t>{2}, heard);
+    EXPECT_EQ("c", Caption());
+    EXPECT_EQ(nullptr, dropdown->m_Blocker);
+    EXPECT_NE(nullptr, dropdown->m_Dropdown) << "removed after the fade";
+
+    // The list and the blocker are not the world's objects: they go here.
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Dropdown);
+    if (DazazEngine::Object::ObjectToBool(blocker))
+        DazazEngine::Object::ObjectDestroyImmediate(blocker);
+}
+} // namespace ui_dropdown_tests
+namespace ui_dropdown_tests
+{
+// A copied subtree keeps its behaviours' scripts (a nested class among
+// them) and their stored fields; references into the subtree point at the
+// copies, references out of it stay.
+TEST_F(UIDropdownTemplateTest, InstantiatedBehavioursKeepTheirScriptsAndPointAtTheCopies)
+{
+    auto* source = Managed(item)->AddComponent<Dropdown::DropdownItem>();
+    source->set_rectTransform(RectOf(item));
+    source->set_toggle(toggle);
+    source->set_text(caption);
+    toggle->graphic = itemLabel;
+    toggle->set_isOn(false);
+
+    auto* copy = DazazEngine::Object::Instantiate(Managed(templ));
+    auto* copiedItem = copy->GetComponentInChildren<Dropdown::DropdownItem>(true);
+    auto* copiedToggle = copy->GetComponentInChildren<DazazEngine::UI::Toggle>(true);
+    auto* copiedLabel = copy->GetComponentInChildren<Text>(true);
+    ASSERT_NE(nullptr, copiedItem);
+    ASSERT_NE(nullptr, copiedToggle);
+    ASSERT_NE(nullptr, copiedLabel);
+    EXPECT_NE(source, copiedItem);
+    EXPECT_NE(toggle, copiedToggle);
+    EXPECT_EQ(copiedToggle, copiedItem->get_toggle());
+    EXPECT_EQ(ro2ded::Cast<DazazEngine::RectTransform>(copiedToggle->get_transform()), copiedItem->get_rectTransform());
+    EXPECT_EQ(caption, copiedItem->get_text()) << "outside the copied subtree";
+    EXPECT_EQ(copiedLabel, copiedToggle->graphic);
+    EXPECT_FALSE(copiedToggle->get_isOn());
+    DazazEngine::Object::ObjectDestroyImmediate(copy);
+}
+} // namespace ui_dropdown_tests
+
+namespace ui_dropdown_tests
+{
+// The list opens below the control, and above it when below would cross
+// the canvas edge.
+TEST_F(UIDropdownTemplateTest, TheListFlipsAboveTheControlAtTheCanvasEdge)
+{
+    AddTexts({"a", "b"});
+    // A 40 high list (two 20 high items) 30 below the control's centre.
+    RectOf(templ)->set_sizeDelta(DazazEngine::Vector2{80, 40});
+    RectOf(content)->set_sizeDelta(DazazEngine::Vector2{80, 40});
+    RectOf(item)->set_sizeDelta(DazazEngine::Vector2{80, 20});
+    const DazazEngine::Rect canvasBox = RectOf(canvasObject)->get_rect();
+    ASSERT_GE(canvasBox.m_Height, 100.0f);
+    ASSERT_GE(canvasBox.m_Width, 80.0f);
+    GameObject* go = static_cast<GameObject*>(dropdown->get_gameObject()->m_CachedPtr.m_value);
+    struct Case
+    {
+        float controlY;
+        float listY;
+    };
+    const Case cases[] = {
+        {0.0f, -30.0f},                            // room below
+        {canvasBox.RectGetMin().y + 20.0f, 30.0f}, // at the bottom edge: above
+    };
+    for (const Case& c : cases)
+    {
+        RectOf(go)->TransformSetLocalPosition(DazazEngine::Vector3{0, c.controlY, 0});
+        dropdown->Show();
+        ASSERT_NE(nullptr, dropdown->m_Dropdown) << c.controlY;
+        auto* listRect = ro2ded::Cast<DazazEngine::RectTransform>(dropdown->m_Dropdown->get_transform());
+        EXPECT_FLOAT_EQ(c.listY, listRect->get_anchoredPosition().y) << c.controlY;
+        DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Dropdown);
+        DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Blocker);
+        dropdown->m_Dropdown = nullptr;
+        dropdown->m_Blocker = nullptr;
+    }
 }
 } // namespace ui_dropdown_tests

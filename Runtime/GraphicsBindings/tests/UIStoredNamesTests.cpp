@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,31 +186,17 @@ void WriteOldReadNew(ScriptRoot old, ScriptRoot current)
 class UIStoredNamesTest : public UIWorldTest
 {
 protected:
-    // The value classes the field handlers recognise and their providers,
-    // as the scripting manager fills them when it wakes.
     void SetUp() override
     {
         UIWorldTest::SetUp();
-        CommonScriptingClasses& common = GetCommonScriptingClasses();
-        saved = common;
-        common.systemObject = RequireCorlibClass("System", "Object");
-        common.valueType = RequireCorlibClass("System", "ValueType");
-        common.string = RequireCorlibClass("System", "String");
-        common.int32 = RequireCorlibClass("System", "Int32");
-        common.floatClass = RequireCorlibClass("System", "Single");
-        common.boolean = RequireCorlibClass("System", "Boolean");
-        common.byteClass = RequireCorlibClass("System", "Byte");
-        common.multicastDelegate = RequireCorlibClass("System", "MulticastDelegate");
-        common.enumClass = RequireCorlibClass("System", "Enum");
-        RegisterSerializationCommandProviders();
+        serialization = std::make_unique<ui_test_world::ManagedFieldSerialization>();
     }
     void TearDown() override
     {
-        GetCommonScriptingClasses() = saved;
-        RegisterSerializationCommandProviders();
+        serialization.reset();
         UIWorldTest::TearDown();
     }
-    CommonScriptingClasses saved;
+    std::unique_ptr<ui_test_world::ManagedFieldSerialization> serialization;
 };
 
 TEST_F(UIStoredNamesTest, TheImageSpriteAndRawImageTextureLoadFromTheirFormerNames)

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
@@ -45,6 +46,39 @@ inline void FillCoroutineClasses()
     common.iEnumerator_get_Current = RequireCorlibMethod("System.Collections", "IEnumerator", "get_Current");
     common.iDisposable_Dispose = RequireCorlibMethod("System", "IDisposable", "Dispose");
 }
+
+// The value classes the managed field handlers recognise and their
+// providers, as the scripting manager fills them when it wakes, for as long
+// as this lives: managed fields are then stored, copied by Instantiate and
+// read back.
+class ManagedFieldSerialization
+{
+public:
+    ManagedFieldSerialization() : m_Saved(GetCommonScriptingClasses())
+    {
+        CommonScriptingClasses& common = GetCommonScriptingClasses();
+        common.systemObject = RequireCorlibClass("System", "Object");
+        common.valueType = RequireCorlibClass("System", "ValueType");
+        common.string = RequireCorlibClass("System", "String");
+        common.int32 = RequireCorlibClass("System", "Int32");
+        common.floatClass = RequireCorlibClass("System", "Single");
+        common.boolean = RequireCorlibClass("System", "Boolean");
+        common.byteClass = RequireCorlibClass("System", "Byte");
+        common.multicastDelegate = RequireCorlibClass("System", "MulticastDelegate");
+        common.enumClass = RequireCorlibClass("System", "Enum");
+        RegisterSerializationCommandProviders();
+    }
+    ~ManagedFieldSerialization()
+    {
+        GetCommonScriptingClasses() = m_Saved;
+        RegisterSerializationCommandProviders();
+    }
+    ManagedFieldSerialization(const ManagedFieldSerialization&) = delete;
+    ManagedFieldSerialization& operator=(const ManagedFieldSerialization&) = delete;
+
+private:
+    CommonScriptingClasses m_Saved;
+};
 
 // An active screen-space overlay canvas on a rect object.
 inline GameObject* MakeOverlayCanvas(GameObjectFactory& objects, UI::Canvas*& canvas)
@@ -97,6 +131,7 @@ protected:
         EngineWorldTest::SetUpTestSuite();
         ro2ded::OpenAssembly("DazazEngine.UI.dll");
     }
+    std::vector<const char*> AssemblyNames() const override { return {"DazazEngine.dll", "DazazEngine.UI.dll"}; }
     void SetUp() override
     {
         EngineWorldTest::SetUp();

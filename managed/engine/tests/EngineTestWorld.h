@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,15 +28,21 @@ public:
     UnwrappedTestComponent(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
 };
 
-// A scripting manager whose one assembly is the engine assembly.
+// A scripting manager over the named assemblies, the engine assembly first.
+// Script assets find their classes only in these, so a copied behaviour of
+// a class from an unlisted assembly would lose its script.
 class EngineAssemblyManager : public ScriptingManager
 {
 public:
-    int GetAssemblyCount() const override { return 1; }
+    explicit EngineAssemblyManager(std::vector<const char*> names = {"DazazEngine.dll"}) : m_Names(std::move(names)) {}
+    int GetAssemblyCount() const override { return static_cast<int>(m_Names.size()); }
     ScriptingImagePtr GetAssemblyImage(int index) const override
     {
-        return index == 0 ? ro2ded::OpenAssembly("DazazEngine.dll") : nullptr;
+        return index >= 0 && index < GetAssemblyCount() ? ro2ded::OpenAssembly(m_Names[size_t(index)]) : nullptr;
     }
+
+private:
+    std::vector<const char*> m_Names;
 };
 
 // The managed runtime started as the shell starts it, the engine assembly
@@ -63,7 +71,7 @@ protected:
         TransformChangeDispatch::Destroy();
         TransformHierarchyChangeDispatch::Destroy();
         StartObjectWorld([](TypeRegistry& registry) { RegisterTestClass<UnwrappedTestComponent>(registry, 9871); });
-        m_Manager = std::make_unique<EngineAssemblyManager>();
+        m_Manager = std::make_unique<EngineAssemblyManager>(AssemblyNames());
         SetScriptingManager(m_Manager.get());
         m_Manager->RebuildNativeTypeTables();
     }
@@ -75,6 +83,9 @@ protected:
         m_Manager.reset();
         StopObjectWorld();
     }
+
+    // The assemblies whose classes the world's behaviours use.
+    virtual std::vector<const char*> AssemblyNames() const { return {"DazazEngine.dll"}; }
 
     template <typename T> static T* Create() { return CreateObject<T>(); }
 
