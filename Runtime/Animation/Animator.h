@@ -7,6 +7,7 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/core/strings/CoreString.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
 #include "Runtime/scripting/ScriptingTypes.h"
@@ -14,6 +15,10 @@
 
 class AnimationClip;
 class AnimatorControllerPlayable;
+struct AnimatorStateInfo;
+struct AnimatorTransitionInfo;
+struct AnimatorClipInfo;
+struct AnimatorControllerParameter;
 class Avatar;
 class Transform;
 class PlayableGraph;
@@ -160,6 +165,27 @@ public:
     void ReportParameterErrorForHash(int result, int id) const;
     const dynamic_array<AnimatorControllerPlayable*>& GetControllerPlayables();
 
+    // State queries, answered by the first controller playable; false, 0 or
+    // empty without one.
+    bool GetAnimatorStateInfo(int layer, int which, AnimatorStateInfo& info);
+    bool GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info);
+    bool IsInTransition(int layer);
+    bool HasState(int layer, int stateHash);
+    int GetAnimatorClipInfoCount(int layer, bool current);
+    void GetAnimatorClipInfo(int layer, bool current, dynamic_array<AnimatorClipInfo>& list);
+    core::string GetLayerName(int layer);
+    dynamic_array<AnimatorControllerParameter> GetParameters();
+    int GetParameterCount();
+    // Starts a state on every controller playable, fading over the duration
+    // (0 starts it at once); time is seconds or normalized.
+    void CrossFade(int layer, int stateHash, float normalizedTime, float transitionDuration);
+    void CrossFadeInFixedTime(int layer, int stateHash, float fixedTime, float transitionDuration);
+    // Without the recorder a speed that is not above 0 (NaN too) becomes 0.
+    void SetSpeed(float speed);
+    float GetSpeed() const { return m_Speed; }
+    // A manual step: evaluates the own graph now, while the object is active.
+    void Update(float deltaTime);
+
     // The fence of the pending evaluation job; skinning chains after it.
     JobFence& GetJobFence() { return m_JobFence; }
 
@@ -174,6 +200,8 @@ public:
     bool m_LinearVelocityBlending;
     bool m_HasTransformHierarchy;
     bool m_AllowConstantClipSamplingOptimization;
+    bool m_LogWarnings = true;
+    bool m_FireEvents = true;
 
 private:
     void MarkBindingsStale()
@@ -222,6 +250,7 @@ private:
         kStateSampling = 0x80
     };
     UInt32 m_StateFlags = 0;
+    float m_Speed = 1.0f;
     ossira::memory::OssiraAllocator m_Allocator;
     const ossira::AvatarConstant* m_AvatarConstant = nullptr;
     bool m_OwnsAvatarConstant = false;

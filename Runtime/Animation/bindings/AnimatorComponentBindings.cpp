@@ -1,9 +1,12 @@
-// The native side of "DazazEngine.Animator": the properties the component
-// keeps itself and the parameter requests it forwards to its controller
-// playables.
+// The native side of "DazazEngine.Animator" and "DazazEngine.AnimatorClipInfo":
+// the properties the component keeps itself, and the parameter, layer, state
+// and play requests it forwards to its controller playables.
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -29,7 +32,146 @@ bool GetHasBoundPlayables(ScriptingObjectPtr self)
     return AnimatorOf(self).HasBoundPlayables();
 }
 
-// A by-name request: the name is hashed, and a failure is reported under it.
+// Values the component keeps itself.
+bool GetIsInitialized(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).IsInitialized();
+}
+bool GetApplyRootMotion(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_ApplyRootMotion;
+}
+void SetApplyRootMotion(ScriptingObjectPtr self, bool value)
+{
+    AnimatorOf(self).m_ApplyRootMotion = value;
+}
+bool GetLinearVelocityBlending(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_LinearVelocityBlending;
+}
+void SetLinearVelocityBlending(ScriptingObjectPtr self, bool value)
+{
+    AnimatorOf(self).m_LinearVelocityBlending = value;
+}
+SInt32 GetUpdateMode(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_UpdateMode;
+}
+void SetUpdateMode(ScriptingObjectPtr self, SInt32 mode)
+{
+    AnimatorOf(self).SetUpdateMode(mode);
+}
+bool GetHasTransformHierarchy(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_HasTransformHierarchy;
+}
+bool GetLogWarnings(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_LogWarnings;
+}
+void SetLogWarnings(ScriptingObjectPtr self, bool value)
+{
+    AnimatorOf(self).m_LogWarnings = value;
+}
+bool GetFireEvents(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_FireEvents;
+}
+void SetFireEvents(ScriptingObjectPtr self, bool value)
+{
+    AnimatorOf(self).m_FireEvents = value;
+}
+float GetSpeed(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).GetSpeed();
+}
+void SetSpeed(ScriptingObjectPtr self, float speed)
+{
+    AnimatorOf(self).SetSpeed(speed);
+}
+
+// What the avatar says; a missing avatar is generic, without root motion.
+Avatar* AvatarOf(Animator& animator)
+{
+    return animator.GetAvatarReference();
+}
+bool GetIsHuman(ScriptingObjectPtr self)
+{
+    Avatar* avatar = AvatarOf(AnimatorOf(self));
+    return avatar != nullptr && avatar->IsHuman();
+}
+bool GetHasRootMotion(ScriptingObjectPtr self)
+{
+    Avatar* avatar = AvatarOf(AnimatorOf(self));
+    return avatar != nullptr && avatar->HasRootMotion();
+}
+float GetHumanScale(ScriptingObjectPtr self)
+{
+    Avatar* avatar = AvatarOf(AnimatorOf(self));
+    return avatar != nullptr ? avatar->GetHumanScale() : 1.0f;
+}
+
+ScriptingObjectPtr GetRuntimeAnimatorController(ScriptingObjectPtr self)
+{
+    return GetScriptingWrapper(AnimatorOf(self).GetControllerReference());
+}
+void SetRuntimeAnimatorController(ScriptingObjectPtr self, ScriptingObjectPtr controller)
+{
+    Animator& animator = AnimatorOf(self);
+    animator.SetRuntimeAnimatorController(GetNativeOrNull<RuntimeAnimatorController>(controller));
+}
+ScriptingObjectPtr GetAvatar(ScriptingObjectPtr self)
+{
+    return GetScriptingWrapper(AnimatorOf(self).GetAvatarReference());
+}
+void SetAvatar(ScriptingObjectPtr self, ScriptingObjectPtr avatar)
+{
+    Animator& animator = AnimatorOf(self);
+    animator.SetAvatar(GetNativeOrNull<Avatar>(avatar));
+}
+
+// Human bones are bound only for human avatars, which this animator does not
+// bind yet: no public bone number names a bound transform.
+ScriptingObjectPtr GetBoneTransformInternal(ScriptingObjectPtr self, SInt32 humanBoneId)
+{
+    AnimatorOf(self);
+    (void)humanBoneId;
+    return nullptr;
+}
+
+// The recorder is never on: no playback time, and the recorder times have
+// no effect.
+float GetPlaybackTime(ScriptingObjectPtr self)
+{
+    AnimatorOf(self);
+    return -1.0f;
+}
+SInt32 GetRecorderMode(ScriptingObjectPtr self)
+{
+    AnimatorOf(self);
+    return 0;
+}
+void SetRecorderTime(ScriptingObjectPtr self, float)
+{
+    AnimatorOf(self);
+}
+
+void Update(ScriptingObjectPtr self, float deltaTime)
+{
+    AnimatorOf(self).Update(deltaTime);
+}
+void Rebind(ScriptingObjectPtr self)
+{
+    AnimatorOf(self).Rebind(true);
+}
+
+SInt32 StringToHash(ScriptingStringPtr name)
+{
+    return Animator::StringToHash(ScriptingStringToCoreString(name).c_str());
+}
+
+// Parameter requests. A failure is reported under the name, or "Hash %d"
+// for an id, and raises nothing.
 template <typename Request> void ByName(ScriptingObjectPtr self, ScriptingStringPtr name, Request request)
 {
     Animator& animator = AnimatorOf(self);
@@ -38,21 +180,298 @@ template <typename Request> void ByName(ScriptingObjectPtr self, ScriptingString
     if (result != kParameterSucceeded)
         animator.ReportParameterError(result, text.c_str());
 }
+template <typename Request> void ById(ScriptingObjectPtr self, SInt32 id, Request request)
+{
+    Animator& animator = AnimatorOf(self);
+    const int result = request(animator, id);
+    if (result != kParameterSucceeded)
+        animator.ReportParameterErrorForHash(result, id);
+}
+
+void SetFloatString(ScriptingObjectPtr self, ScriptingStringPtr name, float value)
+{
+    ByName(self, name, [&](Animator& animator, int id) { return animator.SetFloat(id, value); });
+}
+void SetFloatID(ScriptingObjectPtr self, SInt32 id, float value)
+{
+    ById(self, id, [&](Animator& animator, int hash) { return animator.SetFloat(hash, value); });
+}
+float GetFloatString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    float value = 0.0f;
+    ByName(self, name, [&](Animator& animator, int id) { return animator.GetFloat(id, value); });
+    return value;
+}
+float GetFloatID(ScriptingObjectPtr self, SInt32 id)
+{
+    float value = 0.0f;
+    ById(self, id, [&](Animator& animator, int hash) { return animator.GetFloat(hash, value); });
+    return value;
+}
+void SetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name, bool value)
+{
+    ByName(self, name, [&](Animator& animator, int id) { return animator.SetBool(id, value); });
+}
+void SetBoolID(ScriptingObjectPtr self, SInt32 id, bool value)
+{
+    ById(self, id, [&](Animator& animator, int hash) { return animator.SetBool(hash, value); });
+}
+bool GetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    bool value = false;
+    ByName(self, name, [&](Animator& animator, int id) { return animator.GetBool(id, value); });
+    return value;
+}
+bool GetBoolID(ScriptingObjectPtr self, SInt32 id)
+{
+    bool value = false;
+    ById(self, id, [&](Animator& animator, int hash) { return animator.GetBool(hash, value); });
+    return value;
+}
+void SetIntegerString(ScriptingObjectPtr self, ScriptingStringPtr name, SInt32 value)
+{
+    ByName(self, name, [&](Animator& animator, int id) { return animator.SetInteger(id, value); });
+}
+void SetIntegerID(ScriptingObjectPtr self, SInt32 id, SInt32 value)
+{
+    ById(self, id, [&](Animator& animator, int hash) { return animator.SetInteger(hash, value); });
+}
+SInt32 GetIntegerString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    int value = 0;
+    ByName(self, name, [&](Animator& animator, int id) { return animator.GetInteger(id, value); });
+    return value;
+}
+SInt32 GetIntegerID(ScriptingObjectPtr self, SInt32 id)
+{
+    int value = 0;
+    ById(self, id, [&](Animator& animator, int hash) { return animator.GetInteger(hash, value); });
+    return value;
+}
 void SetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     ByName(self, name, [](Animator& animator, int id) { return animator.SetTrigger(id); });
+}
+void SetTriggerID(ScriptingObjectPtr self, SInt32 id)
+{
+    ById(self, id, [](Animator& animator, int hash) { return animator.SetTrigger(hash); });
 }
 void ResetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     ByName(self, name, [](Animator& animator, int id) { return animator.ResetTrigger(id); });
 }
+void ResetTriggerID(ScriptingObjectPtr self, SInt32 id)
+{
+    ById(self, id, [](Animator& animator, int hash) { return animator.ResetTrigger(hash); });
+}
+void SetFloatStringDamp(ScriptingObjectPtr self, ScriptingStringPtr name, float value, float dampTime, float deltaTime)
+{
+    ByName(self, name,
+           [&](Animator& animator, int id) { return animator.SetFloatDamp(id, value, dampTime, deltaTime); });
+}
+void SetFloatIDDamp(ScriptingObjectPtr self, SInt32 id, float value, float dampTime, float deltaTime)
+{
+    ById(self, id,
+         [&](Animator& animator, int hash) { return animator.SetFloatDamp(hash, value, dampTime, deltaTime); });
+}
+// Code 16 is the answer "controlled"; 1 means not, anything else is a
+// failure that is reported.
+bool IsParameterControlledByCurveString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    bool controlled = false;
+    ByName(self, name,
+           [&](Animator& animator, int id)
+           {
+               const int result = animator.IsParameterControlledByCurve(id);
+               controlled = result == kParameterIsControlledByCurve;
+               return controlled ? int(kParameterSucceeded) : result;
+           });
+    return controlled;
+}
+bool IsParameterControlledByCurveID(ScriptingObjectPtr self, SInt32 id)
+{
+    bool controlled = false;
+    ById(self, id,
+         [&](Animator& animator, int hash)
+         {
+             const int result = animator.IsParameterControlledByCurve(hash);
+             controlled = result == kParameterIsControlledByCurve;
+             return controlled ? int(kParameterSucceeded) : result;
+         });
+    return controlled;
+}
+SInt32 GetParameterCount(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).GetParameterCount();
+}
 
+// Layers and states, from the first controller playable.
+SInt32 GetLayerCount(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).GetLayerCount();
+}
+ScriptingStringPtr GetLayerName(ScriptingObjectPtr self, SInt32 layer)
+{
+    const core::string name = AnimatorOf(self).GetLayerName(layer);
+    return NewScriptingStringWithLength(name.c_str(), name.size());
+}
+SInt32 GetLayerIndex(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    Animator& animator = AnimatorOf(self);
+    return animator.GetLayerIndex(ScriptingStringToCoreString(name).c_str());
+}
+float GetLayerWeight(ScriptingObjectPtr self, SInt32 layer)
+{
+    return AnimatorOf(self).GetLayerWeight(layer);
+}
+void SetLayerWeight(ScriptingObjectPtr self, SInt32 layer, float weight)
+{
+    AnimatorOf(self).SetLayerWeight(layer, weight);
+}
+
+// The managed state info: nine 32-bit fields, the loop flag widened.
+struct ScriptingAnimatorStateInfo
+{
+    SInt32 name, path, fullPath;
+    float normalizedTime, length, speed, speedMultiplier;
+    SInt32 tag, loop;
+};
+ScriptingAnimatorStateInfo StateInfo(ScriptingObjectPtr self, SInt32 layer, int which)
+{
+    Animator& animator = AnimatorOf(self);
+    AnimatorStateInfo info;
+    ScriptingAnimatorStateInfo result{};
+    if (!animator.GetAnimatorStateInfo(layer, which, info))
+        return result;
+    result = {info.nameHash, info.pathHash,        info.fullPathHash, info.normalizedTime, info.length,
+              info.speed,    info.speedMultiplier, info.tagHash,      SInt32(info.loop)};
+    return result;
+}
+ScriptingAnimatorStateInfo GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, SInt32 layer)
+{
+    return StateInfo(self, layer, 0);
+}
+ScriptingAnimatorStateInfo GetNextAnimatorStateInfo(ScriptingObjectPtr self, SInt32 layer)
+{
+    return StateInfo(self, layer, 1);
+}
+bool IsInTransition(ScriptingObjectPtr self, SInt32 layer)
+{
+    return AnimatorOf(self).IsInTransition(layer);
+}
+bool HasState(ScriptingObjectPtr self, SInt32 layer, SInt32 stateId)
+{
+    return AnimatorOf(self).HasState(layer, stateId);
+}
+SInt32 GetCurrentAnimatorClipInfoCount(ScriptingObjectPtr self, SInt32 layer)
+{
+    return AnimatorOf(self).GetAnimatorClipInfoCount(layer, true);
+}
+SInt32 GetNextAnimatorClipInfoCount(ScriptingObjectPtr self, SInt32 layer)
+{
+    return AnimatorOf(self).GetAnimatorClipInfoCount(layer, false);
+}
+
+// Play and cross-fade: the managed order is (state hash, ..., layer, time);
+// a play is a cross-fade of no duration.
+void CrossFadeInFixedTime(ScriptingObjectPtr self, SInt32 stateHash, float duration, SInt32 layer, float fixedTime)
+{
+    AnimatorOf(self).CrossFadeInFixedTime(layer, stateHash, fixedTime, duration);
+}
+void CrossFade(ScriptingObjectPtr self, SInt32 stateHash, float duration, SInt32 layer, float normalizedTime)
+{
+    AnimatorOf(self).CrossFade(layer, stateHash, normalizedTime, duration);
+}
+void PlayInFixedTime(ScriptingObjectPtr self, SInt32 stateHash, SInt32 layer, float fixedTime)
+{
+    AnimatorOf(self).CrossFadeInFixedTime(layer, stateHash, fixedTime, 0.0f);
+}
+void Play(ScriptingObjectPtr self, SInt32 stateHash, SInt32 layer, float normalizedTime)
+{
+    AnimatorOf(self).CrossFade(layer, stateHash, normalizedTime, 0.0f);
+}
+
+// In the order of the managed class.
 const ScriptingInternalCall kAnimatorCalls[] = {
+    {"DazazEngine.Animator::get_isInitialized", &GetIsInitialized},
+    {"DazazEngine.Animator::get_isHuman", &GetIsHuman},
+    {"DazazEngine.Animator::get_hasRootMotion", &GetHasRootMotion},
+    {"DazazEngine.Animator::get_humanScale", &GetHumanScale},
+    {"DazazEngine.Animator::get_applyRootMotion", &GetApplyRootMotion},
+    {"DazazEngine.Animator::set_applyRootMotion", &SetApplyRootMotion},
+    {"DazazEngine.Animator::get_linearVelocityBlending", &GetLinearVelocityBlending},
+    {"DazazEngine.Animator::set_linearVelocityBlending", &SetLinearVelocityBlending},
+    {"DazazEngine.Animator::get_updateMode", &GetUpdateMode},
+    {"DazazEngine.Animator::set_updateMode", &SetUpdateMode},
+    {"DazazEngine.Animator::get_hasTransformHierarchy", &GetHasTransformHierarchy},
+    {"DazazEngine.Animator::get_layerCount", &GetLayerCount},
+    {"DazazEngine.Animator::GetLayerName", &GetLayerName},
+    {"DazazEngine.Animator::GetLayerIndex", &GetLayerIndex},
+    {"DazazEngine.Animator::GetLayerWeight", &GetLayerWeight},
+    {"DazazEngine.Animator::SetLayerWeight", &SetLayerWeight},
+    {"DazazEngine.Animator::GetCurrentAnimatorStateInfo", &GetCurrentAnimatorStateInfo},
+    {"DazazEngine.Animator::GetNextAnimatorStateInfo", &GetNextAnimatorStateInfo},
+    {"DazazEngine.Animator::GetCurrentAnimatorClipInfoCount", &GetCurrentAnimatorClipInfoCount},
+    {"DazazEngine.Animator::GetNextAnimatorClipInfoCount", &GetNextAnimatorClipInfoCount},
+    {"DazazEngine.Animator::IsInTransition", &IsInTransition},
+    {"DazazEngine.Animator::get_parameterCount", &GetParameterCount},
+    {"DazazEngine.Animator::get_speed", &GetSpeed},
+    {"DazazEngine.Animator::set_speed", &SetSpeed},
+    {"DazazEngine.Animator::CrossFadeInFixedTime", &CrossFadeInFixedTime},
+    {"DazazEngine.Animator::CrossFade", &CrossFade},
+    {"DazazEngine.Animator::PlayInFixedTime", &PlayInFixedTime},
+    {"DazazEngine.Animator::Play", &Play},
+    {"DazazEngine.Animator::GetBoneTransformInternal", &GetBoneTransformInternal},
     {"DazazEngine.Animator::get_cullingMode", &GetCullingMode},
     {"DazazEngine.Animator::set_cullingMode", &SetCullingMode},
+    {"DazazEngine.Animator::get_playbackTime", &GetPlaybackTime},
+    {"DazazEngine.Animator::set_recorderStartTime", &SetRecorderTime},
+    {"DazazEngine.Animator::set_recorderStopTime", &SetRecorderTime},
+    {"DazazEngine.Animator::get_recorderMode", &GetRecorderMode},
+    {"DazazEngine.Animator::get_runtimeAnimatorController", &GetRuntimeAnimatorController},
+    {"DazazEngine.Animator::set_runtimeAnimatorController", &SetRuntimeAnimatorController},
     {"DazazEngine.Animator::get_hasBoundPlayables", &GetHasBoundPlayables},
+    {"DazazEngine.Animator::HasState", &HasState},
+    {"DazazEngine.Animator::StringToHash", &StringToHash},
+    {"DazazEngine.Animator::get_avatar", &GetAvatar},
+    {"DazazEngine.Animator::set_avatar", &SetAvatar},
+    {"DazazEngine.Animator::SetFloatString", &SetFloatString},
+    {"DazazEngine.Animator::SetFloatID", &SetFloatID},
+    {"DazazEngine.Animator::GetFloatString", &GetFloatString},
+    {"DazazEngine.Animator::GetFloatID", &GetFloatID},
+    {"DazazEngine.Animator::SetBoolString", &SetBoolString},
+    {"DazazEngine.Animator::SetBoolID", &SetBoolID},
+    {"DazazEngine.Animator::GetBoolString", &GetBoolString},
+    {"DazazEngine.Animator::GetBoolID", &GetBoolID},
+    {"DazazEngine.Animator::SetIntegerString", &SetIntegerString},
+    {"DazazEngine.Animator::SetIntegerID", &SetIntegerID},
+    {"DazazEngine.Animator::GetIntegerString", &GetIntegerString},
+    {"DazazEngine.Animator::GetIntegerID", &GetIntegerID},
     {"DazazEngine.Animator::SetTriggerString", &SetTriggerString},
+    {"DazazEngine.Animator::SetTriggerID", &SetTriggerID},
     {"DazazEngine.Animator::ResetTriggerString", &ResetTriggerString},
+    {"DazazEngine.Animator::ResetTriggerID", &ResetTriggerID},
+    {"DazazEngine.Animator::IsParameterControlledByCurveString", &IsParameterControlledByCurveString},
+    {"DazazEngine.Animator::IsParameterControlledByCurveID", &IsParameterControlledByCurveID},
+    {"DazazEngine.Animator::SetFloatStringDamp", &SetFloatStringDamp},
+    {"DazazEngine.Animator::SetFloatIDDamp", &SetFloatIDDamp},
+    {"DazazEngine.Animator::Update", &Update},
+    {"DazazEngine.Animator::Rebind", &Rebind},
+    {"DazazEngine.Animator::get_logWarnings", &GetLogWarnings},
+    {"DazazEngine.Animator::set_logWarnings", &SetLogWarnings},
+    {"DazazEngine.Animator::get_fireEvents", &GetFireEvents},
+    {"DazazEngine.Animator::set_fireEvents", &SetFireEvents},
 };
 const InternalCallGroup kAnimatorGroup("DazazEngine.Animator", kAnimatorCalls);
+
+// A clip info names its clip by instance ID; 0 and missing clips give null.
+ScriptingObjectPtr ClipInstanceToScriptingObject(SInt32 instanceID)
+{
+    AnimationClip* clip = PPtr<AnimationClip>::FromInstanceID(InstanceID(instanceID));
+    return GetScriptingWrapper(clip);
+}
+const ScriptingInternalCall kClipInfoCalls[] = {
+    {"DazazEngine.AnimatorClipInfo::ClipInstanceToScriptingObject", &ClipInstanceToScriptingObject},
+};
+const InternalCallGroup kClipInfoGroup("DazazEngine.AnimatorClipInfo", kClipInfoCalls);
 } // namespace AnimatorComponentBindingsDetail
