@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEventDispatch.h"
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
@@ -1226,6 +1227,27 @@ void Animator::UpdateStep(double deltaTime)
     AnimationNodeOutputWrapper wrapper{m_Bindings->output, false};
     source->Evaluate(m_Bindings->constant, input, wrapper);
     m_Bindings->evaluated = true;
+    FireAnimationEvents(*source);
+}
+
+void Animator::FireAnimationEvents(AnimationPlayable& source)
+{
+    if ((m_StateFlags & kStateFiringEvents) != 0 || !m_FireEvents)
+        return;
+    dynamic_array<AnimationEventSample> samples(kMemTempAlloc);
+    source.CollectEventSamples(samples, 1.0f);
+    if (samples.empty())
+        return;
+    m_StateFlags |= kStateFiringEvents;
+    const bool wasDisabled = SetDisableImmediateDestruction(true);
+    for (const AnimationEventSample& sample : samples)
+    {
+        if (!IsInitialized())
+            break;
+        FireAnimatorClipEvents(sample, *this);
+    }
+    SetDisableImmediateDestruction(wasDisabled);
+    m_StateFlags &= ~UInt32(kStateFiringEvents);
 }
 
 void Animator::WriteStep()

@@ -28,6 +28,7 @@ namespace ossira
 {
 struct AvatarConstant;
 }
+class AnimationPlayable;
 class AnimationPlayableOutput;
 class Playable;
 class PlayableOutput;
@@ -214,6 +215,9 @@ private:
     // The override clips changed: the controller playables take the new
     // clips in place and the bindings are built over them.
     void OnOverrideClipsChanged();
+    // The events of the clips the last evaluation passed, fired on the
+    // scripts; objects they destroy go when all have fired.
+    void FireAnimationEvents(AnimationPlayable& source);
     void BindAvatar();
     void FreeAvatarData();
     void CreateGraph();
@@ -246,6 +250,7 @@ private:
 
     enum
     {
+        kStateFiringEvents = 0x8,
         kStateWriteBack = 0x10,
         kStateSampling = 0x80
     };

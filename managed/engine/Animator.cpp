@@ -65,6 +65,8 @@ Call<void(Animator*, System::String*)> resetTrigger(ANIMATOR_CALL("ResetTriggerS
 Call<void(Animator*, int32_t)> resetTriggerID(ANIMATOR_CALL("ResetTriggerID(System.Int32)"));
 Call<bool(Animator*, System::String*)>
     controlledByCurve(ANIMATOR_CALL("IsParameterControlledByCurveString(System.String)"));
+Call<Object*(int32_t)>
+    clipInstanceToScriptingObject("DazazEngine.AnimatorClipInfo::ClipInstanceToScriptingObject(System.Int32)");
 #undef ANIMATOR_CALL
 } // namespace AnimatorCalls
 
@@ -255,6 +257,20 @@ void Animator::ResetTriggerHash(int32_t id)
 bool Animator::IsParameterControlledByCurve(System::String* name)
 {
     return AnimatorCalls::controlledByCurve(this, name);
+}
+
+Object* AnimatorClipInfo::get_clip() const
+{
+    return m_ClipInstanceID != 0 ? AnimatorCalls::clipInstanceToScriptingObject(m_ClipInstanceID) : nullptr;
+}
+
+void AnimatorClipInfo::DefineClass(ro2ded::ClassBuilder<AnimatorClipInfo>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "AnimatorClipInfo")
+        .Field("m_ClipInstanceID", &AnimatorClipInfo::m_ClipInstanceID, ro2ded::kFieldPrivate)
+        .Field("m_Weight", &AnimatorClipInfo::m_Weight, ro2ded::kFieldPrivate)
+        .Method("get_clip", &AnimatorClipInfo::get_clip)
+        .Method("get_weight", &AnimatorClipInfo::get_weight);
 }
 
 void AnimatorStateInfo::DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c)

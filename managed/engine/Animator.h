@@ -25,6 +25,17 @@ struct AnimatorStateInfo
     static void DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c);
 };
 
+// One clip of a state and its blend weight; the clip is named by instance ID.
+struct AnimatorClipInfo
+{
+    int32_t m_ClipInstanceID = 0;
+    float m_Weight = 0.0f;
+
+    Object* get_clip() const;
+    float get_weight() const { return m_Weight; }
+    static void DefineClass(ro2ded::ClassBuilder<AnimatorClipInfo>& c);
+};
+
 struct Animator : Behaviour
 {
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
