@@ -186,6 +186,24 @@ public:
     float GetSpeed() const { return m_Speed; }
     // A manual step: evaluates the own graph now, while the object is active.
     void Update(float deltaTime);
+    PlayableHandle GetGraphHandle() const { return m_GraphHandle; }
+    bool IsInIKPass() const { return (m_StateFlags & kStateIKPass) != 0; }
+
+    // Root-motion and target results of the last evaluation.
+    Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Vector3f m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f m_PivotPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f m_TargetPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_TargetRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    // Target matching: a start below 0 means no match is active.
+    float m_MatchStart = -1.0f;
+    SInt32 m_MatchStateHash = -1;
+    bool m_CompleteMatch = false;
+    // The root pose the next evaluation starts from, while bound.
+    void SetRootPosition(const Vector3f& position) { m_RootPosition = position; }
+    void SetRootRotation(const Quaternionf& rotation) { m_RootRotation = rotation; }
 
     // The fence of the pending evaluation job; skinning chains after it.
     JobFence& GetJobFence() { return m_JobFence; }
@@ -250,6 +268,7 @@ private:
 
     enum
     {
+        kStateIKPass = 0x4,
         kStateFiringEvents = 0x8,
         kStateWriteBack = 0x10,
         kStateSampling = 0x80

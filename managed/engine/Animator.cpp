@@ -14,6 +14,8 @@ Call<AnimatorStateInfo(Animator*, int32_t)>
     currentStateInfo(ANIMATOR_CALL("GetCurrentAnimatorStateInfo(System.Int32)"));
 Call<AnimatorStateInfo(Animator*, int32_t)> nextStateInfo(ANIMATOR_CALL("GetNextAnimatorStateInfo(System.Int32)"));
 Call<bool(Animator*, int32_t)> isInTransition(ANIMATOR_CALL("IsInTransition(System.Int32)"));
+Call<int32_t(Animator*, int32_t)> currentClipInfoCount(ANIMATOR_CALL("GetCurrentAnimatorClipInfoCount(System.Int32)"));
+Call<int32_t(Animator*, int32_t)> nextClipInfoCount(ANIMATOR_CALL("GetNextAnimatorClipInfoCount(System.Int32)"));
 Call<bool(Animator*, int32_t, int32_t)> hasState(ANIMATOR_CALL("HasState(System.Int32,System.Int32)"));
 Call<void(Animator*, float)> update(ANIMATOR_CALL("Update(System.Single)"));
 Call<void(Animator*)> rebind(ANIMATOR_CALL("Rebind()"));
@@ -81,6 +83,14 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int32_t layerIndex)
 bool Animator::IsInTransition(int32_t layerIndex)
 {
     return AnimatorCalls::isInTransition(this, layerIndex);
+}
+int32_t Animator::GetCurrentAnimatorClipInfoCount(int32_t layerIndex)
+{
+    return AnimatorCalls::currentClipInfoCount(this, layerIndex);
+}
+int32_t Animator::GetNextAnimatorClipInfoCount(int32_t layerIndex)
+{
+    return AnimatorCalls::nextClipInfoCount(this, layerIndex);
 }
 bool Animator::HasState(int32_t layerIndex, int32_t stateID)
 {
@@ -297,6 +307,8 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo)
         .Method("GetNextAnimatorStateInfo", &Animator::GetNextAnimatorStateInfo)
         .Method("IsInTransition", &Animator::IsInTransition)
+        .Method("GetCurrentAnimatorClipInfoCount", &Animator::GetCurrentAnimatorClipInfoCount)
+        .Method("GetNextAnimatorClipInfoCount", &Animator::GetNextAnimatorClipInfoCount)
         .Method("HasState", &Animator::HasState)
         .Method("Update", &Animator::Update)
         .Method("Rebind", &Animator::Rebind)

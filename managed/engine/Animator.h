@@ -41,6 +41,8 @@ struct Animator : Behaviour
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
     AnimatorStateInfo GetNextAnimatorStateInfo(int32_t layerIndex);
     bool IsInTransition(int32_t layerIndex);
+    int32_t GetCurrentAnimatorClipInfoCount(int32_t layerIndex);
+    int32_t GetNextAnimatorClipInfoCount(int32_t layerIndex);
     bool HasState(int32_t layerIndex, int32_t stateID);
     void Update(float deltaTime);
     void Rebind();

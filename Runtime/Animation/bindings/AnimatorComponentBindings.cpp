@@ -2,6 +2,8 @@
 // the properties the component keeps itself, and the parameter, layer, state
 // and play requests it forwards to its controller playables.
 
+#include <cmath>
+
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
@@ -11,6 +13,8 @@
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Animator.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 
 namespace AnimatorComponentBindingsDetail
 {
@@ -391,8 +395,291 @@ void Play(ScriptingObjectPtr self, SInt32 stateHash, SInt32 layer, float normali
     AnimatorOf(self).CrossFade(layer, stateHash, normalizedTime, 0.0f);
 }
 
+// Root motion, targets and the human body. The results are the stored
+// values of the last evaluation; the root pose is the output's while bound.
+// Human avatars are not bound by this animator yet, so the human body, IK,
+// look-at and bone overrides answer as for a generic avatar: zeros and the
+// identity, and their setters are ignored.
+Quaternionf Normalized(const Quaternionf& q)
+{
+    const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(lengthSquared > 1e-30f))
+        return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    const float inverse = 1.0f / std::sqrt(lengthSquared);
+    return Quaternionf(q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse);
+}
+const Vector3f kZero(0.0f, 0.0f, 0.0f);
+const Quaternionf kIdentity(0.0f, 0.0f, 0.0f, 1.0f);
+
+void GetDeltaPosition(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = AnimatorOf(self).m_DeltaPosition;
+}
+void GetDeltaRotation(ScriptingObjectPtr self, Quaternionf* result)
+{
+    *result = AnimatorOf(self).m_DeltaRotation;
+}
+void GetVelocity(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = AnimatorOf(self).m_Velocity;
+}
+void GetAngularVelocity(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = AnimatorOf(self).m_AngularVelocity;
+}
+void GetRootPosition(ScriptingObjectPtr self, Vector3f* result)
+{
+    Animator& animator = AnimatorOf(self);
+    *result = animator.IsInitialized() ? animator.GetRootPosition() : kZero;
+}
+void SetRootPosition(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Animator& animator = AnimatorOf(self);
+    if (animator.IsInitialized())
+        animator.SetRootPosition(*value);
+}
+void GetRootRotation(ScriptingObjectPtr self, Quaternionf* result)
+{
+    Animator& animator = AnimatorOf(self);
+    *result = animator.IsInitialized() ? Normalized(animator.GetRootRotation()) : kIdentity;
+}
+void SetRootRotation(ScriptingObjectPtr self, const Quaternionf* value)
+{
+    Animator& animator = AnimatorOf(self);
+    if (animator.IsInitialized())
+        animator.SetRootRotation(*value);
+}
+void GetPivotPosition(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = AnimatorOf(self).m_PivotPosition;
+}
+void GetTargetPosition(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = AnimatorOf(self).m_TargetPosition;
+}
+void GetTargetRotation(ScriptingObjectPtr self, Quaternionf* result)
+{
+    *result = AnimatorOf(self).m_TargetRotation;
+}
+float GetZeroWeight(ScriptingObjectPtr self)
+{
+    AnimatorOf(self);
+    return 0.0f;
+}
+bool GetFalse(ScriptingObjectPtr self)
+{
+    AnimatorOf(self);
+    return false;
+}
+void IgnoreBool(ScriptingObjectPtr self, bool)
+{
+    AnimatorOf(self);
+}
+void IgnoreFloat(ScriptingObjectPtr self, float)
+{
+    AnimatorOf(self);
+}
+void GetHumanVector(ScriptingObjectPtr self, Vector3f* result)
+{
+    AnimatorOf(self);
+    *result = kZero;
+}
+void GetHumanRotation(ScriptingObjectPtr self, Quaternionf* result)
+{
+    AnimatorOf(self);
+    *result = kIdentity;
+}
+void GetBodyPosition(ScriptingObjectPtr self, Vector3f* result)
+{
+    GetHumanVector(self, result);
+}
+void SetBodyPosition(ScriptingObjectPtr self, const Vector3f*)
+{
+    AnimatorOf(self);
+}
+void GetBodyRotation(ScriptingObjectPtr self, Quaternionf* result)
+{
+    GetHumanRotation(self, result);
+}
+void SetBodyRotation(ScriptingObjectPtr self, const Quaternionf*)
+{
+    AnimatorOf(self);
+}
+void GetGoalPosition(ScriptingObjectPtr self, SInt32, Vector3f* result)
+{
+    GetHumanVector(self, result);
+}
+void SetGoalPosition(ScriptingObjectPtr self, SInt32, const Vector3f*)
+{
+    AnimatorOf(self);
+}
+void GetGoalRotation(ScriptingObjectPtr self, SInt32, Quaternionf* result)
+{
+    GetHumanRotation(self, result);
+}
+void SetGoalRotation(ScriptingObjectPtr self, SInt32, const Quaternionf*)
+{
+    AnimatorOf(self);
+}
+float GetGoalWeight(ScriptingObjectPtr self, SInt32)
+{
+    AnimatorOf(self);
+    return 0.0f;
+}
+void SetGoalWeight(ScriptingObjectPtr self, SInt32, float)
+{
+    AnimatorOf(self);
+}
+void SetLookAtPosition(ScriptingObjectPtr self, const Vector3f*)
+{
+    AnimatorOf(self);
+}
+void SetLookAtWeight(ScriptingObjectPtr self, float, float, float, float, float)
+{
+    AnimatorOf(self);
+}
+void SetBoneLocalRotation(ScriptingObjectPtr self, SInt32, const Quaternionf*)
+{
+    AnimatorOf(self);
+}
+float GetLeftFeetBottomHeight(ScriptingObjectPtr self)
+{
+    Avatar* avatar = AvatarOf(AnimatorOf(self));
+    return avatar != nullptr ? avatar->GetLeftFeetBottomHeight() : 0.0f;
+}
+float GetRightFeetBottomHeight(ScriptingObjectPtr self)
+{
+    Avatar* avatar = AvatarOf(AnimatorOf(self));
+    return avatar != nullptr ? avatar->GetRightFeetBottomHeight() : 0.0f;
+}
+
+// Target matching needs a human pose, so a match never starts here; an
+// interruption without completion ends one at once.
+void MatchTarget(ScriptingObjectPtr self, const Vector3f*, const Quaternionf*, SInt32, const void*, float, float)
+{
+    AnimatorOf(self);
+}
+void InterruptMatchTarget(ScriptingObjectPtr self, bool completeMatch)
+{
+    Animator& animator = AnimatorOf(self);
+    if (completeMatch)
+    {
+        animator.m_CompleteMatch = true;
+        return;
+    }
+    animator.m_MatchStart = -1.0f;
+    animator.m_MatchStateHash = -1;
+}
+bool GetIsMatchingTarget(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_MatchStart >= 0.0f;
+}
+
+bool CheckIfInIKPassInternal(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).IsInIKPass();
+}
+
+// The managed graph handle: the node record and its version.
+struct ScriptingPlayableGraph
+{
+    void* handle;
+    SInt32 version;
+};
+void InternalGetCurrentGraph(ScriptingObjectPtr self, ScriptingPlayableGraph* graph)
+{
+    const PlayableHandle handle = AnimatorOf(self).GetGraphHandle();
+    *graph = IsValid(handle) ? ScriptingPlayableGraph{handle.node, SInt32(handle.version)}
+                             : ScriptingPlayableGraph{nullptr, 0};
+}
+
+// Clip infos of the current or next state of a layer.
+ScriptingArrayPtr ClipInfoArray(ScriptingObjectPtr self, SInt32 layer, bool current)
+{
+    dynamic_array<AnimatorClipInfo> infos(kMemTempAlloc);
+    AnimatorOf(self).GetAnimatorClipInfo(layer, current, infos);
+    auto* array = System::ArrayOf<DazazEngine::AnimatorClipInfo>::New(int32_t(infos.size()));
+    for (size_t i = 0; i < infos.size(); ++i)
+        array->Data()[i] = DazazEngine::AnimatorClipInfo{infos[i].clipInstanceID, infos[i].weight};
+    return reinterpret_cast<ScriptingArrayPtr>(array);
+}
+ScriptingArrayPtr GetCurrentAnimatorClipInfo(ScriptingObjectPtr self, SInt32 layer)
+{
+    return ClipInfoArray(self, layer, true);
+}
+ScriptingArrayPtr GetNextAnimatorClipInfo(ScriptingObjectPtr self, SInt32 layer)
+{
+    return ClipInfoArray(self, layer, false);
+}
+// Fills a script's list, keeping its items array when it is large enough.
+void GetAnimatorClipInfoInternal(ScriptingObjectPtr self, SInt32 layer, bool current, ScriptingObjectPtr list)
+{
+    using ClipInfoList = System::Collections::Generic::List<DazazEngine::AnimatorClipInfo>;
+    Animator& animator = AnimatorOf(self);
+    if (list == nullptr)
+        RaiseNullReferenceException(list);
+    dynamic_array<AnimatorClipInfo> infos(kMemTempAlloc);
+    animator.GetAnimatorClipInfo(layer, current, infos);
+    auto* target = reinterpret_cast<ClipInfoList*>(list);
+    const int32_t count = int32_t(infos.size());
+    if (target->_items == nullptr || target->_items->get_Length() < count)
+        target->_items = System::ArrayOf<DazazEngine::AnimatorClipInfo>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+        target->_items->Data()[i] = DazazEngine::AnimatorClipInfo{infos[i].clipInstanceID, infos[i].weight};
+    target->_size = count;
+    ++target->_version;
+}
+
 // In the order of the managed class.
 const ScriptingInternalCall kAnimatorCalls[] = {
+    {"DazazEngine.Animator::INTERNAL_get_deltaPosition", &GetDeltaPosition},
+    {"DazazEngine.Animator::INTERNAL_get_deltaRotation", &GetDeltaRotation},
+    {"DazazEngine.Animator::INTERNAL_get_velocity", &GetVelocity},
+    {"DazazEngine.Animator::INTERNAL_get_angularVelocity", &GetAngularVelocity},
+    {"DazazEngine.Animator::INTERNAL_get_rootPosition", &GetRootPosition},
+    {"DazazEngine.Animator::INTERNAL_set_rootPosition", &SetRootPosition},
+    {"DazazEngine.Animator::INTERNAL_get_rootRotation", &GetRootRotation},
+    {"DazazEngine.Animator::INTERNAL_set_rootRotation", &SetRootRotation},
+    {"DazazEngine.Animator::get_gravityWeight", &GetZeroWeight},
+    {"DazazEngine.Animator::INTERNAL_CALL_GetBodyPositionInternal", &GetBodyPosition},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetBodyPositionInternal", &SetBodyPosition},
+    {"DazazEngine.Animator::INTERNAL_CALL_GetBodyRotationInternal", &GetBodyRotation},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetBodyRotationInternal", &SetBodyRotation},
+    {"DazazEngine.Animator::INTERNAL_CALL_GetIKPositionInternal", &GetGoalPosition},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetIKPositionInternal", &SetGoalPosition},
+    {"DazazEngine.Animator::INTERNAL_CALL_GetIKRotationInternal", &GetGoalRotation},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetIKRotationInternal", &SetGoalRotation},
+    {"DazazEngine.Animator::GetIKPositionWeightInternal", &GetGoalWeight},
+    {"DazazEngine.Animator::SetIKPositionWeightInternal", &SetGoalWeight},
+    {"DazazEngine.Animator::GetIKRotationWeightInternal", &GetGoalWeight},
+    {"DazazEngine.Animator::SetIKRotationWeightInternal", &SetGoalWeight},
+    {"DazazEngine.Animator::INTERNAL_CALL_GetIKHintPositionInternal", &GetGoalPosition},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetIKHintPositionInternal", &SetGoalPosition},
+    {"DazazEngine.Animator::GetHintWeightPositionInternal", &GetGoalWeight},
+    {"DazazEngine.Animator::SetIKHintPositionWeightInternal", &SetGoalWeight},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetLookAtPositionInternal", &SetLookAtPosition},
+    {"DazazEngine.Animator::SetLookAtWeightInternal", &SetLookAtWeight},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetBoneLocalRotationInternal", &SetBoneLocalRotation},
+    {"DazazEngine.Animator::get_stabilizeFeet", &GetFalse},
+    {"DazazEngine.Animator::set_stabilizeFeet", &IgnoreBool},
+    {"DazazEngine.Animator::GetCurrentAnimatorClipInfo", &GetCurrentAnimatorClipInfo},
+    {"DazazEngine.Animator::GetAnimatorClipInfoInternal", &GetAnimatorClipInfoInternal},
+    {"DazazEngine.Animator::GetNextAnimatorClipInfo", &GetNextAnimatorClipInfo},
+    {"DazazEngine.Animator::get_feetPivotActive", &GetZeroWeight},
+    {"DazazEngine.Animator::set_feetPivotActive", &IgnoreFloat},
+    {"DazazEngine.Animator::get_pivotWeight", &GetZeroWeight},
+    {"DazazEngine.Animator::INTERNAL_get_pivotPosition", &GetPivotPosition},
+    {"DazazEngine.Animator::INTERNAL_CALL_MatchTarget", &MatchTarget},
+    {"DazazEngine.Animator::InterruptMatchTarget", &InterruptMatchTarget},
+    {"DazazEngine.Animator::get_isMatchingTarget", &GetIsMatchingTarget},
+    {"DazazEngine.Animator::INTERNAL_get_targetPosition", &GetTargetPosition},
+    {"DazazEngine.Animator::INTERNAL_get_targetRotation", &GetTargetRotation},
+    {"DazazEngine.Animator::InternalGetCurrentGraph", &InternalGetCurrentGraph},
+    {"DazazEngine.Animator::CheckIfInIKPassInternal", &CheckIfInIKPassInternal},
+    {"DazazEngine.Animator::get_layersAffectMassCenter", &GetFalse},
+    {"DazazEngine.Animator::set_layersAffectMassCenter", &IgnoreBool},
+    {"DazazEngine.Animator::get_leftFeetBottomHeight", &GetLeftFeetBottomHeight},
+    {"DazazEngine.Animator::get_rightFeetBottomHeight", &GetRightFeetBottomHeight},
     {"DazazEngine.Animator::get_isInitialized", &GetIsInitialized},
     {"DazazEngine.Animator::get_isHuman", &GetIsHuman},
     {"DazazEngine.Animator::get_hasRootMotion", &GetHasRootMotion},

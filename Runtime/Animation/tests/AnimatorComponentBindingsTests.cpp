@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator.h"
@@ -18,6 +19,7 @@
 #include "managed/engine/Animator.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -40,6 +42,11 @@ protected:
         CreateDirectorManager();
         controller = std::make_unique<ScopedObject<AnimatorController>>();
         ControllerTestBuilder::FillTwoLayerController(**controller);
+        for (PPtr<AnimationClip>& slot : (*controller)->GetClips())
+        {
+            clips.push_back(CreateObject<AnimationClip>());
+            slot = PPtr<AnimationClip>(clips.back());
+        }
         animator = CreateObject<::Animator>();
         managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
         graph = GetDirectorManager().CreateGraph();
@@ -54,12 +61,15 @@ protected:
     {
         Object::Delete(animator);
         controller.reset();
+        for (AnimationClip* clip : clips)
+            Object::Delete(clip);
         DestroyDirectorManager();
         EngineWorldTest::TearDown();
     }
     static System::String* Text(const char* text) { return System::String::New(text); }
 
     std::unique_ptr<ScopedObject<AnimatorController>> controller;
+    std::vector<AnimationClip*> clips;
     ::Animator* animator = nullptr;
     DazazEngine::Animator* managed = nullptr;
     PlayableGraph* graph = nullptr;
@@ -128,6 +138,90 @@ TEST_F(AnimatorWithControllerTest, LayersAndStatesComeFromTheControllerPlayable)
     graph->EvaluateNow(0.1);
     EXPECT_TRUE(managed->IsInTransition(0));
     EXPECT_EQ(int(NameID("Idle")), managed->GetNextAnimatorStateInfo(0).m_Name);
+}
+
+TEST_F(AnimatorWithControllerTest, ClipInfosFillNewArraysOrTheScriptsListInPlace)
+{
+    graph->EvaluateNow(0.0);
+    ScriptingObjectPtr self = GetScriptingWrapper(animator);
+    EXPECT_EQ(playable->GetAnimatorClipInfoCount(0, true), managed->GetCurrentAnimatorClipInfoCount(0));
+    dynamic_array<AnimatorClipInfo> native(kMemTempAlloc);
+    playable->GetAnimatorClipInfo(0, true, native);
+    const int count = int(native.size());
+    ASSERT_LT(0, count);
+
+    auto* current = ro2ded::ResolveTypedInternalCall<ScriptingArrayPtr(ScriptingObjectPtr, SInt32)>(
+        "DazazEngine.Animator::GetCurrentAnimatorClipInfo(System.Int32)");
+    ASSERT_NE(nullptr, current);
+    auto* array = reinterpret_cast<System::ArrayOf<DazazEngine::AnimatorClipInfo>*>(current(self, 0));
+    ASSERT_EQ(count, array->get_Length());
+    EXPECT_EQ(native[0].weight, (*array)[0].m_Weight);
+    EXPECT_EQ(native[0].clipInstanceID, (*array)[0].m_ClipInstanceID);
+
+    using ClipInfoList = System::Collections::Generic::List<DazazEngine::AnimatorClipInfo>;
+    auto* fill = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, SInt32, bool, ScriptingObjectPtr)>(
+        "DazazEngine.Animator::GetAnimatorClipInfoInternal(System.Int32,System.Boolean,System.Object)");
+    ASSERT_NE(nullptr, fill);
+    auto* list = ro2ded::New<ClipInfoList>();
+    auto* large = System::ArrayOf<DazazEngine::AnimatorClipInfo>::New(count + 3);
+    list->_items = large;
+    list->_version = 5;
+    fill(self, 0, true, reinterpret_cast<ScriptingObjectPtr>(list));
+    EXPECT_EQ(large, list->_items) << "a large enough array is kept";
+    EXPECT_EQ(count, list->_size);
+    EXPECT_EQ(6, list->_version);
+    EXPECT_EQ(native[0].weight, (*large)[0].m_Weight);
+    list->_items = System::ArrayOf<DazazEngine::AnimatorClipInfo>::New(0);
+    fill(self, 0, true, reinterpret_cast<ScriptingObjectPtr>(list));
+    EXPECT_EQ(count, list->_items->get_Length());
+    EXPECT_EQ(7, list->_version);
+}
+
+TEST_F(AnimatorComponentBindingsTest, UnboundAndGenericAnimatorsAnswerRootAndHumanQueriesWithDefaults)
+{
+    ::Animator* animator = CreateObject<::Animator>();
+    ScriptingObjectPtr self = GetScriptingWrapper(animator);
+    auto* rootRotation = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, Quaternionf*)>(
+        "DazazEngine.Animator::INTERNAL_get_rootRotation(DazazEngine.Quaternion&)");
+    ASSERT_NE(nullptr, rootRotation);
+    Quaternionf q(1.0f, 2.0f, 3.0f, 4.0f);
+    rootRotation(self, &q);
+    EXPECT_EQ(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), q);
+    auto* goal = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, SInt32, Vector3f*)>(
+        "DazazEngine.Animator::INTERNAL_CALL_GetIKPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,"
+        "DazazEngine.Vector3&)");
+    ASSERT_NE(nullptr, goal);
+    Vector3f v(1.0f, 1.0f, 1.0f);
+    goal(self, 4, &v);
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), v);
+
+    struct Graph
+    {
+        void* handle;
+        SInt32 version;
+    } graph{&graph, 9};
+    auto* currentGraph = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, Graph*)>(
+        "DazazEngine.Animator::InternalGetCurrentGraph(DazazEngine.Experimental.Director.PlayableGraph&)");
+    ASSERT_NE(nullptr, currentGraph);
+    currentGraph(self, &graph);
+    EXPECT_EQ(nullptr, graph.handle);
+    EXPECT_EQ(0, graph.version);
+
+    auto* matching =
+        ro2ded::ResolveTypedInternalCall<bool(ScriptingObjectPtr)>("DazazEngine.Animator::get_isMatchingTarget()");
+    auto* interrupt = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, bool)>(
+        "DazazEngine.Animator::InterruptMatchTarget(System.Boolean)");
+    ASSERT_NE(nullptr, matching);
+    ASSERT_NE(nullptr, interrupt);
+    animator->m_MatchStart = 0.5f;
+    EXPECT_TRUE(matching(self));
+    interrupt(self, true);
+    EXPECT_TRUE(animator->m_CompleteMatch);
+    EXPECT_TRUE(matching(self)) << "completed at the next evaluation";
+    interrupt(self, false);
+    EXPECT_FALSE(matching(self));
+    EXPECT_EQ(-1, animator->m_MatchStateHash);
+    Object::Delete(animator);
 }
 
 TEST_F(AnimatorComponentBindingsTest, WithoutAControllerPlayableQueriesGiveTheirDefaults)
