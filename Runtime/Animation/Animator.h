@@ -199,6 +199,10 @@ public:
     Quaternionf m_TargetRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     // Target matching: a start below 0 means no match is active.
     float m_MatchStart = -1.0f;
+    // The body part SetTarget asks the next evaluations for (0 root, 1 body,
+    // 2 to 5 the IK goals) and its normalized time.
+    SInt32 m_TargetIndex = 0;
+    float m_TargetNormalizedTime = 0.0f;
     SInt32 m_MatchStateHash = -1;
     bool m_CompleteMatch = false;
     // The root pose the next evaluation starts from, while bound.

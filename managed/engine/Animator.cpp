@@ -43,6 +43,8 @@ Call<int32_t(Animator*, System::String*)> layerIndex(ANIMATOR_CALL("GetLayerInde
 Call<float(Animator*, int32_t)> getLayerWeight(ANIMATOR_CALL("GetLayerWeight(System.Int32)"));
 Call<void(Animator*, int32_t, float)> setLayerWeight(ANIMATOR_CALL("SetLayerWeight(System.Int32,System.Single)"));
 Call<int32_t(Animator*)> parameterCount(ANIMATOR_CALL("get_parameterCount()"));
+Call<System::ArrayOf<AnimatorControllerParameter*>*(Animator*)> parameters(ANIMATOR_CALL("get_parameters()"));
+Call<void(Animator*, int32_t, float)> setTarget(ANIMATOR_CALL("SetTarget(DazazEngine.AvatarTarget,System.Single)"));
 Call<int32_t(System::String*)> stringToHash(ANIMATOR_CALL("StringToHash(System.String)"));
 Call<void(Animator*, System::String*, float)>
     setFloatString(ANIMATOR_CALL("SetFloatString(System.String,System.Single)"));
@@ -192,6 +194,14 @@ int32_t Animator::get_parameterCount()
 {
     return AnimatorCalls::parameterCount(this);
 }
+System::ArrayOf<AnimatorControllerParameter*>* Animator::get_parameters()
+{
+    return AnimatorCalls::parameters(this);
+}
+void Animator::SetTarget(int32_t targetIndex, float targetNormalizedTime)
+{
+    AnimatorCalls::setTarget(this, targetIndex, targetNormalizedTime);
+}
 int32_t Animator::StringToHash(System::String* name)
 {
     return AnimatorCalls::stringToHash(name);
@@ -269,6 +279,28 @@ bool Animator::IsParameterControlledByCurve(System::String* name)
     return AnimatorCalls::controlledByCurve(this, name);
 }
 
+int32_t AnimatorControllerParameter::get_nameHash()
+{
+    return Animator::StringToHash(m_Name);
+}
+
+void AnimatorControllerParameter::DefineClass(ro2ded::ClassBuilder<AnimatorControllerParameter>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "AnimatorControllerParameter")
+        .Constructor<>()
+        .Field("m_Name", &AnimatorControllerParameter::m_Name, ro2ded::kFieldPrivate)
+        .Field("m_Type", &AnimatorControllerParameter::m_Type, ro2ded::kFieldPrivate)
+        .Field("m_DefaultFloat", &AnimatorControllerParameter::m_DefaultFloat, ro2ded::kFieldPrivate)
+        .Field("m_DefaultInt", &AnimatorControllerParameter::m_DefaultInt, ro2ded::kFieldPrivate)
+        .Field("m_DefaultBool", &AnimatorControllerParameter::m_DefaultBool, ro2ded::kFieldPrivate)
+        .Method("get_name", &AnimatorControllerParameter::get_name)
+        .Method("get_nameHash", &AnimatorControllerParameter::get_nameHash)
+        .Method("get_type", &AnimatorControllerParameter::get_type)
+        .Method("get_defaultFloat", &AnimatorControllerParameter::get_defaultFloat)
+        .Method("get_defaultInt", &AnimatorControllerParameter::get_defaultInt)
+        .Method("get_defaultBool", &AnimatorControllerParameter::get_defaultBool);
+}
+
 Object* AnimatorClipInfo::get_clip() const
 {
     return m_ClipInstanceID != 0 ? AnimatorCalls::clipInstanceToScriptingObject(m_ClipInstanceID) : nullptr;
@@ -334,6 +366,8 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Method("GetLayerWeight", &Animator::GetLayerWeight)
         .Method("SetLayerWeight", &Animator::SetLayerWeight)
         .Method("get_parameterCount", &Animator::get_parameterCount)
+        .Method("get_parameters", &Animator::get_parameters)
+        .Method("SetTarget", &Animator::SetTarget)
         .Method("StringToHash", &Animator::StringToHash)
         .Method("SetFloat", &Animator::SetFloat)
         .Method("SetFloat", &Animator::SetFloatHash)

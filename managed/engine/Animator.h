@@ -36,6 +36,25 @@ struct AnimatorClipInfo
     static void DefineClass(ro2ded::ClassBuilder<AnimatorClipInfo>& c);
 };
 
+// A parameter of the animator's controller, as get_parameters fills it
+// field by field.
+struct AnimatorControllerParameter : System::Object
+{
+    System::String* m_Name = nullptr;
+    int32_t m_Type = 0;
+    float m_DefaultFloat = 0.0f;
+    int32_t m_DefaultInt = 0;
+    bool m_DefaultBool = false;
+
+    System::String* get_name() { return m_Name; }
+    int32_t get_nameHash();
+    int32_t get_type() const { return m_Type; }
+    float get_defaultFloat() const { return m_DefaultFloat; }
+    int32_t get_defaultInt() const { return m_DefaultInt; }
+    bool get_defaultBool() const { return m_DefaultBool; }
+    static void DefineClass(ro2ded::ClassBuilder<AnimatorControllerParameter>& c);
+};
+
 struct Animator : Behaviour
 {
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
@@ -65,6 +84,8 @@ struct Animator : Behaviour
     float GetLayerWeight(int32_t layerIndex);
     void SetLayerWeight(int32_t layerIndex, float weight);
     int32_t get_parameterCount();
+    System::ArrayOf<AnimatorControllerParameter*>* get_parameters();
+    void SetTarget(int32_t targetIndex, float targetNormalizedTime);
     static int32_t StringToHash(System::String* name);
     // Parameters by name or by hash; failures are logged by the animator.
     void SetFloat(System::String* name, float value);

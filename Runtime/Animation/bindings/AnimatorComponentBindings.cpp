@@ -14,6 +14,7 @@
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Animator.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 
 namespace AnimatorComponentBindingsDetail
@@ -575,6 +576,43 @@ bool GetIsMatchingTarget(ScriptingObjectPtr self)
     return AnimatorOf(self).m_MatchStart >= 0.0f;
 }
 
+void SetTarget(ScriptingObjectPtr self, SInt32 target, float normalizedTime)
+{
+    Animator& animator = AnimatorOf(self);
+    if (target < 0 || target > 5 || !animator.IsInitialized())
+        return;
+    animator.m_TargetIndex = target;
+    animator.m_TargetNormalizedTime = normalizedTime;
+}
+
+// The first controller playable's parameters as new managed objects, made
+// without running their constructor; empty, never null, without one.
+ScriptingArrayPtr GetParameters(ScriptingObjectPtr self)
+{
+    Animator& animator = AnimatorOf(self);
+    const dynamic_array<AnimatorControllerParameter> records = animator.GetParameters();
+    ScriptingClassPtr klass = ro2ded::ClassOf<DazazEngine::AnimatorControllerParameter>();
+    if (klass == nullptr)
+        return nullptr;
+    ScriptingArrayPtr array = NewScriptingArray(klass, sizeof(ScriptingObjectPtr), int32_t(records.size()));
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        ScriptingObjectPtr object = NewScriptingObject(klass);
+        if (object == nullptr)
+            continue;
+        auto* parameter = reinterpret_cast<DazazEngine::AnimatorControllerParameter*>(object);
+        const AnimatorControllerParameter& record = records[i];
+        parameter->m_Name =
+            reinterpret_cast<System::String*>(NewScriptingStringWithLength(record.name.c_str(), record.name.size()));
+        parameter->m_Type = record.type;
+        parameter->m_DefaultFloat = record.defaultFloat;
+        parameter->m_DefaultInt = record.defaultInt;
+        parameter->m_DefaultBool = record.defaultBool;
+        SetScriptingArrayElement(array, int32_t(i), object);
+    }
+    return array;
+}
+
 bool CheckIfInIKPassInternal(ScriptingObjectPtr self)
 {
     return AnimatorOf(self).IsInIKPass();
@@ -702,6 +740,8 @@ const ScriptingInternalCall kAnimatorCalls[] = {
     {"DazazEngine.Animator::GetNextAnimatorClipInfoCount", &GetNextAnimatorClipInfoCount},
     {"DazazEngine.Animator::IsInTransition", &IsInTransition},
     {"DazazEngine.Animator::get_parameterCount", &GetParameterCount},
+    {"DazazEngine.Animator::get_parameters", &GetParameters},
+    {"DazazEngine.Animator::SetTarget", &SetTarget},
     {"DazazEngine.Animator::get_speed", &GetSpeed},
     {"DazazEngine.Animator::set_speed", &SetSpeed},
     {"DazazEngine.Animator::CrossFadeInFixedTime", &CrossFadeInFixedTime},

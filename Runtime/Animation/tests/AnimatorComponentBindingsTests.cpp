@@ -119,6 +119,22 @@ TEST_F(AnimatorWithControllerTest, LayersAndStatesComeFromTheControllerPlayable)
     managed->SetLayerWeight(1, 0.25f);
     EXPECT_FLOAT_EQ(0.25f, playable->GetLayerWeight(1));
     EXPECT_EQ(5, managed->get_parameterCount());
+    auto* parameters = managed->get_parameters();
+    ASSERT_NE(nullptr, parameters);
+    ASSERT_EQ(5, parameters->get_Length());
+    const dynamic_array<AnimatorControllerParameter> records = playable->GetParameters();
+    for (int i = 0; i < 5; ++i)
+    {
+        DazazEngine::AnimatorControllerParameter* parameter = (*parameters)[i];
+        ASSERT_NE(nullptr, parameter);
+        EXPECT_EQ(records[size_t(i)].name.c_str(), parameter->get_name()->ToUtf8());
+        EXPECT_EQ(records[size_t(i)].type, parameter->get_type());
+        EXPECT_EQ(records[size_t(i)].defaultFloat, parameter->get_defaultFloat());
+        EXPECT_EQ(records[size_t(i)].defaultInt, parameter->get_defaultInt());
+        EXPECT_EQ(records[size_t(i)].defaultBool, parameter->get_defaultBool());
+    }
+    EXPECT_EQ("Speed", (*parameters)[0]->get_name()->ToUtf8());
+    EXPECT_EQ(0.25f, (*parameters)[0]->get_defaultFloat());
     EXPECT_TRUE(managed->HasState(0, int(NameID("Base.Run"))) || managed->HasState(0, int(NameID("Run"))));
 
     graph->EvaluateNow(0.0);
@@ -233,6 +249,8 @@ TEST_F(AnimatorComponentBindingsTest, WithoutAControllerPlayableQueriesGiveTheir
     EXPECT_FLOAT_EQ(-1.0f, managed->GetLayerWeight(0));
     EXPECT_EQ("", managed->GetLayerName(0)->ToUtf8());
     EXPECT_EQ(0, managed->get_parameterCount());
+    ASSERT_NE(nullptr, managed->get_parameters());
+    EXPECT_EQ(0, managed->get_parameters()->get_Length());
     const DazazEngine::AnimatorStateInfo info = managed->GetNextAnimatorStateInfo(0);
     EXPECT_EQ(0, info.m_FullPath);
     EXPECT_EQ(0.0f, info.m_Length);
