@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationEventDispatch.h"
 
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/LazyScriptCache.h"
@@ -121,6 +122,23 @@ void AnimationEventToManaged(const AnimationEvent& event, DazazEngine::Animation
                                                             : kFiredByNone;
     // Legacy states have no managed wrapper in this build.
     managed.m_StateSender = nullptr;
+    managed.m_AnimatorStateInfo = DazazEngine::AnimatorStateInfo{};
+    if (const AnimatorStateInfo* info = event.animatorStateInfo)
+    {
+        DazazEngine::AnimatorStateInfo& out = managed.m_AnimatorStateInfo;
+        out.m_Name = info->nameHash;
+        out.m_Path = info->pathHash;
+        out.m_FullPath = info->fullPathHash;
+        out.m_NormalizedTime = info->normalizedTime;
+        out.m_Length = info->length;
+        out.m_Speed = info->speed;
+        out.m_SpeedMultiplier = info->speedMultiplier;
+        out.m_Tag = info->tagHash;
+        out.m_Loop = info->loop;
+    }
+    managed.m_AnimatorClipInfo = DazazEngine::AnimatorClipInfo{};
+    if (const AnimatorClipInfo* info = event.animatorClipInfo)
+        managed.m_AnimatorClipInfo = DazazEngine::AnimatorClipInfo{info->clipInstanceID, info->weight};
 }
 
 ScriptingObjectPtr NewManagedAnimationEvent(const AnimationEvent& event)
@@ -183,6 +201,17 @@ bool FireAnimationEvent(AnimationEvent& event, Dazaz::Component& target, Animati
             break;
     }
     return true;
+}
+
+void FireAnimatorClipEvents(const AnimationEventSample& sample, Dazaz::Component& target)
+{
+    if (sample.clip == nullptr)
+        return;
+    AnimatorStateInfo stateInfo;
+    static_cast<AnimationStateInfoFields&>(stateInfo) = sample.stateInfo;
+    const AnimatorClipInfo clipInfo{sample.clipInstanceID, sample.weight};
+    FireAnimatorClipEvents(*sample.clip, sample.previousTime, sample.time, sample.speed, sample.fire != 0, &stateInfo,
+                           &clipInfo, target);
 }
 
 void FireAnimatorClipEvents(AnimationClip& clip, float previousTime, float time, float direction, bool loopStart,

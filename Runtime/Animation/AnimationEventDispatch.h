@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 
 namespace Dazaz
@@ -35,3 +36,7 @@ bool FireAnimationEvent(AnimationEvent& event, Dazaz::Component& target, Animati
 void FireAnimatorClipEvents(AnimationClip& clip, float previousTime, float time, float direction, bool loopStart,
                             const AnimatorStateInfo* stateInfo, const AnimatorClipInfo* clipInfo,
                             Dazaz::Component& target);
+// The same for one evaluated clip's event sample (its clip, time window,
+// direction, loop-start flag, state and clip info) as the animator collects
+// them after its evaluation.
+void FireAnimatorClipEvents(const AnimationEventSample& sample, Dazaz::Component& target);

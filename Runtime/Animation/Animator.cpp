@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEventDispatch.h"
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
@@ -478,6 +479,98 @@ void Animator::ReportParameterErrorForHash(int result, int id) const
     ReportParameterError(result, FormatString("Hash %d", id).c_str());
 }
 
+bool Animator::GetAnimatorStateInfo(int layer, int which, AnimatorStateInfo& info)
+{
+    return AskFirst([&](AnimatorControllerPlayable& p) { return int(p.GetAnimatorStateInfo(layer, which, info)); }) ==
+           1;
+}
+
+bool Animator::GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info)
+{
+    return AskFirst([&](AnimatorControllerPlayable& p) { return int(p.GetAnimatorTransitionInfo(layer, info)); }) == 1;
+}
+
+bool Animator::IsInTransition(int layer)
+{
+    return AskFirst([&](AnimatorControllerPlayable& p) { return int(p.IsInTransition(layer)); }) == 1;
+}
+
+bool Animator::HasState(int layer, int stateHash)
+{
+    return AskFirst([&](AnimatorControllerPlayable& p) { return int(p.HasState(layer, stateHash)); }) == 1;
+}
+
+int Animator::GetAnimatorClipInfoCount(int layer, bool current)
+{
+    int count = 0;
+    AskFirst([&](AnimatorControllerPlayable& p) { return count = p.GetAnimatorClipInfoCount(layer, current); });
+    return count;
+}
+
+void Animator::GetAnimatorClipInfo(int layer, bool current, dynamic_array<AnimatorClipInfo>& list)
+{
+    list.clear();
+    AskFirst([&](AnimatorControllerPlayable& p) { return int(p.GetAnimatorClipInfo(layer, current, list)); });
+}
+
+core::string Animator::GetLayerName(int layer)
+{
+    core::string name;
+    AskFirst(
+        [&](AnimatorControllerPlayable& p)
+        {
+            name = p.GetLayerName(layer);
+            return 0;
+        });
+    return name;
+}
+
+dynamic_array<AnimatorControllerParameter> Animator::GetParameters()
+{
+    dynamic_array<AnimatorControllerParameter> parameters(kMemTempAlloc);
+    AskFirst(
+        [&](AnimatorControllerPlayable& p)
+        {
+            parameters = p.GetParameters();
+            return 0;
+        });
+    return parameters;
+}
+
+int Animator::GetParameterCount()
+{
+    return int(GetParameters().size());
+}
+
+void Animator::CrossFade(int layer, int stateHash, float normalizedTime, float transitionDuration)
+{
+    SetOnAll([&](AnimatorControllerPlayable& p)
+             { return int(p.GotoState(layer, stateHash, false, normalizedTime, transitionDuration, 0.0f)); });
+}
+
+void Animator::CrossFadeInFixedTime(int layer, int stateHash, float fixedTime, float transitionDuration)
+{
+    SetOnAll([&](AnimatorControllerPlayable& p)
+             { return int(p.GotoState(layer, stateHash, true, fixedTime, transitionDuration, 0.0f)); });
+}
+
+void Animator::SetSpeed(float speed)
+{
+    // The recorder, which alone plays backwards, is never on here.
+    m_Speed = speed > 0.0f ? speed : 0.0f;
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+        playable->SetSpeed(m_Speed);
+}
+
+void Animator::Update(float deltaTime)
+{
+    GameObject* go = GetGameObjectPtr();
+    PlayableGraph* graph = GetGraph();
+    if (go == nullptr || !go->IsActive() || graph == nullptr)
+        return;
+    graph->EvaluateNow(deltaTime);
+}
+
 namespace
 {
 // Each animator once, in the order of its first output.
@@ -799,6 +892,7 @@ void Animator::CreateControllerPlayable()
         m_ControllerPlayable = graph->CreatePlayable<AnimatorControllerPlayable>();
         m_ControllerPlayableHandle = m_ControllerPlayable->GetHandle();
         m_ControllerPlayable->SetAnimatorController(controller);
+        m_ControllerPlayable->SetSpeed(m_Speed);
         if (AnimationPlayableOutput* output = GetOwnOutput())
             output->SetSourcePlayable(m_ControllerPlayable);
         m_ControllerUser.Clear();
@@ -1133,6 +1227,27 @@ void Animator::UpdateStep(double deltaTime)
     AnimationNodeOutputWrapper wrapper{m_Bindings->output, false};
     source->Evaluate(m_Bindings->constant, input, wrapper);
     m_Bindings->evaluated = true;
+    FireAnimationEvents(*source);
+}
+
+void Animator::FireAnimationEvents(AnimationPlayable& source)
+{
+    if ((m_StateFlags & kStateFiringEvents) != 0 || !m_FireEvents)
+        return;
+    dynamic_array<AnimationEventSample> samples(kMemTempAlloc);
+    source.CollectEventSamples(samples, 1.0f);
+    if (samples.empty())
+        return;
+    m_StateFlags |= kStateFiringEvents;
+    const bool wasDisabled = SetDisableImmediateDestruction(true);
+    for (const AnimationEventSample& sample : samples)
+    {
+        if (!IsInitialized())
+            break;
+        FireAnimatorClipEvents(sample, *this);
+    }
+    SetDisableImmediateDestruction(wasDisabled);
+    m_StateFlags &= ~UInt32(kStateFiringEvents);
 }
 
 void Animator::WriteStep()

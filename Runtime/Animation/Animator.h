@@ -7,6 +7,7 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/core/strings/CoreString.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
 #include "Runtime/scripting/ScriptingTypes.h"
@@ -14,6 +15,10 @@
 
 class AnimationClip;
 class AnimatorControllerPlayable;
+struct AnimatorStateInfo;
+struct AnimatorTransitionInfo;
+struct AnimatorClipInfo;
+struct AnimatorControllerParameter;
 class Avatar;
 class Transform;
 class PlayableGraph;
@@ -23,6 +28,7 @@ namespace ossira
 {
 struct AvatarConstant;
 }
+class AnimationPlayable;
 class AnimationPlayableOutput;
 class Playable;
 class PlayableOutput;
@@ -160,6 +166,49 @@ public:
     void ReportParameterErrorForHash(int result, int id) const;
     const dynamic_array<AnimatorControllerPlayable*>& GetControllerPlayables();
 
+    // State queries, answered by the first controller playable; false, 0 or
+    // empty without one.
+    bool GetAnimatorStateInfo(int layer, int which, AnimatorStateInfo& info);
+    bool GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info);
+    bool IsInTransition(int layer);
+    bool HasState(int layer, int stateHash);
+    int GetAnimatorClipInfoCount(int layer, bool current);
+    void GetAnimatorClipInfo(int layer, bool current, dynamic_array<AnimatorClipInfo>& list);
+    core::string GetLayerName(int layer);
+    dynamic_array<AnimatorControllerParameter> GetParameters();
+    int GetParameterCount();
+    // Starts a state on every controller playable, fading over the duration
+    // (0 starts it at once); time is seconds or normalized.
+    void CrossFade(int layer, int stateHash, float normalizedTime, float transitionDuration);
+    void CrossFadeInFixedTime(int layer, int stateHash, float fixedTime, float transitionDuration);
+    // Without the recorder a speed that is not above 0 (NaN too) becomes 0.
+    void SetSpeed(float speed);
+    float GetSpeed() const { return m_Speed; }
+    // A manual step: evaluates the own graph now, while the object is active.
+    void Update(float deltaTime);
+    PlayableHandle GetGraphHandle() const { return m_GraphHandle; }
+    bool IsInIKPass() const { return (m_StateFlags & kStateIKPass) != 0; }
+
+    // Root-motion and target results of the last evaluation.
+    Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Vector3f m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f m_PivotPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f m_TargetPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_TargetRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    // Target matching: a start below 0 means no match is active.
+    float m_MatchStart = -1.0f;
+    // The body part SetTarget asks the next evaluations for (0 root, 1 body,
+    // 2 to 5 the IK goals) and its normalized time.
+    SInt32 m_TargetIndex = 0;
+    float m_TargetNormalizedTime = 0.0f;
+    SInt32 m_MatchStateHash = -1;
+    bool m_CompleteMatch = false;
+    // The root pose the next evaluation starts from, while bound.
+    void SetRootPosition(const Vector3f& position) { m_RootPosition = position; }
+    void SetRootRotation(const Quaternionf& rotation) { m_RootRotation = rotation; }
+
     // The fence of the pending evaluation job; skinning chains after it.
     JobFence& GetJobFence() { return m_JobFence; }
 
@@ -174,6 +223,8 @@ public:
     bool m_LinearVelocityBlending;
     bool m_HasTransformHierarchy;
     bool m_AllowConstantClipSamplingOptimization;
+    bool m_LogWarnings = true;
+    bool m_FireEvents = true;
 
 private:
     void MarkBindingsStale()
@@ -186,6 +237,9 @@ private:
     // The override clips changed: the controller playables take the new
     // clips in place and the bindings are built over them.
     void OnOverrideClipsChanged();
+    // The events of the clips the last evaluation passed, fired on the
+    // scripts; objects they destroy go when all have fired.
+    void FireAnimationEvents(AnimationPlayable& source);
     void BindAvatar();
     void FreeAvatarData();
     void CreateGraph();
@@ -218,10 +272,13 @@ private:
 
     enum
     {
+        kStateIKPass = 0x4,
+        kStateFiringEvents = 0x8,
         kStateWriteBack = 0x10,
         kStateSampling = 0x80
     };
     UInt32 m_StateFlags = 0;
+    float m_Speed = 1.0f;
     ossira::memory::OssiraAllocator m_Allocator;
     const ossira::AvatarConstant* m_AvatarConstant = nullptr;
     bool m_OwnsAvatarConstant = false;

@@ -22,6 +22,8 @@ void AnimationEvent::DefineClass(ro2ded::ClassBuilder<AnimationEvent>& c)
         .Field("m_IntParameter", &AnimationEvent::m_IntParameter, ro2ded::kFieldPrivate)
         .Field("m_MessageOptions", &AnimationEvent::m_MessageOptions, ro2ded::kFieldPrivate)
         .Field("m_FiredBy", &AnimationEvent::m_FiredBy, ro2ded::kFieldPrivate)
-        .Field("m_StateSender", &AnimationEvent::m_StateSender, ro2ded::kFieldPrivate);
+        .Field("m_StateSender", &AnimationEvent::m_StateSender, ro2ded::kFieldPrivate)
+        .Field("m_AnimatorStateInfo", &AnimationEvent::m_AnimatorStateInfo, ro2ded::kFieldPrivate)
+        .Field("m_AnimatorClipInfo", &AnimationEvent::m_AnimatorClipInfo, ro2ded::kFieldPrivate);
 }
 } // namespace DazazEngine

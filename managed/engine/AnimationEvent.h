@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "managed/engine/Animator.h"
 #include "managed/engine/Object.h"
 
 // A named call a clip makes at a time, as scripts see it. The engine reads and
@@ -22,6 +23,9 @@ struct AnimationEvent : System::Object
     int32_t m_FiredBy = 0;
     // The legacy state that fired it.
     TrackedReference* m_StateSender = nullptr;
+    // The state and clip of the animator that fired it.
+    AnimatorStateInfo m_AnimatorStateInfo;
+    AnimatorClipInfo m_AnimatorClipInfo;
 
     AnimationEvent();
 

@@ -10,72 +10,309 @@ namespace AnimatorCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 #define ANIMATOR_CALL(name) "DazazEngine.Animator::" name
-Call<void(Animator*, int32_t, AnimatorStateInfo*)>
-    currentStateInfo(ANIMATOR_CALL("INTERNAL_CALL_GetCurrentAnimatorStateInfo(DazazEngine.Animator,System.Int32,"
-                                   "DazazEngine.AnimatorStateInfo&)"));
+Call<AnimatorStateInfo(Animator*, int32_t)>
+    currentStateInfo(ANIMATOR_CALL("GetCurrentAnimatorStateInfo(System.Int32)"));
+Call<AnimatorStateInfo(Animator*, int32_t)> nextStateInfo(ANIMATOR_CALL("GetNextAnimatorStateInfo(System.Int32)"));
+Call<bool(Animator*, int32_t)> isInTransition(ANIMATOR_CALL("IsInTransition(System.Int32)"));
+Call<int32_t(Animator*, int32_t)> currentClipInfoCount(ANIMATOR_CALL("GetCurrentAnimatorClipInfoCount(System.Int32)"));
+Call<int32_t(Animator*, int32_t)> nextClipInfoCount(ANIMATOR_CALL("GetNextAnimatorClipInfoCount(System.Int32)"));
+Call<bool(Animator*, int32_t, int32_t)> hasState(ANIMATOR_CALL("HasState(System.Int32,System.Int32)"));
 Call<void(Animator*, float)> update(ANIMATOR_CALL("Update(System.Single)"));
-Call<void(Animator*, System::String*, int32_t, float)>
-    play(ANIMATOR_CALL("Play(System.String,System.Int32,System.Single)"));
-Call<void(Animator*, int32_t, int32_t, float)> playHash(ANIMATOR_CALL("Play(System.Int32,System.Int32,System.Single)"));
+Call<void(Animator*)> rebind(ANIMATOR_CALL("Rebind()"));
+Call<void(Animator*, int32_t, int32_t, float)> play(ANIMATOR_CALL("Play(System.Int32,System.Int32,System.Single)"));
+Call<void(Animator*, int32_t, int32_t, float)>
+    playInFixedTime(ANIMATOR_CALL("PlayInFixedTime(System.Int32,System.Int32,System.Single)"));
+Call<void(Animator*, int32_t, float, int32_t, float)>
+    crossFade(ANIMATOR_CALL("CrossFade(System.Int32,System.Single,System.Int32,System.Single)"));
+Call<void(Animator*, int32_t, float, int32_t, float)>
+    crossFadeInFixedTime(ANIMATOR_CALL("CrossFadeInFixedTime(System.Int32,System.Single,System.Int32,System.Single)"));
+Call<float(Animator*)> getSpeed(ANIMATOR_CALL("get_speed()"));
 Call<void(Animator*, float)> setSpeed(ANIMATOR_CALL("set_speed(System.Single)"));
+Call<bool(Animator*)> getApplyRootMotion(ANIMATOR_CALL("get_applyRootMotion()"));
+Call<void(Animator*, bool)> setApplyRootMotion(ANIMATOR_CALL("set_applyRootMotion(System.Boolean)"));
+Call<int32_t(Animator*)> getUpdateMode(ANIMATOR_CALL("get_updateMode()"));
+Call<void(Animator*, int32_t)> setUpdateMode(ANIMATOR_CALL("set_updateMode(DazazEngine.AnimatorUpdateMode)"));
+Call<bool(Animator*)> isInitialized(ANIMATOR_CALL("get_isInitialized()"));
+Call<bool(Animator*)> isHuman(ANIMATOR_CALL("get_isHuman()"));
 Call<int32_t(Animator*)> getCullingMode(ANIMATOR_CALL("get_cullingMode()"));
 Call<void(Animator*, int32_t)> setCullingMode(ANIMATOR_CALL("set_cullingMode(System.Int32)"));
 Call<bool(Animator*)> hasBoundPlayables(ANIMATOR_CALL("get_hasBoundPlayables()"));
+Call<int32_t(Animator*)> layerCount(ANIMATOR_CALL("get_layerCount()"));
+Call<System::String*(Animator*, int32_t)> layerName(ANIMATOR_CALL("GetLayerName(System.Int32)"));
+Call<int32_t(Animator*, System::String*)> layerIndex(ANIMATOR_CALL("GetLayerIndex(System.String)"));
+Call<float(Animator*, int32_t)> getLayerWeight(ANIMATOR_CALL("GetLayerWeight(System.Int32)"));
+Call<void(Animator*, int32_t, float)> setLayerWeight(ANIMATOR_CALL("SetLayerWeight(System.Int32,System.Single)"));
+Call<int32_t(Animator*)> parameterCount(ANIMATOR_CALL("get_parameterCount()"));
+Call<System::ArrayOf<AnimatorControllerParameter*>*(Animator*)> parameters(ANIMATOR_CALL("get_parameters()"));
+Call<void(Animator*, int32_t, float)> setTarget(ANIMATOR_CALL("SetTarget(DazazEngine.AvatarTarget,System.Single)"));
+Call<int32_t(System::String*)> stringToHash(ANIMATOR_CALL("StringToHash(System.String)"));
+Call<void(Animator*, System::String*, float)>
+    setFloatString(ANIMATOR_CALL("SetFloatString(System.String,System.Single)"));
+Call<void(Animator*, int32_t, float)> setFloatID(ANIMATOR_CALL("SetFloatID(System.Int32,System.Single)"));
+Call<void(Animator*, System::String*, float, float, float)>
+    setFloatStringDamp(ANIMATOR_CALL("SetFloatStringDamp(System.String,System.Single,System.Single,System.Single)"));
+Call<float(Animator*, System::String*)> getFloatString(ANIMATOR_CALL("GetFloatString(System.String)"));
+Call<float(Animator*, int32_t)> getFloatID(ANIMATOR_CALL("GetFloatID(System.Int32)"));
+Call<void(Animator*, System::String*, bool)>
+    setBoolString(ANIMATOR_CALL("SetBoolString(System.String,System.Boolean)"));
+Call<void(Animator*, int32_t, bool)> setBoolID(ANIMATOR_CALL("SetBoolID(System.Int32,System.Boolean)"));
+Call<bool(Animator*, System::String*)> getBoolString(ANIMATOR_CALL("GetBoolString(System.String)"));
+Call<bool(Animator*, int32_t)> getBoolID(ANIMATOR_CALL("GetBoolID(System.Int32)"));
+Call<void(Animator*, System::String*, int32_t)>
+    setIntegerString(ANIMATOR_CALL("SetIntegerString(System.String,System.Int32)"));
+Call<void(Animator*, int32_t, int32_t)> setIntegerID(ANIMATOR_CALL("SetIntegerID(System.Int32,System.Int32)"));
+Call<int32_t(Animator*, System::String*)> getIntegerString(ANIMATOR_CALL("GetIntegerString(System.String)"));
+Call<int32_t(Animator*, int32_t)> getIntegerID(ANIMATOR_CALL("GetIntegerID(System.Int32)"));
 Call<void(Animator*, System::String*)> setTrigger(ANIMATOR_CALL("SetTriggerString(System.String)"));
+Call<void(Animator*, int32_t)> setTriggerID(ANIMATOR_CALL("SetTriggerID(System.Int32)"));
 Call<void(Animator*, System::String*)> resetTrigger(ANIMATOR_CALL("ResetTriggerString(System.String)"));
+Call<void(Animator*, int32_t)> resetTriggerID(ANIMATOR_CALL("ResetTriggerID(System.Int32)"));
+Call<bool(Animator*, System::String*)>
+    controlledByCurve(ANIMATOR_CALL("IsParameterControlledByCurveString(System.String)"));
+Call<Object*(int32_t)>
+    clipInstanceToScriptingObject("DazazEngine.AnimatorClipInfo::ClipInstanceToScriptingObject(System.Int32)");
 #undef ANIMATOR_CALL
 } // namespace AnimatorCalls
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layerIndex)
 {
-    AnimatorStateInfo info{};
-    AnimatorCalls::currentStateInfo(this, layerIndex, &info);
-    return info;
+    return AnimatorCalls::currentStateInfo(this, layerIndex);
 }
-
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int32_t layerIndex)
+{
+    return AnimatorCalls::nextStateInfo(this, layerIndex);
+}
+bool Animator::IsInTransition(int32_t layerIndex)
+{
+    return AnimatorCalls::isInTransition(this, layerIndex);
+}
+int32_t Animator::GetCurrentAnimatorClipInfoCount(int32_t layerIndex)
+{
+    return AnimatorCalls::currentClipInfoCount(this, layerIndex);
+}
+int32_t Animator::GetNextAnimatorClipInfoCount(int32_t layerIndex)
+{
+    return AnimatorCalls::nextClipInfoCount(this, layerIndex);
+}
+bool Animator::HasState(int32_t layerIndex, int32_t stateID)
+{
+    return AnimatorCalls::hasState(this, layerIndex, stateID);
+}
 void Animator::Update(float deltaTime)
 {
     AnimatorCalls::update(this, deltaTime);
 }
-
+void Animator::Rebind()
+{
+    AnimatorCalls::rebind(this);
+}
 void Animator::Play(System::String* stateName, int32_t layer, float normalizedTime)
 {
-    AnimatorCalls::play(this, stateName, layer, normalizedTime);
+    AnimatorCalls::play(this, StringToHash(stateName), layer, normalizedTime);
 }
-
 void Animator::PlayHash(int32_t stateNameHash, int32_t layer, float normalizedTime)
 {
-    AnimatorCalls::playHash(this, stateNameHash, layer, normalizedTime);
+    AnimatorCalls::play(this, stateNameHash, layer, normalizedTime);
 }
-
+void Animator::PlayInFixedTime(int32_t stateNameHash, int32_t layer, float fixedTime)
+{
+    AnimatorCalls::playInFixedTime(this, stateNameHash, layer, fixedTime);
+}
+void Animator::CrossFade(int32_t stateNameHash, float transitionDuration, int32_t layer, float normalizedTime)
+{
+    AnimatorCalls::crossFade(this, stateNameHash, transitionDuration, layer, normalizedTime);
+}
+void Animator::CrossFadeInFixedTime(int32_t stateNameHash, float transitionDuration, int32_t layer, float fixedTime)
+{
+    AnimatorCalls::crossFadeInFixedTime(this, stateNameHash, transitionDuration, layer, fixedTime);
+}
+float Animator::get_speed()
+{
+    return AnimatorCalls::getSpeed(this);
+}
 void Animator::set_speed(float speed)
 {
     AnimatorCalls::setSpeed(this, speed);
 }
-
+bool Animator::get_applyRootMotion()
+{
+    return AnimatorCalls::getApplyRootMotion(this);
+}
+void Animator::set_applyRootMotion(bool value)
+{
+    AnimatorCalls::setApplyRootMotion(this, value);
+}
+int32_t Animator::get_updateMode()
+{
+    return AnimatorCalls::getUpdateMode(this);
+}
+void Animator::set_updateMode(int32_t mode)
+{
+    AnimatorCalls::setUpdateMode(this, mode);
+}
+bool Animator::get_isInitialized()
+{
+    return AnimatorCalls::isInitialized(this);
+}
+bool Animator::get_isHuman()
+{
+    return AnimatorCalls::isHuman(this);
+}
 int32_t Animator::get_cullingMode()
 {
     return AnimatorCalls::getCullingMode(this);
 }
-
 void Animator::set_cullingMode(int32_t mode)
 {
     AnimatorCalls::setCullingMode(this, mode);
 }
-
 bool Animator::get_hasBoundPlayables()
 {
     return AnimatorCalls::hasBoundPlayables(this);
 }
-
+int32_t Animator::get_layerCount()
+{
+    return AnimatorCalls::layerCount(this);
+}
+System::String* Animator::GetLayerName(int32_t layerIndex)
+{
+    return AnimatorCalls::layerName(this, layerIndex);
+}
+int32_t Animator::GetLayerIndex(System::String* layerName)
+{
+    return AnimatorCalls::layerIndex(this, layerName);
+}
+float Animator::GetLayerWeight(int32_t layerIndex)
+{
+    return AnimatorCalls::getLayerWeight(this, layerIndex);
+}
+void Animator::SetLayerWeight(int32_t layerIndex, float weight)
+{
+    AnimatorCalls::setLayerWeight(this, layerIndex, weight);
+}
+int32_t Animator::get_parameterCount()
+{
+    return AnimatorCalls::parameterCount(this);
+}
+System::ArrayOf<AnimatorControllerParameter*>* Animator::get_parameters()
+{
+    return AnimatorCalls::parameters(this);
+}
+void Animator::SetTarget(int32_t targetIndex, float targetNormalizedTime)
+{
+    AnimatorCalls::setTarget(this, targetIndex, targetNormalizedTime);
+}
+int32_t Animator::StringToHash(System::String* name)
+{
+    return AnimatorCalls::stringToHash(name);
+}
+void Animator::SetFloat(System::String* name, float value)
+{
+    AnimatorCalls::setFloatString(this, name, value);
+}
+void Animator::SetFloatHash(int32_t id, float value)
+{
+    AnimatorCalls::setFloatID(this, id, value);
+}
+void Animator::SetFloatDamped(System::String* name, float value, float dampTime, float deltaTime)
+{
+    AnimatorCalls::setFloatStringDamp(this, name, value, dampTime, deltaTime);
+}
+float Animator::GetFloat(System::String* name)
+{
+    return AnimatorCalls::getFloatString(this, name);
+}
+float Animator::GetFloatHash(int32_t id)
+{
+    return AnimatorCalls::getFloatID(this, id);
+}
+void Animator::SetBool(System::String* name, bool value)
+{
+    AnimatorCalls::setBoolString(this, name, value);
+}
+void Animator::SetBoolHash(int32_t id, bool value)
+{
+    AnimatorCalls::setBoolID(this, id, value);
+}
+bool Animator::GetBool(System::String* name)
+{
+    return AnimatorCalls::getBoolString(this, name);
+}
+bool Animator::GetBoolHash(int32_t id)
+{
+    return AnimatorCalls::getBoolID(this, id);
+}
+void Animator::SetInteger(System::String* name, int32_t value)
+{
+    AnimatorCalls::setIntegerString(this, name, value);
+}
+void Animator::SetIntegerHash(int32_t id, int32_t value)
+{
+    AnimatorCalls::setIntegerID(this, id, value);
+}
+int32_t Animator::GetInteger(System::String* name)
+{
+    return AnimatorCalls::getIntegerString(this, name);
+}
+int32_t Animator::GetIntegerHash(int32_t id)
+{
+    return AnimatorCalls::getIntegerID(this, id);
+}
 void Animator::AnimatorSetTrigger(System::String* name)
 {
     AnimatorCalls::setTrigger(this, name);
 }
-
+void Animator::SetTriggerHash(int32_t id)
+{
+    AnimatorCalls::setTriggerID(this, id);
+}
 void Animator::AnimatorResetTrigger(System::String* name)
 {
     AnimatorCalls::resetTrigger(this, name);
+}
+void Animator::ResetTriggerHash(int32_t id)
+{
+    AnimatorCalls::resetTriggerID(this, id);
+}
+bool Animator::IsParameterControlledByCurve(System::String* name)
+{
+    return AnimatorCalls::controlledByCurve(this, name);
+}
+
+int32_t AnimatorControllerParameter::get_nameHash()
+{
+    return Animator::StringToHash(m_Name);
+}
+
+void AnimatorControllerParameter::DefineClass(ro2ded::ClassBuilder<AnimatorControllerParameter>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "AnimatorControllerParameter")
+        .Constructor<>()
+        .Field("m_Name", &AnimatorControllerParameter::m_Name, ro2ded::kFieldPrivate)
+        .Field("m_Type", &AnimatorControllerParameter::m_Type, ro2ded::kFieldPrivate)
+        .Field("m_DefaultFloat", &AnimatorControllerParameter::m_DefaultFloat, ro2ded::kFieldPrivate)
+        .Field("m_DefaultInt", &AnimatorControllerParameter::m_DefaultInt, ro2ded::kFieldPrivate)
+        .Field("m_DefaultBool", &AnimatorControllerParameter::m_DefaultBool, ro2ded::kFieldPrivate)
+        .Method("get_name", &AnimatorControllerParameter::get_name)
+        .Method("get_nameHash", &AnimatorControllerParameter::get_nameHash)
+        .Method("get_type", &AnimatorControllerParameter::get_type)
+        .Method("get_defaultFloat", &AnimatorControllerParameter::get_defaultFloat)
+        .Method("get_defaultInt", &AnimatorControllerParameter::get_defaultInt)
+        .Method("get_defaultBool", &AnimatorControllerParameter::get_defaultBool);
+}
+
+Object* AnimatorClipInfo::get_clip() const
+{
+    return m_ClipInstanceID != 0 ? AnimatorCalls::clipInstanceToScriptingObject(m_ClipInstanceID) : nullptr;
+}
+
+void AnimatorClipInfo::DefineClass(ro2ded::ClassBuilder<AnimatorClipInfo>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "AnimatorClipInfo")
+        .Field("m_ClipInstanceID", &AnimatorClipInfo::m_ClipInstanceID, ro2ded::kFieldPrivate)
+        .Field("m_Weight", &AnimatorClipInfo::m_Weight, ro2ded::kFieldPrivate)
+        .Method("get_clip", &AnimatorClipInfo::get_clip)
+        .Method("get_weight", &AnimatorClipInfo::get_weight);
 }
 
 void AnimatorStateInfo::DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c)
@@ -100,14 +337,55 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Parent<Behaviour>()
         .Constructor<>()
         .Method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo)
+        .Method("GetNextAnimatorStateInfo", &Animator::GetNextAnimatorStateInfo)
+        .Method("IsInTransition", &Animator::IsInTransition)
+        .Method("GetCurrentAnimatorClipInfoCount", &Animator::GetCurrentAnimatorClipInfoCount)
+        .Method("GetNextAnimatorClipInfoCount", &Animator::GetNextAnimatorClipInfoCount)
+        .Method("HasState", &Animator::HasState)
         .Method("Update", &Animator::Update)
+        .Method("Rebind", &Animator::Rebind)
         .Method("Play", &Animator::Play)
         .Method("Play", &Animator::PlayHash)
+        .Method("PlayInFixedTime", &Animator::PlayInFixedTime)
+        .Method("CrossFade", &Animator::CrossFade)
+        .Method("CrossFadeInFixedTime", &Animator::CrossFadeInFixedTime)
+        .Method("get_speed", &Animator::get_speed)
         .Method("set_speed", &Animator::set_speed)
+        .Method("get_applyRootMotion", &Animator::get_applyRootMotion)
+        .Method("set_applyRootMotion", &Animator::set_applyRootMotion)
+        .Method("get_updateMode", &Animator::get_updateMode)
+        .Method("set_updateMode", &Animator::set_updateMode)
+        .Method("get_isInitialized", &Animator::get_isInitialized)
+        .Method("get_isHuman", &Animator::get_isHuman)
         .Method("get_cullingMode", &Animator::get_cullingMode)
         .Method("set_cullingMode", &Animator::set_cullingMode)
         .Method("get_hasBoundPlayables", &Animator::get_hasBoundPlayables)
+        .Method("get_layerCount", &Animator::get_layerCount)
+        .Method("GetLayerName", &Animator::GetLayerName)
+        .Method("GetLayerIndex", &Animator::GetLayerIndex)
+        .Method("GetLayerWeight", &Animator::GetLayerWeight)
+        .Method("SetLayerWeight", &Animator::SetLayerWeight)
+        .Method("get_parameterCount", &Animator::get_parameterCount)
+        .Method("get_parameters", &Animator::get_parameters)
+        .Method("SetTarget", &Animator::SetTarget)
+        .Method("StringToHash", &Animator::StringToHash)
+        .Method("SetFloat", &Animator::SetFloat)
+        .Method("SetFloat", &Animator::SetFloatHash)
+        .Method("SetFloat", &Animator::SetFloatDamped)
+        .Method("GetFloat", &Animator::GetFloat)
+        .Method("GetFloat", &Animator::GetFloatHash)
+        .Method("SetBool", &Animator::SetBool)
+        .Method("SetBool", &Animator::SetBoolHash)
+        .Method("GetBool", &Animator::GetBool)
+        .Method("GetBool", &Animator::GetBoolHash)
+        .Method("SetInteger", &Animator::SetInteger)
+        .Method("SetInteger", &Animator::SetIntegerHash)
+        .Method("GetInteger", &Animator::GetInteger)
+        .Method("GetInteger", &Animator::GetIntegerHash)
         .Method("SetTrigger", &Animator::AnimatorSetTrigger)
-        .Method("ResetTrigger", &Animator::AnimatorResetTrigger);
+        .Method("SetTrigger", &Animator::SetTriggerHash)
+        .Method("ResetTrigger", &Animator::AnimatorResetTrigger)
+        .Method("ResetTrigger", &Animator::ResetTriggerHash)
+        .Method("IsParameterControlledByCurve", &Animator::IsParameterControlledByCurve);
 }
 } // namespace DazazEngine

@@ -1,13 +1,21 @@
-// The native side of "DazazEngine.Animator": the properties the component
-// keeps itself and the parameter requests it forwards to its controller
-// playables.
+// The native side of "DazazEngine.Animator" and "DazazEngine.AnimatorClipInfo":
+// the properties the component keeps itself, and the parameter, layer, state
+// and play requests it forwards to its controller playables.
 
+#include <cmath>
+
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Animator.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 
 namespace AnimatorComponentBindingsDetail
 {
@@ -29,7 +37,146 @@ bool GetHasBoundPlayables(ScriptingObjectPtr self)
     return AnimatorOf(self).HasBoundPlayables();
 }
 
-// A by-name request: the name is hashed, and a failure is reported under it.
+// Values the component keeps itself.
+bool GetIsInitialized(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).IsInitialized();
+}
+bool GetApplyRootMotion(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_ApplyRootMotion;
+}
+void SetApplyRootMotion(ScriptingObjectPtr self, bool value)
+{
+    AnimatorOf(self).m_ApplyRootMotion = value;
+}
+bool GetLinearVelocityBlending(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_LinearVelocityBlending;
+}
+void SetLinearVelocityBlending(ScriptingObjectPtr self, bool value)
+{
+    AnimatorOf(self).m_LinearVelocityBlending = value;
+}
+SInt32 GetUpdateMode(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_UpdateMode;
+}
+void SetUpdateMode(ScriptingObjectPtr self, SInt32 mode)
+{
+    AnimatorOf(self).SetUpdateMode(mode);
+}
+bool GetHasTransformHierarchy(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_HasTransformHierarchy;
+}
+bool GetLogWarnings(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_LogWarnings;
+}
+void SetLogWarnings(ScriptingObjectPtr self, bool value)
+{
+    AnimatorOf(self).m_LogWarnings = value;
+}
+bool GetFireEvents(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_FireEvents;
+}
+void SetFireEvents(ScriptingObjectPtr self, bool value)
+{
+    AnimatorOf(self).m_FireEvents = value;
+}
+float GetSpeed(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).GetSpeed();
+}
+void SetSpeed(ScriptingObjectPtr self, float speed)
+{
+    AnimatorOf(self).SetSpeed(speed);
+}
+
+// What the avatar says; a missing avatar is generic, without root motion.
+Avatar* AvatarOf(Animator& animator)
+{
+    return animator.GetAvatarReference();
+}
+bool GetIsHuman(ScriptingObjectPtr self)
+{
+    Avatar* avatar = AvatarOf(AnimatorOf(self));
+    return avatar != nullptr && avatar->IsHuman();
+}
+bool GetHasRootMotion(ScriptingObjectPtr self)
+{
+    Avatar* avatar = AvatarOf(AnimatorOf(self));
+    return avatar != nullptr && avatar->HasRootMotion();
+}
+float GetHumanScale(ScriptingObjectPtr self)
+{
+    Avatar* avatar = AvatarOf(AnimatorOf(self));
+    return avatar != nullptr ? avatar->GetHumanScale() : 1.0f;
+}
+
+ScriptingObjectPtr GetRuntimeAnimatorController(ScriptingObjectPtr self)
+{
+    return GetScriptingWrapper(AnimatorOf(self).GetControllerReference());
+}
+void SetRuntimeAnimatorController(ScriptingObjectPtr self, ScriptingObjectPtr controller)
+{
+    Animator& animator = AnimatorOf(self);
+    animator.SetRuntimeAnimatorController(GetNativeOrNull<RuntimeAnimatorController>(controller));
+}
+ScriptingObjectPtr GetAvatar(ScriptingObjectPtr self)
+{
+    return GetScriptingWrapper(AnimatorOf(self).GetAvatarReference());
+}
+void SetAvatar(ScriptingObjectPtr self, ScriptingObjectPtr avatar)
+{
+    Animator& animator = AnimatorOf(self);
+    animator.SetAvatar(GetNativeOrNull<Avatar>(avatar));
+}
+
+// Human bones are bound only for human avatars, which this animator does not
+// bind yet: no public bone number names a bound transform.
+ScriptingObjectPtr GetBoneTransformInternal(ScriptingObjectPtr self, SInt32 humanBoneId)
+{
+    AnimatorOf(self);
+    (void)humanBoneId;
+    return nullptr;
+}
+
+// The recorder is never on: no playback time, and the recorder times have
+// no effect.
+float GetPlaybackTime(ScriptingObjectPtr self)
+{
+    AnimatorOf(self);
+    return -1.0f;
+}
+SInt32 GetRecorderMode(ScriptingObjectPtr self)
+{
+    AnimatorOf(self);
+    return 0;
+}
+void SetRecorderTime(ScriptingObjectPtr self, float)
+{
+    AnimatorOf(self);
+}
+
+void Update(ScriptingObjectPtr self, float deltaTime)
+{
+    AnimatorOf(self).Update(deltaTime);
+}
+void Rebind(ScriptingObjectPtr self)
+{
+    AnimatorOf(self).Rebind(true);
+}
+
+SInt32 StringToHash(ScriptingStringPtr name)
+{
+    return Animator::StringToHash(ScriptingStringToCoreString(name).c_str());
+}
+
+// Parameter requests. A failure is reported under the name, or "Hash %d"
+// for an id, and raises nothing.
 template <typename Request> void ByName(ScriptingObjectPtr self, ScriptingStringPtr name, Request request)
 {
     Animator& animator = AnimatorOf(self);
@@ -38,21 +185,620 @@ template <typename Request> void ByName(ScriptingObjectPtr self, ScriptingString
     if (result != kParameterSucceeded)
         animator.ReportParameterError(result, text.c_str());
 }
+template <typename Request> void ById(ScriptingObjectPtr self, SInt32 id, Request request)
+{
+    Animator& animator = AnimatorOf(self);
+    const int result = request(animator, id);
+    if (result != kParameterSucceeded)
+        animator.ReportParameterErrorForHash(result, id);
+}
+
+void SetFloatString(ScriptingObjectPtr self, ScriptingStringPtr name, float value)
+{
+    ByName(self, name, [&](Animator& animator, int id) { return animator.SetFloat(id, value); });
+}
+void SetFloatID(ScriptingObjectPtr self, SInt32 id, float value)
+{
+    ById(self, id, [&](Animator& animator, int hash) { return animator.SetFloat(hash, value); });
+}
+float GetFloatString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    float value = 0.0f;
+    ByName(self, name, [&](Animator& animator, int id) { return animator.GetFloat(id, value); });
+    return value;
+}
+float GetFloatID(ScriptingObjectPtr self, SInt32 id)
+{
+    float value = 0.0f;
+    ById(self, id, [&](Animator& animator, int hash) { return animator.GetFloat(hash, value); });
+    return value;
+}
+void SetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name, bool value)
+{
+    ByName(self, name, [&](Animator& animator, int id) { return animator.SetBool(id, value); });
+}
+void SetBoolID(ScriptingObjectPtr self, SInt32 id, bool value)
+{
+    ById(self, id, [&](Animator& animator, int hash) { return animator.SetBool(hash, value); });
+}
+bool GetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    bool value = false;
+    ByName(self, name, [&](Animator& animator, int id) { return animator.GetBool(id, value); });
+    return value;
+}
+bool GetBoolID(ScriptingObjectPtr self, SInt32 id)
+{
+    bool value = false;
+    ById(self, id, [&](Animator& animator, int hash) { return animator.GetBool(hash, value); });
+    return value;
+}
+void SetIntegerString(ScriptingObjectPtr self, ScriptingStringPtr name, SInt32 value)
+{
+    ByName(self, name, [&](Animator& animator, int id) { return animator.SetInteger(id, value); });
+}
+void SetIntegerID(ScriptingObjectPtr self, SInt32 id, SInt32 value)
+{
+    ById(self, id, [&](Animator& animator, int hash) { return animator.SetInteger(hash, value); });
+}
+SInt32 GetIntegerString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    int value = 0;
+    ByName(self, name, [&](Animator& animator, int id) { return animator.GetInteger(id, value); });
+    return value;
+}
+SInt32 GetIntegerID(ScriptingObjectPtr self, SInt32 id)
+{
+    int value = 0;
+    ById(self, id, [&](Animator& animator, int hash) { return animator.GetInteger(hash, value); });
+    return value;
+}
 void SetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     ByName(self, name, [](Animator& animator, int id) { return animator.SetTrigger(id); });
+}
+void SetTriggerID(ScriptingObjectPtr self, SInt32 id)
+{
+    ById(self, id, [](Animator& animator, int hash) { return animator.SetTrigger(hash); });
 }
 void ResetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     ByName(self, name, [](Animator& animator, int id) { return animator.ResetTrigger(id); });
 }
+void ResetTriggerID(ScriptingObjectPtr self, SInt32 id)
+{
+    ById(self, id, [](Animator& animator, int hash) { return animator.ResetTrigger(hash); });
+}
+void SetFloatStringDamp(ScriptingObjectPtr self, ScriptingStringPtr name, float value, float dampTime, float deltaTime)
+{
+    ByName(self, name,
+           [&](Animator& animator, int id) { return animator.SetFloatDamp(id, value, dampTime, deltaTime); });
+}
+void SetFloatIDDamp(ScriptingObjectPtr self, SInt32 id, float value, float dampTime, float deltaTime)
+{
+    ById(self, id,
+         [&](Animator& animator, int hash) { return animator.SetFloatDamp(hash, value, dampTime, deltaTime); });
+}
+// Code 16 is the answer "controlled"; 1 means not, anything else is a
+// failure that is reported.
+bool IsParameterControlledByCurveString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    bool controlled = false;
+    ByName(self, name,
+           [&](Animator& animator, int id)
+           {
+               const int result = animator.IsParameterControlledByCurve(id);
+               controlled = result == kParameterIsControlledByCurve;
+               return controlled ? int(kParameterSucceeded) : result;
+           });
+    return controlled;
+}
+bool IsParameterControlledByCurveID(ScriptingObjectPtr self, SInt32 id)
+{
+    bool controlled = false;
+    ById(self, id,
+         [&](Animator& animator, int hash)
+         {
+             const int result = animator.IsParameterControlledByCurve(hash);
+             controlled = result == kParameterIsControlledByCurve;
+             return controlled ? int(kParameterSucceeded) : result;
+         });
+    return controlled;
+}
+SInt32 GetParameterCount(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).GetParameterCount();
+}
 
+// Layers and states, from the first controller playable.
+SInt32 GetLayerCount(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).GetLayerCount();
+}
+ScriptingStringPtr GetLayerName(ScriptingObjectPtr self, SInt32 layer)
+{
+    const core::string name = AnimatorOf(self).GetLayerName(layer);
+    return NewScriptingStringWithLength(name.c_str(), name.size());
+}
+SInt32 GetLayerIndex(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    Animator& animator = AnimatorOf(self);
+    return animator.GetLayerIndex(ScriptingStringToCoreString(name).c_str());
+}
+float GetLayerWeight(ScriptingObjectPtr self, SInt32 layer)
+{
+    return AnimatorOf(self).GetLayerWeight(layer);
+}
+void SetLayerWeight(ScriptingObjectPtr self, SInt32 layer, float weight)
+{
+    AnimatorOf(self).SetLayerWeight(layer, weight);
+}
+
+// The managed state info: nine 32-bit fields, the loop flag widened.
+struct ScriptingAnimatorStateInfo
+{
+    SInt32 name, path, fullPath;
+    float normalizedTime, length, speed, speedMultiplier;
+    SInt32 tag, loop;
+};
+ScriptingAnimatorStateInfo StateInfo(ScriptingObjectPtr self, SInt32 layer, int which)
+{
+    Animator& animator = AnimatorOf(self);
+    AnimatorStateInfo info;
+    ScriptingAnimatorStateInfo result{};
+    if (!animator.GetAnimatorStateInfo(layer, which, info))
+        return result;
+    result = {info.nameHash, info.pathHash,        info.fullPathHash, info.normalizedTime, info.length,
+              info.speed,    info.speedMultiplier, info.tagHash,      SInt32(info.loop)};
+    return result;
+}
+ScriptingAnimatorStateInfo GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, SInt32 layer)
+{
+    return StateInfo(self, layer, 0);
+}
+ScriptingAnimatorStateInfo GetNextAnimatorStateInfo(ScriptingObjectPtr self, SInt32 layer)
+{
+    return StateInfo(self, layer, 1);
+}
+bool IsInTransition(ScriptingObjectPtr self, SInt32 layer)
+{
+    return AnimatorOf(self).IsInTransition(layer);
+}
+bool HasState(ScriptingObjectPtr self, SInt32 layer, SInt32 stateId)
+{
+    return AnimatorOf(self).HasState(layer, stateId);
+}
+SInt32 GetCurrentAnimatorClipInfoCount(ScriptingObjectPtr self, SInt32 layer)
+{
+    return AnimatorOf(self).GetAnimatorClipInfoCount(layer, true);
+}
+SInt32 GetNextAnimatorClipInfoCount(ScriptingObjectPtr self, SInt32 layer)
+{
+    return AnimatorOf(self).GetAnimatorClipInfoCount(layer, false);
+}
+
+// Play and cross-fade: the managed order is (state hash, ..., layer, time);
+// a play is a cross-fade of no duration.
+void CrossFadeInFixedTime(ScriptingObjectPtr self, SInt32 stateHash, float duration, SInt32 layer, float fixedTime)
+{
+    AnimatorOf(self).CrossFadeInFixedTime(layer, stateHash, fixedTime, duration);
+}
+void CrossFade(ScriptingObjectPtr self, SInt32 stateHash, float duration, SInt32 layer, float normalizedTime)
+{
+    AnimatorOf(self).CrossFade(layer, stateHash, normalizedTime, duration);
+}
+void PlayInFixedTime(ScriptingObjectPtr self, SInt32 stateHash, SInt32 layer, float fixedTime)
+{
+    AnimatorOf(self).CrossFadeInFixedTime(layer, stateHash, fixedTime, 0.0f);
+}
+void Play(ScriptingObjectPtr self, SInt32 stateHash, SInt32 layer, float normalizedTime)
+{
+    AnimatorOf(self).CrossFade(layer, stateHash, normalizedTime, 0.0f);
+}
+
+// Root motion, targets and the human body. The results are the stored
+// values of the last evaluation; the root pose is the output's while bound.
+// Human avatars are not bound by this animator yet, so the human body, IK,
+// look-at and bone overrides answer as for a generic avatar: zeros and the
+// identity, and their setters are ignored.
+Quaternionf Normalized(const Quaternionf& q)
+{
+    const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(lengthSquared > 1e-30f))
+        return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    const float inverse = 1.0f / std::sqrt(lengthSquared);
+    return Quaternionf(q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse);
+}
+const Vector3f kZero(0.0f, 0.0f, 0.0f);
+const Quaternionf kIdentity(0.0f, 0.0f, 0.0f, 1.0f);
+
+void GetDeltaPosition(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = AnimatorOf(self).m_DeltaPosition;
+}
+void GetDeltaRotation(ScriptingObjectPtr self, Quaternionf* result)
+{
+    *result = AnimatorOf(self).m_DeltaRotation;
+}
+void GetVelocity(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = AnimatorOf(self).m_Velocity;
+}
+void GetAngularVelocity(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = AnimatorOf(self).m_AngularVelocity;
+}
+void GetRootPosition(ScriptingObjectPtr self, Vector3f* result)
+{
+    Animator& animator = AnimatorOf(self);
+    *result = animator.IsInitialized() ? animator.GetRootPosition() : kZero;
+}
+void SetRootPosition(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Animator& animator = AnimatorOf(self);
+    if (animator.IsInitialized())
+        animator.SetRootPosition(*value);
+}
+void GetRootRotation(ScriptingObjectPtr self, Quaternionf* result)
+{
+    Animator& animator = AnimatorOf(self);
+    *result = animator.IsInitialized() ? Normalized(animator.GetRootRotation()) : kIdentity;
+}
+void SetRootRotation(ScriptingObjectPtr self, const Quaternionf* value)
+{
+    Animator& animator = AnimatorOf(self);
+    if (animator.IsInitialized())
+        animator.SetRootRotation(*value);
+}
+void GetPivotPosition(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = AnimatorOf(self).m_PivotPosition;
+}
+void GetTargetPosition(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = AnimatorOf(self).m_TargetPosition;
+}
+void GetTargetRotation(ScriptingObjectPtr self, Quaternionf* result)
+{
+    *result = AnimatorOf(self).m_TargetRotation;
+}
+float GetZeroWeight(ScriptingObjectPtr self)
+{
+    AnimatorOf(self);
+    return 0.0f;
+}
+bool GetFalse(ScriptingObjectPtr self)
+{
+    AnimatorOf(self);
+    return false;
+}
+void IgnoreBool(ScriptingObjectPtr self, bool)
+{
+    AnimatorOf(self);
+}
+void IgnoreFloat(ScriptingObjectPtr self, float)
+{
+    AnimatorOf(self);
+}
+void GetHumanVector(ScriptingObjectPtr self, Vector3f* result)
+{
+    AnimatorOf(self);
+    *result = kZero;
+}
+void GetHumanRotation(ScriptingObjectPtr self, Quaternionf* result)
+{
+    AnimatorOf(self);
+    *result = kIdentity;
+}
+void GetBodyPosition(ScriptingObjectPtr self, Vector3f* result)
+{
+    GetHumanVector(self, result);
+}
+void SetBodyPosition(ScriptingObjectPtr self, const Vector3f*)
+{
+    AnimatorOf(self);
+}
+void GetBodyRotation(ScriptingObjectPtr self, Quaternionf* result)
+{
+    GetHumanRotation(self, result);
+}
+void SetBodyRotation(ScriptingObjectPtr self, const Quaternionf*)
+{
+    AnimatorOf(self);
+}
+void GetGoalPosition(ScriptingObjectPtr self, SInt32, Vector3f* result)
+{
+    GetHumanVector(self, result);
+}
+void SetGoalPosition(ScriptingObjectPtr self, SInt32, const Vector3f*)
+{
+    AnimatorOf(self);
+}
+void GetGoalRotation(ScriptingObjectPtr self, SInt32, Quaternionf* result)
+{
+    GetHumanRotation(self, result);
+}
+void SetGoalRotation(ScriptingObjectPtr self, SInt32, const Quaternionf*)
+{
+    AnimatorOf(self);
+}
+float GetGoalWeight(ScriptingObjectPtr self, SInt32)
+{
+    AnimatorOf(self);
+    return 0.0f;
+}
+void SetGoalWeight(ScriptingObjectPtr self, SInt32, float)
+{
+    AnimatorOf(self);
+}
+void SetLookAtPosition(ScriptingObjectPtr self, const Vector3f*)
+{
+    AnimatorOf(self);
+}
+void SetLookAtWeight(ScriptingObjectPtr self, float, float, float, float, float)
+{
+    AnimatorOf(self);
+}
+void SetBoneLocalRotation(ScriptingObjectPtr self, SInt32, const Quaternionf*)
+{
+    AnimatorOf(self);
+}
+float GetLeftFeetBottomHeight(ScriptingObjectPtr self)
+{
+    Avatar* avatar = AvatarOf(AnimatorOf(self));
+    return avatar != nullptr ? avatar->GetLeftFeetBottomHeight() : 0.0f;
+}
+float GetRightFeetBottomHeight(ScriptingObjectPtr self)
+{
+    Avatar* avatar = AvatarOf(AnimatorOf(self));
+    return avatar != nullptr ? avatar->GetRightFeetBottomHeight() : 0.0f;
+}
+
+// Target matching needs a human pose, so a match never starts here; an
+// interruption without completion ends one at once.
+void MatchTarget(ScriptingObjectPtr self, const Vector3f*, const Quaternionf*, SInt32, const void*, float, float)
+{
+    AnimatorOf(self);
+}
+void InterruptMatchTarget(ScriptingObjectPtr self, bool completeMatch)
+{
+    Animator& animator = AnimatorOf(self);
+    if (completeMatch)
+    {
+        animator.m_CompleteMatch = true;
+        return;
+    }
+    animator.m_MatchStart = -1.0f;
+    animator.m_MatchStateHash = -1;
+}
+bool GetIsMatchingTarget(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).m_MatchStart >= 0.0f;
+}
+
+void SetTarget(ScriptingObjectPtr self, SInt32 target, float normalizedTime)
+{
+    Animator& animator = AnimatorOf(self);
+    if (target < 0 || target > 5 || !animator.IsInitialized())
+        return;
+    animator.m_TargetIndex = target;
+    animator.m_TargetNormalizedTime = normalizedTime;
+}
+
+// The first controller playable's parameters as new managed objects, made
+// without running their constructor; empty, never null, without one.
+ScriptingArrayPtr GetParameters(ScriptingObjectPtr self)
+{
+    Animator& animator = AnimatorOf(self);
+    const dynamic_array<AnimatorControllerParameter> records = animator.GetParameters();
+    ScriptingClassPtr klass = ro2ded::ClassOf<DazazEngine::AnimatorControllerParameter>();
+    if (klass == nullptr)
+        return nullptr;
+    ScriptingArrayPtr array = NewScriptingArray(klass, sizeof(ScriptingObjectPtr), int32_t(records.size()));
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        ScriptingObjectPtr object = NewScriptingObject(klass);
+        if (object == nullptr)
+            continue;
+        auto* parameter = reinterpret_cast<DazazEngine::AnimatorControllerParameter*>(object);
+        const AnimatorControllerParameter& record = records[i];
+        parameter->m_Name =
+            reinterpret_cast<System::String*>(NewScriptingStringWithLength(record.name.c_str(), record.name.size()));
+        parameter->m_Type = record.type;
+        parameter->m_DefaultFloat = record.defaultFloat;
+        parameter->m_DefaultInt = record.defaultInt;
+        parameter->m_DefaultBool = record.defaultBool;
+        SetScriptingArrayElement(array, int32_t(i), object);
+    }
+    return array;
+}
+
+bool CheckIfInIKPassInternal(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).IsInIKPass();
+}
+
+// The managed graph handle: the node record and its version.
+struct ScriptingPlayableGraph
+{
+    void* handle;
+    SInt32 version;
+};
+void InternalGetCurrentGraph(ScriptingObjectPtr self, ScriptingPlayableGraph* graph)
+{
+    const PlayableHandle handle = AnimatorOf(self).GetGraphHandle();
+    *graph = IsValid(handle) ? ScriptingPlayableGraph{handle.node, SInt32(handle.version)}
+                             : ScriptingPlayableGraph{nullptr, 0};
+}
+
+// Clip infos of the current or next state of a layer.
+ScriptingArrayPtr ClipInfoArray(ScriptingObjectPtr self, SInt32 layer, bool current)
+{
+    dynamic_array<AnimatorClipInfo> infos(kMemTempAlloc);
+    AnimatorOf(self).GetAnimatorClipInfo(layer, current, infos);
+    auto* array = System::ArrayOf<DazazEngine::AnimatorClipInfo>::New(int32_t(infos.size()));
+    for (size_t i = 0; i < infos.size(); ++i)
+        array->Data()[i] = DazazEngine::AnimatorClipInfo{infos[i].clipInstanceID, infos[i].weight};
+    return reinterpret_cast<ScriptingArrayPtr>(array);
+}
+ScriptingArrayPtr GetCurrentAnimatorClipInfo(ScriptingObjectPtr self, SInt32 layer)
+{
+    return ClipInfoArray(self, layer, true);
+}
+ScriptingArrayPtr GetNextAnimatorClipInfo(ScriptingObjectPtr self, SInt32 layer)
+{
+    return ClipInfoArray(self, layer, false);
+}
+// Fills a script's list, keeping its items array when it is large enough.
+void GetAnimatorClipInfoInternal(ScriptingObjectPtr self, SInt32 layer, bool current, ScriptingObjectPtr list)
+{
+    using ClipInfoList = System::Collections::Generic::List<DazazEngine::AnimatorClipInfo>;
+    Animator& animator = AnimatorOf(self);
+    if (list == nullptr)
+        RaiseNullReferenceException(list);
+    dynamic_array<AnimatorClipInfo> infos(kMemTempAlloc);
+    animator.GetAnimatorClipInfo(layer, current, infos);
+    auto* target = reinterpret_cast<ClipInfoList*>(list);
+    const int32_t count = int32_t(infos.size());
+    if (target->_items == nullptr || target->_items->get_Length() < count)
+        target->_items = System::ArrayOf<DazazEngine::AnimatorClipInfo>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+        target->_items->Data()[i] = DazazEngine::AnimatorClipInfo{infos[i].clipInstanceID, infos[i].weight};
+    target->_size = count;
+    ++target->_version;
+}
+
+// In the order of the managed class.
 const ScriptingInternalCall kAnimatorCalls[] = {
+    {"DazazEngine.Animator::INTERNAL_get_deltaPosition", &GetDeltaPosition},
+    {"DazazEngine.Animator::INTERNAL_get_deltaRotation", &GetDeltaRotation},
+    {"DazazEngine.Animator::INTERNAL_get_velocity", &GetVelocity},
+    {"DazazEngine.Animator::INTERNAL_get_angularVelocity", &GetAngularVelocity},
+    {"DazazEngine.Animator::INTERNAL_get_rootPosition", &GetRootPosition},
+    {"DazazEngine.Animator::INTERNAL_set_rootPosition", &SetRootPosition},
+    {"DazazEngine.Animator::INTERNAL_get_rootRotation", &GetRootRotation},
+    {"DazazEngine.Animator::INTERNAL_set_rootRotation", &SetRootRotation},
+    {"DazazEngine.Animator::get_gravityWeight", &GetZeroWeight},
+    {"DazazEngine.Animator::INTERNAL_CALL_GetBodyPositionInternal", &GetBodyPosition},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetBodyPositionInternal", &SetBodyPosition},
+    {"DazazEngine.Animator::INTERNAL_CALL_GetBodyRotationInternal", &GetBodyRotation},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetBodyRotationInternal", &SetBodyRotation},
+    {"DazazEngine.Animator::INTERNAL_CALL_GetIKPositionInternal", &GetGoalPosition},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetIKPositionInternal", &SetGoalPosition},
+    {"DazazEngine.Animator::INTERNAL_CALL_GetIKRotationInternal", &GetGoalRotation},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetIKRotationInternal", &SetGoalRotation},
+    {"DazazEngine.Animator::GetIKPositionWeightInternal", &GetGoalWeight},
+    {"DazazEngine.Animator::SetIKPositionWeightInternal", &SetGoalWeight},
+    {"DazazEngine.Animator::GetIKRotationWeightInternal", &GetGoalWeight},
+    {"DazazEngine.Animator::SetIKRotationWeightInternal", &SetGoalWeight},
+    {"DazazEngine.Animator::INTERNAL_CALL_GetIKHintPositionInternal", &GetGoalPosition},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetIKHintPositionInternal", &SetGoalPosition},
+    {"DazazEngine.Animator::GetHintWeightPositionInternal", &GetGoalWeight},
+    {"DazazEngine.Animator::SetIKHintPositionWeightInternal", &SetGoalWeight},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetLookAtPositionInternal", &SetLookAtPosition},
+    {"DazazEngine.Animator::SetLookAtWeightInternal", &SetLookAtWeight},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetBoneLocalRotationInternal", &SetBoneLocalRotation},
+    {"DazazEngine.Animator::get_stabilizeFeet", &GetFalse},
+    {"DazazEngine.Animator::set_stabilizeFeet", &IgnoreBool},
+    {"DazazEngine.Animator::GetCurrentAnimatorClipInfo", &GetCurrentAnimatorClipInfo},
+    {"DazazEngine.Animator::GetAnimatorClipInfoInternal", &GetAnimatorClipInfoInternal},
+    {"DazazEngine.Animator::GetNextAnimatorClipInfo", &GetNextAnimatorClipInfo},
+    {"DazazEngine.Animator::get_feetPivotActive", &GetZeroWeight},
+    {"DazazEngine.Animator::set_feetPivotActive", &IgnoreFloat},
+    {"DazazEngine.Animator::get_pivotWeight", &GetZeroWeight},
+    {"DazazEngine.Animator::INTERNAL_get_pivotPosition", &GetPivotPosition},
+    {"DazazEngine.Animator::INTERNAL_CALL_MatchTarget", &MatchTarget},
+    {"DazazEngine.Animator::InterruptMatchTarget", &InterruptMatchTarget},
+    {"DazazEngine.Animator::get_isMatchingTarget", &GetIsMatchingTarget},
+    {"DazazEngine.Animator::INTERNAL_get_targetPosition", &GetTargetPosition},
+    {"DazazEngine.Animator::INTERNAL_get_targetRotation", &GetTargetRotation},
+    {"DazazEngine.Animator::InternalGetCurrentGraph", &InternalGetCurrentGraph},
+    {"DazazEngine.Animator::CheckIfInIKPassInternal", &CheckIfInIKPassInternal},
+    {"DazazEngine.Animator::get_layersAffectMassCenter", &GetFalse},
+    {"DazazEngine.Animator::set_layersAffectMassCenter", &IgnoreBool},
+    {"DazazEngine.Animator::get_leftFeetBottomHeight", &GetLeftFeetBottomHeight},
+    {"DazazEngine.Animator::get_rightFeetBottomHeight", &GetRightFeetBottomHeight},
+    {"DazazEngine.Animator::get_isInitialized", &GetIsInitialized},
+    {"DazazEngine.Animator::get_isHuman", &GetIsHuman},
+    {"DazazEngine.Animator::get_hasRootMotion", &GetHasRootMotion},
+    {"DazazEngine.Animator::get_humanScale", &GetHumanScale},
+    {"DazazEngine.Animator::get_applyRootMotion", &GetApplyRootMotion},
+    {"DazazEngine.Animator::set_applyRootMotion", &SetApplyRootMotion},
+    {"DazazEngine.Animator::get_linearVelocityBlending", &GetLinearVelocityBlending},
+    {"DazazEngine.Animator::set_linearVelocityBlending", &SetLinearVelocityBlending},
+    {"DazazEngine.Animator::get_updateMode", &GetUpdateMode},
+    {"DazazEngine.Animator::set_updateMode", &SetUpdateMode},
+    {"DazazEngine.Animator::get_hasTransformHierarchy", &GetHasTransformHierarchy},
+    {"DazazEngine.Animator::get_layerCount", &GetLayerCount},
+    {"DazazEngine.Animator::GetLayerName", &GetLayerName},
+    {"DazazEngine.Animator::GetLayerIndex", &GetLayerIndex},
+    {"DazazEngine.Animator::GetLayerWeight", &GetLayerWeight},
+    {"DazazEngine.Animator::SetLayerWeight", &SetLayerWeight},
+    {"DazazEngine.Animator::GetCurrentAnimatorStateInfo", &GetCurrentAnimatorStateInfo},
+    {"DazazEngine.Animator::GetNextAnimatorStateInfo", &GetNextAnimatorStateInfo},
+    {"DazazEngine.Animator::GetCurrentAnimatorClipInfoCount", &GetCurrentAnimatorClipInfoCount},
+    {"DazazEngine.Animator::GetNextAnimatorClipInfoCount", &GetNextAnimatorClipInfoCount},
+    {"DazazEngine.Animator::IsInTransition", &IsInTransition},
+    {"DazazEngine.Animator::get_parameterCount", &GetParameterCount},
+    {"DazazEngine.Animator::get_parameters", &GetParameters},
+    {"DazazEngine.Animator::SetTarget", &SetTarget},
+    {"DazazEngine.Animator::get_speed", &GetSpeed},
+    {"DazazEngine.Animator::set_speed", &SetSpeed},
+    {"DazazEngine.Animator::CrossFadeInFixedTime", &CrossFadeInFixedTime},
+    {"DazazEngine.Animator::CrossFade", &CrossFade},
+    {"DazazEngine.Animator::PlayInFixedTime", &PlayInFixedTime},
+    {"DazazEngine.Animator::Play", &Play},
+    {"DazazEngine.Animator::GetBoneTransformInternal", &GetBoneTransformInternal},
     {"DazazEngine.Animator::get_cullingMode", &GetCullingMode},
     {"DazazEngine.Animator::set_cullingMode", &SetCullingMode},
+    {"DazazEngine.Animator::get_playbackTime", &GetPlaybackTime},
+    {"DazazEngine.Animator::set_recorderStartTime", &SetRecorderTime},
+    {"DazazEngine.Animator::set_recorderStopTime", &SetRecorderTime},
+    {"DazazEngine.Animator::get_recorderMode", &GetRecorderMode},
+    {"DazazEngine.Animator::get_runtimeAnimatorController", &GetRuntimeAnimatorController},
+    {"DazazEngine.Animator::set_runtimeAnimatorController", &SetRuntimeAnimatorController},
     {"DazazEngine.Animator::get_hasBoundPlayables", &GetHasBoundPlayables},
+    {"DazazEngine.Animator::HasState", &HasState},
+    {"DazazEngine.Animator::StringToHash", &StringToHash},
+    {"DazazEngine.Animator::get_avatar", &GetAvatar},
+    {"DazazEngine.Animator::set_avatar", &SetAvatar},
+    {"DazazEngine.Animator::SetFloatString", &SetFloatString},
+    {"DazazEngine.Animator::SetFloatID", &SetFloatID},
+    {"DazazEngine.Animator::GetFloatString", &GetFloatString},
+    {"DazazEngine.Animator::GetFloatID", &GetFloatID},
+    {"DazazEngine.Animator::SetBoolString", &SetBoolString},
+    {"DazazEngine.Animator::SetBoolID", &SetBoolID},
+    {"DazazEngine.Animator::GetBoolString", &GetBoolString},
+    {"DazazEngine.Animator::GetBoolID", &GetBoolID},
+    {"DazazEngine.Animator::SetIntegerString", &SetIntegerString},
+    {"DazazEngine.Animator::SetIntegerID", &SetIntegerID},
+    {"DazazEngine.Animator::GetIntegerString", &GetIntegerString},
+    {"DazazEngine.Animator::GetIntegerID", &GetIntegerID},
     {"DazazEngine.Animator::SetTriggerString", &SetTriggerString},
+    {"DazazEngine.Animator::SetTriggerID", &SetTriggerID},
     {"DazazEngine.Animator::ResetTriggerString", &ResetTriggerString},
+    {"DazazEngine.Animator::ResetTriggerID", &ResetTriggerID},
+    {"DazazEngine.Animator::IsParameterControlledByCurveString", &IsParameterControlledByCurveString},
+    {"DazazEngine.Animator::IsParameterControlledByCurveID", &IsParameterControlledByCurveID},
+    {"DazazEngine.Animator::SetFloatStringDamp", &SetFloatStringDamp},
+    {"DazazEngine.Animator::SetFloatIDDamp", &SetFloatIDDamp},
+    {"DazazEngine.Animator::Update", &Update},
+    {"DazazEngine.Animator::Rebind", &Rebind},
+    {"DazazEngine.Animator::get_logWarnings", &GetLogWarnings},
+    {"DazazEngine.Animator::set_logWarnings", &SetLogWarnings},
+    {"DazazEngine.Animator::get_fireEvents", &GetFireEvents},
+    {"DazazEngine.Animator::set_fireEvents", &SetFireEvents},
 };
 const InternalCallGroup kAnimatorGroup("DazazEngine.Animator", kAnimatorCalls);
+
+// A clip info names its clip by instance ID; 0 and missing clips give null.
+ScriptingObjectPtr ClipInstanceToScriptingObject(SInt32 instanceID)
+{
+    AnimationClip* clip = PPtr<AnimationClip>::FromInstanceID(InstanceID(instanceID));
+    return GetScriptingWrapper(clip);
+}
+const ScriptingInternalCall kClipInfoCalls[] = {
+    {"DazazEngine.AnimatorClipInfo::ClipInstanceToScriptingObject", &ClipInstanceToScriptingObject},
+};
+const InternalCallGroup kClipInfoGroup("DazazEngine.AnimatorClipInfo", kClipInfoCalls);
 } // namespace AnimatorComponentBindingsDetail

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationEventDispatch.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -73,6 +74,14 @@ struct EventScript : DazazEngine::MonoBehaviour
         Note("Whole " + std::string(ScriptingStringToCoreString(e->m_FunctionName).c_str()) + " " +
              std::to_string(e->m_IntParameter) + " " + std::to_string(e->m_FiredBy));
     }
+    // What the animator that fired it says of its state and clip.
+    void Info(DazazEngine::AnimationEvent* e)
+    {
+        Note("Info " + std::to_string(e->m_AnimatorStateInfo.m_Name) + " " +
+             std::to_string(e->m_AnimatorStateInfo.m_Loop) + " " +
+             std::to_string(e->m_AnimatorClipInfo.m_ClipInstanceID) + " " +
+             std::to_string(static_cast<int>(e->m_AnimatorClipInfo.m_Weight * 100)));
+    }
     void Pair(float, int32_t) { Note("Pair"); }
     // An enumerator result runs as a coroutine of the behaviour.
     System::Collections::IEnumerator* Begin()
@@ -100,6 +109,7 @@ struct EventScript : DazazEngine::MonoBehaviour
             .Method("Look", &EventScript::Look)
             .Method("Whole", &EventScript::Whole)
             .Method("Pair", &EventScript::Pair)
+            .Method("Info", &EventScript::Info)
             .Method("Rewrite", &EventScript::Rewrite)
             .Method("Begin", &EventScript::Begin);
     }
@@ -224,8 +234,8 @@ TEST_F(AnimationEventDispatchTest, ManagedEventsCarryEveryFieldBothWays)
     event.floatParameter = 0.25f;
     event.intParameter = -4;
     event.messageOptions = 1;
-    int clipInfo = 0;
-    event.animatorClipInfo = reinterpret_cast<const AnimatorClipInfo*>(&clipInfo);
+    const AnimatorClipInfo clipInfo{};
+    event.animatorClipInfo = &clipInfo;
     auto* managed = static_cast<DazazEngine::AnimationEvent*>(NewManagedAnimationEvent(event));
     ASSERT_NE(nullptr, managed);
     EXPECT_EQ(2, managed->m_FiredBy);
@@ -263,14 +273,40 @@ TEST_F(AnimationEventDispatchTest, AnAnimatorStepFiresThePassedEventsWithItsInfo
         clip->AddEvent(e);
     }
     EventScript::rewrittenClip = clip;
-    int clipInfo = 0;
+    const AnimatorClipInfo clipInfo{};
     // The events between the two times fire in order, after one of them
     // emptied the clip's list.
-    FireAnimatorClipEvents(*clip, 0.4f, 0.7f, 1.0f, false, nullptr,
-                           reinterpret_cast<const AnimatorClipInfo*>(&clipInfo), *go->GetTransform());
+    FireAnimatorClipEvents(*clip, 0.4f, 0.7f, 1.0f, false, nullptr, &clipInfo, *go->GetTransform());
     EventScript::rewrittenClip = nullptr;
     EXPECT_EQ((std::vector<std::string>{"Whole Whole 7 2", "Rewrite", "Count 7"}), Calls());
     EXPECT_TRUE(clip->GetEvents().empty());
+    Object::Delete(clip);
+}
+TEST_F(AnimationEventDispatchTest, AnEvaluatedClipsSampleFiresItsWindowWithTheStateAndClipInfo)
+{
+    ::AnimationClip* clip = CreateObject<::AnimationClip>();
+    AnimationEvent e;
+    e.time = 0.5f;
+    e.functionName = "Info";
+    clip->AddEvent(e);
+    AnimationEventSample sample{nullptr, 0.75f};
+    sample.clip = clip;
+    sample.previousTime = 0.25f;
+    sample.time = 0.6f;
+    sample.stateInfo.nameHash = 42;
+    sample.stateInfo.loop = 1;
+    sample.clipInstanceID = clip->GetInstanceID();
+    FireAnimatorClipEvents(sample, *go->GetTransform());
+    EXPECT_EQ((std::vector<std::string>{"Info 42 1 " + std::to_string(clip->GetInstanceID()) + " 75"}), Calls());
+
+    // Played backwards over the same window nothing passes forwards.
+    Calls().clear();
+    sample.speed = -1.0f;
+    FireAnimatorClipEvents(sample, *go->GetTransform());
+    EXPECT_TRUE(Calls().empty());
+    sample.clip = nullptr;
+    FireAnimatorClipEvents(sample, *go->GetTransform());
+    EXPECT_TRUE(Calls().empty());
     Object::Delete(clip);
 }
 } // namespace animation_event_dispatch_tests

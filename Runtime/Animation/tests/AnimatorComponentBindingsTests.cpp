@@ -1,9 +1,13 @@
 // The managed animator over its internal calls: the properties the component
-// keeps reach the native animator, triggers set by name reach its controller
-// playable, and a destroyed animator raises.
+// keeps reach the native animator, parameters set by name or hash, layers,
+// state queries and play requests reach its controller playable, and a
+// destroyed animator raises.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator.h"
@@ -14,6 +18,8 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Animator.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -24,6 +30,285 @@ namespace AnimatorComponentBindingsTests
 class AnimatorComponentBindingsTest : public EngineWorldTest
 {
 };
+
+// An animator whose one bound output is a controller playable of the
+// two-layer test controller.
+class AnimatorWithControllerTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        CreateDirectorManager();
+        controller = std::make_unique<ScopedObject<AnimatorController>>();
+        ControllerTestBuilder::FillTwoLayerController(**controller);
+        for (PPtr<AnimationClip>& slot : (*controller)->GetClips())
+        {
+            clips.push_back(CreateObject<AnimationClip>());
+            slot = PPtr<AnimationClip>(clips.back());
+        }
+        animator = CreateObject<::Animator>();
+        managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+        graph = GetDirectorManager().CreateGraph();
+        playable = graph->CreatePlayable<AnimatorControllerPlayable>();
+        playable->SetAnimatorController(&**controller);
+        PlayableHandle handle{};
+        AnimationPlayableOutput* output = graph->CreateOutput<AnimationPlayableOutput>("Animation", &handle);
+        output->SetSourcePlayable(playable);
+        output->SetTarget(animator);
+    }
+    void TearDown() override
+    {
+        Object::Delete(animator);
+        controller.reset();
+        for (AnimationClip* clip : clips)
+            Object::Delete(clip);
+        DestroyDirectorManager();
+        EngineWorldTest::TearDown();
+    }
+    static System::String* Text(const char* text) { return System::String::New(text); }
+
+    std::unique_ptr<ScopedObject<AnimatorController>> controller;
+    std::vector<AnimationClip*> clips;
+    ::Animator* animator = nullptr;
+    DazazEngine::Animator* managed = nullptr;
+    PlayableGraph* graph = nullptr;
+    AnimatorControllerPlayable* playable = nullptr;
+};
+
+TEST_F(AnimatorWithControllerTest, ParametersSetByNameOrHashReadBackAndFailuresAreLoggedUnderTheirText)
+{
+    using ControllerTestBuilder::NameID;
+    managed->SetFloat(Text("Speed"), 0.75f);
+    EXPECT_FLOAT_EQ(0.75f, managed->GetFloat(Text("Speed")));
+    managed->SetFloatHash(int(NameID("Blend")), 0.5f);
+    EXPECT_FLOAT_EQ(0.5f, managed->GetFloatHash(int(NameID("Blend"))));
+    managed->SetInteger(Text("Mode"), 3);
+    EXPECT_EQ(3, managed->GetIntegerHash(int(NameID("Mode"))));
+    managed->SetBoolHash(int(NameID("Crouch")), false);
+    EXPECT_FALSE(managed->GetBool(Text("Crouch")));
+    managed->SetBool(Text("Crouch"), true);
+    EXPECT_TRUE(managed->GetBoolHash(int(NameID("Crouch"))));
+    managed->SetTriggerHash(int(NameID("Jump")));
+    EXPECT_TRUE(managed->GetBool(Text("Jump")));
+    managed->ResetTriggerHash(int(NameID("Jump")));
+    EXPECT_FALSE(managed->GetBool(Text("Jump")));
+    // A damped set moves part of the way.
+    managed->SetFloat(Text("Speed"), 0.0f);
+    managed->SetFloatDamped(Text("Speed"), 1.0f, 1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(0.5f, managed->GetFloat(Text("Speed")));
+    EXPECT_FALSE(managed->IsParameterControlledByCurve(Text("Speed")));
+
+    LogCapture log;
+    EXPECT_EQ(0.0f, managed->GetFloat(Text("Missing")));
+    EXPECT_EQ(0, managed->GetInteger(Text("Speed")));
+    managed->SetBoolHash(12345, true);
+    EXPECT_EQ(1, log.CountMessages("Parameter 'Missing' does not exist.", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Parameter type 'Speed' does not match.", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Parameter 'Hash 12345' does not exist.", kLogTypeWarning));
+}
+
+TEST_F(AnimatorWithControllerTest, LayersAndStatesComeFromTheControllerPlayable)
+{
+    using ControllerTestBuilder::NameID;
+    EXPECT_EQ(2, managed->get_layerCount());
+    EXPECT_EQ("Upper", managed->GetLayerName(1)->ToUtf8());
+    EXPECT_EQ(1, managed->GetLayerIndex(Text("Upper")));
+    EXPECT_EQ(-1, managed->GetLayerIndex(Text("Nothing")));
+    EXPECT_FLOAT_EQ(0.5f, managed->GetLayerWeight(1));
+    managed->SetLayerWeight(1, 0.25f);
+    EXPECT_FLOAT_EQ(0.25f, playable->GetLayerWeight(1));
+    EXPECT_EQ(5, managed->get_parameterCount());
+    auto* parameters = managed->get_parameters();
+    ASSERT_NE(nullptr, parameters);
+    ASSERT_EQ(5, parameters->get_Length());
+    const dynamic_array<AnimatorControllerParameter> records = playable->GetParameters();
+    for (int i = 0; i < 5; ++i)
+    {
+        DazazEngine::AnimatorControllerParameter* parameter = (*parameters)[i];
+        ASSERT_NE(nullptr, parameter);
+        EXPECT_EQ(records[size_t(i)].name.c_str(), parameter->get_name()->ToUtf8());
+        EXPECT_EQ(records[size_t(i)].type, parameter->get_type());
+        EXPECT_EQ(records[size_t(i)].defaultFloat, parameter->get_defaultFloat());
+        EXPECT_EQ(records[size_t(i)].defaultInt, parameter->get_defaultInt());
+        EXPECT_EQ(records[size_t(i)].defaultBool, parameter->get_defaultBool());
+    }
+    EXPECT_EQ("Speed", (*parameters)[0]->get_name()->ToUtf8());
+    EXPECT_EQ(0.25f, (*parameters)[0]->get_defaultFloat());
+    EXPECT_TRUE(managed->HasState(0, int(NameID("Base.Run"))) || managed->HasState(0, int(NameID("Run"))));
+
+    graph->EvaluateNow(0.0);
+    DazazEngine::AnimatorStateInfo info = managed->GetCurrentAnimatorStateInfo(0);
+    AnimatorStateInfo native;
+    ASSERT_TRUE(playable->GetAnimatorStateInfo(0, 0, native));
+    EXPECT_EQ(native.nameHash, info.m_Name);
+    EXPECT_EQ(native.fullPathHash, info.m_FullPath);
+    EXPECT_EQ(int(NameID("Idle")), info.m_Name);
+
+    // A play is a request the next step takes.
+    managed->Play(Text("Run"), 0, 0.0f);
+    graph->EvaluateNow(0.1);
+    EXPECT_EQ(int(NameID("Run")), managed->GetCurrentAnimatorStateInfo(0).m_Name);
+    EXPECT_FALSE(managed->IsInTransition(0));
+    managed->CrossFade(int(NameID("Idle")), 0.5f, 0, 0.0f);
+    graph->EvaluateNow(0.1);
+    EXPECT_TRUE(managed->IsInTransition(0));
+    EXPECT_EQ(int(NameID("Idle")), managed->GetNextAnimatorStateInfo(0).m_Name);
+}
+
+TEST_F(AnimatorWithControllerTest, ClipInfosFillNewArraysOrTheScriptsListInPlace)
+{
+    graph->EvaluateNow(0.0);
+    ScriptingObjectPtr self = GetScriptingWrapper(animator);
+    EXPECT_EQ(playable->GetAnimatorClipInfoCount(0, true), managed->GetCurrentAnimatorClipInfoCount(0));
+    dynamic_array<AnimatorClipInfo> native(kMemTempAlloc);
+    playable->GetAnimatorClipInfo(0, true, native);
+    const int count = int(native.size());
+    ASSERT_LT(0, count);
+
+    auto* current = ro2ded::ResolveTypedInternalCall<ScriptingArrayPtr(ScriptingObjectPtr, SInt32)>(
+        "DazazEngine.Animator::GetCurrentAnimatorClipInfo(System.Int32)");
+    ASSERT_NE(nullptr, current);
+    auto* array = reinterpret_cast<System::ArrayOf<DazazEngine::AnimatorClipInfo>*>(current(self, 0));
+    ASSERT_EQ(count, array->get_Length());
+    EXPECT_EQ(native[0].weight, (*array)[0].m_Weight);
+    EXPECT_EQ(native[0].clipInstanceID, (*array)[0].m_ClipInstanceID);
+
+    using ClipInfoList = System::Collections::Generic::List<DazazEngine::AnimatorClipInfo>;
+    auto* fill = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, SInt32, bool, ScriptingObjectPtr)>(
+        "DazazEngine.Animator::GetAnimatorClipInfoInternal(System.Int32,System.Boolean,System.Object)");
+    ASSERT_NE(nullptr, fill);
+    auto* list = ro2ded::New<ClipInfoList>();
+    auto* large = System::ArrayOf<DazazEngine::AnimatorClipInfo>::New(count + 3);
+    list->_items = large;
+    list->_version = 5;
+    fill(self, 0, true, reinterpret_cast<ScriptingObjectPtr>(list));
+    EXPECT_EQ(large, list->_items) << "a large enough array is kept";
+    EXPECT_EQ(count, list->_size);
+    EXPECT_EQ(6, list->_version);
+    EXPECT_EQ(native[0].weight, (*large)[0].m_Weight);
+    list->_items = System::ArrayOf<DazazEngine::AnimatorClipInfo>::New(0);
+    fill(self, 0, true, reinterpret_cast<ScriptingObjectPtr>(list));
+    EXPECT_EQ(count, list->_items->get_Length());
+    EXPECT_EQ(7, list->_version);
+}
+
+TEST_F(AnimatorComponentBindingsTest, UnboundAndGenericAnimatorsAnswerRootAndHumanQueriesWithDefaults)
+{
+    ::Animator* animator = CreateObject<::Animator>();
+    ScriptingObjectPtr self = GetScriptingWrapper(animator);
+    auto* rootRotation = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, Quaternionf*)>(
+        "DazazEngine.Animator::INTERNAL_get_rootRotation(DazazEngine.Quaternion&)");
+    ASSERT_NE(nullptr, rootRotation);
+    Quaternionf q(1.0f, 2.0f, 3.0f, 4.0f);
+    rootRotation(self, &q);
+    EXPECT_EQ(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), q);
+    auto* goal = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, SInt32, Vector3f*)>(
+        "DazazEngine.Animator::INTERNAL_CALL_GetIKPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,"
+        "DazazEngine.Vector3&)");
+    ASSERT_NE(nullptr, goal);
+    Vector3f v(1.0f, 1.0f, 1.0f);
+    goal(self, 4, &v);
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), v);
+
+    struct Graph
+    {
+        void* handle;
+        SInt32 version;
+    } graph{&graph, 9};
+    auto* currentGraph = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, Graph*)>(
+        "DazazEngine.Animator::InternalGetCurrentGraph(DazazEngine.Experimental.Director.PlayableGraph&)");
+    ASSERT_NE(nullptr, currentGraph);
+    currentGraph(self, &graph);
+    EXPECT_EQ(nullptr, graph.handle);
+    EXPECT_EQ(0, graph.version);
+
+    auto* matching =
+        ro2ded::ResolveTypedInternalCall<bool(ScriptingObjectPtr)>("DazazEngine.Animator::get_isMatchingTarget()");
+    auto* interrupt = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, bool)>(
+        "DazazEngine.Animator::InterruptMatchTarget(System.Boolean)");
+    ASSERT_NE(nullptr, matching);
+    ASSERT_NE(nullptr, interrupt);
+    animator->m_MatchStart = 0.5f;
+    EXPECT_TRUE(matching(self));
+    interrupt(self, true);
+    EXPECT_TRUE(animator->m_CompleteMatch);
+    EXPECT_TRUE(matching(self)) << "completed at the next evaluation";
+    interrupt(self, false);
+    EXPECT_FALSE(matching(self));
+    EXPECT_EQ(-1, animator->m_MatchStateHash);
+    Object::Delete(animator);
+}
+
+TEST_F(AnimatorComponentBindingsTest, WithoutAControllerPlayableQueriesGiveTheirDefaults)
+{
+    ::Animator* animator = CreateObject<::Animator>();
+    auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+    EXPECT_EQ(0, managed->get_layerCount());
+    EXPECT_EQ(-1, managed->GetLayerIndex(System::String::New("Base Layer")));
+    EXPECT_FLOAT_EQ(-1.0f, managed->GetLayerWeight(0));
+    EXPECT_EQ("", managed->GetLayerName(0)->ToUtf8());
+    EXPECT_EQ(0, managed->get_parameterCount());
+    ASSERT_NE(nullptr, managed->get_parameters());
+    EXPECT_EQ(0, managed->get_parameters()->get_Length());
+    const DazazEngine::AnimatorStateInfo info = managed->GetNextAnimatorStateInfo(0);
+    EXPECT_EQ(0, info.m_FullPath);
+    EXPECT_EQ(0.0f, info.m_Length);
+    EXPECT_FALSE(managed->get_isInitialized());
+    EXPECT_FALSE(managed->get_isHuman());
+    Object::Delete(animator);
+}
+
+TEST_F(AnimatorComponentBindingsTest, SpeedsThatAreNotAboveZeroBecomeZeroWithoutTheRecorder)
+{
+    ::Animator* animator = CreateObject<::Animator>();
+    auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+    struct Case
+    {
+        float set, stored;
+    };
+    for (const Case& c :
+         {Case{-1.0f, 0.0f}, Case{std::numeric_limits<float>::quiet_NaN(), 0.0f}, Case{2.0f, 2.0f}, Case{0.0f, 0.0f}})
+    {
+        managed->set_speed(c.set);
+        EXPECT_EQ(c.stored, managed->get_speed()) << c.set;
+    }
+    Object::Delete(animator);
+}
+
+TEST_F(AnimatorComponentBindingsTest, NamesHashToTheirCrcAndNullHashesToZero)
+{
+    EXPECT_EQ(int(ControllerTestBuilder::NameID("Jump")),
+              DazazEngine::Animator::StringToHash(System::String::New("Jump")));
+    EXPECT_EQ(0, DazazEngine::Animator::StringToHash(nullptr));
+}
+
+TEST_F(AnimatorComponentBindingsTest, CallsWithoutAManagedMemberAnswerThroughTheirBodies)
+{
+    ::Animator* animator = CreateObject<::Animator>();
+    ScriptingObjectPtr self = GetScriptingWrapper(animator);
+    auto* bone = ro2ded::ResolveTypedInternalCall<ScriptingObjectPtr(ScriptingObjectPtr, SInt32)>(
+        "DazazEngine.Animator::GetBoneTransformInternal(System.Int32)");
+    ASSERT_NE(nullptr, bone);
+    EXPECT_EQ(nullptr, bone(self, 55));
+    auto* playbackTime =
+        ro2ded::ResolveTypedInternalCall<float(ScriptingObjectPtr)>("DazazEngine.Animator::get_playbackTime()");
+    ASSERT_NE(nullptr, playbackTime);
+    EXPECT_EQ(-1.0f, playbackTime(self));
+    auto* curveByID = ro2ded::ResolveTypedInternalCall<bool(ScriptingObjectPtr, SInt32)>(
+        "DazazEngine.Animator::IsParameterControlledByCurveID(System.Int32)");
+    ASSERT_NE(nullptr, curveByID);
+    EXPECT_FALSE(curveByID(self, 7));
+    auto* clip = ro2ded::ResolveTypedInternalCall<ScriptingObjectPtr(SInt32)>(
+        "DazazEngine.AnimatorClipInfo::ClipInstanceToScriptingObject(System.Int32)");
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(nullptr, clip(0));
+
+    Object::Delete(animator);
+    const ManagedRaise raised = ManagedRaiseOf([&] { playbackTime(self); });
+    EXPECT_EQ("System.NullReferenceException", raised.className);
+    EXPECT_EQ("", raised.message);
+}
 
 TEST_F(AnimatorComponentBindingsTest, TheCullingModeAndTheBoundPlayablesReachTheNativeAnimator)
 {

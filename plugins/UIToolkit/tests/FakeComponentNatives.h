@@ -199,9 +199,28 @@ inline System::Object* AnimationStateAt(DazazEngine::Animation* a, int32_t index
             return clip.state;
     return index < static_cast<int32_t>(Feed().strayItems.size()) ? Feed().strayItems[index] : nullptr;
 }
-inline void AnimatorStateInfo(DazazEngine::Animator* a, int32_t, DazazEngine::AnimatorStateInfo* out)
+inline DazazEngine::AnimatorStateInfo AnimatorStateInfo(DazazEngine::Animator* a, int32_t)
 {
-    out->m_NormalizedTime = Feed().AnimatorOf(a).normalizedTime;
+    DazazEngine::AnimatorStateInfo info{};
+    info.m_NormalizedTime = Feed().AnimatorOf(a).normalizedTime;
+    return info;
+}
+// State names are played by hash; the fake hash is the name's index here, so
+// that a play can be logged by name.
+inline std::vector<std::string>& HashedNames()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+inline int32_t AnimatorStringToHash(System::String* name)
+{
+    const std::string text = Utf8(name);
+    std::vector<std::string>& names = HashedNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == text)
+            return int32_t(i);
+    names.push_back(text);
+    return int32_t(names.size() - 1);
 }
 inline void AnimatorUpdate(DazazEngine::Animator* a, float dt)
 {
@@ -209,10 +228,11 @@ inline void AnimatorUpdate(DazazEngine::Animator* a, float dt)
     f.normalizedTime += dt / f.length;
     Feed().log.push_back("update " + std::to_string(dt));
 }
-inline void AnimatorPlay(DazazEngine::Animator* a, System::String* state, int32_t layer, float normalizedTime)
+inline void AnimatorPlay(DazazEngine::Animator* a, int32_t stateHash, int32_t layer, float normalizedTime)
 {
     FakeAnimator& f = Feed().AnimatorOf(a);
-    f.state = Utf8(state);
+    const std::vector<std::string>& names = HashedNames();
+    f.state = stateHash >= 0 && size_t(stateHash) < names.size() ? names[size_t(stateHash)] : std::to_string(stateHash);
     f.normalizedTime = normalizedTime;
     Feed().log.push_back("play " + f.state + " layer " + std::to_string(layer) + " at " +
                          std::to_string(normalizedTime));
@@ -282,7 +302,8 @@ inline void RegisterFakeComponentNatives()
         FAKE("DazazEngine.Animation::Sample", AnimationSample),
         FAKE("DazazEngine.Animation::GetStateCount", AnimationStateCount),
         FAKE("DazazEngine.Animation::GetStateAtIndex", AnimationStateAt),
-        FAKE("DazazEngine.Animator::INTERNAL_CALL_GetCurrentAnimatorStateInfo", AnimatorStateInfo),
+        FAKE("DazazEngine.Animator::GetCurrentAnimatorStateInfo", AnimatorStateInfo),
+        FAKE("DazazEngine.Animator::StringToHash", AnimatorStringToHash),
         FAKE("DazazEngine.Animator::Update", AnimatorUpdate),
         FAKE("DazazEngine.Animator::Play", AnimatorPlay),
         FAKE("DazazEngine.Animator::get_hasBoundPlayables", AnimatorHasBoundPlayables),
