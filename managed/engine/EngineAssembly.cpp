@@ -80,6 +80,7 @@
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/ReflectionProbe.h"
+#include "managed/engine/RemoteSettings.h"
 #include "managed/engine/RenderSettings.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/RenderingTypes.h"
@@ -138,7 +139,8 @@ void DefineEngineAssembly()
                           GradientAlphaKey, GradientMode, Gradient, RectOffset>();
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
                           AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
-                          WWW, Texture, Texture2D, RenderTexture, LayerMask, SortingLayer>();
+                          RemoteSettingsUpdatedHandler, RemoteSettings, WWW, Texture, Texture2D, RenderTexture,
+                          LayerMask, SortingLayer>();
     ro2ded::DefineClasses<
         Networking::PlayerConnection::PlayerMessageArgs, Networking::PlayerConnection::PlayerIdEvent,
         Networking::PlayerConnection::PlayerMessageEvent, Networking::PlayerConnection::MessageSubscription,
