@@ -156,8 +156,8 @@ void DefineEngineAssembly()
                           Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
                           GUIElement, GUITexture, GUIText, GUILayer, SendMouseEvents, HitInfo>();
-    ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
-                          Display::DisplaysUpdatedHandler, BoneWeight, BoundingSphere>();
+    ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer,
+                          RenderBufferHelper, Display, Display::DisplaysUpdatedHandler, BoneWeight, BoundingSphere>();
     ro2ded::DefineClasses<Shader, Material, MaterialPropertyBlock, ComputeBuffer, ComputeShader,
                           Rendering::CommandBuffer, Rendering::SphericalHarmonicsL2,
                           Rendering::ReflectionProbeBlendInfo>();
