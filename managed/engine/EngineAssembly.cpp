@@ -85,6 +85,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/RenderingTypes.h"
 #include "managed/engine/Resources.h"
+#include "managed/engine/RuntimeAnimatorController.h"
 #include "managed/engine/SceneManager.h"
 #include "managed/engine/Screen.h"
 #include "managed/engine/SendMouseEvents.h"
@@ -149,7 +150,7 @@ void DefineEngineAssembly()
                           Networking::DownloadHandlerBuffer, Networking::UploadHandler, Networking::DazazWebRequest,
                           Networking::DazazWebRequest::DazazWebRequestMethod, DazazEngineInternal::WebRequestUtils>();
     ro2ded::DefineClasses<AudioClip, AudioClip::PCMReaderCallback, AudioClip::PCMSetPositionCallback>();
-    ro2ded::DefineClasses<AnimationClip, AnimationEvent>();
+    ro2ded::DefineClasses<AnimationClip, AnimationEvent, RuntimeAnimatorController>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input,
