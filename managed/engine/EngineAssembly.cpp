@@ -20,6 +20,7 @@
 #include "managed/engine/Caching.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Canvas.h"
+#include "managed/engine/ClockUtility.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/ComputeBuffer.h"
@@ -150,7 +151,7 @@ void DefineEngineAssembly()
                           Networking::DownloadHandlerBuffer, Networking::UploadHandler, Networking::DazazWebRequest,
                           Networking::DazazWebRequest::DazazWebRequestMethod, DazazEngineInternal::WebRequestUtils>();
     ro2ded::DefineClasses<AudioClip, AudioClip::PCMReaderCallback, AudioClip::PCMSetPositionCallback>();
-    ro2ded::DefineClasses<AnimationClip, AnimationEvent, RuntimeAnimatorController>();
+    ro2ded::DefineClasses<AnimationClip, AnimationEvent, RuntimeAnimatorController, ClockUtility>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input,
