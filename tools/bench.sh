@@ -86,6 +86,7 @@ RATIOS=(
     "decompress a multi-MB file / plain zlib inflate|bench_gameplatform|BM_FileCompressionDecompress|BM_PlainZlibInflate"
     "audio mix 32 voices / plain loop|bench_audiokit|BM_KitMixVoices/32|BM_PlainMixVoices/32"
     "audio mix 128 voices / plain loop|bench_audiokit|BM_KitMixVoices/128|BM_PlainMixVoices/128"
+    "video audio ring: write+read 1024 stereo frames / memcpy in and out|bench_audio|BM_SampleRingWriteReadStereo|BM_MemcpyStereoBlockInAndOut"
     "item-array list 1M float add+read / std::vector|bench_genericinstances|BM_ItemArrayListFloatAddAndRead|BM_StdVectorFloatAddAndRead"
     "item-array list 1M float refill+read / std::vector|bench_genericinstances|BM_ItemArrayListFloatRefill|BM_StdVectorFloatRefill"
     "growable list 10k Vector3 add+clear / std::vector|bench_uitoolkit|BM_GrowableListAddClear|BM_StdVectorPushBackClear"

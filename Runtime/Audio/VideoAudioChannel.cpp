@@ -19,7 +19,15 @@ static const int kVideoAudioFreeChannel = -1;
             AudioManager::LogKitCallFailure(videoAudioResult, kVideoAudioSource, __LINE__, expression);                \
     } while (0)
 
-static uint32_t CopyWholeFrames(VideoAudioRing& ring, uint8_t* out, uint32_t wantedBytes, uint32_t frameBytes,
+// A ring without storage, or one whose capacity is no power of two, cannot be
+// indexed by masking.
+static bool UsableRing(const SampleRing& ring, uint32_t sampleCount, int channels)
+{
+    return ring.data != nullptr && ring.capacity != 0 && (ring.capacity & (ring.capacity - 1)) == 0 && channels > 0 &&
+           sampleCount != 0 && sampleCount <= 0x3fffffffu;
+}
+
+static uint32_t CopyWholeFrames(SampleRing& ring, uint8_t* out, uint32_t wantedBytes, uint32_t frameBytes,
                                 uint32_t& run)
 {
     const uint32_t read = ring.readPosition.load(std::memory_order_acquire);
@@ -32,12 +40,43 @@ static uint32_t CopyWholeFrames(VideoAudioRing& ring, uint8_t* out, uint32_t wan
     return whole;
 }
 
-uint32_t ReadVideoAudioRing(VideoAudioRing& ring, float* out, uint32_t wantedSamples, int inChannels)
+// One contiguous write at the write position; answers the bytes copied.
+static uint32_t WriteWholeFrames(SampleRing& ring, const uint8_t* in, uint32_t offeredBytes, uint32_t frameBytes)
 {
-    // A ring without storage, or one whose capacity is no power of two,
-    // cannot be indexed by masking.
-    if (ring.data == nullptr || ring.capacity == 0 || (ring.capacity & (ring.capacity - 1)) != 0 || inChannels <= 0 ||
-        wantedSamples == 0 || wantedSamples > 0x3fffffffu)
+    const uint32_t write = ring.writePosition.load(std::memory_order_relaxed);
+    const uint32_t read = ring.readPosition.load(std::memory_order_acquire);
+    const uint32_t place = write & (ring.capacity - 1);
+    const uint32_t toEnd = ring.capacity - place;
+    const uint32_t room = std::min(std::min(toEnd, ring.capacity - (write - read)), offeredBytes);
+    const uint32_t whole = room - room % frameBytes;
+    if (whole != 0)
+        std::memcpy(ring.data + place, in, whole);
+    // Bytes that hold no whole frame are skipped only at the end of the data,
+    // where the reader skips them too; anywhere else they would be read as
+    // samples.
+    const uint32_t advance = (whole != room && room == toEnd) ? room : whole;
+    if (advance != 0)
+        ring.writePosition.fetch_add(advance, std::memory_order_seq_cst);
+    return whole;
+}
+
+uint32_t SampleRing::WriteFrames(SampleRing& ring, const float* samples, uint32_t sampleCount, int channels)
+{
+    if (samples == nullptr || !UsableRing(ring, sampleCount, channels))
+        return 0;
+    const uint32_t frameBytes = static_cast<uint32_t>(channels) * 4;
+    const uint32_t offeredBytes = sampleCount * 4;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(samples);
+    const uint32_t first = WriteWholeFrames(ring, bytes, offeredBytes, frameBytes);
+    if (first == offeredBytes)
+        return sampleCount;
+    const uint32_t second = WriteWholeFrames(ring, bytes + first, offeredBytes - first, frameBytes);
+    return (first + second) / 4;
+}
+
+uint32_t SampleRing::ReadFrames(SampleRing& ring, float* out, uint32_t wantedSamples, int inChannels)
+{
+    if (out == nullptr || !UsableRing(ring, wantedSamples, inChannels))
         return 0;
     const uint32_t frameBytes = static_cast<uint32_t>(inChannels) * 4;
     const uint32_t wantedBytes = wantedSamples * 4;
@@ -69,7 +108,7 @@ FMOD_RESULT VideoAudioReadCallback(FMOD_DSP_STATE* state, float*, float* outBuff
                           "dsp->getUserData((void**)&data)");
     uint64_t copied = 0;
     if (record != nullptr && wanted <= 0x3fffffffu)
-        copied = ReadVideoAudioRing(record->ring, outBuffer, static_cast<uint32_t>(wanted), inChannels);
+        copied = SampleRing::ReadFrames(record->ring, outBuffer, static_cast<uint32_t>(wanted), inChannels);
     // What the ring did not supply is silence.
     std::fill(outBuffer + copied, outBuffer + wanted, 0.0f);
     return FMOD_OK;

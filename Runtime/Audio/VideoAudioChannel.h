@@ -10,15 +10,25 @@
 #include "Runtime/core/containers/ListNode.h"
 #include "platform/audio/AudioKit.h"
 
-struct VideoAudioRing
+// One producer and one consumer share it without a lock.
+struct SampleRing
 {
     // Interleaved 32-bit float frames; capacity in bytes, a power of two.
     uint8_t* data = nullptr;
     uint32_t capacity = 0;
-    // Free-running byte counters: the video player advances the write
-    // position, the unit's read callback the read position.
+    // Free-running byte counters that wrap at 2^32: the video player advances
+    // the write position, the unit's read callback the read position. A
+    // counter's place in the data is the counter masked by capacity - 1.
     std::atomic<uint32_t> readPosition{0};
     std::atomic<uint32_t> writePosition{0};
+
+    // Appends whole frames of channels samples; answers the samples written
+    // (fewer than sampleCount when the ring is full). A frame never straddles
+    // the end of the data: the bytes left there are skipped.
+    static uint32_t WriteFrames(SampleRing& ring, const float* samples, uint32_t sampleCount, int channels);
+    // Copies up to wantedSamples samples of whole frames of channels from the
+    // ring, skipping what the writer skipped; answers the samples copied.
+    static uint32_t ReadFrames(SampleRing& ring, float* out, uint32_t wantedSamples, int channels);
 };
 
 struct VideoAudioChannel
@@ -27,7 +37,7 @@ struct VideoAudioChannel
     ListNode<VideoAudioChannel> node{this};
     FMOD::DSP* dsp = nullptr;
     SoundChannel channel;
-    VideoAudioRing ring;
+    SampleRing ring;
     int32_t channelCount = 0;
     int32_t sampleRate = 0;
     // The ring storage was allocated by the source (under "Audio").
@@ -49,10 +59,6 @@ struct VideoAudioChannel
     // one too large to hold.
     static uint32_t RingCapacity(int channels, int sampleRate);
 };
-
-// Copies up to wantedSamples samples of whole frames of inChannels from the
-// ring; answers the number of samples copied.
-uint32_t ReadVideoAudioRing(VideoAudioRing& ring, float* out, uint32_t wantedSamples, int inChannels);
 
 FMOD_RESULT VideoAudioReadCallback(FMOD_DSP_STATE* state, float* inBuffer, float* outBuffer, unsigned int length,
                                    int inChannels, int outChannels);

@@ -193,6 +193,11 @@ void RenderBuffer::DefineClass(ro2ded::ClassBuilder<RenderBuffer>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "RenderBuffer")
         .Field("m_RenderTextureInstanceID", &RenderBuffer::m_RenderTextureInstanceID, ro2ded::kFieldPrivate)
-        .Field("m_BufferPtr", &RenderBuffer::m_BufferPtr, ro2ded::kFieldPrivate);
+        .Field("m_BufferPtr", &RenderBuffer::m_BufferPtr, ro2ded::kFieldPrivate)
+        .Method("get_loadAction", &RenderBuffer::RenderBufferGetLoadAction)
+        .Method("set_loadAction", &RenderBuffer::RenderBufferSetLoadAction)
+        .Method("get_storeAction", &RenderBuffer::RenderBufferGetStoreAction)
+        .Method("set_storeAction", &RenderBuffer::RenderBufferSetStoreAction)
+        .Method("GetNativeRenderBufferPtr", &RenderBuffer::RenderBufferGetNativePointer);
 }
 } // namespace DazazEngine

@@ -20,6 +20,7 @@
 #include "managed/engine/Caching.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Canvas.h"
+#include "managed/engine/ClockUtility.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/ComputeBuffer.h"
@@ -88,10 +89,12 @@
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/ReflectionProbe.h"
+#include "managed/engine/RemoteSettings.h"
 #include "managed/engine/RenderSettings.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/RenderingTypes.h"
 #include "managed/engine/Resources.h"
+#include "managed/engine/RuntimeAnimatorController.h"
 #include "managed/engine/SceneManager.h"
 #include "managed/engine/Screen.h"
 #include "managed/engine/SendMouseEvents.h"
@@ -148,7 +151,8 @@ void DefineEngineAssembly()
                           GradientAlphaKey, GradientMode, Gradient, RectOffset>();
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
                           AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
-                          WWW, Texture, Texture2D, RenderTexture, LayerMask, SortingLayer>();
+                          RemoteSettingsUpdatedHandler, RemoteSettings, WWW, Texture, Texture2D, RenderTexture,
+                          LayerMask, SortingLayer>();
     ro2ded::DefineClasses<
         Networking::PlayerConnection::PlayerMessageArgs, Networking::PlayerConnection::PlayerIdEvent,
         Networking::PlayerConnection::PlayerMessageEvent, Networking::PlayerConnection::MessageSubscription,
@@ -157,15 +161,15 @@ void DefineEngineAssembly()
                           Networking::DownloadHandlerBuffer, Networking::UploadHandler, Networking::DazazWebRequest,
                           Networking::DazazWebRequest::DazazWebRequestMethod, DazazEngineInternal::WebRequestUtils>();
     ro2ded::DefineClasses<AudioClip, AudioClip::PCMReaderCallback, AudioClip::PCMSetPositionCallback>();
-    ro2ded::DefineClasses<AnimationClip, AnimationEvent>();
+    ro2ded::DefineClasses<AnimationClip, AnimationEvent, RuntimeAnimatorController, ClockUtility>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input,
                           Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
                           GUIElement, GUITexture, GUIText, GUILayer, SendMouseEvents, HitInfo>();
-    ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
-                          Display::DisplaysUpdatedHandler, BoneWeight, BoundingSphere>();
+    ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer,
+                          RenderBufferHelper, Display, Display::DisplaysUpdatedHandler, BoneWeight, BoundingSphere>();
     ro2ded::DefineClasses<Shader, Material, MaterialPropertyBlock, ComputeBuffer, ComputeShader,
                           Rendering::CommandBuffer, Rendering::SphericalHarmonicsL2,
                           Rendering::ReflectionProbeBlendInfo>();

@@ -1,6 +1,10 @@
 #include "platform/ios/AVCaptureDevice.h"
 
+#include <algorithm>
+#include <mutex>
 #include <vector>
+
+#include "platform/ios/NSRunLoop.h"
 
 #include "Runtime/core/utilities/CommandLine.h"
 
@@ -13,6 +17,7 @@ struct DeviceState
     bool present = false;
     AuthorizationStatus status = kNotDetermined;
     std::vector<std::function<void(bool)>> waiting;
+    std::vector<VideoDevice> videoDevices;
 };
 DeviceState& Device(MediaType type)
 {
@@ -24,6 +29,21 @@ DeviceState& Device(MediaType type)
 bool HasDevice(MediaType type)
 {
     return AVCaptureDeviceDetail::Device(type).present;
+}
+
+std::vector<VideoDevice> devicesWithMediaType(MediaType type)
+{
+    if (type != kMediaTypeVideo)
+        return {};
+    return AVCaptureDeviceDetail::Device(type).videoDevices;
+}
+
+void SetVideoDevices(std::vector<VideoDevice> devices)
+{
+    AVCaptureDeviceDetail::DeviceState& device = AVCaptureDeviceDetail::Device(kMediaTypeVideo);
+    if (!devices.empty())
+        device.present = true;
+    device.videoDevices = std::move(devices);
 }
 
 AuthorizationStatus authorizationStatus(MediaType type)
@@ -76,3 +96,74 @@ void ApplyCommandLine()
         SetDevice(kMediaTypeAudio, true, kNotDetermined);
 }
 } // namespace AVCaptureDevice
+
+namespace
+{
+// Frames posted from a camera thread run on the main thread, where captures
+// also stop; the lock covers the list for PushFrame's callers.
+std::mutex gCaptureMutex;
+std::vector<CameraCaptureController*> gRunningCaptures;
+uint64_t gNextCaptureSerial = 1;
+} // namespace
+
+CameraCaptureController* CameraCaptureController::initCapture(int device, int width, int height, int fps,
+                                                              FrameCallback callback, void* userData)
+{
+    const std::vector<AVCaptureDevice::VideoDevice> devices =
+        AVCaptureDevice::devicesWithMediaType(AVCaptureDevice::kMediaTypeVideo);
+    if (device < 0 || static_cast<size_t>(device) >= devices.size() || callback == nullptr)
+        return nullptr;
+    CameraCaptureController* controller = new CameraCaptureController();
+    controller->m_Device = device;
+    controller->m_Width = width;
+    controller->m_Height = height;
+    controller->m_Fps = fps;
+    controller->m_Callback = callback;
+    controller->m_UserData = userData;
+    std::lock_guard<std::mutex> lock(gCaptureMutex);
+    controller->m_Serial = gNextCaptureSerial++;
+    gRunningCaptures.push_back(controller);
+    return controller;
+}
+
+void CameraCaptureController::release(CameraCaptureController* controller)
+{
+    if (controller == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(gCaptureMutex);
+        gRunningCaptures.erase(std::remove(gRunningCaptures.begin(), gRunningCaptures.end(), controller),
+                               gRunningCaptures.end());
+    }
+    delete controller;
+}
+
+std::vector<CameraCaptureController*> CameraCaptureController::Running()
+{
+    std::lock_guard<std::mutex> lock(gCaptureMutex);
+    return gRunningCaptures;
+}
+
+void CameraCaptureController::PushFrame(std::intptr_t nativeTexture)
+{
+    const uint64_t serial = m_Serial;
+    NSRunLoop::mainRunLoop().post(
+        [serial, nativeTexture]
+        {
+            FrameCallback callback = nullptr;
+            void* userData = nullptr;
+            {
+                // A capture stopped before its frame came through gets nothing.
+                std::lock_guard<std::mutex> lock(gCaptureMutex);
+                for (CameraCaptureController* running : gRunningCaptures)
+                    if (running->m_Serial == serial)
+                    {
+                        callback = running->m_Callback;
+                        userData = running->m_UserData;
+                    }
+                if (callback == nullptr)
+                    return;
+            }
+            callback(nativeTexture, userData);
+        });
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 // Camera and microphone permission. The host has no capture devices unless
 // a test (or the command line: "-capture-devices <camera|microphone|both>")
@@ -21,16 +24,64 @@ enum AuthorizationStatus
     kAuthorized = 3,
 };
 
+// A video capture device as the shell lists it.
+struct VideoDevice
+{
+    std::string localizedName;
+    bool frontPosition = false;
+};
+
 bool HasDevice(MediaType type);
+// The video devices in the platform's order (none for audio).
+std::vector<VideoDevice> devicesWithMediaType(MediaType type);
 AuthorizationStatus authorizationStatus(MediaType type);
 // The answer arrives later (AnswerAccessRequests), on the main thread.
 void requestAccessForMediaType(MediaType type, std::function<void(bool granted)> handler);
 
 // Test controls.
 void SetDevice(MediaType type, bool present, AuthorizationStatus status);
+// The cameras the host reports; a non-empty list makes the video device
+// present.
+void SetVideoDevices(std::vector<VideoDevice> devices);
 // Answers every waiting request of the type, setting its status.
 void AnswerAccessRequests(MediaType type, bool granted);
 int GetWaitingRequestCount();
 void Reset();
 void ApplyCommandLine();
 } // namespace AVCaptureDevice
+
+// A running capture of one camera. Frames are delivered on the main thread
+// (posted to the main run loop) as native textures, with the user data the
+// capture was started with.
+class CameraCaptureController
+{
+public:
+    typedef void (*FrameCallback)(std::intptr_t nativeTexture, void* userData);
+
+    // Null when no camera is at that index.
+    static CameraCaptureController* initCapture(int device, int width, int height, int fps, FrameCallback callback,
+                                                void* userData);
+    // Stops the capture; frames already posted are dropped.
+    static void release(CameraCaptureController* controller);
+
+    int Device() const { return m_Device; }
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
+    int Fps() const { return m_Fps; }
+
+    // Test controls: the running captures in start order, and a camera frame
+    // from any thread.
+    static std::vector<CameraCaptureController*> Running();
+    void PushFrame(std::intptr_t nativeTexture);
+
+private:
+    CameraCaptureController() = default;
+
+    int m_Device = 0;
+    int m_Width = 0;
+    int m_Height = 0;
+    int m_Fps = 0;
+    FrameCallback m_Callback = nullptr;
+    void* m_UserData = nullptr;
+    uint64_t m_Serial = 0;
+};

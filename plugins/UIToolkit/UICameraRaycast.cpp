@@ -2,7 +2,7 @@
 #include <climits>
 #include <cmath>
 
-#include "managed/engine/Mathf.h"
+#include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Physics2D.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
@@ -91,13 +91,11 @@ DazazEngine::Rigidbody2D* UICamera::FindBody2DOwner(DazazEngine::Transform* t)
 
 bool UICamera::RaycastPlane2D(DazazEngine::Ray ray, Vector3& point)
 {
-    // normal (0, 0, -1), distance 0
-    const float a = -ray.m_Direction.z;
-    const float b = -ray.m_Origin.z;
-    if (DazazEngine::Mathf::MathfNearlyEqual(a, 0.0f))
-        return false;
-    const float enter = -b / a;
-    if (!(enter > 0.0f))
+    // The z = 0 plane, facing the camera.
+    DazazEngine::Plane plane;
+    plane.PlaneConstructWithDistance(Vector3{0.0f, 0.0f, -1.0f}, 0.0f);
+    float enter = 0.0f;
+    if (!plane.PlaneRaycast(ray, enter))
         return false;
     point = ray.RayGetPoint(enter);
     return true;

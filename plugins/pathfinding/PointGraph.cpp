@@ -12,6 +12,7 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/Physics2D.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -418,11 +419,14 @@ bool PointGraph::LineOfSightClear(Vector3 from, Vector3 to, float distance)
     const Vector3 direction = Vector3::Vector3Subtract(to, from);
     if (physics2D)
     {
-        // The 2D physics casts are not part of this engine build: refuse the
-        // link rather than pass through unknown obstacles.
-        GameLog::LogError(System::String::New("Point graph: 2D line-of-sight tests need 2D physics, which is not "
-                                              "available; the connection is not made"));
-        return false;
+        using DazazEngine::Physics2D;
+        using DazazEngine::RaycastHit2D;
+        const DazazEngine::Vector2 start{from.x, from.y};
+        if (thickLineOfSight)
+            return !RaycastHit2D::RaycastHit2DIsHit(Physics2D::Physics2DCircleCastMask(
+                start, lineOfSightRadius, DazazEngine::Vector2{direction.x, direction.y}, distance, obstacleMask));
+        return !RaycastHit2D::RaycastHit2DIsHit(
+            Physics2D::Physics2DLinecastMask(start, DazazEngine::Vector2{to.x, to.y}, obstacleMask));
     }
     if (thickLineOfSight)
     {

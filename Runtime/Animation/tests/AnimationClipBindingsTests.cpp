@@ -4,10 +4,12 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/RuntimeAnimatorController.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
@@ -66,6 +68,28 @@ TEST_F(AnimationClipBindingsTest, PropertiesReachTheNativeClip)
 
     Object::Delete(clip);
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { managed->get_frameRate(); }).className);
+}
+TEST_F(AnimationClipBindingsTest, AControllerListsItsClipsInAFreshArray)
+{
+    ::AnimationClip* walk = CreateObject<::AnimationClip>();
+    ::AnimationClip* run = CreateObject<::AnimationClip>();
+    ::AnimatorController* controller = CreateObject<::AnimatorController>();
+    controller->GetClips().push_back(PPtr<::AnimationClip>(walk));
+    controller->GetClips().push_back(PPtr<::AnimationClip>(run));
+    controller->GetClips().push_back(PPtr<::AnimationClip>(walk));
+    auto* managed = static_cast<DazazEngine::RuntimeAnimatorController*>(GetScriptingWrapper(controller));
+    ASSERT_NE(nullptr, managed);
+    System::ArrayOf<ManagedClip*>* clips = managed->get_animationClips();
+    ASSERT_EQ(3, clips->get_Length());
+    EXPECT_EQ(GetScriptingWrapper(walk), clips->Data()[0]);
+    EXPECT_EQ(GetScriptingWrapper(run), clips->Data()[1]);
+    EXPECT_EQ(GetScriptingWrapper(walk), clips->Data()[2]);
+    EXPECT_NE(clips, managed->get_animationClips());
+
+    Object::Delete(controller);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { managed->get_animationClips(); }).className);
+    Object::Delete(walk);
+    Object::Delete(run);
 }
 TEST_F(AnimationClipBindingsTest, AManagedClipOwnsANewNativeClipAndSetsItsCurves)
 {

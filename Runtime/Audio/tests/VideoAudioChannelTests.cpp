@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Audio/AVFoundationVideoPlayback.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/VideoAudioChannel.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
@@ -37,7 +38,7 @@ struct TestRing
         ring.writePosition = write;
     }
     std::vector<uint8_t> storage;
-    VideoAudioRing ring;
+    SampleRing ring;
 };
 
 static std::vector<float> Ramp(int count, float first = 1.0f)
@@ -48,21 +49,21 @@ static std::vector<float> Ramp(int count, float first = 1.0f)
     return v;
 }
 
-TEST(VideoAudioRing, CopiesWhatIsThereAndReadsAcrossTheEnd)
+TEST(SampleRing, CopiesWhatIsThereAndReadsAcrossTheEnd)
 {
     TestRing stereo(1024);
     stereo.Write(Ramp(96)); // 48 stereo frames
     std::vector<float> out(128, -1.0f);
-    EXPECT_EQ(96u, ReadVideoAudioRing(stereo.ring, out.data(), 128, 2));
+    EXPECT_EQ(96u, SampleRing::ReadFrames(stereo.ring, out.data(), 128, 2));
     EXPECT_EQ(Ramp(96), std::vector<float>(out.begin(), out.begin() + 96));
     EXPECT_EQ(96u * 4, stereo.ring.readPosition.load());
-    EXPECT_EQ(0u, ReadVideoAudioRing(stereo.ring, out.data(), 128, 2)); // empty now
+    EXPECT_EQ(0u, SampleRing::ReadFrames(stereo.ring, out.data(), 128, 2)); // empty now
 
     // 16 samples start 4 samples before the end of a 64-byte ring.
     TestRing wrapping(64, 48);
     wrapping.Write(Ramp(16, 10.0f));
     std::vector<float> wrapped(16, -1.0f);
-    EXPECT_EQ(16u, ReadVideoAudioRing(wrapping.ring, wrapped.data(), 16, 2));
+    EXPECT_EQ(16u, SampleRing::ReadFrames(wrapping.ring, wrapped.data(), 16, 2));
     EXPECT_EQ(Ramp(16, 10.0f), wrapped);
     EXPECT_EQ(48u + 64u, wrapping.ring.readPosition.load());
 
@@ -73,11 +74,11 @@ TEST(VideoAudioRing, CopiesWhatIsThereAndReadsAcrossTheEnd)
     std::memcpy(odd.ring.data + 48, Ramp(3, 30.0f).data(), 12);
     odd.ring.writePosition = 48 + 12 + 4 + 24; // a frame, 4 stray bytes, two frames
     std::vector<float> frames(9, -1.0f);
-    EXPECT_EQ(9u, ReadVideoAudioRing(odd.ring, frames.data(), 9, 3));
+    EXPECT_EQ(9u, SampleRing::ReadFrames(odd.ring, frames.data(), 9, 3));
     EXPECT_EQ((std::vector<float>{30, 31, 32, 20, 21, 22, 23, 24, 25}), frames);
 }
 
-TEST(VideoAudioRing, UnusableRingsGiveNothing)
+TEST(SampleRing, UnusableRingsGiveNothing)
 {
     struct Case
     {
@@ -93,9 +94,67 @@ TEST(VideoAudioRing, UnusableRingsGiveNothing)
             ring.ring.data = nullptr;
         ring.ring.writePosition = 32;
         float out[8] = {};
-        EXPECT_EQ(0u, ReadVideoAudioRing(ring.ring, out, 8, c.channels));
+        EXPECT_EQ(0u, SampleRing::ReadFrames(ring.ring, out, 8, c.channels));
         EXPECT_EQ(0u, ring.ring.readPosition.load());
     }
+}
+
+TEST(SampleRing, WritesWholeFramesAndSkipsOnlyAtTheEndOfTheData)
+{
+    // Stereo frames fill the ring up to what is free and wrap over the end.
+    TestRing stereo(64, 40);
+    EXPECT_EQ(16u, SampleRing::WriteFrames(stereo.ring, Ramp(20).data(), 20, 2));
+    EXPECT_EQ(40u + 64u, stereo.ring.writePosition.load());
+    std::vector<float> out(16, -1.0f);
+    EXPECT_EQ(16u, SampleRing::ReadFrames(stereo.ring, out.data(), 16, 2));
+    EXPECT_EQ(Ramp(16), out);
+    EXPECT_EQ(0u, SampleRing::WriteFrames(stereo.ring, Ramp(2).data(), 0, 2));
+
+    // Three-channel frames cut by the end of the data: the 4 bytes left
+    // there are skipped.
+    TestRing atEnd(64);
+    EXPECT_EQ(15u, SampleRing::WriteFrames(atEnd.ring, Ramp(18).data(), 18, 3));
+    EXPECT_EQ(64u, atEnd.ring.writePosition.load());
+    std::vector<float> frames(18, -1.0f);
+    EXPECT_EQ(15u, SampleRing::ReadFrames(atEnd.ring, frames.data(), 18, 3));
+    EXPECT_EQ(Ramp(15), std::vector<float>(frames.begin(), frames.begin() + 15));
+
+    // Cut by free space mid-ring: only the whole frames are taken, so the
+    // next write continues right after them.
+    TestRing full(64, 40);
+    full.Write(Ramp(6, 100.0f)); // two frames at the end of the data
+    EXPECT_EQ(9u, SampleRing::WriteFrames(full.ring, Ramp(12).data(), 12, 3));
+    EXPECT_EQ(40u + 24u + 36u, full.ring.writePosition.load());
+}
+
+TEST(SampleRing, StreamsThreeChannelFramesIntactAcrossTheCounterWrap)
+{
+    // Writer and reader take turns with uneven block sizes; every frame
+    // written comes out once, in order, also as the counters pass 2^32.
+    TestRing ring(64, 0xffffff00u);
+    std::vector<float> written;
+    std::vector<float> readBack;
+    float next = 1.0f;
+    const uint32_t writeFrames[] = {5, 1, 3, 2, 4, 6, 1};
+    const uint32_t readFrames[] = {2, 3, 1, 4, 2};
+    for (int round = 0; round < 60; ++round)
+    {
+        const uint32_t offered = writeFrames[round % 7] * 3;
+        const std::vector<float> block = Ramp(static_cast<int>(offered), next);
+        const uint32_t taken = SampleRing::WriteFrames(ring.ring, block.data(), offered, 3);
+        ASSERT_EQ(0u, taken % 3);
+        written.insert(written.end(), block.begin(), block.begin() + taken);
+        next += static_cast<float>(taken);
+        std::vector<float> out(readFrames[round % 5] * 3);
+        const uint32_t got = SampleRing::ReadFrames(ring.ring, out.data(), static_cast<uint32_t>(out.size()), 3);
+        readBack.insert(readBack.end(), out.begin(), out.begin() + got);
+    }
+    std::vector<float> rest(64);
+    uint32_t got = 0;
+    while ((got = SampleRing::ReadFrames(ring.ring, rest.data(), 15, 3)) != 0)
+        readBack.insert(readBack.end(), rest.begin(), rest.begin() + got);
+    EXPECT_LT(ring.ring.writePosition.load(), 0x1000u); // the counters wrapped
+    EXPECT_EQ(written, readBack);
 }
 
 TEST_F(AudioWorld, VideoAudioUnitFillsItsBlockAndPadsWithSilence)
@@ -166,7 +225,7 @@ TEST_F(AudioWorld, VideoAudioOutputRefusesBadTracksAndPlaysUsableOnes)
     EXPECT_FALSE(record.channel.IsValid());
     manager->Update(); // the ended voice is let go
 }
-TEST(VideoAudioRing, CapacityIsTheLargestPowerOfTwoBelowEightBytesPerSample)
+TEST(SampleRing, CapacityIsTheLargestPowerOfTwoBelowEightBytesPerSample)
 {
     EXPECT_EQ(524288u, VideoAudioChannel::RingCapacity(2, 48000));
     EXPECT_EQ(262144u, VideoAudioChannel::RingCapacity(1, 44100));
@@ -223,4 +282,59 @@ TEST_F(AudioWorld, AVideoTrackPlaysThroughItsSourceAndIsLetGoWhenTheSourceGoes)
     DeleteWithLabel(record, kMemAudio);
     manager->Update();
 }
+TEST_F(AudioWorld, VideoPlaybackTracksWriteIntoTheirSourcesRing)
+{
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    GameObject* go = CreateObject<GameObject>();
+    go->AddComponentInternal(CreateObject<Transform>());
+    AudioSource* source = CreateObject<AudioSource>();
+    source->Reset();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    go->Activate();
+
+    AVFoundationVideoPlayback playback;
+    playback.SetAudioTrackCount(2);
+    playback.SetAudioTrackTarget(0, source, true);
+    EXPECT_TRUE(playback.IsAudioTrackEnabled(0));
+    EXPECT_FALSE(playback.IsAudioTrackEnabled(1));
+    EXPECT_FALSE(playback.IsAudioTrackEnabled(2));
+    EXPECT_TRUE(playback.HasAudioTrackTarget(0));
+    EXPECT_FALSE(playback.HasAudioTrackTarget(1));
+    EXPECT_FALSE(playback.HasAudioTrackTarget(5));
+
+    // Zero values and an index past the list change nothing.
+    EXPECT_TRUE(playback.ConfigureAudioTrack(0, 0, 48000));
+    EXPECT_TRUE(playback.ConfigureAudioTrack(0, 2, 0));
+    EXPECT_TRUE(playback.ConfigureAudioTrack(7, 2, 48000));
+    EXPECT_EQ(nullptr, playback.GetAudioTrack(0)->provider);
+    EXPECT_FALSE(playback.WriteAudioSamples(0, Ramp(4).data(), 2));
+
+    EXPECT_TRUE(playback.ConfigureAudioTrack(0, 2, 48000));
+    const AVFoundationVideoPlayback::AudioTrack* track = playback.GetAudioTrack(0);
+    ASSERT_NE(nullptr, track->provider);
+    EXPECT_EQ(2, track->channelCount);
+    EXPECT_TRUE(playback.WriteAudioSamples(0, Ramp(4).data(), 0));
+    EXPECT_TRUE(playback.WriteAudioSamples(0, Ramp(8).data(), 4));
+    std::vector<float> out(8, -1.0f);
+    EXPECT_EQ(8u, SampleRing::ReadFrames(track->provider->ring, out.data(), 8, 2));
+    EXPECT_EQ(Ramp(8), out);
+
+    // A full ring takes what fits and the rest is reported.
+    const uint32_t capacityFrames = track->provider->ring.capacity / 8;
+    const std::vector<float> many(static_cast<size_t>(capacityFrames + 10) * 2, 0.5f);
+    {
+        LogCapture log;
+        EXPECT_TRUE(playback.WriteAudioSamples(0, many.data(), capacityFrames + 10));
+        EXPECT_EQ(
+            1, log.CountMessages("VideoPlayback audio buffer overflow.  10 sample frames discarded.", kLogTypeWarning));
+    }
+
+    // The source goes: its tracks are refused from then on.
+    DestroyGameObjectHierarchy(*go);
+    EXPECT_FALSE(playback.HasAudioTrackTarget(0));
+    EXPECT_FALSE(playback.WriteAudioSamples(0, Ramp(4).data(), 2));
+}
+
 } // namespace video_audio_channel_tests

@@ -9,6 +9,7 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/AnimationRecords.h"
+#include "managed/engine/ClockUtility.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/GeometryUtility.h"
@@ -257,5 +258,17 @@ TEST_F(ValueRecordTest, APoseGetsItsMusclesAndAnIdentityRotationOnlyWhenTheArray
     EXPECT_TRUE(limit.get_useDefaultValues());
     limit.set_useDefaultValues(true);
     EXPECT_EQ(limit.m_UseDefaultValues, 1);
+}
+TEST_F(ValueRecordTest, TheClockReadsLocalTimeAndKeepsTheUnixEpochInUtc)
+{
+    const System::DateTime before = System::DateTime::get_Now();
+    const System::DateTime now = ClockUtility::ClockUtilityNow();
+    const System::DateTime after = System::DateTime::get_Now();
+    EXPECT_LE(before.m_Ticks, now.m_Ticks);
+    EXPECT_LE(now.m_Ticks, after.m_Ticks);
+    EXPECT_EQ(before.m_Kind, now.m_Kind);
+    const System::DateTime epoch = ClockUtility::ClockUtilityUnixEpoch();
+    EXPECT_EQ(System::DateTime::FromDateParts(1970, 1, 1, 0, 0, 0, System::DateTime::kUtc).m_Ticks, epoch.m_Ticks);
+    EXPECT_EQ(System::DateTime::kUtc, epoch.m_Kind);
 }
 } // namespace value_record_tests

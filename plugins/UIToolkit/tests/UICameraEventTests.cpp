@@ -1025,6 +1025,34 @@ protected:
     Physics2DSettings* m_Settings = nullptr;
 };
 
+TEST_F(EventCamera2DTest, TheEventPlaneIsMetOnlyInFrontOfTheRay)
+{
+    struct Case
+    {
+        DazazEngine::Vector3 origin, direction;
+        bool hit;
+        DazazEngine::Vector3 point;
+    } cases[] = {
+        {{3, 4, -10}, {0, 0, 1}, true, {3, 4, 0}}, {{0, 0, -10}, {0.6f, 0, 0.8f}, true, {7.5f, 0, 0}},
+        {{0, 0, 10}, {0, 0, -1}, true, {0, 0, 0}}, {{0, 0, -10}, {1, 0, 0}, false, {}},
+        {{0, 0, -10}, {0, 0, -1}, false, {}},      {{0, 0, 0}, {0, 0, 1}, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        DazazEngine::Ray ray;
+        ray.m_Origin = c.origin;
+        ray.m_Direction = c.direction;
+        DazazEngine::Vector3 point{-1, -1, -1};
+        EXPECT_EQ(c.hit, UICamera::RaycastPlane2D(ray, point)) << c.origin.z << " " << c.direction.x;
+        if (c.hit)
+        {
+            EXPECT_NEAR(c.point.x, point.x, 1e-5f);
+            EXPECT_NEAR(c.point.y, point.y, 1e-5f);
+            EXPECT_NEAR(0.0f, point.z, 1e-5f);
+        }
+    }
+}
+
 TEST_F(EventCamera2DTest, World2DCamerasTargetTheOverlapping2DBodyOwnerUnlessAPanelIntervenes)
 {
     UICamera* cam = EventCamera("eye");

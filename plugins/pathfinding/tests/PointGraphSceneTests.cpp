@@ -4,6 +4,9 @@
 // asset of the scene and loaded again when the collection wakes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -14,7 +17,9 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
+#include "managed/engine/Physics2D.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Heap.h"
@@ -55,9 +60,58 @@ struct CacheLoadCounter : GraphModifier
     }
 };
 
+// A 2D world for the queries the graph makes: a wall across the x axis at
+// x = 10.5 stops every line or circle cast that crosses it; each cast is
+// recorded (start, end or direction, radius, mask).
+struct Casts2D
+{
+    struct Cast
+    {
+        float x0, x1, radius;
+        int32_t mask;
+        bool operator==(const Cast&) const = default;
+    };
+    static inline std::vector<Cast> casts;
+    static inline DazazEngine::Component* wall = nullptr;
+    static bool HitTriggers() { return false; }
+    // Node positions are kept in thousandths.
+    static float Milli(float x) { return std::round(x * 1000.0f) / 1000.0f; }
+    static void Report(float x0, float x1, DazazEngine::RaycastHit2D* hit)
+    {
+        *hit = DazazEngine::RaycastHit2D{};
+        if ((x0 - 10.5f) * (x1 - 10.5f) < 0.0f)
+            hit->m_Collider = wall;
+    }
+    static void Linecast(DazazEngine::Vector2* start, DazazEngine::Vector2* end, DazazEngine::ContactFilter2D* filter,
+                         DazazEngine::RaycastHit2D* hit)
+    {
+        casts.push_back({Milli(start->x), Milli(end->x), 0.0f, filter->layerMask.m_Mask});
+        Report(start->x, end->x, hit);
+    }
+    static void CircleCast(DazazEngine::Vector2* origin, float radius, DazazEngine::Vector2* direction, float distance,
+                           DazazEngine::ContactFilter2D* filter, DazazEngine::RaycastHit2D* hit)
+    {
+        const float x1 = origin->x + direction->x / std::fabs(direction->x) * distance;
+        casts.push_back({Milli(origin->x), Milli(x1), radius, filter->layerMask.m_Mask});
+        Report(origin->x, x1, hit);
+    }
+};
+
 class PointGraphSceneTest : public EngineWorldTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        EngineWorldTest::SetUpTestSuite();
+        RegisterScriptingInternalCall("DazazEngine.Physics2D::INTERNAL_CALL_Internal_Linecast(DazazEngine.Vector2&,"
+                                      "DazazEngine.Vector2&,DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D&)",
+                                      &Casts2D::Linecast);
+        RegisterScriptingInternalCall(
+            "DazazEngine.Physics2D::INTERNAL_CALL_Internal_CircleCast(DazazEngine.Vector2&,System.Single,DazazEngine."
+            "Vector2&,System.Single,DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D&)",
+            &Casts2D::CircleCast);
+        RegisterScriptingInternalCall("DazazEngine.Physics2D::get_queriesHitTriggers()", &Casts2D::HitTriggers);
+    }
     void SetUp() override
     {
         EngineWorldTest::SetUp();
@@ -235,6 +289,40 @@ TEST_F(PointGraphSceneTest, TaggedObjectsBecomeNodesLinkedWhereTheWayIsClear)
     ASSERT_NE(nullptr, p2->connections);
     EXPECT_EQ(0, p2->connections->get_Length());
     EXPECT_EQ(0, p2->connectionCosts->get_Length());
+}
+
+TEST_F(PointGraphSceneTest, TwoDimensionalLinksAreTestedThroughThe2DQueriesBothWays)
+{
+    LoadScene("");
+    // The wall's collider stands in for the 2D collider the queries report.
+    for (Object* object : loaded)
+        if (object != nullptr && object->Is<BoxCollider>())
+            Casts2D::wall = static_cast<DazazEngine::Component*>(GetScriptingWrapper(object));
+    ASSERT_NE(nullptr, Casts2D::wall);
+    for (bool thick : {false, true})
+    {
+        SCOPED_TRACE(thick ? "circle casts" : "line casts");
+        Casts2D::casts.clear();
+        auto* graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
+        graph->nodeTag = System::String::New("Player");
+        graph->maxConnectionDistance = 3.5f;
+        graph->obstacleMask = 1 << 8;
+        graph->physics2D = true;
+        graph->thickLineOfSight = thick;
+        graph->lineOfSightRadius = 0.25f;
+        graph->ScanInternal(nullptr);
+        ASSERT_EQ(5, graph->nodeCount);
+        EXPECT_TRUE(At(graph, 6)->HasConnectionTo(At(graph, 9)));
+        EXPECT_FALSE(At(graph, 9)->HasConnectionTo(At(graph, 12)));
+        EXPECT_FALSE(At(graph, 12)->HasConnectionTo(At(graph, 9)));
+        // Each clear link was cast from both ends with the obstacle mask.
+        const float radius = thick ? 0.25f : 0.0f;
+        for (const Casts2D::Cast& cast : {Casts2D::Cast{6, 9, radius, 1 << 8}, Casts2D::Cast{9, 6, radius, 1 << 8}})
+            EXPECT_NE(Casts2D::casts.end(), std::find(Casts2D::casts.begin(), Casts2D::casts.end(), cast))
+                << cast.x0 << " to " << cast.x1;
+        astar->data->RemoveGraph(graph);
+    }
+    Casts2D::wall = nullptr;
 }
 
 TEST_F(PointGraphSceneTest, APathRunsAcrossTheGraph)

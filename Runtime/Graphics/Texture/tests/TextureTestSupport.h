@@ -88,6 +88,10 @@ public:
     }
     void SetTextureName(TextureID id, const char* name) override { names.push_back({id.m_ID, name}); }
     void DeleteTexture(TextureID id) override { deleted.push_back(id.m_ID); }
+    void RegisterNativeTexture(TextureID id, std::intptr_t native, TextureDimension dim) override
+    {
+        nativeTextures.push_back({int(id.m_ID), native, int(dim)});
+    }
     void ReleaseSharedTextureData(SharedTextureData*) override { ++released; }
     SparseTextureInfo CreateSparseTexture(TextureID id, int width, int height, TextureFormat format, int mipCount,
                                           int colorSpace) override
@@ -128,6 +132,15 @@ public:
     SparseTextureInfo sparseTile;
     std::vector<std::vector<int>> sparseCreates;
     std::vector<std::vector<int>> tileUploads;
+    // ID, native texture, dimension of each registration.
+    struct NativeTexture
+    {
+        int id;
+        std::intptr_t native;
+        int dimension;
+        bool operator==(const NativeTexture&) const = default;
+    };
+    std::vector<NativeTexture> nativeTextures;
     std::vector<UInt8> tileBytes;
 };
 

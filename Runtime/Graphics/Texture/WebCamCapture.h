@@ -1,0 +1,31 @@
+#pragma once
+
+// A camera texture's running capture: the shell's controller delivers
+// frames as native textures on the main thread, and the newest frame becomes
+// the texture behind the camera texture's ID.
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/core/strings/CoreString.h"
+
+class CameraCaptureController;
+
+struct WebCamCaptureRecord
+{
+    CameraCaptureController* controller = nullptr;
+    std::intptr_t frameTexture = 0;
+    TextureID textureID;
+    // Set by each frame; the texture's per-frame update consumes it.
+    bool newFrame = false;
+    // Set once the current frame was copied for a pixel read.
+    bool readBack = false;
+};
+
+// Starts capturing the camera listed under deviceName (the first one for an
+// empty name) at the requested size and rate, frames going to textureID.
+// Null when there is no such camera or it cannot be captured.
+WebCamCaptureRecord* StartWebCamCapture(const core::string& deviceName, int width, int height, float fps,
+                                        TextureID textureID);
+void StopWebCamCapture(WebCamCaptureRecord* record);
+// The controller's frame callback.
+void WebCamFrameArrived(std::intptr_t nativeTexture, void* record);
