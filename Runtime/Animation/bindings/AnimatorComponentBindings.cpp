@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/bindings/ScriptingPlayableGraph.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -618,12 +619,6 @@ bool CheckIfInIKPassInternal(ScriptingObjectPtr self)
     return AnimatorOf(self).IsInIKPass();
 }
 
-// The managed graph handle: the node record and its version.
-struct ScriptingPlayableGraph
-{
-    void* handle;
-    SInt32 version;
-};
 void InternalGetCurrentGraph(ScriptingObjectPtr self, ScriptingPlayableGraph* graph)
 {
     const PlayableHandle handle = AnimatorOf(self).GetGraphHandle();

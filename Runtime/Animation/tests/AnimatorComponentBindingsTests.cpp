@@ -4,6 +4,8 @@
 // destroyed animator raises.
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/bindings/ScriptingPlayableGraph.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -211,12 +213,8 @@ TEST_F(AnimatorComponentBindingsTest, UnboundAndGenericAnimatorsAnswerRootAndHum
     goal(self, 4, &v);
     EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), v);
 
-    struct Graph
-    {
-        void* handle;
-        SInt32 version;
-    } graph{&graph, 9};
-    auto* currentGraph = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, Graph*)>(
+    ScriptingPlayableGraph graph{&graph, 9};
+    auto* currentGraph = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, ScriptingPlayableGraph*)>(
         "DazazEngine.Animator::InternalGetCurrentGraph(DazazEngine.Experimental.Director.PlayableGraph&)");
     ASSERT_NE(nullptr, currentGraph);
     currentGraph(self, &graph);

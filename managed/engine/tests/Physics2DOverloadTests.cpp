@@ -5,6 +5,7 @@
 // it is.
 #include <cfloat>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <string>
@@ -100,7 +101,9 @@ protected:
     template <typename F> static void Register(const std::string& name, F* body)
     {
         // The registry keeps the name pointer for the run.
-        RegisterScriptingInternalCall(strdup(name.c_str()), body);
+        static std::deque<std::string> names;
+        names.push_back(name);
+        RegisterScriptingInternalCall(names.back().c_str(), body);
     }
     void TearDown() override
     {
