@@ -12,6 +12,7 @@
 #include "plugins/SkeletalAnimation/MeshAttachment.h"
 #include "plugins/SkeletalAnimation/MeshGeneratorBase.h"
 #include "plugins/SkeletalAnimation/MeshGenerators.h"
+#include "plugins/SkeletalAnimation/NameAttributes.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimation.h"
@@ -71,6 +72,10 @@ void DefineSkeletalClasses()
                           SkeletonRenderer::SlotMaterialTable, System::Collections::Generic::List<SlotMaterialOverride>,
                           System::Collections::Generic::List<AtlasMaterialOverride>,
                           System::Collections::Generic::List<PartsRenderer*>>();
+    // Editor metadata on the components' name fields.
+    ro2ded::DefineClasses<AttachmentPath, SkeletonNameAttribute, AnimationNameAttribute, BoneNameAttribute,
+                          SkinNameAttribute, SlotNameAttribute, AttachmentNameAttribute, PlainNameAttribute,
+                          FieldReferenceAttribute>();
 }
 } // namespace SkeletalAnimation
 

@@ -227,4 +227,7 @@ inline constexpr const char* kPageTextDrop = "\r";
 inline constexpr const char* kPageNameDrop = ".png";
 inline constexpr const char* kSkeletonNoFile = "Skeleton file not set for skeleton data asset: ";
 inline constexpr const char* kSkeletonReadFailed = "Error reading skeleton file for skeleton data asset: ";
+// An attachment path needs at least a skin and a slot.
+inline constexpr const char* kAttachmentPathTooShort = "Attachment path \"";
+inline constexpr const char* kAttachmentPathTooShortEnd = "\" is not of the form skin/slot/attachment.";
 } // namespace SkeletalAnimation::texts
