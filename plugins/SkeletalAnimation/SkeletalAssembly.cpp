@@ -28,6 +28,9 @@
 #include "plugins/SkeletalAnimation/SkeletonRenderSeparator.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
 #include "plugins/SkeletalAnimation/SubmeshInstruction.h"
+#include "plugins/SkeletalAnimation/WaitForSkeletonEvent.h"
+#include "plugins/SkeletalAnimation/WaitForTrackCompletion.h"
+#include "plugins/SkeletalAnimation/WaitForTrackEnd.h"
 
 namespace SkeletalAnimation
 {
@@ -76,6 +79,8 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<AttachmentPath, SkeletonNameAttribute, AnimationNameAttribute, BoneNameAttribute,
                           SkinNameAttribute, SlotNameAttribute, AttachmentNameAttribute, PlainNameAttribute,
                           FieldReferenceAttribute>();
+    // What coroutines yield to wait for the animation state.
+    ro2ded::DefineClasses<WaitForTrackCompletion, WaitForTrackEnd, WaitForSkeletonEvent>();
 }
 } // namespace SkeletalAnimation
 

@@ -230,4 +230,9 @@ inline constexpr const char* kSkeletonReadFailed = "Error reading skeleton file 
 // An attachment path needs at least a skin and a slot.
 inline constexpr const char* kAttachmentPathTooShort = "Attachment path \"";
 inline constexpr const char* kAttachmentPathTooShortEnd = "\" is not of the form skin/slot/attachment.";
+// Warnings of the wait-for-animation yield objects.
+inline constexpr const char* kWaitNullTrackEntry = "The track entry to wait for is null; the wait ends at once.";
+inline constexpr const char* kWaitNullAnimationState = "The animation state to wait on is null; the wait ends at once.";
+inline constexpr const char* kWaitNullEventData = "The event data to wait for is null; the wait ends at once.";
+inline constexpr const char* kWaitNoEventName = "The event name to wait for is null or empty; the wait ends at once.";
 } // namespace SkeletalAnimation::texts
