@@ -5,6 +5,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/SkeletalAnimation/AnimationMixTable.h"
 #include "plugins/SkeletalAnimation/AtlasAttachmentLoader.h"
+#include "plugins/SkeletalAnimation/AtlasUtility.h"
 #include "plugins/SkeletalAnimation/BoneTimelines.h"
 #include "plugins/SkeletalAnimation/ConstraintTimelines.h"
 #include "plugins/SkeletalAnimation/EventTimeline.h"
@@ -79,6 +80,7 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<AttachmentPath, SkeletonNameAttribute, AnimationNameAttribute, BoneNameAttribute,
                           SkinNameAttribute, SlotNameAttribute, AttachmentNameAttribute, PlainNameAttribute,
                           FieldReferenceAttribute>();
+    ro2ded::DefineClasses<AtlasUtility>();
     // What coroutines yield to wait for the animation state.
     ro2ded::DefineClasses<WaitForTrackCompletion, WaitForTrackEnd, WaitForSkeletonEvent>();
 }

@@ -235,4 +235,6 @@ inline constexpr const char* kWaitNullTrackEntry = "The track entry to wait for 
 inline constexpr const char* kWaitNullAnimationState = "The animation state to wait on is null; the wait ends at once.";
 inline constexpr const char* kWaitNullEventData = "The event data to wait for is null; the wait ends at once.";
 inline constexpr const char* kWaitNoEventName = "The event name to wait for is null or empty; the wait ends at once.";
+// Appended to a sprite's name for its premultiplied-alpha texture.
+inline constexpr const char* kPremultipliedSuffix = "-PMA";
 } // namespace SkeletalAnimation::texts
