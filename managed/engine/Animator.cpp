@@ -1,5 +1,6 @@
 #include "managed/engine/Animator.h"
 
+#include "managed/engine/AnimationClip.h"
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -13,6 +14,15 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 Call<void(Animator*, int32_t, AnimatorStateInfo*)>
     currentStateInfo(ANIMATOR_CALL("INTERNAL_CALL_GetCurrentAnimatorStateInfo(DazazEngine.Animator,System.Int32,"
                                    "DazazEngine.AnimatorStateInfo&)"));
+Call<void(Animator*, int32_t, AnimatorStateInfo*)>
+    nextStateInfo(ANIMATOR_CALL("INTERNAL_CALL_GetNextAnimatorStateInfo(DazazEngine.Animator,System.Int32,"
+                                "DazazEngine.AnimatorStateInfo&)"));
+Call<System::ArrayOf<AnimatorClipInfo>*(Animator*, int32_t)>
+    currentClipInfo(ANIMATOR_CALL("GetCurrentAnimatorClipInfo(System.Int32)"));
+Call<System::ArrayOf<AnimatorClipInfo>*(Animator*, int32_t)>
+    nextClipInfo(ANIMATOR_CALL("GetNextAnimatorClipInfo(System.Int32)"));
+Call<int32_t(Animator*)> layerCount(ANIMATOR_CALL("get_layerCount()"));
+Call<float(Animator*, int32_t)> layerWeight(ANIMATOR_CALL("GetLayerWeight(System.Int32)"));
 Call<void(Animator*, float)> update(ANIMATOR_CALL("Update(System.Single)"));
 Call<void(Animator*, System::String*, int32_t, float)>
     play(ANIMATOR_CALL("Play(System.String,System.Int32,System.Single)"));
@@ -24,7 +34,50 @@ Call<bool(Animator*)> hasBoundPlayables(ANIMATOR_CALL("get_hasBoundPlayables()")
 Call<void(Animator*, System::String*)> setTrigger(ANIMATOR_CALL("SetTriggerString(System.String)"));
 Call<void(Animator*, System::String*)> resetTrigger(ANIMATOR_CALL("ResetTriggerString(System.String)"));
 #undef ANIMATOR_CALL
+Call<AnimationClip*(int32_t)>
+    clipOfInstance("DazazEngine.AnimatorClipInfo::ClipInstanceToScriptingObject(System.Int32)");
 } // namespace AnimatorCalls
+
+AnimationClip* AnimatorClipInfo::get_clip() const
+{
+    return m_ClipInstanceID == 0 ? nullptr : AnimatorCalls::clipOfInstance(m_ClipInstanceID);
+}
+
+void AnimatorClipInfo::DefineClass(ro2ded::ClassBuilder<AnimatorClipInfo>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "AnimatorClipInfo")
+        .Field("m_ClipInstanceID", &AnimatorClipInfo::m_ClipInstanceID, ro2ded::kFieldPrivate)
+        .Field("m_Weight", &AnimatorClipInfo::m_Weight, ro2ded::kFieldPrivate)
+        .Method("get_clip", &AnimatorClipInfo::get_clip)
+        .Method("get_weight", &AnimatorClipInfo::get_weight);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int32_t layerIndex)
+{
+    AnimatorStateInfo info{};
+    AnimatorCalls::nextStateInfo(this, layerIndex, &info);
+    return info;
+}
+
+System::ArrayOf<AnimatorClipInfo>* Animator::GetCurrentAnimatorClipInfo(int32_t layerIndex)
+{
+    return AnimatorCalls::currentClipInfo(this, layerIndex);
+}
+
+System::ArrayOf<AnimatorClipInfo>* Animator::GetNextAnimatorClipInfo(int32_t layerIndex)
+{
+    return AnimatorCalls::nextClipInfo(this, layerIndex);
+}
+
+int32_t Animator::get_layerCount()
+{
+    return AnimatorCalls::layerCount(this);
+}
+
+float Animator::GetLayerWeight(int32_t layerIndex)
+{
+    return AnimatorCalls::layerWeight(this, layerIndex);
+}
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layerIndex)
 {
@@ -91,7 +144,9 @@ void AnimatorStateInfo::DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c)
         .Field("m_Tag", &AnimatorStateInfo::m_Tag, ro2ded::kFieldPrivate)
         .Field("m_Loop", &AnimatorStateInfo::m_Loop, ro2ded::kFieldPrivate)
         .Method("get_normalizedTime", &AnimatorStateInfo::get_normalizedTime)
-        .Method("get_length", &AnimatorStateInfo::get_length);
+        .Method("get_length", &AnimatorStateInfo::get_length)
+        .Method("get_shortNameHash", &AnimatorStateInfo::get_shortNameHash)
+        .Method("get_loop", &AnimatorStateInfo::get_loop);
 }
 
 void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
@@ -100,6 +155,11 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Parent<Behaviour>()
         .Constructor<>()
         .Method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo)
+        .Method("GetNextAnimatorStateInfo", &Animator::GetNextAnimatorStateInfo)
+        .Method("GetCurrentAnimatorClipInfo", &Animator::GetCurrentAnimatorClipInfo)
+        .Method("GetNextAnimatorClipInfo", &Animator::GetNextAnimatorClipInfo)
+        .Method("get_layerCount", &Animator::get_layerCount)
+        .Method("GetLayerWeight", &Animator::GetLayerWeight)
         .Method("Update", &Animator::Update)
         .Method("Play", &Animator::Play)
         .Method("Play", &Animator::PlayHash)

@@ -181,7 +181,8 @@ void DefineEngineAssembly()
                           CombineInstance>();
     ro2ded::DefineClasses<Projector, Flare, LensFlare, LightProbeProxyVolume>();
     ro2ded::DefineClasses<ReflectionProbe>();
-    ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
+    ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo,
+                          AnimatorClipInfo, Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle, ParticleSystem::EmitParams,
                           ParticleSystem::Burst, ParticleSystemIterator, ParticleSystemStopBehavior,

@@ -18,6 +18,7 @@
 #include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimation.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
+#include "plugins/SkeletalAnimation/SkeletonAnimator.h"
 #include "plugins/SkeletalAnimation/SkeletonBinaryReader.h"
 #include "plugins/SkeletalAnimation/SkeletonDataAsset.h"
 #include "plugins/SkeletalAnimation/SkeletonExtensions.h"
@@ -80,7 +81,8 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<AttachmentPath, SkeletonNameAttribute, AnimationNameAttribute, BoneNameAttribute,
                           SkinNameAttribute, SlotNameAttribute, AttachmentNameAttribute, PlainNameAttribute,
                           FieldReferenceAttribute>();
-    ro2ded::DefineClasses<AtlasUtility>();
+    ro2ded::DefineClasses<AtlasUtility, SkeletonAnimatorMixMode, SkeletonAnimator, SkeletonAnimator::ClipTable,
+                          SkeletonAnimator::ClipNameTable, ItemArrayList<DazazEngine::AnimationClip*>>();
     // What coroutines yield to wait for the animation state.
     ro2ded::DefineClasses<WaitForTrackCompletion, WaitForTrackEnd, WaitForSkeletonEvent>();
 }
