@@ -6,6 +6,7 @@
 #include "plugins/SkeletalAnimation/AnimationMixTable.h"
 #include "plugins/SkeletalAnimation/AtlasAttachmentLoader.h"
 #include "plugins/SkeletalAnimation/AtlasUtility.h"
+#include "plugins/SkeletalAnimation/AttachmentUtility.h"
 #include "plugins/SkeletalAnimation/BoneTimelines.h"
 #include "plugins/SkeletalAnimation/ConstraintTimelines.h"
 #include "plugins/SkeletalAnimation/EventTimeline.h"
@@ -81,8 +82,9 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<AttachmentPath, SkeletonNameAttribute, AnimationNameAttribute, BoneNameAttribute,
                           SkinNameAttribute, SlotNameAttribute, AttachmentNameAttribute, PlainNameAttribute,
                           FieldReferenceAttribute>();
-    ro2ded::DefineClasses<AtlasUtility, SkeletonAnimatorMixMode, SkeletonAnimator, SkeletonAnimator::ClipTable,
-                          SkeletonAnimator::ClipNameTable, ItemArrayList<DazazEngine::AnimationClip*>>();
+    ro2ded::DefineClasses<AtlasUtility, AttachmentUtility, SkeletonAnimatorMixMode, SkeletonAnimator,
+                          SkeletonAnimator::ClipTable, SkeletonAnimator::ClipNameTable,
+                          ItemArrayList<DazazEngine::AnimationClip*>>();
     // What coroutines yield to wait for the animation state.
     ro2ded::DefineClasses<WaitForTrackCompletion, WaitForTrackEnd, WaitForSkeletonEvent>();
 }

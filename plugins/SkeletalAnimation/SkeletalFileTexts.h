@@ -237,4 +237,7 @@ inline constexpr const char* kWaitNullEventData = "The event data to wait for is
 inline constexpr const char* kWaitNoEventName = "The event name to wait for is null or empty; the wait ends at once.";
 // Appended to a sprite's name for its premultiplied-alpha texture.
 inline constexpr const char* kPremultipliedSuffix = "-PMA";
+// Appended to the names of cloned region attachments.
+inline constexpr const char* kClonedRegionSuffix = "_clone";
+inline constexpr const char* kNoAttachmentName = "The attachment name must not be null or empty.";
 } // namespace SkeletalAnimation::texts
