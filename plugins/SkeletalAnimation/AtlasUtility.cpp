@@ -11,8 +11,12 @@
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
 #include "plugins/SkeletalAnimation/Atlas.h"
+#include "plugins/SkeletalAnimation/AttachmentUtility.h"
+#include "plugins/SkeletalAnimation/MeshAttachment.h"
+#include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 #include "plugins/SkeletalAnimation/SkeletalFileTexts.h"
+#include "plugins/SkeletalAnimation/Skin.h"
 
 namespace SkeletalAnimation
 {
@@ -225,6 +229,76 @@ AtlasRegion* AtlasUtility::UVRectToAtlasRegion(Rect uvRect, System::String* name
     return region;
 }
 
+bool AtlasUtility::IsRenderable(Attachment* attachment)
+{
+    return ro2ded::As<RegionAttachment>(attachment) != nullptr || ro2ded::As<MeshAttachment>(attachment) != nullptr;
+}
+
+Skin* AtlasUtility::RepackSkin(Skin* skin, System::String* newName, DazazEngine::Shader* shader, Material*& material,
+                               Texture2D*& texture, int32_t maxAtlasSize, int32_t padding, int32_t textureFormat,
+                               bool mipmaps)
+{
+    Skin* newSkin = ro2ded::New<Skin>(newName);
+    auto* packedIndexOf = ro2ded::New<System::Collections::Generic::Dictionary<AtlasRegion*, int32_t>>();
+    auto* indices = ro2ded::New<ItemArrayList<int32_t>>();
+    auto* repacked = ro2ded::New<ItemArrayList<Attachment*>>();
+    auto* texturesToPack = ro2ded::New<ItemArrayList<Texture2D*>>();
+    auto* sourceRegions = ro2ded::New<ItemArrayList<AtlasRegion*>>();
+    int32_t next = 0;
+    for (auto entry : *ro2ded::NullCheck(skin)->attachments)
+    {
+        Attachment* copy = AttachmentUtility::Clone(entry.value, true);
+        if (IsRenderable(copy))
+        {
+            AtlasRegion* region = AttachmentUtility::GetRegion(copy);
+            if (region == nullptr)
+                ro2ded::RaiseArgumentNullException("key");
+            int32_t index = 0;
+            if (packedIndexOf->TryGetValue(region, index))
+                indices->Add(index);
+            else
+            {
+                sourceRegions->Add(region);
+                texturesToPack->Add(ToTexture(region, true, Texture2D::kFormatRGBA32, false));
+                packedIndexOf->Add(region, next);
+                indices->Add(next);
+                ++next;
+            }
+            repacked->Add(copy);
+        }
+        newSkin->AddAttachment(entry.key.slotIndex, entry.key.name, copy);
+    }
+    if (texturesToPack->Count == 0)
+        ro2ded::RaiseIndexOutOfRangeException();
+
+    texture = ro2ded::New<Texture2D>(maxAtlasSize, maxAtlasSize, textureFormat, mipmaps);
+    texture->set_anisoLevel(texturesToPack->Items->At(0)->get_anisoLevel());
+    texture->set_name(newName);
+    auto* packInput = System::ArrayOf<Texture2D*>::New(texturesToPack->Count);
+    for (int32_t i = 0; i < texturesToPack->Count; ++i)
+        packInput->At(i) = texturesToPack->Items->At(i);
+    System::ArrayOf<Rect>* rects = texture->PackTexturesSized(packInput, padding, maxAtlasSize);
+
+    material = ro2ded::New<Material>(shader);
+    material->set_name(newName);
+    material->MaterialSetMainTexture(texture);
+    AtlasPage* page = ToAtlasPage(material);
+    page->name = newName;
+
+    auto* newRegions = System::ArrayOf<AtlasRegion*>::New(sourceRegions->Count);
+    for (int32_t i = 0; i < sourceRegions->Count; ++i)
+    {
+        AtlasRegion* source = sourceRegions->Items->At(i);
+        newRegions->At(i) = UVRectToAtlasRegion(ro2ded::NullCheck(rects)->At(i), source->name, page, source->offsetX,
+                                                source->offsetY, source->rotate);
+    }
+    for (int32_t j = 0; j < repacked->Count; ++j)
+        AttachmentUtility::SetRegion(repacked->Items->At(j), newRegions->At(indices->Items->At(j)), true);
+    for (int32_t i = 0; i < texturesToPack->Count; ++i)
+        DazazEngine::Object::Destroy(texturesToPack->Items->At(i), 0.0f);
+    return newSkin;
+}
+
 void AtlasUtility::DefineClass(ro2ded::ClassBuilder<AtlasUtility>& c)
 {
     typedef AtlasUtility U;
@@ -246,6 +320,8 @@ void AtlasUtility::DefineClass(ro2ded::ClassBuilder<AtlasUtility>& c)
         .Method("TextureRectToUVRect", &U::TextureRectToUVRect)
         .Method("UVRectToTextureRect", &U::UVRectToTextureRect)
         .Method("UVRectToAtlasRegion", &U::UVRectToAtlasRegion)
-        .Method("InverseLerp", &U::InverseLerp);
+        .Method("InverseLerp", &U::InverseLerp)
+        .Method("RepackSkin", &U::RepackSkin)
+        .Method("IsRenderable", &U::IsRenderable);
 }
 } // namespace SkeletalAnimation

@@ -13,8 +13,10 @@ struct Texture2D;
 
 namespace SkeletalAnimation
 {
+struct Attachment;
 struct AtlasPage;
 struct AtlasRegion;
+struct Skin;
 
 // Conversions between atlas pages and regions and the engine's materials,
 // textures and sprites. Atlas rectangles count from the page's top-left
@@ -49,6 +51,13 @@ struct AtlasUtility : System::Object
     static AtlasRegion* UVRectToAtlasRegion(Rect uvRect, System::String* name, AtlasPage* page, float offsetX,
                                             float offsetY, bool rotate);
     static float InverseLerp(float a, float b, float value) { return (value - a) / (b - a); }
+
+    // A copy of the skin whose textured attachments all draw from one new
+    // packed texture and material; the source skin is left as it is.
+    static Skin* RepackSkin(Skin* skin, System::String* newName, DazazEngine::Shader* shader,
+                            DazazEngine::Material*& material, DazazEngine::Texture2D*& texture, int32_t maxAtlasSize,
+                            int32_t padding, int32_t textureFormat, bool mipmaps);
+    static bool IsRenderable(Attachment* attachment);
 
     static void DefineClass(ro2ded::ClassBuilder<AtlasUtility>& c);
 };

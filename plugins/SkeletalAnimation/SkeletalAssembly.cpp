@@ -1,6 +1,7 @@
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/SkeletalAnimation/AnimationMixTable.h"
@@ -29,6 +30,7 @@
 #include "plugins/SkeletalAnimation/SkeletonMaterialOverrides.h"
 #include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
 #include "plugins/SkeletalAnimation/SkeletonRenderSeparator.h"
+#include "plugins/SkeletalAnimation/SkinUtility.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
 #include "plugins/SkeletalAnimation/SubmeshInstruction.h"
 #include "plugins/SkeletalAnimation/WaitForSkeletonEvent.h"
@@ -82,7 +84,7 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<AttachmentPath, SkeletonNameAttribute, AnimationNameAttribute, BoneNameAttribute,
                           SkinNameAttribute, SlotNameAttribute, AttachmentNameAttribute, PlainNameAttribute,
                           FieldReferenceAttribute>();
-    ro2ded::DefineClasses<AtlasUtility, AttachmentUtility, SkeletonAnimatorMixMode, SkeletonAnimator,
+    ro2ded::DefineClasses<AtlasUtility, AttachmentUtility, SkinUtility, SkeletonAnimatorMixMode, SkeletonAnimator,
                           SkeletonAnimator::ClipTable, SkeletonAnimator::ClipNameTable,
                           ItemArrayList<DazazEngine::AnimationClip*>>();
     // What coroutines yield to wait for the animation state.

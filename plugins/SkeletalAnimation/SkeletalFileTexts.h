@@ -240,4 +240,7 @@ inline constexpr const char* kPremultipliedSuffix = "-PMA";
 // Appended to the names of cloned region attachments.
 inline constexpr const char* kClonedRegionSuffix = "_clone";
 inline constexpr const char* kNoAttachmentName = "The attachment name must not be null or empty.";
+// The skin a skeleton gets of its own, and the suffix of cloned skins.
+inline constexpr const char* kUnsharedSkinName = "unshared skin";
+inline constexpr const char* kClonedSkinSuffix = " clone";
 } // namespace SkeletalAnimation::texts
