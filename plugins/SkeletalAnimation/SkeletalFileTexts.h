@@ -171,6 +171,7 @@ inline constexpr const char* kCurveOnLastFrame = "A curve on the last frame has 
 inline constexpr const char* kEndOfStream = "Unable to read beyond the end of the stream.";
 inline constexpr const char* kCountTooLarge = "A count in the skeleton file exceeds the data left: ";
 inline constexpr const char* kIndexOutOfRange = "An index in the skeleton file is out of range: ";
+inline constexpr const char* kTriangleVertex = "mesh triangle vertex";
 } // namespace SkeletalAnimation::texts
 
 #include "platform/ro2ded/ManagedException.h"
