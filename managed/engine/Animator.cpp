@@ -1,5 +1,6 @@
 #include "managed/engine/Animator.h"
 
+#include "managed/engine/AnimationClip.h"
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -69,8 +70,12 @@ Call<void(Animator*, System::String*)> resetTrigger(ANIMATOR_CALL("ResetTriggerS
 Call<void(Animator*, int32_t)> resetTriggerID(ANIMATOR_CALL("ResetTriggerID(System.Int32)"));
 Call<bool(Animator*, System::String*)>
     controlledByCurve(ANIMATOR_CALL("IsParameterControlledByCurveString(System.String)"));
-Call<Object*(int32_t)>
+Call<AnimationClip*(int32_t)>
     clipInstanceToScriptingObject("DazazEngine.AnimatorClipInfo::ClipInstanceToScriptingObject(System.Int32)");
+Call<System::ArrayOf<AnimatorClipInfo>*(Animator*, int32_t)>
+    currentClipInfo(ANIMATOR_CALL("GetCurrentAnimatorClipInfo(System.Int32)"));
+Call<System::ArrayOf<AnimatorClipInfo>*(Animator*, int32_t)>
+    nextClipInfo(ANIMATOR_CALL("GetNextAnimatorClipInfo(System.Int32)"));
 #undef ANIMATOR_CALL
 } // namespace AnimatorCalls
 
@@ -85,6 +90,14 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int32_t layerIndex)
 bool Animator::IsInTransition(int32_t layerIndex)
 {
     return AnimatorCalls::isInTransition(this, layerIndex);
+}
+System::ArrayOf<AnimatorClipInfo>* Animator::GetCurrentAnimatorClipInfo(int32_t layerIndex)
+{
+    return AnimatorCalls::currentClipInfo(this, layerIndex);
+}
+System::ArrayOf<AnimatorClipInfo>* Animator::GetNextAnimatorClipInfo(int32_t layerIndex)
+{
+    return AnimatorCalls::nextClipInfo(this, layerIndex);
 }
 int32_t Animator::GetCurrentAnimatorClipInfoCount(int32_t layerIndex)
 {
@@ -301,7 +314,7 @@ void AnimatorControllerParameter::DefineClass(ro2ded::ClassBuilder<AnimatorContr
         .Method("get_defaultBool", &AnimatorControllerParameter::get_defaultBool);
 }
 
-Object* AnimatorClipInfo::get_clip() const
+AnimationClip* AnimatorClipInfo::get_clip() const
 {
     return m_ClipInstanceID != 0 ? AnimatorCalls::clipInstanceToScriptingObject(m_ClipInstanceID) : nullptr;
 }
@@ -328,6 +341,8 @@ void AnimatorStateInfo::DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c)
         .Field("m_Tag", &AnimatorStateInfo::m_Tag, ro2ded::kFieldPrivate)
         .Field("m_Loop", &AnimatorStateInfo::m_Loop, ro2ded::kFieldPrivate)
         .Method("get_normalizedTime", &AnimatorStateInfo::get_normalizedTime)
+        .Method("get_shortNameHash", &AnimatorStateInfo::get_shortNameHash)
+        .Method("get_loop", &AnimatorStateInfo::get_loop)
         .Method("get_length", &AnimatorStateInfo::get_length);
 }
 
@@ -339,6 +354,8 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo)
         .Method("GetNextAnimatorStateInfo", &Animator::GetNextAnimatorStateInfo)
         .Method("IsInTransition", &Animator::IsInTransition)
+        .Method("GetCurrentAnimatorClipInfo", &Animator::GetCurrentAnimatorClipInfo)
+        .Method("GetNextAnimatorClipInfo", &Animator::GetNextAnimatorClipInfo)
         .Method("GetCurrentAnimatorClipInfoCount", &Animator::GetCurrentAnimatorClipInfoCount)
         .Method("GetNextAnimatorClipInfoCount", &Animator::GetNextAnimatorClipInfoCount)
         .Method("HasState", &Animator::HasState)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "managed/engine/Component.h"
+#include "platform/ro2ded/System/Array.h"
 
 // The script face of the animator component: its settings, controller
 // parameters by name or hash, layers, state queries and play requests.
@@ -22,8 +23,12 @@ struct AnimatorStateInfo
 
     float get_normalizedTime() const { return m_NormalizedTime; }
     float get_length() const { return m_Length; }
+    int32_t get_shortNameHash() const { return m_Name; }
+    bool get_loop() const { return m_Loop != 0; }
     static void DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c);
 };
+
+struct AnimationClip;
 
 // One clip of a state and its blend weight; the clip is named by instance ID.
 struct AnimatorClipInfo
@@ -31,7 +36,7 @@ struct AnimatorClipInfo
     int32_t m_ClipInstanceID = 0;
     float m_Weight = 0.0f;
 
-    Object* get_clip() const;
+    AnimationClip* get_clip() const;
     float get_weight() const { return m_Weight; }
     static void DefineClass(ro2ded::ClassBuilder<AnimatorClipInfo>& c);
 };
@@ -62,6 +67,8 @@ struct Animator : Behaviour
     bool IsInTransition(int32_t layerIndex);
     int32_t GetCurrentAnimatorClipInfoCount(int32_t layerIndex);
     int32_t GetNextAnimatorClipInfoCount(int32_t layerIndex);
+    System::ArrayOf<AnimatorClipInfo>* GetCurrentAnimatorClipInfo(int32_t layerIndex);
+    System::ArrayOf<AnimatorClipInfo>* GetNextAnimatorClipInfo(int32_t layerIndex);
     bool HasState(int32_t layerIndex, int32_t stateID);
     void Update(float deltaTime);
     void Rebind();

@@ -6,6 +6,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/SkeletalAnimation/MeshAttachment.h"
+#include "plugins/SkeletalAnimation/MeshGenerators.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
@@ -36,12 +37,6 @@ int32_t TruncatedInt(float value)
     if (!(value > -2.1e9f && value < 2.1e9f))
         return 0;
     return static_cast<int32_t>(value);
-}
-
-Slot* DrawOrderSlot(Skeleton* skeleton, int32_t index)
-{
-    ItemArrayList<Slot*>* drawOrder = ro2ded::NullCheck(ro2ded::NullCheck(skeleton)->drawOrder);
-    return ro2ded::NullCheck(drawOrder->Items)->At(index);
 }
 
 RegionAttachment* AsRegion(Attachment* attachment)
@@ -155,7 +150,7 @@ void MeshGeneratorBase::FillVertexData(Skeleton* skeleton, int32_t startSlot, in
     FloatArray* scratch = tempVertices;
     for (int32_t j = startSlot; j < endSlot; ++j)
     {
-        Slot* slot = ro2ded::NullCheck(DrawOrderSlot(skeleton, j));
+        Slot* slot = ro2ded::NullCheck(mesh_generators::DrawOrderSlot(skeleton, j));
         Attachment* attachment = slot->attachment;
         const float z = static_cast<float>(j) * zSpacing;
         if (RegionAttachment* region = AsRegion(attachment))
@@ -223,7 +218,7 @@ void MeshGeneratorBase::FillTriangleIndices(IntArray*& triangles, Skeleton* skel
     int32_t fv = firstVertex;
     for (int32_t i = startSlot; i < endSlot; ++i)
     {
-        Attachment* attachment = ro2ded::NullCheck(DrawOrderSlot(skeleton, i))->attachment;
+        Attachment* attachment = ro2ded::NullCheck(mesh_generators::DrawOrderSlot(skeleton, i))->attachment;
         if (AsRegion(attachment) != nullptr)
         {
             WriteQuad(triangles, t, fv);

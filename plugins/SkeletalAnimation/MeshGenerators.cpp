@@ -20,12 +20,6 @@ using DazazEngine::Vector3;
 constexpr float kEmptyMin = 2147483648.0f;
 constexpr float kEmptyMax = -2147483648.0f;
 
-Slot* DrawOrderSlot(Skeleton* skeleton, int32_t index)
-{
-    ItemArrayList<Slot*>* drawOrder = ro2ded::NullCheck(ro2ded::NullCheck(skeleton)->drawOrder);
-    return ro2ded::NullCheck(drawOrder->Items)->At(index);
-}
-
 int32_t DrawOrderCount(Skeleton* skeleton)
 {
     ItemArrayList<Slot*>* drawOrder = ro2ded::NullCheck(ro2ded::NullCheck(skeleton)->drawOrder);
@@ -95,6 +89,12 @@ void ScaleXY(Vector3& v, float scale)
 
 namespace mesh_generators
 {
+Slot* DrawOrderSlot(Skeleton* skeleton, int32_t index)
+{
+    ItemArrayList<Slot*>* drawOrder = ro2ded::NullCheck(ro2ded::NullCheck(skeleton)->drawOrder);
+    return ro2ded::NullCheck(drawOrder->Items)->At(index);
+}
+
 bool DrawnCounts(Attachment* attachment, int32_t& vertexCount, int32_t& triangleCount)
 {
     if (attachment == nullptr)
@@ -124,7 +124,8 @@ DazazEngine::Mesh* SingleMeshGenerator::GenerateMesh(Skeleton* skeleton)
     for (int32_t i = 0; i < slotCount; ++i)
     {
         int32_t v = 0, t = 0;
-        if (mesh_generators::DrawnCounts(ro2ded::NullCheck(DrawOrderSlot(skeleton, i))->attachment, v, t))
+        if (mesh_generators::DrawnCounts(ro2ded::NullCheck(mesh_generators::DrawOrderSlot(skeleton, i))->attachment, v,
+                                         t))
         {
             vertexCount += v;
             triangleCount += t;
@@ -206,7 +207,7 @@ MeshInstructionSet* SubmeshedMeshGenerator::GenerateInstruction(Skeleton* skelet
     const bool haveSeparators = separators->Count > 0;
     for (int32_t i = 0; i < slotCount; ++i)
     {
-        Slot* slot = ro2ded::NullCheck(DrawOrderSlot(skeleton, i));
+        Slot* slot = ro2ded::NullCheck(mesh_generators::DrawOrderSlot(skeleton, i));
         Attachment* attachment = slot->attachment;
         int32_t attachmentVertices = 0, attachmentTriangles = 0;
         if (!mesh_generators::DrawnCounts(attachment, attachmentVertices, attachmentTriangles))
@@ -345,7 +346,7 @@ MeshAndMaterials RangeMeshGenerator::GenerateMesh(ItemArrayList<SubmeshInstructi
         const SubmeshInstruction& copy = currentInstructions->Items->Data()[i];
         for (int32_t s = copy.startSlot; s < copy.endSlot; ++s)
         {
-            Attachment* attachment = ro2ded::NullCheck(DrawOrderSlot(copy.skeleton, s))->attachment;
+            Attachment* attachment = ro2ded::NullCheck(mesh_generators::DrawOrderSlot(copy.skeleton, s))->attachment;
             if (attachment != nullptr)
                 attachments->Add(attachment);
         }

@@ -7,6 +7,7 @@
 
 namespace SkeletalAnimation
 {
+struct Skeleton;
 struct Slot;
 
 // The whole draw order as one submesh, uniformly scaled.
@@ -81,5 +82,8 @@ namespace mesh_generators
 // Vertex and index counts of a drawn attachment (region or mesh); false for
 // anything else, which draws nothing.
 bool DrawnCounts(Attachment* attachment, int32_t& vertexCount, int32_t& triangleCount);
+// The slot at a place in the skeleton's draw order (null checks and an index
+// error, never a read past the list).
+Slot* DrawOrderSlot(Skeleton* skeleton, int32_t index);
 } // namespace mesh_generators
 } // namespace SkeletalAnimation

@@ -1,10 +1,13 @@
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/SkeletalAnimation/AnimationMixTable.h"
 #include "plugins/SkeletalAnimation/AtlasAttachmentLoader.h"
+#include "plugins/SkeletalAnimation/AtlasUtility.h"
+#include "plugins/SkeletalAnimation/AttachmentUtility.h"
 #include "plugins/SkeletalAnimation/BoneTimelines.h"
 #include "plugins/SkeletalAnimation/ConstraintTimelines.h"
 #include "plugins/SkeletalAnimation/EventTimeline.h"
@@ -12,10 +15,12 @@
 #include "plugins/SkeletalAnimation/MeshAttachment.h"
 #include "plugins/SkeletalAnimation/MeshGeneratorBase.h"
 #include "plugins/SkeletalAnimation/MeshGenerators.h"
+#include "plugins/SkeletalAnimation/NameAttributes.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimation.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
+#include "plugins/SkeletalAnimation/SkeletonAnimator.h"
 #include "plugins/SkeletalAnimation/SkeletonBinaryReader.h"
 #include "plugins/SkeletalAnimation/SkeletonDataAsset.h"
 #include "plugins/SkeletalAnimation/SkeletonExtensions.h"
@@ -25,8 +30,12 @@
 #include "plugins/SkeletalAnimation/SkeletonMaterialOverrides.h"
 #include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
 #include "plugins/SkeletalAnimation/SkeletonRenderSeparator.h"
+#include "plugins/SkeletalAnimation/SkinUtility.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
 #include "plugins/SkeletalAnimation/SubmeshInstruction.h"
+#include "plugins/SkeletalAnimation/WaitForSkeletonEvent.h"
+#include "plugins/SkeletalAnimation/WaitForTrackCompletion.h"
+#include "plugins/SkeletalAnimation/WaitForTrackEnd.h"
 
 namespace SkeletalAnimation
 {
@@ -71,6 +80,15 @@ void DefineSkeletalClasses()
                           SkeletonRenderer::SlotMaterialTable, System::Collections::Generic::List<SlotMaterialOverride>,
                           System::Collections::Generic::List<AtlasMaterialOverride>,
                           System::Collections::Generic::List<PartsRenderer*>>();
+    // Editor metadata on the components' name fields.
+    ro2ded::DefineClasses<AttachmentPath, SkeletonNameAttribute, AnimationNameAttribute, BoneNameAttribute,
+                          SkinNameAttribute, SlotNameAttribute, AttachmentNameAttribute, PlainNameAttribute,
+                          FieldReferenceAttribute>();
+    ro2ded::DefineClasses<AtlasUtility, AttachmentUtility, SkinUtility, SkeletonAnimatorMixMode, SkeletonAnimator,
+                          SkeletonAnimator::ClipTable, SkeletonAnimator::ClipNameTable,
+                          ItemArrayList<DazazEngine::AnimationClip*>>();
+    // What coroutines yield to wait for the animation state.
+    ro2ded::DefineClasses<WaitForTrackCompletion, WaitForTrackEnd, WaitForSkeletonEvent>();
 }
 } // namespace SkeletalAnimation
 

@@ -171,6 +171,7 @@ inline constexpr const char* kCurveOnLastFrame = "A curve on the last frame has 
 inline constexpr const char* kEndOfStream = "Unable to read beyond the end of the stream.";
 inline constexpr const char* kCountTooLarge = "A count in the skeleton file exceeds the data left: ";
 inline constexpr const char* kIndexOutOfRange = "An index in the skeleton file is out of range: ";
+inline constexpr const char* kTriangleVertex = "mesh triangle vertex";
 } // namespace SkeletalAnimation::texts
 
 #include "platform/ro2ded/ManagedException.h"
@@ -227,4 +228,20 @@ inline constexpr const char* kPageTextDrop = "\r";
 inline constexpr const char* kPageNameDrop = ".png";
 inline constexpr const char* kSkeletonNoFile = "Skeleton file not set for skeleton data asset: ";
 inline constexpr const char* kSkeletonReadFailed = "Error reading skeleton file for skeleton data asset: ";
+// An attachment path needs at least a skin and a slot.
+inline constexpr const char* kAttachmentPathTooShort = "Attachment path \"";
+inline constexpr const char* kAttachmentPathTooShortEnd = "\" is not of the form skin/slot/attachment.";
+// Warnings of the wait-for-animation yield objects.
+inline constexpr const char* kWaitNullTrackEntry = "The track entry to wait for is null; the wait ends at once.";
+inline constexpr const char* kWaitNullAnimationState = "The animation state to wait on is null; the wait ends at once.";
+inline constexpr const char* kWaitNullEventData = "The event data to wait for is null; the wait ends at once.";
+inline constexpr const char* kWaitNoEventName = "The event name to wait for is null or empty; the wait ends at once.";
+// Appended to a sprite's name for its premultiplied-alpha texture.
+inline constexpr const char* kPremultipliedSuffix = "-PMA";
+// Appended to the names of cloned region attachments.
+inline constexpr const char* kClonedRegionSuffix = "_clone";
+inline constexpr const char* kNoAttachmentName = "The attachment name must not be null or empty.";
+// The skin a skeleton gets of its own, and the suffix of cloned skins.
+inline constexpr const char* kUnsharedSkinName = "unshared skin";
+inline constexpr const char* kClonedSkinSuffix = " clone";
 } // namespace SkeletalAnimation::texts

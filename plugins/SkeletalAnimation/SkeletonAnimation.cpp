@@ -8,6 +8,7 @@
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
+#include "plugins/SkeletalAnimation/NameAttributes.h"
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 
 namespace SkeletalAnimation
@@ -154,6 +155,7 @@ void SkeletonAnimation::DefineClass(ro2ded::ClassBuilder<SkeletonAnimation>& c)
         .Field("UpdateComplete", &A::UpdateComplete, ro2ded::kFieldPrivate)
         .Field("animationName", &A::animationName, ro2ded::kFieldPrivate)
         .MemberAttribute<DazazEngine::SerializeField>()
+        .MemberAttribute<AnimationNameAttribute>(&NewAnimationName<"">)
         .Field("loop", &A::loop, ro2ded::kFieldPublic)
         .Field("timeScale", &A::timeScale, ro2ded::kFieldPublic)
         .Constructor<>()

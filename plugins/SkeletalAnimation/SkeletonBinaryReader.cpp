@@ -475,6 +475,7 @@ Attachment* SkeletonBinaryReader::ReadAttachment(Skin* skin, int32_t slotIndex, 
         const int32_t vertexCount = ReadCount(8);
         System::ArrayOf<float>* uvs = ReadFloats(vertexCount * 2, 1.0f);
         System::ArrayOf<uint16_t>* triangles = ReadShortArray();
+        skeleton_reading::CheckTriangles(triangles, vertexCount);
         MeshAttachment* mesh = ro2ded::New<MeshAttachment>(name);
         ReadVertices(mesh, vertexCount);
         const int32_t hull = ReadVarint();

@@ -539,6 +539,7 @@ Attachment* SkeletonJsonReader::ReadAttachment(JsonObject* map, Skin* skin, int3
         System::ArrayOf<float>* uvs = FloatArray(map, keyUvs, 1.0f);
         skeleton_reading::SetVertices(mesh, Floats(map, keyVertices), uvs->get_Length(), scale, boneCount);
         mesh->triangles = IntArray<uint16_t>(map, keyTriangles);
+        skeleton_reading::CheckTriangles(mesh->triangles, uvs->get_Length() / 2);
         mesh->regionUvs = uvs;
         mesh->UpdateUvs();
         if (Has(map, keyHull))

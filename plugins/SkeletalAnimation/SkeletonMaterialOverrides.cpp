@@ -96,6 +96,12 @@ void SkeletonMaterialOverrides::ApplySlotOverrides()
         if (entry.disabled || !Named(entry.slotName))
             continue;
         Slot* slot = ro2ded::NullCheck(skeletonRenderer->skeleton)->FindSlot(entry.slotName);
+        if (slot == nullptr)
+        {
+            GameLog::LogWarningWithContext(System::String::Concat(System::String::New(kUnknownSlot), entry.slotName),
+                                           this);
+            continue;
+        }
         skeletonRenderer->slotMaterials->set_Item(slot, entry.material);
     }
 }
@@ -111,7 +117,9 @@ void SkeletonMaterialOverrides::RemoveSlotOverrides()
             continue;
         Slot* slot = ro2ded::NullCheck(skeletonRenderer->skeleton)->FindSlot(entry.slotName);
         DazazEngine::Material* installed = nullptr;
-        if (skeletonRenderer->slotMaterials->TryGetValue(slot, installed) && SameMaterial(installed, entry.material))
+        // An unknown slot was warned about when the overrides were applied.
+        if (slot != nullptr && skeletonRenderer->slotMaterials->TryGetValue(slot, installed) &&
+            SameMaterial(installed, entry.material))
             skeletonRenderer->slotMaterials->Remove(slot);
     }
 }

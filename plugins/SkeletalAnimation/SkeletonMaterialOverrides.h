@@ -34,6 +34,7 @@ struct AtlasMaterialOverride
 struct SkeletonMaterialOverrides : DazazEngine::MonoBehaviour
 {
     static constexpr const char* kNoRenderer = "SkeletonMaterialOverrides: no SkeletonRenderer to override.";
+    static constexpr const char* kUnknownSlot = "SkeletonMaterialOverrides: the skeleton has no slot named ";
 
     SkeletonRenderer* skeletonRenderer = nullptr;
     System::Collections::Generic::List<SlotMaterialOverride>* slotOverrides = nullptr;

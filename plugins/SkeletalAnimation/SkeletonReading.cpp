@@ -44,6 +44,14 @@ int32_t CheckIndex(int32_t index, int32_t count, const char* what)
     return index;
 }
 
+void CheckTriangles(System::ArrayOf<uint16_t>* triangles, int32_t vertexCount)
+{
+    if (triangles == nullptr)
+        return;
+    for (uint16_t index : *triangles)
+        CheckIndex(index, vertexCount, texts::kTriangleVertex);
+}
+
 int32_t Doubled(int32_t count)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(count) * 2u);

@@ -33,6 +33,9 @@ namespace skeleton_reading
 [[noreturn]] void FailNaming(const char* lead, System::String* name);
 // Refuses an index read from a file that lies outside its list.
 int32_t CheckIndex(int32_t index, int32_t count, const char* what);
+// Refuses mesh triangles that name a vertex the mesh does not have: only the
+// engine mesh checks them on upload, and not every drawing path uploads.
+void CheckTriangles(System::ArrayOf<uint16_t>* triangles, int32_t vertexCount);
 // Twice a stored count (vertices to coordinates, hull points to values),
 // wrapping as unchecked arithmetic does rather than overflowing.
 int32_t Doubled(int32_t count);

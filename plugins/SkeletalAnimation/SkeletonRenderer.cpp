@@ -11,6 +11,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"
+#include "plugins/SkeletalAnimation/NameAttributes.h"
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 #include "plugins/SkeletalAnimation/SkeletalFileTexts.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimation.h"
@@ -281,7 +282,9 @@ void SkeletonRenderer::DefineClass(ro2ded::ClassBuilder<SkeletonRenderer>& c)
         .Field("Rebuilt", &R::Rebuilt, ro2ded::kFieldPublic)
         .Field("skeletonDataAsset", &R::skeletonDataAsset, ro2ded::kFieldPublic)
         .Field("initialSkinName", &R::initialSkinName, ro2ded::kFieldPublic)
+        .MemberAttribute<SkinNameAttribute>(&NewSkinName<"">)
         .Field("separatorSlotNames", &R::separatorSlotNames, ro2ded::kFieldPublic)
+        .MemberAttribute<SlotNameAttribute>(&NewSlotName<"", false>)
         .MemberAttribute<DazazEngine::Serialization::FormerlySerializedAsAttribute>(
             &DazazEngine::Serialization::FormerName<"submeshSeparators">)
         .Field("separatorSlots", &R::separatorSlots, ro2ded::kFieldPrivate)

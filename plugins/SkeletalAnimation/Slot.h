@@ -26,6 +26,9 @@ struct Slot : System::Object
     // vertices (their storage stays); the same object changes nothing.
     void set_Attachment(Attachment* value);
     void SetAttachment(Attachment* value) { set_Attachment(value); }
+    // The deformed vertex positions of a vertex attachment.
+    ItemArrayList<float>* get_AttachmentVertices() { return deformVertices; }
+    void set_AttachmentVertices(ItemArrayList<float>* value) { deformVertices = value; }
     float get_AttachmentTime();
     void set_AttachmentTime(float value);
     void ResetToSetupPose();

@@ -185,7 +185,15 @@ TEST(SkeletonBinaryReader, OutOfRangeCountsAndIndicesAreRefused)
                                      {"huge count", [](SkeletonBinaryEncoder& e) { e.Varint(0x7FFFFFF); },
                                       "A count in the skeleton file exceeds the data left: 134217727"},
                                      {"negative count", [](SkeletonBinaryEncoder& e) { e.Varint(-1); },
-                                      "A count in the skeleton file exceeds the data left: -1"}})
+                                      "A count in the skeleton file exceeds the data left: -1"},
+                                     {"triangle vertex",
+                                      [](SkeletonBinaryEncoder& e)
+                                      {
+                                          e.Varint(1).Varint(0).Varint(1).String("m").String(nullptr).Byte(2);
+                                          e.String(nullptr).Int(0xFFFFFFFFu).Varint(1).Floats({0, 0});
+                                          e.Shorts({0, 0, 1}).Bool(false).Floats({0, 0}).Varint(0);
+                                      },
+                                      "An index in the skeleton file is out of range: mesh triangle vertex 1"}})
     {
         ManagedRaise raised = ManagedRaiseOf([&] { ReadBinary(Minimal(PlainHeader, {0}, {0}, c.skin)); });
         EXPECT_EQ(c.message, raised.message) << c.what;

@@ -242,6 +242,22 @@ TEST_F(MaterialOverridesTest, ALaterSlotReplacementSurvivesDisableAndNoRendererI
     EXPECT_EQ(1, log.CountMessages(SkeletonMaterialOverrides::kNoRenderer, kLogTypeError));
 }
 
+TEST_F(MaterialOverridesTest, AnUnknownSlotNameIsSkippedWithOneWarning)
+{
+    SkeletonAnimation* renderer = Component<SkeletonAnimation>(m_Asset);
+    DazazEngine::Material* c = MaterialWithTexture("C", 4);
+    SkeletonMaterialOverrides* overrides = Overrides(renderer);
+    overrides->set_enabled(false);
+    overrides->slotOverrides->Add(SlotMaterialOverride{false, S("nowhere"), c});
+    overrides->slotOverrides->Add(SlotMaterialOverride{false, S("s2"), c});
+    LogCapture log;
+    overrides->set_enabled(true);
+    EXPECT_TRUE(renderer->slotMaterials->ContainsKey(renderer->skeleton->FindSlot(S("s2"))));
+    overrides->set_enabled(false);
+    EXPECT_EQ(0, renderer->slotMaterials->get_Count());
+    EXPECT_EQ(1, log.CountMessages(std::string(SkeletonMaterialOverrides::kUnknownSlot) + "nowhere", kLogTypeWarning));
+}
+
 class RenderSeparatorTest : public SkeletonComponentTest
 {
 protected:

@@ -260,6 +260,10 @@ TEST(SkeletonJsonReader, DamagedDocumentsFailWithClearErrors)
              "Slot or skin not found: ghost"},
             {Skeleton(kBones, kSlots, R"(, "skins": {"default": {"s0": {"a": {"type": "mesh", "parent": "x"}}}})"),
              "System.Exception", "Parent mesh not found: x"},
+            {Skeleton(kBones, kSlots,
+                      R"(, "skins": {"default": {"s0": {"m": {"type": "mesh", "uvs": [0, 0], "vertices": [1, 2],)"
+                      R"( "triangles": [0, 0, 1]}}}})"),
+             "System.Exception", "Error reading attachment: m, skin: default"},
             {Skeleton(kBones, kSlots, anim + R"({"slots": {"ghost": {"color": []}}}})"), "System.Exception", wrap},
             {Skeleton(kBones, kSlots, anim + R"({"ik": {"ghost": [{"time": 0}]}}})"), "System.Exception", wrap},
             {Skeleton(kBones, kSlots,
