@@ -1,7 +1,10 @@
 #include "managed/engine/PhysicsComponents.h"
 
+#include <limits>
+
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Mesh.h"
+#include "managed/engine/Physics2D.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 
@@ -94,6 +97,89 @@ CONTROLLER_PROPERTY(bool, "System.Boolean", enableOverlapRecovery)
 Call<void(WheelCollider*, Vector3*)>
     wheelCenter("DazazEngine.WheelCollider::INTERNAL_get_center(DazazEngine.Vector3&)");
 } // namespace PhysicsComponentsCalls
+
+namespace Rigidbody2DCalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+#define RIGIDBODY2D_CALL(name) "DazazEngine.Rigidbody2D::" name
+#define BODY "DazazEngine.Rigidbody2D"
+#define V2 "DazazEngine.Vector2&"
+#define CF "DazazEngine.ContactFilter2D&"
+#define COL "DazazEngine.Collider2D"
+// (C++ type, managed property, managed type)
+#define RIGIDBODY2D_VALUE_SLOTS(X)                                                                                     \
+    X(float, rotation, "System.Single")                                                                                \
+    X(float, angularVelocity, "System.Single")                                                                         \
+    X(bool, useAutoMass, "System.Boolean")                                                                             \
+    X(float, mass, "System.Single")                                                                                    \
+    X(float, inertia, "System.Single")                                                                                 \
+    X(float, drag, "System.Single")                                                                                    \
+    X(float, angularDrag, "System.Single")                                                                             \
+    X(float, gravityScale, "System.Single")                                                                            \
+    X(RigidbodyType2D, bodyType, "DazazEngine.RigidbodyType2D")                                                        \
+    X(bool, useFullKinematicContacts, "System.Boolean")                                                                \
+    X(bool, freezeRotation, "System.Boolean")                                                                          \
+    X(RigidbodyConstraints2D, constraints, "DazazEngine.RigidbodyConstraints2D")                                       \
+    X(bool, simulated, "System.Boolean")                                                                               \
+    X(RigidbodyInterpolation2D, interpolation, "DazazEngine.RigidbodyInterpolation2D")                                 \
+    X(RigidbodySleepMode2D, sleepMode, "DazazEngine.RigidbodySleepMode2D")                                             \
+    X(CollisionDetectionMode2D, collisionDetectionMode, "DazazEngine.CollisionDetectionMode2D")
+#define RIGIDBODY2D_VALUE_SLOT(Type, Name, ManagedType)                                                                \
+    Call<Type(Rigidbody2D*)> get_##Name(RIGIDBODY2D_CALL("get_" #Name "()"));                                          \
+    Call<void(Rigidbody2D*, Type)> set_##Name(RIGIDBODY2D_CALL("set_" #Name "(" ManagedType ")"));
+RIGIDBODY2D_VALUE_SLOTS(RIGIDBODY2D_VALUE_SLOT)
+#undef RIGIDBODY2D_VALUE_SLOT
+#define RIGIDBODY2D_VECTOR_SLOTS(X) X(position) X(velocity) X(centerOfMass)
+#define RIGIDBODY2D_VECTOR_SLOT(Name)                                                                                  \
+    Call<void(Rigidbody2D*, Vector2*)> get_##Name(RIGIDBODY2D_CALL("INTERNAL_get_" #Name "(" V2 ")"));                 \
+    Call<void(Rigidbody2D*, Vector2*)> set_##Name(RIGIDBODY2D_CALL("INTERNAL_set_" #Name "(" V2 ")"));
+RIGIDBODY2D_VECTOR_SLOTS(RIGIDBODY2D_VECTOR_SLOT)
+#undef RIGIDBODY2D_VECTOR_SLOT
+#define RIGIDBODY2D_CONVERSION_SLOTS(X)                                                                                \
+    X(GetPoint) X(GetRelativePoint) X(GetVector) X(GetRelativeVector) X(GetPointVelocity) X(GetRelativePointVelocity)
+#define RIGIDBODY2D_CONVERSION_SLOT(Name)                                                                              \
+    Call<void(Rigidbody2D*, Vector2*, Vector2*)> Name(                                                                 \
+        RIGIDBODY2D_CALL("INTERNAL_CALL_Internal_" #Name "(" BODY "," V2 "," V2 ")"));
+RIGIDBODY2D_CONVERSION_SLOTS(RIGIDBODY2D_CONVERSION_SLOT)
+#undef RIGIDBODY2D_CONVERSION_SLOT
+Call<void(Rigidbody2D*, Vector2*)> get_worldCenterOfMass(RIGIDBODY2D_CALL("INTERNAL_get_worldCenterOfMass(" V2 ")"));
+Call<int32_t(Rigidbody2D*)> get_attachedColliderCount(RIGIDBODY2D_CALL("get_attachedColliderCount()"));
+Call<void(Rigidbody2D*, Vector2*)> movePosition(RIGIDBODY2D_CALL("INTERNAL_CALL_MovePosition(" BODY "," V2 ")"));
+Call<void(Rigidbody2D*, float)> moveRotation(RIGIDBODY2D_CALL("INTERNAL_CALL_MoveRotation(" BODY ",System.Single)"));
+Call<bool(Rigidbody2D*)> isSleeping(RIGIDBODY2D_CALL("IsSleeping()"));
+Call<bool(Rigidbody2D*)> isAwake(RIGIDBODY2D_CALL("IsAwake()"));
+Call<void(Rigidbody2D*)> sleep(RIGIDBODY2D_CALL("Sleep()"));
+Call<void(Rigidbody2D*)> wakeUp(RIGIDBODY2D_CALL("WakeUp()"));
+Call<int32_t(Rigidbody2D*, Collider2DArray*)>
+    getAttachedColliders(RIGIDBODY2D_CALL("GetAttachedColliders(DazazEngine.Collider2D[])"));
+Call<bool(Rigidbody2D*, Collider2D*)> isTouching(RIGIDBODY2D_CALL("IsTouching(" COL ")"));
+Call<bool(Rigidbody2D*, Collider2D*, ContactFilter2D*)>
+    isTouchingCollider(RIGIDBODY2D_CALL("INTERNAL_CALL_Internal_IsTouching(" BODY "," COL "," CF ")"));
+Call<bool(Rigidbody2D*, ContactFilter2D*)> isTouchingFiltered(RIGIDBODY2D_CALL("INTERNAL_CALL_IsTouching(" BODY "," CF
+                                                                               ")"));
+Call<bool(Rigidbody2D*, int32_t)> isTouchingLayers(RIGIDBODY2D_CALL("IsTouchingLayers(System.Int32)"));
+Call<bool(Rigidbody2D*, Vector2*)> overlapPoint(RIGIDBODY2D_CALL("INTERNAL_CALL_OverlapPoint(" BODY "," V2 ")"));
+Call<int32_t(Rigidbody2D*, ContactFilter2D*, Collider2DArray*)>
+    overlapCollider(RIGIDBODY2D_CALL("INTERNAL_CALL_OverlapCollider(" BODY "," CF ",DazazEngine.Collider2D[])"));
+Call<int32_t(Rigidbody2D*, Vector2*, RaycastHit2DArray*, float)>
+    cast(RIGIDBODY2D_CALL("INTERNAL_CALL_Cast(" BODY "," V2 ",DazazEngine.RaycastHit2D[],System.Single)"));
+Call<int32_t(Rigidbody2D*, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)> castFiltered(
+    RIGIDBODY2D_CALL("INTERNAL_CALL_Internal_Cast(" BODY "," V2 ",System.Single," CF ",DazazEngine.RaycastHit2D[])"));
+Call<ColliderDistance2D(Rigidbody2D*, Collider2D*)> distance(RIGIDBODY2D_CALL("Distance(" COL ")"));
+Call<void(Rigidbody2D*, Vector2*, ForceMode2D)> addForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddForce(" BODY "," V2
+                                                                          ",DazazEngine.ForceMode2D)"));
+Call<void(Rigidbody2D*, Vector2*, ForceMode2D)> addRelativeForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddRelativeForce(" BODY
+                                                                                  "," V2 ",DazazEngine.ForceMode2D)"));
+Call<void(Rigidbody2D*, Vector2*, Vector2*, ForceMode2D)> addForceAtPosition(
+    RIGIDBODY2D_CALL("INTERNAL_CALL_AddForceAtPosition(" BODY "," V2 "," V2 ",DazazEngine.ForceMode2D)"));
+Call<void(Rigidbody2D*, float, ForceMode2D)> addTorque(RIGIDBODY2D_CALL("AddTorque(System.Single,"
+                                                                        "DazazEngine.ForceMode2D)"));
+#undef COL
+#undef CF
+#undef V2
+#undef BODY
+#undef RIGIDBODY2D_CALL
+} // namespace Rigidbody2DCalls
 
 Vector3 CapsuleCollider::get_center()
 {
@@ -325,6 +411,199 @@ Vector3 WheelCollider::get_center()
     return value;
 }
 
+// --- Rigidbody2D ------------------------------------------------------------------
+
+#define RIGIDBODY2D_VALUE_MEMBER(Type, Name, ManagedType)                                                              \
+    Type Rigidbody2D::get_##Name()                                                                                     \
+    {                                                                                                                  \
+        return Rigidbody2DCalls::get_##Name(this);                                                                     \
+    }                                                                                                                  \
+    void Rigidbody2D::set_##Name(Type value)                                                                           \
+    {                                                                                                                  \
+        Rigidbody2DCalls::set_##Name(this, value);                                                                     \
+    }
+RIGIDBODY2D_VALUE_SLOTS(RIGIDBODY2D_VALUE_MEMBER)
+#undef RIGIDBODY2D_VALUE_MEMBER
+#define RIGIDBODY2D_VECTOR_MEMBER(Name)                                                                                \
+    Vector2 Rigidbody2D::get_##Name()                                                                                  \
+    {                                                                                                                  \
+        Vector2 value{};                                                                                               \
+        Rigidbody2DCalls::get_##Name(this, &value);                                                                    \
+        return value;                                                                                                  \
+    }                                                                                                                  \
+    void Rigidbody2D::set_##Name(Vector2 value)                                                                        \
+    {                                                                                                                  \
+        Rigidbody2DCalls::set_##Name(this, &value);                                                                    \
+    }
+RIGIDBODY2D_VECTOR_SLOTS(RIGIDBODY2D_VECTOR_MEMBER)
+#undef RIGIDBODY2D_VECTOR_MEMBER
+#define RIGIDBODY2D_CONVERSION_MEMBER(Name)                                                                            \
+    Vector2 Rigidbody2D::Name(Vector2 value)                                                                           \
+    {                                                                                                                  \
+        Vector2 result{};                                                                                              \
+        Rigidbody2DCalls::Name(this, &value, &result);                                                                 \
+        return result;                                                                                                 \
+    }                                                                                                                  \
+    void Rigidbody2D::Internal_##Name(Rigidbody2D* body, Vector2 value, Vector2& result)                               \
+    {                                                                                                                  \
+        Rigidbody2DCalls::Name(body, &value, &result);                                                                 \
+    }
+RIGIDBODY2D_CONVERSION_SLOTS(RIGIDBODY2D_CONVERSION_MEMBER)
+#undef RIGIDBODY2D_CONVERSION_MEMBER
+
+Vector2 Rigidbody2D::get_worldCenterOfMass()
+{
+    Vector2 value{};
+    Rigidbody2DCalls::get_worldCenterOfMass(this, &value);
+    return value;
+}
+int32_t Rigidbody2D::get_attachedColliderCount()
+{
+    return Rigidbody2DCalls::get_attachedColliderCount(this);
+}
+bool Rigidbody2D::Rigidbody2DGetKinematic()
+{
+    return get_bodyType() == RigidbodyType2D::Kinematic;
+}
+// A null or destroyed body raises through the bodyType call.
+void Rigidbody2D::Rigidbody2DSetKinematic(bool value)
+{
+    set_bodyType(value ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+}
+void Rigidbody2D::MovePosition(Vector2 position)
+{
+    Rigidbody2DCalls::movePosition(this, &position);
+}
+void Rigidbody2D::MoveRotation(float angle)
+{
+    Rigidbody2DCalls::moveRotation(this, angle);
+}
+bool Rigidbody2D::IsSleeping()
+{
+    return Rigidbody2DCalls::isSleeping(this);
+}
+bool Rigidbody2D::IsAwake()
+{
+    return Rigidbody2DCalls::isAwake(this);
+}
+void Rigidbody2D::Sleep()
+{
+    Rigidbody2DCalls::sleep(this);
+}
+void Rigidbody2D::WakeUp()
+{
+    Rigidbody2DCalls::wakeUp(this);
+}
+int32_t Rigidbody2D::GetAttachedColliders(Collider2DArray* results)
+{
+    return Rigidbody2DCalls::getAttachedColliders(this, results);
+}
+bool Rigidbody2D::IsTouching(Collider2D* collider)
+{
+    return Rigidbody2DCalls::isTouching(this, collider);
+}
+bool Rigidbody2D::IsTouchingFilteredCollider(Collider2D* collider, ContactFilter2D filter)
+{
+    return Rigidbody2DCalls::isTouchingCollider(this, collider, &filter);
+}
+bool Rigidbody2D::IsTouchingFiltered(ContactFilter2D filter)
+{
+    return Rigidbody2DCalls::isTouchingFiltered(this, &filter);
+}
+bool Rigidbody2D::Internal_IsTouching(Rigidbody2D* body, Collider2D* collider, ContactFilter2D filter)
+{
+    return Rigidbody2DCalls::isTouchingCollider(body, collider, &filter);
+}
+bool Rigidbody2D::IsTouchingLayers(int32_t layerMask)
+{
+    return Rigidbody2DCalls::isTouchingLayers(this, layerMask);
+}
+bool Rigidbody2D::IsTouchingLayersDefault()
+{
+    return IsTouchingLayers(-1);
+}
+bool Rigidbody2D::OverlapPoint(Vector2 point)
+{
+    return Rigidbody2DCalls::overlapPoint(this, &point);
+}
+int32_t Rigidbody2D::OverlapCollider(ContactFilter2D filter, Collider2DArray* results)
+{
+    return Rigidbody2DCalls::overlapCollider(this, &filter, results);
+}
+int32_t Rigidbody2D::Cast(Vector2 direction, RaycastHit2DArray* results, float distance)
+{
+    return Rigidbody2DCalls::cast(this, &direction, results, distance);
+}
+int32_t Rigidbody2D::CastDefault(Vector2 direction, RaycastHit2DArray* results)
+{
+    return Cast(direction, results, std::numeric_limits<float>::infinity());
+}
+int32_t Rigidbody2D::CastFiltered(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results, float distance)
+{
+    return Internal_Cast(this, direction, distance, filter, results);
+}
+int32_t Rigidbody2D::CastFilteredDefault(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results)
+{
+    return CastFiltered(direction, filter, results, std::numeric_limits<float>::infinity());
+}
+int32_t Rigidbody2D::Internal_Cast(Rigidbody2D* body, Vector2 direction, float distance, ContactFilter2D filter,
+                                   RaycastHit2DArray* results)
+{
+    return Rigidbody2DCalls::castFiltered(body, &direction, distance, &filter, results);
+}
+ColliderDistance2D Rigidbody2D::Distance(Collider2D* collider)
+{
+    return Rigidbody2DCalls::distance(this, collider);
+}
+void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode)
+{
+    Rigidbody2DCalls::addForce(this, &force, mode);
+}
+void Rigidbody2D::AddForceDefault(Vector2 force)
+{
+    AddForce(force, ForceMode2D::Force);
+}
+void Rigidbody2D::AddRelativeForce(Vector2 relativeForce, ForceMode2D mode)
+{
+    Rigidbody2DCalls::addRelativeForce(this, &relativeForce, mode);
+}
+void Rigidbody2D::AddRelativeForceDefault(Vector2 relativeForce)
+{
+    AddRelativeForce(relativeForce, ForceMode2D::Force);
+}
+void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 position, ForceMode2D mode)
+{
+    Rigidbody2DCalls::addForceAtPosition(this, &force, &position, mode);
+}
+void Rigidbody2D::AddForceAtPositionDefault(Vector2 force, Vector2 position)
+{
+    AddForceAtPosition(force, position, ForceMode2D::Force);
+}
+void Rigidbody2D::AddTorque(float torque, ForceMode2D mode)
+{
+    Rigidbody2DCalls::addTorque(this, torque, mode);
+}
+void Rigidbody2D::AddTorqueDefault(float torque)
+{
+    AddTorque(torque, ForceMode2D::Force);
+}
+int32_t Rigidbody2D::Rigidbody2DGetContacts(ContactPoint2DArray* contacts)
+{
+    return Physics2D::GetRigidbodyContacts(this, ContactFilter2D{}.ContactFilter2DUnfiltered(), contacts);
+}
+int32_t Rigidbody2D::Rigidbody2DGetContacts(Collider2DArray* colliders)
+{
+    return Physics2D::GetRigidbodyContactsCollidersOnly(this, ContactFilter2D{}.ContactFilter2DUnfiltered(), colliders);
+}
+int32_t Rigidbody2D::Rigidbody2DGetContacts(ContactFilter2D filter, ContactPoint2DArray* contacts)
+{
+    return Physics2D::GetRigidbodyContacts(this, filter, contacts);
+}
+int32_t Rigidbody2D::Rigidbody2DGetContacts(ContactFilter2D filter, Collider2DArray* colliders)
+{
+    return Physics2D::GetRigidbodyContactsCollidersOnly(this, filter, colliders);
+}
+
 void DefineClass(ro2ded::ClassBuilder<CapsuleDirection2D>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "CapsuleDirection2D")
@@ -343,9 +622,108 @@ void Collider2D::DefineClass(ro2ded::ClassBuilder<Collider2D>& c)
         .Method("set_isTrigger", &Collider2D::set_isTrigger);
 }
 
+void DefineClass(ro2ded::ClassBuilder<RigidbodyType2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "RigidbodyType2D")
+        .Value("Dynamic", RigidbodyType2D::Dynamic)
+        .Value("Kinematic", RigidbodyType2D::Kinematic)
+        .Value("Static", RigidbodyType2D::Static);
+}
+void DefineClass(ro2ded::ClassBuilder<ForceMode2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ForceMode2D")
+        .Value("Force", ForceMode2D::Force)
+        .Value("Impulse", ForceMode2D::Impulse);
+}
+void DefineClass(ro2ded::ClassBuilder<RigidbodyConstraints2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "RigidbodyConstraints2D")
+        .Value("None", RigidbodyConstraints2D::None)
+        .Value("FreezePositionX", RigidbodyConstraints2D::FreezePositionX)
+        .Value("FreezePositionY", RigidbodyConstraints2D::FreezePositionY)
+        .Value("FreezePosition", RigidbodyConstraints2D::FreezePosition)
+        .Value("FreezeRotation", RigidbodyConstraints2D::FreezeRotation)
+        .Value("FreezeAll", RigidbodyConstraints2D::FreezeAll);
+}
+void DefineClass(ro2ded::ClassBuilder<RigidbodyInterpolation2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "RigidbodyInterpolation2D")
+        .Value("None", RigidbodyInterpolation2D::None)
+        .Value("Interpolate", RigidbodyInterpolation2D::Interpolate)
+        .Value("Extrapolate", RigidbodyInterpolation2D::Extrapolate);
+}
+void DefineClass(ro2ded::ClassBuilder<RigidbodySleepMode2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "RigidbodySleepMode2D")
+        .Value("NeverSleep", RigidbodySleepMode2D::NeverSleep)
+        .Value("StartAwake", RigidbodySleepMode2D::StartAwake)
+        .Value("StartAsleep", RigidbodySleepMode2D::StartAsleep);
+}
+void DefineClass(ro2ded::ClassBuilder<CollisionDetectionMode2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "CollisionDetectionMode2D")
+        .Value("Discrete", CollisionDetectionMode2D::Discrete)
+        .Value("Continuous", CollisionDetectionMode2D::Continuous);
+}
+
 void Rigidbody2D::DefineClass(ro2ded::ClassBuilder<Rigidbody2D>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "Rigidbody2D").Parent<Component>().Constructor<>();
+#define RIGIDBODY2D_VALUE_METHODS(Type, Name, ManagedType)                                                             \
+    .Method("get_" #Name, &Rigidbody2D::get_##Name).Method("set_" #Name, &Rigidbody2D::set_##Name)
+#define RIGIDBODY2D_VECTOR_METHODS(Name)                                                                               \
+    .Method("get_" #Name, &Rigidbody2D::get_##Name).Method("set_" #Name, &Rigidbody2D::set_##Name)
+#define RIGIDBODY2D_CONVERSION_METHODS(Name)                                                                           \
+    .Method(#Name, &Rigidbody2D::Name).Method("Internal_" #Name, &Rigidbody2D::Internal_##Name)
+    using ContactsOnly = int32_t (Rigidbody2D::*)(ContactPoint2DArray*);
+    using CollidersOnly = int32_t (Rigidbody2D::*)(Collider2DArray*);
+    using FilteredContacts = int32_t (Rigidbody2D::*)(ContactFilter2D, ContactPoint2DArray*);
+    using FilteredColliders = int32_t (Rigidbody2D::*)(ContactFilter2D, Collider2DArray*);
+    c.Name(kEngineAssembly, kEngineNamespace, "Rigidbody2D")
+        .Parent<Component>()
+        .Sealed()
+        .Constructor<>() RIGIDBODY2D_VALUE_SLOTS(RIGIDBODY2D_VALUE_METHODS)
+            RIGIDBODY2D_VECTOR_SLOTS(RIGIDBODY2D_VECTOR_METHODS)
+                RIGIDBODY2D_CONVERSION_SLOTS(RIGIDBODY2D_CONVERSION_METHODS)
+        .Method("get_worldCenterOfMass", &Rigidbody2D::get_worldCenterOfMass)
+        .Method("get_attachedColliderCount", &Rigidbody2D::get_attachedColliderCount)
+        .Method("get_isKinematic", &Rigidbody2D::Rigidbody2DGetKinematic)
+        .Method("set_isKinematic", &Rigidbody2D::Rigidbody2DSetKinematic)
+        .Method("MovePosition", &Rigidbody2D::MovePosition)
+        .Method("MoveRotation", &Rigidbody2D::MoveRotation)
+        .Method("IsSleeping", &Rigidbody2D::IsSleeping)
+        .Method("IsAwake", &Rigidbody2D::IsAwake)
+        .Method("Sleep", &Rigidbody2D::Sleep)
+        .Method("WakeUp", &Rigidbody2D::WakeUp)
+        .Method("GetAttachedColliders", &Rigidbody2D::GetAttachedColliders)
+        .Method("IsTouching", &Rigidbody2D::IsTouching)
+        .Method("IsTouching", &Rigidbody2D::IsTouchingFilteredCollider)
+        .Method("IsTouching", &Rigidbody2D::IsTouchingFiltered)
+        .Method("Internal_IsTouching", &Rigidbody2D::Internal_IsTouching)
+        .Method("IsTouchingLayers", &Rigidbody2D::IsTouchingLayers)
+        .Method("IsTouchingLayers", &Rigidbody2D::IsTouchingLayersDefault)
+        .Method("OverlapPoint", &Rigidbody2D::OverlapPoint)
+        .Method("OverlapCollider", &Rigidbody2D::OverlapCollider)
+        .Method("Cast", &Rigidbody2D::Cast)
+        .Method("Cast", &Rigidbody2D::CastDefault)
+        .Method("Cast", &Rigidbody2D::CastFiltered)
+        .Method("Cast", &Rigidbody2D::CastFilteredDefault)
+        .Method("Internal_Cast", &Rigidbody2D::Internal_Cast)
+        .Method("Distance", &Rigidbody2D::Distance)
+        .Method("AddForce", &Rigidbody2D::AddForce)
+        .Method("AddForce", &Rigidbody2D::AddForceDefault)
+        .Method("AddRelativeForce", &Rigidbody2D::AddRelativeForce)
+        .Method("AddRelativeForce", &Rigidbody2D::AddRelativeForceDefault)
+        .Method("AddForceAtPosition", &Rigidbody2D::AddForceAtPosition)
+        .Method("AddForceAtPosition", &Rigidbody2D::AddForceAtPositionDefault)
+        .Method("AddTorque", &Rigidbody2D::AddTorque)
+        .Method("AddTorque", &Rigidbody2D::AddTorqueDefault)
+        .Method("GetContacts", static_cast<ContactsOnly>(&Rigidbody2D::Rigidbody2DGetContacts))
+        .Method("GetContacts", static_cast<CollidersOnly>(&Rigidbody2D::Rigidbody2DGetContacts))
+        .Method("GetContacts", static_cast<FilteredContacts>(&Rigidbody2D::Rigidbody2DGetContacts))
+        .Method("GetContacts", static_cast<FilteredColliders>(&Rigidbody2D::Rigidbody2DGetContacts));
+#undef RIGIDBODY2D_CONVERSION_METHODS
+#undef RIGIDBODY2D_VECTOR_METHODS
+#undef RIGIDBODY2D_VALUE_METHODS
 }
 
 void BoxCollider2D::DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c)

@@ -7,6 +7,7 @@
 #include "managed/engine/PhysicsJoints.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Array.h"
 
 // Physics components as scripts see them: colliders, joints, bodies and the
 // character controller. Their members forward to the physics layers; a
@@ -14,6 +15,54 @@
 namespace DazazEngine
 {
 struct Mesh;
+struct ContactFilter2D;
+struct ColliderDistance2D;
+struct ContactPoint2D;
+
+// The body enumerations cross the boundary as int32, unchanged.
+enum class RigidbodyType2D : int32_t
+{
+    Dynamic = 0,
+    Kinematic = 1,
+    Static = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<RigidbodyType2D>& c);
+enum class ForceMode2D : int32_t
+{
+    Force = 0,
+    Impulse = 1,
+};
+void DefineClass(ro2ded::ClassBuilder<ForceMode2D>& c);
+enum class RigidbodyConstraints2D : int32_t
+{
+    None = 0,
+    FreezePositionX = 1,
+    FreezePositionY = 2,
+    FreezePosition = 3,
+    FreezeRotation = 4,
+    FreezeAll = 7,
+};
+void DefineClass(ro2ded::ClassBuilder<RigidbodyConstraints2D>& c);
+enum class RigidbodyInterpolation2D : int32_t
+{
+    None = 0,
+    Interpolate = 1,
+    Extrapolate = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<RigidbodyInterpolation2D>& c);
+enum class RigidbodySleepMode2D : int32_t
+{
+    NeverSleep = 0,
+    StartAwake = 1,
+    StartAsleep = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<RigidbodySleepMode2D>& c);
+enum class CollisionDetectionMode2D : int32_t
+{
+    Discrete = 0,
+    Continuous = 1,
+};
+void DefineClass(ro2ded::ClassBuilder<CollisionDetectionMode2D>& c);
 
 enum class CapsuleDirection2D : int32_t
 {
@@ -32,9 +81,104 @@ struct Collider2D : Behaviour
     static void DefineClass(ro2ded::ClassBuilder<Collider2D>& c);
 };
 
-// The 2D rigid body; its members come with the 2D body API.
+// The 2D rigid body: every member ends in one internal call; the overloads
+// without a mode pass mode 0 (force), those without a distance +infinity.
 struct Rigidbody2D : Component
 {
+    Vector2 get_position();
+    void set_position(Vector2 value);
+    float get_rotation();
+    void set_rotation(float value);
+    Vector2 get_velocity();
+    void set_velocity(Vector2 value);
+    float get_angularVelocity();
+    void set_angularVelocity(float value);
+    bool get_useAutoMass();
+    void set_useAutoMass(bool value);
+    float get_mass();
+    void set_mass(float value);
+    Vector2 get_centerOfMass();
+    void set_centerOfMass(Vector2 value);
+    Vector2 get_worldCenterOfMass();
+    float get_inertia();
+    void set_inertia(float value);
+    float get_drag();
+    void set_drag(float value);
+    float get_angularDrag();
+    void set_angularDrag(float value);
+    float get_gravityScale();
+    void set_gravityScale(float value);
+    RigidbodyType2D get_bodyType();
+    void set_bodyType(RigidbodyType2D value);
+    bool get_useFullKinematicContacts();
+    void set_useFullKinematicContacts(bool value);
+    bool Rigidbody2DGetKinematic();
+    void Rigidbody2DSetKinematic(bool value);
+    bool get_freezeRotation();
+    void set_freezeRotation(bool value);
+    RigidbodyConstraints2D get_constraints();
+    void set_constraints(RigidbodyConstraints2D value);
+    bool get_simulated();
+    void set_simulated(bool value);
+    RigidbodyInterpolation2D get_interpolation();
+    void set_interpolation(RigidbodyInterpolation2D value);
+    RigidbodySleepMode2D get_sleepMode();
+    void set_sleepMode(RigidbodySleepMode2D value);
+    CollisionDetectionMode2D get_collisionDetectionMode();
+    void set_collisionDetectionMode(CollisionDetectionMode2D value);
+    int32_t get_attachedColliderCount();
+
+    void MovePosition(Vector2 position);
+    void MoveRotation(float angle);
+    bool IsSleeping();
+    bool IsAwake();
+    void Sleep();
+    void WakeUp();
+    int32_t GetAttachedColliders(System::ArrayOf<Collider2D*>* results);
+    bool IsTouching(Collider2D* collider);
+    bool IsTouchingFilteredCollider(Collider2D* collider, ContactFilter2D filter);
+    bool IsTouchingFiltered(ContactFilter2D filter);
+    static bool Internal_IsTouching(Rigidbody2D* body, Collider2D* collider, ContactFilter2D filter);
+    bool IsTouchingLayers(int32_t layerMask);
+    bool IsTouchingLayersDefault();
+    bool OverlapPoint(Vector2 point);
+    int32_t OverlapCollider(ContactFilter2D filter, System::ArrayOf<Collider2D*>* results);
+    int32_t Cast(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance);
+    int32_t CastDefault(Vector2 direction, System::ArrayOf<RaycastHit2D>* results);
+    int32_t CastFiltered(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results,
+                         float distance);
+    int32_t CastFilteredDefault(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results);
+    static int32_t Internal_Cast(Rigidbody2D* body, Vector2 direction, float distance, ContactFilter2D filter,
+                                 System::ArrayOf<RaycastHit2D>* results);
+    ColliderDistance2D Distance(Collider2D* collider);
+
+    void AddForce(Vector2 force, ForceMode2D mode);
+    void AddForceDefault(Vector2 force);
+    void AddRelativeForce(Vector2 relativeForce, ForceMode2D mode);
+    void AddRelativeForceDefault(Vector2 relativeForce);
+    void AddForceAtPosition(Vector2 force, Vector2 position, ForceMode2D mode);
+    void AddForceAtPositionDefault(Vector2 force, Vector2 position);
+    void AddTorque(float torque, ForceMode2D mode);
+    void AddTorqueDefault(float torque);
+
+    Vector2 GetPoint(Vector2 point);
+    Vector2 GetRelativePoint(Vector2 relativePoint);
+    Vector2 GetVector(Vector2 vector);
+    Vector2 GetRelativeVector(Vector2 relativeVector);
+    Vector2 GetPointVelocity(Vector2 point);
+    Vector2 GetRelativePointVelocity(Vector2 relativePoint);
+    static void Internal_GetPoint(Rigidbody2D* body, Vector2 point, Vector2& result);
+    static void Internal_GetRelativePoint(Rigidbody2D* body, Vector2 relativePoint, Vector2& result);
+    static void Internal_GetVector(Rigidbody2D* body, Vector2 vector, Vector2& result);
+    static void Internal_GetRelativeVector(Rigidbody2D* body, Vector2 relativeVector, Vector2& result);
+    static void Internal_GetPointVelocity(Rigidbody2D* body, Vector2 point, Vector2& result);
+    static void Internal_GetRelativePointVelocity(Rigidbody2D* body, Vector2 relativePoint, Vector2& result);
+
+    int32_t Rigidbody2DGetContacts(System::ArrayOf<ContactPoint2D>* contacts);
+    int32_t Rigidbody2DGetContacts(System::ArrayOf<Collider2D*>* colliders);
+    int32_t Rigidbody2DGetContacts(ContactFilter2D filter, System::ArrayOf<ContactPoint2D>* contacts);
+    int32_t Rigidbody2DGetContacts(ContactFilter2D filter, System::ArrayOf<Collider2D*>* colliders);
+
     static void DefineClass(ro2ded::ClassBuilder<Rigidbody2D>& c);
 };
 

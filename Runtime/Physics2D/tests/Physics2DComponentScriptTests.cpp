@@ -1,0 +1,244 @@
+// The managed 2D components over the engine's bodies, colliders, joints,
+// effectors and materials: the members scripts call, the argument checks of
+// their internal calls and what a change does to the next step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Physics2D.h"
+#include "managed/engine/PhysicsComponents.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace physics2d_component_script_tests
+{
+using DazazEngine::Vector2;
+namespace Managed2D = DazazEngine;
+
+class Physics2DComponentScriptTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("physics2d_tests")); }
+    void SetUp() override
+    {
+        InitializePhysics2DModule();
+        world.Start();
+        settings = StartPhysics2DSettings();
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        StopPhysics2DSettings(settings);
+        world.Stop();
+        CleanupPhysics2DModule();
+    }
+    GameObject* MakeObject(const char* name, const Vector3f& position)
+    {
+        GameObject* go = objects.Make(name);
+        go->GetTransform()->SetPosition(position);
+        return go;
+    }
+    template <class T> T* Add(GameObject& go)
+    {
+        T* component = CreateObject<T>();
+        component->Reset();
+        go.AddComponentInternal(component);
+        return component;
+    }
+    BoxCollider2D* AddBox(GameObject& go, const Vector2f& size, const Vector2f& offset = Vector2f(0, 0))
+    {
+        BoxCollider2D* box = Add<BoxCollider2D>(go);
+        box->SetSize(size);
+        box->SetOffset(offset);
+        return box;
+    }
+    template <class Managed, class Native> static Managed* Wrap(Native* native)
+    {
+        return reinterpret_cast<Managed*>(GetScriptingWrapper(native));
+    }
+    static Managed2D::Rigidbody2D* Script(Rigidbody2D* body) { return Wrap<Managed2D::Rigidbody2D>(body); }
+    static Managed2D::Collider2D* Script(Collider2D* collider) { return Wrap<Managed2D::Collider2D>(collider); }
+    void Step() { GetPhysics2DManager()->Simulate(); }
+
+    ScriptWorld world;
+    Physics2DSettings* settings = nullptr;
+    GameObjectFactory objects;
+};
+
+// --- Rigidbody2D -------------------------------------------------------------------
+
+TEST_F(Physics2DComponentScriptTest, BodyForcesAndVelocityReachTheNextStep)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* go = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    AddBox(*go, Vector2f(1, 1));
+    Managed2D::Rigidbody2D* script = Script(body);
+
+    script->set_mass(2.0f);
+    EXPECT_FLOAT_EQ(2.0f, script->get_mass());
+    // Mode 0 accumulates until the step: nothing moves before it.
+    script->AddForceDefault(Vector2{10, 0});
+    EXPECT_FLOAT_EQ(0.0f, script->get_velocity().x);
+    Step();
+    const float afterForce = script->get_velocity().x;
+    EXPECT_GT(afterForce, 0.0f);
+    // An impulse changes the velocity at once by impulse / mass.
+    script->AddForce(Vector2{0, 4}, Managed2D::ForceMode2D::Impulse);
+    EXPECT_NEAR(2.0f, script->get_velocity().y, 1e-4f);
+    script->set_velocity(Vector2{0, 0});
+    EXPECT_FLOAT_EQ(0.0f, script->get_velocity().x);
+
+    script->set_position(Vector2{3, 4});
+    EXPECT_FLOAT_EQ(3.0f, script->get_position().x);
+    const Vector2 local = script->GetPoint(Vector2{4, 4});
+    EXPECT_NEAR(1.0f, local.x, 1e-4f);
+    EXPECT_NEAR(0.0f, local.y, 1e-4f);
+    Vector2 world{};
+    Managed2D::Rigidbody2D::Internal_GetRelativePoint(script, Vector2{1, 0}, world);
+    EXPECT_NEAR(4.0f, world.x, 1e-4f);
+    EXPECT_EQ(1, script->get_attachedColliderCount());
+}
+
+TEST_F(Physics2DComponentScriptTest, KinematicFlagFollowsTheBodyType)
+{
+    Rigidbody2D* body = Add<Rigidbody2D>(*MakeObject("body", Vector3f(0, 0, 0)));
+    Managed2D::Rigidbody2D* script = Script(body);
+    using Type = Managed2D::RigidbodyType2D;
+    struct Case
+    {
+        Type before;
+        bool kinematic;
+        Type after;
+    };
+    for (const Case& c : {Case{Type::Static, false, Type::Dynamic}, Case{Type::Kinematic, false, Type::Dynamic},
+                          Case{Type::Dynamic, true, Type::Kinematic}, Case{Type::Static, true, Type::Kinematic}})
+    {
+        script->set_bodyType(c.before);
+        EXPECT_EQ(c.before == Type::Kinematic, script->Rigidbody2DGetKinematic());
+        script->Rigidbody2DSetKinematic(c.kinematic);
+        EXPECT_EQ(c.after, script->get_bodyType());
+        EXPECT_EQ(static_cast<int>(c.after), static_cast<int>(body->GetBodyType()));
+    }
+    // Freeze rotation is bit 4 of the constraints.
+    script->set_constraints(Managed2D::RigidbodyConstraints2D::FreezeRotation);
+    EXPECT_TRUE(script->get_freezeRotation());
+    script->set_freezeRotation(false);
+    EXPECT_EQ(Managed2D::RigidbodyConstraints2D::None, script->get_constraints());
+}
+
+TEST_F(Physics2DComponentScriptTest, BodyWithoutASolverBodyCountsAsAwake)
+{
+    Rigidbody2D* body = Add<Rigidbody2D>(*MakeObject("body", Vector3f(0, 0, 0)));
+    Managed2D::Rigidbody2D* script = Script(body);
+    script->set_simulated(false);
+    EXPECT_FALSE(script->get_simulated());
+    EXPECT_TRUE(script->IsAwake());
+    EXPECT_FALSE(script->IsSleeping());
+    script->set_simulated(true);
+    script->Sleep();
+    EXPECT_TRUE(script->IsSleeping());
+    script->WakeUp();
+    EXPECT_TRUE(script->IsAwake());
+}
+
+TEST_F(Physics2DComponentScriptTest, AttachedCollidersCheckTheArrayBeforeTheBody)
+{
+    GameObject* go = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    BoxCollider2D* first = AddBox(*go, Vector2f(1, 1));
+    BoxCollider2D* second = AddBox(*go, Vector2f(1, 1), Vector2f(2, 0));
+    Managed2D::Rigidbody2D* script = Script(body);
+
+    // In the body's own gathering order.
+    dynamic_array<Collider2D*> gathered(kMemTempAlloc);
+    body->GetAttachedColliders(gathered);
+    ASSERT_EQ(2u, gathered.size());
+    EXPECT_TRUE((gathered[0] == first && gathered[1] == second) || (gathered[0] == second && gathered[1] == first));
+    auto* two = Managed2D::Collider2DArray::New(3);
+    EXPECT_EQ(2, script->GetAttachedColliders(two));
+    EXPECT_EQ(Script(gathered[0]), (*two)[0]);
+    EXPECT_EQ(Script(gathered[1]), (*two)[1]);
+    EXPECT_EQ(nullptr, (*two)[2]);
+    auto* one = Managed2D::Collider2DArray::New(1);
+    EXPECT_EQ(1, script->GetAttachedColliders(one));
+
+    auto* empty = Managed2D::Collider2DArray::New(0);
+    EXPECT_EQ("results", NullArgumentOf([&] { script->GetAttachedColliders(nullptr); }));
+    EXPECT_EQ("results", NullArgumentOf([&] { script->OverlapCollider(Managed2D::ContactFilter2D{}, nullptr); }));
+    objects.Delete(go);
+    // Gone: the array rules still hold, a real array needs the body.
+    EXPECT_EQ("results", NullArgumentOf([&] { script->GetAttachedColliders(nullptr); }));
+    EXPECT_EQ(0, script->GetAttachedColliders(empty));
+    ExpectManagedRaise<System::NullReferenceException>([&] { script->GetAttachedColliders(one); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { script->get_mass(); });
+    Managed2D::Rigidbody2D* none = nullptr;
+    ExpectManagedRaise<System::NullReferenceException>([&] { none->Rigidbody2DSetKinematic(true); });
+}
+
+TEST_F(Physics2DComponentScriptTest, DistanceKeepsTheFirstOfATieAndRefusesItsOwnCollider)
+{
+    GameObject* go = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    Managed2D::Rigidbody2D* script = Script(body);
+    GameObject* target = MakeObject("target", Vector3f(0, 0, 0));
+    BoxCollider2D* other = AddBox(*target, Vector2f(1, 1));
+
+    // No attached collider: the all-zero record.
+    Managed2D::ColliderDistance2D none = script->Distance(Script(other));
+    EXPECT_FALSE(none.ColliderDistance2DGetIsValid());
+    EXPECT_FLOAT_EQ(0.0f, none.m_Distance);
+
+    // Two boxes 1.5 away from the target, one above and one below it.
+    AddBox(*go, Vector2f(1, 1), Vector2f(0, 2.5f));
+    AddBox(*go, Vector2f(1, 1), Vector2f(0, -2.5f));
+    dynamic_array<Collider2D*> gathered(kMemTempAlloc);
+    body->GetAttachedColliders(gathered);
+    ASSERT_EQ(2u, gathered.size());
+    Managed2D::ColliderDistance2D tie = script->Distance(Script(other));
+    EXPECT_TRUE(tie.ColliderDistance2DGetIsValid());
+    EXPECT_NEAR(1.5f, tie.m_Distance, 0.05f);
+    // The first gathered collider wins the tie: its side of the target.
+    EXPECT_EQ(gathered[0]->GetOffset().y > 0, tie.m_PointA.y > 0);
+
+    BoxCollider2D* own = AddBox(*go, Vector2f(1, 1));
+    std::string raised =
+        ExpectManagedRaise<System::ArgumentException>([&] { script->Distance(Script(static_cast<Collider2D*>(own))); });
+    EXPECT_NE(std::string::npos, raised.find("The collider cannot be attached to the Rigidbody2D being searched."));
+    EXPECT_EQ("The collider cannot be null.", NullArgumentOf([&] { script->Distance(nullptr); }));
+}
+
+TEST_F(Physics2DComponentScriptTest, BodyCastSkipsItsOwnShapesAndDefaultsToAnEndlessDistance)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* go = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    AddBox(*go, Vector2f(1, 1));
+    BoxCollider2D* wall = AddBox(*MakeObject("wall", Vector3f(50, 0, 0)), Vector2f(1, 1));
+    Managed2D::Rigidbody2D* script = Script(body);
+
+    auto* hits = Managed2D::RaycastHit2DArray::New(2);
+    EXPECT_EQ(0, script->Cast(Vector2{1, 0}, hits, 10.0f));
+    ASSERT_EQ(1, script->CastDefault(Vector2{1, 0}, hits));
+    EXPECT_EQ(static_cast<void*>(Script(static_cast<Collider2D*>(wall))), static_cast<void*>((*hits)[0].m_Collider));
+    Managed2D::ContactFilter2D filter = Managed2D::ContactFilter2D{}.ContactFilter2DUnfiltered();
+    EXPECT_EQ(1, script->CastFilteredDefault(Vector2{1, 0}, filter, hits));
+    EXPECT_EQ(0, script->CastFiltered(Vector2{1, 0}, filter, hits, 10.0f));
+    EXPECT_TRUE(script->OverlapPoint(Vector2{0.25f, 0.25f}));
+    EXPECT_FALSE(script->OverlapPoint(Vector2{5, 5}));
+}
+} // namespace physics2d_component_script_tests
