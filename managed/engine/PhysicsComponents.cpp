@@ -1,15 +1,19 @@
 #include "managed/engine/PhysicsComponents.h"
 
 #include <limits>
+#include <string>
 
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Physics2D.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace DazazEngine
 {
+using Vector2Array = System::ArrayOf<Vector2>;
+
 namespace PhysicsComponentsCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
@@ -180,6 +184,89 @@ Call<void(Rigidbody2D*, float, ForceMode2D)> addTorque(RIGIDBODY2D_CALL("AddTorq
 #undef BODY
 #undef RIGIDBODY2D_CALL
 } // namespace Rigidbody2DCalls
+
+namespace Collider2DCalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+#define V2 "DazazEngine.Vector2&"
+#define CF "DazazEngine.ContactFilter2D&"
+#define COL "DazazEngine.Collider2D"
+#define HITS "DazazEngine.RaycastHit2D[]"
+#define POINTS "DazazEngine.Vector2[]"
+// (C++ class, C++ type, managed property, managed type)
+#define COLLIDER2D_VALUE_SLOTS(X)                                                                                      \
+    X(Collider2D, float, density, "System.Single")                                                                     \
+    X(Collider2D, bool, usedByEffector, "System.Boolean")                                                              \
+    X(Collider2D, bool, usedByComposite, "System.Boolean")                                                             \
+    X(CircleCollider2D, float, radius, "System.Single")                                                                \
+    X(BoxCollider2D, float, edgeRadius, "System.Single")                                                               \
+    X(BoxCollider2D, bool, autoTiling, "System.Boolean")                                                               \
+    X(EdgeCollider2D, float, edgeRadius, "System.Single")                                                              \
+    X(PolygonCollider2D, bool, autoTiling, "System.Boolean")                                                           \
+    X(PolygonCollider2D, int32_t, pathCount, "System.Int32")                                                           \
+    X(CompositeCollider2D, CompositeCollider2D::GeometryType, geometryType,                                            \
+      "DazazEngine.CompositeCollider2D/GeometryType")                                                                  \
+    X(CompositeCollider2D, CompositeCollider2D::GenerationType, generationType,                                        \
+      "DazazEngine.CompositeCollider2D/GenerationType")                                                                \
+    X(CompositeCollider2D, float, vertexDistance, "System.Single")                                                     \
+    X(CompositeCollider2D, float, edgeRadius, "System.Single")
+#define COLLIDER2D_VALUE_SLOT(Class, Type, Name, ManagedType)                                                          \
+    Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");                                   \
+    Call<void(Class*, Type)> Class##Set_##Name("DazazEngine." #Class "::set_" #Name "(" ManagedType ")");
+COLLIDER2D_VALUE_SLOTS(COLLIDER2D_VALUE_SLOT)
+#undef COLLIDER2D_VALUE_SLOT
+// Read-only: (C++ class, C++ type, managed property).
+#define COLLIDER2D_READ_SLOTS(X)                                                                                       \
+    X(Collider2D, CompositeCollider2D*, composite)                                                                     \
+    X(Collider2D, Rigidbody2D*, attachedRigidbody)                                                                     \
+    X(Collider2D, int32_t, shapeCount)                                                                                 \
+    X(Collider2D, float, friction)                                                                                     \
+    X(Collider2D, float, bounciness)                                                                                   \
+    X(EdgeCollider2D, int32_t, edgeCount)                                                                              \
+    X(EdgeCollider2D, int32_t, pointCount)                                                                             \
+    X(CompositeCollider2D, int32_t, pathCount)                                                                         \
+    X(CompositeCollider2D, int32_t, pointCount)
+#define COLLIDER2D_READ_SLOT(Class, Type, Name)                                                                        \
+    Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");
+COLLIDER2D_READ_SLOTS(COLLIDER2D_READ_SLOT)
+#undef COLLIDER2D_READ_SLOT
+Call<void(Collider2D*, Bounds*)> getBounds("DazazEngine.Collider2D::INTERNAL_get_bounds(DazazEngine.Bounds&)");
+Call<bool(Collider2D*, Collider2D*)> isTouching("DazazEngine.Collider2D::IsTouching(" COL ")");
+Call<bool(Collider2D*, Collider2D*, ContactFilter2D*)>
+    isTouchingCollider("DazazEngine.Collider2D::INTERNAL_CALL_Internal_IsTouching(" COL "," COL "," CF ")");
+Call<bool(Collider2D*, ContactFilter2D*)> isTouchingFiltered("DazazEngine.Collider2D::INTERNAL_CALL_IsTouching(" COL
+                                                             "," CF ")");
+Call<bool(Collider2D*, int32_t)> isTouchingLayers("DazazEngine.Collider2D::IsTouchingLayers(System.Int32)");
+Call<bool(Collider2D*, Vector2*)> overlapPoint("DazazEngine.Collider2D::INTERNAL_CALL_OverlapPoint(" COL "," V2 ")");
+Call<int32_t(Collider2D*, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)>
+    raycast("DazazEngine.Collider2D::INTERNAL_CALL_Internal_Raycast(" COL "," V2 ",System.Single," CF "," HITS ")");
+Call<int32_t(Collider2D*, Vector2*, ContactFilter2D*, float, bool, RaycastHit2DArray*)>
+    cast("DazazEngine.Collider2D::INTERNAL_CALL_Internal_Cast(" COL "," V2 "," CF ",System.Single,System.Boolean," HITS
+         ")");
+Call<void(EdgeCollider2D*)> edgeReset("DazazEngine.EdgeCollider2D::Reset()");
+Call<Vector2Array*(EdgeCollider2D*)> edgeGetPoints("DazazEngine.EdgeCollider2D::get_points()");
+Call<void(EdgeCollider2D*, Vector2Array*)> edgeSetPoints("DazazEngine.EdgeCollider2D::set_points(" POINTS ")");
+Call<Vector2Array*(PolygonCollider2D*)> polygonGetPoints("DazazEngine.PolygonCollider2D::get_points()");
+Call<void(PolygonCollider2D*, Vector2Array*)> polygonSetPoints("DazazEngine.PolygonCollider2D::set_points(" POINTS ")");
+Call<Vector2Array*(PolygonCollider2D*, int32_t)> polygonGetPath("DazazEngine.PolygonCollider2D::GetPath(System.Int32)");
+Call<void(PolygonCollider2D*, int32_t, Vector2Array*)>
+    polygonSetPath("DazazEngine.PolygonCollider2D::SetPath(System.Int32," POINTS ")");
+Call<int32_t(PolygonCollider2D*)> polygonGetTotalPointCount("DazazEngine.PolygonCollider2D::GetTotalPointCount()");
+Call<void(PolygonCollider2D*, int32_t, Vector2*, Vector2*)> polygonCreatePrimitive(
+    "DazazEngine.PolygonCollider2D::INTERNAL_CALL_CreatePrimitive(DazazEngine.PolygonCollider2D,System.Int32," V2 "," V2
+    ")");
+Call<void(CompositeCollider2D*)> compositeGenerateGeometry(
+    "DazazEngine.CompositeCollider2D::INTERNAL_CALL_GenerateGeometry(DazazEngine.CompositeCollider2D)");
+Call<int32_t(CompositeCollider2D*, int32_t)>
+    compositeGetPathPointCount("DazazEngine.CompositeCollider2D::Internal_GetPathPointCount(System.Int32)");
+Call<int32_t(CompositeCollider2D*, int32_t, Vector2Array*)>
+    compositeGetPath("DazazEngine.CompositeCollider2D::Internal_GetPath(System.Int32," POINTS ")");
+#undef POINTS
+#undef HITS
+#undef COL
+#undef CF
+#undef V2
+} // namespace Collider2DCalls
 
 Vector3 CapsuleCollider::get_center()
 {
@@ -604,6 +691,252 @@ int32_t Rigidbody2D::Rigidbody2DGetContacts(ContactFilter2D filter, Collider2DAr
     return Physics2D::GetRigidbodyContactsCollidersOnly(this, filter, colliders);
 }
 
+// --- Collider2D and the shapes ---------------------------------------------------------
+
+#define COLLIDER2D_VALUE_MEMBER(Class, Type, Name, ManagedType)                                                        \
+    Type Class::get_##Name()                                                                                           \
+    {                                                                                                                  \
+        return Collider2DCalls::Class##Get_##Name(this);                                                               \
+    }                                                                                                                  \
+    void Class::set_##Name(Type value)                                                                                 \
+    {                                                                                                                  \
+        Collider2DCalls::Class##Set_##Name(this, value);                                                               \
+    }
+COLLIDER2D_VALUE_SLOTS(COLLIDER2D_VALUE_MEMBER)
+#undef COLLIDER2D_VALUE_MEMBER
+#define COLLIDER2D_READ_MEMBER(Class, Type, Name)                                                                      \
+    Type Class::get_##Name()                                                                                           \
+    {                                                                                                                  \
+        return Collider2DCalls::Class##Get_##Name(this);                                                               \
+    }
+COLLIDER2D_READ_SLOTS(COLLIDER2D_READ_MEMBER)
+#undef COLLIDER2D_READ_MEMBER
+
+Bounds Collider2D::get_bounds()
+{
+    Bounds value{};
+    Collider2DCalls::getBounds(this, &value);
+    return value;
+}
+bool Collider2D::IsTouching(Collider2D* collider)
+{
+    return Collider2DCalls::isTouching(this, collider);
+}
+bool Collider2D::IsTouchingFilteredCollider(Collider2D* collider, ContactFilter2D filter)
+{
+    return Collider2DCalls::isTouchingCollider(this, collider, &filter);
+}
+bool Collider2D::IsTouchingFiltered(ContactFilter2D filter)
+{
+    return Collider2DCalls::isTouchingFiltered(this, &filter);
+}
+bool Collider2D::Internal_IsTouching(Collider2D* collider, Collider2D* other, ContactFilter2D filter)
+{
+    return Collider2DCalls::isTouchingCollider(collider, other, &filter);
+}
+bool Collider2D::IsTouchingLayers(int32_t layerMask)
+{
+    return Collider2DCalls::isTouchingLayers(this, layerMask);
+}
+bool Collider2D::IsTouchingLayersDefault()
+{
+    return IsTouchingLayers(-1);
+}
+bool Collider2D::OverlapPoint(Vector2 point)
+{
+    return Collider2DCalls::overlapPoint(this, &point);
+}
+int32_t Collider2D::OverlapCollider(ContactFilter2D filter, Collider2DArray* results)
+{
+    return Physics2D::OverlapCollider(this, filter, results);
+}
+
+int32_t Collider2D::Internal_Raycast(Vector2 direction, float distance, ContactFilter2D filter,
+                                     RaycastHit2DArray* results)
+{
+    return Collider2DCalls::raycast(this, &direction, distance, &filter, results);
+}
+int32_t Collider2D::RaycastFiltered(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results,
+                                    float distance)
+{
+    return Internal_Raycast(direction, distance, filter, results);
+}
+int32_t Collider2D::RaycastFilteredDefault(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results)
+{
+    return Internal_Raycast(direction, std::numeric_limits<float>::infinity(), filter, results);
+}
+int32_t Collider2D::Raycast(Vector2 direction, RaycastHit2DArray* results, float distance, int32_t layerMask,
+                            float minDepth, float maxDepth)
+{
+    return Internal_Raycast(direction, distance,
+                            ContactFilter2D::ContactFilter2DFromLegacy(layerMask, minDepth, maxDepth), results);
+}
+int32_t Collider2D::RaycastMin(Vector2 direction, RaycastHit2DArray* results, float distance, int32_t layerMask,
+                               float minDepth)
+{
+    return Raycast(direction, results, distance, layerMask, minDepth, std::numeric_limits<float>::infinity());
+}
+int32_t Collider2D::RaycastMask(Vector2 direction, RaycastHit2DArray* results, float distance, int32_t layerMask)
+{
+    return Raycast(direction, results, distance, layerMask, -std::numeric_limits<float>::infinity(),
+                   std::numeric_limits<float>::infinity());
+}
+int32_t Collider2D::RaycastDistance(Vector2 direction, RaycastHit2DArray* results, float distance)
+{
+    return RaycastMask(direction, results, distance, -1);
+}
+int32_t Collider2D::RaycastDefault(Vector2 direction, RaycastHit2DArray* results)
+{
+    return RaycastMask(direction, results, std::numeric_limits<float>::infinity(), -1);
+}
+
+int32_t Collider2D::Internal_Cast(Vector2 direction, float distance, ContactFilter2D filter,
+                                  bool ignoreSiblingColliders, RaycastHit2DArray* results)
+{
+    return Collider2DCalls::cast(this, &direction, &filter, distance, ignoreSiblingColliders, results);
+}
+int32_t Collider2D::CastFilteredSiblings(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results,
+                                         float distance, bool ignoreSiblingColliders)
+{
+    return Internal_Cast(direction, distance, filter, ignoreSiblingColliders, results);
+}
+int32_t Collider2D::CastFiltered(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results, float distance)
+{
+    return Internal_Cast(direction, distance, filter, true, results);
+}
+int32_t Collider2D::CastFilteredDefault(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results)
+{
+    return Internal_Cast(direction, std::numeric_limits<float>::infinity(), filter, true, results);
+}
+ContactFilter2D Collider2D::Collider2DLayerCollisionFilter()
+{
+    GameObject* go = get_gameObject();
+    if (go == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    ContactFilter2D filter{};
+    filter.includeTriggers = Physics2D::get_queriesHitTriggers();
+    filter.layerMask.m_Mask = Physics2D::GetLayerCollisionMask(go->get_layer());
+    filter.filterByLayer = true;
+    return filter;
+}
+int32_t Collider2D::CastSiblings(Vector2 direction, RaycastHit2DArray* results, float distance,
+                                 bool ignoreSiblingColliders)
+{
+    return Internal_Cast(direction, distance, Collider2DLayerCollisionFilter(), ignoreSiblingColliders, results);
+}
+int32_t Collider2D::Cast(Vector2 direction, RaycastHit2DArray* results, float distance)
+{
+    return CastSiblings(direction, results, distance, true);
+}
+int32_t Collider2D::CastDefault(Vector2 direction, RaycastHit2DArray* results)
+{
+    return CastSiblings(direction, results, std::numeric_limits<float>::infinity(), true);
+}
+int32_t Collider2D::Collider2DGetContacts(ContactPoint2DArray* contacts)
+{
+    return Physics2D::GetColliderContacts(this, ContactFilter2D{}.ContactFilter2DUnfiltered(), contacts);
+}
+int32_t Collider2D::Collider2DGetContacts(Collider2DArray* colliders)
+{
+    return Physics2D::GetColliderContactsCollidersOnly(this, ContactFilter2D{}.ContactFilter2DUnfiltered(), colliders);
+}
+int32_t Collider2D::Collider2DGetContacts(ContactFilter2D filter, ContactPoint2DArray* contacts)
+{
+    return Physics2D::GetColliderContacts(this, filter, contacts);
+}
+int32_t Collider2D::Collider2DGetContacts(ContactFilter2D filter, Collider2DArray* colliders)
+{
+    return Physics2D::GetColliderContactsCollidersOnly(this, filter, colliders);
+}
+ColliderDistance2D Collider2D::Collider2DDistance(Collider2D* collider)
+{
+    return Physics2D::Distance(this, collider);
+}
+
+void EdgeCollider2D::Reset()
+{
+    Collider2DCalls::edgeReset(this);
+}
+Vector2Array* EdgeCollider2D::get_points()
+{
+    return Collider2DCalls::edgeGetPoints(this);
+}
+void EdgeCollider2D::set_points(Vector2Array* value)
+{
+    Collider2DCalls::edgeSetPoints(this, value);
+}
+
+Vector2Array* PolygonCollider2D::get_points()
+{
+    return Collider2DCalls::polygonGetPoints(this);
+}
+void PolygonCollider2D::set_points(Vector2Array* value)
+{
+    Collider2DCalls::polygonSetPoints(this, value);
+}
+Vector2Array* PolygonCollider2D::GetPath(int32_t index)
+{
+    return Collider2DCalls::polygonGetPath(this, index);
+}
+void PolygonCollider2D::SetPath(int32_t index, Vector2Array* points)
+{
+    Collider2DCalls::polygonSetPath(this, index, points);
+}
+int32_t PolygonCollider2D::GetTotalPointCount()
+{
+    return Collider2DCalls::polygonGetTotalPointCount(this);
+}
+void PolygonCollider2D::CreatePrimitive(int32_t sides, Vector2 scale, Vector2 offset)
+{
+    Collider2DCalls::polygonCreatePrimitive(this, sides, &scale, &offset);
+}
+void PolygonCollider2D::CreatePrimitiveScale(int32_t sides, Vector2 scale)
+{
+    CreatePrimitive(sides, scale, Vector2{0, 0});
+}
+void PolygonCollider2D::CreatePrimitiveDefault(int32_t sides)
+{
+    CreatePrimitive(sides, Vector2{1, 1}, Vector2{0, 0});
+}
+
+void CompositeCollider2D::GenerateGeometry()
+{
+    Collider2DCalls::compositeGenerateGeometry(this);
+}
+int32_t CompositeCollider2D::Internal_GetPathPointCount(int32_t index)
+{
+    return Collider2DCalls::compositeGetPathPointCount(this, index);
+}
+int32_t CompositeCollider2D::Internal_GetPath(int32_t index, Vector2Array* points)
+{
+    return Collider2DCalls::compositeGetPath(this, index, points);
+}
+namespace
+{
+// The message names the index and the highest valid one, the count read
+// again for it.
+void CheckCompositePathIndex(CompositeCollider2D* composite, int32_t index)
+{
+    if (index >= 0 && index < composite->get_pathCount())
+        return;
+    const std::string message = "Path index " + std::to_string(index) + " must be between 0 and " +
+                                std::to_string(composite->get_pathCount() - 1) + ".";
+    ro2ded::RaiseArgumentOutOfRangeException("index", message.c_str());
+}
+} // namespace
+int32_t CompositeCollider2D::GetPathPointCount(int32_t index)
+{
+    CheckCompositePathIndex(this, index);
+    return Internal_GetPathPointCount(index);
+}
+int32_t CompositeCollider2D::GetPath(int32_t index, Vector2Array* points)
+{
+    CheckCompositePathIndex(this, index);
+    if (points == nullptr)
+        ro2ded::RaiseArgumentNullException("points");
+    return Internal_GetPath(index, points);
+}
+
 void DefineClass(ro2ded::ClassBuilder<CapsuleDirection2D>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "CapsuleDirection2D")
@@ -613,13 +946,123 @@ void DefineClass(ro2ded::ClassBuilder<CapsuleDirection2D>& c)
 
 void Collider2D::DefineClass(ro2ded::ClassBuilder<Collider2D>& c)
 {
+    using ContactsOnly = int32_t (Collider2D::*)(ContactPoint2DArray*);
+    using CollidersOnly = int32_t (Collider2D::*)(Collider2DArray*);
+    using FilteredContacts = int32_t (Collider2D::*)(ContactFilter2D, ContactPoint2DArray*);
+    using FilteredColliders = int32_t (Collider2D::*)(ContactFilter2D, Collider2DArray*);
     c.Name(kEngineAssembly, kEngineNamespace, "Collider2D")
         .Parent<Behaviour>()
         .Constructor<>()
         .Method("get_offset", &Collider2D::Collider2DGetOffset)
         .Method("set_offset", &Collider2D::Collider2DSetOffset)
         .Method("get_isTrigger", &Collider2D::get_isTrigger)
-        .Method("set_isTrigger", &Collider2D::set_isTrigger);
+        .Method("set_isTrigger", &Collider2D::set_isTrigger)
+        .Method("get_density", &Collider2D::get_density)
+        .Method("set_density", &Collider2D::set_density)
+        .Method("get_usedByEffector", &Collider2D::get_usedByEffector)
+        .Method("set_usedByEffector", &Collider2D::set_usedByEffector)
+        .Method("get_usedByComposite", &Collider2D::get_usedByComposite)
+        .Method("set_usedByComposite", &Collider2D::set_usedByComposite)
+        .Method("get_composite", &Collider2D::get_composite)
+        .Method("get_attachedRigidbody", &Collider2D::get_attachedRigidbody)
+        .Method("get_shapeCount", &Collider2D::get_shapeCount)
+        .Method("get_bounds", &Collider2D::get_bounds)
+        .Method("get_friction", &Collider2D::get_friction)
+        .Method("get_bounciness", &Collider2D::get_bounciness)
+        .Method("IsTouching", &Collider2D::IsTouching)
+        .Method("IsTouching", &Collider2D::IsTouchingFilteredCollider)
+        .Method("IsTouching", &Collider2D::IsTouchingFiltered)
+        .Method("Internal_IsTouching", &Collider2D::Internal_IsTouching)
+        .Method("IsTouchingLayers", &Collider2D::IsTouchingLayers)
+        .Method("IsTouchingLayers", &Collider2D::IsTouchingLayersDefault)
+        .Method("OverlapPoint", &Collider2D::OverlapPoint)
+        .Method("OverlapCollider", &Collider2D::OverlapCollider)
+        .Method("Internal_Raycast", &Collider2D::Internal_Raycast)
+        .Method("Raycast", &Collider2D::RaycastFiltered)
+        .Method("Raycast", &Collider2D::RaycastFilteredDefault)
+        .Method("Raycast", &Collider2D::Raycast)
+        .Method("Raycast", &Collider2D::RaycastMin)
+        .Method("Raycast", &Collider2D::RaycastMask)
+        .Method("Raycast", &Collider2D::RaycastDistance)
+        .Method("Raycast", &Collider2D::RaycastDefault)
+        .Method("Internal_Cast", &Collider2D::Internal_Cast)
+        .Method("Cast", &Collider2D::CastFilteredSiblings)
+        .Method("Cast", &Collider2D::CastFiltered)
+        .Method("Cast", &Collider2D::CastFilteredDefault)
+        .Method("Cast", &Collider2D::CastSiblings)
+        .Method("Cast", &Collider2D::Cast)
+        .Method("Cast", &Collider2D::CastDefault)
+        .Method("GetContacts", static_cast<ContactsOnly>(&Collider2D::Collider2DGetContacts))
+        .Method("GetContacts", static_cast<CollidersOnly>(&Collider2D::Collider2DGetContacts))
+        .Method("GetContacts", static_cast<FilteredContacts>(&Collider2D::Collider2DGetContacts))
+        .Method("GetContacts", static_cast<FilteredColliders>(&Collider2D::Collider2DGetContacts))
+        .Method("Distance", &Collider2D::Collider2DDistance);
+}
+
+void CircleCollider2D::DefineClass(ro2ded::ClassBuilder<CircleCollider2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "CircleCollider2D")
+        .Parent<Collider2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_radius", &CircleCollider2D::get_radius)
+        .Method("set_radius", &CircleCollider2D::set_radius);
+}
+
+void CompositeCollider2D::DefineClass(ro2ded::ClassBuilder<CompositeCollider2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "CompositeCollider2D")
+        .Parent<Collider2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_geometryType", &CompositeCollider2D::get_geometryType)
+        .Method("set_geometryType", &CompositeCollider2D::set_geometryType)
+        .Method("get_generationType", &CompositeCollider2D::get_generationType)
+        .Method("set_generationType", &CompositeCollider2D::set_generationType)
+        .Method("get_vertexDistance", &CompositeCollider2D::get_vertexDistance)
+        .Method("set_vertexDistance", &CompositeCollider2D::set_vertexDistance)
+        .Method("get_edgeRadius", &CompositeCollider2D::get_edgeRadius)
+        .Method("set_edgeRadius", &CompositeCollider2D::set_edgeRadius)
+        .Method("get_pathCount", &CompositeCollider2D::get_pathCount)
+        .Method("get_pointCount", &CompositeCollider2D::get_pointCount)
+        .Method("GenerateGeometry", &CompositeCollider2D::GenerateGeometry)
+        .Method("Internal_GetPathPointCount", &CompositeCollider2D::Internal_GetPathPointCount)
+        .Method("Internal_GetPath", &CompositeCollider2D::Internal_GetPath)
+        .Method("GetPathPointCount", &CompositeCollider2D::GetPathPointCount)
+        .Method("GetPath", &CompositeCollider2D::GetPath);
+}
+
+void DefineClass(ro2ded::ClassBuilder<CompositeCollider2D::GeometryType>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "CompositeCollider2D/GeometryType")
+        .Value("Outlines", CompositeCollider2D::GeometryType::Outlines)
+        .Value("Polygons", CompositeCollider2D::GeometryType::Polygons);
+}
+void DefineClass(ro2ded::ClassBuilder<CompositeCollider2D::GenerationType>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "CompositeCollider2D/GenerationType")
+        .Value("Synchronous", CompositeCollider2D::GenerationType::Synchronous)
+        .Value("Manual", CompositeCollider2D::GenerationType::Manual);
+}
+
+void PolygonCollider2D::DefineClass(ro2ded::ClassBuilder<PolygonCollider2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "PolygonCollider2D")
+        .Parent<Collider2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_points", &PolygonCollider2D::get_points)
+        .Method("set_points", &PolygonCollider2D::set_points)
+        .Method("GetPath", &PolygonCollider2D::GetPath)
+        .Method("SetPath", &PolygonCollider2D::SetPath)
+        .Method("get_pathCount", &PolygonCollider2D::get_pathCount)
+        .Method("set_pathCount", &PolygonCollider2D::set_pathCount)
+        .Method("GetTotalPointCount", &PolygonCollider2D::GetTotalPointCount)
+        .Method("get_autoTiling", &PolygonCollider2D::get_autoTiling)
+        .Method("set_autoTiling", &PolygonCollider2D::set_autoTiling)
+        .Method("CreatePrimitive", &PolygonCollider2D::CreatePrimitive)
+        .Method("CreatePrimitive", &PolygonCollider2D::CreatePrimitiveScale)
+        .Method("CreatePrimitive", &PolygonCollider2D::CreatePrimitiveDefault);
 }
 
 void DefineClass(ro2ded::ClassBuilder<RigidbodyType2D>& c)
@@ -733,7 +1176,11 @@ void BoxCollider2D::DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c)
         .Sealed()
         .Constructor<>()
         .Method("get_size", &BoxCollider2D::BoxCollider2DGetSize)
-        .Method("set_size", &BoxCollider2D::BoxCollider2DSetSize);
+        .Method("set_size", &BoxCollider2D::BoxCollider2DSetSize)
+        .Method("get_edgeRadius", &BoxCollider2D::get_edgeRadius)
+        .Method("set_edgeRadius", &BoxCollider2D::set_edgeRadius)
+        .Method("get_autoTiling", &BoxCollider2D::get_autoTiling)
+        .Method("set_autoTiling", &BoxCollider2D::set_autoTiling);
 }
 
 void Joint2D::DefineClass(ro2ded::ClassBuilder<Joint2D>& c)
@@ -798,7 +1245,17 @@ void FrictionJoint2D::DefineClass(ro2ded::ClassBuilder<FrictionJoint2D>& c)
 
 void EdgeCollider2D::DefineClass(ro2ded::ClassBuilder<EdgeCollider2D>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "EdgeCollider2D").Parent<Collider2D>().Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "EdgeCollider2D")
+        .Parent<Collider2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("Reset", &EdgeCollider2D::Reset)
+        .Method("get_edgeRadius", &EdgeCollider2D::get_edgeRadius)
+        .Method("set_edgeRadius", &EdgeCollider2D::set_edgeRadius)
+        .Method("get_edgeCount", &EdgeCollider2D::get_edgeCount)
+        .Method("get_pointCount", &EdgeCollider2D::get_pointCount)
+        .Method("get_points", &EdgeCollider2D::get_points)
+        .Method("set_points", &EdgeCollider2D::set_points);
 }
 
 void RelativeJoint2D::DefineClass(ro2ded::ClassBuilder<RelativeJoint2D>& c)

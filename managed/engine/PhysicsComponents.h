@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "managed/engine/Bounds.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsJoints.h"
@@ -16,6 +17,7 @@ namespace DazazEngine
 {
 struct Mesh;
 struct ContactFilter2D;
+struct CompositeCollider2D;
 struct ColliderDistance2D;
 struct ContactPoint2D;
 
@@ -71,14 +73,132 @@ enum class CapsuleDirection2D : int32_t
 };
 void DefineClass(ro2ded::ClassBuilder<CapsuleDirection2D>& c);
 
+// The 2D collider base. The casts without a filter use the collision row of
+// the collider's layer; the ray casts without one the legacy layer-and-depth
+// filter; missing distances are +infinity.
 struct Collider2D : Behaviour
 {
     Vector2 Collider2DGetOffset();
     void Collider2DSetOffset(Vector2 value);
     bool get_isTrigger();
     void set_isTrigger(bool value);
+    float get_density();
+    void set_density(float value);
+    bool get_usedByEffector();
+    void set_usedByEffector(bool value);
+    bool get_usedByComposite();
+    void set_usedByComposite(bool value);
+    CompositeCollider2D* get_composite();
+    Rigidbody2D* get_attachedRigidbody();
+    int32_t get_shapeCount();
+    Bounds get_bounds();
+    float get_friction();
+    float get_bounciness();
+
+    bool IsTouching(Collider2D* collider);
+    bool IsTouchingFilteredCollider(Collider2D* collider, ContactFilter2D filter);
+    bool IsTouchingFiltered(ContactFilter2D filter);
+    static bool Internal_IsTouching(Collider2D* collider, Collider2D* other, ContactFilter2D filter);
+    bool IsTouchingLayers(int32_t layerMask);
+    bool IsTouchingLayersDefault();
+    bool OverlapPoint(Vector2 point);
+    int32_t OverlapCollider(ContactFilter2D filter, System::ArrayOf<Collider2D*>* results);
+
+    int32_t Internal_Raycast(Vector2 direction, float distance, ContactFilter2D filter,
+                             System::ArrayOf<RaycastHit2D>* results);
+    int32_t RaycastFiltered(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results,
+                            float distance);
+    int32_t RaycastFilteredDefault(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results);
+    int32_t Raycast(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance, int32_t layerMask,
+                    float minDepth, float maxDepth);
+    int32_t RaycastMin(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance, int32_t layerMask,
+                       float minDepth);
+    int32_t RaycastMask(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance, int32_t layerMask);
+    int32_t RaycastDistance(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance);
+    int32_t RaycastDefault(Vector2 direction, System::ArrayOf<RaycastHit2D>* results);
+
+    int32_t Internal_Cast(Vector2 direction, float distance, ContactFilter2D filter, bool ignoreSiblingColliders,
+                          System::ArrayOf<RaycastHit2D>* results);
+    int32_t CastFilteredSiblings(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results,
+                                 float distance, bool ignoreSiblingColliders);
+    int32_t CastFiltered(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results,
+                         float distance);
+    int32_t CastFilteredDefault(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results);
+    int32_t CastSiblings(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance,
+                         bool ignoreSiblingColliders);
+    int32_t Cast(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance);
+    int32_t CastDefault(Vector2 direction, System::ArrayOf<RaycastHit2D>* results);
+    // The filter of the unfiltered casts: triggers as the queries' setting,
+    // layers by this collider's collision row, nothing else.
+    ContactFilter2D Collider2DLayerCollisionFilter();
+
+    int32_t Collider2DGetContacts(System::ArrayOf<ContactPoint2D>* contacts);
+    int32_t Collider2DGetContacts(System::ArrayOf<Collider2D*>* colliders);
+    int32_t Collider2DGetContacts(ContactFilter2D filter, System::ArrayOf<ContactPoint2D>* contacts);
+    int32_t Collider2DGetContacts(ContactFilter2D filter, System::ArrayOf<Collider2D*>* colliders);
+    ColliderDistance2D Collider2DDistance(Collider2D* collider);
 
     static void DefineClass(ro2ded::ClassBuilder<Collider2D>& c);
+};
+
+struct CircleCollider2D : Collider2D
+{
+    float get_radius();
+    void set_radius(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<CircleCollider2D>& c);
+};
+
+// Path index checks run here first; the engine checks them again.
+struct CompositeCollider2D : Collider2D
+{
+    enum class GeometryType : int32_t
+    {
+        Outlines = 0,
+        Polygons = 1,
+    };
+    enum class GenerationType : int32_t
+    {
+        Synchronous = 0,
+        Manual = 1,
+    };
+    GeometryType get_geometryType();
+    void set_geometryType(GeometryType value);
+    GenerationType get_generationType();
+    void set_generationType(GenerationType value);
+    float get_vertexDistance();
+    void set_vertexDistance(float value);
+    float get_edgeRadius();
+    void set_edgeRadius(float value);
+    int32_t get_pathCount();
+    int32_t get_pointCount();
+    void GenerateGeometry();
+    int32_t Internal_GetPathPointCount(int32_t index);
+    int32_t Internal_GetPath(int32_t index, System::ArrayOf<Vector2>* points);
+    int32_t GetPathPointCount(int32_t index);
+    int32_t GetPath(int32_t index, System::ArrayOf<Vector2>* points);
+
+    static void DefineClass(ro2ded::ClassBuilder<CompositeCollider2D>& c);
+};
+void DefineClass(ro2ded::ClassBuilder<CompositeCollider2D::GeometryType>& c);
+void DefineClass(ro2ded::ClassBuilder<CompositeCollider2D::GenerationType>& c);
+
+struct PolygonCollider2D : Collider2D
+{
+    System::ArrayOf<Vector2>* get_points();
+    void set_points(System::ArrayOf<Vector2>* value);
+    System::ArrayOf<Vector2>* GetPath(int32_t index);
+    void SetPath(int32_t index, System::ArrayOf<Vector2>* points);
+    int32_t get_pathCount();
+    void set_pathCount(int32_t value);
+    int32_t GetTotalPointCount();
+    bool get_autoTiling();
+    void set_autoTiling(bool value);
+    void CreatePrimitive(int32_t sides, Vector2 scale, Vector2 offset);
+    void CreatePrimitiveScale(int32_t sides, Vector2 scale);
+    void CreatePrimitiveDefault(int32_t sides);
+
+    static void DefineClass(ro2ded::ClassBuilder<PolygonCollider2D>& c);
 };
 
 // The 2D rigid body: every member ends in one internal call; the overloads
@@ -186,6 +306,10 @@ struct BoxCollider2D : Collider2D
 {
     Vector2 BoxCollider2DGetSize();
     void BoxCollider2DSetSize(Vector2 value);
+    float get_edgeRadius();
+    void set_edgeRadius(float value);
+    bool get_autoTiling();
+    void set_autoTiling(bool value);
 
     static void DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c);
 };
@@ -226,6 +350,14 @@ struct CapsuleCollider2D : Collider2D
 
 struct EdgeCollider2D : Collider2D
 {
+    void Reset();
+    float get_edgeRadius();
+    void set_edgeRadius(float value);
+    int32_t get_edgeCount();
+    int32_t get_pointCount();
+    System::ArrayOf<Vector2>* get_points();
+    void set_points(System::ArrayOf<Vector2>* value);
+
     static void DefineClass(ro2ded::ClassBuilder<EdgeCollider2D>& c);
 };
 

@@ -9,8 +9,10 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Physics2D/CompositeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
@@ -20,6 +22,7 @@
 #include "managed/engine/PhysicsComponents.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
@@ -240,5 +243,155 @@ TEST_F(Physics2DComponentScriptTest, BodyCastSkipsItsOwnShapesAndDefaultsToAnEnd
     EXPECT_EQ(0, script->CastFiltered(Vector2{1, 0}, filter, hits, 10.0f));
     EXPECT_TRUE(script->OverlapPoint(Vector2{0.25f, 0.25f}));
     EXPECT_FALSE(script->OverlapPoint(Vector2{5, 5}));
+}
+// --- Collider2D and the shapes ----------------------------------------------------------
+
+TEST_F(Physics2DComponentScriptTest, ColliderCastFiltersOnlyByItsLayersCollisionRow)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* mover = MakeObject("mover", Vector3f(0, 0, 0));
+    Add<Rigidbody2D>(*mover);
+    Managed2D::Collider2D* script = Script(static_cast<Collider2D*>(AddBox(*mover, Vector2f(1, 1))));
+    // Layer 2 is skipped by the default query mask (-5) but collides with
+    // layer 0; layer 3 is hit by rays but its collision with layer 0 is off.
+    GameObject* near = MakeObject("near", Vector3f(0, 5, 0));
+    near->SetLayer(2);
+    BoxCollider2D* nearBox = AddBox(*near, Vector2f(1, 1));
+    GameObject* far = MakeObject("far", Vector3f(5, 0, 0));
+    far->SetLayer(3);
+    AddBox(*far, Vector2f(1, 1));
+    GetPhysics2DManager()->IgnoreLayerCollision(0, 3, true);
+
+    auto* hits = Managed2D::RaycastHit2DArray::New(4);
+    EXPECT_EQ(0, script->CastDefault(Vector2{1, 0}, hits));
+    ASSERT_EQ(1, script->CastDefault(Vector2{0, 1}, hits));
+    EXPECT_EQ(static_cast<void*>(Script(static_cast<Collider2D*>(nearBox))), static_cast<void*>((*hits)[0].m_Collider));
+    const Managed2D::ContactFilter2D filter = script->Collider2DLayerCollisionFilter();
+    EXPECT_TRUE(filter.filterByLayer);
+    EXPECT_FALSE(filter.filterByDepth || filter.filterByNormalAngle);
+    EXPECT_EQ(0, filter.layerMask.m_Mask & (1 << 3));
+    // The ray from the collider uses the legacy mask -1 and so hits layer 3.
+    EXPECT_EQ(1, script->RaycastDefault(Vector2{1, 0}, hits));
+    EXPECT_FALSE(script->IsTouching(script));
+    EXPECT_TRUE(script->OverlapPoint(Vector2{0.4f, 0}));
+}
+
+TEST_F(Physics2DComponentScriptTest, BoxSizeChangeReachesTheNextQuery)
+{
+    GameObject* go = MakeObject("box", Vector3f(0, 0, 0));
+    BoxCollider2D* box = AddBox(*go, Vector2f(1, 1));
+    auto* script = Wrap<Managed2D::BoxCollider2D>(box);
+    EXPECT_FALSE(script->OverlapPoint(Vector2{1.5f, 0}));
+    script->BoxCollider2DSetSize(Vector2{4, 1});
+    Step();
+    EXPECT_TRUE(script->OverlapPoint(Vector2{1.5f, 0}));
+    EXPECT_NEAR(2.0f, script->get_bounds().m_Extents.x, 0.02f);
+    EXPECT_EQ(1, script->get_shapeCount());
+    EXPECT_EQ(nullptr, script->get_attachedRigidbody());
+}
+
+TEST_F(Physics2DComponentScriptTest, EdgePointsRefuseFewerThanTwo)
+{
+    EdgeCollider2D* edge = Add<EdgeCollider2D>(*MakeObject("edge", Vector3f(0, 0, 0)));
+    auto* script = Wrap<Managed2D::EdgeCollider2D>(edge);
+    auto* three = System::ArrayOf<Vector2>::New(3);
+    (*three)[0] = Vector2{0, 0};
+    (*three)[1] = Vector2{1, 0};
+    (*three)[2] = Vector2{1, 1};
+    script->set_points(three);
+    EXPECT_EQ(3, script->get_pointCount());
+    EXPECT_EQ(2, script->get_edgeCount());
+    LogCapture log;
+    script->set_points(System::ArrayOf<Vector2>::New(1));
+    script->set_points(nullptr);
+    EXPECT_EQ(2, log.CountMessages("Invalid points assigned to 2D edge collider.", kLogTypeError));
+    System::ArrayOf<Vector2>* kept = script->get_points();
+    ASSERT_EQ(3, kept->get_Length());
+    EXPECT_EQ(1.0f, (*kept)[2].y);
+    script->Reset();
+    EXPECT_EQ(2, script->get_pointCount());
+    EXPECT_EQ(-0.5f, (*script->get_points())[0].x);
+}
+
+TEST_F(Physics2DComponentScriptTest, PolygonPathIndexRules)
+{
+    PolygonCollider2D* polygon = Add<PolygonCollider2D>(*MakeObject("polygon", Vector3f(0, 0, 0)));
+    auto* script = Wrap<Managed2D::PolygonCollider2D>(polygon);
+    script->set_pathCount(3);
+    EXPECT_EQ(3, script->get_pathCount());
+    struct Case
+    {
+        int index;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{-1, "Path -1 does not exist; negative path index is invalid."}, Case{3, "Path 3 does not exist."}})
+    {
+        const std::string raised = ExpectManagedRaise<System::ArgumentException>([&] { script->GetPath(c.index); });
+        EXPECT_NE(std::string::npos, raised.find(c.message)) << raised;
+    }
+    ExpectManagedRaise<System::ArgumentException>([&] { script->SetPath(-1, nullptr); });
+
+    auto* square = System::ArrayOf<Vector2>::New(4);
+    (*square)[0] = Vector2{0, 0};
+    (*square)[1] = Vector2{1, 0};
+    (*square)[2] = Vector2{1, 1};
+    (*square)[3] = Vector2{0, 1};
+    script->set_pathCount(2);
+    {
+        LogCapture log;
+        script->SetPath(5, square);
+        EXPECT_EQ(1, log.CountMessages("Failed setting path. Index is out of bounds.", kLogTypeError));
+    }
+    EXPECT_EQ(2, script->get_pathCount());
+    EXPECT_EQ(0, script->GetTotalPointCount());
+    script->set_pathCount(0);
+    script->SetPath(0, square);
+    EXPECT_EQ(1, script->get_pathCount());
+    EXPECT_EQ(4, script->get_points()->get_Length());
+
+    // A negative count is refused and changes nothing.
+    ExpectManagedRaise<System::ArgumentOutOfRangeException>([&] { script->set_pathCount(-1); });
+    EXPECT_EQ(1, script->get_pathCount());
+
+    LogCapture log;
+    script->CreatePrimitiveDefault(2);
+    script->CreatePrimitive(3, Vector2{1, 0}, Vector2{0, 0});
+    EXPECT_EQ(
+        1, log.CountMessages("Cannot create a 2D polygon primitive collider with less than two sides.", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages(
+                     "Cannot create a 2D polygon primitive collider with an axis scale less than or equal to zero.",
+                     kLogTypeError));
+    EXPECT_EQ(4, script->GetTotalPointCount());
+    script->CreatePrimitiveDefault(5);
+    EXPECT_EQ(5, script->GetTotalPointCount());
+}
+
+TEST_F(Physics2DComponentScriptTest, CompositePathIndexIsCheckedOnBothSides)
+{
+    GameObject* go = MakeObject("composite", Vector3f(0, 0, 0));
+    Add<Rigidbody2D>(*go)->SetBodyType(kRigidbodyType2DStatic);
+    CompositeCollider2D* composite = Add<CompositeCollider2D>(*go);
+    BoxCollider2D* box = AddBox(*go, Vector2f(1, 1));
+    box->SetUsedByComposite(true);
+    auto* script = Wrap<Managed2D::CompositeCollider2D>(composite);
+    script->GenerateGeometry();
+    const int paths = script->get_pathCount();
+    ASSERT_EQ(1, paths);
+    EXPECT_EQ(4, script->GetPathPointCount(0));
+    EXPECT_EQ(4, script->get_pointCount());
+    auto* two = System::ArrayOf<Vector2>::New(2);
+    EXPECT_EQ(2, script->GetPath(0, two));
+    EXPECT_EQ("points", NullArgumentOf([&] { script->GetPath(0, nullptr); }));
+    for (int index : {-1, paths})
+    {
+        const std::string managed =
+            ExpectManagedRaise<System::ArgumentOutOfRangeException>([&] { script->GetPathPointCount(index); });
+        EXPECT_NE(std::string::npos, managed.find("between 0 and 0")) << managed;
+        // Reached directly, the engine refuses the index too.
+        ExpectManagedRaise<System::ArgumentOutOfRangeException>([&] { script->Internal_GetPathPointCount(index); });
+        ExpectManagedRaise<System::ArgumentOutOfRangeException>([&] { script->Internal_GetPath(index, two); });
+    }
+    EXPECT_EQ(static_cast<void*>(script), static_cast<void*>(Script(static_cast<Collider2D*>(box))->get_composite()));
 }
 } // namespace physics2d_component_script_tests
