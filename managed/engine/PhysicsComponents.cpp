@@ -6,6 +6,7 @@
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Physics2D.h"
+#include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -267,6 +268,51 @@ Call<int32_t(CompositeCollider2D*, int32_t, Vector2Array*)>
 #undef CF
 #undef V2
 } // namespace Collider2DCalls
+
+namespace Joint2DCalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// (C++ class, C++ type, managed property, managed type)
+#define JOINT2D_VALUE_SLOTS(X)                                                                                         \
+    X(Joint2D, Rigidbody2D*, connectedBody, "DazazEngine.Rigidbody2D")                                                 \
+    X(Joint2D, bool, enableCollision, "System.Boolean")                                                                \
+    X(Joint2D, float, breakForce, "System.Single")                                                                     \
+    X(Joint2D, float, breakTorque, "System.Single")                                                                    \
+    X(AnchoredJoint2D, bool, autoConfigureConnectedAnchor, "System.Boolean")                                           \
+    X(HingeJoint2D, bool, useMotor, "System.Boolean")                                                                  \
+    X(HingeJoint2D, bool, useLimits, "System.Boolean")
+#define JOINT2D_VALUE_SLOT(Class, Type, Name, ManagedType)                                                             \
+    Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");                                   \
+    Call<void(Class*, Type)> Class##Set_##Name("DazazEngine." #Class "::set_" #Name "(" ManagedType ")");
+JOINT2D_VALUE_SLOTS(JOINT2D_VALUE_SLOT)
+#undef JOINT2D_VALUE_SLOT
+// By reference: (C++ class, record type, managed property, managed record).
+#define JOINT2D_RECORD_SLOTS(X)                                                                                        \
+    X(AnchoredJoint2D, Vector2, anchor, "DazazEngine.Vector2&")                                                        \
+    X(AnchoredJoint2D, Vector2, connectedAnchor, "DazazEngine.Vector2&")                                               \
+    X(HingeJoint2D, JointMotor2D, motor, "DazazEngine.JointMotor2D&")                                                  \
+    X(HingeJoint2D, JointAngleLimits2D, limits, "DazazEngine.JointAngleLimits2D&")
+#define JOINT2D_RECORD_SLOT(Class, Type, Name, ManagedType)                                                            \
+    Call<void(Class*, Type*)> Class##Get_##Name("DazazEngine." #Class "::INTERNAL_get_" #Name "(" ManagedType ")");    \
+    Call<void(Class*, Type*)> Class##Set_##Name("DazazEngine." #Class "::INTERNAL_set_" #Name "(" ManagedType ")");
+JOINT2D_RECORD_SLOTS(JOINT2D_RECORD_SLOT)
+#undef JOINT2D_RECORD_SLOT
+#define JOINT2D_READ_SLOTS(X)                                                                                          \
+    X(HingeJoint2D, int32_t, limitState)                                                                               \
+    X(HingeJoint2D, float, referenceAngle)                                                                             \
+    X(HingeJoint2D, float, jointAngle)                                                                                 \
+    X(HingeJoint2D, float, jointSpeed)
+#define JOINT2D_READ_SLOT(Class, Type, Name)                                                                           \
+    Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");
+JOINT2D_READ_SLOTS(JOINT2D_READ_SLOT)
+#undef JOINT2D_READ_SLOT
+Call<void(Joint2D*, float, Vector2*)> getReactionForce(
+    "DazazEngine.Joint2D::Internal_GetReactionForce(DazazEngine.Joint2D,System.Single,DazazEngine.Vector2&)");
+Call<float(Joint2D*, float)>
+    getReactionTorque("DazazEngine.Joint2D::INTERNAL_CALL_GetReactionTorque(DazazEngine.Joint2D,System.Single)");
+Call<float(HingeJoint2D*, float)> hingeGetMotorTorque(
+    "DazazEngine.HingeJoint2D::INTERNAL_CALL_GetMotorTorque(DazazEngine.HingeJoint2D,System.Single)");
+} // namespace Joint2DCalls
 
 Vector3 CapsuleCollider::get_center()
 {
@@ -937,6 +983,63 @@ int32_t CompositeCollider2D::GetPath(int32_t index, Vector2Array* points)
     return Internal_GetPath(index, points);
 }
 
+// --- Joint2D and the joints ------------------------------------------------------------
+
+#define JOINT2D_VALUE_MEMBER(Class, Type, Name, ManagedType)                                                           \
+    Type Class::get_##Name()                                                                                           \
+    {                                                                                                                  \
+        return Joint2DCalls::Class##Get_##Name(this);                                                                  \
+    }                                                                                                                  \
+    void Class::set_##Name(Type value)                                                                                 \
+    {                                                                                                                  \
+        Joint2DCalls::Class##Set_##Name(this, value);                                                                  \
+    }
+JOINT2D_VALUE_SLOTS(JOINT2D_VALUE_MEMBER)
+#undef JOINT2D_VALUE_MEMBER
+#define JOINT2D_RECORD_MEMBER(Class, Type, Name, ManagedType)                                                          \
+    Type Class::get_##Name()                                                                                           \
+    {                                                                                                                  \
+        Type value{};                                                                                                  \
+        Joint2DCalls::Class##Get_##Name(this, &value);                                                                 \
+        return value;                                                                                                  \
+    }                                                                                                                  \
+    void Class::set_##Name(Type value)                                                                                 \
+    {                                                                                                                  \
+        Joint2DCalls::Class##Set_##Name(this, &value);                                                                 \
+    }
+JOINT2D_RECORD_SLOTS(JOINT2D_RECORD_MEMBER)
+#undef JOINT2D_RECORD_MEMBER
+#define JOINT2D_READ_MEMBER(Class, Type, Name)                                                                         \
+    Type Class::get_##Name()                                                                                           \
+    {                                                                                                                  \
+        return Joint2DCalls::Class##Get_##Name(this);                                                                  \
+    }
+JOINT2D_READ_SLOTS(JOINT2D_READ_MEMBER)
+#undef JOINT2D_READ_MEMBER
+
+Vector2 Joint2D::Joint2DGetReactionForce(float timeStep)
+{
+    Vector2 value{};
+    Joint2DCalls::getReactionForce(this, timeStep, &value);
+    return value;
+}
+float Joint2D::Joint2DGetReactionTorque(float timeStep)
+{
+    return Joint2DCalls::getReactionTorque(this, timeStep);
+}
+Vector2 Joint2D::Joint2DReactionForce()
+{
+    return Joint2DGetReactionForce(Time::get_fixedDeltaTime());
+}
+float Joint2D::Joint2DReactionTorque()
+{
+    return Joint2DGetReactionTorque(Time::get_fixedDeltaTime());
+}
+float HingeJoint2D::HingeJoint2DGetMotorTorque(float timeStep)
+{
+    return Joint2DCalls::hingeGetMotorTorque(this, timeStep);
+}
+
 void DefineClass(ro2ded::ClassBuilder<CapsuleDirection2D>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "CapsuleDirection2D")
@@ -1183,14 +1286,78 @@ void BoxCollider2D::DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c)
         .Method("set_autoTiling", &BoxCollider2D::set_autoTiling);
 }
 
+void JointMotor2D::DefineClass(ro2ded::ClassBuilder<JointMotor2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "JointMotor2D")
+        .Field("m_MotorSpeed", &JointMotor2D::m_MotorSpeed)
+        .Field("m_MaximumMotorForce", &JointMotor2D::m_MaximumMotorForce)
+        .Method("get_motorSpeed", &JointMotor2D::JointMotor2DGetMotorSpeed)
+        .Method("set_motorSpeed", &JointMotor2D::JointMotor2DSetMotorSpeed)
+        .Method("get_maxMotorTorque", &JointMotor2D::JointMotor2DGetMaxMotorTorque)
+        .Method("set_maxMotorTorque", &JointMotor2D::JointMotor2DSetMaxMotorTorque);
+}
+void JointAngleLimits2D::DefineClass(ro2ded::ClassBuilder<JointAngleLimits2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "JointAngleLimits2D")
+        .Field("m_LowerAngle", &JointAngleLimits2D::m_LowerAngle)
+        .Field("m_UpperAngle", &JointAngleLimits2D::m_UpperAngle)
+        .Method("get_min", &JointAngleLimits2D::JointAngleLimits2DGetMin)
+        .Method("set_min", &JointAngleLimits2D::JointAngleLimits2DSetMin)
+        .Method("get_max", &JointAngleLimits2D::JointAngleLimits2DGetMax)
+        .Method("set_max", &JointAngleLimits2D::JointAngleLimits2DSetMax);
+}
+
 void Joint2D::DefineClass(ro2ded::ClassBuilder<Joint2D>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "Joint2D").Parent<Behaviour>().Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "Joint2D")
+        .Parent<Behaviour>()
+        .Constructor<>()
+        .Method("get_connectedBody", &Joint2D::get_connectedBody)
+        .Method("set_connectedBody", &Joint2D::set_connectedBody)
+        .Method("get_enableCollision", &Joint2D::get_enableCollision)
+        .Method("set_enableCollision", &Joint2D::set_enableCollision)
+        .Method("get_breakForce", &Joint2D::get_breakForce)
+        .Method("set_breakForce", &Joint2D::set_breakForce)
+        .Method("get_breakTorque", &Joint2D::get_breakTorque)
+        .Method("set_breakTorque", &Joint2D::set_breakTorque)
+        .Method("get_reactionForce", &Joint2D::Joint2DReactionForce)
+        .Method("get_reactionTorque", &Joint2D::Joint2DReactionTorque)
+        .Method("GetReactionForce", &Joint2D::Joint2DGetReactionForce)
+        .Method("GetReactionTorque", &Joint2D::Joint2DGetReactionTorque);
 }
 
 void AnchoredJoint2D::DefineClass(ro2ded::ClassBuilder<AnchoredJoint2D>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "AnchoredJoint2D").Parent<Joint2D>().Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "AnchoredJoint2D")
+        .Parent<Joint2D>()
+        .Constructor<>()
+        .Method("get_anchor", &AnchoredJoint2D::get_anchor)
+        .Method("set_anchor", &AnchoredJoint2D::set_anchor)
+        .Method("get_connectedAnchor", &AnchoredJoint2D::get_connectedAnchor)
+        .Method("set_connectedAnchor", &AnchoredJoint2D::set_connectedAnchor)
+        .Method("get_autoConfigureConnectedAnchor", &AnchoredJoint2D::get_autoConfigureConnectedAnchor)
+        .Method("set_autoConfigureConnectedAnchor", &AnchoredJoint2D::set_autoConfigureConnectedAnchor);
+}
+
+void HingeJoint2D::DefineClass(ro2ded::ClassBuilder<HingeJoint2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "HingeJoint2D")
+        .Parent<AnchoredJoint2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_useMotor", &HingeJoint2D::get_useMotor)
+        .Method("set_useMotor", &HingeJoint2D::set_useMotor)
+        .Method("get_useLimits", &HingeJoint2D::get_useLimits)
+        .Method("set_useLimits", &HingeJoint2D::set_useLimits)
+        .Method("get_motor", &HingeJoint2D::get_motor)
+        .Method("set_motor", &HingeJoint2D::set_motor)
+        .Method("get_limits", &HingeJoint2D::get_limits)
+        .Method("set_limits", &HingeJoint2D::set_limits)
+        .Method("get_limitState", &HingeJoint2D::get_limitState)
+        .Method("get_referenceAngle", &HingeJoint2D::get_referenceAngle)
+        .Method("get_jointAngle", &HingeJoint2D::get_jointAngle)
+        .Method("get_jointSpeed", &HingeJoint2D::get_jointSpeed)
+        .Method("GetMotorTorque", &HingeJoint2D::HingeJoint2DGetMotorTorque);
 }
 
 void MeshCollider::DefineClass(ro2ded::ClassBuilder<MeshCollider>& c)

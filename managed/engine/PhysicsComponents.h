@@ -314,14 +314,82 @@ struct BoxCollider2D : Collider2D
     static void DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c);
 };
 
+// The 2D joint records cross by reference, copied byte for byte.
+struct JointMotor2D
+{
+    float m_MotorSpeed = 0;
+    float m_MaximumMotorForce = 0;
+
+    float JointMotor2DGetMotorSpeed() const { return m_MotorSpeed; }
+    void JointMotor2DSetMotorSpeed(float value) { m_MotorSpeed = value; }
+    float JointMotor2DGetMaxMotorTorque() const { return m_MaximumMotorForce; }
+    void JointMotor2DSetMaxMotorTorque(float value) { m_MaximumMotorForce = value; }
+
+    static void DefineClass(ro2ded::ClassBuilder<JointMotor2D>& c);
+};
+static_assert(sizeof(JointMotor2D) == 8, "layout shared with the engine");
+struct JointAngleLimits2D
+{
+    float m_LowerAngle = 0;
+    float m_UpperAngle = 0;
+
+    float JointAngleLimits2DGetMin() const { return m_LowerAngle; }
+    void JointAngleLimits2DSetMin(float value) { m_LowerAngle = value; }
+    float JointAngleLimits2DGetMax() const { return m_UpperAngle; }
+    void JointAngleLimits2DSetMax(float value) { m_UpperAngle = value; }
+
+    static void DefineClass(ro2ded::ClassBuilder<JointAngleLimits2D>& c);
+};
+static_assert(sizeof(JointAngleLimits2D) == 8, "layout shared with the engine");
+
+// The reaction properties read the solver's answer at the fixed step.
 struct Joint2D : Behaviour
 {
+    Rigidbody2D* get_connectedBody();
+    void set_connectedBody(Rigidbody2D* value);
+    bool get_enableCollision();
+    void set_enableCollision(bool value);
+    float get_breakForce();
+    void set_breakForce(float value);
+    float get_breakTorque();
+    void set_breakTorque(float value);
+    Vector2 Joint2DReactionForce();
+    float Joint2DReactionTorque();
+    Vector2 Joint2DGetReactionForce(float timeStep);
+    float Joint2DGetReactionTorque(float timeStep);
+
     static void DefineClass(ro2ded::ClassBuilder<Joint2D>& c);
 };
 
 struct AnchoredJoint2D : Joint2D
 {
+    Vector2 get_anchor();
+    void set_anchor(Vector2 value);
+    Vector2 get_connectedAnchor();
+    void set_connectedAnchor(Vector2 value);
+    bool get_autoConfigureConnectedAnchor();
+    void set_autoConfigureConnectedAnchor(bool value);
+
     static void DefineClass(ro2ded::ClassBuilder<AnchoredJoint2D>& c);
+};
+
+struct HingeJoint2D : AnchoredJoint2D
+{
+    bool get_useMotor();
+    void set_useMotor(bool value);
+    bool get_useLimits();
+    void set_useLimits(bool value);
+    JointMotor2D get_motor();
+    void set_motor(JointMotor2D value);
+    JointAngleLimits2D get_limits();
+    void set_limits(JointAngleLimits2D value);
+    int32_t get_limitState();
+    float get_referenceAngle();
+    float get_jointAngle();
+    float get_jointSpeed();
+    float HingeJoint2DGetMotorTorque(float timeStep);
+
+    static void DefineClass(ro2ded::ClassBuilder<HingeJoint2D>& c);
 };
 
 struct MeshCollider : Collider

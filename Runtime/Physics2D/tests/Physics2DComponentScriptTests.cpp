@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/CompositeCollider2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
@@ -393,5 +394,97 @@ TEST_F(Physics2DComponentScriptTest, CompositePathIndexIsCheckedOnBothSides)
         ExpectManagedRaise<System::ArgumentOutOfRangeException>([&] { script->Internal_GetPath(index, two); });
     }
     EXPECT_EQ(static_cast<void*>(script), static_cast<void*>(Script(static_cast<Collider2D*>(box))->get_composite()));
+}
+// --- Joints ---------------------------------------------------------------------------
+
+TEST_F(Physics2DComponentScriptTest, HingeMotorFromScriptDrivesTheNextSteps)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* go = MakeObject("wheel", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    AddBox(*go, Vector2f(1, 1));
+    HingeJoint2D* hinge = Add<HingeJoint2D>(*go);
+    auto* script = Wrap<Managed2D::HingeJoint2D>(hinge);
+    EXPECT_FALSE(script->get_useMotor());
+
+    Managed2D::JointMotor2D motor{};
+    motor.JointMotor2DSetMotorSpeed(90.0f);
+    motor.JointMotor2DSetMaxMotorTorque(10000.0f);
+    script->set_motor(motor);
+    // Writing the motor turns it on (an engine effect).
+    EXPECT_TRUE(script->get_useMotor());
+    EXPECT_FLOAT_EQ(90.0f, script->get_motor().m_MotorSpeed);
+    for (int i = 0; i < 5; ++i)
+        Step();
+    // Against the world the body turns the other way round.
+    EXPECT_NEAR(90.0f, std::fabs(body->GetAngularVelocity()), 1.0f);
+    EXPECT_NEAR(90.0f, script->get_jointSpeed(), 1.0f);
+
+    // Limits stay as written, lower above upper included.
+    Managed2D::JointAngleLimits2D limits{};
+    limits.JointAngleLimits2DSetMin(30.0f);
+    limits.JointAngleLimits2DSetMax(-30.0f);
+    script->set_limits(limits);
+    EXPECT_TRUE(script->get_useLimits());
+    EXPECT_FLOAT_EQ(30.0f, script->get_limits().m_LowerAngle);
+    EXPECT_FLOAT_EQ(-30.0f, script->get_limits().m_UpperAngle);
+}
+
+TEST_F(Physics2DComponentScriptTest, JointReactionsReadWhatTheSolverReports)
+{
+    // A body hanging from a fixed point: the hinge carries its weight.
+    GameObject* go = MakeObject("weight", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    AddBox(*go, Vector2f(1, 1));
+    HingeJoint2D* hinge = Add<HingeJoint2D>(*go);
+    auto* script = Wrap<Managed2D::HingeJoint2D>(hinge);
+    for (int i = 0; i < 5; ++i)
+        Step();
+    const Vector2 managed = script->Joint2DGetReactionForce(0.02f);
+    const Vector2f native = hinge->GetReactionForce(0.02f);
+    EXPECT_EQ(native.x, managed.x);
+    EXPECT_EQ(native.y, managed.y);
+    EXPECT_GT(std::fabs(managed.y), 1.0f);
+    EXPECT_EQ(hinge->GetReactionTorque(0.02f), script->Joint2DGetReactionTorque(0.02f));
+    const Vector2 none = script->Joint2DGetReactionForce(0.0f);
+    EXPECT_EQ(0.0f, none.x);
+    EXPECT_EQ(0.0f, none.y);
+    EXPECT_EQ(0.0f, script->Joint2DGetReactionTorque(0.0f));
+    EXPECT_EQ(0.0f, script->HingeJoint2DGetMotorTorque(0.0f));
+
+    // The connected body crosses as a wrapper; null clears it.
+    GameObject* other = MakeObject("anchor", Vector3f(0, 3, 0));
+    Rigidbody2D* otherBody = Add<Rigidbody2D>(*other);
+    script->set_connectedBody(Script(otherBody));
+    EXPECT_EQ(Script(otherBody), script->get_connectedBody());
+    script->set_connectedBody(nullptr);
+    EXPECT_EQ(nullptr, script->get_connectedBody());
+    EXPECT_EQ(nullptr, hinge->GetConnectedBody());
+    (void)body;
+}
+
+TEST_F(Physics2DComponentScriptTest, DistanceAndFrictionJointMembersReachTheirJoints)
+{
+    GameObject* go = MakeObject("joints", Vector3f(0, 0, 0));
+    Add<Rigidbody2D>(*go);
+    DistanceJoint2D* distance = Add<DistanceJoint2D>(*go);
+    FrictionJoint2D* friction = Add<FrictionJoint2D>(*go);
+    auto* d = Wrap<Managed2D::DistanceJoint2D>(distance);
+    auto* f = Wrap<Managed2D::FrictionJoint2D>(friction);
+    // Off first: an automatic distance is measured again on every rebuild.
+    d->set_autoConfigureDistance(false);
+    d->set_distance(2.5f);
+    d->set_maxDistanceOnly(true);
+    EXPECT_EQ(2.5f, distance->GetDistance());
+    EXPECT_TRUE(d->get_maxDistanceOnly());
+    EXPECT_FALSE(d->get_autoConfigureDistance());
+    f->set_maxForce(7.0f);
+    f->set_maxTorque(3.0f);
+    EXPECT_EQ(7.0f, friction->GetMaxForce());
+    EXPECT_EQ(3.0f, f->get_maxTorque());
+    d->set_anchor(Vector2{1, 2});
+    EXPECT_EQ(Vector2f(1, 2), distance->GetAnchor());
+    d->set_breakForce(50.0f);
+    EXPECT_EQ(50.0f, d->get_breakForce());
 }
 } // namespace physics2d_component_script_tests

@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
@@ -226,6 +227,13 @@ TEST_F(JsPhysicsBindingTest, AScriptPushesA2DBodyAndResizesItsBox)
                                         " rb.isKinematic, rb.attachedColliderCount].join(',')"));
     ASSERT_TRUE(Eval("rb.isKinematic = true;"));
     EXPECT_EQ(kRigidbodyType2DKinematic, body->GetBodyType());
+
+    HingeJoint2D* hinge = CreateObject<HingeJoint2D>();
+    hinge->Reset();
+    go->AddComponentInternal(hinge);
+    ASSERT_TRUE(Eval("var hinge = go.transform.GetComponent('HingeJoint2D'); hinge.useMotor = true;"));
+    EXPECT_TRUE(hinge->GetUseMotor());
+    EXPECT_EQ("true,0", Text("[hinge.useMotor, hinge.GetReactionTorque(0)].join(',')"));
 
     objects.DeleteAll();
     StopPhysics2DSettings(settings);
