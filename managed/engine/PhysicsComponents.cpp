@@ -314,6 +314,33 @@ Call<float(HingeJoint2D*, float)> hingeGetMotorTorque(
     "DazazEngine.HingeJoint2D::INTERNAL_CALL_GetMotorTorque(DazazEngine.HingeJoint2D,System.Single)");
 } // namespace Joint2DCalls
 
+namespace Physics2DAssetCalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+Call<PhysicsMaterial2D*(Rigidbody2D*)> rigidbodyGetMaterial("DazazEngine.Rigidbody2D::get_sharedMaterial()");
+Call<void(Rigidbody2D*, PhysicsMaterial2D*)>
+    rigidbodySetMaterial("DazazEngine.Rigidbody2D::set_sharedMaterial(DazazEngine.PhysicsMaterial2D)");
+Call<PhysicsMaterial2D*(Collider2D*)> colliderGetMaterial("DazazEngine.Collider2D::get_sharedMaterial()");
+Call<void(Collider2D*, PhysicsMaterial2D*)>
+    colliderSetMaterial("DazazEngine.Collider2D::set_sharedMaterial(DazazEngine.PhysicsMaterial2D)");
+Call<void(PhysicsMaterial2D*, System::String*)>
+    createMaterial("DazazEngine.PhysicsMaterial2D::Internal_Create(DazazEngine.PhysicsMaterial2D,System.String)");
+Call<float(PhysicsMaterial2D*)> getBounciness("DazazEngine.PhysicsMaterial2D::get_bounciness()");
+Call<void(PhysicsMaterial2D*, float)> setBounciness("DazazEngine.PhysicsMaterial2D::set_bounciness(System.Single)");
+Call<float(PhysicsMaterial2D*)> getFriction("DazazEngine.PhysicsMaterial2D::get_friction()");
+Call<void(PhysicsMaterial2D*, float)> setFriction("DazazEngine.PhysicsMaterial2D::set_friction(System.Single)");
+Call<void(ConstantForce2D*, Vector2*)>
+    getForce("DazazEngine.ConstantForce2D::INTERNAL_get_force(DazazEngine.Vector2&)");
+Call<void(ConstantForce2D*, Vector2*)>
+    setForce("DazazEngine.ConstantForce2D::INTERNAL_set_force(DazazEngine.Vector2&)");
+Call<void(ConstantForce2D*, Vector2*)>
+    getRelativeForce("DazazEngine.ConstantForce2D::INTERNAL_get_relativeForce(DazazEngine.Vector2&)");
+Call<void(ConstantForce2D*, Vector2*)>
+    setRelativeForce("DazazEngine.ConstantForce2D::INTERNAL_set_relativeForce(DazazEngine.Vector2&)");
+Call<float(ConstantForce2D*)> getTorque("DazazEngine.ConstantForce2D::get_torque()");
+Call<void(ConstantForce2D*, float)> setTorque("DazazEngine.ConstantForce2D::set_torque(System.Single)");
+} // namespace Physics2DAssetCalls
+
 Vector3 CapsuleCollider::get_center()
 {
     Vector3 value{};
@@ -1040,6 +1067,112 @@ float HingeJoint2D::HingeJoint2DGetMotorTorque(float timeStep)
     return Joint2DCalls::hingeGetMotorTorque(this, timeStep);
 }
 
+// --- Materials and constant force -------------------------------------------------------
+
+PhysicsMaterial2D* Rigidbody2D::get_sharedMaterial()
+{
+    return Physics2DAssetCalls::rigidbodyGetMaterial(this);
+}
+void Rigidbody2D::set_sharedMaterial(PhysicsMaterial2D* value)
+{
+    Physics2DAssetCalls::rigidbodySetMaterial(this, value);
+}
+PhysicsMaterial2D* Collider2D::get_sharedMaterial()
+{
+    return Physics2DAssetCalls::colliderGetMaterial(this);
+}
+void Collider2D::set_sharedMaterial(PhysicsMaterial2D* value)
+{
+    Physics2DAssetCalls::colliderSetMaterial(this, value);
+}
+void PhysicsMaterial2D::PhysicsMaterial2DConstruct()
+{
+    Internal_Create(this, nullptr);
+}
+void PhysicsMaterial2D::PhysicsMaterial2DConstructNamed(System::String* name)
+{
+    Internal_Create(this, name);
+}
+void PhysicsMaterial2D::Internal_Create(PhysicsMaterial2D* material, System::String* name)
+{
+    Physics2DAssetCalls::createMaterial(material, name);
+}
+float PhysicsMaterial2D::get_bounciness()
+{
+    return Physics2DAssetCalls::getBounciness(this);
+}
+void PhysicsMaterial2D::set_bounciness(float value)
+{
+    Physics2DAssetCalls::setBounciness(this, value);
+}
+float PhysicsMaterial2D::get_friction()
+{
+    return Physics2DAssetCalls::getFriction(this);
+}
+void PhysicsMaterial2D::set_friction(float value)
+{
+    Physics2DAssetCalls::setFriction(this, value);
+}
+Vector2 ConstantForce2D::get_force()
+{
+    Vector2 value{};
+    Physics2DAssetCalls::getForce(this, &value);
+    return value;
+}
+void ConstantForce2D::set_force(Vector2 value)
+{
+    Physics2DAssetCalls::setForce(this, &value);
+}
+Vector2 ConstantForce2D::get_relativeForce()
+{
+    Vector2 value{};
+    Physics2DAssetCalls::getRelativeForce(this, &value);
+    return value;
+}
+void ConstantForce2D::set_relativeForce(Vector2 value)
+{
+    Physics2DAssetCalls::setRelativeForce(this, &value);
+}
+float ConstantForce2D::get_torque()
+{
+    return Physics2DAssetCalls::getTorque(this);
+}
+void ConstantForce2D::set_torque(float value)
+{
+    Physics2DAssetCalls::setTorque(this, value);
+}
+
+void PhysicsMaterial2D::DefineClass(ro2ded::ClassBuilder<PhysicsMaterial2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "PhysicsMaterial2D")
+        .Parent<Object>()
+        .Sealed()
+        .ConstructorBody(&PhysicsMaterial2D::PhysicsMaterial2DConstruct)
+        .ConstructorBody(&PhysicsMaterial2D::PhysicsMaterial2DConstructNamed)
+        .Method("Internal_Create", &PhysicsMaterial2D::Internal_Create)
+        .Method("get_bounciness", &PhysicsMaterial2D::get_bounciness)
+        .Method("set_bounciness", &PhysicsMaterial2D::set_bounciness)
+        .Method("get_friction", &PhysicsMaterial2D::get_friction)
+        .Method("set_friction", &PhysicsMaterial2D::set_friction);
+}
+void PhysicsUpdateBehaviour2D::DefineClass(ro2ded::ClassBuilder<PhysicsUpdateBehaviour2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "PhysicsUpdateBehaviour2D").Parent<Behaviour>().Constructor<>();
+}
+void ConstantForce2D::DefineClass(ro2ded::ClassBuilder<ConstantForce2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ConstantForce2D")
+        .Parent<PhysicsUpdateBehaviour2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_force", &ConstantForce2D::get_force)
+        .Method("set_force", &ConstantForce2D::set_force)
+        .Method("get_relativeForce", &ConstantForce2D::get_relativeForce)
+        .Method("set_relativeForce", &ConstantForce2D::set_relativeForce)
+        .Method("get_torque", &ConstantForce2D::get_torque)
+        .Method("set_torque", &ConstantForce2D::set_torque);
+}
+
 void DefineClass(ro2ded::ClassBuilder<CapsuleDirection2D>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "CapsuleDirection2D")
@@ -1072,6 +1205,8 @@ void Collider2D::DefineClass(ro2ded::ClassBuilder<Collider2D>& c)
         .Method("get_bounds", &Collider2D::get_bounds)
         .Method("get_friction", &Collider2D::get_friction)
         .Method("get_bounciness", &Collider2D::get_bounciness)
+        .Method("get_sharedMaterial", &Collider2D::get_sharedMaterial)
+        .Method("set_sharedMaterial", &Collider2D::set_sharedMaterial)
         .Method("IsTouching", &Collider2D::IsTouching)
         .Method("IsTouching", &Collider2D::IsTouchingFilteredCollider)
         .Method("IsTouching", &Collider2D::IsTouchingFiltered)
@@ -1232,6 +1367,8 @@ void Rigidbody2D::DefineClass(ro2ded::ClassBuilder<Rigidbody2D>& c)
                 RIGIDBODY2D_CONVERSION_SLOTS(RIGIDBODY2D_CONVERSION_METHODS)
         .Method("get_worldCenterOfMass", &Rigidbody2D::get_worldCenterOfMass)
         .Method("get_attachedColliderCount", &Rigidbody2D::get_attachedColliderCount)
+        .Method("get_sharedMaterial", &Rigidbody2D::get_sharedMaterial)
+        .Method("set_sharedMaterial", &Rigidbody2D::set_sharedMaterial)
         .Method("get_isKinematic", &Rigidbody2D::Rigidbody2DGetKinematic)
         .Method("set_isKinematic", &Rigidbody2D::Rigidbody2DSetKinematic)
         .Method("MovePosition", &Rigidbody2D::MovePosition)

@@ -18,6 +18,7 @@ namespace DazazEngine
 struct Mesh;
 struct ContactFilter2D;
 struct CompositeCollider2D;
+struct PhysicsMaterial2D;
 struct ColliderDistance2D;
 struct ContactPoint2D;
 
@@ -94,6 +95,8 @@ struct Collider2D : Behaviour
     Bounds get_bounds();
     float get_friction();
     float get_bounciness();
+    PhysicsMaterial2D* get_sharedMaterial();
+    void set_sharedMaterial(PhysicsMaterial2D* value);
 
     bool IsTouching(Collider2D* collider);
     bool IsTouchingFilteredCollider(Collider2D* collider, ContactFilter2D filter);
@@ -247,6 +250,8 @@ struct Rigidbody2D : Component
     CollisionDetectionMode2D get_collisionDetectionMode();
     void set_collisionDetectionMode(CollisionDetectionMode2D value);
     int32_t get_attachedColliderCount();
+    PhysicsMaterial2D* get_sharedMaterial();
+    void set_sharedMaterial(PhysicsMaterial2D* value);
 
     void MovePosition(Vector2 position);
     void MoveRotation(float angle);
@@ -390,6 +395,38 @@ struct HingeJoint2D : AnchoredJoint2D
     float HingeJoint2DGetMotorTorque(float timeStep);
 
     static void DefineClass(ro2ded::ClassBuilder<HingeJoint2D>& c);
+};
+
+// The 2D material asset; a change reaches every collider that uses it.
+struct PhysicsMaterial2D : Object
+{
+    void PhysicsMaterial2DConstruct();
+    void PhysicsMaterial2DConstructNamed(System::String* name);
+    static void Internal_Create(PhysicsMaterial2D* material, System::String* name);
+    float get_bounciness();
+    void set_bounciness(float value);
+    float get_friction();
+    void set_friction(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<PhysicsMaterial2D>& c);
+};
+
+struct PhysicsUpdateBehaviour2D : Behaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<PhysicsUpdateBehaviour2D>& c);
+};
+
+// Applied by the engine on every fixed step.
+struct ConstantForce2D : PhysicsUpdateBehaviour2D
+{
+    Vector2 get_force();
+    void set_force(Vector2 value);
+    Vector2 get_relativeForce();
+    void set_relativeForce(Vector2 value);
+    float get_torque();
+    void set_torque(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<ConstantForce2D>& c);
 };
 
 struct MeshCollider : Collider

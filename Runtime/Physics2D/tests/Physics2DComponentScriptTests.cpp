@@ -10,13 +10,16 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/CompositeCollider2D.h"
+#include "Runtime/Physics2D/ConstantForce2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
+#include "Runtime/Physics2DSolver/b2Fixture.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Physics2D.h"
@@ -486,5 +489,64 @@ TEST_F(Physics2DComponentScriptTest, DistanceAndFrictionJointMembersReachTheirJo
     EXPECT_EQ(Vector2f(1, 2), distance->GetAnchor());
     d->set_breakForce(50.0f);
     EXPECT_EQ(50.0f, d->get_breakForce());
+}
+// --- Materials and constant force -------------------------------------------------------
+
+TEST_F(Physics2DComponentScriptTest, MaterialChangesReachEveryColliderThatUsesIt)
+{
+    auto* material = ro2ded::New<Managed2D::PhysicsMaterial2D>();
+    material->PhysicsMaterial2DConstructNamed(nullptr);
+    auto* native = GetNativeOrNull<PhysicsMaterial2D>(reinterpret_cast<ScriptingObjectPtr>(material));
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(std::string(), std::string(native->GetName()));
+
+    GameObject* go = MakeObject("pair", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    BoxCollider2D* a = AddBox(*go, Vector2f(1, 1));
+    BoxCollider2D* b = AddBox(*go, Vector2f(1, 1), Vector2f(2, 0));
+    Script(static_cast<Collider2D*>(a))->set_sharedMaterial(material);
+    Script(static_cast<Collider2D*>(b))->set_sharedMaterial(material);
+    EXPECT_EQ(material, Script(static_cast<Collider2D*>(a))->get_sharedMaterial());
+
+    material->set_friction(0.9f);
+    material->set_bounciness(0.5f);
+    EXPECT_FLOAT_EQ(0.9f, material->get_friction());
+    // Existing fixtures keep their values until their collider rebuilds its
+    // shapes; then every collider using the material has the new ones.
+    EXPECT_FLOAT_EQ(0.4f, a->GetFixtures()[0]->GetFriction());
+    Wrap<Managed2D::BoxCollider2D>(a)->BoxCollider2DSetSize(Vector2{1, 2});
+    Wrap<Managed2D::BoxCollider2D>(b)->BoxCollider2DSetSize(Vector2{1, 2});
+    for (BoxCollider2D* box : {a, b})
+    {
+        ASSERT_EQ(1, box->GetShapeCount());
+        EXPECT_FLOAT_EQ(0.9f, box->GetFixtures()[0]->GetFriction());
+        EXPECT_FLOAT_EQ(0.5f, box->GetFixtures()[0]->GetRestitution());
+        EXPECT_FLOAT_EQ(0.9f, Script(static_cast<Collider2D*>(box))->get_friction());
+    }
+    // Null clears the reference.
+    Script(static_cast<Collider2D*>(a))->set_sharedMaterial(nullptr);
+    EXPECT_EQ(nullptr, Script(static_cast<Collider2D*>(a))->get_sharedMaterial());
+    Script(body)->set_sharedMaterial(material);
+    EXPECT_EQ(material, Script(body)->get_sharedMaterial());
+    Script(body)->set_sharedMaterial(nullptr);
+    EXPECT_EQ(nullptr, Script(body)->get_sharedMaterial());
+}
+
+TEST_F(Physics2DComponentScriptTest, ConstantForceFromScriptPushesOnEachStep)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* go = MakeObject("rocket", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    AddBox(*go, Vector2f(1, 1));
+    ConstantForce2D* force = Add<ConstantForce2D>(*go);
+    auto* script = Wrap<Managed2D::ConstantForce2D>(force);
+    script->set_force(Vector2{0, 10});
+    script->set_torque(2.0f);
+    EXPECT_EQ(10.0f, script->get_force().y);
+    EXPECT_EQ(2.0f, force->GetTorque());
+    // The engine runs the component once per fixed step.
+    force->FixedUpdate();
+    Step();
+    EXPECT_GT(body->GetVelocity().y, 0.0f);
 }
 } // namespace physics2d_component_script_tests
