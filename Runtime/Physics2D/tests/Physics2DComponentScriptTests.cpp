@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -21,9 +23,11 @@
 #include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "Runtime/Physics2DSolver/b2Fixture.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Physics2D.h"
 #include "managed/engine/PhysicsComponents.h"
+#include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
@@ -85,6 +89,40 @@ protected:
     Physics2DSettings* settings = nullptr;
     GameObjectFactory objects;
 };
+
+// Every call of the 2D component and asset classes is registered once, in
+// its own class's group, and resolves.
+TEST_F(Physics2DComponentScriptTest, EachClassRegistersItsCallsOnce)
+{
+    const std::map<std::string, size_t> expected = {
+        {"Rigidbody2D", 68},     {"Collider2D", 25},         {"CircleCollider2D", 2},     {"BoxCollider2D", 6},
+        {"EdgeCollider2D", 7},   {"CapsuleCollider2D", 4},   {"CompositeCollider2D", 13}, {"PolygonCollider2D", 10},
+        {"Joint2D", 10},         {"AnchoredJoint2D", 6},     {"SpringJoint2D", 8},        {"DistanceJoint2D", 6},
+        {"FrictionJoint2D", 4},  {"HingeJoint2D", 13},       {"RelativeJoint2D", 13},     {"SliderJoint2D", 17},
+        {"TargetJoint2D", 12},   {"FixedJoint2D", 5},        {"WheelJoint2D", 11},        {"PhysicsMaterial2D", 5},
+        {"ConstantForce2D", 6},  {"Effector2D", 4},          {"AreaEffector2D", 14},      {"BuoyancyEffector2D", 14},
+        {"PointEffector2D", 16}, {"PlatformEffector2D", 14}, {"SurfaceEffector2D", 12}};
+    std::map<std::string, size_t> found;
+    std::set<std::string> names;
+    size_t total = 0;
+    for (const InternalCallGroup* group = InternalCallGroup::GetFirst(); group != nullptr; group = group->GetNext())
+    {
+        const std::string klass = std::string(group->GetManagedClassName()).substr(std::string("DazazEngine.").size());
+        if (expected.count(klass) == 0)
+            continue;
+        for (size_t i = 0; i < group->GetCount(); ++i)
+        {
+            const std::string name = group->GetCalls()[i].name;
+            EXPECT_EQ(0u, name.rfind("DazazEngine." + klass + "::", 0)) << name << " in the group of " << klass;
+            EXPECT_TRUE(names.insert(name).second) << name << " registered twice";
+            EXPECT_NE(nullptr, ro2ded::resolve_internal_call(name.c_str())) << name;
+        }
+        found[klass] += group->GetCount();
+        total += group->GetCount();
+    }
+    EXPECT_EQ(expected, found);
+    EXPECT_EQ(325u, total);
+}
 
 // --- Rigidbody2D -------------------------------------------------------------------
 
