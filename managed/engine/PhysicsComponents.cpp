@@ -341,6 +341,54 @@ Call<float(ConstantForce2D*)> getTorque("DazazEngine.ConstantForce2D::get_torque
 Call<void(ConstantForce2D*, float)> setTorque("DazazEngine.ConstantForce2D::set_torque(System.Single)");
 } // namespace Physics2DAssetCalls
 
+namespace Effector2DCalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+#define EFFECTOR2D_SLOTS(X)                                                                                            \
+    X(Effector2D, bool, useColliderMask, "System.Boolean")                                                             \
+    X(Effector2D, int32_t, colliderMask, "System.Int32")                                                               \
+    X(AreaEffector2D, float, forceAngle, "System.Single")                                                              \
+    X(AreaEffector2D, bool, useGlobalAngle, "System.Boolean")                                                          \
+    X(AreaEffector2D, float, forceMagnitude, "System.Single")                                                          \
+    X(AreaEffector2D, float, forceVariation, "System.Single")                                                          \
+    X(AreaEffector2D, float, drag, "System.Single")                                                                    \
+    X(AreaEffector2D, float, angularDrag, "System.Single")                                                             \
+    X(AreaEffector2D, int32_t, forceTarget, "DazazEngine.EffectorSelection2D")                                         \
+    X(BuoyancyEffector2D, float, surfaceLevel, "System.Single")                                                        \
+    X(BuoyancyEffector2D, float, density, "System.Single")                                                             \
+    X(BuoyancyEffector2D, float, linearDrag, "System.Single")                                                          \
+    X(BuoyancyEffector2D, float, angularDrag, "System.Single")                                                         \
+    X(BuoyancyEffector2D, float, flowAngle, "System.Single")                                                           \
+    X(BuoyancyEffector2D, float, flowMagnitude, "System.Single")                                                       \
+    X(BuoyancyEffector2D, float, flowVariation, "System.Single")                                                       \
+    X(PointEffector2D, float, forceMagnitude, "System.Single")                                                         \
+    X(PointEffector2D, float, forceVariation, "System.Single")                                                         \
+    X(PointEffector2D, float, distanceScale, "System.Single")                                                          \
+    X(PointEffector2D, float, drag, "System.Single")                                                                   \
+    X(PointEffector2D, float, angularDrag, "System.Single")                                                            \
+    X(PointEffector2D, int32_t, forceSource, "DazazEngine.EffectorSelection2D")                                        \
+    X(PointEffector2D, int32_t, forceTarget, "DazazEngine.EffectorSelection2D")                                        \
+    X(PointEffector2D, int32_t, forceMode, "DazazEngine.EffectorForceMode2D")                                          \
+    X(PlatformEffector2D, bool, useOneWay, "System.Boolean")                                                           \
+    X(PlatformEffector2D, bool, useOneWayGrouping, "System.Boolean")                                                   \
+    X(PlatformEffector2D, bool, useSideFriction, "System.Boolean")                                                     \
+    X(PlatformEffector2D, bool, useSideBounce, "System.Boolean")                                                       \
+    X(PlatformEffector2D, float, surfaceArc, "System.Single")                                                          \
+    X(PlatformEffector2D, float, sideArc, "System.Single")                                                             \
+    X(PlatformEffector2D, float, rotationalOffset, "System.Single")                                                    \
+    X(SurfaceEffector2D, float, speed, "System.Single")                                                                \
+    X(SurfaceEffector2D, float, speedVariation, "System.Single")                                                       \
+    X(SurfaceEffector2D, float, forceScale, "System.Single")                                                           \
+    X(SurfaceEffector2D, bool, useContactForce, "System.Boolean")                                                      \
+    X(SurfaceEffector2D, bool, useFriction, "System.Boolean")                                                          \
+    X(SurfaceEffector2D, bool, useBounce, "System.Boolean")
+#define EFFECTOR2D_SLOT(Class, Type, Name, ManagedType)                                                                \
+    Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");                                   \
+    Call<void(Class*, Type)> Class##Set_##Name("DazazEngine." #Class "::set_" #Name "(" ManagedType ")");
+EFFECTOR2D_SLOTS(EFFECTOR2D_SLOT)
+#undef EFFECTOR2D_SLOT
+} // namespace Effector2DCalls
+
 Vector3 CapsuleCollider::get_center()
 {
     Vector3 value{};
@@ -1171,6 +1219,134 @@ void ConstantForce2D::DefineClass(ro2ded::ClassBuilder<ConstantForce2D>& c)
         .Method("set_relativeForce", &ConstantForce2D::set_relativeForce)
         .Method("get_torque", &ConstantForce2D::get_torque)
         .Method("set_torque", &ConstantForce2D::set_torque);
+}
+
+#define EFFECTOR2D_MEMBER(Class, Type, Name, ManagedType)                                                              \
+    Type Class::get_##Name()                                                                                           \
+    {                                                                                                                  \
+        return Effector2DCalls::Class##Get_##Name(this);                                                               \
+    }                                                                                                                  \
+    void Class::set_##Name(Type value)                                                                                 \
+    {                                                                                                                  \
+        Effector2DCalls::Class##Set_##Name(this, value);                                                               \
+    }
+EFFECTOR2D_SLOTS(EFFECTOR2D_MEMBER)
+#undef EFFECTOR2D_MEMBER
+
+void Effector2D::DefineClass(ro2ded::ClassBuilder<Effector2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "Effector2D")
+        .Parent<Behaviour>()
+        .Constructor<>()
+        .Method("get_useColliderMask", &Effector2D::get_useColliderMask)
+        .Method("set_useColliderMask", &Effector2D::set_useColliderMask)
+        .Method("get_colliderMask", &Effector2D::get_colliderMask)
+        .Method("set_colliderMask", &Effector2D::set_colliderMask);
+}
+void AreaEffector2D::DefineClass(ro2ded::ClassBuilder<AreaEffector2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "AreaEffector2D")
+        .Parent<Effector2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_forceAngle", &AreaEffector2D::get_forceAngle)
+        .Method("set_forceAngle", &AreaEffector2D::set_forceAngle)
+        .Method("get_useGlobalAngle", &AreaEffector2D::get_useGlobalAngle)
+        .Method("set_useGlobalAngle", &AreaEffector2D::set_useGlobalAngle)
+        .Method("get_forceMagnitude", &AreaEffector2D::get_forceMagnitude)
+        .Method("set_forceMagnitude", &AreaEffector2D::set_forceMagnitude)
+        .Method("get_forceVariation", &AreaEffector2D::get_forceVariation)
+        .Method("set_forceVariation", &AreaEffector2D::set_forceVariation)
+        .Method("get_drag", &AreaEffector2D::get_drag)
+        .Method("set_drag", &AreaEffector2D::set_drag)
+        .Method("get_angularDrag", &AreaEffector2D::get_angularDrag)
+        .Method("set_angularDrag", &AreaEffector2D::set_angularDrag)
+        .Method("get_forceTarget", &AreaEffector2D::get_forceTarget)
+        .Method("set_forceTarget", &AreaEffector2D::set_forceTarget);
+}
+void BuoyancyEffector2D::DefineClass(ro2ded::ClassBuilder<BuoyancyEffector2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "BuoyancyEffector2D")
+        .Parent<Effector2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_surfaceLevel", &BuoyancyEffector2D::get_surfaceLevel)
+        .Method("set_surfaceLevel", &BuoyancyEffector2D::set_surfaceLevel)
+        .Method("get_density", &BuoyancyEffector2D::get_density)
+        .Method("set_density", &BuoyancyEffector2D::set_density)
+        .Method("get_linearDrag", &BuoyancyEffector2D::get_linearDrag)
+        .Method("set_linearDrag", &BuoyancyEffector2D::set_linearDrag)
+        .Method("get_angularDrag", &BuoyancyEffector2D::get_angularDrag)
+        .Method("set_angularDrag", &BuoyancyEffector2D::set_angularDrag)
+        .Method("get_flowAngle", &BuoyancyEffector2D::get_flowAngle)
+        .Method("set_flowAngle", &BuoyancyEffector2D::set_flowAngle)
+        .Method("get_flowMagnitude", &BuoyancyEffector2D::get_flowMagnitude)
+        .Method("set_flowMagnitude", &BuoyancyEffector2D::set_flowMagnitude)
+        .Method("get_flowVariation", &BuoyancyEffector2D::get_flowVariation)
+        .Method("set_flowVariation", &BuoyancyEffector2D::set_flowVariation);
+}
+void PointEffector2D::DefineClass(ro2ded::ClassBuilder<PointEffector2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "PointEffector2D")
+        .Parent<Effector2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_forceMagnitude", &PointEffector2D::get_forceMagnitude)
+        .Method("set_forceMagnitude", &PointEffector2D::set_forceMagnitude)
+        .Method("get_forceVariation", &PointEffector2D::get_forceVariation)
+        .Method("set_forceVariation", &PointEffector2D::set_forceVariation)
+        .Method("get_distanceScale", &PointEffector2D::get_distanceScale)
+        .Method("set_distanceScale", &PointEffector2D::set_distanceScale)
+        .Method("get_drag", &PointEffector2D::get_drag)
+        .Method("set_drag", &PointEffector2D::set_drag)
+        .Method("get_angularDrag", &PointEffector2D::get_angularDrag)
+        .Method("set_angularDrag", &PointEffector2D::set_angularDrag)
+        .Method("get_forceSource", &PointEffector2D::get_forceSource)
+        .Method("set_forceSource", &PointEffector2D::set_forceSource)
+        .Method("get_forceTarget", &PointEffector2D::get_forceTarget)
+        .Method("set_forceTarget", &PointEffector2D::set_forceTarget)
+        .Method("get_forceMode", &PointEffector2D::get_forceMode)
+        .Method("set_forceMode", &PointEffector2D::set_forceMode);
+}
+void PlatformEffector2D::DefineClass(ro2ded::ClassBuilder<PlatformEffector2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "PlatformEffector2D")
+        .Parent<Effector2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_useOneWay", &PlatformEffector2D::get_useOneWay)
+        .Method("set_useOneWay", &PlatformEffector2D::set_useOneWay)
+        .Method("get_useOneWayGrouping", &PlatformEffector2D::get_useOneWayGrouping)
+        .Method("set_useOneWayGrouping", &PlatformEffector2D::set_useOneWayGrouping)
+        .Method("get_useSideFriction", &PlatformEffector2D::get_useSideFriction)
+        .Method("set_useSideFriction", &PlatformEffector2D::set_useSideFriction)
+        .Method("get_useSideBounce", &PlatformEffector2D::get_useSideBounce)
+        .Method("set_useSideBounce", &PlatformEffector2D::set_useSideBounce)
+        .Method("get_surfaceArc", &PlatformEffector2D::get_surfaceArc)
+        .Method("set_surfaceArc", &PlatformEffector2D::set_surfaceArc)
+        .Method("get_sideArc", &PlatformEffector2D::get_sideArc)
+        .Method("set_sideArc", &PlatformEffector2D::set_sideArc)
+        .Method("get_rotationalOffset", &PlatformEffector2D::get_rotationalOffset)
+        .Method("set_rotationalOffset", &PlatformEffector2D::set_rotationalOffset);
+}
+void SurfaceEffector2D::DefineClass(ro2ded::ClassBuilder<SurfaceEffector2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "SurfaceEffector2D")
+        .Parent<Effector2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_speed", &SurfaceEffector2D::get_speed)
+        .Method("set_speed", &SurfaceEffector2D::set_speed)
+        .Method("get_speedVariation", &SurfaceEffector2D::get_speedVariation)
+        .Method("set_speedVariation", &SurfaceEffector2D::set_speedVariation)
+        .Method("get_forceScale", &SurfaceEffector2D::get_forceScale)
+        .Method("set_forceScale", &SurfaceEffector2D::set_forceScale)
+        .Method("get_useContactForce", &SurfaceEffector2D::get_useContactForce)
+        .Method("set_useContactForce", &SurfaceEffector2D::set_useContactForce)
+        .Method("get_useFriction", &SurfaceEffector2D::get_useFriction)
+        .Method("set_useFriction", &SurfaceEffector2D::set_useFriction)
+        .Method("get_useBounce", &SurfaceEffector2D::get_useBounce)
+        .Method("set_useBounce", &SurfaceEffector2D::set_useBounce);
 }
 
 void DefineClass(ro2ded::ClassBuilder<CapsuleDirection2D>& c)

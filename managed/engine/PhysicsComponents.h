@@ -429,6 +429,117 @@ struct ConstantForce2D : PhysicsUpdateBehaviour2D
     static void DefineClass(ro2ded::ClassBuilder<ConstantForce2D>& c);
 };
 
+// The 2D effectors: plain properties over the engine effectors, whose
+// setters apply their own limits; selections and force modes cross as int32.
+struct Effector2D : Behaviour
+{
+    bool get_useColliderMask();
+    void set_useColliderMask(bool value);
+    int32_t get_colliderMask();
+    void set_colliderMask(int32_t value);
+
+    static void DefineClass(ro2ded::ClassBuilder<Effector2D>& c);
+};
+
+struct AreaEffector2D : Effector2D
+{
+    float get_forceAngle();
+    void set_forceAngle(float value);
+    bool get_useGlobalAngle();
+    void set_useGlobalAngle(bool value);
+    float get_forceMagnitude();
+    void set_forceMagnitude(float value);
+    float get_forceVariation();
+    void set_forceVariation(float value);
+    float get_drag();
+    void set_drag(float value);
+    float get_angularDrag();
+    void set_angularDrag(float value);
+    int32_t get_forceTarget();
+    void set_forceTarget(int32_t value);
+
+    static void DefineClass(ro2ded::ClassBuilder<AreaEffector2D>& c);
+};
+
+struct BuoyancyEffector2D : Effector2D
+{
+    float get_surfaceLevel();
+    void set_surfaceLevel(float value);
+    float get_density();
+    void set_density(float value);
+    float get_linearDrag();
+    void set_linearDrag(float value);
+    float get_angularDrag();
+    void set_angularDrag(float value);
+    float get_flowAngle();
+    void set_flowAngle(float value);
+    float get_flowMagnitude();
+    void set_flowMagnitude(float value);
+    float get_flowVariation();
+    void set_flowVariation(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<BuoyancyEffector2D>& c);
+};
+
+struct PointEffector2D : Effector2D
+{
+    float get_forceMagnitude();
+    void set_forceMagnitude(float value);
+    float get_forceVariation();
+    void set_forceVariation(float value);
+    float get_distanceScale();
+    void set_distanceScale(float value);
+    float get_drag();
+    void set_drag(float value);
+    float get_angularDrag();
+    void set_angularDrag(float value);
+    int32_t get_forceSource();
+    void set_forceSource(int32_t value);
+    int32_t get_forceTarget();
+    void set_forceTarget(int32_t value);
+    int32_t get_forceMode();
+    void set_forceMode(int32_t value);
+
+    static void DefineClass(ro2ded::ClassBuilder<PointEffector2D>& c);
+};
+
+struct PlatformEffector2D : Effector2D
+{
+    bool get_useOneWay();
+    void set_useOneWay(bool value);
+    bool get_useOneWayGrouping();
+    void set_useOneWayGrouping(bool value);
+    bool get_useSideFriction();
+    void set_useSideFriction(bool value);
+    bool get_useSideBounce();
+    void set_useSideBounce(bool value);
+    float get_surfaceArc();
+    void set_surfaceArc(float value);
+    float get_sideArc();
+    void set_sideArc(float value);
+    float get_rotationalOffset();
+    void set_rotationalOffset(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<PlatformEffector2D>& c);
+};
+
+struct SurfaceEffector2D : Effector2D
+{
+    float get_speed();
+    void set_speed(float value);
+    float get_speedVariation();
+    void set_speedVariation(float value);
+    float get_forceScale();
+    void set_forceScale(float value);
+    bool get_useContactForce();
+    void set_useContactForce(bool value);
+    bool get_useFriction();
+    void set_useFriction(bool value);
+    bool get_useBounce();
+    void set_useBounce(bool value);
+
+    static void DefineClass(ro2ded::ClassBuilder<SurfaceEffector2D>& c);
+};
 struct MeshCollider : Collider
 {
     Mesh* get_sharedMesh();

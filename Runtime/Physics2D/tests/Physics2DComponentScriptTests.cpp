@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/CompositeCollider2D.h"
 #include "Runtime/Physics2D/ConstantForce2D.h"
+#include "Runtime/Physics2D/Effectors2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -586,5 +587,32 @@ TEST_F(Physics2DComponentScriptTest, ConstantForceFromScriptPushesOnEachStep)
     force->FixedUpdate();
     Step();
     EXPECT_GT(body->GetVelocity().y, 0.0f);
+}
+TEST_F(Physics2DComponentScriptTest, EffectorPropertiesReachTheirEngineEffectors)
+{
+    GameObject* go = MakeObject("field", Vector3f(0, 0, 0));
+    AreaEffector2D* area = Add<AreaEffector2D>(*go);
+    PointEffector2D* point = Add<PointEffector2D>(*go);
+    auto* a = Wrap<Managed2D::AreaEffector2D>(area);
+    auto* p = Wrap<Managed2D::PointEffector2D>(point);
+    for (int32_t mask : {-1, 0, 0x50})
+    {
+        a->set_colliderMask(mask);
+        EXPECT_EQ(mask, a->get_colliderMask());
+    }
+    a->set_useColliderMask(true);
+    EXPECT_TRUE(area->GetUseColliderMask());
+    a->set_forceMagnitude(12.0f);
+    a->set_forceTarget(1);
+    EXPECT_EQ(12.0f, area->GetForceMagnitude());
+    EXPECT_EQ(1, a->get_forceTarget());
+    p->set_forceMode(2);
+    p->set_distanceScale(3.0f);
+    EXPECT_EQ(2, point->GetForceMode());
+    EXPECT_EQ(3.0f, p->get_distanceScale());
+    // The engine's own limits apply: no negative drag.
+    a->set_drag(-5.0f);
+    EXPECT_EQ(area->GetDrag(), a->get_drag());
+    EXPECT_GE(a->get_drag(), 0.0f);
 }
 } // namespace physics2d_component_script_tests
