@@ -235,9 +235,14 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
                           Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();
-    ro2ded::DefineClasses<CapsuleDirection2D, Collider2D, Rigidbody2D, BoxCollider2D, Joint, Joint2D, AnchoredJoint2D,
-                          MeshCollider, CapsuleCollider2D, EdgeCollider2D, DistanceJoint2D, FrictionJoint2D,
-                          RelativeJoint2D, CharacterController, ConfigurableJoint, WheelCollider>();
+    ro2ded::DefineClasses<
+        CapsuleDirection2D, RigidbodyType2D, ForceMode2D, RigidbodyConstraints2D, RigidbodyInterpolation2D,
+        RigidbodySleepMode2D, CollisionDetectionMode2D, Collider2D, Rigidbody2D, BoxCollider2D, Joint, JointMotor2D,
+        JointAngleLimits2D, Joint2D, AnchoredJoint2D, HingeJoint2D, PhysicsMaterial2D, PhysicsUpdateBehaviour2D,
+        ConstantForce2D, Effector2D, AreaEffector2D, BuoyancyEffector2D, PointEffector2D, PlatformEffector2D,
+        SurfaceEffector2D, MeshCollider, CapsuleCollider2D, EdgeCollider2D, CircleCollider2D,
+        CompositeCollider2D::GeometryType, CompositeCollider2D::GenerationType, CompositeCollider2D, PolygonCollider2D,
+        DistanceJoint2D, FrictionJoint2D, RelativeJoint2D, CharacterController, ConfigurableJoint, WheelCollider>();
     ro2ded::DefineClasses<ConfigurableJointMotion, RotationDriveMode, JointProjectionMode, JointMotor, JointLimits,
                           JointSpring, SoftJointLimit, SoftJointLimitSpring, JointDrive, FixedJoint, HingeJoint,
                           SpringJoint, CharacterJoint>();

@@ -1,12 +1,20 @@
 #include "managed/engine/PhysicsComponents.h"
 
+#include <limits>
+#include <string>
+
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Mesh.h"
+#include "managed/engine/Physics2D.h"
+#include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace DazazEngine
 {
+using Vector2Array = System::ArrayOf<Vector2>;
+
 namespace PhysicsComponentsCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
@@ -94,6 +102,292 @@ CONTROLLER_PROPERTY(bool, "System.Boolean", enableOverlapRecovery)
 Call<void(WheelCollider*, Vector3*)>
     wheelCenter("DazazEngine.WheelCollider::INTERNAL_get_center(DazazEngine.Vector3&)");
 } // namespace PhysicsComponentsCalls
+
+namespace Rigidbody2DCalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+#define RIGIDBODY2D_CALL(name) "DazazEngine.Rigidbody2D::" name
+#define BODY "DazazEngine.Rigidbody2D"
+#define V2 "DazazEngine.Vector2&"
+#define CF "DazazEngine.ContactFilter2D&"
+#define COL "DazazEngine.Collider2D"
+// (C++ type, managed property, managed type)
+#define RIGIDBODY2D_VALUE_SLOTS(X)                                                                                     \
+    X(float, rotation, "System.Single")                                                                                \
+    X(float, angularVelocity, "System.Single")                                                                         \
+    X(bool, useAutoMass, "System.Boolean")                                                                             \
+    X(float, mass, "System.Single")                                                                                    \
+    X(float, inertia, "System.Single")                                                                                 \
+    X(float, drag, "System.Single")                                                                                    \
+    X(float, angularDrag, "System.Single")                                                                             \
+    X(float, gravityScale, "System.Single")                                                                            \
+    X(RigidbodyType2D, bodyType, "DazazEngine.RigidbodyType2D")                                                        \
+    X(bool, useFullKinematicContacts, "System.Boolean")                                                                \
+    X(bool, freezeRotation, "System.Boolean")                                                                          \
+    X(RigidbodyConstraints2D, constraints, "DazazEngine.RigidbodyConstraints2D")                                       \
+    X(bool, simulated, "System.Boolean")                                                                               \
+    X(RigidbodyInterpolation2D, interpolation, "DazazEngine.RigidbodyInterpolation2D")                                 \
+    X(RigidbodySleepMode2D, sleepMode, "DazazEngine.RigidbodySleepMode2D")                                             \
+    X(CollisionDetectionMode2D, collisionDetectionMode, "DazazEngine.CollisionDetectionMode2D")
+#define RIGIDBODY2D_VALUE_SLOT(Type, Name, ManagedType)                                                                \
+    Call<Type(Rigidbody2D*)> get_##Name(RIGIDBODY2D_CALL("get_" #Name "()"));                                          \
+    Call<void(Rigidbody2D*, Type)> set_##Name(RIGIDBODY2D_CALL("set_" #Name "(" ManagedType ")"));
+RIGIDBODY2D_VALUE_SLOTS(RIGIDBODY2D_VALUE_SLOT)
+#undef RIGIDBODY2D_VALUE_SLOT
+#define RIGIDBODY2D_VECTOR_SLOTS(X) X(position) X(velocity) X(centerOfMass)
+#define RIGIDBODY2D_VECTOR_SLOT(Name)                                                                                  \
+    Call<void(Rigidbody2D*, Vector2*)> get_##Name(RIGIDBODY2D_CALL("INTERNAL_get_" #Name "(" V2 ")"));                 \
+    Call<void(Rigidbody2D*, Vector2*)> set_##Name(RIGIDBODY2D_CALL("INTERNAL_set_" #Name "(" V2 ")"));
+RIGIDBODY2D_VECTOR_SLOTS(RIGIDBODY2D_VECTOR_SLOT)
+#undef RIGIDBODY2D_VECTOR_SLOT
+#define RIGIDBODY2D_CONVERSION_SLOTS(X)                                                                                \
+    X(GetPoint) X(GetRelativePoint) X(GetVector) X(GetRelativeVector) X(GetPointVelocity) X(GetRelativePointVelocity)
+#define RIGIDBODY2D_CONVERSION_SLOT(Name)                                                                              \
+    Call<void(Rigidbody2D*, Vector2*, Vector2*)> Name(                                                                 \
+        RIGIDBODY2D_CALL("INTERNAL_CALL_Internal_" #Name "(" BODY "," V2 "," V2 ")"));
+RIGIDBODY2D_CONVERSION_SLOTS(RIGIDBODY2D_CONVERSION_SLOT)
+#undef RIGIDBODY2D_CONVERSION_SLOT
+Call<void(Rigidbody2D*, Vector2*)> get_worldCenterOfMass(RIGIDBODY2D_CALL("INTERNAL_get_worldCenterOfMass(" V2 ")"));
+Call<int32_t(Rigidbody2D*)> get_attachedColliderCount(RIGIDBODY2D_CALL("get_attachedColliderCount()"));
+Call<void(Rigidbody2D*, Vector2*)> movePosition(RIGIDBODY2D_CALL("INTERNAL_CALL_MovePosition(" BODY "," V2 ")"));
+Call<void(Rigidbody2D*, float)> moveRotation(RIGIDBODY2D_CALL("INTERNAL_CALL_MoveRotation(" BODY ",System.Single)"));
+Call<bool(Rigidbody2D*)> isSleeping(RIGIDBODY2D_CALL("IsSleeping()"));
+Call<bool(Rigidbody2D*)> isAwake(RIGIDBODY2D_CALL("IsAwake()"));
+Call<void(Rigidbody2D*)> sleep(RIGIDBODY2D_CALL("Sleep()"));
+Call<void(Rigidbody2D*)> wakeUp(RIGIDBODY2D_CALL("WakeUp()"));
+Call<int32_t(Rigidbody2D*, Collider2DArray*)>
+    getAttachedColliders(RIGIDBODY2D_CALL("GetAttachedColliders(DazazEngine.Collider2D[])"));
+Call<bool(Rigidbody2D*, Collider2D*)> isTouching(RIGIDBODY2D_CALL("IsTouching(" COL ")"));
+Call<bool(Rigidbody2D*, Collider2D*, ContactFilter2D*)>
+    isTouchingCollider(RIGIDBODY2D_CALL("INTERNAL_CALL_Internal_IsTouching(" BODY "," COL "," CF ")"));
+Call<bool(Rigidbody2D*, ContactFilter2D*)> isTouchingFiltered(RIGIDBODY2D_CALL("INTERNAL_CALL_IsTouching(" BODY "," CF
+                                                                               ")"));
+Call<bool(Rigidbody2D*, int32_t)> isTouchingLayers(RIGIDBODY2D_CALL("IsTouchingLayers(System.Int32)"));
+Call<bool(Rigidbody2D*, Vector2*)> overlapPoint(RIGIDBODY2D_CALL("INTERNAL_CALL_OverlapPoint(" BODY "," V2 ")"));
+Call<int32_t(Rigidbody2D*, ContactFilter2D*, Collider2DArray*)>
+    overlapCollider(RIGIDBODY2D_CALL("INTERNAL_CALL_OverlapCollider(" BODY "," CF ",DazazEngine.Collider2D[])"));
+Call<int32_t(Rigidbody2D*, Vector2*, RaycastHit2DArray*, float)>
+    cast(RIGIDBODY2D_CALL("INTERNAL_CALL_Cast(" BODY "," V2 ",DazazEngine.RaycastHit2D[],System.Single)"));
+Call<int32_t(Rigidbody2D*, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)> castFiltered(
+    RIGIDBODY2D_CALL("INTERNAL_CALL_Internal_Cast(" BODY "," V2 ",System.Single," CF ",DazazEngine.RaycastHit2D[])"));
+Call<ColliderDistance2D(Rigidbody2D*, Collider2D*)> distance(RIGIDBODY2D_CALL("Distance(" COL ")"));
+Call<void(Rigidbody2D*, Vector2*, ForceMode2D)> addForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddForce(" BODY "," V2
+                                                                          ",DazazEngine.ForceMode2D)"));
+Call<void(Rigidbody2D*, Vector2*, ForceMode2D)> addRelativeForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddRelativeForce(" BODY
+                                                                                  "," V2 ",DazazEngine.ForceMode2D)"));
+Call<void(Rigidbody2D*, Vector2*, Vector2*, ForceMode2D)> addForceAtPosition(
+    RIGIDBODY2D_CALL("INTERNAL_CALL_AddForceAtPosition(" BODY "," V2 "," V2 ",DazazEngine.ForceMode2D)"));
+Call<void(Rigidbody2D*, float, ForceMode2D)> addTorque(RIGIDBODY2D_CALL("AddTorque(System.Single,"
+                                                                        "DazazEngine.ForceMode2D)"));
+#undef COL
+#undef CF
+#undef V2
+#undef BODY
+#undef RIGIDBODY2D_CALL
+} // namespace Rigidbody2DCalls
+
+namespace Collider2DCalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+#define V2 "DazazEngine.Vector2&"
+#define CF "DazazEngine.ContactFilter2D&"
+#define COL "DazazEngine.Collider2D"
+#define HITS "DazazEngine.RaycastHit2D[]"
+#define POINTS "DazazEngine.Vector2[]"
+// (C++ class, C++ type, managed property, managed type)
+#define COLLIDER2D_VALUE_SLOTS(X)                                                                                      \
+    X(Collider2D, float, density, "System.Single")                                                                     \
+    X(Collider2D, bool, usedByEffector, "System.Boolean")                                                              \
+    X(Collider2D, bool, usedByComposite, "System.Boolean")                                                             \
+    X(CircleCollider2D, float, radius, "System.Single")                                                                \
+    X(BoxCollider2D, float, edgeRadius, "System.Single")                                                               \
+    X(BoxCollider2D, bool, autoTiling, "System.Boolean")                                                               \
+    X(EdgeCollider2D, float, edgeRadius, "System.Single")                                                              \
+    X(PolygonCollider2D, bool, autoTiling, "System.Boolean")                                                           \
+    X(PolygonCollider2D, int32_t, pathCount, "System.Int32")                                                           \
+    X(CompositeCollider2D, CompositeCollider2D::GeometryType, geometryType,                                            \
+      "DazazEngine.CompositeCollider2D/GeometryType")                                                                  \
+    X(CompositeCollider2D, CompositeCollider2D::GenerationType, generationType,                                        \
+      "DazazEngine.CompositeCollider2D/GenerationType")                                                                \
+    X(CompositeCollider2D, float, vertexDistance, "System.Single")                                                     \
+    X(CompositeCollider2D, float, edgeRadius, "System.Single")
+#define COLLIDER2D_VALUE_SLOT(Class, Type, Name, ManagedType)                                                          \
+    Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");                                   \
+    Call<void(Class*, Type)> Class##Set_##Name("DazazEngine." #Class "::set_" #Name "(" ManagedType ")");
+COLLIDER2D_VALUE_SLOTS(COLLIDER2D_VALUE_SLOT)
+#undef COLLIDER2D_VALUE_SLOT
+// Read-only: (C++ class, C++ type, managed property).
+#define COLLIDER2D_READ_SLOTS(X)                                                                                       \
+    X(Collider2D, CompositeCollider2D*, composite)                                                                     \
+    X(Collider2D, Rigidbody2D*, attachedRigidbody)                                                                     \
+    X(Collider2D, int32_t, shapeCount)                                                                                 \
+    X(Collider2D, float, friction)                                                                                     \
+    X(Collider2D, float, bounciness)                                                                                   \
+    X(EdgeCollider2D, int32_t, edgeCount)                                                                              \
+    X(EdgeCollider2D, int32_t, pointCount)                                                                             \
+    X(CompositeCollider2D, int32_t, pathCount)                                                                         \
+    X(CompositeCollider2D, int32_t, pointCount)
+#define COLLIDER2D_READ_SLOT(Class, Type, Name)                                                                        \
+    Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");
+COLLIDER2D_READ_SLOTS(COLLIDER2D_READ_SLOT)
+#undef COLLIDER2D_READ_SLOT
+Call<void(Collider2D*, Bounds*)> getBounds("DazazEngine.Collider2D::INTERNAL_get_bounds(DazazEngine.Bounds&)");
+Call<bool(Collider2D*, Collider2D*)> isTouching("DazazEngine.Collider2D::IsTouching(" COL ")");
+Call<bool(Collider2D*, Collider2D*, ContactFilter2D*)>
+    isTouchingCollider("DazazEngine.Collider2D::INTERNAL_CALL_Internal_IsTouching(" COL "," COL "," CF ")");
+Call<bool(Collider2D*, ContactFilter2D*)> isTouchingFiltered("DazazEngine.Collider2D::INTERNAL_CALL_IsTouching(" COL
+                                                             "," CF ")");
+Call<bool(Collider2D*, int32_t)> isTouchingLayers("DazazEngine.Collider2D::IsTouchingLayers(System.Int32)");
+Call<bool(Collider2D*, Vector2*)> overlapPoint("DazazEngine.Collider2D::INTERNAL_CALL_OverlapPoint(" COL "," V2 ")");
+Call<int32_t(Collider2D*, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)>
+    raycast("DazazEngine.Collider2D::INTERNAL_CALL_Internal_Raycast(" COL "," V2 ",System.Single," CF "," HITS ")");
+Call<int32_t(Collider2D*, Vector2*, ContactFilter2D*, float, bool, RaycastHit2DArray*)>
+    cast("DazazEngine.Collider2D::INTERNAL_CALL_Internal_Cast(" COL "," V2 "," CF ",System.Single,System.Boolean," HITS
+         ")");
+Call<void(EdgeCollider2D*)> edgeReset("DazazEngine.EdgeCollider2D::Reset()");
+Call<Vector2Array*(EdgeCollider2D*)> edgeGetPoints("DazazEngine.EdgeCollider2D::get_points()");
+Call<void(EdgeCollider2D*, Vector2Array*)> edgeSetPoints("DazazEngine.EdgeCollider2D::set_points(" POINTS ")");
+Call<Vector2Array*(PolygonCollider2D*)> polygonGetPoints("DazazEngine.PolygonCollider2D::get_points()");
+Call<void(PolygonCollider2D*, Vector2Array*)> polygonSetPoints("DazazEngine.PolygonCollider2D::set_points(" POINTS ")");
+Call<Vector2Array*(PolygonCollider2D*, int32_t)> polygonGetPath("DazazEngine.PolygonCollider2D::GetPath(System.Int32)");
+Call<void(PolygonCollider2D*, int32_t, Vector2Array*)>
+    polygonSetPath("DazazEngine.PolygonCollider2D::SetPath(System.Int32," POINTS ")");
+Call<int32_t(PolygonCollider2D*)> polygonGetTotalPointCount("DazazEngine.PolygonCollider2D::GetTotalPointCount()");
+Call<void(PolygonCollider2D*, int32_t, Vector2*, Vector2*)> polygonCreatePrimitive(
+    "DazazEngine.PolygonCollider2D::INTERNAL_CALL_CreatePrimitive(DazazEngine.PolygonCollider2D,System.Int32," V2 "," V2
+    ")");
+Call<void(CompositeCollider2D*)> compositeGenerateGeometry(
+    "DazazEngine.CompositeCollider2D::INTERNAL_CALL_GenerateGeometry(DazazEngine.CompositeCollider2D)");
+Call<int32_t(CompositeCollider2D*, int32_t)>
+    compositeGetPathPointCount("DazazEngine.CompositeCollider2D::Internal_GetPathPointCount(System.Int32)");
+Call<int32_t(CompositeCollider2D*, int32_t, Vector2Array*)>
+    compositeGetPath("DazazEngine.CompositeCollider2D::Internal_GetPath(System.Int32," POINTS ")");
+#undef POINTS
+#undef HITS
+#undef COL
+#undef CF
+#undef V2
+} // namespace Collider2DCalls
+
+namespace Joint2DCalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// (C++ class, C++ type, managed property, managed type)
+#define JOINT2D_VALUE_SLOTS(X)                                                                                         \
+    X(Joint2D, Rigidbody2D*, connectedBody, "DazazEngine.Rigidbody2D")                                                 \
+    X(Joint2D, bool, enableCollision, "System.Boolean")                                                                \
+    X(Joint2D, float, breakForce, "System.Single")                                                                     \
+    X(Joint2D, float, breakTorque, "System.Single")                                                                    \
+    X(AnchoredJoint2D, bool, autoConfigureConnectedAnchor, "System.Boolean")                                           \
+    X(HingeJoint2D, bool, useMotor, "System.Boolean")                                                                  \
+    X(HingeJoint2D, bool, useLimits, "System.Boolean")
+#define JOINT2D_VALUE_SLOT(Class, Type, Name, ManagedType)                                                             \
+    Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");                                   \
+    Call<void(Class*, Type)> Class##Set_##Name("DazazEngine." #Class "::set_" #Name "(" ManagedType ")");
+JOINT2D_VALUE_SLOTS(JOINT2D_VALUE_SLOT)
+#undef JOINT2D_VALUE_SLOT
+// By reference: (C++ class, record type, managed property, managed record).
+#define JOINT2D_RECORD_SLOTS(X)                                                                                        \
+    X(AnchoredJoint2D, Vector2, anchor, "DazazEngine.Vector2&")                                                        \
+    X(AnchoredJoint2D, Vector2, connectedAnchor, "DazazEngine.Vector2&")                                               \
+    X(HingeJoint2D, JointMotor2D, motor, "DazazEngine.JointMotor2D&")                                                  \
+    X(HingeJoint2D, JointAngleLimits2D, limits, "DazazEngine.JointAngleLimits2D&")
+#define JOINT2D_RECORD_SLOT(Class, Type, Name, ManagedType)                                                            \
+    Call<void(Class*, Type*)> Class##Get_##Name("DazazEngine." #Class "::INTERNAL_get_" #Name "(" ManagedType ")");    \
+    Call<void(Class*, Type*)> Class##Set_##Name("DazazEngine." #Class "::INTERNAL_set_" #Name "(" ManagedType ")");
+JOINT2D_RECORD_SLOTS(JOINT2D_RECORD_SLOT)
+#undef JOINT2D_RECORD_SLOT
+#define JOINT2D_READ_SLOTS(X)                                                                                          \
+    X(HingeJoint2D, int32_t, limitState)                                                                               \
+    X(HingeJoint2D, float, referenceAngle)                                                                             \
+    X(HingeJoint2D, float, jointAngle)                                                                                 \
+    X(HingeJoint2D, float, jointSpeed)
+#define JOINT2D_READ_SLOT(Class, Type, Name)                                                                           \
+    Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");
+JOINT2D_READ_SLOTS(JOINT2D_READ_SLOT)
+#undef JOINT2D_READ_SLOT
+Call<void(Joint2D*, float, Vector2*)> getReactionForce(
+    "DazazEngine.Joint2D::Internal_GetReactionForce(DazazEngine.Joint2D,System.Single,DazazEngine.Vector2&)");
+Call<float(Joint2D*, float)>
+    getReactionTorque("DazazEngine.Joint2D::INTERNAL_CALL_GetReactionTorque(DazazEngine.Joint2D,System.Single)");
+Call<float(HingeJoint2D*, float)> hingeGetMotorTorque(
+    "DazazEngine.HingeJoint2D::INTERNAL_CALL_GetMotorTorque(DazazEngine.HingeJoint2D,System.Single)");
+} // namespace Joint2DCalls
+
+namespace Physics2DAssetCalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+Call<PhysicsMaterial2D*(Rigidbody2D*)> rigidbodyGetMaterial("DazazEngine.Rigidbody2D::get_sharedMaterial()");
+Call<void(Rigidbody2D*, PhysicsMaterial2D*)>
+    rigidbodySetMaterial("DazazEngine.Rigidbody2D::set_sharedMaterial(DazazEngine.PhysicsMaterial2D)");
+Call<PhysicsMaterial2D*(Collider2D*)> colliderGetMaterial("DazazEngine.Collider2D::get_sharedMaterial()");
+Call<void(Collider2D*, PhysicsMaterial2D*)>
+    colliderSetMaterial("DazazEngine.Collider2D::set_sharedMaterial(DazazEngine.PhysicsMaterial2D)");
+Call<void(PhysicsMaterial2D*, System::String*)>
+    createMaterial("DazazEngine.PhysicsMaterial2D::Internal_Create(DazazEngine.PhysicsMaterial2D,System.String)");
+Call<float(PhysicsMaterial2D*)> getBounciness("DazazEngine.PhysicsMaterial2D::get_bounciness()");
+Call<void(PhysicsMaterial2D*, float)> setBounciness("DazazEngine.PhysicsMaterial2D::set_bounciness(System.Single)");
+Call<float(PhysicsMaterial2D*)> getFriction("DazazEngine.PhysicsMaterial2D::get_friction()");
+Call<void(PhysicsMaterial2D*, float)> setFriction("DazazEngine.PhysicsMaterial2D::set_friction(System.Single)");
+Call<void(ConstantForce2D*, Vector2*)>
+    getForce("DazazEngine.ConstantForce2D::INTERNAL_get_force(DazazEngine.Vector2&)");
+Call<void(ConstantForce2D*, Vector2*)>
+    setForce("DazazEngine.ConstantForce2D::INTERNAL_set_force(DazazEngine.Vector2&)");
+Call<void(ConstantForce2D*, Vector2*)>
+    getRelativeForce("DazazEngine.ConstantForce2D::INTERNAL_get_relativeForce(DazazEngine.Vector2&)");
+Call<void(ConstantForce2D*, Vector2*)>
+    setRelativeForce("DazazEngine.ConstantForce2D::INTERNAL_set_relativeForce(DazazEngine.Vector2&)");
+Call<float(ConstantForce2D*)> getTorque("DazazEngine.ConstantForce2D::get_torque()");
+Call<void(ConstantForce2D*, float)> setTorque("DazazEngine.ConstantForce2D::set_torque(System.Single)");
+} // namespace Physics2DAssetCalls
+
+namespace Effector2DCalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+#define EFFECTOR2D_SLOTS(X)                                                                                            \
+    X(Effector2D, bool, useColliderMask, "System.Boolean")                                                             \
+    X(Effector2D, int32_t, colliderMask, "System.Int32")                                                               \
+    X(AreaEffector2D, float, forceAngle, "System.Single")                                                              \
+    X(AreaEffector2D, bool, useGlobalAngle, "System.Boolean")                                                          \
+    X(AreaEffector2D, float, forceMagnitude, "System.Single")                                                          \
+    X(AreaEffector2D, float, forceVariation, "System.Single")                                                          \
+    X(AreaEffector2D, float, drag, "System.Single")                                                                    \
+    X(AreaEffector2D, float, angularDrag, "System.Single")                                                             \
+    X(AreaEffector2D, int32_t, forceTarget, "DazazEngine.EffectorSelection2D")                                         \
+    X(BuoyancyEffector2D, float, surfaceLevel, "System.Single")                                                        \
+    X(BuoyancyEffector2D, float, density, "System.Single")                                                             \
+    X(BuoyancyEffector2D, float, linearDrag, "System.Single")                                                          \
+    X(BuoyancyEffector2D, float, angularDrag, "System.Single")                                                         \
+    X(BuoyancyEffector2D, float, flowAngle, "System.Single")                                                           \
+    X(BuoyancyEffector2D, float, flowMagnitude, "System.Single")                                                       \
+    X(BuoyancyEffector2D, float, flowVariation, "System.Single")                                                       \
+    X(PointEffector2D, float, forceMagnitude, "System.Single")                                                         \
+    X(PointEffector2D, float, forceVariation, "System.Single")                                                         \
+    X(PointEffector2D, float, distanceScale, "System.Single")                                                          \
+    X(PointEffector2D, float, drag, "System.Single")                                                                   \
+    X(PointEffector2D, float, angularDrag, "System.Single")                                                            \
+    X(PointEffector2D, int32_t, forceSource, "DazazEngine.EffectorSelection2D")                                        \
+    X(PointEffector2D, int32_t, forceTarget, "DazazEngine.EffectorSelection2D")                                        \
+    X(PointEffector2D, int32_t, forceMode, "DazazEngine.EffectorForceMode2D")                                          \
+    X(PlatformEffector2D, bool, useOneWay, "System.Boolean")                                                           \
+    X(PlatformEffector2D, bool, useOneWayGrouping, "System.Boolean")                                                   \
+    X(PlatformEffector2D, bool, useSideFriction, "System.Boolean")                                                     \
+    X(PlatformEffector2D, bool, useSideBounce, "System.Boolean")                                                       \
+    X(PlatformEffector2D, float, surfaceArc, "System.Single")                                                          \
+    X(PlatformEffector2D, float, sideArc, "System.Single")                                                             \
+    X(PlatformEffector2D, float, rotationalOffset, "System.Single")                                                    \
+    X(SurfaceEffector2D, float, speed, "System.Single")                                                                \
+    X(SurfaceEffector2D, float, speedVariation, "System.Single")                                                       \
+    X(SurfaceEffector2D, float, forceScale, "System.Single")                                                           \
+    X(SurfaceEffector2D, bool, useContactForce, "System.Boolean")                                                      \
+    X(SurfaceEffector2D, bool, useFriction, "System.Boolean")                                                          \
+    X(SurfaceEffector2D, bool, useBounce, "System.Boolean")
+#define EFFECTOR2D_SLOT(Class, Type, Name, ManagedType)                                                                \
+    Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");                                   \
+    Call<void(Class*, Type)> Class##Set_##Name("DazazEngine." #Class "::set_" #Name "(" ManagedType ")");
+EFFECTOR2D_SLOTS(EFFECTOR2D_SLOT)
+#undef EFFECTOR2D_SLOT
+} // namespace Effector2DCalls
 
 Vector3 CapsuleCollider::get_center()
 {
@@ -325,6 +619,736 @@ Vector3 WheelCollider::get_center()
     return value;
 }
 
+// --- Rigidbody2D ------------------------------------------------------------------
+
+#define RIGIDBODY2D_VALUE_MEMBER(Type, Name, ManagedType)                                                              \
+    Type Rigidbody2D::get_##Name()                                                                                     \
+    {                                                                                                                  \
+        return Rigidbody2DCalls::get_##Name(this);                                                                     \
+    }                                                                                                                  \
+    void Rigidbody2D::set_##Name(Type value)                                                                           \
+    {                                                                                                                  \
+        Rigidbody2DCalls::set_##Name(this, value);                                                                     \
+    }
+RIGIDBODY2D_VALUE_SLOTS(RIGIDBODY2D_VALUE_MEMBER)
+#undef RIGIDBODY2D_VALUE_MEMBER
+#define RIGIDBODY2D_VECTOR_MEMBER(Name)                                                                                \
+    Vector2 Rigidbody2D::get_##Name()                                                                                  \
+    {                                                                                                                  \
+        Vector2 value{};                                                                                               \
+        Rigidbody2DCalls::get_##Name(this, &value);                                                                    \
+        return value;                                                                                                  \
+    }                                                                                                                  \
+    void Rigidbody2D::set_##Name(Vector2 value)                                                                        \
+    {                                                                                                                  \
+        Rigidbody2DCalls::set_##Name(this, &value);                                                                    \
+    }
+RIGIDBODY2D_VECTOR_SLOTS(RIGIDBODY2D_VECTOR_MEMBER)
+#undef RIGIDBODY2D_VECTOR_MEMBER
+#define RIGIDBODY2D_CONVERSION_MEMBER(Name)                                                                            \
+    Vector2 Rigidbody2D::Name(Vector2 value)                                                                           \
+    {                                                                                                                  \
+        Vector2 result{};                                                                                              \
+        Rigidbody2DCalls::Name(this, &value, &result);                                                                 \
+        return result;                                                                                                 \
+    }                                                                                                                  \
+    void Rigidbody2D::Internal_##Name(Rigidbody2D* body, Vector2 value, Vector2& result)                               \
+    {                                                                                                                  \
+        Rigidbody2DCalls::Name(body, &value, &result);                                                                 \
+    }
+RIGIDBODY2D_CONVERSION_SLOTS(RIGIDBODY2D_CONVERSION_MEMBER)
+#undef RIGIDBODY2D_CONVERSION_MEMBER
+
+Vector2 Rigidbody2D::get_worldCenterOfMass()
+{
+    Vector2 value{};
+    Rigidbody2DCalls::get_worldCenterOfMass(this, &value);
+    return value;
+}
+int32_t Rigidbody2D::get_attachedColliderCount()
+{
+    return Rigidbody2DCalls::get_attachedColliderCount(this);
+}
+bool Rigidbody2D::Rigidbody2DGetKinematic()
+{
+    return get_bodyType() == RigidbodyType2D::Kinematic;
+}
+// A null or destroyed body raises through the bodyType call.
+void Rigidbody2D::Rigidbody2DSetKinematic(bool value)
+{
+    set_bodyType(value ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+}
+void Rigidbody2D::MovePosition(Vector2 position)
+{
+    Rigidbody2DCalls::movePosition(this, &position);
+}
+void Rigidbody2D::MoveRotation(float angle)
+{
+    Rigidbody2DCalls::moveRotation(this, angle);
+}
+bool Rigidbody2D::IsSleeping()
+{
+    return Rigidbody2DCalls::isSleeping(this);
+}
+bool Rigidbody2D::IsAwake()
+{
+    return Rigidbody2DCalls::isAwake(this);
+}
+void Rigidbody2D::Sleep()
+{
+    Rigidbody2DCalls::sleep(this);
+}
+void Rigidbody2D::WakeUp()
+{
+    Rigidbody2DCalls::wakeUp(this);
+}
+int32_t Rigidbody2D::GetAttachedColliders(Collider2DArray* results)
+{
+    return Rigidbody2DCalls::getAttachedColliders(this, results);
+}
+bool Rigidbody2D::IsTouching(Collider2D* collider)
+{
+    return Rigidbody2DCalls::isTouching(this, collider);
+}
+bool Rigidbody2D::IsTouchingFilteredCollider(Collider2D* collider, ContactFilter2D filter)
+{
+    return Rigidbody2DCalls::isTouchingCollider(this, collider, &filter);
+}
+bool Rigidbody2D::IsTouchingFiltered(ContactFilter2D filter)
+{
+    return Rigidbody2DCalls::isTouchingFiltered(this, &filter);
+}
+bool Rigidbody2D::Internal_IsTouching(Rigidbody2D* body, Collider2D* collider, ContactFilter2D filter)
+{
+    return Rigidbody2DCalls::isTouchingCollider(body, collider, &filter);
+}
+bool Rigidbody2D::IsTouchingLayers(int32_t layerMask)
+{
+    return Rigidbody2DCalls::isTouchingLayers(this, layerMask);
+}
+bool Rigidbody2D::IsTouchingLayersDefault()
+{
+    return IsTouchingLayers(-1);
+}
+bool Rigidbody2D::OverlapPoint(Vector2 point)
+{
+    return Rigidbody2DCalls::overlapPoint(this, &point);
+}
+int32_t Rigidbody2D::OverlapCollider(ContactFilter2D filter, Collider2DArray* results)
+{
+    return Rigidbody2DCalls::overlapCollider(this, &filter, results);
+}
+int32_t Rigidbody2D::Cast(Vector2 direction, RaycastHit2DArray* results, float distance)
+{
+    return Rigidbody2DCalls::cast(this, &direction, results, distance);
+}
+int32_t Rigidbody2D::CastDefault(Vector2 direction, RaycastHit2DArray* results)
+{
+    return Cast(direction, results, std::numeric_limits<float>::infinity());
+}
+int32_t Rigidbody2D::CastFiltered(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results, float distance)
+{
+    return Internal_Cast(this, direction, distance, filter, results);
+}
+int32_t Rigidbody2D::CastFilteredDefault(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results)
+{
+    return CastFiltered(direction, filter, results, std::numeric_limits<float>::infinity());
+}
+int32_t Rigidbody2D::Internal_Cast(Rigidbody2D* body, Vector2 direction, float distance, ContactFilter2D filter,
+                                   RaycastHit2DArray* results)
+{
+    return Rigidbody2DCalls::castFiltered(body, &direction, distance, &filter, results);
+}
+ColliderDistance2D Rigidbody2D::Distance(Collider2D* collider)
+{
+    return Rigidbody2DCalls::distance(this, collider);
+}
+void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode)
+{
+    Rigidbody2DCalls::addForce(this, &force, mode);
+}
+void Rigidbody2D::AddForceDefault(Vector2 force)
+{
+    AddForce(force, ForceMode2D::Force);
+}
+void Rigidbody2D::AddRelativeForce(Vector2 relativeForce, ForceMode2D mode)
+{
+    Rigidbody2DCalls::addRelativeForce(this, &relativeForce, mode);
+}
+void Rigidbody2D::AddRelativeForceDefault(Vector2 relativeForce)
+{
+    AddRelativeForce(relativeForce, ForceMode2D::Force);
+}
+void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 position, ForceMode2D mode)
+{
+    Rigidbody2DCalls::addForceAtPosition(this, &force, &position, mode);
+}
+void Rigidbody2D::AddForceAtPositionDefault(Vector2 force, Vector2 position)
+{
+    AddForceAtPosition(force, position, ForceMode2D::Force);
+}
+void Rigidbody2D::AddTorque(float torque, ForceMode2D mode)
+{
+    Rigidbody2DCalls::addTorque(this, torque, mode);
+}
+void Rigidbody2D::AddTorqueDefault(float torque)
+{
+    AddTorque(torque, ForceMode2D::Force);
+}
+int32_t Rigidbody2D::Rigidbody2DGetContacts(ContactPoint2DArray* contacts)
+{
+    return Physics2D::GetRigidbodyContacts(this, ContactFilter2D{}.ContactFilter2DUnfiltered(), contacts);
+}
+int32_t Rigidbody2D::Rigidbody2DGetContacts(Collider2DArray* colliders)
+{
+    return Physics2D::GetRigidbodyContactsCollidersOnly(this, ContactFilter2D{}.ContactFilter2DUnfiltered(), colliders);
+}
+int32_t Rigidbody2D::Rigidbody2DGetContacts(ContactFilter2D filter, ContactPoint2DArray* contacts)
+{
+    return Physics2D::GetRigidbodyContacts(this, filter, contacts);
+}
+int32_t Rigidbody2D::Rigidbody2DGetContacts(ContactFilter2D filter, Collider2DArray* colliders)
+{
+    return Physics2D::GetRigidbodyContactsCollidersOnly(this, filter, colliders);
+}
+
+// --- Collider2D and the shapes ---------------------------------------------------------
+
+#define COLLIDER2D_VALUE_MEMBER(Class, Type, Name, ManagedType)                                                        \
+    Type Class::get_##Name()                                                                                           \
+    {                                                                                                                  \
+        return Collider2DCalls::Class##Get_##Name(this);                                                               \
+    }                                                                                                                  \
+    void Class::set_##Name(Type value)                                                                                 \
+    {                                                                                                                  \
+        Collider2DCalls::Class##Set_##Name(this, value);                                                               \
+    }
+COLLIDER2D_VALUE_SLOTS(COLLIDER2D_VALUE_MEMBER)
+#undef COLLIDER2D_VALUE_MEMBER
+#define COLLIDER2D_READ_MEMBER(Class, Type, Name)                                                                      \
+    Type Class::get_##Name()                                                                                           \
+    {                                                                                                                  \
+        return Collider2DCalls::Class##Get_##Name(this);                                                               \
+    }
+COLLIDER2D_READ_SLOTS(COLLIDER2D_READ_MEMBER)
+#undef COLLIDER2D_READ_MEMBER
+
+Bounds Collider2D::get_bounds()
+{
+    Bounds value{};
+    Collider2DCalls::getBounds(this, &value);
+    return value;
+}
+bool Collider2D::IsTouching(Collider2D* collider)
+{
+    return Collider2DCalls::isTouching(this, collider);
+}
+bool Collider2D::IsTouchingFilteredCollider(Collider2D* collider, ContactFilter2D filter)
+{
+    return Collider2DCalls::isTouchingCollider(this, collider, &filter);
+}
+bool Collider2D::IsTouchingFiltered(ContactFilter2D filter)
+{
+    return Collider2DCalls::isTouchingFiltered(this, &filter);
+}
+bool Collider2D::Internal_IsTouching(Collider2D* collider, Collider2D* other, ContactFilter2D filter)
+{
+    return Collider2DCalls::isTouchingCollider(collider, other, &filter);
+}
+bool Collider2D::IsTouchingLayers(int32_t layerMask)
+{
+    return Collider2DCalls::isTouchingLayers(this, layerMask);
+}
+bool Collider2D::IsTouchingLayersDefault()
+{
+    return IsTouchingLayers(-1);
+}
+bool Collider2D::OverlapPoint(Vector2 point)
+{
+    return Collider2DCalls::overlapPoint(this, &point);
+}
+int32_t Collider2D::OverlapCollider(ContactFilter2D filter, Collider2DArray* results)
+{
+    return Physics2D::OverlapCollider(this, filter, results);
+}
+
+int32_t Collider2D::Internal_Raycast(Vector2 direction, float distance, ContactFilter2D filter,
+                                     RaycastHit2DArray* results)
+{
+    return Collider2DCalls::raycast(this, &direction, distance, &filter, results);
+}
+int32_t Collider2D::RaycastFiltered(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results,
+                                    float distance)
+{
+    return Internal_Raycast(direction, distance, filter, results);
+}
+int32_t Collider2D::RaycastFilteredDefault(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results)
+{
+    return Internal_Raycast(direction, std::numeric_limits<float>::infinity(), filter, results);
+}
+int32_t Collider2D::Raycast(Vector2 direction, RaycastHit2DArray* results, float distance, int32_t layerMask,
+                            float minDepth, float maxDepth)
+{
+    return Internal_Raycast(direction, distance,
+                            ContactFilter2D::ContactFilter2DFromLegacy(layerMask, minDepth, maxDepth), results);
+}
+int32_t Collider2D::RaycastMin(Vector2 direction, RaycastHit2DArray* results, float distance, int32_t layerMask,
+                               float minDepth)
+{
+    return Raycast(direction, results, distance, layerMask, minDepth, std::numeric_limits<float>::infinity());
+}
+int32_t Collider2D::RaycastMask(Vector2 direction, RaycastHit2DArray* results, float distance, int32_t layerMask)
+{
+    return Raycast(direction, results, distance, layerMask, -std::numeric_limits<float>::infinity(),
+                   std::numeric_limits<float>::infinity());
+}
+int32_t Collider2D::RaycastDistance(Vector2 direction, RaycastHit2DArray* results, float distance)
+{
+    return RaycastMask(direction, results, distance, -1);
+}
+int32_t Collider2D::RaycastDefault(Vector2 direction, RaycastHit2DArray* results)
+{
+    return RaycastMask(direction, results, std::numeric_limits<float>::infinity(), -1);
+}
+
+int32_t Collider2D::Internal_Cast(Vector2 direction, float distance, ContactFilter2D filter,
+                                  bool ignoreSiblingColliders, RaycastHit2DArray* results)
+{
+    return Collider2DCalls::cast(this, &direction, &filter, distance, ignoreSiblingColliders, results);
+}
+int32_t Collider2D::CastFilteredSiblings(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results,
+                                         float distance, bool ignoreSiblingColliders)
+{
+    return Internal_Cast(direction, distance, filter, ignoreSiblingColliders, results);
+}
+int32_t Collider2D::CastFiltered(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results, float distance)
+{
+    return Internal_Cast(direction, distance, filter, true, results);
+}
+int32_t Collider2D::CastFilteredDefault(Vector2 direction, ContactFilter2D filter, RaycastHit2DArray* results)
+{
+    return Internal_Cast(direction, std::numeric_limits<float>::infinity(), filter, true, results);
+}
+ContactFilter2D Collider2D::Collider2DLayerCollisionFilter()
+{
+    GameObject* go = get_gameObject();
+    if (go == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    ContactFilter2D filter{};
+    filter.includeTriggers = Physics2D::get_queriesHitTriggers();
+    filter.layerMask.m_Mask = Physics2D::GetLayerCollisionMask(go->get_layer());
+    filter.filterByLayer = true;
+    return filter;
+}
+int32_t Collider2D::CastSiblings(Vector2 direction, RaycastHit2DArray* results, float distance,
+                                 bool ignoreSiblingColliders)
+{
+    return Internal_Cast(direction, distance, Collider2DLayerCollisionFilter(), ignoreSiblingColliders, results);
+}
+int32_t Collider2D::Cast(Vector2 direction, RaycastHit2DArray* results, float distance)
+{
+    return CastSiblings(direction, results, distance, true);
+}
+int32_t Collider2D::CastDefault(Vector2 direction, RaycastHit2DArray* results)
+{
+    return CastSiblings(direction, results, std::numeric_limits<float>::infinity(), true);
+}
+int32_t Collider2D::Collider2DGetContacts(ContactPoint2DArray* contacts)
+{
+    return Physics2D::GetColliderContacts(this, ContactFilter2D{}.ContactFilter2DUnfiltered(), contacts);
+}
+int32_t Collider2D::Collider2DGetContacts(Collider2DArray* colliders)
+{
+    return Physics2D::GetColliderContactsCollidersOnly(this, ContactFilter2D{}.ContactFilter2DUnfiltered(), colliders);
+}
+int32_t Collider2D::Collider2DGetContacts(ContactFilter2D filter, ContactPoint2DArray* contacts)
+{
+    return Physics2D::GetColliderContacts(this, filter, contacts);
+}
+int32_t Collider2D::Collider2DGetContacts(ContactFilter2D filter, Collider2DArray* colliders)
+{
+    return Physics2D::GetColliderContactsCollidersOnly(this, filter, colliders);
+}
+ColliderDistance2D Collider2D::Collider2DDistance(Collider2D* collider)
+{
+    return Physics2D::Distance(this, collider);
+}
+
+void EdgeCollider2D::Reset()
+{
+    Collider2DCalls::edgeReset(this);
+}
+Vector2Array* EdgeCollider2D::get_points()
+{
+    return Collider2DCalls::edgeGetPoints(this);
+}
+void EdgeCollider2D::set_points(Vector2Array* value)
+{
+    Collider2DCalls::edgeSetPoints(this, value);
+}
+
+Vector2Array* PolygonCollider2D::get_points()
+{
+    return Collider2DCalls::polygonGetPoints(this);
+}
+void PolygonCollider2D::set_points(Vector2Array* value)
+{
+    Collider2DCalls::polygonSetPoints(this, value);
+}
+Vector2Array* PolygonCollider2D::GetPath(int32_t index)
+{
+    return Collider2DCalls::polygonGetPath(this, index);
+}
+void PolygonCollider2D::SetPath(int32_t index, Vector2Array* points)
+{
+    Collider2DCalls::polygonSetPath(this, index, points);
+}
+int32_t PolygonCollider2D::GetTotalPointCount()
+{
+    return Collider2DCalls::polygonGetTotalPointCount(this);
+}
+void PolygonCollider2D::CreatePrimitive(int32_t sides, Vector2 scale, Vector2 offset)
+{
+    Collider2DCalls::polygonCreatePrimitive(this, sides, &scale, &offset);
+}
+void PolygonCollider2D::CreatePrimitiveScale(int32_t sides, Vector2 scale)
+{
+    CreatePrimitive(sides, scale, Vector2{0, 0});
+}
+void PolygonCollider2D::CreatePrimitiveDefault(int32_t sides)
+{
+    CreatePrimitive(sides, Vector2{1, 1}, Vector2{0, 0});
+}
+
+void CompositeCollider2D::GenerateGeometry()
+{
+    Collider2DCalls::compositeGenerateGeometry(this);
+}
+int32_t CompositeCollider2D::Internal_GetPathPointCount(int32_t index)
+{
+    return Collider2DCalls::compositeGetPathPointCount(this, index);
+}
+int32_t CompositeCollider2D::Internal_GetPath(int32_t index, Vector2Array* points)
+{
+    return Collider2DCalls::compositeGetPath(this, index, points);
+}
+namespace
+{
+// The message names the index and the highest valid one, the count read
+// again for it.
+void CheckCompositePathIndex(CompositeCollider2D* composite, int32_t index)
+{
+    if (index >= 0 && index < composite->get_pathCount())
+        return;
+    const std::string message = "Path index " + std::to_string(index) + " must be between 0 and " +
+                                std::to_string(composite->get_pathCount() - 1) + ".";
+    ro2ded::RaiseArgumentOutOfRangeException("index", message.c_str());
+}
+} // namespace
+int32_t CompositeCollider2D::GetPathPointCount(int32_t index)
+{
+    CheckCompositePathIndex(this, index);
+    return Internal_GetPathPointCount(index);
+}
+int32_t CompositeCollider2D::GetPath(int32_t index, Vector2Array* points)
+{
+    CheckCompositePathIndex(this, index);
+    if (points == nullptr)
+        ro2ded::RaiseArgumentNullException("points");
+    return Internal_GetPath(index, points);
+}
+
+// --- Joint2D and the joints ------------------------------------------------------------
+
+#define JOINT2D_VALUE_MEMBER(Class, Type, Name, ManagedType)                                                           \
+    Type Class::get_##Name()                                                                                           \
+    {                                                                                                                  \
+        return Joint2DCalls::Class##Get_##Name(this);                                                                  \
+    }                                                                                                                  \
+    void Class::set_##Name(Type value)                                                                                 \
+    {                                                                                                                  \
+        Joint2DCalls::Class##Set_##Name(this, value);                                                                  \
+    }
+JOINT2D_VALUE_SLOTS(JOINT2D_VALUE_MEMBER)
+#undef JOINT2D_VALUE_MEMBER
+#define JOINT2D_RECORD_MEMBER(Class, Type, Name, ManagedType)                                                          \
+    Type Class::get_##Name()                                                                                           \
+    {                                                                                                                  \
+        Type value{};                                                                                                  \
+        Joint2DCalls::Class##Get_##Name(this, &value);                                                                 \
+        return value;                                                                                                  \
+    }                                                                                                                  \
+    void Class::set_##Name(Type value)                                                                                 \
+    {                                                                                                                  \
+        Joint2DCalls::Class##Set_##Name(this, &value);                                                                 \
+    }
+JOINT2D_RECORD_SLOTS(JOINT2D_RECORD_MEMBER)
+#undef JOINT2D_RECORD_MEMBER
+#define JOINT2D_READ_MEMBER(Class, Type, Name)                                                                         \
+    Type Class::get_##Name()                                                                                           \
+    {                                                                                                                  \
+        return Joint2DCalls::Class##Get_##Name(this);                                                                  \
+    }
+JOINT2D_READ_SLOTS(JOINT2D_READ_MEMBER)
+#undef JOINT2D_READ_MEMBER
+
+Vector2 Joint2D::Joint2DGetReactionForce(float timeStep)
+{
+    Vector2 value{};
+    Joint2DCalls::getReactionForce(this, timeStep, &value);
+    return value;
+}
+float Joint2D::Joint2DGetReactionTorque(float timeStep)
+{
+    return Joint2DCalls::getReactionTorque(this, timeStep);
+}
+Vector2 Joint2D::Joint2DReactionForce()
+{
+    return Joint2DGetReactionForce(Time::get_fixedDeltaTime());
+}
+float Joint2D::Joint2DReactionTorque()
+{
+    return Joint2DGetReactionTorque(Time::get_fixedDeltaTime());
+}
+float HingeJoint2D::HingeJoint2DGetMotorTorque(float timeStep)
+{
+    return Joint2DCalls::hingeGetMotorTorque(this, timeStep);
+}
+
+// --- Materials and constant force -------------------------------------------------------
+
+PhysicsMaterial2D* Rigidbody2D::get_sharedMaterial()
+{
+    return Physics2DAssetCalls::rigidbodyGetMaterial(this);
+}
+void Rigidbody2D::set_sharedMaterial(PhysicsMaterial2D* value)
+{
+    Physics2DAssetCalls::rigidbodySetMaterial(this, value);
+}
+PhysicsMaterial2D* Collider2D::get_sharedMaterial()
+{
+    return Physics2DAssetCalls::colliderGetMaterial(this);
+}
+void Collider2D::set_sharedMaterial(PhysicsMaterial2D* value)
+{
+    Physics2DAssetCalls::colliderSetMaterial(this, value);
+}
+void PhysicsMaterial2D::PhysicsMaterial2DConstruct()
+{
+    Internal_Create(this, nullptr);
+}
+void PhysicsMaterial2D::PhysicsMaterial2DConstructNamed(System::String* name)
+{
+    Internal_Create(this, name);
+}
+void PhysicsMaterial2D::Internal_Create(PhysicsMaterial2D* material, System::String* name)
+{
+    Physics2DAssetCalls::createMaterial(material, name);
+}
+float PhysicsMaterial2D::get_bounciness()
+{
+    return Physics2DAssetCalls::getBounciness(this);
+}
+void PhysicsMaterial2D::set_bounciness(float value)
+{
+    Physics2DAssetCalls::setBounciness(this, value);
+}
+float PhysicsMaterial2D::get_friction()
+{
+    return Physics2DAssetCalls::getFriction(this);
+}
+void PhysicsMaterial2D::set_friction(float value)
+{
+    Physics2DAssetCalls::setFriction(this, value);
+}
+Vector2 ConstantForce2D::get_force()
+{
+    Vector2 value{};
+    Physics2DAssetCalls::getForce(this, &value);
+    return value;
+}
+void ConstantForce2D::set_force(Vector2 value)
+{
+    Physics2DAssetCalls::setForce(this, &value);
+}
+Vector2 ConstantForce2D::get_relativeForce()
+{
+    Vector2 value{};
+    Physics2DAssetCalls::getRelativeForce(this, &value);
+    return value;
+}
+void ConstantForce2D::set_relativeForce(Vector2 value)
+{
+    Physics2DAssetCalls::setRelativeForce(this, &value);
+}
+float ConstantForce2D::get_torque()
+{
+    return Physics2DAssetCalls::getTorque(this);
+}
+void ConstantForce2D::set_torque(float value)
+{
+    Physics2DAssetCalls::setTorque(this, value);
+}
+
+void PhysicsMaterial2D::DefineClass(ro2ded::ClassBuilder<PhysicsMaterial2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "PhysicsMaterial2D")
+        .Parent<Object>()
+        .Sealed()
+        .ConstructorBody(&PhysicsMaterial2D::PhysicsMaterial2DConstruct)
+        .ConstructorBody(&PhysicsMaterial2D::PhysicsMaterial2DConstructNamed)
+        .Method("Internal_Create", &PhysicsMaterial2D::Internal_Create)
+        .Method("get_bounciness", &PhysicsMaterial2D::get_bounciness)
+        .Method("set_bounciness", &PhysicsMaterial2D::set_bounciness)
+        .Method("get_friction", &PhysicsMaterial2D::get_friction)
+        .Method("set_friction", &PhysicsMaterial2D::set_friction);
+}
+void PhysicsUpdateBehaviour2D::DefineClass(ro2ded::ClassBuilder<PhysicsUpdateBehaviour2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "PhysicsUpdateBehaviour2D").Parent<Behaviour>().Constructor<>();
+}
+void ConstantForce2D::DefineClass(ro2ded::ClassBuilder<ConstantForce2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ConstantForce2D")
+        .Parent<PhysicsUpdateBehaviour2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_force", &ConstantForce2D::get_force)
+        .Method("set_force", &ConstantForce2D::set_force)
+        .Method("get_relativeForce", &ConstantForce2D::get_relativeForce)
+        .Method("set_relativeForce", &ConstantForce2D::set_relativeForce)
+        .Method("get_torque", &ConstantForce2D::get_torque)
+        .Method("set_torque", &ConstantForce2D::set_torque);
+}
+
+#define EFFECTOR2D_MEMBER(Class, Type, Name, ManagedType)                                                              \
+    Type Class::get_##Name()                                                                                           \
+    {                                                                                                                  \
+        return Effector2DCalls::Class##Get_##Name(this);                                                               \
+    }                                                                                                                  \
+    void Class::set_##Name(Type value)                                                                                 \
+    {                                                                                                                  \
+        Effector2DCalls::Class##Set_##Name(this, value);                                                               \
+    }
+EFFECTOR2D_SLOTS(EFFECTOR2D_MEMBER)
+#undef EFFECTOR2D_MEMBER
+
+void Effector2D::DefineClass(ro2ded::ClassBuilder<Effector2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "Effector2D")
+        .Parent<Behaviour>()
+        .Constructor<>()
+        .Method("get_useColliderMask", &Effector2D::get_useColliderMask)
+        .Method("set_useColliderMask", &Effector2D::set_useColliderMask)
+        .Method("get_colliderMask", &Effector2D::get_colliderMask)
+        .Method("set_colliderMask", &Effector2D::set_colliderMask);
+}
+void AreaEffector2D::DefineClass(ro2ded::ClassBuilder<AreaEffector2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "AreaEffector2D")
+        .Parent<Effector2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_forceAngle", &AreaEffector2D::get_forceAngle)
+        .Method("set_forceAngle", &AreaEffector2D::set_forceAngle)
+        .Method("get_useGlobalAngle", &AreaEffector2D::get_useGlobalAngle)
+        .Method("set_useGlobalAngle", &AreaEffector2D::set_useGlobalAngle)
+        .Method("get_forceMagnitude", &AreaEffector2D::get_forceMagnitude)
+        .Method("set_forceMagnitude", &AreaEffector2D::set_forceMagnitude)
+        .Method("get_forceVariation", &AreaEffector2D::get_forceVariation)
+        .Method("set_forceVariation", &AreaEffector2D::set_forceVariation)
+        .Method("get_drag", &AreaEffector2D::get_drag)
+        .Method("set_drag", &AreaEffector2D::set_drag)
+        .Method("get_angularDrag", &AreaEffector2D::get_angularDrag)
+        .Method("set_angularDrag", &AreaEffector2D::set_angularDrag)
+        .Method("get_forceTarget", &AreaEffector2D::get_forceTarget)
+        .Method("set_forceTarget", &AreaEffector2D::set_forceTarget);
+}
+void BuoyancyEffector2D::DefineClass(ro2ded::ClassBuilder<BuoyancyEffector2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "BuoyancyEffector2D")
+        .Parent<Effector2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_surfaceLevel", &BuoyancyEffector2D::get_surfaceLevel)
+        .Method("set_surfaceLevel", &BuoyancyEffector2D::set_surfaceLevel)
+        .Method("get_density", &BuoyancyEffector2D::get_density)
+        .Method("set_density", &BuoyancyEffector2D::set_density)
+        .Method("get_linearDrag", &BuoyancyEffector2D::get_linearDrag)
+        .Method("set_linearDrag", &BuoyancyEffector2D::set_linearDrag)
+        .Method("get_angularDrag", &BuoyancyEffector2D::get_angularDrag)
+        .Method("set_angularDrag", &BuoyancyEffector2D::set_angularDrag)
+        .Method("get_flowAngle", &BuoyancyEffector2D::get_flowAngle)
+        .Method("set_flowAngle", &BuoyancyEffector2D::set_flowAngle)
+        .Method("get_flowMagnitude", &BuoyancyEffector2D::get_flowMagnitude)
+        .Method("set_flowMagnitude", &BuoyancyEffector2D::set_flowMagnitude)
+        .Method("get_flowVariation", &BuoyancyEffector2D::get_flowVariation)
+        .Method("set_flowVariation", &BuoyancyEffector2D::set_flowVariation);
+}
+void PointEffector2D::DefineClass(ro2ded::ClassBuilder<PointEffector2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "PointEffector2D")
+        .Parent<Effector2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_forceMagnitude", &PointEffector2D::get_forceMagnitude)
+        .Method("set_forceMagnitude", &PointEffector2D::set_forceMagnitude)
+        .Method("get_forceVariation", &PointEffector2D::get_forceVariation)
+        .Method("set_forceVariation", &PointEffector2D::set_forceVariation)
+        .Method("get_distanceScale", &PointEffector2D::get_distanceScale)
+        .Method("set_distanceScale", &PointEffector2D::set_distanceScale)
+        .Method("get_drag", &PointEffector2D::get_drag)
+        .Method("set_drag", &PointEffector2D::set_drag)
+        .Method("get_angularDrag", &PointEffector2D::get_angularDrag)
+        .Method("set_angularDrag", &PointEffector2D::set_angularDrag)
+        .Method("get_forceSource", &PointEffector2D::get_forceSource)
+        .Method("set_forceSource", &PointEffector2D::set_forceSource)
+        .Method("get_forceTarget", &PointEffector2D::get_forceTarget)
+        .Method("set_forceTarget", &PointEffector2D::set_forceTarget)
+        .Method("get_forceMode", &PointEffector2D::get_forceMode)
+        .Method("set_forceMode", &PointEffector2D::set_forceMode);
+}
+void PlatformEffector2D::DefineClass(ro2ded::ClassBuilder<PlatformEffector2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "PlatformEffector2D")
+        .Parent<Effector2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_useOneWay", &PlatformEffector2D::get_useOneWay)
+        .Method("set_useOneWay", &PlatformEffector2D::set_useOneWay)
+        .Method("get_useOneWayGrouping", &PlatformEffector2D::get_useOneWayGrouping)
+        .Method("set_useOneWayGrouping", &PlatformEffector2D::set_useOneWayGrouping)
+        .Method("get_useSideFriction", &PlatformEffector2D::get_useSideFriction)
+        .Method("set_useSideFriction", &PlatformEffector2D::set_useSideFriction)
+        .Method("get_useSideBounce", &PlatformEffector2D::get_useSideBounce)
+        .Method("set_useSideBounce", &PlatformEffector2D::set_useSideBounce)
+        .Method("get_surfaceArc", &PlatformEffector2D::get_surfaceArc)
+        .Method("set_surfaceArc", &PlatformEffector2D::set_surfaceArc)
+        .Method("get_sideArc", &PlatformEffector2D::get_sideArc)
+        .Method("set_sideArc", &PlatformEffector2D::set_sideArc)
+        .Method("get_rotationalOffset", &PlatformEffector2D::get_rotationalOffset)
+        .Method("set_rotationalOffset", &PlatformEffector2D::set_rotationalOffset);
+}
+void SurfaceEffector2D::DefineClass(ro2ded::ClassBuilder<SurfaceEffector2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "SurfaceEffector2D")
+        .Parent<Effector2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_speed", &SurfaceEffector2D::get_speed)
+        .Method("set_speed", &SurfaceEffector2D::set_speed)
+        .Method("get_speedVariation", &SurfaceEffector2D::get_speedVariation)
+        .Method("set_speedVariation", &SurfaceEffector2D::set_speedVariation)
+        .Method("get_forceScale", &SurfaceEffector2D::get_forceScale)
+        .Method("set_forceScale", &SurfaceEffector2D::set_forceScale)
+        .Method("get_useContactForce", &SurfaceEffector2D::get_useContactForce)
+        .Method("set_useContactForce", &SurfaceEffector2D::set_useContactForce)
+        .Method("get_useFriction", &SurfaceEffector2D::get_useFriction)
+        .Method("set_useFriction", &SurfaceEffector2D::set_useFriction)
+        .Method("get_useBounce", &SurfaceEffector2D::get_useBounce)
+        .Method("set_useBounce", &SurfaceEffector2D::set_useBounce);
+}
+
 void DefineClass(ro2ded::ClassBuilder<CapsuleDirection2D>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "CapsuleDirection2D")
@@ -334,18 +1358,231 @@ void DefineClass(ro2ded::ClassBuilder<CapsuleDirection2D>& c)
 
 void Collider2D::DefineClass(ro2ded::ClassBuilder<Collider2D>& c)
 {
+    using ContactsOnly = int32_t (Collider2D::*)(ContactPoint2DArray*);
+    using CollidersOnly = int32_t (Collider2D::*)(Collider2DArray*);
+    using FilteredContacts = int32_t (Collider2D::*)(ContactFilter2D, ContactPoint2DArray*);
+    using FilteredColliders = int32_t (Collider2D::*)(ContactFilter2D, Collider2DArray*);
     c.Name(kEngineAssembly, kEngineNamespace, "Collider2D")
         .Parent<Behaviour>()
         .Constructor<>()
         .Method("get_offset", &Collider2D::Collider2DGetOffset)
         .Method("set_offset", &Collider2D::Collider2DSetOffset)
         .Method("get_isTrigger", &Collider2D::get_isTrigger)
-        .Method("set_isTrigger", &Collider2D::set_isTrigger);
+        .Method("set_isTrigger", &Collider2D::set_isTrigger)
+        .Method("get_density", &Collider2D::get_density)
+        .Method("set_density", &Collider2D::set_density)
+        .Method("get_usedByEffector", &Collider2D::get_usedByEffector)
+        .Method("set_usedByEffector", &Collider2D::set_usedByEffector)
+        .Method("get_usedByComposite", &Collider2D::get_usedByComposite)
+        .Method("set_usedByComposite", &Collider2D::set_usedByComposite)
+        .Method("get_composite", &Collider2D::get_composite)
+        .Method("get_attachedRigidbody", &Collider2D::get_attachedRigidbody)
+        .Method("get_shapeCount", &Collider2D::get_shapeCount)
+        .Method("get_bounds", &Collider2D::get_bounds)
+        .Method("get_friction", &Collider2D::get_friction)
+        .Method("get_bounciness", &Collider2D::get_bounciness)
+        .Method("get_sharedMaterial", &Collider2D::get_sharedMaterial)
+        .Method("set_sharedMaterial", &Collider2D::set_sharedMaterial)
+        .Method("IsTouching", &Collider2D::IsTouching)
+        .Method("IsTouching", &Collider2D::IsTouchingFilteredCollider)
+        .Method("IsTouching", &Collider2D::IsTouchingFiltered)
+        .Method("Internal_IsTouching", &Collider2D::Internal_IsTouching)
+        .Method("IsTouchingLayers", &Collider2D::IsTouchingLayers)
+        .Method("IsTouchingLayers", &Collider2D::IsTouchingLayersDefault)
+        .Method("OverlapPoint", &Collider2D::OverlapPoint)
+        .Method("OverlapCollider", &Collider2D::OverlapCollider)
+        .Method("Internal_Raycast", &Collider2D::Internal_Raycast)
+        .Method("Raycast", &Collider2D::RaycastFiltered)
+        .Method("Raycast", &Collider2D::RaycastFilteredDefault)
+        .Method("Raycast", &Collider2D::Raycast)
+        .Method("Raycast", &Collider2D::RaycastMin)
+        .Method("Raycast", &Collider2D::RaycastMask)
+        .Method("Raycast", &Collider2D::RaycastDistance)
+        .Method("Raycast", &Collider2D::RaycastDefault)
+        .Method("Internal_Cast", &Collider2D::Internal_Cast)
+        .Method("Cast", &Collider2D::CastFilteredSiblings)
+        .Method("Cast", &Collider2D::CastFiltered)
+        .Method("Cast", &Collider2D::CastFilteredDefault)
+        .Method("Cast", &Collider2D::CastSiblings)
+        .Method("Cast", &Collider2D::Cast)
+        .Method("Cast", &Collider2D::CastDefault)
+        .Method("GetContacts", static_cast<ContactsOnly>(&Collider2D::Collider2DGetContacts))
+        .Method("GetContacts", static_cast<CollidersOnly>(&Collider2D::Collider2DGetContacts))
+        .Method("GetContacts", static_cast<FilteredContacts>(&Collider2D::Collider2DGetContacts))
+        .Method("GetContacts", static_cast<FilteredColliders>(&Collider2D::Collider2DGetContacts))
+        .Method("Distance", &Collider2D::Collider2DDistance);
+}
+
+void CircleCollider2D::DefineClass(ro2ded::ClassBuilder<CircleCollider2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "CircleCollider2D")
+        .Parent<Collider2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_radius", &CircleCollider2D::get_radius)
+        .Method("set_radius", &CircleCollider2D::set_radius);
+}
+
+void CompositeCollider2D::DefineClass(ro2ded::ClassBuilder<CompositeCollider2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "CompositeCollider2D")
+        .Parent<Collider2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_geometryType", &CompositeCollider2D::get_geometryType)
+        .Method("set_geometryType", &CompositeCollider2D::set_geometryType)
+        .Method("get_generationType", &CompositeCollider2D::get_generationType)
+        .Method("set_generationType", &CompositeCollider2D::set_generationType)
+        .Method("get_vertexDistance", &CompositeCollider2D::get_vertexDistance)
+        .Method("set_vertexDistance", &CompositeCollider2D::set_vertexDistance)
+        .Method("get_edgeRadius", &CompositeCollider2D::get_edgeRadius)
+        .Method("set_edgeRadius", &CompositeCollider2D::set_edgeRadius)
+        .Method("get_pathCount", &CompositeCollider2D::get_pathCount)
+        .Method("get_pointCount", &CompositeCollider2D::get_pointCount)
+        .Method("GenerateGeometry", &CompositeCollider2D::GenerateGeometry)
+        .Method("Internal_GetPathPointCount", &CompositeCollider2D::Internal_GetPathPointCount)
+        .Method("Internal_GetPath", &CompositeCollider2D::Internal_GetPath)
+        .Method("GetPathPointCount", &CompositeCollider2D::GetPathPointCount)
+        .Method("GetPath", &CompositeCollider2D::GetPath);
+}
+
+void DefineClass(ro2ded::ClassBuilder<CompositeCollider2D::GeometryType>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "CompositeCollider2D/GeometryType")
+        .Value("Outlines", CompositeCollider2D::GeometryType::Outlines)
+        .Value("Polygons", CompositeCollider2D::GeometryType::Polygons);
+}
+void DefineClass(ro2ded::ClassBuilder<CompositeCollider2D::GenerationType>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "CompositeCollider2D/GenerationType")
+        .Value("Synchronous", CompositeCollider2D::GenerationType::Synchronous)
+        .Value("Manual", CompositeCollider2D::GenerationType::Manual);
+}
+
+void PolygonCollider2D::DefineClass(ro2ded::ClassBuilder<PolygonCollider2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "PolygonCollider2D")
+        .Parent<Collider2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_points", &PolygonCollider2D::get_points)
+        .Method("set_points", &PolygonCollider2D::set_points)
+        .Method("GetPath", &PolygonCollider2D::GetPath)
+        .Method("SetPath", &PolygonCollider2D::SetPath)
+        .Method("get_pathCount", &PolygonCollider2D::get_pathCount)
+        .Method("set_pathCount", &PolygonCollider2D::set_pathCount)
+        .Method("GetTotalPointCount", &PolygonCollider2D::GetTotalPointCount)
+        .Method("get_autoTiling", &PolygonCollider2D::get_autoTiling)
+        .Method("set_autoTiling", &PolygonCollider2D::set_autoTiling)
+        .Method("CreatePrimitive", &PolygonCollider2D::CreatePrimitive)
+        .Method("CreatePrimitive", &PolygonCollider2D::CreatePrimitiveScale)
+        .Method("CreatePrimitive", &PolygonCollider2D::CreatePrimitiveDefault);
+}
+
+void DefineClass(ro2ded::ClassBuilder<RigidbodyType2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "RigidbodyType2D")
+        .Value("Dynamic", RigidbodyType2D::Dynamic)
+        .Value("Kinematic", RigidbodyType2D::Kinematic)
+        .Value("Static", RigidbodyType2D::Static);
+}
+void DefineClass(ro2ded::ClassBuilder<ForceMode2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ForceMode2D")
+        .Value("Force", ForceMode2D::Force)
+        .Value("Impulse", ForceMode2D::Impulse);
+}
+void DefineClass(ro2ded::ClassBuilder<RigidbodyConstraints2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "RigidbodyConstraints2D")
+        .Value("None", RigidbodyConstraints2D::None)
+        .Value("FreezePositionX", RigidbodyConstraints2D::FreezePositionX)
+        .Value("FreezePositionY", RigidbodyConstraints2D::FreezePositionY)
+        .Value("FreezePosition", RigidbodyConstraints2D::FreezePosition)
+        .Value("FreezeRotation", RigidbodyConstraints2D::FreezeRotation)
+        .Value("FreezeAll", RigidbodyConstraints2D::FreezeAll);
+}
+void DefineClass(ro2ded::ClassBuilder<RigidbodyInterpolation2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "RigidbodyInterpolation2D")
+        .Value("None", RigidbodyInterpolation2D::None)
+        .Value("Interpolate", RigidbodyInterpolation2D::Interpolate)
+        .Value("Extrapolate", RigidbodyInterpolation2D::Extrapolate);
+}
+void DefineClass(ro2ded::ClassBuilder<RigidbodySleepMode2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "RigidbodySleepMode2D")
+        .Value("NeverSleep", RigidbodySleepMode2D::NeverSleep)
+        .Value("StartAwake", RigidbodySleepMode2D::StartAwake)
+        .Value("StartAsleep", RigidbodySleepMode2D::StartAsleep);
+}
+void DefineClass(ro2ded::ClassBuilder<CollisionDetectionMode2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "CollisionDetectionMode2D")
+        .Value("Discrete", CollisionDetectionMode2D::Discrete)
+        .Value("Continuous", CollisionDetectionMode2D::Continuous);
 }
 
 void Rigidbody2D::DefineClass(ro2ded::ClassBuilder<Rigidbody2D>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "Rigidbody2D").Parent<Component>().Constructor<>();
+#define RIGIDBODY2D_VALUE_METHODS(Type, Name, ManagedType)                                                             \
+    .Method("get_" #Name, &Rigidbody2D::get_##Name).Method("set_" #Name, &Rigidbody2D::set_##Name)
+#define RIGIDBODY2D_VECTOR_METHODS(Name)                                                                               \
+    .Method("get_" #Name, &Rigidbody2D::get_##Name).Method("set_" #Name, &Rigidbody2D::set_##Name)
+#define RIGIDBODY2D_CONVERSION_METHODS(Name)                                                                           \
+    .Method(#Name, &Rigidbody2D::Name).Method("Internal_" #Name, &Rigidbody2D::Internal_##Name)
+    using ContactsOnly = int32_t (Rigidbody2D::*)(ContactPoint2DArray*);
+    using CollidersOnly = int32_t (Rigidbody2D::*)(Collider2DArray*);
+    using FilteredContacts = int32_t (Rigidbody2D::*)(ContactFilter2D, ContactPoint2DArray*);
+    using FilteredColliders = int32_t (Rigidbody2D::*)(ContactFilter2D, Collider2DArray*);
+    c.Name(kEngineAssembly, kEngineNamespace, "Rigidbody2D")
+        .Parent<Component>()
+        .Sealed()
+        .Constructor<>() RIGIDBODY2D_VALUE_SLOTS(RIGIDBODY2D_VALUE_METHODS)
+            RIGIDBODY2D_VECTOR_SLOTS(RIGIDBODY2D_VECTOR_METHODS)
+                RIGIDBODY2D_CONVERSION_SLOTS(RIGIDBODY2D_CONVERSION_METHODS)
+        .Method("get_worldCenterOfMass", &Rigidbody2D::get_worldCenterOfMass)
+        .Method("get_attachedColliderCount", &Rigidbody2D::get_attachedColliderCount)
+        .Method("get_sharedMaterial", &Rigidbody2D::get_sharedMaterial)
+        .Method("set_sharedMaterial", &Rigidbody2D::set_sharedMaterial)
+        .Method("get_isKinematic", &Rigidbody2D::Rigidbody2DGetKinematic)
+        .Method("set_isKinematic", &Rigidbody2D::Rigidbody2DSetKinematic)
+        .Method("MovePosition", &Rigidbody2D::MovePosition)
+        .Method("MoveRotation", &Rigidbody2D::MoveRotation)
+        .Method("IsSleeping", &Rigidbody2D::IsSleeping)
+        .Method("IsAwake", &Rigidbody2D::IsAwake)
+        .Method("Sleep", &Rigidbody2D::Sleep)
+        .Method("WakeUp", &Rigidbody2D::WakeUp)
+        .Method("GetAttachedColliders", &Rigidbody2D::GetAttachedColliders)
+        .Method("IsTouching", &Rigidbody2D::IsTouching)
+        .Method("IsTouching", &Rigidbody2D::IsTouchingFilteredCollider)
+        .Method("IsTouching", &Rigidbody2D::IsTouchingFiltered)
+        .Method("Internal_IsTouching", &Rigidbody2D::Internal_IsTouching)
+        .Method("IsTouchingLayers", &Rigidbody2D::IsTouchingLayers)
+        .Method("IsTouchingLayers", &Rigidbody2D::IsTouchingLayersDefault)
+        .Method("OverlapPoint", &Rigidbody2D::OverlapPoint)
+        .Method("OverlapCollider", &Rigidbody2D::OverlapCollider)
+        .Method("Cast", &Rigidbody2D::Cast)
+        .Method("Cast", &Rigidbody2D::CastDefault)
+        .Method("Cast", &Rigidbody2D::CastFiltered)
+        .Method("Cast", &Rigidbody2D::CastFilteredDefault)
+        .Method("Internal_Cast", &Rigidbody2D::Internal_Cast)
+        .Method("Distance", &Rigidbody2D::Distance)
+        .Method("AddForce", &Rigidbody2D::AddForce)
+        .Method("AddForce", &Rigidbody2D::AddForceDefault)
+        .Method("AddRelativeForce", &Rigidbody2D::AddRelativeForce)
+        .Method("AddRelativeForce", &Rigidbody2D::AddRelativeForceDefault)
+        .Method("AddForceAtPosition", &Rigidbody2D::AddForceAtPosition)
+        .Method("AddForceAtPosition", &Rigidbody2D::AddForceAtPositionDefault)
+        .Method("AddTorque", &Rigidbody2D::AddTorque)
+        .Method("AddTorque", &Rigidbody2D::AddTorqueDefault)
+        .Method("GetContacts", static_cast<ContactsOnly>(&Rigidbody2D::Rigidbody2DGetContacts))
+        .Method("GetContacts", static_cast<CollidersOnly>(&Rigidbody2D::Rigidbody2DGetContacts))
+        .Method("GetContacts", static_cast<FilteredContacts>(&Rigidbody2D::Rigidbody2DGetContacts))
+        .Method("GetContacts", static_cast<FilteredColliders>(&Rigidbody2D::Rigidbody2DGetContacts));
+#undef RIGIDBODY2D_CONVERSION_METHODS
+#undef RIGIDBODY2D_VECTOR_METHODS
+#undef RIGIDBODY2D_VALUE_METHODS
 }
 
 void BoxCollider2D::DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c)
@@ -355,17 +1592,85 @@ void BoxCollider2D::DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c)
         .Sealed()
         .Constructor<>()
         .Method("get_size", &BoxCollider2D::BoxCollider2DGetSize)
-        .Method("set_size", &BoxCollider2D::BoxCollider2DSetSize);
+        .Method("set_size", &BoxCollider2D::BoxCollider2DSetSize)
+        .Method("get_edgeRadius", &BoxCollider2D::get_edgeRadius)
+        .Method("set_edgeRadius", &BoxCollider2D::set_edgeRadius)
+        .Method("get_autoTiling", &BoxCollider2D::get_autoTiling)
+        .Method("set_autoTiling", &BoxCollider2D::set_autoTiling);
+}
+
+void JointMotor2D::DefineClass(ro2ded::ClassBuilder<JointMotor2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "JointMotor2D")
+        .Field("m_MotorSpeed", &JointMotor2D::m_MotorSpeed)
+        .Field("m_MaximumMotorForce", &JointMotor2D::m_MaximumMotorForce)
+        .Method("get_motorSpeed", &JointMotor2D::JointMotor2DGetMotorSpeed)
+        .Method("set_motorSpeed", &JointMotor2D::JointMotor2DSetMotorSpeed)
+        .Method("get_maxMotorTorque", &JointMotor2D::JointMotor2DGetMaxMotorTorque)
+        .Method("set_maxMotorTorque", &JointMotor2D::JointMotor2DSetMaxMotorTorque);
+}
+void JointAngleLimits2D::DefineClass(ro2ded::ClassBuilder<JointAngleLimits2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "JointAngleLimits2D")
+        .Field("m_LowerAngle", &JointAngleLimits2D::m_LowerAngle)
+        .Field("m_UpperAngle", &JointAngleLimits2D::m_UpperAngle)
+        .Method("get_min", &JointAngleLimits2D::JointAngleLimits2DGetMin)
+        .Method("set_min", &JointAngleLimits2D::JointAngleLimits2DSetMin)
+        .Method("get_max", &JointAngleLimits2D::JointAngleLimits2DGetMax)
+        .Method("set_max", &JointAngleLimits2D::JointAngleLimits2DSetMax);
 }
 
 void Joint2D::DefineClass(ro2ded::ClassBuilder<Joint2D>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "Joint2D").Parent<Behaviour>().Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "Joint2D")
+        .Parent<Behaviour>()
+        .Constructor<>()
+        .Method("get_connectedBody", &Joint2D::get_connectedBody)
+        .Method("set_connectedBody", &Joint2D::set_connectedBody)
+        .Method("get_enableCollision", &Joint2D::get_enableCollision)
+        .Method("set_enableCollision", &Joint2D::set_enableCollision)
+        .Method("get_breakForce", &Joint2D::get_breakForce)
+        .Method("set_breakForce", &Joint2D::set_breakForce)
+        .Method("get_breakTorque", &Joint2D::get_breakTorque)
+        .Method("set_breakTorque", &Joint2D::set_breakTorque)
+        .Method("get_reactionForce", &Joint2D::Joint2DReactionForce)
+        .Method("get_reactionTorque", &Joint2D::Joint2DReactionTorque)
+        .Method("GetReactionForce", &Joint2D::Joint2DGetReactionForce)
+        .Method("GetReactionTorque", &Joint2D::Joint2DGetReactionTorque);
 }
 
 void AnchoredJoint2D::DefineClass(ro2ded::ClassBuilder<AnchoredJoint2D>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "AnchoredJoint2D").Parent<Joint2D>().Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "AnchoredJoint2D")
+        .Parent<Joint2D>()
+        .Constructor<>()
+        .Method("get_anchor", &AnchoredJoint2D::get_anchor)
+        .Method("set_anchor", &AnchoredJoint2D::set_anchor)
+        .Method("get_connectedAnchor", &AnchoredJoint2D::get_connectedAnchor)
+        .Method("set_connectedAnchor", &AnchoredJoint2D::set_connectedAnchor)
+        .Method("get_autoConfigureConnectedAnchor", &AnchoredJoint2D::get_autoConfigureConnectedAnchor)
+        .Method("set_autoConfigureConnectedAnchor", &AnchoredJoint2D::set_autoConfigureConnectedAnchor);
+}
+
+void HingeJoint2D::DefineClass(ro2ded::ClassBuilder<HingeJoint2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "HingeJoint2D")
+        .Parent<AnchoredJoint2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_useMotor", &HingeJoint2D::get_useMotor)
+        .Method("set_useMotor", &HingeJoint2D::set_useMotor)
+        .Method("get_useLimits", &HingeJoint2D::get_useLimits)
+        .Method("set_useLimits", &HingeJoint2D::set_useLimits)
+        .Method("get_motor", &HingeJoint2D::get_motor)
+        .Method("set_motor", &HingeJoint2D::set_motor)
+        .Method("get_limits", &HingeJoint2D::get_limits)
+        .Method("set_limits", &HingeJoint2D::set_limits)
+        .Method("get_limitState", &HingeJoint2D::get_limitState)
+        .Method("get_referenceAngle", &HingeJoint2D::get_referenceAngle)
+        .Method("get_jointAngle", &HingeJoint2D::get_jointAngle)
+        .Method("get_jointSpeed", &HingeJoint2D::get_jointSpeed)
+        .Method("GetMotorTorque", &HingeJoint2D::HingeJoint2DGetMotorTorque);
 }
 
 void MeshCollider::DefineClass(ro2ded::ClassBuilder<MeshCollider>& c)
@@ -420,7 +1725,17 @@ void FrictionJoint2D::DefineClass(ro2ded::ClassBuilder<FrictionJoint2D>& c)
 
 void EdgeCollider2D::DefineClass(ro2ded::ClassBuilder<EdgeCollider2D>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "EdgeCollider2D").Parent<Collider2D>().Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "EdgeCollider2D")
+        .Parent<Collider2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("Reset", &EdgeCollider2D::Reset)
+        .Method("get_edgeRadius", &EdgeCollider2D::get_edgeRadius)
+        .Method("set_edgeRadius", &EdgeCollider2D::set_edgeRadius)
+        .Method("get_edgeCount", &EdgeCollider2D::get_edgeCount)
+        .Method("get_pointCount", &EdgeCollider2D::get_pointCount)
+        .Method("get_points", &EdgeCollider2D::get_points)
+        .Method("set_points", &EdgeCollider2D::set_points);
 }
 
 void RelativeJoint2D::DefineClass(ro2ded::ClassBuilder<RelativeJoint2D>& c)

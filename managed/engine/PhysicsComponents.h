@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "managed/engine/Bounds.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsJoints.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Array.h"
 
 // Physics components as scripts see them: colliders, joints, bodies and the
 // character controller. Their members forward to the physics layers; a
@@ -14,6 +16,56 @@
 namespace DazazEngine
 {
 struct Mesh;
+struct ContactFilter2D;
+struct CompositeCollider2D;
+struct PhysicsMaterial2D;
+struct ColliderDistance2D;
+struct ContactPoint2D;
+
+// The body enumerations cross the boundary as int32, unchanged.
+enum class RigidbodyType2D : int32_t
+{
+    Dynamic = 0,
+    Kinematic = 1,
+    Static = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<RigidbodyType2D>& c);
+enum class ForceMode2D : int32_t
+{
+    Force = 0,
+    Impulse = 1,
+};
+void DefineClass(ro2ded::ClassBuilder<ForceMode2D>& c);
+enum class RigidbodyConstraints2D : int32_t
+{
+    None = 0,
+    FreezePositionX = 1,
+    FreezePositionY = 2,
+    FreezePosition = 3,
+    FreezeRotation = 4,
+    FreezeAll = 7,
+};
+void DefineClass(ro2ded::ClassBuilder<RigidbodyConstraints2D>& c);
+enum class RigidbodyInterpolation2D : int32_t
+{
+    None = 0,
+    Interpolate = 1,
+    Extrapolate = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<RigidbodyInterpolation2D>& c);
+enum class RigidbodySleepMode2D : int32_t
+{
+    NeverSleep = 0,
+    StartAwake = 1,
+    StartAsleep = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<RigidbodySleepMode2D>& c);
+enum class CollisionDetectionMode2D : int32_t
+{
+    Discrete = 0,
+    Continuous = 1,
+};
+void DefineClass(ro2ded::ClassBuilder<CollisionDetectionMode2D>& c);
 
 enum class CapsuleDirection2D : int32_t
 {
@@ -22,19 +74,236 @@ enum class CapsuleDirection2D : int32_t
 };
 void DefineClass(ro2ded::ClassBuilder<CapsuleDirection2D>& c);
 
+// The 2D collider base. The casts without a filter use the collision row of
+// the collider's layer; the ray casts without one the legacy layer-and-depth
+// filter; missing distances are +infinity.
 struct Collider2D : Behaviour
 {
     Vector2 Collider2DGetOffset();
     void Collider2DSetOffset(Vector2 value);
     bool get_isTrigger();
     void set_isTrigger(bool value);
+    float get_density();
+    void set_density(float value);
+    bool get_usedByEffector();
+    void set_usedByEffector(bool value);
+    bool get_usedByComposite();
+    void set_usedByComposite(bool value);
+    CompositeCollider2D* get_composite();
+    Rigidbody2D* get_attachedRigidbody();
+    int32_t get_shapeCount();
+    Bounds get_bounds();
+    float get_friction();
+    float get_bounciness();
+    PhysicsMaterial2D* get_sharedMaterial();
+    void set_sharedMaterial(PhysicsMaterial2D* value);
+
+    bool IsTouching(Collider2D* collider);
+    bool IsTouchingFilteredCollider(Collider2D* collider, ContactFilter2D filter);
+    bool IsTouchingFiltered(ContactFilter2D filter);
+    static bool Internal_IsTouching(Collider2D* collider, Collider2D* other, ContactFilter2D filter);
+    bool IsTouchingLayers(int32_t layerMask);
+    bool IsTouchingLayersDefault();
+    bool OverlapPoint(Vector2 point);
+    int32_t OverlapCollider(ContactFilter2D filter, System::ArrayOf<Collider2D*>* results);
+
+    int32_t Internal_Raycast(Vector2 direction, float distance, ContactFilter2D filter,
+                             System::ArrayOf<RaycastHit2D>* results);
+    int32_t RaycastFiltered(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results,
+                            float distance);
+    int32_t RaycastFilteredDefault(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results);
+    int32_t Raycast(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance, int32_t layerMask,
+                    float minDepth, float maxDepth);
+    int32_t RaycastMin(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance, int32_t layerMask,
+                       float minDepth);
+    int32_t RaycastMask(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance, int32_t layerMask);
+    int32_t RaycastDistance(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance);
+    int32_t RaycastDefault(Vector2 direction, System::ArrayOf<RaycastHit2D>* results);
+
+    int32_t Internal_Cast(Vector2 direction, float distance, ContactFilter2D filter, bool ignoreSiblingColliders,
+                          System::ArrayOf<RaycastHit2D>* results);
+    int32_t CastFilteredSiblings(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results,
+                                 float distance, bool ignoreSiblingColliders);
+    int32_t CastFiltered(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results,
+                         float distance);
+    int32_t CastFilteredDefault(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results);
+    int32_t CastSiblings(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance,
+                         bool ignoreSiblingColliders);
+    int32_t Cast(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance);
+    int32_t CastDefault(Vector2 direction, System::ArrayOf<RaycastHit2D>* results);
+    // The filter of the unfiltered casts: triggers as the queries' setting,
+    // layers by this collider's collision row, nothing else.
+    ContactFilter2D Collider2DLayerCollisionFilter();
+
+    int32_t Collider2DGetContacts(System::ArrayOf<ContactPoint2D>* contacts);
+    int32_t Collider2DGetContacts(System::ArrayOf<Collider2D*>* colliders);
+    int32_t Collider2DGetContacts(ContactFilter2D filter, System::ArrayOf<ContactPoint2D>* contacts);
+    int32_t Collider2DGetContacts(ContactFilter2D filter, System::ArrayOf<Collider2D*>* colliders);
+    ColliderDistance2D Collider2DDistance(Collider2D* collider);
 
     static void DefineClass(ro2ded::ClassBuilder<Collider2D>& c);
 };
 
-// The 2D rigid body; its members come with the 2D body API.
+struct CircleCollider2D : Collider2D
+{
+    float get_radius();
+    void set_radius(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<CircleCollider2D>& c);
+};
+
+// Path index checks run here first; the engine checks them again.
+struct CompositeCollider2D : Collider2D
+{
+    enum class GeometryType : int32_t
+    {
+        Outlines = 0,
+        Polygons = 1,
+    };
+    enum class GenerationType : int32_t
+    {
+        Synchronous = 0,
+        Manual = 1,
+    };
+    GeometryType get_geometryType();
+    void set_geometryType(GeometryType value);
+    GenerationType get_generationType();
+    void set_generationType(GenerationType value);
+    float get_vertexDistance();
+    void set_vertexDistance(float value);
+    float get_edgeRadius();
+    void set_edgeRadius(float value);
+    int32_t get_pathCount();
+    int32_t get_pointCount();
+    void GenerateGeometry();
+    int32_t Internal_GetPathPointCount(int32_t index);
+    int32_t Internal_GetPath(int32_t index, System::ArrayOf<Vector2>* points);
+    int32_t GetPathPointCount(int32_t index);
+    int32_t GetPath(int32_t index, System::ArrayOf<Vector2>* points);
+
+    static void DefineClass(ro2ded::ClassBuilder<CompositeCollider2D>& c);
+};
+void DefineClass(ro2ded::ClassBuilder<CompositeCollider2D::GeometryType>& c);
+void DefineClass(ro2ded::ClassBuilder<CompositeCollider2D::GenerationType>& c);
+
+struct PolygonCollider2D : Collider2D
+{
+    System::ArrayOf<Vector2>* get_points();
+    void set_points(System::ArrayOf<Vector2>* value);
+    System::ArrayOf<Vector2>* GetPath(int32_t index);
+    void SetPath(int32_t index, System::ArrayOf<Vector2>* points);
+    int32_t get_pathCount();
+    void set_pathCount(int32_t value);
+    int32_t GetTotalPointCount();
+    bool get_autoTiling();
+    void set_autoTiling(bool value);
+    void CreatePrimitive(int32_t sides, Vector2 scale, Vector2 offset);
+    void CreatePrimitiveScale(int32_t sides, Vector2 scale);
+    void CreatePrimitiveDefault(int32_t sides);
+
+    static void DefineClass(ro2ded::ClassBuilder<PolygonCollider2D>& c);
+};
+
+// The 2D rigid body: every member ends in one internal call; the overloads
+// without a mode pass mode 0 (force), those without a distance +infinity.
 struct Rigidbody2D : Component
 {
+    Vector2 get_position();
+    void set_position(Vector2 value);
+    float get_rotation();
+    void set_rotation(float value);
+    Vector2 get_velocity();
+    void set_velocity(Vector2 value);
+    float get_angularVelocity();
+    void set_angularVelocity(float value);
+    bool get_useAutoMass();
+    void set_useAutoMass(bool value);
+    float get_mass();
+    void set_mass(float value);
+    Vector2 get_centerOfMass();
+    void set_centerOfMass(Vector2 value);
+    Vector2 get_worldCenterOfMass();
+    float get_inertia();
+    void set_inertia(float value);
+    float get_drag();
+    void set_drag(float value);
+    float get_angularDrag();
+    void set_angularDrag(float value);
+    float get_gravityScale();
+    void set_gravityScale(float value);
+    RigidbodyType2D get_bodyType();
+    void set_bodyType(RigidbodyType2D value);
+    bool get_useFullKinematicContacts();
+    void set_useFullKinematicContacts(bool value);
+    bool Rigidbody2DGetKinematic();
+    void Rigidbody2DSetKinematic(bool value);
+    bool get_freezeRotation();
+    void set_freezeRotation(bool value);
+    RigidbodyConstraints2D get_constraints();
+    void set_constraints(RigidbodyConstraints2D value);
+    bool get_simulated();
+    void set_simulated(bool value);
+    RigidbodyInterpolation2D get_interpolation();
+    void set_interpolation(RigidbodyInterpolation2D value);
+    RigidbodySleepMode2D get_sleepMode();
+    void set_sleepMode(RigidbodySleepMode2D value);
+    CollisionDetectionMode2D get_collisionDetectionMode();
+    void set_collisionDetectionMode(CollisionDetectionMode2D value);
+    int32_t get_attachedColliderCount();
+    PhysicsMaterial2D* get_sharedMaterial();
+    void set_sharedMaterial(PhysicsMaterial2D* value);
+
+    void MovePosition(Vector2 position);
+    void MoveRotation(float angle);
+    bool IsSleeping();
+    bool IsAwake();
+    void Sleep();
+    void WakeUp();
+    int32_t GetAttachedColliders(System::ArrayOf<Collider2D*>* results);
+    bool IsTouching(Collider2D* collider);
+    bool IsTouchingFilteredCollider(Collider2D* collider, ContactFilter2D filter);
+    bool IsTouchingFiltered(ContactFilter2D filter);
+    static bool Internal_IsTouching(Rigidbody2D* body, Collider2D* collider, ContactFilter2D filter);
+    bool IsTouchingLayers(int32_t layerMask);
+    bool IsTouchingLayersDefault();
+    bool OverlapPoint(Vector2 point);
+    int32_t OverlapCollider(ContactFilter2D filter, System::ArrayOf<Collider2D*>* results);
+    int32_t Cast(Vector2 direction, System::ArrayOf<RaycastHit2D>* results, float distance);
+    int32_t CastDefault(Vector2 direction, System::ArrayOf<RaycastHit2D>* results);
+    int32_t CastFiltered(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results,
+                         float distance);
+    int32_t CastFilteredDefault(Vector2 direction, ContactFilter2D filter, System::ArrayOf<RaycastHit2D>* results);
+    static int32_t Internal_Cast(Rigidbody2D* body, Vector2 direction, float distance, ContactFilter2D filter,
+                                 System::ArrayOf<RaycastHit2D>* results);
+    ColliderDistance2D Distance(Collider2D* collider);
+
+    void AddForce(Vector2 force, ForceMode2D mode);
+    void AddForceDefault(Vector2 force);
+    void AddRelativeForce(Vector2 relativeForce, ForceMode2D mode);
+    void AddRelativeForceDefault(Vector2 relativeForce);
+    void AddForceAtPosition(Vector2 force, Vector2 position, ForceMode2D mode);
+    void AddForceAtPositionDefault(Vector2 force, Vector2 position);
+    void AddTorque(float torque, ForceMode2D mode);
+    void AddTorqueDefault(float torque);
+
+    Vector2 GetPoint(Vector2 point);
+    Vector2 GetRelativePoint(Vector2 relativePoint);
+    Vector2 GetVector(Vector2 vector);
+    Vector2 GetRelativeVector(Vector2 relativeVector);
+    Vector2 GetPointVelocity(Vector2 point);
+    Vector2 GetRelativePointVelocity(Vector2 relativePoint);
+    static void Internal_GetPoint(Rigidbody2D* body, Vector2 point, Vector2& result);
+    static void Internal_GetRelativePoint(Rigidbody2D* body, Vector2 relativePoint, Vector2& result);
+    static void Internal_GetVector(Rigidbody2D* body, Vector2 vector, Vector2& result);
+    static void Internal_GetRelativeVector(Rigidbody2D* body, Vector2 relativeVector, Vector2& result);
+    static void Internal_GetPointVelocity(Rigidbody2D* body, Vector2 point, Vector2& result);
+    static void Internal_GetRelativePointVelocity(Rigidbody2D* body, Vector2 relativePoint, Vector2& result);
+
+    int32_t Rigidbody2DGetContacts(System::ArrayOf<ContactPoint2D>* contacts);
+    int32_t Rigidbody2DGetContacts(System::ArrayOf<Collider2D*>* colliders);
+    int32_t Rigidbody2DGetContacts(ContactFilter2D filter, System::ArrayOf<ContactPoint2D>* contacts);
+    int32_t Rigidbody2DGetContacts(ContactFilter2D filter, System::ArrayOf<Collider2D*>* colliders);
+
     static void DefineClass(ro2ded::ClassBuilder<Rigidbody2D>& c);
 };
 
@@ -42,20 +311,235 @@ struct BoxCollider2D : Collider2D
 {
     Vector2 BoxCollider2DGetSize();
     void BoxCollider2DSetSize(Vector2 value);
+    float get_edgeRadius();
+    void set_edgeRadius(float value);
+    bool get_autoTiling();
+    void set_autoTiling(bool value);
 
     static void DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c);
 };
 
+// The 2D joint records cross by reference, copied byte for byte.
+struct JointMotor2D
+{
+    float m_MotorSpeed = 0;
+    float m_MaximumMotorForce = 0;
+
+    float JointMotor2DGetMotorSpeed() const { return m_MotorSpeed; }
+    void JointMotor2DSetMotorSpeed(float value) { m_MotorSpeed = value; }
+    float JointMotor2DGetMaxMotorTorque() const { return m_MaximumMotorForce; }
+    void JointMotor2DSetMaxMotorTorque(float value) { m_MaximumMotorForce = value; }
+
+    static void DefineClass(ro2ded::ClassBuilder<JointMotor2D>& c);
+};
+static_assert(sizeof(JointMotor2D) == 8, "layout shared with the engine");
+struct JointAngleLimits2D
+{
+    float m_LowerAngle = 0;
+    float m_UpperAngle = 0;
+
+    float JointAngleLimits2DGetMin() const { return m_LowerAngle; }
+    void JointAngleLimits2DSetMin(float value) { m_LowerAngle = value; }
+    float JointAngleLimits2DGetMax() const { return m_UpperAngle; }
+    void JointAngleLimits2DSetMax(float value) { m_UpperAngle = value; }
+
+    static void DefineClass(ro2ded::ClassBuilder<JointAngleLimits2D>& c);
+};
+static_assert(sizeof(JointAngleLimits2D) == 8, "layout shared with the engine");
+
+// The reaction properties read the solver's answer at the fixed step.
 struct Joint2D : Behaviour
 {
+    Rigidbody2D* get_connectedBody();
+    void set_connectedBody(Rigidbody2D* value);
+    bool get_enableCollision();
+    void set_enableCollision(bool value);
+    float get_breakForce();
+    void set_breakForce(float value);
+    float get_breakTorque();
+    void set_breakTorque(float value);
+    Vector2 Joint2DReactionForce();
+    float Joint2DReactionTorque();
+    Vector2 Joint2DGetReactionForce(float timeStep);
+    float Joint2DGetReactionTorque(float timeStep);
+
     static void DefineClass(ro2ded::ClassBuilder<Joint2D>& c);
 };
 
 struct AnchoredJoint2D : Joint2D
 {
+    Vector2 get_anchor();
+    void set_anchor(Vector2 value);
+    Vector2 get_connectedAnchor();
+    void set_connectedAnchor(Vector2 value);
+    bool get_autoConfigureConnectedAnchor();
+    void set_autoConfigureConnectedAnchor(bool value);
+
     static void DefineClass(ro2ded::ClassBuilder<AnchoredJoint2D>& c);
 };
 
+struct HingeJoint2D : AnchoredJoint2D
+{
+    bool get_useMotor();
+    void set_useMotor(bool value);
+    bool get_useLimits();
+    void set_useLimits(bool value);
+    JointMotor2D get_motor();
+    void set_motor(JointMotor2D value);
+    JointAngleLimits2D get_limits();
+    void set_limits(JointAngleLimits2D value);
+    int32_t get_limitState();
+    float get_referenceAngle();
+    float get_jointAngle();
+    float get_jointSpeed();
+    float HingeJoint2DGetMotorTorque(float timeStep);
+
+    static void DefineClass(ro2ded::ClassBuilder<HingeJoint2D>& c);
+};
+
+// The 2D material asset; a change reaches every collider that uses it.
+struct PhysicsMaterial2D : Object
+{
+    void PhysicsMaterial2DConstruct();
+    void PhysicsMaterial2DConstructNamed(System::String* name);
+    static void Internal_Create(PhysicsMaterial2D* material, System::String* name);
+    float get_bounciness();
+    void set_bounciness(float value);
+    float get_friction();
+    void set_friction(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<PhysicsMaterial2D>& c);
+};
+
+struct PhysicsUpdateBehaviour2D : Behaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<PhysicsUpdateBehaviour2D>& c);
+};
+
+// Applied by the engine on every fixed step.
+struct ConstantForce2D : PhysicsUpdateBehaviour2D
+{
+    Vector2 get_force();
+    void set_force(Vector2 value);
+    Vector2 get_relativeForce();
+    void set_relativeForce(Vector2 value);
+    float get_torque();
+    void set_torque(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<ConstantForce2D>& c);
+};
+
+// The 2D effectors: plain properties over the engine effectors, whose
+// setters apply their own limits; selections and force modes cross as int32.
+struct Effector2D : Behaviour
+{
+    bool get_useColliderMask();
+    void set_useColliderMask(bool value);
+    int32_t get_colliderMask();
+    void set_colliderMask(int32_t value);
+
+    static void DefineClass(ro2ded::ClassBuilder<Effector2D>& c);
+};
+
+struct AreaEffector2D : Effector2D
+{
+    float get_forceAngle();
+    void set_forceAngle(float value);
+    bool get_useGlobalAngle();
+    void set_useGlobalAngle(bool value);
+    float get_forceMagnitude();
+    void set_forceMagnitude(float value);
+    float get_forceVariation();
+    void set_forceVariation(float value);
+    float get_drag();
+    void set_drag(float value);
+    float get_angularDrag();
+    void set_angularDrag(float value);
+    int32_t get_forceTarget();
+    void set_forceTarget(int32_t value);
+
+    static void DefineClass(ro2ded::ClassBuilder<AreaEffector2D>& c);
+};
+
+struct BuoyancyEffector2D : Effector2D
+{
+    float get_surfaceLevel();
+    void set_surfaceLevel(float value);
+    float get_density();
+    void set_density(float value);
+    float get_linearDrag();
+    void set_linearDrag(float value);
+    float get_angularDrag();
+    void set_angularDrag(float value);
+    float get_flowAngle();
+    void set_flowAngle(float value);
+    float get_flowMagnitude();
+    void set_flowMagnitude(float value);
+    float get_flowVariation();
+    void set_flowVariation(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<BuoyancyEffector2D>& c);
+};
+
+struct PointEffector2D : Effector2D
+{
+    float get_forceMagnitude();
+    void set_forceMagnitude(float value);
+    float get_forceVariation();
+    void set_forceVariation(float value);
+    float get_distanceScale();
+    void set_distanceScale(float value);
+    float get_drag();
+    void set_drag(float value);
+    float get_angularDrag();
+    void set_angularDrag(float value);
+    int32_t get_forceSource();
+    void set_forceSource(int32_t value);
+    int32_t get_forceTarget();
+    void set_forceTarget(int32_t value);
+    int32_t get_forceMode();
+    void set_forceMode(int32_t value);
+
+    static void DefineClass(ro2ded::ClassBuilder<PointEffector2D>& c);
+};
+
+struct PlatformEffector2D : Effector2D
+{
+    bool get_useOneWay();
+    void set_useOneWay(bool value);
+    bool get_useOneWayGrouping();
+    void set_useOneWayGrouping(bool value);
+    bool get_useSideFriction();
+    void set_useSideFriction(bool value);
+    bool get_useSideBounce();
+    void set_useSideBounce(bool value);
+    float get_surfaceArc();
+    void set_surfaceArc(float value);
+    float get_sideArc();
+    void set_sideArc(float value);
+    float get_rotationalOffset();
+    void set_rotationalOffset(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<PlatformEffector2D>& c);
+};
+
+struct SurfaceEffector2D : Effector2D
+{
+    float get_speed();
+    void set_speed(float value);
+    float get_speedVariation();
+    void set_speedVariation(float value);
+    float get_forceScale();
+    void set_forceScale(float value);
+    bool get_useContactForce();
+    void set_useContactForce(bool value);
+    bool get_useFriction();
+    void set_useFriction(bool value);
+    bool get_useBounce();
+    void set_useBounce(bool value);
+
+    static void DefineClass(ro2ded::ClassBuilder<SurfaceEffector2D>& c);
+};
 struct MeshCollider : Collider
 {
     Mesh* get_sharedMesh();
@@ -82,6 +566,14 @@ struct CapsuleCollider2D : Collider2D
 
 struct EdgeCollider2D : Collider2D
 {
+    void Reset();
+    float get_edgeRadius();
+    void set_edgeRadius(float value);
+    int32_t get_edgeCount();
+    int32_t get_pointCount();
+    System::ArrayOf<Vector2>* get_points();
+    void set_points(System::ArrayOf<Vector2>* value);
+
     static void DefineClass(ro2ded::ClassBuilder<EdgeCollider2D>& c);
 };
 

@@ -52,3 +52,21 @@ template <typename E, typename F> std::string ExpectManagedRaise(F&& body)
     }
     return {};
 }
+
+// The parameter name of the ArgumentNullException a call raised; "other: "
+// and the text for another exception, "nothing raised" for none.
+template <typename F> std::string NullArgumentOf(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        if (!e.Is(ro2ded::ClassOf<System::ArgumentNullException>()))
+            return std::string("other: ") + e.what();
+        auto* exception = static_cast<System::ArgumentNullException*>(e.GetException());
+        return exception->m_paramName != nullptr ? exception->m_paramName->ToUtf8() : std::string();
+    }
+    return "nothing raised";
+}

@@ -12,6 +12,7 @@
 #include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/bindings/Physics2DBindingHelpers.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/math/ColorRGBA.h"

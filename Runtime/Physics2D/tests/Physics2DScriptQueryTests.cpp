@@ -39,23 +39,6 @@ using DazazEngine::RaycastHit2D;
 using DazazEngine::Vector2;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// The parameter name of the ArgumentNullException a call raised.
-template <typename F> std::string NullArgumentOf(F&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ro2ded::ManagedException& e)
-    {
-        if (!e.Is(ro2ded::ClassOf<System::ArgumentNullException>()))
-            return std::string("other: ") + e.what();
-        auto* exception = static_cast<System::ArgumentNullException*>(e.GetException());
-        return exception->m_paramName != nullptr ? exception->m_paramName->ToUtf8() : std::string();
-    }
-    return "nothing raised";
-}
-
 bool AllZero(const RaycastHit2D& hit)
 {
     static const unsigned char zero[sizeof(RaycastHit2D)] = {};

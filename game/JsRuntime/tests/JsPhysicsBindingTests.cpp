@@ -12,8 +12,11 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "game/JsNativeApi/JsNativeApi.h"
@@ -192,6 +195,47 @@ TEST_F(JsPhysicsBindingTest, AScriptTunesThe2DWorldThroughPhysics2D)
                                       " DazazEngine.Physics2D.GetIgnoreLayerCollision(4, 3),"
                                       " (DazazEngine.Physics2D.GetLayerCollisionMask(3) & 16) != 0].join(',')"));
 
+    StopPhysics2DSettings(settings);
+    CleanupPhysics2DModule();
+}
+// A script drives a 2D body and its box through the generated binding: the
+// force and the new size take effect in the next step.
+TEST_F(JsPhysicsBindingTest, AScriptPushesA2DBodyAndResizesItsBox)
+{
+    InitializePhysics2DModule();
+    Physics2DSettings* settings = StartPhysics2DSettings();
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* go = objects.Make("Crate2D");
+    Rigidbody2D* body = CreateObject<Rigidbody2D>();
+    body->Reset();
+    go->AddComponentInternal(body);
+    BoxCollider2D* box = CreateObject<BoxCollider2D>();
+    box->Reset();
+    go->AddComponentInternal(box);
+
+    ASSERT_TRUE(Eval("var go = DazazEngine.GameObject.Find('Crate2D');"
+                     "var rb = go.transform.GetComponent('Rigidbody2D');"
+                     "var box = go.transform.GetComponent('BoxCollider2D');"
+                     "rb.mass = 2;"
+                     "rb.AddForce({x: 8, y: 0});"
+                     "box.size = {x: 3, y: 1};"));
+    EXPECT_EQ(Vector2f(3, 1), box->GetSize());
+    EXPECT_EQ("0", Text("rb.velocity.x"));
+    GetPhysics2DManager()->Simulate();
+    EXPECT_GT(body->GetVelocity().x, 0.0f);
+    EXPECT_EQ("true,true,false,1", Text("[rb.velocity.x > 0, box.OverlapPoint({x: 1.2, y: 0}),"
+                                        " rb.isKinematic, rb.attachedColliderCount].join(',')"));
+    ASSERT_TRUE(Eval("rb.isKinematic = true;"));
+    EXPECT_EQ(kRigidbodyType2DKinematic, body->GetBodyType());
+
+    HingeJoint2D* hinge = CreateObject<HingeJoint2D>();
+    hinge->Reset();
+    go->AddComponentInternal(hinge);
+    ASSERT_TRUE(Eval("var hinge = go.transform.GetComponent('HingeJoint2D'); hinge.useMotor = true;"));
+    EXPECT_TRUE(hinge->GetUseMotor());
+    EXPECT_EQ("true,0", Text("[hinge.useMotor, hinge.GetReactionTorque(0)].join(',')"));
+
+    objects.DeleteAll();
     StopPhysics2DSettings(settings);
     CleanupPhysics2DModule();
 }

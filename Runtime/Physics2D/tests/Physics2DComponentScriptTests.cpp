@@ -1,0 +1,618 @@
+// The managed 2D components over the engine's bodies, colliders, joints,
+// effectors and materials: the members scripts call, the argument checks of
+// their internal calls and what a change does to the next step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Physics2D/CompositeCollider2D.h"
+#include "Runtime/Physics2D/ConstantForce2D.h"
+#include "Runtime/Physics2D/Effectors2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
+#include "Runtime/Physics2DSolver/b2Fixture.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Physics2D.h"
+#include "managed/engine/PhysicsComponents.h"
+#include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace physics2d_component_script_tests
+{
+using DazazEngine::Vector2;
+namespace Managed2D = DazazEngine;
+
+class Physics2DComponentScriptTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("physics2d_tests")); }
+    void SetUp() override
+    {
+        InitializePhysics2DModule();
+        world.Start();
+        settings = StartPhysics2DSettings();
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        StopPhysics2DSettings(settings);
+        world.Stop();
+        CleanupPhysics2DModule();
+    }
+    GameObject* MakeObject(const char* name, const Vector3f& position)
+    {
+        GameObject* go = objects.Make(name);
+        go->GetTransform()->SetPosition(position);
+        return go;
+    }
+    template <class T> T* Add(GameObject& go)
+    {
+        T* component = CreateObject<T>();
+        component->Reset();
+        go.AddComponentInternal(component);
+        return component;
+    }
+    BoxCollider2D* AddBox(GameObject& go, const Vector2f& size, const Vector2f& offset = Vector2f(0, 0))
+    {
+        BoxCollider2D* box = Add<BoxCollider2D>(go);
+        box->SetSize(size);
+        box->SetOffset(offset);
+        return box;
+    }
+    template <class Managed, class Native> static Managed* Wrap(Native* native)
+    {
+        return reinterpret_cast<Managed*>(GetScriptingWrapper(native));
+    }
+    static Managed2D::Rigidbody2D* Script(Rigidbody2D* body) { return Wrap<Managed2D::Rigidbody2D>(body); }
+    static Managed2D::Collider2D* Script(Collider2D* collider) { return Wrap<Managed2D::Collider2D>(collider); }
+    void Step() { GetPhysics2DManager()->Simulate(); }
+
+    ScriptWorld world;
+    Physics2DSettings* settings = nullptr;
+    GameObjectFactory objects;
+};
+
+// Every call of the 2D component and asset classes is registered once, in
+// its own class's group, and resolves.
+TEST_F(Physics2DComponentScriptTest, EachClassRegistersItsCallsOnce)
+{
+    const std::map<std::string, size_t> expected = {
+        {"Rigidbody2D", 68},     {"Collider2D", 25},         {"CircleCollider2D", 2},     {"BoxCollider2D", 6},
+        {"EdgeCollider2D", 7},   {"CapsuleCollider2D", 4},   {"CompositeCollider2D", 13}, {"PolygonCollider2D", 10},
+        {"Joint2D", 10},         {"AnchoredJoint2D", 6},     {"SpringJoint2D", 8},        {"DistanceJoint2D", 6},
+        {"FrictionJoint2D", 4},  {"HingeJoint2D", 13},       {"RelativeJoint2D", 13},     {"SliderJoint2D", 17},
+        {"TargetJoint2D", 12},   {"FixedJoint2D", 5},        {"WheelJoint2D", 11},        {"PhysicsMaterial2D", 5},
+        {"ConstantForce2D", 6},  {"Effector2D", 4},          {"AreaEffector2D", 14},      {"BuoyancyEffector2D", 14},
+        {"PointEffector2D", 16}, {"PlatformEffector2D", 14}, {"SurfaceEffector2D", 12}};
+    std::map<std::string, size_t> found;
+    std::set<std::string> names;
+    size_t total = 0;
+    for (const InternalCallGroup* group = InternalCallGroup::GetFirst(); group != nullptr; group = group->GetNext())
+    {
+        const std::string klass = std::string(group->GetManagedClassName()).substr(std::string("DazazEngine.").size());
+        if (expected.count(klass) == 0)
+            continue;
+        for (size_t i = 0; i < group->GetCount(); ++i)
+        {
+            const std::string name = group->GetCalls()[i].name;
+            EXPECT_EQ(0u, name.rfind("DazazEngine." + klass + "::", 0)) << name << " in the group of " << klass;
+            EXPECT_TRUE(names.insert(name).second) << name << " registered twice";
+            EXPECT_NE(nullptr, ro2ded::resolve_internal_call(name.c_str())) << name;
+        }
+        found[klass] += group->GetCount();
+        total += group->GetCount();
+    }
+    EXPECT_EQ(expected, found);
+    EXPECT_EQ(325u, total);
+}
+
+// --- Rigidbody2D -------------------------------------------------------------------
+
+TEST_F(Physics2DComponentScriptTest, BodyForcesAndVelocityReachTheNextStep)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* go = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    AddBox(*go, Vector2f(1, 1));
+    Managed2D::Rigidbody2D* script = Script(body);
+
+    script->set_mass(2.0f);
+    EXPECT_FLOAT_EQ(2.0f, script->get_mass());
+    // Mode 0 accumulates until the step: nothing moves before it.
+    script->AddForceDefault(Vector2{10, 0});
+    EXPECT_FLOAT_EQ(0.0f, script->get_velocity().x);
+    Step();
+    const float afterForce = script->get_velocity().x;
+    EXPECT_GT(afterForce, 0.0f);
+    // An impulse changes the velocity at once by impulse / mass.
+    script->AddForce(Vector2{0, 4}, Managed2D::ForceMode2D::Impulse);
+    EXPECT_NEAR(2.0f, script->get_velocity().y, 1e-4f);
+    script->set_velocity(Vector2{0, 0});
+    EXPECT_FLOAT_EQ(0.0f, script->get_velocity().x);
+
+    script->set_position(Vector2{3, 4});
+    EXPECT_FLOAT_EQ(3.0f, script->get_position().x);
+    const Vector2 local = script->GetPoint(Vector2{4, 4});
+    EXPECT_NEAR(1.0f, local.x, 1e-4f);
+    EXPECT_NEAR(0.0f, local.y, 1e-4f);
+    Vector2 world{};
+    Managed2D::Rigidbody2D::Internal_GetRelativePoint(script, Vector2{1, 0}, world);
+    EXPECT_NEAR(4.0f, world.x, 1e-4f);
+    EXPECT_EQ(1, script->get_attachedColliderCount());
+}
+
+TEST_F(Physics2DComponentScriptTest, KinematicFlagFollowsTheBodyType)
+{
+    Rigidbody2D* body = Add<Rigidbody2D>(*MakeObject("body", Vector3f(0, 0, 0)));
+    Managed2D::Rigidbody2D* script = Script(body);
+    using Type = Managed2D::RigidbodyType2D;
+    struct Case
+    {
+        Type before;
+        bool kinematic;
+        Type after;
+    };
+    for (const Case& c : {Case{Type::Static, false, Type::Dynamic}, Case{Type::Kinematic, false, Type::Dynamic},
+                          Case{Type::Dynamic, true, Type::Kinematic}, Case{Type::Static, true, Type::Kinematic}})
+    {
+        script->set_bodyType(c.before);
+        EXPECT_EQ(c.before == Type::Kinematic, script->Rigidbody2DGetKinematic());
+        script->Rigidbody2DSetKinematic(c.kinematic);
+        EXPECT_EQ(c.after, script->get_bodyType());
+        EXPECT_EQ(static_cast<int>(c.after), static_cast<int>(body->GetBodyType()));
+    }
+    // Freeze rotation is bit 4 of the constraints.
+    script->set_constraints(Managed2D::RigidbodyConstraints2D::FreezeRotation);
+    EXPECT_TRUE(script->get_freezeRotation());
+    script->set_freezeRotation(false);
+    EXPECT_EQ(Managed2D::RigidbodyConstraints2D::None, script->get_constraints());
+}
+
+TEST_F(Physics2DComponentScriptTest, BodyWithoutASolverBodyCountsAsAwake)
+{
+    Rigidbody2D* body = Add<Rigidbody2D>(*MakeObject("body", Vector3f(0, 0, 0)));
+    Managed2D::Rigidbody2D* script = Script(body);
+    script->set_simulated(false);
+    EXPECT_FALSE(script->get_simulated());
+    EXPECT_TRUE(script->IsAwake());
+    EXPECT_FALSE(script->IsSleeping());
+    script->set_simulated(true);
+    script->Sleep();
+    EXPECT_TRUE(script->IsSleeping());
+    script->WakeUp();
+    EXPECT_TRUE(script->IsAwake());
+}
+
+TEST_F(Physics2DComponentScriptTest, AttachedCollidersCheckTheArrayBeforeTheBody)
+{
+    GameObject* go = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    BoxCollider2D* first = AddBox(*go, Vector2f(1, 1));
+    BoxCollider2D* second = AddBox(*go, Vector2f(1, 1), Vector2f(2, 0));
+    Managed2D::Rigidbody2D* script = Script(body);
+
+    // In the body's own gathering order.
+    dynamic_array<Collider2D*> gathered(kMemTempAlloc);
+    body->GetAttachedColliders(gathered);
+    ASSERT_EQ(2u, gathered.size());
+    EXPECT_TRUE((gathered[0] == first && gathered[1] == second) || (gathered[0] == second && gathered[1] == first));
+    auto* two = Managed2D::Collider2DArray::New(3);
+    EXPECT_EQ(2, script->GetAttachedColliders(two));
+    EXPECT_EQ(Script(gathered[0]), (*two)[0]);
+    EXPECT_EQ(Script(gathered[1]), (*two)[1]);
+    EXPECT_EQ(nullptr, (*two)[2]);
+    auto* one = Managed2D::Collider2DArray::New(1);
+    EXPECT_EQ(1, script->GetAttachedColliders(one));
+
+    auto* empty = Managed2D::Collider2DArray::New(0);
+    EXPECT_EQ("results", NullArgumentOf([&] { script->GetAttachedColliders(nullptr); }));
+    EXPECT_EQ("results", NullArgumentOf([&] { script->OverlapCollider(Managed2D::ContactFilter2D{}, nullptr); }));
+    objects.Delete(go);
+    // Gone: the array rules still hold, a real array needs the body.
+    EXPECT_EQ("results", NullArgumentOf([&] { script->GetAttachedColliders(nullptr); }));
+    EXPECT_EQ(0, script->GetAttachedColliders(empty));
+    ExpectManagedRaise<System::NullReferenceException>([&] { script->GetAttachedColliders(one); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { script->get_mass(); });
+    Managed2D::Rigidbody2D* none = nullptr;
+    ExpectManagedRaise<System::NullReferenceException>([&] { none->Rigidbody2DSetKinematic(true); });
+}
+
+TEST_F(Physics2DComponentScriptTest, DistanceKeepsTheFirstOfATieAndRefusesItsOwnCollider)
+{
+    GameObject* go = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    Managed2D::Rigidbody2D* script = Script(body);
+    GameObject* target = MakeObject("target", Vector3f(0, 0, 0));
+    BoxCollider2D* other = AddBox(*target, Vector2f(1, 1));
+
+    // No attached collider: the all-zero record.
+    Managed2D::ColliderDistance2D none = script->Distance(Script(other));
+    EXPECT_FALSE(none.ColliderDistance2DGetIsValid());
+    EXPECT_FLOAT_EQ(0.0f, none.m_Distance);
+
+    // Two boxes 1.5 away from the target, one above and one below it.
+    AddBox(*go, Vector2f(1, 1), Vector2f(0, 2.5f));
+    AddBox(*go, Vector2f(1, 1), Vector2f(0, -2.5f));
+    dynamic_array<Collider2D*> gathered(kMemTempAlloc);
+    body->GetAttachedColliders(gathered);
+    ASSERT_EQ(2u, gathered.size());
+    Managed2D::ColliderDistance2D tie = script->Distance(Script(other));
+    EXPECT_TRUE(tie.ColliderDistance2DGetIsValid());
+    EXPECT_NEAR(1.5f, tie.m_Distance, 0.05f);
+    // The first gathered collider wins the tie: its side of the target.
+    EXPECT_EQ(gathered[0]->GetOffset().y > 0, tie.m_PointA.y > 0);
+
+    BoxCollider2D* own = AddBox(*go, Vector2f(1, 1));
+    std::string raised =
+        ExpectManagedRaise<System::ArgumentException>([&] { script->Distance(Script(static_cast<Collider2D*>(own))); });
+    EXPECT_NE(std::string::npos, raised.find("The collider cannot be attached to the Rigidbody2D being searched."));
+    EXPECT_EQ("The collider cannot be null.", NullArgumentOf([&] { script->Distance(nullptr); }));
+}
+
+TEST_F(Physics2DComponentScriptTest, BodyCastSkipsItsOwnShapesAndDefaultsToAnEndlessDistance)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* go = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    AddBox(*go, Vector2f(1, 1));
+    BoxCollider2D* wall = AddBox(*MakeObject("wall", Vector3f(50, 0, 0)), Vector2f(1, 1));
+    Managed2D::Rigidbody2D* script = Script(body);
+
+    auto* hits = Managed2D::RaycastHit2DArray::New(2);
+    EXPECT_EQ(0, script->Cast(Vector2{1, 0}, hits, 10.0f));
+    ASSERT_EQ(1, script->CastDefault(Vector2{1, 0}, hits));
+    EXPECT_EQ(static_cast<void*>(Script(static_cast<Collider2D*>(wall))), static_cast<void*>((*hits)[0].m_Collider));
+    Managed2D::ContactFilter2D filter = Managed2D::ContactFilter2D{}.ContactFilter2DUnfiltered();
+    EXPECT_EQ(1, script->CastFilteredDefault(Vector2{1, 0}, filter, hits));
+    EXPECT_EQ(0, script->CastFiltered(Vector2{1, 0}, filter, hits, 10.0f));
+    EXPECT_TRUE(script->OverlapPoint(Vector2{0.25f, 0.25f}));
+    EXPECT_FALSE(script->OverlapPoint(Vector2{5, 5}));
+}
+// --- Collider2D and the shapes ----------------------------------------------------------
+
+TEST_F(Physics2DComponentScriptTest, ColliderCastFiltersOnlyByItsLayersCollisionRow)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* mover = MakeObject("mover", Vector3f(0, 0, 0));
+    Add<Rigidbody2D>(*mover);
+    Managed2D::Collider2D* script = Script(static_cast<Collider2D*>(AddBox(*mover, Vector2f(1, 1))));
+    // Layer 2 is skipped by the default query mask (-5) but collides with
+    // layer 0; layer 3 is hit by rays but its collision with layer 0 is off.
+    GameObject* near = MakeObject("near", Vector3f(0, 5, 0));
+    near->SetLayer(2);
+    BoxCollider2D* nearBox = AddBox(*near, Vector2f(1, 1));
+    GameObject* far = MakeObject("far", Vector3f(5, 0, 0));
+    far->SetLayer(3);
+    AddBox(*far, Vector2f(1, 1));
+    GetPhysics2DManager()->IgnoreLayerCollision(0, 3, true);
+
+    auto* hits = Managed2D::RaycastHit2DArray::New(4);
+    EXPECT_EQ(0, script->CastDefault(Vector2{1, 0}, hits));
+    ASSERT_EQ(1, script->CastDefault(Vector2{0, 1}, hits));
+    EXPECT_EQ(static_cast<void*>(Script(static_cast<Collider2D*>(nearBox))), static_cast<void*>((*hits)[0].m_Collider));
+    const Managed2D::ContactFilter2D filter = script->Collider2DLayerCollisionFilter();
+    EXPECT_TRUE(filter.filterByLayer);
+    EXPECT_FALSE(filter.filterByDepth || filter.filterByNormalAngle);
+    EXPECT_EQ(0, filter.layerMask.m_Mask & (1 << 3));
+    // The ray from the collider uses the legacy mask -1 and so hits layer 3.
+    EXPECT_EQ(1, script->RaycastDefault(Vector2{1, 0}, hits));
+    EXPECT_FALSE(script->IsTouching(script));
+    EXPECT_TRUE(script->OverlapPoint(Vector2{0.4f, 0}));
+}
+
+TEST_F(Physics2DComponentScriptTest, BoxSizeChangeReachesTheNextQuery)
+{
+    GameObject* go = MakeObject("box", Vector3f(0, 0, 0));
+    BoxCollider2D* box = AddBox(*go, Vector2f(1, 1));
+    auto* script = Wrap<Managed2D::BoxCollider2D>(box);
+    EXPECT_FALSE(script->OverlapPoint(Vector2{1.5f, 0}));
+    script->BoxCollider2DSetSize(Vector2{4, 1});
+    Step();
+    EXPECT_TRUE(script->OverlapPoint(Vector2{1.5f, 0}));
+    EXPECT_NEAR(2.0f, script->get_bounds().m_Extents.x, 0.02f);
+    EXPECT_EQ(1, script->get_shapeCount());
+    EXPECT_EQ(nullptr, script->get_attachedRigidbody());
+}
+
+TEST_F(Physics2DComponentScriptTest, EdgePointsRefuseFewerThanTwo)
+{
+    EdgeCollider2D* edge = Add<EdgeCollider2D>(*MakeObject("edge", Vector3f(0, 0, 0)));
+    auto* script = Wrap<Managed2D::EdgeCollider2D>(edge);
+    auto* three = System::ArrayOf<Vector2>::New(3);
+    (*three)[0] = Vector2{0, 0};
+    (*three)[1] = Vector2{1, 0};
+    (*three)[2] = Vector2{1, 1};
+    script->set_points(three);
+    EXPECT_EQ(3, script->get_pointCount());
+    EXPECT_EQ(2, script->get_edgeCount());
+    LogCapture log;
+    script->set_points(System::ArrayOf<Vector2>::New(1));
+    script->set_points(nullptr);
+    EXPECT_EQ(2, log.CountMessages("Invalid points assigned to 2D edge collider.", kLogTypeError));
+    System::ArrayOf<Vector2>* kept = script->get_points();
+    ASSERT_EQ(3, kept->get_Length());
+    EXPECT_EQ(1.0f, (*kept)[2].y);
+    script->Reset();
+    EXPECT_EQ(2, script->get_pointCount());
+    EXPECT_EQ(-0.5f, (*script->get_points())[0].x);
+}
+
+TEST_F(Physics2DComponentScriptTest, PolygonPathIndexRules)
+{
+    PolygonCollider2D* polygon = Add<PolygonCollider2D>(*MakeObject("polygon", Vector3f(0, 0, 0)));
+    auto* script = Wrap<Managed2D::PolygonCollider2D>(polygon);
+    script->set_pathCount(3);
+    EXPECT_EQ(3, script->get_pathCount());
+    struct Case
+    {
+        int index;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{-1, "Path -1 does not exist; negative path index is invalid."}, Case{3, "Path 3 does not exist."}})
+    {
+        const std::string raised = ExpectManagedRaise<System::ArgumentException>([&] { script->GetPath(c.index); });
+        EXPECT_NE(std::string::npos, raised.find(c.message)) << raised;
+    }
+    ExpectManagedRaise<System::ArgumentException>([&] { script->SetPath(-1, nullptr); });
+
+    auto* square = System::ArrayOf<Vector2>::New(4);
+    (*square)[0] = Vector2{0, 0};
+    (*square)[1] = Vector2{1, 0};
+    (*square)[2] = Vector2{1, 1};
+    (*square)[3] = Vector2{0, 1};
+    script->set_pathCount(2);
+    {
+        LogCapture log;
+        script->SetPath(5, square);
+        EXPECT_EQ(1, log.CountMessages("Failed setting path. Index is out of bounds.", kLogTypeError));
+    }
+    EXPECT_EQ(2, script->get_pathCount());
+    EXPECT_EQ(0, script->GetTotalPointCount());
+    script->set_pathCount(0);
+    script->SetPath(0, square);
+    EXPECT_EQ(1, script->get_pathCount());
+    EXPECT_EQ(4, script->get_points()->get_Length());
+
+    // A negative count is refused and changes nothing.
+    ExpectManagedRaise<System::ArgumentOutOfRangeException>([&] { script->set_pathCount(-1); });
+    EXPECT_EQ(1, script->get_pathCount());
+
+    LogCapture log;
+    script->CreatePrimitiveDefault(2);
+    script->CreatePrimitive(3, Vector2{1, 0}, Vector2{0, 0});
+    EXPECT_EQ(
+        1, log.CountMessages("Cannot create a 2D polygon primitive collider with less than two sides.", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages(
+                     "Cannot create a 2D polygon primitive collider with an axis scale less than or equal to zero.",
+                     kLogTypeError));
+    EXPECT_EQ(4, script->GetTotalPointCount());
+    script->CreatePrimitiveDefault(5);
+    EXPECT_EQ(5, script->GetTotalPointCount());
+}
+
+TEST_F(Physics2DComponentScriptTest, CompositePathIndexIsCheckedOnBothSides)
+{
+    GameObject* go = MakeObject("composite", Vector3f(0, 0, 0));
+    Add<Rigidbody2D>(*go)->SetBodyType(kRigidbodyType2DStatic);
+    CompositeCollider2D* composite = Add<CompositeCollider2D>(*go);
+    BoxCollider2D* box = AddBox(*go, Vector2f(1, 1));
+    box->SetUsedByComposite(true);
+    auto* script = Wrap<Managed2D::CompositeCollider2D>(composite);
+    script->GenerateGeometry();
+    const int paths = script->get_pathCount();
+    ASSERT_EQ(1, paths);
+    EXPECT_EQ(4, script->GetPathPointCount(0));
+    EXPECT_EQ(4, script->get_pointCount());
+    auto* two = System::ArrayOf<Vector2>::New(2);
+    EXPECT_EQ(2, script->GetPath(0, two));
+    EXPECT_EQ("points", NullArgumentOf([&] { script->GetPath(0, nullptr); }));
+    for (int index : {-1, paths})
+    {
+        const std::string managed =
+            ExpectManagedRaise<System::ArgumentOutOfRangeException>([&] { script->GetPathPointCount(index); });
+        EXPECT_NE(std::string::npos, managed.find("between 0 and 0")) << managed;
+        // Reached directly, the engine refuses the index too.
+        ExpectManagedRaise<System::ArgumentOutOfRangeException>([&] { script->Internal_GetPathPointCount(index); });
+        ExpectManagedRaise<System::ArgumentOutOfRangeException>([&] { script->Internal_GetPath(index, two); });
+    }
+    EXPECT_EQ(static_cast<void*>(script), static_cast<void*>(Script(static_cast<Collider2D*>(box))->get_composite()));
+}
+// --- Joints ---------------------------------------------------------------------------
+
+TEST_F(Physics2DComponentScriptTest, HingeMotorFromScriptDrivesTheNextSteps)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* go = MakeObject("wheel", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    AddBox(*go, Vector2f(1, 1));
+    HingeJoint2D* hinge = Add<HingeJoint2D>(*go);
+    auto* script = Wrap<Managed2D::HingeJoint2D>(hinge);
+    EXPECT_FALSE(script->get_useMotor());
+
+    Managed2D::JointMotor2D motor{};
+    motor.JointMotor2DSetMotorSpeed(90.0f);
+    motor.JointMotor2DSetMaxMotorTorque(10000.0f);
+    script->set_motor(motor);
+    // Writing the motor turns it on (an engine effect).
+    EXPECT_TRUE(script->get_useMotor());
+    EXPECT_FLOAT_EQ(90.0f, script->get_motor().m_MotorSpeed);
+    for (int i = 0; i < 5; ++i)
+        Step();
+    // Against the world the body turns the other way round.
+    EXPECT_NEAR(90.0f, std::fabs(body->GetAngularVelocity()), 1.0f);
+    EXPECT_NEAR(90.0f, script->get_jointSpeed(), 1.0f);
+
+    // Limits stay as written, lower above upper included.
+    Managed2D::JointAngleLimits2D limits{};
+    limits.JointAngleLimits2DSetMin(30.0f);
+    limits.JointAngleLimits2DSetMax(-30.0f);
+    script->set_limits(limits);
+    EXPECT_TRUE(script->get_useLimits());
+    EXPECT_FLOAT_EQ(30.0f, script->get_limits().m_LowerAngle);
+    EXPECT_FLOAT_EQ(-30.0f, script->get_limits().m_UpperAngle);
+}
+
+TEST_F(Physics2DComponentScriptTest, JointReactionsReadWhatTheSolverReports)
+{
+    // A body hanging from a fixed point: the hinge carries its weight.
+    GameObject* go = MakeObject("weight", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    AddBox(*go, Vector2f(1, 1));
+    HingeJoint2D* hinge = Add<HingeJoint2D>(*go);
+    auto* script = Wrap<Managed2D::HingeJoint2D>(hinge);
+    for (int i = 0; i < 5; ++i)
+        Step();
+    const Vector2 managed = script->Joint2DGetReactionForce(0.02f);
+    const Vector2f native = hinge->GetReactionForce(0.02f);
+    EXPECT_EQ(native.x, managed.x);
+    EXPECT_EQ(native.y, managed.y);
+    EXPECT_GT(std::fabs(managed.y), 1.0f);
+    EXPECT_EQ(hinge->GetReactionTorque(0.02f), script->Joint2DGetReactionTorque(0.02f));
+    const Vector2 none = script->Joint2DGetReactionForce(0.0f);
+    EXPECT_EQ(0.0f, none.x);
+    EXPECT_EQ(0.0f, none.y);
+    EXPECT_EQ(0.0f, script->Joint2DGetReactionTorque(0.0f));
+    EXPECT_EQ(0.0f, script->HingeJoint2DGetMotorTorque(0.0f));
+
+    // The connected body crosses as a wrapper; null clears it.
+    GameObject* other = MakeObject("anchor", Vector3f(0, 3, 0));
+    Rigidbody2D* otherBody = Add<Rigidbody2D>(*other);
+    script->set_connectedBody(Script(otherBody));
+    EXPECT_EQ(Script(otherBody), script->get_connectedBody());
+    script->set_connectedBody(nullptr);
+    EXPECT_EQ(nullptr, script->get_connectedBody());
+    EXPECT_EQ(nullptr, hinge->GetConnectedBody());
+    (void)body;
+}
+
+TEST_F(Physics2DComponentScriptTest, DistanceAndFrictionJointMembersReachTheirJoints)
+{
+    GameObject* go = MakeObject("joints", Vector3f(0, 0, 0));
+    Add<Rigidbody2D>(*go);
+    DistanceJoint2D* distance = Add<DistanceJoint2D>(*go);
+    FrictionJoint2D* friction = Add<FrictionJoint2D>(*go);
+    auto* d = Wrap<Managed2D::DistanceJoint2D>(distance);
+    auto* f = Wrap<Managed2D::FrictionJoint2D>(friction);
+    // Off first: an automatic distance is measured again on every rebuild.
+    d->set_autoConfigureDistance(false);
+    d->set_distance(2.5f);
+    d->set_maxDistanceOnly(true);
+    EXPECT_EQ(2.5f, distance->GetDistance());
+    EXPECT_TRUE(d->get_maxDistanceOnly());
+    EXPECT_FALSE(d->get_autoConfigureDistance());
+    f->set_maxForce(7.0f);
+    f->set_maxTorque(3.0f);
+    EXPECT_EQ(7.0f, friction->GetMaxForce());
+    EXPECT_EQ(3.0f, f->get_maxTorque());
+    d->set_anchor(Vector2{1, 2});
+    EXPECT_EQ(Vector2f(1, 2), distance->GetAnchor());
+    d->set_breakForce(50.0f);
+    EXPECT_EQ(50.0f, d->get_breakForce());
+}
+// --- Materials and constant force -------------------------------------------------------
+
+TEST_F(Physics2DComponentScriptTest, MaterialChangesReachEveryColliderThatUsesIt)
+{
+    auto* material = ro2ded::New<Managed2D::PhysicsMaterial2D>();
+    material->PhysicsMaterial2DConstructNamed(nullptr);
+    auto* native = GetNativeOrNull<PhysicsMaterial2D>(reinterpret_cast<ScriptingObjectPtr>(material));
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(std::string(), std::string(native->GetName()));
+
+    GameObject* go = MakeObject("pair", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    BoxCollider2D* a = AddBox(*go, Vector2f(1, 1));
+    BoxCollider2D* b = AddBox(*go, Vector2f(1, 1), Vector2f(2, 0));
+    Script(static_cast<Collider2D*>(a))->set_sharedMaterial(material);
+    Script(static_cast<Collider2D*>(b))->set_sharedMaterial(material);
+    EXPECT_EQ(material, Script(static_cast<Collider2D*>(a))->get_sharedMaterial());
+
+    material->set_friction(0.9f);
+    material->set_bounciness(0.5f);
+    EXPECT_FLOAT_EQ(0.9f, material->get_friction());
+    // Existing fixtures keep their values until their collider rebuilds its
+    // shapes; then every collider using the material has the new ones.
+    EXPECT_FLOAT_EQ(0.4f, a->GetFixtures()[0]->GetFriction());
+    Wrap<Managed2D::BoxCollider2D>(a)->BoxCollider2DSetSize(Vector2{1, 2});
+    Wrap<Managed2D::BoxCollider2D>(b)->BoxCollider2DSetSize(Vector2{1, 2});
+    for (BoxCollider2D* box : {a, b})
+    {
+        ASSERT_EQ(1, box->GetShapeCount());
+        EXPECT_FLOAT_EQ(0.9f, box->GetFixtures()[0]->GetFriction());
+        EXPECT_FLOAT_EQ(0.5f, box->GetFixtures()[0]->GetRestitution());
+        EXPECT_FLOAT_EQ(0.9f, Script(static_cast<Collider2D*>(box))->get_friction());
+    }
+    // Null clears the reference.
+    Script(static_cast<Collider2D*>(a))->set_sharedMaterial(nullptr);
+    EXPECT_EQ(nullptr, Script(static_cast<Collider2D*>(a))->get_sharedMaterial());
+    Script(body)->set_sharedMaterial(material);
+    EXPECT_EQ(material, Script(body)->get_sharedMaterial());
+    Script(body)->set_sharedMaterial(nullptr);
+    EXPECT_EQ(nullptr, Script(body)->get_sharedMaterial());
+}
+
+TEST_F(Physics2DComponentScriptTest, ConstantForceFromScriptPushesOnEachStep)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* go = MakeObject("rocket", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    AddBox(*go, Vector2f(1, 1));
+    ConstantForce2D* force = Add<ConstantForce2D>(*go);
+    auto* script = Wrap<Managed2D::ConstantForce2D>(force);
+    script->set_force(Vector2{0, 10});
+    script->set_torque(2.0f);
+    EXPECT_EQ(10.0f, script->get_force().y);
+    EXPECT_EQ(2.0f, force->GetTorque());
+    // The engine runs the component once per fixed step.
+    force->FixedUpdate();
+    Step();
+    EXPECT_GT(body->GetVelocity().y, 0.0f);
+}
+TEST_F(Physics2DComponentScriptTest, EffectorPropertiesReachTheirEngineEffectors)
+{
+    GameObject* go = MakeObject("field", Vector3f(0, 0, 0));
+    AreaEffector2D* area = Add<AreaEffector2D>(*go);
+    PointEffector2D* point = Add<PointEffector2D>(*go);
+    auto* a = Wrap<Managed2D::AreaEffector2D>(area);
+    auto* p = Wrap<Managed2D::PointEffector2D>(point);
+    for (int32_t mask : {-1, 0, 0x50})
+    {
+        a->set_colliderMask(mask);
+        EXPECT_EQ(mask, a->get_colliderMask());
+    }
+    a->set_useColliderMask(true);
+    EXPECT_TRUE(area->GetUseColliderMask());
+    a->set_forceMagnitude(12.0f);
+    a->set_forceTarget(1);
+    EXPECT_EQ(12.0f, area->GetForceMagnitude());
+    EXPECT_EQ(1, a->get_forceTarget());
+    p->set_forceMode(2);
+    p->set_distanceScale(3.0f);
+    EXPECT_EQ(2, point->GetForceMode());
+    EXPECT_EQ(3.0f, p->get_distanceScale());
+    // The engine's own limits apply: no negative drag.
+    a->set_drag(-5.0f);
+    EXPECT_EQ(area->GetDrag(), a->get_drag());
+    EXPECT_GE(a->get_drag(), 0.0f);
+}
+} // namespace physics2d_component_script_tests
