@@ -187,7 +187,8 @@ void DefineEngineAssembly()
                           ParticleSystem::Burst, ParticleSystemIterator, ParticleSystemStopBehavior,
                           ParticleSystem::SubEmittersModule, ParticleCollisionEvent, ParticleSystemExtensionsImpl,
                           ParticleEmitter>();
-    ro2ded::DefineClasses<ParticleSystem::MinMaxCurve, PARTICLE_SYSTEM_MODULE_TYPES>();
+    ro2ded::DefineClasses<ParticleSystemSimulationSpace, ParticleSystemScalingMode, ParticleSystem::MinMaxCurve,
+                          ParticleSystem::MinMaxGradient, PARTICLE_SYSTEM_MODULE_TYPES>();
     ro2ded::DefineClasses<TreeInstance, TerrainData, Terrain, WindZoneMode, WindZone>();
     ro2ded::DefineClasses<Plane, GeometryUtility>();
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();

@@ -4,6 +4,7 @@
 
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Gradient.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -596,6 +597,22 @@ void DefineClass(ro2ded::ClassBuilder<ParticleSystemStopBehavior>& c)
         .Value("StopEmitting", ParticleSystemStopBehavior::StopEmitting);
 }
 
+void DefineClass(ro2ded::ClassBuilder<ParticleSystemSimulationSpace>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ParticleSystemSimulationSpace")
+        .Value("Local", ParticleSystemSimulationSpace::Local)
+        .Value("World", ParticleSystemSimulationSpace::World)
+        .Value("Custom", ParticleSystemSimulationSpace::Custom);
+}
+
+void DefineClass(ro2ded::ClassBuilder<ParticleSystemScalingMode>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ParticleSystemScalingMode")
+        .Value("Hierarchy", ParticleSystemScalingMode::Hierarchy)
+        .Value("Local", ParticleSystemScalingMode::Local)
+        .Value("Shape", ParticleSystemScalingMode::Shape);
+}
+
 void ParticleSystemIterator::DefineClass(ro2ded::ClassBuilder<ParticleSystemIterator>& c)
 {
     DefineDelegate(c, kEngineAssembly, kEngineNamespace, "ParticleSystemIterator");
@@ -747,6 +764,58 @@ float ParticleSystem::MinMaxCurve::Evaluate(float time, float lerpFactor)
         ro2ded::raise_null_reference_exception();
     const float lower = m_CurveMin->Evaluate(t) * m_CurveMultiplier;
     return lower + (upper - lower) * f;
+}
+
+Color ParticleSystem::MinMaxGradient::Evaluate(float time, float lerpFactor)
+{
+    const float t = std::clamp(time, 0.0f, 1.0f);
+    const float f = std::clamp(lerpFactor, 0.0f, 1.0f);
+    auto lerp = [f](const Color& x, const Color& y) {
+        return Color{x.r + (y.r - x.r) * f, x.g + (y.g - x.g) * f, x.b + (y.b - x.b) * f, x.a + (y.a - x.a) * f};
+    };
+    if (m_Mode == 2)
+        return lerp(m_ColorMin, m_ColorMax);
+    if (m_Mode == 0)
+        return m_ColorMax;
+    if (m_GradientMax == nullptr)
+        ro2ded::raise_null_reference_exception();
+    const Color upper = m_GradientMax->Evaluate(t);
+    if (m_Mode != 3)
+        return upper;
+    if (m_GradientMin == nullptr)
+        ro2ded::raise_null_reference_exception();
+    return lerp(m_GradientMin->Evaluate(t), upper);
+}
+
+void ParticleSystem::MinMaxGradient::DefineClass(ro2ded::ClassBuilder<MinMaxGradient>& c)
+{
+    using V = MinMaxGradient;
+    c.NestedIn<ParticleSystem>("MinMaxGradient")
+        .Field("m_Mode", &V::m_Mode, ro2ded::kFieldPrivate)
+        .Field("m_GradientMin", &V::m_GradientMin, ro2ded::kFieldPrivate)
+        .Field("m_GradientMax", &V::m_GradientMax, ro2ded::kFieldPrivate)
+        .Field("m_ColorMin", &V::m_ColorMin, ro2ded::kFieldPrivate)
+        .Field("m_ColorMax", &V::m_ColorMax, ro2ded::kFieldPrivate)
+        .Constructor<Color>()
+        .Constructor<Gradient*>()
+        .Constructor<Color, Color>()
+        .Constructor<Gradient*, Gradient*>()
+        .Method("get_mode", &V::get_mode)
+        .Method("set_mode", &V::set_mode)
+        .Method("get_gradientMax", &V::get_gradientMax)
+        .Method("set_gradientMax", &V::set_gradientMax)
+        .Method("get_gradientMin", &V::get_gradientMin)
+        .Method("set_gradientMin", &V::set_gradientMin)
+        .Method("get_colorMax", &V::get_colorMax)
+        .Method("set_colorMax", &V::set_colorMax)
+        .Method("get_colorMin", &V::get_colorMin)
+        .Method("set_colorMin", &V::set_colorMin)
+        .Method("get_color", &V::get_color)
+        .Method("set_color", &V::set_color)
+        .Method("get_gradient", &V::get_gradient)
+        .Method("set_gradient", &V::set_gradient)
+        .Method("Evaluate", &V::EvaluateAt)
+        .Method("Evaluate", &V::Evaluate);
 }
 
 void ParticleSystem::MinMaxCurve::DefineClass(ro2ded::ClassBuilder<MinMaxCurve>& c)

@@ -16,6 +16,7 @@ namespace DazazEngine
 {
 struct AnimationCurve;
 struct GameObject;
+struct Gradient;
 struct ParticleSystem;
 
 // 0 stops emitting and clears the living particles; 1 stops emitting and
@@ -26,6 +27,25 @@ enum class ParticleSystemStopBehavior : int32_t
     StopEmitting = 1,
 };
 void DefineClass(ro2ded::ClassBuilder<ParticleSystemStopBehavior>& c);
+
+// Where particles are simulated: 0 local, 1 world, 2 a custom transform.
+enum class ParticleSystemSimulationSpace : int32_t
+{
+    Local = 0,
+    World = 1,
+    Custom = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<ParticleSystemSimulationSpace>& c);
+
+// Which scale of the transform applies: the hierarchy's, the local one, or
+// the shape's only.
+enum class ParticleSystemScalingMode : int32_t
+{
+    Hierarchy = 0,
+    Local = 1,
+    Shape = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<ParticleSystemScalingMode>& c);
 
 // One step of a hierarchy walk; true means the answer is found and the walk
 // stops.
@@ -272,6 +292,52 @@ struct ParticleSystem : Component
         static void DefineClass(ro2ded::ClassBuilder<MinMaxCurve>& c);
     };
 
+    // A colour that may follow a gradient over normalised time and may lie
+    // between two bounds. Mode: 0 colour, 1 gradient, 2 two colours, 3 two
+    // gradients, 4 a random colour of the gradient.
+    struct MinMaxGradient
+    {
+        int32_t m_Mode = 0;
+        Gradient* m_GradientMin = nullptr;
+        Gradient* m_GradientMax = nullptr;
+        Color m_ColorMin = {};
+        Color m_ColorMax = {};
+
+        MinMaxGradient() = default;
+        MinMaxGradient(Color color) : m_ColorMin{0.0f, 0.0f, 0.0f, 1.0f}, m_ColorMax(color) {}
+        MinMaxGradient(Gradient* gradient)
+            : m_Mode(1), m_GradientMax(gradient), m_ColorMin{0.0f, 0.0f, 0.0f, 1.0f}, m_ColorMax{0.0f, 0.0f, 0.0f, 1.0f}
+        {
+        }
+        MinMaxGradient(Color min, Color max) : m_Mode(2), m_ColorMin(min), m_ColorMax(max) {}
+        MinMaxGradient(Gradient* min, Gradient* max)
+            : m_Mode(3), m_GradientMin(min),
+              m_GradientMax(max), m_ColorMin{0.0f, 0.0f, 0.0f, 1.0f}, m_ColorMax{0.0f, 0.0f, 0.0f, 1.0f}
+        {
+        }
+
+        int32_t get_mode() { return m_Mode; }
+        void set_mode(int32_t value) { m_Mode = value; }
+        Gradient* get_gradientMax() { return m_GradientMax; }
+        void set_gradientMax(Gradient* value) { m_GradientMax = value; }
+        Gradient* get_gradientMin() { return m_GradientMin; }
+        void set_gradientMin(Gradient* value) { m_GradientMin = value; }
+        Color get_colorMax() { return m_ColorMax; }
+        void set_colorMax(Color value) { m_ColorMax = value; }
+        Color get_colorMin() { return m_ColorMin; }
+        void set_colorMin(Color value) { m_ColorMin = value; }
+        Color get_color() { return m_ColorMax; }
+        void set_color(Color value) { m_ColorMax = value; }
+        Gradient* get_gradient() { return m_GradientMax; }
+        void set_gradient(Gradient* value) { m_GradientMax = value; }
+
+        // As MinMaxCurve::Evaluate, over colours.
+        Color Evaluate(float time, float lerpFactor);
+        Color EvaluateAt(float time) { return Evaluate(time, 1.0f); }
+
+        static void DefineClass(ro2ded::ClassBuilder<MinMaxGradient>& c);
+    };
+
 #include "managed/engine/ParticleSystemModuleValues.gen.inc"
 
     float get_startDelay();
@@ -395,6 +461,9 @@ static_assert(offsetof(ParticleSystem::EmitParams, m_ApplyShapeToPosition) == 12
 static_assert(sizeof(ParticleSystem::MinMaxCurve) == 32 && offsetof(ParticleSystem::MinMaxCurve, m_CurveMin) == 8 &&
                   offsetof(ParticleSystem::MinMaxCurve, m_ConstantMin) == 24,
               "int32, float, two references, two floats");
+static_assert(sizeof(ParticleSystem::MinMaxGradient) == 56 &&
+                  offsetof(ParticleSystem::MinMaxGradient, m_ColorMin) == 24,
+              "int32, two references, two colours");
 static_assert(sizeof(ParticleSystem::Burst) == 16, "float, int16, int16, int32, float");
 static_assert(offsetof(ParticleSystem::Burst, m_MinCount) == 4 && offsetof(ParticleSystem::Burst, m_MaxCount) == 6 &&
                   offsetof(ParticleSystem::Burst, m_RepeatCount) == 8 &&

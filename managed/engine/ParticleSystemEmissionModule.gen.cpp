@@ -9,6 +9,8 @@ namespace DazazEngine
 namespace EmissionModuleCalls
 {
 using MinMaxCurve = ParticleSystem::MinMaxCurve;
+using MinMaxGradient = ParticleSystem::MinMaxGradient;
+using Burst = ParticleSystem::Burst;
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getEnabled("DazazEngine.ParticleSystem/EmissionModule::GetEnabled(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)>
@@ -36,6 +38,12 @@ ro2ded::InternalCall<float(ParticleSystem*)> getRateOverDistanceMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, float)> setRateOverDistanceMultiplier(
     "DazazEngine.ParticleSystem/"
     "EmissionModule::SetRateOverDistanceMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<void(ParticleSystem*, System::ArrayOf<Burst>*, int32_t)> callSetBursts(
+    "DazazEngine.ParticleSystem/EmissionModule::SetBursts(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
+    "Burst[],System.Int32)");
+ro2ded::InternalCall<int32_t(ParticleSystem*, System::ArrayOf<Burst>*)>
+    callGetBursts("DazazEngine.ParticleSystem/"
+                  "EmissionModule::GetBursts(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/Burst[])");
 } // namespace EmissionModuleCalls
 
 bool ParticleSystem::EmissionModule::get_enabled()
@@ -86,6 +94,20 @@ void ParticleSystem::EmissionModule::set_rateOverDistanceMultiplier(float value)
 {
     EmissionModuleCalls::setRateOverDistanceMultiplier(m_ParticleSystem, value);
 }
+void ParticleSystem::EmissionModule::SetBursts(System::ArrayOf<Burst>* bursts, int32_t size)
+{
+    EmissionModuleCalls::callSetBursts(m_ParticleSystem, bursts, size);
+}
+void ParticleSystem::EmissionModule::SetBurstsAll(System::ArrayOf<Burst>* bursts)
+{
+    if (bursts == nullptr)
+        ro2ded::raise_null_reference_exception();
+    EmissionModuleCalls::callSetBursts(m_ParticleSystem, bursts, bursts->get_Length());
+}
+int32_t ParticleSystem::EmissionModule::GetBursts(System::ArrayOf<Burst>* bursts)
+{
+    return EmissionModuleCalls::callGetBursts(m_ParticleSystem, bursts);
+}
 
 void ParticleSystem::EmissionModule::DefineClass(ro2ded::ClassBuilder<EmissionModule>& c)
 {
@@ -103,7 +125,10 @@ void ParticleSystem::EmissionModule::DefineClass(ro2ded::ClassBuilder<EmissionMo
         .Method("get_rateOverDistance", &M::get_rateOverDistance)
         .Method("set_rateOverDistance", &M::set_rateOverDistance)
         .Method("get_rateOverDistanceMultiplier", &M::get_rateOverDistanceMultiplier)
-        .Method("set_rateOverDistanceMultiplier", &M::set_rateOverDistanceMultiplier);
+        .Method("set_rateOverDistanceMultiplier", &M::set_rateOverDistanceMultiplier)
+        .Method("SetBursts", &M::SetBurstsAll)
+        .Method("SetBursts", &M::SetBursts)
+        .Method("GetBursts", &M::GetBursts);
 }
 
 } // namespace DazazEngine

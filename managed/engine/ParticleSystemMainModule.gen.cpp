@@ -9,6 +9,8 @@ namespace DazazEngine
 namespace MainModuleCalls
 {
 using MinMaxCurve = ParticleSystem::MinMaxCurve;
+using MinMaxGradient = ParticleSystem::MinMaxGradient;
+using Burst = ParticleSystem::Burst;
 ro2ded::InternalCall<float(ParticleSystem*)>
     getDuration("DazazEngine.ParticleSystem/MainModule::GetDuration(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, float)>
@@ -133,10 +135,35 @@ ro2ded::InternalCall<float(ParticleSystem*)> getGravityModifierMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetGravityModifierMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, float)> setGravityModifierMultiplier(
     "DazazEngine.ParticleSystem/MainModule::SetGravityModifierMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)>
+    getStartColor("DazazEngine.ParticleSystem/"
+                  "MainModule::GetStartColor(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxGradient&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)>
+    setStartColor("DazazEngine.ParticleSystem/"
+                  "MainModule::SetStartColor(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxGradient&)");
+ro2ded::InternalCall<ParticleSystemSimulationSpace(ParticleSystem*)>
+    getSimulationSpace("DazazEngine.ParticleSystem/MainModule::GetSimulationSpace(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, ParticleSystemSimulationSpace)> setSimulationSpace(
+    "DazazEngine.ParticleSystem/"
+    "MainModule::SetSimulationSpace(DazazEngine.ParticleSystem,DazazEngine.ParticleSystemSimulationSpace)");
+ro2ded::InternalCall<Transform*(ParticleSystem*)> getCustomSimulationSpace(
+    "DazazEngine.ParticleSystem/MainModule::GetCustomSimulationSpace(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, Transform*)>
+    setCustomSimulationSpace("DazazEngine.ParticleSystem/"
+                             "MainModule::SetCustomSimulationSpace(DazazEngine.ParticleSystem,DazazEngine.Transform)");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getSimulationSpeed("DazazEngine.ParticleSystem/MainModule::GetSimulationSpeed(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, float)> setSimulationSpeed(
     "DazazEngine.ParticleSystem/MainModule::SetSimulationSpeed(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<ParticleSystemScalingMode(ParticleSystem*)>
+    getScalingMode("DazazEngine.ParticleSystem/MainModule::GetScalingMode(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, ParticleSystemScalingMode)>
+    setScalingMode("DazazEngine.ParticleSystem/"
+                   "MainModule::SetScalingMode(DazazEngine.ParticleSystem,DazazEngine.ParticleSystemScalingMode)");
+ro2ded::InternalCall<bool(ParticleSystem*)>
+    getPlayOnAwake("DazazEngine.ParticleSystem/MainModule::GetPlayOnAwake(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, bool)>
+    setPlayOnAwake("DazazEngine.ParticleSystem/MainModule::SetPlayOnAwake(DazazEngine.ParticleSystem,System.Boolean)");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getMaxParticles("DazazEngine.ParticleSystem/MainModule::GetMaxParticles(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
@@ -407,6 +434,32 @@ void ParticleSystem::MainModule::set_gravityModifierMultiplier(float value)
 {
     MainModuleCalls::setGravityModifierMultiplier(m_ParticleSystem, value);
 }
+ParticleSystem::MinMaxGradient ParticleSystem::MainModule::get_startColor()
+{
+    ParticleSystem::MinMaxGradient value{};
+    MainModuleCalls::getStartColor(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::MainModule::set_startColor(ParticleSystem::MinMaxGradient value)
+{
+    MainModuleCalls::setStartColor(m_ParticleSystem, &value);
+}
+ParticleSystemSimulationSpace ParticleSystem::MainModule::get_simulationSpace()
+{
+    return MainModuleCalls::getSimulationSpace(m_ParticleSystem);
+}
+void ParticleSystem::MainModule::set_simulationSpace(ParticleSystemSimulationSpace value)
+{
+    MainModuleCalls::setSimulationSpace(m_ParticleSystem, value);
+}
+Transform* ParticleSystem::MainModule::get_customSimulationSpace()
+{
+    return MainModuleCalls::getCustomSimulationSpace(m_ParticleSystem);
+}
+void ParticleSystem::MainModule::set_customSimulationSpace(Transform* value)
+{
+    MainModuleCalls::setCustomSimulationSpace(m_ParticleSystem, value);
+}
 float ParticleSystem::MainModule::get_simulationSpeed()
 {
     return MainModuleCalls::getSimulationSpeed(m_ParticleSystem);
@@ -414,6 +467,22 @@ float ParticleSystem::MainModule::get_simulationSpeed()
 void ParticleSystem::MainModule::set_simulationSpeed(float value)
 {
     MainModuleCalls::setSimulationSpeed(m_ParticleSystem, value);
+}
+ParticleSystemScalingMode ParticleSystem::MainModule::get_scalingMode()
+{
+    return MainModuleCalls::getScalingMode(m_ParticleSystem);
+}
+void ParticleSystem::MainModule::set_scalingMode(ParticleSystemScalingMode value)
+{
+    MainModuleCalls::setScalingMode(m_ParticleSystem, value);
+}
+bool ParticleSystem::MainModule::get_playOnAwake()
+{
+    return MainModuleCalls::getPlayOnAwake(m_ParticleSystem);
+}
+void ParticleSystem::MainModule::set_playOnAwake(bool value)
+{
+    MainModuleCalls::setPlayOnAwake(m_ParticleSystem, value);
 }
 int32_t ParticleSystem::MainModule::get_maxParticles()
 {
@@ -490,8 +559,18 @@ void ParticleSystem::MainModule::DefineClass(ro2ded::ClassBuilder<MainModule>& c
         .Method("set_gravityModifier", &M::set_gravityModifier)
         .Method("get_gravityModifierMultiplier", &M::get_gravityModifierMultiplier)
         .Method("set_gravityModifierMultiplier", &M::set_gravityModifierMultiplier)
+        .Method("get_startColor", &M::get_startColor)
+        .Method("set_startColor", &M::set_startColor)
+        .Method("get_simulationSpace", &M::get_simulationSpace)
+        .Method("set_simulationSpace", &M::set_simulationSpace)
+        .Method("get_customSimulationSpace", &M::get_customSimulationSpace)
+        .Method("set_customSimulationSpace", &M::set_customSimulationSpace)
         .Method("get_simulationSpeed", &M::get_simulationSpeed)
         .Method("set_simulationSpeed", &M::set_simulationSpeed)
+        .Method("get_scalingMode", &M::get_scalingMode)
+        .Method("set_scalingMode", &M::set_scalingMode)
+        .Method("get_playOnAwake", &M::get_playOnAwake)
+        .Method("set_playOnAwake", &M::set_playOnAwake)
         .Method("get_maxParticles", &M::get_maxParticles)
         .Method("set_maxParticles", &M::set_maxParticles);
 }

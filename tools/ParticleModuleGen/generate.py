@@ -25,7 +25,17 @@ SHAPES = {
     "number": ("float", "float", "System.Single"),
     "multiplier": ("float", "float", "System.Single"),
     "curve": (None, "MinMaxCurve", "DazazEngine.ParticleSystem/MinMaxCurve&"),
+    "gradient": (None, "MinMaxGradient", "DazazEngine.ParticleSystem/MinMaxGradient&"),
+    "reference": ("ScriptingObjectPtr", None, None),
+    "bursts-set": (None, None, None),
+    "bursts-get": (None, None, None),
 }
+# The managed value type of the curve-like shapes, and their conversions.
+BY_REFERENCE = {
+    "curve": ("ScriptingMinMaxCurve", "MinMaxCurveToScripting", "MinMaxCurveToNative"),
+    "gradient": ("ScriptingMinMaxGradient", "MinMaxGradientToScripting", "MinMaxGradientToNative"),
+}
+BURSTS = "DazazEngine.ParticleSystem/Burst[]"
 
 
 class Row:
@@ -38,17 +48,40 @@ class Row:
         rest = words[4:]
         self.clamp = None
         self.readonly = False
+        self.type = None
+        self.write = None
         while rest:
             if rest[0] == "clamp" and len(rest) >= 3:
                 self.clamp = (rest[1], rest[2])
                 rest = rest[3:]
+            elif rest[0] == "type" and len(rest) >= 2:
+                self.type = rest[1]
+                rest = rest[2:]
+            elif rest[0] == "write" and len(rest) >= 2:
+                self.write = rest[1]
+                rest = rest[2:]
             elif rest[0] == "get":
                 self.readonly = True
                 rest = rest[1:]
             else:
                 raise SystemExit(f"ParticleModules.txt:{line}: unknown option {rest[0]}")
-        if self.shape == "count":
+        if self.shape in ("count", "bursts-get"):
             self.readonly = True
+        if self.shape == "reference" and self.type is None:
+            raise SystemExit(f"ParticleModules.txt:{line}: a reference names its type")
+
+    def managed_type(self):
+        if self.type is not None:
+            return self.type + ("*" if self.shape == "reference" else "")
+        return SHAPES[self.shape][1]
+
+    def argument(self):
+        if self.type is not None:
+            return "DazazEngine." + self.type
+        return SHAPES[self.shape][2]
+
+    def is_method(self):
+        return self.shape.startswith("bursts")
 
 
 class Module:
@@ -112,7 +145,14 @@ def managed_decls(modules):
         out.append(f"struct {m.name}\n{{\n    ParticleSystem* m_ParticleSystem = nullptr;\n\n")
         out.append(f"    {m.name}() = default;\n    explicit {m.name}(ParticleSystem* system) : m_ParticleSystem(system) {{}}\n")
         for r in m.rows:
-            t = SHAPES[r.shape][1]
+            if r.shape == "bursts-set":
+                out.append(f"    void {r.call}(System::ArrayOf<Burst>* bursts, int32_t size);\n")
+                out.append(f"    // The whole array; a null array raises.\n    void {r.call}All(System::ArrayOf<Burst>* bursts);\n")
+                continue
+            if r.shape == "bursts-get":
+                out.append(f"    int32_t {r.call}(System::ArrayOf<Burst>* bursts);\n")
+                continue
+            t = r.managed_type()
             out.append(f"    {t} get_{r.prop}();\n")
             if not r.readonly:
                 out.append(f"    void set_{r.prop}({t} value);\n")
@@ -138,28 +178,46 @@ def managed_unit(unit, modules):
            '#include "platform/ro2ded/InternalCalls.h"\n\nnamespace DazazEngine\n{\n']
     for m in modules:
         ns = f"{m.name}Calls"
-        out.append(f"namespace {ns}\n{{\nusing MinMaxCurve = ParticleSystem::MinMaxCurve;\n")
+        out.append(f"namespace {ns}\n{{\nusing MinMaxCurve = ParticleSystem::MinMaxCurve;\n"
+                   "using MinMaxGradient = ParticleSystem::MinMaxGradient;\nusing Burst = ParticleSystem::Burst;\n")
         for r in m.calls():
-            native, t, arg = SHAPES[r.shape]
-            if r.shape == "curve":
-                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> get{r.call}("{full_name(m, "Get" + r.call, [arg])}");\n')
+            t, arg = r.managed_type(), r.argument()
+            if r.shape == "bursts-set":
+                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, System::ArrayOf<Burst>*, int32_t)> call{r.call}("{full_name(m, r.call, [BURSTS, "System.Int32"])}");\n')
+                continue
+            if r.shape == "bursts-get":
+                out.append(f'ro2ded::InternalCall<int32_t(ParticleSystem*, System::ArrayOf<Burst>*)> call{r.call}("{full_name(m, r.call, [BURSTS])}");\n')
+                continue
+            if r.shape in BY_REFERENCE:
+                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}*)> get{r.call}("{full_name(m, "Get" + r.call, [arg])}");\n')
             else:
                 out.append(f'ro2ded::InternalCall<{t}(ParticleSystem*)> get{r.call}("{full_name(m, "Get" + r.call, [])}");\n')
             if r.readonly:
                 continue
-            if r.shape == "curve":
-                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> set{r.call}("{full_name(m, "Set" + r.call, [arg])}");\n')
+            if r.shape in BY_REFERENCE:
+                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}*)> set{r.call}("{full_name(m, "Set" + r.call, [arg])}");\n')
             else:
                 out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t})> set{r.call}("{full_name(m, "Set" + r.call, [arg])}");\n')
         out.append(f"}} // namespace {ns}\n\n")
         q = f"ParticleSystem::{m.name}"
         for r in m.rows:
-            t = SHAPES[r.shape][1]
-            if r.shape == "curve":
-                out.append(f"ParticleSystem::MinMaxCurve {q}::get_{r.prop}()\n{{\n    ParticleSystem::MinMaxCurve value{{}};\n"
+            t = r.managed_type()
+            if r.shape == "bursts-set":
+                out.append(f"void {q}::{r.call}(System::ArrayOf<Burst>* bursts, int32_t size)\n{{\n"
+                           f"    {ns}::call{r.call}(m_ParticleSystem, bursts, size);\n}}\n"
+                           f"void {q}::{r.call}All(System::ArrayOf<Burst>* bursts)\n{{\n    if (bursts == nullptr)\n"
+                           f"        ro2ded::raise_null_reference_exception();\n"
+                           f"    {ns}::call{r.call}(m_ParticleSystem, bursts, bursts->get_Length());\n}}\n")
+                continue
+            if r.shape == "bursts-get":
+                out.append(f"int32_t {q}::{r.call}(System::ArrayOf<Burst>* bursts)\n{{\n"
+                           f"    return {ns}::call{r.call}(m_ParticleSystem, bursts);\n}}\n")
+                continue
+            if r.shape in BY_REFERENCE:
+                out.append(f"ParticleSystem::{t} {q}::get_{r.prop}()\n{{\n    ParticleSystem::{t} value{{}};\n"
                            f"    {ns}::get{r.call}(m_ParticleSystem, &value);\n    return value;\n}}\n")
                 if not r.readonly:
-                    out.append(f"void {q}::set_{r.prop}(ParticleSystem::MinMaxCurve value)\n{{\n"
+                    out.append(f"void {q}::set_{r.prop}(ParticleSystem::{t} value)\n{{\n"
                                f"    {ns}::set{r.call}(m_ParticleSystem, &value);\n}}\n")
             else:
                 out.append(f"{t} {q}::get_{r.prop}()\n{{\n    return {ns}::get{r.call}(m_ParticleSystem);\n}}\n")
@@ -169,6 +227,12 @@ def managed_unit(unit, modules):
         out.append(f'    c.NestedIn<ParticleSystem>("{m.name}")\n        .Field("m_ParticleSystem", &M::m_ParticleSystem, ro2ded::kFieldPrivate)\n'
                    f"        .Constructor<ParticleSystem*>()")
         for r in m.rows:
+            if r.shape == "bursts-set":
+                out.append(f'\n        .Method("{r.call}", &M::{r.call}All)\n        .Method("{r.call}", &M::{r.call})')
+                continue
+            if r.shape == "bursts-get":
+                out.append(f'\n        .Method("{r.call}", &M::{r.call})')
+                continue
             out.append(f'\n        .Method("get_{r.prop}", &M::get_{r.prop})')
             if not r.readonly:
                 out.append(f'\n        .Method("set_{r.prop}", &M::set_{r.prop})')
@@ -207,12 +271,32 @@ def native_unit(unit, modules):
         for r in m.calls():
             f = m.field(r)
             get, set_ = f"{prefix}_Get{r.call}", f"{prefix}_Set{r.call}"
-            if r.shape == "curve":
-                out.append(f"void {get}(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)\n{{\n"
-                           f"    ParticleSystem& s = SystemOrRaise(self);\n    NativeMinMaxCurveToScripting({f}, *value);\n}}\n")
+            if r.shape == "bursts-set":
+                out.append(f"void {prefix}_{r.call}(ScriptingObjectPtr self, ScriptingArrayPtr bursts, int size)\n{{\n"
+                           f"    ParticleSystem* s = SystemOrNull(self);\n    if (s != nullptr)\n"
+                           f"        SetBursts(*s, {r.field.replace('s.', 's->', 1)}, bursts, size);\n}}\n")
+                continue
+            if r.shape == "bursts-get":
+                out.append(f"int {prefix}_{r.call}(ScriptingObjectPtr self, ScriptingArrayPtr bursts)\n{{\n"
+                           f"    ParticleSystem* s = SystemOrNull(self);\n"
+                           f"    return s != nullptr ? GetBursts({r.field.replace('s.', 's->', 1)}, bursts) : 0;\n}}\n")
+                continue
+            if r.shape in BY_REFERENCE:
+                value, to_scripting, to_native = BY_REFERENCE[r.shape]
+                out.append(f"void {get}(ScriptingObjectPtr self, {value}* value)\n{{\n"
+                           f"    ParticleSystem& s = SystemOrRaise(self);\n    Native{to_scripting}({f}, *value);\n}}\n")
                 if not r.readonly:
-                    out.append(f"void {set_}(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)\n{{\n"
-                               f"    ParticleSystem& s = SystemForWrite(self);\n    ScriptingMinMaxCurveToNative(*value, {f});\n"
+                    out.append(f"void {set_}(ScriptingObjectPtr self, const {value}* value)\n{{\n"
+                               f"    ParticleSystem& s = SystemForWrite(self);\n    Scripting{to_native}(*value, {f});\n"
+                               f"    MarkWritten(s);\n}}\n")
+                continue
+            if r.shape == "reference":
+                out.append(f"ScriptingObjectPtr {get}(ScriptingObjectPtr self)\n{{\n    ParticleSystem* system = SystemOrNull(self);\n"
+                           f"    if (system == nullptr)\n        return nullptr;\n    ParticleSystem& s = *system;\n"
+                           f"    return ReferenceToScripting({f}.GetInstanceID());\n}}\n")
+                if not r.readonly:
+                    out.append(f"void {set_}(ScriptingObjectPtr self, ScriptingObjectPtr value)\n{{\n"
+                               f"    ParticleSystem& s = SystemForWrite(self);\n    {f}.SetInstanceID(ReferenceToNative(value));\n"
                                f"    MarkWritten(s);\n}}\n")
                 continue
             native = SHAPES[r.shape][0]
@@ -224,8 +308,10 @@ def native_unit(unit, modules):
             if r.readonly:
                 continue
             if r.shape == "flag":
+                normalised = "*reinterpret_cast<const unsigned char*>(&value) != 0"
+                write = f"{r.write}(s, {normalised})" if r.write else f"{f} = {normalised}"
                 out.append(f"void {set_}(ScriptingObjectPtr self, bool value)\n{{\n    ParticleSystem& s = SystemForWrite(self);\n"
-                           f"    {f} = *reinterpret_cast<const unsigned char*>(&value) != 0;\n    MarkWritten(s);\n}}\n")
+                           f"    {write};\n    MarkWritten(s);\n}}\n")
             elif r.shape == "multiplier":
                 out.append(f"void {set_}(ScriptingObjectPtr self, float value)\n{{\n    ParticleSystem& s = SystemForWrite(self);\n"
                            f"    SetCurveScalar({f}, value);\n    MarkWritten(s);\n}}\n")
@@ -234,6 +320,9 @@ def native_unit(unit, modules):
                            f"    {f} = {clamped(r, 'value')};\n    MarkWritten(s);\n}}\n")
         out.append(f"\nconst ScriptingInternalCall k{prefix}Calls[] = {{\n")
         for r in m.calls():
+            if r.is_method():
+                out.append(f'    {{"{SYSTEM}/{m.name}::{r.call}", &{prefix}_{r.call}}},\n')
+                continue
             out.append(f'    {{"{SYSTEM}/{m.name}::Get{r.call}", &{prefix}_Get{r.call}}},\n')
             if not r.readonly:
                 out.append(f'    {{"{SYSTEM}/{m.name}::Set{r.call}", &{prefix}_Set{r.call}}},\n')

@@ -84,6 +84,17 @@ void EmissionModule_SetRateOverDistanceMultiplier(ScriptingObjectPtr self, float
     SetCurveScalar(s.GetModules().emission.rateOverDistance, value);
     MarkWritten(s);
 }
+void EmissionModule_SetBursts(ScriptingObjectPtr self, ScriptingArrayPtr bursts, int size)
+{
+    ParticleSystem* s = SystemOrNull(self);
+    if (s != nullptr)
+        SetBursts(*s, s->GetModules().emission, bursts, size);
+}
+int EmissionModule_GetBursts(ScriptingObjectPtr self, ScriptingArrayPtr bursts)
+{
+    ParticleSystem* s = SystemOrNull(self);
+    return s != nullptr ? GetBursts(s->GetModules().emission, bursts) : 0;
+}
 
 const ScriptingInternalCall kEmissionModuleCalls[] = {
     {"DazazEngine.ParticleSystem/EmissionModule::GetEnabled", &EmissionModule_GetEnabled},
@@ -99,6 +110,8 @@ const ScriptingInternalCall kEmissionModuleCalls[] = {
      &EmissionModule_GetRateOverDistanceMultiplier},
     {"DazazEngine.ParticleSystem/EmissionModule::SetRateOverDistanceMultiplier",
      &EmissionModule_SetRateOverDistanceMultiplier},
+    {"DazazEngine.ParticleSystem/EmissionModule::SetBursts", &EmissionModule_SetBursts},
+    {"DazazEngine.ParticleSystem/EmissionModule::GetBursts", &EmissionModule_GetBursts},
 };
 const InternalCallGroup kEmissionModuleGroup("DazazEngine.ParticleSystem/EmissionModule", kEmissionModuleCalls);
 

@@ -346,6 +346,45 @@ void MainModule_SetGravityModifierMultiplier(ScriptingObjectPtr self, float valu
     SetCurveScalar(s.GetModules().initial.gravityModifier, value);
     MarkWritten(s);
 }
+void MainModule_GetStartColor(ScriptingObjectPtr self, ScriptingMinMaxGradient* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxGradientToScripting(s.GetModules().initial.startColor, *value);
+}
+void MainModule_SetStartColor(ScriptingObjectPtr self, const ScriptingMinMaxGradient* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxGradientToNative(*value, s.GetModules().initial.startColor);
+    MarkWritten(s);
+}
+int MainModule_GetSimulationSpace(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0;
+    ParticleSystem& s = *system;
+    return int(s.GetSettings().moveWithTransform);
+}
+void MainModule_SetSimulationSpace(ScriptingObjectPtr self, int value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetSettings().moveWithTransform = value;
+    MarkWritten(s);
+}
+ScriptingObjectPtr MainModule_GetCustomSimulationSpace(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return nullptr;
+    ParticleSystem& s = *system;
+    return ReferenceToScripting(s.GetSettings().moveWithCustomTransform.GetInstanceID());
+}
+void MainModule_SetCustomSimulationSpace(ScriptingObjectPtr self, ScriptingObjectPtr value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetSettings().moveWithCustomTransform.SetInstanceID(ReferenceToNative(value));
+    MarkWritten(s);
+}
 float MainModule_GetSimulationSpeed(ScriptingObjectPtr self)
 {
     ParticleSystem* system = SystemOrNull(self);
@@ -358,6 +397,34 @@ void MainModule_SetSimulationSpeed(ScriptingObjectPtr self, float value)
 {
     ParticleSystem& s = SystemForWrite(self);
     s.GetSettings().simulationSpeed = std::clamp(value, float(0.0f), float(100.0f));
+    MarkWritten(s);
+}
+int MainModule_GetScalingMode(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0;
+    ParticleSystem& s = *system;
+    return int(s.GetSettings().scalingMode);
+}
+void MainModule_SetScalingMode(ScriptingObjectPtr self, int value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetSettings().scalingMode = value;
+    MarkWritten(s);
+}
+bool MainModule_GetPlayOnAwake(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return false;
+    ParticleSystem& s = *system;
+    return bool(s.GetSettings().playOnAwake);
+}
+void MainModule_SetPlayOnAwake(ScriptingObjectPtr self, bool value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    SetPlayOnAwakeOverHierarchy(s, *reinterpret_cast<const unsigned char*>(&value) != 0);
     MarkWritten(s);
 }
 int MainModule_GetMaxParticles(ScriptingObjectPtr self)
@@ -428,8 +495,18 @@ const ScriptingInternalCall kMainModuleCalls[] = {
     {"DazazEngine.ParticleSystem/MainModule::SetGravityModifier", &MainModule_SetGravityModifier},
     {"DazazEngine.ParticleSystem/MainModule::GetGravityModifierMultiplier", &MainModule_GetGravityModifierMultiplier},
     {"DazazEngine.ParticleSystem/MainModule::SetGravityModifierMultiplier", &MainModule_SetGravityModifierMultiplier},
+    {"DazazEngine.ParticleSystem/MainModule::GetStartColor", &MainModule_GetStartColor},
+    {"DazazEngine.ParticleSystem/MainModule::SetStartColor", &MainModule_SetStartColor},
+    {"DazazEngine.ParticleSystem/MainModule::GetSimulationSpace", &MainModule_GetSimulationSpace},
+    {"DazazEngine.ParticleSystem/MainModule::SetSimulationSpace", &MainModule_SetSimulationSpace},
+    {"DazazEngine.ParticleSystem/MainModule::GetCustomSimulationSpace", &MainModule_GetCustomSimulationSpace},
+    {"DazazEngine.ParticleSystem/MainModule::SetCustomSimulationSpace", &MainModule_SetCustomSimulationSpace},
     {"DazazEngine.ParticleSystem/MainModule::GetSimulationSpeed", &MainModule_GetSimulationSpeed},
     {"DazazEngine.ParticleSystem/MainModule::SetSimulationSpeed", &MainModule_SetSimulationSpeed},
+    {"DazazEngine.ParticleSystem/MainModule::GetScalingMode", &MainModule_GetScalingMode},
+    {"DazazEngine.ParticleSystem/MainModule::SetScalingMode", &MainModule_SetScalingMode},
+    {"DazazEngine.ParticleSystem/MainModule::GetPlayOnAwake", &MainModule_GetPlayOnAwake},
+    {"DazazEngine.ParticleSystem/MainModule::SetPlayOnAwake", &MainModule_SetPlayOnAwake},
     {"DazazEngine.ParticleSystem/MainModule::GetMaxParticles", &MainModule_GetMaxParticles},
     {"DazazEngine.ParticleSystem/MainModule::SetMaxParticles", &MainModule_SetMaxParticles},
 };

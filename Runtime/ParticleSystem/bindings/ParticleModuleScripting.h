@@ -6,8 +6,11 @@
 // table under tools/ParticleModuleGen).
 
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/MinMaxGradient.h"
+#include "Runtime/core/object/PPtr.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 
+class EmissionModule;
 class ParticleSystem;
 
 namespace ParticleModuleScripting
@@ -21,6 +24,16 @@ struct ScriptingMinMaxCurve
     ScriptingObjectPtr curveMax;
     float constantMin;
     float constantMax;
+};
+
+// The managed ParticleSystem/MinMaxGradient, field for field.
+struct ScriptingMinMaxGradient
+{
+    SInt32 mode;
+    ScriptingObjectPtr gradientMin;
+    ScriptingObjectPtr gradientMax;
+    ColorRGBA colorMin;
+    ColorRGBA colorMax;
 };
 
 // The system of a module value, or null when the value holds none or its
@@ -39,6 +52,25 @@ void MarkWritten(ParticleSystem& system);
 void ScriptingMinMaxCurveToNative(const ScriptingMinMaxCurve& value, MinMaxCurve& curve);
 // Fills a zero-filled value; curve modes get new managed curves.
 void NativeMinMaxCurveToScripting(const MinMaxCurve& curve, ScriptingMinMaxCurve& value);
+void ScriptingMinMaxGradientToNative(const ScriptingMinMaxGradient& value, MinMaxGradient& gradient);
+// Fills a zero-filled value; gradient modes get new managed gradients.
+void NativeMinMaxGradientToScripting(const MinMaxGradient& gradient, ScriptingMinMaxGradient& value);
+
+// An object reference as a module keeps it (0 for null or a destroyed
+// object) and back (null when the stored object is gone).
+InstanceID ReferenceToNative(ScriptingObjectPtr object);
+ScriptingObjectPtr ReferenceToScripting(InstanceID id);
+
+// "playOnAwake" of every system of the system's particle hierarchy: from the
+// topmost system above it through each child that carries a system.
+void SetPlayOnAwakeOverHierarchy(ParticleSystem& system, bool value);
+
+// The emission bursts of a system, from and to a managed ParticleSystem/Burst
+// array: at most the module's eight slots, a size below 0 or past the array
+// meaning all of it.
+void SetBursts(ParticleSystem& system, EmissionModule& emission, ScriptingArrayPtr bursts, int size);
+int GetBursts(EmissionModule& emission, ScriptingArrayPtr bursts);
+
 // The curve's scalar whatever its mode, the polynomial form rebuilt.
 void SetCurveScalar(MinMaxCurve& curve, float value);
 } // namespace ParticleModuleScripting

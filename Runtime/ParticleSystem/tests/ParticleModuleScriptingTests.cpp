@@ -7,6 +7,8 @@
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/tests/ParticleScriptingFixture.h"
 #include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Gradient.h"
+#include "managed/engine/Transform.h"
 
 namespace particle_module_scripting_tests
 {
@@ -14,6 +16,8 @@ using ManagedSystem = DazazEngine::ParticleSystem;
 using MainModule = ManagedSystem::MainModule;
 using EmissionModule = ManagedSystem::EmissionModule;
 using ManagedCurve = ManagedSystem::MinMaxCurve;
+using ManagedGradient = ManagedSystem::MinMaxGradient;
+using ManagedBurst = ManagedSystem::Burst;
 
 const char* const kNoSystem = "System.NullReferenceException: Do not create your own module instances, get them from "
                               "a ParticleSystem instance";
@@ -227,6 +231,156 @@ TEST_F(ParticleModuleScripting, CurveValuesEvaluateOnTheirOwn)
     EXPECT_EQ(0, Raised([&] { missingLow.EvaluateAt(0.5f); }).rfind("System.NullReferenceException: ", 0));
     ManagedCurve missing(1.0f, static_cast<DazazEngine::AnimationCurve*>(nullptr));
     EXPECT_EQ(0, Raised([&] { missing.EvaluateAt(0.5f); }).rfind("System.NullReferenceException: ", 0));
+}
+
+// ---------------------------------------------------------------- gradient
+
+TEST_F(ParticleModuleScripting, GradientValuesCrossByMode)
+{
+    MainModule main = managed->get_main();
+    const MinMaxGradient& native = Modules().initial.startColor;
+
+    main.set_startColor(ManagedGradient(DazazEngine::Color{1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(kMinMaxGradientSingleColor, native.GetMode());
+    EXPECT_EQ(1.0f, native.maxColor.r);
+    ManagedGradient read = main.get_startColor();
+    EXPECT_EQ(0, read.m_Mode);
+    EXPECT_EQ(1.0f, read.m_ColorMax.r);
+    // What was passed in stays zero.
+    EXPECT_EQ(0.0f, read.m_ColorMin.a);
+    EXPECT_EQ(nullptr, read.m_GradientMax);
+
+    // Two gradients from null references: two default gradients.
+    main.set_startColor(ManagedGradient(static_cast<DazazEngine::Gradient*>(nullptr), nullptr));
+    EXPECT_EQ(kMinMaxGradientTwoGradients, native.GetMode());
+    ASSERT_NE(nullptr, native.FindMinGradient());
+    ASSERT_NE(nullptr, native.FindMaxGradient());
+    read = main.get_startColor();
+    ASSERT_NE(nullptr, read.m_GradientMin);
+    ASSERT_NE(nullptr, read.m_GradientMax);
+    EXPECT_NE(read.m_GradientMin, read.m_GradientMax);
+    EXPECT_EQ(1.0f, read.m_GradientMax->Evaluate(0.5f).g);
+
+    EXPECT_EQ(kNoSystem, Raised([&] { MainModule().get_startColor(); }));
+}
+
+TEST_F(ParticleModuleScripting, GradientValuesEvaluateOnTheirOwn)
+{
+    const DazazEngine::Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    const DazazEngine::Color blue{0.0f, 0.0f, 1.0f, 1.0f};
+    ManagedGradient single(red);
+    EXPECT_EQ(1.0f, single.m_ColorMin.a);
+    EXPECT_EQ(0.0f, single.m_ColorMin.r);
+    EXPECT_EQ(1.0f, single.Evaluate(0.7f, 0.2f).r);
+    ManagedGradient two(red, blue);
+    EXPECT_EQ(0.5f, two.Evaluate(0.0f, 0.5f).b);
+    EXPECT_EQ(1.0f, two.Evaluate(0.0f, 3.0f).b);
+    ManagedGradient missingLow(static_cast<DazazEngine::Gradient*>(nullptr), nullptr);
+    EXPECT_EQ(0, Raised([&] { missingLow.EvaluateAt(0.5f); }).rfind("System.NullReferenceException: ", 0));
+}
+
+// ---------------------------------------------------------------- enumeration and reference
+
+TEST_F(ParticleModuleScripting, SpaceScalingAndTheCustomSpaceKeepTheirSettings)
+{
+    MainModule main = managed->get_main();
+    main.set_simulationSpace(DazazEngine::ParticleSystemSimulationSpace::World);
+    EXPECT_EQ(1, Settings().moveWithTransform);
+    EXPECT_EQ(DazazEngine::ParticleSystemSimulationSpace::World, main.get_simulationSpace());
+    main.set_scalingMode(DazazEngine::ParticleSystemScalingMode::Shape);
+    EXPECT_EQ(2, Settings().scalingMode);
+
+    EXPECT_EQ(nullptr, main.get_customSimulationSpace());
+    GameObject* other = objects.Make("space");
+    auto* transform = reinterpret_cast<DazazEngine::Transform*>(GetScriptingWrapper(other->GetTransform()));
+    main.set_customSimulationSpace(transform);
+    EXPECT_EQ(other->GetTransform()->GetInstanceID(), Settings().moveWithCustomTransform.GetInstanceID());
+    EXPECT_EQ(transform, main.get_customSimulationSpace());
+    main.set_customSimulationSpace(nullptr);
+    EXPECT_EQ(nullptr, main.get_customSimulationSpace());
+    EXPECT_EQ(nullptr, MainModule().get_customSimulationSpace());
+    EXPECT_EQ(kNoSystem, Raised([&] { MainModule().set_customSimulationSpace(nullptr); }));
+}
+
+TEST_F(ParticleModuleScripting, PlayOnAwakeChangesTheWholeParticleHierarchy)
+{
+    // top > middle > (child, plain > below); a sibling hierarchy stays.
+    ParticleSystem* top = MakeSystem("top");
+    ParticleSystem* middle = MakeSystem("middle");
+    ParticleSystem* child = MakeSystem("child");
+    GameObject* plain = objects.Make("plain");
+    ParticleSystem* below = MakeSystem("below");
+    ParticleSystem* sibling = MakeSystem("sibling");
+    auto parent = [](ParticleSystem* s, Transform* to) { s->GetGameObject().GetTransform()->SetParent(to); };
+    parent(middle, top->GetGameObject().GetTransform());
+    parent(child, middle->GetGameObject().GetTransform());
+    plain->GetTransform()->SetParent(middle->GetGameObject().GetTransform());
+    parent(below, plain->GetTransform());
+    for (ParticleSystem* s : {top, middle, child, below, sibling})
+        s->GetSettings().playOnAwake = true;
+
+    child->GetState().preventCulling = 0;
+    top->GetState().preventCulling = 0;
+    Managed(child)->get_main().set_playOnAwake(false);
+    EXPECT_FALSE(top->GetSettings().playOnAwake);
+    EXPECT_FALSE(middle->GetSettings().playOnAwake);
+    EXPECT_FALSE(child->GetSettings().playOnAwake);
+    // A child without a system ends the descent.
+    EXPECT_TRUE(below->GetSettings().playOnAwake);
+    EXPECT_TRUE(sibling->GetSettings().playOnAwake);
+    EXPECT_FALSE(Managed(middle)->get_main().get_playOnAwake());
+    EXPECT_EQ(1, child->GetState().preventCulling);
+    EXPECT_EQ(0, top->GetState().preventCulling);
+}
+
+// ---------------------------------------------------------------- bursts
+
+TEST_F(ParticleModuleScripting, BurstsKeepEightSlotsAndConvertTheirCounts)
+{
+    EmissionModule emission = managed->get_emission();
+    auto array = [](int n)
+    {
+        auto* bursts = System::ArrayOf<ManagedBurst>::New(n);
+        for (int i = 0; i < n; ++i)
+            bursts->Data()[i] = ManagedBurst(float(i), int16_t(i), int16_t(i + 1), i + 2, 0.5f);
+        return bursts;
+    };
+    emission.SetBurstsAll(array(12));
+    EXPECT_EQ(8, emission.get_burstCount());
+    auto* five = array(5);
+    for (int size : {-1, 100})
+    {
+        emission.SetBursts(array(2), 2);
+        emission.SetBursts(five, size);
+        EXPECT_EQ(5, emission.get_burstCount());
+    }
+    emission.SetBursts(five, 3);
+    EXPECT_EQ(3, emission.get_burstCount());
+
+    // minCount -1 round-trips through the unsigned slot; the managed field
+    // keeps the cycle count less one, so its 0 is stored as 1.
+    five->Data()[0] = ManagedBurst(2.0f, int16_t(-1), int16_t(4), 1, 1.0f);
+    ASSERT_EQ(0, five->Data()[0].m_RepeatCount);
+    emission.SetBursts(five, -1);
+    const ParticleSystemEmissionBurst& slot = Modules().emission.GetBurst(0);
+    EXPECT_EQ(4294967295u, slot.minCount);
+    EXPECT_EQ(1u, slot.cycleCount);
+    auto* two = System::ArrayOf<ManagedBurst>::New(2);
+    EXPECT_EQ(2, emission.GetBursts(two));
+    EXPECT_EQ(-1, two->Data()[0].get_minCount());
+    EXPECT_EQ(0, two->Data()[0].m_RepeatCount);
+    EXPECT_EQ(2.0f, two->Data()[0].get_time());
+    EXPECT_EQ(5, emission.GetBursts(array(10)));
+
+    emission.SetBursts(nullptr, 4);
+    EXPECT_EQ(0, emission.get_burstCount());
+    EXPECT_EQ(0, emission.GetBursts(nullptr));
+    EXPECT_EQ(0, Raised([&] { emission.SetBurstsAll(nullptr); }).rfind("System.NullReferenceException", 0));
+
+    // Without a system: nothing happens.
+    EmissionModule none;
+    EXPECT_EQ("none", Raised([&] { none.SetBursts(five, -1); }));
+    EXPECT_EQ(0, none.GetBursts(five));
 }
 
 // ---------------------------------------------------------------- end to end
