@@ -17,6 +17,9 @@ namespace DazazEngine
 struct AnimationCurve;
 struct GameObject;
 struct Gradient;
+struct Mesh;
+struct MeshRenderer;
+struct SkinnedMeshRenderer;
 struct ParticleSystem;
 
 // 0 stops emitting and clears the living particles; 1 stops emitting and

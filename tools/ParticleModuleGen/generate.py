@@ -27,6 +27,7 @@ SHAPES = {
     "curve": (None, "MinMaxCurve", "DazazEngine.ParticleSystem/MinMaxCurve&"),
     "gradient": (None, "MinMaxGradient", "DazazEngine.ParticleSystem/MinMaxGradient&"),
     "reference": ("ScriptingObjectPtr", None, None),
+    "vector3": (None, "Vector3", "DazazEngine.Vector3&"),
     "bursts-set": (None, None, None),
     "bursts-get": (None, None, None),
 }
@@ -50,12 +51,16 @@ class Row:
         self.readonly = False
         self.type = None
         self.write = None
+        self.changed = None
         while rest:
             if rest[0] == "clamp" and len(rest) >= 3:
                 self.clamp = (rest[1], rest[2])
                 rest = rest[3:]
             elif rest[0] == "type" and len(rest) >= 2:
                 self.type = rest[1]
+                rest = rest[2:]
+            elif rest[0] == "changed" and len(rest) >= 2:
+                self.changed = rest[1]
                 rest = rest[2:]
             elif rest[0] == "write" and len(rest) >= 2:
                 self.write = rest[1]
@@ -127,6 +132,11 @@ def read_table():
     return units, modules
 
 
+def op_name(row, op):
+    """Get or Set with the call; vectors go through INTERNAL_CALL_ names."""
+    return ("INTERNAL_CALL_" if row.shape == "vector3" else "") + op + row.call
+
+
 def full_name(module, op, args):
     return f"{SYSTEM}/{module.name}::{op}({','.join([SYSTEM] + args)})"
 
@@ -188,14 +198,14 @@ def managed_unit(unit, modules):
             if r.shape == "bursts-get":
                 out.append(f'ro2ded::InternalCall<int32_t(ParticleSystem*, System::ArrayOf<Burst>*)> call{r.call}("{full_name(m, r.call, [BURSTS])}");\n')
                 continue
-            if r.shape in BY_REFERENCE:
-                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}*)> get{r.call}("{full_name(m, "Get" + r.call, [arg])}");\n')
+            if r.shape in BY_REFERENCE or r.shape == "vector3":
+                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}*)> get{r.call}("{full_name(m, op_name(r, "Get"), [arg])}");\n')
             else:
                 out.append(f'ro2ded::InternalCall<{t}(ParticleSystem*)> get{r.call}("{full_name(m, "Get" + r.call, [])}");\n')
             if r.readonly:
                 continue
-            if r.shape in BY_REFERENCE:
-                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}*)> set{r.call}("{full_name(m, "Set" + r.call, [arg])}");\n')
+            if r.shape in BY_REFERENCE or r.shape == "vector3":
+                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}*)> set{r.call}("{full_name(m, op_name(r, "Set"), [arg])}");\n')
             else:
                 out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t})> set{r.call}("{full_name(m, "Set" + r.call, [arg])}");\n')
         out.append(f"}} // namespace {ns}\n\n")
@@ -212,6 +222,13 @@ def managed_unit(unit, modules):
             if r.shape == "bursts-get":
                 out.append(f"int32_t {q}::{r.call}(System::ArrayOf<Burst>* bursts)\n{{\n"
                            f"    return {ns}::call{r.call}(m_ParticleSystem, bursts);\n}}\n")
+                continue
+            if r.shape == "vector3":
+                out.append(f"Vector3 {q}::get_{r.prop}()\n{{\n    Vector3 value{{}};\n"
+                           f"    {ns}::get{r.call}(m_ParticleSystem, &value);\n    return value;\n}}\n")
+                if not r.readonly:
+                    out.append(f"void {q}::set_{r.prop}(Vector3 value)\n{{\n"
+                               f"    {ns}::set{r.call}(m_ParticleSystem, &value);\n}}\n")
                 continue
             if r.shape in BY_REFERENCE:
                 out.append(f"ParticleSystem::{t} {q}::get_{r.prop}()\n{{\n    ParticleSystem::{t} value{{}};\n"
@@ -290,14 +307,29 @@ def native_unit(unit, modules):
                                f"    ParticleSystem& s = SystemForWrite(self);\n    Scripting{to_native}(*value, {f});\n"
                                f"    MarkWritten(s);\n}}\n")
                 continue
+            if r.shape == "vector3":
+                fields = [m.field(Row([r.prop, r.call, "number", x], 0)) for x in r.field.split(",")]
+                get, set_ = f"{prefix}_{op_name(r, 'Get')}", f"{prefix}_{op_name(r, 'Set')}"
+                reads = "".join(f"    value[{i}] = {x};\n" for i, x in enumerate(fields))
+                writes = "".join(f"    {x} = value[{i}];\n" for i, x in enumerate(fields))
+                out.append(f"void {get}(ScriptingObjectPtr self, float* value)\n{{\n    ParticleSystem* system = SystemOrNull(self);\n"
+                           f"    if (system == nullptr)\n    {{\n        value[0] = value[1] = value[2] = 0.0f;\n        return;\n    }}\n"
+                           f"    ParticleSystem& s = *system;\n{reads}}}\n")
+                if not r.readonly:
+                    out.append(f"void {set_}(ScriptingObjectPtr self, const float* value)\n{{\n    ParticleSystem& s = SystemForWrite(self);\n"
+                               f"{writes}    MarkWritten(s);\n}}\n")
+                continue
             if r.shape == "reference":
                 out.append(f"ScriptingObjectPtr {get}(ScriptingObjectPtr self)\n{{\n    ParticleSystem* system = SystemOrNull(self);\n"
                            f"    if (system == nullptr)\n        return nullptr;\n    ParticleSystem& s = *system;\n"
                            f"    return ReferenceToScripting({f}.GetInstanceID());\n}}\n")
                 if not r.readonly:
+                    changed = ""
+                    if r.changed:
+                        changed = f"    if ({f}.GetInstanceID() != id)\n        {m.record}.{r.changed};\n"
                     out.append(f"void {set_}(ScriptingObjectPtr self, ScriptingObjectPtr value)\n{{\n"
-                               f"    ParticleSystem& s = SystemForWrite(self);\n    {f}.SetInstanceID(ReferenceToNative(value));\n"
-                               f"    MarkWritten(s);\n}}\n")
+                               f"    ParticleSystem& s = SystemForWrite(self);\n    const InstanceID id = ReferenceToNative(value);\n"
+                               f"{changed}    {f}.SetInstanceID(id);\n    MarkWritten(s);\n}}\n")
                 continue
             native = SHAPES[r.shape][0]
             read = f"{f}.GetScalar()" if r.shape == "multiplier" else f
@@ -323,9 +355,10 @@ def native_unit(unit, modules):
             if r.is_method():
                 out.append(f'    {{"{SYSTEM}/{m.name}::{r.call}", &{prefix}_{r.call}}},\n')
                 continue
-            out.append(f'    {{"{SYSTEM}/{m.name}::Get{r.call}", &{prefix}_Get{r.call}}},\n')
+            g, st = op_name(r, "Get"), op_name(r, "Set")
+            out.append(f'    {{"{SYSTEM}/{m.name}::{g}", &{prefix}_{g}}},\n')
             if not r.readonly:
-                out.append(f'    {{"{SYSTEM}/{m.name}::Set{r.call}", &{prefix}_Set{r.call}}},\n')
+                out.append(f'    {{"{SYSTEM}/{m.name}::{st}", &{prefix}_{st}}},\n')
         out.append(f'}};\nconst InternalCallGroup k{prefix}Group("{SYSTEM}/{m.name}", k{prefix}Calls);\n\n')
     out.append(f"}} // namespace ParticleModule{unit}Bindings\n")
     return "".join(out)

@@ -382,7 +382,8 @@ ScriptingObjectPtr MainModule_GetCustomSimulationSpace(ScriptingObjectPtr self)
 void MainModule_SetCustomSimulationSpace(ScriptingObjectPtr self, ScriptingObjectPtr value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    s.GetSettings().moveWithCustomTransform.SetInstanceID(ReferenceToNative(value));
+    const InstanceID id = ReferenceToNative(value);
+    s.GetSettings().moveWithCustomTransform.SetInstanceID(id);
     MarkWritten(s);
 }
 float MainModule_GetSimulationSpeed(ScriptingObjectPtr self)

@@ -4,10 +4,12 @@
 #include <functional>
 #include <string>
 
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/tests/ParticleScriptingFixture.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Gradient.h"
+#include "managed/engine/Mesh.h"
 #include "managed/engine/Transform.h"
 
 namespace particle_module_scripting_tests
@@ -15,6 +17,7 @@ namespace particle_module_scripting_tests
 using ManagedSystem = DazazEngine::ParticleSystem;
 using MainModule = ManagedSystem::MainModule;
 using EmissionModule = ManagedSystem::EmissionModule;
+using ShapeModule = ManagedSystem::ShapeModule;
 using ManagedCurve = ManagedSystem::MinMaxCurve;
 using ManagedGradient = ManagedSystem::MinMaxGradient;
 using ManagedBurst = ManagedSystem::Burst;
@@ -87,6 +90,18 @@ const ScalarCase kScalarCases[] = {
     {"main.startDelayMultiplier", [](ManagedSystem* s, float v) { s->get_main().set_startDelayMultiplier(v); },
      [](ManagedSystem* s) { return s->get_main().get_startDelayMultiplier(); },
      [](ParticleSystem& s) { return s.GetSettings().startDelay.GetScalar(); }},
+    {"shape.radius", [](ManagedSystem* s, float v) { s->get_shape().set_radius(v); },
+     [](ManagedSystem* s) { return s->get_shape().get_radius(); },
+     [](ParticleSystem& s) { return s.GetModules().shape.radius.value; }},
+    {"shape.arcSpeedMultiplier", [](ManagedSystem* s, float v) { s->get_shape().set_arcSpeedMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_shape().get_arcSpeedMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().shape.arc.speed.GetScalar(); }},
+    {"shape.meshMaterialIndex", [](ManagedSystem* s, float v) { s->get_shape().set_meshMaterialIndex(int32_t(v)); },
+     [](ManagedSystem* s) { return float(s->get_shape().get_meshMaterialIndex()); },
+     [](ParticleSystem& s) { return float(s.GetModules().shape.m_MeshMaterialIndex); }},
+    {"shape.alignToDirection", [](ManagedSystem* s, float v) { s->get_shape().set_alignToDirection(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_shape().get_alignToDirection()); },
+     [](ParticleSystem& s) { return float(s.GetModules().shape.alignToDirection); }, 0.0f},
     {"emission.enabled", [](ManagedSystem* s, float v) { s->get_emission().set_enabled(v != 0.0f); },
      [](ManagedSystem* s) { return float(s->get_emission().get_enabled()); },
      [](ParticleSystem& s) { return float(s.GetModules().emission.GetEnabled()); }, 0.0f},
@@ -381,6 +396,30 @@ TEST_F(ParticleModuleScripting, BurstsKeepEightSlotsAndConvertTheirCounts)
     EmissionModule none;
     EXPECT_EQ("none", Raised([&] { none.SetBursts(five, -1); }));
     EXPECT_EQ(0, none.GetBursts(five));
+}
+
+// ---------------------------------------------------------------- shape
+
+TEST_F(ParticleModuleScripting, ShapeBoxAndMeshSourcesReachTheShapeModule)
+{
+    ShapeModule shape = managed->get_shape();
+    shape.set_box(DazazEngine::Vector3{1.0f, 2.0f, 3.0f});
+    const ::ShapeModule& native = Modules().shape;
+    EXPECT_EQ(1.0f, native.boxX);
+    EXPECT_EQ(2.0f, native.boxY);
+    EXPECT_EQ(3.0f, native.boxZ);
+    EXPECT_EQ(3.0f, shape.get_box().z);
+    EXPECT_EQ(0.0f, ShapeModule().get_box().y);
+
+    Mesh* mesh = MakeOwned<Mesh>();
+    auto* managedMesh = reinterpret_cast<DazazEngine::Mesh*>(GetScriptingWrapper(mesh));
+    shape.set_mesh(managedMesh);
+    EXPECT_EQ(mesh->GetInstanceID(), native.m_Mesh.GetInstanceID());
+    EXPECT_EQ(managedMesh, shape.get_mesh());
+    EXPECT_EQ(nullptr, ShapeModule().get_mesh());
+    EXPECT_EQ(kNoSystem, Raised([&] { ShapeModule().set_mesh(managedMesh); }));
+    shape.set_mesh(nullptr);
+    EXPECT_EQ(nullptr, shape.get_mesh());
 }
 
 // ---------------------------------------------------------------- end to end
