@@ -10,5 +10,6 @@ void ParticleSystem::DefineModuleGetters(ro2ded::ClassBuilder<ParticleSystem>& c
     c.Method("get_main", &ParticleSystem::get_main);
     c.Method("get_emission", &ParticleSystem::get_emission);
     c.Method("get_shape", &ParticleSystem::get_shape);
+    c.Method("get_customData", &ParticleSystem::get_customData);
 }
 } // namespace DazazEngine

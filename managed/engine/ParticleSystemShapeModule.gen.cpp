@@ -411,4 +411,101 @@ void ParticleSystem::ShapeModule::DefineClass(ro2ded::ClassBuilder<ShapeModule>&
         .Method("set_arcSpeedMultiplier", &M::set_arcSpeedMultiplier);
 }
 
+namespace CustomDataModuleCalls
+{
+using MinMaxCurve = ParticleSystem::MinMaxCurve;
+using MinMaxGradient = ParticleSystem::MinMaxGradient;
+using Burst = ParticleSystem::Burst;
+ro2ded::InternalCall<bool(ParticleSystem*)>
+    getEnabled("DazazEngine.ParticleSystem/CustomDataModule::GetEnabled(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, bool)>
+    setEnabled("DazazEngine.ParticleSystem/CustomDataModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
+ro2ded::InternalCall<int32_t(ParticleSystem*, int32_t)>
+    getMode("DazazEngine.ParticleSystem/CustomDataModule::GetMode(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::InternalCall<void(ParticleSystem*, int32_t, int32_t)> setMode(
+    "DazazEngine.ParticleSystem/CustomDataModule::SetMode(DazazEngine.ParticleSystem,System.Int32,System.Int32)");
+ro2ded::InternalCall<int32_t(ParticleSystem*, int32_t)> getVectorComponentCount(
+    "DazazEngine.ParticleSystem/CustomDataModule::GetVectorComponentCount(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::InternalCall<void(ParticleSystem*, int32_t, int32_t)> setVectorComponentCount(
+    "DazazEngine.ParticleSystem/"
+    "CustomDataModule::SetVectorComponentCount(DazazEngine.ParticleSystem,System.Int32,System.Int32)");
+ro2ded::InternalCall<void(ParticleSystem*, int32_t, int32_t, MinMaxCurve*)>
+    getVector("DazazEngine.ParticleSystem/"
+              "CustomDataModule::GetVector(DazazEngine.ParticleSystem,System.Int32,System.Int32,DazazEngine."
+              "ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, int32_t, int32_t, MinMaxCurve*)>
+    setVector("DazazEngine.ParticleSystem/"
+              "CustomDataModule::SetVector(DazazEngine.ParticleSystem,System.Int32,System.Int32,DazazEngine."
+              "ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, int32_t, MinMaxGradient*)> getColor(
+    "DazazEngine.ParticleSystem/"
+    "CustomDataModule::GetColor(DazazEngine.ParticleSystem,System.Int32,DazazEngine.ParticleSystem/MinMaxGradient&)");
+ro2ded::InternalCall<void(ParticleSystem*, int32_t, MinMaxGradient*)> setColor(
+    "DazazEngine.ParticleSystem/"
+    "CustomDataModule::SetColor(DazazEngine.ParticleSystem,System.Int32,DazazEngine.ParticleSystem/MinMaxGradient&)");
+} // namespace CustomDataModuleCalls
+
+bool ParticleSystem::CustomDataModule::get_enabled()
+{
+    return CustomDataModuleCalls::getEnabled(m_ParticleSystem);
+}
+void ParticleSystem::CustomDataModule::set_enabled(bool value)
+{
+    CustomDataModuleCalls::setEnabled(m_ParticleSystem, value);
+}
+void ParticleSystem::CustomDataModule::SetMode(int32_t stream, int32_t value)
+{
+    CustomDataModuleCalls::setMode(m_ParticleSystem, stream, value);
+}
+int32_t ParticleSystem::CustomDataModule::GetMode(int32_t stream)
+{
+    return CustomDataModuleCalls::getMode(m_ParticleSystem, stream);
+}
+void ParticleSystem::CustomDataModule::SetVectorComponentCount(int32_t stream, int32_t value)
+{
+    CustomDataModuleCalls::setVectorComponentCount(m_ParticleSystem, stream, value);
+}
+int32_t ParticleSystem::CustomDataModule::GetVectorComponentCount(int32_t stream)
+{
+    return CustomDataModuleCalls::getVectorComponentCount(m_ParticleSystem, stream);
+}
+void ParticleSystem::CustomDataModule::SetVector(int32_t stream, int32_t component, ParticleSystem::MinMaxCurve value)
+{
+    CustomDataModuleCalls::setVector(m_ParticleSystem, stream, component, &value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::CustomDataModule::GetVector(int32_t stream, int32_t component)
+{
+    ParticleSystem::MinMaxCurve value{};
+    CustomDataModuleCalls::getVector(m_ParticleSystem, stream, component, &value);
+    return value;
+}
+void ParticleSystem::CustomDataModule::SetColor(int32_t stream, ParticleSystem::MinMaxGradient value)
+{
+    CustomDataModuleCalls::setColor(m_ParticleSystem, stream, &value);
+}
+ParticleSystem::MinMaxGradient ParticleSystem::CustomDataModule::GetColor(int32_t stream)
+{
+    ParticleSystem::MinMaxGradient value{};
+    CustomDataModuleCalls::getColor(m_ParticleSystem, stream, &value);
+    return value;
+}
+
+void ParticleSystem::CustomDataModule::DefineClass(ro2ded::ClassBuilder<CustomDataModule>& c)
+{
+    using M = CustomDataModule;
+    c.NestedIn<ParticleSystem>("CustomDataModule")
+        .Field("m_ParticleSystem", &M::m_ParticleSystem, ro2ded::kFieldPrivate)
+        .Constructor<ParticleSystem*>()
+        .Method("get_enabled", &M::get_enabled)
+        .Method("set_enabled", &M::set_enabled)
+        .Method("SetMode", &M::SetMode)
+        .Method("GetMode", &M::GetMode)
+        .Method("SetVectorComponentCount", &M::SetVectorComponentCount)
+        .Method("GetVectorComponentCount", &M::GetVectorComponentCount)
+        .Method("SetVector", &M::SetVector)
+        .Method("GetVector", &M::GetVector)
+        .Method("SetColor", &M::SetColor)
+        .Method("GetColor", &M::GetColor);
+}
+
 } // namespace DazazEngine

@@ -28,6 +28,9 @@ SHAPES = {
     "gradient": (None, "MinMaxGradient", "DazazEngine.ParticleSystem/MinMaxGradient&"),
     "reference": ("ScriptingObjectPtr", None, None),
     "vector3": (None, "Vector3", "DazazEngine.Vector3&"),
+    "stream-integer": ("int", "int32_t", "System.Int32"),
+    "stream-curve": (None, "MinMaxCurve", "DazazEngine.ParticleSystem/MinMaxCurve&"),
+    "stream-gradient": (None, "MinMaxGradient", "DazazEngine.ParticleSystem/MinMaxGradient&"),
     "bursts-set": (None, None, None),
     "bursts-get": (None, None, None),
 }
@@ -87,6 +90,9 @@ class Row:
 
     def is_method(self):
         return self.shape.startswith("bursts")
+
+    def is_stream(self):
+        return self.shape.startswith("stream")
 
 
 class Module:
@@ -162,6 +168,11 @@ def managed_decls(modules):
             if r.shape == "bursts-get":
                 out.append(f"    int32_t {r.call}(System::ArrayOf<Burst>* bursts);\n")
                 continue
+            if r.is_stream():
+                t = r.managed_type()
+                extra = ", int32_t component" if r.shape == "stream-curve" else ""
+                out.append(f"    void Set{r.call}(int32_t stream{extra}, {t} value);\n    {t} Get{r.call}(int32_t stream{extra});\n")
+                continue
             t = r.managed_type()
             out.append(f"    {t} get_{r.prop}();\n")
             if not r.readonly:
@@ -198,6 +209,16 @@ def managed_unit(unit, modules):
             if r.shape == "bursts-get":
                 out.append(f'ro2ded::InternalCall<int32_t(ParticleSystem*, System::ArrayOf<Burst>*)> call{r.call}("{full_name(m, r.call, [BURSTS])}");\n')
                 continue
+            if r.is_stream():
+                index = ["System.Int32"] + (["System.Int32"] if r.shape == "stream-curve" else [])
+                sig = "int32_t" + (", int32_t" if r.shape == "stream-curve" else "")
+                if r.shape == "stream-integer":
+                    out.append(f'ro2ded::InternalCall<int32_t(ParticleSystem*, int32_t)> get{r.call}("{full_name(m, "Get" + r.call, index)}");\n')
+                    out.append(f'ro2ded::InternalCall<void(ParticleSystem*, int32_t, int32_t)> set{r.call}("{full_name(m, "Set" + r.call, index + [arg])}");\n')
+                else:
+                    out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {sig}, {t}*)> get{r.call}("{full_name(m, "Get" + r.call, index + [arg])}");\n')
+                    out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {sig}, {t}*)> set{r.call}("{full_name(m, "Set" + r.call, index + [arg])}");\n')
+                continue
             if r.shape in BY_REFERENCE or r.shape == "vector3":
                 out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}*)> get{r.call}("{full_name(m, op_name(r, "Get"), [arg])}");\n')
             else:
@@ -222,6 +243,17 @@ def managed_unit(unit, modules):
             if r.shape == "bursts-get":
                 out.append(f"int32_t {q}::{r.call}(System::ArrayOf<Burst>* bursts)\n{{\n"
                            f"    return {ns}::call{r.call}(m_ParticleSystem, bursts);\n}}\n")
+                continue
+            if r.is_stream():
+                params = "int32_t stream" + (", int32_t component" if r.shape == "stream-curve" else "")
+                args = "stream" + (", component" if r.shape == "stream-curve" else "")
+                if r.shape == "stream-integer":
+                    out.append(f"void {q}::Set{r.call}({params}, int32_t value)\n{{\n    {ns}::set{r.call}(m_ParticleSystem, {args}, value);\n}}\n"
+                               f"int32_t {q}::Get{r.call}({params})\n{{\n    return {ns}::get{r.call}(m_ParticleSystem, {args});\n}}\n")
+                else:
+                    out.append(f"void {q}::Set{r.call}({params}, ParticleSystem::{t} value)\n{{\n    {ns}::set{r.call}(m_ParticleSystem, {args}, &value);\n}}\n"
+                               f"ParticleSystem::{t} {q}::Get{r.call}({params})\n{{\n    ParticleSystem::{t} value{{}};\n"
+                               f"    {ns}::get{r.call}(m_ParticleSystem, {args}, &value);\n    return value;\n}}\n")
                 continue
             if r.shape == "vector3":
                 out.append(f"Vector3 {q}::get_{r.prop}()\n{{\n    Vector3 value{{}};\n"
@@ -249,6 +281,9 @@ def managed_unit(unit, modules):
                 continue
             if r.shape == "bursts-get":
                 out.append(f'\n        .Method("{r.call}", &M::{r.call})')
+                continue
+            if r.is_stream():
+                out.append(f'\n        .Method("Set{r.call}", &M::Set{r.call})\n        .Method("Get{r.call}", &M::Get{r.call})')
                 continue
             out.append(f'\n        .Method("get_{r.prop}", &M::get_{r.prop})')
             if not r.readonly:
@@ -306,6 +341,22 @@ def native_unit(unit, modules):
                     out.append(f"void {set_}(ScriptingObjectPtr self, const {value}* value)\n{{\n"
                                f"    ParticleSystem& s = SystemForWrite(self);\n    Scripting{to_native}(*value, {f});\n"
                                f"    MarkWritten(s);\n}}\n")
+                continue
+            if r.is_stream():
+                curve = r.shape == "stream-curve"
+                params = "int stream" + (", int component" if curve else "")
+                checks = "    CheckStream(stream);\n" + ("    CheckComponent(component);\n" if curve else "")
+                if r.shape == "stream-integer":
+                    out.append(f"int {get}(ScriptingObjectPtr self, {params})\n{{\n{checks}    ParticleSystem& s = StreamSystem(self);\n"
+                               f"    return {f};\n}}\n"
+                               f"void {set_}(ScriptingObjectPtr self, {params}, int value)\n{{\n{checks}    ParticleSystem& s = StreamSystem(self);\n"
+                               f"    s.SyncJobs(true);\n    {f} = value;\n}}\n")
+                else:
+                    value, to_scripting, to_native = BY_REFERENCE["curve" if curve else "gradient"]
+                    out.append(f"void {get}(ScriptingObjectPtr self, {params}, {value}* value)\n{{\n{checks}"
+                               f"    ParticleSystem& s = StreamSystem(self);\n    s.SyncJobs(true);\n    Native{to_scripting}({f}, *value);\n}}\n"
+                               f"void {set_}(ScriptingObjectPtr self, {params}, const {value}* value)\n{{\n{checks}"
+                               f"    ParticleSystem& s = StreamSystem(self);\n    s.SyncJobs(true);\n    Scripting{to_native}(*value, {f});\n}}\n")
                 continue
             if r.shape == "vector3":
                 fields = [m.field(Row([r.prop, r.call, "number", x], 0)) for x in r.field.split(",")]

@@ -129,6 +129,27 @@ ParticleSystem& SystemForWrite(ScriptingObjectPtr system)
     return native;
 }
 
+void CheckStream(int stream)
+{
+    if (unsigned(stream) > 1u)
+        RaiseIndexOutOfRangeException("stream (%d) is out of bounds (0-%d)", stream, 1);
+}
+
+void CheckComponent(int component)
+{
+    // Each stream has four curves; anything else would reach past them.
+    if (unsigned(component) > 3u)
+        RaiseIndexOutOfRangeException("component (%d) is out of bounds (0-%d)", component, 3);
+}
+
+ParticleSystem& StreamSystem(ScriptingObjectPtr system)
+{
+    ParticleSystem* native = SystemOrNull(system);
+    if (native == nullptr)
+        RaiseNullReferenceExceptionForWrapper(system);
+    return *native;
+}
+
 void MarkWritten(ParticleSystem& system)
 {
     system.GetState().preventCulling = 1;

@@ -45,6 +45,13 @@ ParticleSystem& SystemOrRaise(ScriptingObjectPtr system);
 // SystemOrRaise with the system's update and renderer jobs at rest, for a
 // write.
 ParticleSystem& SystemForWrite(ScriptingObjectPtr system);
+// The custom-data stream calls: the stream (0 or 1) and the curve component
+// (0 to 3) are checked first, then the system, whose absence raises
+// NullReferenceException without a message.
+void CheckStream(int stream);
+void CheckComponent(int component);
+ParticleSystem& StreamSystem(ScriptingObjectPtr system);
+
 // After a write: a system changed by script is neither culled nor stepped on
 // the procedural path until it restarts.
 void MarkWritten(ParticleSystem& system);

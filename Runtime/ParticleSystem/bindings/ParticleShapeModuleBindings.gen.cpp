@@ -459,4 +459,89 @@ const ScriptingInternalCall kShapeModuleCalls[] = {
 };
 const InternalCallGroup kShapeModuleGroup("DazazEngine.ParticleSystem/ShapeModule", kShapeModuleCalls);
 
+bool CustomDataModule_GetEnabled(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return false;
+    ParticleSystem& s = *system;
+    return bool(s.GetModules().customData.EnabledFlag());
+}
+void CustomDataModule_SetEnabled(ScriptingObjectPtr self, bool value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().customData.EnabledFlag() = *reinterpret_cast<const unsigned char*>(&value) != 0;
+    MarkWritten(s);
+}
+int CustomDataModule_GetMode(ScriptingObjectPtr self, int stream)
+{
+    CheckStream(stream);
+    ParticleSystem& s = StreamSystem(self);
+    return s.GetModules().customData.mode[stream];
+}
+void CustomDataModule_SetMode(ScriptingObjectPtr self, int stream, int value)
+{
+    CheckStream(stream);
+    ParticleSystem& s = StreamSystem(self);
+    s.SyncJobs(true);
+    s.GetModules().customData.mode[stream] = value;
+}
+int CustomDataModule_GetVectorComponentCount(ScriptingObjectPtr self, int stream)
+{
+    CheckStream(stream);
+    ParticleSystem& s = StreamSystem(self);
+    return s.GetModules().customData.vectorComponentCount[stream];
+}
+void CustomDataModule_SetVectorComponentCount(ScriptingObjectPtr self, int stream, int value)
+{
+    CheckStream(stream);
+    ParticleSystem& s = StreamSystem(self);
+    s.SyncJobs(true);
+    s.GetModules().customData.vectorComponentCount[stream] = value;
+}
+void CustomDataModule_GetVector(ScriptingObjectPtr self, int stream, int component, ScriptingMinMaxCurve* value)
+{
+    CheckStream(stream);
+    CheckComponent(component);
+    ParticleSystem& s = StreamSystem(self);
+    s.SyncJobs(true);
+    NativeMinMaxCurveToScripting(s.GetModules().customData.vectors[stream][component], *value);
+}
+void CustomDataModule_SetVector(ScriptingObjectPtr self, int stream, int component, const ScriptingMinMaxCurve* value)
+{
+    CheckStream(stream);
+    CheckComponent(component);
+    ParticleSystem& s = StreamSystem(self);
+    s.SyncJobs(true);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().customData.vectors[stream][component]);
+}
+void CustomDataModule_GetColor(ScriptingObjectPtr self, int stream, ScriptingMinMaxGradient* value)
+{
+    CheckStream(stream);
+    ParticleSystem& s = StreamSystem(self);
+    s.SyncJobs(true);
+    NativeMinMaxGradientToScripting(s.GetModules().customData.colors[stream], *value);
+}
+void CustomDataModule_SetColor(ScriptingObjectPtr self, int stream, const ScriptingMinMaxGradient* value)
+{
+    CheckStream(stream);
+    ParticleSystem& s = StreamSystem(self);
+    s.SyncJobs(true);
+    ScriptingMinMaxGradientToNative(*value, s.GetModules().customData.colors[stream]);
+}
+
+const ScriptingInternalCall kCustomDataModuleCalls[] = {
+    {"DazazEngine.ParticleSystem/CustomDataModule::GetEnabled", &CustomDataModule_GetEnabled},
+    {"DazazEngine.ParticleSystem/CustomDataModule::SetEnabled", &CustomDataModule_SetEnabled},
+    {"DazazEngine.ParticleSystem/CustomDataModule::GetMode", &CustomDataModule_GetMode},
+    {"DazazEngine.ParticleSystem/CustomDataModule::SetMode", &CustomDataModule_SetMode},
+    {"DazazEngine.ParticleSystem/CustomDataModule::GetVectorComponentCount", &CustomDataModule_GetVectorComponentCount},
+    {"DazazEngine.ParticleSystem/CustomDataModule::SetVectorComponentCount", &CustomDataModule_SetVectorComponentCount},
+    {"DazazEngine.ParticleSystem/CustomDataModule::GetVector", &CustomDataModule_GetVector},
+    {"DazazEngine.ParticleSystem/CustomDataModule::SetVector", &CustomDataModule_SetVector},
+    {"DazazEngine.ParticleSystem/CustomDataModule::GetColor", &CustomDataModule_GetColor},
+    {"DazazEngine.ParticleSystem/CustomDataModule::SetColor", &CustomDataModule_SetColor},
+};
+const InternalCallGroup kCustomDataModuleGroup("DazazEngine.ParticleSystem/CustomDataModule", kCustomDataModuleCalls);
+
 } // namespace ParticleModuleShapeBindings

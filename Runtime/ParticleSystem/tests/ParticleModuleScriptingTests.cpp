@@ -18,6 +18,7 @@ using ManagedSystem = DazazEngine::ParticleSystem;
 using MainModule = ManagedSystem::MainModule;
 using EmissionModule = ManagedSystem::EmissionModule;
 using ShapeModule = ManagedSystem::ShapeModule;
+using CustomDataModule = ManagedSystem::CustomDataModule;
 using ManagedCurve = ManagedSystem::MinMaxCurve;
 using ManagedGradient = ManagedSystem::MinMaxGradient;
 using ManagedBurst = ManagedSystem::Burst;
@@ -420,6 +421,44 @@ TEST_F(ParticleModuleScripting, ShapeBoxAndMeshSourcesReachTheShapeModule)
     EXPECT_EQ(kNoSystem, Raised([&] { ShapeModule().set_mesh(managedMesh); }));
     shape.set_mesh(nullptr);
     EXPECT_EQ(nullptr, shape.get_mesh());
+}
+
+// ---------------------------------------------------------------- custom data
+
+TEST_F(ParticleModuleScripting, CustomDataStreamsCheckStreamAndComponentFirst)
+{
+    CustomDataModule data = managed->get_customData();
+    data.SetMode(1, 2);
+    data.SetVectorComponentCount(1, 3);
+    data.SetVector(1, 3, ManagedCurve(5.0f));
+    data.SetColor(0, ManagedGradient(DazazEngine::Color{0.0f, 1.0f, 0.0f, 1.0f}));
+    const ::CustomDataModule& native = Modules().customData;
+    EXPECT_EQ(2, native.mode[1]);
+    EXPECT_EQ(3, native.vectorComponentCount[1]);
+    EXPECT_EQ(5.0f, native.vectors[1][3].GetScalar());
+    EXPECT_EQ(1.0f, native.colors[0].maxColor.g);
+    EXPECT_EQ(2, data.GetMode(1));
+    EXPECT_EQ(5.0f, data.GetVector(1, 3).m_ConstantMax);
+    EXPECT_EQ(1.0f, data.GetColor(0).m_ColorMax.g);
+
+    // The stream is checked before the system; the component right after.
+    CustomDataModule none;
+    for (int stream : {2, -1})
+    {
+        const std::string expected =
+            "System.IndexOutOfRangeException: stream (" + std::to_string(stream) + ") is out of bounds (0-1)";
+        EXPECT_EQ(expected, Raised([&] { data.SetMode(stream, 0); }));
+        EXPECT_EQ(expected, Raised([&] { none.GetMode(stream); }));
+        EXPECT_EQ(expected, Raised([&] { data.GetColor(stream); }));
+    }
+    EXPECT_EQ("System.NullReferenceException: ", Raised([&] { none.GetMode(0); }));
+    for (int component : {4, -1})
+    {
+        const std::string expected =
+            "System.IndexOutOfRangeException: component (" + std::to_string(component) + ") is out of bounds (0-3)";
+        EXPECT_EQ(expected, Raised([&] { data.SetVector(0, component, ManagedCurve(1.0f)); }));
+        EXPECT_EQ(expected, Raised([&] { data.GetVector(1, component); }));
+    }
 }
 
 // ---------------------------------------------------------------- end to end
