@@ -392,7 +392,7 @@ def native_unit(unit, modules):
                 continue
             if r.shape == "flag":
                 normalised = "*reinterpret_cast<const unsigned char*>(&value) != 0"
-                write = f"{r.write}(s, {normalised})" if r.write else f"{f} = {normalised}"
+                write = f"s.{r.write}({normalised})" if r.write else f"{f} = {normalised}"
                 out.append(f"void {set_}(ScriptingObjectPtr self, bool value)\n{{\n    ParticleSystem& s = SystemForWrite(self);\n"
                            f"    {write};\n    MarkWritten(s);\n}}\n")
             elif r.shape == "multiplier":

@@ -425,7 +425,7 @@ bool MainModule_GetPlayOnAwake(ScriptingObjectPtr self)
 void MainModule_SetPlayOnAwake(ScriptingObjectPtr self, bool value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    SetPlayOnAwakeOverHierarchy(s, *reinterpret_cast<const unsigned char*>(&value) != 0);
+    s.SetPlayOnAwake(*reinterpret_cast<const unsigned char*>(&value) != 0);
     MarkWritten(s);
 }
 int MainModule_GetMaxParticles(ScriptingObjectPtr self)

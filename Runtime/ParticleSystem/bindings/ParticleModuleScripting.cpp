@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/ParticleSystem/EmissionModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
@@ -62,21 +60,6 @@ void SetBlockFrom(MinMaxCurveBlock& block, ScriptingObjectPtr managed)
     const AnimationCurve::Keyframe key(0.0f, 1.0f, 0.0f, 0.0f);
     block.curve.Assign(&key, &key + 1);
     block.curve.InvalidateCache();
-}
-
-ParticleSystem* SystemOf(const Transform* transform)
-{
-    return transform != nullptr ? transform->GetGameObject().QueryComponent<ParticleSystem>() : nullptr;
-}
-
-void SetPlayOnAwakeBelow(ParticleSystem& system, bool value)
-{
-    system.SyncJobs(true);
-    system.GetSettings().playOnAwake = value;
-    const Transform* transform = system.GetGameObject().GetTransform();
-    for (int i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
-        if (ParticleSystem* child = SystemOf(&transform->GetChild(i)))
-            SetPlayOnAwakeBelow(*child, value);
 }
 
 // The managed ParticleSystem/Burst: float, int16, int16, int32, float.
@@ -262,15 +245,6 @@ ScriptingObjectPtr ReferenceToScripting(InstanceID id)
 {
     Object* object = PPtr<Object>::Dereference(id);
     return object != nullptr ? GetScriptingWrapper(object) : nullptr;
-}
-
-void SetPlayOnAwakeOverHierarchy(ParticleSystem& system, bool value)
-{
-    ParticleSystem* top = &system;
-    for (const Transform* t = top->GetGameObject().GetTransform(); t != nullptr && SystemOf(t->GetParent()) != nullptr;
-         t = t->GetParent())
-        top = SystemOf(t->GetParent());
-    SetPlayOnAwakeBelow(*top, value);
 }
 
 void SetBursts(ParticleSystem& system, EmissionModule& emission, ScriptingArrayPtr bursts, int size)

@@ -68,10 +68,6 @@ void NativeMinMaxGradientToScripting(const MinMaxGradient& gradient, ScriptingMi
 InstanceID ReferenceToNative(ScriptingObjectPtr object);
 ScriptingObjectPtr ReferenceToScripting(InstanceID id);
 
-// "playOnAwake" of every system of the system's particle hierarchy: from the
-// topmost system above it through each child that carries a system.
-void SetPlayOnAwakeOverHierarchy(ParticleSystem& system, bool value);
-
 // The emission bursts of a system, from and to a managed ParticleSystem/Burst
 // array: at most the module's eight slots, a size below 0 or past the array
 // meaning all of it.

@@ -123,7 +123,8 @@ TEST_F(ParticleModuleScripting, ScalarMembersReachTheirRecordAndMarkTheSystem)
         SCOPED_TRACE(c.name);
         for (float value : {1.0f, c.second})
         {
-            // A loaded system is unmarked after waking; a script write marks it.
+            // As a loaded system is after waking: unmarked; a script write
+            // marks it.
             system->GetState().preventCulling = 0;
             c.write(managed, value);
             EXPECT_EQ(value, c.read(managed));
