@@ -11,5 +11,8 @@ void ParticleSystem::DefineModuleGetters(ro2ded::ClassBuilder<ParticleSystem>& c
     c.Method("get_emission", &ParticleSystem::get_emission);
     c.Method("get_shape", &ParticleSystem::get_shape);
     c.Method("get_customData", &ParticleSystem::get_customData);
+    c.Method("get_colorOverLifetime", &ParticleSystem::get_colorOverLifetime);
+    c.Method("get_sizeOverLifetime", &ParticleSystem::get_sizeOverLifetime);
+    c.Method("get_rotationOverLifetime", &ParticleSystem::get_rotationOverLifetime);
 }
 } // namespace DazazEngine

@@ -508,4 +508,355 @@ void ParticleSystem::CustomDataModule::DefineClass(ro2ded::ClassBuilder<CustomDa
         .Method("GetColor", &M::GetColor);
 }
 
+namespace ColorOverLifetimeModuleCalls
+{
+using MinMaxCurve = ParticleSystem::MinMaxCurve;
+using MinMaxGradient = ParticleSystem::MinMaxGradient;
+using Burst = ParticleSystem::Burst;
+ro2ded::InternalCall<bool(ParticleSystem*)>
+    getEnabled("DazazEngine.ParticleSystem/ColorOverLifetimeModule::GetEnabled(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
+    "DazazEngine.ParticleSystem/ColorOverLifetimeModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)> getColor(
+    "DazazEngine.ParticleSystem/"
+    "ColorOverLifetimeModule::GetColor(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxGradient&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)> setColor(
+    "DazazEngine.ParticleSystem/"
+    "ColorOverLifetimeModule::SetColor(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxGradient&)");
+} // namespace ColorOverLifetimeModuleCalls
+
+bool ParticleSystem::ColorOverLifetimeModule::get_enabled()
+{
+    return ColorOverLifetimeModuleCalls::getEnabled(m_ParticleSystem);
+}
+void ParticleSystem::ColorOverLifetimeModule::set_enabled(bool value)
+{
+    ColorOverLifetimeModuleCalls::setEnabled(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxGradient ParticleSystem::ColorOverLifetimeModule::get_color()
+{
+    ParticleSystem::MinMaxGradient value{};
+    ColorOverLifetimeModuleCalls::getColor(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::ColorOverLifetimeModule::set_color(ParticleSystem::MinMaxGradient value)
+{
+    ColorOverLifetimeModuleCalls::setColor(m_ParticleSystem, &value);
+}
+
+void ParticleSystem::ColorOverLifetimeModule::DefineClass(ro2ded::ClassBuilder<ColorOverLifetimeModule>& c)
+{
+    using M = ColorOverLifetimeModule;
+    c.NestedIn<ParticleSystem>("ColorOverLifetimeModule")
+        .Field("m_ParticleSystem", &M::m_ParticleSystem, ro2ded::kFieldPrivate)
+        .Constructor<ParticleSystem*>()
+        .Method("get_enabled", &M::get_enabled)
+        .Method("set_enabled", &M::set_enabled)
+        .Method("get_color", &M::get_color)
+        .Method("set_color", &M::set_color);
+}
+
+namespace SizeOverLifetimeModuleCalls
+{
+using MinMaxCurve = ParticleSystem::MinMaxCurve;
+using MinMaxGradient = ParticleSystem::MinMaxGradient;
+using Burst = ParticleSystem::Burst;
+ro2ded::InternalCall<bool(ParticleSystem*)>
+    getEnabled("DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetEnabled(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
+    "DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    getX("DazazEngine.ParticleSystem/"
+         "SizeOverLifetimeModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setX("DazazEngine.ParticleSystem/"
+         "SizeOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<float(ParticleSystem*)>
+    getXMultiplier("DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetXMultiplier(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, float)> setXMultiplier(
+    "DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    getY("DazazEngine.ParticleSystem/"
+         "SizeOverLifetimeModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setY("DazazEngine.ParticleSystem/"
+         "SizeOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<float(ParticleSystem*)>
+    getYMultiplier("DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetYMultiplier(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, float)> setYMultiplier(
+    "DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    getZ("DazazEngine.ParticleSystem/"
+         "SizeOverLifetimeModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setZ("DazazEngine.ParticleSystem/"
+         "SizeOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<float(ParticleSystem*)>
+    getZMultiplier("DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetZMultiplier(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, float)> setZMultiplier(
+    "DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<bool(ParticleSystem*)>
+    getSeparateAxes("DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetSeparateAxes(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, bool)> setSeparateAxes(
+    "DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetSeparateAxes(DazazEngine.ParticleSystem,System.Boolean)");
+} // namespace SizeOverLifetimeModuleCalls
+
+bool ParticleSystem::SizeOverLifetimeModule::get_enabled()
+{
+    return SizeOverLifetimeModuleCalls::getEnabled(m_ParticleSystem);
+}
+void ParticleSystem::SizeOverLifetimeModule::set_enabled(bool value)
+{
+    SizeOverLifetimeModuleCalls::setEnabled(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::SizeOverLifetimeModule::get_size()
+{
+    ParticleSystem::MinMaxCurve value{};
+    SizeOverLifetimeModuleCalls::getX(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::SizeOverLifetimeModule::set_size(ParticleSystem::MinMaxCurve value)
+{
+    SizeOverLifetimeModuleCalls::setX(m_ParticleSystem, &value);
+}
+float ParticleSystem::SizeOverLifetimeModule::get_sizeMultiplier()
+{
+    return SizeOverLifetimeModuleCalls::getXMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::SizeOverLifetimeModule::set_sizeMultiplier(float value)
+{
+    SizeOverLifetimeModuleCalls::setXMultiplier(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::SizeOverLifetimeModule::get_x()
+{
+    ParticleSystem::MinMaxCurve value{};
+    SizeOverLifetimeModuleCalls::getX(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::SizeOverLifetimeModule::set_x(ParticleSystem::MinMaxCurve value)
+{
+    SizeOverLifetimeModuleCalls::setX(m_ParticleSystem, &value);
+}
+float ParticleSystem::SizeOverLifetimeModule::get_xMultiplier()
+{
+    return SizeOverLifetimeModuleCalls::getXMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::SizeOverLifetimeModule::set_xMultiplier(float value)
+{
+    SizeOverLifetimeModuleCalls::setXMultiplier(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::SizeOverLifetimeModule::get_y()
+{
+    ParticleSystem::MinMaxCurve value{};
+    SizeOverLifetimeModuleCalls::getY(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::SizeOverLifetimeModule::set_y(ParticleSystem::MinMaxCurve value)
+{
+    SizeOverLifetimeModuleCalls::setY(m_ParticleSystem, &value);
+}
+float ParticleSystem::SizeOverLifetimeModule::get_yMultiplier()
+{
+    return SizeOverLifetimeModuleCalls::getYMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::SizeOverLifetimeModule::set_yMultiplier(float value)
+{
+    SizeOverLifetimeModuleCalls::setYMultiplier(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::SizeOverLifetimeModule::get_z()
+{
+    ParticleSystem::MinMaxCurve value{};
+    SizeOverLifetimeModuleCalls::getZ(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::SizeOverLifetimeModule::set_z(ParticleSystem::MinMaxCurve value)
+{
+    SizeOverLifetimeModuleCalls::setZ(m_ParticleSystem, &value);
+}
+float ParticleSystem::SizeOverLifetimeModule::get_zMultiplier()
+{
+    return SizeOverLifetimeModuleCalls::getZMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::SizeOverLifetimeModule::set_zMultiplier(float value)
+{
+    SizeOverLifetimeModuleCalls::setZMultiplier(m_ParticleSystem, value);
+}
+bool ParticleSystem::SizeOverLifetimeModule::get_separateAxes()
+{
+    return SizeOverLifetimeModuleCalls::getSeparateAxes(m_ParticleSystem);
+}
+void ParticleSystem::SizeOverLifetimeModule::set_separateAxes(bool value)
+{
+    SizeOverLifetimeModuleCalls::setSeparateAxes(m_ParticleSystem, value);
+}
+
+void ParticleSystem::SizeOverLifetimeModule::DefineClass(ro2ded::ClassBuilder<SizeOverLifetimeModule>& c)
+{
+    using M = SizeOverLifetimeModule;
+    c.NestedIn<ParticleSystem>("SizeOverLifetimeModule")
+        .Field("m_ParticleSystem", &M::m_ParticleSystem, ro2ded::kFieldPrivate)
+        .Constructor<ParticleSystem*>()
+        .Method("get_enabled", &M::get_enabled)
+        .Method("set_enabled", &M::set_enabled)
+        .Method("get_size", &M::get_size)
+        .Method("set_size", &M::set_size)
+        .Method("get_sizeMultiplier", &M::get_sizeMultiplier)
+        .Method("set_sizeMultiplier", &M::set_sizeMultiplier)
+        .Method("get_x", &M::get_x)
+        .Method("set_x", &M::set_x)
+        .Method("get_xMultiplier", &M::get_xMultiplier)
+        .Method("set_xMultiplier", &M::set_xMultiplier)
+        .Method("get_y", &M::get_y)
+        .Method("set_y", &M::set_y)
+        .Method("get_yMultiplier", &M::get_yMultiplier)
+        .Method("set_yMultiplier", &M::set_yMultiplier)
+        .Method("get_z", &M::get_z)
+        .Method("set_z", &M::set_z)
+        .Method("get_zMultiplier", &M::get_zMultiplier)
+        .Method("set_zMultiplier", &M::set_zMultiplier)
+        .Method("get_separateAxes", &M::get_separateAxes)
+        .Method("set_separateAxes", &M::set_separateAxes);
+}
+
+namespace RotationOverLifetimeModuleCalls
+{
+using MinMaxCurve = ParticleSystem::MinMaxCurve;
+using MinMaxGradient = ParticleSystem::MinMaxGradient;
+using Burst = ParticleSystem::Burst;
+ro2ded::InternalCall<bool(ParticleSystem*)>
+    getEnabled("DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetEnabled(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
+    "DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    getX("DazazEngine.ParticleSystem/"
+         "RotationOverLifetimeModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setX("DazazEngine.ParticleSystem/"
+         "RotationOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<float(ParticleSystem*)>
+    getXMultiplier("DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetXMultiplier(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, float)> setXMultiplier(
+    "DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    getY("DazazEngine.ParticleSystem/"
+         "RotationOverLifetimeModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setY("DazazEngine.ParticleSystem/"
+         "RotationOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<float(ParticleSystem*)>
+    getYMultiplier("DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetYMultiplier(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, float)> setYMultiplier(
+    "DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    getZ("DazazEngine.ParticleSystem/"
+         "RotationOverLifetimeModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setZ("DazazEngine.ParticleSystem/"
+         "RotationOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+ro2ded::InternalCall<float(ParticleSystem*)>
+    getZMultiplier("DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetZMultiplier(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, float)> setZMultiplier(
+    "DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<bool(ParticleSystem*)> getSeparateAxes(
+    "DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetSeparateAxes(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, bool)>
+    setSeparateAxes("DazazEngine.ParticleSystem/"
+                    "RotationOverLifetimeModule::SetSeparateAxes(DazazEngine.ParticleSystem,System.Boolean)");
+} // namespace RotationOverLifetimeModuleCalls
+
+bool ParticleSystem::RotationOverLifetimeModule::get_enabled()
+{
+    return RotationOverLifetimeModuleCalls::getEnabled(m_ParticleSystem);
+}
+void ParticleSystem::RotationOverLifetimeModule::set_enabled(bool value)
+{
+    RotationOverLifetimeModuleCalls::setEnabled(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::RotationOverLifetimeModule::get_x()
+{
+    ParticleSystem::MinMaxCurve value{};
+    RotationOverLifetimeModuleCalls::getX(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::RotationOverLifetimeModule::set_x(ParticleSystem::MinMaxCurve value)
+{
+    RotationOverLifetimeModuleCalls::setX(m_ParticleSystem, &value);
+}
+float ParticleSystem::RotationOverLifetimeModule::get_xMultiplier()
+{
+    return RotationOverLifetimeModuleCalls::getXMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::RotationOverLifetimeModule::set_xMultiplier(float value)
+{
+    RotationOverLifetimeModuleCalls::setXMultiplier(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::RotationOverLifetimeModule::get_y()
+{
+    ParticleSystem::MinMaxCurve value{};
+    RotationOverLifetimeModuleCalls::getY(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::RotationOverLifetimeModule::set_y(ParticleSystem::MinMaxCurve value)
+{
+    RotationOverLifetimeModuleCalls::setY(m_ParticleSystem, &value);
+}
+float ParticleSystem::RotationOverLifetimeModule::get_yMultiplier()
+{
+    return RotationOverLifetimeModuleCalls::getYMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::RotationOverLifetimeModule::set_yMultiplier(float value)
+{
+    RotationOverLifetimeModuleCalls::setYMultiplier(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::RotationOverLifetimeModule::get_z()
+{
+    ParticleSystem::MinMaxCurve value{};
+    RotationOverLifetimeModuleCalls::getZ(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::RotationOverLifetimeModule::set_z(ParticleSystem::MinMaxCurve value)
+{
+    RotationOverLifetimeModuleCalls::setZ(m_ParticleSystem, &value);
+}
+float ParticleSystem::RotationOverLifetimeModule::get_zMultiplier()
+{
+    return RotationOverLifetimeModuleCalls::getZMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::RotationOverLifetimeModule::set_zMultiplier(float value)
+{
+    RotationOverLifetimeModuleCalls::setZMultiplier(m_ParticleSystem, value);
+}
+bool ParticleSystem::RotationOverLifetimeModule::get_separateAxes()
+{
+    return RotationOverLifetimeModuleCalls::getSeparateAxes(m_ParticleSystem);
+}
+void ParticleSystem::RotationOverLifetimeModule::set_separateAxes(bool value)
+{
+    RotationOverLifetimeModuleCalls::setSeparateAxes(m_ParticleSystem, value);
+}
+
+void ParticleSystem::RotationOverLifetimeModule::DefineClass(ro2ded::ClassBuilder<RotationOverLifetimeModule>& c)
+{
+    using M = RotationOverLifetimeModule;
+    c.NestedIn<ParticleSystem>("RotationOverLifetimeModule")
+        .Field("m_ParticleSystem", &M::m_ParticleSystem, ro2ded::kFieldPrivate)
+        .Constructor<ParticleSystem*>()
+        .Method("get_enabled", &M::get_enabled)
+        .Method("set_enabled", &M::set_enabled)
+        .Method("get_x", &M::get_x)
+        .Method("set_x", &M::set_x)
+        .Method("get_xMultiplier", &M::get_xMultiplier)
+        .Method("set_xMultiplier", &M::set_xMultiplier)
+        .Method("get_y", &M::get_y)
+        .Method("set_y", &M::set_y)
+        .Method("get_yMultiplier", &M::get_yMultiplier)
+        .Method("set_yMultiplier", &M::set_yMultiplier)
+        .Method("get_z", &M::get_z)
+        .Method("set_z", &M::set_z)
+        .Method("get_zMultiplier", &M::get_zMultiplier)
+        .Method("set_zMultiplier", &M::set_zMultiplier)
+        .Method("get_separateAxes", &M::get_separateAxes)
+        .Method("set_separateAxes", &M::set_separateAxes);
+}
+
 } // namespace DazazEngine

@@ -544,4 +544,297 @@ const ScriptingInternalCall kCustomDataModuleCalls[] = {
 };
 const InternalCallGroup kCustomDataModuleGroup("DazazEngine.ParticleSystem/CustomDataModule", kCustomDataModuleCalls);
 
+bool ColorOverLifetimeModule_GetEnabled(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return false;
+    ParticleSystem& s = *system;
+    return bool(s.GetModules().color.EnabledFlag());
+}
+void ColorOverLifetimeModule_SetEnabled(ScriptingObjectPtr self, bool value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().color.EnabledFlag() = *reinterpret_cast<const unsigned char*>(&value) != 0;
+    MarkWritten(s);
+}
+void ColorOverLifetimeModule_GetColor(ScriptingObjectPtr self, ScriptingMinMaxGradient* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxGradientToScripting(s.GetModules().color.gradient, *value);
+}
+void ColorOverLifetimeModule_SetColor(ScriptingObjectPtr self, const ScriptingMinMaxGradient* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxGradientToNative(*value, s.GetModules().color.gradient);
+    MarkWritten(s);
+}
+
+const ScriptingInternalCall kColorOverLifetimeModuleCalls[] = {
+    {"DazazEngine.ParticleSystem/ColorOverLifetimeModule::GetEnabled", &ColorOverLifetimeModule_GetEnabled},
+    {"DazazEngine.ParticleSystem/ColorOverLifetimeModule::SetEnabled", &ColorOverLifetimeModule_SetEnabled},
+    {"DazazEngine.ParticleSystem/ColorOverLifetimeModule::GetColor", &ColorOverLifetimeModule_GetColor},
+    {"DazazEngine.ParticleSystem/ColorOverLifetimeModule::SetColor", &ColorOverLifetimeModule_SetColor},
+};
+const InternalCallGroup kColorOverLifetimeModuleGroup("DazazEngine.ParticleSystem/ColorOverLifetimeModule",
+                                                      kColorOverLifetimeModuleCalls);
+
+bool SizeOverLifetimeModule_GetEnabled(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return false;
+    ParticleSystem& s = *system;
+    return bool(s.GetModules().size.EnabledFlag());
+}
+void SizeOverLifetimeModule_SetEnabled(ScriptingObjectPtr self, bool value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().size.EnabledFlag() = *reinterpret_cast<const unsigned char*>(&value) != 0;
+    MarkWritten(s);
+}
+void SizeOverLifetimeModule_GetX(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxCurveToScripting(s.GetModules().size.curve, *value);
+}
+void SizeOverLifetimeModule_SetX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().size.curve);
+    MarkWritten(s);
+}
+float SizeOverLifetimeModule_GetXMultiplier(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0.0f;
+    ParticleSystem& s = *system;
+    return float(s.GetModules().size.curve.GetScalar());
+}
+void SizeOverLifetimeModule_SetXMultiplier(ScriptingObjectPtr self, float value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    SetCurveScalar(s.GetModules().size.curve, value);
+    MarkWritten(s);
+}
+void SizeOverLifetimeModule_GetY(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxCurveToScripting(s.GetModules().size.y, *value);
+}
+void SizeOverLifetimeModule_SetY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().size.y);
+    MarkWritten(s);
+}
+float SizeOverLifetimeModule_GetYMultiplier(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0.0f;
+    ParticleSystem& s = *system;
+    return float(s.GetModules().size.y.GetScalar());
+}
+void SizeOverLifetimeModule_SetYMultiplier(ScriptingObjectPtr self, float value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    SetCurveScalar(s.GetModules().size.y, value);
+    MarkWritten(s);
+}
+void SizeOverLifetimeModule_GetZ(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxCurveToScripting(s.GetModules().size.z, *value);
+}
+void SizeOverLifetimeModule_SetZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().size.z);
+    MarkWritten(s);
+}
+float SizeOverLifetimeModule_GetZMultiplier(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0.0f;
+    ParticleSystem& s = *system;
+    return float(s.GetModules().size.z.GetScalar());
+}
+void SizeOverLifetimeModule_SetZMultiplier(ScriptingObjectPtr self, float value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    SetCurveScalar(s.GetModules().size.z, value);
+    MarkWritten(s);
+}
+bool SizeOverLifetimeModule_GetSeparateAxes(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return false;
+    ParticleSystem& s = *system;
+    return bool(s.GetModules().size.separateAxes);
+}
+void SizeOverLifetimeModule_SetSeparateAxes(ScriptingObjectPtr self, bool value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().size.separateAxes = *reinterpret_cast<const unsigned char*>(&value) != 0;
+    MarkWritten(s);
+}
+
+const ScriptingInternalCall kSizeOverLifetimeModuleCalls[] = {
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetEnabled", &SizeOverLifetimeModule_GetEnabled},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetEnabled", &SizeOverLifetimeModule_SetEnabled},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetX", &SizeOverLifetimeModule_GetX},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetX", &SizeOverLifetimeModule_SetX},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetXMultiplier", &SizeOverLifetimeModule_GetXMultiplier},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetXMultiplier", &SizeOverLifetimeModule_SetXMultiplier},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetY", &SizeOverLifetimeModule_GetY},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetY", &SizeOverLifetimeModule_SetY},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetYMultiplier", &SizeOverLifetimeModule_GetYMultiplier},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetYMultiplier", &SizeOverLifetimeModule_SetYMultiplier},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetZ", &SizeOverLifetimeModule_GetZ},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetZ", &SizeOverLifetimeModule_SetZ},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetZMultiplier", &SizeOverLifetimeModule_GetZMultiplier},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetZMultiplier", &SizeOverLifetimeModule_SetZMultiplier},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetSeparateAxes", &SizeOverLifetimeModule_GetSeparateAxes},
+    {"DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetSeparateAxes", &SizeOverLifetimeModule_SetSeparateAxes},
+};
+const InternalCallGroup kSizeOverLifetimeModuleGroup("DazazEngine.ParticleSystem/SizeOverLifetimeModule",
+                                                     kSizeOverLifetimeModuleCalls);
+
+bool RotationOverLifetimeModule_GetEnabled(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return false;
+    ParticleSystem& s = *system;
+    return bool(s.GetModules().rotation.EnabledFlag());
+}
+void RotationOverLifetimeModule_SetEnabled(ScriptingObjectPtr self, bool value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().rotation.EnabledFlag() = *reinterpret_cast<const unsigned char*>(&value) != 0;
+    MarkWritten(s);
+}
+void RotationOverLifetimeModule_GetX(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxCurveToScripting(s.GetModules().rotation.x, *value);
+}
+void RotationOverLifetimeModule_SetX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().rotation.x);
+    MarkWritten(s);
+}
+float RotationOverLifetimeModule_GetXMultiplier(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0.0f;
+    ParticleSystem& s = *system;
+    return float(s.GetModules().rotation.x.GetScalar());
+}
+void RotationOverLifetimeModule_SetXMultiplier(ScriptingObjectPtr self, float value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    SetCurveScalar(s.GetModules().rotation.x, value);
+    MarkWritten(s);
+}
+void RotationOverLifetimeModule_GetY(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxCurveToScripting(s.GetModules().rotation.y, *value);
+}
+void RotationOverLifetimeModule_SetY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().rotation.y);
+    MarkWritten(s);
+}
+float RotationOverLifetimeModule_GetYMultiplier(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0.0f;
+    ParticleSystem& s = *system;
+    return float(s.GetModules().rotation.y.GetScalar());
+}
+void RotationOverLifetimeModule_SetYMultiplier(ScriptingObjectPtr self, float value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    SetCurveScalar(s.GetModules().rotation.y, value);
+    MarkWritten(s);
+}
+void RotationOverLifetimeModule_GetZ(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxCurveToScripting(s.GetModules().rotation.curve, *value);
+}
+void RotationOverLifetimeModule_SetZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().rotation.curve);
+    MarkWritten(s);
+}
+float RotationOverLifetimeModule_GetZMultiplier(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0.0f;
+    ParticleSystem& s = *system;
+    return float(s.GetModules().rotation.curve.GetScalar());
+}
+void RotationOverLifetimeModule_SetZMultiplier(ScriptingObjectPtr self, float value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    SetCurveScalar(s.GetModules().rotation.curve, value);
+    MarkWritten(s);
+}
+bool RotationOverLifetimeModule_GetSeparateAxes(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return false;
+    ParticleSystem& s = *system;
+    return bool(s.GetModules().rotation.separateAxes);
+}
+void RotationOverLifetimeModule_SetSeparateAxes(ScriptingObjectPtr self, bool value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().rotation.separateAxes = *reinterpret_cast<const unsigned char*>(&value) != 0;
+    MarkWritten(s);
+}
+
+const ScriptingInternalCall kRotationOverLifetimeModuleCalls[] = {
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetEnabled", &RotationOverLifetimeModule_GetEnabled},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetEnabled", &RotationOverLifetimeModule_SetEnabled},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetX", &RotationOverLifetimeModule_GetX},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetX", &RotationOverLifetimeModule_SetX},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetXMultiplier",
+     &RotationOverLifetimeModule_GetXMultiplier},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetXMultiplier",
+     &RotationOverLifetimeModule_SetXMultiplier},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetY", &RotationOverLifetimeModule_GetY},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetY", &RotationOverLifetimeModule_SetY},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetYMultiplier",
+     &RotationOverLifetimeModule_GetYMultiplier},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetYMultiplier",
+     &RotationOverLifetimeModule_SetYMultiplier},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetZ", &RotationOverLifetimeModule_GetZ},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetZ", &RotationOverLifetimeModule_SetZ},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetZMultiplier",
+     &RotationOverLifetimeModule_GetZMultiplier},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetZMultiplier",
+     &RotationOverLifetimeModule_SetZMultiplier},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetSeparateAxes",
+     &RotationOverLifetimeModule_GetSeparateAxes},
+    {"DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetSeparateAxes",
+     &RotationOverLifetimeModule_SetSeparateAxes},
+};
+const InternalCallGroup kRotationOverLifetimeModuleGroup("DazazEngine.ParticleSystem/RotationOverLifetimeModule",
+                                                         kRotationOverLifetimeModuleCalls);
+
 } // namespace ParticleModuleShapeBindings

@@ -103,6 +103,21 @@ const ScalarCase kScalarCases[] = {
     {"shape.alignToDirection", [](ManagedSystem* s, float v) { s->get_shape().set_alignToDirection(v != 0.0f); },
      [](ManagedSystem* s) { return float(s->get_shape().get_alignToDirection()); },
      [](ParticleSystem& s) { return float(s.GetModules().shape.alignToDirection); }, 0.0f},
+    {"sizeOverLifetime.sizeMultiplier reads as xMultiplier",
+     [](ManagedSystem* s, float v) { s->get_sizeOverLifetime().set_sizeMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_sizeOverLifetime().get_xMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().size.curve.GetScalar(); }},
+    {"rotationOverLifetime.zMultiplier",
+     [](ManagedSystem* s, float v) { s->get_rotationOverLifetime().set_zMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_rotationOverLifetime().get_zMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().rotation.curve.GetScalar(); }},
+    {"rotationOverLifetime.separateAxes",
+     [](ManagedSystem* s, float v) { s->get_rotationOverLifetime().set_separateAxes(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_rotationOverLifetime().get_separateAxes()); },
+     [](ParticleSystem& s) { return float(s.GetModules().rotation.separateAxes); }, 0.0f},
+    {"colorOverLifetime.enabled", [](ManagedSystem* s, float v) { s->get_colorOverLifetime().set_enabled(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_colorOverLifetime().get_enabled()); },
+     [](ParticleSystem& s) { return float(s.GetModules().color.GetEnabled()); }, 0.0f},
     {"emission.enabled", [](ManagedSystem* s, float v) { s->get_emission().set_enabled(v != 0.0f); },
      [](ManagedSystem* s) { return float(s->get_emission().get_enabled()); },
      [](ParticleSystem& s) { return float(s.GetModules().emission.GetEnabled()); }, 0.0f},
@@ -279,6 +294,10 @@ TEST_F(ParticleModuleScripting, GradientValuesCrossByMode)
     EXPECT_EQ(1.0f, read.m_GradientMax->Evaluate(0.5f).g);
 
     EXPECT_EQ(kNoSystem, Raised([&] { MainModule().get_startColor(); }));
+
+    // Another module's gradient through the same conversion.
+    managed->get_colorOverLifetime().set_color(ManagedGradient(DazazEngine::Color{0.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(1.0f, Modules().color.gradient.maxColor.b);
 }
 
 TEST_F(ParticleModuleScripting, GradientValuesEvaluateOnTheirOwn)
