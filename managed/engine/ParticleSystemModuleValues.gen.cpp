@@ -14,5 +14,8 @@ void ParticleSystem::DefineModuleGetters(ro2ded::ClassBuilder<ParticleSystem>& c
     c.Method("get_colorOverLifetime", &ParticleSystem::get_colorOverLifetime);
     c.Method("get_sizeOverLifetime", &ParticleSystem::get_sizeOverLifetime);
     c.Method("get_rotationOverLifetime", &ParticleSystem::get_rotationOverLifetime);
+    c.Method("get_colorBySpeed", &ParticleSystem::get_colorBySpeed);
+    c.Method("get_sizeBySpeed", &ParticleSystem::get_sizeBySpeed);
+    c.Method("get_rotationBySpeed", &ParticleSystem::get_rotationBySpeed);
 }
 } // namespace DazazEngine

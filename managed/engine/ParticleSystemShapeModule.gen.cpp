@@ -859,4 +859,408 @@ void ParticleSystem::RotationOverLifetimeModule::DefineClass(ro2ded::ClassBuilde
         .Method("set_separateAxes", &M::set_separateAxes);
 }
 
+namespace ColorBySpeedModuleCalls
+{
+using MinMaxCurve = ParticleSystem::MinMaxCurve;
+using MinMaxGradient = ParticleSystem::MinMaxGradient;
+using Burst = ParticleSystem::Burst;
+ro2ded::InternalCall<bool(ParticleSystem*)>
+    getEnabled("DazazEngine.ParticleSystem/ColorBySpeedModule::GetEnabled(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, bool)>
+    setEnabled("DazazEngine.ParticleSystem/ColorBySpeedModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)>
+    getColor("DazazEngine.ParticleSystem/"
+             "ColorBySpeedModule::GetColor(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxGradient&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)>
+    setColor("DazazEngine.ParticleSystem/"
+             "ColorBySpeedModule::SetColor(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxGradient&)");
+ro2ded::InternalCall<void(ParticleSystem*, Vector2*)>
+    getRange("DazazEngine.ParticleSystem/"
+             "ColorBySpeedModule::INTERNAL_CALL_GetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)");
+ro2ded::InternalCall<void(ParticleSystem*, Vector2*)>
+    setRange("DazazEngine.ParticleSystem/"
+             "ColorBySpeedModule::INTERNAL_CALL_SetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)");
+} // namespace ColorBySpeedModuleCalls
+
+bool ParticleSystem::ColorBySpeedModule::get_enabled()
+{
+    return ColorBySpeedModuleCalls::getEnabled(m_ParticleSystem);
+}
+void ParticleSystem::ColorBySpeedModule::set_enabled(bool value)
+{
+    ColorBySpeedModuleCalls::setEnabled(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxGradient ParticleSystem::ColorBySpeedModule::get_color()
+{
+    ParticleSystem::MinMaxGradient value{};
+    ColorBySpeedModuleCalls::getColor(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::ColorBySpeedModule::set_color(ParticleSystem::MinMaxGradient value)
+{
+    ColorBySpeedModuleCalls::setColor(m_ParticleSystem, &value);
+}
+Vector2 ParticleSystem::ColorBySpeedModule::get_range()
+{
+    Vector2 value{};
+    ColorBySpeedModuleCalls::getRange(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::ColorBySpeedModule::set_range(Vector2 value)
+{
+    ColorBySpeedModuleCalls::setRange(m_ParticleSystem, &value);
+}
+
+void ParticleSystem::ColorBySpeedModule::DefineClass(ro2ded::ClassBuilder<ColorBySpeedModule>& c)
+{
+    using M = ColorBySpeedModule;
+    c.NestedIn<ParticleSystem>("ColorBySpeedModule")
+        .Field("m_ParticleSystem", &M::m_ParticleSystem, ro2ded::kFieldPrivate)
+        .Constructor<ParticleSystem*>()
+        .Method("get_enabled", &M::get_enabled)
+        .Method("set_enabled", &M::set_enabled)
+        .Method("get_color", &M::get_color)
+        .Method("set_color", &M::set_color)
+        .Method("get_range", &M::get_range)
+        .Method("set_range", &M::set_range);
+}
+
+namespace SizeBySpeedModuleCalls
+{
+using MinMaxCurve = ParticleSystem::MinMaxCurve;
+using MinMaxGradient = ParticleSystem::MinMaxGradient;
+using Burst = ParticleSystem::Burst;
+ro2ded::InternalCall<bool(ParticleSystem*)>
+    getEnabled("DazazEngine.ParticleSystem/SizeBySpeedModule::GetEnabled(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, bool)>
+    setEnabled("DazazEngine.ParticleSystem/SizeBySpeedModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    getX("DazazEngine.ParticleSystem/SizeBySpeedModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
+         "MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setX("DazazEngine.ParticleSystem/SizeBySpeedModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
+         "MinMaxCurve&)");
+ro2ded::InternalCall<float(ParticleSystem*)>
+    getXMultiplier("DazazEngine.ParticleSystem/SizeBySpeedModule::GetXMultiplier(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, float)> setXMultiplier(
+    "DazazEngine.ParticleSystem/SizeBySpeedModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    getY("DazazEngine.ParticleSystem/SizeBySpeedModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
+         "MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setY("DazazEngine.ParticleSystem/SizeBySpeedModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
+         "MinMaxCurve&)");
+ro2ded::InternalCall<float(ParticleSystem*)>
+    getYMultiplier("DazazEngine.ParticleSystem/SizeBySpeedModule::GetYMultiplier(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, float)> setYMultiplier(
+    "DazazEngine.ParticleSystem/SizeBySpeedModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    getZ("DazazEngine.ParticleSystem/SizeBySpeedModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
+         "MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setZ("DazazEngine.ParticleSystem/SizeBySpeedModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
+         "MinMaxCurve&)");
+ro2ded::InternalCall<float(ParticleSystem*)>
+    getZMultiplier("DazazEngine.ParticleSystem/SizeBySpeedModule::GetZMultiplier(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, float)> setZMultiplier(
+    "DazazEngine.ParticleSystem/SizeBySpeedModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<bool(ParticleSystem*)>
+    getSeparateAxes("DazazEngine.ParticleSystem/SizeBySpeedModule::GetSeparateAxes(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, bool)> setSeparateAxes(
+    "DazazEngine.ParticleSystem/SizeBySpeedModule::SetSeparateAxes(DazazEngine.ParticleSystem,System.Boolean)");
+ro2ded::InternalCall<void(ParticleSystem*, Vector2*)>
+    getRange("DazazEngine.ParticleSystem/"
+             "SizeBySpeedModule::INTERNAL_CALL_GetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)");
+ro2ded::InternalCall<void(ParticleSystem*, Vector2*)>
+    setRange("DazazEngine.ParticleSystem/"
+             "SizeBySpeedModule::INTERNAL_CALL_SetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)");
+} // namespace SizeBySpeedModuleCalls
+
+bool ParticleSystem::SizeBySpeedModule::get_enabled()
+{
+    return SizeBySpeedModuleCalls::getEnabled(m_ParticleSystem);
+}
+void ParticleSystem::SizeBySpeedModule::set_enabled(bool value)
+{
+    SizeBySpeedModuleCalls::setEnabled(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::SizeBySpeedModule::get_size()
+{
+    ParticleSystem::MinMaxCurve value{};
+    SizeBySpeedModuleCalls::getX(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::SizeBySpeedModule::set_size(ParticleSystem::MinMaxCurve value)
+{
+    SizeBySpeedModuleCalls::setX(m_ParticleSystem, &value);
+}
+float ParticleSystem::SizeBySpeedModule::get_sizeMultiplier()
+{
+    return SizeBySpeedModuleCalls::getXMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::SizeBySpeedModule::set_sizeMultiplier(float value)
+{
+    SizeBySpeedModuleCalls::setXMultiplier(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::SizeBySpeedModule::get_x()
+{
+    ParticleSystem::MinMaxCurve value{};
+    SizeBySpeedModuleCalls::getX(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::SizeBySpeedModule::set_x(ParticleSystem::MinMaxCurve value)
+{
+    SizeBySpeedModuleCalls::setX(m_ParticleSystem, &value);
+}
+float ParticleSystem::SizeBySpeedModule::get_xMultiplier()
+{
+    return SizeBySpeedModuleCalls::getXMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::SizeBySpeedModule::set_xMultiplier(float value)
+{
+    SizeBySpeedModuleCalls::setXMultiplier(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::SizeBySpeedModule::get_y()
+{
+    ParticleSystem::MinMaxCurve value{};
+    SizeBySpeedModuleCalls::getY(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::SizeBySpeedModule::set_y(ParticleSystem::MinMaxCurve value)
+{
+    SizeBySpeedModuleCalls::setY(m_ParticleSystem, &value);
+}
+float ParticleSystem::SizeBySpeedModule::get_yMultiplier()
+{
+    return SizeBySpeedModuleCalls::getYMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::SizeBySpeedModule::set_yMultiplier(float value)
+{
+    SizeBySpeedModuleCalls::setYMultiplier(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::SizeBySpeedModule::get_z()
+{
+    ParticleSystem::MinMaxCurve value{};
+    SizeBySpeedModuleCalls::getZ(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::SizeBySpeedModule::set_z(ParticleSystem::MinMaxCurve value)
+{
+    SizeBySpeedModuleCalls::setZ(m_ParticleSystem, &value);
+}
+float ParticleSystem::SizeBySpeedModule::get_zMultiplier()
+{
+    return SizeBySpeedModuleCalls::getZMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::SizeBySpeedModule::set_zMultiplier(float value)
+{
+    SizeBySpeedModuleCalls::setZMultiplier(m_ParticleSystem, value);
+}
+bool ParticleSystem::SizeBySpeedModule::get_separateAxes()
+{
+    return SizeBySpeedModuleCalls::getSeparateAxes(m_ParticleSystem);
+}
+void ParticleSystem::SizeBySpeedModule::set_separateAxes(bool value)
+{
+    SizeBySpeedModuleCalls::setSeparateAxes(m_ParticleSystem, value);
+}
+Vector2 ParticleSystem::SizeBySpeedModule::get_range()
+{
+    Vector2 value{};
+    SizeBySpeedModuleCalls::getRange(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::SizeBySpeedModule::set_range(Vector2 value)
+{
+    SizeBySpeedModuleCalls::setRange(m_ParticleSystem, &value);
+}
+
+void ParticleSystem::SizeBySpeedModule::DefineClass(ro2ded::ClassBuilder<SizeBySpeedModule>& c)
+{
+    using M = SizeBySpeedModule;
+    c.NestedIn<ParticleSystem>("SizeBySpeedModule")
+        .Field("m_ParticleSystem", &M::m_ParticleSystem, ro2ded::kFieldPrivate)
+        .Constructor<ParticleSystem*>()
+        .Method("get_enabled", &M::get_enabled)
+        .Method("set_enabled", &M::set_enabled)
+        .Method("get_size", &M::get_size)
+        .Method("set_size", &M::set_size)
+        .Method("get_sizeMultiplier", &M::get_sizeMultiplier)
+        .Method("set_sizeMultiplier", &M::set_sizeMultiplier)
+        .Method("get_x", &M::get_x)
+        .Method("set_x", &M::set_x)
+        .Method("get_xMultiplier", &M::get_xMultiplier)
+        .Method("set_xMultiplier", &M::set_xMultiplier)
+        .Method("get_y", &M::get_y)
+        .Method("set_y", &M::set_y)
+        .Method("get_yMultiplier", &M::get_yMultiplier)
+        .Method("set_yMultiplier", &M::set_yMultiplier)
+        .Method("get_z", &M::get_z)
+        .Method("set_z", &M::set_z)
+        .Method("get_zMultiplier", &M::get_zMultiplier)
+        .Method("set_zMultiplier", &M::set_zMultiplier)
+        .Method("get_separateAxes", &M::get_separateAxes)
+        .Method("set_separateAxes", &M::set_separateAxes)
+        .Method("get_range", &M::get_range)
+        .Method("set_range", &M::set_range);
+}
+
+namespace RotationBySpeedModuleCalls
+{
+using MinMaxCurve = ParticleSystem::MinMaxCurve;
+using MinMaxGradient = ParticleSystem::MinMaxGradient;
+using Burst = ParticleSystem::Burst;
+ro2ded::InternalCall<bool(ParticleSystem*)>
+    getEnabled("DazazEngine.ParticleSystem/RotationBySpeedModule::GetEnabled(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
+    "DazazEngine.ParticleSystem/RotationBySpeedModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    getX("DazazEngine.ParticleSystem/RotationBySpeedModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
+         "MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setX("DazazEngine.ParticleSystem/RotationBySpeedModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
+         "MinMaxCurve&)");
+ro2ded::InternalCall<float(ParticleSystem*)>
+    getXMultiplier("DazazEngine.ParticleSystem/RotationBySpeedModule::GetXMultiplier(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, float)> setXMultiplier(
+    "DazazEngine.ParticleSystem/RotationBySpeedModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    getY("DazazEngine.ParticleSystem/RotationBySpeedModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
+         "MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setY("DazazEngine.ParticleSystem/RotationBySpeedModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
+         "MinMaxCurve&)");
+ro2ded::InternalCall<float(ParticleSystem*)>
+    getYMultiplier("DazazEngine.ParticleSystem/RotationBySpeedModule::GetYMultiplier(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, float)> setYMultiplier(
+    "DazazEngine.ParticleSystem/RotationBySpeedModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    getZ("DazazEngine.ParticleSystem/RotationBySpeedModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
+         "MinMaxCurve&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setZ("DazazEngine.ParticleSystem/RotationBySpeedModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
+         "MinMaxCurve&)");
+ro2ded::InternalCall<float(ParticleSystem*)>
+    getZMultiplier("DazazEngine.ParticleSystem/RotationBySpeedModule::GetZMultiplier(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, float)> setZMultiplier(
+    "DazazEngine.ParticleSystem/RotationBySpeedModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::InternalCall<bool(ParticleSystem*)>
+    getSeparateAxes("DazazEngine.ParticleSystem/RotationBySpeedModule::GetSeparateAxes(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, bool)> setSeparateAxes(
+    "DazazEngine.ParticleSystem/RotationBySpeedModule::SetSeparateAxes(DazazEngine.ParticleSystem,System.Boolean)");
+ro2ded::InternalCall<void(ParticleSystem*, Vector2*)>
+    getRange("DazazEngine.ParticleSystem/"
+             "RotationBySpeedModule::INTERNAL_CALL_GetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)");
+ro2ded::InternalCall<void(ParticleSystem*, Vector2*)>
+    setRange("DazazEngine.ParticleSystem/"
+             "RotationBySpeedModule::INTERNAL_CALL_SetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)");
+} // namespace RotationBySpeedModuleCalls
+
+bool ParticleSystem::RotationBySpeedModule::get_enabled()
+{
+    return RotationBySpeedModuleCalls::getEnabled(m_ParticleSystem);
+}
+void ParticleSystem::RotationBySpeedModule::set_enabled(bool value)
+{
+    RotationBySpeedModuleCalls::setEnabled(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::RotationBySpeedModule::get_x()
+{
+    ParticleSystem::MinMaxCurve value{};
+    RotationBySpeedModuleCalls::getX(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::RotationBySpeedModule::set_x(ParticleSystem::MinMaxCurve value)
+{
+    RotationBySpeedModuleCalls::setX(m_ParticleSystem, &value);
+}
+float ParticleSystem::RotationBySpeedModule::get_xMultiplier()
+{
+    return RotationBySpeedModuleCalls::getXMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::RotationBySpeedModule::set_xMultiplier(float value)
+{
+    RotationBySpeedModuleCalls::setXMultiplier(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::RotationBySpeedModule::get_y()
+{
+    ParticleSystem::MinMaxCurve value{};
+    RotationBySpeedModuleCalls::getY(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::RotationBySpeedModule::set_y(ParticleSystem::MinMaxCurve value)
+{
+    RotationBySpeedModuleCalls::setY(m_ParticleSystem, &value);
+}
+float ParticleSystem::RotationBySpeedModule::get_yMultiplier()
+{
+    return RotationBySpeedModuleCalls::getYMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::RotationBySpeedModule::set_yMultiplier(float value)
+{
+    RotationBySpeedModuleCalls::setYMultiplier(m_ParticleSystem, value);
+}
+ParticleSystem::MinMaxCurve ParticleSystem::RotationBySpeedModule::get_z()
+{
+    ParticleSystem::MinMaxCurve value{};
+    RotationBySpeedModuleCalls::getZ(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::RotationBySpeedModule::set_z(ParticleSystem::MinMaxCurve value)
+{
+    RotationBySpeedModuleCalls::setZ(m_ParticleSystem, &value);
+}
+float ParticleSystem::RotationBySpeedModule::get_zMultiplier()
+{
+    return RotationBySpeedModuleCalls::getZMultiplier(m_ParticleSystem);
+}
+void ParticleSystem::RotationBySpeedModule::set_zMultiplier(float value)
+{
+    RotationBySpeedModuleCalls::setZMultiplier(m_ParticleSystem, value);
+}
+bool ParticleSystem::RotationBySpeedModule::get_separateAxes()
+{
+    return RotationBySpeedModuleCalls::getSeparateAxes(m_ParticleSystem);
+}
+void ParticleSystem::RotationBySpeedModule::set_separateAxes(bool value)
+{
+    RotationBySpeedModuleCalls::setSeparateAxes(m_ParticleSystem, value);
+}
+Vector2 ParticleSystem::RotationBySpeedModule::get_range()
+{
+    Vector2 value{};
+    RotationBySpeedModuleCalls::getRange(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::RotationBySpeedModule::set_range(Vector2 value)
+{
+    RotationBySpeedModuleCalls::setRange(m_ParticleSystem, &value);
+}
+
+void ParticleSystem::RotationBySpeedModule::DefineClass(ro2ded::ClassBuilder<RotationBySpeedModule>& c)
+{
+    using M = RotationBySpeedModule;
+    c.NestedIn<ParticleSystem>("RotationBySpeedModule")
+        .Field("m_ParticleSystem", &M::m_ParticleSystem, ro2ded::kFieldPrivate)
+        .Constructor<ParticleSystem*>()
+        .Method("get_enabled", &M::get_enabled)
+        .Method("set_enabled", &M::set_enabled)
+        .Method("get_x", &M::get_x)
+        .Method("set_x", &M::set_x)
+        .Method("get_xMultiplier", &M::get_xMultiplier)
+        .Method("set_xMultiplier", &M::set_xMultiplier)
+        .Method("get_y", &M::get_y)
+        .Method("set_y", &M::set_y)
+        .Method("get_yMultiplier", &M::get_yMultiplier)
+        .Method("set_yMultiplier", &M::set_yMultiplier)
+        .Method("get_z", &M::get_z)
+        .Method("set_z", &M::set_z)
+        .Method("get_zMultiplier", &M::get_zMultiplier)
+        .Method("set_zMultiplier", &M::set_zMultiplier)
+        .Method("get_separateAxes", &M::get_separateAxes)
+        .Method("set_separateAxes", &M::set_separateAxes)
+        .Method("get_range", &M::get_range)
+        .Method("set_range", &M::set_range);
+}
+
 } // namespace DazazEngine

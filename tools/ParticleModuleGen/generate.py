@@ -27,6 +27,7 @@ SHAPES = {
     "curve": (None, "MinMaxCurve", "DazazEngine.ParticleSystem/MinMaxCurve&"),
     "gradient": (None, "MinMaxGradient", "DazazEngine.ParticleSystem/MinMaxGradient&"),
     "reference": ("ScriptingObjectPtr", None, None),
+    "vector2": (None, "Vector2", "DazazEngine.Vector2&"),
     "vector3": (None, "Vector3", "DazazEngine.Vector3&"),
     "stream-integer": ("int", "int32_t", "System.Int32"),
     "stream-curve": (None, "MinMaxCurve", "DazazEngine.ParticleSystem/MinMaxCurve&"),
@@ -55,12 +56,16 @@ class Row:
         self.type = None
         self.write = None
         self.changed = None
+        self.after = None
         while rest:
             if rest[0] == "clamp" and len(rest) >= 3:
                 self.clamp = (rest[1], rest[2])
                 rest = rest[3:]
             elif rest[0] == "type" and len(rest) >= 2:
                 self.type = rest[1]
+                rest = rest[2:]
+            elif rest[0] == "after" and len(rest) >= 2:
+                self.after = rest[1]
                 rest = rest[2:]
             elif rest[0] == "changed" and len(rest) >= 2:
                 self.changed = rest[1]
@@ -90,6 +95,9 @@ class Row:
 
     def is_method(self):
         return self.shape.startswith("bursts")
+
+    def is_vector(self):
+        return self.shape in ("vector2", "vector3")
 
     def is_stream(self):
         return self.shape.startswith("stream")
@@ -140,7 +148,7 @@ def read_table():
 
 def op_name(row, op):
     """Get or Set with the call; vectors go through INTERNAL_CALL_ names."""
-    return ("INTERNAL_CALL_" if row.shape == "vector3" else "") + op + row.call
+    return ("INTERNAL_CALL_" if row.is_vector() else "") + op + row.call
 
 
 def full_name(module, op, args):
@@ -219,13 +227,13 @@ def managed_unit(unit, modules):
                     out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {sig}, {t}*)> get{r.call}("{full_name(m, "Get" + r.call, index + [arg])}");\n')
                     out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {sig}, {t}*)> set{r.call}("{full_name(m, "Set" + r.call, index + [arg])}");\n')
                 continue
-            if r.shape in BY_REFERENCE or r.shape == "vector3":
+            if r.shape in BY_REFERENCE or r.is_vector():
                 out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}*)> get{r.call}("{full_name(m, op_name(r, "Get"), [arg])}");\n')
             else:
                 out.append(f'ro2ded::InternalCall<{t}(ParticleSystem*)> get{r.call}("{full_name(m, "Get" + r.call, [])}");\n')
             if r.readonly:
                 continue
-            if r.shape in BY_REFERENCE or r.shape == "vector3":
+            if r.shape in BY_REFERENCE or r.is_vector():
                 out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}*)> set{r.call}("{full_name(m, op_name(r, "Set"), [arg])}");\n')
             else:
                 out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t})> set{r.call}("{full_name(m, "Set" + r.call, [arg])}");\n')
@@ -255,11 +263,11 @@ def managed_unit(unit, modules):
                                f"ParticleSystem::{t} {q}::Get{r.call}({params})\n{{\n    ParticleSystem::{t} value{{}};\n"
                                f"    {ns}::get{r.call}(m_ParticleSystem, {args}, &value);\n    return value;\n}}\n")
                 continue
-            if r.shape == "vector3":
-                out.append(f"Vector3 {q}::get_{r.prop}()\n{{\n    Vector3 value{{}};\n"
+            if r.is_vector():
+                out.append(f"{t} {q}::get_{r.prop}()\n{{\n    {t} value{{}};\n"
                            f"    {ns}::get{r.call}(m_ParticleSystem, &value);\n    return value;\n}}\n")
                 if not r.readonly:
-                    out.append(f"void {q}::set_{r.prop}(Vector3 value)\n{{\n"
+                    out.append(f"void {q}::set_{r.prop}({t} value)\n{{\n"
                                f"    {ns}::set{r.call}(m_ParticleSystem, &value);\n}}\n")
                 continue
             if r.shape in BY_REFERENCE:
@@ -358,17 +366,18 @@ def native_unit(unit, modules):
                                f"void {set_}(ScriptingObjectPtr self, {params}, const {value}* value)\n{{\n{checks}"
                                f"    ParticleSystem& s = StreamSystem(self);\n    s.SyncJobs(true);\n    Scripting{to_native}(*value, {f});\n}}\n")
                 continue
-            if r.shape == "vector3":
+            if r.is_vector():
                 fields = [m.field(Row([r.prop, r.call, "number", x], 0)) for x in r.field.split(",")]
                 get, set_ = f"{prefix}_{op_name(r, 'Get')}", f"{prefix}_{op_name(r, 'Set')}"
                 reads = "".join(f"    value[{i}] = {x};\n" for i, x in enumerate(fields))
                 writes = "".join(f"    {x} = value[{i}];\n" for i, x in enumerate(fields))
+                after = f"    {m.record}.{r.after};\n" if r.after else ""
                 out.append(f"void {get}(ScriptingObjectPtr self, float* value)\n{{\n    ParticleSystem* system = SystemOrNull(self);\n"
-                           f"    if (system == nullptr)\n    {{\n        value[0] = value[1] = value[2] = 0.0f;\n        return;\n    }}\n"
+                           f"    if (system == nullptr)\n    {{\n        {' = '.join(f'value[{i}]' for i in range(len(fields)))} = 0.0f;\n        return;\n    }}\n"
                            f"    ParticleSystem& s = *system;\n{reads}}}\n")
                 if not r.readonly:
                     out.append(f"void {set_}(ScriptingObjectPtr self, const float* value)\n{{\n    ParticleSystem& s = SystemForWrite(self);\n"
-                               f"{writes}    MarkWritten(s);\n}}\n")
+                               f"{writes}{after}    MarkWritten(s);\n}}\n")
                 continue
             if r.shape == "reference":
                 out.append(f"ScriptingObjectPtr {get}(ScriptingObjectPtr self)\n{{\n    ParticleSystem* system = SystemOrNull(self);\n"

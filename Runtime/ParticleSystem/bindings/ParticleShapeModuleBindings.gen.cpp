@@ -837,4 +837,357 @@ const ScriptingInternalCall kRotationOverLifetimeModuleCalls[] = {
 const InternalCallGroup kRotationOverLifetimeModuleGroup("DazazEngine.ParticleSystem/RotationOverLifetimeModule",
                                                          kRotationOverLifetimeModuleCalls);
 
+bool ColorBySpeedModule_GetEnabled(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return false;
+    ParticleSystem& s = *system;
+    return bool(s.GetModules().colorBySpeed.EnabledFlag());
+}
+void ColorBySpeedModule_SetEnabled(ScriptingObjectPtr self, bool value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().colorBySpeed.EnabledFlag() = *reinterpret_cast<const unsigned char*>(&value) != 0;
+    MarkWritten(s);
+}
+void ColorBySpeedModule_GetColor(ScriptingObjectPtr self, ScriptingMinMaxGradient* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxGradientToScripting(s.GetModules().colorBySpeed.gradient, *value);
+}
+void ColorBySpeedModule_SetColor(ScriptingObjectPtr self, const ScriptingMinMaxGradient* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxGradientToNative(*value, s.GetModules().colorBySpeed.gradient);
+    MarkWritten(s);
+}
+void ColorBySpeedModule_INTERNAL_CALL_GetRange(ScriptingObjectPtr self, float* value)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+    {
+        value[0] = value[1] = 0.0f;
+        return;
+    }
+    ParticleSystem& s = *system;
+    value[0] = s.GetModules().colorBySpeed.range.x;
+    value[1] = s.GetModules().colorBySpeed.range.y;
+}
+void ColorBySpeedModule_INTERNAL_CALL_SetRange(ScriptingObjectPtr self, const float* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().colorBySpeed.range.x = value[0];
+    s.GetModules().colorBySpeed.range.y = value[1];
+    MarkWritten(s);
+}
+
+const ScriptingInternalCall kColorBySpeedModuleCalls[] = {
+    {"DazazEngine.ParticleSystem/ColorBySpeedModule::GetEnabled", &ColorBySpeedModule_GetEnabled},
+    {"DazazEngine.ParticleSystem/ColorBySpeedModule::SetEnabled", &ColorBySpeedModule_SetEnabled},
+    {"DazazEngine.ParticleSystem/ColorBySpeedModule::GetColor", &ColorBySpeedModule_GetColor},
+    {"DazazEngine.ParticleSystem/ColorBySpeedModule::SetColor", &ColorBySpeedModule_SetColor},
+    {"DazazEngine.ParticleSystem/ColorBySpeedModule::INTERNAL_CALL_GetRange",
+     &ColorBySpeedModule_INTERNAL_CALL_GetRange},
+    {"DazazEngine.ParticleSystem/ColorBySpeedModule::INTERNAL_CALL_SetRange",
+     &ColorBySpeedModule_INTERNAL_CALL_SetRange},
+};
+const InternalCallGroup kColorBySpeedModuleGroup("DazazEngine.ParticleSystem/ColorBySpeedModule",
+                                                 kColorBySpeedModuleCalls);
+
+bool SizeBySpeedModule_GetEnabled(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return false;
+    ParticleSystem& s = *system;
+    return bool(s.GetModules().sizeBySpeed.EnabledFlag());
+}
+void SizeBySpeedModule_SetEnabled(ScriptingObjectPtr self, bool value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().sizeBySpeed.EnabledFlag() = *reinterpret_cast<const unsigned char*>(&value) != 0;
+    MarkWritten(s);
+}
+void SizeBySpeedModule_GetX(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxCurveToScripting(s.GetModules().sizeBySpeed.curve, *value);
+}
+void SizeBySpeedModule_SetX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().sizeBySpeed.curve);
+    MarkWritten(s);
+}
+float SizeBySpeedModule_GetXMultiplier(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0.0f;
+    ParticleSystem& s = *system;
+    return float(s.GetModules().sizeBySpeed.curve.GetScalar());
+}
+void SizeBySpeedModule_SetXMultiplier(ScriptingObjectPtr self, float value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    SetCurveScalar(s.GetModules().sizeBySpeed.curve, value);
+    MarkWritten(s);
+}
+void SizeBySpeedModule_GetY(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxCurveToScripting(s.GetModules().sizeBySpeed.y, *value);
+}
+void SizeBySpeedModule_SetY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().sizeBySpeed.y);
+    MarkWritten(s);
+}
+float SizeBySpeedModule_GetYMultiplier(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0.0f;
+    ParticleSystem& s = *system;
+    return float(s.GetModules().sizeBySpeed.y.GetScalar());
+}
+void SizeBySpeedModule_SetYMultiplier(ScriptingObjectPtr self, float value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    SetCurveScalar(s.GetModules().sizeBySpeed.y, value);
+    MarkWritten(s);
+}
+void SizeBySpeedModule_GetZ(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxCurveToScripting(s.GetModules().sizeBySpeed.z, *value);
+}
+void SizeBySpeedModule_SetZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().sizeBySpeed.z);
+    MarkWritten(s);
+}
+float SizeBySpeedModule_GetZMultiplier(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0.0f;
+    ParticleSystem& s = *system;
+    return float(s.GetModules().sizeBySpeed.z.GetScalar());
+}
+void SizeBySpeedModule_SetZMultiplier(ScriptingObjectPtr self, float value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    SetCurveScalar(s.GetModules().sizeBySpeed.z, value);
+    MarkWritten(s);
+}
+bool SizeBySpeedModule_GetSeparateAxes(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return false;
+    ParticleSystem& s = *system;
+    return bool(s.GetModules().sizeBySpeed.separateAxes);
+}
+void SizeBySpeedModule_SetSeparateAxes(ScriptingObjectPtr self, bool value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().sizeBySpeed.separateAxes = *reinterpret_cast<const unsigned char*>(&value) != 0;
+    MarkWritten(s);
+}
+void SizeBySpeedModule_INTERNAL_CALL_GetRange(ScriptingObjectPtr self, float* value)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+    {
+        value[0] = value[1] = 0.0f;
+        return;
+    }
+    ParticleSystem& s = *system;
+    value[0] = s.GetModules().sizeBySpeed.range.x;
+    value[1] = s.GetModules().sizeBySpeed.range.y;
+}
+void SizeBySpeedModule_INTERNAL_CALL_SetRange(ScriptingObjectPtr self, const float* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().sizeBySpeed.range.x = value[0];
+    s.GetModules().sizeBySpeed.range.y = value[1];
+    s.GetModules().sizeBySpeed.CheckConsistency();
+    MarkWritten(s);
+}
+
+const ScriptingInternalCall kSizeBySpeedModuleCalls[] = {
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::GetEnabled", &SizeBySpeedModule_GetEnabled},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::SetEnabled", &SizeBySpeedModule_SetEnabled},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::GetX", &SizeBySpeedModule_GetX},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::SetX", &SizeBySpeedModule_SetX},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::GetXMultiplier", &SizeBySpeedModule_GetXMultiplier},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::SetXMultiplier", &SizeBySpeedModule_SetXMultiplier},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::GetY", &SizeBySpeedModule_GetY},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::SetY", &SizeBySpeedModule_SetY},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::GetYMultiplier", &SizeBySpeedModule_GetYMultiplier},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::SetYMultiplier", &SizeBySpeedModule_SetYMultiplier},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::GetZ", &SizeBySpeedModule_GetZ},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::SetZ", &SizeBySpeedModule_SetZ},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::GetZMultiplier", &SizeBySpeedModule_GetZMultiplier},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::SetZMultiplier", &SizeBySpeedModule_SetZMultiplier},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::GetSeparateAxes", &SizeBySpeedModule_GetSeparateAxes},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::SetSeparateAxes", &SizeBySpeedModule_SetSeparateAxes},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::INTERNAL_CALL_GetRange", &SizeBySpeedModule_INTERNAL_CALL_GetRange},
+    {"DazazEngine.ParticleSystem/SizeBySpeedModule::INTERNAL_CALL_SetRange", &SizeBySpeedModule_INTERNAL_CALL_SetRange},
+};
+const InternalCallGroup kSizeBySpeedModuleGroup("DazazEngine.ParticleSystem/SizeBySpeedModule",
+                                                kSizeBySpeedModuleCalls);
+
+bool RotationBySpeedModule_GetEnabled(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return false;
+    ParticleSystem& s = *system;
+    return bool(s.GetModules().rotationBySpeed.EnabledFlag());
+}
+void RotationBySpeedModule_SetEnabled(ScriptingObjectPtr self, bool value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().rotationBySpeed.EnabledFlag() = *reinterpret_cast<const unsigned char*>(&value) != 0;
+    MarkWritten(s);
+}
+void RotationBySpeedModule_GetX(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxCurveToScripting(s.GetModules().rotationBySpeed.x, *value);
+}
+void RotationBySpeedModule_SetX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().rotationBySpeed.x);
+    MarkWritten(s);
+}
+float RotationBySpeedModule_GetXMultiplier(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0.0f;
+    ParticleSystem& s = *system;
+    return float(s.GetModules().rotationBySpeed.x.GetScalar());
+}
+void RotationBySpeedModule_SetXMultiplier(ScriptingObjectPtr self, float value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    SetCurveScalar(s.GetModules().rotationBySpeed.x, value);
+    MarkWritten(s);
+}
+void RotationBySpeedModule_GetY(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxCurveToScripting(s.GetModules().rotationBySpeed.y, *value);
+}
+void RotationBySpeedModule_SetY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().rotationBySpeed.y);
+    MarkWritten(s);
+}
+float RotationBySpeedModule_GetYMultiplier(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0.0f;
+    ParticleSystem& s = *system;
+    return float(s.GetModules().rotationBySpeed.y.GetScalar());
+}
+void RotationBySpeedModule_SetYMultiplier(ScriptingObjectPtr self, float value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    SetCurveScalar(s.GetModules().rotationBySpeed.y, value);
+    MarkWritten(s);
+}
+void RotationBySpeedModule_GetZ(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxCurveToScripting(s.GetModules().rotationBySpeed.curve, *value);
+}
+void RotationBySpeedModule_SetZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().rotationBySpeed.curve);
+    MarkWritten(s);
+}
+float RotationBySpeedModule_GetZMultiplier(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0.0f;
+    ParticleSystem& s = *system;
+    return float(s.GetModules().rotationBySpeed.curve.GetScalar());
+}
+void RotationBySpeedModule_SetZMultiplier(ScriptingObjectPtr self, float value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    SetCurveScalar(s.GetModules().rotationBySpeed.curve, value);
+    MarkWritten(s);
+}
+bool RotationBySpeedModule_GetSeparateAxes(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return false;
+    ParticleSystem& s = *system;
+    return bool(s.GetModules().rotationBySpeed.separateAxes);
+}
+void RotationBySpeedModule_SetSeparateAxes(ScriptingObjectPtr self, bool value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().rotationBySpeed.separateAxes = *reinterpret_cast<const unsigned char*>(&value) != 0;
+    MarkWritten(s);
+}
+void RotationBySpeedModule_INTERNAL_CALL_GetRange(ScriptingObjectPtr self, float* value)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+    {
+        value[0] = value[1] = 0.0f;
+        return;
+    }
+    ParticleSystem& s = *system;
+    value[0] = s.GetModules().rotationBySpeed.range.x;
+    value[1] = s.GetModules().rotationBySpeed.range.y;
+}
+void RotationBySpeedModule_INTERNAL_CALL_SetRange(ScriptingObjectPtr self, const float* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().rotationBySpeed.range.x = value[0];
+    s.GetModules().rotationBySpeed.range.y = value[1];
+    MarkWritten(s);
+}
+
+const ScriptingInternalCall kRotationBySpeedModuleCalls[] = {
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::GetEnabled", &RotationBySpeedModule_GetEnabled},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::SetEnabled", &RotationBySpeedModule_SetEnabled},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::GetX", &RotationBySpeedModule_GetX},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::SetX", &RotationBySpeedModule_SetX},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::GetXMultiplier", &RotationBySpeedModule_GetXMultiplier},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::SetXMultiplier", &RotationBySpeedModule_SetXMultiplier},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::GetY", &RotationBySpeedModule_GetY},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::SetY", &RotationBySpeedModule_SetY},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::GetYMultiplier", &RotationBySpeedModule_GetYMultiplier},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::SetYMultiplier", &RotationBySpeedModule_SetYMultiplier},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::GetZ", &RotationBySpeedModule_GetZ},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::SetZ", &RotationBySpeedModule_SetZ},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::GetZMultiplier", &RotationBySpeedModule_GetZMultiplier},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::SetZMultiplier", &RotationBySpeedModule_SetZMultiplier},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::GetSeparateAxes", &RotationBySpeedModule_GetSeparateAxes},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::SetSeparateAxes", &RotationBySpeedModule_SetSeparateAxes},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::INTERNAL_CALL_GetRange",
+     &RotationBySpeedModule_INTERNAL_CALL_GetRange},
+    {"DazazEngine.ParticleSystem/RotationBySpeedModule::INTERNAL_CALL_SetRange",
+     &RotationBySpeedModule_INTERNAL_CALL_SetRange},
+};
+const InternalCallGroup kRotationBySpeedModuleGroup("DazazEngine.ParticleSystem/RotationBySpeedModule",
+                                                    kRotationBySpeedModuleCalls);
+
 } // namespace ParticleModuleShapeBindings

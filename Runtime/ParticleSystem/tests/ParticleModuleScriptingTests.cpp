@@ -160,6 +160,14 @@ TEST_F(ParticleModuleScripting, WritesAreKeptWithinTheLimitsOfLoadedData)
     EXPECT_EQ(0.0f, Settings().simulationSpeed);
     main.set_maxParticles(-5);
     EXPECT_EQ(0, Modules().initial.maxNumParticles);
+    // An empty speed range would divide by zero.
+    managed->get_sizeBySpeed().set_range(DazazEngine::Vector2{2.0f, 2.0f});
+    EXPECT_FLOAT_EQ(1.999f, Modules().sizeBySpeed.range.x);
+    EXPECT_EQ(2.0f, managed->get_sizeBySpeed().get_range().y);
+    // Other ranges are stored as given.
+    managed->get_rotationBySpeed().set_range(DazazEngine::Vector2{3.0f, 1.0f});
+    EXPECT_EQ(3.0f, managed->get_rotationBySpeed().get_range().x);
+    EXPECT_EQ(0.0f, ManagedSystem::ColorBySpeedModule().get_range().y);
 }
 
 TEST_F(ParticleModuleScripting, AModuleValueWithoutASystemAnswersDefaultsAndRefusesWrites)
