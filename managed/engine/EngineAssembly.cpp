@@ -202,6 +202,8 @@ void DefineEngineAssembly()
                           ParticleSystem::Burst, ParticleSystemIterator, ParticleSystemStopBehavior,
                           ParticleSystem::SubEmittersModule, ParticleCollisionEvent, ParticleSystemExtensionsImpl,
                           ParticleEmitter>();
+    ro2ded::DefineClasses<ParticleSystemSimulationSpace, ParticleSystemScalingMode, ParticleSystem::MinMaxCurve,
+                          ParticleSystem::MinMaxGradient, PARTICLE_SYSTEM_MODULE_TYPES>();
     ro2ded::DefineClasses<TreeInstance, TerrainData, Terrain, WindZoneMode, WindZone>();
     ro2ded::DefineClasses<Plane, GeometryUtility>();
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();

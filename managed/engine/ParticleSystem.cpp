@@ -1,6 +1,10 @@
 #include "managed/engine/ParticleSystem.h"
 
+#include <algorithm>
+
+#include "managed/engine/AnimationCurve.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Gradient.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -593,6 +597,22 @@ void DefineClass(ro2ded::ClassBuilder<ParticleSystemStopBehavior>& c)
         .Value("StopEmitting", ParticleSystemStopBehavior::StopEmitting);
 }
 
+void DefineClass(ro2ded::ClassBuilder<ParticleSystemSimulationSpace>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ParticleSystemSimulationSpace")
+        .Value("Local", ParticleSystemSimulationSpace::Local)
+        .Value("World", ParticleSystemSimulationSpace::World)
+        .Value("Custom", ParticleSystemSimulationSpace::Custom);
+}
+
+void DefineClass(ro2ded::ClassBuilder<ParticleSystemScalingMode>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ParticleSystemScalingMode")
+        .Value("Hierarchy", ParticleSystemScalingMode::Hierarchy)
+        .Value("Local", ParticleSystemScalingMode::Local)
+        .Value("Shape", ParticleSystemScalingMode::Shape);
+}
+
 void ParticleSystemIterator::DefineClass(ro2ded::ClassBuilder<ParticleSystemIterator>& c)
 {
     DefineDelegate(c, kEngineAssembly, kEngineNamespace, "ParticleSystemIterator");
@@ -725,6 +745,113 @@ void ParticleSystem::Burst::DefineClass(ro2ded::ClassBuilder<Burst>& c)
         .Method("set_repeatInterval", &B::set_repeatInterval);
 }
 
+// ---------------------------------------------------------------- MinMaxCurve
+
+float ParticleSystem::MinMaxCurve::Evaluate(float time, float lerpFactor)
+{
+    const float t = std::clamp(time, 0.0f, 1.0f);
+    const float f = std::clamp(lerpFactor, 0.0f, 1.0f);
+    if (m_Mode == 3)
+        return m_ConstantMin + (m_ConstantMax - m_ConstantMin) * f;
+    if (m_Mode == 0)
+        return m_ConstantMax;
+    if (m_CurveMax == nullptr)
+        ro2ded::raise_null_reference_exception();
+    const float upper = m_CurveMax->Evaluate(t) * m_CurveMultiplier;
+    if (m_Mode != 2)
+        return upper;
+    if (m_CurveMin == nullptr)
+        ro2ded::raise_null_reference_exception();
+    const float lower = m_CurveMin->Evaluate(t) * m_CurveMultiplier;
+    return lower + (upper - lower) * f;
+}
+
+Color ParticleSystem::MinMaxGradient::Evaluate(float time, float lerpFactor)
+{
+    const float t = std::clamp(time, 0.0f, 1.0f);
+    const float f = std::clamp(lerpFactor, 0.0f, 1.0f);
+    auto lerp = [f](const Color& x, const Color& y) {
+        return Color{x.r + (y.r - x.r) * f, x.g + (y.g - x.g) * f, x.b + (y.b - x.b) * f, x.a + (y.a - x.a) * f};
+    };
+    if (m_Mode == 2)
+        return lerp(m_ColorMin, m_ColorMax);
+    if (m_Mode == 0)
+        return m_ColorMax;
+    if (m_GradientMax == nullptr)
+        ro2ded::raise_null_reference_exception();
+    const Color upper = m_GradientMax->Evaluate(t);
+    if (m_Mode != 3)
+        return upper;
+    if (m_GradientMin == nullptr)
+        ro2ded::raise_null_reference_exception();
+    return lerp(m_GradientMin->Evaluate(t), upper);
+}
+
+void ParticleSystem::MinMaxGradient::DefineClass(ro2ded::ClassBuilder<MinMaxGradient>& c)
+{
+    using V = MinMaxGradient;
+    c.NestedIn<ParticleSystem>("MinMaxGradient")
+        .Field("m_Mode", &V::m_Mode, ro2ded::kFieldPrivate)
+        .Field("m_GradientMin", &V::m_GradientMin, ro2ded::kFieldPrivate)
+        .Field("m_GradientMax", &V::m_GradientMax, ro2ded::kFieldPrivate)
+        .Field("m_ColorMin", &V::m_ColorMin, ro2ded::kFieldPrivate)
+        .Field("m_ColorMax", &V::m_ColorMax, ro2ded::kFieldPrivate)
+        .Constructor<Color>()
+        .Constructor<Gradient*>()
+        .Constructor<Color, Color>()
+        .Constructor<Gradient*, Gradient*>()
+        .Method("get_mode", &V::get_mode)
+        .Method("set_mode", &V::set_mode)
+        .Method("get_gradientMax", &V::get_gradientMax)
+        .Method("set_gradientMax", &V::set_gradientMax)
+        .Method("get_gradientMin", &V::get_gradientMin)
+        .Method("set_gradientMin", &V::set_gradientMin)
+        .Method("get_colorMax", &V::get_colorMax)
+        .Method("set_colorMax", &V::set_colorMax)
+        .Method("get_colorMin", &V::get_colorMin)
+        .Method("set_colorMin", &V::set_colorMin)
+        .Method("get_color", &V::get_color)
+        .Method("set_color", &V::set_color)
+        .Method("get_gradient", &V::get_gradient)
+        .Method("set_gradient", &V::set_gradient)
+        .Method("Evaluate", &V::EvaluateAt)
+        .Method("Evaluate", &V::Evaluate);
+}
+
+void ParticleSystem::MinMaxCurve::DefineClass(ro2ded::ClassBuilder<MinMaxCurve>& c)
+{
+    using V = MinMaxCurve;
+    c.NestedIn<ParticleSystem>("MinMaxCurve")
+        .Field("m_Mode", &V::m_Mode, ro2ded::kFieldPrivate)
+        .Field("m_CurveMultiplier", &V::m_CurveMultiplier, ro2ded::kFieldPrivate)
+        .Field("m_CurveMin", &V::m_CurveMin, ro2ded::kFieldPrivate)
+        .Field("m_CurveMax", &V::m_CurveMax, ro2ded::kFieldPrivate)
+        .Field("m_ConstantMin", &V::m_ConstantMin, ro2ded::kFieldPrivate)
+        .Field("m_ConstantMax", &V::m_ConstantMax, ro2ded::kFieldPrivate)
+        .Constructor<float>()
+        .Constructor<float, AnimationCurve*>()
+        .Constructor<float, AnimationCurve*, AnimationCurve*>()
+        .Constructor<float, float>()
+        .Method("get_mode", &V::get_mode)
+        .Method("set_mode", &V::set_mode)
+        .Method("get_curveMultiplier", &V::get_curveMultiplier)
+        .Method("set_curveMultiplier", &V::set_curveMultiplier)
+        .Method("get_curveMax", &V::get_curveMax)
+        .Method("set_curveMax", &V::set_curveMax)
+        .Method("get_curveMin", &V::get_curveMin)
+        .Method("set_curveMin", &V::set_curveMin)
+        .Method("get_constantMax", &V::get_constantMax)
+        .Method("set_constantMax", &V::set_constantMax)
+        .Method("get_constantMin", &V::get_constantMin)
+        .Method("set_constantMin", &V::set_constantMin)
+        .Method("get_constant", &V::get_constant)
+        .Method("set_constant", &V::set_constant)
+        .Method("get_curve", &V::get_curve)
+        .Method("set_curve", &V::set_curve)
+        .Method("Evaluate", &V::EvaluateAt)
+        .Method("Evaluate", &V::Evaluate);
+}
+
 void ParticleSystem::SubEmittersModule::DefineClass(ro2ded::ClassBuilder<SubEmittersModule>& c)
 {
     using M = SubEmittersModule;
@@ -798,6 +925,7 @@ void ParticleSystem::DefineClass(ro2ded::ClassBuilder<ParticleSystem>& c)
         .Method("Internal_Pause", &S::PauseCallback)
         .Method("Internal_Clear", &S::ClearCallback)
         .Method("Internal_IsAlive", &S::IsAliveCallback);
+    DefineModuleGetters(c);
 }
 
 void ParticleCollisionEvent::DefineClass(ro2ded::ClassBuilder<ParticleCollisionEvent>& c)

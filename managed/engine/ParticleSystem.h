@@ -14,7 +14,12 @@
 // the event queries, and the sub-emitter link list.
 namespace DazazEngine
 {
+struct AnimationCurve;
 struct GameObject;
+struct Gradient;
+struct Mesh;
+struct MeshRenderer;
+struct SkinnedMeshRenderer;
 struct ParticleSystem;
 
 // 0 stops emitting and clears the living particles; 1 stops emitting and
@@ -25,6 +30,25 @@ enum class ParticleSystemStopBehavior : int32_t
     StopEmitting = 1,
 };
 void DefineClass(ro2ded::ClassBuilder<ParticleSystemStopBehavior>& c);
+
+// Where particles are simulated: 0 local, 1 world, 2 a custom transform.
+enum class ParticleSystemSimulationSpace : int32_t
+{
+    Local = 0,
+    World = 1,
+    Custom = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<ParticleSystemSimulationSpace>& c);
+
+// Which scale of the transform applies: the hierarchy's, the local one, or
+// the shape's only.
+enum class ParticleSystemScalingMode : int32_t
+{
+    Hierarchy = 0,
+    Local = 1,
+    Shape = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<ParticleSystemScalingMode>& c);
 
 // One step of a hierarchy walk; true means the answer is found and the walk
 // stops.
@@ -222,6 +246,103 @@ struct ParticleSystem : Component
         static void DefineClass(ro2ded::ClassBuilder<SubEmittersModule>& c);
     };
 
+    // A value that may follow a curve over normalised time and may lie
+    // between two bounds; the module properties carry it. Mode: 0 constant,
+    // 1 curve, 2 two curves, 3 two constants.
+    struct MinMaxCurve
+    {
+        int32_t m_Mode = 0;
+        float m_CurveMultiplier = 0.0f;
+        AnimationCurve* m_CurveMin = nullptr;
+        AnimationCurve* m_CurveMax = nullptr;
+        float m_ConstantMin = 0.0f;
+        float m_ConstantMax = 0.0f;
+
+        MinMaxCurve() = default;
+        MinMaxCurve(float constant) : m_ConstantMax(constant) {}
+        MinMaxCurve(float multiplier, AnimationCurve* curve)
+            : m_Mode(1), m_CurveMultiplier(multiplier), m_CurveMax(curve)
+        {
+        }
+        MinMaxCurve(float multiplier, AnimationCurve* min, AnimationCurve* max)
+            : m_Mode(2), m_CurveMultiplier(multiplier), m_CurveMin(min), m_CurveMax(max)
+        {
+        }
+        MinMaxCurve(float min, float max) : m_Mode(3), m_ConstantMin(min), m_ConstantMax(max) {}
+
+        int32_t get_mode() { return m_Mode; }
+        void set_mode(int32_t value) { m_Mode = value; }
+        float get_curveMultiplier() { return m_CurveMultiplier; }
+        void set_curveMultiplier(float value) { m_CurveMultiplier = value; }
+        AnimationCurve* get_curveMax() { return m_CurveMax; }
+        void set_curveMax(AnimationCurve* value) { m_CurveMax = value; }
+        AnimationCurve* get_curveMin() { return m_CurveMin; }
+        void set_curveMin(AnimationCurve* value) { m_CurveMin = value; }
+        float get_constantMax() { return m_ConstantMax; }
+        void set_constantMax(float value) { m_ConstantMax = value; }
+        float get_constantMin() { return m_ConstantMin; }
+        void set_constantMin(float value) { m_ConstantMin = value; }
+        float get_constant() { return m_ConstantMax; }
+        void set_constant(float value) { m_ConstantMax = value; }
+        AnimationCurve* get_curve() { return m_CurveMax; }
+        void set_curve(AnimationCurve* value) { m_CurveMax = value; }
+
+        // Time and factor clamped to [0, 1]; the upper curve is evaluated
+        // first, a null curve the mode needs raises NullReferenceException.
+        float Evaluate(float time, float lerpFactor);
+        float EvaluateAt(float time) { return Evaluate(time, 1.0f); }
+
+        static void DefineClass(ro2ded::ClassBuilder<MinMaxCurve>& c);
+    };
+
+    // A colour that may follow a gradient over normalised time and may lie
+    // between two bounds. Mode: 0 colour, 1 gradient, 2 two colours, 3 two
+    // gradients, 4 a random colour of the gradient.
+    struct MinMaxGradient
+    {
+        int32_t m_Mode = 0;
+        Gradient* m_GradientMin = nullptr;
+        Gradient* m_GradientMax = nullptr;
+        Color m_ColorMin = {};
+        Color m_ColorMax = {};
+
+        MinMaxGradient() = default;
+        MinMaxGradient(Color color) : m_ColorMin{0.0f, 0.0f, 0.0f, 1.0f}, m_ColorMax(color) {}
+        MinMaxGradient(Gradient* gradient)
+            : m_Mode(1), m_GradientMax(gradient), m_ColorMin{0.0f, 0.0f, 0.0f, 1.0f}, m_ColorMax{0.0f, 0.0f, 0.0f, 1.0f}
+        {
+        }
+        MinMaxGradient(Color min, Color max) : m_Mode(2), m_ColorMin(min), m_ColorMax(max) {}
+        MinMaxGradient(Gradient* min, Gradient* max)
+            : m_Mode(3), m_GradientMin(min),
+              m_GradientMax(max), m_ColorMin{0.0f, 0.0f, 0.0f, 1.0f}, m_ColorMax{0.0f, 0.0f, 0.0f, 1.0f}
+        {
+        }
+
+        int32_t get_mode() { return m_Mode; }
+        void set_mode(int32_t value) { m_Mode = value; }
+        Gradient* get_gradientMax() { return m_GradientMax; }
+        void set_gradientMax(Gradient* value) { m_GradientMax = value; }
+        Gradient* get_gradientMin() { return m_GradientMin; }
+        void set_gradientMin(Gradient* value) { m_GradientMin = value; }
+        Color get_colorMax() { return m_ColorMax; }
+        void set_colorMax(Color value) { m_ColorMax = value; }
+        Color get_colorMin() { return m_ColorMin; }
+        void set_colorMin(Color value) { m_ColorMin = value; }
+        Color get_color() { return m_ColorMax; }
+        void set_color(Color value) { m_ColorMax = value; }
+        Gradient* get_gradient() { return m_GradientMax; }
+        void set_gradient(Gradient* value) { m_GradientMax = value; }
+
+        // As MinMaxCurve::Evaluate, over colours.
+        Color Evaluate(float time, float lerpFactor);
+        Color EvaluateAt(float time) { return Evaluate(time, 1.0f); }
+
+        static void DefineClass(ro2ded::ClassBuilder<MinMaxGradient>& c);
+    };
+
+#include "managed/engine/ParticleSystemModuleValues.gen.inc"
+
     float get_startDelay();
     bool get_isPlaying();
     bool get_isEmitting();
@@ -241,7 +362,10 @@ struct ParticleSystem : Component
     // past the array); remaining lifetimes above the start lifetime are
     // lowered in the array itself.
     void SetParticles(System::ArrayOf<Particle>* particles, int32_t size);
-    void SetParticlesAll(System::ArrayOf<Particle>* particles) { SetParticles(particles, -1); }
+    void SetParticlesAll(System::ArrayOf<Particle>* particles)
+    {
+        SetParticles(particles, -1);
+    }
     int32_t GetParticles(System::ArrayOf<Particle>* particles);
     void Emit(int32_t count);
     void EmitWithParams(EmitParams emitParams, int32_t count);
@@ -251,23 +375,53 @@ struct ParticleSystem : Component
     // Playback over the hierarchy: this system, then (withChildren) every
     // system the descent below its transform reaches.
     void Play(bool withChildren);
-    void PlayAll() { Play(true); }
+    void PlayAll()
+    {
+        Play(true);
+    }
     void StopWith(bool withChildren, ParticleSystemStopBehavior stopBehavior);
     // Stops emitting; live particles play out.
-    void Stop(bool withChildren) { StopWith(withChildren, ParticleSystemStopBehavior::StopEmitting); }
-    void StopAll() { StopWith(true, ParticleSystemStopBehavior::StopEmitting); }
+    void Stop(bool withChildren)
+    {
+        StopWith(withChildren, ParticleSystemStopBehavior::StopEmitting);
+    }
+    void StopAll()
+    {
+        StopWith(true, ParticleSystemStopBehavior::StopEmitting);
+    }
     void Pause(bool withChildren);
-    void PauseAll() { Pause(true); }
+    void PauseAll()
+    {
+        Pause(true);
+    }
     void Clear(bool withChildren);
-    void ClearAll() { Clear(true); }
+    void ClearAll()
+    {
+        Clear(true);
+    }
     bool IsAlive(bool withChildren);
-    bool IsAliveAll() { return IsAlive(true); }
+    bool IsAliveAll()
+    {
+        return IsAlive(true);
+    }
     void Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep);
-    void SimulateRestart(float t, bool withChildren, bool restart) { Simulate(t, withChildren, restart, true); }
-    void SimulateChildren(float t, bool withChildren) { Simulate(t, withChildren, true, true); }
-    void SimulateAll(float t) { Simulate(t, true, true, true); }
+    void SimulateRestart(float t, bool withChildren, bool restart)
+    {
+        Simulate(t, withChildren, restart, true);
+    }
+    void SimulateChildren(float t, bool withChildren)
+    {
+        Simulate(t, withChildren, true, true);
+    }
+    void SimulateAll(float t)
+    {
+        Simulate(t, true, true, true);
+    }
 
-    SubEmittersModule get_subEmitters() { return SubEmittersModule{this}; }
+    SubEmittersModule get_subEmitters()
+    {
+        return SubEmittersModule{this};
+    }
 
     // The collision and trigger queries, with the argument checks of the
     // managed side.
@@ -307,6 +461,12 @@ static_assert(offsetof(ParticleSystem::Particle, m_RemainingLifetime) == 104, "t
 static_assert(sizeof(ParticleSystem::EmitParams) == 132, "the particle record and ten flag bytes");
 static_assert(offsetof(ParticleSystem::EmitParams, m_PositionSet) == 120, "the flags follow the record");
 static_assert(offsetof(ParticleSystem::EmitParams, m_ApplyShapeToPosition) == 129, "ten one-byte flags");
+static_assert(sizeof(ParticleSystem::MinMaxCurve) == 32 && offsetof(ParticleSystem::MinMaxCurve, m_CurveMin) == 8 &&
+                  offsetof(ParticleSystem::MinMaxCurve, m_ConstantMin) == 24,
+              "int32, float, two references, two floats");
+static_assert(sizeof(ParticleSystem::MinMaxGradient) == 56 &&
+                  offsetof(ParticleSystem::MinMaxGradient, m_ColorMin) == 24,
+              "int32, two references, two colours");
 static_assert(sizeof(ParticleSystem::Burst) == 16, "float, int16, int16, int32, float");
 static_assert(offsetof(ParticleSystem::Burst, m_MinCount) == 4 && offsetof(ParticleSystem::Burst, m_MaxCount) == 6 &&
                   offsetof(ParticleSystem::Burst, m_RepeatCount) == 8 &&

@@ -159,3 +159,23 @@ TEST_F(JsParticleBindingTest, PlayOnAParentFillsItsChildSystemsAndStopAndClearEm
     EXPECT_EQ("0,0,0", Text("counts()"));
 }
 } // namespace js_particle_binding_tests
+
+namespace js_particle_binding_tests
+{
+// The game scales an effect through the main module's members: each write
+// reaches the engine's record, and reading back through another module value
+// sees it.
+TEST_F(JsParticleBindingTest, AScriptScalesAnEffectThroughTheMainModule)
+{
+    ASSERT_TRUE(Eval("var p = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('fx'),"
+                     " 'DazazEngine.ParticleSystem');"
+                     "var m = p.main; m.simulationSpeed = 2; m.startSpeedMultiplier = 4;"
+                     " m.startSizeMultiplier = 3; m.gravityModifierMultiplier = 0.5;"
+                     " m.startRotationZMultiplier = 1.5; p.emission.enabled = false;"));
+    EXPECT_EQ("2,4,3,0.5,1.5,false",
+              Text("[p.main.simulationSpeed, p.main.startSpeedMultiplier, p.main.startSizeXMultiplier,"
+                   " p.main.gravityModifierMultiplier, p.main.startRotationMultiplier, p.emission.enabled].join(',')"));
+    ASSERT_TRUE(Eval("p.main.simulationSpace = DazazEngine.ParticleSystemSimulationSpace.World;"));
+    EXPECT_EQ("1", Text("p.main.simulationSpace"));
+}
+} // namespace js_particle_binding_tests

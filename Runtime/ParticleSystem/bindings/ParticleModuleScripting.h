@@ -1,0 +1,79 @@
+#pragma once
+
+// What every module call of the scripting API shares: finding the system
+// behind a module value, the step after a write, and the curve values that
+// cross the boundary. The calls themselves are generated (ParticleModules
+// table under tools/ParticleModuleGen).
+
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/MinMaxGradient.h"
+#include "Runtime/core/object/PPtr.h"
+#include "Runtime/scripting/ScriptingTypes.h"
+
+class EmissionModule;
+class ParticleSystem;
+
+namespace ParticleModuleScripting
+{
+// The managed ParticleSystem/MinMaxCurve, field for field.
+struct ScriptingMinMaxCurve
+{
+    SInt32 mode;
+    float curveMultiplier;
+    ScriptingObjectPtr curveMin;
+    ScriptingObjectPtr curveMax;
+    float constantMin;
+    float constantMax;
+};
+
+// The managed ParticleSystem/MinMaxGradient, field for field.
+struct ScriptingMinMaxGradient
+{
+    SInt32 mode;
+    ScriptingObjectPtr gradientMin;
+    ScriptingObjectPtr gradientMax;
+    ColorRGBA colorMin;
+    ColorRGBA colorMax;
+};
+
+// The system of a module value, or null when the value holds none or its
+// system is gone.
+ParticleSystem* SystemOrNull(ScriptingObjectPtr system);
+// As SystemOrNull, raising NullReferenceException with the module message
+// instead of answering null.
+ParticleSystem& SystemOrRaise(ScriptingObjectPtr system);
+// SystemOrRaise with the system's update and renderer jobs at rest, for a
+// write.
+ParticleSystem& SystemForWrite(ScriptingObjectPtr system);
+// The custom-data stream calls: the stream (0 or 1) and the curve component
+// (0 to 3) are checked first, then the system, whose absence raises
+// NullReferenceException without a message.
+void CheckStream(int stream);
+void CheckComponent(int component);
+ParticleSystem& StreamSystem(ScriptingObjectPtr system);
+
+// After a write: a system changed by script is neither culled nor stepped on
+// the procedural path until it restarts.
+void MarkWritten(ParticleSystem& system);
+
+void ScriptingMinMaxCurveToNative(const ScriptingMinMaxCurve& value, MinMaxCurve& curve);
+// Fills a zero-filled value; curve modes get new managed curves.
+void NativeMinMaxCurveToScripting(const MinMaxCurve& curve, ScriptingMinMaxCurve& value);
+void ScriptingMinMaxGradientToNative(const ScriptingMinMaxGradient& value, MinMaxGradient& gradient);
+// Fills a zero-filled value; gradient modes get new managed gradients.
+void NativeMinMaxGradientToScripting(const MinMaxGradient& gradient, ScriptingMinMaxGradient& value);
+
+// An object reference as a module keeps it (0 for null or a destroyed
+// object) and back (null when the stored object is gone).
+InstanceID ReferenceToNative(ScriptingObjectPtr object);
+ScriptingObjectPtr ReferenceToScripting(InstanceID id);
+
+// The emission bursts of a system, from and to a managed ParticleSystem/Burst
+// array: at most the module's eight slots, a size below 0 or past the array
+// meaning all of it.
+void SetBursts(ParticleSystem& system, EmissionModule& emission, ScriptingArrayPtr bursts, int size);
+int GetBursts(EmissionModule& emission, ScriptingArrayPtr bursts);
+
+// The curve's scalar whatever its mode, the polynomial form rebuilt.
+void SetCurveScalar(MinMaxCurve& curve, float value);
+} // namespace ParticleModuleScripting
