@@ -183,6 +183,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<ReflectionProbe>();
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
+    ro2ded::DefineClasses<LightType, LightShadows, LightRenderMode, Rendering::LightShadowResolution>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle, ParticleSystem::EmitParams,
                           ParticleSystem::Burst, ParticleSystemIterator, ParticleSystemStopBehavior,
                           ParticleSystem::SubEmittersModule, ParticleCollisionEvent, ParticleSystemExtensionsImpl,
