@@ -33,12 +33,6 @@ RenderingCommandBuffer& GetRef(ScriptingObjectPtr wrapper)
     return *buffer;
 }
 
-template <typename T> T* NativeOf(ScriptingObjectPtr self)
-{
-    Object* native = GetCachedNativePtr(self);
-    return native != nullptr && native->Is<T>() ? static_cast<T*>(native) : nullptr;
-}
-
 // A new managed array with one new wrapper per buffer, each holding one
 // more reference.
 template <typename List> ScriptingArrayPtr WrapBuffers(const List& buffers)
@@ -106,38 +100,32 @@ int32_t CameraGetCommandBufferCount(ScriptingObjectPtr self)
     return GetNativeOrRaise<Camera>(self).GetCommandBufferCount();
 }
 
+// A null or destroyed light raises, as a camera does.
 void LightAddCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr wrapper, int32_t shadowPassMask)
 {
-    RenderingCommandBuffer& buffer = GetRef(wrapper);
-    if (Light* light = NativeOf<Light>(self))
-        light->AddCommandBuffer(event, &buffer, shadowPassMask);
+    Light& light = GetNativeOrRaise<Light>(self);
+    light.AddCommandBuffer(event, &GetRef(wrapper), shadowPassMask);
 }
 
 void LightRemoveCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr wrapper)
 {
-    RenderingCommandBuffer& buffer = GetRef(wrapper);
-    if (Light* light = NativeOf<Light>(self))
-        light->RemoveCommandBuffer(event, &buffer);
+    Light& light = GetNativeOrRaise<Light>(self);
+    light.RemoveCommandBuffer(event, &GetRef(wrapper));
 }
 
 void LightRemoveCommandBuffers(ScriptingObjectPtr self, int32_t event)
 {
-    if (Light* light = NativeOf<Light>(self))
-        light->RemoveCommandBuffers(event);
+    GetNativeOrRaise<Light>(self).RemoveCommandBuffers(event);
 }
 
 void LightRemoveAllCommandBuffers(ScriptingObjectPtr self)
 {
-    if (Light* light = NativeOf<Light>(self))
-        light->RemoveAllCommandBuffers();
+    GetNativeOrRaise<Light>(self).RemoveAllCommandBuffers();
 }
 
 ScriptingArrayPtr LightGetCommandBuffers(ScriptingObjectPtr self, int32_t event)
 {
-    Light* light = NativeOf<Light>(self);
-    std::vector<ThreadSharedObject*> buffers;
-    if (light != nullptr)
-        buffers = light->GetCommandBuffers(event);
+    const std::vector<ThreadSharedObject*> buffers = GetNativeOrRaise<Light>(self).GetCommandBuffers(event);
     ScriptingArrayPtr array = WrapBuffers(buffers);
     // GetCommandBuffers handed us one reference each; the wrappers took theirs.
     for (ThreadSharedObject* buffer : buffers)
@@ -147,8 +135,7 @@ ScriptingArrayPtr LightGetCommandBuffers(ScriptingObjectPtr self, int32_t event)
 
 int32_t LightGetCommandBufferCount(ScriptingObjectPtr self)
 {
-    Light* light = NativeOf<Light>(self);
-    return light != nullptr ? light->GetCommandBufferCount() : 0;
+    return GetNativeOrRaise<Light>(self).GetCommandBufferCount();
 }
 
 void ExecuteCommandBuffer(ScriptingObjectPtr wrapper)

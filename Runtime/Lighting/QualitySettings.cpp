@@ -5,6 +5,7 @@
 
 #include "Classes/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Misc/SettingsValueTransfers.h"
 #include "Runtime/core/object/ClassRegistration.h"
@@ -260,6 +261,7 @@ void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChange
     const QualitySetting& level = GetCurrent();
     Texture::SetAnisotropicFiltering(level.anisotropicTextures);
     Texture::SetMasterTextureLimit(level.textureQuality, true);
+    SetAsyncUploadSettings(level.asyncUploadTimeSlice, level.asyncUploadBufferSize);
     if (hooks.setLODBias != nullptr)
         hooks.setLODBias(level.lodBias);
     int maxLOD = level.maximumLODLevel;
@@ -398,13 +400,18 @@ void QualitySettings::SetBillboardsFaceCameraPosition(bool value)
 {
     Store(&QualitySetting::billboardsFaceCameraPosition, value);
 }
+// The uploader takes a changed value at once, not at the next level change.
 void QualitySettings::SetAsyncUploadTimeSlice(int value)
 {
     Store(&QualitySetting::asyncUploadTimeSlice, std::clamp(value, 1, 33));
+    if (!m_QualitySettings.empty())
+        SetAsyncUploadSettings(Current().asyncUploadTimeSlice, Current().asyncUploadBufferSize);
 }
 void QualitySettings::SetAsyncUploadBufferSize(int value)
 {
     Store(&QualitySetting::asyncUploadBufferSize, std::clamp(value, 2, 512));
+    if (!m_QualitySettings.empty())
+        SetAsyncUploadSettings(Current().asyncUploadTimeSlice, Current().asyncUploadBufferSize);
 }
 void QualitySettings::SetVSyncCount(int value)
 {

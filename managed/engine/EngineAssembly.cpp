@@ -65,6 +65,8 @@
 #include "managed/engine/LensFlare.h"
 #include "managed/engine/Light.h"
 #include "managed/engine/LightProbeProxyVolume.h"
+#include "managed/engine/LightProbes.h"
+#include "managed/engine/LightmapSettings.h"
 #include "managed/engine/LineRenderer.h"
 #include "managed/engine/LocalNotification.h"
 #include "managed/engine/Material.h"
@@ -198,6 +200,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo,
                           AnimatorClipInfo, Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
+    ro2ded::DefineClasses<LightType, LightShadows, LightRenderMode, Rendering::LightShadowResolution>();
+    ro2ded::DefineClasses<LightProbes, LightmapsMode, LightmapData, LightmapSettings>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle, ParticleSystem::EmitParams,
                           ParticleSystem::Burst, ParticleSystemIterator, ParticleSystemStopBehavior,
                           ParticleSystem::SubEmittersModule, ParticleCollisionEvent, ParticleSystemExtensionsImpl,

@@ -10,6 +10,14 @@ namespace DazazEngine
 namespace LightCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+#define DAZAZ_LIGHT_SLOTS(T, name, managedType)                                                                        \
+    Call<T(Light*)> get_##name("DazazEngine.Light::get_" #name "()");                                                  \
+    Call<void(Light*, T)> set_##name("DazazEngine.Light::set_" #name "(" managedType ")");
+DAZAZ_LIGHT_VALUES(DAZAZ_LIGHT_SLOTS)
+#undef DAZAZ_LIGHT_SLOTS
+Call<bool(Light*)> getIsBaked("DazazEngine.Light::get_isBaked()");
+Call<System::ArrayOf<Light*>*(LightType, int32_t)>
+    getLights("DazazEngine.Light::GetLights(DazazEngine.LightType,System.Int32)");
 Call<void(Light*, Color*)> getColor("DazazEngine.Light::INTERNAL_get_color(DazazEngine.Color&)");
 Call<void(Light*, Color*)> setColor("DazazEngine.Light::INTERNAL_set_color(DazazEngine.Color&)");
 Call<int32_t(Light*)> commandBufferCount("DazazEngine.Light::get_commandBufferCount()");
@@ -24,6 +32,28 @@ Call<void(Light*)> removeAllCommandBuffers("DazazEngine.Light::RemoveAllCommandB
 Call<System::ArrayOf<Rendering::CommandBuffer*>*(Light*, int32_t)>
     getCommandBuffers("DazazEngine.Light::GetCommandBuffers(DazazEngine.Rendering.LightEvent)");
 } // namespace LightCalls
+
+#define DAZAZ_LIGHT_BODY(T, name, managedType)                                                                         \
+    T Light::get_##name()                                                                                              \
+    {                                                                                                                  \
+        return LightCalls::get_##name(this);                                                                           \
+    }                                                                                                                  \
+    void Light::set_##name(T value)                                                                                    \
+    {                                                                                                                  \
+        LightCalls::set_##name(this, value);                                                                           \
+    }
+DAZAZ_LIGHT_VALUES(DAZAZ_LIGHT_BODY)
+#undef DAZAZ_LIGHT_BODY
+
+bool Light::get_isBaked()
+{
+    return LightCalls::getIsBaked(this);
+}
+
+System::ArrayOf<Light*>* Light::GetLights(LightType type, int32_t layer)
+{
+    return LightCalls::getLights(type, layer);
+}
 
 Color Light::get_color()
 {
@@ -86,6 +116,50 @@ void Light::DefineClass(ro2ded::ClassBuilder<Light>& c)
         .Method("RemoveCommandBuffer", &Light::RemoveCommandBuffer)
         .Method("RemoveCommandBuffers", &Light::RemoveCommandBuffers)
         .Method("RemoveAllCommandBuffers", &Light::RemoveAllCommandBuffers)
-        .Method("GetCommandBuffers", &Light::GetCommandBuffers);
+        .Method("GetCommandBuffers", &Light::GetCommandBuffers)
+        .Method("get_isBaked", &Light::get_isBaked)
+        .Method("GetLights", &Light::GetLights);
+#define DAZAZ_LIGHT_METHODS(T, name, managedType)                                                                      \
+    c.Method("get_" #name, &Light::get_##name).Method("set_" #name, &Light::set_##name);
+    DAZAZ_LIGHT_VALUES(DAZAZ_LIGHT_METHODS)
+#undef DAZAZ_LIGHT_METHODS
 }
+
+void DefineClass(ro2ded::ClassBuilder<LightType>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "LightType")
+        .Value("Spot", LightType::Spot)
+        .Value("Directional", LightType::Directional)
+        .Value("Point", LightType::Point)
+        .Value("Area", LightType::Area);
+}
+
+void DefineClass(ro2ded::ClassBuilder<LightShadows>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "LightShadows")
+        .Value("None", LightShadows::None)
+        .Value("Hard", LightShadows::Hard)
+        .Value("Soft", LightShadows::Soft);
+}
+
+void DefineClass(ro2ded::ClassBuilder<LightRenderMode>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "LightRenderMode")
+        .Value("Auto", LightRenderMode::Auto)
+        .Value("ForcePixel", LightRenderMode::ForcePixel)
+        .Value("ForceVertex", LightRenderMode::ForceVertex);
+}
+
+namespace Rendering
+{
+void DefineClass(ro2ded::ClassBuilder<LightShadowResolution>& c)
+{
+    c.Name(kEngineAssembly, "DazazEngine.Rendering", "LightShadowResolution")
+        .Value("FromQualitySettings", LightShadowResolution::FromQualitySettings)
+        .Value("Low", LightShadowResolution::Low)
+        .Value("Medium", LightShadowResolution::Medium)
+        .Value("High", LightShadowResolution::High)
+        .Value("VeryHigh", LightShadowResolution::VeryHigh);
+}
+} // namespace Rendering
 } // namespace DazazEngine

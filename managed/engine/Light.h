@@ -6,21 +6,88 @@
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/System/Array.h"
 
-// The script face of the light component: its colour (the toolkit tints
-// lights as it tints widgets) and the command buffers run at its rendering
-// events.
+// The script face of the light component: its settings, colour (the toolkit
+// tints lights as it tints widgets), the command buffers run at its rendering
+// events and the lights of a type.
 namespace DazazEngine
 {
+struct Flare;
+struct Texture;
+
+enum class LightType : int32_t
+{
+    Spot = 0,
+    Directional = 1,
+    Point = 2,
+    Area = 3,
+};
+void DefineClass(ro2ded::ClassBuilder<LightType>& c);
+
+enum class LightShadows : int32_t
+{
+    None = 0,
+    Hard = 1,
+    Soft = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<LightShadows>& c);
+
+enum class LightRenderMode : int32_t
+{
+    Auto = 0,
+    ForcePixel = 1,
+    ForceVertex = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<LightRenderMode>& c);
+
 namespace Rendering
 {
 struct CommandBuffer;
-}
+
+enum class LightShadowResolution : int32_t
+{
+    FromQualitySettings = -1,
+    Low = 0,
+    Medium = 1,
+    High = 2,
+    VeryHigh = 3,
+};
+void DefineClass(ro2ded::ClassBuilder<LightShadowResolution>& c);
+} // namespace Rendering
+
+// X(type, property, managed type name) for the settings read and written by
+// value.
+#define DAZAZ_LIGHT_VALUES(X)                                                                                          \
+    X(LightType, type, "DazazEngine.LightType")                                                                        \
+    X(float, colorTemperature, "System.Single")                                                                        \
+    X(float, intensity, "System.Single")                                                                               \
+    X(float, bounceIntensity, "System.Single")                                                                         \
+    X(LightShadows, shadows, "DazazEngine.LightShadows")                                                               \
+    X(float, shadowStrength, "System.Single")                                                                          \
+    X(Rendering::LightShadowResolution, shadowResolution, "DazazEngine.Rendering.LightShadowResolution")               \
+    X(int32_t, shadowCustomResolution, "System.Int32")                                                                 \
+    X(float, shadowBias, "System.Single")                                                                              \
+    X(float, shadowNormalBias, "System.Single")                                                                        \
+    X(float, shadowNearPlane, "System.Single")                                                                         \
+    X(float, range, "System.Single")                                                                                   \
+    X(float, spotAngle, "System.Single")                                                                               \
+    X(float, cookieSize, "System.Single")                                                                              \
+    X(Texture*, cookie, "DazazEngine.Texture")                                                                         \
+    X(Flare*, flare, "DazazEngine.Flare")                                                                              \
+    X(LightRenderMode, renderMode, "DazazEngine.LightRenderMode")                                                      \
+    X(bool, alreadyLightmapped, "System.Boolean")                                                                      \
+    X(int32_t, cullingMask, "System.Int32")
 
 struct Light : Behaviour
 {
     // Every shadow-map pass: the passes a two-argument AddCommandBuffer runs in.
     static constexpr int32_t kAllShadowMapPasses = 2047;
 
+#define DAZAZ_LIGHT_DECLARE(T, name, managedType)                                                                      \
+    T get_##name();                                                                                                    \
+    void set_##name(T value);
+    DAZAZ_LIGHT_VALUES(DAZAZ_LIGHT_DECLARE)
+#undef DAZAZ_LIGHT_DECLARE
+    bool get_isBaked();
     Color get_color();
     void set_color(Color value);
     int32_t get_commandBufferCount();
@@ -30,6 +97,7 @@ struct Light : Behaviour
     void RemoveCommandBuffers(int32_t evt);
     void RemoveAllCommandBuffers();
     System::ArrayOf<Rendering::CommandBuffer*>* GetCommandBuffers(int32_t evt);
+    static System::ArrayOf<Light*>* GetLights(LightType type, int32_t layer);
 
     static void DefineClass(ro2ded::ClassBuilder<Light>& c);
 };

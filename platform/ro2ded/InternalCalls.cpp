@@ -71,6 +71,12 @@ const InternalCallDeclaration* FirstInternalCallDeclaration()
 {
     return internal_call_detail::gFirstDeclaration.load(std::memory_order_acquire);
 }
+
+void ForgetResolvedInternalCalls()
+{
+    for (const InternalCallDeclaration* d = FirstInternalCallDeclaration(); d != nullptr; d = d->next)
+        d->body.store(nullptr, std::memory_order_release);
+}
 } // namespace ro2ded
 
 #include <thread>

@@ -33,9 +33,15 @@ struct InternalCallDeclaration
     const char* fullName;
     const char* signature;
     const InternalCallDeclaration* next;
+    // The body the declaration resolved, null until then; the slot's cache.
+    mutable std::atomic<const void*> body{nullptr};
 };
 void LinkInternalCallDeclaration(InternalCallDeclaration* declaration);
 const InternalCallDeclaration* FirstInternalCallDeclaration();
+// For tests only, while no managed call runs: every declaration forgets the
+// body it resolved, so that a body registered since (a test's stand-in under
+// an engine name, or the engine's again) is the one the next call reaches.
+void ForgetResolvedInternalCalls();
 
 // The body of a full call name as a function of the given type, checked
 // against the registered calling shape; null when missing or of another
@@ -81,7 +87,8 @@ inline void EnsureClassConstructed(ClassConstructorState& state, void (*construc
 void run_method_metadata_init(std::atomic<uint8_t>& flag, void (*init)());
 
 // The cached binding of one managed member to its internal call: one slot,
-// zero until the first successful resolution, then never cleared. A name
+// zero until the first successful resolution, then cleared only by a test's
+// ForgetResolvedInternalCalls. A name
 // nobody registered, or registered with another calling shape than the one
 // this declaration passes, raises MissingMethodException (with the full name)
 // on every call; a failure is never cached. Declare slots at namespace scope,
@@ -110,8 +117,7 @@ template <typename R, typename... A> class InternalCall<R(A...)>
 public:
     typedef R (*Function)(A...);
 
-    explicit InternalCall(const char* fullName)
-        : m_Declaration{fullName, InternalCallSignatureOf<R(A...)>(), nullptr}, m_Function(nullptr)
+    explicit InternalCall(const char* fullName) : m_Declaration{fullName, InternalCallSignatureOf<R(A...)>(), nullptr}
     {
         LinkInternalCallDeclaration(&m_Declaration);
     }
@@ -124,28 +130,25 @@ public:
     // of indirect calls does not apply to this one call.
     DAZAZ_INTERNAL_CALL_NO_TYPE_CHECK R operator()(A... args)
     {
-        Function function = m_Function.load(std::memory_order_acquire);
-        if (function == nullptr) [[unlikely]]
-            function = Resolve();
+        const void* body = m_Declaration.body.load(std::memory_order_acquire);
+        Function function = body != nullptr ? reinterpret_cast<Function>(const_cast<void*>(body)) : Resolve();
         return function(args...);
     }
 
     const char* GetFullName() const { return m_Declaration.fullName; }
     const char* GetSignature() const { return m_Declaration.signature; }
-    bool IsResolved() const { return m_Function.load(std::memory_order_acquire) != nullptr; }
+    bool IsResolved() const { return m_Declaration.body.load(std::memory_order_acquire) != nullptr; }
 
 private:
     Function Resolve()
     {
-        Function function = reinterpret_cast<Function>(
-            const_cast<void*>(ResolveCheckedInternalCall(m_Declaration.fullName, m_Declaration.signature)));
-        if (function == nullptr)
+        const void* body = ResolveCheckedInternalCall(m_Declaration.fullName, m_Declaration.signature);
+        if (body == nullptr)
             raise_managed_exception(new_missing_method_exception(m_Declaration.fullName));
-        m_Function.store(function, std::memory_order_release);
-        return function;
+        m_Declaration.body.store(body, std::memory_order_release);
+        return reinterpret_cast<Function>(const_cast<void*>(body));
     }
 
     InternalCallDeclaration m_Declaration;
-    std::atomic<Function> m_Function;
 };
 } // namespace ro2ded

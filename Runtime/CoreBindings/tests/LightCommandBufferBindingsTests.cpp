@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "Runtime/Camera/RenderingCommandBuffer.h"
@@ -7,6 +8,7 @@
 #include "managed/engine/Light.h"
 #include "managed/engine/RenderingTypes.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace light_command_buffer_bindings_tests
 {
@@ -44,6 +46,41 @@ TEST_F(LightCommandBufferBindingsTest, ScriptBuffersReachTheLightAndTheShortForm
     light->RemoveAllCommandBuffers();
     EXPECT_EQ(0, light->GetCommandBuffers(2)->get_Length());
     managed->Dispose();
+    buffer->Release();
+}
+
+// A light made without an engine light, or whose light is gone, raises
+// NullReferenceException with an empty message from every buffer call.
+TEST_F(LightCommandBufferBindingsTest, DetachedAndDestroyedLightsRaise)
+{
+    ::Light* native = CreateObject<::Light>();
+    native->Reset();
+    Make("gone")->GetGameObject().AddComponentInternal(native);
+    auto* destroyed = static_cast<DazazEngine::Light*>(GetScriptingWrapper(native));
+    ASSERT_NE(nullptr, destroyed);
+    Object::Delete(native);
+    auto* detached = ro2ded::New<DazazEngine::Light>();
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    auto* managed = ro2ded::New<DazazEngine::Rendering::CommandBuffer>();
+    managed->m_Ptr.m_value = buffer;
+    for (DazazEngine::Light* light : {detached, destroyed})
+    {
+        const std::function<void()> calls[] = {
+            [&] { light->AddCommandBuffer(0, managed, 1); },
+            [&] { light->RemoveCommandBuffer(0, managed); },
+            [&] { light->RemoveCommandBuffers(0); },
+            [&] { light->RemoveAllCommandBuffers(); },
+            [&] { light->GetCommandBuffers(0); },
+            [&] { light->get_commandBufferCount(); },
+        };
+        for (const auto& call : calls)
+        {
+            const ManagedRaise raised = ManagedRaiseOf(call);
+            EXPECT_EQ("System.NullReferenceException", raised.className);
+            EXPECT_EQ("", raised.message);
+        }
+    }
+    managed->m_Ptr.m_value = nullptr;
     buffer->Release();
 }
 } // namespace light_command_buffer_bindings_tests

@@ -625,6 +625,11 @@ int GetAsyncUploadBufferSizeMB()
     return async_upload::gBufferSizeMB;
 }
 
+int GetAsyncUploadTimeSliceMs()
+{
+    return async_upload::gTimeSliceMs;
+}
+
 void AsyncUploadTimeSlicedUpdate()
 {
     if (IsGfxDeviceActive())

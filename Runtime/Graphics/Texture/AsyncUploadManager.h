@@ -176,6 +176,7 @@ AsyncUploadManager& GetAsyncUploadManager();
 // The quality settings the per-frame update uses.
 void SetAsyncUploadSettings(int timeSliceMs, int bufferSizeMB);
 int GetAsyncUploadBufferSizeMB();
+int GetAsyncUploadTimeSliceMs();
 // Player-loop slot 1 and every preload-manager update step.
 void AsyncUploadTimeSlicedUpdate();
 // Runs the device slots' bodies (installed into the graphics device).

@@ -5,6 +5,7 @@
 
 #include "Classes/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -119,5 +120,34 @@ TEST_F(QualitySettingsApiTest, PropertiesWriteTheCurrentLevelThroughItsClamps)
     player->m_ActiveColorSpace = 1;
     EXPECT_EQ(DazazEngine::ColorSpace::Linear, ManagedQuality::get_activeColorSpace());
     EXPECT_EQ(DazazEngine::ColorSpace::Linear, ManagedQuality::get_desiredColorSpace());
+}
+
+// The uploader follows the current level's time slice and buffer size, when
+// a level is applied and when a script sets them.
+TEST_F(QualitySettingsApiTest, AsyncUploadSettingsReachTheUploader)
+{
+    quality->SetCurrentIndex(1, false);
+    ManagedQuality::set_asyncUploadBufferSize(1000);
+    EXPECT_EQ(512, ManagedQuality::get_asyncUploadBufferSize());
+    EXPECT_EQ(512, GetAsyncUploadBufferSizeMB());
+    ManagedQuality::set_asyncUploadTimeSlice(0);
+    EXPECT_EQ(1, ManagedQuality::get_asyncUploadTimeSlice());
+    EXPECT_EQ(1, GetAsyncUploadTimeSliceMs());
+
+    ManagedQuality::SetQualityLevel(3, false);
+    EXPECT_EQ(4, GetAsyncUploadBufferSizeMB());
+    EXPECT_EQ(2, GetAsyncUploadTimeSliceMs());
+    ManagedQuality::set_asyncUploadTimeSlice(40);
+    EXPECT_EQ(33, GetAsyncUploadTimeSliceMs());
+    // Back to the level that holds the script's values.
+    ManagedQuality::SetQualityLevel(1, false);
+    EXPECT_EQ(512, GetAsyncUploadBufferSizeMB());
+    EXPECT_EQ(1, GetAsyncUploadTimeSliceMs());
+
+    // A level below the first selects the first, and is saved.
+    ManagedQuality::SetQualityLevel(-3, false);
+    EXPECT_EQ(0, ManagedQuality::GetQualityLevel());
+    EXPECT_EQ(0, PlayerPrefsGetInt(QualitySettings::kPrefsKey, -1));
+    SetAsyncUploadSettings(2, 4);
 }
 } // namespace quality_settings_api_tests

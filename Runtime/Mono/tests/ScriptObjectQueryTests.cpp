@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
+#include "managed/engine/LayerMask.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -401,6 +402,28 @@ TEST_F(ScriptObjectQueryTest, LayersOutsideTheRangeAreRefused)
                                 kLogTypeError));
     setLayer(Wrap(go), 31);
     EXPECT_EQ(31, getLayer(Wrap(go)));
+}
+
+TEST_F(ScriptObjectQueryTest, LayerNamesAndTheirBounds)
+{
+    using DazazEngine::LayerMask;
+    m_Tags->RegisterDefaultLayer(9, "Lava");
+    EXPECT_EQ("Lava", LayerMask::LayerToName(9)->ToUtf8());
+    EXPECT_EQ(9, LayerMask::NameToLayer(System::String::New("Lava")));
+    EXPECT_EQ(-1, LayerMask::NameToLayer(System::String::New("lava")));
+    EXPECT_EQ("", LayerMask::LayerToName(10)->ToUtf8());
+    for (int32_t layer : {32, -1})
+    {
+        LogCapture log;
+        EXPECT_EQ("", LayerMask::LayerToName(layer)->ToUtf8()) << layer;
+        EXPECT_EQ(1, log.CountMessages("Layer index out of bounds", kLogTypeError)) << layer;
+    }
+    // Without a tag manager the bounds are still checked.
+    SetManagerPtrInContext(kTagManager, nullptr);
+    LogCapture log;
+    EXPECT_EQ("", LayerMask::LayerToName(40)->ToUtf8());
+    EXPECT_EQ(1, log.CountMessages("Layer index out of bounds", kLogTypeError));
+    SetManagerPtrInContext(kTagManager, m_Tags);
 }
 
 TEST_F(ScriptObjectQueryTest, TagsByNameWithTheirErrors)

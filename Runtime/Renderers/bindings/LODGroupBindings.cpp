@@ -22,12 +22,6 @@ LODGroup& Self(ScriptingObjectPtr self)
     return GetNativeOrRaise<LODGroup>(self);
 }
 
-// Managed booleans may carry any non-zero byte.
-bool Normalised(bool value)
-{
-    return *reinterpret_cast<const unsigned char*>(&value) != 0;
-}
-
 void GetLocalReferencePoint(ScriptingObjectPtr self, Vector3f* value)
 {
     *value = Self(self).GetLocalReferencePoint();
@@ -62,7 +56,7 @@ bool GetAnimateCrossFading(ScriptingObjectPtr self)
 }
 void SetAnimateCrossFading(ScriptingObjectPtr self, bool animate)
 {
-    Self(self).SetAnimateCrossFading(Normalised(animate));
+    Self(self).SetAnimateCrossFading(animate);
 }
 bool GetEnabled(ScriptingObjectPtr self)
 {
@@ -70,7 +64,7 @@ bool GetEnabled(ScriptingObjectPtr self)
 }
 void SetEnabled(ScriptingObjectPtr self, bool enabled)
 {
-    Self(self).SetEnabled(Normalised(enabled));
+    Self(self).SetEnabled(enabled);
 }
 void RecalculateBounds(ScriptingObjectPtr self)
 {

@@ -141,6 +141,20 @@ TEST(InternalCalls, TheLaterRegistrationWins)
     EXPECT_EQ(2, call(nullptr));
 }
 
+// A resolved slot keeps its body until a test makes every slot forget.
+TEST(InternalCalls, ForgottenSlotsReachTheBodyRegisteredSince)
+{
+    RegisterScriptingInternalCall("Tests.Replaced::Call", &ChildCountA);
+    static ro2ded::InternalCall<int32_t(Ro2DedObject*)> call("Tests.Replaced::Call(DazazEngine.Object)");
+    EXPECT_EQ(1, call(nullptr));
+    RegisterScriptingInternalCall("Tests.Replaced::Call", &ChildCountB);
+    EXPECT_EQ(1, call(nullptr));
+    EXPECT_TRUE(call.IsResolved());
+    ro2ded::ForgetResolvedInternalCalls();
+    EXPECT_FALSE(call.IsResolved());
+    EXPECT_EQ(2, call(nullptr));
+}
+
 TEST(InternalCalls, AnUnregisteredNameRaisesMissingMethodOnEveryCall)
 {
     static ro2ded::InternalCall<int32_t(int32_t)> missing("Tests.Missing::Call(System.Int32)");

@@ -109,42 +109,9 @@ TEST_F(DeviceAndKeyboardTest, AForgottenKeyboardIsReleasedOnTheMainThreadByTheFi
     for (bool onMain : g_Releases.onMainThread)
         EXPECT_TRUE(onMain);
 }
-// The occlusion components pass their values by address; one made with its
-// constructor alone has no native object and the engine refuses it.
-TEST_F(DeviceAndKeyboardTest, OcclusionComponentsReachTheirNativeByAddress)
+// A tree prototype the engine has not filled names no prefab.
+TEST_F(DeviceAndKeyboardTest, AnUnfilledTreePrototypeHasNoPrefab)
 {
-    using DazazEngine::Vector3;
-    fake_engine_natives::FakeOcclusion native;
-    auto* area = ro2ded::New<DazazEngine::OcclusionArea>();
-    const auto raisedClass = [](auto call) -> std::string
-    {
-        try
-        {
-            call();
-        }
-        catch (const ro2ded::ManagedException& e)
-        {
-            return ro2ded::GetObjectClass(e.GetException())->name;
-        }
-        return std::string();
-    };
-    EXPECT_EQ("NullReferenceException", raisedClass([&] { area->OcclusionAreaGetCenter(); }));
-    EXPECT_EQ("NullReferenceException", raisedClass([&] { area->OcclusionAreaSetSize(Vector3{1, 1, 1}); }));
-
-    area->m_CachedPtr.m_value = &native;
-    area->OcclusionAreaSetCenter(Vector3{1.0f, -2.0f, 3.5f});
-    area->OcclusionAreaSetSize(Vector3{10.0f, 20.0f, 30.0f});
-    EXPECT_EQ(-2.0f, native.center.y);
-    EXPECT_EQ(3.5f, area->OcclusionAreaGetCenter().z);
-    EXPECT_EQ(20.0f, area->OcclusionAreaGetSize().y);
-    area->m_CachedPtr.m_value = nullptr;
-
-    auto* portal = ro2ded::New<DazazEngine::OcclusionPortal>();
-    portal->m_CachedPtr.m_value = &native;
-    portal->set_open(true);
-    EXPECT_TRUE(portal->get_open());
-    portal->m_CachedPtr.m_value = nullptr;
-
     auto* tree = ro2ded::New<DazazEngine::TreePrototype>();
     EXPECT_EQ(nullptr, tree->TreePrototypeGetPrefab());
 }

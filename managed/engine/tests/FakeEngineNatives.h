@@ -3,10 +3,9 @@
 // Stand-ins for engine natives that are not built yet, registered under the
 // exact internal-call names and driven by one feed that the test fills: the
 // cameras and their hit tests, the GUI layer's hit test, the display and the
-// screen, the pointer and its first button, the application's platform and
-// the occlusion components. Register after the
-// managed runtime started and before the calls are first made (a resolved
-// call keeps its function).
+// screen, the pointer and its first button and the application's platform.
+// Register after the managed runtime started and before the calls are first
+// made (a resolved call keeps its function).
 
 #include <cstdint>
 #include <string>
@@ -176,46 +175,6 @@ inline int32_t Platform()
     return Feed().platform;
 }
 
-// The occlusion components: the native is a plain record the test points the
-// wrapper at; a wrapper without one reaches the engine, which raises.
-struct FakeOcclusion
-{
-    DazazEngine::Vector3 center{};
-    DazazEngine::Vector3 size{};
-    bool open = false;
-};
-inline FakeOcclusion& OcclusionOf(DazazEngine::Object* self)
-{
-    void* native = ro2ded::NullCheck(self)->GetCachedPtr();
-    if (native == nullptr)
-        ro2ded::RaiseNullReferenceException();
-    return *static_cast<FakeOcclusion*>(native);
-}
-inline void OcclusionGetCenter(DazazEngine::Object* self, DazazEngine::Vector3* out)
-{
-    *out = OcclusionOf(self).center;
-}
-inline void OcclusionSetCenter(DazazEngine::Object* self, DazazEngine::Vector3* value)
-{
-    OcclusionOf(self).center = *value;
-}
-inline void OcclusionGetSize(DazazEngine::Object* self, DazazEngine::Vector3* out)
-{
-    *out = OcclusionOf(self).size;
-}
-inline void OcclusionSetSize(DazazEngine::Object* self, DazazEngine::Vector3* value)
-{
-    OcclusionOf(self).size = *value;
-}
-inline bool PortalGetOpen(DazazEngine::Object* self)
-{
-    return OcclusionOf(self).open;
-}
-inline void PortalSetOpen(DazazEngine::Object* self, bool open)
-{
-    OcclusionOf(self).open = open;
-}
-
 inline void RegisterFakeEngineNatives()
 {
     static bool registered = false;
@@ -248,12 +207,6 @@ inline void RegisterFakeEngineNatives()
         FAKE("DazazEngine.Screen::get_width", ScreenWidth),
         FAKE("DazazEngine.Screen::get_height", ScreenHeight),
         FAKE("DazazEngine.Application::get_platform", Platform),
-        FAKE("DazazEngine.OcclusionArea::INTERNAL_get_center", OcclusionGetCenter),
-        FAKE("DazazEngine.OcclusionArea::INTERNAL_set_center", OcclusionSetCenter),
-        FAKE("DazazEngine.OcclusionArea::INTERNAL_get_size", OcclusionGetSize),
-        FAKE("DazazEngine.OcclusionArea::INTERNAL_set_size", OcclusionSetSize),
-        FAKE("DazazEngine.OcclusionPortal::get_open", PortalGetOpen),
-        FAKE("DazazEngine.OcclusionPortal::set_open", PortalSetOpen),
     };
 #undef FAKE
     for (const ScriptingInternalCall& entry : entries)

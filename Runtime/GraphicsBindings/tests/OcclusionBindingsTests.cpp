@@ -1,0 +1,75 @@
+// The managed occlusion area and portal over their engine components.
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/OcclusionArea.h"
+#include "Runtime/Camera/OcclusionPortal.h"
+#include "managed/engine/OcclusionComponents.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace occlusion_bindings_tests
+{
+using DazazEngine::Vector3;
+
+class OcclusionBindingsTest : public EngineWorldTest
+{
+protected:
+    template <typename T, typename Managed> std::pair<T*, Managed*> Attach(const char* name)
+    {
+        T* native = CreateObject<T>();
+        native->Reset();
+        Make(name)->GetGameObject().AddComponentInternal(native);
+        return {native, static_cast<Managed*>(GetScriptingWrapper(native))};
+    }
+};
+
+TEST_F(OcclusionBindingsTest, AreaBoxAndPortalFlagReachTheEngineComponents)
+{
+    auto [area, managedArea] = Attach<OcclusionArea, DazazEngine::OcclusionArea>("area");
+    ASSERT_NE(nullptr, managedArea);
+    managedArea->OcclusionAreaSetCenter(Vector3{1.0f, -2.0f, 3.5f});
+    managedArea->OcclusionAreaSetSize(Vector3{10.0f, 20.0f, 30.0f});
+    EXPECT_EQ(-2.0f, area->GetCenter().y);
+    EXPECT_EQ(30.0f, area->GetSize().z);
+    area->SetCenter(Vector3f(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(6.0f, managedArea->OcclusionAreaGetCenter().z);
+    EXPECT_EQ(20.0f, managedArea->OcclusionAreaGetSize().y);
+
+    auto [portal, managedPortal] = Attach<OcclusionPortal, DazazEngine::OcclusionPortal>("portal");
+    ASSERT_NE(nullptr, managedPortal);
+    managedPortal->set_open(false);
+    EXPECT_FALSE(portal->GetOpen());
+    managedPortal->set_open(true);
+    EXPECT_TRUE(portal->GetOpen());
+    EXPECT_TRUE(managedPortal->get_open());
+}
+
+// A wrapper without an engine component, or whose component is gone, raises
+// with an empty message.
+TEST_F(OcclusionBindingsTest, DetachedAndDestroyedComponentsRaiseNullReference)
+{
+    auto* detachedArea = ro2ded::New<DazazEngine::OcclusionArea>();
+    auto* detachedPortal = ro2ded::New<DazazEngine::OcclusionPortal>();
+    auto [area, managedArea] = Attach<OcclusionArea, DazazEngine::OcclusionArea>("gone");
+    Object::Delete(area);
+    const std::function<void()> calls[] = {
+        [&] { detachedArea->OcclusionAreaGetCenter(); },
+        [&] {
+            detachedArea->OcclusionAreaSetSize(Vector3{1, 1, 1});
+        },
+        [&] { detachedPortal->get_open(); },
+        [&] { detachedPortal->set_open(true); },
+        [&] { managedArea->OcclusionAreaGetSize(); },
+    };
+    for (const auto& call : calls)
+    {
+        const ManagedRaise raised = ManagedRaiseOf(call);
+        EXPECT_EQ("System.NullReferenceException", raised.className);
+        EXPECT_EQ("", raised.message);
+    }
+}
+} // namespace occlusion_bindings_tests

@@ -1,0 +1,219 @@
+// The managed light's settings over the engine light.
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Lighting/Light.h"
+#include "managed/engine/Light.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace light_bindings_tests
+{
+using DazazEngine::LightRenderMode;
+using DazazEngine::LightShadows;
+using DazazEngine::LightType;
+using ShadowResolution = DazazEngine::Rendering::LightShadowResolution;
+
+class LightBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        m_OwnsList = !LightList::Exists();
+        if (m_OwnsList)
+            LightList::Create();
+    }
+    void TearDown() override
+    {
+        EngineWorldTest::TearDown();
+        if (m_OwnsList)
+            LightList::Destroy();
+    }
+
+    std::pair<::Light*, DazazEngine::Light*> MakeLight(const char* name)
+    {
+        ::Light* native = CreateObject<::Light>();
+        native->Reset();
+        Make(name)->GetGameObject().AddComponentInternal(native);
+        return {native, static_cast<DazazEngine::Light*>(GetScriptingWrapper(native))};
+    }
+
+private:
+    bool m_OwnsList = false;
+};
+
+TEST_F(LightBindingsTest, ShadowStrengthIsClampedWithAWarning)
+{
+    auto [native, light] = MakeLight("lamp");
+    ASSERT_NE(nullptr, light);
+    struct Case
+    {
+        float given;
+        float stored;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {1.5f, 1.0f, "Shadow strength 1.500000 was clamped to 0..1 range."},
+        {-0.25f, 0.0f, "Shadow strength -0.250000 was clamped to 0..1 range."},
+        {std::numeric_limits<float>::quiet_NaN(), 1.0f, "was clamped to 0..1 range."},
+        {0.5f, 0.5f, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        light->set_shadowStrength(c.given);
+        EXPECT_EQ(c.stored, light->get_shadowStrength()) << c.given;
+        EXPECT_EQ(c.stored, native->GetLightData().m_Shadows.m_Strength);
+        EXPECT_EQ(c.warning != nullptr ? 1 : 0,
+                  log.CountMessages(c.warning != nullptr ? c.warning : "Shadow strength", kLogTypeWarning))
+            << c.given;
+    }
+}
+
+TEST_F(LightBindingsTest, EnumeratedSettingsRefuseValuesOutOfRange)
+{
+    auto [native, light] = MakeLight("lamp");
+    light->set_shadowResolution(ShadowResolution::FromQualitySettings);
+    EXPECT_EQ(-1, native->GetLightData().m_Shadows.m_Resolution);
+    light->set_shadowResolution(ShadowResolution::VeryHigh);
+    EXPECT_EQ(ShadowResolution::VeryHigh, light->get_shadowResolution());
+    light->set_shadows(LightShadows::Soft);
+    EXPECT_EQ(LightShadows::Soft, light->get_shadows());
+    light->set_renderMode(LightRenderMode::ForceVertex);
+    EXPECT_EQ(2, native->GetLightData().m_RenderMode);
+
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { light->set_shadowResolution(ShadowResolution(4)); }, "Invalid value for shadowResolution"},
+        {[&] { light->set_shadowResolution(ShadowResolution(-2)); }, "Invalid value for shadowResolution"},
+        {[&] { light->set_shadows(LightShadows(3)); }, "Invalid value for shadows"},
+        {[&] { light->set_shadows(LightShadows(-1)); }, "Invalid value for shadows"},
+        {[&] { light->set_renderMode(LightRenderMode(3)); }, "Invalid value for renderMode"},
+    };
+    for (const Case& c : cases)
+    {
+        const ManagedRaise raised = ManagedRaiseOf(c.call);
+        EXPECT_EQ("System.ArgumentException", raised.className) << c.message;
+        EXPECT_EQ(c.message, raised.message);
+    }
+    // Refused values leave the stored ones.
+    EXPECT_EQ(3, native->GetLightData().m_Shadows.m_Resolution);
+    EXPECT_EQ(2, native->GetLightData().m_Shadows.m_Type);
+    EXPECT_EQ(2, native->GetLightData().m_RenderMode);
+}
+
+TEST_F(LightBindingsTest, RangeTypeAndBakeStateFollowTheirRules)
+{
+    auto [native, light] = MakeLight("lamp");
+    light->set_range(-3.0f);
+    EXPECT_EQ(0.0f, light->get_range());
+    light->set_range(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(0.0f, native->GetLightData().m_Range);
+    light->set_range(12.5f);
+    EXPECT_EQ(12.5f, light->get_range());
+
+    light->set_type(LightType::Area);
+    EXPECT_EQ(LightType::Area, light->get_type());
+    EXPECT_EQ(2, native->GetLightData().m_Lightmapping);
+    EXPECT_EQ(native->GetLightData().m_AreaRange, light->get_range());
+    light->set_type(LightType::Spot);
+
+    light->set_alreadyLightmapped(true);
+    EXPECT_EQ(0x20002, native->GetLightData().lightmappingMask);
+    EXPECT_TRUE(light->get_alreadyLightmapped());
+    EXPECT_TRUE(light->get_isBaked());
+    light->set_alreadyLightmapped(false);
+    EXPECT_FALSE(light->get_isBaked());
+
+    light->set_spotAngle(45.0f);
+    EXPECT_EQ(45.0f, light->get_spotAngle());
+    light->set_intensity(2.5f);
+    light->set_bounceIntensity(0.5f);
+    light->set_colorTemperature(5000.0f);
+    light->set_shadowBias(0.1f);
+    light->set_shadowNormalBias(0.2f);
+    light->set_shadowNearPlane(0.3f);
+    light->set_shadowCustomResolution(512);
+    light->set_cookieSize(4.0f);
+    light->set_cullingMask(0x5);
+    const SharedLightData& d = native->GetLightData();
+    EXPECT_EQ(2.5f, d.m_Intensity);
+    EXPECT_EQ(0.5f, light->get_bounceIntensity());
+    EXPECT_EQ(5000.0f, light->get_colorTemperature());
+    EXPECT_EQ(0.1f, light->get_shadowBias());
+    EXPECT_EQ(0.2f, light->get_shadowNormalBias());
+    EXPECT_EQ(0.3f, light->get_shadowNearPlane());
+    EXPECT_EQ(512, light->get_shadowCustomResolution());
+    EXPECT_EQ(4.0f, light->get_cookieSize());
+    EXPECT_EQ(0x5, light->get_cullingMask());
+    EXPECT_EQ(nullptr, light->get_cookie());
+    EXPECT_EQ(nullptr, light->get_flare());
+}
+
+// A render-side holder of the light's data keeps what it saw: the setter
+// writes a private copy.
+TEST_F(LightBindingsTest, SettersCopyASharedDataRecord)
+{
+    auto [native, light] = MakeLight("lamp");
+    light->set_intensity(1.0f);
+    SharedLightData* held = native->AcquireSharedLightData();
+    light->set_intensity(3.0f);
+    EXPECT_EQ(1.0f, held->m_Intensity);
+    EXPECT_EQ(3.0f, light->get_intensity());
+    EXPECT_NE(held, &native->GetLightData());
+    ThreadSharedObject::Release(held, held->m_Label);
+}
+
+TEST_F(LightBindingsTest, LightsOfATypeOnALayer)
+{
+    auto [first, firstManaged] = MakeLight("first");
+    auto [second, secondManaged] = MakeLight("second");
+    auto [spot, spotManaged] = MakeLight("spot");
+    firstManaged->set_type(LightType::Point);
+    secondManaged->set_type(LightType::Point);
+    spotManaged->set_type(LightType::Spot);
+    secondManaged->set_cullingMask(0x2);
+
+    System::ArrayOf<DazazEngine::Light*>* onLayer33 = DazazEngine::Light::GetLights(LightType::Point, 33);
+    ASSERT_NE(nullptr, onLayer33);
+    ASSERT_EQ(2, onLayer33->get_Length());
+    EXPECT_EQ(firstManaged, (*onLayer33)[0]);
+    EXPECT_EQ(secondManaged, (*onLayer33)[1]);
+    System::ArrayOf<DazazEngine::Light*>* onLayer2 = DazazEngine::Light::GetLights(LightType::Point, 2);
+    ASSERT_EQ(1, onLayer2->get_Length());
+    EXPECT_EQ(firstManaged, (*onLayer2)[0]);
+    EXPECT_EQ(0, DazazEngine::Light::GetLights(LightType::Directional, 0)->get_Length());
+}
+
+TEST_F(LightBindingsTest, DetachedAndDestroyedLightsRaise)
+{
+    auto [native, destroyed] = MakeLight("gone");
+    Object::Delete(native);
+    auto* detached = ro2ded::New<DazazEngine::Light>();
+    for (DazazEngine::Light* light : {detached, destroyed})
+    {
+        const std::function<void()> calls[] = {
+            [&] { light->get_intensity(); },
+            [&] { light->set_range(1.0f); },
+            [&] { light->set_shadowStrength(0.5f); },
+            [&] { light->get_flare(); },
+        };
+        for (const auto& call : calls)
+        {
+            const ManagedRaise raised = ManagedRaiseOf(call);
+            EXPECT_EQ("System.NullReferenceException", raised.className);
+            EXPECT_EQ("", raised.message);
+        }
+    }
+}
+} // namespace light_bindings_tests
