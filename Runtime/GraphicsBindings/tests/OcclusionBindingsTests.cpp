@@ -29,7 +29,9 @@ protected:
 
 TEST_F(OcclusionBindingsTest, AreaBoxAndPortalFlagReachTheEngineComponents)
 {
-    auto [area, managedArea] = Attach<OcclusionArea, DazazEngine::OcclusionArea>("area");
+    const auto made1 = Attach<OcclusionArea, DazazEngine::OcclusionArea>("area");
+    auto* area = made1.first;
+    auto* managedArea = made1.second;
     ASSERT_NE(nullptr, managedArea);
     managedArea->OcclusionAreaSetCenter(Vector3{1.0f, -2.0f, 3.5f});
     managedArea->OcclusionAreaSetSize(Vector3{10.0f, 20.0f, 30.0f});
@@ -39,7 +41,9 @@ TEST_F(OcclusionBindingsTest, AreaBoxAndPortalFlagReachTheEngineComponents)
     EXPECT_EQ(6.0f, managedArea->OcclusionAreaGetCenter().z);
     EXPECT_EQ(20.0f, managedArea->OcclusionAreaGetSize().y);
 
-    auto [portal, managedPortal] = Attach<OcclusionPortal, DazazEngine::OcclusionPortal>("portal");
+    const auto made2 = Attach<OcclusionPortal, DazazEngine::OcclusionPortal>("portal");
+    auto* portal = made2.first;
+    auto* managedPortal = made2.second;
     ASSERT_NE(nullptr, managedPortal);
     managedPortal->set_open(false);
     EXPECT_FALSE(portal->GetOpen());
@@ -54,7 +58,9 @@ TEST_F(OcclusionBindingsTest, DetachedAndDestroyedComponentsRaiseNullReference)
 {
     auto* detachedArea = ro2ded::New<DazazEngine::OcclusionArea>();
     auto* detachedPortal = ro2ded::New<DazazEngine::OcclusionPortal>();
-    auto [area, managedArea] = Attach<OcclusionArea, DazazEngine::OcclusionArea>("gone");
+    const auto made3 = Attach<OcclusionArea, DazazEngine::OcclusionArea>("gone");
+    auto* area = made3.first;
+    auto* managedArea = made3.second;
     Object::Delete(area);
     const std::function<void()> calls[] = {
         [&] { detachedArea->OcclusionAreaGetCenter(); },

@@ -50,7 +50,9 @@ private:
 
 TEST_F(LightBindingsTest, ShadowStrengthIsClampedWithAWarning)
 {
-    auto [native, light] = MakeLight("lamp");
+    const auto made1 = MakeLight("lamp");
+    auto* native = made1.first;
+    auto* light = made1.second;
     ASSERT_NE(nullptr, light);
     struct Case
     {
@@ -78,7 +80,9 @@ TEST_F(LightBindingsTest, ShadowStrengthIsClampedWithAWarning)
 
 TEST_F(LightBindingsTest, EnumeratedSettingsRefuseValuesOutOfRange)
 {
-    auto [native, light] = MakeLight("lamp");
+    const auto made2 = MakeLight("lamp");
+    auto* native = made2.first;
+    auto* light = made2.second;
     light->set_shadowResolution(ShadowResolution::FromQualitySettings);
     EXPECT_EQ(-1, native->GetLightData().m_Shadows.m_Resolution);
     light->set_shadowResolution(ShadowResolution::VeryHigh);
@@ -114,7 +118,9 @@ TEST_F(LightBindingsTest, EnumeratedSettingsRefuseValuesOutOfRange)
 
 TEST_F(LightBindingsTest, RangeTypeAndBakeStateFollowTheirRules)
 {
-    auto [native, light] = MakeLight("lamp");
+    const auto made3 = MakeLight("lamp");
+    auto* native = made3.first;
+    auto* light = made3.second;
     light->set_range(-3.0f);
     EXPECT_EQ(0.0f, light->get_range());
     light->set_range(std::numeric_limits<float>::quiet_NaN());
@@ -164,7 +170,9 @@ TEST_F(LightBindingsTest, RangeTypeAndBakeStateFollowTheirRules)
 // writes a private copy.
 TEST_F(LightBindingsTest, SettersCopyASharedDataRecord)
 {
-    auto [native, light] = MakeLight("lamp");
+    const auto made4 = MakeLight("lamp");
+    auto* native = made4.first;
+    auto* light = made4.second;
     light->set_intensity(1.0f);
     SharedLightData* held = native->AcquireSharedLightData();
     light->set_intensity(3.0f);
@@ -176,9 +184,9 @@ TEST_F(LightBindingsTest, SettersCopyASharedDataRecord)
 
 TEST_F(LightBindingsTest, LightsOfATypeOnALayer)
 {
-    auto [first, firstManaged] = MakeLight("first");
-    auto [second, secondManaged] = MakeLight("second");
-    auto [spot, spotManaged] = MakeLight("spot");
+    auto* firstManaged = MakeLight("first").second;
+    auto* secondManaged = MakeLight("second").second;
+    auto* spotManaged = MakeLight("spot").second;
     firstManaged->set_type(LightType::Point);
     secondManaged->set_type(LightType::Point);
     spotManaged->set_type(LightType::Spot);
@@ -197,7 +205,9 @@ TEST_F(LightBindingsTest, LightsOfATypeOnALayer)
 
 TEST_F(LightBindingsTest, DetachedAndDestroyedLightsRaise)
 {
-    auto [native, destroyed] = MakeLight("gone");
+    const auto made8 = MakeLight("gone");
+    auto* native = made8.first;
+    auto* destroyed = made8.second;
     Object::Delete(native);
     auto* detached = ro2ded::New<DazazEngine::Light>();
     for (DazazEngine::Light* light : {detached, destroyed})
