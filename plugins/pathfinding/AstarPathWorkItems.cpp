@@ -114,6 +114,16 @@ void AstarPath::PerformBlockingActions(bool force, bool unblockOnComplete)
             }
         }
         pathQueue->Unblock();
+        // A callback registered since the callbacks were taken may have
+        // blocked the queue before this unblocked it: hold it again so the
+        // next pass runs that callback.
+        bool pending = false;
+        {
+            ro2ded::Lock hold(safeCallbackLock);
+            pending = safeCallback != nullptr;
+        }
+        if (pending)
+            pathQueue->Block();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptGarbageAtExit.h"
 
 // The managed exception's class and message, or "none".
 template <typename F> std::string Raised(F&& call)
@@ -35,6 +36,8 @@ protected:
         {
             const char* argv[] = {"particles_tests"};
             started = InitializeScriptingRuntime("/nowhere/Managed", "/nowhere/Managed", 1, argv);
+            if (started)
+                FinalizeScriptGarbageAtExit();
             ro2ded::OpenAssembly("DazazEngine.dll");
         }
         ASSERT_TRUE(started);

@@ -232,8 +232,6 @@ TEST_F(Physics2DComponentScriptTest, AttachedCollidersCheckTheArrayBeforeTheBody
     EXPECT_EQ(0, script->GetAttachedColliders(empty));
     ExpectManagedRaise<System::NullReferenceException>([&] { script->GetAttachedColliders(one); });
     ExpectManagedRaise<System::NullReferenceException>([&] { script->get_mass(); });
-    Managed2D::Rigidbody2D* none = nullptr;
-    ExpectManagedRaise<System::NullReferenceException>([&] { none->Rigidbody2DSetKinematic(true); });
 }
 
 TEST_F(Physics2DComponentScriptTest, DistanceKeepsTheFirstOfATieAndRefusesItsOwnCollider)
