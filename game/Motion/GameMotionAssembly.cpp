@@ -11,6 +11,7 @@
 #include "game/Motion/CameraRig.h"
 #include "game/Motion/CameraSnapshot.h"
 #include "game/Motion/HeatShooter.h"
+#include "game/Motion/KeyWalker.h"
 #include "game/Motion/LayerNumbers.h"
 #include "game/Motion/PathFollowAgent.h"
 #include "game/Motion/SplineMath.h"
@@ -33,7 +34,7 @@ void DefineGameMotionClasses()
                           CameraPathWeightCallback, CameraPathWeightKey, CameraPathWeightTrack>();
     ro2ded::DefineClasses<ZoomCameraRig, ShakeFinishedCallback, TransformShake>();
     ro2ded::DefineClasses<SpringBoneCollider, SpringBoneParticle, SpringBoneChain>();
-    ro2ded::DefineClasses<OverheatIndicator, HeatShooter, LayerNumbers>();
+    ro2ded::DefineClasses<OverheatIndicator, HeatShooter, KeyWalker, LayerNumbers>();
     ro2ded::DefineClasses<CameraSnapshot, CameraSnapshotRoutine>();
     ro2ded::DefineClasses<ICameraMode, ICameraOffsetProvider, CameraRig>();
     ro2ded::DefineClasses<AgentMovedHandler, AgentReachedHandler, PathFollowAgent, PathSearchRoutine>();
