@@ -32,6 +32,7 @@
 #include "plugins/pathfinding/RVOSquareObstacle.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/tests/GizmoRecorder.h"
+#include "plugins/pathfinding/tests/NavmeshFromLists.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -382,11 +383,7 @@ protected:
     }
     void Generate(const std::vector<Vector3>& positions, const std::vector<int32_t>& tris)
     {
-        auto* p = Vector3Array::New(static_cast<int32_t>(positions.size()));
-        std::copy(positions.begin(), positions.end(), p->Data());
-        auto* t = System::ArrayOf<int32_t>::New(static_cast<int32_t>(tris.size()));
-        std::copy(tris.begin(), tris.end(), t->Data());
-        graph->GenerateNodes(p, t);
+        GenerateNavmeshFromLists(graph, positions, tris);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
+#include "plugins/pathfinding/tests/NavmeshFromLists.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace navmesh_corridor
@@ -44,13 +45,7 @@ protected:
         const std::vector<Vector3> v = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 0, 2},
                                         {1, 0, 2}, {2, 0, 1}, {2, 0, 2}, {3, 0, 1}, {3, 0, 2}};
         const std::vector<int32_t> t = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4, 3, 6, 7, 3, 7, 5, 6, 8, 9, 6, 9, 7};
-        auto* positions = System::ArrayOf<Vector3>::New(static_cast<int32_t>(v.size()));
-        for (size_t i = 0; i < v.size(); ++i)
-            positions->Data()[i] = v[i];
-        auto* tris = System::ArrayOf<int32_t>::New(static_cast<int32_t>(t.size()));
-        for (size_t i = 0; i < t.size(); ++i)
-            tris->Data()[i] = t[i];
-        graph->GenerateNodes(positions, tris);
+        GenerateNavmeshFromLists(graph, v, t);
         astar->FloodFill();
     }
     void TearDown() override

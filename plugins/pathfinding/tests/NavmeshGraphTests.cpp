@@ -18,6 +18,7 @@
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
+#include "plugins/pathfinding/tests/NavmeshFromLists.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -52,13 +53,7 @@ protected:
 
     void Generate(const std::vector<Vector3>& positions, const std::vector<int32_t>& tris)
     {
-        auto* p = System::ArrayOf<Vector3>::New(static_cast<int32_t>(positions.size()));
-        for (size_t i = 0; i < positions.size(); i++)
-            p->Data()[i] = positions[i];
-        auto* t = System::ArrayOf<int32_t>::New(static_cast<int32_t>(tris.size()));
-        for (size_t i = 0; i < tris.size(); i++)
-            t->Data()[i] = tris[i];
-        graph->GenerateNodes(p, t);
+        GenerateNavmeshFromLists(graph, positions, tris);
     }
     TriangleMeshNode* NodeAt(int32_t i) { return graph->nodes->Data()[i]; }
 };
