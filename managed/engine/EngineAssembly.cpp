@@ -37,7 +37,7 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
-#include "managed/engine/GUIAspectSizer.h"
+#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIGridSizer.h"
 #include "managed/engine/GUILayout.h"

@@ -6,7 +6,7 @@
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
-#include "managed/engine/GUIAspectSizer.h"
+#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUILayoutGroup.h"
 #include "managed/engine/GUIScrollGroup.h"

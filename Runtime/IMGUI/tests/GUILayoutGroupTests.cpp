@@ -4,7 +4,7 @@
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "managed/engine/Event.h"
-#include "managed/engine/GUIAspectSizer.h"
+#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIGridSizer.h"
 #include "managed/engine/GUILayoutGroup.h"

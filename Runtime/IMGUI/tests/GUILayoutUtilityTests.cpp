@@ -7,7 +7,7 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
-#include "managed/engine/GUIAspectSizer.h"
+#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUILayoutGroup.h"
 #include "managed/engine/GUILayoutUtility.h"

@@ -1,4 +1,4 @@
-#include "managed/engine/GUIAspectSizer.h"
+#include "managed/engine/GUIRatioSizer.h"
 
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/GUIStyleState.h"
