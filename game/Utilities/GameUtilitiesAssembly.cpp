@@ -73,7 +73,7 @@ void DefineGameUtilityClasses()
                           LabelSpacingAdjuster, UISpriteParticle, UISpriteEmitter, UIFollowTarget>();
     ro2ded::DefineClasses<TextureUtils, ThreadTaskWork, ThreadTaskCallback, ThreadTask, ThreadTaskRunner>();
     ro2ded::DefineClasses<SwipeDirection, SwipeGesture::SwipeCallback, SwipeGesture, ProcessNames, ForwardScroller,
-                          ForwardProjectile, KeyRotator, KeyLauncher>();
+                          ForwardProjectile, DriveWheel, KeyboardDriveController, KeyLauncher>();
     ro2ded::DefineClasses<UICarouselView::FrontChangedCallback, UICarouselView::FrontSettledCallback, UICarouselView,
                           UICarouselCenterOnClick>();
     ro2ded::DefineClasses<UIMeshLabel::MaterialEntry, UIMeshLabel>();

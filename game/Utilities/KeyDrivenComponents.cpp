@@ -1,8 +1,13 @@
 #include "game/Utilities/KeyDrivenComponents.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "managed/engine/Animation.h"
+#include "managed/engine/Animator.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/Material.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/System/String.h"
@@ -37,16 +42,63 @@ void ForwardProjectile::Expire()
     Object::ObjectDestroy(get_gameObject());
 }
 
-void KeyRotator::Update()
+void KeyboardDriveController::Update()
 {
+    using DazazEngine::Input;
+    using DazazEngine::Mathf;
+    const float dt = DazazEngine::Time::get_deltaTime();
+    DazazEngine::Animator* a = ro2ded::NullCheck(animator);
+    a->SetBool(System::String::New(kActiveParameter), controlled);
+    if (controlled)
+    {
+        ro2ded::NullCheck(controlledBehaviour)->set_enabled(true);
+        const float step = acceleration * dt * 2.0f;
+        if (Input::GetKeyInt(key_driven::kW))
+        {
+            a->SetBool(System::String::New(kForwardParameter), true);
+            a->SetBool(System::String::New(kReverseParameter), false);
+            speed = std::min(speed + step, maxSpeed);
+        }
+        else if (Input::GetKeyInt(key_driven::kS))
+        {
+            a->SetBool(System::String::New(kReverseParameter), true);
+            a->SetBool(System::String::New(kForwardParameter), false);
+            speed = std::max(speed - step, -maxSpeed);
+        }
+        else
+        {
+            a->SetBool(System::String::New(kForwardParameter), false);
+            a->SetBool(System::String::New(kReverseParameter), false);
+        }
+        const float turnStep = turnAcceleration * dt * 2.0f;
+        if (Input::GetKeyInt(key_driven::kD))
+            turn = std::min(turn + turnStep, maxTurn);
+        else if (Input::GetKeyInt(key_driven::kA))
+            turn = std::max(turn - turnStep, -maxTurn);
+    }
+    else
+    {
+        ro2ded::NullCheck(controlledBehaviour)->set_enabled(false);
+    }
+
+    if (wheels != nullptr)
+        for (DriveWheel* wheel : *wheels)
+            ro2ded::NullCheck(wheel)->moving = speed != 0.0f;
+
     DazazEngine::Transform* t = get_transform();
-    Vector3 r{0.0f, 0.0f, 0.0f};
-    if (DazazEngine::Input::GetKeyDownInt(key_driven::kA))
-        r = t->TransformGetRight() * angle;
-    else if (DazazEngine::Input::GetKeyDownInt(key_driven::kD))
-        r = t->TransformGetRight() * -angle;
-    if (Vector3::Vector3NotEqual(r, Vector3{0.0f, 0.0f, 0.0f}))
-        t->TransformRotateEulerSelf(r);
+    t->TransformSetPosition(t->TransformGetPosition() + t->TransformGetForward() * (speed * dt));
+    t->TransformRotateAround(t->TransformGetPosition(), t->TransformGetUp(), turn);
+
+    if (DazazEngine::Object::ObjectToBool(material))
+    {
+        Vector2 offset = material->MaterialGetMainTextureOffset();
+        offset.x += Mathf::MathfSign(speed) *
+                    Mathf::MathfLerp(0.0f, textureScroll, std::fabs(speed / maxSpeed) + std::fabs(turn / maxTurn));
+        material->MaterialSetMainTextureOffset(offset);
+    }
+
+    speed = Mathf::MathfMoveTowards(speed, 0.0f, deceleration * dt);
+    turn = Mathf::MathfMoveTowards(turn, 0.0f, turnDeceleration * dt);
 }
 
 void KeyLauncher::Start()
@@ -86,13 +138,32 @@ void ForwardProjectile::DefineClass(ro2ded::ClassBuilder<ForwardProjectile>& c)
         .Method(kExpireMethod, &ForwardProjectile::Expire);
 }
 
-void KeyRotator::DefineClass(ro2ded::ClassBuilder<KeyRotator>& c)
+void DriveWheel::DefineClass(ro2ded::ClassBuilder<DriveWheel>& c)
 {
-    c.Name("Assembly-CSharp.dll", "", "KeyRotator")
+    c.Name("Assembly-CSharp.dll", "", "DriveWheel")
         .Parent<DazazEngine::MonoBehaviour>()
-        .Field("angle", &KeyRotator::angle)
-        .Field("propagate", &KeyRotator::propagate)
-        .Method("Update", &KeyRotator::Update);
+        .Field("moving", &DriveWheel::moving);
+}
+
+void KeyboardDriveController::DefineClass(ro2ded::ClassBuilder<KeyboardDriveController>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "KeyboardDriveController")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Field("textureScroll", &KeyboardDriveController::textureScroll)
+        .Field("maxSpeed", &KeyboardDriveController::maxSpeed)
+        .Field("deceleration", &KeyboardDriveController::deceleration)
+        .Field("acceleration", &KeyboardDriveController::acceleration)
+        .Field("maxTurn", &KeyboardDriveController::maxTurn)
+        .Field("turnDeceleration", &KeyboardDriveController::turnDeceleration)
+        .Field("turnAcceleration", &KeyboardDriveController::turnAcceleration)
+        .Field("material", &KeyboardDriveController::material)
+        .Field("animator", &KeyboardDriveController::animator)
+        .Field("wheels", &KeyboardDriveController::wheels)
+        .Field("controlledBehaviour", &KeyboardDriveController::controlledBehaviour)
+        .Field("speed", &KeyboardDriveController::speed)
+        .Field("turn", &KeyboardDriveController::turn)
+        .Field("controlled", &KeyboardDriveController::controlled)
+        .Method("Update", &KeyboardDriveController::Update);
 }
 
 void KeyLauncher::DefineClass(ro2ded::ClassBuilder<KeyLauncher>& c)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "managed/engine/ValueTypes.h"
@@ -95,6 +96,14 @@ struct Mathf : System::Object
     static float MathfClampUnit(float value) { return ValueTypeDetail::ClampUnit(value); }
     static float MathfLerp(float a, float b, float t) { return (b - a) * ValueTypeDetail::ClampUnit(t) + a; }
     static float MathfLerpUnclamped(float a, float b, float t) { return (b - a) * t + a; }
+    // current moved towards target by at most maxDelta (a negative maxDelta
+    // moves away).
+    static float MathfMoveTowards(float current, float target, float maxDelta)
+    {
+        if (std::fabs(target - current) <= maxDelta)
+            return target;
+        return current + MathfSign(target - current) * maxDelta;
+    }
     static float MathfLerpDegrees(float a, float b, float t);
     static float MathfWrap(float t, float length) { return t - std::floor(t / length) * length; }
     static float MathfBounce(float t, float length)

@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/core/object/InternalCallRegistration.h"
 #include "game/Motion/KeyWalker.h"
 #include "game/Motion/tests/MotionWorldTest.h"
 #include "managed/engine/Animator.h"
 #include "managed/engine/Transform.h"
-#include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/Objects.h"
+#include "tests/support/InternalCallStandIn.h"
 
 namespace key_walker_tests
 {
@@ -40,33 +39,6 @@ void RecordFlag(Animator* animator, System::String* name, bool value)
                      (value ? "1" : "0"));
 }
 
-// A stand-in under an engine call's name for one test; the engine's body
-// comes back after it.
-class CallStandIn
-{
-public:
-    template <typename F> CallStandIn(const char* name, F* standIn) : m_Name(name)
-    {
-        m_Engine = FindScriptingInternalCall(name);
-        m_Signature = FindScriptingInternalCallSignature(name);
-        RegisterScriptingInternalCall(name, standIn);
-        ro2ded::ForgetResolvedInternalCalls();
-    }
-    ~CallStandIn()
-    {
-        if (m_Engine != nullptr)
-            RegisterScriptingInternalCallWithSignature(m_Name, m_Engine, m_Signature);
-        ro2ded::ForgetResolvedInternalCalls();
-    }
-    CallStandIn(const CallStandIn&) = delete;
-    CallStandIn& operator=(const CallStandIn&) = delete;
-
-private:
-    const char* m_Name;
-    const void* m_Engine = nullptr;
-    const char* m_Signature = nullptr;
-};
-
 class KeyWalkerTest : public MotionWorldTest
 {
 protected:
@@ -83,9 +55,9 @@ protected:
         m_Walker->get_transform()->TransformSetEulerAngles(Vector3{0, 90, 0});
     }
     KeyWalker* m_Walker = nullptr;
-    CallStandIn m_Keys{"DazazEngine.Input::GetKeyInt", &KeyHeld};
-    CallStandIn m_Time{"DazazEngine.Time::get_deltaTime", &TenthOfASecond};
-    CallStandIn m_Flags{"DazazEngine.Animator::SetBoolString", &RecordFlag};
+    InternalCallStandIn m_Keys{"DazazEngine.Input::GetKeyInt", &KeyHeld};
+    InternalCallStandIn m_Time{"DazazEngine.Time::get_deltaTime", &TenthOfASecond};
+    InternalCallStandIn m_Flags{"DazazEngine.Animator::SetBoolString", &RecordFlag};
 };
 
 TEST_F(KeyWalkerTest, WWalksForwardAndSetsTheWalkingFlagSpaceTheJumpingOne)

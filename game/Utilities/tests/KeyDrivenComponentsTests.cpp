@@ -1,13 +1,18 @@
-// Components moved by their frames or by keys pressed this frame.
+// Components moved by their frames, by keys pressed this frame or by keys
+// held.
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Input/InputManager.h"
+#include <string>
+#include <vector>
+
 #include "game/Utilities/KeyDrivenComponents.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
+#include "managed/engine/Animator.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/Objects.h"
+#include "tests/support/InternalCallStandIn.h"
 #include "tests/support/ScriptMaterials.h"
 
 namespace key_driven_components_tests
@@ -17,47 +22,7 @@ using DazazEngine::Vector3;
 
 class KeyDrivenTest : public UtilityWorldTest
 {
-protected:
-    void SetUp() override
-    {
-        UtilityWorldTest::SetUp();
-        m_Input = CreateObject<InputManager>();
-        m_Input->Reset();
-        SetManagerPtrInContext(kInputManager, m_Input);
-    }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(kInputManager, nullptr);
-        ::Object::Delete(m_Input);
-        UtilityWorldTest::TearDown();
-    }
-    // A key pressed in this frame (down), or the next frame with it held.
-    void Press(int32_t key) { m_Input->SetKeyState(key, true); }
-    void NextFrame() { m_Input->NewFrame(); }
-
-    InputManager* m_Input = nullptr;
 };
-
-TEST_F(KeyDrivenTest, TheRotatorTurnsOncePerPressOfAOrD)
-{
-    KeyRotator* r = AddTo<KeyRotator>("rotator");
-    r->angle = 30.0f;
-    DazazEngine::Transform* t = r->get_transform();
-    r->Update();
-    EXPECT_NEAR(0.0f, t->TransformGetForward().y, 1e-5f);
-    Press(key_driven::kA);
-    r->Update();
-    // Thirty degrees about the right axis tips the forward axis down.
-    EXPECT_NEAR(-0.5f, t->TransformGetForward().y, 1e-4f);
-    NextFrame();
-    r->Update();
-    EXPECT_NEAR(-0.5f, t->TransformGetForward().y, 1e-4f);
-    m_Input->SetKeyState(key_driven::kA, false);
-    NextFrame();
-    Press(key_driven::kD);
-    r->Update();
-    EXPECT_NEAR(0.0f, t->TransformGetForward().y, 1e-4f);
-}
 
 TEST_F(KeyDrivenTest, TheScrollerAndTheProjectileMoveForward)
 {
@@ -78,6 +43,126 @@ TEST_F(KeyDrivenTest, TheScrollerAndTheProjectileMoveForward)
     p->Expire();
     m_World.Frame();
     EXPECT_FALSE(DazazEngine::Object::ObjectToBool(go));
+    DestroyAllScriptGameObjects();
+    engine.Stop();
+}
+
+std::vector<int32_t> gHeldKeys;
+std::vector<std::string> gFlags;
+bool KeyHeld(int32_t key)
+{
+    for (int32_t held : gHeldKeys)
+        if (held == key)
+            return true;
+    return false;
+}
+float TenthOfASecond()
+{
+    return 0.1f;
+}
+void RecordFlag(DazazEngine::Animator*, System::String* name, bool value)
+{
+    gFlags.push_back(name->ToUtf8() + "=" + (value ? "1" : "0"));
+}
+
+// A drive controller over stand-ins for held keys, a frame of a tenth of a
+// second and the animator's flag call; the animator is a script object alone.
+class DriveTest : public UtilityWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        UtilityWorldTest::SetUp();
+        gHeldKeys.clear();
+        gFlags.clear();
+        m_Drive = AddTo<KeyboardDriveController>("car");
+        m_Drive->animator =
+            static_cast<DazazEngine::Animator*>(ro2ded::AllocObject(ro2ded::ClassOf<DazazEngine::Animator>()));
+        m_Drive->controlledBehaviour = m_Drive->get_gameObject()->AddComponent<ForwardScroller>();
+        m_Drive->maxSpeed = 20.0f;
+        m_Drive->acceleration = 5.0f;
+        m_Drive->maxTurn = 10.0f;
+        m_Drive->turnAcceleration = 50.0f;
+        m_Drive->controlled = true;
+    }
+    KeyboardDriveController* m_Drive = nullptr;
+    InternalCallStandIn m_Keys{"DazazEngine.Input::GetKeyInt", &KeyHeld};
+    InternalCallStandIn m_Time{"DazazEngine.Time::get_deltaTime", &TenthOfASecond};
+    InternalCallStandIn m_Flags{"DazazEngine.Animator::SetBoolString", &RecordFlag};
+};
+
+TEST_F(DriveTest, HeldKeysAccelerateAndTurnWithinTheirLimitsAndDecay)
+{
+    struct Case
+    {
+        std::vector<int32_t> keys;
+        float deceleration;
+        int frames;
+        float speed;
+        float turn;
+    };
+    // Each frame adds acceleration * dt * 2 = 1 (turn: 10) and then takes the
+    // decay of dt: W for one second at deceleration 2 ends at 10 - 10 * 0.2.
+    const Case cases[] = {
+        {{key_driven::kW}, 2.0f, 10, 8.0f, 0.0f},   {{key_driven::kW}, 0.0f, 30, 20.0f, 0.0f},
+        {{key_driven::kS}, 0.0f, 30, -20.0f, 0.0f}, {{key_driven::kW, key_driven::kS}, 0.0f, 3, 3.0f, 0.0f},
+        {{key_driven::kD}, 0.0f, 3, 0.0f, 10.0f},   {{key_driven::kA, key_driven::kD}, 0.0f, 1, 0.0f, 10.0f},
+        {{key_driven::kA}, 0.0f, 1, 0.0f, -10.0f},
+    };
+    for (const Case& c : cases)
+    {
+        m_Drive->speed = m_Drive->turn = 0.0f;
+        m_Drive->deceleration = c.deceleration;
+        m_Drive->turnDeceleration = 0.0f;
+        gHeldKeys = c.keys;
+        for (int i = 0; i < c.frames; ++i)
+            m_Drive->Update();
+        EXPECT_NEAR(c.speed, m_Drive->speed, 1e-4f) << c.frames << " frames, key " << c.keys[0];
+        EXPECT_NEAR(c.turn, m_Drive->turn, 1e-4f) << c.frames << " frames, key " << c.keys[0];
+    }
+}
+
+TEST_F(DriveTest, FlagsWheelsMotionAndMaterialFollowTheDrive)
+{
+    ScriptMaterials engine;
+    engine.Start();
+    m_Drive->material = engine.MakeMaterial("Road");
+    m_Drive->textureScroll = 0.5f;
+    m_Drive->deceleration = 1.0f;
+    DriveWheel* wheel = m_Drive->get_gameObject()->AddComponent<DriveWheel>();
+    m_Drive->wheels = ro2ded::New<System::Collections::Generic::List<DriveWheel*>>();
+    m_Drive->wheels->Add(wheel);
+
+    gHeldKeys = {key_driven::kW};
+    m_Drive->Update();
+    EXPECT_EQ((std::vector<std::string>{"active=1", "forward=1", "reverse=0"}), gFlags);
+    EXPECT_TRUE(wheel->moving);
+    // Speed 1 for a tenth of a second along +z; the scroll is 0.5 * 1/20.
+    EXPECT_NEAR(0.1f, m_Drive->get_transform()->TransformGetPosition().z, 1e-5f);
+    EXPECT_NEAR(0.025f, m_Drive->material->MaterialGetMainTextureOffset().x, 1e-6f);
+    EXPECT_NEAR(0.9f, m_Drive->speed, 1e-5f);
+    EXPECT_TRUE(m_Drive->controlledBehaviour->get_enabled());
+
+    // Let go: the speed decays to 0 over nine frames, and the wheel stops
+    // only on the frame after it reached 0.
+    gHeldKeys.clear();
+    for (int i = 0; i < 9; ++i)
+        m_Drive->Update();
+    EXPECT_EQ(0.0f, m_Drive->speed);
+    EXPECT_TRUE(wheel->moving);
+    m_Drive->Update();
+    EXPECT_FALSE(wheel->moving);
+
+    // Not controlled: the keys do nothing and the behaviour is off.
+    gFlags.clear();
+    m_Drive->controlled = false;
+    gHeldKeys = {key_driven::kS, key_driven::kD};
+    m_Drive->Update();
+    EXPECT_EQ((std::vector<std::string>{"active=0"}), gFlags);
+    EXPECT_EQ(0.0f, m_Drive->speed);
+    EXPECT_EQ(0.0f, m_Drive->turn);
+    EXPECT_FALSE(m_Drive->controlledBehaviour->get_enabled());
+    engine.DestroyMaterials();
     DestroyAllScriptGameObjects();
     engine.Stop();
 }
