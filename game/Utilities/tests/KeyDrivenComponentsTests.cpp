@@ -38,10 +38,16 @@ TEST_F(KeyDrivenTest, TheScrollerAndTheProjectileMoveForward)
     EXPECT_FLOAT_EQ(0.5f, s->material->MaterialGetMainTextureOffset().x);
     engine.DestroyMaterials();
 
+    // The projectile destroys itself once its lifetime has passed.
     ForwardProjectile* p = AddTo<ForwardProjectile>("projectile");
     GameObject* go = p->get_gameObject();
-    p->Expire();
-    m_World.Frame();
+    p->lifetime = 0.05f;
+    p->Start();
+    m_World.Frame(0.02);
+    m_World.Frame(0.02);
+    EXPECT_TRUE(DazazEngine::Object::ObjectToBool(go)) << "0.04 s of a 0.05 s lifetime";
+    m_World.Frame(0.02);
+    m_World.Frame(0.02);
     EXPECT_FALSE(DazazEngine::Object::ObjectToBool(go));
     DestroyAllScriptGameObjects();
     engine.Stop();
