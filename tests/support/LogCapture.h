@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -11,7 +12,10 @@
 
 // Test helper: while alive, records what reaches the log callbacks and the
 // console (the console hook answers false, so nothing is printed), and puts
-// the stack-trace settings back afterwards.
+// the stack-trace settings back afterwards. Other threads may log at any
+// time (worker threads print as they start): every record and the end of
+// the capture take one lock, so a line from a thread never reaches a capture
+// that is being destroyed.
 class LogCapture
 {
 public:
@@ -32,15 +36,24 @@ public:
     {
         for (int i = 0; i < kLogStackTraceTableSize; ++i)
             m_SavedTypes[i] = GetLogStackTraceType(static_cast<LogType>(i));
-        s_Current = this;
+        {
+            std::lock_guard<std::mutex> lock(s_Lock);
+            s_Live.push_back(this);
+            s_Current = this;
+        }
         GetGlobalCallbacks().logMessage.Register(nullptr, &OnLog, this);
         SetConsoleHook(&OnConsole);
     }
     ~LogCapture()
     {
+        {
+            std::lock_guard<std::mutex> lock(s_Lock);
+            std::erase(s_Live, this);
+            if (s_Current == this)
+                s_Current = nullptr;
+        }
         SetConsoleHook(nullptr);
         GetGlobalCallbacks().logMessage.Unregister(&OnLog, this);
-        s_Current = nullptr;
         for (int i = 0; i < kLogStackTraceTableSize; ++i)
             SetLogStackTraceType(static_cast<LogType>(i), m_SavedTypes[i]);
     }
@@ -50,6 +63,7 @@ public:
     // How many messages of the log type contain text.
     int CountMessages(const std::string& text, LogType type) const
     {
+        std::lock_guard<std::mutex> lock(s_Lock);
         int count = 0;
         for (const Message& message : messages)
             if (message.type == type && message.text.find(text) != std::string::npos)
@@ -60,6 +74,7 @@ public:
     // The console text of all lines, joined.
     std::string ConsoleText() const
     {
+        std::lock_guard<std::mutex> lock(s_Lock);
         std::string all;
         for (const ConsoleLine& line : console)
             all += line.text;
@@ -72,24 +87,25 @@ public:
 private:
     static void OnLog(void* userData, const char* text, const char* stackTrace, LogType type, bool isMainThread)
     {
-        LogCapture& capture = *static_cast<LogCapture*>(userData);
-        std::lock_guard<std::mutex> lock(capture.m_Lock);
-        capture.messages.push_back(Message{text, stackTrace, type, isMainThread});
+        std::lock_guard<std::mutex> lock(s_Lock);
+        // The capture may have ended while the message was on its way.
+        if (std::find(s_Live.begin(), s_Live.end(), userData) == s_Live.end())
+            return;
+        static_cast<LogCapture*>(userData)->messages.push_back(Message{text, stackTrace, type, isMainThread});
     }
 
     static bool OnConsole(int channel, const char* format, va_list args)
     {
         char buffer[8192];
         vsnprintf(buffer, sizeof(buffer), format, args);
+        std::lock_guard<std::mutex> lock(s_Lock);
         if (LogCapture* capture = s_Current)
-        {
-            std::lock_guard<std::mutex> lock(capture->m_Lock);
             capture->console.push_back(ConsoleLine{channel, buffer});
-        }
         return false;
     }
 
+    static inline std::mutex s_Lock;
+    static inline std::vector<LogCapture*> s_Live;
     static inline LogCapture* s_Current = nullptr;
-    std::mutex m_Lock;
     StackTraceLogType m_SavedTypes[kLogStackTraceTableSize];
 };
