@@ -47,6 +47,13 @@ namespace physics2d_component_script_tests
 using DazazEngine::Vector2;
 namespace Managed2D = DazazEngine;
 
+// The time manager's fixed step, as the time bindings would answer it.
+float gFixedStep = 0.02f;
+float FixedStep()
+{
+    return gFixedStep;
+}
+
 class Physics2DComponentScriptTest : public ::testing::Test
 {
 protected:
@@ -497,6 +504,17 @@ TEST_F(Physics2DComponentScriptTest, JointReactionsReadWhatTheSolverReports)
     EXPECT_EQ(0.0f, none.y);
     EXPECT_EQ(0.0f, script->Joint2DGetReactionTorque(0.0f));
     EXPECT_EQ(0.0f, script->HingeJoint2DGetMotorTorque(0.0f));
+    // The properties answer at the fixed step as it stands.
+    RegisterScriptingInternalCall("DazazEngine.Time::get_fixedDeltaTime()", &FixedStep);
+    for (float step : {0.02f, 0.05f})
+    {
+        gFixedStep = step;
+        const Vector2 atStep = script->Joint2DReactionForce();
+        EXPECT_EQ(hinge->GetReactionForce(step).x, atStep.x) << step;
+        EXPECT_EQ(hinge->GetReactionForce(step).y, atStep.y) << step;
+        EXPECT_EQ(hinge->GetReactionTorque(step), script->Joint2DReactionTorque()) << step;
+    }
+    EXPECT_NE(hinge->GetReactionForce(0.02f).y, hinge->GetReactionForce(0.05f).y);
 
     // The connected body crosses as a wrapper; null clears it.
     GameObject* other = MakeObject("anchor", Vector3f(0, 3, 0));
