@@ -37,7 +37,6 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
-#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIGridSizer.h"
 #include "managed/engine/GUILayout.h"
@@ -46,6 +45,7 @@
 #include "managed/engine/GUILayoutOption.h"
 #include "managed/engine/GUILayoutScopes.h"
 #include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIScope.h"
 #include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUISlider.h"
@@ -249,6 +249,8 @@ void DefineEngineAssembly()
         SurfaceEffector2D, MeshCollider, CapsuleCollider2D, EdgeCollider2D, CircleCollider2D,
         CompositeCollider2D::GeometryType, CompositeCollider2D::GenerationType, CompositeCollider2D, PolygonCollider2D,
         DistanceJoint2D, FrictionJoint2D, RelativeJoint2D, CharacterController, ConfigurableJoint, WheelCollider>();
+    ro2ded::DefineClasses<JointTranslationLimits2D, JointSuspension2D, SliderJoint2D, SpringJoint2D, TargetJoint2D,
+                          FixedJoint2D, WheelJoint2D>();
     ro2ded::DefineClasses<ConfigurableJointMotion, RotationDriveMode, JointProjectionMode, JointMotor, JointLimits,
                           JointSpring, SoftJointLimit, SoftJointLimitSpring, JointDrive, FixedJoint, HingeJoint,
                           SpringJoint, CharacterJoint>();

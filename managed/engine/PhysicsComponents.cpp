@@ -280,7 +280,27 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
     X(Joint2D, float, breakTorque, "System.Single")                                                                    \
     X(AnchoredJoint2D, bool, autoConfigureConnectedAnchor, "System.Boolean")                                           \
     X(HingeJoint2D, bool, useMotor, "System.Boolean")                                                                  \
-    X(HingeJoint2D, bool, useLimits, "System.Boolean")
+    X(HingeJoint2D, bool, useLimits, "System.Boolean")                                                                 \
+    X(SliderJoint2D, bool, autoConfigureAngle, "System.Boolean")                                                       \
+    X(SliderJoint2D, float, angle, "System.Single")                                                                    \
+    X(SliderJoint2D, bool, useMotor, "System.Boolean")                                                                 \
+    X(SliderJoint2D, bool, useLimits, "System.Boolean")                                                                \
+    X(SpringJoint2D, bool, autoConfigureDistance, "System.Boolean")                                                    \
+    X(SpringJoint2D, float, distance, "System.Single")                                                                 \
+    X(SpringJoint2D, float, dampingRatio, "System.Single")                                                             \
+    X(SpringJoint2D, float, frequency, "System.Single")                                                                \
+    X(TargetJoint2D, bool, autoConfigureTarget, "System.Boolean")                                                      \
+    X(TargetJoint2D, float, maxForce, "System.Single")                                                                 \
+    X(TargetJoint2D, float, dampingRatio, "System.Single")                                                             \
+    X(TargetJoint2D, float, frequency, "System.Single")                                                                \
+    X(FixedJoint2D, float, dampingRatio, "System.Single")                                                              \
+    X(FixedJoint2D, float, frequency, "System.Single")                                                                 \
+    X(WheelJoint2D, bool, useMotor, "System.Boolean")                                                                  \
+    X(RelativeJoint2D, float, maxForce, "System.Single")                                                               \
+    X(RelativeJoint2D, float, maxTorque, "System.Single")                                                              \
+    X(RelativeJoint2D, float, correctionScale, "System.Single")                                                        \
+    X(RelativeJoint2D, bool, autoConfigureOffset, "System.Boolean")                                                    \
+    X(RelativeJoint2D, float, angularOffset, "System.Single")
 #define JOINT2D_VALUE_SLOT(Class, Type, Name, ManagedType)                                                             \
     Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");                                   \
     Call<void(Class*, Type)> Class##Set_##Name("DazazEngine." #Class "::set_" #Name "(" ManagedType ")");
@@ -291,7 +311,14 @@ JOINT2D_VALUE_SLOTS(JOINT2D_VALUE_SLOT)
     X(AnchoredJoint2D, Vector2, anchor, "DazazEngine.Vector2&")                                                        \
     X(AnchoredJoint2D, Vector2, connectedAnchor, "DazazEngine.Vector2&")                                               \
     X(HingeJoint2D, JointMotor2D, motor, "DazazEngine.JointMotor2D&")                                                  \
-    X(HingeJoint2D, JointAngleLimits2D, limits, "DazazEngine.JointAngleLimits2D&")
+    X(HingeJoint2D, JointAngleLimits2D, limits, "DazazEngine.JointAngleLimits2D&")                                     \
+    X(SliderJoint2D, JointMotor2D, motor, "DazazEngine.JointMotor2D&")                                                 \
+    X(SliderJoint2D, JointTranslationLimits2D, limits, "DazazEngine.JointTranslationLimits2D&")                        \
+    X(TargetJoint2D, Vector2, anchor, "DazazEngine.Vector2&")                                                          \
+    X(TargetJoint2D, Vector2, target, "DazazEngine.Vector2&")                                                          \
+    X(WheelJoint2D, JointSuspension2D, suspension, "DazazEngine.JointSuspension2D&")                                   \
+    X(WheelJoint2D, JointMotor2D, motor, "DazazEngine.JointMotor2D&")                                                  \
+    X(RelativeJoint2D, Vector2, linearOffset, "DazazEngine.Vector2&")
 #define JOINT2D_RECORD_SLOT(Class, Type, Name, ManagedType)                                                            \
     Call<void(Class*, Type*)> Class##Get_##Name("DazazEngine." #Class "::INTERNAL_get_" #Name "(" ManagedType ")");    \
     Call<void(Class*, Type*)> Class##Set_##Name("DazazEngine." #Class "::INTERNAL_set_" #Name "(" ManagedType ")");
@@ -301,17 +328,32 @@ JOINT2D_RECORD_SLOTS(JOINT2D_RECORD_SLOT)
     X(HingeJoint2D, int32_t, limitState)                                                                               \
     X(HingeJoint2D, float, referenceAngle)                                                                             \
     X(HingeJoint2D, float, jointAngle)                                                                                 \
-    X(HingeJoint2D, float, jointSpeed)
+    X(HingeJoint2D, float, jointSpeed)                                                                                 \
+    X(SliderJoint2D, int32_t, limitState)                                                                              \
+    X(SliderJoint2D, float, referenceAngle)                                                                            \
+    X(SliderJoint2D, float, jointTranslation)                                                                          \
+    X(SliderJoint2D, float, jointSpeed)                                                                                \
+    X(FixedJoint2D, float, referenceAngle)                                                                             \
+    X(WheelJoint2D, float, jointTranslation)                                                                           \
+    X(WheelJoint2D, float, jointLinearSpeed)                                                                           \
+    X(WheelJoint2D, float, jointSpeed)                                                                                 \
+    X(WheelJoint2D, float, jointAngle)
 #define JOINT2D_READ_SLOT(Class, Type, Name)                                                                           \
     Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");
 JOINT2D_READ_SLOTS(JOINT2D_READ_SLOT)
 #undef JOINT2D_READ_SLOT
+Call<void(RelativeJoint2D*, Vector2*)>
+    relativeGetTarget("DazazEngine.RelativeJoint2D::INTERNAL_get_target(DazazEngine.Vector2&)");
 Call<void(Joint2D*, float, Vector2*)> getReactionForce(
     "DazazEngine.Joint2D::Internal_GetReactionForce(DazazEngine.Joint2D,System.Single,DazazEngine.Vector2&)");
 Call<float(Joint2D*, float)>
     getReactionTorque("DazazEngine.Joint2D::INTERNAL_CALL_GetReactionTorque(DazazEngine.Joint2D,System.Single)");
 Call<float(HingeJoint2D*, float)> hingeGetMotorTorque(
     "DazazEngine.HingeJoint2D::INTERNAL_CALL_GetMotorTorque(DazazEngine.HingeJoint2D,System.Single)");
+Call<float(SliderJoint2D*, float)> sliderGetMotorForce(
+    "DazazEngine.SliderJoint2D::INTERNAL_CALL_GetMotorForce(DazazEngine.SliderJoint2D,System.Single)");
+Call<float(WheelJoint2D*, float)> wheelGetMotorTorque(
+    "DazazEngine.WheelJoint2D::INTERNAL_CALL_GetMotorTorque(DazazEngine.WheelJoint2D,System.Single)");
 } // namespace Joint2DCalls
 
 namespace Physics2DAssetCalls
@@ -1114,6 +1156,20 @@ float HingeJoint2D::HingeJoint2DGetMotorTorque(float timeStep)
 {
     return Joint2DCalls::hingeGetMotorTorque(this, timeStep);
 }
+float SliderJoint2D::SliderJoint2DGetMotorForce(float timeStep)
+{
+    return Joint2DCalls::sliderGetMotorForce(this, timeStep);
+}
+float WheelJoint2D::WheelJoint2DGetMotorTorque(float timeStep)
+{
+    return Joint2DCalls::wheelGetMotorTorque(this, timeStep);
+}
+Vector2 RelativeJoint2D::get_target()
+{
+    Vector2 value{};
+    Joint2DCalls::relativeGetTarget(this, &value);
+    return value;
+}
 
 // --- Materials and constant force -------------------------------------------------------
 
@@ -1620,6 +1676,30 @@ void JointAngleLimits2D::DefineClass(ro2ded::ClassBuilder<JointAngleLimits2D>& c
         .Method("set_max", &JointAngleLimits2D::JointAngleLimits2DSetMax);
 }
 
+void JointTranslationLimits2D::DefineClass(ro2ded::ClassBuilder<JointTranslationLimits2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "JointTranslationLimits2D")
+        .Field("m_LowerTranslation", &JointTranslationLimits2D::m_LowerTranslation)
+        .Field("m_UpperTranslation", &JointTranslationLimits2D::m_UpperTranslation)
+        .Method("get_min", &JointTranslationLimits2D::JointTranslationLimits2DGetMin)
+        .Method("set_min", &JointTranslationLimits2D::JointTranslationLimits2DSetMin)
+        .Method("get_max", &JointTranslationLimits2D::JointTranslationLimits2DGetMax)
+        .Method("set_max", &JointTranslationLimits2D::JointTranslationLimits2DSetMax);
+}
+void JointSuspension2D::DefineClass(ro2ded::ClassBuilder<JointSuspension2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "JointSuspension2D")
+        .Field("m_DampingRatio", &JointSuspension2D::m_DampingRatio)
+        .Field("m_Frequency", &JointSuspension2D::m_Frequency)
+        .Field("m_Angle", &JointSuspension2D::m_Angle)
+        .Method("get_dampingRatio", &JointSuspension2D::JointSuspension2DGetDampingRatio)
+        .Method("set_dampingRatio", &JointSuspension2D::JointSuspension2DSetDampingRatio)
+        .Method("get_frequency", &JointSuspension2D::JointSuspension2DGetFrequency)
+        .Method("set_frequency", &JointSuspension2D::JointSuspension2DSetFrequency)
+        .Method("get_angle", &JointSuspension2D::JointSuspension2DGetAngle)
+        .Method("set_angle", &JointSuspension2D::JointSuspension2DSetAngle);
+}
+
 void Joint2D::DefineClass(ro2ded::ClassBuilder<Joint2D>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Joint2D")
@@ -1671,6 +1751,99 @@ void HingeJoint2D::DefineClass(ro2ded::ClassBuilder<HingeJoint2D>& c)
         .Method("get_jointAngle", &HingeJoint2D::get_jointAngle)
         .Method("get_jointSpeed", &HingeJoint2D::get_jointSpeed)
         .Method("GetMotorTorque", &HingeJoint2D::HingeJoint2DGetMotorTorque);
+}
+
+void SliderJoint2D::DefineClass(ro2ded::ClassBuilder<SliderJoint2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "SliderJoint2D")
+        .Parent<AnchoredJoint2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_autoConfigureAngle", &SliderJoint2D::get_autoConfigureAngle)
+        .Method("set_autoConfigureAngle", &SliderJoint2D::set_autoConfigureAngle)
+        .Method("get_angle", &SliderJoint2D::get_angle)
+        .Method("set_angle", &SliderJoint2D::set_angle)
+        .Method("get_useMotor", &SliderJoint2D::get_useMotor)
+        .Method("set_useMotor", &SliderJoint2D::set_useMotor)
+        .Method("get_useLimits", &SliderJoint2D::get_useLimits)
+        .Method("set_useLimits", &SliderJoint2D::set_useLimits)
+        .Method("get_motor", &SliderJoint2D::get_motor)
+        .Method("set_motor", &SliderJoint2D::set_motor)
+        .Method("get_limits", &SliderJoint2D::get_limits)
+        .Method("set_limits", &SliderJoint2D::set_limits)
+        .Method("get_limitState", &SliderJoint2D::get_limitState)
+        .Method("get_referenceAngle", &SliderJoint2D::get_referenceAngle)
+        .Method("get_jointTranslation", &SliderJoint2D::get_jointTranslation)
+        .Method("get_jointSpeed", &SliderJoint2D::get_jointSpeed)
+        .Method("GetMotorForce", &SliderJoint2D::SliderJoint2DGetMotorForce);
+}
+
+void SpringJoint2D::DefineClass(ro2ded::ClassBuilder<SpringJoint2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "SpringJoint2D")
+        .Parent<AnchoredJoint2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_autoConfigureDistance", &SpringJoint2D::get_autoConfigureDistance)
+        .Method("set_autoConfigureDistance", &SpringJoint2D::set_autoConfigureDistance)
+        .Method("get_distance", &SpringJoint2D::get_distance)
+        .Method("set_distance", &SpringJoint2D::set_distance)
+        .Method("get_dampingRatio", &SpringJoint2D::get_dampingRatio)
+        .Method("set_dampingRatio", &SpringJoint2D::set_dampingRatio)
+        .Method("get_frequency", &SpringJoint2D::get_frequency)
+        .Method("set_frequency", &SpringJoint2D::set_frequency);
+}
+
+void TargetJoint2D::DefineClass(ro2ded::ClassBuilder<TargetJoint2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "TargetJoint2D")
+        .Parent<Joint2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_anchor", &TargetJoint2D::get_anchor)
+        .Method("set_anchor", &TargetJoint2D::set_anchor)
+        .Method("get_target", &TargetJoint2D::get_target)
+        .Method("set_target", &TargetJoint2D::set_target)
+        .Method("get_autoConfigureTarget", &TargetJoint2D::get_autoConfigureTarget)
+        .Method("set_autoConfigureTarget", &TargetJoint2D::set_autoConfigureTarget)
+        .Method("get_maxForce", &TargetJoint2D::get_maxForce)
+        .Method("set_maxForce", &TargetJoint2D::set_maxForce)
+        .Method("get_dampingRatio", &TargetJoint2D::get_dampingRatio)
+        .Method("set_dampingRatio", &TargetJoint2D::set_dampingRatio)
+        .Method("get_frequency", &TargetJoint2D::get_frequency)
+        .Method("set_frequency", &TargetJoint2D::set_frequency);
+}
+
+void FixedJoint2D::DefineClass(ro2ded::ClassBuilder<FixedJoint2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "FixedJoint2D")
+        .Parent<AnchoredJoint2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_dampingRatio", &FixedJoint2D::get_dampingRatio)
+        .Method("set_dampingRatio", &FixedJoint2D::set_dampingRatio)
+        .Method("get_frequency", &FixedJoint2D::get_frequency)
+        .Method("set_frequency", &FixedJoint2D::set_frequency)
+        .Method("get_referenceAngle", &FixedJoint2D::get_referenceAngle);
+}
+
+void WheelJoint2D::DefineClass(ro2ded::ClassBuilder<WheelJoint2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "WheelJoint2D")
+        .Parent<AnchoredJoint2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_suspension", &WheelJoint2D::get_suspension)
+        .Method("set_suspension", &WheelJoint2D::set_suspension)
+        .Method("get_useMotor", &WheelJoint2D::get_useMotor)
+        .Method("set_useMotor", &WheelJoint2D::set_useMotor)
+        .Method("get_motor", &WheelJoint2D::get_motor)
+        .Method("set_motor", &WheelJoint2D::set_motor)
+        .Method("get_jointTranslation", &WheelJoint2D::get_jointTranslation)
+        .Method("get_jointLinearSpeed", &WheelJoint2D::get_jointLinearSpeed)
+        .Method("get_jointSpeed", &WheelJoint2D::get_jointSpeed)
+        .Method("get_jointAngle", &WheelJoint2D::get_jointAngle)
+        .Method("GetMotorTorque", &WheelJoint2D::WheelJoint2DGetMotorTorque);
 }
 
 void MeshCollider::DefineClass(ro2ded::ClassBuilder<MeshCollider>& c)
@@ -1740,7 +1913,22 @@ void EdgeCollider2D::DefineClass(ro2ded::ClassBuilder<EdgeCollider2D>& c)
 
 void RelativeJoint2D::DefineClass(ro2ded::ClassBuilder<RelativeJoint2D>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "RelativeJoint2D").Parent<Joint2D>().Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "RelativeJoint2D")
+        .Parent<Joint2D>()
+        .Constructor<>()
+        .Method("get_maxForce", &RelativeJoint2D::get_maxForce)
+        .Method("set_maxForce", &RelativeJoint2D::set_maxForce)
+        .Method("get_maxTorque", &RelativeJoint2D::get_maxTorque)
+        .Method("set_maxTorque", &RelativeJoint2D::set_maxTorque)
+        .Method("get_correctionScale", &RelativeJoint2D::get_correctionScale)
+        .Method("set_correctionScale", &RelativeJoint2D::set_correctionScale)
+        .Method("get_autoConfigureOffset", &RelativeJoint2D::get_autoConfigureOffset)
+        .Method("set_autoConfigureOffset", &RelativeJoint2D::set_autoConfigureOffset)
+        .Method("get_linearOffset", &RelativeJoint2D::get_linearOffset)
+        .Method("set_linearOffset", &RelativeJoint2D::set_linearOffset)
+        .Method("get_angularOffset", &RelativeJoint2D::get_angularOffset)
+        .Method("set_angularOffset", &RelativeJoint2D::set_angularOffset)
+        .Method("get_target", &RelativeJoint2D::get_target);
 }
 
 void CharacterController::DefineClass(ro2ded::ClassBuilder<CharacterController>& c)

@@ -346,6 +346,36 @@ struct JointAngleLimits2D
     static void DefineClass(ro2ded::ClassBuilder<JointAngleLimits2D>& c);
 };
 static_assert(sizeof(JointAngleLimits2D) == 8, "layout shared with the engine");
+struct JointTranslationLimits2D
+{
+    float m_LowerTranslation = 0;
+    float m_UpperTranslation = 0;
+
+    float JointTranslationLimits2DGetMin() const { return m_LowerTranslation; }
+    void JointTranslationLimits2DSetMin(float value) { m_LowerTranslation = value; }
+    float JointTranslationLimits2DGetMax() const { return m_UpperTranslation; }
+    void JointTranslationLimits2DSetMax(float value) { m_UpperTranslation = value; }
+
+    static void DefineClass(ro2ded::ClassBuilder<JointTranslationLimits2D>& c);
+};
+static_assert(sizeof(JointTranslationLimits2D) == 8, "layout shared with the engine");
+struct JointSuspension2D
+{
+    float m_DampingRatio = 0;
+    float m_Frequency = 0;
+    // Degrees.
+    float m_Angle = 0;
+
+    float JointSuspension2DGetDampingRatio() const { return m_DampingRatio; }
+    void JointSuspension2DSetDampingRatio(float value) { m_DampingRatio = value; }
+    float JointSuspension2DGetFrequency() const { return m_Frequency; }
+    void JointSuspension2DSetFrequency(float value) { m_Frequency = value; }
+    float JointSuspension2DGetAngle() const { return m_Angle; }
+    void JointSuspension2DSetAngle(float value) { m_Angle = value; }
+
+    static void DefineClass(ro2ded::ClassBuilder<JointSuspension2D>& c);
+};
+static_assert(sizeof(JointSuspension2D) == 12, "layout shared with the engine");
 
 // The reaction properties read the solver's answer at the fixed step.
 struct Joint2D : Behaviour
@@ -395,6 +425,92 @@ struct HingeJoint2D : AnchoredJoint2D
     float HingeJoint2DGetMotorTorque(float timeStep);
 
     static void DefineClass(ro2ded::ClassBuilder<HingeJoint2D>& c);
+};
+
+struct SliderJoint2D : AnchoredJoint2D
+{
+    bool get_autoConfigureAngle();
+    void set_autoConfigureAngle(bool value);
+    // Degrees.
+    float get_angle();
+    void set_angle(float value);
+    bool get_useMotor();
+    void set_useMotor(bool value);
+    bool get_useLimits();
+    void set_useLimits(bool value);
+    JointMotor2D get_motor();
+    void set_motor(JointMotor2D value);
+    JointTranslationLimits2D get_limits();
+    void set_limits(JointTranslationLimits2D value);
+    int32_t get_limitState();
+    float get_referenceAngle();
+    float get_jointTranslation();
+    float get_jointSpeed();
+    float SliderJoint2DGetMotorForce(float timeStep);
+
+    static void DefineClass(ro2ded::ClassBuilder<SliderJoint2D>& c);
+};
+
+struct SpringJoint2D : AnchoredJoint2D
+{
+    bool get_autoConfigureDistance();
+    void set_autoConfigureDistance(bool value);
+    float get_distance();
+    void set_distance(float value);
+    float get_dampingRatio();
+    void set_dampingRatio(float value);
+    float get_frequency();
+    void set_frequency(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<SpringJoint2D>& c);
+};
+
+// Not anchored to a second body: its anchor and world target are its own.
+struct TargetJoint2D : Joint2D
+{
+    Vector2 get_anchor();
+    void set_anchor(Vector2 value);
+    Vector2 get_target();
+    void set_target(Vector2 value);
+    bool get_autoConfigureTarget();
+    void set_autoConfigureTarget(bool value);
+    float get_maxForce();
+    void set_maxForce(float value);
+    float get_dampingRatio();
+    void set_dampingRatio(float value);
+    float get_frequency();
+    void set_frequency(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<TargetJoint2D>& c);
+};
+
+struct FixedJoint2D : AnchoredJoint2D
+{
+    float get_dampingRatio();
+    void set_dampingRatio(float value);
+    float get_frequency();
+    void set_frequency(float value);
+    // Degrees; 0 while the joint has no solver joint.
+    float get_referenceAngle();
+
+    static void DefineClass(ro2ded::ClassBuilder<FixedJoint2D>& c);
+};
+
+struct WheelJoint2D : AnchoredJoint2D
+{
+    JointSuspension2D get_suspension();
+    void set_suspension(JointSuspension2D value);
+    bool get_useMotor();
+    void set_useMotor(bool value);
+    JointMotor2D get_motor();
+    void set_motor(JointMotor2D value);
+    float get_jointTranslation();
+    float get_jointLinearSpeed();
+    float get_jointSpeed();
+    float get_jointAngle();
+    float WheelJoint2DGetMotorTorque(float timeStep);
+
+    static void DefineClass(ro2ded::ClassBuilder<WheelJoint2D>& c);
 };
 
 // The 2D material asset; a change reaches every collider that uses it.
@@ -601,6 +717,21 @@ struct FrictionJoint2D : AnchoredJoint2D
 
 struct RelativeJoint2D : Joint2D
 {
+    float get_maxForce();
+    void set_maxForce(float value);
+    float get_maxTorque();
+    void set_maxTorque(float value);
+    float get_correctionScale();
+    void set_correctionScale(float value);
+    bool get_autoConfigureOffset();
+    void set_autoConfigureOffset(bool value);
+    Vector2 get_linearOffset();
+    void set_linearOffset(Vector2 value);
+    // Degrees.
+    float get_angularOffset();
+    void set_angularOffset(float value);
+    Vector2 get_target();
+
     static void DefineClass(ro2ded::ClassBuilder<RelativeJoint2D>& c);
 };
 

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -29,7 +33,9 @@
 #include "managed/engine/Physics2D.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -40,6 +46,13 @@ namespace physics2d_component_script_tests
 {
 using DazazEngine::Vector2;
 namespace Managed2D = DazazEngine;
+
+// The time manager's fixed step, as the time bindings would answer it.
+float gFixedStep = 0.02f;
+float FixedStep()
+{
+    return gFixedStep;
+}
 
 class Physics2DComponentScriptTest : public ::testing::Test
 {
@@ -491,6 +504,17 @@ TEST_F(Physics2DComponentScriptTest, JointReactionsReadWhatTheSolverReports)
     EXPECT_EQ(0.0f, none.y);
     EXPECT_EQ(0.0f, script->Joint2DGetReactionTorque(0.0f));
     EXPECT_EQ(0.0f, script->HingeJoint2DGetMotorTorque(0.0f));
+    // The properties answer at the fixed step as it stands.
+    RegisterScriptingInternalCall("DazazEngine.Time::get_fixedDeltaTime()", &FixedStep);
+    for (float step : {0.02f, 0.05f})
+    {
+        gFixedStep = step;
+        const Vector2 atStep = script->Joint2DReactionForce();
+        EXPECT_EQ(hinge->GetReactionForce(step).x, atStep.x) << step;
+        EXPECT_EQ(hinge->GetReactionForce(step).y, atStep.y) << step;
+        EXPECT_EQ(hinge->GetReactionTorque(step), script->Joint2DReactionTorque()) << step;
+    }
+    EXPECT_NE(hinge->GetReactionForce(0.02f).y, hinge->GetReactionForce(0.05f).y);
 
     // The connected body crosses as a wrapper; null clears it.
     GameObject* other = MakeObject("anchor", Vector3f(0, 3, 0));
@@ -526,6 +550,285 @@ TEST_F(Physics2DComponentScriptTest, DistanceAndFrictionJointMembersReachTheirJo
     EXPECT_EQ(Vector2f(1, 2), distance->GetAnchor());
     d->set_breakForce(50.0f);
     EXPECT_EQ(50.0f, d->get_breakForce());
+}
+
+// The other joints' members reach their engine joints, and the engine's
+// clamps answer the script.
+TEST_F(Physics2DComponentScriptTest, JointMembersReachTheirJointsThroughTheEngineClamps)
+{
+    GameObject* go = MakeObject("joints", Vector3f(0, 0, 0));
+    Add<Rigidbody2D>(*go);
+    SpringJoint2D* spring = Add<SpringJoint2D>(*go);
+    SliderJoint2D* slider = Add<SliderJoint2D>(*go);
+    TargetJoint2D* target = Add<TargetJoint2D>(*go);
+    FixedJoint2D* fixed = Add<FixedJoint2D>(*go);
+    WheelJoint2D* wheel = Add<WheelJoint2D>(*go);
+    RelativeJoint2D* relative = Add<RelativeJoint2D>(*go);
+    auto* sp = Wrap<Managed2D::SpringJoint2D>(spring);
+    auto* sl = Wrap<Managed2D::SliderJoint2D>(slider);
+    auto* ta = Wrap<Managed2D::TargetJoint2D>(target);
+    auto* fi = Wrap<Managed2D::FixedJoint2D>(fixed);
+    auto* wh = Wrap<Managed2D::WheelJoint2D>(wheel);
+    auto* re = Wrap<Managed2D::RelativeJoint2D>(relative);
+    // Automatic distance and angle are measured again on every rebuild.
+    sp->set_autoConfigureDistance(false);
+    sl->set_autoConfigureAngle(false);
+
+    struct FloatCase
+    {
+        const char* what;
+        std::function<void(float)> set;
+        std::function<float()> managed, native;
+        float in, out;
+    } floats[] = {
+        {"spring distance", [&](float v) { sp->set_distance(v); }, [&] { return sp->get_distance(); },
+         [&] { return spring->GetDistance(); }, 2.5f, 2.5f},
+        {"spring distance floor", [&](float v) { sp->set_distance(v); }, [&] { return sp->get_distance(); },
+         [&] { return spring->GetDistance(); }, 0.0f, 0.005f},
+        {"spring damping", [&](float v) { sp->set_dampingRatio(v); }, [&] { return sp->get_dampingRatio(); },
+         [&] { return spring->GetDampingRatio(); }, 2.0f, 1.0f},
+        {"spring frequency", [&](float v) { sp->set_frequency(v); }, [&] { return sp->get_frequency(); },
+         [&] { return spring->GetFrequency(); }, 2e6f, 1e6f},
+        {"slider angle", [&](float v) { sl->set_angle(v); }, [&] { return sl->get_angle(); },
+         [&] { return slider->GetAngle(); }, 30.0f, 30.0f},
+        {"slider angle bound", [&](float v) { sl->set_angle(v); }, [&] { return sl->get_angle(); },
+         [&] { return slider->GetAngle(); }, -2e6f, -1e6f},
+        {"target max force", [&](float v) { ta->set_maxForce(v); }, [&] { return ta->get_maxForce(); },
+         [&] { return target->GetMaxForce(); }, -1.0f, 0.0f},
+        {"target damping", [&](float v) { ta->set_dampingRatio(v); }, [&] { return ta->get_dampingRatio(); },
+         [&] { return target->GetDampingRatio(); }, 0.25f, 0.25f},
+        {"target frequency", [&](float v) { ta->set_frequency(v); }, [&] { return ta->get_frequency(); },
+         [&] { return target->GetFrequency(); }, 2e6f, 1e6f},
+        {"fixed damping above", [&](float v) { fi->set_dampingRatio(v); }, [&] { return fi->get_dampingRatio(); },
+         [&] { return fixed->GetDampingRatio(); }, 2.0f, 1.0f},
+        {"fixed damping below", [&](float v) { fi->set_dampingRatio(v); }, [&] { return fi->get_dampingRatio(); },
+         [&] { return fixed->GetDampingRatio(); }, -1.0f, 0.0f},
+        {"fixed frequency", [&](float v) { fi->set_frequency(v); }, [&] { return fi->get_frequency(); },
+         [&] { return fixed->GetFrequency(); }, 2e6f, 1e6f},
+        {"relative max force", [&](float v) { re->set_maxForce(v); }, [&] { return re->get_maxForce(); },
+         [&] { return relative->GetMaxForce(); }, 7.0f, 7.0f},
+        {"relative max torque", [&](float v) { re->set_maxTorque(v); }, [&] { return re->get_maxTorque(); },
+         [&] { return relative->GetMaxTorque(); }, -3.0f, 0.0f},
+        {"relative correction", [&](float v) { re->set_correctionScale(v); }, [&] { return re->get_correctionScale(); },
+         [&] { return relative->GetCorrectionScale(); }, 2.0f, 1.0f},
+        {"relative angular offset", [&](float v) { re->set_angularOffset(v); }, [&] { return re->get_angularOffset(); },
+         [&] { return relative->GetAngularOffset(); }, 45.0f, 45.0f},
+    };
+    for (const FloatCase& c : floats)
+    {
+        SCOPED_TRACE(c.what);
+        c.set(c.in);
+        EXPECT_FLOAT_EQ(c.out, c.native());
+        EXPECT_FLOAT_EQ(c.out, c.managed());
+    }
+
+    struct FlagCase
+    {
+        const char* what;
+        std::function<void(bool)> set;
+        std::function<bool()> managed, native;
+    } flags[] = {
+        {"spring auto distance", [&](bool v) { sp->set_autoConfigureDistance(v); },
+         [&] { return sp->get_autoConfigureDistance(); }, [&] { return spring->GetAutoConfigureDistance(); }},
+        {"slider auto angle", [&](bool v) { sl->set_autoConfigureAngle(v); },
+         [&] { return sl->get_autoConfigureAngle(); }, [&] { return slider->GetAutoConfigureAngle(); }},
+        {"slider motor", [&](bool v) { sl->set_useMotor(v); }, [&] { return sl->get_useMotor(); },
+         [&] { return slider->GetUseMotor(); }},
+        {"slider limits", [&](bool v) { sl->set_useLimits(v); }, [&] { return sl->get_useLimits(); },
+         [&] { return slider->GetUseLimits(); }},
+        {"target auto target", [&](bool v) { ta->set_autoConfigureTarget(v); },
+         [&] { return ta->get_autoConfigureTarget(); }, [&] { return target->GetAutoConfigureTarget(); }},
+        {"wheel motor", [&](bool v) { wh->set_useMotor(v); }, [&] { return wh->get_useMotor(); },
+         [&] { return wheel->GetUseMotor(); }},
+        {"relative auto offset", [&](bool v) { re->set_autoConfigureOffset(v); },
+         [&] { return re->get_autoConfigureOffset(); }, [&] { return relative->GetAutoConfigureOffset(); }},
+    };
+    for (const FlagCase& c : flags)
+        for (bool value : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.what) + (value ? " on" : " off"));
+            c.set(value);
+            EXPECT_EQ(value, c.native());
+            EXPECT_EQ(value, c.managed());
+        }
+
+    // Vectors cross by reference.
+    ta->set_anchor(Vector2{1, 2});
+    ta->set_target(Vector2{-3, 4});
+    re->set_linearOffset(Vector2{0.5f, -0.25f});
+    EXPECT_EQ(Vector2f(1, 2), target->GetAnchor());
+    EXPECT_EQ(Vector2f(-3, 4), target->GetTarget());
+    EXPECT_EQ(Vector2f(0.5f, -0.25f), relative->GetLinearOffset());
+    EXPECT_EQ(2.0f, ta->get_anchor().y);
+    EXPECT_EQ(-3.0f, ta->get_target().x);
+    EXPECT_EQ(-0.25f, re->get_linearOffset().y);
+    const Vector2f native = relative->GetTarget();
+    EXPECT_EQ(native.x, re->get_target().x);
+    EXPECT_EQ(native.y, re->get_target().y);
+
+    // Writing a motor or limits turns them on; the slider raises an upper
+    // limit below the lower one, the wheel stores its records as given.
+    sl->set_useMotor(false);
+    sl->set_useLimits(false);
+    Managed2D::JointMotor2D motor{};
+    motor.JointMotor2DSetMotorSpeed(3e6f);
+    motor.JointMotor2DSetMaxMotorTorque(-5.0f);
+    sl->set_motor(motor);
+    EXPECT_TRUE(sl->get_useMotor());
+    EXPECT_EQ(1e6f, sl->get_motor().m_MotorSpeed);
+    EXPECT_EQ(0.0f, slider->GetMotor().m_MaximumMotorForce);
+    Managed2D::JointTranslationLimits2D limits{};
+    limits.JointTranslationLimits2DSetMin(3.0f);
+    limits.JointTranslationLimits2DSetMax(1.0f);
+    sl->set_limits(limits);
+    EXPECT_TRUE(sl->get_useLimits());
+    EXPECT_EQ(3.0f, sl->get_limits().m_LowerTranslation);
+    EXPECT_EQ(3.0f, slider->GetLimits().m_UpperTranslation);
+
+    wh->set_useMotor(false);
+    motor.JointMotor2DSetMotorSpeed(120.0f);
+    motor.JointMotor2DSetMaxMotorTorque(50.0f);
+    wh->set_motor(motor);
+    EXPECT_TRUE(wheel->GetUseMotor());
+    EXPECT_EQ(50.0f, wh->get_motor().m_MaximumMotorForce);
+    Managed2D::JointSuspension2D suspension{};
+    suspension.JointSuspension2DSetDampingRatio(2.0f);
+    suspension.JointSuspension2DSetFrequency(4.0f);
+    suspension.JointSuspension2DSetAngle(45.0f);
+    wh->set_suspension(suspension);
+    EXPECT_EQ(2.0f, wheel->GetSuspension().m_DampingRatio);
+    EXPECT_EQ(4.0f, wheel->GetSuspension().m_Frequency);
+    const Managed2D::JointSuspension2D back = wh->get_suspension();
+    EXPECT_EQ(2.0f, back.m_DampingRatio);
+    EXPECT_EQ(4.0f, back.m_Frequency);
+    EXPECT_EQ(45.0f, back.m_Angle);
+
+    // Read-only state answers what the engine answers; a zero step gives 0.
+    for (int i = 0; i < 3; ++i)
+        Step();
+    EXPECT_EQ(slider->GetLimitState(), sl->get_limitState());
+    EXPECT_EQ(slider->GetReferenceAngle(), sl->get_referenceAngle());
+    EXPECT_EQ(slider->GetJointTranslation(), sl->get_jointTranslation());
+    EXPECT_EQ(slider->GetJointSpeed(), sl->get_jointSpeed());
+    EXPECT_EQ(slider->GetMotorForce(0.02f), sl->SliderJoint2DGetMotorForce(0.02f));
+    EXPECT_EQ(0.0f, sl->SliderJoint2DGetMotorForce(0.0f));
+    EXPECT_EQ(fixed->GetReferenceAngle(), fi->get_referenceAngle());
+    // Without a connected body the wheel builds no solver joint.
+    EXPECT_EQ(0.0f, wh->get_jointTranslation());
+    EXPECT_EQ(0.0f, wh->get_jointLinearSpeed());
+    EXPECT_EQ(0.0f, wh->get_jointSpeed());
+    EXPECT_EQ(0.0f, wh->get_jointAngle());
+    EXPECT_EQ(0.0f, wh->WheelJoint2DGetMotorTorque(0.02f));
+
+    // A destroyed joint raises from every member.
+    objects.Delete(go);
+    ExpectManagedRaise<System::NullReferenceException>([&] { sp->get_distance(); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { sl->set_limits(limits); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { ta->get_target(); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { fi->get_referenceAngle(); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { wh->WheelJoint2DGetMotorTorque(0.02f); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { re->get_target(); });
+}
+
+// The wheel drives its connected body through the motor a script set.
+TEST_F(Physics2DComponentScriptTest, WheelMotorFromScriptTurnsTheWheel)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* chassis = MakeObject("chassis", Vector3f(0, 0, 0));
+    Rigidbody2D* chassisBody = Add<Rigidbody2D>(*chassis);
+    AddBox(*chassis, Vector2f(2, 1));
+    chassisBody->SetBodyType(kRigidbodyType2DStatic);
+    GameObject* tyre = MakeObject("tyre", Vector3f(0, 0, 0));
+    Rigidbody2D* tyreBody = Add<Rigidbody2D>(*tyre);
+    AddBox(*tyre, Vector2f(1, 1));
+    WheelJoint2D* wheel = Add<WheelJoint2D>(*chassis);
+    auto* script = Wrap<Managed2D::WheelJoint2D>(wheel);
+    script->set_connectedBody(Script(tyreBody));
+    Managed2D::JointMotor2D motor{};
+    motor.JointMotor2DSetMotorSpeed(90.0f);
+    motor.JointMotor2DSetMaxMotorTorque(10000.0f);
+    script->set_motor(motor);
+    for (int i = 0; i < 5; ++i)
+        Step();
+    EXPECT_NEAR(90.0f, std::fabs(tyreBody->GetAngularVelocity()), 1.0f);
+    EXPECT_NEAR(90.0f, std::fabs(script->get_jointSpeed()), 1.0f);
+    EXPECT_GT(std::fabs(script->WheelJoint2DGetMotorTorque(0.02f)), 0.0f);
+}
+
+// The joint records keep the engine's layout, and their accessors work in
+// place and on a boxed record.
+TEST_F(Physics2DComponentScriptTest, JointRecordsShareTheEngineLayout)
+{
+    constexpr int32_t kHeader = 16;
+    const struct
+    {
+        RuntimeClass* klass;
+        size_t size;
+        std::vector<std::pair<const char*, size_t>> fields;
+    } records[] = {
+        {ro2ded::ClassOf<Managed2D::JointMotor2D>(),
+         sizeof(::JointMotor2D),
+         {{"m_MotorSpeed", offsetof(::JointMotor2D, m_MotorSpeed)},
+          {"m_MaximumMotorForce", offsetof(::JointMotor2D, m_MaximumMotorForce)}}},
+        {ro2ded::ClassOf<Managed2D::JointAngleLimits2D>(),
+         sizeof(::JointAngleLimits2D),
+         {{"m_LowerAngle", offsetof(::JointAngleLimits2D, m_LowerAngle)},
+          {"m_UpperAngle", offsetof(::JointAngleLimits2D, m_UpperAngle)}}},
+        {ro2ded::ClassOf<Managed2D::JointTranslationLimits2D>(),
+         sizeof(::JointTranslationLimits2D),
+         {{"m_LowerTranslation", offsetof(::JointTranslationLimits2D, m_LowerTranslation)},
+          {"m_UpperTranslation", offsetof(::JointTranslationLimits2D, m_UpperTranslation)}}},
+        {ro2ded::ClassOf<Managed2D::JointSuspension2D>(),
+         sizeof(::JointSuspension2D),
+         {{"m_DampingRatio", offsetof(::JointSuspension2D, m_DampingRatio)},
+          {"m_Frequency", offsetof(::JointSuspension2D, m_Frequency)},
+          {"m_Angle", offsetof(::JointSuspension2D, m_Angle)}}},
+    };
+    for (const auto& record : records)
+    {
+        SCOPED_TRACE(record.klass->name);
+        EXPECT_EQ(record.size, record.klass->valueSize);
+        EXPECT_EQ(record.fields.size() * 4, record.size);
+        for (const auto& [name, offset] : record.fields)
+        {
+            const ro2ded::FieldInfo* field = ro2ded::FindField(record.klass, name);
+            ASSERT_NE(nullptr, field) << name;
+            EXPECT_EQ(kHeader + static_cast<int32_t>(offset), field->offset) << name;
+            EXPECT_EQ(ro2ded::ClassOf<float>(), field->type()) << name;
+        }
+    }
+
+    const struct
+    {
+        RuntimeClass* klass;
+        const char* property;
+        size_t offset;
+    } accessors[] = {
+        {ro2ded::ClassOf<Managed2D::JointTranslationLimits2D>(), "min", 0},
+        {ro2ded::ClassOf<Managed2D::JointTranslationLimits2D>(), "max", 4},
+        {ro2ded::ClassOf<Managed2D::JointSuspension2D>(), "dampingRatio", 0},
+        {ro2ded::ClassOf<Managed2D::JointSuspension2D>(), "frequency", 4},
+        {ro2ded::ClassOf<Managed2D::JointSuspension2D>(), "angle", 8},
+    };
+    for (const auto& a : accessors)
+    {
+        SCOPED_TRACE(std::string(a.klass->name) + "." + a.property);
+        const float zero[3] = {0, 0, 0};
+        Ro2DedObject* boxed = reinterpret_cast<Ro2DedObject*>(ro2ded::Box(a.klass, zero));
+        const ro2ded::MethodInfo* set = ro2ded::GetClassMethod(a.klass, (std::string("set_") + a.property).c_str());
+        const ro2ded::MethodInfo* get = ro2ded::GetClassMethod(a.klass, (std::string("get_") + a.property).c_str());
+        ASSERT_NE(nullptr, set);
+        ASSERT_NE(nullptr, get);
+        Ro2DedObject* args[] = {reinterpret_cast<Ro2DedObject*>(ro2ded::Box(2.5f))};
+        Ro2DedObject* exception = nullptr;
+        ro2ded::RuntimeInvoke(set, boxed, args, &exception);
+        ASSERT_EQ(nullptr, exception);
+        // Stored in place in the boxed record, the other fields untouched.
+        const float* fields = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(boxed) + kHeader);
+        for (size_t i = 0; i < a.klass->valueSize / 4; ++i)
+            EXPECT_EQ(i * 4 == a.offset ? 2.5f : 0.0f, fields[i]) << i;
+        EXPECT_EQ(2.5f, ro2ded::Unbox<float>(ro2ded::RuntimeInvoke(get, boxed, nullptr, &exception)));
+    }
 }
 // --- Materials and constant force -------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -234,6 +235,55 @@ TEST_F(JsPhysicsBindingTest, AScriptPushesA2DBodyAndResizesItsBox)
     ASSERT_TRUE(Eval("var hinge = go.transform.GetComponent('HingeJoint2D'); hinge.useMotor = true;"));
     EXPECT_TRUE(hinge->GetUseMotor());
     EXPECT_EQ("true,0", Text("[hinge.useMotor, hinge.GetReactionTorque(0)].join(',')"));
+
+    objects.DeleteAll();
+    StopPhysics2DSettings(settings);
+    CleanupPhysics2DModule();
+}
+// The other joints' bound members reach their engine joints; the engine's
+// clamps answer the script.
+TEST_F(JsPhysicsBindingTest, AScriptTunesTheOther2DJoints)
+{
+    InitializePhysics2DModule();
+    Physics2DSettings* settings = StartPhysics2DSettings();
+    GameObject* go = objects.Make("Rig2D");
+    Rigidbody2D* body = CreateObject<Rigidbody2D>();
+    body->Reset();
+    go->AddComponentInternal(body);
+    SliderJoint2D* slider = CreateObject<SliderJoint2D>();
+    SpringJoint2D* spring = CreateObject<SpringJoint2D>();
+    TargetJoint2D* target = CreateObject<TargetJoint2D>();
+    FixedJoint2D* fixed = CreateObject<FixedJoint2D>();
+    WheelJoint2D* wheel = CreateObject<WheelJoint2D>();
+    RelativeJoint2D* relative = CreateObject<RelativeJoint2D>();
+    for (Joint2D* joint : std::initializer_list<Joint2D*>{slider, spring, target, fixed, wheel, relative})
+    {
+        joint->Reset();
+        go->AddComponentInternal(joint);
+    }
+
+    ASSERT_TRUE(Eval("var rig = DazazEngine.GameObject.Find('Rig2D').transform;"
+                     "var slider = rig.GetComponent('SliderJoint2D');"
+                     "var spring = rig.GetComponent('SpringJoint2D');"
+                     "var target = rig.GetComponent('TargetJoint2D');"
+                     "var fixed = rig.GetComponent('FixedJoint2D');"
+                     "var wheel = rig.GetComponent('WheelJoint2D');"
+                     "var relative = rig.GetComponent('RelativeJoint2D');"
+                     "slider.autoConfigureAngle = false; slider.angle = 30; slider.useLimits = true;"
+                     "spring.frequency = 2000000; target.target = {x: 4, y: -2};"
+                     "fixed.dampingRatio = -1; wheel.useMotor = true;"
+                     "relative.linearOffset = {x: 1, y: 2}; relative.correctionScale = 5;"));
+    EXPECT_EQ(30.0f, slider->GetAngle());
+    EXPECT_TRUE(slider->GetUseLimits());
+    EXPECT_EQ(1e6f, spring->GetFrequency());
+    EXPECT_EQ(Vector2f(4, -2), target->GetTarget());
+    EXPECT_EQ(0.0f, fixed->GetDampingRatio());
+    EXPECT_TRUE(wheel->GetUseMotor());
+    EXPECT_EQ(Vector2f(1, 2), relative->GetLinearOffset());
+    EXPECT_EQ("30,1000000,-2,0,true,2,1,0,0", Text("[slider.angle, spring.frequency, target.target.y,"
+                                                   " fixed.dampingRatio, wheel.useMotor, relative.linearOffset.y,"
+                                                   " relative.correctionScale, slider.GetMotorForce(0),"
+                                                   " wheel.GetMotorTorque(0)].join(',')"));
 
     objects.DeleteAll();
     StopPhysics2DSettings(settings);
