@@ -17,6 +17,8 @@ namespace DazazEngine
 struct AnimationCurve;
 struct GameObject;
 struct Gradient;
+struct LayerMask;
+struct Light;
 struct Mesh;
 struct MeshRenderer;
 struct SkinnedMeshRenderer;

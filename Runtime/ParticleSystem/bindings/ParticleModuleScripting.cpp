@@ -1,6 +1,7 @@
 #include "Runtime/ParticleSystem/bindings/ParticleModuleScripting.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "Runtime/ParticleSystem/EmissionModule.h"
@@ -131,6 +132,22 @@ ParticleSystem& StreamSystem(ScriptingObjectPtr system)
     if (native == nullptr)
         RaiseNullReferenceExceptionForWrapper(system);
     return *native;
+}
+
+int SlotIndex(int index, int count)
+{
+    return std::clamp(index, 0, count - 1);
+}
+
+int TruncatedToInt(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return int(value);
 }
 
 void MarkWritten(ParticleSystem& system)

@@ -47,10 +47,19 @@ ParticleSystem& SystemOrRaise(ScriptingObjectPtr system);
 ParticleSystem& SystemForWrite(ScriptingObjectPtr system);
 // The custom-data stream calls: the stream (0 or 1) and the curve component
 // (0 to 3) are checked first, then the system, whose absence raises
-// NullReferenceException without a message.
+// NullReferenceException without a message (StreamSystem, which the plane and
+// collider calls use too).
 void CheckStream(int stream);
 void CheckComponent(int component);
 ParticleSystem& StreamSystem(ScriptingObjectPtr system);
+
+// A plane or collider slot index, clamped to the slots there are rather than
+// refused.
+int SlotIndex(int index, int count);
+
+// A float as the integer it truncates to, saturated at the int range; NaN
+// gives 0.
+int TruncatedToInt(float value);
 
 // After a write: a system changed by script is neither culled nor stepped on
 // the procedural path until it restarts.
