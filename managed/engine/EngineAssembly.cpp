@@ -37,7 +37,6 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
-#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIGridSizer.h"
 #include "managed/engine/GUILayout.h"
@@ -46,6 +45,7 @@
 #include "managed/engine/GUILayoutOption.h"
 #include "managed/engine/GUILayoutScopes.h"
 #include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIScope.h"
 #include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUISlider.h"
@@ -204,8 +204,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<LightProbes, LightmapsMode, LightmapData, LightmapSettings>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle, ParticleSystem::EmitParams,
                           ParticleSystem::Burst, ParticleSystemIterator, ParticleSystemStopBehavior,
-                          ParticleSystem::SubEmittersModule, ParticleCollisionEvent, ParticleSystemExtensionsImpl,
-                          ParticleEmitter>();
+                          ParticleCollisionEvent, ParticleSystemExtensionsImpl, ParticleEmitter>();
     ro2ded::DefineClasses<ParticleSystemSimulationSpace, ParticleSystemScalingMode, ParticleSystem::MinMaxCurve,
                           ParticleSystem::MinMaxGradient, PARTICLE_SYSTEM_MODULE_TYPES>();
     ro2ded::DefineClasses<TreeInstance, TerrainData, Terrain, WindZoneMode, WindZone>();

@@ -10,8 +10,8 @@
 
 // The script face of the particle system: playback over a hierarchy of
 // systems, queries, the particle array and its custom data, emission, the
-// particle, emission and burst values, the collision record scripts read from
-// the event queries, and the sub-emitter link list.
+// particle, emission and burst values, and the collision record scripts read
+// from the event queries.
 namespace DazazEngine
 {
 struct AnimationCurve;
@@ -230,24 +230,6 @@ struct ParticleSystem : Component
         static void DefineClass(ro2ded::ClassBuilder<Burst>& c);
     };
 
-    // The sub-emitter links of a system, reached through the system.
-    struct SubEmittersModule
-    {
-        ParticleSystem* m_ParticleSystem;
-
-        int32_t get_subEmittersCount();
-        void AddSubEmitter(ParticleSystem* subEmitter, int32_t type, int32_t properties);
-        void RemoveSubEmitter(int32_t index);
-        void SetSubEmitterSystem(int32_t index, ParticleSystem* subEmitter);
-        ParticleSystem* GetSubEmitterSystem(int32_t index);
-        void SetSubEmitterType(int32_t index, int32_t type);
-        int32_t GetSubEmitterType(int32_t index);
-        void SetSubEmitterProperties(int32_t index, int32_t properties);
-        int32_t GetSubEmitterProperties(int32_t index);
-
-        static void DefineClass(ro2ded::ClassBuilder<SubEmittersModule>& c);
-    };
-
     // A value that may follow a curve over normalised time and may lie
     // between two bounds; the module properties carry it. Mode: 0 constant,
     // 1 curve, 2 two curves, 3 two constants.
@@ -418,11 +400,6 @@ struct ParticleSystem : Component
     void SimulateAll(float t)
     {
         Simulate(t, true, true, true);
-    }
-
-    SubEmittersModule get_subEmitters()
-    {
-        return SubEmittersModule{this};
     }
 
     // The collision and trigger queries, with the argument checks of the

@@ -28,5 +28,6 @@ void ParticleSystem::DefineModuleGetters(ro2ded::ClassBuilder<ParticleSystem>& c
     c.Method("get_textureSheetAnimation", &ParticleSystem::get_textureSheetAnimation);
     c.Method("get_lights", &ParticleSystem::get_lights);
     c.Method("get_trail", &ParticleSystem::get_trail);
+    c.Method("get_subEmitters", &ParticleSystem::get_subEmitters);
 }
 } // namespace DazazEngine

@@ -669,4 +669,102 @@ void ParticleSystem::TrailModule::DefineClass(ro2ded::ClassBuilder<TrailModule>&
         .Method("set_colorOverTrail", &M::set_colorOverTrail);
 }
 
+namespace SubEmittersModuleCalls
+{
+using MinMaxCurve = ParticleSystem::MinMaxCurve;
+using MinMaxGradient = ParticleSystem::MinMaxGradient;
+using Burst = ParticleSystem::Burst;
+ro2ded::InternalCall<bool(ParticleSystem*)>
+    getEnabled("DazazEngine.ParticleSystem/SubEmittersModule::GetEnabled(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, bool)>
+    setEnabled("DazazEngine.ParticleSystem/SubEmittersModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
+ro2ded::InternalCall<int32_t(ParticleSystem*)> getSubEmittersCount(
+    "DazazEngine.ParticleSystem/SubEmittersModule::GetSubEmittersCount(DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<void(ParticleSystem*, ParticleSystem*, int32_t, int32_t)>
+    callAddSubEmitter("DazazEngine.ParticleSystem/"
+                      "SubEmittersModule::AddSubEmitter(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem,System."
+                      "Int32,System.Int32)");
+ro2ded::InternalCall<void(ParticleSystem*, int32_t)> callRemoveSubEmitter(
+    "DazazEngine.ParticleSystem/SubEmittersModule::RemoveSubEmitter(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::InternalCall<void(ParticleSystem*, int32_t, ParticleSystem*)> setSubEmitterSystem(
+    "DazazEngine.ParticleSystem/"
+    "SubEmittersModule::SetSubEmitterSystem(DazazEngine.ParticleSystem,System.Int32,DazazEngine.ParticleSystem)");
+ro2ded::InternalCall<ParticleSystem*(ParticleSystem*, int32_t)> getSubEmitterSystem(
+    "DazazEngine.ParticleSystem/SubEmittersModule::GetSubEmitterSystem(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::InternalCall<void(ParticleSystem*, int32_t, int32_t)>
+    setSubEmitterType("DazazEngine.ParticleSystem/"
+                      "SubEmittersModule::SetSubEmitterType(DazazEngine.ParticleSystem,System.Int32,System.Int32)");
+ro2ded::InternalCall<int32_t(ParticleSystem*, int32_t)> getSubEmitterType(
+    "DazazEngine.ParticleSystem/SubEmittersModule::GetSubEmitterType(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::InternalCall<void(ParticleSystem*, int32_t, int32_t)> setSubEmitterProperties(
+    "DazazEngine.ParticleSystem/"
+    "SubEmittersModule::SetSubEmitterProperties(DazazEngine.ParticleSystem,System.Int32,System.Int32)");
+ro2ded::InternalCall<int32_t(ParticleSystem*, int32_t)> getSubEmitterProperties(
+    "DazazEngine.ParticleSystem/SubEmittersModule::GetSubEmitterProperties(DazazEngine.ParticleSystem,System.Int32)");
+} // namespace SubEmittersModuleCalls
+
+bool ParticleSystem::SubEmittersModule::get_enabled()
+{
+    return SubEmittersModuleCalls::getEnabled(m_ParticleSystem);
+}
+void ParticleSystem::SubEmittersModule::set_enabled(bool value)
+{
+    SubEmittersModuleCalls::setEnabled(m_ParticleSystem, value);
+}
+int32_t ParticleSystem::SubEmittersModule::get_subEmittersCount()
+{
+    return SubEmittersModuleCalls::getSubEmittersCount(m_ParticleSystem);
+}
+void ParticleSystem::SubEmittersModule::AddSubEmitter(ParticleSystem* subEmitter, int32_t type, int32_t properties)
+{
+    SubEmittersModuleCalls::callAddSubEmitter(m_ParticleSystem, subEmitter, type, properties);
+}
+void ParticleSystem::SubEmittersModule::RemoveSubEmitter(int32_t index)
+{
+    SubEmittersModuleCalls::callRemoveSubEmitter(m_ParticleSystem, index);
+}
+void ParticleSystem::SubEmittersModule::SetSubEmitterSystem(int32_t index, ParticleSystem* value)
+{
+    SubEmittersModuleCalls::setSubEmitterSystem(m_ParticleSystem, index, value);
+}
+ParticleSystem* ParticleSystem::SubEmittersModule::GetSubEmitterSystem(int32_t index)
+{
+    return SubEmittersModuleCalls::getSubEmitterSystem(m_ParticleSystem, index);
+}
+void ParticleSystem::SubEmittersModule::SetSubEmitterType(int32_t index, int32_t value)
+{
+    SubEmittersModuleCalls::setSubEmitterType(m_ParticleSystem, index, value);
+}
+int32_t ParticleSystem::SubEmittersModule::GetSubEmitterType(int32_t index)
+{
+    return SubEmittersModuleCalls::getSubEmitterType(m_ParticleSystem, index);
+}
+void ParticleSystem::SubEmittersModule::SetSubEmitterProperties(int32_t index, int32_t value)
+{
+    SubEmittersModuleCalls::setSubEmitterProperties(m_ParticleSystem, index, value);
+}
+int32_t ParticleSystem::SubEmittersModule::GetSubEmitterProperties(int32_t index)
+{
+    return SubEmittersModuleCalls::getSubEmitterProperties(m_ParticleSystem, index);
+}
+
+void ParticleSystem::SubEmittersModule::DefineClass(ro2ded::ClassBuilder<SubEmittersModule>& c)
+{
+    using M = SubEmittersModule;
+    c.NestedIn<ParticleSystem>("SubEmittersModule")
+        .Field("m_ParticleSystem", &M::m_ParticleSystem, ro2ded::kFieldPrivate)
+        .Constructor<ParticleSystem*>()
+        .Method("get_enabled", &M::get_enabled)
+        .Method("set_enabled", &M::set_enabled)
+        .Method("get_subEmittersCount", &M::get_subEmittersCount)
+        .Method("AddSubEmitter", &M::AddSubEmitter)
+        .Method("RemoveSubEmitter", &M::RemoveSubEmitter)
+        .Method("SetSubEmitterSystem", &M::SetSubEmitterSystem)
+        .Method("GetSubEmitterSystem", &M::GetSubEmitterSystem)
+        .Method("SetSubEmitterType", &M::SetSubEmitterType)
+        .Method("GetSubEmitterType", &M::GetSubEmitterType)
+        .Method("SetSubEmitterProperties", &M::SetSubEmitterProperties)
+        .Method("GetSubEmitterProperties", &M::GetSubEmitterProperties);
+}
+
 } // namespace DazazEngine

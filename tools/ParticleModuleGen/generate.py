@@ -40,6 +40,10 @@ SHAPES = {
     "whole": ("float", "int32_t", "System.Int32"),
     "truncated": ("int", "int32_t", "System.Single"),
     "slot": ("ScriptingObjectPtr", None, None),
+    "entry-add": (None, None, None),
+    "entry-remove": (None, None, None),
+    "entry-reference": ("ScriptingObjectPtr", None, None),
+    "entry-integer": ("int", "int32_t", "System.Int32"),
 }
 # The managed value type of the curve-like shapes, and their conversions.
 BY_REFERENCE = {
@@ -111,7 +115,7 @@ class Row:
                 raise SystemExit(f"ParticleModules.txt:{line}: unknown option {rest[0]}")
         if self.shape in ("count", "bursts-get", "fixed"):
             self.readonly = True
-        if self.shape in ("reference", "slot") and self.type is None:
+        if self.shape in ("reference", "slot", "entry-add", "entry-reference") and self.type is None:
             raise SystemExit(f"ParticleModules.txt:{line}: a reference names its type")
 
     def managed_type(self):
@@ -120,11 +124,11 @@ class Row:
         return SHAPES[self.shape][1]
 
     def is_object(self):
-        return self.shape in ("reference", "slot")
+        return self.shape in ("reference", "slot", "entry-add", "entry-reference")
 
     def is_indexed(self):
-        """Get and Set methods that take a slot index first."""
-        return self.shape == "slot"
+        """Get and Set methods that take an index first."""
+        return self.shape in ("slot", "entry-reference", "entry-integer")
 
     def argument(self):
         if self.type is not None:
@@ -132,7 +136,7 @@ class Row:
         return SHAPES[self.shape][2]
 
     def is_method(self):
-        return self.shape.startswith("bursts")
+        return self.shape.startswith("bursts") or self.shape in ("entry-add", "entry-remove")
 
     def is_vector(self):
         return self.shape in ("vector2", "vector3")
@@ -219,6 +223,12 @@ def managed_decls(modules):
                 extra = ", int32_t component" if r.shape == "stream-curve" else ""
                 out.append(f"    void Set{r.call}(int32_t stream{extra}, {t} value);\n    {t} Get{r.call}(int32_t stream{extra});\n")
                 continue
+            if r.shape == "entry-add":
+                out.append(f"    void {r.call}({r.managed_type()} subEmitter, int32_t type, int32_t properties);\n")
+                continue
+            if r.shape == "entry-remove":
+                out.append(f"    void {r.call}(int32_t index);\n")
+                continue
             if r.is_indexed():
                 t = r.managed_type()
                 out.append(f"    void Set{r.call}(int32_t index, {t} value);\n    {t} Get{r.call}(int32_t index);\n")
@@ -271,6 +281,12 @@ def managed_unit(unit, modules):
                     out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {sig}, {t}*)> get{r.call}("{full_name(m, "Get" + r.call, index + [arg])}");\n')
                     out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {sig}, {t}*)> set{r.call}("{full_name(m, "Set" + r.call, index + [arg])}");\n')
                 continue
+            if r.shape == "entry-add":
+                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}, int32_t, int32_t)> call{r.call}("{full_name(m, r.call, [arg, "System.Int32", "System.Int32"])}");\n')
+                continue
+            if r.shape == "entry-remove":
+                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, int32_t)> call{r.call}("{full_name(m, r.call, ["System.Int32"])}");\n')
+                continue
             if r.is_indexed():
                 out.append(f'ro2ded::InternalCall<void(ParticleSystem*, int32_t, {t})> set{r.call}("{full_name(m, "Set" + r.call, ["System.Int32", arg])}");\n')
                 out.append(f'ro2ded::InternalCall<{t}(ParticleSystem*, int32_t)> get{r.call}("{full_name(m, "Get" + r.call, ["System.Int32"])}");\n')
@@ -315,6 +331,13 @@ def managed_unit(unit, modules):
                     out.append(f"void {q}::Set{r.call}({params}, ParticleSystem::{t} value)\n{{\n    {ns}::set{r.call}(m_ParticleSystem, {args}, &value);\n}}\n"
                                f"ParticleSystem::{t} {q}::Get{r.call}({params})\n{{\n    ParticleSystem::{t} value{{}};\n"
                                f"    {ns}::get{r.call}(m_ParticleSystem, {args}, &value);\n    return value;\n}}\n")
+                continue
+            if r.shape == "entry-add":
+                out.append(f"void {q}::{r.call}({t} subEmitter, int32_t type, int32_t properties)\n{{\n"
+                           f"    {ns}::call{r.call}(m_ParticleSystem, subEmitter, type, properties);\n}}\n")
+                continue
+            if r.shape == "entry-remove":
+                out.append(f"void {q}::{r.call}(int32_t index)\n{{\n    {ns}::call{r.call}(m_ParticleSystem, index);\n}}\n")
                 continue
             if r.is_indexed():
                 out.append(f"void {q}::Set{r.call}(int32_t index, {t} value)\n{{\n    {ns}::set{r.call}(m_ParticleSystem, index, value);\n}}\n"
@@ -418,6 +441,27 @@ def native_unit(unit, modules):
                            f"ScriptingObjectPtr {get}(ScriptingObjectPtr self, int index)\n{{\n"
                            f"    ParticleSystem& s = StreamSystem(self);\n"
                            f"    return ReferenceToScripting({slot}.GetInstanceID());\n}}\n")
+                continue
+            if r.shape == "entry-add":
+                out.append(f"void {prefix}_{r.call}(ScriptingObjectPtr self, ScriptingObjectPtr subEmitter, int type, int properties)\n{{\n"
+                           f"    {r.call}(self, subEmitter, type, properties);\n}}\n")
+                continue
+            if r.shape == "entry-remove":
+                out.append(f"void {prefix}_{r.call}(ScriptingObjectPtr self, int index)\n{{\n"
+                           f"    {r.call}(StreamSystem(self), index);\n}}\n")
+                continue
+            if r.shape in ("entry-reference", "entry-integer"):
+                entry = f"SubEmitterEntry(s, index).{r.field}"
+                if r.shape == "entry-reference":
+                    native, store, read = "ScriptingObjectPtr", f"{entry}.SetInstanceID(ReferenceToNative(value))", f"ReferenceToScripting({entry}.GetInstanceID())"
+                else:
+                    native, store, read = "int", f"{entry} = value", entry
+                # The index is checked before the wait.
+                out.append(f"void {set_}(ScriptingObjectPtr self, int index, {native} value)\n{{\n"
+                           f"    ParticleSystem& s = StreamSystem(self);\n    SubEmitterEntry(s, index);\n    s.SyncJobs(true);\n"
+                           f"    {store};\n}}\n"
+                           f"{native} {get}(ScriptingObjectPtr self, int index)\n{{\n"
+                           f"    ParticleSystem& s = StreamSystem(self);\n    return {read};\n}}\n")
                 continue
             if r.shape in BY_REFERENCE:
                 value, to_scripting, to_native = BY_REFERENCE[r.shape]

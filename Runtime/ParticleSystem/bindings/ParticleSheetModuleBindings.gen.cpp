@@ -678,4 +678,89 @@ const ScriptingInternalCall kTrailModuleCalls[] = {
 };
 const InternalCallGroup kTrailModuleGroup("DazazEngine.ParticleSystem/TrailModule", kTrailModuleCalls);
 
+bool SubEmittersModule_GetEnabled(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return false;
+    ParticleSystem& s = *system;
+    return bool(s.GetModules().sub.EnabledFlag());
+}
+void SubEmittersModule_SetEnabled(ScriptingObjectPtr self, bool value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    s.GetModules().sub.EnabledFlag() = *reinterpret_cast<const unsigned char*>(&value) != 0;
+    MarkWritten(s);
+}
+int SubEmittersModule_GetSubEmittersCount(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0;
+    ParticleSystem& s = *system;
+    return int(s.GetModules().sub.GetSubEmittersCount());
+}
+void SubEmittersModule_AddSubEmitter(ScriptingObjectPtr self, ScriptingObjectPtr subEmitter, int type, int properties)
+{
+    AddSubEmitter(self, subEmitter, type, properties);
+}
+void SubEmittersModule_RemoveSubEmitter(ScriptingObjectPtr self, int index)
+{
+    RemoveSubEmitter(StreamSystem(self), index);
+}
+void SubEmittersModule_SetSubEmitterSystem(ScriptingObjectPtr self, int index, ScriptingObjectPtr value)
+{
+    ParticleSystem& s = StreamSystem(self);
+    SubEmitterEntry(s, index);
+    s.SyncJobs(true);
+    SubEmitterEntry(s, index).emitter.SetInstanceID(ReferenceToNative(value));
+}
+ScriptingObjectPtr SubEmittersModule_GetSubEmitterSystem(ScriptingObjectPtr self, int index)
+{
+    ParticleSystem& s = StreamSystem(self);
+    return ReferenceToScripting(SubEmitterEntry(s, index).emitter.GetInstanceID());
+}
+void SubEmittersModule_SetSubEmitterType(ScriptingObjectPtr self, int index, int value)
+{
+    ParticleSystem& s = StreamSystem(self);
+    SubEmitterEntry(s, index);
+    s.SyncJobs(true);
+    SubEmitterEntry(s, index).type = value;
+}
+int SubEmittersModule_GetSubEmitterType(ScriptingObjectPtr self, int index)
+{
+    ParticleSystem& s = StreamSystem(self);
+    return SubEmitterEntry(s, index).type;
+}
+void SubEmittersModule_SetSubEmitterProperties(ScriptingObjectPtr self, int index, int value)
+{
+    ParticleSystem& s = StreamSystem(self);
+    SubEmitterEntry(s, index);
+    s.SyncJobs(true);
+    SubEmitterEntry(s, index).properties = value;
+}
+int SubEmittersModule_GetSubEmitterProperties(ScriptingObjectPtr self, int index)
+{
+    ParticleSystem& s = StreamSystem(self);
+    return SubEmitterEntry(s, index).properties;
+}
+
+const ScriptingInternalCall kSubEmittersModuleCalls[] = {
+    {"DazazEngine.ParticleSystem/SubEmittersModule::GetEnabled", &SubEmittersModule_GetEnabled},
+    {"DazazEngine.ParticleSystem/SubEmittersModule::SetEnabled", &SubEmittersModule_SetEnabled},
+    {"DazazEngine.ParticleSystem/SubEmittersModule::GetSubEmittersCount", &SubEmittersModule_GetSubEmittersCount},
+    {"DazazEngine.ParticleSystem/SubEmittersModule::AddSubEmitter", &SubEmittersModule_AddSubEmitter},
+    {"DazazEngine.ParticleSystem/SubEmittersModule::RemoveSubEmitter", &SubEmittersModule_RemoveSubEmitter},
+    {"DazazEngine.ParticleSystem/SubEmittersModule::GetSubEmitterSystem", &SubEmittersModule_GetSubEmitterSystem},
+    {"DazazEngine.ParticleSystem/SubEmittersModule::SetSubEmitterSystem", &SubEmittersModule_SetSubEmitterSystem},
+    {"DazazEngine.ParticleSystem/SubEmittersModule::GetSubEmitterType", &SubEmittersModule_GetSubEmitterType},
+    {"DazazEngine.ParticleSystem/SubEmittersModule::SetSubEmitterType", &SubEmittersModule_SetSubEmitterType},
+    {"DazazEngine.ParticleSystem/SubEmittersModule::GetSubEmitterProperties",
+     &SubEmittersModule_GetSubEmitterProperties},
+    {"DazazEngine.ParticleSystem/SubEmittersModule::SetSubEmitterProperties",
+     &SubEmittersModule_SetSubEmitterProperties},
+};
+const InternalCallGroup kSubEmittersModuleGroup("DazazEngine.ParticleSystem/SubEmittersModule",
+                                                kSubEmittersModuleCalls);
+
 } // namespace ParticleModuleSheetBindings

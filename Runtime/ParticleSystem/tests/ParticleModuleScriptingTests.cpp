@@ -33,6 +33,7 @@ using TriggerModuleValue = ManagedSystem::TriggerModule;
 using TextureSheetModuleValue = ManagedSystem::TextureSheetAnimationModule;
 using LightsModuleValue = ManagedSystem::LightsModule;
 using TrailModuleValue = ManagedSystem::TrailModule;
+using SubEmittersModuleValue = ManagedSystem::SubEmittersModule;
 
 const char* const kNoSystem = "System.NullReferenceException: Do not create your own module instances, get them from "
                               "a ParticleSystem instance";
@@ -278,6 +279,9 @@ const ScalarCase kScalarCases[] = {
      [](ManagedSystem* s, float v) { s->get_trail().set_widthOverTrailMultiplier(v); },
      [](ManagedSystem* s) { return s->get_trail().get_widthOverTrailMultiplier(); },
      [](ParticleSystem& s) { return s.GetModules().trail.widthOverTrail.GetScalar(); }},
+    {"subEmitters.enabled", [](ManagedSystem* s, float v) { s->get_subEmitters().set_enabled(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_subEmitters().get_enabled()); },
+     [](ParticleSystem& s) { return float(s.GetModules().sub.GetEnabled()); }, 0.0f},
 };
 
 TEST_F(ParticleModuleScripting, ScalarMembersReachTheirRecordAndMarkTheSystem)
@@ -752,6 +756,7 @@ TEST_F(ParticleModuleScripting, EveryModuleWithoutASystemAnswersDefaultsAndRefus
     EXPECT_EQ(0, ManagedSystem::CollisionModule().get_collidesWith().m_Mask);
     EXPECT_EQ(6, ManagedSystem::CollisionModule().get_maxPlaneCount());
     EXPECT_EQ(6, ManagedSystem::TriggerModule().get_maxColliderCount());
+    EXPECT_EQ(0, ManagedSystem::SubEmittersModule().get_subEmittersCount());
     EXPECT_EQ(0, ManagedSystem::TextureSheetAnimationModule().get_cycleCount());
     EXPECT_EQ(nullptr, ManagedSystem::LightsModule().get_lightPrefab());
     EXPECT_EQ(0, ManagedSystem::TrailModule().get_textureMode());
@@ -773,6 +778,7 @@ TEST_F(ParticleModuleScripting, EveryModuleWithoutASystemAnswersDefaultsAndRefus
         [] { ManagedSystem::LightsModule().get_intensity(); },
         [] { ManagedSystem::TrailModule().set_textureMode(1); },
         [] { ManagedSystem::TrailModule().get_colorOverTrail(); },
+        [] { ManagedSystem::SubEmittersModule().set_enabled(true); },
     };
     for (const auto& call : refused)
         EXPECT_EQ(kNoSystem, Raised(call));
@@ -912,5 +918,22 @@ TEST_F(ParticleModuleScripting, LightPrefabIsKeptByIdentity)
     EXPECT_EQ(nullptr, lights.get_lightPrefab());
     lights.set_lightPrefab(managedLight);
     EXPECT_EQ(0, Modules().lights.light.GetInstanceID());
+}
+
+// ---------------------------------------------------------------- sub-emitters
+
+TEST_F(ParticleModuleScripting, SubEmitterRemovalMovesTheLaterLinksDownWithoutMarking)
+{
+    SubEmittersModuleValue sub = managed->get_subEmitters();
+    ManagedSystem* children[3] = {Managed(MakeSystem("a")), Managed(MakeSystem("b")), Managed(MakeSystem("c"))};
+    system->GetState().preventCulling = 0;
+    for (int i = 0; i < 3; ++i)
+        sub.AddSubEmitter(children[i], i, 0);
+    sub.RemoveSubEmitter(0);
+    ASSERT_EQ(2, sub.get_subEmittersCount());
+    EXPECT_EQ(children[1], sub.GetSubEmitterSystem(0));
+    EXPECT_EQ(children[2], sub.GetSubEmitterSystem(1));
+    EXPECT_EQ(2, sub.GetSubEmitterType(1));
+    EXPECT_EQ(0, system->GetState().preventCulling);
 }
 } // namespace particle_module_scripting_tests
