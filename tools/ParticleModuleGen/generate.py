@@ -237,6 +237,9 @@ def managed_decls(modules):
             out.append(f"    {t} get_{r.prop}();\n")
             if not r.readonly:
                 out.append(f"    void set_{r.prop}({t} value);\n")
+            if r.is_vector():
+                out.append(f"    // The same with the system given.\n    static {t} Get{r.call}(ParticleSystem* system);\n"
+                           f"    static void Set{r.call}(ParticleSystem* system, {t} value);\n")
         out.append(f"\n    static void DefineClass(ro2ded::ClassBuilder<{m.name}>& c);\n}};\n")
         out.append(f"{m.name} get_{m.getter}() {{ return {m.name}(this); }}\n")
     out.append("\n// The module getters, for the class definition.\n")
@@ -349,11 +352,12 @@ def managed_unit(unit, modules):
                            f"void {q}::set_{r.prop}({t} value)\n{{\n    {ns}::set{r.call}(m_ParticleSystem, {write});\n}}\n")
                 continue
             if r.is_vector():
-                out.append(f"{t} {q}::get_{r.prop}()\n{{\n    {t} value{{}};\n"
-                           f"    {ns}::get{r.call}(m_ParticleSystem, &value);\n    return value;\n}}\n")
-                if not r.readonly:
-                    out.append(f"void {q}::set_{r.prop}({t} value)\n{{\n"
-                               f"    {ns}::set{r.call}(m_ParticleSystem, &value);\n}}\n")
+                out.append(f"{t} {q}::Get{r.call}(ParticleSystem* system)\n{{\n    {t} value{{}};\n"
+                           f"    {ns}::get{r.call}(system, &value);\n    return value;\n}}\n"
+                           f"void {q}::Set{r.call}(ParticleSystem* system, {t} value)\n{{\n"
+                           f"    {ns}::set{r.call}(system, &value);\n}}\n"
+                           f"{t} {q}::get_{r.prop}()\n{{\n    return Get{r.call}(m_ParticleSystem);\n}}\n"
+                           f"void {q}::set_{r.prop}({t} value)\n{{\n    Set{r.call}(m_ParticleSystem, value);\n}}\n")
                 continue
             if r.shape in BY_REFERENCE:
                 out.append(f"ParticleSystem::{t} {q}::get_{r.prop}()\n{{\n    ParticleSystem::{t} value{{}};\n"
@@ -365,6 +369,7 @@ def managed_unit(unit, modules):
                 out.append(f"{t} {q}::get_{r.prop}()\n{{\n    return {ns}::get{r.call}(m_ParticleSystem);\n}}\n")
                 if not r.readonly:
                     out.append(f"void {q}::set_{r.prop}({t} value)\n{{\n    {ns}::set{r.call}(m_ParticleSystem, value);\n}}\n")
+        statics = set()
         out.append(f"\nvoid {q}::DefineClass(ro2ded::ClassBuilder<{m.name}>& c)\n{{\n    using M = {m.name};\n")
         out.append(f'    c.NestedIn<ParticleSystem>("{m.name}")\n        .Field("m_ParticleSystem", &M::m_ParticleSystem, ro2ded::kFieldPrivate)\n'
                    f"        .Constructor<ParticleSystem*>()")
@@ -384,6 +389,9 @@ def managed_unit(unit, modules):
             out.append(f'\n        .Method("get_{r.prop}", &M::get_{r.prop})')
             if not r.readonly:
                 out.append(f'\n        .Method("set_{r.prop}", &M::set_{r.prop})')
+            if r.is_vector() and r.call not in statics:
+                statics.add(r.call)
+                out.append(f'\n        .Method("Get{r.call}", &M::Get{r.call})\n        .Method("Set{r.call}", &M::Set{r.call})')
         out.append(";\n}\n\n")
     out.append("} // namespace DazazEngine\n")
     return "".join(out)

@@ -936,4 +936,23 @@ TEST_F(ParticleModuleScripting, SubEmitterRemovalMovesTheLaterLinksDownWithoutMa
     EXPECT_EQ(2, sub.GetSubEmitterType(1));
     EXPECT_EQ(0, system->GetState().preventCulling);
 }
+
+// ---------------------------------------------------------------- static vector members and conversions
+
+TEST_F(ParticleModuleScripting, VectorMembersHaveStaticFormsTakingTheSystem)
+{
+    ShapeModule::SetBox(managed, DazazEngine::Vector3{4.0f, 5.0f, 6.0f});
+    EXPECT_EQ(5.0f, Modules().shape.boxY);
+    EXPECT_EQ(6.0f, ShapeModule::GetBox(managed).z);
+    ManagedSystem::RotationBySpeedModule::SetRange(managed, DazazEngine::Vector2{1.0f, 9.0f});
+    EXPECT_EQ(9.0f, managed->get_rotationBySpeed().get_range().y);
+    EXPECT_EQ(0.0f, ManagedSystem::ColorBySpeedModule::GetRange(nullptr).x);
+    EXPECT_EQ(kNoSystem, Raised(
+                             [] {
+                                 ManagedSystem::SizeBySpeedModule::SetRange(nullptr, DazazEngine::Vector2{0.0f, 1.0f});
+                             }));
+    // Scripts find them on the class record.
+    EXPECT_NE(nullptr, ro2ded::GetClassMethod(ro2ded::ClassOf<ShapeModule>(), "GetBox", 1));
+    EXPECT_NE(nullptr, ro2ded::GetClassMethod(ro2ded::ClassOf<ManagedSystem::SizeBySpeedModule>(), "SetRange", 2));
+}
 } // namespace particle_module_scripting_tests
