@@ -749,7 +749,9 @@ void ParticleSystem::MinMaxGradient::DefineClass(ro2ded::ClassBuilder<MinMaxGrad
         .Method("get_gradient", &V::get_gradient)
         .Method("set_gradient", &V::set_gradient)
         .Method("Evaluate", &V::EvaluateAt)
-        .Method("Evaluate", &V::Evaluate);
+        .Method("Evaluate", &V::Evaluate)
+        .Method("op_Implicit", &V::MinMaxGradientFromColor)
+        .Method("op_Implicit", &V::MinMaxGradientFromGradient);
 }
 
 void ParticleSystem::MinMaxCurve::DefineClass(ro2ded::ClassBuilder<MinMaxCurve>& c)
@@ -783,7 +785,8 @@ void ParticleSystem::MinMaxCurve::DefineClass(ro2ded::ClassBuilder<MinMaxCurve>&
         .Method("get_curve", &V::get_curve)
         .Method("set_curve", &V::set_curve)
         .Method("Evaluate", &V::EvaluateAt)
-        .Method("Evaluate", &V::Evaluate);
+        .Method("Evaluate", &V::Evaluate)
+        .Method("op_Implicit", &V::MinMaxCurveFromFloat);
 }
 
 void ParticleSystem::DefineClass(ro2ded::ClassBuilder<ParticleSystem>& c)

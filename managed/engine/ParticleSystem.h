@@ -276,6 +276,9 @@ struct ParticleSystem : Component
         float Evaluate(float time, float lerpFactor);
         float EvaluateAt(float time) { return Evaluate(time, 1.0f); }
 
+        // The implicit conversion: a constant.
+        static MinMaxCurve MinMaxCurveFromFloat(float constant) { return MinMaxCurve(constant); }
+
         static void DefineClass(ro2ded::ClassBuilder<MinMaxCurve>& c);
     };
 
@@ -321,6 +324,10 @@ struct ParticleSystem : Component
         // As MinMaxCurve::Evaluate, over colours.
         Color Evaluate(float time, float lerpFactor);
         Color EvaluateAt(float time) { return Evaluate(time, 1.0f); }
+
+        // The implicit conversions: a single colour, a gradient.
+        static MinMaxGradient MinMaxGradientFromColor(Color color) { return MinMaxGradient(color); }
+        static MinMaxGradient MinMaxGradientFromGradient(Gradient* gradient) { return MinMaxGradient(gradient); }
 
         static void DefineClass(ro2ded::ClassBuilder<MinMaxGradient>& c);
     };

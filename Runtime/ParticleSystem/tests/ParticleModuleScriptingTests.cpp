@@ -4,6 +4,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Lighting/Light.h"
@@ -16,6 +17,7 @@
 #include "managed/engine/Light.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/Invoke.h"
 
 namespace particle_module_scripting_tests
 {
@@ -954,5 +956,48 @@ TEST_F(ParticleModuleScripting, VectorMembersHaveStaticFormsTakingTheSystem)
     // Scripts find them on the class record.
     EXPECT_NE(nullptr, ro2ded::GetClassMethod(ro2ded::ClassOf<ShapeModule>(), "GetBox", 1));
     EXPECT_NE(nullptr, ro2ded::GetClassMethod(ro2ded::ClassOf<ManagedSystem::SizeBySpeedModule>(), "SetRange", 2));
+}
+
+// The op_Implicit of the class whose one parameter is of the given class,
+// invoked on the boxed argument.
+template <class Result, class Argument> Result Converted(Argument argument)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<Result>();
+    for (const ro2ded::MethodInfo* method : klass->methods)
+    {
+        if (std::string(method->name) != "op_Implicit" || method->parameterCount != 1 ||
+            method->parameters[0].type() != ro2ded::ClassOf<std::remove_pointer_t<Argument>>())
+            continue;
+        Ro2DedObject* args[1] = {};
+        if constexpr (std::is_pointer_v<Argument>)
+            args[0] = reinterpret_cast<Ro2DedObject*>(argument);
+        else
+            args[0] = reinterpret_cast<Ro2DedObject*>(ro2ded::Box(argument));
+        Ro2DedObject* exception = nullptr;
+        Ro2DedObject* boxed = ro2ded::RuntimeInvoke(method, nullptr, args, &exception);
+        EXPECT_EQ(nullptr, exception);
+        return ro2ded::Unbox<Result>(boxed);
+    }
+    ADD_FAILURE() << "no conversion";
+    return Result();
+}
+
+TEST_F(ParticleModuleScripting, CurveAndGradientValuesConvertImplicitly)
+{
+    const ManagedCurve constant = Converted<ManagedCurve>(2.5f);
+    EXPECT_EQ(0, constant.m_Mode);
+    EXPECT_EQ(2.5f, constant.m_ConstantMax);
+    EXPECT_EQ(0.0f, constant.m_CurveMultiplier);
+
+    const DazazEngine::Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    const ManagedGradient single = Converted<ManagedGradient>(red);
+    EXPECT_EQ(0, single.m_Mode);
+    EXPECT_EQ(1.0f, single.m_ColorMax.r);
+    EXPECT_EQ(1.0f, single.m_ColorMin.a);
+    auto* gradient = ro2ded::New<DazazEngine::Gradient>();
+    const ManagedGradient byGradient = Converted<ManagedGradient>(gradient);
+    EXPECT_EQ(1, byGradient.m_Mode);
+    EXPECT_EQ(gradient, byGradient.m_GradientMax);
+    EXPECT_EQ(nullptr, byGradient.m_GradientMin);
 }
 } // namespace particle_module_scripting_tests
