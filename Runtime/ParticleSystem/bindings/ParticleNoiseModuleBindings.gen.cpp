@@ -197,7 +197,7 @@ int NoiseModule_GetQuality(ScriptingObjectPtr self)
 void NoiseModule_SetQuality(ScriptingObjectPtr self, int value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    s.GetModules().noise.quality = value;
+    s.GetModules().noise.quality = std::clamp(value, int(0), int(2));
     MarkWritten(s);
 }
 void NoiseModule_GetScrollSpeed(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)

@@ -38,7 +38,7 @@ int TextureSheetAnimationModule_GetNumTilesX(ScriptingObjectPtr self)
 void TextureSheetAnimationModule_SetNumTilesX(ScriptingObjectPtr self, int value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    s.GetModules().uv.tilesX = value;
+    s.GetModules().uv.tilesX = std::clamp(value, int(1), int(2147483647));
     MarkWritten(s);
 }
 int TextureSheetAnimationModule_GetNumTilesY(ScriptingObjectPtr self)
@@ -52,7 +52,7 @@ int TextureSheetAnimationModule_GetNumTilesY(ScriptingObjectPtr self)
 void TextureSheetAnimationModule_SetNumTilesY(ScriptingObjectPtr self, int value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    s.GetModules().uv.tilesY = value;
+    s.GetModules().uv.tilesY = std::clamp(value, int(1), int(2147483647));
     MarkWritten(s);
 }
 int TextureSheetAnimationModule_GetAnimationType(ScriptingObjectPtr self)

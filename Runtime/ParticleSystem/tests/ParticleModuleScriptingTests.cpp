@@ -323,6 +323,22 @@ TEST_F(ParticleModuleScripting, WritesAreKeptWithinTheLimitsOfLoadedData)
     managed->get_rotationBySpeed().set_range(DazazEngine::Vector2{3.0f, 1.0f});
     EXPECT_EQ(3.0f, managed->get_rotationBySpeed().get_range().x);
     EXPECT_EQ(0.0f, ManagedSystem::ColorBySpeedModule().get_range().y);
+    // No tiles would leave the sheet without a frame.
+    TextureSheetModuleValue sheet = managed->get_textureSheetAnimation();
+    sheet.set_numTilesX(0);
+    sheet.set_numTilesY(-4);
+    EXPECT_EQ(1, Modules().uv.tilesX);
+    EXPECT_EQ(1, sheet.get_numTilesY());
+    sheet.set_numTilesX(7);
+    EXPECT_EQ(7, Modules().uv.tilesX);
+    // The noise has one to three dimensions.
+    ManagedSystem::NoiseModule noise = managed->get_noise();
+    noise.set_quality(3);
+    EXPECT_EQ(2, Modules().noise.quality);
+    noise.set_quality(-1);
+    EXPECT_EQ(0, noise.get_quality());
+    noise.set_quality(1);
+    EXPECT_EQ(1, Modules().noise.quality);
 }
 
 TEST_F(ParticleModuleScripting, AModuleValueWithoutASystemAnswersDefaultsAndRefusesWrites)
