@@ -304,6 +304,17 @@ TEST_F(ParticleModuleScripting, ScalarMembersReachTheirRecordAndMarkTheSystem)
     }
 }
 
+TEST_F(ParticleModuleScripting, AWriteAfterWakingMarksTheSystem)
+{
+    system->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(0, system->GetState().preventCulling);
+    managed->get_noise().set_frequency(2.0f);
+    EXPECT_EQ(1, system->GetState().preventCulling);
+    system->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    managed->get_collision().SetPlane(0, nullptr);
+    EXPECT_EQ(1, system->GetState().preventCulling);
+}
+
 TEST_F(ParticleModuleScripting, WritesAreKeptWithinTheLimitsOfLoadedData)
 {
     MainModule main = managed->get_main();
