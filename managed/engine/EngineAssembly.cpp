@@ -204,8 +204,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<LightProbes, LightmapsMode, LightmapData, LightmapSettings>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle, ParticleSystem::EmitParams,
                           ParticleSystem::Burst, ParticleSystemIterator, ParticleSystemStopBehavior,
-                          ParticleSystem::SubEmittersModule, ParticleCollisionEvent, ParticleSystemExtensionsImpl,
-                          ParticleEmitter>();
+                          ParticleCollisionEvent, ParticleSystemExtensionsImpl, ParticleEmitter>();
     ro2ded::DefineClasses<ParticleSystemSimulationSpace, ParticleSystemScalingMode, ParticleSystem::MinMaxCurve,
                           ParticleSystem::MinMaxGradient, PARTICLE_SYSTEM_MODULE_TYPES>();
     ro2ded::DefineClasses<TreeInstance, TerrainData, Terrain, WindZoneMode, WindZone>();

@@ -67,27 +67,6 @@ Call<void(ParticleSystem*, Particle*, Color32*)> getCurrentColor(
 Call<Component*(int32_t)>
     instanceIDToColliderComponent("DazazEngine.ParticleCollisionEvent::InstanceIDToColliderComponent(System.Int32)");
 
-#define SUB_EMITTERS_CALL(name) "DazazEngine.ParticleSystem/SubEmittersModule::" name
-Call<int32_t(ParticleSystem*)>
-    getSubEmittersCount(SUB_EMITTERS_CALL("GetSubEmittersCount(DazazEngine.ParticleSystem)"));
-Call<void(ParticleSystem*, ParticleSystem*, int32_t, int32_t)> addSubEmitter(SUB_EMITTERS_CALL(
-    "AddSubEmitter(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem,System.Int32,System.Int32)"));
-Call<void(ParticleSystem*, int32_t)>
-    removeSubEmitter(SUB_EMITTERS_CALL("RemoveSubEmitter(DazazEngine.ParticleSystem,System.Int32)"));
-Call<void(ParticleSystem*, int32_t, ParticleSystem*)> setSubEmitterSystem(
-    SUB_EMITTERS_CALL("SetSubEmitterSystem(DazazEngine.ParticleSystem,System.Int32,DazazEngine.ParticleSystem)"));
-Call<ParticleSystem*(ParticleSystem*, int32_t)>
-    getSubEmitterSystem(SUB_EMITTERS_CALL("GetSubEmitterSystem(DazazEngine.ParticleSystem,System.Int32)"));
-Call<void(ParticleSystem*, int32_t, int32_t)>
-    setSubEmitterType(SUB_EMITTERS_CALL("SetSubEmitterType(DazazEngine.ParticleSystem,System.Int32,System.Int32)"));
-Call<int32_t(ParticleSystem*, int32_t)>
-    getSubEmitterType(SUB_EMITTERS_CALL("GetSubEmitterType(DazazEngine.ParticleSystem,System.Int32)"));
-Call<void(ParticleSystem*, int32_t, int32_t)> setSubEmitterProperties(
-    SUB_EMITTERS_CALL("SetSubEmitterProperties(DazazEngine.ParticleSystem,System.Int32,System.Int32)"));
-Call<int32_t(ParticleSystem*, int32_t)>
-    getSubEmitterProperties(SUB_EMITTERS_CALL("GetSubEmitterProperties(DazazEngine.ParticleSystem,System.Int32)"));
-#undef SUB_EMITTERS_CALL
-
 #define EXTENSIONS_CALL(name) "DazazEngine.ParticleSystemExtensionsImpl::" name
 Call<int32_t(ParticleSystem*)>
     getSafeCollisionEventSize(EXTENSIONS_CALL("GetSafeCollisionEventSize(DazazEngine.ParticleSystem)"));
@@ -516,51 +495,6 @@ void ParticleSystem::SetTriggerParticles(ParticleSystem* ps, int32_t type,
 
 // ---------------------------------------------------------------- sub-emitters
 
-int32_t ParticleSystem::SubEmittersModule::get_subEmittersCount()
-{
-    return ParticleSystemCalls::getSubEmittersCount(m_ParticleSystem);
-}
-
-void ParticleSystem::SubEmittersModule::AddSubEmitter(ParticleSystem* subEmitter, int32_t type, int32_t properties)
-{
-    ParticleSystemCalls::addSubEmitter(m_ParticleSystem, subEmitter, type, properties);
-}
-
-void ParticleSystem::SubEmittersModule::RemoveSubEmitter(int32_t index)
-{
-    ParticleSystemCalls::removeSubEmitter(m_ParticleSystem, index);
-}
-
-void ParticleSystem::SubEmittersModule::SetSubEmitterSystem(int32_t index, ParticleSystem* subEmitter)
-{
-    ParticleSystemCalls::setSubEmitterSystem(m_ParticleSystem, index, subEmitter);
-}
-
-ParticleSystem* ParticleSystem::SubEmittersModule::GetSubEmitterSystem(int32_t index)
-{
-    return ParticleSystemCalls::getSubEmitterSystem(m_ParticleSystem, index);
-}
-
-void ParticleSystem::SubEmittersModule::SetSubEmitterType(int32_t index, int32_t type)
-{
-    ParticleSystemCalls::setSubEmitterType(m_ParticleSystem, index, type);
-}
-
-int32_t ParticleSystem::SubEmittersModule::GetSubEmitterType(int32_t index)
-{
-    return ParticleSystemCalls::getSubEmitterType(m_ParticleSystem, index);
-}
-
-void ParticleSystem::SubEmittersModule::SetSubEmitterProperties(int32_t index, int32_t properties)
-{
-    ParticleSystemCalls::setSubEmitterProperties(m_ParticleSystem, index, properties);
-}
-
-int32_t ParticleSystem::SubEmittersModule::GetSubEmitterProperties(int32_t index)
-{
-    return ParticleSystemCalls::getSubEmitterProperties(m_ParticleSystem, index);
-}
-
 int32_t ParticleSystemExtensionsImpl::GetSafeCollisionEventSize(ParticleSystem* ps)
 {
     return ParticleSystemCalls::getSafeCollisionEventSize(ps);
@@ -815,7 +749,9 @@ void ParticleSystem::MinMaxGradient::DefineClass(ro2ded::ClassBuilder<MinMaxGrad
         .Method("get_gradient", &V::get_gradient)
         .Method("set_gradient", &V::set_gradient)
         .Method("Evaluate", &V::EvaluateAt)
-        .Method("Evaluate", &V::Evaluate);
+        .Method("Evaluate", &V::Evaluate)
+        .Method("op_Implicit", &V::MinMaxGradientFromColor)
+        .Method("op_Implicit", &V::MinMaxGradientFromGradient);
 }
 
 void ParticleSystem::MinMaxCurve::DefineClass(ro2ded::ClassBuilder<MinMaxCurve>& c)
@@ -849,23 +785,8 @@ void ParticleSystem::MinMaxCurve::DefineClass(ro2ded::ClassBuilder<MinMaxCurve>&
         .Method("get_curve", &V::get_curve)
         .Method("set_curve", &V::set_curve)
         .Method("Evaluate", &V::EvaluateAt)
-        .Method("Evaluate", &V::Evaluate);
-}
-
-void ParticleSystem::SubEmittersModule::DefineClass(ro2ded::ClassBuilder<SubEmittersModule>& c)
-{
-    using M = SubEmittersModule;
-    c.NestedIn<ParticleSystem>("SubEmittersModule")
-        .Field("m_ParticleSystem", &M::m_ParticleSystem, ro2ded::kFieldPrivate)
-        .Method("get_subEmittersCount", &M::get_subEmittersCount)
-        .Method("AddSubEmitter", &M::AddSubEmitter)
-        .Method("RemoveSubEmitter", &M::RemoveSubEmitter)
-        .Method("SetSubEmitterSystem", &M::SetSubEmitterSystem)
-        .Method("GetSubEmitterSystem", &M::GetSubEmitterSystem)
-        .Method("SetSubEmitterType", &M::SetSubEmitterType)
-        .Method("GetSubEmitterType", &M::GetSubEmitterType)
-        .Method("SetSubEmitterProperties", &M::SetSubEmitterProperties)
-        .Method("GetSubEmitterProperties", &M::GetSubEmitterProperties);
+        .Method("Evaluate", &V::Evaluate)
+        .Method("op_Implicit", &V::MinMaxCurveFromFloat);
 }
 
 void ParticleSystem::DefineClass(ro2ded::ClassBuilder<ParticleSystem>& c)

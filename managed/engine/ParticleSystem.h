@@ -10,13 +10,15 @@
 
 // The script face of the particle system: playback over a hierarchy of
 // systems, queries, the particle array and its custom data, emission, the
-// particle, emission and burst values, the collision record scripts read from
-// the event queries, and the sub-emitter link list.
+// particle, emission and burst values, and the collision record scripts read
+// from the event queries.
 namespace DazazEngine
 {
 struct AnimationCurve;
 struct GameObject;
 struct Gradient;
+struct LayerMask;
+struct Light;
 struct Mesh;
 struct MeshRenderer;
 struct SkinnedMeshRenderer;
@@ -228,24 +230,6 @@ struct ParticleSystem : Component
         static void DefineClass(ro2ded::ClassBuilder<Burst>& c);
     };
 
-    // The sub-emitter links of a system, reached through the system.
-    struct SubEmittersModule
-    {
-        ParticleSystem* m_ParticleSystem;
-
-        int32_t get_subEmittersCount();
-        void AddSubEmitter(ParticleSystem* subEmitter, int32_t type, int32_t properties);
-        void RemoveSubEmitter(int32_t index);
-        void SetSubEmitterSystem(int32_t index, ParticleSystem* subEmitter);
-        ParticleSystem* GetSubEmitterSystem(int32_t index);
-        void SetSubEmitterType(int32_t index, int32_t type);
-        int32_t GetSubEmitterType(int32_t index);
-        void SetSubEmitterProperties(int32_t index, int32_t properties);
-        int32_t GetSubEmitterProperties(int32_t index);
-
-        static void DefineClass(ro2ded::ClassBuilder<SubEmittersModule>& c);
-    };
-
     // A value that may follow a curve over normalised time and may lie
     // between two bounds; the module properties carry it. Mode: 0 constant,
     // 1 curve, 2 two curves, 3 two constants.
@@ -292,6 +276,9 @@ struct ParticleSystem : Component
         float Evaluate(float time, float lerpFactor);
         float EvaluateAt(float time) { return Evaluate(time, 1.0f); }
 
+        // The implicit conversion: a constant.
+        static MinMaxCurve MinMaxCurveFromFloat(float constant) { return MinMaxCurve(constant); }
+
         static void DefineClass(ro2ded::ClassBuilder<MinMaxCurve>& c);
     };
 
@@ -337,6 +324,10 @@ struct ParticleSystem : Component
         // As MinMaxCurve::Evaluate, over colours.
         Color Evaluate(float time, float lerpFactor);
         Color EvaluateAt(float time) { return Evaluate(time, 1.0f); }
+
+        // The implicit conversions: a single colour, a gradient.
+        static MinMaxGradient MinMaxGradientFromColor(Color color) { return MinMaxGradient(color); }
+        static MinMaxGradient MinMaxGradientFromGradient(Gradient* gradient) { return MinMaxGradient(gradient); }
 
         static void DefineClass(ro2ded::ClassBuilder<MinMaxGradient>& c);
     };
@@ -416,11 +407,6 @@ struct ParticleSystem : Component
     void SimulateAll(float t)
     {
         Simulate(t, true, true, true);
-    }
-
-    SubEmittersModule get_subEmitters()
-    {
-        return SubEmittersModule{this};
     }
 
     // The collision and trigger queries, with the argument checks of the

@@ -17,5 +17,17 @@ void ParticleSystem::DefineModuleGetters(ro2ded::ClassBuilder<ParticleSystem>& c
     c.Method("get_colorBySpeed", &ParticleSystem::get_colorBySpeed);
     c.Method("get_sizeBySpeed", &ParticleSystem::get_sizeBySpeed);
     c.Method("get_rotationBySpeed", &ParticleSystem::get_rotationBySpeed);
+    c.Method("get_velocityOverLifetime", &ParticleSystem::get_velocityOverLifetime);
+    c.Method("get_limitVelocityOverLifetime", &ParticleSystem::get_limitVelocityOverLifetime);
+    c.Method("get_inheritVelocity", &ParticleSystem::get_inheritVelocity);
+    c.Method("get_forceOverLifetime", &ParticleSystem::get_forceOverLifetime);
+    c.Method("get_externalForces", &ParticleSystem::get_externalForces);
+    c.Method("get_noise", &ParticleSystem::get_noise);
+    c.Method("get_collision", &ParticleSystem::get_collision);
+    c.Method("get_trigger", &ParticleSystem::get_trigger);
+    c.Method("get_textureSheetAnimation", &ParticleSystem::get_textureSheetAnimation);
+    c.Method("get_lights", &ParticleSystem::get_lights);
+    c.Method("get_trail", &ParticleSystem::get_trail);
+    c.Method("get_subEmitters", &ParticleSystem::get_subEmitters);
 }
 } // namespace DazazEngine

@@ -224,15 +224,23 @@ void ParticleSystem::ShapeModule::set_length(float value)
 {
     ShapeModuleCalls::setLength(m_ParticleSystem, value);
 }
-Vector3 ParticleSystem::ShapeModule::get_box()
+Vector3 ParticleSystem::ShapeModule::GetBox(ParticleSystem* system)
 {
     Vector3 value{};
-    ShapeModuleCalls::getBox(m_ParticleSystem, &value);
+    ShapeModuleCalls::getBox(system, &value);
     return value;
+}
+void ParticleSystem::ShapeModule::SetBox(ParticleSystem* system, Vector3 value)
+{
+    ShapeModuleCalls::setBox(system, &value);
+}
+Vector3 ParticleSystem::ShapeModule::get_box()
+{
+    return GetBox(m_ParticleSystem);
 }
 void ParticleSystem::ShapeModule::set_box(Vector3 value)
 {
-    ShapeModuleCalls::setBox(m_ParticleSystem, &value);
+    SetBox(m_ParticleSystem, value);
 }
 int32_t ParticleSystem::ShapeModule::get_meshShapeType()
 {
@@ -381,6 +389,8 @@ void ParticleSystem::ShapeModule::DefineClass(ro2ded::ClassBuilder<ShapeModule>&
         .Method("set_length", &M::set_length)
         .Method("get_box", &M::get_box)
         .Method("set_box", &M::set_box)
+        .Method("GetBox", &M::GetBox)
+        .Method("SetBox", &M::SetBox)
         .Method("get_meshShapeType", &M::get_meshShapeType)
         .Method("set_meshShapeType", &M::set_meshShapeType)
         .Method("get_mesh", &M::get_mesh)
@@ -900,15 +910,23 @@ void ParticleSystem::ColorBySpeedModule::set_color(ParticleSystem::MinMaxGradien
 {
     ColorBySpeedModuleCalls::setColor(m_ParticleSystem, &value);
 }
-Vector2 ParticleSystem::ColorBySpeedModule::get_range()
+Vector2 ParticleSystem::ColorBySpeedModule::GetRange(ParticleSystem* system)
 {
     Vector2 value{};
-    ColorBySpeedModuleCalls::getRange(m_ParticleSystem, &value);
+    ColorBySpeedModuleCalls::getRange(system, &value);
     return value;
+}
+void ParticleSystem::ColorBySpeedModule::SetRange(ParticleSystem* system, Vector2 value)
+{
+    ColorBySpeedModuleCalls::setRange(system, &value);
+}
+Vector2 ParticleSystem::ColorBySpeedModule::get_range()
+{
+    return GetRange(m_ParticleSystem);
 }
 void ParticleSystem::ColorBySpeedModule::set_range(Vector2 value)
 {
-    ColorBySpeedModuleCalls::setRange(m_ParticleSystem, &value);
+    SetRange(m_ParticleSystem, value);
 }
 
 void ParticleSystem::ColorBySpeedModule::DefineClass(ro2ded::ClassBuilder<ColorBySpeedModule>& c)
@@ -922,7 +940,9 @@ void ParticleSystem::ColorBySpeedModule::DefineClass(ro2ded::ClassBuilder<ColorB
         .Method("get_color", &M::get_color)
         .Method("set_color", &M::set_color)
         .Method("get_range", &M::get_range)
-        .Method("set_range", &M::set_range);
+        .Method("set_range", &M::set_range)
+        .Method("GetRange", &M::GetRange)
+        .Method("SetRange", &M::SetRange);
 }
 
 namespace SizeBySpeedModuleCalls
@@ -1064,15 +1084,23 @@ void ParticleSystem::SizeBySpeedModule::set_separateAxes(bool value)
 {
     SizeBySpeedModuleCalls::setSeparateAxes(m_ParticleSystem, value);
 }
-Vector2 ParticleSystem::SizeBySpeedModule::get_range()
+Vector2 ParticleSystem::SizeBySpeedModule::GetRange(ParticleSystem* system)
 {
     Vector2 value{};
-    SizeBySpeedModuleCalls::getRange(m_ParticleSystem, &value);
+    SizeBySpeedModuleCalls::getRange(system, &value);
     return value;
+}
+void ParticleSystem::SizeBySpeedModule::SetRange(ParticleSystem* system, Vector2 value)
+{
+    SizeBySpeedModuleCalls::setRange(system, &value);
+}
+Vector2 ParticleSystem::SizeBySpeedModule::get_range()
+{
+    return GetRange(m_ParticleSystem);
 }
 void ParticleSystem::SizeBySpeedModule::set_range(Vector2 value)
 {
-    SizeBySpeedModuleCalls::setRange(m_ParticleSystem, &value);
+    SetRange(m_ParticleSystem, value);
 }
 
 void ParticleSystem::SizeBySpeedModule::DefineClass(ro2ded::ClassBuilder<SizeBySpeedModule>& c)
@@ -1102,7 +1130,9 @@ void ParticleSystem::SizeBySpeedModule::DefineClass(ro2ded::ClassBuilder<SizeByS
         .Method("get_separateAxes", &M::get_separateAxes)
         .Method("set_separateAxes", &M::set_separateAxes)
         .Method("get_range", &M::get_range)
-        .Method("set_range", &M::set_range);
+        .Method("set_range", &M::set_range)
+        .Method("GetRange", &M::GetRange)
+        .Method("SetRange", &M::SetRange);
 }
 
 namespace RotationBySpeedModuleCalls
@@ -1226,15 +1256,23 @@ void ParticleSystem::RotationBySpeedModule::set_separateAxes(bool value)
 {
     RotationBySpeedModuleCalls::setSeparateAxes(m_ParticleSystem, value);
 }
-Vector2 ParticleSystem::RotationBySpeedModule::get_range()
+Vector2 ParticleSystem::RotationBySpeedModule::GetRange(ParticleSystem* system)
 {
     Vector2 value{};
-    RotationBySpeedModuleCalls::getRange(m_ParticleSystem, &value);
+    RotationBySpeedModuleCalls::getRange(system, &value);
     return value;
+}
+void ParticleSystem::RotationBySpeedModule::SetRange(ParticleSystem* system, Vector2 value)
+{
+    RotationBySpeedModuleCalls::setRange(system, &value);
+}
+Vector2 ParticleSystem::RotationBySpeedModule::get_range()
+{
+    return GetRange(m_ParticleSystem);
 }
 void ParticleSystem::RotationBySpeedModule::set_range(Vector2 value)
 {
-    RotationBySpeedModuleCalls::setRange(m_ParticleSystem, &value);
+    SetRange(m_ParticleSystem, value);
 }
 
 void ParticleSystem::RotationBySpeedModule::DefineClass(ro2ded::ClassBuilder<RotationBySpeedModule>& c)
@@ -1260,7 +1298,9 @@ void ParticleSystem::RotationBySpeedModule::DefineClass(ro2ded::ClassBuilder<Rot
         .Method("get_separateAxes", &M::get_separateAxes)
         .Method("set_separateAxes", &M::set_separateAxes)
         .Method("get_range", &M::get_range)
-        .Method("set_range", &M::set_range);
+        .Method("set_range", &M::set_range)
+        .Method("GetRange", &M::GetRange)
+        .Method("SetRange", &M::SetRange);
 }
 
 } // namespace DazazEngine

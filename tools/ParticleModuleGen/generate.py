@@ -34,6 +34,16 @@ SHAPES = {
     "stream-gradient": (None, "MinMaxGradient", "DazazEngine.ParticleSystem/MinMaxGradient&"),
     "bursts-set": (None, None, None),
     "bursts-get": (None, None, None),
+    "space": ("bool", "ParticleSystemSimulationSpace", "System.Boolean"),
+    "mask": ("int", "LayerMask", "System.Int32"),
+    "fixed": ("int", "int32_t", None),
+    "whole": ("float", "int32_t", "System.Int32"),
+    "truncated": ("int", "int32_t", "System.Single"),
+    "slot": ("ScriptingObjectPtr", None, None),
+    "entry-add": (None, None, None),
+    "entry-remove": (None, None, None),
+    "entry-reference": ("ScriptingObjectPtr", None, None),
+    "entry-integer": ("int", "int32_t", "System.Int32"),
 }
 # The managed value type of the curve-like shapes, and their conversions.
 BY_REFERENCE = {
@@ -41,6 +51,23 @@ BY_REFERENCE = {
     "gradient": ("ScriptingMinMaxGradient", "MinMaxGradientToScripting", "MinMaxGradientToNative"),
 }
 BURSTS = "DazazEngine.ParticleSystem/Burst[]"
+# The managed classes a unit needs whole, beyond ParticleSystem.h.
+HEADERS = {"LayerMask": "LayerMask.h", "Light": "Light.h", "Transform": "Transform.h"}
+# The shapes whose calls carry another type than the managed property:
+# getter result and setter argument.
+CALL_TYPES = {
+    "space": ("bool", "bool"),
+    "mask": ("int32_t", "int32_t"),
+    "truncated": ("int32_t", "float"),
+}
+# How the managed wrapper of those shapes converts: the read of the getter
+# call's result `v`, the setter's argument from `value`.
+CALL_CONVERSIONS = {
+    "space": ("v ? ParticleSystemSimulationSpace::World : ParticleSystemSimulationSpace::Local",
+              "value == ParticleSystemSimulationSpace::World"),
+    "mask": ("LayerMask{v}", "value.m_Mask"),
+    "truncated": ("v", "float(value)"),
+}
 
 
 class Row:
@@ -57,6 +84,8 @@ class Row:
         self.write = None
         self.changed = None
         self.after = None
+        self.through = None
+        self.marks = True
         while rest:
             if rest[0] == "clamp" and len(rest) >= 3:
                 self.clamp = (rest[1], rest[2])
@@ -73,20 +102,33 @@ class Row:
             elif rest[0] == "write" and len(rest) >= 2:
                 self.write = rest[1]
                 rest = rest[2:]
+            elif rest[0] == "through" and len(rest) >= 2:
+                self.through = rest[1]
+                rest = rest[2:]
+            elif rest[0] == "unmarked":
+                self.marks = False
+                rest = rest[1:]
             elif rest[0] == "get":
                 self.readonly = True
                 rest = rest[1:]
             else:
                 raise SystemExit(f"ParticleModules.txt:{line}: unknown option {rest[0]}")
-        if self.shape in ("count", "bursts-get"):
+        if self.shape in ("count", "bursts-get", "fixed"):
             self.readonly = True
-        if self.shape == "reference" and self.type is None:
+        if self.shape in ("reference", "slot", "entry-add", "entry-reference") and self.type is None:
             raise SystemExit(f"ParticleModules.txt:{line}: a reference names its type")
 
     def managed_type(self):
         if self.type is not None:
-            return self.type + ("*" if self.shape == "reference" else "")
+            return self.type + ("*" if self.is_object() else "")
         return SHAPES[self.shape][1]
+
+    def is_object(self):
+        return self.shape in ("reference", "slot", "entry-add", "entry-reference")
+
+    def is_indexed(self):
+        """Get and Set methods that take an index first."""
+        return self.shape in ("slot", "entry-reference", "entry-integer")
 
     def argument(self):
         if self.type is not None:
@@ -94,7 +136,7 @@ class Row:
         return SHAPES[self.shape][2]
 
     def is_method(self):
-        return self.shape.startswith("bursts")
+        return self.shape.startswith("bursts") or self.shape in ("entry-add", "entry-remove")
 
     def is_vector(self):
         return self.shape in ("vector2", "vector3")
@@ -181,10 +223,23 @@ def managed_decls(modules):
                 extra = ", int32_t component" if r.shape == "stream-curve" else ""
                 out.append(f"    void Set{r.call}(int32_t stream{extra}, {t} value);\n    {t} Get{r.call}(int32_t stream{extra});\n")
                 continue
+            if r.shape == "entry-add":
+                out.append(f"    void {r.call}({r.managed_type()} subEmitter, int32_t type, int32_t properties);\n")
+                continue
+            if r.shape == "entry-remove":
+                out.append(f"    void {r.call}(int32_t index);\n")
+                continue
+            if r.is_indexed():
+                t = r.managed_type()
+                out.append(f"    void Set{r.call}(int32_t index, {t} value);\n    {t} Get{r.call}(int32_t index);\n")
+                continue
             t = r.managed_type()
             out.append(f"    {t} get_{r.prop}();\n")
             if not r.readonly:
                 out.append(f"    void set_{r.prop}({t} value);\n")
+            if r.is_vector():
+                out.append(f"    // The same with the system given.\n    static {t} Get{r.call}(ParticleSystem* system);\n"
+                           f"    static void Set{r.call}(ParticleSystem* system, {t} value);\n")
         out.append(f"\n    static void DefineClass(ro2ded::ClassBuilder<{m.name}>& c);\n}};\n")
         out.append(f"{m.name} get_{m.getter}() {{ return {m.name}(this); }}\n")
     out.append("\n// The module getters, for the class definition.\n")
@@ -203,7 +258,9 @@ def managed_common(modules):
 
 
 def managed_unit(unit, modules):
-    out = [HEADER, '\n#include "managed/engine/ParticleSystem.h"\n#include "platform/ro2ded/ClassBuilder.h"\n'
+    used = {r.managed_type().rstrip("*") for m in modules for r in m.rows if r.managed_type()}
+    extra = "".join(f'#include "managed/engine/{HEADERS[t]}"\n' for t in sorted(used) if t in HEADERS)
+    out = [HEADER, f'\n{extra}#include "managed/engine/ParticleSystem.h"\n#include "platform/ro2ded/ClassBuilder.h"\n'
            '#include "platform/ro2ded/InternalCalls.h"\n\nnamespace DazazEngine\n{\n']
     for m in modules:
         ns = f"{m.name}Calls"
@@ -226,6 +283,21 @@ def managed_unit(unit, modules):
                 else:
                     out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {sig}, {t}*)> get{r.call}("{full_name(m, "Get" + r.call, index + [arg])}");\n')
                     out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {sig}, {t}*)> set{r.call}("{full_name(m, "Set" + r.call, index + [arg])}");\n')
+                continue
+            if r.shape == "entry-add":
+                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}, int32_t, int32_t)> call{r.call}("{full_name(m, r.call, [arg, "System.Int32", "System.Int32"])}");\n')
+                continue
+            if r.shape == "entry-remove":
+                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, int32_t)> call{r.call}("{full_name(m, r.call, ["System.Int32"])}");\n')
+                continue
+            if r.is_indexed():
+                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, int32_t, {t})> set{r.call}("{full_name(m, "Set" + r.call, ["System.Int32", arg])}");\n')
+                out.append(f'ro2ded::InternalCall<{t}(ParticleSystem*, int32_t)> get{r.call}("{full_name(m, "Get" + r.call, ["System.Int32"])}");\n')
+                continue
+            if r.shape in CALL_TYPES:
+                get_type, set_type = CALL_TYPES[r.shape]
+                out.append(f'ro2ded::InternalCall<{get_type}(ParticleSystem*)> get{r.call}("{full_name(m, "Get" + r.call, [])}");\n')
+                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {set_type})> set{r.call}("{full_name(m, "Set" + r.call, [arg])}");\n')
                 continue
             if r.shape in BY_REFERENCE or r.is_vector():
                 out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}*)> get{r.call}("{full_name(m, op_name(r, "Get"), [arg])}");\n')
@@ -263,12 +335,29 @@ def managed_unit(unit, modules):
                                f"ParticleSystem::{t} {q}::Get{r.call}({params})\n{{\n    ParticleSystem::{t} value{{}};\n"
                                f"    {ns}::get{r.call}(m_ParticleSystem, {args}, &value);\n    return value;\n}}\n")
                 continue
+            if r.shape == "entry-add":
+                out.append(f"void {q}::{r.call}({t} subEmitter, int32_t type, int32_t properties)\n{{\n"
+                           f"    {ns}::call{r.call}(m_ParticleSystem, subEmitter, type, properties);\n}}\n")
+                continue
+            if r.shape == "entry-remove":
+                out.append(f"void {q}::{r.call}(int32_t index)\n{{\n    {ns}::call{r.call}(m_ParticleSystem, index);\n}}\n")
+                continue
+            if r.is_indexed():
+                out.append(f"void {q}::Set{r.call}(int32_t index, {t} value)\n{{\n    {ns}::set{r.call}(m_ParticleSystem, index, value);\n}}\n"
+                           f"{t} {q}::Get{r.call}(int32_t index)\n{{\n    return {ns}::get{r.call}(m_ParticleSystem, index);\n}}\n")
+                continue
+            if r.shape in CALL_CONVERSIONS:
+                read, write = CALL_CONVERSIONS[r.shape]
+                out.append(f"{t} {q}::get_{r.prop}()\n{{\n    const auto v = {ns}::get{r.call}(m_ParticleSystem);\n    return {read};\n}}\n"
+                           f"void {q}::set_{r.prop}({t} value)\n{{\n    {ns}::set{r.call}(m_ParticleSystem, {write});\n}}\n")
+                continue
             if r.is_vector():
-                out.append(f"{t} {q}::get_{r.prop}()\n{{\n    {t} value{{}};\n"
-                           f"    {ns}::get{r.call}(m_ParticleSystem, &value);\n    return value;\n}}\n")
-                if not r.readonly:
-                    out.append(f"void {q}::set_{r.prop}({t} value)\n{{\n"
-                               f"    {ns}::set{r.call}(m_ParticleSystem, &value);\n}}\n")
+                out.append(f"{t} {q}::Get{r.call}(ParticleSystem* system)\n{{\n    {t} value{{}};\n"
+                           f"    {ns}::get{r.call}(system, &value);\n    return value;\n}}\n"
+                           f"void {q}::Set{r.call}(ParticleSystem* system, {t} value)\n{{\n"
+                           f"    {ns}::set{r.call}(system, &value);\n}}\n"
+                           f"{t} {q}::get_{r.prop}()\n{{\n    return Get{r.call}(m_ParticleSystem);\n}}\n"
+                           f"void {q}::set_{r.prop}({t} value)\n{{\n    Set{r.call}(m_ParticleSystem, value);\n}}\n")
                 continue
             if r.shape in BY_REFERENCE:
                 out.append(f"ParticleSystem::{t} {q}::get_{r.prop}()\n{{\n    ParticleSystem::{t} value{{}};\n"
@@ -280,6 +369,7 @@ def managed_unit(unit, modules):
                 out.append(f"{t} {q}::get_{r.prop}()\n{{\n    return {ns}::get{r.call}(m_ParticleSystem);\n}}\n")
                 if not r.readonly:
                     out.append(f"void {q}::set_{r.prop}({t} value)\n{{\n    {ns}::set{r.call}(m_ParticleSystem, value);\n}}\n")
+        statics = set()
         out.append(f"\nvoid {q}::DefineClass(ro2ded::ClassBuilder<{m.name}>& c)\n{{\n    using M = {m.name};\n")
         out.append(f'    c.NestedIn<ParticleSystem>("{m.name}")\n        .Field("m_ParticleSystem", &M::m_ParticleSystem, ro2ded::kFieldPrivate)\n'
                    f"        .Constructor<ParticleSystem*>()")
@@ -290,12 +380,18 @@ def managed_unit(unit, modules):
             if r.shape == "bursts-get":
                 out.append(f'\n        .Method("{r.call}", &M::{r.call})')
                 continue
-            if r.is_stream():
+            if r.is_stream() or r.is_indexed():
                 out.append(f'\n        .Method("Set{r.call}", &M::Set{r.call})\n        .Method("Get{r.call}", &M::Get{r.call})')
+                continue
+            if r.is_method():
+                out.append(f'\n        .Method("{r.call}", &M::{r.call})')
                 continue
             out.append(f'\n        .Method("get_{r.prop}", &M::get_{r.prop})')
             if not r.readonly:
                 out.append(f'\n        .Method("set_{r.prop}", &M::set_{r.prop})')
+            if r.is_vector() and r.call not in statics:
+                statics.add(r.call)
+                out.append(f'\n        .Method("Get{r.call}", &M::Get{r.call})\n        .Method("Set{r.call}", &M::Set{r.call})')
         out.append(";\n}\n\n")
     out.append("} // namespace DazazEngine\n")
     return "".join(out)
@@ -319,7 +415,7 @@ def fl(v):
 
 
 def native_unit(unit, modules):
-    out = [HEADER, "\n#include <algorithm>\n\n"
+    out = [HEADER, "\n#include <algorithm>\n#include <iterator>\n\n"
            '#include "Runtime/ParticleSystem/ParticleSystem.h"\n'
            '#include "Runtime/ParticleSystem/ParticleSystemModules.h"\n'
            '#include "Runtime/ParticleSystem/ParticleSystemSettings.h"\n'
@@ -340,6 +436,40 @@ def native_unit(unit, modules):
                 out.append(f"int {prefix}_{r.call}(ScriptingObjectPtr self, ScriptingArrayPtr bursts)\n{{\n"
                            f"    ParticleSystem* s = SystemOrNull(self);\n"
                            f"    return s != nullptr ? GetBursts({r.field.replace('s.', 's->', 1)}, bursts) : 0;\n}}\n")
+                continue
+            if r.shape == "fixed":
+                out.append(f"int {get}(ScriptingObjectPtr)\n{{\n    return int({r.field});\n}}\n")
+                continue
+            if r.shape == "slot":
+                mark = "    MarkWritten(s);\n" if r.marks else ""
+                slot = f"{f}[SlotIndex(index, int(std::size({f})))]"
+                out.append(f"void {set_}(ScriptingObjectPtr self, int index, ScriptingObjectPtr value)\n{{\n"
+                           f"    ParticleSystem& s = StreamSystem(self);\n    s.SyncJobs(true);\n"
+                           f"    {slot}.SetInstanceID(ReferenceToNative(value));\n{mark}}}\n"
+                           f"ScriptingObjectPtr {get}(ScriptingObjectPtr self, int index)\n{{\n"
+                           f"    ParticleSystem& s = StreamSystem(self);\n"
+                           f"    return ReferenceToScripting({slot}.GetInstanceID());\n}}\n")
+                continue
+            if r.shape == "entry-add":
+                out.append(f"void {prefix}_{r.call}(ScriptingObjectPtr self, ScriptingObjectPtr subEmitter, int type, int properties)\n{{\n"
+                           f"    {r.call}(self, subEmitter, type, properties);\n}}\n")
+                continue
+            if r.shape == "entry-remove":
+                out.append(f"void {prefix}_{r.call}(ScriptingObjectPtr self, int index)\n{{\n"
+                           f"    {r.call}(StreamSystem(self), index);\n}}\n")
+                continue
+            if r.shape in ("entry-reference", "entry-integer"):
+                entry = f"SubEmitterEntry(s, index).{r.field}"
+                if r.shape == "entry-reference":
+                    native, store, read = "ScriptingObjectPtr", f"{entry}.SetInstanceID(ReferenceToNative(value))", f"ReferenceToScripting({entry}.GetInstanceID())"
+                else:
+                    native, store, read = "int", f"{entry} = value", entry
+                # The index is checked before the wait.
+                out.append(f"void {set_}(ScriptingObjectPtr self, int index, {native} value)\n{{\n"
+                           f"    ParticleSystem& s = StreamSystem(self);\n    SubEmitterEntry(s, index);\n    s.SyncJobs(true);\n"
+                           f"    {store};\n}}\n"
+                           f"{native} {get}(ScriptingObjectPtr self, int index)\n{{\n"
+                           f"    ParticleSystem& s = StreamSystem(self);\n    return {read};\n}}\n")
                 continue
             if r.shape in BY_REFERENCE:
                 value, to_scripting, to_native = BY_REFERENCE[r.shape]
@@ -392,18 +522,30 @@ def native_unit(unit, modules):
                                f"{changed}    {f}.SetInstanceID(id);\n    MarkWritten(s);\n}}\n")
                 continue
             native = SHAPES[r.shape][0]
-            read = f"{f}.GetScalar()" if r.shape == "multiplier" else f
+            read = {"multiplier": f"{f}.GetScalar()", "whole": f"TruncatedToInt({f})"}.get(r.shape, f)
+            if r.shape == "whole":
+                native = "int"
             default = {"bool": "false", "int": "0", "float": "0.0f"}[native]
             out.append(f"{native} {get}(ScriptingObjectPtr self)\n{{\n    ParticleSystem* system = SystemOrNull(self);\n"
                        f"    if (system == nullptr)\n        return {default};\n    ParticleSystem& s = *system;\n"
                        f"    return {native}({read});\n}}\n")
             if r.readonly:
                 continue
-            if r.shape == "flag":
+            if r.shape in ("flag", "space"):
                 normalised = "*reinterpret_cast<const unsigned char*>(&value) != 0"
-                write = f"s.{r.write}({normalised})" if r.write else f"{f} = {normalised}"
+                if r.write:
+                    write = f"s.{r.write}({normalised})"
+                elif r.through:
+                    write = f"{m.record}.{r.through}({normalised})"
+                else:
+                    write = f"{f} = {normalised}"
                 out.append(f"void {set_}(ScriptingObjectPtr self, bool value)\n{{\n    ParticleSystem& s = SystemForWrite(self);\n"
                            f"    {write};\n    MarkWritten(s);\n}}\n")
+            elif r.shape in ("whole", "truncated", "mask"):
+                arg, store = {"whole": ("int", "float(value)"), "truncated": ("float", "TruncatedToInt(value)"),
+                              "mask": ("int", "UInt32(value)")}[r.shape]
+                out.append(f"void {set_}(ScriptingObjectPtr self, {arg} value)\n{{\n    ParticleSystem& s = SystemForWrite(self);\n"
+                           f"    {f} = {store};\n    MarkWritten(s);\n}}\n")
             elif r.shape == "multiplier":
                 out.append(f"void {set_}(ScriptingObjectPtr self, float value)\n{{\n    ParticleSystem& s = SystemForWrite(self);\n"
                            f"    SetCurveScalar({f}, value);\n    MarkWritten(s);\n}}\n")

@@ -1,10 +1,12 @@
 #include "Runtime/ParticleSystem/bindings/ParticleModuleScripting.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "Runtime/ParticleSystem/EmissionModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
@@ -131,6 +133,48 @@ ParticleSystem& StreamSystem(ScriptingObjectPtr system)
     if (native == nullptr)
         RaiseNullReferenceExceptionForWrapper(system);
     return *native;
+}
+
+int SlotIndex(int index, int count)
+{
+    return std::clamp(index, 0, count - 1);
+}
+
+int TruncatedToInt(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return int(value);
+}
+
+SubEmitterData& SubEmitterEntry(ParticleSystem& system, int index)
+{
+    SubModule& sub = system.GetModules().sub;
+    const UInt64 count = sub.GetSubEmittersCount();
+    if (index < 0 || UInt64(index) >= count)
+        RaiseIndexOutOfRangeException("index (%d) is out of bounds (0-%d)", index, int(count) - 1);
+    return sub.subEmitters[size_t(index)];
+}
+
+void AddSubEmitter(ScriptingObjectPtr system, ScriptingObjectPtr subEmitter, int type, int properties)
+{
+    if (subEmitter == nullptr)
+        RaiseNullException("subEmitter is null");
+    ParticleSystem& native = StreamSystem(system);
+    native.SyncJobs(true);
+    native.GetModules().sub.AddSubEmitter(GetNativeOrNull<ParticleSystem>(subEmitter), type, properties);
+}
+
+void RemoveSubEmitter(ParticleSystem& system, int index)
+{
+    SubEmitterEntry(system, index);
+    system.SyncJobs(true);
+    dynamic_array<SubEmitterData>& links = system.GetModules().sub.subEmitters;
+    links.erase(links.begin() + index);
 }
 
 void MarkWritten(ParticleSystem& system)

@@ -12,6 +12,7 @@
 
 class EmissionModule;
 class ParticleSystem;
+struct SubEmitterData;
 
 namespace ParticleModuleScripting
 {
@@ -47,10 +48,28 @@ ParticleSystem& SystemOrRaise(ScriptingObjectPtr system);
 ParticleSystem& SystemForWrite(ScriptingObjectPtr system);
 // The custom-data stream calls: the stream (0 or 1) and the curve component
 // (0 to 3) are checked first, then the system, whose absence raises
-// NullReferenceException without a message.
+// NullReferenceException without a message (StreamSystem, which the plane,
+// collider and sub-emitter calls use too).
 void CheckStream(int stream);
 void CheckComponent(int component);
 ParticleSystem& StreamSystem(ScriptingObjectPtr system);
+
+// A plane or collider slot index, clamped to the slots there are rather than
+// refused.
+int SlotIndex(int index, int count);
+
+// A float as the integer it truncates to, saturated at the int range; NaN
+// gives 0.
+int TruncatedToInt(float value);
+
+// The sub-emitter link at index, checked against the count scripts see
+// (IndexOutOfRangeException otherwise) before anything is written or waited
+// for.
+SubEmitterData& SubEmitterEntry(ParticleSystem& system, int index);
+// Appends a link; a null sub system raises NullReferenceException "subEmitter
+// is null" before the system is looked at.
+void AddSubEmitter(ScriptingObjectPtr system, ScriptingObjectPtr subEmitter, int type, int properties);
+void RemoveSubEmitter(ParticleSystem& system, int index);
 
 // After a write: a system changed by script is neither culled nor stepped on
 // the procedural path until it restarts.

@@ -1,10 +1,9 @@
 // The native side of "DazazEngine.ParticleSystemExtensionsImpl" (the event
-// queries scripts call from their collision and trigger handlers) and of the
-// link list of "DazazEngine.ParticleSystem/SubEmittersModule".
+// queries scripts call from their collision and trigger handlers).
 //
 // The event queries do not wait for the system's job: they are meant for the
 // message handlers, which run after it, and read what the last post-update
-// left. The list writers wait for it, since a running step reads the links.
+// left.
 
 #include <algorithm>
 #include <cstddef>
@@ -101,72 +100,6 @@ void SetTriggerParticles(ScriptingObjectPtr system, int kind, ScriptingObjectPtr
                                size_t(n));
 }
 
-// ---------------------------------------------------------------- sub-emitter links
-
-// The entry at index, checked against the count scripts see, before
-// anything is written or waited for.
-SubEmitterData& Entry(ParticleSystem& native, int index)
-{
-    SubModule& sub = native.GetModules().sub;
-    const UInt64 count = sub.GetSubEmittersCount();
-    if (index < 0 || UInt64(index) >= count)
-        RaiseIndexOutOfRangeException("index (%d) is out of bounds (0-%d)", index, int(count) - 1);
-    return sub.subEmitters[size_t(index)];
-}
-
-int GetSubEmittersCount(ScriptingObjectPtr system)
-{
-    ParticleSystem* native = GetNativeOrNull<ParticleSystem>(system);
-    return native != nullptr ? int(native->GetModules().sub.GetSubEmittersCount()) : 0;
-}
-
-void AddSubEmitter(ScriptingObjectPtr system, ScriptingObjectPtr subEmitter, int type, int properties)
-{
-    if (subEmitter == nullptr)
-        RaiseNullException("subEmitter is null");
-    ParticleSystem& native = System(system);
-    native.SyncJobs(true);
-    native.GetModules().sub.AddSubEmitter(GetNativeOrNull<ParticleSystem>(subEmitter), type, properties);
-}
-
-void RemoveSubEmitter(ScriptingObjectPtr system, int index)
-{
-    ParticleSystem& native = System(system);
-    Entry(native, index);
-    native.SyncJobs(true);
-    dynamic_array<SubEmitterData>& links = native.GetModules().sub.subEmitters;
-    links.erase(links.begin() + index);
-}
-
-void SetSubEmitterSystem(ScriptingObjectPtr system, int index, ScriptingObjectPtr subEmitter)
-{
-    ParticleSystem& native = System(system);
-    SubEmitterData& entry = Entry(native, index);
-    native.SyncJobs(true);
-    entry.emitter = GetNativeOrNull<ParticleSystem>(subEmitter);
-}
-
-ScriptingObjectPtr GetSubEmitterSystem(ScriptingObjectPtr system, int index)
-{
-    ParticleSystem& native = System(system);
-    ParticleSystem* target = Entry(native, index).emitter.Get();
-    return target != nullptr ? GetScriptingWrapper(target) : nullptr;
-}
-
-template <SInt32 SubEmitterData::*Field> void SetField(ScriptingObjectPtr system, int index, int value)
-{
-    ParticleSystem& native = System(system);
-    SubEmitterData& entry = Entry(native, index);
-    native.SyncJobs(true);
-    entry.*Field = value;
-}
-
-template <SInt32 SubEmitterData::*Field> int GetField(ScriptingObjectPtr system, int index)
-{
-    ParticleSystem& native = System(system);
-    return Entry(native, index).*Field;
-}
-
 #define EXTENSIONS_CALL(name, function)                                                                                \
     {                                                                                                                  \
         "DazazEngine.ParticleSystemExtensionsImpl::" name, &function                                                   \
@@ -181,21 +114,4 @@ const ScriptingInternalCall kExtensionsCalls[] = {
 #undef EXTENSIONS_CALL
 const InternalCallGroup kExtensionsGroup("DazazEngine.ParticleSystemExtensionsImpl", kExtensionsCalls);
 
-#define SUB_EMITTERS_CALL(name, function)                                                                              \
-    {                                                                                                                  \
-        "DazazEngine.ParticleSystem/SubEmittersModule::" name, &function                                               \
-    }
-const ScriptingInternalCall kSubEmittersCalls[] = {
-    SUB_EMITTERS_CALL("GetSubEmittersCount", GetSubEmittersCount),
-    SUB_EMITTERS_CALL("AddSubEmitter", AddSubEmitter),
-    SUB_EMITTERS_CALL("RemoveSubEmitter", RemoveSubEmitter),
-    SUB_EMITTERS_CALL("SetSubEmitterSystem", SetSubEmitterSystem),
-    SUB_EMITTERS_CALL("GetSubEmitterSystem", GetSubEmitterSystem),
-    SUB_EMITTERS_CALL("SetSubEmitterType", SetField<&SubEmitterData::type>),
-    SUB_EMITTERS_CALL("GetSubEmitterType", GetField<&SubEmitterData::type>),
-    SUB_EMITTERS_CALL("SetSubEmitterProperties", SetField<&SubEmitterData::properties>),
-    SUB_EMITTERS_CALL("GetSubEmitterProperties", GetField<&SubEmitterData::properties>),
-};
-#undef SUB_EMITTERS_CALL
-const InternalCallGroup kSubEmittersGroup("DazazEngine.ParticleSystem/SubEmittersModule", kSubEmittersCalls);
 } // namespace ParticleSystemEventBindingsDetail

@@ -1,16 +1,23 @@
 // The module values of the scripting API as scripts reach them: through the
 // managed declarations down to the module records, by shape.
 
+#include <climits>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/tests/ParticleScriptingFixture.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Gradient.h"
+#include "managed/engine/LayerMask.h"
+#include "managed/engine/Light.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/Invoke.h"
 
 namespace particle_module_scripting_tests
 {
@@ -22,6 +29,13 @@ using CustomDataModule = ManagedSystem::CustomDataModule;
 using ManagedCurve = ManagedSystem::MinMaxCurve;
 using ManagedGradient = ManagedSystem::MinMaxGradient;
 using ManagedBurst = ManagedSystem::Burst;
+using Space = DazazEngine::ParticleSystemSimulationSpace;
+using CollisionModuleValue = ManagedSystem::CollisionModule;
+using TriggerModuleValue = ManagedSystem::TriggerModule;
+using TextureSheetModuleValue = ManagedSystem::TextureSheetAnimationModule;
+using LightsModuleValue = ManagedSystem::LightsModule;
+using TrailModuleValue = ManagedSystem::TrailModule;
+using SubEmittersModuleValue = ManagedSystem::SubEmittersModule;
 
 const char* const kNoSystem = "System.NullReferenceException: Do not create your own module instances, get them from "
                               "a ParticleSystem instance";
@@ -129,6 +143,147 @@ const ScalarCase kScalarCases[] = {
      [](ManagedSystem* s, float v) { s->get_emission().set_rateOverDistanceMultiplier(v); },
      [](ManagedSystem* s) { return s->get_emission().get_rateOverDistanceMultiplier(); },
      [](ParticleSystem& s) { return s.GetModules().emission.rateOverDistance.GetScalar(); }},
+    {"velocityOverLifetime.yMultiplier",
+     [](ManagedSystem* s, float v) { s->get_velocityOverLifetime().set_yMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_velocityOverLifetime().get_yMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().velocity.y.GetScalar(); }},
+    {"limitVelocityOverLifetime.dampen",
+     [](ManagedSystem* s, float v) { s->get_limitVelocityOverLifetime().set_dampen(v); },
+     [](ManagedSystem* s) { return s->get_limitVelocityOverLifetime().get_dampen(); },
+     [](ParticleSystem& s) { return s.GetModules().clampVelocity.dampen; }},
+    {"limitVelocityOverLifetime.separateAxes",
+     [](ManagedSystem* s, float v) { s->get_limitVelocityOverLifetime().set_separateAxes(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_limitVelocityOverLifetime().get_separateAxes()); },
+     [](ParticleSystem& s) { return float(s.GetModules().clampVelocity.separateAxis); }, 0.0f},
+    {"limitVelocityOverLifetime.magnitudeMultiplier",
+     [](ManagedSystem* s, float v) { s->get_limitVelocityOverLifetime().set_magnitudeMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_limitVelocityOverLifetime().get_magnitudeMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().clampVelocity.magnitude.GetScalar(); }},
+    {"inheritVelocity.mode", [](ManagedSystem* s, float v) { s->get_inheritVelocity().set_mode(int32_t(v)); },
+     [](ManagedSystem* s) { return float(s->get_inheritVelocity().get_mode()); },
+     [](ParticleSystem& s) { return float(s.GetModules().inheritVelocity.m_Mode); }},
+    {"inheritVelocity.curveMultiplier",
+     [](ManagedSystem* s, float v) { s->get_inheritVelocity().set_curveMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_inheritVelocity().get_curveMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().inheritVelocity.m_Curve.GetScalar(); }},
+    {"forceOverLifetime.randomized",
+     [](ManagedSystem* s, float v) { s->get_forceOverLifetime().set_randomized(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_forceOverLifetime().get_randomized()); },
+     [](ParticleSystem& s) { return float(s.GetModules().force.randomizePerFrame); }, 0.0f},
+    {"forceOverLifetime.zMultiplier", [](ManagedSystem* s, float v) { s->get_forceOverLifetime().set_zMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_forceOverLifetime().get_zMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().force.z.GetScalar(); }},
+    {"externalForces.multiplier", [](ManagedSystem* s, float v) { s->get_externalForces().set_multiplier(v); },
+     [](ManagedSystem* s) { return s->get_externalForces().get_multiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().externalForces.multiplier; }},
+    {"noise.strengthMultiplier reads as strengthXMultiplier",
+     [](ManagedSystem* s, float v) { s->get_noise().set_strengthMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_noise().get_strengthXMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().noise.strength.GetScalar(); }},
+    {"noise.remapXMultiplier reads as remapMultiplier",
+     [](ManagedSystem* s, float v) { s->get_noise().set_remapXMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_noise().get_remapMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().noise.remap.GetScalar(); }},
+    {"noise.frequency", [](ManagedSystem* s, float v) { s->get_noise().set_frequency(v); },
+     [](ManagedSystem* s) { return s->get_noise().get_frequency(); },
+     [](ParticleSystem& s) { return s.GetModules().noise.frequency; }},
+    {"noise.octaveCount", [](ManagedSystem* s, float v) { s->get_noise().set_octaveCount(int32_t(v)); },
+     [](ManagedSystem* s) { return float(s->get_noise().get_octaveCount()); },
+     [](ParticleSystem& s) { return float(s.GetModules().noise.octaves); }},
+    {"noise.damping", [](ManagedSystem* s, float v) { s->get_noise().set_damping(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_noise().get_damping()); },
+     [](ParticleSystem& s) { return float(s.GetModules().noise.damping); }, 0.0f},
+    {"noise.scrollSpeedMultiplier", [](ManagedSystem* s, float v) { s->get_noise().set_scrollSpeedMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_noise().get_scrollSpeedMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().noise.scrollSpeed.GetScalar(); }},
+    {"collision.type", [](ManagedSystem* s, float v) { s->get_collision().set_type(int32_t(v)); },
+     [](ManagedSystem* s) { return float(s->get_collision().get_type()); },
+     [](ParticleSystem& s) { return float(s.GetModules().collision.type); }},
+    {"collision.mode", [](ManagedSystem* s, float v) { s->get_collision().set_mode(int32_t(v)); },
+     [](ManagedSystem* s) { return float(s->get_collision().get_mode()); },
+     [](ParticleSystem& s) { return float(s.GetModules().collision.collisionMode); }},
+    {"collision.lifetimeLossMultiplier",
+     [](ManagedSystem* s, float v) { s->get_collision().set_lifetimeLossMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_collision().get_lifetimeLossMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().collision.energyLossOnCollision.GetScalar(); }},
+    {"collision.maxKillSpeed", [](ManagedSystem* s, float v) { s->get_collision().set_maxKillSpeed(v); },
+     [](ManagedSystem* s) { return s->get_collision().get_maxKillSpeed(); },
+     [](ParticleSystem& s) { return s.GetModules().collision.maxKillSpeed; }},
+    {"collision.enableDynamicColliders",
+     [](ManagedSystem* s, float v) { s->get_collision().set_enableDynamicColliders(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_collision().get_enableDynamicColliders()); },
+     [](ParticleSystem& s) { return float(s.GetModules().collision.collidesWithDynamic); }, 0.0f},
+    {"collision.usesCollisionMessages",
+     [](ManagedSystem* s, float v) { s->get_collision().set_usesCollisionMessages(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_collision().get_usesCollisionMessages()); },
+     [](ParticleSystem& s) { return float(s.GetModules().collision.collisionMessages); }, 0.0f},
+    {"collision.voxelSize", [](ManagedSystem* s, float v) { s->get_collision().set_voxelSize(v); },
+     [](ManagedSystem* s) { return s->get_collision().get_voxelSize(); },
+     [](ParticleSystem& s) { return s.GetModules().collision.voxelSize; }},
+    {"trigger.inside", [](ManagedSystem* s, float v) { s->get_trigger().set_inside(int32_t(v)); },
+     [](ManagedSystem* s) { return float(s->get_trigger().get_inside()); },
+     [](ParticleSystem& s) { return float(s.GetModules().trigger.inside); }},
+    {"trigger.exit", [](ManagedSystem* s, float v) { s->get_trigger().set_exit(int32_t(v)); },
+     [](ManagedSystem* s) { return float(s->get_trigger().get_exit()); },
+     [](ParticleSystem& s) { return float(s.GetModules().trigger.exit); }},
+    {"trigger.radiusScale", [](ManagedSystem* s, float v) { s->get_trigger().set_radiusScale(v); },
+     [](ManagedSystem* s) { return s->get_trigger().get_radiusScale(); },
+     [](ParticleSystem& s) { return s.GetModules().trigger.radiusScale; }},
+    {"textureSheetAnimation.animationType",
+     [](ManagedSystem* s, float v) { s->get_textureSheetAnimation().set_animationType(int32_t(v)); },
+     [](ManagedSystem* s) { return float(s->get_textureSheetAnimation().get_animationType()); },
+     [](ParticleSystem& s) { return float(s.GetModules().uv.animationType); }},
+    {"textureSheetAnimation.useRandomRow",
+     [](ManagedSystem* s, float v) { s->get_textureSheetAnimation().set_useRandomRow(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_textureSheetAnimation().get_useRandomRow()); },
+     [](ParticleSystem& s) { return float(s.GetModules().uv.randomRow); }, 0.0f},
+    {"textureSheetAnimation.cycleCount",
+     [](ManagedSystem* s, float v) { s->get_textureSheetAnimation().set_cycleCount(int32_t(v)); },
+     [](ManagedSystem* s) { return float(s->get_textureSheetAnimation().get_cycleCount()); },
+     [](ParticleSystem& s) { return s.GetModules().uv.cycles; }},
+    {"textureSheetAnimation.rowIndex",
+     [](ManagedSystem* s, float v) { s->get_textureSheetAnimation().set_rowIndex(int32_t(v)); },
+     [](ManagedSystem* s) { return float(s->get_textureSheetAnimation().get_rowIndex()); },
+     [](ParticleSystem& s) { return float(s.GetModules().uv.rowIndex); }},
+    {"textureSheetAnimation.flipV", [](ManagedSystem* s, float v) { s->get_textureSheetAnimation().set_flipV(v); },
+     [](ManagedSystem* s) { return s->get_textureSheetAnimation().get_flipV(); },
+     [](ParticleSystem& s) { return s.GetModules().uv.flipV; }},
+    {"textureSheetAnimation.startFrameMultiplier",
+     [](ManagedSystem* s, float v) { s->get_textureSheetAnimation().set_startFrameMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_textureSheetAnimation().get_startFrameMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().uv.startFrame.GetScalar(); }},
+    {"lights.ratio", [](ManagedSystem* s, float v) { s->get_lights().set_ratio(v); },
+     [](ManagedSystem* s) { return s->get_lights().get_ratio(); },
+     [](ParticleSystem& s) { return s.GetModules().lights.ratio; }},
+    {"lights.useParticleColor", [](ManagedSystem* s, float v) { s->get_lights().set_useParticleColor(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_lights().get_useParticleColor()); },
+     [](ParticleSystem& s) { return float(s.GetModules().lights.color); }, 0.0f},
+    {"lights.alphaAffectsIntensity",
+     [](ManagedSystem* s, float v) { s->get_lights().set_alphaAffectsIntensity(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_lights().get_alphaAffectsIntensity()); },
+     [](ParticleSystem& s) { return float(s.GetModules().lights.intensity); }, 0.0f},
+    {"lights.maxLights", [](ManagedSystem* s, float v) { s->get_lights().set_maxLights(int32_t(v)); },
+     [](ManagedSystem* s) { return float(s->get_lights().get_maxLights()); },
+     [](ParticleSystem& s) { return float(s.GetModules().lights.maxLights); }},
+    {"lights.rangeMultiplier", [](ManagedSystem* s, float v) { s->get_lights().set_rangeMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_lights().get_rangeMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().lights.rangeCurve.GetScalar(); }},
+    {"trail.minVertexDistance", [](ManagedSystem* s, float v) { s->get_trail().set_minVertexDistance(v); },
+     [](ManagedSystem* s) { return s->get_trail().get_minVertexDistance(); },
+     [](ParticleSystem& s) { return s.GetModules().trail.minVertexDistance; }},
+    {"trail.textureMode", [](ManagedSystem* s, float v) { s->get_trail().set_textureMode(int32_t(v)); },
+     [](ManagedSystem* s) { return float(s->get_trail().get_textureMode()); },
+     [](ParticleSystem& s) { return float(s.GetModules().trail.textureMode); }},
+    {"trail.sizeAffectsLifetime", [](ManagedSystem* s, float v) { s->get_trail().set_sizeAffectsLifetime(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_trail().get_sizeAffectsLifetime()); },
+     [](ParticleSystem& s) { return float(s.GetModules().trail.sizeAffectsLifetime); }, 0.0f},
+    {"trail.widthOverTrailMultiplier",
+     [](ManagedSystem* s, float v) { s->get_trail().set_widthOverTrailMultiplier(v); },
+     [](ManagedSystem* s) { return s->get_trail().get_widthOverTrailMultiplier(); },
+     [](ParticleSystem& s) { return s.GetModules().trail.widthOverTrail.GetScalar(); }},
+    {"subEmitters.enabled", [](ManagedSystem* s, float v) { s->get_subEmitters().set_enabled(v != 0.0f); },
+     [](ManagedSystem* s) { return float(s->get_subEmitters().get_enabled()); },
+     [](ParticleSystem& s) { return float(s.GetModules().sub.GetEnabled()); }, 0.0f},
 };
 
 TEST_F(ParticleModuleScripting, ScalarMembersReachTheirRecordAndMarkTheSystem)
@@ -147,6 +302,17 @@ TEST_F(ParticleModuleScripting, ScalarMembersReachTheirRecordAndMarkTheSystem)
             EXPECT_EQ(1, system->GetState().preventCulling);
         }
     }
+}
+
+TEST_F(ParticleModuleScripting, AWriteAfterWakingMarksTheSystem)
+{
+    system->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(0, system->GetState().preventCulling);
+    managed->get_noise().set_frequency(2.0f);
+    EXPECT_EQ(1, system->GetState().preventCulling);
+    system->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    managed->get_collision().SetPlane(0, nullptr);
+    EXPECT_EQ(1, system->GetState().preventCulling);
 }
 
 TEST_F(ParticleModuleScripting, WritesAreKeptWithinTheLimitsOfLoadedData)
@@ -168,6 +334,22 @@ TEST_F(ParticleModuleScripting, WritesAreKeptWithinTheLimitsOfLoadedData)
     managed->get_rotationBySpeed().set_range(DazazEngine::Vector2{3.0f, 1.0f});
     EXPECT_EQ(3.0f, managed->get_rotationBySpeed().get_range().x);
     EXPECT_EQ(0.0f, ManagedSystem::ColorBySpeedModule().get_range().y);
+    // No tiles would leave the sheet without a frame.
+    TextureSheetModuleValue sheet = managed->get_textureSheetAnimation();
+    sheet.set_numTilesX(0);
+    sheet.set_numTilesY(-4);
+    EXPECT_EQ(1, Modules().uv.tilesX);
+    EXPECT_EQ(1, sheet.get_numTilesY());
+    sheet.set_numTilesX(7);
+    EXPECT_EQ(7, Modules().uv.tilesX);
+    // The noise has one to three dimensions.
+    ManagedSystem::NoiseModule noise = managed->get_noise();
+    noise.set_quality(3);
+    EXPECT_EQ(2, Modules().noise.quality);
+    noise.set_quality(-1);
+    EXPECT_EQ(0, noise.get_quality());
+    noise.set_quality(1);
+    EXPECT_EQ(1, Modules().noise.quality);
 }
 
 TEST_F(ParticleModuleScripting, AModuleValueWithoutASystemAnswersDefaultsAndRefusesWrites)
@@ -510,5 +692,339 @@ TEST_F(ParticleModuleScripting, SimulationSpeedTwoEmitsTwiceAsManyInASecond)
     const size_t normal = emitted(1.0f);
     EXPECT_GT(normal, 0u);
     EXPECT_EQ(2 * normal, emitted(2.0f));
+}
+
+// ---------------------------------------------------------------- curve members by module
+
+struct CurveCase
+{
+    const char* name;
+    std::function<void(ManagedSystem*, ManagedCurve)> write;
+    std::function<ManagedCurve(ManagedSystem*)> read;
+    std::function<const MinMaxCurve&(ParticleSystem&)> native;
+};
+
+const CurveCase kCurveCases[] = {
+    {"velocityOverLifetime.x", [](ManagedSystem* s, ManagedCurve v) { s->get_velocityOverLifetime().set_x(v); },
+     [](ManagedSystem* s) { return s->get_velocityOverLifetime().get_x(); },
+     [](ParticleSystem& s) -> const MinMaxCurve& { return s.GetModules().velocity.x; }},
+    {"limitVelocityOverLifetime.magnitude",
+     [](ManagedSystem* s, ManagedCurve v) { s->get_limitVelocityOverLifetime().set_magnitude(v); },
+     [](ManagedSystem* s) { return s->get_limitVelocityOverLifetime().get_magnitude(); },
+     [](ParticleSystem& s) -> const MinMaxCurve& { return s.GetModules().clampVelocity.magnitude; }},
+    {"inheritVelocity.curve", [](ManagedSystem* s, ManagedCurve v) { s->get_inheritVelocity().set_curve(v); },
+     [](ManagedSystem* s) { return s->get_inheritVelocity().get_curve(); },
+     [](ParticleSystem& s) -> const MinMaxCurve& { return s.GetModules().inheritVelocity.m_Curve; }},
+    {"forceOverLifetime.y", [](ManagedSystem* s, ManagedCurve v) { s->get_forceOverLifetime().set_y(v); },
+     [](ManagedSystem* s) { return s->get_forceOverLifetime().get_y(); },
+     [](ParticleSystem& s) -> const MinMaxCurve& { return s.GetModules().force.y; }},
+    {"noise.strength reads as strengthX", [](ManagedSystem* s, ManagedCurve v) { s->get_noise().set_strength(v); },
+     [](ManagedSystem* s) { return s->get_noise().get_strengthX(); },
+     [](ParticleSystem& s) -> const MinMaxCurve& { return s.GetModules().noise.strength; }},
+    {"noise.remapX reads as remap", [](ManagedSystem* s, ManagedCurve v) { s->get_noise().set_remapX(v); },
+     [](ManagedSystem* s) { return s->get_noise().get_remap(); },
+     [](ParticleSystem& s) -> const MinMaxCurve& { return s.GetModules().noise.remap; }},
+    {"noise.strengthZ", [](ManagedSystem* s, ManagedCurve v) { s->get_noise().set_strengthZ(v); },
+     [](ManagedSystem* s) { return s->get_noise().get_strengthZ(); },
+     [](ParticleSystem& s) -> const MinMaxCurve& { return s.GetModules().noise.strengthZ; }},
+    {"collision.lifetimeLoss", [](ManagedSystem* s, ManagedCurve v) { s->get_collision().set_lifetimeLoss(v); },
+     [](ManagedSystem* s) { return s->get_collision().get_lifetimeLoss(); },
+     [](ParticleSystem& s) -> const MinMaxCurve& { return s.GetModules().collision.energyLossOnCollision; }},
+    {"collision.dampen", [](ManagedSystem* s, ManagedCurve v) { s->get_collision().set_dampen(v); },
+     [](ManagedSystem* s) { return s->get_collision().get_dampen(); },
+     [](ParticleSystem& s) -> const MinMaxCurve& { return s.GetModules().collision.dampen; }},
+    {"textureSheetAnimation.frameOverTime",
+     [](ManagedSystem* s, ManagedCurve v) { s->get_textureSheetAnimation().set_frameOverTime(v); },
+     [](ManagedSystem* s) { return s->get_textureSheetAnimation().get_frameOverTime(); },
+     [](ParticleSystem& s) -> const MinMaxCurve& { return s.GetModules().uv.frameOverTime; }},
+    {"lights.range", [](ManagedSystem* s, ManagedCurve v) { s->get_lights().set_range(v); },
+     [](ManagedSystem* s) { return s->get_lights().get_range(); },
+     [](ParticleSystem& s) -> const MinMaxCurve& { return s.GetModules().lights.rangeCurve; }},
+    {"trail.lifetime", [](ManagedSystem* s, ManagedCurve v) { s->get_trail().set_lifetime(v); },
+     [](ManagedSystem* s) { return s->get_trail().get_lifetime(); },
+     [](ParticleSystem& s) -> const MinMaxCurve& { return s.GetModules().trail.lifetime; }},
+};
+
+TEST_F(ParticleModuleScripting, CurveMembersOfEveryModuleReachTheirCurve)
+{
+    for (const CurveCase& c : kCurveCases)
+    {
+        SCOPED_TRACE(c.name);
+        system->GetState().preventCulling = 0;
+        c.write(managed, ManagedCurve(2.0f, 5.0f));
+        const MinMaxCurve& native = c.native(*system);
+        EXPECT_EQ(kMinMaxCurveTwoConstants, native.GetMode());
+        EXPECT_EQ(2.0f, native.GetMinScalar());
+        EXPECT_EQ(5.0f, native.GetScalar());
+        const ManagedCurve read = c.read(managed);
+        EXPECT_EQ(3, read.m_Mode);
+        EXPECT_EQ(2.0f, read.m_ConstantMin);
+        EXPECT_EQ(5.0f, read.m_ConstantMax);
+        EXPECT_EQ(1, system->GetState().preventCulling);
+    }
+    // The trail's gradients.
+    TrailModuleValue trail = managed->get_trail();
+    trail.set_colorOverTrail(ManagedGradient(DazazEngine::Color{0.0f, 1.0f, 0.0f, 1.0f}));
+    trail.set_colorOverLifetime(
+        ManagedGradient(DazazEngine::Color{1.0f, 0.0f, 0.0f, 1.0f}, DazazEngine::Color{0.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(1.0f, Modules().trail.colorOverTrail.maxColor.g);
+    EXPECT_EQ(kMinMaxGradientTwoColors, Modules().trail.colorOverLifetime.GetMode());
+    EXPECT_EQ(1.0f, trail.get_colorOverLifetime().m_ColorMin.r);
+}
+
+// ---------------------------------------------------------------- no system
+
+TEST_F(ParticleModuleScripting, EveryModuleWithoutASystemAnswersDefaultsAndRefusesWrites)
+{
+    EXPECT_FALSE(ManagedSystem::VelocityOverLifetimeModule().get_enabled());
+    EXPECT_EQ(Space::Local, ManagedSystem::ForceOverLifetimeModule().get_space());
+    EXPECT_EQ(0.0f, ManagedSystem::LimitVelocityOverLifetimeModule().get_dampen());
+    EXPECT_EQ(0, ManagedSystem::InheritVelocityModule().get_mode());
+    EXPECT_EQ(0.0f, ManagedSystem::ExternalForcesModule().get_multiplier());
+    EXPECT_EQ(0.0f, ManagedSystem::NoiseModule().get_frequency());
+    EXPECT_EQ(0, ManagedSystem::CollisionModule().get_collidesWith().m_Mask);
+    EXPECT_EQ(6, ManagedSystem::CollisionModule().get_maxPlaneCount());
+    EXPECT_EQ(6, ManagedSystem::TriggerModule().get_maxColliderCount());
+    EXPECT_EQ(0, ManagedSystem::SubEmittersModule().get_subEmittersCount());
+    EXPECT_EQ(0, ManagedSystem::TextureSheetAnimationModule().get_cycleCount());
+    EXPECT_EQ(nullptr, ManagedSystem::LightsModule().get_lightPrefab());
+    EXPECT_EQ(0, ManagedSystem::TrailModule().get_textureMode());
+
+    const std::function<void()> refused[] = {
+        [] { ManagedSystem::VelocityOverLifetimeModule().set_space(Space::World); },
+        [] { ManagedSystem::VelocityOverLifetimeModule().get_x(); },
+        [] { ManagedSystem::LimitVelocityOverLifetimeModule().set_dampen(1.0f); },
+        [] { ManagedSystem::InheritVelocityModule().get_curve(); },
+        [] { ManagedSystem::ForceOverLifetimeModule().set_randomized(true); },
+        [] { ManagedSystem::ExternalForcesModule().set_multiplier(1.0f); },
+        [] { ManagedSystem::NoiseModule().get_strengthX(); },
+        [] { ManagedSystem::NoiseModule().set_quality(1); },
+        [] { ManagedSystem::CollisionModule().set_collidesWith(DazazEngine::LayerMask{1}); },
+        [] { ManagedSystem::CollisionModule().get_bounce(); },
+        [] { ManagedSystem::TriggerModule().set_inside(1); },
+        [] { ManagedSystem::TextureSheetAnimationModule().set_cycleCount(2); },
+        [] { ManagedSystem::LightsModule().set_lightPrefab(nullptr); },
+        [] { ManagedSystem::LightsModule().get_intensity(); },
+        [] { ManagedSystem::TrailModule().set_textureMode(1); },
+        [] { ManagedSystem::TrailModule().get_colorOverTrail(); },
+        [] { ManagedSystem::SubEmittersModule().set_enabled(true); },
+    };
+    for (const auto& call : refused)
+        EXPECT_EQ(kNoSystem, Raised(call));
+    // The indexed calls raise without the module message.
+    EXPECT_EQ("System.NullReferenceException: ", Raised([] { ManagedSystem::CollisionModule().SetPlane(0, nullptr); }));
+    EXPECT_EQ("System.NullReferenceException: ", Raised([] { ManagedSystem::TriggerModule().GetCollider(0); }));
+}
+
+// ---------------------------------------------------------------- space and mask
+
+struct SpaceCase
+{
+    const char* name;
+    std::function<void(ManagedSystem*, Space)> write;
+    std::function<Space(ManagedSystem*)> read;
+    std::function<bool(ParticleSystem&)> native;
+};
+
+const SpaceCase kSpaceCases[] = {
+    {"velocityOverLifetime", [](ManagedSystem* s, Space v) { s->get_velocityOverLifetime().set_space(v); },
+     [](ManagedSystem* s) { return s->get_velocityOverLifetime().get_space(); },
+     [](ParticleSystem& s) { return s.GetModules().velocity.inWorldSpace; }},
+    {"limitVelocityOverLifetime", [](ManagedSystem* s, Space v) { s->get_limitVelocityOverLifetime().set_space(v); },
+     [](ManagedSystem* s) { return s->get_limitVelocityOverLifetime().get_space(); },
+     [](ParticleSystem& s) { return s.GetModules().clampVelocity.inWorldSpace; }},
+    {"forceOverLifetime", [](ManagedSystem* s, Space v) { s->get_forceOverLifetime().set_space(v); },
+     [](ManagedSystem* s) { return s->get_forceOverLifetime().get_space(); },
+     [](ParticleSystem& s) { return s.GetModules().force.inWorldSpace; }},
+};
+
+TEST_F(ParticleModuleScripting, SpaceIsKeptAsWorldOrNot)
+{
+    for (const SpaceCase& c : kSpaceCases)
+    {
+        SCOPED_TRACE(c.name);
+        c.write(managed, Space::World);
+        EXPECT_TRUE(c.native(*system));
+        EXPECT_EQ(Space::World, c.read(managed));
+        // Only world space is true: a custom space reads back as local.
+        c.write(managed, Space::Custom);
+        EXPECT_FALSE(c.native(*system));
+        EXPECT_EQ(Space::Local, c.read(managed));
+    }
+}
+
+TEST_F(ParticleModuleScripting, CollidesWithCrossesAsTheMaskBits)
+{
+    CollisionModuleValue collision = managed->get_collision();
+    collision.set_collidesWith(DazazEngine::LayerMask{-1});
+    EXPECT_EQ(0xFFFFFFFFu, Modules().collision.collidesWith);
+    EXPECT_EQ(-1, collision.get_collidesWith().m_Mask);
+    collision.set_collidesWith(DazazEngine::LayerMask{5});
+    EXPECT_EQ(5u, Modules().collision.collidesWith);
+    EXPECT_EQ(5, collision.get_collidesWith().m_Mask);
+}
+
+// ---------------------------------------------------------------- planes and colliders
+
+TEST_F(ParticleModuleScripting, PlaneAndColliderSlotsClampTheirIndex)
+{
+    CollisionModuleValue collision = managed->get_collision();
+    GameObject* plane = objects.Make("plane");
+    auto* transform = reinterpret_cast<DazazEngine::Transform*>(GetScriptingWrapper(plane->GetTransform()));
+    system->GetState().preventCulling = 0;
+    collision.SetPlane(9, transform);
+    EXPECT_EQ(plane->GetTransform()->GetInstanceID(), Modules().collision.planes[5].GetInstanceID());
+    EXPECT_EQ(1, system->GetState().preventCulling);
+    EXPECT_EQ(transform, collision.GetPlane(5));
+    EXPECT_EQ(transform, collision.GetPlane(100));
+    collision.SetPlane(-3, transform);
+    EXPECT_EQ(plane->GetTransform()->GetInstanceID(), Modules().collision.planes[0].GetInstanceID());
+    collision.SetPlane(0, nullptr);
+    EXPECT_EQ(nullptr, collision.GetPlane(-1));
+    EXPECT_EQ(6, collision.get_maxPlaneCount());
+
+    TriggerModuleValue trigger = managed->get_trigger();
+    auto* component =
+        reinterpret_cast<DazazEngine::Component*>(GetScriptingWrapper(objects.Make("shape")->GetTransform()));
+    system->GetState().preventCulling = 0;
+    trigger.SetCollider(9, component);
+    trigger.SetCollider(-3, component);
+    EXPECT_EQ(component, trigger.GetCollider(5));
+    EXPECT_EQ(component, trigger.GetCollider(0));
+    EXPECT_EQ(nullptr, trigger.GetCollider(2));
+    // A collider change leaves the culling mark alone.
+    EXPECT_EQ(0, system->GetState().preventCulling);
+    EXPECT_EQ(6, trigger.get_maxColliderCount());
+}
+
+// ---------------------------------------------------------------- conversions of the sheet and the trail
+
+TEST_F(ParticleModuleScripting, CycleCountAndTextureModeTruncateTheirFloat)
+{
+    TextureSheetModuleValue sheet = managed->get_textureSheetAnimation();
+    Modules().uv.cycles = 2.7f;
+    EXPECT_EQ(2, sheet.get_cycleCount());
+    // Loaded data past the int range reads as its end, not as garbage.
+    Modules().uv.cycles = 1.0e20f;
+    EXPECT_EQ(INT_MAX, sheet.get_cycleCount());
+
+    // The setter's call takes a float, as it reaches the engine from scripts.
+    using SetTextureMode = void (*)(ScriptingObjectPtr, float);
+    const auto set = reinterpret_cast<SetTextureMode>(
+        FindScriptingInternalCall("DazazEngine.ParticleSystem/TrailModule::SetTextureMode"));
+    ASSERT_NE(nullptr, set);
+    const auto self = reinterpret_cast<ScriptingObjectPtr>(managed);
+    for (const auto& [value, stored] : {std::pair{1.9f, 1}, {-0.5f, 0}, {3.0f, 3}, {-1.0e12f, INT_MIN}})
+    {
+        set(self, value);
+        EXPECT_EQ(stored, Modules().trail.textureMode) << value;
+    }
+}
+
+TEST_F(ParticleModuleScripting, TrailWorldSpaceResetsTrailsOnlyWhenItChanges)
+{
+    TrailModuleValue trail = managed->get_trail();
+    ::TrailModule& native = Modules().trail;
+    native.trailsNeedReset = false;
+    trail.set_worldSpace(native.worldSpace);
+    EXPECT_FALSE(native.trailsNeedReset);
+    trail.set_worldSpace(!native.worldSpace);
+    EXPECT_TRUE(native.trailsNeedReset);
+    EXPECT_EQ(native.worldSpace, trail.get_worldSpace());
+}
+
+TEST_F(ParticleModuleScripting, LightPrefabIsKeptByIdentity)
+{
+    LightsModuleValue lights = managed->get_lights();
+    GameObject* lamp = objects.Make("lamp");
+    Light* light = CreateObject<Light>();
+    lamp->AddComponentInternal(light);
+    auto* managedLight = reinterpret_cast<DazazEngine::Light*>(GetScriptingWrapper(light));
+    lights.set_lightPrefab(managedLight);
+    EXPECT_EQ(light->GetInstanceID(), Modules().lights.light.GetInstanceID());
+    EXPECT_EQ(managedLight, lights.get_lightPrefab());
+    Object::Delete(light);
+    EXPECT_EQ(nullptr, lights.get_lightPrefab());
+    lights.set_lightPrefab(managedLight);
+    EXPECT_EQ(0, Modules().lights.light.GetInstanceID());
+}
+
+// ---------------------------------------------------------------- sub-emitters
+
+TEST_F(ParticleModuleScripting, SubEmitterRemovalMovesTheLaterLinksDownWithoutMarking)
+{
+    SubEmittersModuleValue sub = managed->get_subEmitters();
+    ManagedSystem* children[3] = {Managed(MakeSystem("a")), Managed(MakeSystem("b")), Managed(MakeSystem("c"))};
+    system->GetState().preventCulling = 0;
+    for (int i = 0; i < 3; ++i)
+        sub.AddSubEmitter(children[i], i, 0);
+    sub.RemoveSubEmitter(0);
+    ASSERT_EQ(2, sub.get_subEmittersCount());
+    EXPECT_EQ(children[1], sub.GetSubEmitterSystem(0));
+    EXPECT_EQ(children[2], sub.GetSubEmitterSystem(1));
+    EXPECT_EQ(2, sub.GetSubEmitterType(1));
+    EXPECT_EQ(0, system->GetState().preventCulling);
+}
+
+// ---------------------------------------------------------------- static vector members and conversions
+
+TEST_F(ParticleModuleScripting, VectorMembersHaveStaticFormsTakingTheSystem)
+{
+    ShapeModule::SetBox(managed, DazazEngine::Vector3{4.0f, 5.0f, 6.0f});
+    EXPECT_EQ(5.0f, Modules().shape.boxY);
+    EXPECT_EQ(6.0f, ShapeModule::GetBox(managed).z);
+    ManagedSystem::RotationBySpeedModule::SetRange(managed, DazazEngine::Vector2{1.0f, 9.0f});
+    EXPECT_EQ(9.0f, managed->get_rotationBySpeed().get_range().y);
+    EXPECT_EQ(0.0f, ManagedSystem::ColorBySpeedModule::GetRange(nullptr).x);
+    EXPECT_EQ(kNoSystem, Raised(
+                             [] {
+                                 ManagedSystem::SizeBySpeedModule::SetRange(nullptr, DazazEngine::Vector2{0.0f, 1.0f});
+                             }));
+    // Scripts find them on the class record.
+    EXPECT_NE(nullptr, ro2ded::GetClassMethod(ro2ded::ClassOf<ShapeModule>(), "GetBox", 1));
+    EXPECT_NE(nullptr, ro2ded::GetClassMethod(ro2ded::ClassOf<ManagedSystem::SizeBySpeedModule>(), "SetRange", 2));
+}
+
+// The op_Implicit of the class whose one parameter is of the given class,
+// invoked on the boxed argument.
+template <class Result, class Argument> Result Converted(Argument argument)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<Result>();
+    for (const ro2ded::MethodInfo* method : klass->methods)
+    {
+        if (std::string(method->name) != "op_Implicit" || method->parameterCount != 1 ||
+            method->parameters[0].type() != ro2ded::ClassOf<std::remove_pointer_t<Argument>>())
+            continue;
+        Ro2DedObject* args[1] = {};
+        if constexpr (std::is_pointer_v<Argument>)
+            args[0] = reinterpret_cast<Ro2DedObject*>(argument);
+        else
+            args[0] = reinterpret_cast<Ro2DedObject*>(ro2ded::Box(argument));
+        Ro2DedObject* exception = nullptr;
+        Ro2DedObject* boxed = ro2ded::RuntimeInvoke(method, nullptr, args, &exception);
+        EXPECT_EQ(nullptr, exception);
+        return ro2ded::Unbox<Result>(boxed);
+    }
+    ADD_FAILURE() << "no conversion";
+    return Result();
+}
+
+TEST_F(ParticleModuleScripting, CurveAndGradientValuesConvertImplicitly)
+{
+    const ManagedCurve constant = Converted<ManagedCurve>(2.5f);
+    EXPECT_EQ(0, constant.m_Mode);
+    EXPECT_EQ(2.5f, constant.m_ConstantMax);
+    EXPECT_EQ(0.0f, constant.m_CurveMultiplier);
+
+    const DazazEngine::Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    const ManagedGradient single = Converted<ManagedGradient>(red);
+    EXPECT_EQ(0, single.m_Mode);
+    EXPECT_EQ(1.0f, single.m_ColorMax.r);
+    EXPECT_EQ(1.0f, single.m_ColorMin.a);
+    auto* gradient = ro2ded::New<DazazEngine::Gradient>();
+    const ManagedGradient byGradient = Converted<ManagedGradient>(gradient);
+    EXPECT_EQ(1, byGradient.m_Mode);
+    EXPECT_EQ(gradient, byGradient.m_GradientMax);
+    EXPECT_EQ(nullptr, byGradient.m_GradientMin);
 }
 } // namespace particle_module_scripting_tests

@@ -178,4 +178,22 @@ TEST_F(JsParticleBindingTest, AScriptScalesAnEffectThroughTheMainModule)
     ASSERT_TRUE(Eval("p.main.simulationSpace = DazazEngine.ParticleSystemSimulationSpace.World;"));
     EXPECT_EQ("1", Text("p.main.simulationSpace"));
 }
+
+// The other modules reach scripts through the binding the same way, their
+// indexed members and fixed counts included.
+TEST_F(JsParticleBindingTest, AScriptReachesTheOtherModules)
+{
+    ASSERT_TRUE(Eval("var p = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('fx'),"
+                     " 'DazazEngine.ParticleSystem');"
+                     "p.noise.frequency = 2; p.trail.textureMode = 3; p.lights.maxLights = 7;"
+                     " p.velocityOverLifetime.space = DazazEngine.ParticleSystemSimulationSpace.Custom;"
+                     " p.collision.SetPlane(9, p.transform); p.trigger.SetCollider(-1, p.transform);"
+                     " p.textureSheetAnimation.numTilesX = 0;"));
+    EXPECT_EQ("2,3,7,0,6,6,1,0",
+              Text("[p.noise.frequency, p.trail.textureMode, p.lights.maxLights, p.velocityOverLifetime.space,"
+                   " p.collision.maxPlaneCount, p.trigger.maxColliderCount, p.textureSheetAnimation.numTilesX,"
+                   " p.subEmitters.subEmittersCount].join(',')"));
+    EXPECT_EQ("true,true", Text("[p.collision.GetPlane(5) == p.transform, p.trigger.GetCollider(0) == p.transform]"
+                                ".join(',')"));
+}
 } // namespace js_particle_binding_tests
