@@ -8,6 +8,7 @@
 
 #include "game/Utilities/KeyDrivenComponents.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
+#include "managed/engine/Animation.h"
 #include "managed/engine/Animator.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Transform.h"
@@ -171,5 +172,62 @@ TEST_F(DriveTest, FlagsWheelsMotionAndMaterialFollowTheDrive)
     engine.DestroyMaterials();
     DestroyAllScriptGameObjects();
     engine.Stop();
+}
+
+bool gAnimationPlaying = false;
+int gPlays = 0;
+bool gSpacePressed = false;
+bool AnimationPlaying(DazazEngine::Animation*)
+{
+    return gAnimationPlaying;
+}
+bool PlayDefault(DazazEngine::Animation*, DazazEngine::PlayMode)
+{
+    ++gPlays;
+    gAnimationPlaying = true;
+    return true;
+}
+bool SpaceDown(int32_t key)
+{
+    return gSpacePressed && key == key_driven::kSpace;
+}
+
+// The launcher over stand-ins for its animation's calls and the key pressed
+// this frame; the animation is a script object alone.
+TEST_F(KeyDrivenTest, TheLauncherPlaysAndSpawnsOnSpaceUnlessItsAnimationStillPlays)
+{
+    InternalCallStandIn playing{"DazazEngine.Animation::get_isPlaying", &AnimationPlaying};
+    InternalCallStandIn play{"DazazEngine.Animation::PlayDefaultAnimation", &PlayDefault};
+    InternalCallStandIn keys{"DazazEngine.Input::GetKeyDownInt", &SpaceDown};
+    gAnimationPlaying = false;
+    gPlays = 0;
+    gSpacePressed = false;
+
+    KeyLauncher* launcher = AddTo<KeyLauncher>("launcher");
+    launcher->cachedAnimation =
+        static_cast<DazazEngine::Animation*>(ro2ded::AllocObject(ro2ded::ClassOf<DazazEngine::Animation>()));
+    launcher->prefab = ro2ded::New<GameObject>(System::String::New("shot"));
+    launcher->spawnPoint = ro2ded::New<GameObject>(System::String::New("muzzle"))->get_transform();
+    launcher->spawnPoint->TransformSetPosition(Vector3{1, 2, 3});
+    launcher->spawnPoint->TransformSetEulerAngles(Vector3{0, 90, 0});
+    auto shots = [] { return GameObject::Find(System::String::New("shot(Clone)")); };
+
+    launcher->Update();
+    EXPECT_EQ(0, gPlays) << "no space, no launch";
+    EXPECT_EQ(nullptr, shots());
+
+    gSpacePressed = true;
+    launcher->Update();
+    EXPECT_EQ(1, gPlays);
+    GameObject* shot = shots();
+    ASSERT_NE(nullptr, shot);
+    EXPECT_EQ((Vector3{1, 2, 3}), shot->get_transform()->TransformGetPosition());
+    EXPECT_NEAR(90.0f, shot->get_transform()->TransformGetEulerAngles().y, 1e-3f);
+
+    // Space again while the animation still plays: nothing.
+    DazazEngine::Object::ObjectDestroyImmediate(shot);
+    launcher->Update();
+    EXPECT_EQ(1, gPlays);
+    EXPECT_EQ(nullptr, shots());
 }
 } // namespace key_driven_components_tests
