@@ -33,6 +33,9 @@ public:
         out.vertexData = m_Storage.data();
         out.indexData = indexCount ? m_Indices.data() : nullptr;
         out.chunkId = 0;
+        // Stamped with the frame as the device's own chunks are: the frame
+        // counters are the process's, and earlier tests may have moved them.
+        out.frame = NewHandle().frame;
         return true;
     }
     void FinishChunk(DynamicVBOHandle& chunk, UInt32 vertexCount, UInt32 indexCount) override
