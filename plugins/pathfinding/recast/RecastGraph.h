@@ -141,6 +141,8 @@ struct RecastGraph : NavigationGraph
     static void CollectSceneMeshes(DazazEngine::Bounds bounds,
                                    System::Collections::Generic::List<System::String*>* tagMask, int32_t layerMask,
                                    System::Collections::Generic::List<ExtraMesh>* list);
+    // Every marked object in the box, with its marker's area.
+    void CollectRecastMeshObjs(DazazEngine::Bounds bounds, System::Collections::Generic::List<ExtraMesh>* list);
     void CollectTerrainMeshes(DazazEngine::Bounds bounds, bool withTrees,
                               System::Collections::Generic::List<ExtraMesh>* list);
     void CollectTreeMeshes(DazazEngine::Terrain* terrain, System::Collections::Generic::List<ExtraMesh>* list);

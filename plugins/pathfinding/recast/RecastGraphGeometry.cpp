@@ -15,6 +15,8 @@
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/ListPool.h"
+#include "plugins/pathfinding/RecastMeshObj.h"
 #include "plugins/pathfinding/recast/RecastGraph.h"
 
 namespace Pathfinding
@@ -50,6 +52,21 @@ Matrix4x4 LocalMatrix(Vector3 translation, Vector3 scale)
 {
     return Matrix4x4::Matrix4x4FromTRS(translation, Quaternion::QuaternionGetIdentity(), scale);
 }
+using MeshArrays =
+    std::unordered_map<DazazEngine::Mesh*, std::pair<System::ArrayOf<Vector3>*, System::ArrayOf<int32_t>*>>;
+
+// A render mesh's entry; each mesh's arrays are read once per call.
+ExtraMesh RenderMeshEntry(DazazEngine::MeshFilter* filter, DazazEngine::Renderer* renderer, MeshArrays& arrays)
+{
+    DazazEngine::Mesh* mesh = filter->get_sharedMesh();
+    auto found = arrays.find(mesh);
+    if (found == arrays.end())
+        found = arrays.emplace(mesh, std::make_pair(mesh->MeshGetVertices(), mesh->MeshGetTriangles())).first;
+    ExtraMesh e(found->second.first, found->second.second, renderer->RendererGetBounds(),
+                renderer->RendererGetLocalToWorldMatrix());
+    e.original = filter;
+    return e;
+}
 } // namespace
 
 bool RecastGraph::CollectMeshes(Bounds bounds, List<ExtraMesh>*& list)
@@ -57,7 +74,7 @@ bool RecastGraph::CollectMeshes(Bounds bounds, List<ExtraMesh>*& list)
     list = ro2ded::New<List<ExtraMesh>>();
     if (rasterizeMeshes)
         CollectSceneMeshes(bounds, tagMask, layerMask, list);
-    // Marker components are not part of this engine's scenes.
+    CollectRecastMeshObjs(bounds, list);
     if (rasterizeTerrain)
         CollectTerrainMeshes(bounds, rasterizeTrees, list);
     if (rasterizeColliders)
@@ -98,12 +115,13 @@ void RecastGraph::CollectSceneMeshes(Bounds bounds, List<System::String*>* tagMa
     {
         auto* renderer = filter->GetComponent<DazazEngine::Renderer>();
         if (renderer == nullptr || !DazazEngine::Object::ObjectToBool(filter->get_sharedMesh()) ||
-            !renderer->get_enabled() || !LayerOrTag(filter, tagMask, layerMask))
+            !renderer->get_enabled() || !LayerOrTag(filter, tagMask, layerMask) ||
+            filter->GetComponent<RecastMeshObj>() != nullptr)
             continue;
         kept->Add(filter);
     }
     // Meshes are read once per call and shared by every filter using them.
-    std::unordered_map<DazazEngine::Mesh*, std::pair<System::ArrayOf<Vector3>*, System::ArrayOf<int32_t>*>> arrays;
+    MeshArrays arrays;
     bool warnBatched = false;
     for (int32_t i = 0; i < kept->get_Count(); i++)
     {
@@ -115,17 +133,45 @@ void RecastGraph::CollectSceneMeshes(Bounds bounds, List<System::String*>* tagMa
                 "The recast graph skips statically batched render meshes; mark them for collection instead"));
         if (renderer->get_isPartOfStaticBatch())
             continue;
-        const Bounds world = renderer->RendererGetBounds();
-        if (!world.Intersects(bounds))
+        if (!renderer->RendererGetBounds().Intersects(bounds))
             continue;
-        DazazEngine::Mesh* mesh = filter->get_sharedMesh();
-        auto found = arrays.find(mesh);
-        if (found == arrays.end())
-            found = arrays.emplace(mesh, std::make_pair(mesh->MeshGetVertices(), mesh->MeshGetTriangles())).first;
-        ExtraMesh e(found->second.first, found->second.second, world, renderer->RendererGetLocalToWorldMatrix());
-        e.original = filter;
+        list->Add(RenderMeshEntry(filter, renderer, arrays));
+    }
+}
+
+void RecastGraph::CollectRecastMeshObjs(Bounds bounds, List<ExtraMesh>* list)
+{
+    List<RecastMeshObj*>* markers = ListPool<RecastMeshObj*>::Claim();
+    RecastMeshObj::GetAllInBounds(markers, bounds);
+    MeshArrays arrays;
+    for (RecastMeshObj* marker : *markers)
+    {
+        DazazEngine::MeshFilter* filter = marker->GetMeshFilter();
+        auto* renderer = filter != nullptr ? filter->GetComponent<DazazEngine::Renderer>() : nullptr;
+        if (filter != nullptr && DazazEngine::Object::ObjectToBool(renderer))
+        {
+            ExtraMesh e = RenderMeshEntry(filter, renderer, arrays);
+            e.area = marker->area;
+            list->Add(e);
+            continue;
+        }
+        DazazEngine::Collider* collider = marker->GetCollider();
+        if (collider == nullptr)
+        {
+            GameLog::LogError(System::String::Concat(
+                System::String::New("The marked object \""), marker->get_gameObject()->get_name(),
+                System::String::New("\" has neither a mesh filter with a renderer nor a collider; the recast graph "
+                                    "skips it")));
+            continue;
+        }
+        ExtraMesh e = RasterizeCollider(collider);
+        if (e.vertices == nullptr)
+            continue;
+        e.area = marker->area;
         list->Add(e);
     }
+    capsuleCache->Clear();
+    ListPool<RecastMeshObj*>::Release(markers);
 }
 
 void RecastGraph::CollectTerrainMeshes(Bounds bounds, bool withTrees, List<ExtraMesh>* list)

@@ -4,6 +4,7 @@
 // border lie on it, and the tiles come back from the graph archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Physics.h"
@@ -31,6 +33,7 @@
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/MeshFileImporter.h"
 #include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/RecastMeshObj.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/recast/RecastGraph.h"
 #include "tests/support/LoadedScene.h"
@@ -340,6 +343,70 @@ TEST_F(RecastSceneTest, GeometryIsCollectedByLayerAndCollidersBecomeMeshes)
     EXPECT_EQ(171 * 171 * 6, field.triangles->get_Length());
     EXPECT_EQ((Vector3{512, 10, 512}), field.vertices->At(172 * 172 - 1)) << "the last row samples index 512";
 }
+// A marked object is collected once, through its marker and with its area:
+// a marked renderer by its mesh, a marked collider as a collider mesh; a
+// marker whose object lost both is logged and skipped.
+TEST_F(RecastSceneTest, MarkedObjectsAreCollectedOnceWithTheirMarkersArea)
+{
+    RecastMeshObj::staticTree = nullptr;
+    RecastMeshObj::dynamicObjects = nullptr;
+    LoadScene();
+    GameObject* markedQuad = nullptr;
+    GameObject* crate = nullptr;
+    for (Object* object : loaded)
+        if (GameObject* go = dynamic_cast<GameObject*>(object))
+        {
+            if (go->GetName() == core::string("Quad") && go->GetTransform()->GetPosition().x > 0)
+                markedQuad = go;
+            else if (go->GetName() == core::string("Crate"))
+                crate = go;
+        }
+    ASSERT_NE(nullptr, markedQuad);
+    ASSERT_NE(nullptr, crate);
+    auto mark = [](GameObject* go, int32_t area, bool dynamic)
+    {
+        auto* marker = reinterpret_cast<RecastMeshObj*>(
+            AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<RecastMeshObj>())));
+        marker->area = area;
+        marker->dynamic = dynamic;
+        // Registered again as static or dynamic.
+        marker->OnDisable();
+        marker->OnEnable();
+        return marker;
+    };
+    mark(markedQuad, 5, true);
+    mark(crate, 7, false);
+
+    RecastGraph* graph = Graph();
+    graph->rasterizeColliders = false;
+    graph->rasterizeMeshes = true;
+    graph->layerMask = 1 << 3;
+    System::Collections::Generic::List<ExtraMesh>* meshes = nullptr;
+    EXPECT_TRUE(graph->CollectMeshes(graph->GetBounds(), meshes));
+    // The unmarked quad from the scene's render meshes, then the markers'.
+    ASSERT_EQ(3, meshes->get_Count());
+    std::vector<std::pair<float, int32_t>> found;
+    for (int32_t i = 0; i < meshes->get_Count(); i++)
+        found.push_back({meshes->At(i).bounds.get_center().x, meshes->At(i).area});
+    EXPECT_NEAR(-4.0f, found[0].first, 0.01f);
+    EXPECT_EQ(0, found[0].second);
+    std::sort(found.begin() + 1, found.end());
+    EXPECT_NEAR(4.0f, found[1].first, 0.01f);
+    EXPECT_EQ(5, found[1].second) << "the marked quad, with its marker's area";
+    EXPECT_NEAR(5.0f, found[2].first, 0.01f);
+    EXPECT_EQ(7, found[2].second) << "the marked crate's collider";
+
+    // The crate loses its collider: its static marker is still found, and
+    // skipped with an error naming the object.
+    BoxCollider* crateBox = crate->QueryComponent<BoxCollider>();
+    loaded.erase(std::find(loaded.begin(), loaded.end(), crateBox));
+    DazazEngine::Object::ObjectDestroyImmediate(static_cast<DazazEngine::Object*>(GetScriptingWrapper(crateBox)));
+    LogCapture log;
+    EXPECT_TRUE(graph->CollectMeshes(graph->GetBounds(), meshes));
+    EXPECT_EQ(2, meshes->get_Count());
+    EXPECT_EQ(1, log.CountMessages("\"Crate\"", kLogTypeError));
+}
+
 // Snapping takes the union of everything collectable, wherever it lies, and
 // leaves the bounds alone when nothing is.
 TEST_F(RecastSceneTest, SnappedBoundsCoverAllCollectableGeometry)
