@@ -10,6 +10,8 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Animation.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/Ro2DedObject.h"
 
 namespace
@@ -147,6 +149,11 @@ void AnimationState::Destroy()
             *reinterpret_cast<void**>(static_cast<char*>(wrapper) + ro2ded::kCachedPtrOffset) = nullptr;
         wrapperHandle.Release();
     }
+}
+
+ScriptingObjectPtr AnimationState::GetScriptingWrapper()
+{
+    return GetTrackedReferenceWrapper(this, wrapperHandle, ro2ded::ClassOf<DazazEngine::AnimationState>());
 }
 
 void AnimationState::UpdateStopTime(float speedSign)

@@ -7,6 +7,7 @@
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/object/ScriptingGCHandle.h"
 #include "Runtime/core/strings/CoreString.h"
+#include "Runtime/scripting/ScriptingTypes.h"
 
 class Transform;
 namespace Dazaz
@@ -86,6 +87,10 @@ public:
 
     int GetCursorState() const { return (flags & kCursorMask) >> kCursorShift; }
     void SetCursorState(int state) { flags = UInt16((flags & ~kCursorMask) | ((state & 3) << kCursorShift)); }
+
+    // The managed AnimationState of this state, made on first use and the
+    // same object while it lives.
+    ScriptingObjectPtr GetScriptingWrapper();
 
     // The clip changed (refresh range and events) or went (null clip).
     void OnClipChanged(AnimationClip* clip);

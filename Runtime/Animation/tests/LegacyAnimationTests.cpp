@@ -12,25 +12,98 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/core/modules/IAnimationStateNetworkProvider.h"
+#include "Runtime/serialize/MemoryCacheReader.h"
+#include "Runtime/serialize/MemoryCacheWriter.h"
+#include "Runtime/serialize/ObjectSerialize.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
 
 namespace legacy_animation_tests
 {
+// A component with a float and a bool field for curves to drive.
+class AnimatedValues : public Dazaz::Component
+{
+    REGISTER_CLASS(AnimatedValues, Component);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    AnimatedValues(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    float value = 0.0f;
+    bool flag = false;
+    int awakenedByAnimation = 0;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        if (mode == kAnimationAwakeFromLoad)
+            ++awakenedByAnimation;
+    }
+};
+template <class TransferFunction> void AnimatedValues::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(value, "m_Value");
+    transfer.Transfer(flag, "m_Flag");
+    transfer.Align();
+}
+IMPLEMENT_OBJECT_SERIALIZE(AnimatedValues)
+
+// The stored fields of the component as older data held them.
+class OldAnimation : public Behaviour
+{
+    REGISTER_CLASS(OldAnimation, Behaviour);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    OldAnimation(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    const char* physicsName = "m_AnimatePhysics";
+    const char* visibleName = nullptr;
+    bool physics = true;
+    bool visible = true;
+    SInt32 culling = 0;
+};
+template <class TransferFunction> void OldAnimation::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    PPtr<Object> none;
+    dynamic_array<PPtr<Object>> clips(kMemTempAlloc);
+    SInt32 wrapMode = 2;
+    bool playAutomatically = false;
+    transfer.Transfer(none, "m_Animation");
+    transfer.Transfer(clips, "m_Animations");
+    transfer.Transfer(wrapMode, "m_WrapMode");
+    if (visibleName != nullptr)
+        transfer.Transfer(visible, visibleName);
+    transfer.Transfer(playAutomatically, "m_PlayAutomatically");
+    transfer.Transfer(physics, physicsName);
+    transfer.Align();
+    if (visibleName == nullptr)
+        transfer.Transfer(culling, "m_CullingType");
+}
+IMPLEMENT_OBJECT_SERIALIZE(OldAnimation)
+
 class LegacyAnimationTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        StartObjectWorld([](TypeRegistry&) {});
+        StartObjectWorld(
+            [](TypeRegistry& registry)
+            {
+                RegisterTestClass<AnimatedValues>(registry, 9441);
+                RegisterTestClass<OldAnimation>(registry, 9442);
+            });
+        CreateGenericBindingCache();
     }
     void TearDown() override
     {
         objects.DeleteAll();
         for (AnimationClip* clip : clips)
             Object::Delete(clip);
+        DestroyGenericBindingCache();
         StopObjectWorld();
     }
 
@@ -441,6 +514,164 @@ TEST_F(LegacyAnimationTest, NetworkRecordsCarryTheStatesAndACountBeyondThemIsCut
     EXPECT_EQ(0, out[animation->GetStates()[0]->name == "run" ? 0 : 1].enabled);
 }
 
+TEST_F(LegacyAnimationTest, FloatBoolAndActiveCurvesWriteTheirTargets)
+{
+    GameObject* owner = nullptr;
+    AnimationClip* clip = MakeClip("values", 2, {{0, 0}, {2, 4}});
+    AnimationCurve ramp;
+    ramp.AddKey(Keyframe(0.0f, 0.0f));
+    ramp.AddKey(Keyframe(2.0f, 0.0f));
+    ramp.GetKey(0).value = 3.0f;
+    ramp.GetKey(1).value = 3.0f;
+    clip->SetCurve("", AnimatedValues::GetClassTypeRecord(), kInstanceIDNone, "m_Value", &ramp);
+    clip->SetCurve("", AnimatedValues::GetClassTypeRecord(), kInstanceIDNone, "m_Flag", &ramp);
+    AnimationCurve off;
+    off.AddKey(Keyframe(0.0f, 0.0f));
+    off.AddKey(Keyframe(2.0f, 0.0f));
+    clip->SetCurve("Child", GameObject::GetClassTypeRecord(), kInstanceIDNone, "m_IsActive", &off);
+    Animation* animation = MakeAnimation({clip}, &owner);
+    AnimatedValues* values = CreateObject<AnimatedValues>();
+    owner->AddComponentInternal(values);
+    GameObject* child = objects.Make("Child");
+    child->GetTransform()->SetParent(owner->GetTransform(), false);
+
+    animation->Play("values", 0);
+    animation->UpdateAnimation(1.0);
+    EXPECT_NEAR(2.0f, X(*animation), 1e-4f);
+    EXPECT_FLOAT_EQ(3.0f, values->value);
+    EXPECT_TRUE(values->flag);
+    EXPECT_GE(values->awakenedByAnimation, 1);
+    EXPECT_FALSE(child->IsSelfActive());
+}
+
+TEST_F(LegacyAnimationTest, MaterialCurvesWriteTheRenderersOwnMaterialOnlyWhenItHasThatIndex)
+{
+    GameObject* owner = nullptr;
+    AnimationClip* clip = CreateObject<AnimationClip>();
+    clip->SetName("tint");
+    clip->SetLegacy(true);
+    clips.push_back(clip);
+    AnimationCurve half;
+    half.AddKey(Keyframe(0.0f, 0.5f));
+    half.AddKey(Keyframe(1.0f, 0.5f));
+    half.GetKey(0).value = half.GetKey(1).value = 0.5f;
+    clip->SetCurve("", Material::GetClassTypeRecord(), kInstanceIDNone, "[1]_Color.g", &half);
+    clip->SetCurve("", Material::GetClassTypeRecord(), kInstanceIDNone, "_Color.b", &half);
+    Animation* animation = MakeAnimation({clip}, &owner);
+    MeshRenderer* renderer = CreateObject<MeshRenderer>();
+    owner->AddComponentInternal(renderer);
+    Material* material = CreateObject<Material>();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+
+    animation->Play("tint", 0);
+    animation->UpdateAnimation(0.5);
+    ASSERT_EQ(2u, animation->GetBoundCurves().size());
+    EXPECT_EQ(1, renderer->GetMaterialCount());
+    Material* instance = PPtr<Material>::FromInstanceID(renderer->GetMaterialID(0));
+    ASSERT_NE(nullptr, instance);
+    const Vector4f color = instance->GetVector(FastPropertyName("_Color"));
+    EXPECT_FLOAT_EQ(0.5f, color.z);
+    EXPECT_FLOAT_EQ(0.0f, color.y);
+    if (instance != material)
+        Object::Delete(instance);
+    Object::Delete(material);
+}
+
+// ---- Stored fields ----
+
+class LegacyAnimationStoredTest : public LegacyAnimationTest
+{
+protected:
+    static dynamic_array<UInt8> Write(Object& object)
+    {
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer writer;
+        writer.GetWriter().Init(sink);
+        object.TransferWrite(writer);
+        EXPECT_TRUE(writer.GetWriter().CompleteWriting());
+        return bytes;
+    }
+    // The old layout's data read as an "Animation" of the given version.
+    static void ReadOld(OldAnimation& old, int version, Animation& into)
+    {
+        TypeTree tree;
+        GenerateTypeTree(static_cast<Object&>(old), tree, 0);
+        tree.SetTypeName(tree.Root(), "Animation");
+        tree.NodeAt(tree.Root()).m_Version = SInt16(version);
+        dynamic_array<UInt8> bytes = Write(old);
+        MemoryCacheReader cache(bytes);
+        TypeTreeReadTransfer reader;
+        reader.SetupReadTransfer(tree.Root(), 0, 0, kMemTempAlloc);
+        reader.GetReader().Init(cache, 0, bytes.size());
+        static_cast<Object&>(into).TransferSafeRead(reader);
+    }
+};
+
+TEST_F(LegacyAnimationStoredTest, TheFieldsRoundTripAndCullingTypesTwoAndThreeReadAsRenderers)
+{
+    struct Case
+    {
+        int stored, loaded;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}};
+    for (const Case& c : cases)
+    {
+        OldAnimation* old = CreateObject<OldAnimation>();
+        old->culling = c.stored;
+        Animation* animation = CreateObject<Animation>();
+        ReadOld(*old, 3, *animation);
+        EXPECT_EQ(c.loaded, animation->GetCullingType()) << c.stored;
+        EXPECT_TRUE(animation->GetAnimatePhysics());
+        EXPECT_EQ(2, animation->GetWrapMode());
+        EXPECT_FALSE(animation->GetPlayAutomatically());
+
+        Animation* copy = CreateObject<Animation>();
+        dynamic_array<UInt8> bytes = Write(*animation);
+        MemoryCacheReader cache(bytes);
+        BinaryReadTransfer reader;
+        reader.GetReader().Init(cache, 0, bytes.size());
+        static_cast<Object*>(copy)->TransferRead(reader);
+        EXPECT_EQ(c.loaded, copy->GetCullingType());
+        EXPECT_TRUE(copy->GetAnimatePhysics());
+        EXPECT_EQ(2, copy->GetWrapMode());
+        Object::Delete(copy);
+        Object::Delete(animation);
+        Object::Delete(old);
+    }
+}
+
+TEST_F(LegacyAnimationStoredTest, OlderFieldNamesReadIntoThePresentFields)
+{
+    struct Case
+    {
+        const char* what;
+        int version;
+        const char* physicsName;
+        const char* visibleName;
+        bool visible;
+        int culling;
+    } cases[] = {
+        {"fixed frame rate", 3, "m_PlayFixedFrameRate", nullptr, false, 0},
+        {"only if visible", 2, "m_AnimatePhysics", "m_AnimateOnlyIfVisible", true, 1},
+        {"only if visible off", 2, "m_AnimatePhysics", "m_AnimateOnlyIfVisible", false, 0},
+        {"if visible", 2, "m_AnimatePhysics", "m_AnimateIfVisible", true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        OldAnimation* old = CreateObject<OldAnimation>();
+        old->physicsName = c.physicsName;
+        old->visibleName = c.visibleName;
+        old->visible = c.visible;
+        Animation* animation = CreateObject<Animation>();
+        ReadOld(*old, c.version, *animation);
+        EXPECT_TRUE(animation->GetAnimatePhysics()) << c.what;
+        EXPECT_EQ(c.culling, animation->GetCullingType()) << c.what;
+        Object::Delete(animation);
+        Object::Delete(old);
+    }
+}
+
 // ---- Scheduling and culling ----
 
 TEST_F(LegacyAnimationTest, ComponentsJoinTheListForTheirStepOnceTheyHaveStates)
@@ -471,5 +702,34 @@ TEST_F(LegacyAnimationTest, CullingByRenderersWithoutRenderersNeverUpdates)
         EXPECT_TRUE(animation->IsInUpdateList(false)) << type;
         objects.DeleteAll();
     }
+}
+} // namespace legacy_animation_tests
+
+namespace legacy_animation_tests
+{
+TEST_F(LegacyAnimationTest, RendererVisibilityMovesTheComponentIntoAndOutOfItsList)
+{
+    GameObject* owner = nullptr;
+    Animation* animation = MakeAnimation({MakeClip("walk", 2, {{0, 0}, {1, 10}})}, &owner);
+    MeshRenderer* renderer = CreateObject<MeshRenderer>();
+    owner->AddComponentInternal(renderer);
+    animation->GetStateCount();
+    animation->SetCullingType(Animation::kBasedOnRenderers);
+    ASSERT_EQ(1u, animation->GetCullingRenderers().size());
+    EXPECT_FALSE(animation->IsInUpdateList(false));
+
+    // Becoming visible joins the list and catches up at once.
+    animation->Play("walk", 0);
+    renderer->InvokeEvent(kRendererEventBecameVisible);
+    EXPECT_TRUE(animation->IsVisible());
+    EXPECT_TRUE(animation->IsInUpdateList(false));
+    renderer->InvokeEvent(kRendererEventBecameInvisible);
+    EXPECT_FALSE(animation->IsInUpdateList(false));
+
+    // A renderer being destroyed is dropped from the watched ones.
+    renderer->InvokeEvent(kRendererEventBecameVisible);
+    renderer->InvokeEvent(kObjectEventWillDelete);
+    EXPECT_TRUE(animation->GetCullingRenderers().empty());
+    EXPECT_FALSE(animation->IsInUpdateList(false));
 }
 } // namespace legacy_animation_tests
