@@ -37,7 +37,6 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
-#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIGridSizer.h"
 #include "managed/engine/GUILayout.h"
@@ -46,6 +45,7 @@
 #include "managed/engine/GUILayoutOption.h"
 #include "managed/engine/GUILayoutScopes.h"
 #include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIScope.h"
 #include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUISlider.h"
@@ -197,8 +197,9 @@ void DefineEngineAssembly()
                           CombineInstance>();
     ro2ded::DefineClasses<Projector, Flare, LensFlare, LightProbeProxyVolume>();
     ro2ded::DefineClasses<ReflectionProbe>();
-    ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo,
-                          AnimatorClipInfo, Animator>();
+    ro2ded::DefineClasses<PlayMode, QueueMode, AnimationBlendMode, AnimationCullingType>();
+    ro2ded::DefineClasses<AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, AnimatorClipInfo,
+                          Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
     ro2ded::DefineClasses<LightType, LightShadows, LightRenderMode, Rendering::LightShadowResolution>();
     ro2ded::DefineClasses<LightProbes, LightmapsMode, LightmapData, LightmapSettings>();
