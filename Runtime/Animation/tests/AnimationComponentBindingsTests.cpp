@@ -134,4 +134,16 @@ TEST_F(AnimationComponentBindingsTest, AStateOfADestroyedComponentRaisesGetRef)
     EXPECT_EQ("GetRef", raised.message);
     EXPECT_FALSE(DazazEngine::TrackedReference::TrackedReferenceToBool(walk));
 }
+TEST_F(AnimationComponentBindingsTest, AClipSamplesOntoAGameObjectWithoutAComponent)
+{
+    GameObject* target = objects.Make("Target");
+    auto* clip = static_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clips[0]));
+    clip->SampleAnimation(static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(target)), 1.0f);
+    EXPECT_NEAR(2.0f, target->GetTransform()->GetLocalPosition().x, 1e-4f);
+    // Looping: 3 seconds into a 2-second clip is 1 second in.
+    target->GetTransform()->SetLocalPosition(Vector3f(0, 0, 0));
+    clip->SampleAnimation(static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(target)), 3.0f);
+    EXPECT_NEAR(2.0f, target->GetTransform()->GetLocalPosition().x, 1e-4f);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { clip->SampleAnimation(nullptr, 0.0f); }).className);
+}
 } // namespace AnimationComponentBindingsTests
