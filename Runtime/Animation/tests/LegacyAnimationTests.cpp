@@ -470,6 +470,8 @@ TEST_F(LegacyAnimationTest, DestroyingAnAnimatedTransformRebindsAtTheNextSample)
     ASSERT_EQ(1u, animation->GetBoundCurves().size());
     EXPECT_EQ(Animation::kBoundPosition, animation->GetBoundCurves()[0].kind);
 
+    // Destroying a game object takes its transform out of the hierarchy.
+    arm->GetTransform()->SetParent(nullptr, false);
     objects.Delete(arm);
     animation->UpdateAnimation(0.6);
     ASSERT_EQ(1u, animation->GetBoundCurves().size());
