@@ -735,3 +735,84 @@ TEST_F(LegacyAnimationTest, RendererVisibilityMovesTheComponentIntoAndOutOfItsLi
     EXPECT_FALSE(animation->IsInUpdateList(false));
 }
 } // namespace legacy_animation_tests
+
+namespace legacy_animation_tests
+{
+TEST_F(LegacyAnimationTest, MixingTransformsLimitWhichTransformsAStateAnimates)
+{
+    GameObject* owner = nullptr;
+    AnimationClip* clip = MakeClip("reach", 2, {{0, 4}, {1, 4}});
+    AddCurve(*clip, {{0, 7}, {1, 7}}, "Arm", "m_LocalPosition.x");
+    AddCurve(*clip, {{0, 9}, {1, 9}}, "Arm/Hand", "m_LocalPosition.x");
+    Animation* animation = MakeAnimation({clip}, &owner);
+    GameObject* arm = objects.Make("Arm");
+    arm->GetTransform()->SetParent(owner->GetTransform(), false);
+    GameObject* hand = objects.Make("Hand");
+    hand->GetTransform()->SetParent(arm->GetTransform(), false);
+    AnimationState* state = animation->GetState("reach");
+
+    // The arm and what is below it; adding it again keeps the first flag.
+    state->AddMixingTransform(*arm->GetTransform(), true);
+    state->AddMixingTransform(*arm->GetTransform(), false);
+    EXPECT_TRUE(state->mixingTransforms.begin()->second);
+    animation->Play("reach", 0);
+    animation->UpdateAnimation(0.5);
+    EXPECT_FLOAT_EQ(0.0f, X(*animation));
+    EXPECT_FLOAT_EQ(7.0f, arm->GetTransform()->GetLocalPosition().x);
+    EXPECT_FLOAT_EQ(9.0f, hand->GetTransform()->GetLocalPosition().x);
+
+    LogCapture log;
+    state->RemoveMixingTransform(*hand->GetTransform());
+    EXPECT_EQ(1, log.CountMessages("RemoveMixingTransform couldn't find transform 'Hand'", kLogTypeError));
+    state->RemoveMixingTransform(*arm->GetTransform());
+    EXPECT_TRUE(state->mixingTransforms.empty());
+}
+
+TEST_F(LegacyAnimationTest, SynchronizedLayersRunTheirStatesAtOneNormalizedPace)
+{
+    Animation* animation =
+        MakeAnimation({MakeClip("short", 2, {{0, 0}, {1, 10}}), MakeClip("long", 2, {{0, 0}, {2, 10}})});
+    for (const char* name : {"short", "long"})
+    {
+        AnimationState* state = animation->GetState(name);
+        state->layer = 1;
+        state->SetEnabled(true);
+        state->lastGlobalTime = 0.0;
+        state->weight = 1.0f;
+    }
+    animation->SyncLayer(1);
+    animation->SyncLayer(1);
+    EXPECT_EQ(1u, animation->GetSyncLayers().size());
+    animation->UpdateAnimation(0.5);
+    // Both states move by half their own length per second of the mean.
+    AnimationState* shortState = animation->GetState("short");
+    AnimationState* longState = animation->GetState("long");
+    EXPECT_NEAR(0.75f, shortState->syncedSpeed, 1e-5f);
+    EXPECT_NEAR(1.5f, longState->syncedSpeed, 1e-5f);
+    EXPECT_NEAR(shortState->time / 1.0, longState->time / 2.0, 1e-5);
+}
+
+TEST_F(LegacyAnimationTest, AddedClipsAreTheClipItselfOrACopyThatGoesWithTheComponent)
+{
+    AnimationClip* walk = MakeClip("walk", 2, {{0, 0}, {1, 10}});
+    Animation* animation = MakeAnimation({});
+    animation->AddClip(*walk);
+    EXPECT_EQ(walk, animation->GetClips()[0].Get());
+    animation->AddClip(*walk, "stride", 0, 30);
+    ASSERT_EQ(2, animation->GetClipCount());
+    AnimationClip* copy = animation->GetClips()[1];
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(walk, copy);
+    EXPECT_STREQ("stride", copy->GetName());
+    EXPECT_EQ(2, animation->GetStateCount());
+    const InstanceID copyID = copy->GetInstanceID();
+
+    animation->RemoveClipByName("walk");
+    EXPECT_EQ(1, animation->GetClipCount());
+    EXPECT_EQ(nullptr, animation->GetState("walk"));
+    EXPECT_NE(nullptr, animation->GetState("stride"));
+
+    objects.DeleteAll();
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(copyID, kFindObjectDontLoad));
+}
+} // namespace legacy_animation_tests
