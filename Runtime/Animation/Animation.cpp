@@ -140,6 +140,8 @@ Animation::~Animation()
 
 void Animation::InitializeClass()
 {
+    if (gLegacyAnimationLists != nullptr)
+        return;
     AnimationClipChangedHook = &LegacyAnimationClipChanged;
     gLegacyAnimationLists = new ListNode<Animation>[2];
     gLegacyAnimationLists[0].InitializeAsHead();
