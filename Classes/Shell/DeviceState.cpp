@@ -124,6 +124,14 @@ int GetSystemLanguage()
     return language;
 }
 
+bool GetAdvertisingIdentifier(std::string& identifier, bool& trackingEnabled)
+{
+    const char* text = DeviceAdvertisingIdentifier();
+    identifier = text != nullptr ? text : "";
+    trackingEnabled = DeviceAdvertisingTrackingEnabled();
+    return true;
+}
+
 std::string GetOperatingSystemText()
 {
     const char* name = DeviceSystemName();

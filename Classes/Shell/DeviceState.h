@@ -26,6 +26,10 @@ bool IsDeviceIPhone();
 int GetSystemLanguage();
 int SystemLanguageFromCode(const char* code);
 
+// The advertising identifier (empty when absent) and the tracking switch,
+// answered at once; always true.
+bool GetAdvertisingIdentifier(std::string& identifier, bool& trackingEnabled);
+
 // "<system name> <system version>".
 std::string GetOperatingSystemText();
 // The local architecture's name, or "UNKNOWN".

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/AnimationEventDispatch.h"
 
+#include "Runtime/Animation/AnimationState.h"
+
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -120,8 +122,9 @@ void AnimationEventToManaged(const AnimationEvent& event, DazazEngine::Animation
     managed.m_FiredBy = event.stateSender != nullptr        ? kFiredByLegacyState
                         : event.animatorClipInfo != nullptr ? kFiredByAnimator
                                                             : kFiredByNone;
-    // Legacy states have no managed wrapper in this build.
-    managed.m_StateSender = nullptr;
+    managed.m_StateSender = event.stateSender != nullptr
+                                ? static_cast<DazazEngine::TrackedReference*>(event.stateSender->GetScriptingWrapper())
+                                : nullptr;
     managed.m_AnimatorStateInfo = DazazEngine::AnimatorStateInfo{};
     if (const AnimatorStateInfo* info = event.animatorStateInfo)
     {

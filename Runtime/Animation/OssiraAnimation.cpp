@@ -1,5 +1,6 @@
 #include "Runtime/Animation/OssiraAnimation.h"
 
+#include "Runtime/Animation/AnimatedSkinMatrices.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
@@ -103,6 +104,7 @@ void AnimationModuleInitialize()
     // The bindings other modules register at their class start-up land in
     // the cache.
     CreateGenericBindingCache();
+    SetAnimatedSkinMatricesHook(&ComputeAnimatedSkinMatrices);
     ossira::RegisterAvatarConstantRenames();
     gModule = RequireAllocation(NewWithLabel<OssiraAnimation>(kMemAnimation), "the animation module");
     SetAnimationModule(gModule);
@@ -121,6 +123,8 @@ void AnimationModuleCleanup()
         gModule = nullptr;
     }
     DestroyGenericBindingCache();
+    if (GetAnimatedSkinMatricesHook() == &ComputeAnimatedSkinMatrices)
+        SetAnimatedSkinMatricesHook(nullptr);
     HumanTrait::CleanupNames();
     ossira::MuscleCurveNamesRelease();
 }

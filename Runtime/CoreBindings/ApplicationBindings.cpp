@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 
-#include "Classes/Shell/DeviceSettings.h"
 #include "Classes/Shell/DeviceState.h"
+#include "Runtime/CoreBindings/AdvertisingIdentifierService.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -376,20 +376,11 @@ ScriptingStringPtr GetCloudProjectId()
     return String(settings != nullptr ? settings->GetCloudProjectId() : core::string());
 }
 
-// The identifier service answers at once: every waiting delegate is called
-// within the request.
+// The identifier service delivers within the request while the platform
+// answers at once.
 bool RequestAdvertisingIdentifierAsync(ScriptingObjectPtr callback)
 {
-    if (callback == nullptr)
-        return true;
-    const char* identifier = DeviceAdvertisingIdentifier();
-    ManagedInvocation invocation;
-    invocation.InitByName(callback, "Invoke");
-    invocation.AddString(identifier != nullptr ? identifier : "");
-    invocation.AddBool(DeviceAdvertisingTrackingEnabled());
-    invocation.AddString("");
-    invocation.Invoke(nullptr);
-    return true;
+    return AdvertisingIdentifierService::Get().RequestManaged(callback);
 }
 
 // The URL goes to the application object as it is; nothing here runs a

@@ -13,6 +13,8 @@ namespace AnimationClipCalls
 ro2ded::InternalCall<void(AnimationClip*)> create(CLIP_CALL("Internal_CreateAnimationClip(DazazEngine.AnimationClip)"));
 ro2ded::InternalCall<void(AnimationClip*, System::String*, System::Type*, System::String*, AnimationCurve*)>
     setCurve(CLIP_CALL("SetCurve(System.String,System.Type,System.String,DazazEngine.AnimationCurve)"));
+ro2ded::InternalCall<void(AnimationClip*, GameObject*, float)>
+    sampleAnimation(CLIP_CALL("SampleAnimation(DazazEngine.GameObject,System.Single)"));
 ro2ded::InternalCall<float(AnimationClip*)> getFrameRate(CLIP_CALL("get_frameRate()"));
 ro2ded::InternalCall<void(AnimationClip*, float)> setFrameRate(CLIP_CALL("set_frameRate(System.Single)"));
 ro2ded::InternalCall<float(AnimationClip*)> getLength(CLIP_CALL("get_length()"));
@@ -35,6 +37,11 @@ ro2ded::InternalCall<void(AnimationClip*, System::ArrayOf<AnimationEvent*>*)>
     setEvents(CLIP_CALL("SetEventsInternal(System.Array)"));
 #undef CLIP_CALL
 } // namespace AnimationClipCalls
+
+void AnimationClip::SampleAnimation(GameObject* go, float time)
+{
+    AnimationClipCalls::sampleAnimation(this, go, time);
+}
 
 void AnimationClip::AnimationClipConstruct()
 {
@@ -116,6 +123,7 @@ void AnimationClip::DefineClass(ro2ded::ClassBuilder<AnimationClip>& c)
         .Parent<Motion>()
         .Constructor<>()
         .Method("SetCurve", &AnimationClip::SetCurve)
+        .Method("SampleAnimation", &AnimationClip::SampleAnimation)
         .Method("get_frameRate", &AnimationClip::get_frameRate)
         .Method("set_frameRate", &AnimationClip::set_frameRate)
         .Method("get_length", &AnimationClip::get_length)

@@ -10,11 +10,15 @@
 // The animation clip asset; its base Motion is with Object.
 namespace DazazEngine
 {
+struct GameObject;
+
 struct AnimationClip : Motion
 {
     // A new, empty native clip bound to this object.
     AnimationClip() { AnimationClipConstruct(); }
     void AnimationClipConstruct();
+    // Poses go at time (seconds) as this clip says, by the clip's wrap mode.
+    void SampleAnimation(GameObject* go, float time);
     float get_frameRate();
     void set_frameRate(float value);
     float get_length();

@@ -197,8 +197,9 @@ void DefineEngineAssembly()
                           CombineInstance>();
     ro2ded::DefineClasses<Projector, Flare, LensFlare, LightProbeProxyVolume>();
     ro2ded::DefineClasses<ReflectionProbe>();
-    ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo,
-                          AnimatorClipInfo, Animator>();
+    ro2ded::DefineClasses<PlayMode, QueueMode, AnimationBlendMode, AnimationCullingType>();
+    ro2ded::DefineClasses<AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, AnimatorClipInfo,
+                          Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
     ro2ded::DefineClasses<LightType, LightShadows, LightRenderMode, Rendering::LightShadowResolution>();
     ro2ded::DefineClasses<LightProbes, LightmapsMode, LightmapData, LightmapSettings>();

@@ -3,8 +3,10 @@
 // of a clip, its creation for a managed constructor, and the curve operations
 // that change it.
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEventDispatch.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -71,6 +73,11 @@ AnimationClip& Clip(ScriptingObjectPtr self)
     return GetNativeOrRaise<AnimationClip>(self);
 }
 
+void SampleAnimation(ScriptingObjectPtr self, ScriptingObjectPtr gameObject, float time)
+{
+    AnimationClip& clip = Clip(self);
+    SampleLegacyClip(GetNativeOrRaise<GameObject>(gameObject), clip, time, clip.GetWrapMode());
+}
 float GetFrameRate(ScriptingObjectPtr self)
 {
     return Clip(self).GetSampleRate();
@@ -206,6 +213,7 @@ const ScriptingInternalCall kAnimationClipCalls[] = {
     {"DazazEngine.AnimationClip::GetEventsInternal", &GetEventsInternal},
     {"DazazEngine.AnimationClip::Internal_CreateAnimationClip", &CreateAnimationClip},
     {"DazazEngine.AnimationClip::SetCurve", &SetCurve},
+    {"DazazEngine.AnimationClip::SampleAnimation", &SampleAnimation},
     {"DazazEngine.AnimationClip::get_frameRate", &GetFrameRate},
     {"DazazEngine.AnimationClip::set_frameRate", &SetFrameRate},
     {"DazazEngine.AnimationClip::get_length", &GetLength},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationEventDispatch.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -13,6 +14,7 @@
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Animation.h"
 #include "managed/engine/AnimationEvent.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Debug.h"
@@ -83,6 +85,19 @@ struct EventScript : DazazEngine::MonoBehaviour
              std::to_string(static_cast<int>(e->m_AnimatorClipInfo.m_Weight * 100)));
     }
     void Pair(float, int32_t) { Note("Pair"); }
+    // The legacy state that fired the event, by name.
+    void Sender(DazazEngine::AnimationEvent* e)
+    {
+        auto* state = static_cast<DazazEngine::AnimationState*>(e->m_StateSender);
+        Note("Sender " + std::to_string(e->m_FiredBy) + " " +
+             (state != nullptr ? std::string(ScriptingStringToCoreString(state->get_name()).c_str()) : "null"));
+    }
+    // Moves the firing state back in time, keeping its direction.
+    void Jump(DazazEngine::AnimationEvent* e)
+    {
+        Note("Jump");
+        static_cast<DazazEngine::AnimationState*>(e->m_StateSender)->set_time(0.1f);
+    }
     // An enumerator result runs as a coroutine of the behaviour.
     System::Collections::IEnumerator* Begin()
     {
@@ -110,6 +125,8 @@ struct EventScript : DazazEngine::MonoBehaviour
             .Method("Whole", &EventScript::Whole)
             .Method("Pair", &EventScript::Pair)
             .Method("Info", &EventScript::Info)
+            .Method("Sender", &EventScript::Sender)
+            .Method("Jump", &EventScript::Jump)
             .Method("Rewrite", &EventScript::Rewrite)
             .Method("Begin", &EventScript::Begin);
     }
@@ -307,6 +324,66 @@ TEST_F(AnimationEventDispatchTest, AnEvaluatedClipsSampleFiresItsWindowWithTheSt
     sample.clip = nullptr;
     FireAnimatorClipEvents(sample, *go->GetTransform());
     EXPECT_TRUE(Calls().empty());
+    Object::Delete(clip);
+}
+
+// A legacy clip of one second that loops, with events at the given times.
+::AnimationClip* MakeLoopingEventClip(const char* name, std::vector<std::pair<float, const char*>> events)
+{
+    ::AnimationClip* clip = CreateObject<::AnimationClip>();
+    clip->SetName(name);
+    clip->SetLegacy(true);
+    clip->SetWrapMode(2);
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0.0f, 0.0f));
+    curve.AddKey(Keyframe(1.0f, 1.0f));
+    clip->SetCurve("", Transform::GetClassTypeRecord(), kInstanceIDNone, "m_LocalPosition.x", &curve);
+    for (const auto& [time, function] : events)
+    {
+        AnimationEvent e;
+        e.time = time;
+        e.functionName = function;
+        clip->AddEvent(e);
+    }
+    return clip;
+}
+
+TEST_F(AnimationEventDispatchTest, ALegacyStateFiresThePassedEventsAcrossALoopWithItself)
+{
+    ::AnimationClip* clip = MakeLoopingEventClip("walk", {{0.2f, "Sender"}, {0.5f, "Step"}, {0.9f, "Count"}});
+    ::Animation* animation = CreateObject<::Animation>();
+    go->AddComponentInternal(animation);
+    animation->GetClips().push_back(PPtr<::AnimationClip>(clip));
+    animation->Play("walk", 0);
+    animation->GetState("walk")->lastGlobalTime = 0.0;
+    Calls().clear();
+    animation->UpdateAnimation(0.3);
+    EXPECT_EQ((std::vector<std::string>{"Sender 1 walk"}), Calls());
+    Calls().clear();
+    animation->UpdateAnimation(0.95);
+    EXPECT_EQ((std::vector<std::string>{"Step", "Other Step", "Count 0"}), Calls());
+    Calls().clear();
+    animation->UpdateAnimation(1.25);
+    EXPECT_EQ((std::vector<std::string>{"Sender 1 walk"}), Calls());
+    objects.DeleteAll();
+    Object::Delete(clip);
+}
+
+TEST_F(AnimationEventDispatchTest, AnEventThatMovesItsStateEndsTheStepsEvents)
+{
+    ::AnimationClip* clip = MakeLoopingEventClip("hop", {{0.2f, "Jump"}, {0.5f, "Step"}});
+    ::Animation* animation = CreateObject<::Animation>();
+    go->AddComponentInternal(animation);
+    animation->GetClips().push_back(PPtr<::AnimationClip>(clip));
+    animation->Play("hop", 0);
+    AnimationState* state = animation->GetState("hop");
+    state->lastGlobalTime = 0.0;
+    Calls().clear();
+    animation->UpdateAnimation(0.6);
+    EXPECT_EQ((std::vector<std::string>{"Jump"}), Calls());
+    EXPECT_NEAR(0.1, state->time, 1e-6);
+    EXPECT_NEAR(0.1f, state->wrappedTime, 1e-6f);
+    objects.DeleteAll();
     Object::Delete(clip);
 }
 } // namespace animation_event_dispatch_tests

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
+#include "Runtime/Animation/AnimationPosePlayable.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
 #include "Runtime/Director/DirectorManager.h"

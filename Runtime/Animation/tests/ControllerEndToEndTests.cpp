@@ -71,11 +71,16 @@ protected:
     {
         RecordingOutput::s_Evaluator = nullptr;
         DestroyDirectorManager();
+        // What the file loaded goes with the test: a later file's objects
+        // may be given the same instance ids.
+        for (InstanceID id : loadedIDs)
+            Object::Delete(FindObjectFromInstanceID(id, kFindObjectDontLoad));
         time.reset();
         CleanupPersistentManager();
         StopObjectWorld();
     }
     std::unique_ptr<SettableTimeManager> time;
+    std::vector<InstanceID> loadedIDs;
 };
 
 TEST_F(ControllerEndToEndTest, ALoadedControllerPlaysItsClipsThroughTheDirectorAndFollowsATrigger)
@@ -96,6 +101,9 @@ TEST_F(ControllerEndToEndTest, ALoadedControllerPlaysItsClipsThroughTheDirectorA
     ASSERT_NE(nullptr, object);
     ASSERT_TRUE(object->Is<AnimatorController>());
     AnimatorController& loaded = static_cast<AnimatorController&>(*object);
+    loadedIDs.push_back(loaded.GetInstanceID());
+    for (const PPtr<AnimationClip>& clip : loaded.GetClips())
+        loadedIDs.push_back(clip.GetInstanceID());
     ASSERT_EQ(blending_controller::kClipCount, loaded.GetClips().size());
     ASSERT_NE(&blend.Clip(0), loaded.GetClips()[0].Get()) << "the clips are the file's";
     ASSERT_NE(nullptr, loaded.GetClips()[0]->GetMuscleClip());

@@ -299,7 +299,7 @@ inline void RegisterFakeComponentNatives()
         FAKE("DazazEngine.Animation::IsPlaying", AnimationIsPlayingNamed),
         FAKE("DazazEngine.Animation::PlayDefaultAnimation", AnimationPlayDefault),
         FAKE("DazazEngine.Animation::Play", AnimationPlay),
-        FAKE("DazazEngine.Animation::Sample", AnimationSample),
+        FAKE("DazazEngine.Animation::INTERNAL_CALL_Sample", AnimationSample),
         FAKE("DazazEngine.Animation::GetStateCount", AnimationStateCount),
         FAKE("DazazEngine.Animation::GetStateAtIndex", AnimationStateAt),
         FAKE("DazazEngine.Animator::GetCurrentAnimatorStateInfo", AnimatorStateInfo),

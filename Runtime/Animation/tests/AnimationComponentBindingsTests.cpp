@@ -1,0 +1,149 @@
+// The managed legacy animation over its internal calls: play, cross-fade and
+// queue requests reach the native component, states come back as one managed
+// object each, indices outside the states raise, and a state that went
+// raises "GetRef".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/AnimationClip.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace AnimationComponentBindingsTests
+{
+using ManagedAnimation = DazazEngine::Animation;
+using ManagedState = DazazEngine::AnimationState;
+
+class AnimationComponentBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        GameObject* go = objects.Make("Animated");
+        animation = CreateObject<::Animation>();
+        go->AddComponentInternal(animation);
+        for (const char* name : {"walk", "wave"})
+        {
+            ::AnimationClip* clip = CreateObject<::AnimationClip>();
+            clip->SetName(name);
+            clip->SetLegacy(true);
+            clip->SetWrapMode(std::string(name) == "walk" ? 2 : 1);
+            AnimationCurve curve;
+            curve.AddKey(Keyframe(0.0f, 0.0f));
+            curve.AddKey(Keyframe(2.0f, 4.0f));
+            clip->SetCurve("", Transform::GetClassTypeRecord(), kInstanceIDNone, "m_LocalPosition.x", &curve);
+            animation->GetClips().push_back(PPtr<::AnimationClip>(clip));
+            clips.push_back(clip);
+        }
+        managed = static_cast<ManagedAnimation*>(GetScriptingWrapper(animation));
+        ASSERT_NE(nullptr, managed);
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        for (::AnimationClip* clip : clips)
+            Object::Delete(clip);
+        EngineWorldTest::TearDown();
+    }
+    static System::String* Text(const char* text) { return System::String::New(text); }
+
+    GameObjectFactory objects;
+    std::vector<::AnimationClip*> clips;
+    ::Animation* animation = nullptr;
+    ManagedAnimation* managed = nullptr;
+};
+
+TEST_F(AnimationComponentBindingsTest, PlayCrossFadeAndQueueReachTheComponent)
+{
+    EXPECT_EQ(2, managed->GetStateCount());
+    EXPECT_TRUE(managed->PlayNamed(Text("walk")));
+    EXPECT_TRUE(managed->get_isPlaying());
+    EXPECT_TRUE(managed->IsPlaying(Text("walk")));
+
+    ManagedState* walk = managed->get_Item(Text("walk"));
+    ASSERT_NE(nullptr, walk);
+    EXPECT_EQ(walk, managed->GetState(Text("walk")));
+    EXPECT_FLOAT_EQ(1.0f, walk->get_weight());
+    EXPECT_FLOAT_EQ(2.0f, walk->get_length());
+    walk->set_normalizedTime(0.25f);
+    EXPECT_FLOAT_EQ(0.5f, walk->get_time());
+
+    ManagedState* queued = managed->PlayQueued(Text("wave"));
+    ASSERT_NE(nullptr, queued);
+    EXPECT_EQ("wave - Queued Clone", ScriptingStringToCoreString(queued->get_name()));
+    EXPECT_FALSE(queued->get_enabled());
+    EXPECT_EQ(nullptr, managed->PlayQueued(Text("jump")));
+
+    managed->CrossFadeWithLength(Text("wave"), 0.0f);
+    EXPECT_FALSE(walk->get_enabled());
+    EXPECT_TRUE(managed->IsPlaying(Text("wave")));
+    managed->Stop();
+    EXPECT_FALSE(managed->get_isPlaying());
+
+    managed->SyncLayer(2);
+    managed->SyncLayer(2);
+    EXPECT_EQ(1u, animation->GetSyncLayers().size());
+    managed->set_cullingType(DazazEngine::AnimationCullingType::BasedOnUserBounds);
+    EXPECT_EQ(DazazEngine::AnimationCullingType::BasedOnRenderers, managed->get_cullingType());
+    const DazazEngine::Bounds bounds = managed->get_localBounds();
+    EXPECT_EQ(0.0f, bounds.m_Extents.x);
+}
+
+TEST_F(AnimationComponentBindingsTest, IndicesOutsideTheStatesRaise)
+{
+    const int32_t count = managed->GetStateCount();
+    for (int32_t index : {-1, count})
+    {
+        const ManagedRaise raised = ManagedRaiseOf([&] { managed->GetStateAtIndex(index); });
+        EXPECT_EQ("DazazEngine.DazazException", raised.className) << index;
+        EXPECT_EQ("Animation State out of bounds!", raised.message) << index;
+    }
+    EXPECT_NE(nullptr, managed->GetStateAtIndex(count - 1));
+}
+
+TEST_F(AnimationComponentBindingsTest, TheEnumeratorWalksTheLiveStates)
+{
+    System::Collections::IEnumerator* states = managed->GetEnumerator();
+    int seen = 0;
+    while (states->MoveNext())
+    {
+        EXPECT_NE(nullptr, states->get_Current()) << seen;
+        ++seen;
+    }
+    EXPECT_EQ(2, seen);
+}
+
+TEST_F(AnimationComponentBindingsTest, AStateOfADestroyedComponentRaisesGetRef)
+{
+    ManagedState* walk = managed->GetState(Text("walk"));
+    ASSERT_NE(nullptr, walk);
+    objects.DeleteAll();
+    const ManagedRaise raised = ManagedRaiseOf([&] { walk->get_time(); });
+    EXPECT_EQ("System.NullReferenceException", raised.className);
+    EXPECT_EQ("GetRef", raised.message);
+    EXPECT_FALSE(DazazEngine::TrackedReference::TrackedReferenceToBool(walk));
+}
+TEST_F(AnimationComponentBindingsTest, AClipSamplesOntoAGameObjectWithoutAComponent)
+{
+    GameObject* target = objects.Make("Target");
+    auto* clip = static_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clips[0]));
+    clip->SampleAnimation(static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(target)), 1.0f);
+    EXPECT_NEAR(2.0f, target->GetTransform()->GetLocalPosition().x, 1e-4f);
+    // Looping: 3 seconds into a 2-second clip is 1 second in.
+    target->GetTransform()->SetLocalPosition(Vector3f(0, 0, 0));
+    clip->SampleAnimation(static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(target)), 3.0f);
+    EXPECT_NEAR(2.0f, target->GetTransform()->GetLocalPosition().x, 1e-4f);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { clip->SampleAnimation(nullptr, 0.0f); }).className);
+}
+} // namespace AnimationComponentBindingsTests
