@@ -14,6 +14,7 @@
 #include "plugins/Tweening/PluginOptions.h"
 #include "plugins/Tweening/PluginRegistry.h"
 #include "plugins/Tweening/PointListTweenPlugin.h"
+#include "plugins/Tweening/QuaternionComponentPlugin.h"
 #include "plugins/Tweening/RectPlugins.h"
 #include "plugins/Tweening/RotationTweenPlugin.h"
 #include "plugins/Tweening/StartupPreparations.h"
@@ -260,7 +261,7 @@ void DefineTweeningClasses()
                           RectTweenPlugin, RectOffsetTweenPlugin, PointListTweenPlugin, TextTweenPlugin, TextScrambler,
                           StartupSpecials, PathKind, PathControlPoint, PathDecoder, LinearPathDecoder,
                           CatmullRomPathDecoder, TweenPath, TweenPreset, TweenValueHelpers, SteppedEaseFactory>();
-    ro2ded::DefineClasses<PathPlaneMode, PathFacing, PathOptions, PathTweenPlugin>();
+    ro2ded::DefineClasses<PathPlaneMode, PathFacing, PathOptions, PathTweenPlugin, QuaternionComponentPlugin>();
     Instances::DefineTypedTweens();
 }
 
@@ -273,6 +274,7 @@ void ForgetRuntimeState(void*)
 {
     TweenScheduler::ForgetAll();
     PluginRegistry::ForgetAll();
+    QuaternionComponentPlugin::Forget();
     EaseEvaluator::ForgetCachedFunctions();
     TweenPath::ForgetSharedDecoders();
     TweenPreset::ForgetShared();
