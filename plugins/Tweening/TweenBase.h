@@ -107,6 +107,10 @@ struct TweenBase : SequenceItem
     // Places the tween at (position, loops done), fires its handlers in their
     // fixed order and tells whether the caller must kill it.
     static bool MoveTo(TweenBase* tween, float position, int32_t loops, GotoMode mode);
+    // The time with loops: read as the elapsed query, set as a seek that
+    // keeps the tween playing or paused.
+    static float GetFullPosition(TweenBase* tween);
+    static void SetFullPosition(TweenBase* tween, float time);
     // False when safe mode caught an exception of the handler.
     static bool InvokeHandler(TweenHandler* handler);
     template <typename T> static bool InvokeValueHandler(TweenValueHandler<T>* handler, T value);

@@ -202,6 +202,22 @@ TEST_F(TweenDriverTest, WaitsEndWhenTheirConditionIsOver)
     EXPECT_FALSE(kill->MoveNext());
 }
 
+TEST_F(TweenDriverTest, TheAwaitOperationsStartTheirWaitsOnTheDriver)
+{
+    FakeTarget<float> target;
+    FloatTween* t = MakeTween(target.Reader(), target.Writer(), 1.0f, 1.0f);
+    EXPECT_NE(Tweening::TweenControl::AwaitCompletion(t), nullptr);
+    EXPECT_NE(Tweening::TweenControl::AwaitRewind(t), nullptr);
+    EXPECT_NE(Tweening::TweenControl::AwaitKill(t), nullptr);
+    EXPECT_NE(Tweening::TweenControl::AwaitLoops(t, 2), nullptr);
+    EXPECT_NE(Tweening::TweenControl::AwaitPosition(t, 0.5f), nullptr);
+    EXPECT_NE(Tweening::TweenControl::AwaitStart(t), nullptr);
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_FALSE(t->alive);
+    EXPECT_EQ(Tweening::TweenControl::AwaitKill(t), nullptr);
+}
+
 TEST_F(TweenDriverTest, FramesMoveAPositionOnOneAxisAndAColoursAlphaByThePluginsFormulas)
 {
     using DazazEngine::Color;
