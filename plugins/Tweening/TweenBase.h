@@ -83,6 +83,9 @@ struct TweenBase : SequenceItem
     int32_t activeSlot = -1;
     StartupSpecial startupSpecial = StartupSpecial::None;
     int32_t waypointIndex = -1;
+    // Counts the releases of this record, so that a wait on a pooled tween
+    // ends at its release even when the pool hands the record out again.
+    int32_t releaseCount = 0;
     // Virtual operations, in slot order.
     static inline ro2ded::VirtualSlot<void()> ResetStateSlot;
     static inline ro2ded::VirtualSlot<bool()> CheckTargetSlot;

@@ -202,6 +202,23 @@ TEST_F(TweenDriverTest, WaitsEndWhenTheirConditionIsOver)
     EXPECT_FALSE(kill->MoveNext());
 }
 
+TEST_F(TweenDriverTest, AWaitEndsWhenItsTweenIsReleasedEvenIfThePoolHandsTheRecordOutAgain)
+{
+    FakeTarget<float> target;
+    TweenFactory::defaultPoolable = true;
+    FloatTween* t = MakeTween(target.Reader(), target.Writer(), 1.0f, 1.0f);
+    System::Collections::IEnumerator* kill = TweenFactory::driver->AwaitKill(t);
+    System::Collections::IEnumerator* completion = TweenFactory::driver->AwaitCompletion(t);
+    EXPECT_TRUE(kill->MoveNext());
+    TweenScheduler::Release(t);
+    FloatTween* reused = MakeTween(target.Reader(), target.Writer(), 2.0f, 1.0f);
+    ASSERT_EQ(reused, t) << "the pool gives the same record to the next tween of its triple";
+    EXPECT_TRUE(reused->alive);
+    EXPECT_FALSE(kill->MoveNext());
+    EXPECT_FALSE(completion->MoveNext());
+    EXPECT_TRUE(TweenFactory::driver->AwaitKill(reused)->MoveNext()) << "a wait on the new use still waits";
+}
+
 TEST_F(TweenDriverTest, TheAwaitOperationsStartTheirWaitsOnTheDriver)
 {
     FakeTarget<float> target;
