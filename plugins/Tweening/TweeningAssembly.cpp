@@ -29,6 +29,7 @@
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/Tweening/TweenSettingsAsset.h"
 #include "plugins/Tweening/TweenSetup.h"
+#include "plugins/Tweening/TweenShortcuts.h"
 #include "plugins/Tweening/TweenValueHelpers.h"
 #include "plugins/Tweening/TweeningGenericInstances.h"
 #include "plugins/Tweening/VectorPlugins.h"
@@ -294,7 +295,8 @@ void DefineTweeningClasses()
                           RectTweenPlugin, RectOffsetTweenPlugin, PointListTweenPlugin, TextTweenPlugin, TextScrambler,
                           StartupSpecials, PathKind, PathControlPoint, PathDecoder, LinearPathDecoder,
                           CatmullRomPathDecoder, TweenPath, TweenPreset, TweenValueHelpers, SteppedEaseFactory>();
-    ro2ded::DefineClasses<PathPlaneMode, PathFacing, PathOptions, PathTweenPlugin, QuaternionComponentPlugin>();
+    ro2ded::DefineClasses<PathPlaneMode, PathFacing, PathOptions, PathTweenPlugin, QuaternionComponentPlugin,
+                          ShortcutCapture, JumpCapture, BlendCapture, TweenShortcuts>();
     Instances::DefineTypedTweens();
 }
 
