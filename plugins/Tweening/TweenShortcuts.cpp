@@ -490,7 +490,10 @@ PointsTween* Shake(System::Object* target, Vector3 (ShortcutCapture::*get)(), vo
 
 // Three tweens on one timeline: x and z linear over the whole jump, y rising
 // and falling the jump power jump-count times, and the vertical offset
-// between start and end heights added on each update of the x tween.
+// between start and end heights added on each update. The offset rides on
+// the y tween's update: the sequence moves its children in order, and an
+// offset added after the x tween moved would be written over by the y tween
+// right after, so the jump would never land above or below its start.
 TweenSequence* Jump(System::Object* target, JumpSpace space, Vector3 end, float jumpPower, int32_t jumpCount,
                     float duration, bool snapping)
 {
@@ -510,7 +513,6 @@ TweenSequence* Jump(System::Object* target, JumpSpace space, Vector3 end, float 
     Vector3Tween* x = TweenFactory::To(reader, writer, Vector3{end.x, 0.0f, 0.0f}, duration);
     TweenSetup::SetAxisAndSnapping(x, AxisMask::X, snapping);
     TweenSetup::SetEase(x, EaseKind::Linear);
-    TweenSetup::SetUpdateHandler(x, TweenHandler::Create(jump, &JumpCapture::Update));
     TweenSetup::AddAtEnd(s, x);
 
     Vector3Tween* z = TweenFactory::To(reader, writer, Vector3{0.0f, 0.0f, end.z}, duration);
@@ -524,6 +526,7 @@ TweenSequence* Jump(System::Object* target, JumpSpace space, Vector3 end, float 
     TweenSetup::SetEase(y, EaseKind::OutQuad);
     TweenSetup::SetRelative(y);
     TweenSetup::SetLoops(y, halfArcs, LoopMode::PingPong);
+    TweenSetup::SetUpdateHandler(y, TweenHandler::Create(jump, &JumpCapture::Update));
     TweenSetup::AddWithLast(s, y);
 
     TweenSetup::SetTarget(s, target);

@@ -178,6 +178,21 @@ TEST_F(TweenShortcutsTest, JumpsMakeTheirArcsWhileXMovesLinearly)
     }
 }
 
+TEST_F(TweenShortcutsTest, AJumpToAHigherPointLandsOnIt)
+{
+    Transform* t = MakeTransform("Climber", {0, 0, 0});
+    Tweening::TweenSequence* s = TweenShortcuts::JumpTo(t, {5, 3, 0}, 2.0f, 2, 1.0f);
+    ASSERT_NE(s, nullptr);
+    float highest = 0.0f;
+    for (int i = 0; i < 12; ++i)
+    {
+        Frames(1, 0.1f);
+        highest = std::max(highest, t->TransformGetPosition().y);
+    }
+    ExpectNear({5, 3, 0}, t->TransformGetPosition(), "landing", 1e-3f);
+    EXPECT_GT(highest, 3.0f);
+}
+
 TEST_F(TweenShortcutsTest, BlendableMovesAddUpWhateverElseMovesTheTransform)
 {
     Transform* t = MakeTransform("Blended", {0, 0, 0});
