@@ -4,6 +4,7 @@
 // path resolution and the camera shake's defaults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -191,6 +192,77 @@ TEST_F(TweenShortcutsTest, AJumpToAHigherPointLandsOnIt)
     }
     ExpectNear({5, 3, 0}, t->TransformGetPosition(), "landing", 1e-3f);
     EXPECT_GT(highest, 3.0f);
+}
+
+TEST_F(TweenShortcutsTest, ARelativeJumpTakesItsEndHeightAsTheOffset)
+{
+    Transform* t = MakeTransform("Hopper", {0, 1, 0});
+    Tweening::TweenSequence* s = TweenShortcuts::JumpTo(t, {5, 3, 0}, 2.0f, 1, 1.0f);
+    TweenSetup::SetRelative(s);
+    Frames(12, 0.1f);
+    ExpectNear({5, 4, 0}, t->TransformGetPosition(), "one above the start plus three", 1e-3f);
+}
+
+TEST_F(TweenShortcutsTest, ShakesTakeTheirDefaultStrengthsAndTurnsFaceUpByDefault)
+{
+    Transform* t = MakeTransform("Shaken", {0, 0, 0});
+    struct Case
+    {
+        const char* name;
+        TweenShortcuts::PointsTween* shake;
+        float strength;
+    };
+    const Case cases[] = {
+        {"position", TweenShortcuts::PositionShake(t, 1.0f), 1.0f},
+        {"rotation", TweenShortcuts::RotationShake(t, 1.0f), 90.0f},
+        {"scale", TweenShortcuts::ScaleShake(t, 1.0f), 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(c.shake, nullptr) << c.name;
+        EXPECT_EQ(c.shake->startupSpecial, Tweening::StartupSpecial::Shake) << c.name;
+        EXPECT_EQ(c.shake->targetObject, static_cast<System::Object*>(t)) << c.name;
+        float largest = 0.0f;
+        for (int32_t i = 0; i < c.shake->finalValue->get_Length(); ++i)
+        {
+            const Vector3 p = c.shake->finalValue->At(i);
+            largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        }
+        EXPECT_LE(largest, c.strength + 1e-3f) << c.name;
+        EXPECT_GT(largest, c.strength * 0.2f) << c.name;
+    }
+    auto* turn = TweenShortcuts::TurnTowards(t, {1, 0, 0}, 1.0f);
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(turn->startupSpecial, Tweening::StartupSpecial::LookAt);
+    ExpectNear({0, 1, 0}, turn->options.up);
+    const Vector3 up{0, 0, 1};
+    EXPECT_EQ(TweenShortcuts::TurnTowards(t, {1, 0, 0}, 1.0f, Tweening::AxisMask::Y, &up)->options.axis,
+              Tweening::AxisMask::Y);
+}
+
+TEST_F(TweenShortcutsTest, ABlendedLightColourEndsAtTheRequestedColourAndTrailWidthsMoveTogether)
+{
+    Transform* t = MakeTransform("Lamp", {0, 0, 0});
+    auto* light = Add<DazazEngine::Light>(t);
+    ASSERT_NE(light, nullptr);
+    light->set_color(Color{0.5f, 0.5f, 0.5f, 1.0f});
+    auto* blend = TweenShortcuts::BlendLightColor(light, Color{1, 1, 1, 1}, 1.0f);
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(blend->finalValue, (Color{0.5f, 0.5f, 0.5f, 0.0f})) << "what was missing at the call";
+    Frames(11, 0.1f);
+    const Color lit = light->get_color();
+    EXPECT_NEAR(lit.r, 1.0f, 1e-5f);
+    EXPECT_NEAR(lit.a, 1.0f, 1e-5f);
+
+    auto* trail = Add<DazazEngine::TrailRenderer>(MakeTransform("Trail", {0, 0, 0}));
+    ASSERT_NE(trail, nullptr);
+    trail->set_startWidth(1.0f);
+    trail->set_endWidth(0.5f);
+    auto* widths = TweenShortcuts::TrailWidthsTo(trail, 2.0f, 0.0f, 1.0f);
+    TweenSetup::SetEase(widths, Tweening::EaseKind::Linear);
+    Frames(5, 0.1f);
+    EXPECT_NEAR(trail->get_startWidth(), 1.5f, 1e-4f);
+    EXPECT_NEAR(trail->get_endWidth(), 0.25f, 1e-4f);
 }
 
 TEST_F(TweenShortcutsTest, BlendableMovesAddUpWhateverElseMovesTheTransform)
