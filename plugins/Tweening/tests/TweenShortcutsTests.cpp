@@ -165,6 +165,10 @@ TEST_F(TweenShortcutsTest, JumpsMakeTheirArcsWhileXMovesLinearly)
         Tweening::TweenSequence* s = TweenShortcuts::JumpTo(t, c.end, 2.0f, c.jumpCount, 1.0f);
         ASSERT_NE(s, nullptr) << c.name;
         EXPECT_EQ(s->targetObject, static_cast<System::Object*>(t)) << c.name;
+        // The jump eases its whole timeline with the library's default ease;
+        // on a linear timeline x is linear in time and each half-arc lasts
+        // its share of the duration.
+        EXPECT_EQ(s->ease, TweenFactory::defaultEase) << c.name;
         s->ease = Tweening::EaseKind::Linear;
         for (const auto& [time, height] : c.heights)
         {
