@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -267,6 +268,68 @@ TEST_F(TweenShortcutsTest, ABlendedLightColourEndsAtTheRequestedColourAndTrailWi
     Frames(5, 0.1f);
     EXPECT_NEAR(trail->get_startWidth(), 1.5f, 1e-4f);
     EXPECT_NEAR(trail->get_endWidth(), 0.25f, 1e-4f);
+}
+
+struct PropertyCase
+{
+    const char* name;
+    // Makes the tween and answers the property's value now.
+    std::function<Tweening::TweenBase*()> make;
+    std::function<float()> read;
+    float end;
+};
+
+TEST_F(TweenShortcutsTest, EachPropertyShortcutDrivesItsOwnProperty)
+{
+    auto* camera = Add<DazazEngine::Camera>(MakeTransform("Eye", {0, 0, 0}));
+    auto* light = Add<DazazEngine::Light>(MakeTransform("Lamp", {0, 0, 0}));
+    auto* trail = Add<DazazEngine::TrailRenderer>(MakeTransform("Trail", {0, 0, 0}));
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(trail, nullptr);
+    camera->set_fieldOfView(60.0f);
+    const PropertyCase cases[] = {
+        {"camera aspect", [&] { return TweenShortcuts::CameraAspectTo(camera, 2.0f, 0.5f); },
+         [&] { return camera->get_aspect(); }, 2.0f},
+        {"camera far clip", [&] { return TweenShortcuts::CameraFarClipTo(camera, 500.0f, 0.5f); },
+         [&] { return camera->get_farClipPlane(); }, 500.0f},
+        {"camera field of view", [&] { return TweenShortcuts::CameraFieldOfViewTo(camera, 30.0f, 0.5f); },
+         [&] { return camera->get_fieldOfView(); }, 30.0f},
+        {"camera near clip", [&] { return TweenShortcuts::CameraNearClipTo(camera, 2.0f, 0.5f); },
+         [&] { return camera->get_nearClipPlane(); }, 2.0f},
+        {"camera orthographic size", [&] { return TweenShortcuts::CameraOrthoSizeTo(camera, 7.0f, 0.5f); },
+         [&] { return camera->get_orthographicSize(); }, 7.0f},
+        {"camera background",
+         [&] {
+             return TweenShortcuts::CameraBackgroundTo(camera, Color{0, 0.75f, 0, 1}, 0.5f);
+         },
+         [&] { return camera->CameraGetBackgroundColor().g; }, 0.75f},
+        {"camera viewport",
+         [&] {
+             return TweenShortcuts::CameraViewportRectTo(camera, {0, 0, 0.5f, 1}, 0.5f);
+         },
+         [&] { return camera->CameraGetRect().RectGetWidth(); }, 0.5f},
+        {"light intensity", [&] { return TweenShortcuts::LightIntensityTo(light, 3.0f, 0.5f); },
+         [&] { return light->get_intensity(); }, 3.0f},
+        {"light shadow strength", [&] { return TweenShortcuts::LightShadowStrengthTo(light, 0.25f, 0.5f); },
+         [&] { return light->get_shadowStrength(); }, 0.25f},
+        {"light colour",
+         [&] {
+             return TweenShortcuts::LightColorTo(light, Color{0.5f, 0, 0, 1}, 0.5f);
+         },
+         [&] { return light->get_color().r; }, 0.5f},
+        {"trail time", [&] { return TweenShortcuts::TrailTimeTo(trail, 4.0f, 0.5f); },
+         [&] { return trail->get_time(); }, 4.0f},
+    };
+    for (const PropertyCase& c : cases)
+    {
+        Tweening::TweenBase* t = c.make();
+        ASSERT_NE(t, nullptr) << c.name;
+        EXPECT_NE(t->targetObject, nullptr) << c.name;
+        Frames(6, 0.1f);
+        EXPECT_NEAR(c.read(), c.end, 1e-4f) << c.name;
+        EXPECT_FALSE(t->alive) << c.name;
+    }
 }
 
 TEST_F(TweenShortcutsTest, BlendableMovesAddUpWhateverElseMovesTheTransform)
