@@ -51,9 +51,14 @@ struct AudioVolumes
     static inline std::map<DazazEngine::AudioSource*, float> volumes;
     static float Get(DazazEngine::AudioSource* source) { return volumes[source]; }
     static void Set(DazazEngine::AudioSource* source, float value) { volumes[source] = value; }
+    static inline std::map<DazazEngine::AudioSource*, float> pitches;
+    static float GetPitch(DazazEngine::AudioSource* source) { return pitches[source]; }
+    static void SetPitch(DazazEngine::AudioSource* source, float value) { pitches[source] = value; }
 };
 using VolumeGetter = SwitchableInternalCall<&AudioVolumes::Get>;
 using VolumeSetter = SwitchableInternalCall<&AudioVolumes::Set>;
+using PitchGetter = SwitchableInternalCall<&AudioVolumes::GetPitch>;
+using PitchSetter = SwitchableInternalCall<&AudioVolumes::SetPitch>;
 
 inline constexpr char kRuntime[] = "tweening_tests";
 
@@ -72,6 +77,8 @@ protected:
         ScriptWorldTest<kRuntime>::SetUpTestSuite();
         VolumeGetter::Install("DazazEngine.AudioSource::get_volume");
         VolumeSetter::Install("DazazEngine.AudioSource::set_volume");
+        PitchGetter::Install("DazazEngine.AudioSource::get_pitch");
+        PitchSetter::Install("DazazEngine.AudioSource::set_pitch");
     }
     void SetUp() override
     {
@@ -371,7 +378,7 @@ TEST_F(TweenShortcutsTest, KillingByComponentKillsItsOwnTweensAndThoseTaggedWith
     EXPECT_EQ(TweenShortcuts::KillTweens(mine), 0);
 }
 
-TEST_F(TweenShortcutsTest, TheAudioVolumeEndIsClampedToTheUnitRange)
+TEST_F(TweenShortcutsTest, TheAudioVolumeEndIsClampedToTheUnitRangeAndThePitchIsNot)
 {
     VolumeGetter::Scope getter;
     VolumeSetter::Scope setter;
@@ -391,6 +398,18 @@ TEST_F(TweenShortcutsTest, TheAudioVolumeEndIsClampedToTheUnitRange)
         EXPECT_FLOAT_EQ(AudioVolumes::volumes[source], c.expected) << c.end;
     }
     AudioVolumes::volumes.clear();
+
+    // The pitch is not held to a range.
+    PitchGetter::Scope pitchGetter;
+    PitchSetter::Scope pitchSetter;
+    auto* source = ro2ded::New<DazazEngine::AudioSource>();
+    AudioVolumes::pitches[source] = 1.0f;
+    auto* pitch = TweenShortcuts::AudioPitchTo(source, 1.7f, 0.5f);
+    ASSERT_NE(pitch, nullptr);
+    Frames(6, 0.1f);
+    EXPECT_FLOAT_EQ(AudioVolumes::pitches[source], 1.7f);
+    EXPECT_EQ(AudioVolumes::volumes.count(source), 0u);
+    AudioVolumes::pitches.clear();
 }
 
 TEST_F(TweenShortcutsTest, LineColoursStartFromTheCapturedPairAndPathsTakeAtLeastResolutionOne)
