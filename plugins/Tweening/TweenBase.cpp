@@ -6,10 +6,21 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/Tweening/TweenMove.h"
 #include "plugins/Tweening/TweenScheduler.h"
+#include "plugins/Tweening/TweenSetup.h"
 #include "plugins/Tweening/TweeningGenericInstances.h"
 
 namespace Tweening
 {
+float TweenBase::GetFullPosition(TweenBase* tween)
+{
+    return TweenControl::GetElapsed(tween, true);
+}
+
+void TweenBase::SetFullPosition(TweenBase* tween, float time)
+{
+    TweenControl::Seek(tween, time, tween != nullptr && tween->playing);
+}
+
 void TweenBase::ResetStateImpl()
 {
     speedFactor = 1.0f;
@@ -261,12 +272,15 @@ void TweenBase::DefineClass(ro2ded::ClassBuilder<TweenBase>& c)
         .Field("delayElapsed", &T::delayElapsed)
         .Field("delayDone", &T::delayDone)
         .Field("waypointIndex", &T::waypointIndex)
+        .Field("releaseCount", &T::releaseCount)
         .Virtual("ResetState", ResetStateSlot, &T::ResetStateImpl)
         .AbstractMethod("CheckTarget", CheckTargetSlot)
         .Virtual("AdvanceDelay", AdvanceDelaySlot, &T::AdvanceDelayImpl)
         .AbstractMethod("Initialize", InitializeSlot)
         .AbstractMethod("ApplyPosition", ApplyPositionSlot)
         .Method("MoveTo", &T::MoveTo)
+        .Method("GetFullPosition", &T::GetFullPosition)
+        .Method("SetFullPosition", &T::SetFullPosition)
         .Method("InvokeHandler", &T::InvokeHandler)
         .GenericMethod<int32_t>("InvokeValueHandler", &T::InvokeValueHandler<int32_t>)
         .GenericMethod<System::Object*>("InvokeValueHandler", &T::InvokeValueHandler<System::Object*>);

@@ -83,6 +83,9 @@ struct TweenBase : SequenceItem
     int32_t activeSlot = -1;
     StartupSpecial startupSpecial = StartupSpecial::None;
     int32_t waypointIndex = -1;
+    // Counts the releases of this record, so that a wait on a pooled tween
+    // ends at its release even when the pool hands the record out again.
+    int32_t releaseCount = 0;
     // Virtual operations, in slot order.
     static inline ro2ded::VirtualSlot<void()> ResetStateSlot;
     static inline ro2ded::VirtualSlot<bool()> CheckTargetSlot;
@@ -107,6 +110,10 @@ struct TweenBase : SequenceItem
     // Places the tween at (position, loops done), fires its handlers in their
     // fixed order and tells whether the caller must kill it.
     static bool MoveTo(TweenBase* tween, float position, int32_t loops, GotoMode mode);
+    // The time with loops: read as the elapsed query, set as a seek that
+    // keeps the tween playing or paused.
+    static float GetFullPosition(TweenBase* tween);
+    static void SetFullPosition(TweenBase* tween, float time);
     // False when safe mode caught an exception of the handler.
     static bool InvokeHandler(TweenHandler* handler);
     template <typename T> static bool InvokeValueHandler(TweenValueHandler<T>* handler, T value);

@@ -151,7 +151,7 @@ System::Collections::IEnumerator* TweenDriver::AwaitStart(TweenBase* tween)
 bool TweenWait::StillWaiting()
 {
     TweenBase* t = ro2ded::NullCheck(tween);
-    if (!t->alive)
+    if (!t->alive || t->releaseCount != releaseCount)
         return false;
     switch (waitKind)
     {
@@ -200,6 +200,7 @@ void TweenWait::DefineClass(ro2ded::ClassBuilder<TweenWait>& c)
         .Field("current", &TweenWait::current)
         .Field("tween", &TweenWait::tween)
         .Field("loops", &TweenWait::loops)
+        .Field("releaseCount", &TweenWait::releaseCount)
         .Field("position", &TweenWait::position)
         .Override(IEnumerator::MoveNextSlot, &TweenWait::MoveNextImpl)
         .Override(IEnumerator::get_CurrentSlot, &TweenWait::get_CurrentImpl)

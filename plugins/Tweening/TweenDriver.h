@@ -66,8 +66,14 @@ struct TweenWait : System::Object
     TweenWaitKind waitKind = TweenWaitKind::Completion;
     int32_t loops = 0;
     float position = 0.0f;
+    // The tween's release count at the start: a release ends the wait, even
+    // when the pool has already given the record to a new tween.
+    int32_t releaseCount = 0;
 
-    TweenWait(TweenBase* waitedTween, TweenWaitKind kind) : tween(waitedTween), waitKind(kind) {}
+    TweenWait(TweenBase* waitedTween, TweenWaitKind kind)
+        : tween(waitedTween), waitKind(kind), releaseCount(waitedTween != nullptr ? waitedTween->releaseCount : 0)
+    {
+    }
 
     bool StillWaiting();
     bool MoveNextImpl();

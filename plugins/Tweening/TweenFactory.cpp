@@ -14,6 +14,7 @@
 #include "plugins/Tweening/TweenDebug.h"
 #include "plugins/Tweening/TweenDriver.h"
 #include "plugins/Tweening/TweenMath.h"
+#include "plugins/Tweening/TweenPath.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/Tweening/TweenSettingsAsset.h"
 #include "plugins/Tweening/TweenSetup.h"
@@ -177,6 +178,20 @@ TWEEN_FACTORY_TO(DazazEngine::Rect, DazazEngine::Rect, RectOptions)
 TWEEN_FACTORY_TO(DazazEngine::RectOffset*, DazazEngine::RectOffset*, EmptyOptions)
 TWEEN_FACTORY_TO(ColorPair, ColorPair, ColorOptions)
 #undef TWEEN_FACTORY_TO
+
+TypedTween<DazazEngine::Quaternion, DazazEngine::Quaternion, EmptyOptions>*
+TweenFactory::ToWithPlugin(TweenPlugin<Quaternion, Quaternion, EmptyOptions>* plugin, ValueReader<Quaternion>* getter,
+                           ValueWriter<Quaternion>* setter, Quaternion end, float duration)
+{
+    return CreateTyped<Quaternion, Quaternion, EmptyOptions>(getter, setter, end, duration, ro2ded::NullCheck(plugin));
+}
+
+TypedTween<Vector3, TweenPath*, PathOptions>*
+TweenFactory::ToWithPlugin(TweenPlugin<Vector3, TweenPath*, PathOptions>* plugin, ValueReader<Vector3>* getter,
+                           ValueWriter<Vector3>* setter, TweenPath* end, float duration)
+{
+    return CreateTyped<Vector3, TweenPath*, PathOptions>(getter, setter, end, duration, ro2ded::NullCheck(plugin));
+}
 
 TypedTween<Vector3, Vector3, VectorOptions>* TweenFactory::ToSingleAxis(ValueReader<Vector3>* getter,
                                                                         ValueWriter<Vector3>* setter, float end,

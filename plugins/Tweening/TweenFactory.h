@@ -24,6 +24,7 @@ struct TweenBase;
 struct TweenSequence;
 struct ColorPair;
 struct TweenSettingsAsset;
+struct TweenPath;
 template <typename TValue, typename TStore, typename TOptions> struct TypedTween;
 template <typename TValue, typename TStore, typename TOptions> struct TweenPlugin;
 template <typename T> struct ValueReader;
@@ -123,6 +124,14 @@ struct TweenFactory : System::Object
     To(ValueReader<RectOffset*>* getter, ValueWriter<RectOffset*>* setter, RectOffset* end, float duration);
     static TypedTween<ColorPair, ColorPair, ColorOptions>*
     To(ValueReader<ColorPair>* getter, ValueWriter<ColorPair>* setter, ColorPair end, float duration);
+    // With a plug-in the registry does not hand out: the component-wise
+    // quaternion one and the path one.
+    static TypedTween<Quaternion, Quaternion, EmptyOptions>*
+    ToWithPlugin(TweenPlugin<Quaternion, Quaternion, EmptyOptions>* plugin, ValueReader<Quaternion>* getter,
+                 ValueWriter<Quaternion>* setter, Quaternion end, float duration);
+    static TypedTween<Vector3, TweenPath*, PathOptions>*
+    ToWithPlugin(TweenPlugin<Vector3, TweenPath*, PathOptions>* plugin, ValueReader<Vector3>* getter,
+                 ValueWriter<Vector3>* setter, TweenPath* end, float duration);
     static TypedTween<Vector3, Vector3, VectorOptions>* ToSingleAxis(ValueReader<Vector3>* getter,
                                                                      ValueWriter<Vector3>* setter, float end,
                                                                      float duration, AxisMask axis = AxisMask::X);

@@ -367,6 +367,7 @@ void TweenScheduler::Release(TweenBase* t, bool updateActiveTable)
     }
     t->alive = false;
     t->ResetState();
+    ++t->releaseCount;
 }
 
 void TweenScheduler::ReleaseList(TweenList* tweens, bool updateActiveTable)

@@ -185,7 +185,8 @@ template <typename S> int32_t StoreComponents(const S& value, double* out)
     }
     else if constexpr (std::is_same_v<S, DazazEngine::Vector2> || std::is_same_v<S, DazazEngine::Vector3> ||
                        std::is_same_v<S, DazazEngine::Vector4> || std::is_same_v<S, DazazEngine::Color> ||
-                       std::is_same_v<S, DazazEngine::Rect> || std::is_same_v<S, ColorPair>)
+                       std::is_same_v<S, DazazEngine::Rect> || std::is_same_v<S, ColorPair> ||
+                       std::is_same_v<S, DazazEngine::Quaternion>)
     {
         constexpr int32_t count = static_cast<int32_t>(sizeof(S) / sizeof(float));
         float floats[count];

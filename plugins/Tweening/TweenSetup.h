@@ -9,8 +9,14 @@
 #include "plugins/Tweening/CurveEase.h"
 #include "plugins/Tweening/EaseEvaluator.h"
 #include "plugins/Tweening/PluginOptions.h"
+#include "plugins/Tweening/TweenPath.h"
 #include "plugins/Tweening/TweenPreset.h"
 #include "plugins/Tweening/TweenScheduler.h"
+
+namespace DazazEngine
+{
+struct Coroutine;
+}
 
 // Chained settings and control calls on one tween: each takes the tween
 // first and returns it; a call on a null, killed or locked tween does nothing.
@@ -476,29 +482,82 @@ struct TweenControl : System::Object
     template <typename T> static T* Pause(T* t) { return Control(t, &TweenScheduler::Pause); }
     template <typename T> static T* Play(T* t) { return Control(t, &TweenScheduler::Play); }
 
+    // One tween driven by scripts or the shortcuts; a null, dead or nested
+    // tween is left alone (a warning at the most detailed log level).
+    static void Finish(TweenBase* t, bool withHandlers = false);
+    static void Kill(TweenBase* t, bool finishFirst = false);
+    static void Seek(TweenBase* t, float time, bool andPlay = false);
+    static void SeekWaypoint(TweenBase* t, int32_t waypoint, bool andPlay = false);
+    static void Reverse(TweenBase* t);
+    static void RunBackward(TweenBase* t);
+    static void RunForward(TweenBase* t);
+    static void Replay(TweenBase* t, bool includeDelay = true);
+    static void GoToStart(TweenBase* t, bool includeDelay = true);
+    static void ReturnToStart(TweenBase* t);
+    static void PauseOrResume(TweenBase* t);
+    static void InitializeNow(TweenBase* t);
+
+    // Questions about one tween: a dead one answers 0, false or null (a
+    // warning from log level 1); a null one raises the null-reference error.
+    static int32_t GetLoopsDone(TweenBase* t);
+    static float GetStartDelay(TweenBase* t);
+    static float GetDuration(TweenBase* t, bool includeLoops = true);
+    static float GetElapsed(TweenBase* t, bool includeLoops = true);
+    static float GetElapsedFraction(TweenBase* t, bool includeLoops = true);
+    static float GetDirectionalFraction(TweenBase* t);
+    static bool IsAlive(TweenBase* t) { return ro2ded::NullCheck(t)->alive; }
+    static bool IsBackward(TweenBase* t);
+    static bool IsCompleted(TweenBase* t);
+    static bool IsInitialized(TweenBase* t);
+    static bool IsPlaying(TweenBase* t);
+    static int32_t GetLoopCount(TweenBase* t);
+    static DazazEngine::Vector3 GetPathPoint(TweenBase* t, float pathFraction);
+    static System::ArrayOf<DazazEngine::Vector3>* GetPathDrawPoints(TweenBase* t, int32_t subdivisionsPerSegment = 10);
+    static float GetPathLength(TweenBase* t);
+
+    // Coroutines on the library's driver that end on the first frame the
+    // condition holds, or when the tween is gone; null for a dead tween.
+    static DazazEngine::Coroutine* AwaitCompletion(TweenBase* t);
+    static DazazEngine::Coroutine* AwaitRewind(TweenBase* t);
+    static DazazEngine::Coroutine* AwaitKill(TweenBase* t);
+    static DazazEngine::Coroutine* AwaitLoops(TweenBase* t, int32_t loops);
+    static DazazEngine::Coroutine* AwaitPosition(TweenBase* t, float position);
+    static DazazEngine::Coroutine* AwaitStart(TweenBase* t);
+
     static void DefineClass(ro2ded::ClassBuilder<TweenControl>& c);
 
 private:
-    template <typename T> static T* Control(T* t, bool (*step)(TweenBase*))
+    // The guard every control operation shares.
+    static bool CanControl(TweenBase* t)
     {
         if (t == nullptr)
         {
             if (TweenDebug::verbosity > 1)
                 TweenDebug::WarnNull();
+            return false;
         }
-        else if (!t->alive)
+        if (!t->alive)
         {
             if (TweenDebug::verbosity > 1)
                 TweenDebug::WarnInactive();
+            return false;
         }
-        else if (t->inSequence)
+        if (t->inSequence)
         {
             if (TweenDebug::verbosity > 1)
                 TweenDebug::WarnNested();
+            return false;
         }
-        else
+        return true;
+    }
+    template <typename T> static T* Control(T* t, bool (*step)(TweenBase*))
+    {
+        if (CanControl(t))
             step(t);
         return t;
     }
+    static bool CanQuery(TweenBase* t);
+    // The path tween behind the path queries, or null after a warning.
+    static TweenPath* QueriedPath(TweenBase* t);
 };
 } // namespace Tweening

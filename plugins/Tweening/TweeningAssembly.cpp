@@ -14,6 +14,7 @@
 #include "plugins/Tweening/PluginOptions.h"
 #include "plugins/Tweening/PluginRegistry.h"
 #include "plugins/Tweening/PointListTweenPlugin.h"
+#include "plugins/Tweening/QuaternionComponentPlugin.h"
 #include "plugins/Tweening/RectPlugins.h"
 #include "plugins/Tweening/RotationTweenPlugin.h"
 #include "plugins/Tweening/StartupPreparations.h"
@@ -28,6 +29,7 @@
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/Tweening/TweenSettingsAsset.h"
 #include "plugins/Tweening/TweenSetup.h"
+#include "plugins/Tweening/TweenShortcuts.h"
 #include "plugins/Tweening/TweenValueHelpers.h"
 #include "plugins/Tweening/TweeningGenericInstances.h"
 #include "plugins/Tweening/VectorPlugins.h"
@@ -229,7 +231,40 @@ void TweenControl::DefineClass(ro2ded::ClassBuilder<TweenControl>& c)
 {
     c.Name(kAssembly, kNamespace, "TweenControl")
         .Method("Pause", &TweenControl::Pause<TweenBase>)
-        .Method("Play", &TweenControl::Play<TweenBase>);
+        .Method("Play", &TweenControl::Play<TweenBase>)
+        .Method("Finish", &TweenControl::Finish)
+        .Method("Kill", &TweenControl::Kill)
+        .Method("Seek", &TweenControl::Seek)
+        .Method("SeekWaypoint", &TweenControl::SeekWaypoint)
+        .Method("Reverse", &TweenControl::Reverse)
+        .Method("RunBackward", &TweenControl::RunBackward)
+        .Method("RunForward", &TweenControl::RunForward)
+        .Method("Replay", &TweenControl::Replay)
+        .Method("GoToStart", &TweenControl::GoToStart)
+        .Method("ReturnToStart", &TweenControl::ReturnToStart)
+        .Method("PauseOrResume", &TweenControl::PauseOrResume)
+        .Method("InitializeNow", &TweenControl::InitializeNow)
+        .Method("GetLoopsDone", &TweenControl::GetLoopsDone)
+        .Method("GetStartDelay", &TweenControl::GetStartDelay)
+        .Method("GetDuration", &TweenControl::GetDuration)
+        .Method("GetElapsed", &TweenControl::GetElapsed)
+        .Method("GetElapsedFraction", &TweenControl::GetElapsedFraction)
+        .Method("GetDirectionalFraction", &TweenControl::GetDirectionalFraction)
+        .Method("IsAlive", &TweenControl::IsAlive)
+        .Method("IsBackward", &TweenControl::IsBackward)
+        .Method("IsCompleted", &TweenControl::IsCompleted)
+        .Method("IsInitialized", &TweenControl::IsInitialized)
+        .Method("IsPlaying", &TweenControl::IsPlaying)
+        .Method("GetLoopCount", &TweenControl::GetLoopCount)
+        .Method("GetPathPoint", &TweenControl::GetPathPoint)
+        .Method("GetPathDrawPoints", &TweenControl::GetPathDrawPoints)
+        .Method("GetPathLength", &TweenControl::GetPathLength)
+        .Method("AwaitCompletion", &TweenControl::AwaitCompletion)
+        .Method("AwaitRewind", &TweenControl::AwaitRewind)
+        .Method("AwaitKill", &TweenControl::AwaitKill)
+        .Method("AwaitLoops", &TweenControl::AwaitLoops)
+        .Method("AwaitPosition", &TweenControl::AwaitPosition)
+        .Method("AwaitStart", &TweenControl::AwaitStart);
 }
 
 namespace Instances
@@ -260,7 +295,8 @@ void DefineTweeningClasses()
                           RectTweenPlugin, RectOffsetTweenPlugin, PointListTweenPlugin, TextTweenPlugin, TextScrambler,
                           StartupSpecials, PathKind, PathControlPoint, PathDecoder, LinearPathDecoder,
                           CatmullRomPathDecoder, TweenPath, TweenPreset, TweenValueHelpers, SteppedEaseFactory>();
-    ro2ded::DefineClasses<PathPlaneMode, PathFacing, PathOptions, PathTweenPlugin>();
+    ro2ded::DefineClasses<PathPlaneMode, PathFacing, PathOptions, PathTweenPlugin, QuaternionComponentPlugin,
+                          ShortcutCapture, JumpCapture, BlendCapture, TweenShortcuts>();
     Instances::DefineTypedTweens();
 }
 
@@ -273,6 +309,7 @@ void ForgetRuntimeState(void*)
 {
     TweenScheduler::ForgetAll();
     PluginRegistry::ForgetAll();
+    QuaternionComponentPlugin::Forget();
     EaseEvaluator::ForgetCachedFunctions();
     TweenPath::ForgetSharedDecoders();
     TweenPreset::ForgetShared();

@@ -14,6 +14,7 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "plugins/Tweening/TweenScheduler.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace js_scene_binding_tests
@@ -280,5 +281,27 @@ TEST_F(JsSceneBindingTest, ValueRecordsCrossInArrays)
     EXPECT_EQ("true", Text("(function(){ var cam = ScriptComponentApi.AddComponent("
                            "new DazazEngine.GameObject('eye'), 'DazazEngine.Camera'); return cam.targetTexture == null;"
                            " })()"));
+}
+
+// A script moves a transform with a shortcut, seeks and asks the tween, and
+// kills the transform's tweens by target.
+TEST_F(JsSceneBindingTest, ScriptsTweenTransformsThroughShortcutsAndControlTheTweens)
+{
+    using Tweening::TweenScheduler;
+    TweenScheduler::Purge();
+    // No driver: the test's frames tick the tween channel.
+    Tweening::TweenFactory::initialized = true;
+    ASSERT_TRUE(Eval("var go = new DazazEngine.GameObject('mover'); go.transform.position = {x: 1, y: 2, z: 3};"
+                     "var S = Tweening.TweenShortcuts, C = Tweening.TweenControl;"
+                     "var up = S.MoveYTo(go.transform, 5, 1);"
+                     "Tweening.TweenSetup.SetEase(up, Tweening.EaseKind.Linear);"
+                     "var grow = S.ScaleTo(go.transform, 2, 1);"));
+    EXPECT_EQ("1,3.5,3 0.5 0.5", Text("(function(){ C.Seek(up, 0.5); var p = go.transform.position;"
+                                      " return [p.x, p.y, p.z].join(',') + ' ' + C.GetElapsed(up) + ' '"
+                                      " + C.GetElapsedFraction(up); })()"));
+    EXPECT_EQ("2 false 0", Text("S.KillTweens(go.transform) + ' ' + C.IsAlive(grow) + ' ' + C.GetLoopsDone(up)"));
+    EXPECT_EQ(0, TweenScheduler::activeCount);
+    Tweening::TweenFactory::initialized = false;
+    TweenScheduler::Purge();
 }
 } // namespace js_scene_binding_tests

@@ -1,7 +1,8 @@
 // Path tweens: the waypoints their start-up places, moving at constant speed,
 // the waypoint handler, facing along the path in 3D and both 2D conventions,
 // toward a point or a transform, the option setters, targets that are no
-// transform, and a path run by player-loop frames.
+// transform, a path run by player-loop frames, seeking a waypoint and the
+// path queries.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "plugins/Tweening/TweenDriver.h"
 #include "plugins/Tweening/TweenSetup.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
@@ -479,5 +481,75 @@ TEST_F(PathTweenTest, FramesCarryTransformsAlongThreeWaypointsFacingAlongThePath
     EXPECT_EQ(path->waypoints, nullptr);
     EXPECT_EQ(path->timesTable, nullptr);
     EXPECT_FALSE(path->finalized);
+}
+} // namespace path_tween_plugin_tests
+
+namespace path_tween_plugin_tests
+{
+TEST_F(PathTweenTest, SeekingAWaypointClampsTheIndexAndMirrorsComingBackInPingPong)
+{
+    DazazEngine::Transform* target = MakeTarget("Seeker", {0, 0, 0});
+    PathTween* t = MakePathTween(target, PathKind::Linear, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
+    TweenSetup::SetLoops(t, 4, Tweening::LoopMode::PingPong);
+    struct Case
+    {
+        int32_t waypoint;
+        float x;
+    };
+    // Waypoint 0 is the start the path places before the given points. The
+    // last waypoint is the end of the first loop; the seek after it stays
+    // in that loop.
+    for (const Case c : {Case{99, 4.0f}, Case{-1, 0.0f}, Case{2, 2.0f}, Case{4, 4.0f}, Case{0, 0.0f}})
+    {
+        Tweening::TweenControl::SeekWaypoint(t, c.waypoint);
+        EXPECT_TRUE(t->initialized);
+        EXPECT_NEAR(target->TransformGetPosition().x, c.x, 1e-4f) << c.waypoint;
+        EXPECT_LE(Tweening::TweenControl::GetElapsed(t), 1.0f) << c.waypoint;
+    }
+    Tweening::TweenControl::Seek(t, 1.5f);
+    Tweening::TweenControl::SeekWaypoint(t, 1);
+    EXPECT_EQ(t->loopsDone, 1);
+    EXPECT_NEAR(t->loopPosition, 0.75f, 1e-4f);
+    EXPECT_NEAR(target->TransformGetPosition().x, 1.0f, 1e-4f) << "the way back shows waypoint 1 again";
+}
+
+TEST_F(PathTweenTest, SeekingAWaypointOfAPathWithoutLengthGoesToTheStart)
+{
+    DazazEngine::Transform* target = MakeTarget("Standing", {1, 0, 0});
+    PathTween* t = MakePathTween(target, PathKind::Linear, {{1, 0, 0}});
+    Tweening::TweenControl::Seek(t, 0.5f);
+    Tweening::TweenControl::SeekWaypoint(t, 0);
+    EXPECT_EQ(t->loopPosition, 0.0f);
+    EXPECT_EQ(t->loopsDone, 0);
+    const Vector3 at = target->TransformGetPosition();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+}
+
+TEST_F(PathTweenTest, PathQueriesAnswerOnceThePathHasItsLengths)
+{
+    DazazEngine::Transform* target = MakeTarget("Queried", {0, 0, 0});
+    PathTween* t = MakePathTween(target, PathKind::Linear, {{4, 0, 0}, {4, 3, 0}});
+    Tweening::TweenDebug::verbosity = 2;
+    {
+        LogCapture log;
+        EXPECT_EQ(Tweening::TweenControl::GetPathLength(t), -1.0f);
+        EXPECT_EQ(Tweening::TweenControl::GetPathDrawPoints(t), nullptr);
+        ExpectNear({0, 0, 0}, Tweening::TweenControl::GetPathPoint(t, 0.5f));
+        EXPECT_EQ(log.CountMessages("no lengths", kLogTypeWarning), 3);
+    }
+    Tweening::TweenControl::InitializeNow(t);
+    EXPECT_FLOAT_EQ(Tweening::TweenControl::GetPathLength(t), 7.0f);
+    ExpectNear(Tweening::TweenControl::GetPathPoint(t, 1.0f), Tweening::TweenControl::GetPathPoint(t, 1.7f));
+    ExpectNear({4, 3, 0}, Tweening::TweenControl::GetPathPoint(t, 1.7f));
+    ExpectNear({0, 0, 0}, Tweening::TweenControl::GetPathPoint(t, -3.0f));
+    EXPECT_EQ(PointsOf(Tweening::TweenControl::GetPathDrawPoints(t)), PointsOf(t->finalValue->waypoints));
+
+    FakeTarget<float> value;
+    auto* other = MakeTyped<float, float, Tweening::FloatOptions>(value, 1.0f);
+    LogCapture log;
+    EXPECT_EQ(Tweening::TweenControl::GetPathLength(other), -1.0f);
+    Tweening::TweenControl::SeekWaypoint(other, 1);
+    EXPECT_EQ(log.CountMessages(" path", kLogTypeWarning), 2);
+    EXPECT_EQ(other->loopPosition, 0.0f);
 }
 } // namespace path_tween_plugin_tests

@@ -202,6 +202,39 @@ TEST_F(TweenDriverTest, WaitsEndWhenTheirConditionIsOver)
     EXPECT_FALSE(kill->MoveNext());
 }
 
+TEST_F(TweenDriverTest, AWaitEndsWhenItsTweenIsReleasedEvenIfThePoolHandsTheRecordOutAgain)
+{
+    FakeTarget<float> target;
+    TweenFactory::defaultPoolable = true;
+    FloatTween* t = MakeTween(target.Reader(), target.Writer(), 1.0f, 1.0f);
+    System::Collections::IEnumerator* kill = TweenFactory::driver->AwaitKill(t);
+    System::Collections::IEnumerator* completion = TweenFactory::driver->AwaitCompletion(t);
+    EXPECT_TRUE(kill->MoveNext());
+    TweenScheduler::Release(t);
+    FloatTween* reused = MakeTween(target.Reader(), target.Writer(), 2.0f, 1.0f);
+    ASSERT_EQ(reused, t) << "the pool gives the same record to the next tween of its triple";
+    EXPECT_TRUE(reused->alive);
+    EXPECT_FALSE(kill->MoveNext());
+    EXPECT_FALSE(completion->MoveNext());
+    EXPECT_TRUE(TweenFactory::driver->AwaitKill(reused)->MoveNext()) << "a wait on the new use still waits";
+}
+
+TEST_F(TweenDriverTest, TheAwaitOperationsStartTheirWaitsOnTheDriver)
+{
+    FakeTarget<float> target;
+    FloatTween* t = MakeTween(target.Reader(), target.Writer(), 1.0f, 1.0f);
+    EXPECT_NE(Tweening::TweenControl::AwaitCompletion(t), nullptr);
+    EXPECT_NE(Tweening::TweenControl::AwaitRewind(t), nullptr);
+    EXPECT_NE(Tweening::TweenControl::AwaitKill(t), nullptr);
+    EXPECT_NE(Tweening::TweenControl::AwaitLoops(t, 2), nullptr);
+    EXPECT_NE(Tweening::TweenControl::AwaitPosition(t, 0.5f), nullptr);
+    EXPECT_NE(Tweening::TweenControl::AwaitStart(t), nullptr);
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_FALSE(t->alive);
+    EXPECT_EQ(Tweening::TweenControl::AwaitKill(t), nullptr);
+}
+
 TEST_F(TweenDriverTest, FramesMoveAPositionOnOneAxisAndAColoursAlphaByThePluginsFormulas)
 {
     using DazazEngine::Color;

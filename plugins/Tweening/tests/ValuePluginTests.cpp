@@ -12,6 +12,7 @@
 #include "plugins/Tweening/ColorPlugins.h"
 #include "plugins/Tweening/NumericPlugins.h"
 #include "plugins/Tweening/PointListTweenPlugin.h"
+#include "plugins/Tweening/QuaternionComponentPlugin.h"
 #include "plugins/Tweening/RectPlugins.h"
 #include "plugins/Tweening/RotationTweenPlugin.h"
 #include "plugins/Tweening/TweenSetup.h"
@@ -43,6 +44,24 @@ void ExpectVector(Vector3 actual, Vector3 expected)
 }
 
 // The y angle a rotation turns about +y, in (-180, 180].
+void ExpectQuaternion(Quaternion actual, Quaternion expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+    EXPECT_NEAR(actual.w, expected.w, 1e-5f);
+}
+
+// A component-wise quaternion tween of the target, easing linearly.
+TypedTween<Quaternion, Quaternion, EmptyOptions>* MakeQuaternionTween(FakeTarget<Quaternion>& target, Quaternion end)
+{
+    auto* t =
+        TweenFactory::ToWithPlugin(QuaternionComponentPlugin::Instance(), target.Reader(), target.Writer(), end, 1.0f);
+    if (t != nullptr)
+        t->ease = EaseKind::Linear;
+    return t;
+}
+
 float YawOf(Quaternion q)
 {
     float yaw = q.QuaternionGetEulerAngles().y;
@@ -52,6 +71,64 @@ float YawOf(Quaternion q)
 std::vector<PluginCase> Cases()
 {
     return {
+        {"QuaternionComponentsHalfwayAreNotNormalised",
+         []
+         {
+             FakeTarget<Quaternion> target;
+             target.value = Quaternion::QuaternionGetIdentity();
+             auto* t = MakeQuaternionTween(target, Quaternion{0.0f, 1.0f, 0.0f, 0.0f});
+             ASSERT_NE(t, nullptr);
+             EXPECT_EQ(static_cast<System::Object*>(t->plugin),
+                       static_cast<System::Object*>(QuaternionComponentPlugin::Instance()));
+             ASSERT_TRUE(ApplyAt(t, 0.5f));
+             ExpectQuaternion(target.value, Quaternion{0.0f, 0.5f, 0.0f, 0.5f});
+             ASSERT_TRUE(ApplyAt(t, 1.0f));
+             ExpectQuaternion(target.value, Quaternion{0.0f, 1.0f, 0.0f, 0.0f});
+         }},
+        {"QuaternionRelativeEndIsEndTimesBegin",
+         []
+         {
+             const Quaternion b = Quaternion::QuaternionEuler(0.0f, 30.0f, 0.0f);
+             const Quaternion q = Quaternion::QuaternionEuler(90.0f, 0.0f, 0.0f);
+             FakeTarget<Quaternion> target;
+             target.value = b;
+             auto* t = MakeQuaternionTween(target, q);
+             ASSERT_NE(t, nullptr);
+             TweenSetup::SetRelative(t);
+             ASSERT_TRUE(ApplyAt(t, 1.0f));
+             ExpectQuaternion(target.value, Quaternion::QuaternionMultiply(q, b));
+             const Quaternion other = Quaternion::QuaternionMultiply(b, q);
+             EXPECT_GT(std::fabs(target.value.x - other.x) + std::fabs(target.value.z - other.z), 0.1f)
+                 << "the product order matters for these two rotations";
+         }},
+        {"QuaternionCumulativeLoopsRestartAtTheBeginValue",
+         []
+         {
+             FakeTarget<Quaternion> target;
+             target.value = Quaternion::QuaternionGetIdentity();
+             auto* t = MakeQuaternionTween(target, Quaternion{0.0f, 1.0f, 0.0f, 0.0f});
+             ASSERT_NE(t, nullptr);
+             TweenSetup::SetLoops(t, 3, LoopMode::Cumulative);
+             ASSERT_TRUE(t->Initialize());
+             t->loopsDone = 2;
+             ASSERT_TRUE(ApplyAt(t, 0.0f));
+             ExpectQuaternion(target.value, Quaternion::QuaternionGetIdentity());
+             ASSERT_TRUE(ApplyAt(t, 0.5f));
+             ExpectQuaternion(target.value, Quaternion{0.0f, 0.5f, 0.0f, 0.5f});
+         }},
+        {"QuaternionFromRelativeStartsAtTheReadValueTimesTheOldEnd",
+         []
+         {
+             const Quaternion current = Quaternion::QuaternionEuler(0.0f, 45.0f, 0.0f);
+             const Quaternion given = Quaternion::QuaternionEuler(0.0f, 0.0f, 60.0f);
+             FakeTarget<Quaternion> target;
+             target.value = current;
+             auto* t = MakeQuaternionTween(target, given);
+             ASSERT_NE(t, nullptr);
+             TweenSetup::MakeFrom(t, true);
+             ExpectQuaternion(target.value, Quaternion::QuaternionMultiply(current, given));
+             ExpectQuaternion(t->finalValue, current);
+         }},
         {"IntRoundsHalvesToEven",
          []
          {
