@@ -24,6 +24,7 @@
 #include "plugins/SkeletalAnimation/SkeletonBinaryReader.h"
 #include "plugins/SkeletalAnimation/SkeletonDataAsset.h"
 #include "plugins/SkeletalAnimation/SkeletonExtensions.h"
+#include "plugins/SkeletalAnimation/SkeletonGraphic.h"
 #include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
 #include "plugins/SkeletalAnimation/SkeletonJson.h"
 #include "plugins/SkeletalAnimation/SkeletonJsonReader.h"
@@ -89,6 +90,8 @@ void DefineSkeletalClasses()
                           ItemArrayList<DazazEngine::AnimationClip*>>();
     // What coroutines yield to wait for the animation state.
     ro2ded::DefineClasses<WaitForTrackCompletion, WaitForTrackEnd, WaitForSkeletonEvent>();
+    // The skeleton shown in a UI canvas.
+    ro2ded::DefineClasses<SkeletonGraphic>();
 }
 } // namespace SkeletalAnimation
 
