@@ -31,7 +31,9 @@
 #include "plugins/SkeletalAnimation/SkeletonMaterialOverrides.h"
 #include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
 #include "plugins/SkeletalAnimation/SkeletonRenderSeparator.h"
+#include "plugins/SkeletalAnimation/SkinAssembler.h"
 #include "plugins/SkeletalAnimation/SkinUtility.h"
+#include "plugins/SkeletalAnimation/SlotRegionAttacher.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
 #include "plugins/SkeletalAnimation/SubmeshInstruction.h"
 #include "plugins/SkeletalAnimation/WaitForSkeletonEvent.h"
@@ -92,6 +94,8 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<WaitForTrackCompletion, WaitForTrackEnd, WaitForSkeletonEvent>();
     // The skeleton shown in a UI canvas.
     ro2ded::DefineClasses<SkeletonGraphic>();
+    // The attachment-swapping components and their entries.
+    ro2ded::DefineClasses<SlotRegionEntry, SlotRegionAttacher, SkinAssemblerEntry, SkinAssembler>();
 }
 } // namespace SkeletalAnimation
 
