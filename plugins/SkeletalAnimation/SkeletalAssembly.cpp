@@ -18,6 +18,7 @@
 #include "plugins/SkeletalAnimation/NameAttributes.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
+#include "plugins/SkeletalAnimation/SkeletonAfterimage.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimation.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimator.h"
@@ -96,6 +97,8 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<SkeletonGraphic>();
     // The attachment-swapping components and their entries.
     ro2ded::DefineClasses<SlotRegionEntry, SlotRegionAttacher, SkinAssemblerEntry, SkinAssembler>();
+    // The afterimage effect and its pooled copies.
+    ro2ded::DefineClasses<AfterimageRenderer, AfterimageRenderer::FadeRoutine, SkeletonAfterimage>();
 }
 } // namespace SkeletalAnimation
 
