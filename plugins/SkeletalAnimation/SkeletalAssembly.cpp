@@ -36,6 +36,7 @@
 #include "plugins/SkeletalAnimation/SkinUtility.h"
 #include "plugins/SkeletalAnimation/SlotRegionAttacher.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
+#include "plugins/SkeletalAnimation/SpriteSlotAttacher.h"
 #include "plugins/SkeletalAnimation/SubmeshInstruction.h"
 #include "plugins/SkeletalAnimation/WaitForSkeletonEvent.h"
 #include "plugins/SkeletalAnimation/WaitForTrackCompletion.h"
@@ -77,9 +78,10 @@ void DefineSkeletalClasses()
                           GeneratorMeshPair, RangeGeneratorMeshPair>();
     // The engine assets and components, with their records and closed types.
     ro2ded::DefineClasses<AtlasAsset, SkeletonDataAsset, SkeletonRendererDelegate, InstructionSetDelegate,
-                          UpdateBonesDelegate, IAnimatedSkeleton, IAnimationStateOwner, RendererInstructionSet,
-                          RendererMesh, RendererMeshPair, SkeletonRenderer, SkeletonAnimation, SlotMaterialOverride,
-                          AtlasMaterialOverride, SkeletonMaterialOverrides, PartsRenderer, SkeletonRenderSeparator>();
+                          UpdateBonesDelegate, IAnimatedSkeleton, IAnimationStateOwner, ISkeletonSource,
+                          RendererInstructionSet, RendererMesh, RendererMeshPair, SkeletonRenderer, SkeletonAnimation,
+                          SlotMaterialOverride, AtlasMaterialOverride, SkeletonMaterialOverrides, PartsRenderer,
+                          SkeletonRenderSeparator>();
     ro2ded::DefineClasses<ItemArrayList<DazazEngine::Material*>, SkeletonRenderer::MaterialTable,
                           SkeletonRenderer::SlotMaterialTable, System::Collections::Generic::List<SlotMaterialOverride>,
                           System::Collections::Generic::List<AtlasMaterialOverride>,
@@ -99,6 +101,8 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<SlotRegionEntry, SlotRegionAttacher, SkinAssemblerEntry, SkinAssembler>();
     // The afterimage effect and its pooled copies.
     ro2ded::DefineClasses<AfterimageRenderer, AfterimageRenderer::FadeRoutine, SkeletonAfterimage>();
+    // Sprites shown on skeletons.
+    ro2ded::DefineClasses<SpriteSlotAttacher, SpriteSlotAttacher::PageTable, SpriteAttachmentExtensions>();
 }
 } // namespace SkeletalAnimation
 

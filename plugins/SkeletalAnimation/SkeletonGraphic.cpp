@@ -196,6 +196,7 @@ void SkeletonGraphic::DefineClass(ro2ded::ClassBuilder<SkeletonGraphic>& c)
         .Parent<DazazEngine::UI::MaskableGraphic>()
         .Implements<IAnimationStateOwner>()
         .Implements<IAnimatedSkeleton>()
+        .Implements<ISkeletonSource>()
         .Attribute<DazazEngine::ComponentMenuAttribute>(&NewMenuEntry)
         .Attribute<DazazEngine::EditorScriptAttribute>()
         .Attribute<DazazEngine::DisallowMultipleInclusionAttribute>()
@@ -245,6 +246,7 @@ void SkeletonGraphic::DefineClass(ro2ded::ClassBuilder<SkeletonGraphic>& c)
         .Override(IAnimatedSkeleton::remove_UpdateWorldSlot, &G::remove_UpdateWorld)
         .Override(IAnimatedSkeleton::add_UpdateCompleteSlot, &G::add_UpdateComplete)
         .Override(IAnimatedSkeleton::remove_UpdateCompleteSlot, &G::remove_UpdateComplete)
-        .Override(IAnimatedSkeleton::get_SkeletonSlot, &G::get_Skeleton);
+        .Override(IAnimatedSkeleton::get_SkeletonSlot, &G::get_Skeleton)
+        .Override(ISkeletonSource::get_SkeletonSlot, &G::get_Skeleton);
 }
 } // namespace SkeletalAnimation
