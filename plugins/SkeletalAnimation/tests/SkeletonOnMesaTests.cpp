@@ -337,6 +337,9 @@ protected:
             m_CanvasObject->Deactivate(kNormalDeactivate);
         m_Objects.DeleteAll();
         ForgetCachedGraphicObjects();
+        // The default UI material goes with the shader it was made over.
+        if (::Material* made = UI::GetDefaultCanvasMaterial())
+            ::Object::Delete(made);
         SkeletonOnMesa::TearDown();
     }
     // The graphics' shared objects belong to one world.
