@@ -271,10 +271,16 @@ void MeshGeneratorBase::ApplyNormals(DazazEngine::Mesh* mesh, int32_t vertexCoun
 {
     if (!addNormals)
         return;
-    if (normals == nullptr || normals->get_Length() < vertexCount)
+    // The mesh takes the whole vertex buffer, which only grows and may be
+    // longer than this frame's vertices: normals turned on after it grew are
+    // made to its length, never shorter than the positions.
+    int32_t length = vertexCount;
+    if (vertices != nullptr && vertices->get_Length() > length)
+        length = vertices->get_Length();
+    if (normals == nullptr || normals->get_Length() < length)
     {
-        normals = Vector3Array::New(vertexCount);
-        for (int32_t i = 0; i < vertexCount; ++i)
+        normals = Vector3Array::New(length);
+        for (int32_t i = 0; i < length; ++i)
             normals->Data()[i] = Vector3{0.0f, 0.0f, -1.0f};
     }
     ro2ded::NullCheck(mesh)->MeshSetNormals(normals);

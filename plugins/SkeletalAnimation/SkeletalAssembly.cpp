@@ -18,20 +18,25 @@
 #include "plugins/SkeletalAnimation/NameAttributes.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
+#include "plugins/SkeletalAnimation/SkeletonAfterimage.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimation.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimator.h"
 #include "plugins/SkeletalAnimation/SkeletonBinaryReader.h"
 #include "plugins/SkeletalAnimation/SkeletonDataAsset.h"
 #include "plugins/SkeletalAnimation/SkeletonExtensions.h"
+#include "plugins/SkeletalAnimation/SkeletonGraphic.h"
 #include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
 #include "plugins/SkeletalAnimation/SkeletonJson.h"
 #include "plugins/SkeletalAnimation/SkeletonJsonReader.h"
 #include "plugins/SkeletalAnimation/SkeletonMaterialOverrides.h"
 #include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
 #include "plugins/SkeletalAnimation/SkeletonRenderSeparator.h"
+#include "plugins/SkeletalAnimation/SkinAssembler.h"
 #include "plugins/SkeletalAnimation/SkinUtility.h"
+#include "plugins/SkeletalAnimation/SlotRegionAttacher.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
+#include "plugins/SkeletalAnimation/SpriteSlotAttacher.h"
 #include "plugins/SkeletalAnimation/SubmeshInstruction.h"
 #include "plugins/SkeletalAnimation/WaitForSkeletonEvent.h"
 #include "plugins/SkeletalAnimation/WaitForTrackCompletion.h"
@@ -73,9 +78,10 @@ void DefineSkeletalClasses()
                           GeneratorMeshPair, RangeGeneratorMeshPair>();
     // The engine assets and components, with their records and closed types.
     ro2ded::DefineClasses<AtlasAsset, SkeletonDataAsset, SkeletonRendererDelegate, InstructionSetDelegate,
-                          UpdateBonesDelegate, IAnimatedSkeleton, IAnimationStateOwner, RendererInstructionSet,
-                          RendererMesh, RendererMeshPair, SkeletonRenderer, SkeletonAnimation, SlotMaterialOverride,
-                          AtlasMaterialOverride, SkeletonMaterialOverrides, PartsRenderer, SkeletonRenderSeparator>();
+                          UpdateBonesDelegate, IAnimatedSkeleton, IAnimationStateOwner, ISkeletonSource,
+                          RendererInstructionSet, RendererMesh, RendererMeshPair, SkeletonRenderer, SkeletonAnimation,
+                          SlotMaterialOverride, AtlasMaterialOverride, SkeletonMaterialOverrides, PartsRenderer,
+                          SkeletonRenderSeparator>();
     ro2ded::DefineClasses<ItemArrayList<DazazEngine::Material*>, SkeletonRenderer::MaterialTable,
                           SkeletonRenderer::SlotMaterialTable, System::Collections::Generic::List<SlotMaterialOverride>,
                           System::Collections::Generic::List<AtlasMaterialOverride>,
@@ -89,6 +95,14 @@ void DefineSkeletalClasses()
                           ItemArrayList<DazazEngine::AnimationClip*>>();
     // What coroutines yield to wait for the animation state.
     ro2ded::DefineClasses<WaitForTrackCompletion, WaitForTrackEnd, WaitForSkeletonEvent>();
+    // The skeleton shown in a UI canvas.
+    ro2ded::DefineClasses<SkeletonGraphic>();
+    // The attachment-swapping components and their entries.
+    ro2ded::DefineClasses<SlotRegionEntry, SlotRegionAttacher, SkinAssemblerEntry, SkinAssembler>();
+    // The afterimage effect and its pooled copies.
+    ro2ded::DefineClasses<AfterimageRenderer, AfterimageRenderer::FadeRoutine, SkeletonAfterimage>();
+    // Sprites shown on skeletons.
+    ro2ded::DefineClasses<SpriteSlotAttacher, SpriteSlotAttacher::PageTable, SpriteAttachmentExtensions>();
 }
 } // namespace SkeletalAnimation
 

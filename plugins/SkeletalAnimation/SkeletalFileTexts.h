@@ -42,6 +42,8 @@ inline constexpr const char* kNotFoundClose = ")";
 
 // The default skin.
 inline constexpr const char* kDefaultSkinName = "default";
+// The skeleton event that switches, retimes and recolours an afterimage.
+inline constexpr const char* kAfterimageEvent = "afterimage";
 // A skeleton file asset whose lower-cased name holds this is the binary form.
 inline constexpr const char* kBinaryAssetMarker = ".skel";
 

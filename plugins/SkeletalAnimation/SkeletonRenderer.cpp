@@ -52,6 +52,13 @@ void IAnimatedSkeleton::DefineClass(ro2ded::ClassBuilder<IAnimatedSkeleton>& c)
         .AbstractMethod("get_Skeleton", get_SkeletonSlot);
 }
 
+void ISkeletonSource::DefineClass(ro2ded::ClassBuilder<ISkeletonSource>& c)
+{
+    c.Name(kSkeletalAssembly, kSkeletalNamespace, "ISkeletonSource")
+        .Interface()
+        .AbstractMethod("get_Skeleton", get_SkeletonSlot);
+}
+
 RendererInstructionSet::RendererInstructionSet()
     : attachments(ro2ded::New<ItemArrayList<Attachment*>>()),
       submeshInstructions(ro2ded::New<ItemArrayList<SubmeshInstruction>>())
@@ -278,6 +285,7 @@ void SkeletonRenderer::DefineClass(ro2ded::ClassBuilder<SkeletonRenderer>& c)
     typedef SkeletonRenderer R;
     c.Name(kSkeletalAssembly, kSkeletalNamespace, "SkeletonRenderer")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Implements<ISkeletonSource>()
         .Attribute<DazazEngine::ComponentRequirementAttribute>(&NewMeshComponentsRequirement)
         .Field("Rebuilt", &R::Rebuilt, ro2ded::kFieldPublic)
         .Field("skeletonDataAsset", &R::skeletonDataAsset, ro2ded::kFieldPublic)
@@ -333,6 +341,7 @@ void SkeletonRenderer::DefineClass(ro2ded::ClassBuilder<SkeletonRenderer>& c)
         .GenericMethod<SkeletonAnimation*>("CreateSkeletonGameObject", &R::CreateSkeletonGameObject<SkeletonAnimation>)
         .Virtual("ClearState", ClearStateSlot, &R::BaseClearState)
         .Virtual("Initialize", InitializeSlot, &R::BaseInitialize)
-        .Virtual("LateUpdate", LateUpdateSlot, &R::BaseLateUpdate);
+        .Virtual("LateUpdate", LateUpdateSlot, &R::BaseLateUpdate)
+        .Override(ISkeletonSource::get_SkeletonSlot, &R::get_Skeleton);
 }
 } // namespace SkeletalAnimation

@@ -49,6 +49,15 @@ struct IAnimatedSkeleton : System::Object
     static void DefineClass(ro2ded::ClassBuilder<IAnimatedSkeleton>& c);
 };
 
+// A component that holds a skeleton (the renderers and the canvas graphic).
+struct ISkeletonSource : System::Object
+{
+    static inline ro2ded::VirtualSlot<Skeleton*()> get_SkeletonSlot;
+    Skeleton* get_Skeleton() { return get_SkeletonSlot(this); }
+
+    static void DefineClass(ro2ded::ClassBuilder<ISkeletonSource>& c);
+};
+
 // What one frame's mesh is built from: the attachment of every draw-order
 // slot (empty ones included) and the submesh runs.
 struct RendererInstructionSet : System::Object

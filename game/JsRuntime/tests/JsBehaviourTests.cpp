@@ -45,6 +45,8 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Type.h"
+#include "plugins/SkeletalAnimation/AnimationMixTable.h"
+#include "plugins/SkeletalAnimation/SkeletonGraphic.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TouchFeed.h"
@@ -1021,5 +1023,28 @@ TEST_F(JsBehaviourTest, ManagedComponentTypesAndKindAnswers)
     EXPECT_FALSE(kind("Early", "Probe"));
     Run("function jsIsScriptClassKindOf() { return true; }");
     EXPECT_FALSE(kind("Early", "Probe"));
+}
+
+// A canvas skeleton graphic handed to scripts: they read whether it is
+// valid and its skeleton, scale its time, step it and freeze it.
+TEST_F(JsBehaviourTest, ScriptsStepCanvasSkeletonGraphics)
+{
+    using namespace SkeletalAnimation;
+    RunGlue();
+    auto* managed = ro2ded::New<DazazEngine::GameObject>(System::String::New("graphic"));
+    GameObject* go = static_cast<GameObject*>(managed->GetCachedPtr());
+    m_Made.emplace_back(go, go->GetInstanceID());
+    SkeletonGraphic* graphic = managed->AddComponent<SkeletonGraphic>();
+    ASSERT_NE(nullptr, graphic);
+    ASSERT_EQ(1, JsNativeApi::SetProperty(0, System::String::New("graphic"), JsRuntime::CreateJsObjectFor(2, graphic)));
+    EXPECT_EQ("false,default,1", GlobalText("[graphic.IsValid, graphic.initialSkinName, graphic.timeScale]"));
+
+    SkeletonData* data = ro2ded::New<SkeletonData>();
+    data->bones->Add(ro2ded::New<BoneData>(0, System::String::New("root"), nullptr));
+    graphic->skeleton = ro2ded::New<Skeleton>(data);
+    graphic->state = ro2ded::New<SkeletonAnimationState>(ro2ded::New<AnimationMixTable>(data));
+    Run("graphic.timeScale = 0.5; graphic.Update(0.5); graphic.freeze = true;");
+    EXPECT_EQ("true,0.25", GlobalText("[graphic.IsValid, graphic.Skeleton.Time]"));
+    EXPECT_TRUE(graphic->freeze);
 }
 } // namespace js_behaviour_tests

@@ -10,6 +10,7 @@
 #include "plugins/SkeletalAnimation/MeshGenerators.h"
 #include "plugins/SkeletalAnimation/tests/MeshFillTests.h"
 #include "plugins/SkeletalAnimation/tests/SkeletalMaterialTest.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace mesh_generator_tests
@@ -246,6 +247,30 @@ TEST_F(MeshGeneratorTest, SingleGeneratorScalesXAndYOnly)
     EXPECT_FLOAT_EQ(0.5f, corner.z);
     EXPECT_EQ(6, mesh->MeshGetTriangles()->get_Length());
     EXPECT_EQ(generator->meshPair->second, generator->GenerateMesh(skeleton));
+}
+// The vertex buffer grew for two regions; with one region left, normals
+// turned on afterwards still cover every vertex the mesh takes.
+TEST_F(MeshGeneratorTest, NormalsTurnedOnLaterCoverTheWholeVertexBuffer)
+{
+    Skeleton* skeleton = SlotsSkeleton(2);
+    DrawSlot(skeleton, 0)->set_Attachment(Region("a", 2, 2));
+    DrawSlot(skeleton, 1)->set_Attachment(Region("b", 2, 2));
+    SingleMeshGenerator* generator = Generator<SingleMeshGenerator>();
+    m_Made.push_back(generator->meshPair->first);
+    m_Made.push_back(generator->meshPair->second);
+    generator->GenerateMesh(skeleton);
+    DrawSlot(skeleton, 1)->set_Attachment(nullptr);
+    generator->set_AddNormals(true);
+    LogCapture log;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        DazazEngine::Mesh* mesh = generator->GenerateMesh(skeleton);
+        ASSERT_EQ(8, mesh->get_vertexCount()) << frame;
+        System::ArrayOf<DazazEngine::Vector3>* normals = mesh->MeshGetNormals();
+        ASSERT_EQ(8, normals->get_Length()) << frame;
+        EXPECT_FLOAT_EQ(-1.0f, normals->Data()[7].z) << frame;
+    }
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 TEST_F(MeshGeneratorTest, DisposeDestroysBothMeshes)
 {

@@ -4,7 +4,9 @@
 // read-back pixels show each colour premultiplied over the clear colour
 // inside the rectangles the bones give, the clear colour outside, and after
 // a clip turned the root by 90 degrees over one second on the scripted
-// clock the rectangles are turned.
+// clock the rectangles are turned. The same skeleton in a SkeletonGraphic
+// under a screen-space canvas draws its regions through the canvas batches
+// at the rectangles the canvas scale gives, and a rect mask cuts one.
 
 #include <gtest/gtest.h>
 
@@ -15,18 +17,27 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "Runtime/Misc/TextAsset.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasDefaultMaterials.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Canvas.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/UI/RectMask2D.h"
 #include "plugins/SkeletalAnimation/AtlasAsset.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimation.h"
+#include "plugins/SkeletalAnimation/SkeletonGraphic.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonBinaryEncoder.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MesaCameraScene.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/SettableTimeManager.h"
@@ -83,17 +94,17 @@ ENDGLSL
 )";
 
 // One root bone; slot "left" shows region "red" centred at (-1, 0), slot
-// "right" region "green" at (1, 0), both 1.6 units square at half alpha;
+// "right" region "green" at (1, 0), both 1.6 units square in the slot colour;
 // clip "turn" rotates the root from 0 to 90 degrees over one second.
-std::vector<uint8_t> TwoRegionSkeleton()
+std::vector<uint8_t> TwoRegionSkeleton(uint32_t slotColour = kHalfAlphaWhite)
 {
     SkeletonBinaryEncoder e;
     const uint32_t white = 0xFFFFFFFFu;
     e.String("mesa").String("3.6").Floats({0, 0}).Bool(false);
     e.Varint(1).String("root").Floats({0, 0, 0, 1, 1, 0, 0, 0}).Varint(0);
     e.Varint(2);
-    e.String("left").Varint(0).Int(kHalfAlphaWhite).String("red").Varint(0);
-    e.String("right").Varint(0).Int(kHalfAlphaWhite).String("green").Varint(0);
+    e.String("left").Varint(0).Int(slotColour).String("red").Varint(0);
+    e.String("right").Varint(0).Int(slotColour).String("green").Varint(0);
     e.Varint(0).Varint(0).Varint(0);
     // Region: rotation, x, y, scale x and y, width, height, then its colour.
     e.Varint(2);
@@ -292,3 +303,154 @@ TEST_F(SkeletonOnMesa, HalfAlphaRegionsBlendOverTheClearColourAndTurnWithTheRoot
     EXPECT_GT(above[1], above[0]);
 }
 } // namespace skeleton_on_mesa_tests
+
+namespace skeleton_graphic_on_mesa_tests
+{
+using namespace skeletal_test_support;
+using skeleton_on_mesa_tests::kAtlas;
+using skeleton_on_mesa_tests::TwoRegionSkeleton;
+
+// The canvas graphic under a screen-space overlay canvas, drawn by the
+// canvas back end with the sample project's default UI material over the
+// atlas page.
+class SkeletonGraphicOnMesa : public skeleton_on_mesa_tests::SkeletonOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        SkeletonOnMesa::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ::Shader* uiShader =
+            CompiledShader(SampleFileText("Shaders/UI-Default.shader", DAZAZ_SAMPLE_FOLDER), "UI-Default.shader");
+        // A default UI material an earlier test made over another shader
+        // goes, so that the canvas makes it anew over this one.
+        ::Material* stale = UI::GetDefaultCanvasMaterial();
+        if (stale != nullptr && stale->GetShader() != uiShader)
+            ::Object::Delete(stale);
+        ForgetCachedGraphicObjects();
+        DazazEngine::UI::CanvasUpdateRegistry::get_instance();
+        m_CanvasObject = ui_test_world::MakeOverlayCanvas(m_Objects, m_Canvas);
+    }
+    void TearDown() override
+    {
+        if (m_CanvasObject != nullptr)
+            m_CanvasObject->Deactivate(kNormalDeactivate);
+        m_Objects.DeleteAll();
+        ForgetCachedGraphicObjects();
+        // The default UI material goes with the shader it was made over.
+        if (::Material* made = UI::GetDefaultCanvasMaterial())
+            ::Object::Delete(made);
+        SkeletonOnMesa::TearDown();
+    }
+    // The graphics' shared objects belong to one world.
+    static void ForgetCachedGraphicObjects()
+    {
+        DazazEngine::UI::Graphic::s_DefaultMaterial = nullptr;
+        DazazEngine::UI::Graphic::s_WhiteTexture = nullptr;
+        DazazEngine::UI::Graphic::s_WorkerMesh = nullptr;
+    }
+    static void RunHook(int slot, int display = -1)
+    {
+        SetPlayerLoopHookDisplay(display);
+        CallPlayerLoopHook(slot);
+        SetPlayerLoopHookDisplay(-1);
+    }
+    // One frame of the scripts, then the canvases rebuilt and drawn over
+    // black into a fresh target; its RGBA bytes, bottom row first.
+    std::vector<UInt8> DrawFrame()
+    {
+        m_World.Frame();
+        RenderTexture* target = CreateObject<RenderTexture>();
+        target->Reset();
+        target->SetWidth(kSize);
+        target->SetHeight(kSize);
+        target->SetDepthFormat(2);
+        target->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        m_Engine.push_back(target);
+        UI::GetCanvasManagerPtr()->RefitRoots();
+        DazazEngine::Canvas::SendWillRenderCanvases();
+        device->BeginFrame();
+        RenderTexture::SetActive(target, 0, -1, 0, 0);
+        const float black[4] = {0, 0, 0, 1};
+        device->Clear(7, black, 1.0f, 0);
+        RunHook(112);
+        RunHook(115, 0);
+        std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
+        device->EndFrame();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        return read;
+    }
+
+    GameObjectFactory m_Objects;
+    GameObject* m_CanvasObject = nullptr;
+    UI::Canvas* m_Canvas = nullptr;
+};
+
+struct Probe
+{
+    int x, y;
+    int r, g, b;
+};
+
+void ExpectPixels(const std::vector<UInt8>& read, std::initializer_list<Probe> probes, const char* when)
+{
+    for (const Probe& p : probes)
+    {
+        const UInt8* pixel = mesa_rendering::PixelAt(read, skeleton_on_mesa_tests::kSize, p.x, p.y);
+        EXPECT_NEAR(p.r, pixel[0], 3) << when << " at " << p.x << "," << p.y;
+        EXPECT_NEAR(p.g, pixel[1], 3) << when << " at " << p.x << "," << p.y;
+        EXPECT_NEAR(p.b, pixel[2], 3) << when << " at " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(SkeletonGraphicOnMesa, TwoRegionsDrawAtTheirCanvasRectanglesAndARectMaskCutsOne)
+{
+    auto* materials = System::ArrayOf<DazazEngine::Material*>::New(1);
+    materials->Data()[0] = PageMaterial();
+    AtlasAsset* atlas = Keep(AtlasAsset::CreateRuntimeInstance(Text("canvas.atlas", kAtlas), materials, true));
+    const std::vector<uint8_t> binary = TwoRegionSkeleton(0xFFFFFFFFu);
+    SkeletonDataAsset* asset = Keep(SkeletonDataAsset::CreateRuntimeInstance(
+        Text("canvas.skel.bytes", std::string(binary.begin(), binary.end())), atlas, false, 1.0f));
+    m_Made.push_back(atlas);
+    m_Made.push_back(asset);
+
+    // Five canvas pixels per skeleton unit: red covers canvas x -9..-1,
+    // green 1..9, both y -4..4. The graphic stands at the canvas's centre
+    // inside a holder whose rect (x -14..5) becomes a rect mask later.
+    static_cast<DazazEngine::Canvas*>(GetScriptingWrapper(m_Canvas))->set_referencePixelsPerUnit(5.0f);
+    GameObject* holder = ui_test_world::MakeRect(m_Objects, m_CanvasObject, "holder", -4.5f, 0, 19, 20);
+    GameObject* go = m_Objects.Make("graphic", false, false);
+    go->AddComponentInternal(CreateObject<UI::RectTransform>());
+    ui_test_world::TransformOf(go)->SetParent(ui_test_world::TransformOf(holder), false);
+    SkeletonGraphic* graphic = ui_test_world::AddManaged<SkeletonGraphic>(go);
+    ASSERT_NE(nullptr, graphic);
+    graphic->skeletonDataAsset = asset;
+    go->Activate();
+    ui_test_world::RectOf(go)->TransformSetLocalPosition(DazazEngine::Vector3{4.5f, 0, 0});
+    ASSERT_TRUE(graphic->get_IsValid());
+
+    LogCapture log;
+    // Screen pixels are canvas coordinates plus 16.
+    ExpectPixels(DrawFrame(),
+                 {{11, 16, 255, 0, 0},
+                  {8, 13, 255, 0, 0},
+                  {14, 19, 255, 0, 0},
+                  {21, 16, 0, 255, 0},
+                  {18, 13, 0, 255, 0},
+                  {24, 19, 0, 255, 0},
+                  // Between, beside, above and below the rectangles.
+                  {16, 16, 0, 0, 0},
+                  {4, 16, 0, 0, 0},
+                  {28, 16, 0, 0, 0},
+                  {11, 23, 0, 0, 0},
+                  {21, 9, 0, 0, 0}},
+                 "unmasked");
+
+    // The holder's rect ends at canvas x 5: green is cut there.
+    ASSERT_NE(nullptr, ui_test_world::AddManaged<DazazEngine::UI::RectMask2D>(holder));
+    ExpectPixels(DrawFrame(),
+                 {{11, 16, 255, 0, 0}, {19, 16, 0, 255, 0}, {20, 13, 0, 255, 0}, {23, 16, 0, 0, 0}, {24, 19, 0, 0, 0}},
+                 "masked");
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+} // namespace skeleton_graphic_on_mesa_tests
