@@ -392,6 +392,32 @@ std::pair<SInt32, SInt32> LightProbes::FindNonTetrahedralizedProbeSet(const Hash
     return {m_Data.m_ProbeSets[index].m_Offset, m_Data.m_ProbeSets[index].m_Size};
 }
 
+void InterpolateLightProbes(const LightProbes* probes, const float ambientSH[27], const Vector3f& position, int& cell,
+                            float outSH[27])
+{
+    if (probes == nullptr || probes->GetCellCount() < 1)
+    {
+        std::copy(ambientSH, ambientSH + 27, outSH);
+        return;
+    }
+    float w[4] = {0, 0, 0, 0};
+    float t = 0.0f;
+    probes->GetData().LocateCell(position, cell, w, t);
+    const Tetrahedron& tet = probes->GetData().m_Tetrahedralization.m_Tetrahedra[cell];
+    const int corners = tet.indices[3] < 0 ? 3 : 4;
+    std::fill(outSH, outSH + 27, 0.0f);
+    const dynamic_array<SphericalHarmonicsL2>* realtime = probes->GetRealtimeCoefficients();
+    for (int k = 0; k < corners; ++k)
+    {
+        const SphericalHarmonicsL2 baked = probes->GetBakedProbe(tet.indices[k]);
+        for (int i = 0; i < 27; ++i)
+            outSH[i] += baked.sh[i] * w[k];
+        if (realtime != nullptr && size_t(tet.indices[k]) < realtime->size())
+            for (int i = 0; i < 27; ++i)
+                outSH[i] += (*realtime)[tet.indices[k]].sh[i] * w[k];
+    }
+}
+
 LightProbes* GetLightProbes()
 {
     LightmapSettings* settings = GetLightmapSettings();

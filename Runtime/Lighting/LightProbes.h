@@ -142,3 +142,9 @@ private:
 
 // The light probes of the current lightmap settings, or null.
 LightProbes* GetLightProbes();
+
+// The probes' SH at the position: the corners of the cell the walk from cell
+// reaches, blended by their weights (baked plus realtime), or the ambient SH
+// when there are no probes or no cells. cell is updated for the next walk.
+void InterpolateLightProbes(const LightProbes* probes, const float ambientSH[27], const Vector3f& position, int& cell,
+                            float outSH[27]);
