@@ -21,12 +21,16 @@ IMPLEMENT_OBJECT_SERIALIZE(FlareLayer)
 
 void FlareLayer::AddToManager()
 {
-    if (const Camera* camera = GetGameObject().QueryComponent<Camera>())
-        GetFlareManager().AddCamera(camera);
+    m_Camera = GetGameObject().QueryComponent<Camera>();
+    if (m_Camera != nullptr)
+        GetFlareManager().AddCamera(m_Camera);
 }
 
+// The camera found when added: a layer is taken off its game object before
+// it is deleted, and then has no object to look the camera up on.
 void FlareLayer::RemoveFromManager()
 {
-    if (const Camera* camera = GetGameObject().QueryComponent<Camera>())
-        GetFlareManager().RemoveCamera(camera);
+    if (m_Camera != nullptr)
+        GetFlareManager().RemoveCamera(m_Camera);
+    m_Camera = nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 
+class Camera;
+
 // Lets the camera of its game object show lens flares while enabled.
 class FlareLayer : public Behaviour
 {
@@ -14,4 +16,7 @@ public:
 
     void AddToManager() override;
     void RemoveFromManager() override;
+
+private:
+    const Camera* m_Camera = nullptr;
 };
