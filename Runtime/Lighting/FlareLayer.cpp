@@ -12,6 +12,28 @@ FlareLayer::FlareLayer(MemoryLabel label, ObjectCreationMode mode) : Behaviour(l
 
 FlareLayer::~FlareLayer() = default;
 
+namespace FlareLayer_cpp
+{
+void RenderCameraFlares(Camera& camera, ShaderPassContext& context, const Matrix4x4f& view)
+{
+    const GameObject* go = camera.GetGameObjectPtr();
+    FlareLayer* layer = go != nullptr ? go->QueryComponent<FlareLayer>() : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+        GetFlareManager().RenderFlares(context, view);
+}
+} // namespace FlareLayer_cpp
+
+void FlareLayer::InitializeClass()
+{
+    GetCameraRenderSeams().renderFlares = &FlareLayer_cpp::RenderCameraFlares;
+}
+
+void FlareLayer::CleanupClass()
+{
+    if (GetCameraRenderSeams().renderFlares == &FlareLayer_cpp::RenderCameraFlares)
+        GetCameraRenderSeams().renderFlares = nullptr;
+}
+
 template <class TransferFunction> void FlareLayer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);

@@ -14,6 +14,10 @@ public:
     FlareLayer(MemoryLabel label, ObjectCreationMode mode);
     ~FlareLayer() override;
 
+    // Cameras draw lens flares while the class is registered.
+    static void InitializeClass();
+    static void CleanupClass();
+
     void AddToManager() override;
     void RemoveFromManager() override;
 
