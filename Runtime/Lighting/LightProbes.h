@@ -128,6 +128,11 @@ public:
     // is ignored.
     void SetRealtimeCoefficients(const dynamic_array<SphericalHarmonicsL2>* coefficients);
 
+    // What a render loop's lighting snapshot samples: SH (baked, realtime)
+    // and occlusion per probe, and the cells' corners copied into cells,
+    // which the caller keeps as long as the snapshot.
+    void GetLightingArrays(dynamic_array<LightProbeTetrahedron>& cells, LightProbeArrays& out) const;
+
     void BuildProbeSetMap(ProbeSetMap& map) const;
     // (offset, size) of a probe set kept out of the tetrahedralization, or
     // (-1, 0).
