@@ -145,6 +145,7 @@ RATIOS=(
     "player frame, sample game with its press / empty scene|bench_appshell|BM_SampleGameFrames/iterations:3/manual_time|BM_EmptySceneFrames/iterations:3/manual_time"
     "player frame, sample scene without the press / harbour scene before the game|bench_appshell|BM_SampleSceneFrames/iterations:3/manual_time|BM_HarbourBeforeTheGameSceneFrames/iterations:3/manual_time"
     "queue 100k events into the session archive / fwrite of the same lines|bench_cloud|BM_QueueEventsIntoSessionArchive|BM_FwriteSameLinesToOneFile"
+    "light-probe cell walk, 10,000 moving points in 1,000 probes / brute-force nearest four|bench_lighting|BM_LightProbeTetrahedralLookup|BM_LightProbeBruteForceNearestFour"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then

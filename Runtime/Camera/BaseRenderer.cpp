@@ -244,9 +244,17 @@ void BaseRenderer::FlattenLightingData(RenderNode& node)
     if (usage == 0 || usage == 3)
         return;
     // Supplied probe data and a scene without light probes both leave the
-    // coordinates empty; the search hint carries over.
+    // coordinates empty; the search hint carries over. Otherwise the cell
+    // around the anchor (or the bounds' centre) is found from the cell of
+    // the last frame, and kept for the next.
     node.lightProbeData = LightProbeSamplingCoordinates();
     node.lightProbeData.tetrahedronHint = m_ProbeHint;
+    if (RenderNodeLightProbeLocator locate = GetRenderNodeLightProbeLocator())
+    {
+        locate(anchor != nullptr ? anchor->GetPosition() : m_WorldAABB.m_Center, node.lightProbeData);
+        m_ProbeHint = node.lightProbeData.tetrahedronHint;
+        node.probeHint = m_ProbeHint;
+    }
 }
 
 bool BaseRenderer::FlattenMaterials(RenderNodeScratch& scratch, RenderNode& node) const

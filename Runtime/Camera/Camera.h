@@ -65,8 +65,11 @@ struct CameraRenderCallback
 struct CameraRenderSeams
 {
     void (*render)(Camera& camera, CullResults& results, int renderingPath) = nullptr;
-    // Halos and lens flares of the camera.
-    void (*renderHalosAndFlares)(Camera& camera) = nullptr;
+    // The halos the camera sees; view: its world-to-camera matrix.
+    void (*renderHalos)(const CullResults& results, ShaderPassContext& context, const Matrix4x4f& view) = nullptr;
+    // The lens flares, for a camera whose game object has an enabled flare
+    // layer.
+    void (*renderFlares)(Camera& camera, ShaderPassContext& context, const Matrix4x4f& view) = nullptr;
     // The camera's GUI layer, when its game object has an enabled one.
     void (*renderGUILayer)(Camera& camera, ShaderPassContext& context) = nullptr;
 };
@@ -369,6 +372,10 @@ public:
                 PerformRenderFunction& function);
     void RenderWithDefaultFunction(CullResults& results, int renderFlags);
     void RenderWithDefaultFunction(CullResults& results, ShaderPassContext& context, int renderFlags);
+    // After the scene and before the image effects: the halos, the lens
+    // flares (the lighting module draws them through the render seams), then
+    // the "OnRenderObject" callbacks.
+    void RenderHalosAndFlares(const CullResults& results, ShaderPassContext& context);
     // Script renders: cull and render with the rendering state saved and
     // restored (unless kRenderFlagDontRestoreState); a replacement shader
     // skips the callbacks.

@@ -285,11 +285,9 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
             function.Render(*this, results.renderingPath, results);
             FinishRender(renderFlags);
         }
-        const CameraRenderSeams& seams = GetCameraRenderSeams();
         if (enabledOrForced)
         {
-            if (results.replacementShader == nullptr && seams.renderHalosAndFlares != nullptr)
-                seams.renderHalosAndFlares(*this);
+            RenderHalosAndFlares(results, context);
             if (m_RenderLoop != nullptr)
                 RenderImageFiltersWithEvents(*m_RenderLoop, false);
         }
@@ -314,6 +312,18 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     if (!m_IsRenderingStereoEye)
         m_ShadowMapCache->ReleaseAll();
     ClearFrameState();
+}
+
+void Camera::RenderHalosAndFlares(const CullResults& results, ShaderPassContext& context)
+{
+    const Matrix4x4f view = GetWorldToCameraMatrix();
+    const CameraRenderSeams& seams = GetCameraRenderSeams();
+    if (seams.renderHalos != nullptr)
+        seams.renderHalos(results, context, view);
+    if (seams.renderFlares != nullptr)
+        seams.renderFlares(*this, context, view);
+    if (CameraManager* manager = GetCameraManager())
+        manager->InvokeRenderObjectCallbacks();
 }
 
 bool Camera::HasImageEffects() const

@@ -272,6 +272,7 @@ namespace PrepareRenderNodes_cpp
 {
 RenderNodeAnchorProbeLookup gAnchorProbeLookup = nullptr;
 RenderNodeProxyVolumeLookup gProxyVolumeLookup = nullptr;
+RenderNodeLightProbeLocator gLightProbeLocator = nullptr;
 } // namespace PrepareRenderNodes_cpp
 
 void SetRenderNodeAnchorProbeLookup(RenderNodeAnchorProbeLookup lookup)
@@ -292,6 +293,16 @@ void SetRenderNodeProxyVolumeLookup(RenderNodeProxyVolumeLookup lookup)
 RenderNodeProxyVolumeLookup GetRenderNodeProxyVolumeLookup()
 {
     return PrepareRenderNodes_cpp::gProxyVolumeLookup;
+}
+
+void SetRenderNodeLightProbeLocator(RenderNodeLightProbeLocator locator)
+{
+    PrepareRenderNodes_cpp::gLightProbeLocator = locator;
+}
+
+RenderNodeLightProbeLocator GetRenderNodeLightProbeLocator()
+{
+    return PrepareRenderNodes_cpp::gLightProbeLocator;
 }
 
 PrepareRenderNodesJobData* PrepareRenderNodesMultiThreaded(RenderNodeQueue& queue, const RenderNodeVisibleLists& lists,

@@ -125,6 +125,15 @@ typedef int (*RenderNodeProxyVolumeLookup)(const BaseRenderer& renderer);
 void SetRenderNodeProxyVolumeLookup(RenderNodeProxyVolumeLookup lookup);
 RenderNodeProxyVolumeLookup GetRenderNodeProxyVolumeLookup();
 
+struct LightProbeSamplingCoordinates;
+// The cell of the scene's light probes around a position and its corner
+// weights, installed by the probes' owner: the walk starts at the
+// coordinates' hint and leaves the cell it reached as the next hint. Null, or
+// a scene without cells: the coordinates stay as they are.
+typedef void (*RenderNodeLightProbeLocator)(const Vector3f& position, LightProbeSamplingCoordinates& coordinates);
+void SetRenderNodeLightProbeLocator(RenderNodeLightProbeLocator locator);
+RenderNodeLightProbeLocator GetRenderNodeLightProbeLocator();
+
 // Starts flattening the visible renderers into the queue on the job system;
 // null when nothing is visible.
 PrepareRenderNodesJobData* PrepareRenderNodesMultiThreaded(RenderNodeQueue& queue, const RenderNodeVisibleLists& lists,

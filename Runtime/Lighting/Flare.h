@@ -38,6 +38,7 @@ public:
     void Reset() override;
 
     PPtr<Texture> GetTexture() const { return m_FlareTexture; }
+    void SetTexture(PPtr<Texture> texture) { m_FlareTexture = texture; }
     // 0: one large and four small images; 1: one large, two medium and
     // eight small; n >= 2: a grid of (n - 1) x (n - 1) cells.
     int GetTextureLayout() const { return m_TextureLayout; }

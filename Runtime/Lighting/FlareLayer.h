@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 
+class Camera;
+
 // Lets the camera of its game object show lens flares while enabled.
 class FlareLayer : public Behaviour
 {
@@ -12,6 +14,13 @@ public:
     FlareLayer(MemoryLabel label, ObjectCreationMode mode);
     ~FlareLayer() override;
 
+    // Cameras draw lens flares while the class is registered.
+    static void InitializeClass();
+    static void CleanupClass();
+
     void AddToManager() override;
     void RemoveFromManager() override;
+
+private:
+    const Camera* m_Camera = nullptr;
 };

@@ -5,8 +5,27 @@
 #include <cstring>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Geometry/RaycastHit.h"
+#include "Runtime/GfxDevice/GfxAsyncWrites.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Graphics/Texture/TextureSheetBinding.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/Flare.h"
+#include "Runtime/Lighting/FlareGeometry.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/IRaycast.h"
 
 int HaloManager::AddHalo()
@@ -225,6 +244,9 @@ int BuildHaloBatches(const HaloManager& manager, const Matrix4x4f& worldToCamera
     {
         if ((halo.layerMask & cullingMask) == 0)
             continue;
+        const Vector3f viewPosition = worldToCamera.MultiplyPoint3(halo.position);
+        if (viewPosition.z > -halo.size)
+            continue;
         if (batches.empty() || batches.back().count == HaloBatch::kMaxHalos)
         {
             batches.emplace_back();
@@ -235,7 +257,7 @@ int BuildHaloBatches(const HaloManager& manager, const Matrix4x4f& worldToCamera
         HaloBatch& batch = batches.back();
         HaloBatchEntry& entry = batch.halos[batch.count++];
         entry.position = halo.position;
-        entry.viewPosition = worldToCamera.MultiplyPoint3(halo.position);
+        entry.viewPosition = viewPosition;
         std::memcpy(entry.color, halo.color, 4);
         entry.size = halo.size;
         vertices += HaloBatch::kVerticesPerHalo;
@@ -345,5 +367,306 @@ void WriteHaloVertices(const HaloBatch& batch, bool linearColorSpace, HaloVertex
         }
         put(c, 0.5f, 0.5f);
         put(c, 0.5f, 0.5f);
+    }
+}
+
+namespace HaloFlareManagers_cpp
+{
+// Halo and flare vertices: position, colour, texture coordinate 0.
+const UInt32 kHaloFlareChannels =
+    (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+static_assert(sizeof(HaloVertex) == 24, "the halo and flare vertex stride");
+
+VertexChannelsLayout HaloFlareVertexLayout()
+{
+    VertexChannelsLayout layout = {};
+    layout.channels[kShaderChannelVertex] = {0, 0, UInt8(kVertexFormatFloat), 3};
+    layout.channels[kShaderChannelColor] = {0, 12, UInt8(kVertexFormatColor), 4};
+    layout.channels[kShaderChannelTexCoord0] = {0, 16, UInt8(kVertexFormatFloat), 2};
+    return layout;
+}
+
+// The built-in material of a graphics setting, kept by id so that it goes
+// with the object world.
+Material* EnsureMaterial(int type, InstanceID& kept)
+{
+    GraphicsSettings* settings = GetGraphicsSettings();
+    if (settings == nullptr)
+        return nullptr;
+    Material* material = dynamic_cast<Material*>(PPtr<Object>::Dereference(kept));
+    GraphicsSettings::EnsureBuiltinMaterial(settings->GetBuiltinShaderSetting(type), material, 1);
+    kept = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
+    return material;
+}
+InstanceID gHaloMaterial = kInstanceIDNone;
+InstanceID gFlareMaterial = kInstanceIDNone;
+
+// The device's view and world matrices, set to identity for geometry built
+// in camera space (a stereo camera keeps its view: its geometry is in world
+// space) and restored when done.
+class CameraSpaceMatrices
+{
+public:
+    CameraSpaceMatrices(GfxDevice& device, bool stereo)
+        : m_Device(device), m_View(device.GetViewMatrix()), m_World(device.GetWorldMatrix()), m_ViewChanged(!stereo)
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        if (m_ViewChanged)
+            device.SetViewMatrix(identity);
+        device.SetWorldMatrix(identity);
+    }
+    ~CameraSpaceMatrices()
+    {
+        if (m_ViewChanged)
+            m_Device.SetViewMatrix(m_View);
+        m_Device.SetWorldMatrix(m_World);
+    }
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_View;
+    Matrix4x4f m_World;
+    bool m_ViewChanged;
+};
+
+// One halo job: its batch and the colour space the vertices are written in.
+struct HaloJob
+{
+    HaloBatch batch;
+    bool linear;
+};
+
+// Job data of the geometry jobs: the job ranges first, each finding its own
+// record at its reserved byte offset.
+template <class Record> Record& RecordOf(GfxDynamicGeometryItem& item)
+{
+    return *reinterpret_cast<Record*>(reinterpret_cast<UInt8*>(&item) + item.reserved);
+}
+
+void HaloGeometryJob(void* data, unsigned index)
+{
+    GfxDynamicGeometryItem& item = static_cast<GfxDynamicGeometryItem*>(data)[index];
+    const HaloJob& job = RecordOf<HaloJob>(item);
+    WriteHaloVertices(job.batch, job.linear, static_cast<HaloVertex*>(item.vertexData));
+}
+
+struct FlareJob
+{
+    FlareGeometryRecord record;
+    bool linear;
+};
+
+void FlareGeometryJob(void* data, unsigned index)
+{
+    GfxDynamicGeometryItem& item = static_cast<GfxDynamicGeometryItem*>(data)[index];
+    const FlareJob& job = RecordOf<FlareJob>(item);
+    if (item.vertexData != nullptr)
+        WriteFlareGeometry(job.record, job.linear, static_cast<HaloVertex*>(item.vertexData));
+}
+
+void FreeGeometryJobData(void* data)
+{
+    FreeWithLabel(data, kMemTempJobAlloc);
+}
+
+size_t Aligned(size_t bytes)
+{
+    return (bytes + 15) & ~size_t(15);
+}
+
+Camera* CurrentCamera()
+{
+    CameraManager* manager = GetCameraManager();
+    return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+}
+} // namespace HaloFlareManagers_cpp
+
+void HaloManager::RenderHalos(const CullResults* results, ShaderPassContext& context, const Matrix4x4f& view)
+{
+    using namespace HaloFlareManagers_cpp;
+    if (m_Halos.empty() || (results != nullptr && results->replacementShader != nullptr) || !IsGfxDeviceActive())
+        return;
+    Material* material = EnsureMaterial(GraphicsSettings::kLightHalo, gHaloMaterial);
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    Camera* camera = CurrentCamera();
+    if (shader == nullptr || camera == nullptr)
+        return;
+    const bool stereo = camera->GetStereoEnabled();
+    std::vector<HaloBatch> batches;
+    const int vertexCount =
+        BuildHaloBatches(*this, view, camera->GetPosition(), camera->GetCullingMask(), stereo, batches);
+    if (batches.empty())
+        return;
+    const int count = int(batches.size());
+    const size_t itemsBytes = Aligned(sizeof(GfxDynamicGeometryItem) * size_t(count));
+    UInt8* block =
+        static_cast<UInt8*>(AllocateWithLabel(itemsBytes + sizeof(HaloJob) * size_t(count), 16, kMemTempJobAlloc));
+    // Out of memory (reported by the allocator): no halos this frame.
+    if (block == nullptr)
+        return;
+    GfxDynamicGeometryItem* items = reinterpret_cast<GfxDynamicGeometryItem*>(block);
+    HaloJob* jobs = reinterpret_cast<HaloJob*>(block + itemsBytes);
+    const bool linear = GetActiveColorSpace() == 1;
+    for (int b = 0; b < count; ++b)
+    {
+        jobs[b].batch = batches[size_t(b)];
+        jobs[b].linear = linear;
+        GfxDynamicGeometryItem& item = items[b];
+        item.vertexData = item.indexData = nullptr;
+        item.vertexCount = SInt32(HaloBatch::kVerticesPerHalo * batches[size_t(b)].count);
+        item.indexCount = 0;
+        item.vertexStride = SInt32(sizeof(HaloVertex));
+        item.reserved = SInt32(reinterpret_cast<UInt8*>(&jobs[b]) - reinterpret_cast<UInt8*>(&item));
+    }
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBOHandle chunk;
+    // The device owns the job data from here; the clean-up frees it.
+    device.WriteDynamicGeometryAsync(reinterpret_cast<void*>(&HaloGeometryJob),
+                                     reinterpret_cast<void*>(&FreeGeometryJobData), nullptr, items, count,
+                                     kPrimitiveTriangleStrip, &chunk);
+    device.FinishPendingDynamicGeometry();
+    DynamicVBO* vbo = device.TryGetDynamicVBO();
+    if (vbo == nullptr || !chunk.HasChunk() || !vbo->IsHandleValid(chunk))
+        return;
+    CameraSpaceMatrices matrices(device, stereo);
+    const int channels = material->SetPass(0, context, shader->GetActiveSubShaderIndex());
+    const DynamicDrawRange range = {UInt32(sizeof(HaloVertex)), 0, UInt32(vertexCount), 0, 0};
+    vbo->DrawChunk(chunk, channels < 0 ? kHaloFlareChannels : UInt32(channels), kHaloFlareChannels,
+                   device.GetVertexDeclaration(HaloFlareVertexLayout()), &range, 1);
+}
+
+void RenderCameraHalos(const CullResults& results, ShaderPassContext& context, const Matrix4x4f& view)
+{
+    GetHaloManager().RenderHalos(&results, context, view);
+}
+
+void FlareManager::RenderFlares(ShaderPassContext& context, const Matrix4x4f& view)
+{
+    using namespace HaloFlareManagers_cpp;
+    if (!IsGfxDeviceActive())
+        return;
+    Material* material = EnsureMaterial(GraphicsSettings::kLensFlare, gFlareMaterial);
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    Camera* camera = CurrentCamera();
+    if (shader == nullptr || camera == nullptr)
+        return;
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f::Invert(view, cameraToWorld);
+    const RenderSettings* settings = GetRenderSettings();
+    const float fogDensity = settings != nullptr && settings->GetUseFog() ? settings->m_FogDensity : 0.0f;
+    const TimeManager* time = GetTimeManager();
+    UpdateVisibility(*camera, IsWorldPlaying() && time != nullptr ? time->GetDeltaTime() : 1.0f);
+    if (m_Flares.empty())
+        return;
+
+    struct Visible
+    {
+        const Flare* entry;
+        const ::Flare* asset;
+        Texture* texture;
+        float intensity;
+    };
+    std::vector<Visible> visible;
+    visible.reserve(m_Flares.size());
+    size_t elementCount = 0;
+    for (size_t i = 0; i < m_Flares.size(); ++i)
+    {
+        const Flare& entry = m_Flares[i];
+        const float intensity = entry.used ? GetIntensity(camera, int(i)) : 0.0f;
+        if (intensity <= 0.0f)
+            continue;
+        const ::Flare* asset = dynamic_cast<const ::Flare*>(PPtr<Object>::Dereference(entry.flare));
+        Texture* texture = asset != nullptr ? static_cast<Texture*>(asset->GetTexture()) : nullptr;
+        if (texture == nullptr)
+            continue;
+        visible.push_back({&entry, asset, texture, intensity});
+        elementCount += asset->GetElements().size();
+    }
+    if (visible.empty())
+        return;
+
+    // Job ranges, then one record per flare, then every flare's elements.
+    const int count = int(visible.size());
+    const size_t itemsBytes = Aligned(sizeof(GfxDynamicGeometryItem) * size_t(count));
+    const size_t recordsBytes = Aligned(sizeof(FlareJob) * size_t(count));
+    UInt8* block = static_cast<UInt8*>(
+        AllocateWithLabel(itemsBytes + recordsBytes + sizeof(FlareElement) * elementCount, 16, kMemTempJobAlloc));
+    if (block == nullptr)
+        return;
+    GfxDynamicGeometryItem* items = reinterpret_cast<GfxDynamicGeometryItem*>(block);
+    FlareJob* jobs = reinterpret_cast<FlareJob*>(block + itemsBytes);
+    FlareElement* elements = reinterpret_cast<FlareElement*>(block + itemsBytes + recordsBytes);
+    const bool linear = GetActiveColorSpace() == 1;
+    const bool stereo = camera->GetStereoEnabled();
+    for (int j = 0; j < count; ++j)
+    {
+        const Visible& v = visible[size_t(j)];
+        const std::vector<FlareElement>& source = v.asset->GetElements();
+        FlareElement* copied = elements;
+        for (const FlareElement& element : source)
+            new (elements++) FlareElement(element);
+        FlareJob* job = new (&jobs[j]) FlareJob();
+        FlareGeometryRecord& record = job->record;
+        record.worldToCamera = view;
+        record.cameraToWorld = cameraToWorld;
+        record.intensity = v.entry->brightness * v.intensity;
+        record.lightColor = v.entry->color;
+        record.textureLayout = v.asset->GetTextureLayout();
+        record.fogDensity = fogDensity;
+        record.nearOffset = 2.0f * camera->GetNear();
+        record.directional = v.entry->directional;
+        record.useFog = v.asset->GetUseFog();
+        record.position = v.entry->position;
+        const Vector2f texel = v.texture->GetTexelSize();
+        record.halfTexel[0] = texel.x * 0.5f;
+        record.halfTexel[1] = texel.y * 0.5f;
+        record.elements = copied;
+        record.elementCount = int(source.size());
+        record.stereo = stereo;
+        job->linear = linear;
+        GfxDynamicGeometryItem& item = items[j];
+        item.vertexData = item.indexData = nullptr;
+        item.vertexCount = SInt32(4 * source.size());
+        item.indexCount = 0;
+        item.vertexStride = SInt32(sizeof(HaloVertex));
+        item.reserved = SInt32(reinterpret_cast<UInt8*>(job) - reinterpret_cast<UInt8*>(&item));
+    }
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBOHandle chunk;
+    device.WriteDynamicGeometryAsync(reinterpret_cast<void*>(&FlareGeometryJob),
+                                     reinterpret_cast<void*>(&FreeGeometryJobData), nullptr, items, count,
+                                     kPrimitiveQuads, &chunk);
+    device.FinishPendingDynamicGeometry();
+    DynamicVBO* vbo = device.TryGetDynamicVBO();
+    if (vbo == nullptr || !chunk.HasChunk() || !vbo->IsHandleValid(chunk))
+        return;
+    CameraSpaceMatrices matrices(device, stereo);
+    static const FastPropertyName flareTexture("_FlareTexture");
+    VertexDeclaration* declaration = device.GetVertexDeclaration(HaloFlareVertexLayout());
+    // Runs of flares sharing a texture: one pass and one draw each; quads
+    // become two triangles, their indices counted from the run's first vertex.
+    UInt32 drawnVertices = 0;
+    for (int start = 0; start < count;)
+    {
+        int end = start + 1;
+        while (end < count && visible[size_t(end)].texture == visible[size_t(start)].texture)
+            ++end;
+        UInt32 runVertices = 0;
+        for (int j = start; j < end; ++j)
+            runVertices += UInt32(4 * visible[size_t(j)].asset->GetElements().size());
+        const TextureSheetBinding binding(*visible[size_t(start)].texture);
+        if (context.properties != nullptr)
+            context.properties->SetTexture(flareTexture, &binding);
+        const int channels = material->SetPass(0, context, shader->GetActiveSubShaderIndex());
+        if (runVertices > 0)
+        {
+            const DynamicDrawRange range = {UInt32(sizeof(HaloVertex)), UInt32(sizeof(HaloVertex)) * drawnVertices,
+                                            runVertices, 0, runVertices / 4 * 6};
+            vbo->DrawChunk(chunk, channels < 0 ? kHaloFlareChannels : UInt32(channels), kHaloFlareChannels, declaration,
+                           &range, 1);
+        }
+        drawnVertices += runVertices;
+        start = end;
     }
 }

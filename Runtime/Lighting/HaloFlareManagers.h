@@ -13,6 +13,8 @@
 class Camera;
 class IRaycast;
 class Light;
+struct CullResults;
+struct ShaderPassContext;
 
 // The halos lights ask for: storage only; drawing belongs to the render
 // loops.
@@ -35,6 +37,11 @@ public:
     void DeleteHalo(int handle);
     const std::vector<Halo>& GetHalos() const { return m_Halos; }
     const Halo* Find(int handle) const;
+
+    // Draws the halos the current camera sees over its image, in one draw
+    // from one dynamic-geometry chunk written by jobs of 64 halos each.
+    // Nothing for results with a replacement shader. view: world to camera.
+    void RenderHalos(const CullResults* results, ShaderPassContext& context, const Matrix4x4f& view);
 
 private:
     std::vector<Halo> m_Halos;
@@ -95,6 +102,12 @@ public:
     // The fade of one intensity towards its target.
     static float StepIntensity(float current, float target, float step);
 
+    // Fades the current camera's flares and draws the visible ones over its
+    // image: one job per flare into one chunk, one draw per run of flares
+    // sharing a texture, its texture set as "_FlareTexture" in the pass
+    // context. view: world to camera.
+    void RenderFlares(ShaderPassContext& context, const Matrix4x4f& view);
+
 private:
     std::vector<Flare> m_Flares;
     std::map<const Camera*, std::vector<float>> m_Intensities;
@@ -131,7 +144,8 @@ struct HaloVertex
 };
 
 // The halos a camera of this culling mask draws, 64 to a batch, with their
-// view positions; returns the vertex count of all batches.
+// view positions; a halo closer than its radius (view z above -size) or
+// behind the camera is left out. Returns the vertex count of all batches.
 int BuildHaloBatches(const HaloManager& manager, const Matrix4x4f& worldToCamera, const Vector3f& cameraPosition,
                      UInt32 cullingMask, bool stereo, std::vector<HaloBatch>& batches);
 // Fades a halo in over the second radius in front of the camera: full colour
@@ -144,3 +158,7 @@ void WriteHaloVertices(const HaloBatch& batch, bool linearColorSpace, HaloVertex
 
 HaloManager& GetHaloManager();
 FlareManager& GetFlareManager();
+
+// The camera render seam of halos: the process-wide halo list drawn for the
+// camera being rendered.
+void RenderCameraHalos(const CullResults& results, ShaderPassContext& context, const Matrix4x4f& view);

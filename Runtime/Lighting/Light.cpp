@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/Image/MipChain.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -301,11 +302,14 @@ void Light::InitializeClass()
     RegisterRenamedField("Light", "m_IndirectIntensity", "m_BounceIntensity");
     RegisterRenamedField("Light", "m_Color", "m_ColorFilter");
     GraphicsSettings::SetRefreshAllLightsFunction(&Light_cpp::RefreshAllLights);
+    GetCameraRenderSeams().renderHalos = &RenderCameraHalos;
 }
 
 void Light::CleanupClass()
 {
     GraphicsSettings::SetRefreshAllLightsFunction(nullptr);
+    if (GetCameraRenderSeams().renderHalos == &RenderCameraHalos)
+        GetCameraRenderSeams().renderHalos = nullptr;
 }
 
 void Light::CleanupBeforeDestroy()

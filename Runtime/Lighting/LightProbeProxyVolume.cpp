@@ -445,7 +445,6 @@ void LightProbeProxyVolume::FillGridRange(const LightProbes* probes, const float
     }
     const Vector3f minimum = centre - half;
     const Vector3f size = half * 2.0f;
-    const bool sample = probes != nullptr && probes->GetCellCount() > 0;
     int cell = cellHint;
     for (UInt32 probe = first; probe < end; ++probe)
     {
@@ -460,27 +459,7 @@ void LightProbeProxyVolume::FillGridRange(const LightProbes* probes, const float
             position = volumeToWorld->MultiplyPoint3(position);
         float sh[27];
         float occlusion[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        if (!sample)
-            std::copy(ambientSH, ambientSH + 27, sh);
-        else
-        {
-            float w[4] = {0, 0, 0, 0};
-            float t = 0.0f;
-            probes->GetData().LocateCell(position, cell, w, t);
-            const Tetrahedron& tet = probes->GetData().m_Tetrahedralization.m_Tetrahedra[cell];
-            const int corners = tet.indices[3] < 0 ? 3 : 4;
-            std::fill(sh, sh + 27, 0.0f);
-            const dynamic_array<SphericalHarmonicsL2>* realtime = probes->GetRealtimeCoefficients();
-            for (int k = 0; k < corners; ++k)
-            {
-                const SphericalHarmonicsL2 baked = probes->GetBakedProbe(tet.indices[k]);
-                for (int i = 0; i < 27; ++i)
-                    sh[i] += baked.sh[i] * w[k];
-                if (realtime != nullptr && size_t(tet.indices[k]) < realtime->size())
-                    for (int i = 0; i < 27; ++i)
-                        sh[i] += (*realtime)[tet.indices[k]].sh[i] * w[k];
-            }
-        }
+        InterpolateLightProbes(probes, ambientSH, position, cell, sh);
         float* row = texels + 4 * size_t(x + 4 * res[0] * (y + res[1] * z));
         for (int texel = 0; texel < 4; ++texel)
         {

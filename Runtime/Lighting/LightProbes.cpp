@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/LightProbeGroup.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -310,6 +311,20 @@ const Entry* LowerBound(const Entry* begin, size_t count, const Hash128& hash, K
     }
     return begin;
 }
+
+// Where a renderer samples the scene's probes; a scene without cells leaves
+// the coordinates empty.
+void LocateRendererCell(const Vector3f& position, LightProbeSamplingCoordinates& coordinates)
+{
+    const LightProbes* probes = GetLightProbes();
+    if (probes == nullptr || probes->GetCellCount() < 1)
+        return;
+    int cell = coordinates.tetrahedronHint;
+    float t = 0.0f;
+    probes->GetData().LocateCell(position, cell, coordinates.weights, t);
+    coordinates.tetrahedronIndex = cell;
+    coordinates.tetrahedronHint = cell;
+}
 } // namespace LightProbes_cpp
 
 LightProbes::LightProbes(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
@@ -319,12 +334,15 @@ LightProbes::~LightProbes() = default;
 void LightProbes::InitializeClass()
 {
     GetLightmapSettingsHooks().lightProbeCounts = &LightProbes_cpp::ProbeCounts;
+    SetRenderNodeLightProbeLocator(&LightProbes_cpp::LocateRendererCell);
 }
 
 void LightProbes::CleanupClass()
 {
     if (GetLightmapSettingsHooks().lightProbeCounts == &LightProbes_cpp::ProbeCounts)
         GetLightmapSettingsHooks().lightProbeCounts = nullptr;
+    if (GetRenderNodeLightProbeLocator() == &LightProbes_cpp::LocateRendererCell)
+        SetRenderNodeLightProbeLocator(nullptr);
 }
 
 template <class TransferFunction> void LightProbes::Transfer(TransferFunction& transfer)
@@ -345,6 +363,30 @@ SphericalHarmonicsL2 LightProbes::GetBakedProbe(SInt32 probe) const
     SphericalHarmonicsL2 zero;
     zero.SetZero();
     return zero;
+}
+
+void LightProbes::GetLightingArrays(dynamic_array<LightProbeTetrahedron>& cells, LightProbeArrays& out) const
+{
+    out = LightProbeArrays();
+    const dynamic_array<Tetrahedron>& tetrahedra = m_Data.m_Tetrahedralization.m_Tetrahedra;
+    cells.resize_uninitialized(tetrahedra.size());
+    for (size_t i = 0; i < tetrahedra.size(); ++i)
+    {
+        std::memcpy(cells[i].indices, tetrahedra[i].indices, sizeof(cells[i].indices));
+        cells[i].extra = 0;
+    }
+    // Corners index the baked records: probes past them have no SH to give.
+    const size_t probes = std::min<size_t>(GetProbeCount(), m_BakedCoefficients.size());
+    out.tetrahedra = cells.data();
+    out.tetrahedronCount = int(cells.size());
+    out.probeSH = probes > 0 ? m_BakedCoefficients.data()->sh : nullptr;
+    out.probeCount = int(probes);
+    out.probeOcclusion = m_BakedLightOcclusion.size() >= probes ? m_BakedLightOcclusion.data() : nullptr;
+    if (m_RealtimeCoefficients != nullptr && !m_RealtimeCoefficients->empty())
+    {
+        out.realtimeProbeSH = m_RealtimeCoefficients->data()->sh;
+        out.realtimeProbeCount = int(m_RealtimeCoefficients->size());
+    }
 }
 
 void LightProbes::SetBakedCoefficients(const SphericalHarmonicsL2* records, int count)
@@ -390,6 +432,32 @@ std::pair<SInt32, SInt32> LightProbes::FindNonTetrahedralizedProbeSet(const Hash
     if (index < 0 || size_t(index) >= m_Data.m_ProbeSets.size())
         return {-1, 0};
     return {m_Data.m_ProbeSets[index].m_Offset, m_Data.m_ProbeSets[index].m_Size};
+}
+
+void InterpolateLightProbes(const LightProbes* probes, const float ambientSH[27], const Vector3f& position, int& cell,
+                            float outSH[27])
+{
+    if (probes == nullptr || probes->GetCellCount() < 1)
+    {
+        std::copy(ambientSH, ambientSH + 27, outSH);
+        return;
+    }
+    float w[4] = {0, 0, 0, 0};
+    float t = 0.0f;
+    probes->GetData().LocateCell(position, cell, w, t);
+    const Tetrahedron& tet = probes->GetData().m_Tetrahedralization.m_Tetrahedra[cell];
+    const int corners = tet.indices[3] < 0 ? 3 : 4;
+    std::fill(outSH, outSH + 27, 0.0f);
+    const dynamic_array<SphericalHarmonicsL2>* realtime = probes->GetRealtimeCoefficients();
+    for (int k = 0; k < corners; ++k)
+    {
+        const SphericalHarmonicsL2 baked = probes->GetBakedProbe(tet.indices[k]);
+        for (int i = 0; i < 27; ++i)
+            outSH[i] += baked.sh[i] * w[k];
+        if (realtime != nullptr && size_t(tet.indices[k]) < realtime->size())
+            for (int i = 0; i < 27; ++i)
+                outSH[i] += (*realtime)[tet.indices[k]].sh[i] * w[k];
+    }
 }
 
 LightProbes* GetLightProbes()

@@ -128,6 +128,11 @@ public:
     // is ignored.
     void SetRealtimeCoefficients(const dynamic_array<SphericalHarmonicsL2>* coefficients);
 
+    // What a render loop's lighting snapshot samples: SH (baked, realtime)
+    // and occlusion per probe, and the cells' corners copied into cells,
+    // which the caller keeps as long as the snapshot.
+    void GetLightingArrays(dynamic_array<LightProbeTetrahedron>& cells, LightProbeArrays& out) const;
+
     void BuildProbeSetMap(ProbeSetMap& map) const;
     // (offset, size) of a probe set kept out of the tetrahedralization, or
     // (-1, 0).
@@ -142,3 +147,9 @@ private:
 
 // The light probes of the current lightmap settings, or null.
 LightProbes* GetLightProbes();
+
+// The probes' SH at the position: the corners of the cell the walk from cell
+// reaches, blended by their weights (baked plus realtime), or the ambient SH
+// when there are no probes or no cells. cell is updated for the next walk.
+void InterpolateLightProbes(const LightProbes* probes, const float ambientSH[27], const Vector3f& position, int& cell,
+                            float outSH[27]);

@@ -27,6 +27,7 @@
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
@@ -157,7 +158,7 @@ UInt32 ExcludedLayersOf(const CameraLightList* lights)
 }
 
 // The lighting snapshot of a deferred loop.
-void CaptureDeferredLighting(LightingContext& out)
+void CaptureDeferredLighting(LightingContext& out, dynamic_array<LightProbeTetrahedron>& probeCells)
 {
     float ambient[kSHFloatCount] = {};
     if (const RenderSettings* settings = GetRenderSettings())
@@ -165,7 +166,11 @@ void CaptureDeferredLighting(LightingContext& out)
     const LightmapSettings* lightmaps = GetLightmapSettings();
     const float indirectScale =
         lightmaps != nullptr ? lightmaps->GetGISettings().m_IndirectOutputScale : GISettings().m_IndirectOutputScale;
-    CaptureLightingContext(out, ambient, indirectScale, nullptr);
+    LightProbeArrays probeArrays;
+    const LightProbes* lightProbes = GetLightProbes();
+    if (lightProbes != nullptr)
+        lightProbes->GetLightingArrays(probeCells, probeArrays);
+    CaptureLightingContext(out, ambient, indirectScale, lightProbes != nullptr ? &probeArrays : nullptr);
 }
 } // namespace deferred_render_loop
 
@@ -906,6 +911,8 @@ public:
     Vector4f lightmapDecode = Vector4f(1, 1, 0, 0);
     Vector4f dynamicLightmapDecode = Vector4f(1, 1, 0, 0);
     LightingContext lighting;
+    // The cells of the scene's light probes the snapshot samples.
+    dynamic_array<LightProbeTetrahedron> probeCells{kMemTempJobAlloc};
     ReflectionProbeSnapshot probes;
     // Bit 0 deferred reflections, bit 1 batching allowed.
     UInt8 flags = 2;
@@ -1171,7 +1178,7 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<Render
         loop->flags &= ~UInt8(2);
     loop->nodes.assign(opaqueObjects.begin(), opaqueObjects.end());
     SortDeferredOrder(context, loop->nodes, loop->order, false);
-    CaptureDeferredLighting(loop->lighting);
+    CaptureDeferredLighting(loop->lighting, loop->probeCells);
     if (const ReflectionProbeManager* probeManager = GetReflectionProbeManager())
         loop->probes.Capture(probeManager);
 

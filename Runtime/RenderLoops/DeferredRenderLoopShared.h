@@ -7,6 +7,7 @@
 #include "Runtime/Batching/PerObjectLighting.h"
 #include "Runtime/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/RenderLoops/DepthPass.h"
+#include "Runtime/core/containers/dynamic_array.h"
 
 class CameraStackState;
 struct LightmapTable;
@@ -72,5 +73,7 @@ void PublishRenderTexture(ShaderPropertySheet* sheet, const char* name, RenderTe
 // vector.
 Vector4f SetupDeferredFadeAndAmbient(RenderLoopContext& context);
 UInt32 ExcludedLayersOf(const CameraLightList* lights);
-void CaptureDeferredLighting(LightingContext& out);
+// The scene's light probes' cells go into probeCells, which the caller keeps
+// as long as the snapshot.
+void CaptureDeferredLighting(LightingContext& out, dynamic_array<LightProbeTetrahedron>& probeCells);
 } // namespace deferred_render_loop

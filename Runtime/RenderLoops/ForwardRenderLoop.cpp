@@ -135,6 +135,8 @@ public:
     dynamic_array<ForwardPassKey> passes;
     UInt8 flags = 0;
     LightingContext lighting;
+    // The cells of the scene's light probes the snapshot samples.
+    dynamic_array<LightProbeTetrahedron> probeCells{kMemTempJobAlloc};
     ReflectionProbeBlend defaultReflection;
     // The probe data of this render, copied on the main thread.
     ReflectionProbeSnapshot probes;
@@ -1075,7 +1077,11 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     const LightmapSettings* lightmaps = GetLightmapSettings();
     const float indirectScale =
         lightmaps != nullptr ? lightmaps->GetGISettings().m_IndirectOutputScale : GISettings().m_IndirectOutputScale;
-    CaptureLightingContext(loop->lighting, ambient, indirectScale, nullptr);
+    LightProbeArrays probeArrays;
+    const LightProbes* lightProbes = GetLightProbes();
+    if (lightProbes != nullptr)
+        lightProbes->GetLightingArrays(loop->probeCells, probeArrays);
+    CaptureLightingContext(loop->lighting, ambient, indirectScale, lightProbes != nullptr ? &probeArrays : nullptr);
     const bool tetrahedra = (loop->lighting.flags & LightingContext::kHasTetrahedra) != 0;
     const bool probes = (loop->lighting.flags & LightingContext::kHasProbes) != 0;
     loop->cameraRect = camera.GetPixelRect();
@@ -1227,7 +1233,6 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     loop->CaptureLightTextureFallbacks(spotCookie, GetAttenuationTexture());
     loop->shadowMaskMixing = lightmaps != nullptr && lightmaps->GetShadowMaskMode() == 1;
     // The scene's light probes decide, whether or not the snapshot holds them.
-    const LightProbes* lightProbes = GetLightProbes();
     const bool sceneProbes = probes || (lightProbes != nullptr && lightProbes->GetProbeCount() > 0);
     loop->proxyVolumes = ProxyVolumesEnabled(sceneProbes);
     if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager(); volumes && loop->proxyVolumes)

@@ -178,7 +178,8 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
     }
     const bool hdr = camera.GetHDR() && IsFloatRenderTextureFormat(cameraTarget->GetColorFormat());
     LightingContext lighting;
-    CaptureDeferredLighting(lighting);
+    dynamic_array<LightProbeTetrahedron> probeCells(kMemTempAlloc);
+    CaptureDeferredLighting(lighting, probeCells);
     dynamic_array<SInt32> order(kMemTempAlloc);
     SortDeferredOrder(context, opaqueObjects, order, true);
     const Vector4f fade = SetupDeferredFadeAndAmbient(context);

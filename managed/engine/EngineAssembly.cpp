@@ -64,6 +64,7 @@
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/LensFlare.h"
 #include "managed/engine/Light.h"
+#include "managed/engine/LightProbeGroup.h"
 #include "managed/engine/LightProbeProxyVolume.h"
 #include "managed/engine/LightProbes.h"
 #include "managed/engine/LightmapSettings.h"
@@ -195,7 +196,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, ICanvasRaycastFilter, CanvasGroup, CanvasRenderer>();
     ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
                           CombineInstance>();
-    ro2ded::DefineClasses<Projector, Flare, LensFlare, LightProbeProxyVolume>();
+    ro2ded::DefineClasses<Projector, Flare, LensFlare, LightProbeGroup, LightProbeProxyVolume>();
     ro2ded::DefineClasses<ReflectionProbe>();
     ro2ded::DefineClasses<PlayMode, QueueMode, AnimationBlendMode, AnimationCullingType>();
     ro2ded::DefineClasses<AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, AnimatorClipInfo,

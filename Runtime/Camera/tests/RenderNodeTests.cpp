@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "tests/support/LogCapture.h"
@@ -198,6 +199,46 @@ TEST_F(RenderNodeTest, ProbeUsageAnchorsAndDisabling)
     EXPECT_NE(0u, renderer.m_RendererFlags & RenderNode::kVisibleBit);
     renderer.RendererBecameInvisible();
     EXPECT_EQ(0u, renderer.m_RendererFlags & RenderNode::kVisibleBit);
+}
+
+namespace
+{
+Vector3f gLocatedAt;
+void LocateInCellSeven(const Vector3f& position, LightProbeSamplingCoordinates& coordinates)
+{
+    gLocatedAt = position;
+    EXPECT_EQ(9, coordinates.tetrahedronHint) << "the walk starts at the renderer's last cell";
+    coordinates.tetrahedronIndex = 7;
+    coordinates.weights[0] = 0.25f;
+    coordinates.weights[3] = 0.75f;
+    coordinates.tetrahedronHint = 7;
+}
+} // namespace
+
+// Renderers sampling light probes find their cell from last frame's and
+// keep the new one; an anchor in memory is where they sample.
+TEST_F(RenderNodeTest, ProbeSamplingRenderersLocateTheirCellFromTheLastOne)
+{
+    SetRenderNodeLightProbeLocator(&LocateInCellSeven);
+    GameObjectFactory objects;
+    Transform* anchor = objects.Make("Anchor")->GetTransform();
+    anchor->SetPosition(Vector3f(0, 2, 0));
+    for (bool anchored : {false, true})
+    {
+        FakeRenderer renderer;
+        renderer.SetLightProbeUsage(1);
+        renderer.m_ProbeHint = 9;
+        renderer.m_WorldAABB = AABB(Vector3f(4, 0, 0), Vector3f(1, 1, 1));
+        if (anchored)
+            renderer.m_ProbeAnchor = anchor;
+        const RenderNode& node = Flatten(renderer);
+        EXPECT_EQ(anchored ? Vector3f(0, 2, 0) : Vector3f(4, 0, 0), gLocatedAt);
+        EXPECT_EQ(7, node.lightProbeData.tetrahedronIndex);
+        EXPECT_EQ(0.75f, node.lightProbeData.weights[3]);
+        EXPECT_EQ(7, renderer.m_ProbeHint);
+        queue.Cleanup();
+    }
+    SetRenderNodeLightProbeLocator(nullptr);
 }
 
 TEST_F(RenderNodeTest, ScratchStartsAPageBigEnoughForTheRequest)

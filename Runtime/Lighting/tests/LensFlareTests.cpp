@@ -141,6 +141,14 @@ TEST_F(LensFlareTest, AFlareLayerGivesItsCameraFlareIntensities)
     EXPECT_EQ(0.0f, GetFlareManager().GetIntensity(camera, handle));
     layer->SetEnabled(false);
     EXPECT_EQ(-1.0f, GetFlareManager().GetIntensity(camera, handle));
+    // Destroyed while enabled: taken off its object (last component first)
+    // before it is deleted, it still takes its camera out of the manager.
+    layer->SetEnabled(true);
+    EXPECT_EQ(0.0f, GetFlareManager().GetIntensity(camera, handle));
+    ASSERT_EQ(layer, eye->GetComponentPtrAtIndex(eye->GetComponentCount() - 1));
+    eye->RemoveComponentAtIndex(eye->GetComponentCount() - 1);
+    Object::Delete(layer);
+    EXPECT_EQ(-1.0f, GetFlareManager().GetIntensity(camera, handle));
     GetFlareManager().DeleteFlare(handle);
 }
 

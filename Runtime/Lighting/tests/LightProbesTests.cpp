@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Lighting/LightProbeProxyVolume.h"
@@ -456,6 +457,47 @@ TEST_F(LightProbesTest, LightmapSettingsCountTheReferencedProbes)
     EXPECT_EQ(probes.object, GetLightProbes());
     EXPECT_EQ(4, lightmaps->GetLightProbeCount());
     EXPECT_TRUE(lightmaps->HasLightProbeTetrahedra());
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
+    Object::Delete(lightmaps);
+}
+
+// Renderers find their cell in the scene's probes from last frame's, and the
+// render loops' snapshot gets the cells' corners with the probes' SH.
+TEST_F(LightProbesTest, RenderersLocateTheirCellAndLoopsGetTheProbeArrays)
+{
+    const RenderNodeLightProbeLocator locate = GetRenderNodeLightProbeLocator();
+    ASSERT_NE(nullptr, locate);
+    LightmapSettings* lightmaps = CreateObject<LightmapSettings>();
+    SetManagerPtrInContext(kLightmapSettings, lightmaps);
+    LightProbeSamplingCoordinates coordinates;
+    coordinates.tetrahedronHint = 5;
+    locate(Vector3f(0.1f, 0.2f, 0.3f), coordinates);
+    EXPECT_EQ(-1, coordinates.tetrahedronIndex) << "no probes in the scene";
+    EXPECT_EQ(5, coordinates.tetrahedronHint);
+
+    ScopedObject<LightProbes> probes;
+    FillAsset(*probes);
+    SetInnerMatrix(probes->GetData().m_Tetrahedralization.m_Tetrahedra[0], Vector3f(1, 0, 0), Vector3f(0, 1, 0),
+                   Vector3f(0, 0, 1));
+    lightmaps->SetLightProbes(probes.object);
+    locate(Vector3f(0.1f, 0.2f, 0.3f), coordinates);
+    EXPECT_EQ(0, coordinates.tetrahedronIndex) << "an out-of-range hint starts at the first cell";
+    EXPECT_EQ(0, coordinates.tetrahedronHint);
+    EXPECT_NEAR(0.1f, coordinates.weights[0], 1e-6f);
+    EXPECT_NEAR(0.4f, coordinates.weights[3], 1e-6f);
+    locate(Vector3f(2, 2, 2), coordinates);
+    EXPECT_EQ(1, coordinates.tetrahedronIndex) << "the outer cell beyond the slanted face";
+    EXPECT_EQ(1, coordinates.tetrahedronHint);
+
+    dynamic_array<LightProbeTetrahedron> cells(kMemTempAlloc);
+    LightProbeArrays arrays;
+    probes->GetLightingArrays(cells, arrays);
+    ASSERT_EQ(2, arrays.tetrahedronCount);
+    EXPECT_EQ(-2, arrays.tetrahedra[1].indices[3]);
+    EXPECT_EQ(3, arrays.tetrahedra[0].indices[2]);
+    EXPECT_EQ(4, arrays.probeCount);
+    EXPECT_EQ(27.0f * 2 + 5, arrays.probeSH[27 * 2 + 5]);
+    EXPECT_EQ(nullptr, arrays.probeOcclusion) << "no occlusion records";
     SetManagerPtrInContext(kLightmapSettings, nullptr);
     Object::Delete(lightmaps);
 }

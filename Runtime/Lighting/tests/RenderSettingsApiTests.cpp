@@ -81,6 +81,14 @@ TEST_F(RenderSettingsApiTest, SettersReachTheEngineAndColoursKeepTheirOrder)
     ManagedRenderSettings::set_ambientProbe(probe);
     EXPECT_FLOAT_EQ(0.27f, settings->GetAmbientProbe().sh[26]);
     EXPECT_FLOAT_EQ(0.01f, ManagedRenderSettings::get_ambientProbe().coefficients[0]);
+    // Coefficients within 1e-5 of the stored ones keep the stored probe.
+    DazazEngine::Rendering::SphericalHarmonicsL2 nearly = probe;
+    nearly.coefficients[3] += 0.000009f;
+    ManagedRenderSettings::set_ambientProbe(nearly);
+    EXPECT_EQ(probe.coefficients[3], ManagedRenderSettings::get_ambientProbe().coefficients[3]);
+    nearly.coefficients[3] += 0.00002f;
+    ManagedRenderSettings::set_ambientProbe(nearly);
+    EXPECT_EQ(nearly.coefficients[3], ManagedRenderSettings::get_ambientProbe().coefficients[3]);
 
     ManagedRenderSettings::set_skybox(nullptr);
     EXPECT_EQ(nullptr, ManagedRenderSettings::get_skybox());

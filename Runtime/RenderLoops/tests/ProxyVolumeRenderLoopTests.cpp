@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "Runtime/Lighting/LightProbeProxyVolumeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/RenderLoops/DeferredRenderLoopShared.h"
 #include "Runtime/RenderLoops/tests/RenderLoopTestSupport.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
@@ -136,6 +139,73 @@ TEST_F(ProxyVolumeLoopTest, ForwardDrawsSendTheRecordOfEachNodesVolume)
     Render();
     EXPECT_EQ((std::vector<std::string>{"0:0.5,0.25,0.125", "1:1,1,1", "2:0.5,0.25,0.125"}), VolumeDraws());
 }
+// "dazaz_SHAr" at each draw: the red channel's linear and constant terms.
+std::vector<std::string>& SHDraws()
+{
+    static std::vector<std::string> draws;
+    return draws;
+}
+
+void LogSHDraw(const RenderNodeQueue&, int nodeIndex, int, const void*)
+{
+    int index = -1;
+    FindBuiltinVector("dazaz_SHAr", index);
+    const float* v = GetGfxDevice().GetBuiltinParamValues().vectors[index < 0 ? 0 : index];
+    char text[64];
+    std::snprintf(text, sizeof(text), "%d:%g", nodeIndex, v[3]);
+    SHDraws().push_back(text);
+}
+
+// The scene's light probes reach the loops' lighting snapshots: a probe-lit
+// node is drawn with the blend of its cell's probes.
+TEST_F(ProxyVolumeLoopTest, ProbeLitNodesDrawWithTheirCellsSH)
+{
+    SHDraws().clear();
+    // The origin probe and the three unit axes in one cell (corners x, y, z,
+    // origin) whose matrix is the identity; probe p's red constant is p + 1.
+    for (const Vector3f& v : {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)})
+    {
+        SerializedVector3f s;
+        s.Set(v.x, v.y, v.z);
+        probes->GetData().m_Positions.push_back(s);
+    }
+    Tetrahedron cell{};
+    const SInt32 corners[4] = {1, 2, 3, 0};
+    for (int k = 0; k < 4; ++k)
+        cell.indices[k] = corners[k];
+    for (int r = 0; r < 3; ++r)
+        cell.Element(r, r) = 1.0f;
+    probes->GetData().m_Tetrahedralization.m_Tetrahedra.push_back(cell);
+    SphericalHarmonicsL2 sh[4];
+    for (int p = 0; p < 4; ++p)
+    {
+        sh[p].SetZero();
+        sh[p].sh[0] = float(p + 1);
+    }
+    probes->SetBakedCoefficients(sh, 4);
+
+    Material* material = MakeMaterial(MakeShaderOf("lit", {SubShader({Pass("base", "ForwardBase")})}));
+    const int node = AddNode(Vector3f(0, 0, 5), {material});
+    RenderNode& lit = scene->renderNodes.nodes[node];
+    lit.drawCallback = &LogSHDraw;
+    lit.rendererFlags =
+        (lit.rendererFlags & ~(3u << RenderNode::kLightProbeUsageShift)) | (1u << RenderNode::kLightProbeUsageShift);
+    lit.lightProbeData.tetrahedronIndex = 0;
+    const float weights[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    std::copy(weights, weights + 4, lit.lightProbeData.weights);
+    Render();
+    // 0.1 x 2 + 0.2 x 3 + 0.3 x 4 + 0.4 x 1
+    EXPECT_EQ((std::vector<std::string>{"0:2.4"}), SHDraws());
+
+    LightingContext deferred;
+    dynamic_array<LightProbeTetrahedron> cells(kMemTempAlloc);
+    deferred_render_loop::CaptureDeferredLighting(deferred, cells);
+    EXPECT_EQ(LightingContext::kHasProbes | LightingContext::kHasTetrahedra, deferred.flags);
+    float blended[kSHFloatCount];
+    InterpolateProbeSH(deferred, lit.lightProbeData, blended);
+    EXPECT_FLOAT_EQ(2.4f, blended[0]);
+}
+
 TEST_F(ProxyVolumeLoopTest, RenderersSampleTheVolumeOfTheirObjectOrTheirOverride)
 {
     LightProbeProxyVolume* first = MakeVolume("first");

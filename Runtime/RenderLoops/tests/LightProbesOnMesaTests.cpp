@@ -1,0 +1,223 @@
+// A moving object lit by the scene's light probes on the real device: the
+// renderer finds its cell, the forward loop blends the cell's probes and the
+// object's shader evaluates the SH.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/RendererTransformUpdater.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/serialize/BinaryReadTransfer.h"
+#include "tests/support/MesaLitScene.h"
+#include "tests/support/MesaRendering.h"
+#include "tests/support/TempFolder.h"
+
+namespace light_probes_on_mesa_tests
+{
+const int kSize = 32;
+
+// The SH's constant and linear terms at the world normal.
+const char* const kProbeLitProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "out highp vec3 normal;\n"
+    "void main() { normal = mat3(dazaz_ObjectToWorld) * _glesNormal;\n"
+    " gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in highp vec3 normal;\nout lowp vec4 o;\n"
+    "uniform highp vec4 dazaz_SHAr;\nuniform highp vec4 dazaz_SHAg;\nuniform highp vec4 dazaz_SHAb;\n"
+    "void main() { highp vec4 n = vec4(normalize(normal), 1.0);\n"
+    " o = vec4(dot(dazaz_SHAr, n), dot(dazaz_SHAg, n), dot(dazaz_SHAb, n), 1.0); }\n"
+    "#endif\n";
+
+class LightProbesOnMesa : public MesaLitSceneTest<kSize>
+{
+protected:
+    void SetUp() override
+    {
+        StartSquareScreen();
+        ASSERT_FALSE(HasFatalFailure());
+        StartSceneModules();
+        StartLightCulling();
+        render = CreateObject<RenderSettings>();
+        render->Reset();
+        SetManagerPtrInContext(kRenderSettings, render);
+        lightmaps = CreateObject<LightmapSettings>();
+        SetManagerPtrInContext(kLightmapSettings, lightmaps);
+    }
+    void TearDown() override
+    {
+        if (GetCameraManager() != nullptr)
+            GetCameraManager()->SetCurrentCameraOnly(nullptr);
+        for (Object* object : made)
+            Object::Delete(object);
+        SetManagerPtrInContext(kLightmapSettings, nullptr);
+        Object::Delete(lightmaps);
+        SetManagerPtrInContext(kRenderSettings, nullptr);
+        Object::Delete(render);
+        Shader::CleanupDefaults();
+        for (Shader* s : shaders)
+            Object::Delete(s);
+        StopLightCulling();
+        StopSceneModules();
+        StopSquareScreen();
+    }
+
+    // Four probes at corner + 20 along each axis, in one cell whose matrix
+    // is the inverse of 20 x identity; every probe holds the same SH.
+    std::vector<UInt8> WriteProbes(const ColorRGBA& ambient)
+    {
+        ScopedObject<LightProbes> probes;
+        LightProbeData& data = probes->GetData();
+        const Vector3f corner(-5, -5, 5);
+        const Vector3f p[4] = {corner, corner + Vector3f(20, 0, 0), corner + Vector3f(0, 20, 0),
+                               corner + Vector3f(0, 0, 20)};
+        for (const Vector3f& v : p)
+        {
+            SerializedVector3f s;
+            s.Set(v.x, v.y, v.z);
+            data.m_Positions.push_back(s);
+        }
+        Tetrahedron cell{};
+        const SInt32 corners[4] = {1, 2, 3, 0};
+        for (int k = 0; k < 4; ++k)
+        {
+            cell.indices[k] = corners[k];
+            cell.neighbors[k] = 0;
+        }
+        for (int r = 0; r < 3; ++r)
+            cell.Element(r, r) = 1.0f / 20.0f;
+        data.m_Tetrahedralization.m_Tetrahedra.push_back(cell);
+        SphericalHarmonicsL2 sh[4];
+        for (SphericalHarmonicsL2& record : sh)
+        {
+            record.SetZero();
+            record.AddAmbient(ambient);
+        }
+        probes->SetBakedCoefficients(sh, 4);
+        return settings_test::WriteObject(*probes);
+    }
+
+    // A sphere of the radius at the position, lit by blended light probes.
+    void MakeSphere(const Vector3f& position, float radius)
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes(1);
+        passes[0].state.m_Name = "FORWARD";
+        passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+        passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
+        passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
+        passes[0].program = kProbeLitProgram;
+        stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader("ProbeLit", {}, passes);
+        Shader* shader = mesa_rendering::LoadStoredShader(stored, folder.path() + "/ProbeLit");
+        shaders.push_back(shader);
+        Material* material = Material::CreateMaterial(shader, 0);
+        made.push_back(material);
+
+        const int rings = 12, segments = 16;
+        std::vector<Vector3f> vertices, normals;
+        for (int r = 0; r <= rings; ++r)
+        {
+            const float theta = 3.14159265f * float(r) / float(rings);
+            for (int s = 0; s <= segments; ++s)
+            {
+                const float phi = 2.0f * 3.14159265f * float(s) / float(segments);
+                const Vector3f n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+                normals.push_back(n);
+                vertices.push_back(n * radius);
+            }
+        }
+        std::vector<UInt32> indices;
+        for (int r = 0; r < rings; ++r)
+        {
+            for (int s = 0; s < segments; ++s)
+            {
+                const UInt32 a = UInt32(r * (segments + 1) + s), b = a + UInt32(segments + 1);
+                indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+            }
+        }
+        Mesh* mesh = CreateObject<Mesh>();
+        mesh->SetVertices(vertices.data(), UInt32(vertices.size()));
+        mesh->SetNormals(normals.data(), UInt32(normals.size()));
+        EXPECT_TRUE(mesh->SetIndices(indices.data(), UInt32(indices.size()), 0, kPrimitiveTriangles));
+        made.push_back(mesh);
+
+        GameObject* go = MakeObject("Sphere", position);
+        MeshFilter* filter = CreateObject<MeshFilter>();
+        go->AddComponentInternal(filter);
+        MeshRenderer* renderer = CreateObject<MeshRenderer>();
+        go->AddComponentInternal(renderer);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        renderer->SetLightProbeUsage(1);
+        filter->SetSharedMesh(mesh);
+        made.insert(made.begin(), {renderer, filter});
+        GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    }
+
+    static const UInt8* Pixel(const std::vector<UInt8>& shot, int x, int y) { return &shot[size_t(y * kSize + x) * 4]; }
+
+    RenderSettings* render = nullptr;
+    LightmapSettings* lightmaps = nullptr;
+    std::vector<Shader*> shaders;
+    TempFolder folder{"light-probes-on-mesa"};
+};
+
+TEST_F(LightProbesOnMesa, ASphereLitOnlyByRedProbesIsRedOverAnUntouchedBackground)
+{
+    // The probes as a scene loads them: written, then read into the asset
+    // the lightmap settings hand the render loops.
+    const std::vector<UInt8> stored = WriteProbes(ColorRGBA(0.8f, 0.0f, 0.0f, 1.0f));
+    LightProbes* loaded = CreateObject<LightProbes>();
+    made.push_back(loaded);
+    ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*loaded, stored));
+    ASSERT_EQ(1, loaded->GetCellCount());
+    lightmaps->SetLightProbes(loaded);
+    // The scene's ambient light is blue: the probes alone light the sphere.
+    render->SetAmbientProbe(
+        []
+        {
+            SphericalHarmonicsL2 blue;
+            blue.SetZero();
+            blue.AddAmbient(ColorRGBA(0, 0, 0.8f, 1));
+            return blue;
+        }());
+
+    MakeSphere(Vector3f(0, 0, 10), 2.0f);
+    Camera* camera =
+        MakeCamera(Vector3f(0, 0, 0), Vector3f(0, 0, 0), Camera::kRenderPathForward, ColorRGBA(0, 0.2f, 0, 1));
+    device->BeginFrame();
+    CullAndRender(*camera);
+    device->EndFrame();
+    const std::vector<UInt8> shot = ReadBackScreen();
+
+    const UInt8* centre = Pixel(shot, kSize / 2, kSize / 2);
+    EXPECT_GT(centre[0], 150) << "red from the probes";
+    EXPECT_LT(centre[1], 10);
+    EXPECT_LT(centre[2], 10) << "none of the scene's blue ambient";
+    for (const UInt8* corner : {Pixel(shot, 1, 1), Pixel(shot, kSize - 2, kSize - 2)})
+    {
+        EXPECT_EQ(0, corner[0]);
+        EXPECT_NEAR(51, corner[1], 1);
+        EXPECT_EQ(0, corner[2]);
+    }
+}
+} // namespace light_probes_on_mesa_tests
