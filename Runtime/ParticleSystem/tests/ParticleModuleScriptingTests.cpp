@@ -911,7 +911,7 @@ TEST_F(ParticleModuleScripting, CycleCountAndTextureModeTruncateTheirFloat)
     // The setter's call takes a float, as it reaches the engine from scripts.
     using SetTextureMode = void (*)(ScriptingObjectPtr, float);
     const auto set = reinterpret_cast<SetTextureMode>(
-        FindScriptingInternalCall("DazazEngine.ParticleSystem/TrailModule::SetTextureMode"));
+        const_cast<void*>(FindScriptingInternalCall("DazazEngine.ParticleSystem/TrailModule::SetTextureMode")));
     ASSERT_NE(nullptr, set);
     const auto self = reinterpret_cast<ScriptingObjectPtr>(managed);
     for (const auto& [value, stored] : {std::pair{1.9f, 1}, {-0.5f, 0}, {3.0f, 3}, {-1.0e12f, INT_MIN}})
