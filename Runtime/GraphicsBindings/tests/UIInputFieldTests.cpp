@@ -524,4 +524,37 @@ TEST_F(UIInputFieldTest, ActivationIsRequestedOnceAndOnlyByTheLeftButton)
     field->ActivateInputField();
     EXPECT_FALSE(field->m_ShouldActivateNextUpdate);
 }
+
+// A single-line text wider than its rect (30 characters of 5 over 100):
+// the shown range follows the caret only as far as it must.
+TEST_F(UIInputFieldTest, TheShownRangeScrollsOnlyAsFarAsTheCaretNeeds)
+{
+    field->set_text(S("abcdefghijklmnopqrstuvwxyzABCD"));
+    field->m_AllowInput = true;
+    struct Case
+    {
+        int32_t caret;
+        int32_t drawStart, drawEnd;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {30, 10, 30, "klmnopqrstuvwxyzABCD"}, // the end: as much before it as fits
+        {15, 10, 30, "klmnopqrstuvwxyzABCD"}, // inside: no scroll
+        {0, 0, 20, "abcdefghijklmnopqrst"},   // the start again
+        {19, 0, 20, "abcdefghijklmnopqrst"},  {25, 5, 25, "fghijklmnopqrstuvwxy"},
+    };
+    for (const Case& c : cases)
+    {
+        field->m_CaretPosition = field->m_CaretSelectPosition = c.caret;
+        field->UpdateLabel();
+        EXPECT_EQ(c.drawStart, field->m_DrawStart) << c.caret;
+        EXPECT_EQ(c.drawEnd, field->m_DrawEnd) << c.caret;
+        EXPECT_EQ(c.shown, label->get_text()->ToUtf8()) << c.caret;
+    }
+    // Unfocused, the text shows from its start.
+    field->m_AllowInput = false;
+    field->UpdateLabel();
+    EXPECT_EQ(0, field->m_DrawStart);
+    EXPECT_EQ("abcdefghijklmnopqrst", label->get_text()->ToUtf8());
+}
 } // namespace ui_input_field_tests
