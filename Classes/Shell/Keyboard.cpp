@@ -176,6 +176,7 @@ void KeyboardDelegate::setKeyboardParams(const KeyboardParams& params)
         hide();
     m_InitialText = params.text != nullptr ? params.text : "";
     m_Multiline = params.multiline;
+    m_Secure = params.secure;
     m_KeyboardType = params.keyboardType;
     // No capitals for URLs (3) and e-mail addresses (7); sentences else.
     m_Autocapitalization = params.keyboardType == 3 || params.keyboardType == 7 ? 0 : 2;

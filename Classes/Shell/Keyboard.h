@@ -60,6 +60,7 @@ public:
     bool canceled() const { return m_Canceled; }
     bool inputHidden() const { return m_InputHidden; }
     bool multiline() const { return m_Multiline; }
+    bool secure() const { return m_Secure; }
     int autocapitalization() const { return m_Autocapitalization; }
     int returnKeyType() const { return m_ReturnKey; }
     int64_t keyboardType() const { return m_KeyboardType; }
@@ -91,7 +92,8 @@ private:
     CGRect m_Area{};
     CGRect m_EditFrame{};
     int m_SelectionStart = 0, m_SelectionLength = 0;
-    bool m_Multiline = false, m_InputHidden = false, m_Active = false, m_Done = false, m_Canceled = false;
+    bool m_Multiline = false, m_Secure = false, m_InputHidden = false, m_Active = false, m_Done = false,
+         m_Canceled = false;
     bool m_Rotating = false, m_EditHidden = true, m_Shown = false;
 };
 

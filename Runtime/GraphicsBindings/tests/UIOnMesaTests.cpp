@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Shell/Keyboard.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
@@ -52,6 +53,7 @@
 #include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/UI/HorizontalLayoutGroup.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/InputField.h"
 #include "managed/engine/UI/LayoutElement.h"
 #include "managed/engine/UI/Mask.h"
 #include "managed/engine/UI/MeshEffects.h"
@@ -61,6 +63,7 @@
 #include "managed/engine/UI/Slider.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ios/UIView.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ScriptFramesWorld.h"
@@ -744,4 +747,99 @@ TEST_F(UIOnMesaFrames, AReleasedDragOfAScrollViewsContentGlidesAndStopsWithTheLi
     EXPECT_NEAR(50 + value * (1 - bar->get_size()) * 100, leftEnd(read, 15, 0), 1) << "the handle followed";
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
+
+// The pixels of the read-back surface brighter than grey, inside and
+// outside the screen box x0..x1, y0..y1.
+struct BrightCount
+{
+    int inside = 0, outside = 0;
+};
+BrightCount CountBright(const std::vector<UInt8>& read, int width, int height, int x0, int y0, int x1, int y1)
+{
+    BrightCount count;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const UInt8* pixel = mesa_rendering::PixelAt(read, width, x, y);
+            if (pixel[0] < 200 || pixel[1] < 200 || pixel[2] < 200)
+                continue;
+            if (x >= x0 && x < x1 && y >= y0 && y < y1)
+                ++count.inside;
+            else
+                ++count.outside;
+        }
+    return count;
+}
+
+// A tap on an input field opens the on-screen keyboard with the field's
+// text, keyboard type and secure entry; what is typed there comes back into
+// the field each frame, done ends the edit once, and the masked label draws
+// inside the field.
+TEST_F(UIOnMesaFrames, ATappedInputFieldEditsThroughTheOnScreenKeyboardAndDrawsItsLabel)
+{
+    using DazazEngine::UI::InputField;
+    KeyboardDelegate::Destroy();
+    UIView view{CGRectMake(0, 0, 200, 120)};
+    KeyboardDelegate::SetGameView(&view);
+    font.reset(new TestFont());
+    // The field covers screen x 50..150 and y 10..40 on a dark blue back.
+    GameObject* fieldObject = MakeRect("field", 0, -35, 100, 30);
+    AddManaged<Image>(fieldObject)->set_color(Color{0, 0, 0.5f, 1});
+    InputField* field = AddManaged<InputField>(fieldObject);
+    ASSERT_NE(nullptr, field);
+    Text* label = AddManaged<Text>(MakeRect("label", 0, 0, 90, 20, fieldObject));
+    ASSERT_NE(nullptr, label);
+    label->set_font(static_cast<DazazEngine::Font*>(GetScriptingWrapper(font->font)));
+    label->set_fontSize(10);
+    field->set_textComponent(label);
+    field->set_text(System::String::New("ab"));
+    field->set_inputType(InputField::InputType::Password);
+    field->set_keyboardType(InputField::kKeyboardEmailAddress);
+    std::vector<std::string> endEdits;
+    field->get_onEndEdit()->AddListener(DazazEngine::Events::EventActionOf<System::String*>::FromLambda(
+        [&endEdits](System::String* s) { endEdits.push_back(s->ToUtf8()); }));
+
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::UI::GraphicRaycaster>(canvasObject));
+    eventObject = m_Objects.Make("events", false, false);
+    eventObject->AddComponentInternal(CreateObject<Transform>());
+    eventObject->Activate();
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::EventSystem>(eventObject));
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::StandaloneInputModule>(eventObject));
+
+    LogCapture log;
+    Frame();
+    Frame(true, 100, 25, 0);
+    Frame(true, 100, 25, 3);
+    RunDeferredKeyboardShow();
+    ASSERT_TRUE(field->get_isFocused());
+    KeyboardDelegate* shell = KeyboardDelegate::Existing();
+    ASSERT_NE(nullptr, shell);
+    EXPECT_EQ("ab", shell->getText());
+    EXPECT_EQ(InputField::kKeyboardEmailAddress, shell->keyboardType());
+    EXPECT_TRUE(shell->secure());
+    EXPECT_FALSE(shell->multiline());
+
+    shell->userSelected(0, 2);
+    shell->userTyped("hello");
+    Frame();
+    EXPECT_EQ("hello", field->get_text()->ToUtf8());
+    EXPECT_TRUE(endEdits.empty());
+    shell->textInputDone();
+    Frame();
+    EXPECT_FALSE(field->get_isFocused());
+    EXPECT_EQ(std::vector<std::string>{"hello"}, endEdits);
+    EXPECT_EQ("*****", label->get_text()->ToUtf8());
+    // The device keyboard showed the text: the field drew no caret.
+    EXPECT_EQ(nullptr, field->m_CachedInputRenderer);
+
+    const std::vector<UInt8> read = Frame();
+    const BrightCount bright = CountBright(read, s_Width, s_Height, 50, 10, 150, 40);
+    EXPECT_GT(bright.inside, 0) << "the label's glyphs";
+    EXPECT_EQ(0, bright.outside);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    canvasObject->Deactivate(kNormalDeactivate);
+    KeyboardDelegate::Destroy();
+    KeyboardDelegate::SetGameView(nullptr);
+}
+
 } // namespace ui_on_mesa_tests
