@@ -47,6 +47,7 @@
 #include "managed/engine/Texture.h"
 #include "managed/engine/UI/Button.h"
 #include "managed/engine/UI/CanvasScaler.h"
+#include "managed/engine/UI/Dropdown.h"
 #include "managed/engine/UI/EventSystems/EventInterfaces.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/EventSystems/StandaloneInputModule.h"
@@ -62,6 +63,7 @@
 #include "managed/engine/UI/Scrollbar.h"
 #include "managed/engine/UI/Slider.h"
 #include "managed/engine/UI/Text.h"
+#include "managed/engine/UI/Toggle.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ios/UIView.h"
 #include "tests/support/LogCapture.h"
@@ -842,4 +844,96 @@ TEST_F(UIOnMesaFrames, ATappedInputFieldEditsThroughTheOnScreenKeyboardAndDrawsI
     KeyboardDelegate::SetGameView(nullptr);
 }
 
+// A tap on a dropdown opens its list over a blocker and fades it in; a tap
+// on the third item picks it, shows it in the caption, and the list fades
+// out and is removed only once the fade is over.
+TEST_F(UIOnMesaFrames, ATappedDropdownOpensItsListAndAPickedItemFadesItAway)
+{
+    using DazazEngine::UI::Dropdown;
+    ui_test_world::ManagedFieldSerialization serialization;
+    font.reset(new TestFont());
+    auto* managedFont = static_cast<DazazEngine::Font*>(GetScriptingWrapper(font->font));
+    // The control covers screen x 20..180 and y 85..115.
+    GameObject* dropdownObject = MakeRect("dropdown", 0, 40, 160, 30);
+    AddManaged<Image>(dropdownObject)->set_color(Color{0.3f, 0.3f, 0.3f, 1});
+    Dropdown* dropdown = AddManaged<Dropdown>(dropdownObject);
+    ASSERT_NE(nullptr, dropdown);
+    Text* caption = AddManaged<Text>(MakeRect("caption", 0, 0, 100, 20, dropdownObject));
+    caption->set_font(managedFont);
+    caption->set_fontSize(10);
+    // The template below it, screen y 10..70: a content strip along its top
+    // that the list grows downwards, holding one blue item with a label.
+    GameObject* templ = MakeRect("template", 0, -60, 160, 60, dropdownObject);
+    GameObject* content = MakeRect("content", 0, 0, 0, 20, templ);
+    RectOf(content)->set_anchorMin(Vector2{0, 1});
+    RectOf(content)->set_anchorMax(Vector2{1, 1});
+    RectOf(content)->set_pivot(Vector2{0.5f, 1});
+    RectOf(content)->set_anchoredPosition(Vector2{0, 0});
+    GameObject* item = MakeRect("item", 0, -10, 160, 20, content);
+    AddManaged<Image>(item)->set_color(Color{0, 0, 1, 1});
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::UI::Toggle>(item));
+    Text* itemLabel = AddManaged<Text>(MakeRect("item label", -30, 0, 100, 20, item));
+    itemLabel->set_font(managedFont);
+    itemLabel->set_fontSize(10);
+    templ->Deactivate(kNormalDeactivate);
+    dropdown->m_Template = RectOf(templ);
+    dropdown->m_ItemText = itemLabel;
+    dropdown->set_captionText(caption);
+    auto* options = ro2ded::New<Dropdown::StringList>();
+    for (const char* text : {"a", "b", "c"})
+        options->Add(System::String::New(text));
+    dropdown->AddStringOptions(options);
+    std::vector<int32_t> values;
+    dropdown->get_onValueChanged()->AddListener(
+        DazazEngine::Events::EventActionOf<int32_t>::FromLambda([&values](int32_t v) { values.push_back(v); }));
+
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::UI::GraphicRaycaster>(canvasObject));
+    eventObject = m_Objects.Make("events", false, false);
+    eventObject->AddComponentInternal(CreateObject<Transform>());
+    eventObject->Activate();
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::EventSystem>(eventObject));
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::StandaloneInputModule>(eventObject));
+
+    LogCapture log;
+    std::vector<UInt8> read = Frame();
+    ExpectPixels(read, {{165, 20, 0, 0, 0}}, "closed", s_Width);
+    Frame(true, 170, 100, 0);
+    Frame(true, 170, 100, 3);
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    ASSERT_NE(nullptr, dropdown->m_Blocker);
+    ASSERT_EQ(3, dropdown->m_Items->get_Count());
+    auto* group = dropdown->m_Dropdown->GetComponent<DazazEngine::CanvasGroup>();
+    ASSERT_NE(nullptr, group);
+    for (int i = 0; i < 4; ++i)
+        read = Frame();
+    EXPECT_FLOAT_EQ(1.0f, group->get_alpha());
+    // Items from the top: a at y 60 (selected, in the highlighted tint), b
+    // at 40, c at 20.
+    ExpectPixels(read, {{165, 60, 0, 0, 245}, {165, 40, 0, 0, 255}, {165, 20, 0, 0, 255}}, "open list", s_Width);
+
+    Frame(true, 165, 20, 0);
+    Frame(true, 165, 20, 3);
+    EXPECT_EQ(2, dropdown->get_value());
+    EXPECT_EQ(std::vector<int32_t>{2}, values);
+    EXPECT_EQ("c", caption->get_text()->ToUtf8());
+    EXPECT_EQ(nullptr, dropdown->m_Blocker);
+    // The list fades out and stays until the fade is over.
+    float last = 1.0f;
+    int frames = 0;
+    while (dropdown->m_Dropdown != nullptr && frames < 20)
+    {
+        const float alpha = group->get_alpha();
+        EXPECT_LE(alpha, last) << frames;
+        last = alpha;
+        read = Frame();
+        ++frames;
+    }
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(0.0f, last) << "removed only after the fade";
+    EXPECT_GE(frames, 3);
+    EXPECT_EQ(0, dropdown->m_Items->get_Count());
+    read = Frame();
+    ExpectPixels(read, {{165, 60, 0, 0, 0}, {165, 20, 0, 0, 0}}, "closed again", s_Width);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
 } // namespace ui_on_mesa_tests
