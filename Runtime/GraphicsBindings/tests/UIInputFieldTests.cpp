@@ -12,14 +12,19 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Text/tests/TextTestFonts.h"
+#include "managed/engine/Canvas.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/GUI.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/TextGenerator.h"
 #include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/UI/EventSystems/EventData.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/InputField.h"
+#include "managed/engine/UI/LayoutElement.h"
 #include "managed/engine/UI/Text.h"
+#include "managed/engine/UI/VertexHelper.h"
 #include "platform/ios/UIView.h"
 #include "platform/ro2ded/System/Primitives.h"
 #include "platform/ro2ded/System/String.h"
@@ -556,5 +561,144 @@ TEST_F(UIInputFieldTest, TheShownRangeScrollsOnlyAsFarAsTheCaretNeeds)
     field->UpdateLabel();
     EXPECT_EQ(0, field->m_DrawStart);
     EXPECT_EQ("abcdefghijklmnopqrst", label->get_text()->ToUtf8());
+}
+
+// The layout of the label's text as the canvas update leaves it.
+class UIInputFieldDrawingTest : public UIInputFieldTest
+{
+protected:
+    DazazEngine::TextGenerator* LaidOut()
+    {
+        DazazEngine::Canvas::SendWillRenderCanvases();
+        DazazEngine::TextGenerator* gen = label->get_cachedTextGenerator();
+        EXPECT_GT(gen->get_lineCount(), 0);
+        return gen;
+    }
+};
+
+// A press maps to the character whose left edge is nearer; above the text
+// is its start and below it its end.
+TEST_F(UIInputFieldDrawingTest, PositionsMapToTheNearerCharacterEdgeAndTheLinesAroundTheText)
+{
+    label->get_rectTransform()->set_sizeDelta(DazazEngine::Vector2{100, 40});
+    field->m_LineType = LineType::MultiLineNewline;
+    field->set_text(S("hello\nworld"));
+    DazazEngine::TextGenerator* gen = LaidOut();
+    ASSERT_EQ(2, gen->get_lineCount());
+    auto* chars = gen->TextGeneratorGetCharacters();
+    const DazazEngine::UILineInfo first = gen->TextGeneratorGetLines()->get_Item(0);
+    const DazazEngine::UILineInfo second = gen->TextGeneratorGetLines()->get_Item(1);
+    const float x0 = chars->get_Item(0).cursorPos.x;
+    const float w = chars->get_Item(0).charWidth;
+    ASSERT_GT(w, 0.0f);
+    const float y0 = first.topY - 1;
+    const float y1 = second.topY - 1;
+    struct Case
+    {
+        const char* what;
+        float x, y;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {"left part of h", x0 + 1, y0, 0},
+        {"exactly halfway: the index after", x0 + w / 2, y0, 1},
+        {"past the first line's end", x0 + 100, y0, 5},
+        {"second line", x0 + w + 1, y1, 7},
+        {"above the text", x0 + w, first.topY + 50, 0},
+        {"below the text", x0, second.topY - 100, gen->TextGeneratorVisibleCharacterCount()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.index, field->GetCharacterIndexFromPosition(DazazEngine::Vector2{c.x, c.y})) << c.what;
+    EXPECT_EQ(-1, field->GetUnclampedCharacterLineFromPosition(DazazEngine::Vector2{0, first.topY + 50}, gen));
+    EXPECT_EQ(2, field->GetUnclampedCharacterLineFromPosition(DazazEngine::Vector2{0, second.topY - 100}, gen));
+    field->m_LineType = LineType::SingleLine;
+    EXPECT_EQ(0, field->GetUnclampedCharacterLineFromPosition(DazazEngine::Vector2{0, first.topY + 50}, gen));
+}
+
+// A selection across two lines is one rectangle per line, the last one
+// covering its end character's whole width; without a selection the caret
+// is one quad on the caret's line.
+TEST_F(UIInputFieldDrawingTest, ASelectionDrawsARectanglePerLineAndTheCaretOneQuad)
+{
+    label->get_rectTransform()->set_sizeDelta(DazazEngine::Vector2{100, 40});
+    field->m_LineType = LineType::MultiLineNewline;
+    field->set_text(S("abcd\nefgh"));
+    field->m_AllowInput = true;
+    field->m_CaretVisible = true;
+    field->m_CaretPosition = 2;
+    field->m_CaretSelectPosition = 7;
+    field->UpdateLabel();
+    DazazEngine::TextGenerator* gen = LaidOut();
+    ASSERT_EQ(2, gen->get_lineCount());
+    auto* chars = gen->TextGeneratorGetCharacters();
+    auto* lines = gen->TextGeneratorGetLines();
+
+    auto* vh = ro2ded::New<DazazEngine::UI::VertexHelper>();
+    field->GenerateHighlight(vh, DazazEngine::Vector2{0, 0});
+    ASSERT_EQ(8, vh->get_currentVertCount());
+    EXPECT_EQ(12, vh->m_Indices->get_Count());
+    auto at = [&](int32_t i) { return vh->m_Positions->get_Item(i); };
+    // First line from c to its end, second from e through f.
+    EXPECT_FLOAT_EQ(chars->get_Item(2).cursorPos.x, at(0).x);
+    EXPECT_FLOAT_EQ(lines->get_Item(0).topY, at(2).y);
+    EXPECT_FLOAT_EQ(lines->get_Item(0).topY - float(lines->get_Item(0).height), at(0).y);
+    EXPECT_FLOAT_EQ(chars->get_Item(5).cursorPos.x, at(4).x);
+    EXPECT_FLOAT_EQ(chars->get_Item(6).cursorPos.x + chars->get_Item(6).charWidth, at(5).x);
+    EXPECT_FLOAT_EQ(lines->get_Item(1).topY, at(6).y);
+    const DazazEngine::Color32 selection = DazazEngine::Color32::FromColor(field->get_selectionColor());
+    EXPECT_EQ(selection.a, vh->m_Colors->get_Item(0).a);
+
+    field->m_CaretPosition = field->m_CaretSelectPosition = 7;
+    field->UpdateLabel();
+    LaidOut();
+    vh->Clear();
+    field->GenerateCaret(vh, DazazEngine::Vector2{0, 0});
+    ASSERT_EQ(4, vh->get_currentVertCount());
+    EXPECT_FLOAT_EQ(chars->get_Item(7).cursorPos.x, at(0).x);
+    EXPECT_FLOAT_EQ(chars->get_Item(7).cursorPos.x + 1.0f, at(1).x) << "the caret width";
+    EXPECT_FLOAT_EQ(lines->get_Item(1).topY, at(2).y);
+    // A hidden caret (blink phase) draws nothing.
+    field->m_CaretVisible = false;
+    vh->Clear();
+    field->GenerateCaret(vh, DazazEngine::Vector2{0, 0});
+    EXPECT_EQ(0, vh->get_currentVertCount());
+    vh->Dispose();
+}
+
+// The caret object is made on the late pre-render stage only, behind the
+// label, out of the layout; a field whose device keyboard shows the text
+// makes none.
+TEST_F(UIInputFieldDrawingTest, TheCaretObjectIsMadeBehindTheLabelOnTheLatePreRenderStage)
+{
+    field->set_text(S("abc"));
+    field->m_AllowInput = true;
+    field->m_CaretVisible = true;
+    field->Rebuild(DazazEngine::UI::CanvasUpdate::LatePreRender);
+    EXPECT_EQ(nullptr, field->m_CachedInputRenderer) << "the device keyboard shows the text";
+
+    field->set_shouldHideMobileInput(true);
+    field->Rebuild(DazazEngine::UI::CanvasUpdate::PreRender);
+    EXPECT_EQ(nullptr, field->m_CachedInputRenderer);
+    // The canvas update lays the label out, then runs the field's stage.
+    field->MarkGeometryAsDirty();
+    LaidOut();
+    ASSERT_NE(nullptr, field->m_CachedInputRenderer);
+    DazazEngine::GameObject* caret = field->caretRectTrans->get_gameObject();
+    EXPECT_EQ("field Input Caret", caret->get_name()->ToUtf8());
+    EXPECT_EQ(52, caret->get_hideFlags());
+    EXPECT_EQ(field->get_transform(), field->caretRectTrans->get_parentInternal());
+    EXPECT_EQ(0, field->caretRectTrans->GetSiblingIndex());
+    auto* element = caret->GetComponent<DazazEngine::UI::LayoutElement>();
+    ASSERT_NE(nullptr, element);
+    EXPECT_TRUE(element->get_ignoreLayoutImpl());
+    EXPECT_EQ(label->get_rectTransform()->get_sizeDelta(), field->caretRectTrans->get_sizeDelta());
+    EXPECT_EQ(4, field->get_mesh()->get_vertexCount()) << "the caret quad";
+
+    // Disabling the field removes its mesh at once.
+    DazazEngine::Mesh* mesh = field->m_Mesh;
+    field->set_enabled(false);
+    EXPECT_EQ(nullptr, field->m_Mesh);
+    EXPECT_FALSE(DazazEngine::Object::ObjectToBool(mesh));
+    DazazEngine::Object::ObjectDestroyImmediate(caret);
 }
 } // namespace ui_input_field_tests
