@@ -796,7 +796,7 @@ TEST_F(UIOnMesaFrames, ATappedInputFieldEditsThroughTheOnScreenKeyboardAndDrawsI
     field->set_textComponent(label);
     field->set_text(System::String::New("ab"));
     field->set_inputType(InputField::InputType::Password);
-    field->set_keyboardType(InputField::kKeyboardEmailAddress);
+    field->set_keyboardType(DazazEngine::kTouchScreenKeyboardEmailAddress);
     std::vector<std::string> endEdits;
     field->get_onEndEdit()->AddListener(DazazEngine::Events::EventActionOf<System::String*>::FromLambda(
         [&endEdits](System::String* s) { endEdits.push_back(s->ToUtf8()); }));
@@ -817,7 +817,7 @@ TEST_F(UIOnMesaFrames, ATappedInputFieldEditsThroughTheOnScreenKeyboardAndDrawsI
     KeyboardDelegate* shell = KeyboardDelegate::Existing();
     ASSERT_NE(nullptr, shell);
     EXPECT_EQ("ab", shell->getText());
-    EXPECT_EQ(InputField::kKeyboardEmailAddress, shell->keyboardType());
+    EXPECT_EQ(DazazEngine::kTouchScreenKeyboardEmailAddress, shell->keyboardType());
     EXPECT_TRUE(shell->secure());
     EXPECT_FALSE(shell->multiline());
 

@@ -339,54 +339,54 @@ void InputField::EnforceContentType()
     {
     case ContentType::Standard:
         m_InputType = InputType::Standard;
-        m_KeyboardType = kKeyboardDefault;
+        m_KeyboardType = kTouchScreenKeyboardDefault;
         m_CharacterValidation = CharacterValidation::None;
         break;
     case ContentType::Autocorrected:
         m_InputType = InputType::AutoCorrect;
-        m_KeyboardType = kKeyboardDefault;
+        m_KeyboardType = kTouchScreenKeyboardDefault;
         m_CharacterValidation = CharacterValidation::None;
         break;
     case ContentType::IntegerNumber:
         m_LineType = LineType::SingleLine;
         m_InputType = InputType::Standard;
-        m_KeyboardType = kKeyboardNumberPad;
+        m_KeyboardType = kTouchScreenKeyboardNumberPad;
         m_CharacterValidation = CharacterValidation::Integer;
         break;
     case ContentType::DecimalNumber:
         m_LineType = LineType::SingleLine;
         m_InputType = InputType::Standard;
-        m_KeyboardType = kKeyboardNumbersAndPunctuation;
+        m_KeyboardType = kTouchScreenKeyboardNumbersAndPunctuation;
         m_CharacterValidation = CharacterValidation::Decimal;
         break;
     case ContentType::Alphanumeric:
         m_LineType = LineType::SingleLine;
         m_InputType = InputType::Standard;
-        m_KeyboardType = kKeyboardAsciiCapable;
+        m_KeyboardType = kTouchScreenKeyboardAsciiCapable;
         m_CharacterValidation = CharacterValidation::Alphanumeric;
         break;
     case ContentType::Name:
         m_LineType = LineType::SingleLine;
         m_InputType = InputType::Standard;
-        m_KeyboardType = kKeyboardNamePhonePad;
+        m_KeyboardType = kTouchScreenKeyboardNamePhonePad;
         m_CharacterValidation = CharacterValidation::Name;
         break;
     case ContentType::EmailAddress:
         m_LineType = LineType::SingleLine;
         m_InputType = InputType::Standard;
-        m_KeyboardType = kKeyboardEmailAddress;
+        m_KeyboardType = kTouchScreenKeyboardEmailAddress;
         m_CharacterValidation = CharacterValidation::EmailAddress;
         break;
     case ContentType::Password:
         m_LineType = LineType::SingleLine;
         m_InputType = InputType::Password;
-        m_KeyboardType = kKeyboardDefault;
+        m_KeyboardType = kTouchScreenKeyboardDefault;
         m_CharacterValidation = CharacterValidation::None;
         break;
     case ContentType::Pin:
         m_LineType = LineType::SingleLine;
         m_InputType = InputType::Password;
-        m_KeyboardType = kKeyboardNumberPad;
+        m_KeyboardType = kTouchScreenKeyboardNumberPad;
         m_CharacterValidation = CharacterValidation::Integer;
         break;
     default:

@@ -5,6 +5,7 @@
 
 #include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/TextGenerator.h"
+#include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/UI/CanvasUpdateRegistry.h"
 #include "managed/engine/UI/LayoutInterfaces.h"
 #include "managed/engine/UI/Selectable.h"
@@ -17,7 +18,6 @@ struct CanvasRenderer;
 struct Coroutine;
 struct Event;
 struct Mesh;
-struct TouchScreenKeyboard;
 } // namespace DazazEngine
 
 namespace DazazEngine::EventSystems
@@ -76,17 +76,6 @@ struct InputField : Selectable
         Continue = 0,
         Finish = 1,
     };
-    // The keyboard layouts this control asks the on-screen keyboard for.
-    enum KeyboardLayout : int32_t
-    {
-        kKeyboardDefault = 0,
-        kKeyboardAsciiCapable = 1,
-        kKeyboardNumbersAndPunctuation = 2,
-        kKeyboardNumberPad = 4,
-        kKeyboardNamePhonePad = 6,
-        kKeyboardEmailAddress = 7,
-    };
-
     struct SubmitEvent : Events::DazazEvent1<System::String*>
     {
         static void DefineClass(ro2ded::ClassBuilder<SubmitEvent>& c);
@@ -133,7 +122,7 @@ struct InputField : Selectable
     ContentType m_ContentType = ContentType::Standard;
     InputType m_InputType = InputType::Standard;
     char16_t m_AsteriskChar = u'*';
-    int32_t m_KeyboardType = kKeyboardDefault;
+    int32_t m_KeyboardType = kTouchScreenKeyboardDefault;
     LineType m_LineType = LineType::SingleLine;
     bool m_HideMobileInput = false;
     CharacterValidation m_CharacterValidation = CharacterValidation::None;
