@@ -844,6 +844,87 @@ TEST_F(UIOnMesaFrames, ATappedInputFieldEditsThroughTheOnScreenKeyboardAndDrawsI
     KeyboardDelegate::SetGameView(nullptr);
 }
 
+// A focused field that draws its own caret blinks it: on for the first
+// half of each period from the last caret move, off for the second; a
+// blink rate of 0 keeps it on.
+TEST_F(UIOnMesaFrames, AFocusedInputFieldBlinksItsDrawnCaret)
+{
+    using DazazEngine::UI::InputField;
+    KeyboardDelegate::Destroy();
+    UIView view{CGRectMake(0, 0, 200, 120)};
+    KeyboardDelegate::SetGameView(&view);
+    font.reset(new TestFont());
+    // The field covers screen x 50..150 and y 10..40; its label x 55..145
+    // and y 15..35, the text from its top left.
+    GameObject* fieldObject = MakeRect("field", 0, -35, 100, 30);
+    AddManaged<Image>(fieldObject)->set_color(Color{0, 0, 0.5f, 1});
+    InputField* field = AddManaged<InputField>(fieldObject);
+    ASSERT_NE(nullptr, field);
+    Text* label = AddManaged<Text>(MakeRect("label", 0, 0, 90, 20, fieldObject));
+    label->set_font(static_cast<DazazEngine::Font*>(GetScriptingWrapper(font->font)));
+    label->set_fontSize(10);
+    field->set_textComponent(label);
+    field->set_text(System::String::New("ab"));
+    field->set_shouldHideMobileInput(true);
+    field->set_caretWidth(2);
+    // A period of 10 frames.
+    field->set_caretBlinkRate(2.0f);
+    eventObject = m_Objects.Make("events", false, false);
+    eventObject->AddComponentInternal(CreateObject<Transform>());
+    eventObject->Activate();
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::EventSystem>(eventObject));
+
+    LogCapture log;
+    Frame();
+    field->ActivateInputField();
+    std::vector<bool> drawn;
+    for (int i = 0; i < 20; ++i)
+    {
+        const std::vector<UInt8> read = Frame();
+        ASSERT_TRUE(field->get_isFocused());
+        // Just after the b, which ends at x 65.
+        const UInt8* pixel = mesa_rendering::PixelAt(read, s_Width, 66, 30);
+        const bool white = pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        EXPECT_EQ(field->m_CaretVisible, white) << i;
+        drawn.push_back(white);
+    }
+    ASSERT_NE(nullptr, field->m_CachedInputRenderer);
+    EXPECT_TRUE(drawn[0]) << "on from the activation";
+    // Runs of 5 frames on and off (the first shortened by the activation).
+    int changes = 0, run = 1;
+    for (size_t i = 1; i < drawn.size(); ++i)
+    {
+        if (drawn[i] == drawn[i - 1])
+        {
+            ++run;
+            continue;
+        }
+        ++changes;
+        if (changes > 1)
+            EXPECT_NEAR(5, run, 1) << i;
+        run = 1;
+    }
+    EXPECT_GE(changes, 3);
+
+    // Stopping the blink in its off phase shows the caret again at once.
+    for (int i = 0; i < 10 && field->m_CaretVisible; ++i)
+        Frame();
+    ASSERT_FALSE(field->m_CaretVisible);
+    field->set_caretBlinkRate(0.0f);
+    for (int i = 0; i < 12; ++i)
+    {
+        const std::vector<UInt8> read = Frame();
+        const UInt8* pixel = mesa_rendering::PixelAt(read, s_Width, 66, 30);
+        EXPECT_GT(pixel[0], 200) << "steady caret, frame " << i;
+    }
+    EXPECT_EQ(nullptr, field->m_BlinkCoroutine) << "the blink ended by itself";
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    field->DeactivateInputField();
+    canvasObject->Deactivate(kNormalDeactivate);
+    KeyboardDelegate::Destroy();
+    KeyboardDelegate::SetGameView(nullptr);
+}
+
 // A tap on a dropdown opens its list over a blocker and fades it in; a tap
 // on the third item picks it, shows it in the caption, and the list fades
 // out and is removed only once the fade is over.

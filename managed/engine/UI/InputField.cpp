@@ -1260,8 +1260,13 @@ void InputField::SetCaretActive()
         if (m_BlinkCoroutine == nullptr)
             m_BlinkCoroutine = MonoBehaviourStartCoroutine(CaretBlinkRoutine());
     }
-    else
+    else if (!m_CaretVisible)
+    {
+        // A caret the blink had hidden is drawn again, or it would stay
+        // hidden while it counts as shown.
         m_CaretVisible = true;
+        MarkGeometryAsDirty();
+    }
 }
 
 System::Collections::IEnumerator* InputField::CaretBlinkRoutine()
