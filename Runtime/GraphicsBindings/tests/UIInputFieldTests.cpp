@@ -701,4 +701,74 @@ TEST_F(UIInputFieldDrawingTest, TheCaretObjectIsMadeBehindTheLabelOnTheLatePreRe
     EXPECT_FALSE(DazazEngine::Object::ObjectToBool(mesh));
     DazazEngine::Object::ObjectDestroyImmediate(caret);
 }
+
+// On this touch platform a press only selects the field and asks for
+// activation; the queued select-all command selects everything; the
+// pressed look shows once per activation.
+TEST_F(UIInputFieldTest, APressSelectsAndRequestsActivationAndThePressedLookShowsOnce)
+{
+    MakeEventSystem();
+    field->set_text(S("hello"));
+    auto* press = ro2ded::New<DazazEngine::EventSystems::PointerEventData>(system);
+    field->OnPointerEnter(press);
+    field->OnPointerDown(press);
+    EXPECT_EQ(field->get_gameObject(), system->get_currentSelectedGameObject());
+    EXPECT_TRUE(field->m_ShouldActivateNextUpdate);
+    EXPECT_FALSE(press->get_used()) << "left for the click";
+    EXPECT_TRUE(field->m_HasDoneFocusTransition);
+    field->LateUpdate();
+    ASSERT_TRUE(field->get_isFocused());
+    EXPECT_EQ(5, field->m_CaretPosition) << "the caret at the end for the device keyboard";
+    // A dragging pointer is refused while the device keyboard is open.
+    EXPECT_FALSE(field->MayDrag(press));
+    field->OnBeginDrag(press);
+    EXPECT_FALSE(field->m_UpdateDrag);
+
+    NativeEvent command;
+    command.type = 14;
+    command.SetCommandName("SelectAll");
+    GetGUIEventManager()->QueueEvent(command);
+    field->OnUpdateSelected(ro2ded::New<DazazEngine::EventSystems::BaseEventData>(system));
+    EXPECT_EQ(5, field->m_CaretPosition);
+    EXPECT_EQ(0, field->m_CaretSelectPosition);
+
+    field->DeactivateInputField();
+    EXPECT_FALSE(field->m_HasDoneFocusTransition);
+    // Submitting an idle field asks for activation; a focused one is left.
+    field->OnSubmit(nullptr);
+    EXPECT_TRUE(field->m_ShouldActivateNextUpdate);
+}
+
+// Vertical moves in a multi-line field go by line, keeping the column; on
+// the last line down goes to the text end.
+TEST_F(UIInputFieldTest, VerticalMovesInAMultiLineFieldGoByLine)
+{
+    label->get_rectTransform()->set_sizeDelta(DazazEngine::Vector2{100, 60});
+    field->m_LineType = LineType::MultiLineNewline;
+    field->set_text(S("abcd\nefgh\nij"));
+    field->m_AllowInput = true;
+    struct Case
+    {
+        const char* what;
+        int32_t focus;
+        KeyCode key;
+        int32_t modifiers;
+        int32_t anchorAfter, focusAfter;
+    };
+    const Case cases[] = {
+        {"down keeps the column", 2, KeyCode::DownArrow, 0, 7, 7},
+        {"up keeps the column", 7, KeyCode::UpArrow, 0, 2, 2},
+        {"up on the first line", 2, KeyCode::UpArrow, 0, 0, 0},
+        {"down on the last line", 11, KeyCode::DownArrow, 0, 12, 12},
+        {"shift+down selects", 1, KeyCode::DownArrow, 1, 1, 6},
+    };
+    for (const Case& c : cases)
+    {
+        field->m_CaretPosition = field->m_CaretSelectPosition = c.focus;
+        field->UpdateLabel();
+        field->KeyPressed(Key(c.key, c.modifiers));
+        EXPECT_EQ(c.anchorAfter, field->m_CaretPosition) << c.what;
+        EXPECT_EQ(c.focusAfter, field->m_CaretSelectPosition) << c.what;
+    }
+}
 } // namespace ui_input_field_tests
