@@ -771,4 +771,30 @@ TEST_F(UIInputFieldTest, VerticalMovesInAMultiLineFieldGoByLine)
         EXPECT_EQ(c.focusAfter, field->m_CaretSelectPosition) << c.what;
     }
 }
+
+// A multi-line text taller than its rect shows whole lines: a caret on the
+// last line shifts the range to end with that line, a caret back at the
+// start shows the text from its first line.
+TEST_F(UIInputFieldTest, AMultiLineRangeEndsWithTheCaretsLine)
+{
+    label->get_rectTransform()->set_sizeDelta(DazazEngine::Vector2{100, 30});
+    field->m_LineType = LineType::MultiLineNewline;
+    field->set_text(S("l1\nl2\nl3\nl4\nl5"));
+    field->m_AllowInput = true;
+    field->m_CaretPosition = field->m_CaretSelectPosition = 14;
+    field->UpdateLabel();
+    const std::string end = label->get_text()->ToUtf8();
+    EXPECT_EQ(14, field->m_DrawEnd);
+    EXPECT_GT(field->m_DrawStart, 0);
+    EXPECT_EQ(0, field->m_DrawStart % 3) << "whole lines";
+    ASSERT_GE(end.size(), 2u);
+    EXPECT_EQ("l5", end.substr(end.size() - 2));
+    EXPECT_LT(end.size(), 14u);
+
+    field->m_CaretPosition = field->m_CaretSelectPosition = 0;
+    field->UpdateLabel();
+    EXPECT_EQ(0, field->m_DrawStart);
+    EXPECT_EQ("l1", label->get_text()->ToUtf8().substr(0, 2));
+    EXPECT_EQ(end.size(), label->get_text()->ToUtf8().size()) << "as many lines as before";
+}
 } // namespace ui_input_field_tests
