@@ -46,7 +46,7 @@ bool Alive(DazazEngine::Object* o)
 
 System::String* Empty()
 {
-    return System::String::New("");
+    return System::String::Empty();
 }
 
 System::String* OneChar(char16_t c)
@@ -1181,10 +1181,15 @@ void InputField::LateUpdate()
                 char16_t c = val->GetChars()[i];
                 if (c == u'\r' || c == 3)
                     c = u'\n';
-                m_Text = System::String::New(std::u16string_view(kept));
-                c = RunValidator(m_OnValidateInput, m_Text, m_Text->get_Length(), c);
+                if (m_OnValidateInput != nullptr || m_CharacterValidation != CharacterValidation::None)
+                {
+                    // The filter sees the text kept so far.
+                    m_Text = System::String::New(std::u16string_view(kept));
+                    c = RunValidator(m_OnValidateInput, m_Text, m_Text->get_Length(), c);
+                }
                 if (m_LineType == LineType::MultiLineSubmit && c == u'\n')
                 {
+                    m_Text = System::String::New(std::u16string_view(kept));
                     m_Keyboard->set_text(m_Text);
                     OnDeselect(nullptr);
                     return;
