@@ -115,3 +115,31 @@ void KeyboardGetSelection(int& location, int& length);
 // A construction asks for the keyboard; the shell's repaint shows it once.
 void RequestDeferredKeyboardShow();
 void RunDeferredKeyboardShow();
+
+// The command line's feed for the user at the keyboard: each "-keyboard"
+// value is "<frame>:<action>", the action one of "type=<text>" (UTF-8, typed
+// at the selection), "select=<start>,<length>" (UTF-16 units), "done" or
+// "cancel"; several actions may be joined by ';'. Frames count as the
+// touches' do, from 1.
+struct KeyboardFeedAction
+{
+    enum Kind
+    {
+        kType,
+        kSelect,
+        kDone,
+        kCancel,
+    };
+    int frame = 1;
+    Kind kind = kDone;
+    std::string text;
+    int location = 0, length = 0;
+};
+// False for anything but the forms above (a frame from 1, a start and a
+// length from 0).
+bool ParseKeyboardFeedAction(const std::string& value, KeyboardFeedAction& action);
+// Reads the "-keyboard" values, reporting and skipping malformed ones.
+void ApplyKeyboardCommandLine();
+// Acts out the actions of frame on the shown keyboard; with no keyboard
+// shown they are reported and dropped.
+void FeedScheduledKeyboardActions(int frame);
