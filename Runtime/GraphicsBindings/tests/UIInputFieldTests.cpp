@@ -516,13 +516,17 @@ TEST_F(UIInputFieldTest, ActivationIsRequestedOnceAndOnlyByTheLeftButton)
     field->DeactivateInputField();
     EXPECT_EQ(1u, endEdits.size());
 
-    // A field that cannot take input raises no end-edit event.
-    Activate();
-    field->set_interactable(false);
+    // A field that cannot take input raises no end-edit event, and its
+    // keyboard closes all the same.
     endEdits.clear();
+    Activate();
+    ASSERT_NE(nullptr, field->m_Keyboard);
+    field->set_interactable(false);
     field->DeactivateInputField();
     EXPECT_FALSE(field->get_isFocused());
     EXPECT_TRUE(endEdits.empty());
+    EXPECT_EQ(nullptr, field->m_Keyboard);
+    EXPECT_TRUE(KeyboardIsDone()) << "no keyboard is left open";
 
     field->set_interactable(true);
     field->m_TextComponent = nullptr;

@@ -1097,6 +1097,13 @@ void InputField::DeactivateInputField()
         if (input_field_detail::Alive(in))
             in->set_imeCompositionMode(0);
     }
+    // The device keyboard closes also when the field can no longer take
+    // input: left open, it would stay on screen with nothing reading it.
+    if (m_Keyboard != nullptr)
+    {
+        m_Keyboard->set_active(false);
+        m_Keyboard = nullptr;
+    }
     MarkGeometryAsDirty();
 }
 
