@@ -25,9 +25,11 @@
 #include "managed/engine/UI/LayoutElement.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/UI/VertexHelper.h"
+#include "managed/engine/YieldInstructions.h"
 #include "platform/ios/UIView.h"
 #include "platform/ro2ded/System/Primitives.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace ui_input_field_tests
 {
@@ -800,5 +802,31 @@ TEST_F(UIInputFieldTest, AMultiLineRangeEndsWithTheCaretsLine)
     EXPECT_EQ(0, field->m_DrawStart);
     EXPECT_EQ("l1", label->get_text()->ToUtf8().substr(0, 2));
     EXPECT_EQ(end.size(), label->get_text()->ToUtf8().size()) << "as many lines as before";
+}
+
+// While a drag stays left of the text, each step moves the selection's
+// focus one character further and waits 0.05 s of real time; the routine
+// ends once the drag ends or comes back.
+TEST_F(UIInputFieldTest, ADragOutsideTheTextKeepsExtendingTheSelection)
+{
+    field->set_text(S("hello"));
+    field->m_CaretPosition = field->m_CaretSelectPosition = 4;
+    auto* drag = ro2ded::New<DazazEngine::EventSystems::PointerEventData>();
+    drag->position = DazazEngine::Vector2{-10000, 0};
+    field->m_UpdateDrag = field->m_DragPositionOutOfBounds = true;
+    auto* routine = reinterpret_cast<InputField::MouseDragOutsideRect*>(field->MouseDragOutsideRectRoutine(drag));
+    for (int32_t focus : {3, 2})
+    {
+        ASSERT_TRUE(routine->MoveNextImpl());
+        EXPECT_EQ(focus, field->m_CaretSelectPosition);
+        EXPECT_EQ(4, field->m_CaretPosition) << "the anchor stays";
+        EXPECT_NE(nullptr, ro2ded::As<DazazEngine::WaitForRealtimeSeconds>(routine->get_CurrentImpl()));
+    }
+    field->m_DragCoroutine = reinterpret_cast<DazazEngine::Coroutine*>(routine);
+    field->m_DragPositionOutOfBounds = false;
+    EXPECT_FALSE(routine->MoveNextImpl());
+    EXPECT_EQ(nullptr, field->m_DragCoroutine);
+    EXPECT_EQ(2, field->m_CaretSelectPosition);
+    EXPECT_EQ("System.NotSupportedException", ManagedRaiseOf([&] { routine->ResetImpl(); }).className);
 }
 } // namespace ui_input_field_tests
