@@ -56,6 +56,11 @@ const char kUsage[] = "usage: dazaz-player [options]\n"
                       "                     frame F (default the first) of the scene playing (a scene loaded\n"
                       "                     in place of the first counts its own frames); further touches as\n"
                       "                     further values or joined by ';'\n"
+                      "  -keyboard F:A      the user at the shown on-screen keyboard does A in frame F\n"
+                      "                     (counted as the touches' are): type=TEXT types TEXT at the\n"
+                      "                     selection, select=S,L selects L characters from S, done or\n"
+                      "                     cancel ends the editing; further actions as further values or\n"
+                      "                     joined by ';'\n"
                       "\n"
                       "Options of the game:\n"
                       "  -game-server H:P   play online against the game server at host H, port P\n";
@@ -104,6 +109,7 @@ const KnownOption kKnownOptions[] = {
     {"multi-touch", kOptionalValue},
     {"acceleration", kNeedsValue},
     {"touch", kNeedsValue},
+    {"keyboard", kNeedsValue},
     {"controller", kNeedsValue},
     {"capture-devices", kNeedsValue},
     {"game-server", kNeedsValue},

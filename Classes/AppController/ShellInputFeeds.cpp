@@ -7,6 +7,7 @@
 
 #include "Classes/AppController/Joysticks.h"
 #include "Classes/AppController/PNGFrameWriter.h"
+#include "Classes/Shell/Keyboard.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -68,6 +69,7 @@ void DropTouchesOnSceneChange(int /*handle*/, AwakeFromLoadQueue& /*queue*/, int
 void InstallShellInputFeeds()
 {
     iPhoneInput::ApplyCommandLineFeed();
+    ApplyKeyboardCommandLine();
     AVCaptureDevice::ApplyCommandLine();
     SetPlatformInputSource(&ShellInputFeedsDetail::gShellInputSource);
     SceneAwakeCallbacks& awoke = GetGlobalCallbacks().afterSceneAwake;
@@ -97,6 +99,8 @@ void EndShellInputFrame()
     }
     iPhoneInput::ClearAccelerationEvents();
     iPhoneInput::FeedScheduledTouches(ended - sceneOrigin + 1);
+    // The user at the on-screen keyboard acts in step with the touches.
+    FeedScheduledKeyboardActions(ended - sceneOrigin + 1);
     iPhoneInput::UpdateMotionSensors();
     iPhoneInput::UpdateTouches();
     if (InputManager* input = GetInputManager())

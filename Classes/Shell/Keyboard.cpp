@@ -6,6 +6,7 @@
 
 #include "Classes/Shell/DeviceSettings.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/UITextField.h"
 #include "platform/ios/UIView.h"
 
@@ -18,6 +19,7 @@ struct KeyboardProcess
     bool requestedInputHidden = false;
     bool inputHiddenPending = false;
     bool showRequested = false;
+    std::vector<KeyboardFeedAction> scheduled;
 };
 
 KeyboardProcess& Process()
@@ -163,6 +165,7 @@ void KeyboardDelegate::Destroy()
     KeyboardDetail::KeyboardProcess& process = Process();
     process.instance.reset();
     process.requestedInputHidden = process.inputHiddenPending = process.showRequested = false;
+    process.scheduled.clear();
 }
 
 UITextField& KeyboardDelegate::control() const
@@ -176,6 +179,7 @@ void KeyboardDelegate::setKeyboardParams(const KeyboardParams& params)
         hide();
     m_InitialText = params.text != nullptr ? params.text : "";
     m_Multiline = params.multiline;
+    m_Secure = params.secure;
     m_KeyboardType = params.keyboardType;
     // No capitals for URLs (3) and e-mail addresses (7); sentences else.
     m_Autocapitalization = params.keyboardType == 3 || params.keyboardType == 7 ? 0 : 2;
@@ -443,4 +447,116 @@ void RunDeferredKeyboardShow()
         return;
     Process().showRequested = false;
     KeyboardShowUI();
+}
+
+namespace KeyboardDetail
+{
+// A whole decimal number in [minimum, 1e9] and nothing more.
+bool ParseCount(const std::string& text, int minimum, int& value)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    long long parsed = 0;
+    for (char c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        parsed = parsed * 10 + (c - '0');
+    }
+    if (parsed < minimum || parsed > 1000000000LL)
+        return false;
+    value = int(parsed);
+    return true;
+}
+} // namespace KeyboardDetail
+
+bool ParseKeyboardFeedAction(const std::string& value, KeyboardFeedAction& action)
+{
+    const size_t colon = value.find(':');
+    if (colon == std::string::npos)
+        return false;
+    KeyboardFeedAction parsed;
+    if (!KeyboardDetail::ParseCount(value.substr(0, colon), 1, parsed.frame))
+        return false;
+    const std::string what = value.substr(colon + 1);
+    if (what == "done")
+        parsed.kind = KeyboardFeedAction::kDone;
+    else if (what == "cancel")
+        parsed.kind = KeyboardFeedAction::kCancel;
+    else if (what.compare(0, 5, "type=") == 0)
+    {
+        parsed.kind = KeyboardFeedAction::kType;
+        parsed.text = what.substr(5);
+    }
+    else if (what.compare(0, 7, "select=") == 0)
+    {
+        parsed.kind = KeyboardFeedAction::kSelect;
+        const std::string range = what.substr(7);
+        const size_t comma = range.find(',');
+        if (comma == std::string::npos || !KeyboardDetail::ParseCount(range.substr(0, comma), 0, parsed.location) ||
+            !KeyboardDetail::ParseCount(range.substr(comma + 1), 0, parsed.length))
+            return false;
+    }
+    else
+        return false;
+    action = parsed;
+    return true;
+}
+
+void ApplyKeyboardCommandLine()
+{
+    std::vector<KeyboardFeedAction>& scheduled = Process().scheduled;
+    scheduled.clear();
+    for (const core::string& argument : GetCommandLineOptionValues("keyboard"))
+    {
+        const std::string text(argument.c_str());
+        for (size_t start = 0;;)
+        {
+            const size_t end = text.find(';', start);
+            const std::string value = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            KeyboardFeedAction action;
+            if (ParseKeyboardFeedAction(value, action))
+                scheduled.push_back(action);
+            else
+                ErrorString(("Ignoring the input feed value -keyboard " + value).c_str());
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+    }
+}
+
+void FeedScheduledKeyboardActions(int frame)
+{
+    // Copied: an action may end the editing, whose owner may show another
+    // keyboard.
+    const std::vector<KeyboardFeedAction> scheduled = Process().scheduled;
+    for (const KeyboardFeedAction& action : scheduled)
+    {
+        if (action.frame != frame)
+            continue;
+        KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+        if (keyboard == nullptr || !keyboard->active() || keyboard->done())
+        {
+            WarningString(
+                ("No on-screen keyboard is shown for the -keyboard action of frame " + std::to_string(frame)).c_str());
+            continue;
+        }
+        switch (action.kind)
+        {
+        case KeyboardFeedAction::kType:
+            if (!keyboard->userTyped(action.text))
+                WarningString("The keyboard refused the typed text of a -keyboard action");
+            break;
+        case KeyboardFeedAction::kSelect:
+            keyboard->userSelected(action.location, action.length);
+            break;
+        case KeyboardFeedAction::kDone:
+            keyboard->textInputDone();
+            break;
+        case KeyboardFeedAction::kCancel:
+            keyboard->textInputCancel();
+            break;
+        }
+    }
 }

@@ -60,6 +60,7 @@ public:
     bool canceled() const { return m_Canceled; }
     bool inputHidden() const { return m_InputHidden; }
     bool multiline() const { return m_Multiline; }
+    bool secure() const { return m_Secure; }
     int autocapitalization() const { return m_Autocapitalization; }
     int returnKeyType() const { return m_ReturnKey; }
     int64_t keyboardType() const { return m_KeyboardType; }
@@ -91,7 +92,8 @@ private:
     CGRect m_Area{};
     CGRect m_EditFrame{};
     int m_SelectionStart = 0, m_SelectionLength = 0;
-    bool m_Multiline = false, m_InputHidden = false, m_Active = false, m_Done = false, m_Canceled = false;
+    bool m_Multiline = false, m_Secure = false, m_InputHidden = false, m_Active = false, m_Done = false,
+         m_Canceled = false;
     bool m_Rotating = false, m_EditHidden = true, m_Shown = false;
 };
 
@@ -113,3 +115,31 @@ void KeyboardGetSelection(int& location, int& length);
 // A construction asks for the keyboard; the shell's repaint shows it once.
 void RequestDeferredKeyboardShow();
 void RunDeferredKeyboardShow();
+
+// The command line's feed for the user at the keyboard: each "-keyboard"
+// value is "<frame>:<action>", the action one of "type=<text>" (UTF-8, typed
+// at the selection), "select=<start>,<length>" (UTF-16 units), "done" or
+// "cancel"; several actions may be joined by ';'. Frames count as the
+// touches' do, from 1.
+struct KeyboardFeedAction
+{
+    enum Kind
+    {
+        kType,
+        kSelect,
+        kDone,
+        kCancel,
+    };
+    int frame = 1;
+    Kind kind = kDone;
+    std::string text;
+    int location = 0, length = 0;
+};
+// False for anything but the forms above (a frame from 1, a start and a
+// length from 0).
+bool ParseKeyboardFeedAction(const std::string& value, KeyboardFeedAction& action);
+// Reads the "-keyboard" values, reporting and skipping malformed ones.
+void ApplyKeyboardCommandLine();
+// Acts out the actions of frame on the shown keyboard; with no keyboard
+// shown they are reported and dropped.
+void FeedScheduledKeyboardActions(int frame);

@@ -20,6 +20,11 @@ namespace DazazEngine
 enum TouchScreenKeyboardType : int32_t
 {
     kTouchScreenKeyboardDefault = 0,
+    kTouchScreenKeyboardAsciiCapable = 1,
+    kTouchScreenKeyboardNumbersAndPunctuation = 2,
+    kTouchScreenKeyboardNumberPad = 4,
+    kTouchScreenKeyboardNamePhonePad = 6,
+    kTouchScreenKeyboardEmailAddress = 7,
 };
 
 // The options of an opening keyboard as the engine reads them.

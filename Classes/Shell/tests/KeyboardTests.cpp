@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Shell/Keyboard.h"
+#include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/UIView.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -129,5 +131,85 @@ TEST_F(KeyboardTest, TheDeferredShowRunsOnce)
     EXPECT_EQ(view.subviews().size(), 0u);
     RunDeferredKeyboardShow();
     EXPECT_EQ(view.subviews().size(), 0u);
+}
+
+TEST_F(KeyboardTest, FeedActionsParseOnlyInTheirForms)
+{
+    struct Case
+    {
+        const char* value;
+        bool ok;
+        KeyboardFeedAction::Kind kind;
+        int frame;
+        const char* text;
+        int location, length;
+    };
+    const Case cases[] = {
+        {"3:type=hello", true, KeyboardFeedAction::kType, 3, "hello", 0, 0},
+        {"1:type=", true, KeyboardFeedAction::kType, 1, "", 0, 0},
+        {"2:type=a:b=c", true, KeyboardFeedAction::kType, 2, "a:b=c", 0, 0},
+        {"4:select=1,2", true, KeyboardFeedAction::kSelect, 4, "", 1, 2},
+        {"5:done", true, KeyboardFeedAction::kDone, 5, "", 0, 0},
+        {"6:cancel", true, KeyboardFeedAction::kCancel, 6, "", 0, 0},
+        {"0:done", false, KeyboardFeedAction::kDone, 0, "", 0, 0},
+        {"-1:done", false, KeyboardFeedAction::kDone, 0, "", 0, 0},
+        {"x:done", false, KeyboardFeedAction::kDone, 0, "", 0, 0},
+        {"done", false, KeyboardFeedAction::kDone, 0, "", 0, 0},
+        {"2:Done", false, KeyboardFeedAction::kDone, 0, "", 0, 0},
+        {"2:select=1", false, KeyboardFeedAction::kDone, 0, "", 0, 0},
+        {"2:select=-1,2", false, KeyboardFeedAction::kDone, 0, "", 0, 0},
+        {"2:select=1,2,3", false, KeyboardFeedAction::kDone, 0, "", 0, 0},
+        {"99999999999:done", false, KeyboardFeedAction::kDone, 0, "", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        KeyboardFeedAction action;
+        action.frame = -7;
+        ASSERT_EQ(c.ok, ParseKeyboardFeedAction(c.value, action)) << c.value;
+        if (!c.ok)
+        {
+            EXPECT_EQ(-7, action.frame) << "left as it was: " << c.value;
+            continue;
+        }
+        EXPECT_EQ(c.kind, action.kind) << c.value;
+        EXPECT_EQ(c.frame, action.frame) << c.value;
+        EXPECT_EQ(c.text, action.text) << c.value;
+        EXPECT_EQ(c.location, action.location) << c.value;
+        EXPECT_EQ(c.length, action.length) << c.value;
+    }
+}
+
+// The command line's actions act on the shown keyboard in their frames; a
+// malformed value and an action without a keyboard are reported.
+TEST_F(KeyboardTest, TheCommandLineTypesSelectsAndEndsTheEditingFrameByFrame)
+{
+    const char* const args[] = {"player", "-keyboard", "1:type=lost", "2:type=hello;3:select=0,1", "4:type=J", "bad",
+                                "5:done", "-touch",    "1,1"};
+    InitCommandLine(9, args);
+    LogCapture log;
+    ApplyKeyboardCommandLine();
+    EXPECT_EQ(1, log.CountMessages("Ignoring the input feed value -keyboard bad", kLogTypeError));
+    FeedScheduledKeyboardActions(1);
+    EXPECT_EQ(1, log.CountMessages("", kLogTypeWarning)) << "no keyboard yet";
+
+    KeyboardShow(0, 1, false, false, 0, "", "");
+    KeyboardShowUI();
+    FeedScheduledKeyboardActions(2);
+    EXPECT_EQ("hello", KeyboardGetText());
+    FeedScheduledKeyboardActions(3);
+    FeedScheduledKeyboardActions(4);
+    EXPECT_EQ("Jello", KeyboardGetText());
+    EXPECT_FALSE(KeyboardIsDone());
+    FeedScheduledKeyboardActions(5);
+    EXPECT_TRUE(KeyboardIsDone());
+    EXPECT_FALSE(KeyboardWasCanceled());
+    EXPECT_EQ(1, log.CountMessages("", kLogTypeWarning));
+
+    const char* const none[] = {"player"};
+    InitCommandLine(1, none);
+    ApplyKeyboardCommandLine();
+    KeyboardShow(0, 1, false, false, 0, "", "");
+    FeedScheduledKeyboardActions(2);
+    EXPECT_EQ("", KeyboardGetText());
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Shell/Keyboard.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
@@ -46,12 +47,14 @@
 #include "managed/engine/Texture.h"
 #include "managed/engine/UI/Button.h"
 #include "managed/engine/UI/CanvasScaler.h"
+#include "managed/engine/UI/Dropdown.h"
 #include "managed/engine/UI/EventSystems/EventInterfaces.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/EventSystems/StandaloneInputModule.h"
 #include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/UI/HorizontalLayoutGroup.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/InputField.h"
 #include "managed/engine/UI/LayoutElement.h"
 #include "managed/engine/UI/Mask.h"
 #include "managed/engine/UI/MeshEffects.h"
@@ -60,7 +63,9 @@
 #include "managed/engine/UI/Scrollbar.h"
 #include "managed/engine/UI/Slider.h"
 #include "managed/engine/UI/Text.h"
+#include "managed/engine/UI/Toggle.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ios/UIView.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ScriptFramesWorld.h"
@@ -742,6 +747,274 @@ TEST_F(UIOnMesaFrames, AReleasedDragOfAScrollViewsContentGlidesAndStopsWithTheLi
     EXPECT_FLOAT_EQ(view->get_horizontalNormalizedPosition(), value);
     EXPECT_GT(value, 0.2f);
     EXPECT_NEAR(50 + value * (1 - bar->get_size()) * 100, leftEnd(read, 15, 0), 1) << "the handle followed";
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// The pixels of the read-back surface brighter than grey, inside and
+// outside the screen box x0..x1, y0..y1.
+struct BrightCount
+{
+    int inside = 0, outside = 0;
+};
+BrightCount CountBright(const std::vector<UInt8>& read, int width, int height, int x0, int y0, int x1, int y1)
+{
+    BrightCount count;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const UInt8* pixel = mesa_rendering::PixelAt(read, width, x, y);
+            if (pixel[0] < 200 || pixel[1] < 200 || pixel[2] < 200)
+                continue;
+            if (x >= x0 && x < x1 && y >= y0 && y < y1)
+                ++count.inside;
+            else
+                ++count.outside;
+        }
+    return count;
+}
+
+// A tap on an input field opens the on-screen keyboard with the field's
+// text, keyboard type and secure entry; what is typed there comes back into
+// the field each frame, done ends the edit once, and the masked label draws
+// inside the field.
+TEST_F(UIOnMesaFrames, ATappedInputFieldEditsThroughTheOnScreenKeyboardAndDrawsItsLabel)
+{
+    using DazazEngine::UI::InputField;
+    KeyboardDelegate::Destroy();
+    UIView view{CGRectMake(0, 0, 200, 120)};
+    KeyboardDelegate::SetGameView(&view);
+    font.reset(new TestFont());
+    // The field covers screen x 50..150 and y 10..40 on a dark blue back.
+    GameObject* fieldObject = MakeRect("field", 0, -35, 100, 30);
+    AddManaged<Image>(fieldObject)->set_color(Color{0, 0, 0.5f, 1});
+    InputField* field = AddManaged<InputField>(fieldObject);
+    ASSERT_NE(nullptr, field);
+    Text* label = AddManaged<Text>(MakeRect("label", 0, 0, 90, 20, fieldObject));
+    ASSERT_NE(nullptr, label);
+    label->set_font(static_cast<DazazEngine::Font*>(GetScriptingWrapper(font->font)));
+    label->set_fontSize(10);
+    field->set_textComponent(label);
+    field->set_text(System::String::New("ab"));
+    field->set_inputType(InputField::InputType::Password);
+    field->set_keyboardType(DazazEngine::kTouchScreenKeyboardEmailAddress);
+    std::vector<std::string> endEdits;
+    field->get_onEndEdit()->AddListener(DazazEngine::Events::EventActionOf<System::String*>::FromLambda(
+        [&endEdits](System::String* s) { endEdits.push_back(s->ToUtf8()); }));
+
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::UI::GraphicRaycaster>(canvasObject));
+    eventObject = m_Objects.Make("events", false, false);
+    eventObject->AddComponentInternal(CreateObject<Transform>());
+    eventObject->Activate();
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::EventSystem>(eventObject));
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::StandaloneInputModule>(eventObject));
+
+    LogCapture log;
+    Frame();
+    Frame(true, 100, 25, 0);
+    Frame(true, 100, 25, 3);
+    RunDeferredKeyboardShow();
+    ASSERT_TRUE(field->get_isFocused());
+    KeyboardDelegate* shell = KeyboardDelegate::Existing();
+    ASSERT_NE(nullptr, shell);
+    EXPECT_EQ("ab", shell->getText());
+    EXPECT_EQ(DazazEngine::kTouchScreenKeyboardEmailAddress, shell->keyboardType());
+    EXPECT_TRUE(shell->secure());
+    EXPECT_FALSE(shell->multiline());
+
+    shell->userSelected(0, 2);
+    shell->userTyped("hello");
+    Frame();
+    EXPECT_EQ("hello", field->get_text()->ToUtf8());
+    EXPECT_TRUE(endEdits.empty());
+    shell->textInputDone();
+    Frame();
+    EXPECT_FALSE(field->get_isFocused());
+    EXPECT_EQ(std::vector<std::string>{"hello"}, endEdits);
+    EXPECT_EQ("*****", label->get_text()->ToUtf8());
+    // The device keyboard showed the text: the field drew no caret.
+    EXPECT_EQ(nullptr, field->m_CachedInputRenderer);
+
+    const std::vector<UInt8> read = Frame();
+    const BrightCount bright = CountBright(read, s_Width, s_Height, 50, 10, 150, 40);
+    EXPECT_GT(bright.inside, 0) << "the label's glyphs";
+    EXPECT_EQ(0, bright.outside);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    canvasObject->Deactivate(kNormalDeactivate);
+    KeyboardDelegate::Destroy();
+    KeyboardDelegate::SetGameView(nullptr);
+}
+
+// A focused field that draws its own caret blinks it: on for the first
+// half of each period from the last caret move, off for the second; a
+// blink rate of 0 keeps it on.
+TEST_F(UIOnMesaFrames, AFocusedInputFieldBlinksItsDrawnCaret)
+{
+    using DazazEngine::UI::InputField;
+    KeyboardDelegate::Destroy();
+    UIView view{CGRectMake(0, 0, 200, 120)};
+    KeyboardDelegate::SetGameView(&view);
+    font.reset(new TestFont());
+    // The field covers screen x 50..150 and y 10..40; its label x 55..145
+    // and y 15..35, the text from its top left.
+    GameObject* fieldObject = MakeRect("field", 0, -35, 100, 30);
+    AddManaged<Image>(fieldObject)->set_color(Color{0, 0, 0.5f, 1});
+    InputField* field = AddManaged<InputField>(fieldObject);
+    ASSERT_NE(nullptr, field);
+    Text* label = AddManaged<Text>(MakeRect("label", 0, 0, 90, 20, fieldObject));
+    label->set_font(static_cast<DazazEngine::Font*>(GetScriptingWrapper(font->font)));
+    label->set_fontSize(10);
+    field->set_textComponent(label);
+    field->set_text(System::String::New("ab"));
+    field->set_shouldHideMobileInput(true);
+    field->set_caretWidth(2);
+    // A period of 10 frames.
+    field->set_caretBlinkRate(2.0f);
+    eventObject = m_Objects.Make("events", false, false);
+    eventObject->AddComponentInternal(CreateObject<Transform>());
+    eventObject->Activate();
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::EventSystem>(eventObject));
+
+    LogCapture log;
+    Frame();
+    field->ActivateInputField();
+    std::vector<bool> drawn;
+    for (int i = 0; i < 20; ++i)
+    {
+        const std::vector<UInt8> read = Frame();
+        ASSERT_TRUE(field->get_isFocused());
+        // Just after the b, which ends at x 65.
+        const UInt8* pixel = mesa_rendering::PixelAt(read, s_Width, 66, 30);
+        const bool white = pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        EXPECT_EQ(field->m_CaretVisible, white) << i;
+        drawn.push_back(white);
+    }
+    ASSERT_NE(nullptr, field->m_CachedInputRenderer);
+    EXPECT_TRUE(drawn[0]) << "on from the activation";
+    // Runs of 5 frames on and off (the first shortened by the activation).
+    int changes = 0, run = 1;
+    for (size_t i = 1; i < drawn.size(); ++i)
+    {
+        if (drawn[i] == drawn[i - 1])
+        {
+            ++run;
+            continue;
+        }
+        ++changes;
+        if (changes > 1)
+            EXPECT_NEAR(5, run, 1) << i;
+        run = 1;
+    }
+    EXPECT_GE(changes, 3);
+
+    // Stopping the blink in its off phase shows the caret again at once.
+    for (int i = 0; i < 10 && field->m_CaretVisible; ++i)
+        Frame();
+    ASSERT_FALSE(field->m_CaretVisible);
+    field->set_caretBlinkRate(0.0f);
+    for (int i = 0; i < 12; ++i)
+    {
+        const std::vector<UInt8> read = Frame();
+        const UInt8* pixel = mesa_rendering::PixelAt(read, s_Width, 66, 30);
+        EXPECT_GT(pixel[0], 200) << "steady caret, frame " << i;
+    }
+    EXPECT_EQ(nullptr, field->m_BlinkCoroutine) << "the blink ended by itself";
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    field->DeactivateInputField();
+    canvasObject->Deactivate(kNormalDeactivate);
+    KeyboardDelegate::Destroy();
+    KeyboardDelegate::SetGameView(nullptr);
+}
+
+// A tap on a dropdown opens its list over a blocker and fades it in; a tap
+// on the third item picks it, shows it in the caption, and the list fades
+// out and is removed only once the fade is over.
+TEST_F(UIOnMesaFrames, ATappedDropdownOpensItsListAndAPickedItemFadesItAway)
+{
+    using DazazEngine::UI::Dropdown;
+    ui_test_world::ManagedFieldSerialization serialization;
+    font.reset(new TestFont());
+    auto* managedFont = static_cast<DazazEngine::Font*>(GetScriptingWrapper(font->font));
+    // The control covers screen x 20..180 and y 85..115.
+    GameObject* dropdownObject = MakeRect("dropdown", 0, 40, 160, 30);
+    AddManaged<Image>(dropdownObject)->set_color(Color{0.3f, 0.3f, 0.3f, 1});
+    Dropdown* dropdown = AddManaged<Dropdown>(dropdownObject);
+    ASSERT_NE(nullptr, dropdown);
+    Text* caption = AddManaged<Text>(MakeRect("caption", 0, 0, 100, 20, dropdownObject));
+    caption->set_font(managedFont);
+    caption->set_fontSize(10);
+    // The template below it, screen y 10..70: a content strip along its top
+    // that the list grows downwards, holding one blue item with a label.
+    GameObject* templ = MakeRect("template", 0, -60, 160, 60, dropdownObject);
+    GameObject* content = MakeRect("content", 0, 0, 0, 20, templ);
+    RectOf(content)->set_anchorMin(Vector2{0, 1});
+    RectOf(content)->set_anchorMax(Vector2{1, 1});
+    RectOf(content)->set_pivot(Vector2{0.5f, 1});
+    RectOf(content)->set_anchoredPosition(Vector2{0, 0});
+    GameObject* item = MakeRect("item", 0, -10, 160, 20, content);
+    AddManaged<Image>(item)->set_color(Color{0, 0, 1, 1});
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::UI::Toggle>(item));
+    Text* itemLabel = AddManaged<Text>(MakeRect("item label", -30, 0, 100, 20, item));
+    itemLabel->set_font(managedFont);
+    itemLabel->set_fontSize(10);
+    templ->Deactivate(kNormalDeactivate);
+    dropdown->m_Template = RectOf(templ);
+    dropdown->m_ItemText = itemLabel;
+    dropdown->set_captionText(caption);
+    auto* options = ro2ded::New<Dropdown::StringList>();
+    for (const char* text : {"a", "b", "c"})
+        options->Add(System::String::New(text));
+    dropdown->AddStringOptions(options);
+    std::vector<int32_t> values;
+    dropdown->get_onValueChanged()->AddListener(
+        DazazEngine::Events::EventActionOf<int32_t>::FromLambda([&values](int32_t v) { values.push_back(v); }));
+
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::UI::GraphicRaycaster>(canvasObject));
+    eventObject = m_Objects.Make("events", false, false);
+    eventObject->AddComponentInternal(CreateObject<Transform>());
+    eventObject->Activate();
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::EventSystem>(eventObject));
+    ASSERT_NE(nullptr, AddManaged<DazazEngine::EventSystems::StandaloneInputModule>(eventObject));
+
+    LogCapture log;
+    std::vector<UInt8> read = Frame();
+    ExpectPixels(read, {{165, 20, 0, 0, 0}}, "closed", s_Width);
+    Frame(true, 170, 100, 0);
+    Frame(true, 170, 100, 3);
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    ASSERT_NE(nullptr, dropdown->m_Blocker);
+    ASSERT_EQ(3, dropdown->m_Items->get_Count());
+    auto* group = dropdown->m_Dropdown->GetComponent<DazazEngine::CanvasGroup>();
+    ASSERT_NE(nullptr, group);
+    for (int i = 0; i < 4; ++i)
+        read = Frame();
+    EXPECT_FLOAT_EQ(1.0f, group->get_alpha());
+    // Items from the top: a at y 60 (selected, in the highlighted tint), b
+    // at 40, c at 20.
+    ExpectPixels(read, {{165, 60, 0, 0, 245}, {165, 40, 0, 0, 255}, {165, 20, 0, 0, 255}}, "open list", s_Width);
+
+    Frame(true, 165, 20, 0);
+    Frame(true, 165, 20, 3);
+    EXPECT_EQ(2, dropdown->get_value());
+    EXPECT_EQ(std::vector<int32_t>{2}, values);
+    EXPECT_EQ("c", caption->get_text()->ToUtf8());
+    EXPECT_EQ(nullptr, dropdown->m_Blocker);
+    // The list fades out and stays until the fade is over.
+    float last = 1.0f;
+    int frames = 0;
+    while (dropdown->m_Dropdown != nullptr && frames < 20)
+    {
+        const float alpha = group->get_alpha();
+        EXPECT_LE(alpha, last) << frames;
+        last = alpha;
+        read = Frame();
+        ++frames;
+    }
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(0.0f, last) << "removed only after the fade";
+    EXPECT_GE(frames, 3);
+    EXPECT_EQ(0, dropdown->m_Items->get_Count());
+    read = Frame();
+    ExpectPixels(read, {{165, 60, 0, 0, 0}, {165, 20, 0, 0, 0}}, "closed again", s_Width);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 } // namespace ui_on_mesa_tests

@@ -26,9 +26,11 @@
 #include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/UI/GridLayoutGroup.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/InputField.h"
 #include "managed/engine/UI/LayoutElement.h"
 #include "managed/engine/UI/LayoutRebuilder.h"
 #include "managed/engine/UI/RawImage.h"
+#include "managed/engine/UI/Text.h"
 #include "tests/support/LogCapture.h"
 
 namespace ui_stored_names_tests
@@ -151,6 +153,33 @@ struct DamagedLayoutElement : DazazEngine::MonoBehaviour
             .Parent<DazazEngine::MonoBehaviour>()
             .Field("m_MinWidth", &DamagedLayoutElement::m_MinWidth)
             .Field("m_PreferredWidth", &DamagedLayoutElement::m_PreferredWidth);
+    }
+};
+
+// The input field's settings under their earlier names.
+struct OldInputField : DazazEngine::MonoBehaviour
+{
+    DazazEngine::UI::Text* text = nullptr;
+    DazazEngine::UI::InputField::InputType inputType = DazazEngine::UI::InputField::InputType::Standard;
+    int32_t keyboardType = 0;
+    bool hideMobileInput = false;
+    DazazEngine::UI::InputField::CharacterValidation validation =
+        DazazEngine::UI::InputField::CharacterValidation::None;
+    int32_t characterLimit = 0;
+    DazazEngine::Color selectionColor{0, 0, 0, 0};
+    System::String* mValue = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<OldInputField>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "OldInputField")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("text", &OldInputField::text)
+            .Field("inputType", &OldInputField::inputType)
+            .Field("keyboardType", &OldInputField::keyboardType)
+            .Field("hideMobileInput", &OldInputField::hideMobileInput)
+            .Field("validation", &OldInputField::validation)
+            .Field("characterLimit", &OldInputField::characterLimit)
+            .Field("selectionColor", &OldInputField::selectionColor)
+            .Field("mValue", &OldInputField::mValue);
     }
 };
 
@@ -280,6 +309,34 @@ TEST_F(UIStoredNamesTest, TheEventSystemComponentsLoadFromTheirFormerNames)
                     ScriptRoot{touch, ro2ded::ClassOf<TouchInputModule>()});
     EXPECT_TRUE(touch->m_ForceModuleActive);
 }
+TEST_F(UIStoredNamesTest, TheInputFieldSettingsLoadFromTheirFormerNames)
+{
+    using DazazEngine::UI::InputField;
+    GameObject* go = MakeRect("field", 0, 0, 100, 20);
+    DazazEngine::UI::Text* label = AddManaged<DazazEngine::UI::Text>(MakeRect("label", 0, 0, 100, 20, go));
+    auto* old = ro2ded::New<OldInputField>();
+    old->text = label;
+    old->inputType = InputField::InputType::Password;
+    old->keyboardType = 4;
+    old->hideMobileInput = true;
+    old->validation = InputField::CharacterValidation::Integer;
+    old->characterLimit = 7;
+    old->selectionColor = DazazEngine::Color{1, 0, 0, 1};
+    old->mValue = System::String::New("12");
+    InputField* field = AddManaged<InputField>(go);
+    ASSERT_NE(nullptr, field);
+    WriteOldReadNew(ScriptRoot{old, ro2ded::ClassOf<OldInputField>()},
+                    ScriptRoot{field, ro2ded::ClassOf<InputField>()});
+    EXPECT_EQ(label, field->get_textComponent());
+    EXPECT_EQ(InputField::InputType::Password, field->get_inputType());
+    EXPECT_EQ(4, field->get_keyboardType());
+    EXPECT_TRUE(field->m_HideMobileInput);
+    EXPECT_EQ(InputField::CharacterValidation::Integer, field->get_characterValidation());
+    EXPECT_EQ(7, field->get_characterLimit());
+    EXPECT_EQ(1.0f, field->get_selectionColor().r);
+    EXPECT_EQ("12", field->get_text()->ToUtf8());
+}
+
 TEST_F(UIStoredNamesTest, LayoutGroupsLoadTheFormerAlignmentAndRepairCountsAndSizesTheyCannotUse)
 {
     using DazazEngine::UI::GridLayoutGroup;

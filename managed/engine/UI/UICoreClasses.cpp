@@ -12,6 +12,7 @@
 #include "managed/engine/UI/GridLayoutGroup.h"
 #include "managed/engine/UI/HorizontalLayoutGroup.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/InputField.h"
 #include "managed/engine/UI/LayoutElement.h"
 #include "managed/engine/UI/LayoutGroup.h"
 #include "managed/engine/UI/LayoutInterfaces.h"
@@ -66,5 +67,9 @@ void DefineUICoreClasses()
                           ScrollRect>();
     ro2ded::DefineClasses<Dropdown::OptionData, Dropdown::OptionDataList, Dropdown::DropdownEvent,
                           Dropdown::DropdownItem, Dropdown::DelayedDestroy, Dropdown>();
+    ro2ded::DefineClasses<InputField::ContentType, InputField::InputType, InputField::CharacterValidation,
+                          InputField::LineType, InputField::EditState, InputField::SubmitEvent,
+                          InputField::OnChangeEvent, InputField::OnValidateInput, InputField::CaretBlink,
+                          InputField::MouseDragOutsideRect, InputField>();
 }
 } // namespace DazazEngine::UI
