@@ -132,6 +132,7 @@ EnlightenRuntimeManager::EnlightenRuntimeManager()
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {
+    UnlinkRealtimeProbeOutput();
     m_RealtimeProbeOutput.clear();
     Clear();
     for (auto& [hash, data] : m_RadiosityData)
@@ -282,6 +283,8 @@ void EnlightenRuntimeManager::LoadFromFolder(const core::string& folder)
     if (probeCount != m_RealtimeProbeOutput.size() || !wantedProbeSets.Equals(m_LoadedProbeSets))
     {
         FlushUpdateManager();
+        // The light probes read the array while it is linked to them.
+        UnlinkRealtimeProbeOutput();
         m_RealtimeProbeOutput.resize_initialized(probeCount, RealtimeProbeCoefficients{});
     }
 
@@ -313,12 +316,23 @@ void EnlightenRuntimeManager::LoadFromFolder(const core::string& folder)
     ApplySystems(m_LoadedSystems, false);
     ApplyProbeSets(m_LoadedProbeSets, false, m_ProbeSetMap);
 
+    // The light probes take the output only when it has a record per probe.
+    if (LightProbes* probes = GetLightProbes())
+        probes->SetRealtimeCoefficients(&m_RealtimeProbeOutput);
+
     if (GetGISettings().m_EnableRealtimeLightmaps)
     {
         UpdateAllMaterials();
         m_LastEnvironmentHash = Hash128(~0ull, ~0ull);
     }
     PublishDynamicLightmaps(mapping);
+}
+
+void EnlightenRuntimeManager::UnlinkRealtimeProbeOutput()
+{
+    LightProbes* probes = GetLightProbes();
+    if (probes != nullptr && probes->GetRealtimeCoefficients() == &m_RealtimeProbeOutput)
+        probes->SetRealtimeCoefficients(nullptr);
 }
 
 void EnlightenRuntimeManager::PublishDynamicLightmaps(const EnlightenSceneMapping& mapping)

@@ -8,6 +8,7 @@
 #include "Runtime/GI/SortedHashArray.h"
 #include "Runtime/Lighting/ProbeSetMap.h"
 #include "Runtime/core/modules/IEnlighten.h"
+#include "Runtime/math/SphericalHarmonicsL2.h"
 
 class AtlasedSystem;
 class HLRTManager;
@@ -29,11 +30,9 @@ struct GILightEntry
 };
 
 // Second-order spherical harmonics of one light probe: 9 coefficients of
-// red, then green, then blue.
-struct RealtimeProbeCoefficients
-{
-    float values[27];
-};
+// red, then green, then blue, as the scene's light probes keep them, so the
+// kit's output is handed to them as it stands.
+using RealtimeProbeCoefficients = SphericalHarmonicsL2;
 static_assert(sizeof(RealtimeProbeCoefficients) == 108, "the kit writes 108 bytes a probe");
 
 // The engine's side of realtime GI: keeps the kit's systems and probe sets
@@ -149,6 +148,9 @@ private:
     // next set.
     std::map<Hash128, AtlasTextureSet*>::iterator ReleaseAtlas(std::map<Hash128, AtlasTextureSet*>::iterator atlas);
     void PublishDynamicLightmaps(const EnlightenSceneMapping& mapping);
+    // Takes the realtime probe output back from the scene's light probes
+    // when they hold it.
+    void UnlinkRealtimeProbeOutput();
     bool AddSystem(const Hash128& radiosityHash);
 
     bool m_SynchronousMode = false;

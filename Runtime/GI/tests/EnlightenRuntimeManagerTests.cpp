@@ -183,7 +183,10 @@ TEST_F(GIManagerTest, ALoadPlacesProbeSetsWhereTheSceneLightProbesListThem)
     EXPECT_EQ(1u, manager->GetProbeSetCount());
     EXPECT_EQ(1, manager->GetUpdateManager()->GetProbeSetCount());
     EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(&manager->GetRealtimeProbeOutput(), probes->GetRealtimeCoefficients())
+        << "the light probes sample the realtime output";
     manager.reset();
+    EXPECT_EQ(nullptr, probes->GetRealtimeCoefficients()) << "taken back with the manager";
     settings->SetLightProbes(nullptr);
     Object::Delete(probes);
 }

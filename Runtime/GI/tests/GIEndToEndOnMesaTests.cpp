@@ -218,8 +218,8 @@ TEST_F(GIEndToEndOnMesa, OneUpdateLightsTheAtlasTheProbesAndTheRenderedSurface)
     EXPECT_NEAR(linear, floats ? texel.r : texel.r * texel.a * 5.0f, 0.01f);
     material->SetFloat(FastPropertyName("_RGBMRange"), floats ? 0.0f : 5.0f);
     // The probe set's first probe took it as its constant term.
-    EXPECT_NE(0.0f, manager->GetRealtimeProbeOutput()[2].values[0]);
-    EXPECT_EQ(0.0f, manager->GetRealtimeProbeOutput()[0].values[0]) << "probes of no set stay as they were";
+    EXPECT_NE(0.0f, manager->GetRealtimeProbeOutput()[2].sh[0]);
+    EXPECT_EQ(0.0f, manager->GetRealtimeProbeOutput()[0].sh[0]) << "probes of no set stay as they were";
 
     // The white surface shows that colour (about 55 of 255); with realtime
     // GI off its lightmap held nothing.
