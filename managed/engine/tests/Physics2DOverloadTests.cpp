@@ -39,47 +39,47 @@ bool HitTriggers()
 }
 void Ray(Vector2*, Vector2*, float distance, ContactFilter2D* filter, RaycastHit2D* hit)
 {
-    gSeen.push_back({"Raycast", distance, *filter});
+    gSeen.push_back({"Raycast", distance, *filter, {}});
     *hit = RaycastHit2D{};
 }
 RaycastHit2DArray* RayAll(Vector2*, Vector2*, float distance, ContactFilter2D* filter)
 {
-    gSeen.push_back({"RaycastAll", distance, *filter});
+    gSeen.push_back({"RaycastAll", distance, *filter, {}});
     return RaycastHit2DArray::New(0);
 }
 int32_t RayNonAlloc(Vector2*, Vector2*, float distance, ContactFilter2D* filter, RaycastHit2DArray*)
 {
-    gSeen.push_back({"RaycastNonAlloc", distance, *filter});
+    gSeen.push_back({"RaycastNonAlloc", distance, *filter, {}});
     return 0;
 }
 void Line(Vector2*, Vector2*, ContactFilter2D* filter, RaycastHit2D* hit)
 {
-    gSeen.push_back({"Linecast", 0.0f, *filter});
+    gSeen.push_back({"Linecast", 0.0f, *filter, {}});
     *hit = RaycastHit2D{};
 }
 RaycastHit2DArray* LineAll(Vector2*, Vector2*, ContactFilter2D* filter)
 {
-    gSeen.push_back({"LinecastAll", 0.0f, *filter});
+    gSeen.push_back({"LinecastAll", 0.0f, *filter, {}});
     return RaycastHit2DArray::New(0);
 }
 int32_t LineNonAlloc(Vector2*, Vector2*, ContactFilter2D* filter, RaycastHit2DArray*)
 {
-    gSeen.push_back({"LinecastNonAlloc", 0.0f, *filter});
+    gSeen.push_back({"LinecastNonAlloc", 0.0f, *filter, {}});
     return 0;
 }
 Collider2D* Point(Vector2*, ContactFilter2D* filter)
 {
-    gSeen.push_back({"OverlapPoint", 0.0f, *filter});
+    gSeen.push_back({"OverlapPoint", 0.0f, *filter, {}});
     return nullptr;
 }
 Collider2DArray* PointAll(Vector2*, ContactFilter2D* filter)
 {
-    gSeen.push_back({"OverlapPointAll", 0.0f, *filter});
+    gSeen.push_back({"OverlapPointAll", 0.0f, *filter, {}});
     return Collider2DArray::New(0);
 }
 int32_t PointNonAlloc(Vector2*, ContactFilter2D* filter, Collider2DArray*)
 {
-    gSeen.push_back({"OverlapPointNonAlloc", 0.0f, *filter});
+    gSeen.push_back({"OverlapPointNonAlloc", 0.0f, *filter, {}});
     return 0;
 }
 
