@@ -13,6 +13,10 @@
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioFilters.h"
+#include "managed/engine/AudioListener.h"
+#include "managed/engine/AudioMixerGroup.h"
+#include "managed/engine/AudioSettings.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/BillboardAsset.h"
 #include "managed/engine/BoneWeight.h"
@@ -37,7 +41,6 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
-#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIGridSizer.h"
 #include "managed/engine/GUILayout.h"
@@ -46,6 +49,7 @@
 #include "managed/engine/GUILayoutOption.h"
 #include "managed/engine/GUILayoutScopes.h"
 #include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIScope.h"
 #include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUISlider.h"
@@ -163,6 +167,9 @@ void DefineEngineAssembly()
                           Networking::DownloadHandlerBuffer, Networking::UploadHandler, Networking::DazazWebRequest,
                           Networking::DazazWebRequest::DazazWebRequestMethod, DazazEngineInternal::WebRequestUtils>();
     ro2ded::DefineClasses<AudioClip, AudioClip::PCMReaderCallback, AudioClip::PCMSetPositionCallback>();
+    ro2ded::DefineClasses<AudioConfiguration, AudioSettings, AudioSettings::AudioSettingsChangeHandler, AudioListener,
+                          Audio::AudioMixerGroup, AudioChorusFilter, AudioDistortionFilter, AudioEchoFilter,
+                          AudioHighPassFilter, AudioLowPassFilter, AudioReverbFilter, AudioReverbZone>();
     ro2ded::DefineClasses<AnimationClip, AnimationEvent, RuntimeAnimatorController, ClockUtility>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
@@ -262,6 +269,7 @@ void DefineEngineAssembly()
 void ForgetEngineRuntimeState(void*)
 {
     Font::textureRebuilt = nullptr;
+    AudioSettings::OnAudioConfigurationChanged = nullptr;
 }
 
 namespace EngineAssemblyDetail
