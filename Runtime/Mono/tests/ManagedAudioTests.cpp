@@ -347,3 +347,42 @@ TEST_F(ManagedAudioTest, ListenerAndSettingsReachTheManagerAndTheConfigurationEv
     EXPECT_EQ(1u, notified.size());
 }
 } // namespace managed_audio_tests
+
+namespace managed_audio_tests
+{
+// A restart of the kit (a configuration reset) drops every sound: a clip made
+// by script makes its sound again from its reader, as stored clips reload.
+TEST_F(ManagedAudioTest, AScriptClipPlaysAgainFromItsReaderAfterAConfigurationReset)
+{
+    int fills = 0;
+    auto* reader = ManagedClip::PCMReaderCallback::FromLambda(
+        [&](Floats* data)
+        {
+            ++fills;
+            for (int32_t i = 0; i < data->get_Length(); ++i)
+                (*data)[i] = 0.25f;
+        });
+    ManagedClip* clip = ManagedClip::Create(System::String::New("voice"), 4800, 1, 48000, false, reader);
+    ASSERT_NE(nullptr, clip);
+    ASSERT_EQ(1, fills);
+    ManagedSource* source = AddSource();
+    source->set_playOnAwake(false);
+    source->set_spatialBlend(0.0f);
+    source->set_loop(true);
+    source->set_clip(clip);
+
+    ASSERT_TRUE(DazazEngine::AudioSettings::Reset(DazazEngine::AudioSettings::GetConfiguration()));
+    EXPECT_EQ(4800, clip->get_samples());
+    EXPECT_EQ(2, fills);
+    Floats* back = Floats::New(1);
+    ASSERT_TRUE(clip->GetData(back, 100));
+    EXPECT_FLOAT_EQ(0.25f, (*back)[0]);
+    source->Play();
+    sink.Clear();
+    manager->Update();
+    const std::vector<float> left = kit_test::Side(sink.Samples(), 0);
+    ASSERT_FALSE(left.empty());
+    EXPECT_GT(left.back(), 0.1f);
+    source->Stop();
+}
+} // namespace managed_audio_tests
