@@ -96,6 +96,7 @@
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/RemoteSettings.h"
+#include "managed/engine/RenderPipelineManager.h"
 #include "managed/engine/RenderSettings.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/RenderingTypes.h"
@@ -203,6 +204,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
                           CombineInstance>();
     ro2ded::DefineClasses<Projector, Flare, LensFlare, LightProbeProxyVolume>();
+    ro2ded::DefineClasses<Experimental::Rendering::IRenderPipeline, Experimental::Rendering::IRenderPipelineAsset,
+                          Experimental::Rendering::RenderPipelineManager>();
     ro2ded::DefineClasses<ReflectionProbe>();
     ro2ded::DefineClasses<PlayMode, AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo,
                           AnimatorClipInfo, Animator>();
@@ -270,6 +273,8 @@ void ForgetEngineRuntimeState(void*)
 {
     Font::textureRebuilt = nullptr;
     AudioSettings::OnAudioConfigurationChanged = nullptr;
+    Experimental::Rendering::RenderPipelineManager::s_CurrentPipelineAsset = nullptr;
+    Experimental::Rendering::RenderPipelineManager::s_CurrentPipeline = nullptr;
 }
 
 namespace EngineAssemblyDetail
