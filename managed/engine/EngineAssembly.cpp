@@ -62,6 +62,7 @@
 #include "managed/engine/Graphics.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/Gyroscope.h"
+#include "managed/engine/HumanPoseHandler.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/JsonUtility.h"
 #include "managed/engine/LODGroup.h"
@@ -263,8 +264,9 @@ void DefineEngineAssembly()
                           JointSpring, SoftJointLimit, SoftJointLimitSpring, JointDrive, FixedJoint, HingeJoint,
                           SpringJoint, CharacterJoint>();
     ro2ded::DefineClasses<PropertyName, PropertyNameUtils, MatchTargetWeightMask, SkeletonBone, HumanBoneLimit,
-                          HumanBone, HumanDescription, HumanPose, SharedBetweenAnimatorsAttribute,
-                          StateMachineBehaviour, InvalidEngineObjectException, InvalidEngineReferenceException>();
+                          HumanBone, HumanDescription, HumanPose, Avatar, HumanPoseHandler,
+                          SharedBetweenAnimatorsAttribute, StateMachineBehaviour, InvalidEngineObjectException,
+                          InvalidEngineReferenceException>();
 }
 
 // Handlers of static events belong to the runtime that added them: a

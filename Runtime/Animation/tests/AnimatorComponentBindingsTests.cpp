@@ -30,6 +30,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 namespace AnimatorComponentBindingsTests
 {
@@ -373,36 +374,6 @@ TEST_F(AnimatorComponentBindingsTest, TriggersSetByNameReachTheControllerPlayabl
 
 namespace AnimatorComponentBindingsTests
 {
-// Test bodies in place of the engine's under its names, put back after.
-class SwappedBodies
-{
-public:
-    template <typename R, typename... A> void Swap(const char* name, R (*body)(A...))
-    {
-        m_Saved.push_back({name, FindScriptingInternalCall(name), FindScriptingInternalCallSignature(name)});
-        RegisterScriptingInternalCall(name, body);
-        ro2ded::ForgetResolvedInternalCalls();
-    }
-    ~SwappedBodies()
-    {
-        for (const Saved& saved : m_Saved)
-        {
-            if (saved.function != nullptr)
-                RegisterScriptingInternalCallWithSignature(saved.name, saved.function, saved.signature);
-        }
-        ro2ded::ForgetResolvedInternalCalls();
-    }
-
-private:
-    struct Saved
-    {
-        const char* name;
-        const void* function;
-        const char* signature;
-    };
-    std::vector<Saved> m_Saved;
-};
-
 struct Recorded
 {
     std::vector<float> floats;
@@ -474,7 +445,7 @@ TEST_F(AnimatorComponentBindingsTest, NamesHashToTheCrc32OfTheirUtf8BytesAsSigne
 
 TEST_F(AnimatorComponentBindingsTest, ShorterPlayCrossFadeAndLookAtFormsPassTheirDefaults)
 {
-    SwappedBodies bodies;
+    SwappedInternalCalls bodies;
     bodies.Swap("DazazEngine.Animator::Play", &RecordPlay);
     bodies.Swap("DazazEngine.Animator::PlayInFixedTime", &RecordPlay);
     bodies.Swap("DazazEngine.Animator::CrossFade", &RecordCrossFade);
@@ -572,7 +543,7 @@ TEST_F(AnimatorComponentBindingsTest, ShorterPlayCrossFadeAndLookAtFormsPassThei
 
 TEST_F(AnimatorComponentBindingsTest, TheTransitionOutsideATransitionIsFromAnyStateWithZeroHashes)
 {
-    SwappedBodies bodies;
+    SwappedInternalCalls bodies;
     bodies.Swap("DazazEngine.Animator::GetAnimatorTransitionInfo", &OutsideATransition);
     ::Animator* animator = CreateObject<::Animator>();
     auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
