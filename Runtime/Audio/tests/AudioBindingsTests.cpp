@@ -367,6 +367,9 @@ TEST_F(AudioBindingsTest, SampleAccessChecksItsOffsetAndDataAndRoundTrips)
     LogCapture log;
     EXPECT_FALSE(emptyManaged->GetData(back, 0));
     EXPECT_EQ(1, log.CountMessages("AudioClip.GetData failed; AudioClip  contains no data", kLogTypeError));
+    // Setting samples reports under the same text.
+    EXPECT_FALSE(emptyManaged->SetData(Array({1.0f}), 0));
+    EXPECT_EQ(2, log.CountMessages("AudioClip.GetData failed; AudioClip  contains no data", kLogTypeError));
 }
 
 TEST_F(AudioBindingsTest, CreateChecksItsArgumentsAndADestroyedClipRaises)
