@@ -139,6 +139,34 @@ void Animator::AnimatorSetLookAtWeight5(float weight, float bodyWeight, float he
     SetLookAtWeightInternal(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
 }
 
+bool AnimatorStateInfo::IsName(System::String* name) const
+{
+    const int32_t hash = Animator::StringToHash(name);
+    return hash == m_FullPath || hash == m_Name || hash == m_Path;
+}
+bool AnimatorStateInfo::IsTag(System::String* tag) const
+{
+    return Animator::StringToHash(tag) == m_Tag;
+}
+
+void AnimatorControllerParameter::AnimatorControllerParameterConstruct()
+{
+    m_Name = System::String::New("");
+}
+bool AnimatorControllerParameter::AnimatorControllerParameterEquals(System::Object* other)
+{
+    if (other == nullptr || ro2ded::GetObjectClass(other) != ro2ded::ClassOf<AnimatorControllerParameter>())
+        return false;
+    auto* theirs = static_cast<AnimatorControllerParameter*>(other);
+    return System::String::Equals(m_Name, theirs->m_Name) && m_Type == theirs->m_Type &&
+           m_DefaultFloat == theirs->m_DefaultFloat && m_DefaultInt == theirs->m_DefaultInt &&
+           m_DefaultBool == theirs->m_DefaultBool;
+}
+int32_t AnimatorControllerParameter::AnimatorControllerParameterGetHashCode()
+{
+    return ro2ded::NullCheck(m_Name)->GetHashCode();
+}
+
 bool AnimatorTransitionInfo::IsName(System::String* name) const
 {
     const int32_t hash = Animator::StringToHash(name);
@@ -390,8 +418,9 @@ int32_t AnimatorControllerParameter::get_nameHash()
 
 void AnimatorControllerParameter::DefineClass(ro2ded::ClassBuilder<AnimatorControllerParameter>& c)
 {
+    using P = AnimatorControllerParameter;
     c.Name(kEngineAssembly, kEngineNamespace, "AnimatorControllerParameter")
-        .Constructor<>()
+        .ConstructorBody(&P::AnimatorControllerParameterConstruct)
         .Field("m_Name", &AnimatorControllerParameter::m_Name, ro2ded::kFieldPrivate)
         .Field("m_Type", &AnimatorControllerParameter::m_Type, ro2ded::kFieldPrivate)
         .Field("m_DefaultFloat", &AnimatorControllerParameter::m_DefaultFloat, ro2ded::kFieldPrivate)
@@ -402,7 +431,13 @@ void AnimatorControllerParameter::DefineClass(ro2ded::ClassBuilder<AnimatorContr
         .Method("get_type", &AnimatorControllerParameter::get_type)
         .Method("get_defaultFloat", &AnimatorControllerParameter::get_defaultFloat)
         .Method("get_defaultInt", &AnimatorControllerParameter::get_defaultInt)
-        .Method("get_defaultBool", &AnimatorControllerParameter::get_defaultBool);
+        .Method("get_defaultBool", &AnimatorControllerParameter::get_defaultBool)
+        .Method("set_type", &P::set_type)
+        .Method("set_defaultFloat", &P::set_defaultFloat)
+        .Method("set_defaultInt", &P::set_defaultInt)
+        .Method("set_defaultBool", &P::set_defaultBool)
+        .Override(System::Object::EqualsSlot, &P::AnimatorControllerParameterEquals)
+        .Override(System::Object::GetHashCodeSlot, &P::AnimatorControllerParameterGetHashCode);
 }
 
 AnimationClip* AnimatorClipInfo::get_clip() const
@@ -434,7 +469,14 @@ void AnimatorStateInfo::DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c)
         .Method("get_normalizedTime", &AnimatorStateInfo::get_normalizedTime)
         .Method("get_shortNameHash", &AnimatorStateInfo::get_shortNameHash)
         .Method("get_loop", &AnimatorStateInfo::get_loop)
-        .Method("get_length", &AnimatorStateInfo::get_length);
+        .Method("get_length", &AnimatorStateInfo::get_length)
+        .Method("get_fullPathHash", &AnimatorStateInfo::get_fullPathHash)
+        .Method("get_nameHash", &AnimatorStateInfo::get_nameHash)
+        .Method("get_speed", &AnimatorStateInfo::get_speed)
+        .Method("get_speedMultiplier", &AnimatorStateInfo::get_speedMultiplier)
+        .Method("get_tagHash", &AnimatorStateInfo::get_tagHash)
+        .Method("IsName", &AnimatorStateInfo::IsName)
+        .Method("IsTag", &AnimatorStateInfo::IsTag);
 }
 
 void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)

@@ -26,6 +26,14 @@ struct AnimatorStateInfo
     float get_length() const { return m_Length; }
     int32_t get_shortNameHash() const { return m_Name; }
     bool get_loop() const { return m_Loop != 0; }
+    int32_t get_fullPathHash() const { return m_FullPath; }
+    int32_t get_nameHash() const { return m_Name; }
+    float get_speed() const { return m_Speed; }
+    float get_speedMultiplier() const { return m_SpeedMultiplier; }
+    int32_t get_tagHash() const { return m_Tag; }
+    // The name's hash against the full path, the name and the path.
+    bool IsName(System::String* name) const;
+    bool IsTag(System::String* tag) const;
     static void DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c);
 };
 
@@ -80,12 +88,21 @@ struct AnimatorControllerParameter : System::Object
     int32_t m_DefaultInt = 0;
     bool m_DefaultBool = false;
 
+    // A new parameter has the empty name.
+    void AnimatorControllerParameterConstruct();
     System::String* get_name() { return m_Name; }
     int32_t get_nameHash();
     int32_t get_type() const { return m_Type; }
+    void set_type(int32_t value) { m_Type = value; }
     float get_defaultFloat() const { return m_DefaultFloat; }
+    void set_defaultFloat(float value) { m_DefaultFloat = value; }
     int32_t get_defaultInt() const { return m_DefaultInt; }
+    void set_defaultInt(int32_t value) { m_DefaultInt = value; }
     bool get_defaultBool() const { return m_DefaultBool; }
+    void set_defaultBool(bool value) { m_DefaultBool = value; }
+    // Equal to a parameter of exactly this class with the same five fields.
+    bool AnimatorControllerParameterEquals(System::Object* other);
+    int32_t AnimatorControllerParameterGetHashCode();
     static void DefineClass(ro2ded::ClassBuilder<AnimatorControllerParameter>& c);
 };
 

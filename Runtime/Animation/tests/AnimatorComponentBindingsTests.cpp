@@ -577,3 +577,35 @@ TEST_F(AnimatorWithControllerTest, AParameterByIndexIsReadFromAFreshListAndAnInd
     EXPECT_EQ(again->get_type(), first->get_type());
 }
 } // namespace AnimatorComponentBindingsTests
+
+namespace AnimatorComponentBindingsTests
+{
+TEST_F(AnimatorComponentBindingsTest, StateInfoNamesMatchAnyOfTheirThreeHashesAndParametersCompareByTheirFields)
+{
+    using DazazEngine::Animator;
+    DazazEngine::AnimatorStateInfo state{};
+    state.m_Name = Animator::StringToHash(System::String::New("Run"));
+    state.m_Path = Animator::StringToHash(System::String::New("Base.Run"));
+    state.m_FullPath = Animator::StringToHash(System::String::New("Base Layer.Base.Run"));
+    state.m_Tag = Animator::StringToHash(System::String::New("Moving"));
+    for (const char* name : {"Run", "Base.Run", "Base Layer.Base.Run"})
+        EXPECT_TRUE(state.IsName(System::String::New(name))) << name;
+    EXPECT_FALSE(state.IsName(System::String::New("Walk")));
+    EXPECT_TRUE(state.IsTag(System::String::New("Moving")));
+    EXPECT_FALSE(state.IsTag(System::String::New("Run")));
+
+    auto* a = ro2ded::New<DazazEngine::AnimatorControllerParameter>();
+    a->AnimatorControllerParameterConstruct();
+    EXPECT_EQ("", a->get_name()->ToUtf8());
+    auto* b = ro2ded::New<DazazEngine::AnimatorControllerParameter>();
+    b->AnimatorControllerParameterConstruct();
+    EXPECT_TRUE(a->AnimatorControllerParameterEquals(a));
+    EXPECT_TRUE(a->AnimatorControllerParameterEquals(b));
+    b->set_defaultFloat(NAN);
+    a->set_defaultFloat(NAN);
+    EXPECT_FALSE(a->AnimatorControllerParameterEquals(b));
+    EXPECT_FALSE(a->AnimatorControllerParameterEquals(ro2ded::Box<int32_t>(0)));
+    EXPECT_FALSE(a->AnimatorControllerParameterEquals(nullptr));
+    EXPECT_EQ(System::String::New("")->GetHashCode(), a->AnimatorControllerParameterGetHashCode());
+}
+} // namespace AnimatorComponentBindingsTests
