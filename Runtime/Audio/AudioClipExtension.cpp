@@ -266,6 +266,9 @@ FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD::Sound* sound, void* data, uns
     ScriptingArrayPtr array = buffers->GetPCMReaderArray(elements);
     if (array == nullptr)
         return FMOD_OK;
+    // The pooled array still holds the last fill: a clip without a callback
+    // (or whose callback fills nothing) would play those samples again.
+    std::memset(ScriptingArrayElements<float>(array), 0, static_cast<size_t>(GetScriptingArrayLength(array)) * 4);
     ManagedInvocation invocation;
     invocation.InitWithTarget(GetScriptingWrapper(clip), GetAudioScriptingClasses().invokePCMReaderCallback_Internal);
     if (invocation.method.IsNull())

@@ -718,6 +718,15 @@ void AudioManager::RestartKitSystem()
         // sound); every source pushes its settings to the new kit.
         for (SampleClip* clip : FindLiveObjects<SampleClip>())
             clip->ReloadFromFile();
+        // Clips made by script have no file: their sound is made again, its
+        // samples read once more from the script's reader (samples a script
+        // set without a reader are not kept).
+        for (AudioClip* clip : FindLiveObjects<AudioClip>())
+        {
+            const AudioClip::ExtensionData* extension = clip->GetExtensionData();
+            if (extension != nullptr && extension->scriptCreated)
+                clip->ReloadSound();
+        }
         for (AudioSource* source : FindLiveObjects<AudioSource>())
             source->AwakeAfterLoad(kDefaultAwakeFromLoad);
         for (ListNode<AudioCustomFilter>* node = m_CustomFilters.next; node != &m_CustomFilters; node = node->next)

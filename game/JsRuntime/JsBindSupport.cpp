@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/core/log/FiniteValueCheck.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ManagedException.h"
 
@@ -78,5 +79,11 @@ void WrongResult(int32_t fault)
 {
     const std::string text = std::string("the value a script function returned ") + js_bind_support::FaultText(fault);
     ro2ded::RaiseArgumentException(text.c_str());
+}
+
+void RefuseOffScriptThread()
+{
+    ErrorString("A script function was called from another thread than the script engine's; the call is refused "
+                "and its delegate returns nothing.");
 }
 } // namespace js_script_delegates

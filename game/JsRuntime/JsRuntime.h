@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -151,6 +152,14 @@ struct JsRuntime
     static JsCallContext& callContext();
 
     static bool IsShuttingDown() { return shuttingDown; }
+    // The script engine belongs to the thread that started it; script code
+    // never runs on another (the audio kit calls sample callbacks on its
+    // mixer thread).
+    static inline std::thread::id scriptThread;
+    static bool OnScriptThread()
+    {
+        return scriptThread == std::thread::id() || scriptThread == std::this_thread::get_id();
+    }
     static bool IsIdOfPreviousSession(int32_t id) { return id < firstIdOfSession; }
 
     // Object maps.

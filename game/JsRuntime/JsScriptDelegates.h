@@ -23,6 +23,9 @@ template <typename T> void PushArg(int32_t index, T value)
 // be read from (an object or a string where a number is expected): the
 // caller sees a failing read instead of a made-up number.
 [[noreturn]] void WrongResult(int32_t fault);
+// Logs that a script function was called from another thread than the
+// script engine's, which does not run it.
+void RefuseOffScriptThread();
 
 template <typename R> R ReadResult()
 {
@@ -45,7 +48,10 @@ template <typename R> R ReadResult()
 template <typename R, typename... A> R CallScript(JsObjectHandle* handle, A... args)
 {
     const int32_t id = handle->jsObjectId;
-    if (id <= 0 || JsRuntime::IsShuttingDown())
+    const bool offThread = !JsRuntime::OnScriptThread();
+    if (offThread)
+        RefuseOffScriptThread();
+    if (id <= 0 || JsRuntime::IsShuttingDown() || offThread)
     {
         if constexpr (std::is_void_v<R>)
             return;

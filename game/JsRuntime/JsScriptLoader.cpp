@@ -233,6 +233,7 @@ void JsRuntime::Init(void (*done)(bool success))
     }
     initialized = true;
     shuttingDown = false;
+    scriptThread = std::this_thread::get_id();
     JsNativeApi::functionHandleResolver = &FunctionHandleFor;
     const int32_t result = JsNativeApi::InitEngine(&OnErrorReport, &OnCsCall, &OnRequire, &OnFinalize, &OnPrint);
     firstIdOfSession = JsNativeApi::GetFirstId();

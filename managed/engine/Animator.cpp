@@ -1,9 +1,13 @@
 #include "managed/engine/Animator.h"
 
+#include <string>
+
 #include "managed/engine/AnimationClip.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace DazazEngine
 {
@@ -76,8 +80,123 @@ Call<System::ArrayOf<AnimatorClipInfo>*(Animator*, int32_t)>
     currentClipInfo(ANIMATOR_CALL("GetCurrentAnimatorClipInfo(System.Int32)"));
 Call<System::ArrayOf<AnimatorClipInfo>*(Animator*, int32_t)>
     nextClipInfo(ANIMATOR_CALL("GetNextAnimatorClipInfo(System.Int32)"));
+Call<AnimatorTransitionInfo(Animator*, int32_t)>
+    transitionInfo(ANIMATOR_CALL("GetAnimatorTransitionInfo(System.Int32)"));
+Call<bool(Animator*)> getLogWarnings(ANIMATOR_CALL("get_logWarnings()"));
+Call<void(Animator*, bool)> setLogWarnings(ANIMATOR_CALL("set_logWarnings(System.Boolean)"));
+Call<bool(Animator*)> checkIfInIKPass(ANIMATOR_CALL("CheckIfInIKPassInternal()"));
+Call<void(Animator*, float, float, float, float, float)> setLookAtWeight(
+    ANIMATOR_CALL("SetLookAtWeightInternal(System.Single,System.Single,System.Single,System.Single,System.Single)"));
 #undef ANIMATOR_CALL
 } // namespace AnimatorCalls
+
+AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int32_t layerIndex)
+{
+    return AnimatorCalls::transitionInfo(this, layerIndex);
+}
+
+AnimatorControllerParameter* Animator::AnimatorGetParameter(int32_t index)
+{
+    System::ArrayOf<AnimatorControllerParameter*>* all = get_parameters();
+    const int32_t count = all != nullptr ? all->get_Length() : 0;
+    if (index < 0 || index >= count)
+    {
+        const std::string message = "Index must be between 0 and " + std::to_string(count);
+        ro2ded::RaiseIndexOutOfRangeException(message.c_str());
+    }
+    return (*all)[index];
+}
+
+bool Animator::get_logWarnings()
+{
+    return AnimatorCalls::getLogWarnings(this);
+}
+void Animator::set_logWarnings(bool value)
+{
+    AnimatorCalls::setLogWarnings(this, value);
+}
+bool Animator::CheckIfInIKPassInternal()
+{
+    return AnimatorCalls::checkIfInIKPass(this);
+}
+void Animator::AnimatorCheckIfInIKPass()
+{
+    if (get_logWarnings() && !CheckIfInIKPassInternal())
+        Debug::DebugLogWarningWithContext(System::String::New("Setting and getting Body Position/Rotation, IK Goals, "
+                                                              "Lookat and BoneLocalRotation should only be done in "
+                                                              "OnAnimatorIK or OnStateIK"),
+                                          this);
+}
+void Animator::SetLookAtWeightInternal(float weight, float bodyWeight, float headWeight, float eyesWeight,
+                                       float clampWeight)
+{
+    AnimatorCalls::setLookAtWeight(this, weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+}
+void Animator::AnimatorSetLookAtWeight5(float weight, float bodyWeight, float headWeight, float eyesWeight,
+                                        float clampWeight)
+{
+    AnimatorCheckIfInIKPass();
+    SetLookAtWeightInternal(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+}
+
+bool AnimatorStateInfo::IsName(System::String* name) const
+{
+    const int32_t hash = Animator::StringToHash(name);
+    return hash == m_FullPath || hash == m_Name || hash == m_Path;
+}
+bool AnimatorStateInfo::IsTag(System::String* tag) const
+{
+    return Animator::StringToHash(tag) == m_Tag;
+}
+
+void AnimatorControllerParameter::AnimatorControllerParameterConstruct()
+{
+    m_Name = System::String::New("");
+}
+bool AnimatorControllerParameter::AnimatorControllerParameterEquals(System::Object* other)
+{
+    if (other == nullptr || ro2ded::GetObjectClass(other) != ro2ded::ClassOf<AnimatorControllerParameter>())
+        return false;
+    auto* theirs = static_cast<AnimatorControllerParameter*>(other);
+    return System::String::Equals(m_Name, theirs->m_Name) && m_Type == theirs->m_Type &&
+           m_DefaultFloat == theirs->m_DefaultFloat && m_DefaultInt == theirs->m_DefaultInt &&
+           m_DefaultBool == theirs->m_DefaultBool;
+}
+int32_t AnimatorControllerParameter::AnimatorControllerParameterGetHashCode()
+{
+    return ro2ded::NullCheck(m_Name)->GetHashCode();
+}
+
+bool AnimatorTransitionInfo::IsName(System::String* name) const
+{
+    const int32_t hash = Animator::StringToHash(name);
+    return hash == m_Name || hash == m_FullPath;
+}
+bool AnimatorTransitionInfo::IsUserName(System::String* name) const
+{
+    return Animator::StringToHash(name) == m_UserName;
+}
+
+void AnimatorTransitionInfo::DefineClass(ro2ded::ClassBuilder<AnimatorTransitionInfo>& c)
+{
+    using T = AnimatorTransitionInfo;
+    c.Name(kEngineAssembly, kEngineNamespace, "AnimatorTransitionInfo")
+        .Field("m_FullPath", &T::m_FullPath, ro2ded::kFieldPrivate)
+        .Field("m_UserName", &T::m_UserName, ro2ded::kFieldPrivate)
+        .Field("m_Name", &T::m_Name, ro2ded::kFieldPrivate)
+        .Field("m_NormalizedTime", &T::m_NormalizedTime, ro2ded::kFieldPrivate)
+        .Field("m_AnyState", &T::m_AnyState, ro2ded::kFieldPrivate)
+        .Field("m_TransitionType", &T::m_TransitionType, ro2ded::kFieldPrivate)
+        .Method("IsName", &T::IsName)
+        .Method("IsUserName", &T::IsUserName)
+        .Method("get_fullPathHash", &T::get_fullPathHash)
+        .Method("get_nameHash", &T::get_nameHash)
+        .Method("get_userNameHash", &T::get_userNameHash)
+        .Method("get_normalizedTime", &T::get_normalizedTime)
+        .Method("get_anyState", &T::get_anyState)
+        .Method("get_entry", &T::get_entry)
+        .Method("get_exit", &T::get_exit);
+}
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layerIndex)
 {
@@ -299,8 +418,9 @@ int32_t AnimatorControllerParameter::get_nameHash()
 
 void AnimatorControllerParameter::DefineClass(ro2ded::ClassBuilder<AnimatorControllerParameter>& c)
 {
+    using P = AnimatorControllerParameter;
     c.Name(kEngineAssembly, kEngineNamespace, "AnimatorControllerParameter")
-        .Constructor<>()
+        .ConstructorBody(&P::AnimatorControllerParameterConstruct)
         .Field("m_Name", &AnimatorControllerParameter::m_Name, ro2ded::kFieldPrivate)
         .Field("m_Type", &AnimatorControllerParameter::m_Type, ro2ded::kFieldPrivate)
         .Field("m_DefaultFloat", &AnimatorControllerParameter::m_DefaultFloat, ro2ded::kFieldPrivate)
@@ -311,7 +431,13 @@ void AnimatorControllerParameter::DefineClass(ro2ded::ClassBuilder<AnimatorContr
         .Method("get_type", &AnimatorControllerParameter::get_type)
         .Method("get_defaultFloat", &AnimatorControllerParameter::get_defaultFloat)
         .Method("get_defaultInt", &AnimatorControllerParameter::get_defaultInt)
-        .Method("get_defaultBool", &AnimatorControllerParameter::get_defaultBool);
+        .Method("get_defaultBool", &AnimatorControllerParameter::get_defaultBool)
+        .Method("set_type", &P::set_type)
+        .Method("set_defaultFloat", &P::set_defaultFloat)
+        .Method("set_defaultInt", &P::set_defaultInt)
+        .Method("set_defaultBool", &P::set_defaultBool)
+        .Override(System::Object::EqualsSlot, &P::AnimatorControllerParameterEquals)
+        .Override(System::Object::GetHashCodeSlot, &P::AnimatorControllerParameterGetHashCode);
 }
 
 AnimationClip* AnimatorClipInfo::get_clip() const
@@ -343,7 +469,14 @@ void AnimatorStateInfo::DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c)
         .Method("get_normalizedTime", &AnimatorStateInfo::get_normalizedTime)
         .Method("get_shortNameHash", &AnimatorStateInfo::get_shortNameHash)
         .Method("get_loop", &AnimatorStateInfo::get_loop)
-        .Method("get_length", &AnimatorStateInfo::get_length);
+        .Method("get_length", &AnimatorStateInfo::get_length)
+        .Method("get_fullPathHash", &AnimatorStateInfo::get_fullPathHash)
+        .Method("get_nameHash", &AnimatorStateInfo::get_nameHash)
+        .Method("get_speed", &AnimatorStateInfo::get_speed)
+        .Method("get_speedMultiplier", &AnimatorStateInfo::get_speedMultiplier)
+        .Method("get_tagHash", &AnimatorStateInfo::get_tagHash)
+        .Method("IsName", &AnimatorStateInfo::IsName)
+        .Method("IsTag", &AnimatorStateInfo::IsTag);
 }
 
 void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
@@ -403,6 +536,32 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Method("SetTrigger", &Animator::SetTriggerHash)
         .Method("ResetTrigger", &Animator::AnimatorResetTrigger)
         .Method("ResetTrigger", &Animator::ResetTriggerHash)
-        .Method("IsParameterControlledByCurve", &Animator::IsParameterControlledByCurve);
+        .Method("IsParameterControlledByCurve", &Animator::IsParameterControlledByCurve)
+        .Method("Play", &Animator::AnimatorPlayName)
+        .Method("Play", &Animator::AnimatorPlayNameLayer)
+        .Method("Play", &Animator::AnimatorPlayHash)
+        .Method("Play", &Animator::AnimatorPlayHashLayer)
+        .Method("PlayInFixedTime", &Animator::AnimatorPlayInFixedTimeName)
+        .Method("PlayInFixedTime", &Animator::AnimatorPlayInFixedTimeHash)
+        .Method("PlayInFixedTime", &Animator::AnimatorPlayInFixedTimeHashLayer)
+        .Method("CrossFade", &Animator::AnimatorCrossFadeName)
+        .Method("CrossFade", &Animator::AnimatorCrossFadeNameShort)
+        .Method("CrossFade", &Animator::AnimatorCrossFadeHashShort)
+        .Method("CrossFade", &Animator::AnimatorCrossFadeHashLayer)
+        .Method("CrossFadeInFixedTime", &Animator::AnimatorCrossFadeInFixedTimeName)
+        .Method("CrossFadeInFixedTime", &Animator::AnimatorCrossFadeInFixedTimeNameShort)
+        .Method("CrossFadeInFixedTime", &Animator::AnimatorCrossFadeInFixedTimeHashShort)
+        .Method("CrossFadeInFixedTime", &Animator::AnimatorCrossFadeInFixedTimeHashLayer)
+        .Method("GetAnimatorTransitionInfo", &Animator::GetAnimatorTransitionInfo)
+        .Method("GetParameter", &Animator::AnimatorGetParameter)
+        .Method("get_logWarnings", &Animator::get_logWarnings)
+        .Method("set_logWarnings", &Animator::set_logWarnings)
+        .Method("CheckIfInIKPassInternal", &Animator::CheckIfInIKPassInternal)
+        .Method("SetLookAtWeightInternal", &Animator::SetLookAtWeightInternal)
+        .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight1)
+        .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight2)
+        .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight3)
+        .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight4)
+        .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight5);
 }
 } // namespace DazazEngine

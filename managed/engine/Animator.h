@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "managed/engine/Component.h"
@@ -25,8 +26,44 @@ struct AnimatorStateInfo
     float get_length() const { return m_Length; }
     int32_t get_shortNameHash() const { return m_Name; }
     bool get_loop() const { return m_Loop != 0; }
+    int32_t get_fullPathHash() const { return m_FullPath; }
+    int32_t get_nameHash() const { return m_Name; }
+    float get_speed() const { return m_Speed; }
+    float get_speedMultiplier() const { return m_SpeedMultiplier; }
+    int32_t get_tagHash() const { return m_Tag; }
+    // The name's hash against the full path, the name and the path.
+    bool IsName(System::String* name) const;
+    bool IsTag(System::String* tag) const;
     static void DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c);
 };
+
+static_assert(sizeof(AnimatorStateInfo) == 36, "filled field by field by the engine");
+
+// The transition of one layer; outside a transition the engine gives zero
+// hashes, anyState true and kind 0.
+struct AnimatorTransitionInfo
+{
+    int32_t m_FullPath = 0;
+    int32_t m_UserName = 0;
+    int32_t m_Name = 0;
+    float m_NormalizedTime = 0.0f;
+    bool m_AnyState = false;
+    int32_t m_TransitionType = 0;
+
+    bool IsName(System::String* name) const;
+    bool IsUserName(System::String* name) const;
+    int32_t get_fullPathHash() const { return m_FullPath; }
+    int32_t get_nameHash() const { return m_Name; }
+    int32_t get_userNameHash() const { return m_UserName; }
+    float get_normalizedTime() const { return m_NormalizedTime; }
+    bool get_anyState() const { return m_AnyState; }
+    bool get_entry() const { return (m_TransitionType & 2) != 0; }
+    bool get_exit() const { return (m_TransitionType & 4) != 0; }
+    static void DefineClass(ro2ded::ClassBuilder<AnimatorTransitionInfo>& c);
+};
+static_assert(sizeof(AnimatorTransitionInfo) == 24 && offsetof(AnimatorTransitionInfo, m_AnyState) == 16 &&
+                  offsetof(AnimatorTransitionInfo, m_TransitionType) == 20,
+              "the engine's layout: a one-byte bool, then the kind aligned");
 
 struct AnimationClip;
 
@@ -51,12 +88,21 @@ struct AnimatorControllerParameter : System::Object
     int32_t m_DefaultInt = 0;
     bool m_DefaultBool = false;
 
+    // A new parameter has the empty name.
+    void AnimatorControllerParameterConstruct();
     System::String* get_name() { return m_Name; }
     int32_t get_nameHash();
     int32_t get_type() const { return m_Type; }
+    void set_type(int32_t value) { m_Type = value; }
     float get_defaultFloat() const { return m_DefaultFloat; }
+    void set_defaultFloat(float value) { m_DefaultFloat = value; }
     int32_t get_defaultInt() const { return m_DefaultInt; }
+    void set_defaultInt(int32_t value) { m_DefaultInt = value; }
     bool get_defaultBool() const { return m_DefaultBool; }
+    void set_defaultBool(bool value) { m_DefaultBool = value; }
+    // Equal to a parameter of exactly this class with the same five fields.
+    bool AnimatorControllerParameterEquals(System::Object* other);
+    int32_t AnimatorControllerParameterGetHashCode();
     static void DefineClass(ro2ded::ClassBuilder<AnimatorControllerParameter>& c);
 };
 
@@ -118,6 +164,84 @@ struct Animator : Behaviour
     bool get_hasBoundPlayables();
     void AnimatorSetTrigger(System::String* name);
     void AnimatorResetTrigger(System::String* name);
+
+    // Shorter play and cross-fade forms: layer -1, and a normalized or fixed
+    // time of negative infinity (a cross-fade's fixed-time offset 0).
+    void AnimatorPlayName(System::String* stateName) { Play(stateName, -1, kNoTime); }
+    void AnimatorPlayNameLayer(System::String* stateName, int32_t layer) { Play(stateName, layer, kNoTime); }
+    void AnimatorPlayHash(int32_t stateNameHash) { PlayHash(stateNameHash, -1, kNoTime); }
+    void AnimatorPlayHashLayer(int32_t stateNameHash, int32_t layer) { PlayHash(stateNameHash, layer, kNoTime); }
+    void AnimatorPlayInFixedTimeName(System::String* stateName, int32_t layer, float fixedTime)
+    {
+        PlayInFixedTime(StringToHash(stateName), layer, fixedTime);
+    }
+    void AnimatorPlayInFixedTimeHash(int32_t stateNameHash) { PlayInFixedTime(stateNameHash, -1, kNoTime); }
+    void AnimatorPlayInFixedTimeHashLayer(int32_t stateNameHash, int32_t layer)
+    {
+        PlayInFixedTime(stateNameHash, layer, kNoTime);
+    }
+    void AnimatorCrossFadeName(System::String* stateName, float duration, int32_t layer, float normalizedTime)
+    {
+        CrossFade(StringToHash(stateName), duration, layer, normalizedTime);
+    }
+    void AnimatorCrossFadeNameShort(System::String* stateName, float duration)
+    {
+        CrossFade(StringToHash(stateName), duration, -1, kNoTime);
+    }
+    void AnimatorCrossFadeHashShort(int32_t stateNameHash, float duration)
+    {
+        CrossFade(stateNameHash, duration, -1, kNoTime);
+    }
+    void AnimatorCrossFadeHashLayer(int32_t stateNameHash, float duration, int32_t layer)
+    {
+        CrossFade(stateNameHash, duration, layer, kNoTime);
+    }
+    void AnimatorCrossFadeInFixedTimeName(System::String* stateName, float duration, int32_t layer, float fixedTime)
+    {
+        CrossFadeInFixedTime(StringToHash(stateName), duration, layer, fixedTime);
+    }
+    void AnimatorCrossFadeInFixedTimeNameShort(System::String* stateName, float duration)
+    {
+        CrossFadeInFixedTime(StringToHash(stateName), duration, -1, 0.0f);
+    }
+    void AnimatorCrossFadeInFixedTimeHashShort(int32_t stateNameHash, float duration)
+    {
+        CrossFadeInFixedTime(stateNameHash, duration, -1, 0.0f);
+    }
+    void AnimatorCrossFadeInFixedTimeHashLayer(int32_t stateNameHash, float duration, int32_t layer)
+    {
+        CrossFadeInFixedTime(stateNameHash, duration, layer, 0.0f);
+    }
+
+    AnimatorTransitionInfo GetAnimatorTransitionInfo(int32_t layerIndex);
+    // A fresh parameter list is read; an index outside it raises
+    // IndexOutOfRangeException.
+    AnimatorControllerParameter* AnimatorGetParameter(int32_t index);
+
+    bool get_logWarnings();
+    void set_logWarnings(bool value);
+    bool CheckIfInIKPassInternal();
+    // With logWarnings set, a call outside the IK pass warns; it goes
+    // through either way.
+    void AnimatorCheckIfInIKPass();
+    void SetLookAtWeightInternal(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight);
+    void AnimatorSetLookAtWeight1(float weight) { AnimatorSetLookAtWeight5(weight, 0.0f, 1.0f, 0.0f, 0.5f); }
+    void AnimatorSetLookAtWeight2(float weight, float bodyWeight)
+    {
+        AnimatorSetLookAtWeight5(weight, bodyWeight, 1.0f, 0.0f, 0.5f);
+    }
+    void AnimatorSetLookAtWeight3(float weight, float bodyWeight, float headWeight)
+    {
+        AnimatorSetLookAtWeight5(weight, bodyWeight, headWeight, 0.0f, 0.5f);
+    }
+    void AnimatorSetLookAtWeight4(float weight, float bodyWeight, float headWeight, float eyesWeight)
+    {
+        AnimatorSetLookAtWeight5(weight, bodyWeight, headWeight, eyesWeight, 0.5f);
+    }
+    void AnimatorSetLookAtWeight5(float weight, float bodyWeight, float headWeight, float eyesWeight,
+                                  float clampWeight);
+
+    static constexpr float kNoTime = -__builtin_inff();
 
     static void DefineClass(ro2ded::ClassBuilder<Animator>& c);
 };

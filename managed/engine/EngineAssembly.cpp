@@ -13,6 +13,10 @@
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioFilters.h"
+#include "managed/engine/AudioListener.h"
+#include "managed/engine/AudioMixerGroup.h"
+#include "managed/engine/AudioSettings.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/BillboardAsset.h"
 #include "managed/engine/BoneWeight.h"
@@ -58,6 +62,7 @@
 #include "managed/engine/Graphics.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/Gyroscope.h"
+#include "managed/engine/HumanPoseHandler.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/JsonUtility.h"
 #include "managed/engine/LODGroup.h"
@@ -93,6 +98,7 @@
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/RemoteSettings.h"
+#include "managed/engine/RenderPipelineManager.h"
 #include "managed/engine/RenderSettings.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/RenderingTypes.h"
@@ -164,6 +170,9 @@ void DefineEngineAssembly()
                           Networking::DownloadHandlerBuffer, Networking::UploadHandler, Networking::DazazWebRequest,
                           Networking::DazazWebRequest::DazazWebRequestMethod, DazazEngineInternal::WebRequestUtils>();
     ro2ded::DefineClasses<AudioClip, AudioClip::PCMReaderCallback, AudioClip::PCMSetPositionCallback>();
+    ro2ded::DefineClasses<AudioConfiguration, AudioSettings, AudioSettings::AudioSettingsChangeHandler, AudioListener,
+                          Audio::AudioMixerGroup, AudioChorusFilter, AudioDistortionFilter, AudioEchoFilter,
+                          AudioHighPassFilter, AudioLowPassFilter, AudioReverbFilter, AudioReverbZone>();
     ro2ded::DefineClasses<AnimationClip, AnimationEvent, RuntimeAnimatorController, ClockUtility>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
@@ -197,10 +206,12 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
                           CombineInstance>();
     ro2ded::DefineClasses<Projector, Flare, LensFlare, LightProbeGroup, LightProbeProxyVolume>();
+    ro2ded::DefineClasses<Experimental::Rendering::IRenderPipeline, Experimental::Rendering::IRenderPipelineAsset,
+                          Experimental::Rendering::RenderPipelineManager>();
     ro2ded::DefineClasses<ReflectionProbe>();
     ro2ded::DefineClasses<PlayMode, QueueMode, AnimationBlendMode, AnimationCullingType>();
-    ro2ded::DefineClasses<AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, AnimatorClipInfo,
-                          Animator>();
+    ro2ded::DefineClasses<AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, AnimatorTransitionInfo,
+                          AnimatorClipInfo, Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
     ro2ded::DefineClasses<LightType, LightShadows, LightRenderMode, Rendering::LightShadowResolution>();
     ro2ded::DefineClasses<LightProbes, LightmapsMode, LightmapData, LightmapSettings>();
@@ -256,8 +267,9 @@ void DefineEngineAssembly()
                           JointSpring, SoftJointLimit, SoftJointLimitSpring, JointDrive, FixedJoint, HingeJoint,
                           SpringJoint, CharacterJoint>();
     ro2ded::DefineClasses<PropertyName, PropertyNameUtils, MatchTargetWeightMask, SkeletonBone, HumanBoneLimit,
-                          HumanBone, HumanDescription, HumanPose, SharedBetweenAnimatorsAttribute,
-                          StateMachineBehaviour, InvalidEngineObjectException, InvalidEngineReferenceException>();
+                          HumanBone, HumanDescription, HumanPose, Avatar, HumanPoseHandler,
+                          SharedBetweenAnimatorsAttribute, StateMachineBehaviour, InvalidEngineObjectException,
+                          InvalidEngineReferenceException>();
 }
 
 // Handlers of static events belong to the runtime that added them: a
@@ -265,6 +277,9 @@ void DefineEngineAssembly()
 void ForgetEngineRuntimeState(void*)
 {
     Font::textureRebuilt = nullptr;
+    AudioSettings::OnAudioConfigurationChanged = nullptr;
+    Experimental::Rendering::RenderPipelineManager::s_CurrentPipelineAsset = nullptr;
+    Experimental::Rendering::RenderPipelineManager::s_CurrentPipeline = nullptr;
 }
 
 namespace EngineAssemblyDetail

@@ -19,6 +19,24 @@ struct PlayableHandle
     System::IntPtr m_Handle;
     int32_t m_Version;
 
+    // Asks the engine whether the node still lives with this version.
+    bool PlayableHandleIsValid() const;
+    static bool PlayableHandleIsValidInternal(const PlayableHandle& handle);
+    // Equal to another boxed handle of the same node and version only.
+    bool PlayableHandleEquals(System::Object* other) const;
+    int32_t PlayableHandleGetHashCode() const
+    {
+        return static_cast<int32_t>(reinterpret_cast<intptr_t>(m_Handle.m_value)) ^ m_Version;
+    }
+    static bool PlayableHandleOpEquality(PlayableHandle a, PlayableHandle b)
+    {
+        return a.m_Handle.m_value == b.m_Handle.m_value && a.m_Version == b.m_Version;
+    }
+    static bool PlayableHandleOpInequality(PlayableHandle a, PlayableHandle b)
+    {
+        return !PlayableHandleOpEquality(a, b);
+    }
+
     static void DefineClass(ro2ded::ClassBuilder<PlayableHandle>& c);
 };
 

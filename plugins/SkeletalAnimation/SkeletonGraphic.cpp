@@ -1,5 +1,7 @@
 #include "plugins/SkeletalAnimation/SkeletonGraphic.h"
 
+#include "managed/engine/Application.h"
+
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/SerializationAttributes.h"
@@ -188,6 +190,22 @@ void SkeletonGraphic::UpdateMesh()
     ro2ded::NullCheck(get_canvasRenderer())->SetMesh(meshGenerator->GenerateMesh(skeleton));
 }
 
+void SkeletonGraphic::OnDestroy()
+{
+    if (meshGenerator == nullptr || meshGenerator->meshPair == nullptr)
+        return;
+    for (DazazEngine::Mesh* mesh : {meshGenerator->meshPair->first, meshGenerator->meshPair->second})
+    {
+        if (!DazazEngine::Object::ObjectToBool(mesh))
+            continue;
+        if (DazazEngine::Application::get_isEditor() && !DazazEngine::Application::get_isPlaying())
+            DazazEngine::Object::DestroyImmediate(mesh, false);
+        else
+            DazazEngine::Object::Destroy(mesh, 0.0f);
+    }
+    meshGenerator->meshPair = nullptr;
+}
+
 void SkeletonGraphic::DefineClass(ro2ded::ClassBuilder<SkeletonGraphic>& c)
 {
     typedef SkeletonGraphic G;
@@ -233,6 +251,7 @@ void SkeletonGraphic::DefineClass(ro2ded::ClassBuilder<SkeletonGraphic>& c)
         .Method("Update", &G::Update)
         .Virtual("Update", UpdateBySlot, &G::BaseUpdateBy)
         .Method("LateUpdate", &G::LateUpdate)
+        .Method("OnDestroy", &G::OnDestroy)
         .Method("Clear", &G::Clear)
         .Method("Initialize", &G::Initialize)
         .Method("UpdateMesh", &G::UpdateMesh)

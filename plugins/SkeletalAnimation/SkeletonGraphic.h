@@ -48,6 +48,8 @@ struct SkeletonGraphic : DazazEngine::UI::MaskableGraphic
     // The engine messages.
     void Update();
     void LateUpdate();
+    // The generator's two meshes are this graphic's alone: they go with it.
+    void OnDestroy();
 
     static inline ro2ded::VirtualSlot<void(float)> UpdateBySlot;
     // One animation step of deltaTime (scaled by timeScale).

@@ -6,9 +6,9 @@
 
 // What interface sounds ask of the audio kit: the scene's audio listeners,
 // adding a listener to an object, the audio source on an object (added when
-// there is none) and its priority, pitch and one-shot playback. Until the
-// engine's managed audio classes exist nothing is installed and no sound
-// plays; tests install a recording kit.
+// there is none) and its priority, pitch and one-shot playback. The engine's
+// managed AudioListener and AudioSource serve them; tests install a
+// recording kit in their place.
 struct UIAudioServices
 {
     System::ArrayOf<DazazEngine::Object*>* (*findListeners)() = nullptr;
@@ -26,3 +26,5 @@ struct UIAudioServices
 };
 
 UIAudioServices& GetUIAudioServices();
+// The services over the engine's managed audio classes.
+UIAudioServices ManagedUIAudioServices();

@@ -1,3 +1,6 @@
+#include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioListener.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Time.h"
@@ -9,9 +12,54 @@
 
 using DazazEngine::GameObject;
 
+namespace ui_tools_sound
+{
+using DazazEngine::AudioListener;
+using DazazEngine::AudioSource;
+
+System::ArrayOf<DazazEngine::Object*>* FindListeners()
+{
+    return DazazEngine::Object::FindObjectsOfType(System::Type::Of<AudioListener>());
+}
+DazazEngine::Behaviour* AddListener(GameObject* go)
+{
+    return go->AddComponent<AudioListener>();
+}
+DazazEngine::Component* SourceOn(GameObject* go)
+{
+    if (AudioSource* source = go->GetComponent<AudioSource>(); DazazEngine::Object::ObjectToBool(source))
+        return source;
+    return go->AddComponent<AudioSource>();
+}
+void SetPriority(DazazEngine::Component* source, int32_t priority)
+{
+    ro2ded::Cast<AudioSource>(source)->set_priority(priority);
+}
+void SetPitch(DazazEngine::Component* source, float pitch)
+{
+    ro2ded::Cast<AudioSource>(source)->set_pitch(pitch);
+}
+void PlayOneShot(DazazEngine::Component* source, DazazEngine::Object* clip, float volume)
+{
+    ro2ded::Cast<AudioSource>(source)->PlayOneShot(ro2ded::As<DazazEngine::AudioClip>(clip), volume);
+}
+} // namespace ui_tools_sound
+
+UIAudioServices ManagedUIAudioServices()
+{
+    UIAudioServices services;
+    services.findListeners = &ui_tools_sound::FindListeners;
+    services.addListener = &ui_tools_sound::AddListener;
+    services.sourceOn = &ui_tools_sound::SourceOn;
+    services.setPriority = &ui_tools_sound::SetPriority;
+    services.setPitch = &ui_tools_sound::SetPitch;
+    services.playOneShot = &ui_tools_sound::PlayOneShot;
+    return services;
+}
+
 UIAudioServices& GetUIAudioServices()
 {
-    static UIAudioServices services;
+    static UIAudioServices services = ManagedUIAudioServices();
     return services;
 }
 

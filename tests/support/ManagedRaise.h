@@ -17,6 +17,8 @@ struct ManagedRaise
 {
     std::string className;
     std::string message;
+    // The parameter an ArgumentException (or a subclass) names, else empty.
+    std::string parameter;
 };
 
 template <typename F> ManagedRaise ManagedRaiseOf(F&& call)
@@ -29,8 +31,11 @@ template <typename F> ManagedRaise ManagedRaiseOf(F&& call)
     {
         System::Exception* exception = e.GetException();
         System::String* message = exception->m_message;
+        auto* argument = ro2ded::As<System::ArgumentException>(exception);
+        System::String* parameter = argument != nullptr ? argument->m_paramName : nullptr;
         return {ro2ded::GetClassFullName(ro2ded::GetObjectClass(exception)),
-                message != nullptr ? message->ToUtf8() : std::string()};
+                message != nullptr ? message->ToUtf8() : std::string(),
+                parameter != nullptr ? parameter->ToUtf8() : std::string()};
     }
     return {};
 }

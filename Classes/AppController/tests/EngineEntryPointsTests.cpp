@@ -568,13 +568,18 @@ void ManagedCallsReachTheLoadedAssemblies()
         CHILD_EXPECT(GameBoot::s_Runs == 1);
     }
 
-    // The low-memory notice reaches the script's handler of the managed
-    // Application.
-    static int lowMemoryCalls = 0;
-    DazazEngine::Application::ApplicationAddLowMemory(
-        DazazEngine::ApplicationLowMemoryCallback::FromLambda([] { ++lowMemoryCalls; }));
+    // The low-memory notice reaches the script's handlers of the managed
+    // Application, oldest first; a removed one is not called again.
+    static std::string lowMemoryCalls;
+    auto* first = DazazEngine::ApplicationLowMemoryCallback::FromLambda([] { lowMemoryCalls += 'A'; });
+    auto* second = DazazEngine::ApplicationLowMemoryCallback::FromLambda([] { lowMemoryCalls += 'B'; });
+    DazazEngine::Application::ApplicationAddLowMemory(first);
+    DazazEngine::Application::ApplicationAddLowMemory(second);
     NotifyLowMemory();
-    CHILD_EXPECT(lowMemoryCalls == 1);
+    CHILD_EXPECT(lowMemoryCalls == "AB");
+    DazazEngine::Application::ApplicationRemoveLowMemory(first);
+    NotifyLowMemory();
+    CHILD_EXPECT(lowMemoryCalls == "ABB");
 
     // A changed display list reaches scripts in the next deferred delivery.
     static int displayUpdates = 0;

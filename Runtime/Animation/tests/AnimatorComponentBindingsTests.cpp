@@ -7,8 +7,11 @@
 #include "Runtime/Animation/bindings/ScriptingPlayableGraph.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/Animation/AnimationPlayableOutput.h"
@@ -17,6 +20,7 @@
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Animator.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -26,6 +30,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 namespace AnimatorComponentBindingsTests
 {
@@ -364,5 +369,243 @@ TEST_F(AnimatorComponentBindingsTest, TriggersSetByNameReachTheControllerPlayabl
         Object::Delete(animator);
     }
     DestroyDirectorManager();
+}
+} // namespace AnimatorComponentBindingsTests
+
+namespace AnimatorComponentBindingsTests
+{
+struct Recorded
+{
+    std::vector<float> floats;
+    std::vector<int> ints;
+    bool logWarnings = false;
+    bool inIKPass = false;
+    std::vector<std::string> warnings;
+};
+Recorded gRecorded;
+
+void RecordPlay(ScriptingObjectPtr, SInt32 hash, SInt32 layer, float time)
+{
+    gRecorded.ints = {hash, layer};
+    gRecorded.floats = {time};
+}
+void RecordCrossFade(ScriptingObjectPtr, SInt32 hash, float duration, SInt32 layer, float time)
+{
+    gRecorded.ints = {hash, layer};
+    gRecorded.floats = {duration, time};
+}
+void RecordLookAtWeight(ScriptingObjectPtr, float a, float b, float c, float d, float e)
+{
+    gRecorded.floats = {a, b, c, d, e};
+}
+bool RecordedLogWarnings(ScriptingObjectPtr)
+{
+    return gRecorded.logWarnings;
+}
+bool RecordedInIKPass(ScriptingObjectPtr)
+{
+    return gRecorded.inIKPass;
+}
+// The managed logger's sink is not part of this executable.
+void RecordLog(SInt32 type, System::String* message, ScriptingObjectPtr)
+{
+    if (type == kLogTypeWarning && message != nullptr)
+        gRecorded.warnings.push_back(message->ToUtf8());
+}
+DazazEngine::AnimatorTransitionInfo OutsideATransition(ScriptingObjectPtr, SInt32)
+{
+    DazazEngine::AnimatorTransitionInfo info;
+    info.m_AnyState = true;
+    return info;
+}
+
+TEST_F(AnimatorComponentBindingsTest, NamesHashToTheCrc32OfTheirUtf8BytesAsSignedIntegers)
+{
+    struct Case
+    {
+        const char16_t* name;
+        int32_t hash;
+    };
+    // zlib's crc32 of the UTF-8 bytes.
+    const Case cases[] = {
+        {u"", 0},
+        {u"Idle", 2081823275},
+        {u"Base Layer.Run", -827840423},
+        {u"\u00dcn\u00efc\u00f8d\u00e9", -1591714008},
+        {u"\u65e5\u672c", -944255540},
+    };
+    for (const Case& c : cases)
+    {
+        System::String* name = System::String::New(std::u16string_view(c.name));
+        SCOPED_TRACE(name->ToUtf8());
+        EXPECT_EQ(c.hash, DazazEngine::Animator::StringToHash(name));
+    }
+    EXPECT_EQ(0, DazazEngine::Animator::StringToHash(nullptr));
+}
+
+TEST_F(AnimatorComponentBindingsTest, ShorterPlayCrossFadeAndLookAtFormsPassTheirDefaults)
+{
+    SwappedInternalCalls bodies;
+    bodies.Swap("DazazEngine.Animator::Play", &RecordPlay);
+    bodies.Swap("DazazEngine.Animator::PlayInFixedTime", &RecordPlay);
+    bodies.Swap("DazazEngine.Animator::CrossFade", &RecordCrossFade);
+    bodies.Swap("DazazEngine.Animator::CrossFadeInFixedTime", &RecordCrossFade);
+    bodies.Swap("DazazEngine.Animator::SetLookAtWeightInternal", &RecordLookAtWeight);
+    bodies.Swap("DazazEngine.Animator::get_logWarnings", &RecordedLogWarnings);
+    bodies.Swap("DazazEngine.Animator::CheckIfInIKPassInternal", &RecordedInIKPass);
+    bodies.Swap("DazazEngine.DebugLogHandler::Internal_Log", &RecordLog);
+    ::Animator* animator = CreateObject<::Animator>();
+    auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+    System::String* run = System::String::New("Run");
+    const int32_t hash = DazazEngine::Animator::StringToHash(run);
+    const float none = -std::numeric_limits<float>::infinity();
+
+    struct PlayCase
+    {
+        const char* name;
+        std::function<void()> call;
+        std::vector<int> ints;
+        std::vector<float> floats;
+    };
+    const PlayCase cases[] = {
+        {"Play(name)", [&] { managed->AnimatorPlayName(run); }, {hash, -1}, {none}},
+        {"Play(name, layer)", [&] { managed->AnimatorPlayNameLayer(run, 2); }, {hash, 2}, {none}},
+        {"Play(hash)", [&] { managed->AnimatorPlayHash(77); }, {77, -1}, {none}},
+        {"PlayInFixedTime(hash, layer)", [&] { managed->AnimatorPlayInFixedTimeHashLayer(77, 1); }, {77, 1}, {none}},
+        {"CrossFade(name, duration)",
+         [&] { managed->AnimatorCrossFadeNameShort(run, 0.25f); },
+         {hash, -1},
+         {0.25f, none}},
+        {"CrossFade(hash, duration, layer)",
+         [&] { managed->AnimatorCrossFadeHashLayer(77, 0.25f, 3); },
+         {77, 3},
+         {0.25f, none}},
+        {"CrossFadeInFixedTime(name, duration)",
+         [&] { managed->AnimatorCrossFadeInFixedTimeNameShort(run, 0.5f); },
+         {hash, -1},
+         {0.5f, 0.0f}},
+        {"CrossFadeInFixedTime(hash, duration, layer)",
+         [&] { managed->AnimatorCrossFadeInFixedTimeHashLayer(77, 0.5f, 1); },
+         {77, 1},
+         {0.5f, 0.0f}},
+    };
+    for (const PlayCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gRecorded = {};
+        c.call();
+        EXPECT_EQ(c.ints, gRecorded.ints);
+        EXPECT_EQ(c.floats, gRecorded.floats);
+    }
+
+    struct LookAtCase
+    {
+        std::function<void()> call;
+        std::vector<float> floats;
+    };
+    const LookAtCase lookAts[] = {
+        {[&] { managed->AnimatorSetLookAtWeight1(0.7f); }, {0.7f, 0.0f, 1.0f, 0.0f, 0.5f}},
+        {[&] { managed->AnimatorSetLookAtWeight2(0.7f, 0.2f); }, {0.7f, 0.2f, 1.0f, 0.0f, 0.5f}},
+        {[&] { managed->AnimatorSetLookAtWeight3(0.7f, 0.2f, 0.3f); }, {0.7f, 0.2f, 0.3f, 0.0f, 0.5f}},
+        {[&] { managed->AnimatorSetLookAtWeight4(0.7f, 0.2f, 0.3f, 0.4f); }, {0.7f, 0.2f, 0.3f, 0.4f, 0.5f}},
+        {[&] { managed->AnimatorSetLookAtWeight5(0.7f, 0.2f, 0.3f, 0.4f, 0.9f); }, {0.7f, 0.2f, 0.3f, 0.4f, 0.9f}},
+    };
+    for (size_t i = 0; i < std::size(lookAts); ++i)
+    {
+        SCOPED_TRACE(i + 1);
+        gRecorded = {};
+        lookAts[i].call();
+        EXPECT_EQ(lookAts[i].floats, gRecorded.floats);
+    }
+
+    // Outside the IK pass with warnings on, the call warns and still goes
+    // through; with warnings off or inside the pass it is quiet.
+    struct GuardCase
+    {
+        bool logWarnings;
+        bool inIKPass;
+        int warnings;
+    };
+    for (const GuardCase g : {GuardCase{true, false, 1}, GuardCase{false, false, 0}, GuardCase{true, true, 0}})
+    {
+        SCOPED_TRACE(std::to_string(g.logWarnings) + std::to_string(g.inIKPass));
+        gRecorded = {};
+        gRecorded.logWarnings = g.logWarnings;
+        gRecorded.inIKPass = g.inIKPass;
+        managed->AnimatorSetLookAtWeight1(0.5f);
+        EXPECT_EQ(static_cast<size_t>(g.warnings), gRecorded.warnings.size());
+        if (!gRecorded.warnings.empty())
+            EXPECT_NE(std::string::npos, gRecorded.warnings[0].find("should only be done in OnAnimatorIK"));
+        EXPECT_EQ(5u, gRecorded.floats.size());
+    }
+    Object::Delete(animator);
+}
+
+TEST_F(AnimatorComponentBindingsTest, TheTransitionOutsideATransitionIsFromAnyStateWithZeroHashes)
+{
+    SwappedInternalCalls bodies;
+    bodies.Swap("DazazEngine.Animator::GetAnimatorTransitionInfo", &OutsideATransition);
+    ::Animator* animator = CreateObject<::Animator>();
+    auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+    const DazazEngine::AnimatorTransitionInfo info = managed->GetAnimatorTransitionInfo(0);
+    EXPECT_TRUE(info.get_anyState());
+    EXPECT_EQ(0, info.get_nameHash());
+    EXPECT_FALSE(info.get_entry());
+    EXPECT_FALSE(info.get_exit());
+    // The empty name hashes to 0, as the zero hashes are.
+    EXPECT_TRUE(info.IsName(System::String::New("")));
+    EXPECT_FALSE(info.IsUserName(System::String::New("Run")));
+    Object::Delete(animator);
+}
+
+TEST_F(AnimatorWithControllerTest, AParameterByIndexIsReadFromAFreshListAndAnIndexOutsideItRaises)
+{
+    const int32_t count = managed->get_parameterCount();
+    ASSERT_GT(count, 0);
+    for (int32_t index : {-1, count})
+    {
+        SCOPED_TRACE(index);
+        const ManagedRaise raised = ManagedRaiseOf([&] { managed->AnimatorGetParameter(index); });
+        EXPECT_EQ("System.IndexOutOfRangeException", raised.className);
+        EXPECT_NE(std::string::npos, raised.message.find(std::to_string(count)));
+    }
+    DazazEngine::AnimatorControllerParameter* first = managed->AnimatorGetParameter(0);
+    DazazEngine::AnimatorControllerParameter* again = managed->get_parameters()->Data()[0];
+    ASSERT_NE(nullptr, first);
+    EXPECT_NE(first, again);
+    EXPECT_EQ(again->get_name()->ToUtf8(), first->get_name()->ToUtf8());
+    EXPECT_EQ(again->get_type(), first->get_type());
+}
+} // namespace AnimatorComponentBindingsTests
+
+namespace AnimatorComponentBindingsTests
+{
+TEST_F(AnimatorComponentBindingsTest, StateInfoNamesMatchAnyOfTheirThreeHashesAndParametersCompareByTheirFields)
+{
+    using DazazEngine::Animator;
+    DazazEngine::AnimatorStateInfo state{};
+    state.m_Name = Animator::StringToHash(System::String::New("Run"));
+    state.m_Path = Animator::StringToHash(System::String::New("Base.Run"));
+    state.m_FullPath = Animator::StringToHash(System::String::New("Base Layer.Base.Run"));
+    state.m_Tag = Animator::StringToHash(System::String::New("Moving"));
+    for (const char* name : {"Run", "Base.Run", "Base Layer.Base.Run"})
+        EXPECT_TRUE(state.IsName(System::String::New(name))) << name;
+    EXPECT_FALSE(state.IsName(System::String::New("Walk")));
+    EXPECT_TRUE(state.IsTag(System::String::New("Moving")));
+    EXPECT_FALSE(state.IsTag(System::String::New("Run")));
+
+    auto* a = ro2ded::New<DazazEngine::AnimatorControllerParameter>();
+    a->AnimatorControllerParameterConstruct();
+    EXPECT_EQ("", a->get_name()->ToUtf8());
+    auto* b = ro2ded::New<DazazEngine::AnimatorControllerParameter>();
+    b->AnimatorControllerParameterConstruct();
+    EXPECT_TRUE(a->AnimatorControllerParameterEquals(a));
+    EXPECT_TRUE(a->AnimatorControllerParameterEquals(b));
+    b->set_defaultFloat(NAN);
+    a->set_defaultFloat(NAN);
+    EXPECT_FALSE(a->AnimatorControllerParameterEquals(b));
+    EXPECT_FALSE(a->AnimatorControllerParameterEquals(ro2ded::Box<int32_t>(0)));
+    EXPECT_FALSE(a->AnimatorControllerParameterEquals(nullptr));
+    EXPECT_EQ(System::String::New("")->GetHashCode(), a->AnimatorControllerParameterGetHashCode());
 }
 } // namespace AnimatorComponentBindingsTests

@@ -3,6 +3,8 @@
 // downloads, the microphone without record drivers and the source's calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -211,6 +213,57 @@ TEST_F(AudioBindingsTest, AStreamedScriptClipIsReadFromItsReaderAsItPlays)
     source->Stop(true);
 }
 
+// Fills of the pooled array's length (1024 frames of 4 channels) share it: a
+// fill whose callback was removed, or raised, plays silence rather than the
+// samples of the fill before.
+TEST_F(AudioBindingsTest, AFillWithoutItsCallbackOrThatRaisesPlaysSilenceNotTheLastSamples)
+{
+    struct Case
+    {
+        const char* name;
+        bool removeCallback;
+    };
+    for (const Case c : {Case{"callback removed", true}, Case{"callback raises", false}})
+    {
+        SCOPED_TRACE(c.name);
+        bool fail = false;
+        auto* reader = ManagedClip::PCMReaderCallback::FromLambda(
+            [&](Floats* data)
+            {
+                if (fail)
+                    ro2ded::RaiseInvalidOperationException("no samples today");
+                for (int32_t i = 0; i < data->get_Length(); ++i)
+                    (*data)[i] = 0.5f;
+            });
+        ManagedClip* clip = ManagedClip::Create(System::String::New("live"), 48000, 4, 48000, true, reader);
+        ASSERT_NE(nullptr, clip);
+        AudioSource* source = PlayOnSpeaker(clip);
+        // The first block reads two frames more; the second fills the pool.
+        manager->Update();
+        sink.Clear();
+        manager->Update();
+        std::vector<float> left = kit_test::Side(sink.Samples(), 0);
+        ASSERT_FALSE(left.empty());
+        EXPECT_NEAR(0.5f, left.back(), 1e-4f);
+
+        if (c.removeCallback)
+            clip->remove_m_PCMReaderCallback(reader);
+        else
+            fail = true;
+        LogCapture log;
+        // The kit reads a block ahead: the second mix after the change is
+        // made only of fills after it.
+        manager->Update();
+        sink.Clear();
+        manager->Update();
+        left = kit_test::Side(sink.Samples(), 0);
+        ASSERT_FALSE(left.empty());
+        EXPECT_EQ(0.0f, *std::max_element(left.begin(), left.end(),
+                                          [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
+        source->Stop(true);
+    }
+}
+
 TEST_F(AudioBindingsTest, OnTheKitsMixerThreadAStreamedScriptClipPlaysAsOnTheMainThreadFromAnAttachedThread)
 {
     struct Run
@@ -314,6 +367,9 @@ TEST_F(AudioBindingsTest, SampleAccessChecksItsOffsetAndDataAndRoundTrips)
     LogCapture log;
     EXPECT_FALSE(emptyManaged->GetData(back, 0));
     EXPECT_EQ(1, log.CountMessages("AudioClip.GetData failed; AudioClip  contains no data", kLogTypeError));
+    // Setting samples reports under the same text.
+    EXPECT_FALSE(emptyManaged->SetData(Array({1.0f}), 0));
+    EXPECT_EQ(2, log.CountMessages("AudioClip.GetData failed; AudioClip  contains no data", kLogTypeError));
 }
 
 TEST_F(AudioBindingsTest, CreateChecksItsArgumentsAndADestroyedClipRaises)

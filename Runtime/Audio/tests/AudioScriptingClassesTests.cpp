@@ -31,18 +31,14 @@ TEST_F(AudioScriptingClassesTest, FindsTheCallbackMethodsOnceAndAgainAfterItsRel
     const AudioScriptingClasses* first = &GetAudioScriptingClasses();
     EXPECT_FALSE(first->invokePCMReaderCallback_Internal.IsNull());
     EXPECT_FALSE(first->invokePCMSetPositionCallback_Internal.IsNull());
-    // This engine assembly's AudioSettings has no notification method: the
-    // logging lookup reports it once per build.
-    EXPECT_TRUE(first->invokeOnAudioConfigurationChanged.IsNull());
-    const char* const missing =
-        "Unable to find method InvokeOnAudioConfigurationChanged in [DazazEngine.dll]DazazEngine.AudioSettings";
-    EXPECT_EQ(1, log.CountMessages(missing, kLogTypeError));
+    EXPECT_FALSE(first->invokeOnAudioConfigurationChanged.IsNull());
     EXPECT_NE(nullptr, first->webCamDevice);
     EXPECT_EQ(first, &GetAudioScriptingClasses());
     const ScriptingMethodPtr reader = first->invokePCMReaderCallback_Internal;
+    const ScriptingMethodPtr changed = first->invokeOnAudioConfigurationChanged;
     ReleaseAudioScriptingClasses();
     EXPECT_EQ(reader, GetAudioScriptingClasses().invokePCMReaderCallback_Internal);
-    EXPECT_EQ(2, log.CountMessages(missing, kLogTypeError));
-    EXPECT_EQ(2, log.CountMessages("Unable to find", kLogTypeError));
+    EXPECT_EQ(changed, GetAudioScriptingClasses().invokeOnAudioConfigurationChanged);
+    EXPECT_EQ(0, log.CountMessages("Unable to find", kLogTypeError));
 }
 } // namespace AudioScriptingClassesTests

@@ -18,6 +18,7 @@
 #include "game/JsRuntime/JsScriptDelegates.h"
 #include "game/JsRuntime/JsValueIO.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "managed/engine/AudioClip.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
@@ -404,6 +405,27 @@ TEST_F(JsRuntimeTest, CollectedScriptDelegateIsReplacedByTheNextOne)
     // A handle without a script object gives no delegate.
     EXPECT_EQ(nullptr, MakeScriptDelegate<System::Action<int32_t>>(ro2ded::New<JsObjectHandle>(0, false)));
     g_action = nullptr;
+}
+
+// The audio kit calls a clip's sample reader on its mixer thread: a reader
+// over a script function must not run the script there, where the engine is
+// not safe to enter.
+TEST_F(JsRuntimeTest, AScriptDelegateCalledFromAnotherThreadDoesNotRunTheScript)
+{
+    Eval("var fills = 0; function fill(data) { fills += 1; }");
+    JsObjectHandle* handle =
+        JsRuntime::FunctionHandleFor(JsNativeApi::GetFunctionProperty(0, System::String::New("fill")));
+    g_handles[0] = handle;
+    auto* reader = MakeScriptDelegate<DazazEngine::AudioClip::PCMReaderCallback>(handle);
+    ASSERT_NE(nullptr, reader);
+    LogCapture log;
+    std::thread mixer([&] { reader->Invoke(nullptr); });
+    mixer.join();
+    EXPECT_EQ(0, Number("fills"));
+    EXPECT_EQ(1, log.CountMessages("called from another thread than the script engine's", kLogTypeError));
+    reader->Invoke(nullptr);
+    EXPECT_EQ(1, Number("fills"));
+    g_handles[0] = nullptr;
 }
 
 TEST_F(JsRuntimeTest, CallsByIdsAndNames)

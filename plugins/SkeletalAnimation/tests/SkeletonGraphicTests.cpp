@@ -243,4 +243,22 @@ TEST_F(SkeletonGraphicTest, TheMeshScaleFollowsTheCanvasAndRebuildUploadsOnlyBef
             << int(c.step) << " culled " << c.culled;
     }
 }
+
+TEST_F(SkeletonGraphicTest, ADestroyedGraphicTakesItsGeneratorsMeshesWithIt)
+{
+    SkeletonGraphic* graphic = Graphic(m_Asset);
+    ASSERT_TRUE(graphic->get_IsValid());
+    graphic->UpdateMesh();
+    AlternatingMeshPair* pair = graphic->meshGenerator->meshPair;
+    ASSERT_NE(nullptr, pair);
+    DazazEngine::Mesh* meshes[2] = {pair->first, pair->second};
+    // The test world sends no destroy message: the test sends it.
+    graphic->OnDestroy();
+    EXPECT_EQ(nullptr, graphic->meshGenerator->meshPair);
+    graphic->OnDestroy();
+    DazazEngine::Object::ObjectDestroyImmediate(graphic->get_gameObject());
+    m_World.Frame();
+    for (DazazEngine::Mesh* mesh : meshes)
+        EXPECT_FALSE(DazazEngine::Object::ObjectToBool(mesh)) << "destroyed at the end of the frame";
+}
 } // namespace skeleton_graphic_tests

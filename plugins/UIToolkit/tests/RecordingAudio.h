@@ -111,7 +111,7 @@ inline void InstallRecordingAudio()
 
 inline void UninstallRecordingAudio()
 {
-    GetUIAudioServices() = UIAudioServices{};
+    GetUIAudioServices() = ManagedUIAudioServices();
     Plays().clear();
 }
 } // namespace recording_audio
