@@ -305,3 +305,35 @@ TEST_F(MediaLoaderServing, RequestsAreAnsweredInBlocks)
     EXPECT_GE(VideoBufferPool::GetIdleBlockCount(), 1u);
 }
 } // namespace
+
+#ifdef DAZAZ_MEDIA_PLAY_TOOL
+namespace
+{
+// The command-line player prints the loader's events, for a clip file and
+// for a clip packed in a larger file.
+TEST(MediaPlayTool, PlaysAClipToItsEnd)
+{
+    TempFolder folder("mediaplay");
+    const std::vector<uint8_t> clip = media_test::WriteClip(media_test::RedGreenBlueClip());
+    const std::string plain = folder.path() + "/rgb.dzmv";
+    const std::string packed = folder.path() + "/packed.bin";
+    WriteTestFile(plain, std::string(clip.begin(), clip.end()));
+    WriteTestFile(packed, "header:" + std::string(clip.begin(), clip.end()) + ":trailer");
+    const std::string arguments[] = {plain, packed + " 7 " + std::to_string(clip.size())};
+    for (const std::string& args : arguments)
+    {
+        SCOPED_TRACE(args);
+        FILE* pipe = popen((std::string(DAZAZ_MEDIA_PLAY_TOOL) + " " + args + " 2>&1").c_str(), "r");
+        ASSERT_NE(nullptr, pipe);
+        std::string output;
+        char line[256];
+        while (std::fgets(line, sizeof(line), pipe) != nullptr)
+            output += line;
+        EXPECT_EQ(0, pclose(pipe));
+        EXPECT_EQ("ready\nsize 4x4 duration 1.000\nframe 0.000 #ff0000\nframe 0.333 #00ff00\nframe 0.667 "
+                  "#0000ff\nend\n",
+                  output);
+    }
+}
+} // namespace
+#endif
