@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture/BaseVideoTexture.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
@@ -44,11 +45,19 @@ void AudioModule::Update()
         sounds->Update();
 }
 
-// No video texture class is built in this player: the registered list is
-// always empty, so the video operations walk nothing.
-void AudioModule::StopVideoTextures() {}
-void AudioModule::UpdateVideoTextures() {}
-void AudioModule::PauseVideoTextures() {}
+// The engine reaches the live video textures through the audio module.
+void AudioModule::StopVideoTextures()
+{
+    BaseVideoTexture::StopVideoTextures();
+}
+void AudioModule::UpdateVideoTextures()
+{
+    BaseVideoTexture::UpdateVideoTextures();
+}
+void AudioModule::PauseVideoTextures()
+{
+    BaseVideoTexture::PauseVideoTextures();
+}
 void AudioModule::VideoTextureHookA() {}
 void AudioModule::VideoTextureHookB() {}
 

@@ -10,6 +10,18 @@ class VideoDataProvider
 {
 public:
     virtual ~VideoDataProvider() = default;
+
+    // Opens the clip's bytes: size bytes at offset of path, or up to the end
+    // of the file for a size of 0. False when the file cannot be opened.
+    virtual bool Init(const core::string& path, UInt64 offset, UInt64 size) = 0;
+    // Reads at the current position; never past the end of the range.
+    virtual UInt64 Read(UInt64 count, void* buffer) = 0;
+    // Reads at position (relative to the range); never past its end.
+    virtual UInt64 ReadAt(UInt64 position, UInt64 count, void* buffer) = 0;
+    virtual bool Seek(UInt64 position) = 0;
+    virtual UInt64 GetSize() const = 0;
+    // Relative to the range's first byte.
+    virtual UInt64 GetPosition() const = 0;
 };
 
 // A clip's bytes as a range of a file (a clip packed inside a larger data
@@ -25,12 +37,20 @@ public:
     VideoDataFileProvider(const VideoDataFileProvider&) = delete;
     VideoDataFileProvider& operator=(const VideoDataFileProvider&) = delete;
 
+    bool Init(const core::string& path, UInt64 offset, UInt64 size) override;
+    UInt64 Read(UInt64 count, void* buffer) override;
+    UInt64 ReadAt(UInt64 position, UInt64 count, void* buffer) override;
+    bool Seek(UInt64 position) override;
+    UInt64 GetSize() const override { return m_Size; }
+    UInt64 GetPosition() const override;
+
     bool HasFile() const { return m_File != nullptr; }
     const core::string& GetPath() const { return m_Path; }
-    UInt64 GetSize() const { return m_Size; }
     UInt64 GetOffset() const { return m_Offset; }
 
 protected:
+    void CloseFile();
+
     // Owned; allocated under kMemVideo, null while no file is open.
     EngineFile* m_File;
     core::string m_Path;

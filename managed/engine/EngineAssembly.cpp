@@ -78,6 +78,7 @@
 #include "managed/engine/Material.h"
 #include "managed/engine/MaterialPropertyBlock.h"
 #include "managed/engine/Mathf.h"
+#include "managed/engine/Microphone.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/ParticleEmitter.h"
@@ -129,6 +130,7 @@
 #include "managed/engine/UIVertex.h"
 #include "managed/engine/ValueTypes.h"
 #include "managed/engine/WWW.h"
+#include "managed/engine/WebCamTexture.h"
 #include "managed/engine/WebForm.h"
 #include "managed/engine/WebRequest.h"
 #include "managed/engine/YieldInstructions.h"
@@ -169,12 +171,13 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Caching, UrlTranscoder, WebForm, Networking::DownloadHandler,
                           Networking::DownloadHandlerBuffer, Networking::UploadHandler, Networking::DazazWebRequest,
                           Networking::DazazWebRequest::DazazWebRequestMethod, DazazEngineInternal::WebRequestUtils>();
-    ro2ded::DefineClasses<AudioClip, AudioClip::PCMReaderCallback, AudioClip::PCMSetPositionCallback>();
+    ro2ded::DefineClasses<AudioClip, AudioClip::PCMReaderCallback, AudioClip::PCMSetPositionCallback, Microphone>();
     ro2ded::DefineClasses<AudioConfiguration, AudioSettings, AudioSettings::AudioSettingsChangeHandler, AudioListener,
                           Audio::AudioMixerGroup, AudioChorusFilter, AudioDistortionFilter, AudioEchoFilter,
                           AudioHighPassFilter, AudioLowPassFilter, AudioReverbFilter, AudioReverbZone>();
     ro2ded::DefineClasses<AnimationClip, AnimationEvent, RuntimeAnimatorController, ClockUtility>();
-    ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
+    ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture,
+                          WebCamTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationInfo, LocationService, Compass, Input,
                           Gyroscope>();

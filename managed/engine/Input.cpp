@@ -456,6 +456,8 @@ void LocationService::DefineClass(ro2ded::ClassBuilder<LocationService>& c)
         .Method("get_status", &LocationService::get_status)
         .Method("get_lastData", &LocationService::get_lastData)
         .Method("Start", &LocationService::Start)
+        .Method("Start", &LocationService::LocationServiceStartWithAccuracy)
+        .Method("Start", &LocationService::LocationServiceStartDefault)
         .Method("Stop", &LocationService::Stop);
 }
 namespace CompassCalls

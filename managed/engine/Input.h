@@ -107,6 +107,9 @@ struct LocationService : System::Object
     int32_t get_status();
     LocationInfo get_lastData();
     void Start(float desiredAccuracyInMeters, float updateDistanceInMeters);
+    // The short forms fill what is missing with 10 metres.
+    void LocationServiceStartWithAccuracy(float desiredAccuracyInMeters) { Start(desiredAccuracyInMeters, 10.0f); }
+    void LocationServiceStartDefault() { Start(10.0f, 10.0f); }
     void Stop();
     static void DefineClass(ro2ded::ClassBuilder<LocationService>& c);
 };

@@ -1,6 +1,7 @@
 #include "platform/ios/AVCaptureDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -118,6 +119,8 @@ CameraCaptureController* CameraCaptureController::initCapture(int device, int wi
     controller->m_Width = width;
     controller->m_Height = height;
     controller->m_Fps = fps;
+    controller->m_CaptureWidth = width;
+    controller->m_CaptureHeight = height;
     controller->m_Callback = callback;
     controller->m_UserData = userData;
     std::lock_guard<std::mutex> lock(gCaptureMutex);
@@ -142,6 +145,32 @@ std::vector<CameraCaptureController*> CameraCaptureController::Running()
 {
     std::lock_guard<std::mutex> lock(gCaptureMutex);
     return gRunningCaptures;
+}
+
+namespace
+{
+std::atomic<int> gFrameCopies{0};
+} // namespace
+
+bool CameraCaptureController::CopyFramePixels(std::intptr_t nativeTexture, uint32_t* destination, int width,
+                                              int height) const
+{
+    if (destination == nullptr || width != m_CaptureWidth || height != m_CaptureHeight)
+        return false;
+    std::fill(destination, destination + size_t(width) * size_t(height), uint32_t(nativeTexture));
+    ++gFrameCopies;
+    return true;
+}
+
+void CameraCaptureController::SetCaptureSize(int width, int height)
+{
+    m_CaptureWidth = width;
+    m_CaptureHeight = height;
+}
+
+int CameraCaptureController::GetFrameCopyCount()
+{
+    return gFrameCopies.load();
 }
 
 void CameraCaptureController::PushFrame(std::intptr_t nativeTexture)

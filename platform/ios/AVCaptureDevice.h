@@ -68,11 +68,21 @@ public:
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }
     int Fps() const { return m_Fps; }
+    // The size of the frames the camera delivers now.
+    int CaptureWidth() const { return m_CaptureWidth; }
+    int CaptureHeight() const { return m_CaptureHeight; }
+    // Copies a frame's pixels (BGRA, width x height) into destination; the
+    // stand-in's frames are one colour, the native texture's low 32 bits.
+    bool CopyFramePixels(std::intptr_t nativeTexture, uint32_t* destination, int width, int height) const;
 
     // Test controls: the running captures in start order, and a camera frame
     // from any thread.
     static std::vector<CameraCaptureController*> Running();
     void PushFrame(std::intptr_t nativeTexture);
+    // The camera changes its frame size (it starts at the requested one).
+    void SetCaptureSize(int width, int height);
+    // Frames copied to memory since the process started.
+    static int GetFrameCopyCount();
 
 private:
     CameraCaptureController() = default;
@@ -81,6 +91,8 @@ private:
     int m_Width = 0;
     int m_Height = 0;
     int m_Fps = 0;
+    int m_CaptureWidth = 0;
+    int m_CaptureHeight = 0;
     FrameCallback m_Callback = nullptr;
     void* m_UserData = nullptr;
     uint64_t m_Serial = 0;

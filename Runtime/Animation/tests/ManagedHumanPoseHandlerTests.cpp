@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/HumanPoseHandler.h"
 #include "managed/engine/tests/EngineTestWorld.h"

@@ -26,6 +26,7 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/AudioClip.h"
+#include "managed/engine/Microphone.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/audio/tests/KitTestAudio.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -464,6 +465,21 @@ TEST_F(AudioBindingsTest, WithoutRecordDriversTheMicrophoneListsNothingAndStarts
     EXPECT_EQ(0, devices->get_Length());
     EXPECT_EQ(nullptr, start(nullptr, false, 1, 44100));
     EXPECT_FALSE(isRecording(nullptr));
+}
+
+TEST_F(AudioBindingsTest, TheManagedMicrophoneOfANameWithoutADeviceDoesNothing)
+{
+    System::String* name = System::String::New("Nowhere");
+    EXPECT_EQ(nullptr, DazazEngine::Microphone::Start(name, true, 1, 44100));
+    EXPECT_FALSE(DazazEngine::Microphone::IsRecording(name));
+    EXPECT_EQ(0, DazazEngine::Microphone::GetPosition(name));
+    DazazEngine::Microphone::End(name);
+    int32_t minFreq = -7, maxFreq = -9;
+    DazazEngine::Microphone::GetDeviceCaps(name, minFreq, maxFreq);
+    EXPECT_EQ(-7, minFreq);
+    EXPECT_EQ(-9, maxFreq);
+    ASSERT_NE(nullptr, DazazEngine::Microphone::get_devices());
+    EXPECT_EQ(0, DazazEngine::Microphone::get_devices()->get_Length());
 }
 
 TEST_F(AudioBindingsTest, SourceCallsPlayPauseAndCheckScriptValues)

@@ -871,6 +871,39 @@ TEST_F(CoreBindingsTest, TheLocationServiceReadsTheShellsFixAndWarnsBeforeOne)
     iPhoneInput::Reset();
 }
 
+TEST_F(CoreBindingsTest, TheLocationServiceStartFormsAndStatuses)
+{
+    iPhoneInput::Reset();
+    DazazEngine::LocationService* service = DazazEngine::Input::InputGetLocation();
+    struct Case
+    {
+        const char* name;
+        void (*start)(DazazEngine::LocationService*);
+        float accuracy, distance;
+    };
+    const Case cases[] = {
+        {"Start()", [](DazazEngine::LocationService* s) { s->LocationServiceStartDefault(); }, 10.0f, 10.0f},
+        {"Start(5)", [](DazazEngine::LocationService* s) { s->LocationServiceStartWithAccuracy(5.0f); }, 5.0f, 10.0f},
+        {"Start(5, 50)", [](DazazEngine::LocationService* s) { s->Start(5.0f, 50.0f); }, 5.0f, 50.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(0, service->get_status());
+        c.start(service);
+        EXPECT_EQ(1, service->get_status());
+        EXPECT_EQ(c.accuracy, iPhoneInput::GetLocationDesiredAccuracy());
+        EXPECT_EQ(c.distance, iPhoneInput::GetLocationDistanceFilter());
+        iPhoneInput::DidUpdateLocation(iPhoneInput::LocationRecord{});
+        EXPECT_EQ(2, service->get_status());
+        iPhoneInput::DidFailLocationUpdates();
+        EXPECT_EQ(3, service->get_status());
+        service->Stop();
+        EXPECT_EQ(0, service->get_status());
+    }
+    iPhoneInput::Reset();
+}
+
 TEST_F(CoreBindingsTest, KeyboardCallsWithoutANativeRecordAreHarmless)
 {
     struct ManagedKeyboard

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "platform/ios/AVCaptureDevice.h"
+#include "platform/ios/NSRunLoop.h"
 #include "platform/ios/WebCamDevices.h"
 
 WebCamCaptureRecord* StartWebCamCapture(const core::string& deviceName, int width, int height, float fps,
@@ -33,12 +34,25 @@ void StopWebCamCapture(WebCamCaptureRecord* record)
     DeleteWithLabel(record, kMemTexture);
 }
 
+namespace
+{
+void BindFrame(TextureID textureID, std::intptr_t nativeTexture)
+{
+    if (IsGfxDeviceActive())
+        GetGfxDevice().RegisterNativeTexture(textureID, nativeTexture, kTexDim2D);
+}
+} // namespace
+
 void WebCamFrameArrived(std::intptr_t nativeTexture, void* userData)
 {
     WebCamCaptureRecord* record = static_cast<WebCamCaptureRecord*>(userData);
-    record->frameTexture = nativeTexture;
-    record->newFrame = true;
-    record->readBack = false;
-    if (IsGfxDeviceActive())
-        GetGfxDevice().RegisterNativeTexture(record->textureID, nativeTexture, kTexDim2D);
+    record->frameTexture.store(nativeTexture);
+    record->readBack.store(false);
+    record->newFrame.store(true);
+    // The device belongs to the main thread.
+    const TextureID textureID = record->textureID;
+    if (NSRunLoop::isMainThread())
+        BindFrame(textureID, nativeTexture);
+    else
+        NSRunLoop::mainRunLoop().post([textureID, nativeTexture] { BindFrame(textureID, nativeTexture); });
 }

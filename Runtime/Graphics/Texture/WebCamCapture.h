@@ -1,8 +1,10 @@
 #pragma once
 
 // A camera texture's running capture: the shell's controller delivers
-// frames as native textures on the main thread, and the newest frame becomes
-// the texture behind the camera texture's ID.
+// frames as native textures, and the newest frame becomes the texture behind
+// the camera texture's ID. A frame may arrive on the capture's own thread:
+// its flags are atomic and the device binding is done on the main thread.
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -13,12 +15,12 @@ class CameraCaptureController;
 struct WebCamCaptureRecord
 {
     CameraCaptureController* controller = nullptr;
-    std::intptr_t frameTexture = 0;
+    std::atomic<std::intptr_t> frameTexture{0};
     TextureID textureID;
     // Set by each frame; the texture's per-frame update consumes it.
-    bool newFrame = false;
+    std::atomic<bool> newFrame{false};
     // Set once the current frame was copied for a pixel read.
-    bool readBack = false;
+    std::atomic<bool> readBack{false};
 };
 
 // Starts capturing the camera listed under deviceName (the first one for an
@@ -27,5 +29,5 @@ struct WebCamCaptureRecord
 WebCamCaptureRecord* StartWebCamCapture(const core::string& deviceName, int width, int height, float fps,
                                         TextureID textureID);
 void StopWebCamCapture(WebCamCaptureRecord* record);
-// The controller's frame callback.
+// The controller's frame callback, from any thread.
 void WebCamFrameArrived(std::intptr_t nativeTexture, void* record);

@@ -2,13 +2,15 @@
 // OpenGL ES device: a queued mesh draw rendered by the camera, an immediate
 // quad under an orthographic matrix, a textured quad drawn in pixels and a
 // blit between two render textures, and a quad drawn into a camera's target
-// through the registered calls alone, each read back where the test puts it.
+// through the registered calls alone, each read back where the test puts it;
+// and a video clip played into a texture drawn on a full-screen quad.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Runtime/Audio/AVFoundationVideoPlayback.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/Video/AVFoundationMediaLoader.h"
 #include "Runtime/core/object/ScriptingGCHandle.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 #include "game/Utilities/ShaderReplacement.h"
@@ -31,13 +34,16 @@
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/media/MediaQueue.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MediaClipWriter.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ScopedInternalCalls.h"
+#include "tests/support/TempFolder.h"
 
 namespace managed_graphics_on_mesa_tests
 {
@@ -266,6 +272,68 @@ TEST_F(ManagedGraphicsOnMesa, BlitCopiesOneRenderTextureIntoAnother)
         EXPECT_NEAR(0, p[2], 2);
     }
 }
+// A clip of red, green and blue frames (at 0, 1/3 and 2/3 s) played by the
+// media loader: each frame step advances the player, runs the main queue,
+// copies a new frame into the video's texture and draws that texture on a
+// full-screen quad; the quad shows the frame the timestamps give.
+TEST_F(ManagedGraphicsOnMesa, AVideoClipPlaysIntoATextureDrawnOnAQuad)
+{
+    TempFolder folder("video-on-mesa");
+    const std::string path = folder.path() + "/rgb.dzmv";
+    ASSERT_TRUE(media_test::WriteClipFile(path, media_test::RedGreenBlueClip()));
+    media::ClearMainQueue();
+    AVFoundationVideoPlayback playback;
+    PlayerPriv owner{nullptr, &playback};
+    AVFoundationMediaLoader loader(&owner, false);
+    ASSERT_TRUE(loader.OpenWithURL(core::string(path.c_str())));
+    loader.Play();
+    while (media::DrainMainQueue() != 0)
+    {
+    }
+    ASSERT_TRUE(loader.IsPlaying());
+
+    Texture2D* video = CreateObject<Texture2D>();
+    ASSERT_TRUE(video->InitTexture(int(loader.GetWidth()), int(loader.GetHeight()), kTexFormatRGBA32, 0, 1, -1, 0));
+    owned.insert(owned.begin(), video);
+    DazazEngine::Material* copy =
+        MakeMaterial("Test/Copy", kCopyProgram, {Property("_MainTex", 4)}, ColorRGBA(1, 1, 1, 1));
+    RenderTexture* screen = MakeTarget();
+
+    std::vector<std::string> shown;
+    for (int step = 0; step < 10; ++step)
+    {
+        bool fresh = false;
+        const media::VideoFrameData* frame = loader.GetPlayerOutput()->CopyFrameForCurrentTime(fresh);
+        if (fresh)
+        {
+            for (int y = 0; y < video->GetDataHeight(); ++y)
+                for (int x = 0; x < video->GetDataWidth(); ++x)
+                {
+                    const UInt8* bgra = &frame->bgra[(size_t(y) * video->GetDataWidth() + x) * 4];
+                    video->SetPixel(0, x, y, ColorRGBA(bgra[2] / 255.0f, bgra[1] / 255.0f, bgra[0] / 255.0f, 1));
+                }
+            video->Apply();
+        }
+        gles->BeginFrame();
+        DazazEngine::Graphics::Blit(Wrap<DazazEngine::Texture>(video), Wrap<DazazEngine::RenderTexture>(screen), copy);
+        RenderTexture::SetActive(screen, 0, -1, 0, 0);
+        const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        gles->EndFrame();
+        const UInt8* p = mesa_rendering::PixelAt(read, kSize, kSize / 2, kSize / 2);
+        shown.push_back(p[0] > 200 ? "red" : p[1] > 200 ? "green" : p[2] > 200 ? "blue" : "other");
+
+        loader.GetPlayer()->Advance(0.1);
+        while (media::DrainMainQueue() != 0)
+        {
+        }
+    }
+    // 0.0 .. 0.3 s red, 0.4 .. 0.6 s green, from 0.7 s blue.
+    EXPECT_EQ((std::vector<std::string>{"red", "red", "red", "red", "green", "green", "green", "blue", "blue", "blue"}),
+              shown);
+    loader.Close();
+}
+
 TEST_F(ManagedGraphicsOnMesa, ThreeHundredInstancesAreAllDrawn)
 {
     ASSERT_NE(0, GetGraphicsCaps().supportsInstancing);

@@ -1,0 +1,149 @@
+// The managed WebCamTexture and WebCamDevice over the engine's camera
+// textures and the shell's capture feed.
+#include <gtest/gtest.h>
+
+#include "Runtime/Graphics/Texture/WebCamTexture.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/EngineSupport.h"
+#include "managed/engine/WebCamTexture.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ios/AVCaptureDevice.h"
+#include "platform/ios/NSRunLoop.h"
+#include "tests/support/LogCapture.h"
+
+namespace
+{
+using ManagedWebCam = DazazEngine::WebCamTexture;
+
+class WebCamTextureBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        AVCaptureDevice::Reset();
+        NSRunLoop::mainRunLoop().bindToCurrentThread();
+        NSRunLoop::mainRunLoop().runDueItems();
+    }
+    void TearDown() override
+    {
+        NSRunLoop::mainRunLoop().runDueItems();
+        AVCaptureDevice::Reset();
+        EngineWorldTest::TearDown();
+    }
+    static ::WebCamTexture* Native(ManagedWebCam* texture)
+    {
+        return static_cast<::WebCamTexture*>(GetCachedNativePtr(texture));
+    }
+};
+
+TEST_F(WebCamTextureBindingsTest, ConstructorsPassTheirRequest)
+{
+    AVCaptureDevice::SetVideoDevices({{"Back", false}});
+    struct Case
+    {
+        const char* name;
+        ManagedWebCam* texture;
+        const char* device;
+        int width, height;
+        float fps;
+    };
+    System::String* front = System::String::New("Front");
+    const Case cases[] = {
+        {"()", ro2ded::New<ManagedWebCam>(), "Back", 0, 0, 0},
+        {"(w, h)", ro2ded::New<ManagedWebCam>(640, 480), "Back", 640, 480, 0},
+        {"(w, h, fps)", ro2ded::New<ManagedWebCam>(640, 480, 30), "Back", 640, 480, 30},
+        {"(name)", ro2ded::New<ManagedWebCam>(front), "Front", 0, 0, 0},
+        {"(name, w, h)", ro2ded::New<ManagedWebCam>(front, 320, 240), "Front", 320, 240, 0},
+        {"(name, w, h, fps)", ro2ded::New<ManagedWebCam>(front, 320, 240, 15), "Front", 320, 240, 15},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(nullptr, Native(c.texture));
+        EXPECT_STREQ(c.device, c.texture->get_deviceName()->ToUtf8().c_str());
+        EXPECT_EQ(c.width, c.texture->get_requestedWidth());
+        EXPECT_EQ(c.height, c.texture->get_requestedHeight());
+        EXPECT_EQ(c.fps, c.texture->get_requestedFPS());
+        EXPECT_FALSE(c.texture->get_isPlaying());
+    }
+    ManagedWebCam* texture = cases[0].texture;
+    texture->set_requestedWidth(64);
+    texture->set_requestedHeight(32);
+    texture->set_requestedFPS(24);
+    texture->set_deviceName(front);
+    EXPECT_EQ(64, Native(texture)->GetRequestedWidth());
+    EXPECT_EQ(32, Native(texture)->GetRequestedHeight());
+    EXPECT_EQ(24.0f, Native(texture)->GetRequestedFPS());
+    EXPECT_STREQ("Front", Native(texture)->GetDevice().c_str());
+}
+
+TEST_F(WebCamTextureBindingsTest, DevicesListTheCamerasWithTheirFacing)
+{
+    AVCaptureDevice::SetVideoDevices({{"Camera", false}, {"Camera", true}});
+    System::ArrayOf<DazazEngine::WebCamDevice>* devices = ManagedWebCam::get_devices();
+    ASSERT_EQ(2, devices->get_Length());
+    EXPECT_EQ("Camera", devices->Data()[0].WebCamDeviceGetName()->ToUtf8());
+    EXPECT_FALSE(devices->Data()[0].WebCamDeviceIsFrontFacing());
+    EXPECT_EQ("Camera 1", devices->Data()[1].WebCamDeviceGetName()->ToUtf8());
+    EXPECT_TRUE(devices->Data()[1].WebCamDeviceIsFrontFacing());
+    // Only bit 0 tells the facing.
+    const struct
+    {
+        int32_t flags;
+        bool front;
+    } facings[] = {{0, false}, {1, true}, {2, false}, {3, true}};
+    for (const auto& f : facings)
+    {
+        DazazEngine::WebCamDevice device{nullptr, f.flags};
+        EXPECT_EQ(f.front, device.WebCamDeviceIsFrontFacing()) << f.flags;
+    }
+}
+
+TEST_F(WebCamTextureBindingsTest, PixelsOfARunningCameraAreItsFrame)
+{
+    AVCaptureDevice::SetVideoDevices({{"Back", false}});
+    ManagedWebCam* texture = ro2ded::New<ManagedWebCam>(8, 4);
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, texture->GetPixels32());
+        EXPECT_EQ(1, log.CountMessages("Cannot get pixels when webcam is not running", kLogTypeError));
+    }
+    texture->Play();
+    EXPECT_TRUE(texture->get_isPlaying());
+    CameraCaptureController::Running().at(0)->PushFrame(0xFF102030);
+    NSRunLoop::mainRunLoop().runDueItems();
+    Native(texture)->Update();
+    EXPECT_TRUE(texture->get_didUpdateThisFrame());
+    EXPECT_EQ(8, texture->get_width());
+
+    System::ArrayOf<DazazEngine::Color32>* pixels = texture->GetPixels32();
+    ASSERT_NE(nullptr, pixels);
+    ASSERT_EQ(32, pixels->get_Length());
+    EXPECT_EQ(
+        (std::vector<int>{0x10, 0x20, 0x30, 0xFF}),
+        (std::vector<int>{pixels->Data()[31].r, pixels->Data()[31].g, pixels->Data()[31].b, pixels->Data()[31].a}));
+    // A caller's array of the right length is filled and handed back.
+    System::ArrayOf<DazazEngine::Color32>* mine = System::ArrayOf<DazazEngine::Color32>::New(32);
+    EXPECT_EQ(mine, texture->GetPixels32(mine));
+    EXPECT_EQ(0x20, mine->Data()[0].g);
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, texture->GetPixels32(System::ArrayOf<DazazEngine::Color32>::New(100)));
+        EXPECT_EQ(1, log.CountMessages("Input color array length needs to match width * height, but 100 != 8 * 4",
+                                       kLogTypeError));
+    }
+    EXPECT_FLOAT_EQ(0x10 / 255.0f, texture->GetPixel(7, 3).r);
+    System::ArrayOf<DazazEngine::Color>* block = texture->GetPixels();
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(32, block->get_Length());
+    EXPECT_FLOAT_EQ(0x30 / 255.0f, block->Data()[5].b);
+    EXPECT_EQ(0, texture->get_videoRotationAngle());
+    EXPECT_FALSE(texture->get_videoVerticallyMirrored());
+
+    texture->Pause();
+    EXPECT_FALSE(texture->get_isPlaying());
+    texture->Stop();
+    EXPECT_TRUE(CameraCaptureController::Running().empty());
+}
+} // namespace

@@ -1,0 +1,339 @@
+// The media loader over the media stand-in: opening, readiness, playback to
+// the end, seeking, stalls, errors, the audio settings and serving a byte
+// range to the platform.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Audio/AVFoundationVideoPlayback.h"
+#include "Runtime/Video/AVFoundationMediaLoader.h"
+#include "Runtime/Video/VideoBufferPool.h"
+#include "Runtime/core/threads/Thread.h"
+#include "platform/media/MediaQueue.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MediaClipWriter.h"
+#include "tests/support/TempFolder.h"
+
+namespace
+{
+// What the callbacks reported, in order.
+struct Events
+{
+    std::vector<std::string> seen;
+    static void Error(void* target, const core::string& message)
+    {
+        static_cast<Events*>(target)->seen.push_back(std::string("error: ") + message.c_str());
+    }
+    static void Ready(void* target) { static_cast<Events*>(target)->seen.push_back("ready"); }
+    static void End(void* target) { static_cast<Events*>(target)->seen.push_back("end"); }
+    static void Seeked(void* target) { static_cast<Events*>(target)->seen.push_back("seeked"); }
+};
+
+class MediaLoader : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Thread::SetCurrentThreadAsMain();
+        media::ClearMainQueue();
+        media::SetManualTimers(true);
+        loader.SetErrorCallback(&Events::Error, &events);
+        loader.SetReadyCallback(&Events::Ready, &events);
+        loader.SetReachedEndCallback(&Events::End, &events);
+    }
+    void TearDown() override
+    {
+        loader.Close();
+        media::ClearMainQueue();
+        media::SetManualTimers(false);
+    }
+
+    std::string WriteClip(const media_test::ClipSpec& spec, const char* name = "clip.dzmv")
+    {
+        const std::string path = folder.path() + "/" + name;
+        EXPECT_TRUE(media_test::WriteClipFile(path, spec));
+        return path;
+    }
+    // The player loop: the main queue, until nothing is left.
+    static void RunMainQueue()
+    {
+        while (media::DrainMainQueue() != 0)
+        {
+        }
+    }
+    void SetCallbacks()
+    {
+        loader.SetErrorCallback(&Events::Error, &events);
+        loader.SetReadyCallback(&Events::Ready, &events);
+        loader.SetReachedEndCallback(&Events::End, &events);
+    }
+
+    TempFolder folder{"medialoader"};
+    AVFoundationVideoPlayback playback;
+    PlayerPriv owner{nullptr, &playback};
+    AVFoundationMediaLoader loader{&owner, false};
+    Events events;
+};
+
+TEST_F(MediaLoader, APlayedClipGoesFromOpenToItsEnd)
+{
+    ASSERT_TRUE(loader.OpenWithURL(core::string(WriteClip(media_test::RedGreenBlueClip()).c_str())));
+    EXPECT_FALSE(loader.IsReady());
+    EXPECT_EQ(0u, loader.GetWidth());
+    EXPECT_EQ(1000000000, loader.GetTimeScale());
+    // Playing before the player is ready only records the wish.
+    loader.Play();
+    EXPECT_FALSE(loader.IsPlaying());
+    RunMainQueue();
+    EXPECT_EQ((std::vector<std::string>{"ready"}), events.seen);
+    EXPECT_TRUE(loader.IsReady());
+    EXPECT_TRUE(loader.IsPlaying());
+    EXPECT_EQ(4u, loader.GetWidth());
+    EXPECT_EQ(600, loader.GetTimeScale());
+    EXPECT_DOUBLE_EQ(1.0, loader.GetDuration());
+    EXPECT_FLOAT_EQ(1.0f, loader.GetPlaybackRate());
+
+    // Frames reach the output in timestamp order as time passes.
+    std::vector<uint32_t> colours;
+    for (int tick = 0; tick < 12; ++tick)
+    {
+        bool fresh = false;
+        const media::VideoFrameData* frame = loader.GetPlayerOutput()->CopyFrameForCurrentTime(fresh);
+        if (fresh)
+            colours.push_back(uint32_t(frame->bgra[2]) << 16 | uint32_t(frame->bgra[1]) << 8 | frame->bgra[0]);
+        loader.GetPlayer()->Advance(0.1);
+        RunMainQueue();
+    }
+    EXPECT_EQ((std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF}), colours);
+    EXPECT_EQ((std::vector<std::string>{"ready", "end"}), events.seen);
+    EXPECT_FALSE(loader.IsPlaying());
+}
+
+TEST_F(MediaLoader, SeeksReportCompletionAndStallsResume)
+{
+    ASSERT_TRUE(loader.OpenWithURL(core::string(WriteClip(media_test::RedGreenBlueClip()).c_str())));
+    RunMainQueue();
+    loader.SeekTo(0.5, &Events::Seeked, &events);
+    RunMainQueue();
+    EXPECT_EQ((std::vector<std::string>{"ready", "seeked"}), events.seen);
+    EXPECT_DOUBLE_EQ(0.5, loader.GetCurrentTime());
+
+    LogCapture log;
+    loader.GetPlayerOutput()->InjectStall();
+    RunMainQueue();
+    EXPECT_EQ(1, log.CountMessages("Video playback stalled at 0.50s. Forcing resume.\n\nUnable to maintain real-time "
+                                   "playback of clip.",
+                                   kLogTypeWarning));
+    EXPECT_DOUBLE_EQ(0.5, loader.GetCurrentTime());
+
+    // A terminated loader calls nobody back.
+    loader.SeekTo(0.25, &Events::Seeked, &events);
+    loader.StopOutput();
+    RunMainQueue();
+    EXPECT_EQ(2u, events.seen.size());
+}
+
+TEST_F(MediaLoader, OpenFailuresSetStatusTwoAndClose)
+{
+    // An empty text or path.
+    EXPECT_FALSE(loader.OpenWithURL(core::string()));
+    EXPECT_EQ(AVFoundationMediaLoader::kStatusFailed, loader.GetStatus());
+    loader.SetStatus(0);
+    EXPECT_FALSE(loader.OpenWithFile(core::string(), 0, 0));
+    EXPECT_EQ(AVFoundationMediaLoader::kStatusFailed, loader.GetStatus());
+    loader.SetStatus(0);
+    // A missing file.
+    EXPECT_FALSE(loader.OpenWithFile(core::string((folder.path() + "/missing").c_str()), 0, 0));
+    EXPECT_EQ(AVFoundationMediaLoader::kStatusFailed, loader.GetStatus());
+    // A second open without a close fails.
+    SetCallbacks();
+    const std::string path = WriteClip(media_test::RedGreenBlueClip());
+    ASSERT_TRUE(loader.OpenWithFile(core::string(path.c_str()), 0, 0));
+    EXPECT_FALSE(loader.OpenWithFile(core::string(path.c_str()), 0, 0));
+    EXPECT_EQ(AVFoundationMediaLoader::kStatusFailed, loader.GetStatus());
+    EXPECT_FALSE(loader.IsReady());
+}
+
+TEST_F(MediaLoader, AFileUrlInCapitalsOpensTheLocalPath)
+{
+    const std::string path = WriteClip(media_test::RedGreenBlueClip());
+    ASSERT_TRUE(loader.OpenWithURL(core::string(("FILE://" + path).c_str())));
+    RunMainQueue();
+    EXPECT_TRUE(loader.IsReady());
+}
+
+TEST_F(MediaLoader, WhatDoesNotLoadIsRetriedThenReported)
+{
+    const std::string path = folder.path() + "/other.mp4";
+    WriteTestFile(path, "not a clip");
+    ASSERT_TRUE(loader.OpenWithURL(core::string(path.c_str())));
+    RunMainQueue();
+    ASSERT_EQ(1u, events.seen.size());
+    EXPECT_EQ("error: Player failed to load \"file://" + path + "\"", events.seen[0]);
+    EXPECT_EQ(AVFoundationMediaLoader::kStatusFailed, loader.GetStatus());
+    EXPECT_FALSE(loader.IsReady());
+}
+
+TEST_F(MediaLoader, SplitAlphaHalvesTheWidth)
+{
+    media_test::ClipSpec spec = media_test::RedGreenBlueClip();
+    spec.width = 1024;
+    spec.height = 512;
+    spec.frames.resize(1);
+    PlayerPriv splitOwner{nullptr, &playback};
+    AVFoundationMediaLoader split(&splitOwner, true);
+    ASSERT_TRUE(split.OpenWithURL(core::string(WriteClip(spec).c_str())));
+    // Before the tracks are known: the split flag alone.
+    EXPECT_EQ(1, split.GetPixelFormat());
+    RunMainQueue();
+    EXPECT_EQ(512u, split.GetWidth());
+    EXPECT_EQ(512u, split.GetHeight());
+    EXPECT_EQ(1, split.GetPixelFormat());
+}
+
+TEST_F(MediaLoader, LoopAndAudioSettingsWaitForTheirTracks)
+{
+    media_test::ClipSpec spec = media_test::RedGreenBlueClip();
+    for (const char* language : {"en", "fr", "de"})
+        spec.audio.push_back({language, 2, 8, std::vector<float>(16, 0.5f)});
+    playback.SetAudioTrackCount(3);
+    for (size_t i = 0; i < 3; ++i)
+        playback.SetAudioTrackTarget(i, nullptr, true);
+    ASSERT_TRUE(loader.OpenWithURL(core::string(WriteClip(spec).c_str())));
+    loader.SetLoop(true);
+    EXPECT_FALSE(loader.GetLoop());
+    RunMainQueue();
+    loader.SetLoop(true);
+    EXPECT_TRUE(loader.GetLoop());
+    EXPECT_EQ(3, loader.GetNumAudioTracks());
+    EXPECT_STREQ("fr", loader.GetAudioLanguageCode(1).c_str());
+    EXPECT_TRUE(loader.GetAudioLanguageCode(3).empty());
+    EXPECT_EQ(2, loader.GetNumAudioChannels(2));
+    EXPECT_EQ(0, loader.GetNumAudioChannels(3));
+
+    loader.SetDirectAudioVolume(0.25f, 2);
+    loader.SetDirectAudioMute(true, 2);
+    EXPECT_TRUE(loader.GetDirectAudioMute(2));
+    EXPECT_FLOAT_EQ(0.25f, loader.GetDirectAudioVolume(2));
+    ASSERT_EQ(1u, loader.GetPlayerOutput()->GetAudioMix().size());
+    EXPECT_FLOAT_EQ(0.0f, loader.GetPlayerOutput()->GetAudioMix()[0].volume);
+    loader.SetDirectAudioMute(false, 2);
+    EXPECT_FLOAT_EQ(0.25f, loader.GetPlayerOutput()->GetAudioMix()[0].volume);
+    EXPECT_FALSE(loader.GetDirectAudioMute(3));
+    EXPECT_FLOAT_EQ(0.0f, loader.GetDirectAudioVolume(3));
+}
+
+// A clip of 393,216 bytes of frames packed at offset 1000 of a larger file.
+class MediaLoaderServing : public MediaLoader
+{
+protected:
+    void SetUp() override
+    {
+        MediaLoader::SetUp();
+        media_test::ClipSpec spec = media_test::RedGreenBlueClip();
+        spec.width = spec.height = 128;
+        spec.frames.resize(6, {0, 0xFF808080u});
+        clip = media_test::WriteClip(spec);
+        std::vector<uint8_t> packed(1000, 0xAB);
+        packed.insert(packed.end(), clip.begin(), clip.end());
+        packed.insert(packed.end(), 500, 0xCD);
+        path = folder.path() + "/packed.bin";
+        FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, out);
+        std::fwrite(packed.data(), 1, packed.size(), out);
+        std::fclose(out);
+        ASSERT_TRUE(loader.OpenWithFile(core::string(path.c_str()), 1000, clip.size()));
+    }
+
+    std::vector<size_t> Serve(uint64_t offset, uint64_t length, bool& answered, bool& finished)
+    {
+        media::LoadingRequest request("virevorevo://" + path, false, true, offset, length);
+        answered = loader.ShouldWaitForLoadingOfRequestedResource(request);
+        finished = request.IsFinished();
+        if (!request.GetReceivedData().empty())
+            EXPECT_EQ(0, std::memcmp(request.GetReceivedData().data(), clip.data() + offset,
+                                     request.GetReceivedData().size()));
+        return request.GetResponseSizes();
+    }
+
+    std::vector<uint8_t> clip;
+    std::string path;
+};
+
+TEST_F(MediaLoaderServing, APackedClipPlaysThroughTheScheme)
+{
+    media::LoadingRequest info("virevorevo://" + path, true, false, 0, 0);
+    EXPECT_TRUE(loader.ShouldWaitForLoadingOfRequestedResource(info));
+    EXPECT_EQ("public.mpeg-4", info.GetContentType());
+    EXPECT_EQ(clip.size(), info.GetContentLength());
+    EXPECT_TRUE(info.IsByteRangeAccessSupported());
+    media::LoadingRequest other("file://" + path, true, false, 0, 0);
+    EXPECT_FALSE(loader.ShouldWaitForLoadingOfRequestedResource(other));
+    RunMainQueue();
+    EXPECT_TRUE(loader.IsReady());
+    EXPECT_EQ(128u, loader.GetWidth());
+}
+
+TEST_F(MediaLoaderServing, RequestsAreAnsweredInBlocks)
+{
+    bool answered = false, finished = false;
+    // Before the tracks are known: up to 8 MiB in blocks.
+    EXPECT_EQ((std::vector<size_t>{131072, 131072, 37856}), Serve(0, 300000, answered, finished));
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(finished);
+    // A request past the end gets what is there and stays unfinished.
+    EXPECT_EQ((std::vector<size_t>{100}), Serve(clip.size() - 100, 300000, answered, finished));
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ((std::vector<size_t>{100}), Serve(clip.size() - 100, 100, answered, finished));
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(finished);
+    // Beyond the end: nothing, and the request stays unfinished.
+    EXPECT_EQ(std::vector<size_t>{}, Serve(clip.size() + 10, 1000, answered, finished));
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(finished);
+    RunMainQueue();
+    ASSERT_TRUE(loader.IsAssetTracksReady());
+    // Afterwards one block a request.
+    EXPECT_EQ((std::vector<size_t>{131072}), Serve(0, 300000, answered, finished));
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(finished);
+    // The platform let go of each block before the next was taken.
+    EXPECT_GE(VideoBufferPool::GetIdleBlockCount(), 1u);
+}
+} // namespace
+
+#ifdef DAZAZ_MEDIA_PLAY_TOOL
+namespace
+{
+// The command-line player prints the loader's events, for a clip file and
+// for a clip packed in a larger file.
+TEST(MediaPlayTool, PlaysAClipToItsEnd)
+{
+    TempFolder folder("mediaplay");
+    const std::vector<uint8_t> clip = media_test::WriteClip(media_test::RedGreenBlueClip());
+    const std::string plain = folder.path() + "/rgb.dzmv";
+    const std::string packed = folder.path() + "/packed.bin";
+    WriteTestFile(plain, std::string(clip.begin(), clip.end()));
+    WriteTestFile(packed, "header:" + std::string(clip.begin(), clip.end()) + ":trailer");
+    const std::string arguments[] = {plain, packed + " 7 " + std::to_string(clip.size())};
+    for (const std::string& args : arguments)
+    {
+        SCOPED_TRACE(args);
+        FILE* pipe = popen((std::string(DAZAZ_MEDIA_PLAY_TOOL) + " " + args + " 2>&1").c_str(), "r");
+        ASSERT_NE(nullptr, pipe);
+        std::string output;
+        char line[256];
+        while (std::fgets(line, sizeof(line), pipe) != nullptr)
+            output += line;
+        EXPECT_EQ(0, pclose(pipe));
+        EXPECT_EQ("ready\nsize 4x4 duration 1.000\nframe 0.000 #ff0000\nframe 0.333 #00ff00\nframe 0.667 "
+                  "#0000ff\nend\n",
+                  output);
+    }
+}
+} // namespace
+#endif
