@@ -52,7 +52,14 @@ BY_REFERENCE = {
 }
 BURSTS = "DazazEngine.ParticleSystem/Burst[]"
 # The managed classes a unit needs whole, beyond ParticleSystem.h.
-HEADERS = {"LayerMask": "LayerMask.h", "Light": "Light.h", "Transform": "Transform.h"}
+HEADERS = {
+    "LayerMask": "LayerMask.h",
+    "Light": "Light.h",
+    "Mesh": "Mesh.h",
+    "MeshRenderer": "Renderer.h",
+    "SkinnedMeshRenderer": "Renderer.h",
+    "Transform": "Transform.h",
+}
 # The shapes whose calls carry another type than the managed property:
 # getter result and setter argument.
 CALL_TYPES = {
@@ -259,7 +266,7 @@ def managed_common(modules):
 
 def managed_unit(unit, modules):
     used = {r.managed_type().rstrip("*") for m in modules for r in m.rows if r.managed_type()}
-    extra = "".join(f'#include "managed/engine/{HEADERS[t]}"\n' for t in sorted(used) if t in HEADERS)
+    extra = "".join(f'#include "managed/engine/{h}"\n' for h in sorted({HEADERS[t] for t in used if t in HEADERS}))
     out = [HEADER, f'\n{extra}#include "managed/engine/ParticleSystem.h"\n#include "platform/ro2ded/ClassBuilder.h"\n'
            '#include "platform/ro2ded/InternalCalls.h"\n\nnamespace DazazEngine\n{\n']
     for m in modules:
