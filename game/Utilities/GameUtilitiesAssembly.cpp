@@ -48,6 +48,7 @@
 #include "game/Utilities/UISpriteEmitter.h"
 #include "game/Utilities/UISpriteParticle.h"
 #include "game/Utilities/VectorUtil.h"
+#include "game/Utilities/VirtualJoystick.h"
 #include "game/Utilities/VisibilityQuadTree.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
@@ -91,6 +92,7 @@ void DefineGameUtilityClasses()
                           QuadTreeGeometry, DebugBoxDrawer, LightmapRecord, SceneObjectRecord, SceneObjectList,
                           GameTextUtil>();
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
+    ro2ded::DefineClasses<VirtualJoystick::Callback, VirtualJoystick::ForwardCallback, VirtualJoystick>();
 }
 
 void RegisterGameUtilityClasses(void*)
