@@ -1,5 +1,6 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Utilities/AndroidRequestStub.h"
+#include "game/Utilities/CallbackTypes.h"
 #include "game/Utilities/CenteringWrapList.h"
 #include "game/Utilities/ColourPalette.h"
 #include "game/Utilities/Crc32Tool.h"
@@ -92,6 +93,7 @@ void DefineGameUtilityClasses()
                           QuadTreeGeometry, DebugBoxDrawer, LightmapRecord, SceneObjectRecord, SceneObjectList,
                           GameTextUtil>();
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
+    ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();
     ro2ded::DefineClasses<VirtualJoystick::Callback, VirtualJoystick::ForwardCallback, VirtualJoystick>();
 }
 

@@ -9,33 +9,32 @@
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIEventListener.h"
+#include "plugins/UIToolkit/UILive.h"
 #include "plugins/UIToolkit/UIWidget.h"
 
 using DazazEngine::GameObject;
-using DazazEngine::Object;
 using DazazEngine::Vector2;
 using DazazEngine::Vector3;
 
-namespace
-{
-bool Live(Object* o)
-{
-    return Object::ObjectToBool(o);
-}
+using uitoolkit_live::Live;
 
-void ToLocalOrigin(UIWidget* w)
+namespace virtual_joystick
+{
+void MoveToLocalOrigin(UIWidget* w)
 {
     if (Live(w))
         w->get_transform()->TransformSetLocalPosition(Vector3{0.0f, 0.0f, 0.0f});
 }
 
 // The event camera's engine camera; without one the screen is world space.
-Vector3 WorldToScreen(Vector3 p)
+Vector3 UiWorldToScreen(Vector3 p)
 {
     DazazEngine::Camera* camera = UICamera::currentEngineCamera;
     return Live(camera) ? camera->CameraWorldToScreenPoint(p) : p;
 }
-} // namespace
+} // namespace virtual_joystick
+using virtual_joystick::MoveToLocalOrigin;
+using virtual_joystick::UiWorldToScreen;
 
 void VirtualJoystick::SetRadius(int32_t value)
 {
@@ -75,16 +74,16 @@ Vector3 VirtualJoystick::ScreenToLocal(Vector3 screenPoint)
 
 void VirtualJoystick::Reset()
 {
-    ToLocalOrigin(baseWidget);
-    ToLocalOrigin(thumbWidget);
+    MoveToLocalOrigin(baseWidget);
+    MoveToLocalOrigin(thumbWidget);
     FadeBetween(GetFadeAlpha(), idleAlpha);
 }
 
 void VirtualJoystick::Start()
 {
     fadeTarget = GetComponent<UIAnchoredRect>();
-    ToLocalOrigin(baseWidget);
-    ToLocalOrigin(thumbWidget);
+    MoveToLocalOrigin(baseWidget);
+    MoveToLocalOrigin(thumbWidget);
     if (Live(inputListener))
     {
         inputListener->onPress = ro2ded::Combine(
@@ -139,8 +138,8 @@ void VirtualJoystick::OnRelease()
     dragging = false;
     if (recenterOnRelease)
     {
-        ToLocalOrigin(thumbWidget);
-        ToLocalOrigin(baseWidget);
+        MoveToLocalOrigin(thumbWidget);
+        MoveToLocalOrigin(baseWidget);
     }
     if (onEnd != nullptr)
         onEnd->Invoke();
@@ -172,8 +171,9 @@ void VirtualJoystick::OnForward(GameObject* go)
 
 void VirtualJoystick::UpdateThumb()
 {
-    const Vector3 t = WorldToScreen(UICamera::lastHitPoint);
-    const Vector3 b = WorldToScreen(Live(baseWidget) ? baseWidget->get_transform()->TransformGetPosition() : Vector3{});
+    const Vector3 t = UiWorldToScreen(UICamera::lastHitPoint);
+    const Vector3 b =
+        UiWorldToScreen(Live(baseWidget) ? baseWidget->get_transform()->TransformGetPosition() : Vector3{});
     Vector3 o = t - b;
     const float r = static_cast<float>(radius);
     if (clampToRadius && o.x * o.x + o.y * o.y + o.z * o.z > r * r)
