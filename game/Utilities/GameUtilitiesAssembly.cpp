@@ -26,6 +26,7 @@
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
 #include "game/Utilities/NoticeStack.h"
+#include "game/Utilities/NumberRoller.h"
 #include "game/Utilities/PathLine.h"
 #include "game/Utilities/PlatformRequestBridge.h"
 #include "game/Utilities/ProcessNames.h"
@@ -94,6 +95,7 @@ void DefineGameUtilityClasses()
                           GameTextUtil>();
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
     ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();
+    ro2ded::DefineClasses<NumberRollerStyle, NumberRoller>();
     ro2ded::DefineClasses<VirtualJoystick::Callback, VirtualJoystick::ForwardCallback, VirtualJoystick>();
 }
 
