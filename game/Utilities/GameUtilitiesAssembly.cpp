@@ -22,6 +22,7 @@
 #include "game/Utilities/KeyDrivenComponents.h"
 #include "game/Utilities/LabelSpacingAdjuster.h"
 #include "game/Utilities/LabelSpriteBinder.h"
+#include "game/Utilities/LayoutComponents.h"
 #include "game/Utilities/MaterialAnimators.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
@@ -95,7 +96,8 @@ void DefineGameUtilityClasses()
                           GameTextUtil>();
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
     ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();
-    ro2ded::DefineClasses<NumberRollerStyle, NumberRoller>();
+    ro2ded::DefineClasses<NumberRollerStyle, NumberRoller, ChildLayout, ToggleSwitch::ChangedCallback, ToggleSwitch,
+                          Rotator>();
     ro2ded::DefineClasses<VirtualJoystick::Callback, VirtualJoystick::ForwardCallback, VirtualJoystick>();
 }
 
