@@ -3,6 +3,7 @@
 #include "game/Utilities/CallbackTypes.h"
 #include "game/Utilities/CenteringWrapList.h"
 #include "game/Utilities/ColourPalette.h"
+#include "game/Utilities/CornerRoundingModifier.h"
 #include "game/Utilities/Crc32Tool.h"
 #include "game/Utilities/DebugDraw.h"
 #include "game/Utilities/DelayedCallback.h"
@@ -96,6 +97,7 @@ void DefineGameUtilityClasses()
                           GameTextUtil>();
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
     ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();
+    ro2ded::DefineClasses<TangentKind, CornerRoundingModifier>();
     ro2ded::DefineClasses<NumberRollerStyle, NumberRoller, ChildLayout, ToggleSwitch::ChangedCallback, ToggleSwitch,
                           Rotator>();
     ro2ded::DefineClasses<VirtualJoystick::Callback, VirtualJoystick::ForwardCallback, VirtualJoystick>();
