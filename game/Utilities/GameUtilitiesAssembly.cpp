@@ -9,6 +9,7 @@
 #include "game/Utilities/DelayedCallback.h"
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
+#include "game/Utilities/DragItems.h"
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/FloatingText.h"
 #include "game/Utilities/ForwardSpeedSetter.h"
@@ -29,6 +30,7 @@
 #include "game/Utilities/MemberLink.h"
 #include "game/Utilities/NoticeStack.h"
 #include "game/Utilities/NumberRoller.h"
+#include "game/Utilities/PagedScrollView.h"
 #include "game/Utilities/PathLine.h"
 #include "game/Utilities/PlatformRequestBridge.h"
 #include "game/Utilities/ProcessNames.h"
@@ -98,6 +100,8 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
     ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();
     ro2ded::DefineClasses<TangentKind, CornerRoundingModifier>();
+    ro2ded::DefineClasses<DropTargetItem::DropCallback, DropTargetItem::DragBeganCallback, DropTargetItem,
+                          FadingDragItem, PagedScrollView>();
     ro2ded::DefineClasses<NumberRollerStyle, NumberRoller, ChildLayout, ToggleSwitch::ChangedCallback, ToggleSwitch,
                           Rotator>();
     ro2ded::DefineClasses<VirtualJoystick::Callback, VirtualJoystick::ForwardCallback, VirtualJoystick>();
