@@ -33,6 +33,7 @@
 #include "game/Utilities/PagedScrollView.h"
 #include "game/Utilities/PathLine.h"
 #include "game/Utilities/PlatformRequestBridge.h"
+#include "game/Utilities/PointerScripts.h"
 #include "game/Utilities/ProcessNames.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/RecyclingListView.h"
@@ -100,6 +101,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
     ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();
     ro2ded::DefineClasses<TangentKind, CornerRoundingModifier>();
+    ro2ded::DefineClasses<PointerFlag, Pickable, MouseLook, PointerFollow, PickCursor, GroundSnap>();
     ro2ded::DefineClasses<DropTargetItem::DropCallback, DropTargetItem::DragBeganCallback, DropTargetItem,
                           FadingDragItem, PagedScrollView>();
     ro2ded::DefineClasses<NumberRollerStyle, NumberRoller, ChildLayout, ToggleSwitch::ChangedCallback, ToggleSwitch,
