@@ -89,7 +89,8 @@ void DefineGameUtilityClasses()
                           ColorPair>();
     ro2ded::DefineClasses<AutoDestroy, PersistAcrossScenes, ScrollRelay, PathLine, PathLineRefresher, Blinker,
                           BlinkRoutine, EffectReplayer::FinishedCallback, EffectReplayer, BehaviourGroupToggle,
-                          DelayedAction, ContentEnvelope, CameraFacer, TextOf, IntArrayBody, ConstantSet>();
+                          DelayedAction, ContentEnvelope, CameraFacer, TextOf, IntArrayBody, ConstantSet,
+                          ObjectHolder>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
     ro2ded::DefineClasses<DownloadCompleteCallback, DownloadProgressCallback, DownloadErrorCallback,
                           UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();
