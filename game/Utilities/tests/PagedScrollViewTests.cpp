@@ -103,6 +103,17 @@ TEST_F(PagedScrollViewTest, TenItemsFourToAPageMakeThreePagesAndTheLastPageStays
     EXPECT_FLOAT_EQ(-800.0f, Spring()->target.x);
     pager->PreviousPage();
     EXPECT_FLOAT_EQ(-400.0f, Spring()->target.x);
+
+    // Disabled, the pager leaves the scroll view's drags alone; enabled
+    // again it listens once.
+    pager->OnDisable();
+    EXPECT_EQ(nullptr, m_View->onDragStart);
+    EXPECT_EQ(nullptr, m_View->onDragStop);
+    pager->OnEnable();
+    pager->OnEnable();
+    m_Pages.clear();
+    Drag(100.0f);
+    EXPECT_EQ((std::vector<int32_t>{3}), m_Pages);
 }
 
 TEST_F(PagedScrollViewTest, ADragPastTheThresholdTurnsPagesAndOneOfExactlyItSpringsBack)
