@@ -27,6 +27,20 @@ bool Button(int32_t)
 {
     return gButton;
 }
+DazazEngine::Camera* gMain = nullptr;
+DazazEngine::Camera* MainCamera()
+{
+    return gMain;
+}
+void MousePosition(Vector3* p)
+{
+    *p = Vector3{10.0f, 20.0f, 0.0f};
+}
+// A screen of one unit a pixel with the camera at the origin.
+void ScreenToWorld(DazazEngine::Camera*, Vector3* screen, Vector3* world)
+{
+    *world = *screen;
+}
 
 class PointerScriptsTest : public UtilityWorldTest
 {
@@ -138,6 +152,23 @@ TEST_F(PointerScriptsTest, PointerFollowLowersItsFlagsWhenReleasedAndNeedsItsLis
     follow->Update();
     EXPECT_FALSE(follow->items->get_Item(0)->on);
     EXPECT_FALSE(follow->items->get_Item(1)->on);
+
+    // Held: the flags go up and the object sits under the pointer just past
+    // the camera's near plane.
+    InternalCallStandIn main{"DazazEngine.Camera::get_main", &MainCamera};
+    InternalCallStandIn mouse{"DazazEngine.Input::INTERNAL_get_mousePosition", &MousePosition};
+    InternalCallStandIn screen{"DazazEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint", &ScreenToWorld};
+    gMain = AddTo<DazazEngine::Camera>("eye");
+    gMain->set_nearClipPlane(0.5f);
+    gButton = true;
+    follow->Update();
+    EXPECT_TRUE(follow->items->get_Item(0)->on);
+    EXPECT_TRUE(follow->items->get_Item(1)->on);
+    const Vector3 at = follow->get_transform()->TransformGetPosition();
+    EXPECT_NEAR(10.0f, at.x, 1e-4f);
+    EXPECT_NEAR(20.0f, at.y, 1e-4f);
+    EXPECT_NEAR(0.51f, at.z, 1e-4f);
+    gMain = nullptr;
 }
 
 TEST_F(PointerScriptsTest, GroundSnapLevelsItsObjectOnlyWhenAsked)
