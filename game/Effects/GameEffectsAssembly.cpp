@@ -1,5 +1,6 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Effects/BlurEffect.h"
+#include "game/Effects/EffectScaling.h"
 #include "game/Effects/KeyRotator.h"
 #include "game/Effects/ModelMaterials.h"
 #include "game/Effects/TrailEmitter.h"
@@ -13,7 +14,7 @@ void DefineGameEffectClasses()
     ro2ded::DefineClasses<BlurEffect, ModelMaterials, HsvRecolor, HsvRefreshRoutine, HslAdjust>();
     ro2ded::DefineClasses<TrailPoint, TrailStyle, TrailStrip, TrailEmitter, DriftingTrailPoint, TrailControlPoint,
                           SmokePlume, SmokeTrail, SmoothTrail, Trail>();
-    ro2ded::DefineClasses<KeyRotator>();
+    ro2ded::DefineClasses<KeyRotator, EffectScaler, ParticleRotationFollow>();
 }
 
 void RegisterGameEffectClasses(void*)

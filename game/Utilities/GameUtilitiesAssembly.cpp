@@ -1,12 +1,15 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Utilities/AndroidRequestStub.h"
+#include "game/Utilities/CallbackTypes.h"
 #include "game/Utilities/CenteringWrapList.h"
 #include "game/Utilities/ColourPalette.h"
+#include "game/Utilities/CornerRoundingModifier.h"
 #include "game/Utilities/Crc32Tool.h"
 #include "game/Utilities/DebugDraw.h"
 #include "game/Utilities/DelayedCallback.h"
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
+#include "game/Utilities/DragItems.h"
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/FloatingText.h"
 #include "game/Utilities/ForwardSpeedSetter.h"
@@ -21,12 +24,16 @@
 #include "game/Utilities/KeyDrivenComponents.h"
 #include "game/Utilities/LabelSpacingAdjuster.h"
 #include "game/Utilities/LabelSpriteBinder.h"
+#include "game/Utilities/LayoutComponents.h"
 #include "game/Utilities/MaterialAnimators.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
 #include "game/Utilities/NoticeStack.h"
+#include "game/Utilities/NumberRoller.h"
+#include "game/Utilities/PagedScrollView.h"
 #include "game/Utilities/PathLine.h"
 #include "game/Utilities/PlatformRequestBridge.h"
+#include "game/Utilities/PointerScripts.h"
 #include "game/Utilities/ProcessNames.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/RecyclingListView.h"
@@ -48,6 +55,7 @@
 #include "game/Utilities/UISpriteEmitter.h"
 #include "game/Utilities/UISpriteParticle.h"
 #include "game/Utilities/VectorUtil.h"
+#include "game/Utilities/VirtualJoystick.h"
 #include "game/Utilities/VisibilityQuadTree.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
@@ -81,7 +89,8 @@ void DefineGameUtilityClasses()
                           ColorPair>();
     ro2ded::DefineClasses<AutoDestroy, PersistAcrossScenes, ScrollRelay, PathLine, PathLineRefresher, Blinker,
                           BlinkRoutine, EffectReplayer::FinishedCallback, EffectReplayer, BehaviourGroupToggle,
-                          DelayedAction, ContentEnvelope, CameraFacer, TextOf, IntArrayBody, ConstantSet>();
+                          DelayedAction, ContentEnvelope, CameraFacer, TextOf, IntArrayBody, ConstantSet,
+                          ObjectHolder>();
     ro2ded::DefineClasses<RequestResult, RequestResultCallback, PlatformRequestBridge, DownloadRequest>();
     ro2ded::DefineClasses<DownloadCompleteCallback, DownloadProgressCallback, DownloadErrorCallback,
                           UploadSuccessCallback, DownloadManager, DownloadRoutine, UploadRoutine>();
@@ -91,6 +100,14 @@ void DefineGameUtilityClasses()
                           QuadTreeGeometry, DebugBoxDrawer, LightmapRecord, SceneObjectRecord, SceneObjectList,
                           GameTextUtil>();
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
+    ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();
+    ro2ded::DefineClasses<TangentKind, CornerRoundingModifier>();
+    ro2ded::DefineClasses<PointerFlag, Pickable, MouseLook, PointerFollow, PickCursor, GroundSnap>();
+    ro2ded::DefineClasses<DropTargetItem::DropCallback, DropTargetItem::DragBeganCallback, DropTargetItem,
+                          FadingDragItem, PagedScrollView>();
+    ro2ded::DefineClasses<NumberRollerStyle, NumberRoller, ChildLayout, ToggleSwitch::ChangedCallback, ToggleSwitch,
+                          Rotator>();
+    ro2ded::DefineClasses<VirtualJoystick::Callback, VirtualJoystick::ForwardCallback, VirtualJoystick>();
 }
 
 void RegisterGameUtilityClasses(void*)

@@ -561,3 +561,20 @@ void ConstantSet::DefineClass(ro2ded::ClassBuilder<ConstantSet>& c)
         .StaticField("One", &ConstantSet::One)
         .StaticField("Two", &ConstantSet::Two);
 }
+
+void ObjectHolder::SetValue(System::Object* object)
+{
+    if (object != nullptr)
+        typeName = object->GetType()->get_Name();
+    value = object;
+}
+
+void ObjectHolder::DefineClass(ro2ded::ClassBuilder<ObjectHolder>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "ObjectHolder")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Field("typeName", &ObjectHolder::typeName, ro2ded::kFieldPrivate)
+        .Field("value", &ObjectHolder::value)
+        .Method("get_typeName", &ObjectHolder::get_typeName)
+        .Method("SetValue", &ObjectHolder::SetValue);
+}

@@ -8,6 +8,7 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Delegate.h"
+#include "platform/ro2ded/System/String.h"
 
 namespace DazazEngine
 {
@@ -236,4 +237,17 @@ struct ConstantSet : System::Object
     static inline int32_t Two = 2;
 
     static void DefineClass(ro2ded::ClassBuilder<ConstantSet>& c);
+};
+
+// Holds one object for scripts, with the name of its type.
+struct ObjectHolder : DazazEngine::MonoBehaviour
+{
+    System::String* typeName = System::String::New("");
+    System::Object* value = nullptr;
+
+    System::String* get_typeName() { return typeName; }
+    // A null value keeps the last type name.
+    void SetValue(System::Object* object);
+
+    static void DefineClass(ro2ded::ClassBuilder<ObjectHolder>& c);
 };

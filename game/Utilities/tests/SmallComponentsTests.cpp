@@ -383,4 +383,14 @@ TEST_F(SmallComponentsTest, TextAndSizeHelpers)
     EXPECT_EQ(-1, ConstantSet::MinusOne);
     EXPECT_EQ(2, ConstantSet::Two);
 }
+TEST_F(SmallComponentsTest, TheHolderNamesTheTypeOfWhatItHoldsAndKeepsTheNameForNull)
+{
+    ObjectHolder* holder = AddTo<ObjectHolder>("holder");
+    EXPECT_EQ("", ro2ded::ToUtf8(holder->get_typeName()));
+    holder->SetValue(holder->get_transform());
+    EXPECT_EQ("Transform", ro2ded::ToUtf8(holder->get_typeName()));
+    holder->SetValue(nullptr);
+    EXPECT_EQ(nullptr, holder->value);
+    EXPECT_EQ("Transform", ro2ded::ToUtf8(holder->get_typeName()));
+}
 } // namespace small_components_tests
