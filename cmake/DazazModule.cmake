@@ -6,7 +6,8 @@
 #   [TEST_DEPS <target>...]  extra libraries for the module's tests
 #   [TEST_USED_BY <module>...] modules of a higher layer that use this one and
 #                            that its tests link too: linked ahead of it, so
-#                            that it comes once on the link line, after them)
+#                            that it comes once on the link line, after them;
+#                            listed users first, each before what it uses)
 #
 # Declares the static library <name> from every .cpp/.c under DIRS, leaving out
 # tests/ folders. Every tests/*.cpp under DIRS goes into one GoogleTest
