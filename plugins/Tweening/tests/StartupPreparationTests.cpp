@@ -17,22 +17,9 @@ using namespace tween_test_support;
 using namespace Tweening;
 using DazazEngine::Vector3;
 
-class StartupSpecialsTest : public ::testing::Test
+class StartupSpecialsTest : public tween_test_support::TweenLibraryTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("tweening_tests")); }
-    void SetUp() override
-    {
-        ResetLibraryState();
-        // Ticked by hand: no driver object is made.
-        TweenFactory::initialized = true;
-    }
-    void TearDown() override
-    {
-        ResetLibraryState();
-        TweenFactory::initialized = false;
-    }
-
     // Offsets (1, 0, 0) and (0, 2, 0), half a second each.
     PointListTween* MakeOffsets(StartupSpecial special)
     {

@@ -23,20 +23,8 @@ using Tweening::TweenFactory;
 using Tweening::TweenScheduler;
 using Tweening::TweenSetup;
 
-class TweenControlTest : public ::testing::Test
+class TweenControlTest : public TweenLibraryTest
 {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("tweening_tests")); }
-    void SetUp() override
-    {
-        ResetLibraryState();
-        TweenFactory::initialized = true;
-    }
-    void TearDown() override
-    {
-        ResetLibraryState();
-        TweenFactory::initialized = false;
-    }
 };
 
 struct SeekCase

@@ -17,21 +17,13 @@ using Tweening::TweenFactory;
 using Tweening::TweenScheduler;
 using Tweening::UpdateChannel;
 
-class TweenFactoryTest : public ::testing::Test
+class TweenFactoryTest : public tween_test_support::TweenLibraryTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("tweening_tests")); }
     void SetUp() override
     {
-        tween_test_support::ResetLibraryState();
+        TweenLibraryTest::SetUp();
         tween_test_support::HandlerLog().clear();
-        // No driver: the tests tick the scheduler themselves.
-        TweenFactory::initialized = true;
-    }
-    void TearDown() override
-    {
-        tween_test_support::ResetLibraryState();
-        TweenFactory::initialized = false;
     }
     static void Tick(float dt) { TweenScheduler::Tick(UpdateChannel::Frame, dt, dt); }
 };

@@ -28,20 +28,13 @@ using Tweening::UpdateChannel;
 
 typedef Tweening::TypedTween<float, float, Tweening::FloatOptions> Float;
 
-class TweenSequenceTest : public ::testing::Test
+class TweenSequenceTest : public tween_test_support::TweenLibraryTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("tweening_tests")); }
     void SetUp() override
     {
-        tween_test_support::ResetLibraryState();
+        TweenLibraryTest::SetUp();
         tween_test_support::HandlerLog().clear();
-        TweenFactory::initialized = true;
-    }
-    void TearDown() override
-    {
-        tween_test_support::ResetLibraryState();
-        TweenFactory::initialized = false;
     }
     static void Tick(float dt) { TweenScheduler::Tick(UpdateChannel::Frame, dt, dt); }
     static Float* Linear(FakeTarget<float>& target, float end, float duration)

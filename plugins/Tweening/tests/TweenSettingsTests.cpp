@@ -16,20 +16,8 @@ namespace tween_settings_tests
 using namespace tween_test_support;
 using namespace Tweening;
 
-class TweenSettingsTest : public ::testing::Test
+class TweenSettingsTest : public TweenLibraryTest
 {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("tweening_tests")); }
-    void SetUp() override
-    {
-        ResetLibraryState();
-        TweenFactory::initialized = true;
-    }
-    void TearDown() override
-    {
-        ResetLibraryState();
-        TweenFactory::initialized = false;
-    }
 };
 
 typedef TypedTween<float, float, FloatOptions> FloatTween;

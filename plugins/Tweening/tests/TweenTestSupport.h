@@ -1,13 +1,17 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/Tweening/EaseEvaluator.h"
 #include "plugins/Tweening/PluginRegistry.h"
+#include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/Tweening/TypedTween.h"
+#include "tests/support/ScriptWorld.h"
 
 // Test tweens of the library's tests: a tween that records how it is moved,
 // and a float plug-in that writes begin + delta * ease.
@@ -202,4 +206,22 @@ inline void ResetLibraryState()
     Tweening::TweenFactory::defaultEaseWavePeriod = 0.0f;
     HandlerLog().clear();
 }
+// Tests over the library as the factory starts it, in the tweening tests'
+// script runtime: each starts and ends with the library's state reset. No
+// driver object is made: tests tick the scheduler themselves.
+class TweenLibraryTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("tweening_tests")); }
+    void SetUp() override
+    {
+        ResetLibraryState();
+        Tweening::TweenFactory::initialized = true;
+    }
+    void TearDown() override
+    {
+        ResetLibraryState();
+        Tweening::TweenFactory::initialized = false;
+    }
+};
 } // namespace tween_test_support

@@ -28,20 +28,8 @@ using DazazEngine::Vector2;
 using DazazEngine::Vector3;
 using DazazEngine::Vector4;
 
-class TweeningGenericInstanceTest : public ::testing::Test
+class TweeningGenericInstanceTest : public TweenLibraryTest
 {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("tweening_tests")); }
-    void SetUp() override
-    {
-        ResetLibraryState();
-        TweenFactory::initialized = true;
-    }
-    void TearDown() override
-    {
-        ResetLibraryState();
-        TweenFactory::initialized = false;
-    }
 };
 
 const ro2ded::MethodInfo* GenericDefinition(RuntimeClass* owner, const char* name)

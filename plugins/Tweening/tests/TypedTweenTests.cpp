@@ -26,22 +26,9 @@ using DazazEngine::Color;
 using DazazEngine::Quaternion;
 using DazazEngine::Vector3;
 
-class TypedTweenTest : public ::testing::Test
+class TypedTweenTest : public tween_test_support::TweenLibraryTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("tweening_tests")); }
-    void SetUp() override
-    {
-        ResetLibraryState();
-        // Ticked by hand: no driver object is made.
-        TweenFactory::initialized = true;
-    }
-    void TearDown() override
-    {
-        ResetLibraryState();
-        TweenFactory::initialized = false;
-    }
-
     static void Tick(float seconds) { TweenScheduler::Tick(UpdateChannel::Frame, seconds, seconds); }
 };
 
