@@ -1,4 +1,6 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Motion/BezierCameraPath.h"
+#include "game/Motion/CameraPathAnimator.h"
 #include "game/Motion/CameraPathBankTrack.h"
 #include "game/Motion/CameraPathDirector.h"
 #include "game/Motion/CameraPathEventTrack.h"
@@ -10,6 +12,7 @@
 #include "game/Motion/CameraPathWeightTrack.h"
 #include "game/Motion/CameraRig.h"
 #include "game/Motion/CameraSnapshot.h"
+#include "game/Motion/CameraTweaks.h"
 #include "game/Motion/HeatShooter.h"
 #include "game/Motion/KeyWalker.h"
 #include "game/Motion/LayerNumbers.h"
@@ -37,6 +40,8 @@ void DefineGameMotionClasses()
     ro2ded::DefineClasses<OverheatIndicator, HeatShooter, KeyWalker, LayerNumbers>();
     ro2ded::DefineClasses<CameraSnapshot, CameraSnapshotRoutine>();
     ro2ded::DefineClasses<ICameraMode, ICameraOffsetProvider, CameraRig>();
+    ro2ded::DefineClasses<CameraPathShareChanged, BezierCameraPath, CameraPathAnimatorEvent, CameraPathPointReached,
+                          CameraPathAnimator, CameraTweaks>();
     ro2ded::DefineClasses<AgentMovedHandler, AgentReachedHandler, PathFollowAgent, PathSearchRoutine>();
 }
 
