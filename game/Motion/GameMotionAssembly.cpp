@@ -11,8 +11,10 @@
 #include "game/Motion/CameraPathTrack.h"
 #include "game/Motion/CameraPathWeightTrack.h"
 #include "game/Motion/CameraRig.h"
+#include "game/Motion/CameraRigViewModes.h"
 #include "game/Motion/CameraSnapshot.h"
 #include "game/Motion/CameraTweaks.h"
+#include "game/Motion/ClampedPlanarFollower.h"
 #include "game/Motion/HeatShooter.h"
 #include "game/Motion/KeyWalker.h"
 #include "game/Motion/LayerNumbers.h"
@@ -40,6 +42,9 @@ void DefineGameMotionClasses()
     ro2ded::DefineClasses<OverheatIndicator, HeatShooter, KeyWalker, LayerNumbers>();
     ro2ded::DefineClasses<CameraSnapshot, CameraSnapshotRoutine>();
     ro2ded::DefineClasses<ICameraMode, ICameraOffsetProvider, CameraRig>();
+    ro2ded::DefineClasses<ClampedOrbitViewMode, SurfaceOrbitViewMode, FixedYawViewMode, ConstantRigInput,
+                          ClampedPlanarFollower>();
+    RigViewModes::Install();
     ro2ded::DefineClasses<CameraPathShareChanged, BezierCameraPath, CameraPathAnimatorEvent, CameraPathPointReached,
                           CameraPathAnimator, CameraTweaks>();
     ro2ded::DefineClasses<AgentMovedHandler, AgentReachedHandler, PathFollowAgent, PathSearchRoutine>();
