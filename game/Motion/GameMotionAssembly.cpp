@@ -1,4 +1,5 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Motion/AIPath.h"
 #include "game/Motion/AISimpleLerp.h"
 #include "game/Motion/BezierCameraPath.h"
 #include "game/Motion/CameraPathAnimator.h"
@@ -48,7 +49,7 @@ void DefineGameMotionClasses()
     RigViewModes::Install();
     ro2ded::DefineClasses<CameraPathShareChanged, BezierCameraPath, CameraPathAnimatorEvent, CameraPathPointReached,
                           CameraPathAnimator, CameraTweaks>();
-    ro2ded::DefineClasses<FollowerRepathRoutine, AISimpleLerp>();
+    ro2ded::DefineClasses<FollowerRepathRoutine, AISimpleLerp, AIPath>();
     ro2ded::DefineClasses<AgentMovedHandler, AgentReachedHandler, PathFollowAgent, PathSearchRoutine>();
 }
 
