@@ -21,6 +21,7 @@
 #include "game/Motion/KeyWalker.h"
 #include "game/Motion/LayerNumbers.h"
 #include "game/Motion/PathFollowAgent.h"
+#include "game/Motion/SmallMovers.h"
 #include "game/Motion/SplineMath.h"
 #include "game/Motion/SpringBoneChain.h"
 #include "game/Motion/SpringBoneCollider.h"
@@ -50,6 +51,7 @@ void DefineGameMotionClasses()
     ro2ded::DefineClasses<CameraPathShareChanged, BezierCameraPath, CameraPathAnimatorEvent, CameraPathPointReached,
                           CameraPathAnimator, CameraTweaks>();
     ro2ded::DefineClasses<FollowerRepathRoutine, AISimpleLerp, AIPath>();
+    ro2ded::DefineClasses<CirclingMover, TimeScaleRotator, TrailClearer, RigGlideStep, TimedRigFollower>();
     ro2ded::DefineClasses<AgentMovedHandler, AgentReachedHandler, PathFollowAgent, PathSearchRoutine>();
 }
 
