@@ -17,6 +17,7 @@
 #include "game/Motion/CameraSnapshot.h"
 #include "game/Motion/CameraTweaks.h"
 #include "game/Motion/ClampedPlanarFollower.h"
+#include "game/Motion/FullScreenQuadOverlay.h"
 #include "game/Motion/HeatShooter.h"
 #include "game/Motion/KeyWalker.h"
 #include "game/Motion/LayerNumbers.h"
@@ -51,7 +52,8 @@ void DefineGameMotionClasses()
     ro2ded::DefineClasses<CameraPathShareChanged, BezierCameraPath, CameraPathAnimatorEvent, CameraPathPointReached,
                           CameraPathAnimator, CameraTweaks>();
     ro2ded::DefineClasses<FollowerRepathRoutine, AISimpleLerp, AIPath>();
-    ro2ded::DefineClasses<CirclingMover, TimeScaleRotator, TrailClearer, RigGlideStep, TimedRigFollower>();
+    ro2ded::DefineClasses<CirclingMover, TimeScaleRotator, TrailClearer, RigGlideStep, TimedRigFollower,
+                          FullScreenQuadOverlay>();
     ro2ded::DefineClasses<AgentMovedHandler, AgentReachedHandler, PathFollowAgent, PathSearchRoutine>();
 }
 
