@@ -227,4 +227,30 @@ TEST_F(CameraPathAnimatorTest, ACameraFollowsTheSquareFrameByFrame)
     EXPECT_EQ(Calls().back(), "finished");
     EXPECT_FLOAT_EQ(camera->get_fieldOfView(), m_Path->FieldOfViewAt(1.0f));
 }
+
+TEST_F(CameraPathAnimatorTest, PlayerLoopFramesCarryTheCameraAlongTheSquare)
+{
+    // A second path whose animator starts playing by itself in its first frame.
+    auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New("Flight"));
+    BezierCameraPath* path = go->AddComponent<BezierCameraPath>();
+    auto* cameraObject = ro2ded::New<DazazEngine::GameObject>(System::String::New("camera"));
+    cameraObject->AddComponent<DazazEngine::Camera>();
+    CameraPathAnimator* animator = go->AddComponent<CameraPathAnimator>();
+    animator->SetAnimationObject(cameraObject->get_transform());
+    animator->speed = 80.0f;
+    std::vector<float> seen;
+    for (int frame = 0; frame < 200 && (frame == 0 || animator->isPlaying); ++frame)
+    {
+        const float at = animator->percentage;
+        Frame(0.05);
+        m_World.Frame(0.05);
+        if (frame > 0)
+            ASSERT_EQ(cameraObject->get_transform()->TransformGetPosition(), path->PositionAt(at)) << frame;
+        seen.push_back(animator->percentage);
+    }
+    ASSERT_GT(seen.size(), 10u);
+    EXPECT_EQ(seen.back(), 1.0f);
+    EXPECT_FALSE(animator->isPlaying);
+    EXPECT_TRUE(cameraObject->get_transform()->TransformGetPosition() == path->PositionAt(1.0f));
+}
 } // namespace camera_path_animator_tests
