@@ -23,7 +23,6 @@
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
-#include "platform/ro2ded/System/Threading/Monitor.h"
 
 using DazazEngine::Quaternion;
 using DazazEngine::Vector3;
@@ -52,18 +51,6 @@ void PathLogError(const char* text)
     GameLog::LogError(System::String::New(text));
 }
 
-// Lock-free add and remove on an event field.
-template <typename D> void SwapHandler(D*& field, System::Delegate* handler, bool add)
-{
-    for (;;)
-    {
-        D* seen = field;
-        D* next =
-            static_cast<D*>(add ? System::Delegate::Combine(seen, handler) : System::Delegate::Remove(seen, handler));
-        if (System::Threading::Interlocked::CompareExchange(field, next, seen) == seen)
-            return;
-    }
-}
 } // namespace bezier_camera_path
 using namespace bezier_camera_path;
 
@@ -811,13 +798,13 @@ System::Delegate** BezierCameraPath::HandlerField(int32_t notification)
 void BezierCameraPath::AddHandlerImpl(int32_t notification, System::Delegate* handler)
 {
     if (System::Delegate** field = HandlerField(notification))
-        SwapHandler(*field, handler, true);
+        SwapEventHandler(*field, handler, true);
 }
 
 void BezierCameraPath::RemoveHandlerImpl(int32_t notification, System::Delegate* handler)
 {
     if (System::Delegate** field = HandlerField(notification))
-        SwapHandler(*field, handler, false);
+        SwapEventHandler(*field, handler, false);
 }
 
 void BezierCameraPath::DefineClass(ro2ded::ClassBuilder<BezierCameraPath>& c)
@@ -876,6 +863,18 @@ void BezierCameraPath::DefineClass(ro2ded::ClassBuilder<BezierCameraPath>& c)
         .Field("LastPointRemoved", &P::LastPointRemoved, ro2ded::kFieldPrivate)
         .Field("Cleared", &P::Cleared, ro2ded::kFieldPrivate)
         .Field("cameraChanged", &P::cameraChanged, ro2ded::kFieldPrivate)
+        .Method("add_Changed", &P::add_Changed)
+        .Method("remove_Changed", &P::remove_Changed)
+        .Method("add_PointAdded", &P::add_PointAdded)
+        .Method("remove_PointAdded", &P::remove_PointAdded)
+        .Method("add_PointRemoved", &P::add_PointRemoved)
+        .Method("remove_PointRemoved", &P::remove_PointRemoved)
+        .Method("add_FirstPointRemoved", &P::add_FirstPointRemoved)
+        .Method("remove_FirstPointRemoved", &P::remove_FirstPointRemoved)
+        .Method("add_LastPointRemoved", &P::add_LastPointRemoved)
+        .Method("remove_LastPointRemoved", &P::remove_LastPointRemoved)
+        .Method("add_Cleared", &P::add_Cleared)
+        .Method("remove_Cleared", &P::remove_Cleared)
         .Method("Awake", &P::Awake)
         .Method("OnEnable", &P::OnEnable)
         .Method("OnDestroy", &P::OnDestroy)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/Motion/AtomicEventField.h"
 #include "game/Motion/CameraPathDirector.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Component.h"
@@ -96,6 +97,13 @@ struct BezierCameraPath : DazazEngine::MonoBehaviour
     CameraPathChanged* Cleared = nullptr;
     // The tracks' camera notification: no edit of the path raises it.
     CameraPathChanged* cameraChanged = nullptr;
+
+    ATOMIC_EVENT_ACCESSORS(CameraPathChanged, Changed)
+    ATOMIC_EVENT_ACCESSORS(CameraPathMarkerChanged, PointAdded)
+    ATOMIC_EVENT_ACCESSORS(CameraPathMarkerChanged, PointRemoved)
+    ATOMIC_EVENT_ACCESSORS(CameraPathShareChanged, FirstPointRemoved)
+    ATOMIC_EVENT_ACCESSORS(CameraPathShareChanged, LastPointRemoved)
+    ATOMIC_EVENT_ACCESSORS(CameraPathChanged, Cleared)
 
     // Counts and lookups.
     int32_t RealPointCount() { return points->get_Count(); }

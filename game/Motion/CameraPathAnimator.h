@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "game/Motion/AtomicEventField.h"
+#include "game/Motion/CameraPathEventTrack.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/System/Delegate.h"
@@ -16,7 +18,6 @@ namespace System
 struct String;
 }
 struct BezierCameraPath;
-struct CameraPathEventCallback;
 
 struct CameraPathAnimatorEvent : ro2ded::DelegateType<CameraPathAnimatorEvent, void()>
 {
@@ -97,6 +98,16 @@ struct CameraPathAnimator : DazazEngine::MonoBehaviour
     CameraPathAnimatorEvent* PointReached = nullptr;
     CameraPathPointReached* PointReachedIndex = nullptr;
     CameraPathEventCallback* CustomEvent = nullptr;
+
+    ATOMIC_EVENT_ACCESSORS(CameraPathAnimatorEvent, Started)
+    ATOMIC_EVENT_ACCESSORS(CameraPathAnimatorEvent, Paused)
+    ATOMIC_EVENT_ACCESSORS(CameraPathAnimatorEvent, Stopped)
+    ATOMIC_EVENT_ACCESSORS(CameraPathAnimatorEvent, Finished)
+    ATOMIC_EVENT_ACCESSORS(CameraPathAnimatorEvent, Looped)
+    ATOMIC_EVENT_ACCESSORS(CameraPathAnimatorEvent, PingPongTurned)
+    ATOMIC_EVENT_ACCESSORS(CameraPathAnimatorEvent, PointReached)
+    ATOMIC_EVENT_ACCESSORS(CameraPathPointReached, PointReachedIndex)
+    ATOMIC_EVENT_ACCESSORS(CameraPathEventCallback, CustomEvent)
 
     void Play();
     void Pause();

@@ -147,6 +147,21 @@ TEST_F(BezierCameraPathTest, RemovingRaisesItsEventsWithTheSharesBeforeRemoval)
     EXPECT_EQ(m_Path->RealPointCount(), 2);
 }
 
+TEST_F(BezierCameraPathTest, EventAccessorsAddAndRemoveHandlers)
+{
+    Square();
+    auto* r = ro2ded::New<Recorder>();
+    m_Path->add_PointAdded(CameraPathMarkerChanged::Create(r, &Recorder::OnAdded));
+    m_Path->add_PointAdded(CameraPathMarkerChanged::Create(r, &Recorder::OnAdded));
+    m_Path->InsertNewPoint(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"added", "added"}));
+    Calls().clear();
+    m_Path->remove_PointAdded(CameraPathMarkerChanged::Create(r, &Recorder::OnAdded));
+    m_Path->AddPointAt({0, 5, 0});
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"added"}));
+    EXPECT_EQ(m_Path->points->get_Item(5)->GetWorldPoint(), (Vector3{0, 5, 0}));
+}
+
 TEST_F(BezierCameraPathTest, RemovingNearAPointRemovesThatPointOnly)
 {
     Square();
