@@ -41,7 +41,19 @@ void ICameraMode::DefineClass(ro2ded::ClassBuilder<ICameraMode>& c)
 
 void ICameraOffsetProvider::DefineClass(ro2ded::ClassBuilder<ICameraOffsetProvider>& c)
 {
-    c.Name("Assembly-CSharp.dll", "", "ICameraOffsetProvider").Abstract().AbstractMethod("Evaluate", EvaluateSlot);
+    c.Name("Assembly-CSharp.dll", "", "ICameraOffsetProvider")
+        .Abstract()
+        .AbstractMethod("Evaluate", EvaluateSlot)
+        .Method("SumContributions", &ICameraOffsetProvider::SumContributions);
+}
+
+Vector2 ICameraOffsetProvider::SumContributions(System::Collections::Generic::List<ICameraOffsetProvider*>* list,
+                                                Vector2 input)
+{
+    Vector2 sum{0.0f, 0.0f};
+    for (ICameraOffsetProvider* provider : *ro2ded::NullCheck(list))
+        sum = sum + ro2ded::NullCheck(provider)->Evaluate(input);
+    return sum;
 }
 
 void CameraRig::Awake()
@@ -117,10 +129,7 @@ Vector3 CameraRig::GetLookPoint()
 
 void CameraRig::SmoothOffset(float dt)
 {
-    Vector2 goal{0.0f, 0.0f};
-    const Vector2 base{horizontalDistance, height};
-    for (ICameraOffsetProvider* provider : *offsetProviders)
-        goal = goal + provider->Evaluate(base);
+    const Vector2 goal = ICameraOffsetProvider::SumContributions(offsetProviders, {horizontalDistance, height});
     if (goal != offsetGoal)
     {
         smoothTime = Vector2::Vector2Distance(goal, smoothedOffset) / offsetSpeed;

@@ -42,6 +42,9 @@ struct ICameraOffsetProvider : System::Object
 {
     static inline ro2ded::VirtualSlot<DazazEngine::Vector2(DazazEngine::Vector2)> EvaluateSlot;
     DazazEngine::Vector2 Evaluate(DazazEngine::Vector2 base) { return EvaluateSlot(this, base); }
+    // (0, 0) plus each contribution in list order.
+    static DazazEngine::Vector2 SumContributions(System::Collections::Generic::List<ICameraOffsetProvider*>* list,
+                                                 DazazEngine::Vector2 input);
 
     static void DefineClass(ro2ded::ClassBuilder<ICameraOffsetProvider>& c);
 };

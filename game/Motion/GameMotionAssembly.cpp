@@ -1,4 +1,8 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Motion/AIPath.h"
+#include "game/Motion/AISimpleLerp.h"
+#include "game/Motion/BezierCameraPath.h"
+#include "game/Motion/CameraPathAnimator.h"
 #include "game/Motion/CameraPathBankTrack.h"
 #include "game/Motion/CameraPathDirector.h"
 #include "game/Motion/CameraPathEventTrack.h"
@@ -9,11 +13,16 @@
 #include "game/Motion/CameraPathTrack.h"
 #include "game/Motion/CameraPathWeightTrack.h"
 #include "game/Motion/CameraRig.h"
+#include "game/Motion/CameraRigViewModes.h"
 #include "game/Motion/CameraSnapshot.h"
+#include "game/Motion/CameraTweaks.h"
+#include "game/Motion/ClampedPlanarFollower.h"
+#include "game/Motion/FullScreenQuadOverlay.h"
 #include "game/Motion/HeatShooter.h"
 #include "game/Motion/KeyWalker.h"
 #include "game/Motion/LayerNumbers.h"
 #include "game/Motion/PathFollowAgent.h"
+#include "game/Motion/SmallMovers.h"
 #include "game/Motion/SplineMath.h"
 #include "game/Motion/SpringBoneChain.h"
 #include "game/Motion/SpringBoneCollider.h"
@@ -37,6 +46,14 @@ void DefineGameMotionClasses()
     ro2ded::DefineClasses<OverheatIndicator, HeatShooter, KeyWalker, LayerNumbers>();
     ro2ded::DefineClasses<CameraSnapshot, CameraSnapshotRoutine>();
     ro2ded::DefineClasses<ICameraMode, ICameraOffsetProvider, CameraRig>();
+    ro2ded::DefineClasses<ClampedOrbitViewMode, SurfaceOrbitViewMode, FixedYawViewMode, ConstantRigInput,
+                          ClampedPlanarFollower>();
+    RigViewModes::Install();
+    ro2ded::DefineClasses<CameraPathShareChanged, BezierCameraPath, CameraPathAnimatorEvent, CameraPathPointReached,
+                          CameraPathAnimator, CameraTweaks>();
+    ro2ded::DefineClasses<FollowerRepathRoutine, AISimpleLerp, AIPath>();
+    ro2ded::DefineClasses<CirclingMover, TimeScaleRotator, TrailClearer, RigGlideStep, TimedRigFollower,
+                          FullScreenQuadOverlay>();
     ro2ded::DefineClasses<AgentMovedHandler, AgentReachedHandler, PathFollowAgent, PathSearchRoutine>();
 }
 

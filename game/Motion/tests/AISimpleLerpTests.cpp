@@ -1,0 +1,157 @@
+// The lerp path follower: taking over paths (failed, partial, one point),
+// walking segments, the switch blend and the pacing of its searches.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/Motion/AISimpleLerp.h"
+#include "game/Motion/tests/MotionWorldTest.h"
+#include "managed/engine/Time.h"
+#include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/System/String.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/SeekerModifier.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/SettableTimeManager.h"
+
+namespace ai_simple_lerp_tests
+{
+using DazazEngine::Vector3;
+using Pathfinding::PointToPointPath;
+
+// Counts the arrivals through the overridable hook.
+struct CountingLerp : AISimpleLerp
+{
+    int32_t reached = 0;
+    void OnTargetReachedCounted() { ++reached; }
+    static void DefineClass(ro2ded::ClassBuilder<CountingLerp>& c)
+    {
+        c.Name("AISimpleLerpTests.dll", "", "CountingLerp")
+            .Parent<AISimpleLerp>()
+            .Constructor<>()
+            .Override(AISimpleLerp::OnTargetReachedSlot, &CountingLerp::OnTargetReachedCounted);
+    }
+};
+
+class AISimpleLerpTest : public MotionWorldTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MotionWorldTest::SetUpTestSuite();
+        ro2ded::RegisterAssembly("AISimpleLerpTests.dll", [] { ro2ded::DefineClasses<CountingLerp>(); });
+        ASSERT_NE(nullptr, ro2ded::OpenAssembly("AISimpleLerpTests.dll"));
+    }
+    void SetUp() override
+    {
+        MotionWorldTest::SetUp();
+        m_Clock = std::make_unique<SettableTimeManager>();
+        m_Astar = ro2ded::New<Pathfinding::AstarPath>();
+        m_Astar->data = ro2ded::New<Pathfinding::GraphData>();
+        m_Astar->data->FindGraphTypes();
+        Pathfinding::AstarPath::active = m_Astar;
+        auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New("walker"));
+        go->AddComponent<Pathfinding::Seeker>();
+        m_Lerp = go->AddComponent<CountingLerp>();
+        m_Lerp->Awake();
+        m_Lerp->smoothPathSwitch = false;
+    }
+    void TearDown() override
+    {
+        Pathfinding::AstarPath::active = nullptr;
+        m_Clock.reset();
+        MotionWorldTest::TearDown();
+    }
+    PointToPointPath* MakePath(std::vector<Vector3> points, int32_t completion = Pathfinding::Complete)
+    {
+        auto* path = PointToPointPath::Construct(points.front(), points.back(), nullptr, nullptr);
+        path->vectorPath = ro2ded::New<System::Collections::Generic::List<Vector3>>();
+        for (const Vector3& p : points)
+            path->vectorPath->Add(p);
+        path->SetCompletion(completion);
+        return path;
+    }
+    Vector3 Step(double dt)
+    {
+        m_Clock->Frame(dt);
+        m_Lerp->Update();
+        return m_Lerp->get_transform()->TransformGetPosition();
+    }
+
+    std::unique_ptr<SettableTimeManager> m_Clock;
+    Pathfinding::AstarPath* m_Astar = nullptr;
+    CountingLerp* m_Lerp = nullptr;
+};
+
+TEST_F(AISimpleLerpTest, AOneWaypointPathGetsTheFeetInserted)
+{
+    m_Lerp->get_transform()->TransformSetPosition({1, 0, 1});
+    PointToPointPath* p = MakePath({{4, 0, 1}});
+    m_Lerp->OnPathComplete(p);
+    ASSERT_EQ(p->vectorPath->get_Count(), 2);
+    EXPECT_EQ(p->vectorPath->get_Item(0), (Vector3{1, 0, 1}));
+    EXPECT_NEAR(Step(0.25).x, 1.75f, 1e-4f);
+}
+
+TEST_F(AISimpleLerpTest, AZeroLengthSegmentIsFinishedAtOnce)
+{
+    m_Lerp->OnPathComplete(MakePath({{2, 0, 2}, {2, 0, 2}}));
+    const Vector3 at = Step(0.1);
+    EXPECT_EQ(at, (Vector3{2, 0, 2}));
+    EXPECT_TRUE(m_Lerp->get_TargetReached());
+}
+
+TEST_F(AISimpleLerpTest, ShortSegmentsPassInOneFrameAndTheEndIsReachedOnce)
+{
+    m_Lerp->OnPathComplete(MakePath({{0, 0, 0}, {0.2f, 0, 0}, {0.4f, 0, 0}, {0.6f, 0, 0}, {5, 0, 0}}));
+    EXPECT_NEAR(Step(0.3).x, 0.9f, 1e-4f);
+    EXPECT_EQ(m_Lerp->waypointIndex, 4);
+    for (int i = 0; i < 10; ++i)
+        Step(0.3);
+    EXPECT_EQ(m_Lerp->get_transform()->TransformGetPosition(), (Vector3{5, 0, 0}));
+    EXPECT_EQ(m_Lerp->reached, 1);
+}
+
+TEST_F(AISimpleLerpTest, PathsAreTakenByCompletionStateNotByTheirErrorLog)
+{
+    struct Case
+    {
+        int32_t completion;
+        bool taken;
+    };
+    for (const Case& c : {Case{Pathfinding::Partial, true}, Case{Pathfinding::Error, false}})
+    {
+        m_Lerp->path = nullptr;
+        PointToPointPath* p = MakePath({{0, 0, 0}, {3, 0, 0}}, c.completion);
+        p->errorLog = System::String::New("no way to the end");
+        m_Lerp->repathAllowed = false;
+        m_Lerp->OnPathComplete(p);
+        EXPECT_EQ(m_Lerp->path == p, c.taken) << c.completion;
+        EXPECT_TRUE(m_Lerp->repathAllowed);
+    }
+    EXPECT_EQ(ManagedRaiseOf([&] { m_Lerp->OnPathComplete(nullptr); }).className, "System.Exception");
+}
+
+TEST_F(AISimpleLerpTest, ASwitchCarriesTheRemainingLengthInWorldUnits)
+{
+    m_Lerp->smoothPathSwitch = true;
+    m_Lerp->OnPathComplete(MakePath({{0, 0, 0}, {10, 0, 0}, {10, 0, 4}}));
+    Step(0.25); // 0.75 units along the first segment
+    m_Lerp->OnPathComplete(MakePath({{0.75f, 0, 0}, {0.75f, 0, 10}}));
+    // 9.25 left of the first segment and 4 of the second.
+    EXPECT_NEAR(m_Lerp->switchMotion.x, 13.25f, 1e-4f);
+    EXPECT_TRUE(m_Lerp->switchOrigin == (Vector3{0.75f, 0, 0}));
+}
+
+TEST_F(AISimpleLerpTest, SearchesWaitForATargetAndTheInterval)
+{
+    m_Lerp->lastRepathTime = DazazEngine::Time::get_time() - 0.2f;
+    EXPECT_NEAR(m_Lerp->TrySearchPath(), 0.3f, 1e-4f);
+    EXPECT_EQ(ManagedRaiseOf([&] { m_Lerp->ForceSearchPath(); }).className, "System.InvalidOperationException");
+}
+} // namespace ai_simple_lerp_tests

@@ -1,0 +1,303 @@
+// The control-point camera path: counts and wrapping, editing and its
+// events, sampling by arc length, and the tracks bound to it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/Motion/BezierCameraPath.h"
+#include "game/Motion/CameraPathLensTrack.h"
+#include "game/Motion/CameraPathMarker.h"
+#include "game/Motion/tests/MotionWorldTest.h"
+#include "managed/engine/Transform.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace bezier_camera_path_tests
+{
+using DazazEngine::Vector3;
+
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+struct Recorder : System::Object
+{
+    void OnAdded(CameraPathMarker*) { Calls().push_back("added"); }
+    void OnRemoved(CameraPathMarker* m) { Calls().push_back("removed " + std::to_string(m->markerIndex)); }
+    void OnFirst(float share) { Calls().push_back("first " + std::to_string(share)); }
+    void OnLast(float share) { Calls().push_back("last " + std::to_string(share)); }
+    void OnChanged() { Calls().push_back("changed"); }
+    static void DefineClass(ro2ded::ClassBuilder<Recorder>& c)
+    {
+        c.Name("BezierCameraPathTests.dll", "", "Recorder").Constructor<>();
+    }
+};
+
+class BezierCameraPathTest : public MotionWorldTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MotionWorldTest::SetUpTestSuite();
+        ro2ded::RegisterAssembly("BezierCameraPathTests.dll", [] { ro2ded::DefineClasses<Recorder>(); });
+        ASSERT_NE(nullptr, ro2ded::OpenAssembly("BezierCameraPathTests.dll"));
+    }
+    void SetUp() override
+    {
+        MotionWorldTest::SetUp();
+        Calls().clear();
+        m_Path = AddTo<BezierCameraPath>("Path");
+    }
+    // The default square, as a new path holds it once awake.
+    BezierCameraPath* Square()
+    {
+        m_Path->Awake();
+        return m_Path;
+    }
+    // Two points joined by a straight Bezier whose handles lie on the segment.
+    BezierCameraPath* Straight(float length)
+    {
+        m_Path->ClearPoints();
+        for (float x : {0.0f, length})
+        {
+            auto* point = m_Path->get_gameObject()->AddComponent<CameraPathMarker>();
+            point->SetWorldOffset({x, 0, 0});
+            point->SetOutHandlePoint({x + (x == 0.0f ? 1.0f : -1.0f) * length / 3.0f, 0, 0});
+            if (x != 0.0f)
+                point->SetInHandlePoint({x - length / 3.0f, 0, 0});
+            m_Path->AppendPoint(point);
+        }
+        return m_Path;
+    }
+
+    BezierCameraPath* m_Path = nullptr;
+};
+
+TEST_F(BezierCameraPathTest, CountsFollowLoopAndTheBlendedNextPath)
+{
+    struct Case
+    {
+        bool loop, next;
+        int32_t points, curves;
+    };
+    Square();
+    auto* next = AddTo<BezierCameraPath>("Next");
+    next->Awake();
+    for (const Case& c : {Case{false, false, 4, 3}, Case{true, false, 5, 4}, Case{true, true, 6, 5}})
+    {
+        m_Path->set_loop(c.loop);
+        m_Path->SetNextPath(c.next ? next : nullptr);
+        m_Path->set_blendIntoNext(c.next);
+        EXPECT_EQ(m_Path->PointCount(), c.points) << c.loop << c.next;
+        EXPECT_EQ(m_Path->CurveCount(), c.curves) << c.loop << c.next;
+    }
+    // Looked up through the next path: one past the loop's closing point.
+    EXPECT_EQ(m_Path->PointAt(5), next->points->get_Item(1));
+}
+
+TEST_F(BezierCameraPathTest, IndicesWrapOnALoopAndClampOnAnOpenPath)
+{
+    Square();
+    EXPECT_EQ(m_Path->WrapPointIndex(-1), 0);
+    EXPECT_EQ(m_Path->WrapPointIndex(7), 3);
+    EXPECT_EQ(m_Path->WrapCurveIndex(9), 2);
+    EXPECT_EQ(m_Path->WrapCurveIndex(-3), 0);
+    m_Path->set_loop(true);
+    EXPECT_EQ(m_Path->PointAt(5), m_Path->points->get_Item(1));
+    EXPECT_EQ(m_Path->WrapPointIndex(-1), 3);
+    // Curves wrap by one loop of curves both ways.
+    EXPECT_EQ(m_Path->WrapCurveIndex(4), 0);
+    EXPECT_EQ(m_Path->WrapCurveIndex(5), 1);
+    EXPECT_EQ(m_Path->WrapCurveIndex(-1), 3);
+    EXPECT_EQ(m_Path->WrapCurveIndex(3), 3);
+}
+
+TEST_F(BezierCameraPathTest, AwakeBuildsTheSquareOnceAndNamesItsPoints)
+{
+    Square();
+    ASSERT_EQ(m_Path->RealPointCount(), 4);
+    EXPECT_TRUE(m_Path->initialised);
+    EXPECT_EQ(m_Path->points->get_Item(1)->GetWorldPoint(), (Vector3{20, 0, -20}));
+    EXPECT_EQ(m_Path->points->get_Item(0)->GetOutHandlePoint(), (Vector3{0, 0, -20}));
+    EXPECT_EQ(m_Path->points->get_Item(2)->fullName->ToUtf8(), "Path - 2");
+    EXPECT_EQ(m_Path->points->get_Item(2)->get_hideFlags(), 2);
+    m_Path->Awake();
+    EXPECT_EQ(m_Path->RealPointCount(), 4);
+}
+
+TEST_F(BezierCameraPathTest, RemovingRaisesItsEventsWithTheSharesBeforeRemoval)
+{
+    Square();
+    auto* r = ro2ded::New<Recorder>();
+    m_Path->PointRemoved = CameraPathMarkerChanged::Create(r, &Recorder::OnRemoved);
+    m_Path->FirstPointRemoved = CameraPathShareChanged::Create(r, &Recorder::OnFirst);
+    m_Path->LastPointRemoved = CameraPathShareChanged::Create(r, &Recorder::OnLast);
+    m_Path->RemovePoint(m_Path->points->get_Item(0));
+    m_Path->RemovePoint(m_Path->points->get_Item(2));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"removed 0", "first " + std::to_string(1.0f / 3.0f), "removed 2",
+                                                 "last " + std::to_string(0.5f)}));
+    ASSERT_EQ(m_Path->RealPointCount(), 2);
+    LogCapture log;
+    m_Path->RemovePointAt(0);
+    EXPECT_EQ(m_Path->RealPointCount(), 2);
+}
+
+TEST_F(BezierCameraPathTest, EventAccessorsAddAndRemoveHandlers)
+{
+    Square();
+    auto* r = ro2ded::New<Recorder>();
+    m_Path->add_PointAdded(CameraPathMarkerChanged::Create(r, &Recorder::OnAdded));
+    m_Path->add_PointAdded(CameraPathMarkerChanged::Create(r, &Recorder::OnAdded));
+    m_Path->InsertNewPoint(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"added", "added"}));
+    Calls().clear();
+    m_Path->remove_PointAdded(CameraPathMarkerChanged::Create(r, &Recorder::OnAdded));
+    m_Path->AddPointAt({0, 5, 0});
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"added"}));
+    EXPECT_EQ(m_Path->points->get_Item(5)->GetWorldPoint(), (Vector3{0, 5, 0}));
+}
+
+TEST_F(BezierCameraPathTest, RemovingNearAPointRemovesThatPointOnly)
+{
+    Square();
+    CameraPathMarker* second = m_Path->points->get_Item(1);
+    m_Path->RemovePointNear({20, 0, -20});
+    EXPECT_EQ(m_Path->RealPointCount(), 3);
+    EXPECT_FALSE(m_Path->points->Contains(second));
+}
+
+TEST_F(BezierCameraPathTest, LinkingToItselfIsRefused)
+{
+    Square();
+    LogCapture log;
+    m_Path->SetNextPath(m_Path);
+    EXPECT_EQ(m_Path->nextPath, nullptr);
+    EXPECT_EQ(log.CountMessages("cannot continue into itself", kLogTypeError), 1);
+}
+
+TEST_F(BezierCameraPathTest, NormalisingKeepsTheEndsAndWrapsALoop)
+{
+    Square();
+    EXPECT_EQ(m_Path->NormalisePercent(0.0f), 0.0f);
+    EXPECT_EQ(m_Path->NormalisePercent(1.0f), 1.0f);
+    m_Path->set_loop(true);
+    EXPECT_EQ(m_Path->NormalisePercent(0.0f), 0.0f);
+    EXPECT_EQ(m_Path->NormalisePercent(1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(m_Path->NormalisePercent(1.25f), m_Path->NormalisePercent(0.25f));
+    m_Path->set_loop(false);
+    m_Path->normalised = false;
+    EXPECT_FLOAT_EQ(m_Path->NormalisePercent(0.3f), 0.3f);
+    EXPECT_EQ(m_Path->NormalisePercent(-2.0f), 0.0f);
+}
+
+TEST_F(BezierCameraPathTest, TheSquareIsSampledEvenlyByArcLength)
+{
+    Square();
+    const int32_t n = m_Path->sampleCount;
+    ASSERT_GT(n, 100);
+    EXPECT_EQ((*m_Path->samplePercents)[0], 0.0f);
+    EXPECT_EQ((*m_Path->samplePercents)[n - 1], 1.0f);
+    const float spacing = m_Path->totalLength / static_cast<float>(n - 1);
+    const float fine = m_Path->totalLength / (static_cast<float>(n) * 10.0f);
+    for (int32_t i = 1; i + 1 < n; ++i)
+    {
+        const float step = ((*m_Path->samplePositions)[i] - (*m_Path->samplePositions)[i - 1]).Vector3Length();
+        ASSERT_NEAR(step, spacing, 3.0f * fine + spacing * 0.05f) << i;
+        ASSERT_GT((*m_Path->samplePercents)[i], (*m_Path->samplePercents)[i - 1]);
+    }
+    // Percent 0.5 normalised lies half way along the walked length.
+    float walked = 0.0f;
+    Vector3 previous = m_Path->PositionAt(0.0f, true);
+    const float half = m_Path->NormalisePercent(0.5f);
+    for (float l = 0.001f; l <= half; l += 0.001f)
+    {
+        const Vector3 p = m_Path->PositionAt(l, true);
+        walked += (p - previous).Vector3Length();
+        previous = p;
+    }
+    EXPECT_NEAR(walked / m_Path->totalLength, 0.5f, 0.01f);
+    EXPECT_EQ(m_Path->DirectionAt(0.0f), (*m_Path->sampleDirections)[0]);
+    EXPECT_EQ(m_Path->DirectionAt(1.0f), (*m_Path->sampleDirections)[n - 1]);
+}
+
+TEST_F(BezierCameraPathTest, AStraightPathMeasuresItsSegment)
+{
+    Straight(10.0f);
+    EXPECT_NEAR(m_Path->totalLength, 10.0f, 0.05f);
+    EXPECT_NEAR(m_Path->PositionAt(0.5f).x, 5.0f, 0.1f);
+}
+
+TEST_F(BezierCameraPathTest, OneSampleSpanKeepsOnlyTheEndSamples)
+{
+    m_Path->autoSpacing = false;
+    m_Path->sampleSpacing = 10.0f;
+    Straight(1.0f);
+    EXPECT_EQ(m_Path->sampleCount, 2);
+    EXPECT_EQ(m_Path->sampleArcLengths->get_Length(), 0);
+    EXPECT_EQ((*m_Path->samplePositions)[1], (Vector3{1, 0, 0}));
+}
+
+TEST_F(BezierCameraPathTest, SampleSpacingIsClampedWithoutARebuild)
+{
+    Square();
+    const int32_t n = m_Path->sampleCount;
+    m_Path->set_sampleSpacing(100.0f);
+    EXPECT_EQ(m_Path->sampleSpacing, 10.0f);
+    m_Path->set_sampleSpacing(0.0f);
+    EXPECT_FLOAT_EQ(m_Path->sampleSpacing, m_Path->totalLength / 10000.0f);
+    EXPECT_EQ(m_Path->sampleCount, n);
+}
+
+TEST_F(BezierCameraPathTest, ArcShareBeyondTheLastInteriorSampleStaysInTheTable)
+{
+    Square();
+    const int32_t m = m_Path->sampleArcLengths->get_Length();
+    ASSERT_GT(m, 2);
+    const float lastArc = (*m_Path->sampleArcLengths)[m - 1];
+    const float lastShare = static_cast<float>(m - 1) / static_cast<float>(m_Path->sampleCount - 1);
+    for (float x : {0.9999f, (lastArc + 0.5f * (m_Path->totalLength - lastArc)) / m_Path->totalLength})
+    {
+        float share = -1.0f;
+        const ManagedRaise raised = ManagedRaiseOf([&] { share = m_Path->SampleShareAtArcShare(x); });
+        EXPECT_EQ(raised.className, "");
+        EXPECT_GE(share, lastShare) << x;
+        EXPECT_LE(share, 1.0f) << x;
+    }
+    EXPECT_EQ(m_Path->SampleShareAtArcShare(0.0f), 0.0f);
+    EXPECT_EQ(m_Path->SampleShareAtArcShare(1.0f), 1.0f);
+}
+
+TEST_F(BezierCameraPathTest, NearestPercentFindsAPointOnTheCurve)
+{
+    Square();
+    const Vector3 at = m_Path->PositionAt(0.4f);
+    EXPECT_NEAR(m_Path->NearestPercent(at), 0.4f, 0.002f);
+}
+
+TEST_F(BezierCameraPathTest, TracksBindToThePathAndFollowItsPoints)
+{
+    Square();
+    auto* r = ro2ded::New<Recorder>();
+    m_Path->Director()->AddHandler(CameraPathDirector::kPathChanged,
+                                   CameraPathChanged::Create(r, &Recorder::OnChanged));
+    ASSERT_TRUE(m_Path->fieldOfViewList->bound);
+    EXPECT_EQ(m_Path->fieldOfViewList->director, m_Path->Director());
+    CameraPathLensKey* key = m_Path->fieldOfViewList->CreateOnMarker(m_Path->points->get_Item(2));
+    key->fieldOfView = 30.0f;
+    CameraPathLensKey* first = m_Path->fieldOfViewList->CreateOnMarker(m_Path->points->get_Item(0));
+    first->fieldOfView = 90.0f;
+    EXPECT_FLOAT_EQ(key->GetPosition(), 2.0f / 3.0f);
+    m_Path->InsertNewPoint(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"changed"}));
+    // The key stays on its point, which now lies at 3 / 4.
+    EXPECT_FLOAT_EQ(key->GetPosition(), 0.75f);
+    const float between = m_Path->fieldOfViewList->GetValue(0.5f, false);
+    EXPECT_GT(between, 30.0f);
+    EXPECT_LT(between, 90.0f);
+}
+} // namespace bezier_camera_path_tests

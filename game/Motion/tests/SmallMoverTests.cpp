@@ -1,0 +1,106 @@
+// The small movers: the circling step, the time-scaled rotator and the
+// rig follower's timed glide.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/Motion/SmallMovers.h"
+#include "game/Motion/tests/MotionWorldTest.h"
+#include "game/TimerManager/TimerManager.h"
+#include "managed/engine/Time.h"
+#include "managed/engine/Transform.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/SettableTimeManager.h"
+
+namespace small_mover_tests
+{
+using DazazEngine::GameObject;
+using DazazEngine::Transform;
+using DazazEngine::Vector3;
+
+class SmallMoverTest : public MotionWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        MotionWorldTest::SetUp();
+        m_Follower = AddTo<TimedRigFollower>("follower");
+        m_Rig = ro2ded::New<GameObject>(System::String::New("rig"))->get_transform();
+        m_View = ro2ded::New<GameObject>(System::String::New("view"))->get_transform();
+        m_View->TransformSetParent(m_Rig);
+        m_Follower->Bind(m_View);
+    }
+    void TearDown() override
+    {
+        TimerManager::get_Instance()->StopTimer(System::String::New(TimedRigFollower::kTimerName));
+        TimerManager::get_Instance()->UpdateWith(0.0f, 0.0f);
+        MotionWorldTest::TearDown();
+    }
+    // Timer updates of 0.1 s until the named glide is over; the steps that moved the rig.
+    int Glide()
+    {
+        TimerManager* timers = TimerManager::get_Instance();
+        int steps = 0;
+        for (int i = 0; i < 100 && timers->HasTimer(System::String::New(TimedRigFollower::kTimerName)); ++i)
+        {
+            const Vector3 before = m_Rig->TransformGetPosition();
+            timers->UpdateWith(0.1f, 0.1f);
+            const Vector3 after = m_Rig->TransformGetPosition();
+            steps += before.x != after.x || before.y != after.y || before.z != after.z ? 1 : 0;
+        }
+        return steps;
+    }
+
+    TimedRigFollower* m_Follower = nullptr;
+    Transform* m_Rig = nullptr;
+    Transform* m_View = nullptr;
+};
+
+TEST_F(SmallMoverTest, TheRigGlidesOneUnitInSixSteps)
+{
+    auto* target = AddTo<TimeScaleRotator>("target");
+    target->get_transform()->TransformSetPosition({1, 0, 0});
+    m_Follower->SetTarget(target);
+    EXPECT_EQ(Glide(), 6);
+    EXPECT_NEAR(m_Rig->TransformGetPosition().x, 1.0f, 1e-4f);
+    EXPECT_EQ(m_View->TransformGetParent(), m_Rig);
+}
+
+TEST_F(SmallMoverTest, WithoutATargetTheRigGlidesToTheFallback)
+{
+    m_Rig->TransformSetPosition({5, 5, 5});
+    m_Follower->SetFallbackPosition(0, 2, 0);
+    m_Follower->SetTarget(nullptr);
+    EXPECT_FALSE(m_Follower->hasTarget);
+    Glide();
+    EXPECT_LT(Vector3::Vector3Distance(m_Rig->TransformGetPosition(), {0, 2, 0}), 2e-4f);
+    m_Follower->ApplyPresetPose();
+    EXPECT_EQ(m_Rig->TransformGetPosition(), Vector3::zero());
+    EXPECT_TRUE(m_View->TransformGetPosition() == (Vector3{0.9f, 0.12f, -0.28f}));
+}
+
+TEST_F(SmallMoverTest, TheRotatorStopsAtTimeScaleZero)
+{
+    SettableTimeManager time;
+    auto* rotator = AddTo<TimeScaleRotator>("rotator");
+    rotator->Start();
+    const float saved = DazazEngine::Time::get_timeScale();
+    DazazEngine::Time::set_timeScale(0.0f);
+    rotator->Update();
+    EXPECT_EQ(rotator->get_transform()->TransformGetRotation(), DazazEngine::Quaternion::identity());
+    DazazEngine::Time::set_timeScale(1.0f);
+    rotator->Update();
+    EXPECT_NEAR(rotator->get_transform()->TransformGetEulerAngles().y, 1.0f, 1e-3f);
+    DazazEngine::Time::set_timeScale(saved);
+}
+
+TEST_F(SmallMoverTest, TheCirclingMoverStepsThenTurns)
+{
+    auto* mover = AddTo<CirclingMover>("mover");
+    mover->stepDistance = 2.0f;
+    mover->turnAngle = 90.0f;
+    mover->Update();
+    mover->Update();
+    EXPECT_TRUE(mover->get_transform()->TransformGetPosition() == (Vector3{2, 0, 2}));
+}
+} // namespace small_mover_tests
