@@ -78,6 +78,10 @@ float CameraPathLensTrack::GetValue(float x, bool orthographic)
     float u = 0.0f;
     SegmentAt(std::clamp(x, 0.0f, 1.0f), interpolation == kSmooth, k1, k2, u);
     const float a = LensValue(k1, orthographic), b = LensValue(k2, orthographic);
+    // At or past the last key of an open path both ends are that key and
+    // the segment has no length to divide by.
+    if (k1 == k2)
+        return a;
     return a + (b - a) * std::clamp(u, 0.0f, 1.0f);
 }
 

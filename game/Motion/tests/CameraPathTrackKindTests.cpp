@@ -109,6 +109,16 @@ TEST_F(CameraPathTrackKindTest, LensValuesInterpolateAcrossTheEndOfALoop)
     track->interpolation = 1;
     EXPECT_FLOAT_EQ(55.0f, track->GetValue(0.9f, false));
     EXPECT_FLOAT_EQ(50.0f, track->GetValue(0.5f, false));
+    // On an open path, at the last key both ends of the segment are that
+    // key: its value, not a NaN, smoothed or not.
+    m_Director->loop = false;
+    for (int32_t interpolation : {1, CameraPathLensTrack::kSmooth})
+    {
+        track->interpolation = interpolation;
+        EXPECT_EQ(60.0f, track->GetValue(0.8f, false)) << interpolation;
+    }
+    m_Director->loop = true;
+    track->interpolation = 1;
     // The lens track follows the sixth notification too.
     EXPECT_NE(nullptr, m_Director->Handler(CameraPathDirector::kCameraChanged));
     track->Unbind();
