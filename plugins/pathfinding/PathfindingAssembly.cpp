@@ -41,6 +41,9 @@
 #include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/LayeredGridNode.h"
 #include "plugins/pathfinding/Link.h"
+#include "plugins/pathfinding/Link2.h"
+#include "plugins/pathfinding/Link3.h"
+#include "plugins/pathfinding/Link3Node.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/MultiTargetPath.h"
@@ -118,6 +121,8 @@ void DefinePathfindingClasses()
         Pathfinding::WorkItemUpdate, Pathfinding::WorkItem, Pathfinding::GUOSingle, Pathfinding::PathCoroutine,
         Pathfinding::GraphUpdateUtilities,
         System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
+    ro2ded::DefineClasses<Pathfinding::Link2, Pathfinding::Link2::Registry, Pathfinding::Link3Node, Pathfinding::Link3,
+                          Pathfinding::Link3::Registry>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
                           Pathfinding::SimpleSmoothModifier, Pathfinding::FunnelModifier, Pathfinding::ConditionPath,
                           Pathfinding::FloodSearchPath, Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint,
