@@ -16,6 +16,8 @@
 #include "plugins/pathfinding/ByteArrayFill.h"
 #include "plugins/pathfinding/CollisionTester.h"
 #include "plugins/pathfinding/ConditionPath.h"
+#include "plugins/pathfinding/CorridorPart.h"
+#include "plugins/pathfinding/CorridorPath.h"
 #include "plugins/pathfinding/CostBoundedPath.h"
 #include "plugins/pathfinding/DebugLineMesh.h"
 #include "plugins/pathfinding/EndingCondition.h"
@@ -23,6 +25,7 @@
 #include "plugins/pathfinding/ExtraMesh.h"
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
 #include "plugins/pathfinding/FloodPath.h"
+#include "plugins/pathfinding/FunnelCorridor.h"
 #include "plugins/pathfinding/FunnelModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
@@ -44,6 +47,7 @@
 #include "plugins/pathfinding/Link2.h"
 #include "plugins/pathfinding/Link3.h"
 #include "plugins/pathfinding/Link3Node.h"
+#include "plugins/pathfinding/LinkTraversal.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/MultiTargetPath.h"
@@ -122,7 +126,8 @@ void DefinePathfindingClasses()
         Pathfinding::GraphUpdateUtilities,
         System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
     ro2ded::DefineClasses<Pathfinding::Link2, Pathfinding::Link2::Registry, Pathfinding::Link3Node, Pathfinding::Link3,
-                          Pathfinding::Link3::Registry>();
+                          Pathfinding::Link3::Registry, Pathfinding::CorridorPart, Pathfinding::LinkTraversal,
+                          Pathfinding::FunnelCorridor, Pathfinding::CorridorPath>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
                           Pathfinding::SimpleSmoothModifier, Pathfinding::FunnelModifier, Pathfinding::ConditionPath,
                           Pathfinding::FloodSearchPath, Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint,
