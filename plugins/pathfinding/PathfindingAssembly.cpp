@@ -75,6 +75,7 @@
 #include "plugins/pathfinding/RaycastSimplifier.h"
 #include "plugins/pathfinding/RecastMeshObj.h"
 #include "plugins/pathfinding/RelevantGraphSurface.h"
+#include "plugins/pathfinding/RichAI.h"
 #include "plugins/pathfinding/SceneObjectJsonConverter.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/SectionProfiler.h"
@@ -128,6 +129,7 @@ void DefinePathfindingClasses()
     ro2ded::DefineClasses<Pathfinding::Link2, Pathfinding::Link2::Registry, Pathfinding::Link3Node, Pathfinding::Link3,
                           Pathfinding::Link3::Registry, Pathfinding::CorridorPart, Pathfinding::LinkTraversal,
                           Pathfinding::FunnelCorridor, Pathfinding::CorridorPath>();
+    ro2ded::DefineClasses<Pathfinding::RichAI, Pathfinding::RichAI::RepathLoop, Pathfinding::RichAI::LinkRoutine>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
                           Pathfinding::SimpleSmoothModifier, Pathfinding::FunnelModifier, Pathfinding::ConditionPath,
                           Pathfinding::FloodSearchPath, Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint,
