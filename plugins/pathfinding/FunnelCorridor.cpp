@@ -24,7 +24,7 @@ using DazazEngine::Vector3;
 
 namespace
 {
-Vector3 PointOf(GraphNode* node)
+Vector3 CorridorNodePoint(GraphNode* node)
 {
     return Int3::ToVector3(node->position);
 }
@@ -137,11 +137,11 @@ void FunnelCorridor::SimplifyIterative(NodeList* pathNodes, int32_t start, int32
         const int32_t r0 = result->get_Count();
         int32_t lo = i + 1, hi = end + 1;
         bool anyClear = false;
-        const Vector3 from = i == start ? startPoint : PointOf(pathNodes->At(i));
+        const Vector3 from = i == start ? startPoint : CorridorNodePoint(pathNodes->At(i));
         while (lo + 1 < hi)
         {
             const int32_t mid = (lo + hi) / 2;
-            const Vector3 to = mid == end ? endPoint : PointOf(pathNodes->At(mid));
+            const Vector3 to = mid == end ? endPoint : CorridorNodePoint(pathNodes->At(mid));
             if (!NavmeshGraph::Linecast(graph, from, to, pathNodes->At(i), hit))
             {
                 lo = mid;
@@ -157,7 +157,7 @@ void FunnelCorridor::SimplifyIterative(NodeList* pathNodes, int32_t start, int32
         }
         else
         {
-            const Vector3 to = lo == end ? endPoint : PointOf(pathNodes->At(lo));
+            const Vector3 to = lo == end ? endPoint : CorridorNodePoint(pathNodes->At(lo));
             NavmeshGraph::Linecast(graph, from, to, pathNodes->At(i), hit, result);
             int64_t orig = 0, traced = 0;
             for (int32_t k = i; k <= lo; ++k)
@@ -204,17 +204,17 @@ void FunnelCorridor::SimplifySplitAtNearest(NodeList* pathNodes, int32_t s, int3
         return;
     result->RemoveRange(r0, result->get_Count() - r0);
     int32_t best = s + 1;
-    float bestDistance = VectorMath::SqrDistancePointSegment(ps, pe, PointOf(pathNodes->At(best)));
+    float bestDistance = VectorMath::SqrDistancePointSegment(ps, pe, CorridorNodePoint(pathNodes->At(best)));
     for (int32_t k = s + 2; k < e; ++k)
     {
-        const float d = VectorMath::SqrDistancePointSegment(ps, pe, PointOf(pathNodes->At(k)));
+        const float d = VectorMath::SqrDistancePointSegment(ps, pe, CorridorNodePoint(pathNodes->At(k)));
         if (d < bestDistance)
         {
             bestDistance = d;
             best = k;
         }
     }
-    const Vector3 pb = PointOf(pathNodes->At(best));
+    const Vector3 pb = CorridorNodePoint(pathNodes->At(best));
     SimplifySplitAtNearest(pathNodes, s, best, ps, pb, result);
     result->RemoveAt(result->get_Count() - 1);
     SimplifySplitAtNearest(pathNodes, best, e, pb, pe, result);
@@ -244,7 +244,7 @@ void FunnelCorridor::SimplifySplitAroundFarthest(NodeList* pathNodes, int32_t s,
     float bestDistance = 0;
     for (int32_t k = s + 1; k < e - 1; ++k)
     {
-        const float d = VectorMath::SqrDistancePointSegment(ps, pe, PointOf(pathNodes->At(k)));
+        const float d = VectorMath::SqrDistancePointSegment(ps, pe, CorridorNodePoint(pathNodes->At(k)));
         if (d > bestDistance)
         {
             bestDistance = d;
@@ -259,7 +259,7 @@ void FunnelCorridor::SimplifySplitAroundFarthest(NodeList* pathNodes, int32_t s,
         return;
     }
     const int32_t m1 = (s + best) / 2, m2 = (best + e) / 2;
-    const Vector3 p1 = PointOf(pathNodes->At(m1)), p2 = PointOf(pathNodes->At(m2));
+    const Vector3 p1 = CorridorNodePoint(pathNodes->At(m1)), p2 = CorridorNodePoint(pathNodes->At(m2));
     if (m1 == m2)
     {
         SimplifySplitAroundFarthest(pathNodes, s, m1, ps, p1, result);

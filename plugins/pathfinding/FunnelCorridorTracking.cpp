@@ -16,12 +16,12 @@ using DazazEngine::Vector3;
 
 namespace
 {
-float FunnelArea(Vector3 a, Vector3 b, Vector3 c)
+float CorridorArea(Vector3 a, Vector3 b, Vector3 c)
 {
     return (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
 }
 
-float SqrDistance(Vector3 a, Vector3 b)
+float CornerSqrDistance(Vector3 a, Vector3 b)
 {
     const Vector3 d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
@@ -103,7 +103,7 @@ Vector3 FunnelCorridor::Update(Vector3 position, PointList* corners, int32_t max
             TriangleMeshNode* node = nodes->At(k);
             if (node->IsDisposed())
                 return removed();
-            const float d = SqrDistance(position, static_cast<MeshNode*>(node)->ClosestPointOnNode(position));
+            const float d = CornerSqrDistance(position, static_cast<MeshNode*>(node)->ClosestPointOnNode(position));
             if (d < bestDistance)
             {
                 bestDistance = d;
@@ -125,7 +125,7 @@ Vector3 FunnelCorridor::Update(Vector3 position, PointList* corners, int32_t max
                 auto* triangle = ro2ded::As<TriangleMeshNode>(other);
                 if (triangle == nullptr)
                     continue;
-                const float d = SqrDistance(position, static_cast<MeshNode*>(triangle)->ClosestPointOnNode(position));
+                const float d = CornerSqrDistance(position, static_cast<MeshNode*>(triangle)->ClosestPointOnNode(position));
                 if (d < bestDistance)
                 {
                     bestDistance = d;
@@ -204,8 +204,8 @@ bool FunnelCorridor::FindCorners(Vector3 origin, int32_t startIndex, PointList* 
     while (true)
     {
         const Vector3 a = left->At(i), b = right->At(i);
-        const float across = FunnelArea(origin, a, b);
-        if ((across > 1e-7f || across < -1e-7f) && (FunnelArea(a, b, side) <= 0) != (FunnelArea(a, b, origin) <= 0))
+        const float across = CorridorArea(origin, a, b);
+        if ((across > 1e-7f || across < -1e-7f) && (CorridorArea(a, b, side) <= 0) != (CorridorArea(a, b, origin) <= 0))
             break;
         if (remaining <= 2)
         {
@@ -229,9 +229,9 @@ bool FunnelCorridor::FindCorners(Vector3 origin, int32_t startIndex, PointList* 
             break;
         }
         const Vector3 l = left->At(j), r = right->At(j);
-        if (FunnelArea(apex, portalRight, r) >= 0)
+        if (CorridorArea(apex, portalRight, r) >= 0)
         {
-            if (apex == portalRight || FunnelArea(apex, portalLeft, r) <= 0)
+            if (apex == portalRight || CorridorArea(apex, portalLeft, r) <= 0)
             {
                 portalRight = r;
                 rightIndex = j;
@@ -246,9 +246,9 @@ bool FunnelCorridor::FindCorners(Vector3 origin, int32_t startIndex, PointList* 
                 continue;
             }
         }
-        if (FunnelArea(apex, portalLeft, l) <= 0)
+        if (CorridorArea(apex, portalLeft, l) <= 0)
         {
-            if (apex == portalLeft || FunnelArea(apex, portalRight, l) >= 0)
+            if (apex == portalLeft || CorridorArea(apex, portalRight, l) >= 0)
             {
                 portalLeft = l;
                 leftIndex = j;
@@ -300,7 +300,7 @@ void FunnelCorridor::FindWalls(int32_t nodeIndex, PointList* walls, Vector3 posi
         if (node->IsDisposed())
             return;
         const Vector3 flat{position.x, 0, position.z};
-        if (SqrDistance(flat, static_cast<MeshNode*>(node)->ClosestPointOnNodeXZ(flat)) > r2)
+        if (CornerSqrDistance(flat, static_cast<MeshNode*>(node)->ClosestPointOnNodeXZ(flat)) > r2)
         {
             (forward ? forwardOpen : backwardOpen) = false;
             continue;

@@ -6,6 +6,7 @@
 #include "plugins/pathfinding/AdvancedSmooth.h"
 #include "plugins/pathfinding/AgentQuadtree.h"
 #include "plugins/pathfinding/AlternativePath.h"
+#include "plugins/pathfinding/AnimatedLink.h"
 #include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/AvoidanceAgent.h"
@@ -129,7 +130,8 @@ void DefinePathfindingClasses()
     ro2ded::DefineClasses<Pathfinding::Link2, Pathfinding::Link2::Registry, Pathfinding::Link3Node, Pathfinding::Link3,
                           Pathfinding::Link3::Registry, Pathfinding::CorridorPart, Pathfinding::LinkTraversal,
                           Pathfinding::FunnelCorridor, Pathfinding::CorridorPath>();
-    ro2ded::DefineClasses<Pathfinding::RichAI, Pathfinding::RichAI::RepathLoop, Pathfinding::RichAI::LinkRoutine>();
+    ro2ded::DefineClasses<Pathfinding::AnimatedLinkClip, Pathfinding::AnimatedLink, Pathfinding::RichAI,
+                          Pathfinding::RichAI::RepathLoop, Pathfinding::RichAI::LinkRoutine>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
                           Pathfinding::SimpleSmoothModifier, Pathfinding::FunnelModifier, Pathfinding::ConditionPath,
                           Pathfinding::FloodSearchPath, Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint,

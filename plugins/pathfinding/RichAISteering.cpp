@@ -5,13 +5,16 @@
 #include <cmath>
 
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/Animation.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/AnimatedLink.h"
 #include "plugins/pathfinding/CorridorPath.h"
 #include "plugins/pathfinding/FunnelCorridor.h"
 #include "plugins/pathfinding/LinkTraversal.h"
@@ -26,12 +29,12 @@ using DazazEngine::Vector3;
 
 namespace
 {
-Vector3 Flat(Vector3 v)
+Vector3 AgentFlat(Vector3 v)
 {
     return Vector3{v.x, 0, v.z};
 }
 
-float SqrLength(Vector3 v)
+float AgentSqrLength(Vector3 v)
 {
     return v.x * v.x + v.y * v.y + v.z * v.z;
 }
@@ -103,17 +106,17 @@ void RichAI::Step()
 
     int32_t shift = 0;
     Vector3 corner = cornerBuffer->At(0);
-    if (Vector3::Vector3Dot(Flat(corner - position), steeringDirection) < 0 && cornerBuffer->get_Count() >= 2)
+    if (Vector3::Vector3Dot(AgentFlat(corner - position), steeringDirection) < 0 && cornerBuffer->get_Count() >= 2)
     {
         corner = cornerBuffer->At(1);
         shift = 1;
     }
     if (corner != lastSteeringPoint)
     {
-        steeringDirection = Flat(corner - position).Vector3Normalized();
+        steeringDirection = AgentFlat(corner - position).Vector3Normalized();
         lastSteeringPoint = corner;
     }
-    const Vector3 d = Flat(corner - position);
+    const Vector3 d = AgentFlat(corner - position);
     distanceToCorner = d.Vector3Length();
     const Vector3 dir = distanceToCorner > 0 ? d * (1.0f / distanceToCorner) : Vector3{0, 0, 0};
 
@@ -127,7 +130,7 @@ void RichAI::Step()
         {
             const Vector3 a = wallBuffer->At(k), b = wallBuffer->At(k + 1);
             const Vector3 c = VectorMath::ClosestPointOnSegment(a, b, here);
-            const float s = SqrLength(c - position);
+            const float s = AgentSqrLength(c - position);
             if (s > range2)
                 continue;
             const float f =
@@ -145,7 +148,7 @@ void RichAI::Step()
     if (atLastCorner && cornerBuffer->get_Count() - shift == 1)
     {
         stoppingTime = std::max(stoppingTime, 0.001f);
-        const Vector3 e = Flat(corner - position);
+        const Vector3 e = AgentFlat(corner - position);
         const float t = stoppingTime;
         force = exactStopping ? (e * 6 - velocity * (4 * t)) * (1 / (t * t)) : (e - velocity * t) * (2 / (t * t));
         const float magnitude = force.Vector3Length();
@@ -173,7 +176,7 @@ void RichAI::Step()
     }
     else
     {
-        const float speed = Flat(velocity).Vector3Length();
+        const float speed = AgentFlat(velocity).Vector3Length();
         const float r = maxSpeed / speed;
         if (r < 1)
         {
@@ -218,7 +221,7 @@ Vector3 RichAI::PlaceOnGround(Vector3 p, float lastElevation)
 
 bool RichAI::TurnTowards(Vector3 direction)
 {
-    const Vector3 flat = Flat(direction);
+    const Vector3 flat = AgentFlat(direction);
     if (flat == Vector3{0, 0, 0})
         return false;
     DazazEngine::Transform* tr = ro2ded::NullCheck(cachedTransform);
@@ -246,19 +249,74 @@ System::Collections::IEnumerator* RichAI::TraverseLink(LinkTraversal* part)
 
 bool RichAI::LinkRoutine::MoveNextImpl()
 {
-    if (state != 0)
+    auto* animated = ro2ded::As<AnimatedLink>(part->link);
+    switch (state)
+    {
+    case 0:
+        agent->traversingLink = true;
+        agent->velocity = Vector3{0, 0, 0};
+        if (animated == nullptr)
+        {
+            // Only animated links have a crossing to play; any other link is
+            // passed over at once, or the agent would stand at it for good.
+            GameLog::LogError(System::String::New("The link of this path has no animation to cross it with"));
+            agent->traversingLink = false;
+            agent->AdvancePart();
+            agent->repathAfterLink = false;
+            agent->RequestPath();
+            state = -1;
+            return false;
+        }
+        state = 1;
+        [[fallthrough]];
+    case 1:
+    {
+        if (!agent->TurnTowards(ro2ded::NullCheck(part->first)->TransformGetForward()))
+        {
+            current = nullptr;
+            return true;
+        }
+        DazazEngine::Transform* tr = agent->cachedTransform;
+        DazazEngine::Transform* parent = ro2ded::NullCheck(tr->TransformGetParent());
+        parent->TransformSetPosition(tr->TransformGetPosition());
+        parent->TransformSetRotation(tr->TransformGetRotation());
+        tr->TransformSetLocalPosition(Vector3{0, 0, 0});
+        tr->TransformSetLocalRotation(Quaternion::QuaternionGetIdentity());
+        DazazEngine::Animation* animation = ro2ded::NullCheck(agent->animation);
+        DazazEngine::AnimationState* clip = ro2ded::NullCheck(animation->get_Item(animated->clip));
+        if (part->reverse && animated->reverseAnim)
+        {
+            clip->set_speed(-animated->animSpeed);
+            clip->set_normalizedTime(1);
+            animation->PlayNamedWithMode(animated->clip, DazazEngine::PlayMode::StopSameLayer);
+            animation->Sample();
+        }
+        else
+        {
+            clip->set_speed(animated->animSpeed);
+            animation->RewindNamed(animated->clip);
+            animation->PlayNamedWithMode(animated->clip, DazazEngine::PlayMode::StopSameLayer);
+        }
+        parent->TransformSetPosition(parent->TransformGetPosition() -
+                                     (tr->TransformGetPosition() - parent->TransformGetPosition()));
+        current = ro2ded::New<DazazEngine::WaitForSeconds>(std::fabs(clip->get_length() / animated->animSpeed));
+        state = 2;
+        return true;
+    }
+    case 2:
+        current = nullptr;
+        agent->traversingLink = false;
+        agent->AdvancePart();
+        if (agent->repathAfterLink)
+        {
+            agent->repathAfterLink = false;
+            agent->RequestPath();
+        }
+        state = -1;
         return false;
-    agent->traversingLink = true;
-    agent->velocity = Vector3{0, 0, 0};
-    // Only animated links have a crossing to play; any other link is passed
-    // over at once, or the agent would stand at it for good.
-    GameLog::LogError(System::String::New("The link of this path has no animation to cross it with"));
-    agent->traversingLink = false;
-    agent->AdvancePart();
-    agent->repathAfterLink = false;
-    agent->RequestPath();
-    state = -1;
-    return false;
+    default:
+        return false;
+    }
 }
 
 void RichAI::OnDrawGizmos()

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Runtime/scripting/ScriptingClassQueries.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/AnimationClip.h"
+#include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Object.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/AnimatedLink.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/CorridorPath.h"
 #include "plugins/pathfinding/FunnelCorridor.h"
@@ -25,6 +32,7 @@
 #include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/tests/NavmeshFromLists.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/SettableTimeManager.h"
@@ -33,6 +41,7 @@ namespace rich_ai_tests
 {
 using namespace Pathfinding;
 using DazazEngine::Vector3;
+using PointList = System::Collections::Generic::List<Vector3>;
 
 // A woken manager without path threads over the L-shaped corridor, and an
 // agent with a seeker at its lower end.
@@ -49,6 +58,8 @@ protected:
     Seeker* seeker = nullptr;
     DazazEngine::Transform* goalTransform = nullptr;
     RVOSimulator* simulator = nullptr;
+    std::vector<Vector3> vertices;
+    std::vector<int32_t> triangles;
 
     static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
     void SetUp() override
@@ -63,32 +74,33 @@ protected:
         holder->Activate();
         ASSERT_EQ(astar, AstarPath::active);
         graph = static_cast<NavmeshGraph*>(astar->data->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
-        NavmeshGraph* g = graph;
-        astar->AddWorkItem(ro2ded::New<WorkItem>(nullptr, WorkItemUpdate::FromLambda(
-                                                              [g](bool)
-                                                              {
-                                                                  GenerateNavmeshFromLists(g,
-                                                                                           {{0, 0, 0},
-                                                                                            {1, 0, 0},
-                                                                                            {0, 0, 1},
-                                                                                            {1, 0, 1},
-                                                                                            {0, 0, 2},
-                                                                                            {1, 0, 2},
-                                                                                            {2, 0, 1},
-                                                                                            {2, 0, 2},
-                                                                                            {3, 0, 1},
-                                                                                            {3, 0, 2}},
-                                                                                           {0, 1, 3, 0, 3, 2, 2, 3,
-                                                                                            5, 2, 5, 4, 3, 6, 7, 3,
-                                                                                            7, 5, 6, 8, 9, 6, 9, 7});
-                                                                  return true;
-                                                              })));
-        astar->FlushWorkItems();
+        // The L-shaped corridor, unless a test builds another surface.
+        if (vertices.empty())
+        {
+            vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 0, 2},
+                        {1, 0, 2}, {2, 0, 1}, {2, 0, 2}, {3, 0, 1}, {3, 0, 2}};
+            triangles = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4, 3, 6, 7, 3, 7, 5, 6, 8, 9, 6, 9, 7};
+        }
+        InWorkItem([this] { GenerateNavmeshFromLists(graph, vertices, triangles); });
         astar->FloodFill();
         GameObject* goal = objects.Make("Goal");
         goal->GetTransform()->SetPosition(Vector3f(2.8f, 0, 1.5f));
         goalTransform = AddComponent<Seeker>(goal)->get_transform();
         RVOController::sceneSimulator = nullptr;
+    }
+    // Runs body where nodes may change, as a scan would.
+    void InWorkItem(std::function<void()> body)
+    {
+        static std::function<void()>* pending = nullptr;
+        pending = &body;
+        astar->AddWorkItem(ro2ded::New<WorkItem>(nullptr, WorkItemUpdate::FromLambda(
+                                                              [](bool)
+                                                              {
+                                                                  (*pending)();
+                                                                  return true;
+                                                              })));
+        astar->FlushWorkItems();
+        pending = nullptr;
     }
     // The agent at the corridor's lower end, moved by avoidance if asked,
     // awake and started.
@@ -272,5 +284,168 @@ TEST_F(RichAITest, ALinkWithoutAnAnimationIsPassedAndANewPathAsked)
     EXPECT_EQ(1, agent->corridorPath->currentPart);
     EXPECT_TRUE(agent->waitingForPath);
     EXPECT_EQ(1, log.CountMessages("no animation", kLogTypeError));
+}
+} // namespace rich_ai_tests
+
+namespace rich_ai_tests
+{
+// A reference model whose bone "Root" (under "Hips") moves one unit along x
+// over a clip of one second; a later sibling of "Hips" shares the bone's name.
+class AnimatedLinkTest : public RichAITest
+{
+protected:
+    DazazEngine::GameObject* model = nullptr;
+    DazazEngine::AnimationClip* clip = nullptr;
+    AnimatedLink* link = nullptr;
+
+    void SetUp() override
+    {
+        RichAITest::SetUp();
+        GameObject* root = objects.Make("Model");
+        GameObject* hips = objects.Make("Hips");
+        GameObject* bone = objects.Make("Root");
+        GameObject* decoy = objects.Make("Root");
+        hips->GetTransform()->SetParent(root->GetTransform());
+        bone->GetTransform()->SetParent(hips->GetTransform());
+        decoy->GetTransform()->SetParent(root->GetTransform());
+        decoy->GetTransform()->SetLocalPosition(Vector3f(0, 5, 0));
+        model = AddComponent<Seeker>(root)->get_gameObject();
+        clip = ro2ded::New<DazazEngine::AnimationClip>();
+        clip->set_legacy(true);
+        clip->set_name(System::String::New("Jump"));
+        auto* curve = ro2ded::New<DazazEngine::AnimationCurve>();
+        curve->AddKey(0, 0);
+        curve->AddKey(1, 1);
+        clip->SetCurve(System::String::New("Hips/Root"), System::Type::Of<DazazEngine::Transform>(),
+                       System::String::New("localPosition.x"), curve);
+        GameObject* at = objects.Make("Link");
+        at->GetTransform()->SetPosition(Vector3f(10, 0, 0));
+        link = AddComponent<AnimatedLink>(at);
+    }
+    AnimatedLinkClip* Entry(int32_t loops, Vector3 velocity)
+    {
+        auto* entry = ro2ded::New<AnimatedLinkClip>();
+        entry->clip = clip;
+        entry->loopCount = loops;
+        entry->velocity = velocity;
+        return entry;
+    }
+    static int32_t CountTransforms()
+    {
+        auto* all = DazazEngine::Object::FindObjectsOfTypeIncludingAssets(System::Type::Of<DazazEngine::Transform>());
+        return all != nullptr ? all->get_Length() : 0;
+    }
+};
+
+TEST_F(AnimatedLinkTest, TheBoneIsFoundDepthFirst)
+{
+    DazazEngine::Transform* found = AnimatedLink::SearchRec(model->get_transform(), System::String::New("Root"));
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ("Hips", found->TransformGetParent()->get_name()->ToUtf8()) << "not the later sibling";
+    EXPECT_EQ(nullptr, AnimatedLink::SearchRec(model->get_transform(), System::String::New("Tail")));
+}
+
+TEST_F(AnimatedLinkTest, TheTraceFollowsTheBoneThroughEveryRepetition)
+{
+    auto* trace = ro2ded::New<PointList>();
+    Vector3 end;
+    link->CalculateOffsets(trace, end);
+    EXPECT_EQ(0, trace->get_Count()) << "no reference model";
+    EXPECT_EQ(Vector3(10, 0, 0), end);
+
+    link->referenceMesh = model;
+    link->sequence = System::ArrayOf<AnimatedLinkClip*>::New(1);
+    link->sequence->Data()[0] = Entry(2, {0, 0, 1});
+    link->CalculateOffsets(trace, end);
+    ASSERT_EQ(42, trace->get_Count());
+    EXPECT_NEAR(10, trace->At(0).x, 1e-4f);
+    EXPECT_NEAR(11, trace->At(20).x, 1e-4f);
+    // The second repetition starts again at the bone's start, moved on only
+    // by the model's drift.
+    EXPECT_NEAR(10, trace->At(21).x, 1e-4f);
+    EXPECT_NEAR(1, trace->At(21).z, 1e-4f);
+    EXPECT_NEAR(2, trace->At(41).z, 1e-4f);
+    EXPECT_NEAR(11, end.x, 1e-4f);
+    EXPECT_NEAR(2, end.z, 1e-4f);
+
+    // No repetitions: no points.
+    trace->Clear();
+    link->sequence->Data()[0] = Entry(0, {0, 0, 0});
+    link->CalculateOffsets(trace, end);
+    EXPECT_EQ(0, trace->get_Count());
+}
+
+TEST_F(AnimatedLinkTest, AMissingBoneLeavesNoHiddenCopy)
+{
+    link->referenceMesh = model;
+    link->boneRoot = System::String::New("Tail");
+    auto* trace = ro2ded::New<PointList>();
+    Vector3 end;
+    const int32_t before = CountTransforms();
+    EXPECT_NE(ExpectManagedRaise<System::Exception>([&] { link->CalculateOffsets(trace, end); }), "");
+    EXPECT_EQ(before, CountTransforms());
+}
+} // namespace rich_ai_tests
+
+namespace rich_ai_tests
+{
+// Two strips, x 0..2 and x 4..6, joined by an animated link.
+class LinkCrossingTest : public RichAITest
+{
+protected:
+    AnimatedLink* link = nullptr;
+    void SetUp() override
+    {
+        vertices = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 1}, {1, 0, 1}, {2, 0, 1},
+                    {4, 0, 0}, {5, 0, 0}, {6, 0, 0}, {4, 0, 1}, {5, 0, 1}, {6, 0, 1}};
+        triangles = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 6, 7, 10, 6, 10, 9, 7, 8, 11, 7, 11, 10};
+        RichAITest::SetUp();
+        goalTransform->TransformSetPosition({5.8f, 0, 0.5f});
+        GameObject* a = objects.Make("LinkStart");
+        a->GetTransform()->SetPosition(Vector3f(1.5f, 0, 0.5f));
+        GameObject* b = objects.Make("LinkEnd");
+        b->GetTransform()->SetPosition(Vector3f(4.5f, 0, 0.5f));
+        link = AddComponent<AnimatedLink>(a);
+        link->end = AddComponent<Seeker>(b)->get_transform();
+        link->clip = System::String::New("Jump");
+        InWorkItem(
+            [this]
+            {
+                astar->set_IsScanning(true);
+                link->OnAfterScan();
+                astar->set_IsScanning(false);
+            });
+        astar->FloodFill();
+    }
+};
+
+TEST_F(LinkCrossingTest, TheAgentCrossesAnAnimatedLinkOnItsWay)
+{
+    MakeAgent(false);
+    agent->partEndDistance = 0.05f;
+    GameObject* holder = objects.Make("AgentRoot");
+    agentObject->GetTransform()->SetParent(holder->GetTransform());
+    auto* clip = ro2ded::New<DazazEngine::AnimationClip>();
+    clip->set_legacy(true);
+    auto* animation = agent->get_gameObject()->AddComponent<DazazEngine::Animation>();
+    animation->AddClip(clip, System::String::New("Jump"));
+    agent->animation = animation;
+
+    agent->RequestPath();
+    FramesWhile([](RichAI* a) { return a->corridorPath == nullptr; });
+    ASSERT_NE(nullptr, agent->corridorPath);
+    ASSERT_EQ(3, agent->corridorPath->parts->get_Count());
+    FramesWhile([](RichAI* a) { return !a->traversingLink; }, 2000);
+    EXPECT_TRUE(agent->traversingLink);
+    EXPECT_EQ(1, agent->corridorPath->currentPart);
+    FramesWhile([](RichAI* a) { return a->traversingLink; }, 2000);
+    EXPECT_EQ(2, agent->corridorPath->currentPart);
+    const int32_t before = DazazEngine::Time::get_frameCount();
+    FramesWhile([](RichAI* a) { return a->corridorPath->PartsLeft(); }, 3000);
+    EXPECT_FALSE(agent->corridorPath->PartsLeft());
+    EXPECT_LT(50, DazazEngine::Time::get_frameCount() - before) << "walked the far strip";
+    const Vector3 at = AgentPosition();
+    EXPECT_NEAR(5.8f, at.x, 0.1f);
+    EXPECT_NEAR(0.5f, at.z, 0.1f);
 }
 } // namespace rich_ai_tests
