@@ -123,6 +123,7 @@ void AnimatedLink::CalculateOffsets(System::Collections::Generic::List<Vector3>*
 
 void AnimatedLink::OnDrawGizmosSelected()
 {
+    DrawGizmos(true);
     auto* points = ListPool<Vector3>::Claim();
     Vector3 end;
     CalculateOffsets(points, end);

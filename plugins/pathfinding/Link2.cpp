@@ -1,5 +1,8 @@
 #include "plugins/pathfinding/Link2.h"
 
+#include <cmath>
+
+#include "managed/engine/GL.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -205,6 +208,40 @@ void Link2::Apply(bool forceNewCheck)
     endNode->AddConnection(connectedNode2, c2);
 }
 
+void Link2::DrawCircle(Vector3 center, float radius, int32_t resolution, DazazEngine::Color color)
+{
+    DazazEngine::Gizmos::set_color(color);
+    Vector3 previous = center + Vector3{radius, 0, 0};
+    for (int32_t i = 0; i <= resolution; ++i)
+    {
+        const float angle = static_cast<float>(i) * 3.1415927f * 2 / static_cast<float>(resolution);
+        const Vector3 p = center + Vector3{std::cos(angle) * radius, 0, std::sin(angle) * radius};
+        DazazEngine::Gizmos::DrawLine(previous, p);
+        previous = p;
+    }
+}
+
+void Link2::DrawGizmos(bool selected)
+{
+    const DazazEngine::Color color = selected ? gizmoColorSelected : gizmoColor;
+    DazazEngine::Transform* own = GetStartTransform();
+    if (LinkEndExists(own))
+        Link2::DrawCircle(own->TransformGetPosition(), 0.4f, 10, color);
+    if (LinkEndExists(end))
+        Link2::DrawCircle(end->TransformGetPosition(), 0.4f, 10, color);
+    if (!LinkEndExists(own) || !LinkEndExists(end))
+        return;
+    const Vector3 a = own->TransformGetPosition(), b = end->TransformGetPosition();
+    DazazEngine::Gizmos::set_color(color);
+    Link::DrawBezier(a, b);
+    if (selected)
+    {
+        const Vector3 side = Vector3::Vector3Cross(Vector3::Vector3Up(), b - a).Vector3Normalized() * 0.1f;
+        Link::DrawBezier(a + side, b + side);
+        Link::DrawBezier(a - side, b - side);
+    }
+}
+
 void Link2::DefineClass(ro2ded::ClassBuilder<Link2>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "Link2")
@@ -230,6 +267,9 @@ void Link2::DefineClass(ro2ded::ClassBuilder<Link2>& c)
         .Method("ContextApplyForce", &Link2::ContextApplyForce)
         .Method("InternalOnPostScan", &Link2::InternalOnPostScan)
         .Method("Apply", &Link2::Apply)
+        .Method("OnDrawGizmos", &Link2::OnDrawGizmos)
+        .Method("OnDrawGizmosSelected", &Link2::OnDrawGizmosSelected)
+        .Method("DrawCircle", &Link2::DrawCircle)
         .Override(OnEnableSlot, &Link2::OnEnableOwn)
         .Override(OnDisableSlot, &Link2::OnDisableOwn)
         .Override(OnAfterScanSlot, &Link2::OnAfterScanOwn)

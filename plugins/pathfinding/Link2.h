@@ -58,6 +58,13 @@ struct Link2 : GraphModifier
     // The cost the link gives a vector between two of its places.
     uint32_t CostOf(DazazEngine::Vector3 v) const;
 
+    static inline DazazEngine::Color gizmoColor{206 / 255.0f, 136 / 255.0f, 48 / 255.0f, 0.5f};
+    static inline DazazEngine::Color gizmoColorSelected{235 / 255.0f, 123 / 255.0f, 32 / 255.0f, 1.0f};
+    void OnDrawGizmos() { DrawGizmos(false); }
+    void OnDrawGizmosSelected() { DrawGizmos(true); }
+    void DrawGizmos(bool selected);
+    static void DrawCircle(DazazEngine::Vector3 center, float radius, int32_t resolution, DazazEngine::Color color);
+
     static void DefineClass(ro2ded::ClassBuilder<Link2>& c);
 
 private:

@@ -5,6 +5,7 @@
 
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/GL.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -14,6 +15,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/Link.h"
+#include "plugins/pathfinding/Link2.h"
 #include "plugins/pathfinding/Link3Node.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
@@ -272,6 +274,27 @@ void Link3::Apply(bool forceNewCheck)
     }
 }
 
+void Link3::DrawGizmos(bool selected)
+{
+    const DazazEngine::Color color = selected ? gizmoColorSelected : gizmoColor;
+    DazazEngine::Transform* own = GetStartTransform();
+    if (PortalEndExists(own))
+        Link2::DrawCircle(own->TransformGetPosition(), 0.4f, 10, color);
+    if (PortalEndExists(end))
+        Link2::DrawCircle(end->TransformGetPosition(), 0.4f, 10, color);
+    if (!PortalEndExists(own) || !PortalEndExists(end))
+        return;
+    const Vector3 a = own->TransformGetPosition(), b = end->TransformGetPosition();
+    DazazEngine::Gizmos::set_color(color);
+    Link::DrawBezier(a, b);
+    if (selected)
+    {
+        const Vector3 side = Vector3::Vector3Cross(Vector3::Vector3Up(), b - a).Vector3Normalized() * 0.1f;
+        Link::DrawBezier(a + side, b + side);
+        Link::DrawBezier(a - side, b - side);
+    }
+}
+
 void Link3::DefineClass(ro2ded::ClassBuilder<Link3>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "Link3")
@@ -296,6 +319,8 @@ void Link3::DefineClass(ro2ded::ClassBuilder<Link3>& c)
         .Method("ContextApplyForce", &Link3::ContextApplyForce)
         .Method("InternalOnPostScan", &Link3::InternalOnPostScan)
         .Method("Apply", &Link3::Apply)
+        .Method("OnDrawGizmos", &Link3::OnDrawGizmos)
+        .Method("OnDrawGizmosSelected", &Link3::OnDrawGizmosSelected)
         .Override(OnEnableSlot, &Link3::OnEnableOwn)
         .Override(OnDisableSlot, &Link3::OnDisableOwn)
         .Override(OnAfterScanSlot, &Link3::OnAfterScanOwn)

@@ -10,6 +10,7 @@
 #include "plugins/pathfinding/Link3Node.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/PointNode.h"
+#include "plugins/pathfinding/tests/GizmoRecorder.h"
 #include "plugins/pathfinding/tests/LinkedNavmeshWorld.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -212,5 +213,27 @@ TEST_F(Link3Test, APortalNodeWithMoreThanTwoConnectionsIsAnError)
               ExpectManagedRaise<System::Exception>([&] { node->TryGetPortal(nullptr, nullptr, nullptr, false); })
                   .find("3 connections"));
     ExpectManagedRaise<System::Exception>([&] { node->GetOther(nullptr); });
+}
+} // namespace node_link_tests
+
+namespace node_link_tests
+{
+TEST_F(Link2Test, GizmosAreTwoCirclesAndTheArcBetweenThem)
+{
+    GizmoRecord::Install();
+    Link2* link = MakeLink<Link2>({1.5f, 0, 0.5f}, {4.5f, 0, 0.5f});
+    link->OnDrawGizmos();
+    // Eleven lines per circle, twenty for the arc.
+    ASSERT_EQ(11u + 11u + 20u, GizmoRecord::lines.size());
+    EXPECT_EQ(Vector3(1.9f, 0, 0.5f), GizmoRecord::lines[0].first);
+    EXPECT_EQ(Link2::gizmoColor, GizmoRecord::colors.at(0));
+    GizmoRecord::Install();
+    link->OnDrawGizmosSelected();
+    EXPECT_EQ(11u + 11u + 60u, GizmoRecord::lines.size()) << "the arc and its two shifted copies";
+    EXPECT_EQ(Link2::gizmoColorSelected, GizmoRecord::colors.at(0));
+    GizmoRecord::Install();
+    link->end = nullptr;
+    link->OnDrawGizmos();
+    EXPECT_EQ(11u, GizmoRecord::lines.size());
 }
 } // namespace node_link_tests
