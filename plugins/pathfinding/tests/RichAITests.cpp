@@ -449,3 +449,37 @@ TEST_F(LinkCrossingTest, TheAgentCrossesAnAnimatedLinkOnItsWay)
     EXPECT_NEAR(0.5f, at.z, 0.1f);
 }
 } // namespace rich_ai_tests
+
+namespace rich_ai_tests
+{
+TEST_F(RichAITest, OnlyAutomaticReplanningRequestsOnItsOwn)
+{
+    for (bool automatic : {false, true})
+    {
+        SCOPED_TRACE(automatic);
+        if (automatic)
+        {
+            TearDown();
+            SetUp();
+        }
+        MakeAgent(false);
+        agent->autoRepath = automatic;
+        for (int32_t frame = 0; frame < 60; ++frame)
+            Frame();
+        EXPECT_EQ(automatic, agent->corridorPath != nullptr);
+        EXPECT_EQ(automatic, seeker->GetCurrentPath() != nullptr);
+    }
+}
+
+TEST_F(RichAITest, ALongFrameIsCappedByTheSmoothedFrameTime)
+{
+    MakeAgent(false);
+    for (int32_t frame = 0; frame < 20; ++frame)
+        Frame();
+    clock->Frame(0.3);
+    world.Frame();
+    EXPECT_GT(DazazEngine::Time::get_deltaTime(), 0.25f);
+    EXPECT_LT(RichAI::frameDeltaTime, 0.25f);
+    EXPECT_FLOAT_EQ(2 * DazazEngine::Time::get_smoothDeltaTime(), RichAI::frameDeltaTime);
+}
+} // namespace rich_ai_tests
