@@ -98,7 +98,7 @@ void Link::OnDrawGizmos()
     DrawGizmoBezier(start->TransformGetPosition(), end->TransformGetPosition());
 }
 
-void Link::DrawGizmoBezier(Vector3 p1, Vector3 p2)
+void Link::DrawBezier(Vector3 p1, Vector3 p2)
 {
     const Vector3 d = p2 - p1;
     if (d == Vector3{0, 0, 0})

@@ -34,7 +34,9 @@ struct Link : GraphModifier
     void OnAfterGraphUpdateOwn();
     void InternalOnPostScan() { Apply(); }
     void OnDrawGizmos();
-    void DrawGizmoBezier(DazazEngine::Vector3 p1, DazazEngine::Vector3 p2);
+    void DrawGizmoBezier(DazazEngine::Vector3 p1, DazazEngine::Vector3 p2) { DrawBezier(p1, p2); }
+    // The arc link gizmos draw between two places, in the current colour.
+    static void DrawBezier(DazazEngine::Vector3 p1, DazazEngine::Vector3 p2);
 
     // The connection cost for a node distance: the factor times the integer
     // distance, rounded half to even, negative values 0.

@@ -6,6 +6,7 @@
 #include "plugins/pathfinding/AdvancedSmooth.h"
 #include "plugins/pathfinding/AgentQuadtree.h"
 #include "plugins/pathfinding/AlternativePath.h"
+#include "plugins/pathfinding/AnimatedLink.h"
 #include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/AvoidanceAgent.h"
@@ -16,6 +17,8 @@
 #include "plugins/pathfinding/ByteArrayFill.h"
 #include "plugins/pathfinding/CollisionTester.h"
 #include "plugins/pathfinding/ConditionPath.h"
+#include "plugins/pathfinding/CorridorPart.h"
+#include "plugins/pathfinding/CorridorPath.h"
 #include "plugins/pathfinding/CostBoundedPath.h"
 #include "plugins/pathfinding/DebugLineMesh.h"
 #include "plugins/pathfinding/EndingCondition.h"
@@ -23,6 +26,7 @@
 #include "plugins/pathfinding/ExtraMesh.h"
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
 #include "plugins/pathfinding/FloodPath.h"
+#include "plugins/pathfinding/FunnelCorridor.h"
 #include "plugins/pathfinding/FunnelModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
@@ -41,6 +45,10 @@
 #include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/LayeredGridNode.h"
 #include "plugins/pathfinding/Link.h"
+#include "plugins/pathfinding/Link2.h"
+#include "plugins/pathfinding/Link3.h"
+#include "plugins/pathfinding/Link3Node.h"
+#include "plugins/pathfinding/LinkTraversal.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/MultiTargetPath.h"
@@ -68,6 +76,7 @@
 #include "plugins/pathfinding/RaycastSimplifier.h"
 #include "plugins/pathfinding/RecastMeshObj.h"
 #include "plugins/pathfinding/RelevantGraphSurface.h"
+#include "plugins/pathfinding/RichAI.h"
 #include "plugins/pathfinding/SceneObjectJsonConverter.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/SectionProfiler.h"
@@ -118,6 +127,11 @@ void DefinePathfindingClasses()
         Pathfinding::WorkItemUpdate, Pathfinding::WorkItem, Pathfinding::GUOSingle, Pathfinding::PathCoroutine,
         Pathfinding::GraphUpdateUtilities,
         System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
+    ro2ded::DefineClasses<Pathfinding::Link2, Pathfinding::Link2::Registry, Pathfinding::Link3Node, Pathfinding::Link3,
+                          Pathfinding::Link3::Registry, Pathfinding::CorridorPart, Pathfinding::LinkTraversal,
+                          Pathfinding::FunnelCorridor, Pathfinding::CorridorPath>();
+    ro2ded::DefineClasses<Pathfinding::AnimatedLinkClip, Pathfinding::AnimatedLink, Pathfinding::RichAI,
+                          Pathfinding::RichAI::RepathLoop, Pathfinding::RichAI::LinkRoutine>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
                           Pathfinding::SimpleSmoothModifier, Pathfinding::FunnelModifier, Pathfinding::ConditionPath,
                           Pathfinding::FloodSearchPath, Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint,

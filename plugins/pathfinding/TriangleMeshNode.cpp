@@ -10,6 +10,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/Link3Node.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/NodeExpansion.h"
 #include "plugins/pathfinding/Path.h"
@@ -220,11 +221,11 @@ bool TriangleMeshNode::TryGetPortal(GraphNode* other, List<Vector3>* left, List<
     if (node == nullptr)
         return false;
     if (InOtherTile(node))
-        return CrossTilePortal(node, left, right, edgeA, edgeB);
+        return LinkPortal(node, left, right) || CrossTilePortal(node, left, right, edgeA, edgeB);
     if (backwards)
         return true;
     if (!FindSharedEdge(node, edgeA, edgeB))
-        return false;
+        return LinkPortal(node, left, right);
     if (left == nullptr)
         return true;
     ro2ded::NullCheck(right);
@@ -232,6 +233,23 @@ bool TriangleMeshNode::TryGetPortal(GraphNode* other, List<Vector3>* left, List<
     left->Add(Int3::ToVector3(CornerOf(holder, GetVertexIndex(edgeA))));
     right->Add(Int3::ToVector3(CornerOf(holder, GetVertexIndex((edgeA + 1) % 3))));
     return true;
+}
+
+bool TriangleMeshNode::LinkPortal(GraphNode* other, List<Vector3>* left, List<Vector3>* right)
+{
+    for (int32_t i = 0; connections != nullptr && i < connections->get_Length(); ++i)
+    {
+        GraphNode* neighbour = ro2ded::NullCheck(connections->Data()[i]);
+        if (neighbour->GetGraphIndex() == GetGraphIndex())
+            continue;
+        auto* link = ro2ded::As<Link3Node>(neighbour);
+        if (link != nullptr && left != nullptr && link->GetOther(this) == other)
+        {
+            link->TryGetPortal(other, left, right, false);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TriangleMeshNode::PortalCorners(GraphNode* other, Vector3& left, Vector3& right)

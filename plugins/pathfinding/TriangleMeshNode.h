@@ -90,6 +90,9 @@ private:
     // node lies in another tile of a tiled graph: their corners are different
     // vertices, joined along the tile border.
     bool InOtherTile(const TriangleMeshNode* node) const;
+    // A portal link node among the connections whose far side is other.
+    bool LinkPortal(GraphNode* other, System::Collections::Generic::List<DazazEngine::Vector3>* left,
+                    System::Collections::Generic::List<DazazEngine::Vector3>* right);
     bool CrossTilePortal(TriangleMeshNode* node, System::Collections::Generic::List<DazazEngine::Vector3>* left,
                          System::Collections::Generic::List<DazazEngine::Vector3>* right, int32_t& edgeA,
                          int32_t& edgeB);
