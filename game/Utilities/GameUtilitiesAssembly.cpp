@@ -26,7 +26,10 @@
 #include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/LayoutComponents.h"
 #include "game/Utilities/MaterialAnimators.h"
+#include "game/Utilities/DownloadLinks.h"
 #include "game/Utilities/Md5Util.h"
+#include "game/Utilities/PutPolicy.h"
+#include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/MemberLink.h"
 #include "game/Utilities/NoticeStack.h"
 #include "game/Utilities/NumberRoller.h"
@@ -68,6 +71,7 @@ namespace game_utilities
 void DefineGameUtilityClasses()
 {
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
+    ro2ded::DefineClasses<UrlSafeBase64, UploadConfig, UploadSigner, PutPolicy, DownloadLinks>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
                           SceneObjectHelpers, GameObjectUtil, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,
