@@ -7,11 +7,13 @@
 #include "game/Utilities/Crc32Tool.h"
 #include "game/Utilities/DebugDraw.h"
 #include "game/Utilities/DelayedCallback.h"
+#include "game/Utilities/DownloadLinks.h"
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
 #include "game/Utilities/DragItems.h"
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/FloatingText.h"
+#include "game/Utilities/FormUploader.h"
 #include "game/Utilities/ForwardSpeedSetter.h"
 #include "game/Utilities/FpsOverlay.h"
 #include "game/Utilities/FrameUpdateDispatcher.h"
@@ -26,10 +28,7 @@
 #include "game/Utilities/LabelSpriteBinder.h"
 #include "game/Utilities/LayoutComponents.h"
 #include "game/Utilities/MaterialAnimators.h"
-#include "game/Utilities/DownloadLinks.h"
 #include "game/Utilities/Md5Util.h"
-#include "game/Utilities/PutPolicy.h"
-#include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/MemberLink.h"
 #include "game/Utilities/NoticeStack.h"
 #include "game/Utilities/NumberRoller.h"
@@ -38,6 +37,7 @@
 #include "game/Utilities/PlatformRequestBridge.h"
 #include "game/Utilities/PointerScripts.h"
 #include "game/Utilities/ProcessNames.h"
+#include "game/Utilities/PutPolicy.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/RecyclingListView.h"
 #include "game/Utilities/RendererBlinker.h"
@@ -57,6 +57,7 @@
 #include "game/Utilities/UISnapScroller.h"
 #include "game/Utilities/UISpriteEmitter.h"
 #include "game/Utilities/UISpriteParticle.h"
+#include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/VectorUtil.h"
 #include "game/Utilities/VirtualJoystick.h"
 #include "game/Utilities/VisibilityQuadTree.h"
@@ -72,6 +73,8 @@ void DefineGameUtilityClasses()
 {
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
     ro2ded::DefineClasses<UrlSafeBase64, UploadConfig, UploadSigner, PutPolicy, DownloadLinks>();
+    ro2ded::DefineClasses<HttpResult, UploadResult, PutExtra, UploadForm, MultipartRequest, UploadCompletedHandler,
+                          FormUploader, StreamUtil>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
                           SceneObjectHelpers, GameObjectUtil, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,
