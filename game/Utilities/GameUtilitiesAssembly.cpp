@@ -1,4 +1,5 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Utilities/AmrCodec.h"
 #include "game/Utilities/AndroidRequestStub.h"
 #include "game/Utilities/CallbackTypes.h"
 #include "game/Utilities/CenteringWrapList.h"
@@ -72,7 +73,7 @@ namespace game_utilities
 void DefineGameUtilityClasses()
 {
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
-    ro2ded::DefineClasses<UrlSafeBase64, UploadConfig, UploadSigner, PutPolicy, DownloadLinks>();
+    ro2ded::DefineClasses<AmrCodec, UrlSafeBase64, UploadConfig, UploadSigner, PutPolicy, DownloadLinks>();
     ro2ded::DefineClasses<HttpResult, UploadResult, PutExtra, UploadForm, MultipartRequest, UploadCompletedHandler,
                           FormUploader, StreamUtil>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
