@@ -62,6 +62,7 @@
 #include "game/Utilities/VectorUtil.h"
 #include "game/Utilities/VirtualJoystick.h"
 #include "game/Utilities/VisibilityQuadTree.h"
+#include "game/Utilities/VoiceUploader.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -76,6 +77,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<AmrCodec, UrlSafeBase64, UploadConfig, UploadSigner, PutPolicy, DownloadLinks>();
     ro2ded::DefineClasses<HttpResult, UploadResult, PutExtra, UploadForm, MultipartRequest, UploadCompletedHandler,
                           FormUploader, StreamUtil>();
+    ro2ded::DefineClasses<VoiceUploadCallback, VoiceUploader, VoiceUploadJob, UploadSelfTest>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
                           SceneObjectHelpers, GameObjectUtil, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,
