@@ -65,6 +65,7 @@
 #include "game/Utilities/VoiceUploader.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
+#include "game/Utilities/WebCamUtil.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIToolkitHost.h"
@@ -77,7 +78,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<AmrCodec, UrlSafeBase64, UploadConfig, UploadSigner, PutPolicy, DownloadLinks>();
     ro2ded::DefineClasses<HttpResult, UploadResult, PutExtra, UploadForm, MultipartRequest, UploadCompletedHandler,
                           FormUploader, StreamUtil>();
-    ro2ded::DefineClasses<VoiceUploadCallback, VoiceUploader, VoiceUploadJob, UploadSelfTest>();
+    ro2ded::DefineClasses<VoiceUploadCallback, VoiceUploader, VoiceUploadJob, UploadSelfTest, WebCamUtil>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
                           SceneObjectHelpers, GameObjectUtil, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,
