@@ -11,7 +11,7 @@ packages=(
     liblz4-dev liblzma-dev libsparsehash-dev libxxhash-dev libssl-dev libcurl4-openssl-dev
     libgc-dev libmozjs-102-dev rapidjson-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
-    libpolyclipping-dev
+    libpolyclipping-dev libopencore-amrnb-dev
     clang libclang-rt-14-dev
     libpng-dev libjpeg-dev libstb-dev libtinyexr-dev
     libastcenc-dev

@@ -1,4 +1,5 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Utilities/AmrCodec.h"
 #include "game/Utilities/AndroidRequestStub.h"
 #include "game/Utilities/CallbackTypes.h"
 #include "game/Utilities/CenteringWrapList.h"
@@ -7,11 +8,13 @@
 #include "game/Utilities/Crc32Tool.h"
 #include "game/Utilities/DebugDraw.h"
 #include "game/Utilities/DelayedCallback.h"
+#include "game/Utilities/DownloadLinks.h"
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
 #include "game/Utilities/DragItems.h"
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/FloatingText.h"
+#include "game/Utilities/FormUploader.h"
 #include "game/Utilities/ForwardSpeedSetter.h"
 #include "game/Utilities/FpsOverlay.h"
 #include "game/Utilities/FrameUpdateDispatcher.h"
@@ -35,6 +38,7 @@
 #include "game/Utilities/PlatformRequestBridge.h"
 #include "game/Utilities/PointerScripts.h"
 #include "game/Utilities/ProcessNames.h"
+#include "game/Utilities/PutPolicy.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/RecyclingListView.h"
 #include "game/Utilities/RendererBlinker.h"
@@ -54,11 +58,14 @@
 #include "game/Utilities/UISnapScroller.h"
 #include "game/Utilities/UISpriteEmitter.h"
 #include "game/Utilities/UISpriteParticle.h"
+#include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/VectorUtil.h"
 #include "game/Utilities/VirtualJoystick.h"
 #include "game/Utilities/VisibilityQuadTree.h"
+#include "game/Utilities/VoiceUploader.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
+#include "game/Utilities/WebCamUtil.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIToolkitHost.h"
@@ -68,6 +75,10 @@ namespace game_utilities
 void DefineGameUtilityClasses()
 {
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
+    ro2ded::DefineClasses<AmrCodec, UrlSafeBase64, UploadConfig, UploadSigner, PutPolicy, DownloadLinks>();
+    ro2ded::DefineClasses<HttpResult, UploadResult, PutExtra, UploadForm, MultipartRequest, UploadCompletedHandler,
+                          FormUploader, StreamUtil>();
+    ro2ded::DefineClasses<VoiceUploadCallback, VoiceUploader, VoiceUploadJob, UploadSelfTest, WebCamUtil>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
                           SceneObjectHelpers, GameObjectUtil, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,

@@ -26,7 +26,11 @@ WavData::WavData(System::ArrayOf<uint8_t>* wav)
     const int64_t length = wav->get_Length();
     if (length < kMinimumLength)
         ro2ded::RaiseArgumentException("WAV data is shorter than its format header.", "wav");
-    const int32_t channels = bytes[22];
+    const int32_t channels = bytes[22] | bytes[23] << 8;
+    // The record holds a left and a right channel only: more would be read
+    // as one interleaved mono run.
+    if (channels > 2)
+        ro2ded::RaiseArgumentException("WAV data has more than two channels.", "wav");
     const int32_t frequency = wav_data::ReadInt(bytes + 24);
     const bool stereo = channels == 2;
     const int64_t frame = stereo ? 4 : 2;

@@ -16,6 +16,7 @@
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/Math.h"
 #include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/Security/Cryptography/HMACSHA1.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
@@ -48,7 +49,7 @@ void DefineCorlibClasses()
     DefineClasses<IO::Stream, IO::MemoryStream, IO::IOException, IO::EndOfStreamException, IO::FileNotFoundException,
                   IO::DirectoryNotFoundException, UnauthorizedAccessException, Text::DecoderFallbackException, Convert,
                   IO::FileStream, IO::File, IO::Directory, IO::Path, IO::BinaryReader, IO::BinaryWriter,
-                  Security::Cryptography::MD5>();
+                  Security::Cryptography::MD5, Security::Cryptography::HMACSHA1>();
 }
 
 void DefineEngineAssemblyClasses()

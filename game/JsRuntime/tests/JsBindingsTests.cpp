@@ -1017,4 +1017,15 @@ TEST_F(JsBindingsTest, ScriptsReachTheSdkThroughSdkBridge)
     UIApplication::sharedApplication().reset();
 }
 
+// The storage classes' slots: links, the signer and the settings scripts set.
+TEST_F(JsBindingsTest, ScriptsReachTheUploadSigningSlots)
+{
+    EXPECT_EQ("http://cdn.test/a%20b", Text("DownloadLinks.MakePublicUrl('cdn.test', 'a b')"));
+    EXPECT_EQ("AK,http://127.0.0.1:9/up",
+              Text("(function(){ UploadConfig.accessKey = 'AK'; UploadConfig.uploadUrl = 'http://127.0.0.1:9/up';"
+                   " var s = new UploadSigner(); var r = [s.accessKey, UploadConfig.uploadUrl];"
+                   " UploadConfig.accessKey = ''; UploadConfig.uploadUrl = ''; return r; })()"));
+    EXPECT_EQ("36", Text("VoiceUploader.NewKey().length"));
+}
+
 } // namespace js_bindings_tests

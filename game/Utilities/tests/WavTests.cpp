@@ -173,15 +173,25 @@ TEST_F(WavTest, ReaderConvertsSamplesAndSkipsOtherChunks)
     EXPECT_EQ(V(stereo->Interleaved()), (std::vector<float>{0.5f, -0.5f, 1.0f / 32768.0f, -1.0f / 32768.0f}));
 }
 
-TEST_F(WavTest, ReaderRoundTripsTheEncoderAndReadsOtherChannelCountsAsMono)
+TEST_F(WavTest, ReaderRoundTripsTheEncoderAndRefusesMoreThanTwoChannels)
 {
-    std::vector<uint8_t> image = V(WavEncoder::EncodeWav(F({0.5f, -0.25f, 0.0f}), 16000, 3, 1));
+    std::vector<uint8_t> image = V(WavEncoder::EncodeWav(F({0.5f, -0.25f, 0.0f}), 16000, 1, 1));
     auto* wav = ro2ded::New<WavData>(B(image));
-    EXPECT_EQ(wav->ChannelCount, 3);
+    EXPECT_EQ(wav->ChannelCount, 1);
     EXPECT_EQ(wav->SampleCount, 3);
     EXPECT_EQ(wav->RightChannel, nullptr);
     EXPECT_NEAR(V(wav->LeftChannel)[0], 0.5f, 1e-4f);
     EXPECT_NEAR(V(wav->LeftChannel)[1], -0.25f, 1e-4f);
+    // Three or six interleaved channels are not read as one mono run.
+    for (int32_t channels : {3, 6, 258})
+    {
+        std::vector<uint8_t> many = V(WavEncoder::EncodeWav(F({0.5f, -0.25f, 0.0f}), 16000, channels, 1));
+        many[22] = static_cast<uint8_t>(channels & 0xFF);
+        many[23] = static_cast<uint8_t>(channels >> 8);
+        ManagedRaise raise = ManagedRaiseOf([&] { ro2ded::New<WavData>(B(many)); });
+        EXPECT_EQ(raise.className, "System.ArgumentException") << channels;
+        EXPECT_EQ(raise.message.rfind("WAV data has more than two channels.", 0), 0u) << raise.message;
+    }
 
     TempFolder folder("wavdata");
     std::string path = folder.path() + "/a.wav";

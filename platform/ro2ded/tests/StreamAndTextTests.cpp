@@ -6,6 +6,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/Stream.h"
+#include "platform/ro2ded/System/Security/Cryptography/HMACSHA1.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
@@ -50,7 +51,9 @@ TEST(StrictUtf8, AcceptsUtf8AndRefusesEverythingElse)
         // Long ASCII runs around the faults and the sequences.
         {"abcdefgh\xC3", false},
         {"abcdefghijklmnop\x80", false},
-        {"abcdefg\xC3\xA9" "zyxwvutsrq", true},
+        {"abcdefg\xC3\xA9"
+         "zyxwvutsrq",
+         true},
         {"abcdefghij\xE2\x82\xACklmnopqrstuvwxyz", true},
         {"abcdefghijklmnopqrstuvw\xED\xA0\x80", false},
     };
@@ -135,6 +138,50 @@ TEST(Md5, DigestsOfKnownTexts)
                                 System::Text::Utf8::GetBytes(System::String::New(c.text)))
                                 ->ToUtf8());
     EXPECT_TRUE(Raises([] { System::Security::Cryptography::MD5::Create()->ComputeHash(nullptr); },
+                       ro2ded::ClassOf<System::ArgumentNullException>()));
+}
+// The test vectors of RFC 2202, including keys longer than the 64-byte block.
+TEST(HmacSha1, Rfc2202Vectors)
+{
+    struct Case
+    {
+        std::string key;
+        std::string data;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {std::string(20, '\x0b'), "Hi There", "B617318655057264E28BC0B6FB378C8EF146BE00"},
+        {"Jefe", "what do ya want for nothing?", "EFFCDF6AE5EB2FA2D27416D5F184DF9C259A7C79"},
+        {std::string(20, '\xaa'), std::string(50, '\xdd'), "125D7342B9AC11CD91A39AF48AA17B4F63F175D3"},
+        {"\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19",
+         std::string(50, '\xcd'), "4C9007F4026250C6BC8414F9BF50C86C2D7235DA"},
+        {std::string(20, '\x0c'), "Test With Truncation", "4C1A03424B55E07FE7F27BE1D58BB9324A9A5A04"},
+        {std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "AA4AE5E15272D00E95705637CE8A3B55ED402112"},
+        {std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data",
+         "E8E99D0F45237D786D6BBAA7965C7808BBFF1A91"},
+    };
+    auto bytes = [](const std::string& text)
+    {
+        auto* array = ArrayOf<uint8_t>::New(static_cast<int32_t>(text.size()));
+        std::copy(text.begin(), text.end(), array->Data());
+        return array;
+    };
+    for (const Case& c : cases)
+    {
+        ArrayOf<uint8_t>* digest =
+            ro2ded::New<System::Security::Cryptography::HMACSHA1>(bytes(c.key))->ComputeHash(bytes(c.data));
+        ASSERT_EQ(20, digest->get_Length());
+        std::string hex;
+        for (int32_t i = 0; i < 20; ++i)
+        {
+            static const char kHex[] = "0123456789ABCDEF";
+            hex += kHex[digest->Data()[i] >> 4];
+            hex += kHex[digest->Data()[i] & 15];
+        }
+        EXPECT_EQ(c.digest, hex) << c.data;
+    }
+    EXPECT_TRUE(Raises([] { ro2ded::New<System::Security::Cryptography::HMACSHA1>(nullptr); },
                        ro2ded::ClassOf<System::ArgumentNullException>()));
 }
 } // namespace stream_and_text_tests

@@ -1,0 +1,106 @@
+#include "game/Utilities/AmrCodec.h"
+
+#include <opencore-amrnb/interf_dec.h>
+#include <opencore-amrnb/interf_enc.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
+
+namespace amr_codec
+{
+constexpr char kHeader[] = "#!AMR\n";
+constexpr int32_t kHeaderLength = sizeof(kHeader) - 1;
+// Payload bytes per frame type; the reserved types 9 to 14 carry none.
+constexpr int32_t kFrameSizes[16] = {12, 13, 15, 17, 19, 20, 26, 31, 5, 0, 0, 0, 0, 0, 0, 0};
+
+} // namespace amr_codec
+
+int16_t AmrCodec::SampleToPcm(float sample)
+{
+    // Truncated toward zero, low 16 bits kept: no clamping, as stored voice
+    // files were written that way.
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int32_t>(sample * 32767.0))));
+}
+
+int32_t AmrCodec::HeaderLength()
+{
+    return amr_codec::kHeaderLength;
+}
+
+System::ArrayOf<uint8_t>* AmrCodec::Encode(System::ArrayOf<float>* samples, int32_t count, bool withHeader)
+{
+    if (samples == nullptr || count == 0)
+        return nullptr;
+    if (count > samples->get_Length())
+        ro2ded::RaiseIndexOutOfRangeException();
+    std::vector<uint8_t> out;
+    if (withHeader)
+        out.assign(amr_codec::kHeader, amr_codec::kHeader + amr_codec::kHeaderLength);
+    int32_t frames = count > 0 ? count / kFrameSamples : 0;
+    if (frames > 0)
+    {
+        out.reserve(out.size() + static_cast<size_t>(frames) * kEncodedFrameBytes);
+        void* encoder = Encoder_Interface_init(0);
+        short block[kFrameSamples];
+        unsigned char frame[256];
+        const float* in = samples->Data();
+        for (int32_t f = 0; f < frames; ++f)
+        {
+            // The library scales its input in place: it gets this copy.
+            for (int32_t i = 0; i < kFrameSamples; ++i)
+                block[i] = SampleToPcm(in[f * kFrameSamples + i]);
+            int written = Encoder_Interface_Encode(encoder, MR122, block, frame, 0);
+            if (written > 0)
+                out.insert(out.end(), frame, frame + written);
+        }
+        Encoder_Interface_exit(encoder);
+    }
+    auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(out.size()));
+    if (!out.empty())
+        std::memcpy(bytes->Data(), out.data(), out.size());
+    return bytes;
+}
+
+System::ArrayOf<float>* AmrCodec::Decode(System::ArrayOf<uint8_t>* data, int32_t offset, bool withHeader)
+{
+    if (data == nullptr || data->get_Length() == 0)
+        return nullptr;
+    int64_t at = static_cast<int64_t>(offset) + (withHeader ? amr_codec::kHeaderLength : 0);
+    const int64_t length = data->get_Length();
+    if (at < 0)
+        ro2ded::RaiseArgumentOutOfRangeException("offset");
+    // Reused from call to call on this thread.
+    thread_local std::vector<float> decoded;
+    decoded.clear();
+    void* decoder = Decoder_Interface_init();
+    unsigned char frame[512];
+    short block[kFrameSamples];
+    const uint8_t* bytes = data->Data();
+    while (at < length)
+    {
+        frame[0] = bytes[at];
+        int32_t size = amr_codec::kFrameSizes[(bytes[at] >> 3) & 15];
+        if (length - at < 1 + size)
+            break;
+        std::memcpy(frame + 1, bytes + at + 1, static_cast<size_t>(size));
+        Decoder_Interface_Decode(decoder, frame, block, 0);
+        for (short value : block)
+            decoded.push_back(PcmToSample(value));
+        at += 1 + size;
+    }
+    Decoder_Interface_exit(decoder);
+    auto* samples = System::ArrayOf<float>::New(static_cast<int32_t>(decoded.size()));
+    if (!decoded.empty())
+        std::memcpy(samples->Data(), decoded.data(), decoded.size() * sizeof(float));
+    return samples;
+}
+
+void AmrCodec::DefineClass(ro2ded::ClassBuilder<AmrCodec>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "AmrCodec")
+        .Method("Encode", &AmrCodec::Encode)
+        .Method("Decode", &AmrCodec::Decode);
+}

@@ -1,0 +1,400 @@
+#include "game/Utilities/FormUploader.h"
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/Utilities/UploadSigner.h"
+#include "gamebase/GameLog/GameLog.h"
+#include "platform/ios/NSURLConnection.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/IO/File.h"
+#include "platform/ro2ded/System/IO/Stream.h"
+#include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Text/Encoding.h"
+
+namespace form_uploader
+{
+constexpr int32_t kPieceSize = 1024;
+constexpr const char* kMethod = "POST";
+constexpr const char* kDashes = "--";
+constexpr const char* kFileField = "file";
+
+System::String* S(const std::string& text)
+{
+    return System::String::New(text);
+}
+
+std::string T(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+// A name inside a quoted header parameter: quotes and line ends would end
+// the parameter or the header, so they are percent-escaped as forms do.
+std::string QuotedParameter(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        if (c == '"')
+            out += "%22";
+        else if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+void Write(System::IO::MemoryStream* body, const std::string& text)
+{
+    body->WriteRaw(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
+}
+
+// The URL without its query and fragment: signed tokens travel in queries
+// and never go to the log.
+std::string ForLog(const std::string& url)
+{
+    return url.substr(0, url.find_first_of("?#"));
+}
+
+System::String* NewGuidText()
+{
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    uint8_t bytes[16];
+    for (int i = 0; i < 16; i += 8)
+    {
+        uint64_t word = random();
+        std::memcpy(bytes + i, &word, 8);
+    }
+    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80);
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (int i = 0; i < 16; ++i)
+    {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text.push_back('-');
+        text.push_back(kHex[bytes[i] >> 4]);
+        text.push_back(kHex[bytes[i] & 15]);
+    }
+    return S(text);
+}
+} // namespace form_uploader
+
+HttpResult::HttpResult(int32_t statusCode_, System::Exception* exception_)
+    : statusCode(statusCode_), exception(exception_)
+{
+}
+
+HttpResult::HttpResult(int32_t statusCode_, System::String* text_) : statusCode(statusCode_), text(text_) {}
+
+void HttpResult::DefineClass(ro2ded::ClassBuilder<HttpResult>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "HttpResult")
+        .Field("statusCode", &HttpResult::statusCode)
+        .Field("exception", &HttpResult::exception)
+        .Field("text", &HttpResult::text)
+        .Method("IsOk", &HttpResult::IsOk);
+}
+
+UploadResult::UploadResult(HttpResult* result)
+{
+    if (result == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    statusCode = result->statusCode;
+    exception = result->exception;
+    text = result->text;
+}
+
+void UploadResult::DefineClass(ro2ded::ClassBuilder<UploadResult>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "UploadResult")
+        .Field("statusCode", &UploadResult::statusCode)
+        .Field("exception", &UploadResult::exception)
+        .Field("text", &UploadResult::text)
+        .Method("IsOk", &UploadResult::IsOk);
+}
+
+void PutExtra::DefineClass(ro2ded::ClassBuilder<PutExtra>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "PutExtra")
+        .Field("params", &PutExtra::params)
+        .Field("crc32", &PutExtra::crc32)
+        .Field("checkCrc", &PutExtra::checkCrc)
+        .Field("mimeType", &PutExtra::mimeType);
+}
+
+void UploadForm::Add(System::String* name, System::String* value)
+{
+    names->Add(name);
+    values->Add(value);
+}
+
+void UploadForm::DefineClass(ro2ded::ClassBuilder<UploadForm>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "UploadForm").Method("Add", &UploadForm::Add);
+}
+
+System::String* MultipartRequest::CreateBoundary()
+{
+    return System::String::Concat(form_uploader::S("----UploadBoundary"), form_uploader::NewGuidText());
+}
+
+System::String* MultipartRequest::ContentTypeFor(System::String* boundary)
+{
+    return System::String::Concat(form_uploader::S("multipart/form-data; boundary="), boundary);
+}
+
+System::IO::MemoryStream* MultipartRequest::BuildBody(System::IO::Stream* content, System::String* fileName,
+                                                      UploadForm* form, System::String* boundary)
+{
+    using form_uploader::kDashes;
+    using form_uploader::QuotedParameter;
+    using form_uploader::T;
+    if (content == nullptr || form == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    const std::string delimiter = std::string("\n") + kDashes + T(boundary) + "\n";
+    auto* body = ro2ded::New<System::IO::MemoryStream>();
+    for (int32_t i = 0; i < form->get_Count(); ++i)
+        form_uploader::Write(body, delimiter + "Content-Disposition: form-data; name=\"" +
+                                       QuotedParameter(T(form->names->get_Item(i))) + "\"\n\n" +
+                                       T(form->values->get_Item(i)));
+    form_uploader::Write(body, delimiter + "Content-Disposition: form-data; name=\"" + form_uploader::kFileField +
+                                   "\"; filename=\"" + QuotedParameter(T(fileName)) +
+                                   "\"\nContent-Type: application/octet-stream\n\n");
+    auto* piece = System::ArrayOf<uint8_t>::New(form_uploader::kPieceSize);
+    for (int32_t read; (read = content->Read(piece, 0, form_uploader::kPieceSize)) > 0;)
+        body->Write(piece, 0, read);
+    content->Close();
+    form_uploader::Write(body, std::string("\n") + kDashes + T(boundary) + kDashes + "\n");
+    return body;
+}
+
+System::IO::MemoryStream* MultipartRequest::BuildBodyFromFile(System::String* path, UploadForm* form,
+                                                              System::String* boundary)
+{
+    auto* content = ro2ded::New<System::IO::MemoryStream>(System::IO::File::ReadAllBytes(path), false);
+    return BuildBody(content, System::IO::Path::GetFileName(path), form, boundary);
+}
+
+HttpResult* MultipartRequest::PostFile(System::String* url, UploadForm* form, System::String* path)
+{
+    System::String* boundary = CreateBoundary();
+    auto* content = ro2ded::New<System::IO::MemoryStream>(System::IO::File::ReadAllBytes(path), false);
+    return Send(url, boundary, BuildBody(content, path, form, boundary));
+}
+
+HttpResult* MultipartRequest::PostStream(System::String* url, UploadForm* form, System::IO::Stream* content)
+{
+    System::String* boundary = CreateBoundary();
+    System::String* key = nullptr;
+    for (int32_t i = 0; i < form->get_Count(); ++i)
+        if (form_uploader::T(form->names->get_Item(i)) == "key")
+            key = form->values->get_Item(i);
+    return Send(url, boundary, BuildBody(content, key, form, boundary));
+}
+
+HttpResult* MultipartRequest::Send(System::String* url, System::String* boundary, System::IO::MemoryStream* body)
+{
+    if (url == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    UploadConfig::EnsureDefaults();
+    NSURLRequest request;
+    request.url = url->ToUtf8();
+    request.httpMethod = form_uploader::kMethod;
+    request.SetValueForHTTPHeaderField(form_uploader::T(ContentTypeFor(boundary)), "Content-Type");
+    request.SetValueForHTTPHeaderField(form_uploader::T(UploadConfig::userAgent), "User-Agent");
+    request.httpBody.assign(body->Data(), body->Data() + body->get_Length());
+    body->Close();
+
+    std::unique_ptr<NSURLResponse> response;
+    std::vector<uint8_t> data;
+    int64_t error = 0;
+    NSURLConnection::SendSynchronousRequest(request, response, data, error);
+    if (error != 0 || response == nullptr)
+    {
+        std::string description = NSURLConnection::LocalizedDescriptionForError(error != 0 ? error : -1);
+        GameLog::Log(form_uploader::S("Upload to " + form_uploader::ForLog(request.url) + " failed: " + description));
+        return ro2ded::New<HttpResult>(400, ro2ded::New<System::Exception>(form_uploader::S(description)));
+    }
+    size_t start = data.size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+    System::String* text = System::String::New(reinterpret_cast<const char*>(data.data()) + start, data.size() - start);
+    return ro2ded::New<HttpResult>(static_cast<int32_t>(response->statusCode), text);
+}
+
+void MultipartRequest::DefineClass(ro2ded::ClassBuilder<MultipartRequest>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "MultipartRequest")
+        .Method("CreateBoundary", &MultipartRequest::CreateBoundary)
+        .Method("ContentTypeFor", &MultipartRequest::ContentTypeFor)
+        .Method("BuildBody", &MultipartRequest::BuildBody)
+        .Method("BuildBodyFromFile", &MultipartRequest::BuildBodyFromFile)
+        .Method("PostFile", &MultipartRequest::PostFile)
+        .Method("PostStream", &MultipartRequest::PostStream);
+}
+
+void UploadCompletedHandler::DefineClass(ro2ded::ClassBuilder<UploadCompletedHandler>& c)
+{
+    DefineDelegate(c, "Assembly-CSharp.dll", "", "UploadCompletedHandler");
+}
+
+void FormUploader::add_completed(UploadCompletedHandler* handler)
+{
+    UploadCompletedHandler* seen = __atomic_load_n(&completed, __ATOMIC_ACQUIRE);
+    for (;;)
+    {
+        auto* next = static_cast<UploadCompletedHandler*>(System::Delegate::Combine(seen, handler));
+        if (__atomic_compare_exchange_n(&completed, &seen, next, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+            return;
+    }
+}
+
+void FormUploader::remove_completed(UploadCompletedHandler* handler)
+{
+    UploadCompletedHandler* seen = __atomic_load_n(&completed, __ATOMIC_ACQUIRE);
+    for (;;)
+    {
+        auto* next = static_cast<UploadCompletedHandler*>(System::Delegate::Remove(seen, handler));
+        if (__atomic_compare_exchange_n(&completed, &seen, next, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+            return;
+    }
+}
+
+UploadForm* FormUploader::BuildForm(System::String* token, System::String* key, PutExtra* extra)
+{
+    auto* form = ro2ded::New<UploadForm>();
+    form->Add(form_uploader::S("token"), token);
+    form->Add(form_uploader::S("key"), key);
+    if (extra != nullptr && extra->checkCrc == 1)
+        form->Add(form_uploader::S("crc32"), form_uploader::S(std::to_string(extra->crc32)));
+    if (extra != nullptr && extra->params != nullptr)
+        for (auto pair : *extra->params)
+            form->Add(pair.key, pair.value);
+    return form;
+}
+
+UploadResult* FormUploader::Finish(HttpResult* result)
+{
+    auto* upload = ro2ded::New<UploadResult>(result);
+    // Raised once, outside the request's failure handling: a handler that
+    // throws does not turn the upload into a second, failed completion.
+    if (UploadCompletedHandler* handlers = __atomic_load_n(&completed, __ATOMIC_ACQUIRE))
+        handlers->Invoke(this, upload);
+    return upload;
+}
+
+UploadResult* FormUploader::UploadFile(System::String* token, System::String* key, System::String* path,
+                                       PutExtra* extra)
+{
+    if (path == nullptr || !System::IO::File::Exists(path))
+        ro2ded::Raise(reinterpret_cast<Ro2DedObject*>(ro2ded::New<System::IO::FileNotFoundException>(
+            form_uploader::S("No file to upload at " + form_uploader::T(path) + "."))));
+    UploadForm* form = BuildForm(token, key, extra);
+    HttpResult* result = nullptr;
+    try
+    {
+        result = MultipartRequest::PostFile(UploadConfig::uploadUrl, form, path);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        result = ro2ded::New<HttpResult>(400, e.GetException());
+    }
+    return Finish(result);
+}
+
+UploadResult* FormUploader::UploadFileWithoutKey(System::String* token, System::String* path, PutExtra* extra)
+{
+    return UploadFile(token, System::String::Empty(), path, extra);
+}
+
+UploadResult* FormUploader::UploadStream(System::String* token, System::String* key, System::IO::Stream* content,
+                                         PutExtra* extra)
+{
+    auto* memory = ro2ded::As<System::IO::MemoryStream>(reinterpret_cast<Ro2DedObject*>(content));
+    if (content == nullptr || (memory != nullptr && memory->m_closed))
+        ro2ded::RaiseArgumentException("The upload stream cannot be read.");
+    UploadForm* form = BuildForm(token, key, extra);
+    HttpResult* result = nullptr;
+    try
+    {
+        result = MultipartRequest::PostStream(UploadConfig::uploadUrl, form, content);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        result = ro2ded::New<HttpResult>(400, e.GetException());
+    }
+    return Finish(result);
+}
+
+void FormUploader::DefineClass(ro2ded::ClassBuilder<FormUploader>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "FormUploader")
+        .Field("completed", &FormUploader::completed, ro2ded::kFieldPrivate)
+        .Method("add_completed", &FormUploader::add_completed)
+        .Method("remove_completed", &FormUploader::remove_completed)
+        .Method("BuildForm", &FormUploader::BuildForm)
+        .Method("UploadFile", &FormUploader::UploadFile)
+        .Method("UploadFile", &FormUploader::UploadFileWithoutKey)
+        .Method("UploadStream", &FormUploader::UploadStream);
+}
+
+void StreamUtil::Copy(System::IO::Stream* destination, System::IO::Stream* source)
+{
+    int64_t position = source->get_Position();
+    auto* buffer = System::ArrayOf<uint8_t>::New(BufferSize);
+    for (int32_t read; (read = source->Read(buffer, 0, BufferSize)) > 0;)
+        destination->Write(buffer, 0, read);
+    source->set_Position(position);
+}
+
+void StreamUtil::CopyExact(System::IO::Stream* destination, System::IO::Stream* source, int64_t length)
+{
+    int64_t position = source->get_Position();
+    auto* buffer = System::ArrayOf<uint8_t>::New(BufferSize);
+    int64_t copied = 0;
+    while (copied < length)
+    {
+        int32_t want = static_cast<int32_t>(std::min<int64_t>(length - copied, BufferSize));
+        int32_t read = source->Read(buffer, 0, want);
+        if (read <= 0)
+            break;
+        destination->Write(buffer, 0, read);
+        copied += read;
+    }
+    source->set_Position(position);
+    if (copied < length)
+        ro2ded::Raise(reinterpret_cast<Ro2DedObject*>(ro2ded::New<System::IO::EndOfStreamException>(
+            form_uploader::S("The source ended before the requested length was copied."))));
+}
+
+System::IO::MemoryStream* StreamUtil::FromText(System::String* text)
+{
+    return ro2ded::New<System::IO::MemoryStream>(System::Text::Utf8::GetBytes(text), false);
+}
+
+System::IO::MemoryStream* StreamUtil::FromBytes(System::ArrayOf<uint8_t>* bytes, int32_t count)
+{
+    if (bytes == nullptr)
+        ro2ded::RaiseArgumentNullException("bytes");
+    if (count < 0 || count > bytes->get_Length())
+        ro2ded::RaiseArgumentOutOfRangeException("count");
+    auto* stream = ro2ded::New<System::IO::MemoryStream>(bytes, false);
+    stream->m_length = count;
+    return stream;
+}
+
+void StreamUtil::DefineClass(ro2ded::ClassBuilder<StreamUtil>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "StreamUtil")
+        .Method("Copy", &StreamUtil::Copy)
+        .Method("CopyExact", &StreamUtil::CopyExact)
+        .Method("FromText", &StreamUtil::FromText)
+        .Method("FromBytes", &StreamUtil::FromBytes);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Object.h"
+
+namespace System
+{
+struct String;
+namespace Text
+{
+struct Encoding;
+}
+} // namespace System
+
+// Base64 with "-" and "_" in place of "+" and "/", padding kept: the form of
+// every part of a storage token.
+struct UrlSafeBase64 : System::Object
+{
+    // Null or empty -> the empty text.
+    static System::String* Encode(System::ArrayOf<uint8_t>* bytes);
+    static System::String* EncodeText(System::String* text);
+
+    static void DefineClass(ro2ded::ClassBuilder<UrlSafeBase64>& c);
+};
+
+// The storage service's settings. The keys are set by the game at run time
+// before the first upload; none is built in, and neither is ever logged.
+struct UploadConfig : System::Object
+{
+    static inline System::String* versionText = nullptr;
+    static inline System::String* userAgent = nullptr;
+    static inline System::Text::Encoding* textEncoding = nullptr;
+    static inline System::String* accessKey = nullptr;
+    static inline System::String* secretKey = nullptr;
+    static inline System::String* managementUrl = nullptr;
+    static inline System::String* uploadUrl = nullptr;
+    static inline System::String* downloadUrl = nullptr;
+    static inline System::String* resourceUrl = nullptr;
+    static inline System::String* apiUrl = nullptr;
+
+    UploadConfig();
+    // Fills the defaults (and userAgent) once; every user of the settings
+    // calls it first.
+    static void EnsureDefaults();
+    // Does nothing; kept for scripts that call it.
+    static void Init();
+    // The text's bytes in textEncoding.
+    static System::ArrayOf<uint8_t>* TextBytes(System::String* text);
+
+    static void DefineClass(ro2ded::ClassBuilder<UploadConfig>& c);
+};
+
+// Signs data with the account's secret key (HMAC-SHA1), giving the token
+// forms the storage service accepts.
+struct UploadSigner : System::Object
+{
+    System::String* accessKey = nullptr;
+    System::ArrayOf<uint8_t>* secretKey = nullptr;
+
+    // The configured keys, read now.
+    UploadSigner();
+    UploadSigner(System::String* accessKey, System::ArrayOf<uint8_t>* secretKey);
+
+    // URL-safe Base64 of the 20-byte digest.
+    System::String* Sign(System::ArrayOf<uint8_t>* data);
+    // "<accessKey>:<Sign(data)>"
+    System::String* SignToken(System::ArrayOf<uint8_t>* data);
+    // "<accessKey>:<signature>:<encoded data>"
+    System::String* SignWithData(System::ArrayOf<uint8_t>* data);
+    // Signs the path and query of url, a line feed and the body.
+    System::String* SignRequest(System::String* url, System::ArrayOf<uint8_t>* body);
+
+    // The two-part join that also joins bucket and key into a scope.
+    static System::String* JoinTwo(System::String* a, System::String* b);
+
+    static void DefineClass(ro2ded::ClassBuilder<UploadSigner>& c);
+};

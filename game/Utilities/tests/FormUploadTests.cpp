@@ -1,0 +1,226 @@
+// The multipart form upload against a loopback server: the exact body, the
+// results and the completion event.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/Utilities/FormUploader.h"
+#include "game/Utilities/UploadSigner.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/IO/Stream.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace form_upload_tests
+{
+using System::String;
+
+std::string U(String* s)
+{
+    return s == nullptr ? "<null>" : s->ToUtf8();
+}
+
+System::IO::MemoryStream* Stream(const std::string& text)
+{
+    return StreamUtil::FromText(String::New(text));
+}
+
+std::string Bytes(System::IO::MemoryStream* stream)
+{
+    return std::string(reinterpret_cast<const char*>(stream->Data()), static_cast<size_t>(stream->get_Length()));
+}
+
+int g_Completions = 0;
+int g_LastStatus = 0;
+void CountCompletion(System::Object*, UploadResult* result)
+{
+    ++g_Completions;
+    g_LastStatus = result->statusCode;
+}
+void ThrowingCompletion(System::Object*, UploadResult* result)
+{
+    ++g_Completions;
+    g_LastStatus = result->statusCode;
+    ro2ded::RaiseInvalidOperationException("handler failed");
+}
+
+class FormUploadTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("gameutilities_tests")); }
+    void SetUp() override
+    {
+        g_Completions = 0;
+        g_LastStatus = 0;
+        UploadConfig::EnsureDefaults();
+        m_SavedUrl = UploadConfig::uploadUrl;
+    }
+    void TearDown() override { UploadConfig::uploadUrl = m_SavedUrl; }
+    void UploadTo(const std::string& url) { UploadConfig::uploadUrl = String::New(url); }
+    std::string Url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(m_Server.Port()) + path; }
+
+    LoopbackHttpServer m_Server;
+    String* m_SavedUrl = nullptr;
+};
+
+TEST_F(FormUploadTest, BodyIsByteExactWithLineFeedsAndFieldsInFormOrder)
+{
+    struct Case
+    {
+        int32_t checkCrc;
+        bool params;
+        const char* content;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, false, "abc",
+         "\n--B\nContent-Disposition: form-data; name=\"token\"\n\nT"
+         "\n--B\nContent-Disposition: form-data; name=\"key\"\n\nK"
+         "\n--B\nContent-Disposition: form-data; name=\"file\"; filename=\"f.amr\"\n"
+         "Content-Type: application/octet-stream\n\nabc\n--B--\n"},
+        {1, true, "",
+         "\n--B\nContent-Disposition: form-data; name=\"token\"\n\nT"
+         "\n--B\nContent-Disposition: form-data; name=\"key\"\n\nK"
+         "\n--B\nContent-Disposition: form-data; name=\"crc32\"\n\n123"
+         "\n--B\nContent-Disposition: form-data; name=\"x:a\"\n\n1"
+         "\n--B\nContent-Disposition: form-data; name=\"file\"; filename=\"f.amr\"\n"
+         "Content-Type: application/octet-stream\n\n\n--B--\n"},
+        // checkCrc 2 keeps the checksum with the record but does not send it.
+        {2, false, "z",
+         "\n--B\nContent-Disposition: form-data; name=\"token\"\n\nT"
+         "\n--B\nContent-Disposition: form-data; name=\"key\"\n\nK"
+         "\n--B\nContent-Disposition: form-data; name=\"file\"; filename=\"f.amr\"\n"
+         "Content-Type: application/octet-stream\n\nz\n--B--\n"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* extra = ro2ded::New<PutExtra>();
+        extra->checkCrc = c.checkCrc;
+        extra->crc32 = 123;
+        if (c.params)
+        {
+            extra->params = ro2ded::New<UploadParams>();
+            extra->params->Add(String::New("x:a"), String::New("1"));
+        }
+        UploadForm* form = FormUploader::BuildForm(String::New("T"), String::New("K"), extra);
+        auto* content = Stream(c.content);
+        EXPECT_EQ(Bytes(MultipartRequest::BuildBody(content, String::New("f.amr"), form, String::New("B"))),
+                  c.expected);
+        EXPECT_TRUE(content->m_closed);
+    }
+    // A quote or line end in a file name cannot end its header parameter.
+    UploadForm* form = FormUploader::BuildForm(String::New("T"), String::New("K"), nullptr);
+    std::string body = Bytes(MultipartRequest::BuildBody(Stream(""), String::New("a\"\nb"), form, String::New("B")));
+    EXPECT_NE(body.find("filename=\"a%22%0Ab\""), std::string::npos) << body;
+    EXPECT_EQ(U(MultipartRequest::ContentTypeFor(String::New("B"))), "multipart/form-data; boundary=B");
+    std::string boundary = U(MultipartRequest::CreateBoundary());
+    EXPECT_EQ(boundary.size(), std::string("----UploadBoundary").size() + 36);
+}
+
+TEST_F(FormUploadTest, UploadSendsTheBodyTheServerReceivesAndReportsOnce)
+{
+    struct Case
+    {
+        int status;
+        bool ok;
+    };
+    for (const Case& c : {Case{200, true}, Case{500, false}})
+    {
+        LoopbackHttpReply reply;
+        reply.status = c.status;
+        reply.body = "\xEF\xBB\xBF{\"key\":\"K\"}";
+        m_Server.Route("/upload", reply);
+        UploadTo(Url("/upload?sig=1"));
+        g_Completions = 0;
+        auto* uploader = ro2ded::New<FormUploader>();
+        uploader->add_completed(UploadCompletedHandler::Create(&CountCompletion));
+        UploadResult* result = uploader->UploadStream(String::New("T"), String::New("K"), Stream("voice"), nullptr);
+        EXPECT_EQ(result->statusCode, c.status);
+        EXPECT_EQ(result->IsOk(), c.ok);
+        EXPECT_EQ(U(result->text), "{\"key\":\"K\"}");
+        EXPECT_EQ(g_Completions, 1);
+        EXPECT_EQ(g_LastStatus, c.status);
+
+        LoopbackHttpRequest request = m_Server.Requests().back();
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.target, "/upload?sig=1");
+        std::string type = request.Header("Content-Type");
+        const std::string prefix = "multipart/form-data; boundary=";
+        ASSERT_EQ(type.compare(0, prefix.size(), prefix), 0) << type;
+        std::string boundary = type.substr(prefix.size());
+        UploadForm* form = FormUploader::BuildForm(String::New("T"), String::New("K"), nullptr);
+        EXPECT_EQ(request.body,
+                  Bytes(MultipartRequest::BuildBody(Stream("voice"), String::New("K"), form, String::New(boundary))));
+        EXPECT_EQ(request.Header("User-Agent"), U(UploadConfig::userAgent));
+    }
+}
+
+// The handler's own failure reaches the caller; the upload is not reported
+// a second time as failed.
+TEST_F(FormUploadTest, AThrowingHandlerIsCalledOnce)
+{
+    m_Server.Route("/upload", "ok");
+    UploadTo(Url("/upload"));
+    auto* uploader = ro2ded::New<FormUploader>();
+    uploader->add_completed(UploadCompletedHandler::Create(&ThrowingCompletion));
+    EXPECT_THROW(uploader->UploadStream(String::New("T"), String::New("K"), Stream("v"), nullptr),
+                 ro2ded::ManagedException);
+    EXPECT_EQ(g_Completions, 1);
+    EXPECT_EQ(g_LastStatus, 200);
+}
+
+// A refused connection is status 400 with the exception, reported once; the
+// signed query of the URL stays out of the log.
+TEST_F(FormUploadTest, UnreachableHostGives400OnceAndLogsNoQuery)
+{
+    int port = 0;
+    {
+        LoopbackHttpServer closed;
+        port = closed.Port();
+        closed.Stop();
+    }
+    UploadTo("http://127.0.0.1:" + std::to_string(port) + "/upload?token=SECRET-TOKEN");
+    LogCapture log;
+    auto* uploader = ro2ded::New<FormUploader>();
+    uploader->add_completed(UploadCompletedHandler::Create(&CountCompletion));
+    UploadResult* result = uploader->UploadStream(String::New("T"), String::New("K"), Stream("v"), nullptr);
+    EXPECT_EQ(result->statusCode, 400);
+    EXPECT_NE(result->exception, nullptr);
+    EXPECT_EQ(g_Completions, 1);
+    std::string logged = log.ConsoleText();
+    for (const auto& message : log.messages)
+        logged += message.text;
+    EXPECT_NE(logged.find("/upload"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("SECRET"), std::string::npos) << logged;
+}
+
+TEST_F(FormUploadTest, MissingFileAndUnreadableStreamRaiseBeforeSending)
+{
+    UploadTo(Url("/upload"));
+    auto* uploader = ro2ded::New<FormUploader>();
+    uploader->add_completed(UploadCompletedHandler::Create(&CountCompletion));
+    EXPECT_THROW(uploader->UploadFile(String::New("T"), String::New("K"), String::New("/nonexistent/f"), nullptr),
+                 ro2ded::ManagedException);
+    auto* closed = Stream("v");
+    closed->Close();
+    EXPECT_THROW(uploader->UploadStream(String::New("T"), String::New("K"), closed, nullptr), ro2ded::ManagedException);
+    EXPECT_EQ(g_Completions, 0);
+    EXPECT_TRUE(m_Server.Requests().empty());
+}
+
+TEST_F(FormUploadTest, CopyExactKeepsThePositionAndRefusesAShortSource)
+{
+    auto* source = Stream("abcdef");
+    auto* destination = ro2ded::New<System::IO::MemoryStream>();
+    StreamUtil::CopyExact(destination, source, 4);
+    EXPECT_EQ(Bytes(destination), "abcd");
+    EXPECT_EQ(source->get_Position(), 0);
+    EXPECT_THROW(StreamUtil::CopyExact(ro2ded::New<System::IO::MemoryStream>(), source, 7), ro2ded::ManagedException);
+    auto* bytes = System::ArrayOf<uint8_t>::New(5);
+    EXPECT_EQ(StreamUtil::FromBytes(bytes, 3)->get_Length(), 3);
+    EXPECT_THROW(StreamUtil::FromBytes(bytes, 6), ro2ded::ManagedException);
+}
+} // namespace form_upload_tests
