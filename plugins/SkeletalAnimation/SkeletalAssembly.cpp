@@ -32,12 +32,15 @@
 #include "plugins/SkeletalAnimation/SkeletonMaterialOverrides.h"
 #include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
 #include "plugins/SkeletalAnimation/SkeletonRenderSeparator.h"
+#include "plugins/SkeletalAnimation/SkeletonUtility.h"
+#include "plugins/SkeletalAnimation/SkeletonUtilityBone.h"
 #include "plugins/SkeletalAnimation/SkinAssembler.h"
 #include "plugins/SkeletalAnimation/SkinUtility.h"
 #include "plugins/SkeletalAnimation/SlotRegionAttacher.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
 #include "plugins/SkeletalAnimation/SpriteSlotAttacher.h"
 #include "plugins/SkeletalAnimation/SubmeshInstruction.h"
+#include "plugins/SkeletalAnimation/UtilityBoneConstraint.h"
 #include "plugins/SkeletalAnimation/WaitForSkeletonEvent.h"
 #include "plugins/SkeletalAnimation/WaitForTrackCompletion.h"
 #include "plugins/SkeletalAnimation/WaitForTrackEnd.h"
@@ -103,6 +106,9 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<AfterimageRenderer, AfterimageRenderer::FadeRoutine, SkeletonAfterimage>();
     // Sprites shown on skeletons.
     ro2ded::DefineClasses<SpriteSlotAttacher, SpriteSlotAttacher::PageTable, SpriteAttachmentExtensions>();
+    // Bones mirrored as Transforms and the constraints acting on them.
+    ro2ded::DefineClasses<SkeletonUtilityDelegate, SkeletonUtility, UtilityBoneMode, SkeletonUtilityBone,
+                          UtilityBoneConstraint, SkeletonUtility::BoneList, SkeletonUtility::ConstraintList>();
 }
 } // namespace SkeletalAnimation
 
