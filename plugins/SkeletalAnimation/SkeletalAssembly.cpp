@@ -41,6 +41,8 @@
 #include "plugins/SkeletalAnimation/SpriteSlotAttacher.h"
 #include "plugins/SkeletalAnimation/SubmeshInstruction.h"
 #include "plugins/SkeletalAnimation/UtilityBoneConstraint.h"
+#include "plugins/SkeletalAnimation/UtilityGroundConstraint.h"
+#include "plugins/SkeletalAnimation/UtilityTargetOffsetConstraint.h"
 #include "plugins/SkeletalAnimation/WaitForSkeletonEvent.h"
 #include "plugins/SkeletalAnimation/WaitForTrackCompletion.h"
 #include "plugins/SkeletalAnimation/WaitForTrackEnd.h"
@@ -108,7 +110,8 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<SpriteSlotAttacher, SpriteSlotAttacher::PageTable, SpriteAttachmentExtensions>();
     // Bones mirrored as Transforms and the constraints acting on them.
     ro2ded::DefineClasses<SkeletonUtilityDelegate, SkeletonUtility, UtilityBoneMode, SkeletonUtilityBone,
-                          UtilityBoneConstraint, SkeletonUtility::BoneList, SkeletonUtility::ConstraintList>();
+                          UtilityBoneConstraint, UtilityTargetOffsetConstraint, UtilityGroundConstraint,
+                          SkeletonUtility::BoneList, SkeletonUtility::ConstraintList>();
 }
 } // namespace SkeletalAnimation
 

@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonComponentTest.h"
 #include "tests/support/SettableTimeManager.h"
@@ -32,14 +35,19 @@ inline std::string SceneSkeletonJson()
            R"(  {"time": 1, "angle": 90}]}}}}})";
 }
 
-// A SkeletonAnimation of the scene skeleton on the scripted clock.
+// A SkeletonAnimation of the scene skeleton on the scripted clock, with the
+// 3D physics manager and the 2D settings in their slots.
 class SkeletonSceneTest : public SkeletonComponentTest
 {
 protected:
     void SetUp() override
     {
         SkeletonComponentTest::SetUp();
+        InitializePhysics2DModule();
         m_Settings2D = StartPhysics2DSettings();
+        m_Physics = CreateObject<PhysicsManager>();
+        SetManagerPtrInContext(kPhysicsManager, m_Physics);
+        m_Physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
         m_Time = std::make_unique<SettableTimeManager>();
         m_SceneAsset =
             Keep(SkeletonDataAsset::CreateRuntimeInstance(Text("scene", SceneSkeletonJson()), m_Atlas, false, 1.0f));
@@ -50,7 +58,10 @@ protected:
     {
         m_Time.reset();
         SkeletonComponentTest::TearDown();
+        SetManagerPtrInContext(kPhysicsManager, nullptr);
+        ::Object::Delete(m_Physics);
         StopPhysics2DSettings(m_Settings2D);
+        CleanupPhysics2DModule();
     }
     void Frame(double dt = 0.1)
     {
@@ -62,6 +73,7 @@ protected:
     DazazEngine::GameObject* Owner() { return m_Animation->get_gameObject(); }
 
     Physics2DSettings* m_Settings2D = nullptr;
+    PhysicsManager* m_Physics = nullptr;
     std::unique_ptr<SettableTimeManager> m_Time;
     SkeletonDataAsset* m_SceneAsset = nullptr;
     SkeletonAnimation* m_Animation = nullptr;
