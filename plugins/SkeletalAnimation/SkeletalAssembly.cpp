@@ -1,6 +1,7 @@
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/AnimationClip.h"
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -8,7 +9,9 @@
 #include "plugins/SkeletalAnimation/AtlasAttachmentLoader.h"
 #include "plugins/SkeletalAnimation/AtlasUtility.h"
 #include "plugins/SkeletalAnimation/AttachmentUtility.h"
+#include "plugins/SkeletalAnimation/BoneFollower.h"
 #include "plugins/SkeletalAnimation/BoneTimelines.h"
+#include "plugins/SkeletalAnimation/BoundingBoxFollower.h"
 #include "plugins/SkeletalAnimation/ConstraintTimelines.h"
 #include "plugins/SkeletalAnimation/EventTimeline.h"
 #include "plugins/SkeletalAnimation/MathUtils.h"
@@ -108,6 +111,9 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<AfterimageRenderer, AfterimageRenderer::FadeRoutine, SkeletonAfterimage>();
     // Sprites shown on skeletons.
     ro2ded::DefineClasses<SpriteSlotAttacher, SpriteSlotAttacher::PageTable, SpriteAttachmentExtensions>();
+    // Transforms and colliders that follow bones and bounding boxes.
+    ro2ded::DefineClasses<BoneFollower, BoundingBoxFollower, BoundingBoxFollower::ColliderTable,
+                          BoundingBoxFollower::NameTable>();
     // Bones mirrored as Transforms and the constraints acting on them.
     ro2ded::DefineClasses<SkeletonUtilityDelegate, SkeletonUtility, UtilityBoneMode, SkeletonUtilityBone,
                           UtilityBoneConstraint, UtilityTargetOffsetConstraint, UtilityGroundConstraint,
