@@ -19,6 +19,7 @@
 #include "plugins/SkeletalAnimation/MeshGeneratorBase.h"
 #include "plugins/SkeletalAnimation/MeshGenerators.h"
 #include "plugins/SkeletalAnimation/NameAttributes.h"
+#include "plugins/SkeletalAnimation/PhysicsRagdoll.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/SkeletalAnimation/SkeletonAfterimage.h"
@@ -114,6 +115,9 @@ void DefineSkeletalClasses()
     // Transforms and colliders that follow bones and bounding boxes.
     ro2ded::DefineClasses<BoneFollower, BoundingBoxFollower, BoundingBoxFollower::ColliderTable,
                           BoundingBoxFollower::NameTable>();
+    // Bones made into rigid bodies and joints.
+    ro2ded::DefineClasses<PhysicsRagdoll, PhysicsRagdoll::StartRoutine, PhysicsRagdoll::ProxyTable,
+                          PhysicsRagdoll::NameList, PhysicsRagdoll::ColliderList>();
     // Bones mirrored as Transforms and the constraints acting on them.
     ro2ded::DefineClasses<SkeletonUtilityDelegate, SkeletonUtility, UtilityBoneMode, SkeletonUtilityBone,
                           UtilityBoneConstraint, UtilityTargetOffsetConstraint, UtilityGroundConstraint,
