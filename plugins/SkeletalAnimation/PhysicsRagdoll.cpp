@@ -262,7 +262,8 @@ PhysicsRagdoll::ColliderList* PhysicsRagdoll::AttachBoundingBoxColliders(Bone* b
     return made;
 }
 
-void PhysicsRagdoll::ApplyRagdollToSkeleton(IAnimatedSkeleton*)
+void PhysicsRagdoll::WritePoses(Skeleton* skeleton, ProxyTable* boneProxies, Bone* startBone, Transform* proxyRoot,
+                                Transform* probe, float mix)
 {
     const bool flipX = skeleton->flipX, flipY = skeleton->flipY;
     const bool flipped = flipX || flipY;
@@ -273,14 +274,14 @@ void PhysicsRagdoll::ApplyRagdollToSkeleton(IAnimatedSkeleton*)
     {
         Bone* bone = entry.key;
         Transform* proxy = entry.value;
-        const bool isStart = bone == StartBone;
+        const bool isStart = bone == startBone;
         Transform* parentSpace = isStart ? proxyRoot : boneProxies->get_Item(bone->parent);
-        parentSpaceProbe->TransformSetPosition(parentSpace->TransformGetPosition());
-        parentSpaceProbe->TransformSetRotation(parentSpace->TransformGetRotation());
-        parentSpaceProbe->TransformSetLocalScale(parentSpace->TransformGetLocalScale());
-        const Vector3 right = parentSpaceProbe->TransformInverseTransformDirection(proxy->TransformGetRight());
+        probe->TransformSetPosition(parentSpace->TransformGetPosition());
+        probe->TransformSetRotation(parentSpace->TransformGetRotation());
+        probe->TransformSetLocalScale(parentSpace->TransformGetLocalScale());
+        const Vector3 right = probe->TransformInverseTransformDirection(proxy->TransformGetRight());
         float rotation = std::atan2(right.y, right.x) * 57.29578f;
-        const Vector3 local = parentSpaceProbe->TransformInverseTransformPoint(proxy->TransformGetPosition());
+        const Vector3 local = probe->TransformInverseTransformPoint(proxy->TransformGetPosition());
         float px = local.x, py = local.y;
         if (flipped)
         {
@@ -302,6 +303,11 @@ void PhysicsRagdoll::ApplyRagdollToSkeleton(IAnimatedSkeleton*)
         bone->y = Mathf::MathfLerp(bone->y, py, t);
         bone->rotation = Mathf::MathfLerp(bone->rotation, rotation, t);
     }
+}
+
+void PhysicsRagdoll::ApplyRagdollToSkeleton(IAnimatedSkeleton*)
+{
+    WritePoses(skeleton, boneProxies, StartBone, proxyRoot, parentSpaceProbe, mix);
 }
 
 void PhysicsRagdoll::Remove()

@@ -86,6 +86,11 @@ struct PhysicsRagdoll : DazazEngine::MonoBehaviour
     void CreateBoneProxies(Bone* bone);
     ColliderList* AttachBoundingBoxColliders(Bone* bone);
     void ApplyRagdollToSkeleton(IAnimatedSkeleton* animated);
+    // The write-back of both ragdolls: each proxy's pose in its parent's
+    // space (the proxy root for the start bone), mirrored by the flip, into
+    // the bone's local position and rotation.
+    static void WritePoses(Skeleton* skeleton, ProxyTable* boneProxies, Bone* startBone,
+                           DazazEngine::Transform* proxyRoot, DazazEngine::Transform* probe, float mix);
 
     static void DefineClass(ro2ded::ClassBuilder<PhysicsRagdoll>& c);
 

@@ -20,6 +20,7 @@
 #include "plugins/SkeletalAnimation/MeshGenerators.h"
 #include "plugins/SkeletalAnimation/NameAttributes.h"
 #include "plugins/SkeletalAnimation/PhysicsRagdoll.h"
+#include "plugins/SkeletalAnimation/PhysicsRagdoll2D.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/SkeletalAnimation/SkeletonAfterimage.h"
@@ -117,7 +118,8 @@ void DefineSkeletalClasses()
                           BoundingBoxFollower::NameTable>();
     // Bones made into rigid bodies and joints.
     ro2ded::DefineClasses<PhysicsRagdoll, PhysicsRagdoll::StartRoutine, PhysicsRagdoll::ProxyTable,
-                          PhysicsRagdoll::NameList, PhysicsRagdoll::ColliderList>();
+                          PhysicsRagdoll::NameList, PhysicsRagdoll::ColliderList, PhysicsRagdoll2D,
+                          PhysicsRagdoll2D::StartRoutine, PhysicsRagdoll2D::ColliderList>();
     // Bones mirrored as Transforms and the constraints acting on them.
     ro2ded::DefineClasses<SkeletonUtilityDelegate, SkeletonUtility, UtilityBoneMode, SkeletonUtilityBone,
                           UtilityBoneConstraint, UtilityTargetOffsetConstraint, UtilityGroundConstraint,
