@@ -14,6 +14,7 @@
 #include "plugins/SkeletalAnimation/BoundingBoxFollower.h"
 #include "plugins/SkeletalAnimation/ConstraintTimelines.h"
 #include "plugins/SkeletalAnimation/EventTimeline.h"
+#include "plugins/SkeletalAnimation/KinematicShadow.h"
 #include "plugins/SkeletalAnimation/MathUtils.h"
 #include "plugins/SkeletalAnimation/MeshAttachment.h"
 #include "plugins/SkeletalAnimation/MeshGeneratorBase.h"
@@ -119,7 +120,8 @@ void DefineSkeletalClasses()
     // Bones made into rigid bodies and joints.
     ro2ded::DefineClasses<PhysicsRagdoll, PhysicsRagdoll::StartRoutine, PhysicsRagdoll::ProxyTable,
                           PhysicsRagdoll::NameList, PhysicsRagdoll::ColliderList, PhysicsRagdoll2D,
-                          PhysicsRagdoll2D::StartRoutine, PhysicsRagdoll2D::ColliderList>();
+                          PhysicsRagdoll2D::StartRoutine, PhysicsRagdoll2D::ColliderList, TransformPair,
+                          KinematicShadow, KinematicShadow::PairList>();
     // Bones mirrored as Transforms and the constraints acting on them.
     ro2ded::DefineClasses<SkeletonUtilityDelegate, SkeletonUtility, UtilityBoneMode, SkeletonUtilityBone,
                           UtilityBoneConstraint, UtilityTargetOffsetConstraint, UtilityGroundConstraint,
