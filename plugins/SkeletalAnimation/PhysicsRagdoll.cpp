@@ -5,6 +5,7 @@
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/PhysicsJoints.h"
+#include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -65,6 +66,56 @@ void PhysicsRagdoll::StartRoutine::DefineClass(ro2ded::ClassBuilder<StartRoutine
         .Override(IEnumerator::get_CurrentSlot, &StartRoutine::get_CurrentImpl)
         .Override(IEnumerator::ResetSlot, &StartRoutine::ResetImpl)
         .Override(System::IDisposable::DisposeSlot, &StartRoutine::DisposeImpl);
+}
+
+bool PhysicsRagdoll::MixFade::MoveNextImpl()
+{
+    if (mix == nullptr || !(*mix > 0.0f))
+        return false;
+    skeleton->ResetBonesToSetupPose();
+    // A duration of 0 reaches the target at once.
+    float t = duration > 0.0f ? (DazazEngine::Time::get_time() - startTime) / duration : 1.0f;
+    t = Mathf::MathfClampUnit(t);
+    t = -2.0f * t * t * t + 3.0f * t * t;
+    *mix = target * t + startMix * (1.0f - t);
+    return true;
+}
+
+void PhysicsRagdoll::MixFade::ResetImpl()
+{
+    ro2ded::RaiseNotSupportedException();
+}
+
+void PhysicsRagdoll::MixFade::DefineClass(ro2ded::ClassBuilder<MixFade>& c)
+{
+    typedef System::Collections::IEnumerator IEnumerator;
+    c.NestedIn<PhysicsRagdoll>("MixFade")
+        .Implements<IEnumerator>()
+        .Implements<System::IDisposable>()
+        .Field("owner", &MixFade::owner, ro2ded::kFieldPrivate)
+        .Field("skeleton", &MixFade::skeleton, ro2ded::kFieldPrivate)
+        .Field("target", &MixFade::target, ro2ded::kFieldPrivate)
+        .Field("duration", &MixFade::duration, ro2ded::kFieldPrivate)
+        .Field("startTime", &MixFade::startTime, ro2ded::kFieldPrivate)
+        .Field("startMix", &MixFade::startMix, ro2ded::kFieldPrivate)
+        .Override(IEnumerator::MoveNextSlot, &MixFade::MoveNextImpl)
+        .Override(IEnumerator::get_CurrentSlot, &MixFade::get_CurrentImpl)
+        .Override(IEnumerator::ResetSlot, &MixFade::ResetImpl)
+        .Override(System::IDisposable::DisposeSlot, &MixFade::DisposeImpl);
+}
+
+PhysicsRagdoll::MixFade* PhysicsRagdoll::NewMixFade(System::Object* owner, float* mix, Skeleton* skeleton, float target,
+                                                    float duration)
+{
+    auto* fade = ro2ded::New<MixFade>();
+    fade->owner = owner;
+    fade->mix = mix;
+    fade->skeleton = ro2ded::NullCheck(skeleton);
+    fade->target = target;
+    fade->duration = duration;
+    fade->startTime = DazazEngine::Time::get_time();
+    fade->startMix = *mix;
+    return fade;
 }
 
 PhysicsRagdoll::PhysicsRagdoll()
@@ -322,6 +373,12 @@ void PhysicsRagdoll::Remove()
         IAnimatedSkeleton::remove_UpdateWorldSlot(updateSource, WriteBackHandler());
 }
 
+void PhysicsRagdoll::FadeMixTo(float target, float duration)
+{
+    MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(
+        static_cast<Ro2DedObject*>(NewMixFade(this, &mix, skeleton, target, duration))));
+}
+
 void PhysicsRagdoll::OnDestroy()
 {
     if (active && updateSource != nullptr)
@@ -407,6 +464,7 @@ void PhysicsRagdoll::DefineClass(ro2ded::ClassBuilder<PhysicsRagdoll>& c)
         .Method("Start", &R::Start)
         .Method("Apply", &R::Apply)
         .Method("Remove", &R::Remove)
+        .Method("FadeMixTo", &R::FadeMixTo)
         .Method("MoveSkeletonTo", &R::MoveSkeletonTo)
         .Method("FindRigidbody", &R::FindRigidbody)
         .Method("OnDestroy", &R::OnDestroy)

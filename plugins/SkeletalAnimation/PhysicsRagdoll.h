@@ -30,6 +30,25 @@ struct PhysicsRagdoll : DazazEngine::MonoBehaviour
         static void DefineClass(ro2ded::ClassBuilder<StartRoutine>& c);
     };
 
+    // Eases mix to a target over a duration, resetting the bones to the
+    // setup pose each frame, while mix stays above 0 (both ragdolls).
+    struct MixFade : System::Object
+    {
+        System::Object* owner = nullptr; // keeps the ragdoll that holds mix
+        float* mix = nullptr;
+        Skeleton* skeleton = nullptr;
+        float target = 0.0f;
+        float duration = 0.0f;
+        float startTime = 0.0f;
+        float startMix = 0.0f;
+        bool MoveNextImpl();
+        System::Object* get_CurrentImpl() { return nullptr; }
+        void ResetImpl();
+        void DisposeImpl() { mix = nullptr; }
+        static void DefineClass(ro2ded::ClassBuilder<MixFade>& c);
+    };
+    static MixFade* NewMixFade(System::Object* owner, float* mix, Skeleton* skeleton, float target, float duration);
+
     static constexpr const char* kProbeName = "PhysicsRagdoll Parent Space Probe";
     static constexpr const char* kProxyRootName = "PhysicsRagdoll Root";
     static constexpr const char* kNotAnimated =
@@ -78,6 +97,7 @@ struct PhysicsRagdoll : DazazEngine::MonoBehaviour
     System::Collections::IEnumerator* Start();
     void Apply();
     void Remove();
+    void FadeMixTo(float target, float duration);
     void MoveSkeletonTo(DazazEngine::Vector3 worldPosition);
     DazazEngine::Rigidbody* FindRigidbody(System::String* boneName);
     void OnDestroy();

@@ -270,6 +270,12 @@ void PhysicsRagdoll2D::Remove()
         IAnimatedSkeleton::remove_UpdateWorldSlot(updateSource, WriteBackHandler());
 }
 
+void PhysicsRagdoll2D::FadeMixTo(float target, float duration)
+{
+    MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(
+        static_cast<Ro2DedObject*>(PhysicsRagdoll::NewMixFade(this, &mix, skeleton, target, duration))));
+}
+
 void PhysicsRagdoll2D::OnDestroy()
 {
     if (active && updateSource != nullptr)
@@ -361,6 +367,7 @@ void PhysicsRagdoll2D::DefineClass(ro2ded::ClassBuilder<PhysicsRagdoll2D>& c)
         .Method("Start", &R::Start)
         .Method("Apply", &R::Apply)
         .Method("Remove", &R::Remove)
+        .Method("FadeMixTo", &R::FadeMixTo)
         .Method("MoveSkeletonTo", &R::MoveSkeletonTo)
         .Method("FindRigidbody", &R::FindRigidbody)
         .Method("OnDestroy", &R::OnDestroy)

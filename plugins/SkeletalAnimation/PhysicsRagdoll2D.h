@@ -66,6 +66,7 @@ struct PhysicsRagdoll2D : DazazEngine::MonoBehaviour
     System::Collections::IEnumerator* Start();
     void Apply();
     void Remove();
+    void FadeMixTo(float target, float duration);
     void MoveSkeletonTo(DazazEngine::Vector3 worldPosition);
     DazazEngine::Rigidbody2D* FindRigidbody(System::String* boneName);
     void OnDestroy();

@@ -118,10 +118,10 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<BoneFollower, BoundingBoxFollower, BoundingBoxFollower::ColliderTable,
                           BoundingBoxFollower::NameTable>();
     // Bones made into rigid bodies and joints.
-    ro2ded::DefineClasses<PhysicsRagdoll, PhysicsRagdoll::StartRoutine, PhysicsRagdoll::ProxyTable,
-                          PhysicsRagdoll::NameList, PhysicsRagdoll::ColliderList, PhysicsRagdoll2D,
-                          PhysicsRagdoll2D::StartRoutine, PhysicsRagdoll2D::ColliderList, TransformPair,
-                          KinematicShadow, KinematicShadow::PairList>();
+    ro2ded::DefineClasses<PhysicsRagdoll, PhysicsRagdoll::StartRoutine, PhysicsRagdoll::MixFade,
+                          PhysicsRagdoll::ProxyTable, PhysicsRagdoll::NameList, PhysicsRagdoll::ColliderList,
+                          PhysicsRagdoll2D, PhysicsRagdoll2D::StartRoutine, PhysicsRagdoll2D::ColliderList,
+                          TransformPair, KinematicShadow, KinematicShadow::PairList>();
     // Bones mirrored as Transforms and the constraints acting on them.
     ro2ded::DefineClasses<SkeletonUtilityDelegate, SkeletonUtility, UtilityBoneMode, SkeletonUtilityBone,
                           UtilityBoneConstraint, UtilityTargetOffsetConstraint, UtilityGroundConstraint,

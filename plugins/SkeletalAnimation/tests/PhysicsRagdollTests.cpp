@@ -186,3 +186,28 @@ TEST_F(PhysicsRagdollTest, TheRagdollFallsOntoABoxAndTheBonesFollowTheBodies)
     EXPECT_NEAR(-2.0f + radius, lowest, 0.05f);
 }
 } // namespace physics_ragdoll_tests
+
+namespace physics_ragdoll_tests
+{
+TEST_F(PhysicsRagdollTest, FadingMixToZeroEasesOverTheDurationResettingTheBonesAndThenStops)
+{
+    PhysicsRagdoll* ragdoll = Ragdoll("root");
+    ragdoll->Apply();
+    ragdoll->FadeMixTo(0.0f, 1.0f);
+    // Half way through the smooth step is half way.
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_NEAR(0.5f, ragdoll->mix, 0.02f);
+    // The bones are back at the setup pose after each fading frame.
+    BoneNamed("hip")->rotation = 77.0f;
+    Frame(0.25);
+    EXPECT_EQ(30.0f, BoneNamed("hip")->rotation);
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_EQ(0.0f, ragdoll->mix);
+    // Stopped: the bones keep what they are given.
+    BoneNamed("hip")->rotation = 77.0f;
+    Frame(0.25);
+    EXPECT_NE(30.0f, BoneNamed("hip")->rotation);
+}
+} // namespace physics_ragdoll_tests
