@@ -211,3 +211,25 @@ TEST_F(PhysicsRagdollTest, FadingMixToZeroEasesOverTheDurationResettingTheBonesA
     EXPECT_NE(30.0f, BoneNamed("hip")->rotation);
 }
 } // namespace physics_ragdoll_tests
+
+namespace physics_ragdoll_tests
+{
+TEST_F(PhysicsRagdollTest, MovingTheSkeletonKeepsTheBodiesWhereTheyAre)
+{
+    PhysicsRagdoll* ragdoll = Ragdoll("root");
+    LogCapture log;
+    ragdoll->MoveSkeletonTo(Vector3{5.0f, 0.0f, 0.0f});
+    EXPECT_EQ(1, log.CountMessages("MoveSkeletonTo does nothing", kLogTypeWarning));
+    EXPECT_EQ(0.0f, Owner()->get_transform()->TransformGetPosition().x);
+    ragdoll->Apply();
+    const Vector3 hip = Proxy(ragdoll, "hip")->TransformGetPosition();
+    ragdoll->MoveSkeletonTo(Vector3{5.0f, 0.0f, 0.0f});
+    EXPECT_EQ(5.0f, Owner()->get_transform()->TransformGetPosition().x);
+    EXPECT_NEAR(hip.x, Proxy(ragdoll, "hip")->TransformGetPosition().x, 1e-4f);
+    // The skeleton moved right by 5 under bodies that stayed: the root bone
+    // now stands 5 to the left in skeleton space.
+    EXPECT_NEAR(-5.0f, BoneNamed("root")->worldX, 1e-3f);
+    // The bodies still put the skeleton where it was.
+    EXPECT_NEAR(0.0f, ragdoll->get_EstimatedSkeletonPosition().x, 1e-3f);
+}
+} // namespace physics_ragdoll_tests
