@@ -1,6 +1,7 @@
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/AnimationClip.h"
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -8,14 +9,19 @@
 #include "plugins/SkeletalAnimation/AtlasAttachmentLoader.h"
 #include "plugins/SkeletalAnimation/AtlasUtility.h"
 #include "plugins/SkeletalAnimation/AttachmentUtility.h"
+#include "plugins/SkeletalAnimation/BoneFollower.h"
 #include "plugins/SkeletalAnimation/BoneTimelines.h"
+#include "plugins/SkeletalAnimation/BoundingBoxFollower.h"
 #include "plugins/SkeletalAnimation/ConstraintTimelines.h"
 #include "plugins/SkeletalAnimation/EventTimeline.h"
+#include "plugins/SkeletalAnimation/KinematicShadow.h"
 #include "plugins/SkeletalAnimation/MathUtils.h"
 #include "plugins/SkeletalAnimation/MeshAttachment.h"
 #include "plugins/SkeletalAnimation/MeshGeneratorBase.h"
 #include "plugins/SkeletalAnimation/MeshGenerators.h"
 #include "plugins/SkeletalAnimation/NameAttributes.h"
+#include "plugins/SkeletalAnimation/PhysicsRagdoll.h"
+#include "plugins/SkeletalAnimation/PhysicsRagdoll2D.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/SkeletalAnimation/SkeletonAfterimage.h"
@@ -32,12 +38,17 @@
 #include "plugins/SkeletalAnimation/SkeletonMaterialOverrides.h"
 #include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
 #include "plugins/SkeletalAnimation/SkeletonRenderSeparator.h"
+#include "plugins/SkeletalAnimation/SkeletonUtility.h"
+#include "plugins/SkeletalAnimation/SkeletonUtilityBone.h"
 #include "plugins/SkeletalAnimation/SkinAssembler.h"
 #include "plugins/SkeletalAnimation/SkinUtility.h"
 #include "plugins/SkeletalAnimation/SlotRegionAttacher.h"
 #include "plugins/SkeletalAnimation/SlotTimelines.h"
 #include "plugins/SkeletalAnimation/SpriteSlotAttacher.h"
 #include "plugins/SkeletalAnimation/SubmeshInstruction.h"
+#include "plugins/SkeletalAnimation/UtilityBoneConstraint.h"
+#include "plugins/SkeletalAnimation/UtilityGroundConstraint.h"
+#include "plugins/SkeletalAnimation/UtilityTargetOffsetConstraint.h"
 #include "plugins/SkeletalAnimation/WaitForSkeletonEvent.h"
 #include "plugins/SkeletalAnimation/WaitForTrackCompletion.h"
 #include "plugins/SkeletalAnimation/WaitForTrackEnd.h"
@@ -103,6 +114,18 @@ void DefineSkeletalClasses()
     ro2ded::DefineClasses<AfterimageRenderer, AfterimageRenderer::FadeRoutine, SkeletonAfterimage>();
     // Sprites shown on skeletons.
     ro2ded::DefineClasses<SpriteSlotAttacher, SpriteSlotAttacher::PageTable, SpriteAttachmentExtensions>();
+    // Transforms and colliders that follow bones and bounding boxes.
+    ro2ded::DefineClasses<BoneFollower, BoundingBoxFollower, BoundingBoxFollower::ColliderTable,
+                          BoundingBoxFollower::NameTable>();
+    // Bones made into rigid bodies and joints.
+    ro2ded::DefineClasses<PhysicsRagdoll, PhysicsRagdoll::StartRoutine, PhysicsRagdoll::MixFade,
+                          PhysicsRagdoll::ProxyTable, PhysicsRagdoll::NameList, PhysicsRagdoll::ColliderList,
+                          PhysicsRagdoll2D, PhysicsRagdoll2D::StartRoutine, PhysicsRagdoll2D::ColliderList,
+                          TransformPair, KinematicShadow, KinematicShadow::PairList>();
+    // Bones mirrored as Transforms and the constraints acting on them.
+    ro2ded::DefineClasses<SkeletonUtilityDelegate, SkeletonUtility, UtilityBoneMode, SkeletonUtilityBone,
+                          UtilityBoneConstraint, UtilityTargetOffsetConstraint, UtilityGroundConstraint,
+                          SkeletonUtility::BoneList, SkeletonUtility::ConstraintList>();
 }
 } // namespace SkeletalAnimation
 

@@ -21,7 +21,7 @@ namespace SkeletalAnimation
 {
 namespace
 {
-Ro2DedObject* NewMenuEntry()
+Ro2DedObject* NewGraphicMenuEntry()
 {
     return ro2ded::New<DazazEngine::ComponentMenuAttribute>(
         System::String::New("Skeletal Animation/SkeletonGraphic (Dazaz UI Canvas)"));
@@ -215,7 +215,7 @@ void SkeletonGraphic::DefineClass(ro2ded::ClassBuilder<SkeletonGraphic>& c)
         .Implements<IAnimationStateOwner>()
         .Implements<IAnimatedSkeleton>()
         .Implements<ISkeletonSource>()
-        .Attribute<DazazEngine::ComponentMenuAttribute>(&NewMenuEntry)
+        .Attribute<DazazEngine::ComponentMenuAttribute>(&NewGraphicMenuEntry)
         .Attribute<DazazEngine::EditorScriptAttribute>()
         .Attribute<DazazEngine::DisallowMultipleInclusionAttribute>()
         .Attribute<DazazEngine::ComponentRequirementAttribute>(&NewCanvasComponentsRequirement)

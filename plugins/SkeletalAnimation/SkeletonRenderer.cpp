@@ -244,7 +244,7 @@ void SkeletonRenderer::BaseInitialize(bool overwrite)
     // valid but has no separators, no mesh and never announced a rebuild:
     // it is checked before anything is kept.
     const bool namedSkin = initialSkinName != nullptr && initialSkinName->get_Length() > 0 &&
-                           !System::String::Equals(initialSkinName, System::String::New(kDefaultSkinName));
+                           !System::String::Equals(initialSkinName, System::String::New(texts::kDefaultSkinName));
     if (namedSkin && data->FindSkin(initialSkinName) == nullptr)
     {
         GameLog::LogErrorWithContext(
