@@ -215,7 +215,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<PlayMode, QueueMode, AnimationBlendMode, AnimationCullingType>();
     ro2ded::DefineClasses<AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, AnimatorTransitionInfo,
                           AnimatorClipInfo, Animator>();
-    ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
+    ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable,
+                          Experimental::Director::AnimationClipPlayable>();
     ro2ded::DefineClasses<LightType, LightShadows, LightRenderMode, Rendering::LightShadowResolution>();
     ro2ded::DefineClasses<LightProbes, LightmapsMode, LightmapData, LightmapSettings>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle, ParticleSystem::EmitParams,
@@ -251,7 +252,8 @@ void DefineEngineAssembly()
                           DynamicGI>();
     ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, RigidbodyConstraints, CollisionDetectionMode,
                           RigidbodyInterpolation, PhysicMaterial, Rigidbody, ConstantForce, Collider, BoxCollider,
-                          SphereCollider, CapsuleCollider, ContactPoint, Collision, ControllerColliderHit, Physics>();
+                          SphereCollider, CapsuleCollider, ContactPoint, Collision, Collision::ContactEnumerator,
+                          ControllerColliderHit, Physics>();
     ro2ded::DefineClasses<ContactPoint2D, Collision2D, ContactFilter2D, ColliderDistance2D, Physics2D>();
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
