@@ -116,6 +116,7 @@
 #include "managed/engine/SpriteRenderer.h"
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/StateMachineBehaviour.h"
+#include "managed/engine/StaticBatchCombiner.h"
 #include "managed/engine/StaticBatchingHelper.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/Terrain.h"
@@ -235,7 +236,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<SpriteDrawMode, SpriteTileMode, SpriteRenderer>();
     ro2ded::DefineClasses<BillboardAsset, BillboardRenderer>();
     ro2ded::DefineClasses<MeshSubsetCombineUtility, MeshSubsetCombineUtility::MeshInstance,
-                          MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper>();
+                          MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper, StaticBatchCombiner,
+                          StaticBatchSorter>();
     ro2ded::DefineClasses<GUISettings, GUISkin, GUISkin::SkinChangedDelegate, GUISkin::StyleEnumerator,
                           ExitGUIException, GUIUtility, GUIClip, GUI, GUI::WindowFunction, SliderState,
                           GUITargetAttribute>();
