@@ -237,7 +237,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<BillboardAsset, BillboardRenderer>();
     ro2ded::DefineClasses<MeshSubsetCombineUtility, MeshSubsetCombineUtility::MeshInstance,
                           MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper, StaticBatchCombiner,
-                          StaticBatchSorter>();
+                          StaticBatchSorter, StaticBatching>();
     ro2ded::DefineClasses<GUISettings, GUISkin, GUISkin::SkinChangedDelegate, GUISkin::StyleEnumerator,
                           ExitGUIException, GUIUtility, GUIClip, GUI, GUI::WindowFunction, SliderState,
                           GUITargetAttribute>();

@@ -257,6 +257,25 @@ void StaticBatchCombiner::DefineClass(ro2ded::ClassBuilder<StaticBatchCombiner>&
         .Method("MaterialDisablesBatching", &StaticBatchCombiner::StaticBatchCombinerMaterialDisablesBatching);
 }
 
+void StaticBatching::StaticBatchingCombineObjects(GameObject* staticBatchRoot)
+{
+    StaticBatchCombiner::StaticBatchCombinerCombineRoot(staticBatchRoot);
+}
+
+void StaticBatching::StaticBatchingCombineObjects(System::ArrayOf<GameObject*>* gos, GameObject* staticBatchRoot)
+{
+    StaticBatchCombiner::StaticBatchCombinerCombine(gos, staticBatchRoot, false);
+}
+
+void StaticBatching::DefineClass(ro2ded::ClassBuilder<StaticBatching>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "StaticBatching")
+        .Constructor<>()
+        .Method("Combine", static_cast<void (*)(GameObject*)>(&StaticBatching::StaticBatchingCombineObjects))
+        .Method("Combine", static_cast<void (*)(System::ArrayOf<GameObject*>*, GameObject*)>(
+                               &StaticBatching::StaticBatchingCombineObjects));
+}
+
 void StaticBatchSorter::DefineClass(ro2ded::ClassBuilder<StaticBatchSorter>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "StaticBatchSorter")

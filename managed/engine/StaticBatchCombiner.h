@@ -42,6 +42,17 @@ struct StaticBatchCombiner : System::Object
     static void DefineClass(ro2ded::ClassBuilder<StaticBatchCombiner>& c);
 };
 
+// The script-facing entry of static batching.
+struct StaticBatching : System::Object
+{
+    // The game objects below the root, or every game object for a null root.
+    static void StaticBatchingCombineObjects(GameObject* staticBatchRoot);
+    // The given game objects, their combined meshes placed under the root.
+    static void StaticBatchingCombineObjects(System::ArrayOf<GameObject*>* gos, GameObject* staticBatchRoot);
+
+    static void DefineClass(ro2ded::ClassBuilder<StaticBatching>& c);
+};
+
 // The order of a batching pass: by material, then by lightmap.
 struct StaticBatchSorter : System::Object
 {

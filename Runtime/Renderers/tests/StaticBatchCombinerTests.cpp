@@ -194,4 +194,21 @@ TEST_F(StaticBatchCombinerTest, ALoneObjectStaysUnbatched)
     EXPECT_EQ(mesh, SharedMeshOf(renderer));
     EXPECT_FALSE(renderer->IsPartOfStaticBatch());
 }
+TEST_F(StaticBatchCombinerTest, AnExplicitSetIsCombinedWhereverItsObjectsLie)
+{
+    shared = MakeMaterial();
+    Transform* elsewhere = Make("Elsewhere");
+    MeshRenderer* a = MakeObject("a", MakeMesh("A", 3), 1, elsewhere);
+    MeshRenderer* b = MakeObject("b", MakeMesh("B", 4), 1, elsewhere);
+    MeshRenderer* left = MakeObject("left", MakeMesh("Left", 5), 1, elsewhere);
+    auto* gos = System::ArrayOf<DazazEngine::GameObject*>::New(2);
+    gos->At(0) = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(&a->GetGameObject()));
+    gos->At(1) = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(&b->GetGameObject()));
+    DazazEngine::StaticBatching::StaticBatchingCombineObjects(
+        gos, static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(&root->GetGameObject())));
+    EXPECT_EQ(SharedMeshOf(a), SharedMeshOf(b));
+    EXPECT_EQ(7u, SharedMeshOf(a)->GetVertexCount());
+    EXPECT_EQ("Combined Mesh (root: Root)", std::string(SharedMeshOf(a)->GetName()));
+    EXPECT_FALSE(left->IsPartOfStaticBatch());
+}
 } // namespace static_batch_combiner_tests
