@@ -261,6 +261,7 @@ TEST_F(ManagedMeshOnMesa, StaticallyBatchedQuadsDrawTheSameFrameInOneDraw)
     owned = {material, shader};
 
     Transform* root = Make("Batch Root");
+    MeshFilter* firstFilter = nullptr;
     for (float x : {-0.75f, 0.75f})
     {
         auto* mesh = managed_quad_mesh::MakeQuad();
@@ -272,6 +273,8 @@ TEST_F(ManagedMeshOnMesa, StaticallyBatchedQuadsDrawTheSameFrameInOneDraw)
         quad->GetGameObject().AddComponentInternal(renderer);
         Wrap<DazazEngine::MeshFilter>(filter)->set_sharedMesh(mesh);
         Wrap<DazazEngine::MeshRenderer>(renderer)->set_sharedMaterial(Wrap<DazazEngine::Material>(material));
+        if (firstFilter == nullptr)
+            firstFilter = filter;
     }
 
     Transform* eye = Make("Main Camera");
@@ -298,6 +301,9 @@ TEST_F(ManagedMeshOnMesa, StaticallyBatchedQuadsDrawTheSameFrameInOneDraw)
     const std::vector<UInt8> apart = frame(apartDraws);
     DazazEngine::StaticBatching::StaticBatchingCombineObjects(Wrap<DazazEngine::GameObject>(&root->GetGameObject()));
     const std::vector<UInt8> batched = frame(batchedDraws);
+    // The combined mesh is the test's to delete.
+    ASSERT_NE(nullptr, firstFilter->GetSharedMesh());
+    owned.insert(owned.begin(), firstFilter->GetSharedMesh());
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 
     EXPECT_EQ(2u, apartDraws);

@@ -46,6 +46,15 @@ protected:
     }
     void TearDown() override
     {
+        // The combined meshes the batches made.
+        std::vector<Object*> combined;
+        for (MeshRenderer* renderer : made)
+            if (Mesh* mesh = SharedMeshOf(renderer);
+                mesh != nullptr && std::find(owned.begin(), owned.end(), mesh) == owned.end() &&
+                std::find(combined.begin(), combined.end(), mesh) == combined.end())
+                combined.push_back(mesh);
+        for (Object* object : combined)
+            Object::Delete(object);
         for (Object* object : owned)
             Object::Delete(object);
         EngineWorldTest::TearDown();
@@ -87,6 +96,7 @@ protected:
         renderer->SetMaterialCount(materials);
         for (int m = 0; m < materials; ++m)
             renderer->SetMaterial(shared->GetInstanceID(), m);
+        made.push_back(renderer);
         return renderer;
     }
     static Mesh* SharedMeshOf(MeshRenderer* renderer)
@@ -104,6 +114,7 @@ protected:
     Transform* root = nullptr;
     Material* shared = nullptr;
     std::vector<Object*> owned;
+    std::vector<MeshRenderer*> made;
 };
 
 TEST_F(StaticBatchCombinerTest, BatchesAreCutAtSixtyFourThousandVertices)
