@@ -222,4 +222,27 @@ TEST_F(StaticBatchCombinerTest, AnExplicitSetIsCombinedWhereverItsObjectsLie)
     EXPECT_EQ("Combined Mesh (root: Root)", std::string(SharedMeshOf(a)->GetName()));
     EXPECT_FALSE(left->IsPartOfStaticBatch());
 }
+TEST_F(StaticBatchCombinerTest, AnUnreadableMeshIsSkippedOutsideTheEditorScenePass)
+{
+    shared = MakeMaterial();
+    const struct
+    {
+        bool editorScene;
+        bool combined;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases)
+    {
+        Transform* caseRoot = Make(c.editorScene ? "editor" : "player");
+        Mesh* a = MakeMesh("A", 3);
+        a->UploadMeshData(true);
+        MeshRenderer* ra = MakeObject("a", a, 1, caseRoot);
+        MeshRenderer* rb = MakeObject("b", MakeMesh("B", 3), 1, caseRoot);
+        MeshRenderer* rc = MakeObject("c", MakeMesh("C", 3), 1, caseRoot);
+        auto* managedRoot = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(&caseRoot->GetGameObject()));
+        DazazEngine::StaticBatchCombiner::StaticBatchCombinerCombineUnder(managedRoot, false, c.editorScene);
+        EXPECT_EQ(c.combined, ra->IsPartOfStaticBatch()) << c.editorScene;
+        EXPECT_TRUE(rb->IsPartOfStaticBatch()) << c.editorScene;
+        EXPECT_EQ(SharedMeshOf(rb), SharedMeshOf(rc)) << c.editorScene;
+    }
+}
 } // namespace static_batch_combiner_tests
