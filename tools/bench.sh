@@ -99,6 +99,7 @@ RATIOS=(
     "sample 1k running position tweeners / eased lerp over a float array|bench_uitoolkit|BM_SampleRunningPositionTweeners|BM_PlainEasedLerpOverFloats"
     "download 64 MiB in 16 KiB pieces into a managed array / vector appends + one copy|bench_mono|DownloadIntoManagedArray|DownloadBaselineVectorAndOneCopy"
     "managed mesh 10k vertices set+upload / memcpy|bench_graphicsbindings|ManagedMeshSetAndUpload|MemcpyMeshBytes"
+    "static batching of 1k 24-vertex meshes under a root / memcpy of their vertex and index arrays|bench_renderers|BM_StaticBatchCombineUnderRoot|BM_PlainMemcpyVerticesAndIndices"
     "10k loader asset requests / direct bundle loads|bench_gameloader|LoaderLoadAsset|DirectBundleLoadAsset"
     "10k-row recycling list drag frame / visible rows laid out by hand|bench_gameutilities|BM_RecyclingListDragFrame|BM_HandLaidVisibleRowsFrame"
     "receive 64 MiB of 200-byte messages, decipher+cut+parse / RC4 alone|bench_gamenet|ReceiveDecipherCutParse|Rc4Alone"

@@ -16,6 +16,9 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/GenericPropertyBinding.h"
+#include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
@@ -303,10 +306,131 @@ void Light::InitializeClass()
     RegisterRenamedField("Light", "m_Color", "m_ColorFilter");
     GraphicsSettings::SetRefreshAllLightsFunction(&Light_cpp::RefreshAllLights);
     GetCameraRenderSeams().renderHalos = &RenderCameraHalos;
+    RegisterAnimationBindings();
+}
+
+namespace
+{
+GenericPropertyBinding* gLightBinding = nullptr;
+} // namespace
+
+void Light::RegisterAnimationBindings()
+{
+    IAnimation* animation = GetAnimationModule();
+    if (animation == nullptr || gLightBinding != nullptr)
+        return;
+    gLightBinding = RequireAllocation(NewWithLabel<GenericPropertyBinding>(kMemAnimation), "the light's binding");
+    typedef const AnimationBoundCurve& Bound;
+    // The animation system binds this binding's curves to lights only.
+    GenericPropertyBinding& b = *gLightBinding;
+    const AnimationValueKind* f = &kAnimationFloatValue;
+#define LIGHT_COLOR_CHANNEL(path, channel)                                                                             \
+    b.Register(                                                                                                        \
+        path, f, [](Object* t, Bound) { return static_cast<Light*>(t)->m_SharedData->m_Color.channel; },               \
+        [](Object* t, Bound, float v)                                                                                  \
+        {                                                                                                              \
+            Light* l = static_cast<Light*>(t);                                                                         \
+            l->UnshareLightData();                                                                                     \
+            l->m_SharedData->m_Color.channel = v;                                                                      \
+            l->Precalc();                                                                                              \
+        })
+    LIGHT_COLOR_CHANNEL("m_Color.r", r);
+    LIGHT_COLOR_CHANNEL("m_Color.g", g);
+    LIGHT_COLOR_CHANNEL("m_Color.b", b);
+    LIGHT_COLOR_CHANNEL("m_Color.a", a);
+#undef LIGHT_COLOR_CHANNEL
+    b.Register(
+        "m_CookieSize", f, [](Object* t, Bound) { return static_cast<Light*>(t)->m_SharedData->m_CookieSize; },
+        [](Object* t, Bound, float v)
+        {
+            Light* l = static_cast<Light*>(t);
+            l->UnshareLightData();
+            l->m_SharedData->m_CookieSize = v;
+            l->CheckConsistency();
+            l->Precalc();
+        });
+    b.Register(
+        "m_DrawHalo", &kAnimationBoolValue,
+        [](Object* t, Bound) { return static_cast<Light*>(t)->m_SharedData->m_DrawHalo ? 1.0f : 0.0f; },
+        [](Object* t, Bound, float v)
+        {
+            Light* l = static_cast<Light*>(t);
+            l->UnshareLightData();
+            l->m_SharedData->m_DrawHalo = v < -0.001f || v > 0.001f;
+            l->SetupHalo();
+        });
+    b.Register(
+        "m_Intensity", f, [](Object* t, Bound) { return static_cast<Light*>(t)->m_SharedData->m_Intensity; },
+        [](Object* t, Bound, float v)
+        {
+            Light* l = static_cast<Light*>(t);
+            l->UnshareLightData();
+            l->m_SharedData->m_Intensity = v < 0.0f ? 0.0f : v;
+            l->Precalc();
+        });
+    b.Register(
+        "m_Range", f,
+        [](Object* t, Bound)
+        {
+            const SharedLightData& d = *static_cast<Light*>(t)->m_SharedData;
+            return d.m_Type == kLightArea ? d.m_AreaRange : d.m_Range;
+        },
+        [](Object* t, Bound, float v)
+        {
+            Light* l = static_cast<Light*>(t);
+            l->UnshareLightData();
+            l->m_SharedData->m_Range = v <= 0.0f ? 0.0f : v;
+            l->Precalc();
+        });
+#define LIGHT_SHADOW_FIELD(path, field)                                                                                \
+    b.Register(                                                                                                        \
+        path, f, [](Object* t, Bound) { return static_cast<Light*>(t)->m_SharedData->m_Shadows.field; },               \
+        [](Object* t, Bound, float v)                                                                                  \
+        {                                                                                                              \
+            Light* l = static_cast<Light*>(t);                                                                         \
+            l->UnshareLightData();                                                                                     \
+            l->m_SharedData->m_Shadows.field = v;                                                                      \
+        })
+    LIGHT_SHADOW_FIELD("m_Shadows.m_Strength", m_Strength);
+    LIGHT_SHADOW_FIELD("m_Shadows.m_Bias", m_Bias);
+    LIGHT_SHADOW_FIELD("m_Shadows.m_NormalBias", m_NormalBias);
+    LIGHT_SHADOW_FIELD("m_Shadows.m_NearPlane", m_NearPlane);
+#undef LIGHT_SHADOW_FIELD
+    b.Register(
+        "m_SpotAngle", f, [](Object* t, Bound) { return static_cast<Light*>(t)->m_SharedData->m_SpotAngle; },
+        [](Object* t, Bound, float v)
+        {
+            Light* l = static_cast<Light*>(t);
+            l->UnshareLightData();
+            l->m_SharedData->m_SpotAngle = v;
+            l->CheckConsistency();
+            l->Precalc();
+        });
+    b.Register(
+        "m_ColorTemperature", f,
+        [](Object* t, Bound) { return static_cast<Light*>(t)->m_SharedData->m_ColorTemperature; },
+        [](Object* t, Bound, float v)
+        {
+            Light* l = static_cast<Light*>(t);
+            l->UnshareLightData();
+            l->m_SharedData->m_ColorTemperature = v;
+        });
+    animation->RegisterAnimationBinding(Light::GetClassTypeRecord(), kCustomBindingType, gLightBinding);
+}
+
+void Light::CleanupAnimationBindings()
+{
+    if (gLightBinding == nullptr)
+        return;
+    if (IAnimation* animation = GetAnimationModule())
+        animation->RegisterAnimationBinding(Light::GetClassTypeRecord(), kCustomBindingType, nullptr);
+    DeleteWithLabel(gLightBinding, kMemAnimation);
+    gLightBinding = nullptr;
 }
 
 void Light::CleanupClass()
 {
+    CleanupAnimationBindings();
     GraphicsSettings::SetRefreshAllLightsFunction(nullptr);
     if (GetCameraRenderSeams().renderHalos == &RenderCameraHalos)
         GetCameraRenderSeams().renderHalos = nullptr;

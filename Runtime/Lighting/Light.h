@@ -249,6 +249,13 @@ public:
     int GetFlareHandle() const { return m_FlareHandle; }
     bool IsInLightList() const { return m_ListNode.prev != nullptr; }
 
+    // Animation curves drive the light's colour, sizes, intensity, range,
+    // shadow settings, spot angle and colour temperature through one binding
+    // made at class start when the animation module is present.
+    static constexpr int kCustomBindingType = 25;
+    static void RegisterAnimationBindings();
+    static void CleanupAnimationBindings();
+
 private:
     friend class LightList;
     bool WantsHaloOrFlare() const;

@@ -116,6 +116,7 @@
 #include "managed/engine/SpriteRenderer.h"
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/StateMachineBehaviour.h"
+#include "managed/engine/StaticBatchCombiner.h"
 #include "managed/engine/StaticBatchingHelper.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/Terrain.h"
@@ -215,7 +216,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<PlayMode, QueueMode, AnimationBlendMode, AnimationCullingType>();
     ro2ded::DefineClasses<AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, AnimatorTransitionInfo,
                           AnimatorClipInfo, Animator>();
-    ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable>();
+    ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable,
+                          Experimental::Director::AnimationClipPlayable>();
     ro2ded::DefineClasses<LightType, LightShadows, LightRenderMode, Rendering::LightShadowResolution>();
     ro2ded::DefineClasses<LightProbes, LightmapsMode, LightmapData, LightmapSettings>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle, ParticleSystem::EmitParams,
@@ -234,7 +236,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<SpriteDrawMode, SpriteTileMode, SpriteRenderer>();
     ro2ded::DefineClasses<BillboardAsset, BillboardRenderer>();
     ro2ded::DefineClasses<MeshSubsetCombineUtility, MeshSubsetCombineUtility::MeshInstance,
-                          MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper>();
+                          MeshSubsetCombineUtility::SubMeshInstance, StaticBatchingHelper, StaticBatchCombiner,
+                          StaticBatchSorter, StaticBatching>();
     ro2ded::DefineClasses<GUISettings, GUISkin, GUISkin::SkinChangedDelegate, GUISkin::StyleEnumerator,
                           ExitGUIException, GUIUtility, GUIClip, GUI, GUI::WindowFunction, SliderState,
                           GUITargetAttribute>();
@@ -251,7 +254,8 @@ void DefineEngineAssembly()
                           DynamicGI>();
     ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, RigidbodyConstraints, CollisionDetectionMode,
                           RigidbodyInterpolation, PhysicMaterial, Rigidbody, ConstantForce, Collider, BoxCollider,
-                          SphereCollider, CapsuleCollider, ContactPoint, Collision, ControllerColliderHit, Physics>();
+                          SphereCollider, CapsuleCollider, ContactPoint, Collision, Collision::ContactEnumerator,
+                          ControllerColliderHit, Physics>();
     ro2ded::DefineClasses<ContactPoint2D, Collision2D, ContactFilter2D, ColliderDistance2D, Physics2D>();
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,

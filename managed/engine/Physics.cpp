@@ -702,7 +702,55 @@ void Collision::DefineClass(ro2ded::ClassBuilder<Collision>& c)
         .Field("m_RelativeVelocity", &Collision::m_RelativeVelocity, ro2ded::kFieldPrivate)
         .Field("m_Rigidbody", &Collision::m_Rigidbody, ro2ded::kFieldPrivate)
         .Field("m_Collider", &Collision::m_Collider, ro2ded::kFieldPrivate)
-        .Field("m_Contacts", &Collision::m_Contacts, ro2ded::kFieldPrivate);
+        .Field("m_Contacts", &Collision::m_Contacts, ro2ded::kFieldPrivate)
+        .Method("get_impulse", &Collision::CollisionGetFirstVector)
+        .Method("get_relativeVelocity", &Collision::CollisionGetSecondVector)
+        .Method("get_impactForceSum", &Collision::CollisionGetZeroForce)
+        .Method("get_frictionForceSum", &Collision::CollisionGetZeroForce)
+        .Method("get_contacts", &Collision::CollisionGetContacts)
+        .Method("GetEnumerator", &Collision::CollisionGetEnumerator)
+        .Method("get_body", &Collision::CollisionGetBody)
+        .Method("get_gameObject", &Collision::CollisionGetGameObject);
+}
+
+System::Collections::IEnumerator* Collision::CollisionGetEnumerator()
+{
+    auto* walk = ro2ded::New<ContactEnumerator>();
+    walk->contacts = ro2ded::NullCheck(m_Contacts);
+    return ro2ded::AsInterface<System::Collections::IEnumerator>(walk);
+}
+
+Component* Collision::CollisionGetBody()
+{
+    if (DazazEngine::Object::ObjectNotEqual(m_Rigidbody, nullptr))
+        return m_Rigidbody;
+    return m_Collider;
+}
+
+GameObject* Collision::CollisionGetGameObject()
+{
+    if (DazazEngine::Object::ObjectNotEqual(m_Rigidbody, nullptr))
+        return m_Rigidbody->get_gameObject();
+    return ro2ded::NullCheck(m_Collider)->get_gameObject();
+}
+
+System::Object* Collision::ContactEnumerator::get_Current()
+{
+    if (index < 0 || index >= contacts->get_Length())
+        ro2ded::RaiseInvalidOperationException("Enumeration has either not started or has already finished.");
+    return ro2ded::Box(contacts->At(index));
+}
+
+void Collision::ContactEnumerator::DefineClass(ro2ded::ClassBuilder<ContactEnumerator>& c)
+{
+    typedef System::Collections::IEnumerator IEnumerator;
+    c.NestedIn<Collision>("ContactEnumerator")
+        .Implements<IEnumerator>()
+        .Field("contacts", &ContactEnumerator::contacts, ro2ded::kFieldPrivate)
+        .Field("index", &ContactEnumerator::index, ro2ded::kFieldPrivate)
+        .Override(IEnumerator::MoveNextSlot, &ContactEnumerator::MoveNext)
+        .Override(IEnumerator::get_CurrentSlot, &ContactEnumerator::get_Current)
+        .Override(IEnumerator::ResetSlot, &ContactEnumerator::Reset);
 }
 
 void ControllerColliderHit::DefineClass(ro2ded::ClassBuilder<ControllerColliderHit>& c)

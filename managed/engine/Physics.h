@@ -5,6 +5,7 @@
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 
 // The 3D physics API as scripts see it: the colliders' common class, the
 // physic material and the static Physics class, whose queries and settings
@@ -317,6 +318,32 @@ struct Collision : System::Object
     Rigidbody* m_Rigidbody = nullptr;
     Collider* m_Collider = nullptr;
     System::ArrayOf<ContactPoint>* m_Contacts = nullptr;
+
+    Vector3 CollisionGetFirstVector() { return m_Impulse; }
+    Vector3 CollisionGetSecondVector() { return m_RelativeVelocity; }
+    Vector3 CollisionGetZeroForce() { return Vector3{}; }
+    System::ArrayOf<ContactPoint>* CollisionGetContacts() { return m_Contacts; }
+    // NullReferenceException for a record without contacts.
+    System::Collections::IEnumerator* CollisionGetEnumerator();
+    // The rigid body while it is alive, else the collider.
+    Component* CollisionGetBody();
+    // Of the rigid body while it is alive, else of the collider;
+    // NullReferenceException when that is null.
+    GameObject* CollisionGetGameObject();
+
+    // Walks the record's contacts array, boxing each point.
+    struct ContactEnumerator : System::Object
+    {
+        System::ArrayOf<ContactPoint>* contacts = nullptr;
+        int32_t index = -1;
+
+        bool MoveNext() { return ++index < contacts->get_Length(); }
+        // InvalidOperationException before the first or after the last point.
+        System::Object* get_Current();
+        void Reset() { index = -1; }
+
+        static void DefineClass(ro2ded::ClassBuilder<ContactEnumerator>& c);
+    };
 
     static void DefineClass(ro2ded::ClassBuilder<Collision>& c);
 };

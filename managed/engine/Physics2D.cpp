@@ -228,6 +228,15 @@ GameObject* Collision2D::Collision2DGetGameObject()
     return ro2ded::NullCheck(Collision2DGetCollider())->get_gameObject();
 }
 
+void Collision2D::Collision2DToNative(const Collision2D*, void*)
+{
+    ro2ded::RaiseMarshalDirectiveException("Cannot marshal field 'm_Contacts' of type 'Collision2D'.");
+}
+void Collision2D::Collision2DFromNative(const void*, Collision2D*)
+{
+    Collision2DToNative(nullptr, nullptr);
+}
+
 ContactFilter2D ContactFilter2D::ContactFilter2DUnfiltered()
 {
     includeTriggers = true;

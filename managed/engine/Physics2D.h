@@ -69,6 +69,12 @@ struct Collision2D : System::Object
     Vector2 Collision2DGetRelativeVelocity() { return m_RelativeVelocity; }
     bool Collision2DGetEnabled() { return m_Enabled == 1; }
 
+    // The record holds its contacts array, so it never crosses to native code
+    // by value: both directions raise MarshalDirectiveException.
+    [[noreturn]] static void Collision2DToNative(const Collision2D* managed, void* native);
+    [[noreturn]] static void Collision2DFromNative(const void* native, Collision2D* managed);
+    static void Collision2DCleanUp(void*) {}
+
     static void DefineClass(ro2ded::ClassBuilder<Collision2D>& c);
 };
 

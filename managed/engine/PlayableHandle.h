@@ -10,6 +10,8 @@
 // machine behaviours receive.
 namespace DazazEngine
 {
+struct AnimationClip;
+
 namespace Experimental
 {
 namespace Director
@@ -46,6 +48,22 @@ struct AnimatorControllerPlayable
 
     static void DefineClass(ro2ded::ClassBuilder<AnimatorControllerPlayable>& c);
 };
+// A clip's playable: every accessor hands the engine the address of the
+// handle inside the value.
+struct AnimationClipPlayable
+{
+    PlayableHandle handle;
+
+    AnimationClip* AnimationClipPlayableGetClip();
+    float AnimationClipPlayableGetSpeed();
+    void AnimationClipPlayableSetSpeed(float value);
+    bool AnimationClipPlayableGetApplyFootIK();
+    void AnimationClipPlayableSetApplyFootIK(bool value);
+    bool AnimationClipPlayableGetRemoveStartOffset();
+    void AnimationClipPlayableSetRemoveStartOffset(bool value);
+
+    static void DefineClass(ro2ded::ClassBuilder<AnimationClipPlayable>& c);
+};
 } // namespace Director
 } // namespace Experimental
 } // namespace DazazEngine
@@ -53,3 +71,4 @@ struct AnimatorControllerPlayable
 static_assert(sizeof(DazazEngine::Experimental::Director::PlayableHandle) == 16, "the native handle's layout");
 static_assert(sizeof(DazazEngine::Experimental::Director::AnimatorControllerPlayable) == 16,
               "a handle and nothing else");
+static_assert(sizeof(DazazEngine::Experimental::Director::AnimationClipPlayable) == 16, "a handle and nothing else");

@@ -9,6 +9,8 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/core/modules/IAnimation.h"
+#include "Runtime/core/modules/IAnimationBinding.h"
 #include "tests/support/LogCapture.h"
 
 namespace light_tests
@@ -446,3 +448,121 @@ TEST_F(LightTest, CommandBuffersRejectNullAndCountOverEvents)
     ThreadSharedObject::Release(buffer, kMemRenderer);
 }
 } // namespace light_tests
+
+namespace light_binding_tests
+{
+// Keeps the binding the light hands to the animation module.
+class RecordingAnimation : public IAnimation
+{
+public:
+    using IAnimation::RegisterAnimationBinding;
+    void RegisterAnimationBinding(const TypeRecord* type, int customType, IAnimationBinding* binding) override
+    {
+        this->type = type;
+        this->customType = customType;
+        this->binding = binding;
+    }
+    const TypeRecord* type = nullptr;
+    int customType = -1;
+    IAnimationBinding* binding = nullptr;
+};
+
+class LightAnimationBindingTest : public LightingTest
+{
+protected:
+    void SetUp() override
+    {
+        LightingTest::SetUp();
+        m_Previous = GetAnimationModule();
+        Light::CleanupAnimationBindings();
+        SetAnimationModule(&m_Animation);
+        Light::RegisterAnimationBindings();
+    }
+    void TearDown() override
+    {
+        Light::CleanupAnimationBindings();
+        SetAnimationModule(m_Previous);
+        Light::RegisterAnimationBindings();
+        LightingTest::TearDown();
+    }
+
+    // Binds the path and answers the record the animation system would keep.
+    bool Bind(const char* path, Light* light, AnimationBoundCurve& bound, const AnimationValueKind*& kind)
+    {
+        AnimationGenericBinding generated{0u, false};
+        if (!m_Animation.binding->GenerateBinding(path, false, generated))
+            return false;
+        UInt32 index = 0;
+        kind = m_Animation.binding->ResolveBoundIndex(generated, index);
+        bound = AnimationBoundCurve{index, light, false};
+        return kind != nullptr;
+    }
+
+    RecordingAnimation m_Animation;
+    IAnimation* m_Previous = nullptr;
+};
+
+TEST_F(LightAnimationBindingTest, CurvesDriveTheLightsFourteenPropertiesByTheirExactPaths)
+{
+    ASSERT_NE(nullptr, m_Animation.binding);
+    EXPECT_EQ(Light::GetClassTypeRecord(), m_Animation.type);
+    EXPECT_EQ(25, m_Animation.customType);
+
+    Light* light = MakeLight("Point", kLightPoint);
+    const struct
+    {
+        const char* path;
+        float written;
+        float read;
+        const AnimationValueKind* kind;
+    } cases[] = {
+        {"m_Color.r", 0.25f, 0.25f, &kAnimationFloatValue},
+        {"m_Color.g", 0.5f, 0.5f, &kAnimationFloatValue},
+        {"m_Color.b", 0.75f, 0.75f, &kAnimationFloatValue},
+        {"m_Color.a", 0.125f, 0.125f, &kAnimationFloatValue},
+        {"m_CookieSize", 4.0f, 4.0f, &kAnimationFloatValue},
+        {"m_DrawHalo", 0.5f, 1.0f, &kAnimationBoolValue},
+        {"m_Intensity", -2.0f, 0.0f, &kAnimationFloatValue},
+        {"m_Intensity", 3.0f, 3.0f, &kAnimationFloatValue},
+        {"m_Range", -3.0f, 0.0f, &kAnimationFloatValue},
+        {"m_Range", 12.0f, 12.0f, &kAnimationFloatValue},
+        {"m_Shadows.m_Strength", 0.5f, 0.5f, &kAnimationFloatValue},
+        {"m_Shadows.m_Bias", 0.25f, 0.25f, &kAnimationFloatValue},
+        {"m_Shadows.m_NormalBias", 0.75f, 0.75f, &kAnimationFloatValue},
+        {"m_Shadows.m_NearPlane", 0.5f, 0.5f, &kAnimationFloatValue},
+        {"m_SpotAngle", 45.0f, 45.0f, &kAnimationFloatValue},
+        {"m_ColorTemperature", 5000.0f, 5000.0f, &kAnimationFloatValue},
+    };
+    for (const auto& c : cases)
+    {
+        AnimationBoundCurve bound;
+        const AnimationValueKind* kind = nullptr;
+        ASSERT_TRUE(Bind(c.path, light, bound, kind)) << c.path;
+        EXPECT_EQ(c.kind, kind) << c.path;
+        m_Animation.binding->SetFloatValue(bound, c.written);
+        EXPECT_EQ(c.read, m_Animation.binding->GetFloatValue(bound)) << c.path;
+    }
+    EXPECT_EQ(3.0f, light->GetLightData().m_Intensity);
+    EXPECT_EQ(0.25f, light->GetLightData().m_Color.r);
+
+    AnimationBoundCurve bound;
+    const AnimationValueKind* kind = nullptr;
+    EXPECT_FALSE(Bind("m_intensity", light, bound, kind));
+    AnimationGenericBinding generated{0u, false};
+    EXPECT_FALSE(m_Animation.binding->GenerateBinding("m_Intensity", true, generated)) << "object-reference curve";
+}
+
+TEST_F(LightAnimationBindingTest, AWriteThroughTheBindingLeavesALightSharingTheRecordAlone)
+{
+    Light* light = MakeLight("Point", kLightPoint);
+    SharedLightData* held = light->AcquireSharedLightData();
+    AnimationBoundCurve bound;
+    const AnimationValueKind* kind = nullptr;
+    ASSERT_TRUE(Bind("m_Intensity", light, bound, kind));
+    const float before = held->m_Intensity;
+    m_Animation.binding->SetFloatValue(bound, before + 2.0f);
+    EXPECT_EQ(before, held->m_Intensity);
+    EXPECT_EQ(before + 2.0f, light->GetLightData().m_Intensity);
+    ThreadSharedObject::Release(held, held->m_Label);
+}
+} // namespace light_binding_tests

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -31,6 +33,7 @@
 #include "managed/engine/Material.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/StaticBatchCombiner.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
@@ -242,5 +245,77 @@ TEST_F(ManagedMeshPlayerLoopOnMesa, ScriptArraysMakeAVertexColouredTriangle)
     // Outside the triangle: the background.
     mesa_rendering::ExpectPixelNear(shot, kSize, 16, 27, 0, 0, 0);
     mesa_rendering::ExpectPixelNear(shot, kSize, 3, 28, 0, 0, 0);
+}
+} // namespace managed_mesh_on_mesa_tests
+
+namespace managed_mesh_on_mesa_tests
+{
+// Two quads of one material under a root, drawn once as they are and once
+// statically batched: the frames match and the batch is one draw.
+TEST_F(ManagedMeshOnMesa, StaticallyBatchedQuadsDrawTheSameFrameInOneDraw)
+{
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        mesa_frame_test::LoadFlatColourMaterial(file.path(), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f), &shader, &material));
+    owned = {material, shader};
+
+    Transform* root = Make("Batch Root");
+    MeshFilter* firstFilter = nullptr;
+    for (float x : {-0.75f, 0.75f})
+    {
+        auto* mesh = managed_quad_mesh::MakeQuad();
+        owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
+        Transform* quad = Make("Quad", root, Vector3f(x, 0, 5));
+        MeshFilter* filter = CreateObject<MeshFilter>();
+        quad->GetGameObject().AddComponentInternal(filter);
+        MeshRenderer* renderer = CreateObject<MeshRenderer>();
+        quad->GetGameObject().AddComponentInternal(renderer);
+        Wrap<DazazEngine::MeshFilter>(filter)->set_sharedMesh(mesh);
+        Wrap<DazazEngine::MeshRenderer>(renderer)->set_sharedMaterial(Wrap<DazazEngine::Material>(material));
+        if (firstFilter == nullptr)
+            firstFilter = filter;
+    }
+
+    Transform* eye = Make("Main Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->GetGameObject().AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
+
+    auto frame = [&](UInt32& draws)
+    {
+        gles->BeginFrame();
+        gles->ResetFrameStats();
+        PrepareCamerasForRendering();
+        RenderCamerasOfManager(0);
+        draws = gles->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
+        std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+        EXPECT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+        gles->EndFrame();
+        return shot;
+    };
+    LogCapture log;
+    UInt32 apartDraws = 0, batchedDraws = 0;
+    const std::vector<UInt8> apart = frame(apartDraws);
+    DazazEngine::StaticBatching::StaticBatchingCombineObjects(Wrap<DazazEngine::GameObject>(&root->GetGameObject()));
+    const std::vector<UInt8> batched = frame(batchedDraws);
+    // The combined mesh is the test's to delete.
+    ASSERT_NE(nullptr, firstFilter->GetSharedMesh());
+    owned.insert(owned.begin(), firstFilter->GetSharedMesh());
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    EXPECT_EQ(2u, apartDraws);
+    EXPECT_EQ(1u, batchedDraws);
+    ASSERT_EQ(apart.size(), batched.size());
+    int differing = 0;
+    for (size_t i = 0; i < apart.size(); ++i)
+        differing += std::abs(int(apart[i]) - int(batched[i])) > 2;
+    EXPECT_EQ(0, differing);
+    // Both quads are in the frame: orange left and right of the blue centre.
+    const Vector3f left = camera->WorldToScreenPoint(Vector3f(-0.75f, 0, 5));
+    EXPECT_NEAR(255, mesa_rendering::PixelAt(batched, kSize, int(left.x), int(left.y))[0], 1);
+    EXPECT_NEAR(255, mesa_rendering::PixelAt(batched, kSize, kSize / 2, kSize / 2)[2], 1);
 }
 } // namespace managed_mesh_on_mesa_tests

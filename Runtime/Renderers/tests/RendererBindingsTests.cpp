@@ -439,8 +439,9 @@ TEST_F(RendererBindingsTest, MeshFilterSkyboxProbesAndGI)
     meshRenderer->RendererGetClosestReflectionProbes(probes);
     EXPECT_EQ(0, probes->get_Count());
     probeHolder->GetGameObject().Deactivate(kNormalDeactivate);
-    // The internal call takes any object: something that is not a list is refused.
-    ro2ded::InternalCall<void(DazazEngine::Renderer*, System::Object*)> closestProbes(
+    // The internal call takes any object: something that is not a list is refused. Its declaration
+    // joins the process-wide list for good, so it must outlive the test.
+    static ro2ded::InternalCall<void(DazazEngine::Renderer*, System::Object*)> closestProbes(
         "DazazEngine.Renderer::GetClosestReflectionProbesInternal(System.Object)");
     EXPECT_NE(std::string::npos,
               Raised([&] { closestProbes(meshRenderer, ro2ded::New<DazazEngine::MaterialPropertyBlock>()); })

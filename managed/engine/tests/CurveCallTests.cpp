@@ -3,11 +3,13 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 
 #include "managed/engine/AnimationCurve.h"
+#include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 namespace CurveCallTestsDetail
 {
@@ -130,5 +132,42 @@ TEST_F(CurveCallTest, TheFinalizerFreesTheNativeCurve)
     System::Object::FinalizeSlot(other);
     EXPECT_EQ(nullptr, other->m_Ptr.m_value);
     Native<void(AnimationCurve*)>("DazazEngine.AnimationCurve::Cleanup")(other);
+}
+// Curves nobody holds give back their native halves when the main thread's
+// finalizer pump runs, not when the collector finds them.
+using CleanupBody = void (*)(AnimationCurve*);
+CleanupBody gRealCleanup = nullptr;
+int gCleanups = 0;
+void CountedCleanup(AnimationCurve* self)
+{
+    ++gCleanups;
+    gRealCleanup(self);
+}
+__attribute__((noinline)) void MakeUnreachableCurves(int count)
+{
+    for (int i = 0; i < count; ++i)
+        ro2ded::New<AnimationCurve>();
+}
+
+TEST_F(CurveCallTest, NativeCurvesAreReleasedOnlyByTheMainThreadsFinalizerPump)
+{
+    gRealCleanup = Native<void(AnimationCurve*)>("DazazEngine.AnimationCurve::Cleanup");
+    ASSERT_NE(nullptr, gRealCleanup);
+    SwappedInternalCalls calls;
+    calls.Swap("DazazEngine.AnimationCurve::Cleanup", &CountedCleanup);
+    // Earlier tests' garbage goes first.
+    for (int i = 0; i < 3; ++i)
+    {
+        ro2ded::CollectGarbage();
+        ro2ded::RunPendingFinalizers();
+    }
+    gCleanups = 0;
+    MakeUnreachableCurves(32);
+    for (int i = 0; i < 4 && !ro2ded::HasPendingFinalizers(); ++i)
+        ro2ded::CollectGarbage();
+    ASSERT_TRUE(ro2ded::HasPendingFinalizers());
+    EXPECT_EQ(0, gCleanups) << "collected, still held until the pump runs";
+    ro2ded::RunPendingFinalizers();
+    EXPECT_GT(gCleanups, 0);
 }
 } // namespace CurveCallTestsDetail
