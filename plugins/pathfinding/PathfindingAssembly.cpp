@@ -1,4 +1,5 @@
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/PathfindingDebugger.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -118,6 +119,8 @@ void DefinePathfindingClasses()
         Pathfinding::WorkItemUpdate, Pathfinding::WorkItem, Pathfinding::GUOSingle, Pathfinding::PathCoroutine,
         Pathfinding::GraphUpdateUtilities,
         System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
+    ro2ded::DefineClasses<Pathfinding::GraphSample, Pathfinding::PoolCountCallback, Pathfinding::PoolStatsLine,
+                          Pathfinding::PathfindingDebugger>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
                           Pathfinding::SimpleSmoothModifier, Pathfinding::FunnelModifier, Pathfinding::ConditionPath,
                           Pathfinding::FloodSearchPath, Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint,
