@@ -292,6 +292,8 @@ struct AstarPath : DazazEngine::MonoBehaviour
     void OnApplicationQuit();
     void OnDisable();
     void OnDrawGizmos();
+    // The last path's text on screen, in the on-screen log mode.
+    void OnGUI();
     // The colouring range over the drawn graphs' values in debugMode.
     void RecalculateDebugRange();
 

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "Runtime/IMGUI/GUIState.h"
+#include "managed/engine/Event.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
 
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
@@ -9,6 +15,7 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/PathfindingDebugger.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace debugger_overlay_tests
@@ -88,3 +95,50 @@ TEST_F(DebuggerOverlayTest, ADropInMemoryKeepsTheLastAllocationRate)
     EXPECT_GE(debugger->allocRate, 0);
 }
 } // namespace debugger_overlay_tests
+
+namespace debugger_overlay_gui_tests
+{
+using namespace DazazEngine;
+
+class ManagerGuiTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
+    void SetUp() override { m_World.Start(); }
+    void TearDown() override { m_World.Stop(); }
+    ScriptWorld m_World;
+};
+
+TEST_F(ManagerGuiTest, TheLastPathsTextIsALabelOnlyInTheOnScreenLogMode)
+{
+    auto* astar = ro2ded::New<Pathfinding::AstarPath>();
+    // Outside GUI code a label raises: these draw nothing.
+    astar->pathLogMode = Pathfinding::AstarPath::kLogOnScreen;
+    EXPECT_TRUE(ManagedRaiseOf([&] { astar->OnGUI(); }).className.empty());
+    astar->onScreenPathText = System::String::New("path 7 done");
+    astar->pathLogMode = Pathfinding::AstarPath::kLogNormal;
+    EXPECT_TRUE(ManagedRaiseOf([&] { astar->OnGUI(); }).className.empty());
+
+    astar->pathLogMode = Pathfinding::AstarPath::kLogOnScreen;
+    GetGUIDisplayState(0) = GUIDisplayState();
+    Event::Internal_MakeMasterEventCurrent(0);
+    GUIDisplayState& state = GetGUIDisplayState(0);
+    GUIControlIDList ids;
+    auto* skin = static_cast<GUISkin*>(ro2ded::AllocObject(ro2ded::ClassOf<GUISkin>()));
+    skin->Apply();
+    GUI::s_Skin = skin;
+    state.event.type = kGUIRepaint;
+    state.guiDepth = 1;
+    state.clipStack.BeginGUIPass(state.event, 1.0f);
+    BeginObjectGUI(state, &ids);
+    astar->OnGUI();
+    EndObjectGUI(state);
+    state.clipStack.EndGUIPass(state.event);
+    state.guiDepth = 0;
+    ASSERT_NE(nullptr, DazazEngine::GUIContent::s_Text);
+    EXPECT_EQ("path 7 done", ro2ded::ToUtf8(DazazEngine::GUIContent::s_Text->get_text()));
+    DazazEngine::GUIContent::ClearStaticCache();
+    GUI::s_Skin = nullptr;
+    GetGUIDisplayState(0) = GUIDisplayState();
+}
+} // namespace debugger_overlay_gui_tests
