@@ -139,12 +139,17 @@ HolderTracker::HolderTracker(AssetLoader* loader)
       pendingRelease(ro2ded::New<System::Collections::Generic::List<TrackedRecord*>>()),
       bundles(ro2ded::New<LoadedBundles>())
 {
+    // One timer of a fixed name serves the loader in charge: a duplicate
+    // loader made (and destroyed) later would otherwise take it over.
     if (TimerManager* timers = TimerManager::get_Instance())
-    {
-        HolderTracker* tracker = this;
         timers->AddRepeatingTimer(System::String::New(kSweepTimer),
-                                  TimerCallback::FromLambda([tracker] { tracker->Sweep(); }), false, 0.5f);
-    }
+                                  TimerCallback::FromLambda(
+                                      []
+                                      {
+                                          if (asset_loader_housekeeping::LoaderAlive())
+                                              AssetLoader::instance->instanceTracker->Sweep();
+                                      }),
+                                  false, 0.5f);
 }
 
 System::Type* HolderTracker::TrackedType()

@@ -561,6 +561,11 @@ TEST_F(HolderTrackerTest, TheSweepDropsDestroyedHoldersAndRunsOnTheTimer)
     EXPECT_EQ(0, m_Record->holders->get_Count());
     EXPECT_TRUE(Queued());
     m_Record->releaseSince = -10.0f;
+    // A second loader, made and destroyed, leaves the sweep with this one.
+    auto* second = ro2ded::New<DazazEngine::GameObject>(S("second loader"));
+    second->GameObjectAddComponent(System::Type::Of<AssetLoader>());
+    DazazEngine::Object::ObjectDestroyImmediate(second);
+    ASSERT_EQ(m_Loader, AssetLoader::instance);
     timers->UpdateWith(0.5f, 0.5f);
     EXPECT_FALSE(Tracked());
     EXPECT_FALSE(IsLoaded("character/guard"));
