@@ -77,12 +77,17 @@ bool Zips(const char* root)
     const std::vector<ZipTestEntry> escaping = {{"../up.txt", "1"},           {"a/../../up2.txt", "2"},
                                                 {"/absolute.txt", "3"},       {"C:/drive.txt", "4"},
                                                 {"a\\..\\..\\back.txt", "5"}, {"kept.txt", "6"}};
+    // Files before the entry that leaves: an extraction that stops there
+    // keeps what it wrote.
+    const std::vector<ZipTestEntry> escapingLater = {
+        {"one.txt", "1"}, {"dir/", ""}, {"dir/two.txt", "2"}, {"../third.txt", "3"}, {"four.txt", "4"}};
     bool ok = true;
     for (const char* name : {"zip_extract", "unzip_to_memory"})
     {
         const std::string dir = Folder(root, name);
         ok &= Write(dir + "/folders", {}, TestZipBytes(scratch, folders));
         ok &= Write(dir + "/escaping", {}, TestZipBytes(scratch, escaping));
+        ok &= Write(dir + "/escaping-later", {}, TestZipBytes(scratch, escapingLater));
         ok &= Write(dir + "/password", {}, TestZipBytes(scratch, folders, "pw"));
     }
     return ok;

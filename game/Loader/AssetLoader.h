@@ -569,7 +569,13 @@ struct TrackedRecord : System::Object
     LoadedBundle* entry = nullptr;
     HolderTracker* tracker = nullptr;
     System::Collections::Generic::HashSet<System::Object*>* holders = nullptr;
+    // Real time at which the record was queued for release.
     float releaseSince = 0.0f;
+
+    // Releasable: not blocked, no holder, and no reference to its bundle.
+    bool IsIdle();
+    // Drops the holders that were destroyed.
+    void PurgeDeadHolders();
 
     static void DefineClass(ro2ded::ClassBuilder<TrackedRecord>& c);
 };
@@ -585,11 +591,22 @@ struct HolderTracker : System::Object
     // The bundles handed over at registration, by name.
     LoadedBundles* bundles = nullptr;
 
+    // Starts the repeating sweep on the timer service.
     explicit HolderTracker(AssetLoader* loader);
+    // Tracks the component of the tracked type on each prefab of the bundle.
     void Register(LoadedBundle* bundle);
     void AddUser(DazazEngine::Object* object, System::Object* key);
     void RemoveUser(DazazEngine::Object* object, System::Object* key);
+    // Queues every idle record (dead holders dropped first), then releases
+    // the queued records idle for more than a second.
+    void Sweep();
+    void Scan(float now);
+    void ProcessPending(float now);
+    // Forgets the record and unloads its bundle.
+    void Release(TrackedRecord* record);
     static void StopSweep();
+    // The component type whose instances are tracked.
+    static System::Type* TrackedType();
 
     static void DefineClass(ro2ded::ClassBuilder<HolderTracker>& c);
 };

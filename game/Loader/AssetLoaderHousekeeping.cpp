@@ -1,11 +1,15 @@
 #include <string>
+#include <vector>
 
 #include "game/Loader/AssetLoader.h"
+#include "game/Loader/BundleIndex.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/TimerManager/TimerManager.h"
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/Animator.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/AssetBundle.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
@@ -86,7 +90,48 @@ void TrackedRecord::DefineClass(ro2ded::ClassBuilder<TrackedRecord>& c)
         .Field("component", &TrackedRecord::component)
         .Field("entry", &TrackedRecord::entry)
         .Field("tracker", &TrackedRecord::tracker)
-        .Field("holders", &TrackedRecord::holders);
+        .Field("holders", &TrackedRecord::holders)
+        .Method("IsIdle", &TrackedRecord::IsIdle)
+        .Method("PurgeDeadHolders", &TrackedRecord::PurgeDeadHolders);
+}
+
+namespace asset_loader_housekeeping
+{
+// The grace period of an idle record, in seconds of real time.
+constexpr float kReleaseDelay = 1.0f;
+
+void Queue(HolderTracker* tracker, TrackedRecord* record, float now)
+{
+    if (tracker->pendingRelease->Contains(record))
+        return;
+    record->releaseSince = now;
+    tracker->pendingRelease->Add(record);
+}
+} // namespace asset_loader_housekeeping
+
+bool TrackedRecord::IsIdle()
+{
+    if (blocksRelease)
+        return false;
+    if (holders != nullptr && holders->get_Count() > 0)
+        return false;
+    return entry == nullptr || entry->RefCount() == 0;
+}
+
+void TrackedRecord::PurgeDeadHolders()
+{
+    if (holders == nullptr || holders->get_Count() == 0)
+        return;
+    // Collected first: the set must not change while it is walked.
+    std::vector<System::Object*> dead;
+    for (System::Object* holder : *holders)
+    {
+        auto* engineObject = ro2ded::As<DazazEngine::Object>(holder);
+        if (holder == nullptr || (engineObject != nullptr && !DazazEngine::Object::ObjectToBool(engineObject)))
+            dead.push_back(holder);
+    }
+    for (System::Object* holder : dead)
+        holders->Remove(holder);
 }
 
 HolderTracker::HolderTracker(AssetLoader* loader)
@@ -94,16 +139,57 @@ HolderTracker::HolderTracker(AssetLoader* loader)
       pendingRelease(ro2ded::New<System::Collections::Generic::List<TrackedRecord*>>()),
       bundles(ro2ded::New<LoadedBundles>())
 {
+    // One timer of a fixed name serves the loader in charge: a duplicate
+    // loader made (and destroyed) later would otherwise take it over.
+    if (TimerManager* timers = TimerManager::get_Instance())
+        timers->AddRepeatingTimer(System::String::New(kSweepTimer),
+                                  TimerCallback::FromLambda(
+                                      []
+                                      {
+                                          if (asset_loader_housekeeping::LoaderAlive())
+                                              AssetLoader::instance->instanceTracker->Sweep();
+                                      }),
+                                  false, 0.5f);
+}
+
+System::Type* HolderTracker::TrackedType()
+{
+    return System::Type::Of<DazazEngine::Animator>();
 }
 
 void HolderTracker::Register(LoadedBundle* bundle)
 {
-    if (bundle != nullptr && bundle->name != nullptr)
-        bundles->set_Item(bundle->name, bundle);
+    if (bundle == nullptr || bundle->name == nullptr)
+        return;
+    bundles->set_Item(bundle->name, bundle);
+    if (!DazazEngine::Object::ObjectToBool(bundle->bundle))
+        return;
+    BundleEntry* info = loader != nullptr && loader->index != nullptr ? loader->index->GetEntry(bundle->name) : nullptr;
+    const bool keep = info != nullptr && info->preload;
+    auto* prefabs = bundle->bundle->LoadAllAssets<DazazEngine::GameObject>();
+    for (int32_t i = 0; prefabs != nullptr && i < prefabs->get_Length(); ++i)
+    {
+        DazazEngine::GameObject* prefab = prefabs->At(i);
+        if (!DazazEngine::Object::ObjectToBool(prefab))
+            continue;
+        DazazEngine::Component* component = prefab->GetComponent(TrackedType());
+        if (!DazazEngine::Object::ObjectToBool(component))
+            continue;
+        auto* record = ro2ded::New<TrackedRecord>();
+        record->blocksRelease = keep;
+        record->component = component;
+        record->entry = bundle;
+        record->tracker = this;
+        record->holders = ro2ded::New<System::Collections::Generic::HashSet<System::Object*>>();
+        // A bundle registered twice is refused here (ArgumentException).
+        records->Add(DazazEngine::Object::ObjectGetInstanceID(component), record);
+    }
 }
 
 void HolderTracker::AddUser(DazazEngine::Object* object, System::Object* key)
 {
+    if (!DazazEngine::Object::ObjectToBool(object))
+        return;
     TrackedRecord* record = nullptr;
     if (!records->TryGetValue(DazazEngine::Object::ObjectGetInstanceID(object), record) || record == nullptr)
         return;
@@ -115,17 +201,57 @@ void HolderTracker::AddUser(DazazEngine::Object* object, System::Object* key)
 
 void HolderTracker::RemoveUser(DazazEngine::Object* object, System::Object* key)
 {
+    if (!DazazEngine::Object::ObjectToBool(object))
+        return;
     TrackedRecord* record = nullptr;
     if (!records->TryGetValue(DazazEngine::Object::ObjectGetInstanceID(object), record) || record == nullptr)
         return;
     if (record->holders != nullptr)
         record->holders->Remove(key);
-    if (record->holders == nullptr || record->holders->get_Count() == 0)
+    if (record->IsIdle())
+        asset_loader_housekeeping::Queue(this, record, DazazEngine::Time::get_realtimeSinceStartup());
+}
+
+void HolderTracker::Sweep()
+{
+    const float now = DazazEngine::Time::get_realtimeSinceStartup();
+    Scan(now);
+    ProcessPending(now);
+}
+
+void HolderTracker::Scan(float now)
+{
+    for (auto pair : *records)
     {
-        record->releaseSince = DazazEngine::Time::get_realtimeSinceStartup();
-        if (!pendingRelease->Contains(record))
-            pendingRelease->Add(record);
+        TrackedRecord* record = pair.value;
+        record->PurgeDeadHolders();
+        if (record->IsIdle())
+            asset_loader_housekeeping::Queue(this, record, now);
     }
+}
+
+void HolderTracker::ProcessPending(float now)
+{
+    // Oldest first: the first record still within its grace period ends
+    // the step.
+    while (pendingRelease->get_Count() > 0)
+    {
+        TrackedRecord* head = pendingRelease->get_Item(0);
+        if (!(now - head->releaseSince > asset_loader_housekeeping::kReleaseDelay))
+            return;
+        pendingRelease->RemoveAt(0);
+        if (head->IsIdle())
+            Release(head);
+    }
+}
+
+void HolderTracker::Release(TrackedRecord* record)
+{
+    if (record == nullptr)
+        return;
+    records->Remove(DazazEngine::Object::ObjectGetInstanceID(record->component));
+    if (loader != nullptr && record->entry != nullptr)
+        loader->UnloadBundleByName(record->entry->name, true);
 }
 
 void AssetLoader::AddAtlasUser(DazazEngine::Object* atlas, System::Object* owner)
@@ -162,5 +288,7 @@ void HolderTracker::DefineClass(ro2ded::ClassBuilder<HolderTracker>& c)
         .Method("Register", &HolderTracker::Register)
         .Method("AddUser", &HolderTracker::AddUser)
         .Method("RemoveUser", &HolderTracker::RemoveUser)
+        .Method("Sweep", &HolderTracker::Sweep)
+        .Method("Release", &HolderTracker::Release)
         .Method("StopSweep", &HolderTracker::StopSweep);
 }

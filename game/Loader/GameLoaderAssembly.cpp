@@ -9,6 +9,7 @@
 #include "game/Loader/SpawnPoolEnumerators.h"
 #include "game/Loader/SpawnPoolRegistry.h"
 #include "game/Loader/SpawnPoolRoutines.h"
+#include "game/Loader/ZipUtility.h"
 #include "game/Loader/ZipWorker.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/UIToolkitHost.h"
@@ -21,6 +22,7 @@ void DefineGameLoaderClasses()
                           BundleEntry, PackedBundle, PackedBundleTable, BackgroundDownloadList, BundleIndex,
                           BundleIndexDiff>();
     ro2ded::DefineClasses<ZipTaskDoneCallback, ZipTaskFailedCallback, ZipTask, ZipWorker, ZipWorkerPoll>();
+    ro2ded::DefineClasses<UnzipSuccessCallback, UnzipErrorCallback, ZipUtility, UnzipTask, UnzipProgressRoutine>();
     ro2ded::DefineClasses<BundleCategory, AssetFailedCallback, AssetLoadedCallback, LoaderTextCallback,
                           LoaderReadyCallback, LoaderDoneCallback, LoaderProgressCallback, WwwDoneCallback,
                           WebRequestDoneCallback, AssetRequest, AssetRequestGroup, LoadedBundle, DeferredUnloads,

@@ -614,7 +614,14 @@ void FileCompression::UnzipStream(System::IO::Stream* input, System::String* tar
     if (progress != nullptr)
     {
         int64_t total = 0;
-        zip.ForEach([&](const std::string&) { total += zip.CurrentSize(); });
+        int64_t entries = 0;
+        zip.ForEach(
+            [&](const std::string&)
+            {
+                total += zip.CurrentSize();
+                ++entries;
+            });
+        progress->Entries(entries);
         progress->Total(total);
     }
     System::IO::Directory::CreateDirectory(file_compression::S(root));
@@ -623,6 +630,9 @@ void FileCompression::UnzipStream(System::IO::Stream* input, System::String* tar
         {
             if (!IsSafeEntryPath(name.c_str()))
             {
+                if (progress != nullptr && progress->RefusesEscapingEntries())
+                    System::IO::RaiseIOException(
+                        ("Unzip: the entry \"" + name + "\" would leave the target folder").c_str());
                 GameLog::LogError(
                     file_compression::S("Unzip: the entry \"" + name + "\" would leave the target folder; skipped"));
                 return;
@@ -636,10 +646,18 @@ void FileCompression::UnzipStream(System::IO::Stream* input, System::String* tar
                 System::IO::Directory::CreateDirectory(file_compression::S(root + folder));
             std::string fileName = file_compression::FileNameOf(name);
             if (fileName.empty())
+            {
+                if (progress != nullptr)
+                    progress->EntryDone();
                 return;
+            }
             System::String* path = file_compression::S(root + folder + fileName);
             if (!overwrite && System::IO::File::Exists(path))
+            {
+                if (progress != nullptr)
+                    progress->EntryDone();
                 return;
+            }
             auto* output =
                 ro2ded::New<System::IO::FileStream>(path, System::IO::FileMode::Create, System::IO::FileAccess::Write);
             try
@@ -659,7 +677,10 @@ void FileCompression::UnzipStream(System::IO::Stream* input, System::String* tar
             }
             output->Close();
             if (progress != nullptr)
+            {
                 progress->Written(path);
+                progress->EntryDone();
+            }
             else
                 file_compression::MarkNoBackup(path);
         });

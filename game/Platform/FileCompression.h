@@ -25,6 +25,13 @@ struct UnzipProgress
     virtual void Processed(int64_t bytes) = 0;
     // A file written (left to the observer to mark for backup).
     virtual void Written(System::String* path) = 0;
+    // The number of entries, folders included, before any is unpacked.
+    virtual void Entries(int64_t count) { (void)count; }
+    // One entry handled (a folder, a file written or an existing file kept).
+    virtual void EntryDone() {}
+    // True: an entry that would leave the target stops the unpacking with
+    // an IOException instead of being skipped.
+    virtual bool RefusesEscapingEntries() { return false; }
 };
 
 // The game's compressed data: zlib byte arrays, whole files, and zip

@@ -16,6 +16,7 @@
 #include "game/Utilities/FloatingText.h"
 #include "game/Utilities/FormUploader.h"
 #include "game/Utilities/ForwardSpeedSetter.h"
+#include "game/Utilities/ScriptGlue.h"
 #include "game/Utilities/FpsOverlay.h"
 #include "game/Utilities/FrameUpdateDispatcher.h"
 #include "game/Utilities/FullScreenMoviePlayer.h"
@@ -84,6 +85,7 @@ void DefineGameUtilityClasses()
                           SceneObjectHelpers, GameObjectUtil, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,
                           ForwardSpeedTarget, ForwardSpeedSetter, FullScreenMovieRoutine>();
     ro2ded::DefineClasses<QueueNode, StableQueueNode, UiListItem, LabelledTriple, PairFormatter>();
+    ro2ded::DefineClasses<ScriptMessageHandler, ScriptMessageReceiver, TweenRestarter>();
     ro2ded::DefineClasses<MemberAccessor, MemberLink, ShaderReplacement>();
     ro2ded::DefineClasses<GameScrollView::Notification, GameScrollView, CenteringWrapList::ItemInit,
                           CenteringWrapList::ObjectCallback, CenteringWrapList, GameDragScrollView, GameCenterOnClick,

@@ -257,7 +257,11 @@ struct AstarPath : DazazEngine::MonoBehaviour
     int32_t nextNodeIndex = 1;
     System::ArrayOf<int32_t>* freeNodeIndices = nullptr;
     int32_t freeNodeCount = 0;
+    // Written by the main thread for every new path: on a line of its own,
+    // away from data and pathQueue, which every search reads.
+    char nextPathIdGap[64] = {};
     uint16_t nextPathId = 1;
+    char nextPathIdEnd[64] = {};
     // Flood fill: a region whose node count plus one is below minAreaSize
     // counts as small and gives up its number when numbers run out.
     int32_t minAreaSize = 0;
@@ -288,6 +292,8 @@ struct AstarPath : DazazEngine::MonoBehaviour
     void OnApplicationQuit();
     void OnDisable();
     void OnDrawGizmos();
+    // The last path's text on screen, in the on-screen log mode.
+    void OnGUI();
     // The colouring range over the drawn graphs' values in debugMode.
     void RecalculateDebugRange();
 

@@ -8,6 +8,7 @@
 #include "plugins/pathfinding/SearchContext.h"
 
 #include "managed/engine/GL.h"
+#include "managed/engine/GUI.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
@@ -18,6 +19,16 @@
 
 namespace Pathfinding
 {
+void AstarPath::OnGUI()
+{
+    if (pathLogMode != kLogOnScreen)
+        return;
+    System::String* text = __atomic_load_n(&onScreenPathText, __ATOMIC_ACQUIRE);
+    if (System::String::IsNullOrEmpty(text))
+        return;
+    DazazEngine::GUI::Label(DazazEngine::Rect::RectConstruct(5.0f, 5.0f, 400.0f, 600.0f), text);
+}
+
 void AstarPath::OnDrawGizmos()
 {
     if (scanning)

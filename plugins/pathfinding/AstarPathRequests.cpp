@@ -239,8 +239,9 @@ void AstarPath::LogPathResult(Path* path)
     if (pathLogMode == kLogNone || (pathLogMode == kLogErrorsOnly && path->GetCompletion() != Error))
         return;
     System::String* text = path->DebugString(pathLogMode);
+    // Path threads write it while the main thread's OnGUI reads it.
     if (pathLogMode == kLogOnScreen)
-        onScreenPathText = text;
+        __atomic_store_n(&onScreenPathText, text, __ATOMIC_RELEASE);
 }
 
 namespace

@@ -1,4 +1,5 @@
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/PathfindingDebugger.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -132,6 +133,8 @@ void DefinePathfindingClasses()
                           Pathfinding::FunnelCorridor, Pathfinding::CorridorPath>();
     ro2ded::DefineClasses<Pathfinding::AnimatedLinkClip, Pathfinding::AnimatedLink, Pathfinding::RichAI,
                           Pathfinding::RichAI::RepathLoop, Pathfinding::RichAI::LinkRoutine>();
+    ro2ded::DefineClasses<Pathfinding::GraphSample, Pathfinding::PoolCountCallback, Pathfinding::PoolStatsLine,
+                          Pathfinding::PathfindingDebugger>();
     ro2ded::DefineClasses<Pathfinding::ModifierComponent, Pathfinding::EndpointModifier,
                           Pathfinding::SimpleSmoothModifier, Pathfinding::FunnelModifier, Pathfinding::ConditionPath,
                           Pathfinding::FloodSearchPath, Pathfinding::FloodTracePath, Pathfinding::FloodReachConstraint,

@@ -29,6 +29,7 @@
 #include "game/Loader/tests/TextBundleFixture.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
+#include "game/TimerManager/TimerManager.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/Object.h"
@@ -440,6 +441,148 @@ TEST_F(AssetLoaderTest, AnUnloadScheduledThenARequestInTheSameFrameKeepsTheBundl
     EXPECT_TRUE(IsLoaded("knight"));
     EXPECT_FALSE(IsLoaded("squire"));
     EXPECT_EQ((std::vector<std::string>{"kept:Hero"}), Events());
+}
+
+// The holder tracker over a loaded bundle: one tracked record whose
+// component is a live object of the scene.
+class HolderTrackerTest : public AssetLoaderTest
+{
+protected:
+    void SetUp() override
+    {
+        AssetLoaderTest::SetUp();
+        m_Entry = AddBundle("character/guard");
+        ASSERT_EQ("Hero", NameOf(m_Loader->LoadAssetFromBundle(S("character/guard"), S("hero"), nullptr)));
+        m_Tracker = m_Loader->instanceTracker;
+        ASSERT_NE(nullptr, m_Tracker);
+        m_Component = ro2ded::New<DazazEngine::GameObject>(S("guard prefab"));
+        m_Record = ro2ded::New<TrackedRecord>();
+        m_Record->component = m_Component;
+        m_Record->entry = m_Loader->GetLoadedBundle(S("character/guard"));
+        m_Record->tracker = m_Tracker;
+        m_Record->holders = ro2ded::New<System::Collections::Generic::HashSet<System::Object*>>();
+        m_Tracker->records->Add(DazazEngine::Object::ObjectGetInstanceID(m_Component), m_Record);
+    }
+    bool Tracked() { return m_Tracker->records->ContainsKey(DazazEngine::Object::ObjectGetInstanceID(m_Component)); }
+    bool Queued() { return m_Tracker->pendingRelease->Contains(m_Record); }
+
+    BundleEntry* m_Entry = nullptr;
+    HolderTracker* m_Tracker = nullptr;
+    DazazEngine::GameObject* m_Component = nullptr;
+    TrackedRecord* m_Record = nullptr;
+};
+
+TEST_F(HolderTrackerTest, ABundleWhoseLastHolderLeftUnloadsOnlyAfterMoreThanASecond)
+{
+    struct Case
+    {
+        const char* what;
+        float idle;
+        bool unloaded;
+    };
+    const std::vector<Case> cases = {
+        {"half a second", 0.5f, false},
+        {"exactly one second", 1.0f, false},
+        {"just over a second", 1.25f, true},
+    };
+    auto* holder = ro2ded::New<DazazEngine::GameObject>(S("holder"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Tracker->AddUser(m_Component, holder);
+        EXPECT_FALSE(Queued());
+        m_Tracker->RemoveUser(m_Component, holder);
+        ASSERT_TRUE(Queued());
+        m_Record->releaseSince = 10.0f;
+        m_Tracker->ProcessPending(10.0f + c.idle);
+        EXPECT_EQ(!c.unloaded, Queued());
+        EXPECT_EQ(!c.unloaded, Tracked());
+        EXPECT_EQ(!c.unloaded, IsLoaded("character/guard"));
+    }
+}
+
+TEST_F(HolderTrackerTest, OnlyTheLastOfTwoHoldersQueuesAndAReturningHolderKeepsTheBundle)
+{
+    auto* first = ro2ded::New<DazazEngine::GameObject>(S("first"));
+    auto* second = ro2ded::New<DazazEngine::GameObject>(S("second"));
+    m_Tracker->AddUser(m_Component, first);
+    m_Tracker->AddUser(m_Component, second);
+    m_Tracker->AddUser(m_Component, second);
+    m_Tracker->RemoveUser(m_Component, first);
+    EXPECT_FALSE(Queued());
+    m_Tracker->RemoveUser(m_Component, second);
+    EXPECT_TRUE(Queued());
+
+    // Back within the second: nothing is released at the queue item's turn.
+    m_Tracker->AddUser(m_Component, first);
+    m_Tracker->ProcessPending(m_Record->releaseSince + 2.0f);
+    EXPECT_TRUE(Tracked());
+    EXPECT_TRUE(IsLoaded("character/guard"));
+
+    // Untracked or destroyed components are ignored.
+    m_Tracker->RemoveUser(second, first);
+    DazazEngine::Object::ObjectDestroyImmediate(second);
+    m_Tracker->RemoveUser(second, first);
+    EXPECT_EQ(1, m_Record->holders->get_Count());
+}
+
+TEST_F(HolderTrackerTest, RecordsOfBundlesKeptLoadedOrStillReferencedNeverQueue)
+{
+    auto* holder = ro2ded::New<DazazEngine::GameObject>(S("holder"));
+    m_Record->blocksRelease = true;
+    m_Tracker->AddUser(m_Component, holder);
+    m_Tracker->RemoveUser(m_Component, holder);
+    m_Tracker->Scan(20.0f);
+    EXPECT_FALSE(Queued());
+    m_Tracker->ProcessPending(40.0f);
+    EXPECT_TRUE(IsLoaded("character/guard"));
+
+    // A bundle another one depends on is not idle either.
+    m_Record->blocksRelease = false;
+    m_Record->entry->AddDependent(S("castle"));
+    m_Tracker->RemoveUser(m_Component, holder);
+    m_Tracker->Scan(20.0f);
+    EXPECT_FALSE(Queued());
+    m_Record->entry->RemoveDependent(S("castle"));
+    m_Tracker->Scan(20.0f);
+    EXPECT_TRUE(Queued());
+}
+
+TEST_F(HolderTrackerTest, TheSweepDropsDestroyedHoldersAndRunsOnTheTimer)
+{
+    TimerManager* timers = TimerManager::get_Instance();
+    ASSERT_NE(nullptr, timers);
+    EXPECT_TRUE(timers->HasRepeatingTimer(S(HolderTracker::kSweepTimer)));
+
+    auto* holder = ro2ded::New<DazazEngine::GameObject>(S("holder"));
+    m_Tracker->AddUser(m_Component, holder);
+    DazazEngine::Object::ObjectDestroyImmediate(holder);
+    m_Tracker->Scan(5.0f);
+    EXPECT_EQ(0, m_Record->holders->get_Count());
+    EXPECT_TRUE(Queued());
+    m_Record->releaseSince = -10.0f;
+    // A second loader, made and destroyed, leaves the sweep with this one.
+    auto* second = ro2ded::New<DazazEngine::GameObject>(S("second loader"));
+    second->GameObjectAddComponent(System::Type::Of<AssetLoader>());
+    DazazEngine::Object::ObjectDestroyImmediate(second);
+    ASSERT_EQ(m_Loader, AssetLoader::instance);
+    timers->UpdateWith(0.5f, 0.5f);
+    EXPECT_FALSE(Tracked());
+    EXPECT_FALSE(IsLoaded("character/guard"));
+
+    HolderTracker::StopSweep();
+    timers->UpdateWith(0.5f, 0.5f);
+    EXPECT_FALSE(timers->HasRepeatingTimer(S(HolderTracker::kSweepTimer)));
+}
+
+TEST_F(HolderTrackerTest, RegisteringTracksOnlyPrefabsWithTheTrackedComponent)
+{
+    // The test bundle's prefab has no tracked component: nothing is added,
+    // and the bundle is still handed over.
+    const int32_t before = m_Tracker->records->get_Count();
+    m_Tracker->Register(m_Loader->GetLoadedBundle(S("character/guard")));
+    EXPECT_EQ(before, m_Tracker->records->get_Count());
+    EXPECT_TRUE(m_Tracker->bundles->ContainsKey(S("character/guard")));
 }
 
 TEST_F(AssetLoaderTest, OfTwoLoadersTheFirstSurvivesAndNoneIsMadeAfterQuitting)
