@@ -1,5 +1,7 @@
 #include "plugins/pathfinding/RecastMeshObj.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
