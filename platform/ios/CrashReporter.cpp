@@ -72,10 +72,9 @@ bool GetCrashReportData(const std::string& identifier, std::string& text, double
     return true;
 }
 
-void RemoveReport(const std::string& identifier)
+bool RemoveReport(const std::string& identifier)
 {
-    if (IsListedReport(identifier))
-        std::remove((GetCrashReportFolder() + "/" + identifier).c_str());
+    return IsListedReport(identifier) && std::remove((GetCrashReportFolder() + "/" + identifier).c_str()) == 0;
 }
 
 bool WriteReport(const std::string& identifier, double timestamp, const std::string& text)
@@ -85,7 +84,10 @@ bool WriteReport(const std::string& identifier, double timestamp, const std::str
     if (!NSCreateDirectoryWithParents(GetCrashReportFolder()))
         return false;
     std::ofstream file(GetCrashReportFolder() + "/" + identifier, std::ios::binary | std::ios::trunc);
-    file << CrashReporterDetail::kReportHeader << static_cast<long long>(timestamp) << "\n" << text;
+    // The capture time keeps its fraction; readers take the whole seconds.
+    char seconds[64];
+    std::snprintf(seconds, sizeof(seconds), "%.3f", timestamp);
+    file << CrashReporterDetail::kReportHeader << seconds << "\n" << text;
     return bool(file);
 }
 

@@ -22,8 +22,8 @@ bool IsListedReport(const std::string& identifier);
 // none). False when the report is not listed, can't be read or is not a
 // report.
 bool GetCrashReportData(const std::string& identifier, std::string& text, double& timestamp);
-// Deletes a listed report; anything else is ignored.
-void RemoveReport(const std::string& identifier);
+// Deletes a listed report; false for anything else or when the file stays.
+bool RemoveReport(const std::string& identifier);
 
 // Writes a report (the stand-in for the system writing one after a crash).
 bool WriteReport(const std::string& identifier, double timestamp, const std::string& text);
