@@ -41,4 +41,25 @@ void RecordUnhandledManagedException(const char* name, const char* message, cons
 const UnhandledManagedException& GetUnhandledManagedException();
 // Ends the process at once, abnormally.
 [[noreturn]] void TrapProcess();
+
+// A platform exception that nothing caught: its name, reason and the call
+// stack's symbols.
+struct PlatformException
+{
+    std::string name;
+    std::string reason;
+    std::vector<std::string> callStackSymbols;
+};
+typedef void (*UncaughtExceptionHandler)(const PlatformException& exception);
+// The platform's last-resort handler (none at first).
+void SetUncaughtExceptionHandler(UncaughtExceptionHandler handler);
+UncaughtExceptionHandler GetUncaughtExceptionHandler();
+// Keeps the installed handler and puts the logger in its place; once, at
+// program start.
+void InstallUncaughtNSExceptionLogger();
+// Writes the exception to the system log, then hands it to the kept handler.
+void LogUncaughtNSException(const PlatformException& exception);
+// What the platform does with an exception nothing caught: calls the
+// installed handler (the stand-in's way for tests to raise one).
+void DeliverUncaughtException(const PlatformException& exception);
 } // namespace CrashReporter
