@@ -157,6 +157,19 @@ double Asset::GetDurationSeconds() const
     return m_Clip.timeScale != 0 ? double(m_Clip.duration) / m_Clip.timeScale : 0.0;
 }
 
+std::vector<FormatDescription> Asset::GetVideoFormatDescriptions() const
+{
+    if (m_FormatOverride)
+        return m_FormatDescriptions;
+    if (!HasVideoTrack())
+        return {};
+    FormatDescription description;
+    description.mediaSubType = m_Clip.hasAlpha ? kAlphaCodecSubType : kPlainCodecSubType;
+    description.hasDepth = true;
+    description.depth = m_Clip.hasAlpha ? 32 : 24;
+    return {description};
+}
+
 const AudioTrackData* Asset::GetAudioTrack(size_t index) const
 {
     return index < m_Clip.audioTracks.size() ? &m_Clip.audioTracks[index] : nullptr;
