@@ -2,6 +2,7 @@
 // textures and the shell's capture feed.
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Graphics/Texture/WebCamTexture.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/EngineSupport.h"
@@ -10,6 +11,7 @@
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/NSRunLoop.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SettableScreen.h"
 
 namespace
 {
@@ -133,7 +135,18 @@ TEST_F(WebCamTextureBindingsTest, PixelsOfARunningCameraAreItsFrame)
     ASSERT_NE(nullptr, block);
     EXPECT_EQ(32, block->get_Length());
     EXPECT_FLOAT_EQ(0x30 / 255.0f, block->Data()[5].b);
-    EXPECT_EQ(0, texture->get_videoRotationAngle());
+    // The back camera's picture turns with the game view, upright in
+    // portrait when there is no screen.
+    ASSERT_EQ(nullptr, GetScreenManager());
+    EXPECT_EQ(90, texture->get_videoRotationAngle());
+    {
+        SettableScreen screen(640, 480);
+        for (const auto& [screenOrientation, degrees] : {std::pair{1, 90}, {2, 270}, {3, 0}, {4, 180}})
+        {
+            screen.SetScreenOrientation(screenOrientation);
+            EXPECT_EQ(degrees, texture->get_videoRotationAngle()) << screenOrientation;
+        }
+    }
     EXPECT_FALSE(texture->get_videoVerticallyMirrored());
 
     // Outside the frame a repeating texture wraps and a clamped one clamps;
