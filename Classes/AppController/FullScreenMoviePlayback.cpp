@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Classes/Shell/DeviceSettings.h"
+#include "Classes/Shell/FullScreenMovie.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "platform/ios/NSRunLoop.h"
@@ -202,4 +203,23 @@ void FullScreenMovieTryResume()
 MPVideoPlayback* GetCurrentMoviePlayback()
 {
     return gCurrentPlayback;
+}
+
+namespace
+{
+class ShellMoviePlayer : public FullScreenMoviePlayer
+{
+public:
+    bool IsPlaying() const override { return FullScreenMovieIsPlaying(); }
+    void Play(const std::string& path, const float color[4], int controlMode, int scalingMode) override
+    {
+        FullScreenMoviePlay(path, color, controlMode, scalingMode);
+    }
+};
+} // namespace
+
+void InstallFullScreenMoviePlayback()
+{
+    static ShellMoviePlayer player;
+    SetFullScreenMoviePlayer(&player);
 }

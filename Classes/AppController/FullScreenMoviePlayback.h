@@ -67,3 +67,5 @@ bool FullScreenMovieIsPlaying();
 void FullScreenMovieTryResume();
 // The current playback, or null.
 MPVideoPlayback* GetCurrentMoviePlayback();
+// Makes these entry points the engine's full-screen movie player.
+void InstallFullScreenMoviePlayback();

@@ -5,6 +5,7 @@
 
 #include "Classes/AppController/FullScreenMoviePlayback.h"
 #include "Classes/Shell/DeviceSettings.h"
+#include "Classes/Shell/FullScreenMovie.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -163,5 +164,20 @@ TEST_F(FullScreenMoviePlaybackTest, WhatTheMovieReportsEndsItOrFillsTheScreen)
     }
     EXPECT_TRUE(CheckScalingModeAspectFill(1136, 640, 568, 320));
     EXPECT_FALSE(CheckScalingModeAspectFill(640, 480, 1136, 640));
+}
+// The engine's movie call reaches this playback once it is installed.
+TEST_F(FullScreenMoviePlaybackTest, TheEngineMovieCallPlaysThroughTheShell)
+{
+    InstallFullScreenMoviePlayback();
+    const unsigned char red[4] = {255, 0, 0, 255};
+    PlayFullScreenMovie("intro.mp4", red, 3, 2);
+    NSRunLoop::mainRunLoop().runDueItems();
+    MPVideoPlayback* playback = GetCurrentMoviePlayback();
+    ASSERT_NE(nullptr, playback);
+    EXPECT_TRUE(GetFullScreenMoviePlayer()->IsPlaying());
+    EXPECT_EQ(media::MoviePlayerController::kScalingAspectFill, playback->moviePlayer()->scalingMode());
+    EXPECT_EQ(1.0f, playback->moviePlayer()->backgroundColor()[0]);
+    playback->finish();
+    SetFullScreenMoviePlayer(nullptr);
 }
 } // namespace full_screen_movie_playback_tests
