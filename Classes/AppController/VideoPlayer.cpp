@@ -1,7 +1,10 @@
 #include "Classes/AppController/VideoPlayer.h"
 
+#include <GLES3/gl3.h>
+
 #include <cstring>
 
+#include "Classes/AppController/FrameDriver.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/media/MediaQueue.h"
 
@@ -61,6 +64,19 @@ std::intptr_t CMVideoSamplingUpload(CMVideoSampling* sampling, const media::Vide
     image->Unlock();
     sampling->cvTextureCacheTexture =
         MakeCacheTextureFromImage(sampling->cvTextureCache.get(), sampling->cvImageBuffer, width, height);
+    const int api = DazazSelectedRenderingAPI();
+    if (sampling->cvTextureCacheTexture != nullptr && (api == apiOpenGLES2 || api == apiOpenGLES3))
+    {
+        // Video frames are sampled smoothly and never repeat at the edges.
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glBindTexture(GL_TEXTURE_2D, sampling->cvTextureCacheTexture->Name());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    }
     return CMVideoSamplingCurrentTexture(sampling);
 }
 
