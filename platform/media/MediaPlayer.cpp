@@ -1,5 +1,7 @@
 #include "platform/media/MediaPlayer.h"
 
+#include <map>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -91,6 +93,29 @@ void Asset::SetResourceLoaderDelegate(ResourceLoaderDelegate* delegate)
     m_Delegate = delegate;
 }
 
+namespace
+{
+std::mutex& NetworkMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<std::string, std::vector<uint8_t>>& NetworkAnswers()
+{
+    static std::map<std::string, std::vector<uint8_t>> answers;
+    return answers;
+}
+} // namespace
+
+void Asset::ServeNetworkURL(const std::string& url, std::vector<uint8_t> bytes)
+{
+    std::lock_guard<std::mutex> lock(NetworkMutex());
+    if (bytes.empty())
+        NetworkAnswers().erase(url);
+    else
+        NetworkAnswers()[url] = std::move(bytes);
+}
+
 bool Asset::LoadBytes(std::vector<uint8_t>& bytes)
 {
     const std::string scheme = SchemeOf(m_URL);
@@ -98,6 +123,15 @@ bool Asset::LoadBytes(std::vector<uint8_t>& bytes)
         return ReadWholeFile(m_URL, bytes);
     if (strcasecmp(scheme.c_str(), "file") == 0)
         return ReadWholeFile(m_URL.substr(scheme.size() + 3), bytes);
+    {
+        std::lock_guard<std::mutex> lock(NetworkMutex());
+        const auto served = NetworkAnswers().find(m_URL);
+        if (served != NetworkAnswers().end())
+        {
+            bytes = served->second;
+            return true;
+        }
+    }
     if (m_Delegate == nullptr)
     {
         m_Error = "no loader for scheme " + scheme;

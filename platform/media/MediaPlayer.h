@@ -159,6 +159,9 @@ public:
 
     // Test control: a count of key loads that fail before loads succeed.
     void FailNextLoads(int count) { m_FailLoads = count; }
+    // Test control: the bytes the network answers for a URL of another
+    // scheme than "file" (empty bytes: no answer again).
+    static void ServeNetworkURL(const std::string& url, std::vector<uint8_t> bytes);
 
 private:
     bool LoadBytes(std::vector<uint8_t>& bytes);

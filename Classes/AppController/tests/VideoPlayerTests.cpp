@@ -78,9 +78,20 @@ TEST_F(VideoPlayerTest, ANetworkURLDoesNotPlayToATexture)
 {
     EXPECT_TRUE(VideoPlayer::CanPlayToTexture("file:///tmp/a.dzmv"));
     EXPECT_FALSE(VideoPlayer::CanPlayToTexture("https://example.invalid/a.dzmv"));
-    // A ready player whose asset is not a file cannot be made here; the
-    // reader step refuses it before starting the player.
+    EXPECT_FALSE(player.playToTexture()); // not ready
+
+    const std::string url = "https://example.invalid/clip.dzmv";
+    media::Asset::ServeNetworkURL(url, media_test::WriteClip(media_test::RedGreenBlueClip()));
+    Load(url);
+    media::Asset::ServeNetworkURL(url, {});
+    ASSERT_TRUE(player.readyToPlay());
+    LogCapture log;
     EXPECT_FALSE(player.playToTexture());
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("[prepareReader]Error: non-file url. no video to texture.\n"));
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(1u, events.errors.size());
+    // It still plays bare.
+    EXPECT_TRUE(player.playVideoPlayer());
 }
 
 // Seeking keeps fractions of a second.
