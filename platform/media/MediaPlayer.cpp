@@ -1,10 +1,9 @@
 #include "platform/media/MediaPlayer.h"
 
-#include <map>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <strings.h>
 
 #include "platform/media/MediaQueue.h"
