@@ -121,12 +121,10 @@ TEST_F(FullScreenMoviePlaybackTest, ASecondMovieFinishesTheFirstAndFinishResumes
 {
     MPVideoPlayback* first = Play("a.mp4", 0);
     ASSERT_NE(nullptr, first);
-    media::MoviePlayerController* firstPlayer = first->moviePlayer();
     EXPECT_EQ(std::vector<bool>{true}, gPauseChanges);
     MPVideoPlayback* second = Play("b.mp4", 0);
     ASSERT_NE(nullptr, second);
-    EXPECT_NE(first, second);
-    EXPECT_NE(firstPlayer, second->moviePlayer());
+    EXPECT_EQ(ResolveMovieURL("b.mp4"), second->moviePlayer()->contentURL());
     // Resumed for the first's end, paused again for the second.
     EXPECT_EQ((std::vector<bool>{true, false, true}), gPauseChanges);
 
