@@ -24,6 +24,7 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "platform/fonts/SystemFonts.h"
 #include "platform/gles/EAGLContext.h"
+#include "platform/ios/CrashReporter.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIScreen.h"
@@ -328,6 +329,7 @@ int main(int argc, char** argv)
     SetShellFrameObserver(&ObserveFrame, nullptr);
 
     RecordStartTime();
+    CrashReporter::InstallUncaughtNSExceptionLogger();
     InitTrampoline();
     InitEngineRuntime(argc, argv);
     // The first scene's scripts compile on a helper thread while the display

@@ -12,6 +12,7 @@
 #include "Classes/AppController/DisplaySurfaceGLES.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
+#include "Classes/AppController/FullScreenMoviePlayback.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
 #include "Classes/AppController/SplashScreen.h"
@@ -375,6 +376,7 @@ void DazazAppController::startDazaz()
     // The display list: the main screen first, then any external screen.
     DisplayManager& displays = DisplayManager::Instance();
     InstallDisplayShellCalls();
+    InstallFullScreenMoviePlayback();
     displays.updateDisplayListInDazaz();
     gCalls.loadFirstScene();
     showGameUI();

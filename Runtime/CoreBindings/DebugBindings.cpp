@@ -115,9 +115,9 @@ ScriptingStringPtr GetReportData(ScriptingStringPtr identifier, double* time)
     return NewScriptingStringWithLength(text.data(), text.size());
 }
 
-void RemoveReport(ScriptingStringPtr identifier)
+bool RemoveReport(ScriptingStringPtr identifier)
 {
-    CrashReporter::RemoveReport(ScriptingStringToCoreString(identifier).c_str());
+    return CrashReporter::RemoveReport(ScriptingStringToCoreString(identifier).c_str());
 }
 
 void NativeUnhandledExceptionHandler(ScriptingStringPtr name, ScriptingStringPtr message, ScriptingStringPtr trace)

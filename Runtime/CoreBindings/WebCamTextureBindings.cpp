@@ -3,9 +3,11 @@
 // frame.
 
 #include <algorithm>
+#include <limits>
 
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
+#include "Runtime/Graphics/Image/ImagePixelAccess.h"
 #include "Runtime/Graphics/Texture/WebCamTexture.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/TypeRegistry.h"
@@ -109,71 +111,60 @@ ScriptingArrayPtr GetDevices()
     return array;
 }
 
-// The current frame's pixels (BGRA), or null with the error when the camera
-// does not run.
-const UInt32* Frame(WebCamTexture& texture)
+// Whether a camera capture runs; the error when it does not.
+bool CheckCapture(WebCamTexture& texture)
 {
-    if (!texture.IsCreated())
-    {
-        ErrorString("Cannot get pixels when webcam is not running", texture.GetInstanceID());
-        return nullptr;
-    }
-    return texture.GetImageBuffer();
+    if (texture.IsCreated())
+        return true;
+    ErrorString("Cannot get pixels when webcam is not running");
+    return false;
 }
 
-ColorRGBA32 ToColor32(UInt32 bgra)
+const UInt8* FrameBytes(WebCamTexture& texture)
 {
-    return ColorRGBA32(UInt8(bgra >> 16), UInt8(bgra >> 8), UInt8(bgra), UInt8(bgra >> 24));
-}
-
-ColorRGBA ToColor(UInt32 bgra)
-{
-    const ColorRGBA32 c = ToColor32(bgra);
-    return ColorRGBA(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+    return reinterpret_cast<const UInt8*>(texture.GetImageBuffer());
 }
 
 void GetPixel(ScriptingObjectPtr self, int x, int y, ColorRGBA* color)
 {
     WebCamTexture& texture = Self(self);
-    const UInt32* pixels = Frame(texture);
-    if (pixels == nullptr || texture.GetDataWidth() <= 0 || texture.GetDataHeight() <= 0)
+    *color = ColorRGBA(0, 0, 0, 0);
+    if (!CheckCapture(texture))
         return;
-    x = std::clamp(x, 0, texture.GetDataWidth() - 1);
-    y = std::clamp(y, 0, texture.GetDataHeight() - 1);
-    *color = ToColor(pixels[size_t(y) * texture.GetDataWidth() + x]);
+    const UInt8* pixels = FrameBytes(texture);
+    const int width = texture.GetDataWidth();
+    const int height = texture.GetDataHeight();
+    if (pixels == nullptr || width <= 0 || height <= 0)
+        return;
+    // Outside the frame, a repeating texture wraps and any other clamps.
+    const bool clamp = texture.GetSettings().wrapMode != kTexWrapRepeat;
+    *color = GetImagePixel(pixels, width, height, texture.GetBufferTextureFormat(), clamp, x, y);
 }
 
 ScriptingArrayPtr GetPixels(ScriptingObjectPtr self, int x, int y, int blockWidth, int blockHeight)
 {
     WebCamTexture& texture = Self(self);
-    const UInt32* pixels = Frame(texture);
-    if (pixels == nullptr)
-        return nullptr;
-    const int width = texture.GetDataWidth();
-    const int height = texture.GetDataHeight();
-    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || blockWidth > width - x || blockHeight > height - y)
+    const SInt64 count = SInt64(std::max(blockWidth, 0)) * std::max(blockHeight, 0);
+    if (count > std::numeric_limits<int32_t>::max())
     {
-        ErrorString(FormatString("GetPixels failed: the block %d, %d, %d x %d is outside the %d x %d frame", x, y,
-                                 blockWidth, blockHeight, width, height)
-                        .c_str(),
-                    texture.GetInstanceID());
+        ErrorString(FormatString("GetPixels failed: a block of %d x %d is too large", blockWidth, blockHeight).c_str());
         return nullptr;
     }
-    ScriptingArrayPtr result = NewScriptingArray(ro2ded::FindClassInOpenedImages("DazazEngine", "Color"),
-                                                 sizeof(ColorRGBA), blockWidth * blockHeight);
-    ColorRGBA* out = ScriptingArrayElements<ColorRGBA>(result);
-    for (int row = 0; row < blockHeight; ++row)
-        for (int column = 0; column < blockWidth; ++column)
-            out[size_t(row) * blockWidth + column] = ToColor(pixels[size_t(y + row) * width + x + column]);
+    ScriptingArrayPtr result =
+        NewScriptingArray(ro2ded::FindClassInOpenedImages("DazazEngine", "Color"), sizeof(ColorRGBA), int32_t(count));
+    if (!CheckCapture(texture))
+        return result;
+    const UInt8* pixels = FrameBytes(texture);
+    if (pixels == nullptr || blockWidth < 1 || blockHeight < 1)
+        return result;
+    GetImagePixels(pixels, texture.GetDataWidth(), texture.GetDataHeight(), texture.GetBufferTextureFormat(), x, y,
+                   blockWidth, blockHeight, ScriptingArrayElements<ColorRGBA>(result));
     return result;
 }
 
 ScriptingArrayPtr GetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors)
 {
     WebCamTexture& texture = Self(self);
-    const UInt32* pixels = Frame(texture);
-    if (pixels == nullptr)
-        return nullptr;
     const int width = texture.GetDataWidth();
     const int height = texture.GetDataHeight();
     const SInt64 count = SInt64(width) * height;
@@ -181,16 +172,24 @@ ScriptingArrayPtr GetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors)
     {
         ErrorString(FormatString("Input color array length needs to match width * height, but %d != %d * %d",
                                  GetScriptingArrayLength(colors), width, height)
-                        .c_str(),
-                    texture.GetInstanceID());
+                        .c_str());
         return nullptr;
     }
     if (colors == nullptr)
         colors = NewScriptingArray(ro2ded::FindClassInOpenedImages("DazazEngine", "Color32"), sizeof(ColorRGBA32),
-                                   int32_t(count));
-    ColorRGBA32* out = ScriptingArrayElements<ColorRGBA32>(colors);
-    for (SInt64 i = 0; i < count; ++i)
-        out[i] = ToColor32(pixels[i]);
+                                   int32_t(std::max<SInt64>(count, 0)));
+    if (!CheckCapture(texture))
+        return colors;
+    const UInt8* pixels = FrameBytes(texture);
+    if (pixels == nullptr || count <= 0)
+        return colors;
+    if (SInt64(GetScriptingArrayLength(colors)) * SInt64(sizeof(ColorRGBA32)) < SInt64(height) * width * 4)
+    {
+        ErrorString("Buffer is too small to get image data");
+        return colors;
+    }
+    GetImagePixels32(pixels, width, height, texture.GetBufferTextureFormat(), 0, 0, width, height,
+                     ScriptingArrayElements<ColorRGBA32>(colors));
     return colors;
 }
 

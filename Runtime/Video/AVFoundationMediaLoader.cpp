@@ -250,11 +250,19 @@ void AVFoundationMediaLoader::ItemStatusChanged(media::ItemStatus status)
             m_TimeScale = m_Asset->GetTimeScale();
             m_Duration = m_Asset->GetDurationSeconds();
             m_FrameRate = m_Asset->GetNominalFrameRate();
-            m_SourceHasAlpha = m_Asset->HasAlphaCodec();
+            m_SourceHasAlpha = VideoTrackHasAlpha(m_Asset->GetVideoFormatDescriptions());
             m_AssetTracksReady = true;
         }
     }
     TracksAndItemMayBeReady(wereBothReady);
+}
+
+bool AVFoundationMediaLoader::VideoTrackHasAlpha(const std::vector<media::FormatDescription>& descriptions)
+{
+    if (descriptions.empty())
+        return false;
+    const media::FormatDescription& first = descriptions.front();
+    return first.hasDepth && first.mediaSubType == media::kAlphaCodecSubType && first.depth == 32;
 }
 
 void AVFoundationMediaLoader::CurrentItemChanged(bool hasItem)

@@ -44,6 +44,11 @@ public:
 
     AVFoundationMediaLoader(PlayerPriv* owner, bool hasSplitAlpha);
     ~AVFoundationMediaLoader() override;
+
+    // Whether a video track carries alpha: its first format description is
+    // the 4444 codec ("ap4h") with a depth of 32. Later descriptions are not
+    // looked at.
+    static bool VideoTrackHasAlpha(const std::vector<media::FormatDescription>& descriptions);
     AVFoundationMediaLoader(const AVFoundationMediaLoader&) = delete;
     AVFoundationMediaLoader& operator=(const AVFoundationMediaLoader&) = delete;
 

@@ -25,6 +25,7 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/ClockUtility.h"
+#include "managed/engine/CrashReport.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/ComputeBuffer.h"
@@ -176,7 +177,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AudioConfiguration, AudioSettings, AudioSettings::AudioSettingsChangeHandler, AudioListener,
                           Audio::AudioMixerGroup, AudioChorusFilter, AudioDistortionFilter, AudioEchoFilter,
                           AudioHighPassFilter, AudioLowPassFilter, AudioReverbFilter, AudioReverbZone>();
-    ro2ded::DefineClasses<AnimationClip, AnimationEvent, RuntimeAnimatorController, ClockUtility>();
+    ro2ded::DefineClasses<AnimationClip, AnimationEvent, RuntimeAnimatorController, ClockUtility, CrashReport>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture,
                           WebCamTexture>();
     ro2ded::DefineClasses<Sprite, Sprites::DataUtility>();

@@ -75,8 +75,12 @@ SystemFontInfo FindSystemFontFile(const char* typefaceName, bool bold, bool ital
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+    // The best face as installed: a plain match is prepared for rendering,
+    // where the configuration may fake a missing bold or italic and report
+    // the style asked for rather than the face's own.
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPattern* match = sorted != nullptr && sorted->nfont > 0 ? sorted->fonts[0] : nullptr;
     if (match != nullptr)
     {
         // Only the family asked for counts; any of its names may match.
@@ -92,8 +96,9 @@ SystemFontInfo FindSystemFontFile(const char* typefaceName, bool bold, bool ital
             info = system_fonts::InfoFromPattern(match);
             info.typefaceName = system_fonts::GetString(match, FC_FAMILY);
         }
-        FcPatternDestroy(match);
     }
+    if (sorted != nullptr)
+        FcFontSetDestroy(sorted);
     FcPatternDestroy(pattern);
     return info;
 }

@@ -2,15 +2,25 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <vector>
 
 #include "platform/ios/NSRunLoop.h"
 
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"
 
 namespace AVCaptureDevice
 {
+const char* const kSessionPreset352x288 = "AVCaptureSessionPreset352x288";
+const char* const kSessionPreset640x480 = "AVCaptureSessionPreset640x480";
+const char* const kSessionPreset1280x720 = "AVCaptureSessionPreset1280x720";
+const char* const kSessionPreset1920x1080 = "AVCaptureSessionPreset1920x1080";
+const char* const kSessionPresetHigh = "AVCaptureSessionPresetHigh";
+
 namespace AVCaptureDeviceDetail
 {
 struct DeviceState
@@ -114,7 +124,16 @@ CameraCaptureController* CameraCaptureController::initCapture(int device, int wi
         AVCaptureDevice::devicesWithMediaType(AVCaptureDevice::kMediaTypeVideo);
     if (device < 0 || static_cast<size_t>(device) >= devices.size() || callback == nullptr)
         return nullptr;
+    // A refused camera permission fails the set-up.
+    const AVCaptureDevice::AuthorizationStatus status =
+        AVCaptureDevice::authorizationStatus(AVCaptureDevice::kMediaTypeVideo);
+    if (status == AVCaptureDevice::kDenied || status == AVCaptureDevice::kRestricted)
+        return nullptr;
+    const AVCaptureDevice::VideoDevice& camera = devices[size_t(device)];
     CameraCaptureController* controller = new CameraCaptureController();
+    controller->m_FrontFacing = camera.frontPosition;
+    controller->m_HasFrameRateRange = pickFrameRateRange(camera, float(fps), controller->m_FrameRateRange);
+    controller->m_SessionPreset = pickPresetFromWidth(camera, width, height);
     controller->m_Device = device;
     controller->m_Width = width;
     controller->m_Height = height;
@@ -127,6 +146,78 @@ CameraCaptureController* CameraCaptureController::initCapture(int device, int wi
     controller->m_Serial = gNextCaptureSerial++;
     gRunningCaptures.push_back(controller);
     return controller;
+}
+
+std::string CameraCaptureController::pickPresetFromWidth(const AVCaptureDevice::VideoDevice& device, int width, int)
+{
+    const struct
+    {
+        int width;
+        const char* preset;
+    } candidates[] = {{352, AVCaptureDevice::kSessionPreset352x288},
+                      {640, AVCaptureDevice::kSessionPreset640x480},
+                      {1280, AVCaptureDevice::kSessionPreset1280x720},
+                      {1920, AVCaptureDevice::kSessionPreset1920x1080}};
+    long long bestWidth = -10000;
+    const char* chosen = nullptr;
+    for (const auto& candidate : candidates)
+    {
+        if (std::llabs((long long)width - candidate.width) >= std::llabs((long long)width - bestWidth))
+            continue;
+        const bool usable = std::find(device.sessionPresets.begin(), device.sessionPresets.end(), candidate.preset) !=
+                            device.sessionPresets.end();
+        if (usable)
+        {
+            bestWidth = candidate.width;
+            chosen = candidate.preset;
+        }
+    }
+    if (chosen != nullptr)
+        return chosen;
+    LogString("Cannot pick capture preset");
+    return AVCaptureDevice::kSessionPresetHigh;
+}
+
+bool CameraCaptureController::pickFrameRateRange(const AVCaptureDevice::VideoDevice& device, float fps,
+                                                 AVCaptureDevice::FrameRateRange& range)
+{
+    if (!device.hasActiveFormat)
+        return false;
+    if (device.frameRateRanges.empty())
+    {
+        LogString("Cannot pick frame rate range");
+        return false;
+    }
+    float bestDistance = std::numeric_limits<float>::infinity();
+    bool chosen = false;
+    for (const AVCaptureDevice::FrameRateRange& candidate : device.frameRateRanges)
+    {
+        const float clamped =
+            std::clamp(fps, candidate.minFrameRate, std::max(candidate.minFrameRate, candidate.maxFrameRate));
+        const float distance = std::fabs(fps - clamped);
+        if (!chosen || distance < bestDistance)
+        {
+            chosen = true;
+            bestDistance = distance;
+            range = candidate;
+        }
+    }
+    return true;
+}
+
+int CameraCaptureController::VideoRotationDeg(int contentOrientation) const
+{
+    switch (contentOrientation)
+    {
+    case 2:
+        return 270;
+    case 3:
+        return m_FrontFacing ? 180 : 0;
+    case 4:
+        return m_FrontFacing ? 0 : 180;
+    default:
+        return 90;
+    }
 }
 
 void CameraCaptureController::release(CameraCaptureController* controller)

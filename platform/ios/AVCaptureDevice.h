@@ -24,11 +24,30 @@ enum AuthorizationStatus
     kAuthorized = 3,
 };
 
-// A video capture device as the shell lists it.
+// Session presets by the frame size they capture.
+extern const char* const kSessionPreset352x288;
+extern const char* const kSessionPreset640x480;
+extern const char* const kSessionPreset1280x720;
+extern const char* const kSessionPreset1920x1080;
+extern const char* const kSessionPresetHigh;
+
+// Frame rates a camera format supports, in frames per second.
+struct FrameRateRange
+{
+    float minFrameRate = 0;
+    float maxFrameRate = 0;
+};
+
+// A video capture device as the shell lists it, with the session presets it
+// can use and its active format's frame-rate ranges.
 struct VideoDevice
 {
     std::string localizedName;
     bool frontPosition = false;
+    std::vector<std::string> sessionPresets = {kSessionPreset352x288, kSessionPreset640x480, kSessionPreset1280x720,
+                                               kSessionPreset1920x1080, kSessionPresetHigh};
+    bool hasActiveFormat = true;
+    std::vector<FrameRateRange> frameRateRanges = {{2, 30}};
 };
 
 bool HasDevice(MediaType type);
@@ -68,6 +87,23 @@ public:
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }
     int Fps() const { return m_Fps; }
+    // The session preset and the frame-rate range the set-up chose; without
+    // a range the frames are paced at 1/fps.
+    const std::string& SessionPreset() const { return m_SessionPreset; }
+    bool HasFrameRateRange() const { return m_HasFrameRateRange; }
+    AVCaptureDevice::FrameRateRange ActiveFrameRateRange() const { return m_FrameRateRange; }
+
+    // The preset whose width is nearest the requested one among those the
+    // device can use (the earlier on a tie); the high preset, with a log
+    // line, when it can use none.
+    static std::string pickPresetFromWidth(const AVCaptureDevice::VideoDevice& device, int width, int height);
+    // The first range nearest the requested rate; false when the device
+    // has no active format or no ranges (the latter with a log line).
+    static bool pickFrameRateRange(const AVCaptureDevice::VideoDevice& device, float fps,
+                                   AVCaptureDevice::FrameRateRange& range);
+    // How far the picture is turned for the game view's content orientation
+    // (1 portrait, 2 upside down, 3 landscape left, 4 landscape right).
+    int VideoRotationDeg(int contentOrientation) const;
     // The size of the frames the camera delivers now.
     int CaptureWidth() const { return m_CaptureWidth; }
     int CaptureHeight() const { return m_CaptureHeight; }
@@ -91,6 +127,10 @@ private:
     int m_Width = 0;
     int m_Height = 0;
     int m_Fps = 0;
+    bool m_FrontFacing = false;
+    std::string m_SessionPreset;
+    bool m_HasFrameRateRange = false;
+    AVCaptureDevice::FrameRateRange m_FrameRateRange;
     int m_CaptureWidth = 0;
     int m_CaptureHeight = 0;
     FrameCallback m_Callback = nullptr;

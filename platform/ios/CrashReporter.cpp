@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ios/NSLog.h"
 #include "platform/ios/NSSearchPaths.h"
 
 namespace CrashReporter
@@ -14,6 +15,9 @@ namespace CrashReporter
 namespace CrashReporterDetail
 {
 const char kReportHeader[] = "CrashReport ";
+
+UncaughtExceptionHandler gUncaughtHandler = nullptr;
+UncaughtExceptionHandler gHandlerBeforeLogger = nullptr;
 
 UnhandledManagedException& ManagedExceptionRecord()
 {
@@ -72,10 +76,9 @@ bool GetCrashReportData(const std::string& identifier, std::string& text, double
     return true;
 }
 
-void RemoveReport(const std::string& identifier)
+bool RemoveReport(const std::string& identifier)
 {
-    if (IsListedReport(identifier))
-        std::remove((GetCrashReportFolder() + "/" + identifier).c_str());
+    return IsListedReport(identifier) && std::remove((GetCrashReportFolder() + "/" + identifier).c_str()) == 0;
 }
 
 bool WriteReport(const std::string& identifier, double timestamp, const std::string& text)
@@ -85,7 +88,10 @@ bool WriteReport(const std::string& identifier, double timestamp, const std::str
     if (!NSCreateDirectoryWithParents(GetCrashReportFolder()))
         return false;
     std::ofstream file(GetCrashReportFolder() + "/" + identifier, std::ios::binary | std::ios::trunc);
-    file << CrashReporterDetail::kReportHeader << static_cast<long long>(timestamp) << "\n" << text;
+    // The capture time keeps its fraction; readers take the whole seconds.
+    char seconds[64];
+    std::snprintf(seconds, sizeof(seconds), "%.3f", timestamp);
+    file << CrashReporterDetail::kReportHeader << seconds << "\n" << text;
     return bool(file);
 }
 
@@ -106,5 +112,40 @@ const UnhandledManagedException& GetUnhandledManagedException()
 void TrapProcess()
 {
     std::abort();
+}
+
+void SetUncaughtExceptionHandler(UncaughtExceptionHandler handler)
+{
+    CrashReporterDetail::gUncaughtHandler = handler;
+}
+
+UncaughtExceptionHandler GetUncaughtExceptionHandler()
+{
+    return CrashReporterDetail::gUncaughtHandler;
+}
+
+void InstallUncaughtNSExceptionLogger()
+{
+    // A second install would keep the logger as its own successor.
+    if (CrashReporterDetail::gUncaughtHandler == &LogUncaughtNSException)
+        return;
+    CrashReporterDetail::gHandlerBeforeLogger = CrashReporterDetail::gUncaughtHandler;
+    CrashReporterDetail::gUncaughtHandler = &LogUncaughtNSException;
+}
+
+void LogUncaughtNSException(const PlatformException& exception)
+{
+    std::string symbols;
+    for (const std::string& symbol : exception.callStackSymbols)
+        symbols += (symbols.empty() ? "" : "\n") + symbol;
+    NSLog("Uncaught exception: %s: %s\n%s", exception.name.c_str(), exception.reason.c_str(), symbols.c_str());
+    if (CrashReporterDetail::gHandlerBeforeLogger != nullptr)
+        CrashReporterDetail::gHandlerBeforeLogger(exception);
+}
+
+void DeliverUncaughtException(const PlatformException& exception)
+{
+    if (CrashReporterDetail::gUncaughtHandler != nullptr)
+        CrashReporterDetail::gUncaughtHandler(exception);
 }
 } // namespace CrashReporter

@@ -22,8 +22,8 @@ bool IsListedReport(const std::string& identifier);
 // none). False when the report is not listed, can't be read or is not a
 // report.
 bool GetCrashReportData(const std::string& identifier, std::string& text, double& timestamp);
-// Deletes a listed report; anything else is ignored.
-void RemoveReport(const std::string& identifier);
+// Deletes a listed report; false for anything else or when the file stays.
+bool RemoveReport(const std::string& identifier);
 
 // Writes a report (the stand-in for the system writing one after a crash).
 bool WriteReport(const std::string& identifier, double timestamp, const std::string& text);
@@ -41,4 +41,25 @@ void RecordUnhandledManagedException(const char* name, const char* message, cons
 const UnhandledManagedException& GetUnhandledManagedException();
 // Ends the process at once, abnormally.
 [[noreturn]] void TrapProcess();
+
+// A platform exception that nothing caught: its name, reason and the call
+// stack's symbols.
+struct PlatformException
+{
+    std::string name;
+    std::string reason;
+    std::vector<std::string> callStackSymbols;
+};
+typedef void (*UncaughtExceptionHandler)(const PlatformException& exception);
+// The platform's last-resort handler (none at first).
+void SetUncaughtExceptionHandler(UncaughtExceptionHandler handler);
+UncaughtExceptionHandler GetUncaughtExceptionHandler();
+// Keeps the installed handler and puts the logger in its place; once, at
+// program start.
+void InstallUncaughtNSExceptionLogger();
+// Writes the exception to the system log, then hands it to the kept handler.
+void LogUncaughtNSException(const PlatformException& exception);
+// What the platform does with an exception nothing caught: calls the
+// installed handler (the stand-in's way for tests to raise one).
+void DeliverUncaughtException(const PlatformException& exception);
 } // namespace CrashReporter

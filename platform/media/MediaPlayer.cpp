@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <strings.h>
 
 #include "platform/media/MediaQueue.h"
@@ -91,6 +92,29 @@ void Asset::SetResourceLoaderDelegate(ResourceLoaderDelegate* delegate)
     m_Delegate = delegate;
 }
 
+namespace
+{
+std::mutex& NetworkMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<std::string, std::vector<uint8_t>>& NetworkAnswers()
+{
+    static std::map<std::string, std::vector<uint8_t>> answers;
+    return answers;
+}
+} // namespace
+
+void Asset::ServeNetworkURL(const std::string& url, std::vector<uint8_t> bytes)
+{
+    std::lock_guard<std::mutex> lock(NetworkMutex());
+    if (bytes.empty())
+        NetworkAnswers().erase(url);
+    else
+        NetworkAnswers()[url] = std::move(bytes);
+}
+
 bool Asset::LoadBytes(std::vector<uint8_t>& bytes)
 {
     const std::string scheme = SchemeOf(m_URL);
@@ -98,6 +122,15 @@ bool Asset::LoadBytes(std::vector<uint8_t>& bytes)
         return ReadWholeFile(m_URL, bytes);
     if (strcasecmp(scheme.c_str(), "file") == 0)
         return ReadWholeFile(m_URL.substr(scheme.size() + 3), bytes);
+    {
+        std::lock_guard<std::mutex> lock(NetworkMutex());
+        const auto served = NetworkAnswers().find(m_URL);
+        if (served != NetworkAnswers().end())
+        {
+            bytes = served->second;
+            return true;
+        }
+    }
     if (m_Delegate == nullptr)
     {
         m_Error = "no loader for scheme " + scheme;
@@ -155,6 +188,19 @@ KeyStatus Asset::StatusOfValue(const std::string& key) const
 double Asset::GetDurationSeconds() const
 {
     return m_Clip.timeScale != 0 ? double(m_Clip.duration) / m_Clip.timeScale : 0.0;
+}
+
+std::vector<FormatDescription> Asset::GetVideoFormatDescriptions() const
+{
+    if (m_FormatOverride)
+        return m_FormatDescriptions;
+    if (!HasVideoTrack())
+        return {};
+    FormatDescription description;
+    description.mediaSubType = m_Clip.hasAlpha ? kAlphaCodecSubType : kPlainCodecSubType;
+    description.hasDepth = true;
+    description.depth = m_Clip.hasAlpha ? 32 : 24;
+    return {description};
 }
 
 const AudioTrackData* Asset::GetAudioTrack(size_t index) const

@@ -94,6 +94,24 @@ public:
     virtual void DidCancelLoadingRequest(LoadingRequest&) {}
 };
 
+// One format description of a video track: the codec's four-character
+// media subtype and, when the description has one, its depth extension.
+struct FormatDescription
+{
+    uint32_t mediaSubType = 0;
+    bool hasDepth = false;
+    int32_t depth = 0;
+};
+constexpr uint32_t FourCharCode(const char (&code)[5])
+{
+    return uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16 | uint32_t(uint8_t(code[2])) << 8 |
+           uint32_t(uint8_t(code[3]));
+}
+// The stand-in's codecs: an alpha-carrying clip is the 4444 codec at depth
+// 32, any other the common codec at depth 24.
+constexpr uint32_t kAlphaCodecSubType = FourCharCode("ap4h");
+constexpr uint32_t kPlainCodecSubType = FourCharCode("avc1");
+
 class Asset
 {
 public:
@@ -124,6 +142,15 @@ public:
     double GetDurationSeconds() const;
     float GetNominalFrameRate() const { return m_Clip.frameRate; }
     bool HasAlphaCodec() const { return m_Clip.hasAlpha; }
+    // The first video track's format descriptions (none without a video
+    // track).
+    std::vector<FormatDescription> GetVideoFormatDescriptions() const;
+    // Test control: the descriptions the video track reports from now on.
+    void SetVideoFormatDescriptions(std::vector<FormatDescription> descriptions)
+    {
+        m_FormatOverride = true;
+        m_FormatDescriptions = std::move(descriptions);
+    }
 
     size_t GetAudioTrackCount() const { return m_Clip.audioTracks.size(); }
     const AudioTrackData* GetAudioTrack(size_t index) const;
@@ -132,6 +159,9 @@ public:
 
     // Test control: a count of key loads that fail before loads succeed.
     void FailNextLoads(int count) { m_FailLoads = count; }
+    // Test control: the bytes the network answers for a URL of another
+    // scheme than "file" (empty bytes: no answer again).
+    static void ServeNetworkURL(const std::string& url, std::vector<uint8_t> bytes);
 
 private:
     bool LoadBytes(std::vector<uint8_t>& bytes);
@@ -145,6 +175,8 @@ private:
     int m_FailLoads = 0;
     std::string m_Error;
     ClipData m_Clip;
+    bool m_FormatOverride = false;
+    std::vector<FormatDescription> m_FormatDescriptions;
 };
 
 enum ItemStatus

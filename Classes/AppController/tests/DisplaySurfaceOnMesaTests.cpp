@@ -18,6 +18,7 @@
 #include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/DisplaySurfaceGLES.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
+#include "Classes/AppController/VideoPlayer.h"
 #include "Classes/AppController/VideoTextureCache.h"
 #include "Classes/Shell/DeferredShellEvents.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
@@ -34,6 +35,8 @@
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIScreen.h"
+#include "platform/media/MediaQueue.h"
+#include "tests/support/MediaClipWriter.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
 
@@ -208,6 +211,59 @@ TEST_F(DisplaySurfaceOnMesa, APixelBufferBecomesATextureOfItsPixels)
     EXPECT_EQ(nullptr, MakeCacheTextureFromImage(cache.get(), buffer, 4, 2));
     EXPECT_NE(std::string::npos,
               testing::internal::GetCapturedStdout().find("Error at CVOpenGLESTextureCacheCreateTextureFromImage: "));
+}
+
+namespace
+{
+struct QuietPlayerUser : VideoPlayerDelegate
+{
+    void onPlayerReady() override {}
+    void onPlayerDidFinishPlayingVideo() override {}
+    void onPlayerError(const std::string&) override {}
+};
+} // namespace
+
+// The video player's frames reach GL textures of their own pixels: each
+// fetch shows the first frame later than the player's clock.
+TEST_F(DisplaySurfaceOnMesa, VideoFramesBecomeTexturesOfTheirColours)
+{
+    TempFolder folder("videoframes");
+    const std::string path = folder.path() + "/clip.dzmv";
+    ASSERT_TRUE(media_test::WriteClipFile(path, media_test::RedGreenBlueClip()));
+    QuietPlayerUser user;
+    VideoPlayer player(&user);
+    ASSERT_TRUE(player.loadVideo(path));
+    while (media::DrainMainQueue() != 0)
+    {
+    }
+    ASSERT_TRUE(player.playToTexture());
+    GLuint fb = 0;
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    const struct
+    {
+        double advance;
+        std::uint8_t r, g, b;
+    } frames[] = {{0.1, 0, 255, 0}, {0.3, 0, 0, 255}};
+    for (const auto& f : frames)
+    {
+        player.player()->Advance(f.advance);
+        const std::intptr_t texture = player.curFrameTexture();
+        ASSERT_NE(0, texture);
+        EXPECT_EQ(texture, player.curFrameTexture());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
+        std::uint8_t rgba[4] = {};
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        EXPECT_EQ((std::vector<int>{f.r, f.g, f.b, 255}), (std::vector<int>{rgba[0], rgba[1], rgba[2], rgba[3]}))
+            << f.advance;
+    }
+    // Past the last frame: no texture.
+    player.player()->Advance(0.3);
+    EXPECT_EQ(0, player.curFrameTexture());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fb);
+    player.unloadPlayer();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
 // The manager over the stand-in's screens.

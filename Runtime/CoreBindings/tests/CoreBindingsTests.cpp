@@ -36,6 +36,7 @@
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/CrashReport.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Gyroscope.h"
 #include "managed/engine/Input.h"
@@ -474,7 +475,7 @@ TEST_F(CoreBindingsTest, CrashReportsAreReadOnlyByListedIdentifiers)
         "DazazEngine.CrashReport::GetReports()");
     static ro2ded::InternalCall<System::String*(System::String*, double*)> s_GetReportData(
         "DazazEngine.CrashReport::GetReportData(System.String,System.Double&)");
-    static ro2ded::InternalCall<void(System::String*)> s_RemoveReport(
+    static ro2ded::InternalCall<bool(System::String*)> s_RemoveReport(
         "DazazEngine.CrashReport::RemoveReport(System.String)");
 
     EXPECT_EQ(0, s_GetReports()->get_Length());
@@ -496,11 +497,70 @@ TEST_F(CoreBindingsTest, CrashReportsAreReadOnlyByListedIdentifiers)
     EXPECT_EQ(nullptr, s_GetReportData(Text("../outside.txt"), &time));
     EXPECT_EQ(0.0, time);
 
-    s_RemoveReport(Text("../outside.txt"));
+    EXPECT_FALSE(s_RemoveReport(Text("../outside.txt")));
     EXPECT_TRUE(std::filesystem::exists(outside));
-    s_RemoveReport(Text("report-1"));
-    s_RemoveReport(Text("missing"));
+    EXPECT_TRUE(s_RemoveReport(Text("report-1")));
+    EXPECT_FALSE(s_RemoveReport(Text("report-1")));
+    EXPECT_FALSE(s_RemoveReport(Text("missing")));
     EXPECT_EQ(1, s_GetReports()->get_Length());
+}
+
+// The managed list: read once, oldest first, and it shrinks only by
+// removals that reached the storage.
+TEST_F(CoreBindingsTest, ManagedCrashReportsAreSortedByTimeAndRemovedFromStorage)
+{
+    using DazazEngine::CrashReport;
+    std::filesystem::remove_all(CrashReporter::GetCrashReportFolder());
+    CrashReport::s_Reports = nullptr;
+    EXPECT_EQ(0, CrashReport::CrashReportAll()->get_Length());
+    EXPECT_EQ(nullptr, CrashReport::CrashReportLast());
+
+    // Written in an order the file system need not keep.
+    const struct
+    {
+        const char* id;
+        double seconds;
+    } stored[] = {{"b", 1700000200.9}, {"c", 1700000300.0}, {"a", 1700000100.5}};
+    for (const auto& r : stored)
+        ASSERT_TRUE(CrashReporter::WriteReport(r.id, r.seconds, std::string("text of ") + r.id));
+    // A list already read does not see reports written after it.
+    EXPECT_EQ(0, CrashReport::CrashReportAll()->get_Length());
+
+    CrashReport::s_Reports = nullptr;
+    System::ArrayOf<CrashReport*>* all = CrashReport::CrashReportAll();
+    ASSERT_EQ(3, all->get_Length());
+    const System::DateTime epoch = System::DateTime::FromTicks(System::DateTime::kUnixEpochTicks);
+    const struct
+    {
+        const char* id;
+        int64_t seconds;
+    } expected[] = {{"a", 1700000100}, {"b", 1700000200}, {"c", 1700000300}};
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(expected[i].id);
+        EXPECT_EQ(expected[i].id, all->Data()[i]->id->ToUtf8());
+        EXPECT_EQ(std::string("text of ") + expected[i].id, all->Data()[i]->text->ToUtf8());
+        // The stored time keeps only its whole seconds.
+        EXPECT_EQ(epoch.get_Ticks() + expected[i].seconds * System::DateTime::kTicksPerSecond,
+                  all->Data()[i]->time.get_Ticks());
+    }
+    EXPECT_EQ(all->Data()[2], CrashReport::CrashReportLast());
+    EXPECT_EQ(1, CrashReport::CrashReportCompare(all->Data()[2], all->Data()[0]));
+    EXPECT_EQ(-1, CrashReport::CrashReportCompare(all->Data()[0], all->Data()[2]));
+    EXPECT_EQ(0, CrashReport::CrashReportCompare(all->Data()[1], all->Data()[1]));
+
+    // A report whose file is already gone stays listed.
+    std::filesystem::remove(CrashReporter::GetCrashReportFolder() + "/b");
+    all->Data()[1]->CrashReportRemove();
+    EXPECT_EQ(3, CrashReport::CrashReportAll()->get_Length());
+    all->Data()[2]->CrashReportRemove();
+    EXPECT_EQ(all->Data()[1], CrashReport::CrashReportLast());
+    EXPECT_FALSE(std::filesystem::exists(CrashReporter::GetCrashReportFolder() + "/c"));
+
+    CrashReport::CrashReportRemoveAll();
+    EXPECT_EQ(1, CrashReport::CrashReportAll()->get_Length()); // "b" could not be removed
+    EXPECT_TRUE(CrashReporter::GetReports().empty());
+    CrashReport::s_Reports = nullptr;
 }
 
 // A game script that logs with itself as context, as the engine calls it.

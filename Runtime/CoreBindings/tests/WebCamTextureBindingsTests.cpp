@@ -2,6 +2,7 @@
 // textures and the shell's capture feed.
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Graphics/Texture/WebCamTexture.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/EngineSupport.h"
@@ -10,6 +11,7 @@
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/NSRunLoop.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SettableScreen.h"
 
 namespace
 {
@@ -104,11 +106,6 @@ TEST_F(WebCamTextureBindingsTest, PixelsOfARunningCameraAreItsFrame)
 {
     AVCaptureDevice::SetVideoDevices({{"Back", false}});
     ManagedWebCam* texture = ro2ded::New<ManagedWebCam>(8, 4);
-    {
-        LogCapture log;
-        EXPECT_EQ(nullptr, texture->GetPixels32());
-        EXPECT_EQ(1, log.CountMessages("Cannot get pixels when webcam is not running", kLogTypeError));
-    }
     texture->Play();
     EXPECT_TRUE(texture->get_isPlaying());
     CameraCaptureController::Running().at(0)->PushFrame(0xFF102030);
@@ -138,12 +135,90 @@ TEST_F(WebCamTextureBindingsTest, PixelsOfARunningCameraAreItsFrame)
     ASSERT_NE(nullptr, block);
     EXPECT_EQ(32, block->get_Length());
     EXPECT_FLOAT_EQ(0x30 / 255.0f, block->Data()[5].b);
-    EXPECT_EQ(0, texture->get_videoRotationAngle());
+    // The back camera's picture turns with the game view, upright in
+    // portrait when there is no screen.
+    ASSERT_EQ(nullptr, GetScreenManager());
+    EXPECT_EQ(90, texture->get_videoRotationAngle());
+    {
+        SettableScreen screen(640, 480);
+        for (const auto& [screenOrientation, degrees] : {std::pair{1, 90}, {2, 270}, {3, 0}, {4, 180}})
+        {
+            screen.SetScreenOrientation(screenOrientation);
+            EXPECT_EQ(degrees, texture->get_videoRotationAngle()) << screenOrientation;
+        }
+    }
     EXPECT_FALSE(texture->get_videoVerticallyMirrored());
+
+    // Outside the frame a repeating texture wraps and a clamped one clamps;
+    // either way the read stays inside the frame.
+    for (int wrap : {0, 1})
+    {
+        texture->set_wrapMode(wrap);
+        EXPECT_FLOAT_EQ(0x20 / 255.0f, texture->GetPixel(-3, 11).g) << wrap;
+        EXPECT_FLOAT_EQ(0x20 / 255.0f, texture->GetPixel(1000, -1000).g) << wrap;
+    }
+    {
+        // An empty block reads nothing; one outside the frame is refused by
+        // the rectangle check and comes back as zeros.
+        LogCapture log;
+        System::ArrayOf<DazazEngine::Color>* empty = texture->GetPixels(0, 0, 0, 5);
+        ASSERT_NE(nullptr, empty);
+        EXPECT_EQ(0, empty->get_Length());
+        System::ArrayOf<DazazEngine::Color>* outside = texture->GetPixels(6, 0, 4, 1);
+        ASSERT_NE(nullptr, outside);
+        ASSERT_EQ(4, outside->get_Length());
+        EXPECT_EQ(0.0f, outside->Data()[0].a);
+        EXPECT_EQ(1, log.CountMessages("Texture rectangle is out of bounds (6 + 4 > 8)", kLogTypeError));
+    }
 
     texture->Pause();
     EXPECT_FALSE(texture->get_isPlaying());
     texture->Stop();
     EXPECT_TRUE(CameraCaptureController::Running().empty());
+}
+// Reads of a camera that does not run log the error and give neutral
+// values: zeros, an empty block or a new array, never a frame.
+TEST_F(WebCamTextureBindingsTest, ReadsBeforePlayLogAndGiveZeros)
+{
+    AVCaptureDevice::SetVideoDevices({{"Back", false}});
+    ManagedWebCam* texture = ro2ded::New<ManagedWebCam>(8, 4);
+    const char* const kNotRunning = "Cannot get pixels when webcam is not running";
+    {
+        LogCapture log;
+        const DazazEngine::Color pixel = texture->GetPixel(1, 1);
+        EXPECT_EQ((std::vector<float>{0, 0, 0, 0}), (std::vector<float>{pixel.r, pixel.g, pixel.b, pixel.a}));
+        EXPECT_EQ(1, log.CountMessages(kNotRunning, kLogTypeError));
+    }
+    {
+        LogCapture log;
+        System::ArrayOf<DazazEngine::Color>* block = texture->GetPixels(0, 0, 2, 3);
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(6, block->get_Length());
+        EXPECT_EQ(0.0f, block->Data()[5].a);
+        EXPECT_EQ(1, log.CountMessages(kNotRunning, kLogTypeError));
+    }
+    {
+        LogCapture log;
+        System::ArrayOf<DazazEngine::Color32>* frame = texture->GetPixels32();
+        ASSERT_NE(nullptr, frame);
+        EXPECT_EQ(texture->get_width() * texture->get_height(), frame->get_Length());
+        EXPECT_EQ(1, log.CountMessages(kNotRunning, kLogTypeError));
+    }
+    {
+        // The length is checked before anything else.
+        LogCapture log;
+        EXPECT_EQ(nullptr, texture->GetPixels32(System::ArrayOf<DazazEngine::Color32>::New(
+                               texture->get_width() * texture->get_height() + 1)));
+        EXPECT_EQ(0, log.CountMessages(kNotRunning, kLogTypeError));
+        EXPECT_EQ(1, log.CountMessages("Input color array length needs to match width * height", kLogTypeError));
+    }
+}
+
+TEST_F(WebCamTextureBindingsTest, AnUnnamedTextureWithoutCamerasNamesNone)
+{
+    AVCaptureDevice::SetVideoDevices({});
+    ManagedWebCam* texture = ro2ded::New<ManagedWebCam>();
+    EXPECT_EQ("no camera available.", texture->get_deviceName()->ToUtf8());
+    EXPECT_EQ(0, ManagedWebCam::get_devices()->get_Length());
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture/WebCamTexture.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Graphics/Texture/WebCamCapture.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -148,8 +149,11 @@ int WebCamTexture::GetVideoRotationAngle() const
                     GetInstanceID());
         return 0;
     }
-    // The stand-in's cameras deliver upright frames.
-    return 0;
+    if (m_Capture->controller == nullptr)
+        return 0;
+    // The game view's orientation; portrait when no screen is there.
+    const ScreenManager* screen = GetScreenManager();
+    return m_Capture->controller->VideoRotationDeg(screen != nullptr ? screen->GetScreenOrientation() : 1);
 }
 
 bool WebCamTexture::IsVideoVerticallyMirrored() const

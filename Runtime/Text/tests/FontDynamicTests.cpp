@@ -501,6 +501,35 @@ TEST_F(FontDynamicTest, SystemFontLookupMatchesOnlyTheFamilyAskedFor)
     EXPECT_EQ(fallbacks.back(), core::string("LastResort"));
     EXPECT_NE(std::find(fallbacks.begin(), fallbacks.end(), core::string("DejaVu Sans")), fallbacks.end());
 }
+// A lookup answers for the family asked for or not at all; a style the
+// family lacks gives its best face, which tells its own style.
+TEST_F(FontDynamicTest, SystemFontLookupGivesTheMatchedFacesOwnStyle)
+{
+    struct Case
+    {
+        const char* family;
+        bool bold, italic;
+        bool found, foundBold, foundItalic;
+    };
+    const Case cases[] = {
+        {"No Such Typeface Qx", true, true, false, false, false},
+        {"DejaVu Math TeX Gyre", true, false, true, false, false},
+        {"DejaVu Math TeX Gyre", true, true, true, false, false},
+        {"DejaVu Serif", true, true, true, true, true},
+        {"dejavu serif", false, true, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.family << " bold " << c.bold << " italic " << c.italic);
+        const SystemFontInfo info = FindSystemFontFile(c.family, c.bold, c.italic);
+        EXPECT_EQ(c.found, !info.filePath.empty());
+        EXPECT_EQ(c.found, !info.fontName.empty());
+        EXPECT_EQ(c.found, !info.typefaceName.empty());
+        EXPECT_EQ(c.found, !info.styleName.empty());
+        EXPECT_EQ(c.foundBold, info.bold);
+        EXPECT_EQ(c.foundItalic, info.italic);
+    }
+}
 // The font service may start on a helper thread; a lookup made at once
 // waits for it and finds what a lookup without it finds.
 TEST_F(FontDynamicTest, ALookupWhileTheFontServiceStartsInTheBackgroundWaitsForIt)

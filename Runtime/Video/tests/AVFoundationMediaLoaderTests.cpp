@@ -194,6 +194,48 @@ TEST_F(MediaLoader, SplitAlphaHalvesTheWidth)
     EXPECT_EQ(1, split.GetPixelFormat());
 }
 
+// Only a first description of the 4444 codec at depth 32 carries alpha.
+TEST(VideoTrackAlpha, OnlyTheFirstDescriptionOfThe4444CodecAtDepth32HasAlpha)
+{
+    using media::FormatDescription;
+    const FormatDescription alpha{media::kAlphaCodecSubType, true, 32};
+    const struct
+    {
+        const char* name;
+        std::vector<FormatDescription> descriptions;
+        bool hasAlpha;
+    } cases[] = {
+        {"4444 at 32", {alpha}, true},
+        {"4444 at 24", {{media::kAlphaCodecSubType, true, 24}}, false},
+        {"another codec at 32", {{media::kPlainCodecSubType, true, 32}}, false},
+        {"no depth", {{media::kAlphaCodecSubType, false, 32}}, false},
+        {"no descriptions", {}, false},
+        {"a later description would pass", {{media::kAlphaCodecSubType, true, 24}, alpha}, false},
+        {"later ones are not looked at", {alpha, {media::kPlainCodecSubType, true, 24}}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.hasAlpha, AVFoundationMediaLoader::VideoTrackHasAlpha(c.descriptions)) << c.name;
+    EXPECT_EQ(0x61703468u, media::kAlphaCodecSubType);
+}
+
+// The loader reports the track's alpha as its pixel format once the tracks
+// are known.
+TEST_F(MediaLoader, ThePixelFormatTellsWhetherTheTrackCarriesAlpha)
+{
+    for (bool alpha : {false, true})
+    {
+        media_test::ClipSpec spec = media_test::RedGreenBlueClip();
+        spec.alpha = alpha;
+        spec.frames.resize(1);
+        PlayerPriv owner{nullptr, &playback};
+        AVFoundationMediaLoader loader(&owner, false);
+        ASSERT_TRUE(loader.OpenWithURL(core::string(WriteClip(spec).c_str())));
+        EXPECT_EQ(0, loader.GetPixelFormat());
+        RunMainQueue();
+        EXPECT_EQ(alpha ? 1 : 0, loader.GetPixelFormat()) << alpha;
+    }
+}
+
 TEST_F(MediaLoader, LoopAndAudioSettingsWaitForTheirTracks)
 {
     media_test::ClipSpec spec = media_test::RedGreenBlueClip();

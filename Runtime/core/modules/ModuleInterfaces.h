@@ -20,5 +20,13 @@
 #include "Runtime/core/modules/IVehicles.h"
 
 // No module of this system fills the VR slot: it always answers null.
-class IVRModule;
+class IVRModule
+{
+public:
+    // Applies the display settings (resolution, anti-aliasing, sync).
+    virtual int UpdateDisplaySettings() = 0;
+
+protected:
+    ~IVRModule() = default;
+};
 IVRModule* GetVRModule();

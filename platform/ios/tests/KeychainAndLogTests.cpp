@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ios/CrashReporter.h"
 #include "platform/ios/NSLog.h"
 #include "platform/ios/SecKeychain.h"
 #include "tests/support/TempFolder.h"
@@ -73,3 +74,38 @@ TEST(SystemLogTest, KeepsTheLatestLinesApartFromTheConsole)
     EXPECT_TRUE(NSLogText().empty());
 }
 } // namespace
+
+namespace
+{
+std::vector<std::string> gEarlierHandlerSaw;
+void EarlierHandler(const CrashReporter::PlatformException& exception)
+{
+    gEarlierHandlerSaw.push_back(exception.name);
+}
+} // namespace
+
+// The logger writes an uncaught platform exception to the system log once
+// and hands it on to the handler that was there before it.
+TEST(SystemLogTest, AnUncaughtPlatformExceptionIsLoggedOnceAndHandedOn)
+{
+    gEarlierHandlerSaw.clear();
+    NSLogClear();
+    CrashReporter::SetUncaughtExceptionHandler(&EarlierHandler);
+    CrashReporter::InstallUncaughtNSExceptionLogger();
+    CrashReporter::InstallUncaughtNSExceptionLogger(); // a second install changes nothing
+    EXPECT_EQ(&CrashReporter::LogUncaughtNSException, CrashReporter::GetUncaughtExceptionHandler());
+
+    CrashReporter::DeliverUncaughtException({"NSRangeException", "index 3 beyond bounds", {"0 main", "1 start"}});
+    const std::vector<std::string> lines = NSLogLines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("Uncaught exception: NSRangeException: index 3 beyond bounds\n0 main\n1 start", lines[0]);
+    EXPECT_EQ(std::vector<std::string>{"NSRangeException"}, gEarlierHandlerSaw);
+
+    // Without an earlier handler the logger only logs.
+    CrashReporter::SetUncaughtExceptionHandler(nullptr);
+    CrashReporter::InstallUncaughtNSExceptionLogger();
+    CrashReporter::DeliverUncaughtException({"E", "r", {}});
+    EXPECT_EQ(2u, NSLogLines().size());
+    EXPECT_EQ(1u, gEarlierHandlerSaw.size());
+    CrashReporter::SetUncaughtExceptionHandler(nullptr);
+}

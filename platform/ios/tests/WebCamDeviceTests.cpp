@@ -65,3 +65,98 @@ TEST_F(WebCamDeviceTest, SearchAnswersTheListedIndexOrLogsWhyNot)
     }
 }
 } // namespace webcam_device_tests
+
+namespace webcam_device_tests
+{
+void NoFrames(std::intptr_t, void*) {}
+
+TEST_F(WebCamDeviceTest, TheSessionPresetIsTheNearestUsableWidthTheEarlierOnATie)
+{
+    using namespace AVCaptureDevice;
+    const VideoDevice all{"Back", false};
+    VideoDevice noneOfTheFour{"Back", false};
+    noneOfTheFour.sessionPresets = {kSessionPresetHigh};
+    VideoDevice without720{"Back", false};
+    without720.sessionPresets = {kSessionPreset352x288, kSessionPreset640x480, kSessionPreset1920x1080};
+    const struct
+    {
+        const VideoDevice* device;
+        int width;
+        const char* preset;
+        int logs;
+    } cases[] = {
+        {&all, 1000, kSessionPreset1280x720, 0},       // 280 against 360
+        {&all, 960, kSessionPreset640x480, 0},         // 320 against 320
+        {&all, 4000, kSessionPreset1920x1080, 0},      //
+        {&all, 0, kSessionPreset352x288, 0},           //
+        {&all, 300, kSessionPreset352x288, 0},         //
+        {&without720, 1000, kSessionPreset640x480, 0}, // 360 against 920
+        {&noneOfTheFour, 1280, kSessionPresetHigh, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        LogCapture log;
+        EXPECT_EQ(c.preset, CameraCaptureController::pickPresetFromWidth(*c.device, c.width, 0));
+        EXPECT_EQ(c.logs, log.CountMessages("Cannot pick capture preset", kLogTypeLog));
+    }
+}
+
+TEST_F(WebCamDeviceTest, TheFrameRateRangeIsTheFirstNearestTheRequestedRate)
+{
+    using namespace AVCaptureDevice;
+    VideoDevice camera{"Back", false};
+    camera.frameRateRanges = {{2, 30}, {2, 60}};
+    const struct
+    {
+        float fps;
+        float chosenMax;
+    } cases[] = {{30, 30}, {120, 60}, {45, 60}, {1, 30}};
+    for (const auto& c : cases)
+    {
+        FrameRateRange range;
+        ASSERT_TRUE(CameraCaptureController::pickFrameRateRange(camera, c.fps, range)) << c.fps;
+        EXPECT_EQ(2.0f, range.minFrameRate) << c.fps;
+        EXPECT_EQ(c.chosenMax, range.maxFrameRate) << c.fps;
+    }
+    FrameRateRange range;
+    camera.hasActiveFormat = false;
+    EXPECT_FALSE(CameraCaptureController::pickFrameRateRange(camera, 30, range));
+    camera.hasActiveFormat = true;
+    camera.frameRateRanges.clear();
+    LogCapture log;
+    EXPECT_FALSE(CameraCaptureController::pickFrameRateRange(camera, 30, range));
+    EXPECT_EQ(1, log.CountMessages("Cannot pick frame rate range", kLogTypeLog));
+}
+
+TEST_F(WebCamDeviceTest, ACaptureKeepsItsChoicesAndTurnsByOrientationAndFacing)
+{
+    AVCaptureDevice::VideoDevice back{"Back", false};
+    back.frameRateRanges = {{2, 30}, {2, 60}};
+    AVCaptureDevice::SetVideoDevices({back, {"Front", true}});
+    CameraCaptureController* backCapture = CameraCaptureController::initCapture(0, 1000, 700, 120, &NoFrames, nullptr);
+    CameraCaptureController* frontCapture = CameraCaptureController::initCapture(1, 640, 480, 30, &NoFrames, nullptr);
+    ASSERT_NE(nullptr, backCapture);
+    ASSERT_NE(nullptr, frontCapture);
+    EXPECT_EQ(AVCaptureDevice::kSessionPreset1280x720, backCapture->SessionPreset());
+    ASSERT_TRUE(backCapture->HasFrameRateRange());
+    EXPECT_EQ(60.0f, backCapture->ActiveFrameRateRange().maxFrameRate);
+
+    const struct
+    {
+        int orientation;
+        int back, front;
+    } rotations[] = {{1, 90, 90}, {2, 270, 270}, {3, 0, 180}, {4, 180, 0}};
+    for (const auto& r : rotations)
+    {
+        EXPECT_EQ(r.back, backCapture->VideoRotationDeg(r.orientation)) << r.orientation;
+        EXPECT_EQ(r.front, frontCapture->VideoRotationDeg(r.orientation)) << r.orientation;
+    }
+    CameraCaptureController::release(backCapture);
+    CameraCaptureController::release(frontCapture);
+
+    // A refused camera permission fails the set-up.
+    AVCaptureDevice::SetDevice(AVCaptureDevice::kMediaTypeVideo, true, AVCaptureDevice::kDenied);
+    EXPECT_EQ(nullptr, CameraCaptureController::initCapture(0, 640, 480, 30, &NoFrames, nullptr));
+}
+} // namespace webcam_device_tests

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/AppController/FullScreenMoviePlayback.h"
+#include "Classes/Shell/DeviceSettings.h"
+#include "Classes/Shell/FullScreenMovie.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "platform/ios/NSRunLoop.h"
+#include "platform/ios/UIWindow.h"
+#include "tests/support/ObjectWorld.h"
+
+namespace full_screen_movie_playback_tests
+{
+std::vector<bool> gPauseChanges;
+void RecordPause(bool paused)
+{
+    gPauseChanges.push_back(paused);
+}
+
+class FullScreenMoviePlaybackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry&) {});
+        m_Settings = CreateObject<BuildSettings>();
+        SetManagerPtrInContext(kBuildSettings, m_Settings);
+        m_Window.makeKeyAndVisible();
+        NSRunLoop::mainRunLoop().bindToCurrentThread();
+        gPauseChanges.clear();
+        GetGlobalCallbacks().pauseChanged.Register(&RecordPause);
+    }
+    void TearDown() override
+    {
+        if (MPVideoPlayback* playback = GetCurrentMoviePlayback())
+            playback->finish();
+        NSRunLoop::mainRunLoop().runDueItems();
+        GetGlobalCallbacks().pauseChanged.Unregister(&RecordPause);
+        SetPlayerStateValue(kPlayerRunning);
+        SetManagerPtrInContext(kBuildSettings, nullptr);
+        Object::Delete(m_Settings);
+        StopObjectWorld();
+    }
+    // Plays and runs the scheduled start.
+    MPVideoPlayback* Play(const std::string& movie, int controlMode, int scalingMode = 1)
+    {
+        const float black[4] = {0, 0, 0, 1};
+        FullScreenMoviePlay(movie, black, controlMode, scalingMode);
+        NSRunLoop::mainRunLoop().runDueItems();
+        return GetCurrentMoviePlayback();
+    }
+    static void Touch(MPVideoPlayback& playback) { playback.movieView().touchesBegan(UITouchSet(), UITouchSet()); }
+
+    UIWindow m_Window{CGRect{{0, 0}, {1136, 640}}};
+    BuildSettings* m_Settings = nullptr;
+};
+
+TEST_F(FullScreenMoviePlaybackTest, NamesResolveToRawDataPathsAndURLs)
+{
+    const std::string raw = std::string("file://") + BundlePath() + "/Data/Raw/";
+    const struct
+    {
+        const char* text;
+        std::string url;
+    } cases[] = {
+        {"intro.mp4", raw + "intro.mp4"},
+        {"movies/intro.mp4", raw + "movies/intro.mp4"},
+        {"/var/movies/intro.mp4", "/var/movies/intro.mp4"},
+        {"https://example.invalid/intro.mp4", "https://example.invalid/intro.mp4"},
+        {"file:///tmp/a.mp4", "file:///tmp/a.mp4"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.url, ResolveMovieURL(c.text)) << c.text;
+        MPVideoPlayback* playback = Play(c.text, 0);
+        ASSERT_NE(nullptr, playback);
+        ASSERT_NE(nullptr, playback->moviePlayer());
+        EXPECT_EQ(c.url, playback->moviePlayer()->contentURL()) << c.text;
+    }
+}
+
+TEST_F(FullScreenMoviePlaybackTest, ControlModesSetTheStyleAndWhetherATouchEndsTheMovie)
+{
+    const struct
+    {
+        int mode;
+        int style;
+        bool touchEnds;
+    } cases[] = {
+        {0, media::MoviePlayerController::kControlStyleFullscreen, false},
+        {1, media::MoviePlayerController::kControlStyleEmbedded, false},
+        {2, media::MoviePlayerController::kControlStyleNone, true},
+        {3, media::MoviePlayerController::kControlStyleNone, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        MPVideoPlayback* playback = Play("intro.mp4", c.mode);
+        ASSERT_NE(nullptr, playback);
+        EXPECT_EQ(kPlayerPaused, GetPlayerState());
+        EXPECT_EQ(c.style, playback->moviePlayer()->controlStyle());
+        EXPECT_TRUE(playback->moviePlayer()->isPlaying());
+        EXPECT_EQ(&m_Window, playback->movieView().superview());
+        Touch(*playback);
+        EXPECT_EQ(!c.touchEnds, FullScreenMovieIsPlaying());
+        EXPECT_EQ(c.touchEnds ? kPlayerRunning : kPlayerPaused, GetPlayerState());
+        if (FullScreenMovieIsPlaying())
+            playback->finish();
+        EXPECT_EQ(nullptr, playback->movieView().superview());
+        EXPECT_EQ(kPlayerRunning, GetPlayerState());
+        NSRunLoop::mainRunLoop().runDueItems();
+    }
+}
+
+TEST_F(FullScreenMoviePlaybackTest, ASecondMovieFinishesTheFirstAndFinishResumesOnce)
+{
+    MPVideoPlayback* first = Play("a.mp4", 0);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(std::vector<bool>{true}, gPauseChanges);
+    MPVideoPlayback* second = Play("b.mp4", 0);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(ResolveMovieURL("b.mp4"), second->moviePlayer()->contentURL());
+    // Resumed for the first's end, paused again for the second.
+    EXPECT_EQ((std::vector<bool>{true, false, true}), gPauseChanges);
+
+    second->moviePlayer()->Post(media::MoviePlayerController::kPlaybackDidFinish);
+    EXPECT_FALSE(FullScreenMovieIsPlaying());
+    second->finish();
+    EXPECT_EQ((std::vector<bool>{true, false, true, false}), gPauseChanges);
+}
+
+TEST_F(FullScreenMoviePlaybackTest, WhatTheMovieReportsEndsItOrFillsTheScreen)
+{
+    using Movie = media::MoviePlayerController;
+    {
+        // The screen's aspect with aspect fit: filled.
+        MPVideoPlayback* playback = Play("a.mp4", 0, 1);
+        playback->moviePlayer()->SetNaturalSize(568, 320);
+        playback->moviePlayer()->Post(Movie::kNaturalSizeAvailable);
+        EXPECT_EQ(Movie::kScalingAspectFill, playback->moviePlayer()->scalingMode());
+        playback->finish();
+    }
+    {
+        MPVideoPlayback* playback = Play("a.mp4", 0, 1);
+        playback->moviePlayer()->SetNaturalSize(640, 480);
+        playback->moviePlayer()->Post(Movie::kNaturalSizeAvailable);
+        EXPECT_EQ(Movie::kScalingAspectFit, playback->moviePlayer()->scalingMode());
+        playback->finish();
+    }
+    for (Movie::Notification empty : {Movie::kSourceTypeAvailable, Movie::kMediaTypesAvailable})
+    {
+        MPVideoPlayback* playback = Play("a.mp4", 0, 1);
+        playback->moviePlayer()->Post(empty);
+        EXPECT_FALSE(FullScreenMovieIsPlaying()) << empty;
+        EXPECT_EQ(kPlayerRunning, GetPlayerState());
+        NSRunLoop::mainRunLoop().runDueItems();
+    }
+    EXPECT_TRUE(CheckScalingModeAspectFill(1136, 640, 568, 320));
+    EXPECT_FALSE(CheckScalingModeAspectFill(640, 480, 1136, 640));
+}
+// The engine's movie call reaches this playback once it is installed.
+TEST_F(FullScreenMoviePlaybackTest, TheEngineMovieCallPlaysThroughTheShell)
+{
+    InstallFullScreenMoviePlayback();
+    const unsigned char red[4] = {255, 0, 0, 255};
+    PlayFullScreenMovie("intro.mp4", red, 3, 2);
+    NSRunLoop::mainRunLoop().runDueItems();
+    MPVideoPlayback* playback = GetCurrentMoviePlayback();
+    ASSERT_NE(nullptr, playback);
+    EXPECT_TRUE(GetFullScreenMoviePlayer()->IsPlaying());
+    EXPECT_EQ(media::MoviePlayerController::kScalingAspectFill, playback->moviePlayer()->scalingMode());
+    EXPECT_EQ(1.0f, playback->moviePlayer()->backgroundColor()[0]);
+    playback->finish();
+    SetFullScreenMoviePlayer(nullptr);
+}
+} // namespace full_screen_movie_playback_tests
