@@ -59,6 +59,7 @@
 #include "game/Utilities/VisibilityQuadTree.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
+#include "game/Utilities/WidgetFitComponents.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIToolkitHost.h"
@@ -100,6 +101,8 @@ void DefineGameUtilityClasses()
                           QuadTreeGeometry, DebugBoxDrawer, LightmapRecord, SceneObjectRecord, SceneObjectList,
                           GameTextUtil>();
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
+    ro2ded::DefineClasses<WidgetAlphaSetter, WidgetColorSetter, WidgetSizeSetter, ScreenFitWidget, ScreenFitHeight,
+                          ScreenFitWidth, ScreenFitOffset>();
     ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();
     ro2ded::DefineClasses<TangentKind, CornerRoundingModifier>();
     ro2ded::DefineClasses<PointerFlag, Pickable, MouseLook, PointerFollow, PickCursor, GroundSnap>();
