@@ -10,6 +10,7 @@
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
 #include "game/Utilities/DragItems.h"
+#include "game/Utilities/ExclusionScrollView.h"
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/FloatingText.h"
 #include "game/Utilities/ForwardSpeedSetter.h"
@@ -102,7 +103,7 @@ void DefineGameUtilityClasses()
                           GameTextUtil>();
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
     ro2ded::DefineClasses<WidgetAlphaSetter, WidgetColorSetter, WidgetSizeSetter, ScreenFitWidget, ScreenFitHeight,
-                          ScreenFitWidth, ScreenFitOffset>();
+                          ScreenFitWidth, ScreenFitOffset, ExclusionScrollView>();
     ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();
     ro2ded::DefineClasses<TangentKind, CornerRoundingModifier>();
     ro2ded::DefineClasses<PointerFlag, Pickable, MouseLook, PointerFollow, PickCursor, GroundSnap>();
