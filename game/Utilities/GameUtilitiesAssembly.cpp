@@ -29,6 +29,7 @@
 #include "game/Utilities/MaterialAnimators.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
+#include "game/Utilities/MessageBox.h"
 #include "game/Utilities/NoticeStack.h"
 #include "game/Utilities/NumberRoller.h"
 #include "game/Utilities/PagedScrollView.h"
@@ -103,7 +104,7 @@ void DefineGameUtilityClasses()
                           GameTextUtil>();
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
     ro2ded::DefineClasses<WidgetAlphaSetter, WidgetColorSetter, WidgetSizeSetter, ScreenFitWidget, ScreenFitHeight,
-                          ScreenFitWidth, ScreenFitOffset, ExclusionScrollView>();
+                          ScreenFitWidth, ScreenFitOffset, ExclusionScrollView, MessageBox, TwoCharLabelSpacer>();
     ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();
     ro2ded::DefineClasses<TangentKind, CornerRoundingModifier>();
     ro2ded::DefineClasses<PointerFlag, Pickable, MouseLook, PointerFollow, PickCursor, GroundSnap>();
@@ -117,6 +118,8 @@ void DefineGameUtilityClasses()
 void RegisterGameUtilityClasses(void*)
 {
     ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineGameUtilityClasses);
+    // The loader's and the start-up's dialogs open in the UI's message box.
+    MessageBox::InstallAsDialogSeam();
 }
 
 // Runtime shut-down: the task runner and the shared label materials belong to
