@@ -570,6 +570,14 @@ struct TrackedRecord : System::Object
     HolderTracker* tracker = nullptr;
     System::Collections::Generic::HashSet<System::Object*>* holders = nullptr;
     float releaseSince = 0.0f;
+    // The tracker's dictionary key: the component's instance identifier when
+    // tracking starts, since a destroyed component reports 0.
+    int32_t key = 0;
+
+    TrackedRecord() = default;
+    TrackedRecord(HolderTracker* tracker, DazazEngine::Object* component, LoadedBundle* entry);
+    // Drops the holders that were destroyed.
+    void PurgeDeadHolders();
 
     static void DefineClass(ro2ded::ClassBuilder<TrackedRecord>& c);
 };
@@ -589,6 +597,8 @@ struct HolderTracker : System::Object
     void Register(LoadedBundle* bundle);
     void AddUser(DazazEngine::Object* object, System::Object* key);
     void RemoveUser(DazazEngine::Object* object, System::Object* key);
+    // Forgets the record and unloads its bundle with its loaded objects.
+    void Release(TrackedRecord* record);
     static void StopSweep();
 
     static void DefineClass(ro2ded::ClassBuilder<HolderTracker>& c);

@@ -8,6 +8,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -79,6 +80,29 @@ void AssetLoader::ReleasePrefabPool(PrefabPool* pool, bool unloadObjects, bool u
 
 // ---- The holder tracker ----
 
+TrackedRecord::TrackedRecord(HolderTracker* tracker, DazazEngine::Object* component, LoadedBundle* entry)
+    : component(component), entry(entry), tracker(tracker),
+      holders(ro2ded::New<System::Collections::Generic::HashSet<System::Object*>>()),
+      key(DazazEngine::Object::ObjectGetInstanceID(component))
+{
+}
+
+void TrackedRecord::PurgeDeadHolders()
+{
+    if (holders == nullptr || holders->get_Count() == 0)
+        return;
+    // Collected first: the set must not change while it is enumerated.
+    auto* dead = ro2ded::New<System::Collections::Generic::List<System::Object*>>();
+    for (System::Object* holder : *holders)
+    {
+        auto* engineObject = ro2ded::As<DazazEngine::Object>(holder);
+        if (holder == nullptr || (engineObject != nullptr && !DazazEngine::Object::ObjectToBool(engineObject)))
+            dead->Add(holder);
+    }
+    for (int32_t i = 0; i < dead->get_Count(); ++i)
+        holders->Remove(dead->get_Item(i));
+}
+
 void TrackedRecord::DefineClass(ro2ded::ClassBuilder<TrackedRecord>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "TrackedRecord")
@@ -86,7 +110,9 @@ void TrackedRecord::DefineClass(ro2ded::ClassBuilder<TrackedRecord>& c)
         .Field("component", &TrackedRecord::component)
         .Field("entry", &TrackedRecord::entry)
         .Field("tracker", &TrackedRecord::tracker)
-        .Field("holders", &TrackedRecord::holders);
+        .Field("holders", &TrackedRecord::holders)
+        .Field("key", &TrackedRecord::key)
+        .Method("PurgeDeadHolders", &TrackedRecord::PurgeDeadHolders);
 }
 
 HolderTracker::HolderTracker(AssetLoader* loader)
@@ -146,6 +172,15 @@ void AssetLoader::RemoveAtlasUser(DazazEngine::Object* atlas, System::Object* ow
     loader->atlasTracker->RemoveUser(atlas, owner);
 }
 
+void HolderTracker::Release(TrackedRecord* record)
+{
+    if (record == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    records->Remove(record->key);
+    if (loader != nullptr && record->entry != nullptr)
+        loader->UnloadBundleByName(record->entry->name, true);
+}
+
 void HolderTracker::StopSweep()
 {
     // Asking the timer service would create it during shut-down.
@@ -162,5 +197,6 @@ void HolderTracker::DefineClass(ro2ded::ClassBuilder<HolderTracker>& c)
         .Method("Register", &HolderTracker::Register)
         .Method("AddUser", &HolderTracker::AddUser)
         .Method("RemoveUser", &HolderTracker::RemoveUser)
+        .Method("Release", &HolderTracker::Release)
         .Method("StopSweep", &HolderTracker::StopSweep);
 }
