@@ -15,7 +15,7 @@ using DazazEngine::Matrix4x4;
 using DazazEngine::Transform;
 using DazazEngine::Vector3;
 
-namespace
+namespace exclusion_scroll_view
 {
 bool Alive(DazazEngine::Object* o)
 {
@@ -39,7 +39,7 @@ void AddCorners(System::ArrayOf<Vector3>* corners, const Matrix4x4& toLocal, Vec
         found = true;
     }
 }
-} // namespace
+} // namespace exclusion_scroll_view
 
 void ExclusionScrollView::AddExclusion(Transform* t)
 {
@@ -54,7 +54,7 @@ Bounds ExclusionScrollView::ExclusionGetBounds()
     boundsValid = true;
     transformCache = get_transform();
     Bounds b = CalculateBounds(transformCache, transformCache, false, true);
-    if (!Alive(panel))
+    if (!exclusion_scroll_view::Alive(panel))
         panel = GetComponent<UIPanel>();
     if (panel == nullptr)
         ro2ded::RaiseNullReferenceException();
@@ -67,16 +67,16 @@ Bounds ExclusionScrollView::ExclusionGetBounds()
 Bounds ExclusionScrollView::CalculateBounds(Transform* relativeTo, Transform* content, bool considerInactive,
                                             bool visitWidgetChildren)
 {
-    if (!Alive(content) || !Alive(relativeTo))
-        return Box(Vector3{0.0f, 0.0f, 0.0f});
+    if (!exclusion_scroll_view::Alive(content) || !exclusion_scroll_view::Alive(relativeTo))
+        return exclusion_scroll_view::Box(Vector3{0.0f, 0.0f, 0.0f});
     const Matrix4x4 toLocal = relativeTo->TransformGetWorldToLocalMatrix();
     Vector3 min{FLT_MAX, FLT_MAX, FLT_MAX};
     Vector3 max{-FLT_MAX, -FLT_MAX, -FLT_MAX};
     bool found = false;
     Accumulate(content, considerInactive, true, toLocal, min, max, found, visitWidgetChildren);
     if (!found)
-        return Box(Vector3{0.0f, 0.0f, 0.0f});
-    Bounds b = Box(min);
+        return exclusion_scroll_view::Box(Vector3{0.0f, 0.0f, 0.0f});
+    Bounds b = exclusion_scroll_view::Box(min);
     b.Encapsulate(max);
     return b;
 }
@@ -84,7 +84,7 @@ Bounds ExclusionScrollView::CalculateBounds(Transform* relativeTo, Transform* co
 void ExclusionScrollView::Accumulate(Transform* t, bool considerInactive, bool isRoot, Matrix4x4 toLocal, Vector3& min,
                                      Vector3& max, bool& found, bool visitWidgetChildren)
 {
-    if (!Alive(t))
+    if (!exclusion_scroll_view::Alive(t))
         return;
     if (!exclusions->Contains(t))
     {
@@ -94,13 +94,13 @@ void ExclusionScrollView::Accumulate(Transform* t, bool considerInactive, bool i
         if (!isRoot)
         {
             UIPanel* p = t->GetComponent<UIPanel>();
-            if (Alive(p))
+            if (exclusion_scroll_view::Alive(p))
             {
                 if (!p->get_enabled())
                     return;
                 if (p->get_clipping() != UIPanelClipping::None)
                 {
-                    AddCorners(p->get_worldCorners(), toLocal, min, max, found);
+                    exclusion_scroll_view::AddCorners(p->get_worldCorners(), toLocal, min, max, found);
                     clipped = true;
                 }
             }
@@ -108,9 +108,9 @@ void ExclusionScrollView::Accumulate(Transform* t, bool considerInactive, bool i
         if (!clipped)
         {
             UIWidget* w = t->GetComponent<UIWidget>();
-            if (Alive(w) && w->get_enabled())
+            if (exclusion_scroll_view::Alive(w) && w->get_enabled())
             {
-                AddCorners(w->get_worldCorners(), toLocal, min, max, found);
+                exclusion_scroll_view::AddCorners(w->get_worldCorners(), toLocal, min, max, found);
                 if (!visitWidgetChildren)
                     return;
             }

@@ -56,11 +56,13 @@
 #include "game/Utilities/UISnapScroller.h"
 #include "game/Utilities/UISpriteEmitter.h"
 #include "game/Utilities/UISpriteParticle.h"
+#include "game/Utilities/UnicodeEscapeDecoder.h"
 #include "game/Utilities/VectorUtil.h"
 #include "game/Utilities/VirtualJoystick.h"
 #include "game/Utilities/VisibilityQuadTree.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
+#include "game/Utilities/WebTextRequester.h"
 #include "game/Utilities/WidgetFitComponents.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/UICamera.h"
@@ -105,6 +107,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
     ro2ded::DefineClasses<WidgetAlphaSetter, WidgetColorSetter, WidgetSizeSetter, ScreenFitWidget, ScreenFitHeight,
                           ScreenFitWidth, ScreenFitOffset, ExclusionScrollView, MessageBox, TwoCharLabelSpacer>();
+    ro2ded::DefineClasses<UnicodeEscapeDecoder, WebTextCallback, ServiceReply, WebTextRoutine, WebTextRequester>();
     ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();
     ro2ded::DefineClasses<TangentKind, CornerRoundingModifier>();
     ro2ded::DefineClasses<PointerFlag, Pickable, MouseLook, PointerFollow, PickCursor, GroundSnap>();

@@ -16,7 +16,7 @@
 using DazazEngine::GameObject;
 using DazazEngine::Transform;
 
-namespace
+namespace message_box
 {
 bool Alive(DazazEngine::Object* o)
 {
@@ -35,18 +35,18 @@ template <typename T> T* ChildComponent(Transform* root, const char* path)
     Transform* child = Required(root->Find(System::String::New(path)));
     return child->GetComponent<T>();
 }
-} // namespace
+} // namespace message_box
 
 void MessageBox::Show(System::String* message, DialogAction* onFirst, DialogAction* onSecond, int32_t messagePivot,
                       System::String* firstText, System::String* secondText)
 {
-    if (!Alive(instance))
+    if (!message_box::Alive(instance))
     {
         auto* prefab = DazazEngine::Resources::Load<GameObject>(System::String::New(kPrefabPath));
-        UICamera* camera = Required(UICamera::get_handlingCamera());
-        GameObject* go = UITools::InstantiateChild(camera->get_gameObject(), Required(prefab));
-        MessageBox* box = Required(go)->GetComponent<MessageBox>();
-        if (!Alive(box))
+        UICamera* camera = message_box::Required(UICamera::get_handlingCamera());
+        GameObject* go = UITools::InstantiateChild(camera->get_gameObject(), message_box::Required(prefab));
+        MessageBox* box = message_box::Required(go)->GetComponent<MessageBox>();
+        if (!message_box::Alive(box))
             box = go->AddComponent<MessageBox>();
         box->Init();
         instance = box;
@@ -56,7 +56,7 @@ void MessageBox::Show(System::String* message, DialogAction* onFirst, DialogActi
 
 void MessageBox::Hide()
 {
-    if (!Alive(instance))
+    if (!message_box::Alive(instance))
         return;
     instance->ClearCallbacks();
     DazazEngine::Object::ObjectDestroy(instance->get_gameObject());
@@ -71,43 +71,45 @@ void MessageBox::ClearCallbacks()
 
 int32_t MessageBox::CaptionSpacing(System::String* text)
 {
-    const int32_t length = Required(text)->get_Length();
+    const int32_t length = message_box::Required(text)->get_Length();
     return length < 3 ? 12 : length < 4 ? 6 : 1;
 }
 
 void MessageBox::Init()
 {
     Transform* root = get_transform();
-    messageLabel = ChildComponent<UILabel>(root, kMessagePath);
-    firstButton = ChildComponent<UIButton>(root, kFirstButtonPath);
-    firstButtonLabel = ChildComponent<UILabel>(root, kFirstLabelPath);
-    secondButton = ChildComponent<UIButton>(root, kSecondButtonPath);
-    secondButtonLabel = ChildComponent<UILabel>(root, kSecondLabelPath);
-    EventDelegate::Set(Required(firstButton)->clickHandlers,
+    messageLabel = message_box::ChildComponent<UILabel>(root, kMessagePath);
+    firstButton = message_box::ChildComponent<UIButton>(root, kFirstButtonPath);
+    firstButtonLabel = message_box::ChildComponent<UILabel>(root, kFirstLabelPath);
+    secondButton = message_box::ChildComponent<UIButton>(root, kSecondButtonPath);
+    secondButtonLabel = message_box::ChildComponent<UILabel>(root, kSecondLabelPath);
+    EventDelegate::Set(message_box::Required(firstButton)->clickHandlers,
                        EventDelegate::Callback::Create(this, &MessageBox::OnFirstClicked));
-    EventDelegate::Set(Required(secondButton)->clickHandlers,
+    EventDelegate::Set(message_box::Required(secondButton)->clickHandlers,
                        EventDelegate::Callback::Create(this, &MessageBox::OnSecondClicked));
 }
 
 void MessageBox::Present(System::String* message, DialogAction* onFirst, DialogAction* onSecond, int32_t messagePivot,
                          System::String* firstText, System::String* secondText)
 {
-    Required(messageLabel)->set_pivot(static_cast<UIWidgetPivot>(messagePivot));
+    message_box::Required(messageLabel)->set_pivot(static_cast<UIWidgetPivot>(messagePivot));
     messageLabel->set_text(message);
     secondCallback = onSecond;
     firstCallback = onFirst;
-    Required(firstButtonLabel)->set_text(firstText);
+    message_box::Required(firstButtonLabel)->set_text(firstText);
     firstButtonLabel->set_spacingX(CaptionSpacing(firstText));
     if (onSecond != nullptr)
     {
-        Required(secondButtonLabel)->set_text(secondText);
+        message_box::Required(secondButtonLabel)->set_text(secondText);
         secondButtonLabel->set_spacingX(CaptionSpacing(secondText));
-        Required(secondButton)->get_gameObject()->SetActive(true);
+        message_box::Required(secondButton)->get_gameObject()->SetActive(true);
     }
     else
     {
-        Required(firstButton)->get_transform()->TransformSetLocalPosition(DazazEngine::Vector3{0.0f, -122.0f, 0.0f});
-        Required(secondButton)->get_gameObject()->SetActive(false);
+        message_box::Required(firstButton)
+            ->get_transform()
+            ->TransformSetLocalPosition(DazazEngine::Vector3{0.0f, -122.0f, 0.0f});
+        message_box::Required(secondButton)->get_gameObject()->SetActive(false);
     }
 }
 
@@ -137,7 +139,7 @@ TwoCharLabelSpacer::TwoCharLabelSpacer() : text(System::String::New("")) {}
 void TwoCharLabelSpacer::Awake()
 {
     label = get_transform()->GetComponentInChildren<UILabel>();
-    if (!Alive(label))
+    if (!message_box::Alive(label))
         set_enabled(false);
 }
 
@@ -149,7 +151,7 @@ void TwoCharLabelSpacer::Update()
 
 void TwoCharLabelSpacer::Refresh()
 {
-    std::string t = ro2ded::ToUtf8(Required(label)->get_text());
+    std::string t = ro2ded::ToUtf8(message_box::Required(label)->get_text());
     const std::string removal = kRemovalText;
     for (size_t at = t.find(removal); at != std::string::npos; at = t.find(removal, at))
         t.erase(at, removal.size());

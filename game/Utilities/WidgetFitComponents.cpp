@@ -11,7 +11,7 @@
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIWidget.h"
 
-namespace
+namespace widget_fit_components
 {
 constexpr float kMargin = 10.0f;
 
@@ -24,7 +24,7 @@ float Adjustment(DazazEngine::GameObject* go)
 {
     return UIRoot::GetPixelSizeAdjustmentOf(go);
 }
-} // namespace
+} // namespace widget_fit_components
 
 void WidgetAlphaSetter::Start()
 {
@@ -35,9 +35,9 @@ void WidgetAlphaSetter::Start()
 
 void WidgetAlphaSetter::Apply()
 {
-    if (Alive(widget))
+    if (widget_fit_components::Alive(widget))
         widget->set_alpha(alpha);
-    if (Alive(panel))
+    if (widget_fit_components::Alive(panel))
         panel->set_alpha(alpha);
 }
 
@@ -49,7 +49,7 @@ void WidgetColorSetter::Start()
 
 void WidgetColorSetter::Apply()
 {
-    if (!Alive(widget))
+    if (!widget_fit_components::Alive(widget))
         ro2ded::RaiseNullReferenceException();
     widget->set_color(color);
 }
@@ -62,7 +62,7 @@ void WidgetSizeSetter::Start()
 
 void WidgetSizeSetter::Apply()
 {
-    if (!Alive(widget))
+    if (!widget_fit_components::Alive(widget))
         return;
     widget->set_width(DazazEngine::Mathf::MathfRoundToInt(width));
     widget->set_height(DazazEngine::Mathf::MathfRoundToInt(height));
@@ -73,9 +73,9 @@ void ScreenFitWidget::Apply()
     const float screenW = static_cast<float>(DazazEngine::Screen::get_width());
     const float screenH = static_cast<float>(DazazEngine::Screen::get_height());
     UIWidget* w = GetComponent<UIWidget>();
-    if (!Alive(w))
+    if (!widget_fit_components::Alive(w))
         return;
-    const float a = Adjustment(get_gameObject());
+    const float a = widget_fit_components::Adjustment(get_gameObject());
     float fitW = a * screenW;
     float fitH = a * screenH;
     if (resetAspect)
@@ -83,8 +83,8 @@ void ScreenFitWidget::Apply()
         w->keepAspectRatio = UIWidget::AspectRatioSource::Free;
         w->MakePixelPerfect();
     }
-    fitW += kMargin;
-    fitH += kMargin;
+    fitW += widget_fit_components::kMargin;
+    fitH += widget_fit_components::kMargin;
     if (fitMode == 0)
     {
         w->keepAspectRatio = UIWidget::AspectRatioSource::Free;
@@ -108,23 +108,25 @@ void ScreenFitWidget::Apply()
 void ScreenFitHeight::Start()
 {
     UIWidget* w = GetComponent<UIWidget>();
-    if (Alive(w))
-        w->set_height(static_cast<int32_t>(
-            Adjustment(get_gameObject()) * static_cast<float>(DazazEngine::Screen::get_height()) + kMargin));
+    if (widget_fit_components::Alive(w))
+        w->set_height(static_cast<int32_t>(widget_fit_components::Adjustment(get_gameObject()) *
+                                               static_cast<float>(DazazEngine::Screen::get_height()) +
+                                           widget_fit_components::kMargin));
 }
 
 void ScreenFitWidth::Start()
 {
     UIWidget* w = GetComponent<UIWidget>();
-    if (Alive(w))
-        w->set_width(static_cast<int32_t>(
-            Adjustment(get_gameObject()) * static_cast<float>(DazazEngine::Screen::get_width()) + kMargin));
+    if (widget_fit_components::Alive(w))
+        w->set_width(static_cast<int32_t>(widget_fit_components::Adjustment(get_gameObject()) *
+                                              static_cast<float>(DazazEngine::Screen::get_width()) +
+                                          widget_fit_components::kMargin));
 }
 
 void ScreenFitOffset::Init()
 {
     widget = GetComponent<UIWidget>();
-    if (!Alive(widget))
+    if (!widget_fit_components::Alive(widget))
         return;
     widget->keepAspectRatio = UIWidget::AspectRatioSource::BasedOnHeight;
     initialHeight = widget->get_height();
@@ -134,10 +136,11 @@ void ScreenFitOffset::Init()
 
 void ScreenFitOffset::Apply()
 {
-    if (!Alive(widget))
+    if (!widget_fit_components::Alive(widget))
         return;
     const float excess =
-        Adjustment(get_gameObject()) * static_cast<float>(DazazEngine::Screen::get_height()) + kMargin - designHeight;
+        widget_fit_components::Adjustment(get_gameObject()) * static_cast<float>(DazazEngine::Screen::get_height()) +
+        widget_fit_components::kMargin - designHeight;
     const DazazEngine::Vector3 offset{offsetXFactor * excess * 1.8f, offsetYFactor * excess, 0.0f};
     widget->get_transform()->TransformSetLocalPosition(initialLocalPosition + offset);
     widget->set_height(static_cast<int32_t>(excess * heightFactor) + initialHeight);
