@@ -37,6 +37,7 @@
 #include "game/Utilities/PlatformRequestBridge.h"
 #include "game/Utilities/PointerScripts.h"
 #include "game/Utilities/ProcessNames.h"
+#include "game/Utilities/QrTools.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/RecyclingListView.h"
 #include "game/Utilities/RendererBlinker.h"
@@ -107,6 +108,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
     ro2ded::DefineClasses<WidgetAlphaSetter, WidgetColorSetter, WidgetSizeSetter, ScreenFitWidget, ScreenFitHeight,
                           ScreenFitWidth, ScreenFitOffset, ExclusionScrollView, MessageBox, TwoCharLabelSpacer>();
+    ro2ded::DefineClasses<QrDecodeResult, QrTools>();
     ro2ded::DefineClasses<UnicodeEscapeDecoder, WebTextCallback, ServiceReply, WebTextRoutine, WebTextRequester>();
     ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();
     ro2ded::DefineClasses<TangentKind, CornerRoundingModifier>();
