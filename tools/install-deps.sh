@@ -16,7 +16,7 @@ packages=(
     libpng-dev libjpeg-dev libstb-dev libtinyexr-dev
     libastcenc-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
-    libminizip-dev
+    libminizip-dev libqrencode-dev libzbar-dev
     libsndfile1-dev libvorbis-dev libmpg123-dev libfaad-dev libopenmpt-dev
     libbullet-dev
 )

@@ -571,6 +571,12 @@ struct TrackedRecord : System::Object
     System::Collections::Generic::HashSet<System::Object*>* holders = nullptr;
     // Real time at which the record was queued for release.
     float releaseSince = 0.0f;
+    // The tracker's dictionary key: the component's instance identifier when
+    // tracking starts, since a destroyed component reports 0.
+    int32_t key = 0;
+
+    TrackedRecord() = default;
+    TrackedRecord(HolderTracker* tracker, DazazEngine::Object* component, LoadedBundle* entry);
 
     // Releasable: not blocked, no holder, and no reference to its bundle.
     bool IsIdle();

@@ -83,6 +83,13 @@ void AssetLoader::ReleasePrefabPool(PrefabPool* pool, bool unloadObjects, bool u
 
 // ---- The holder tracker ----
 
+TrackedRecord::TrackedRecord(HolderTracker* tracker, DazazEngine::Object* component, LoadedBundle* entry)
+    : component(component), entry(entry), tracker(tracker),
+      holders(ro2ded::New<System::Collections::Generic::HashSet<System::Object*>>()),
+      key(DazazEngine::Object::ObjectGetInstanceID(component))
+{
+}
+
 void TrackedRecord::DefineClass(ro2ded::ClassBuilder<TrackedRecord>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "TrackedRecord")
@@ -91,6 +98,7 @@ void TrackedRecord::DefineClass(ro2ded::ClassBuilder<TrackedRecord>& c)
         .Field("entry", &TrackedRecord::entry)
         .Field("tracker", &TrackedRecord::tracker)
         .Field("holders", &TrackedRecord::holders)
+        .Field("key", &TrackedRecord::key)
         .Method("IsIdle", &TrackedRecord::IsIdle)
         .Method("PurgeDeadHolders", &TrackedRecord::PurgeDeadHolders);
 }
@@ -175,14 +183,10 @@ void HolderTracker::Register(LoadedBundle* bundle)
         DazazEngine::Component* component = prefab->GetComponent(TrackedType());
         if (!DazazEngine::Object::ObjectToBool(component))
             continue;
-        auto* record = ro2ded::New<TrackedRecord>();
+        auto* record = ro2ded::New<TrackedRecord>(this, component, bundle);
         record->blocksRelease = keep;
-        record->component = component;
-        record->entry = bundle;
-        record->tracker = this;
-        record->holders = ro2ded::New<System::Collections::Generic::HashSet<System::Object*>>();
         // A bundle registered twice is refused here (ArgumentException).
-        records->Add(DazazEngine::Object::ObjectGetInstanceID(component), record);
+        records->Add(record->key, record);
     }
 }
 
@@ -249,7 +253,7 @@ void HolderTracker::Release(TrackedRecord* record)
 {
     if (record == nullptr)
         return;
-    records->Remove(DazazEngine::Object::ObjectGetInstanceID(record->component));
+    records->Remove(record->key);
     if (loader != nullptr && record->entry != nullptr)
         loader->UnloadBundleByName(record->entry->name, true);
 }

@@ -15,10 +15,11 @@ struct DialogAction : ro2ded::DelegateType<DialogAction, void()>
 };
 
 // The modal message box of the UI (message, confirm action, optional cancel
-// action, message pivot 3 left or 4 centred, two button labels). The UI's
-// message box is not in the program yet, so the loader and the start-up show their dialogs
-// through this table; without an entry the message is logged as an error
-// and no button will ever be pressed. Tests install one that records and
+// action, message pivot 3 left or 4 centred, two button labels). The loader
+// and the start-up show their dialogs through this table, which the game's
+// utilities fill with the UI's message box when they register (the loader
+// sits below the UI); without an entry the message is logged as an error and
+// no button will ever be pressed. Tests install one that records and
 // answers.
 struct MessageBoxSeam
 {

@@ -3,10 +3,12 @@
 #include <utility>
 
 #include "game/Core/ByteBuffer.h"
+#include "managed/engine/Random.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/Stream.h"
+#include "platform/ro2ded/System/String.h"
 
 Rc4Cipher::Rc4Cipher(ByteBuffer* key)
 {
@@ -17,7 +19,30 @@ Rc4Cipher::Rc4Cipher(ByteBuffer* key)
 
 uint8_t* Rc4Cipher::Permutation()
 {
+    if (state == nullptr)
+        ro2ded::RaiseNullReferenceException();
     return state->stream->m_buffer->Data();
+}
+
+void Rc4Cipher::Wipe()
+{
+    if (state != nullptr)
+    {
+        const int32_t length = static_cast<int32_t>(state->get_Length());
+        for (int32_t p = 0; p < length; ++p)
+        {
+            state->set_Position(p);
+            state->WriteByte(static_cast<uint8_t>(DazazEngine::Random::RandomRangeInteger(0, 256)));
+        }
+        state = nullptr;
+    }
+    i = 0;
+    j = 0;
+}
+
+System::String* Rc4Cipher::get_Name()
+{
+    return System::String::New("RC4");
 }
 
 void Rc4Cipher::KeySchedule(ByteBuffer* key)
@@ -28,6 +53,8 @@ void Rc4Cipher::KeySchedule(ByteBuffer* key)
     if (length <= 0)
         ro2ded::RaiseIndexOutOfRangeException("The cipher key is empty.");
     const uint8_t* k = key->stream->Data();
+    if (state == nullptr)
+        state = ro2ded::New<ByteBuffer>(System::ArrayOf<uint8_t>::New(256));
     uint8_t* s = Permutation();
     for (int n = 0; n < 256; ++n)
         s[n] = static_cast<uint8_t>(n);
@@ -98,5 +125,7 @@ void Rc4Cipher::DefineClass(ro2ded::ClassBuilder<Rc4Cipher>& c)
         .Method("XorRange", &Rc4Cipher::XorRange)
         .Method("XorAll", &Rc4Cipher::XorAll)
         .Method("GetStateSize", &Rc4Cipher::GetStateSize)
+        .Method("Wipe", &Rc4Cipher::Wipe)
+        .Method("get_Name", &Rc4Cipher::get_Name)
         .Method("Flag", &Rc4Cipher::Flag);
 }

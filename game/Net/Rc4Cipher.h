@@ -5,6 +5,10 @@
 #include "platform/ro2ded/System/Object.h"
 
 struct ByteBuffer;
+namespace System
+{
+struct String;
+}
 
 // One RC4 state (key scheduling and keystream over a 256-byte permutation)
 // applied in place to ranges of a byte buffer. The connection keeps one for
@@ -34,6 +38,11 @@ struct Rc4Cipher : System::Object
     // the bytes are moved saves a pass over them.
     void XorBytes(const uint8_t* from, uint8_t* to, int32_t count);
     static int32_t GetStateSize() { return StateSize; }
+    // Overwrites the permutation with random bytes and drops it, and zeroes
+    // the indices, when a connection ends; enciphering then raises
+    // NullReferenceException until a new key schedule.
+    void Wipe();
+    static System::String* get_Name();
     int32_t Flag() { return 1; }
 
     static void DefineClass(ro2ded::ClassBuilder<Rc4Cipher>& c);

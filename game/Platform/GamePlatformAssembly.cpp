@@ -2,6 +2,7 @@
 #include "game/Platform/AppUtil.h"
 #include "game/Platform/BinaryStreamExtensions.h"
 #include "game/Platform/BytePayload.h"
+#include "game/Platform/DeviceInfo.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "game/Platform/GameConfig.h"
@@ -17,6 +18,7 @@ void DefineGamePlatformClasses()
                           GameConfigAsset, LaunchInfo, GameConfig>();
     ro2ded::DefineClasses<BytePayload, BinaryStreamExtensions, EightPointSet, WordArrayMessage>();
     ro2ded::DefineClasses<SdkNativeImports, SdkBridge>();
+    ro2ded::DefineClasses<DeviceInfo>();
 }
 
 void RegisterGamePlatformClasses(void*)

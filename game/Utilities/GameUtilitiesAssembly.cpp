@@ -1,6 +1,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Utilities/AmrCodec.h"
 #include "game/Utilities/AndroidRequestStub.h"
+#include "game/Utilities/BindingTestFixture.h"
 #include "game/Utilities/CallbackTypes.h"
 #include "game/Utilities/CenteringWrapList.h"
 #include "game/Utilities/ColourPalette.h"
@@ -12,11 +13,11 @@
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
 #include "game/Utilities/DragItems.h"
+#include "game/Utilities/ExclusionScrollView.h"
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/FloatingText.h"
 #include "game/Utilities/FormUploader.h"
 #include "game/Utilities/ForwardSpeedSetter.h"
-#include "game/Utilities/ScriptGlue.h"
 #include "game/Utilities/FpsOverlay.h"
 #include "game/Utilities/FrameUpdateDispatcher.h"
 #include "game/Utilities/FullScreenMoviePlayer.h"
@@ -32,6 +33,7 @@
 #include "game/Utilities/MaterialAnimators.h"
 #include "game/Utilities/Md5Util.h"
 #include "game/Utilities/MemberLink.h"
+#include "game/Utilities/MessageBox.h"
 #include "game/Utilities/NoticeStack.h"
 #include "game/Utilities/NumberRoller.h"
 #include "game/Utilities/PagedScrollView.h"
@@ -40,11 +42,13 @@
 #include "game/Utilities/PointerScripts.h"
 #include "game/Utilities/ProcessNames.h"
 #include "game/Utilities/PutPolicy.h"
+#include "game/Utilities/QrTools.h"
 #include "game/Utilities/QueueNode.h"
 #include "game/Utilities/RecyclingListView.h"
 #include "game/Utilities/RendererBlinker.h"
 #include "game/Utilities/SceneObjectHelpers.h"
 #include "game/Utilities/SceneObjectRecord.h"
+#include "game/Utilities/ScriptGlue.h"
 #include "game/Utilities/ShaderReplacement.h"
 #include "game/Utilities/SmallComponents.h"
 #include "game/Utilities/SmallRecords.h"
@@ -59,6 +63,7 @@
 #include "game/Utilities/UISnapScroller.h"
 #include "game/Utilities/UISpriteEmitter.h"
 #include "game/Utilities/UISpriteParticle.h"
+#include "game/Utilities/UnicodeEscapeDecoder.h"
 #include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/VectorUtil.h"
 #include "game/Utilities/VirtualJoystick.h"
@@ -67,6 +72,8 @@
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
 #include "game/Utilities/WebCamUtil.h"
+#include "game/Utilities/WebTextRequester.h"
+#include "game/Utilities/WidgetFitComponents.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIToolkitHost.h"
@@ -113,6 +120,11 @@ void DefineGameUtilityClasses()
                           QuadTreeGeometry, DebugBoxDrawer, LightmapRecord, SceneObjectRecord, SceneObjectList,
                           GameTextUtil>();
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
+    ro2ded::DefineClasses<WidgetAlphaSetter, WidgetColorSetter, WidgetSizeSetter, ScreenFitWidget, ScreenFitHeight,
+                          ScreenFitWidth, ScreenFitOffset, ExclusionScrollView, MessageBox, TwoCharLabelSpacer>();
+    ro2ded::DefineClasses<QrDecodeResult, QrTools>();
+    ro2ded::DefineClasses<BindingTestChanged, BindingTestNotice, BindingTestItem, BindingTestFixture>();
+    ro2ded::DefineClasses<UnicodeEscapeDecoder, WebTextCallback, ServiceReply, WebTextRoutine, WebTextRequester>();
     ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();
     ro2ded::DefineClasses<TangentKind, CornerRoundingModifier>();
     ro2ded::DefineClasses<PointerFlag, Pickable, MouseLook, PointerFollow, PickCursor, GroundSnap>();
@@ -126,6 +138,8 @@ void DefineGameUtilityClasses()
 void RegisterGameUtilityClasses(void*)
 {
     ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineGameUtilityClasses);
+    // The loader's and the start-up's dialogs open in the UI's message box.
+    MessageBox::InstallAsDialogSeam();
 }
 
 // Runtime shut-down: the task runner and the shared label materials belong to

@@ -1,8 +1,12 @@
 #include "platform/ios/UIDevice.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <sys/utsname.h>
 #include <unistd.h>
+#include <vector>
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/utilities/CommandLine.h"
@@ -35,6 +39,37 @@ std::string ReadFirstLine(const char* path)
     return line;
 }
 } // namespace
+
+UIDevice::UIDevice()
+{
+    ReadBattery("/sys/class/power_supply");
+}
+
+void UIDevice::ReadBattery(const std::string& powerSupplyFolder)
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> supplies;
+    for (const auto& entry : std::filesystem::directory_iterator(powerSupplyFolder, error))
+        supplies.push_back(entry.path());
+    std::sort(supplies.begin(), supplies.end());
+    for (const auto& supply : supplies)
+    {
+        if (ReadFirstLine((supply / "type").c_str()) != "Battery")
+            continue;
+        const std::string capacity = ReadFirstLine((supply / "capacity").c_str());
+        char* end = nullptr;
+        const long percent = std::strtol(capacity.c_str(), &end, 10);
+        if (capacity.empty() || end == capacity.c_str() || percent < 0 || percent > 100)
+            continue;
+        const std::string status = ReadFirstLine((supply / "status").c_str());
+        m_BatteryLevel = static_cast<float>(percent) / 100.0f;
+        m_BatteryState = status == "Charging"                                  ? UIDeviceBatteryStateCharging
+                         : status == "Full"                                    ? UIDeviceBatteryStateFull
+                         : status == "Discharging" || status == "Not charging" ? UIDeviceBatteryStateUnplugged
+                                                                               : UIDeviceBatteryStateUnknown;
+        return;
+    }
+}
 
 UIDevice& UIDevice::currentDevice()
 {
@@ -123,4 +158,5 @@ void UIDevice::ResetOverrides()
     m_BatteryMonitoring = false;
     m_BatteryLevel = 1.0f;
     m_BatteryState = UIDeviceBatteryStateFull;
+    ReadBattery("/sys/class/power_supply");
 }

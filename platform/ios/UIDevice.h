@@ -60,11 +60,15 @@ public:
         m_BatteryLevel = level;
         m_BatteryState = state;
     }
+    // Takes the level and state of the first battery under a power-supply
+    // folder laid out as /sys/class/power_supply; without one the battery
+    // stays as it is. The device reads the system's folder when it is made.
+    void ReadBattery(const std::string& powerSupplyFolder);
 
     void ResetOverrides();
 
 private:
-    UIDevice() = default;
+    UIDevice();
 
     std::optional<std::string> m_Name, m_SystemName, m_SystemVersion;
     bool m_NameSet = false, m_SystemNameSet = false, m_SystemVersionSet = false;

@@ -287,6 +287,47 @@ TEST_F(AssetLoaderTest, AnAssetLoadsAfterItsDependencyClosureAndUnloadsOnlyWhenU
     EXPECT_FALSE(m_Loader->UnloadBundleByName(S("metal"), false));
 }
 
+TEST_F(AssetLoaderTest, AReleasedRecordLeavesTheTrackerEvenWhenItsComponentWasDestroyed)
+{
+    AddBundle("knight");
+    ASSERT_NE(nullptr, m_Loader->LoadAssetFromBundle(S("knight"), S("hero"), nullptr));
+    auto* tracker = ro2ded::New<HolderTracker>(m_Loader);
+    auto* component = ro2ded::New<DazazEngine::GameObject>(S("tracked"));
+    auto* record = ro2ded::New<TrackedRecord>(tracker, component, m_Loader->GetLoadedBundle(S("knight")));
+    tracker->records->set_Item(record->key, record);
+    DazazEngine::Object::ObjectDestroyImmediate(component);
+    ASSERT_EQ(0, DazazEngine::Object::ObjectGetInstanceID(component));
+    tracker->Release(record);
+    EXPECT_EQ(0, tracker->records->get_Count());
+    EXPECT_FALSE(IsLoaded("knight"));
+}
+
+TEST_F(AssetLoaderTest, PurgingARecordDropsOnlyDestroyedHolders)
+{
+    auto* tracker = ro2ded::New<HolderTracker>(m_Loader);
+    auto* record = ro2ded::New<TrackedRecord>(tracker, ro2ded::New<DazazEngine::GameObject>(S("tracked")), nullptr);
+    record->PurgeDeadHolders();
+    auto* live = ro2ded::New<DazazEngine::GameObject>(S("live"));
+    auto* plain = S("plain holder");
+    std::vector<DazazEngine::GameObject*> gone;
+    for (int n = 0; n < 3; ++n)
+    {
+        gone.push_back(ro2ded::New<DazazEngine::GameObject>(S("gone")));
+        record->holders->Add(gone.back());
+    }
+    record->holders->Add(live);
+    record->holders->Add(plain);
+    for (DazazEngine::GameObject* g : gone)
+        DazazEngine::Object::ObjectDestroyImmediate(g);
+    record->PurgeDeadHolders();
+    EXPECT_EQ(2, record->holders->get_Count());
+    EXPECT_TRUE(record->holders->Contains(live));
+    EXPECT_TRUE(record->holders->Contains(plain));
+    DazazEngine::Object::ObjectDestroyImmediate(live);
+    record->PurgeDeadHolders();
+    EXPECT_EQ(1, record->holders->get_Count());
+}
+
 TEST_F(AssetLoaderTest, ADependencyThatDoesNotLoadStillGetsARecordThatNeedsItsDependentsGone)
 {
     AddBundle("knight", {"broken"});
@@ -456,12 +497,8 @@ protected:
         m_Tracker = m_Loader->instanceTracker;
         ASSERT_NE(nullptr, m_Tracker);
         m_Component = ro2ded::New<DazazEngine::GameObject>(S("guard prefab"));
-        m_Record = ro2ded::New<TrackedRecord>();
-        m_Record->component = m_Component;
-        m_Record->entry = m_Loader->GetLoadedBundle(S("character/guard"));
-        m_Record->tracker = m_Tracker;
-        m_Record->holders = ro2ded::New<System::Collections::Generic::HashSet<System::Object*>>();
-        m_Tracker->records->Add(DazazEngine::Object::ObjectGetInstanceID(m_Component), m_Record);
+        m_Record = ro2ded::New<TrackedRecord>(m_Tracker, m_Component, m_Loader->GetLoadedBundle(S("character/guard")));
+        m_Tracker->records->Add(m_Record->key, m_Record);
     }
     bool Tracked() { return m_Tracker->records->ContainsKey(DazazEngine::Object::ObjectGetInstanceID(m_Component)); }
     bool Queued() { return m_Tracker->pendingRelease->Contains(m_Record); }

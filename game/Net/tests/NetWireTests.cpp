@@ -16,6 +16,7 @@
 #include "game/Net/NetMessage51.h"
 #include "game/Net/Rc4Cipher.h"
 #include "game/Net/StopwatchRegistry.h"
+#include "managed/engine/Random.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -117,6 +118,29 @@ TEST_F(NetWireTest, Rc4RangesConsumeExactlyTheirBytes)
     EXPECT_EQ(256, Rc4Cipher::GetStateSize());
     EXPECT_THROW(ro2ded::New<Rc4Cipher>(ro2ded::New<ByteBuffer>()), ro2ded::ManagedException);
     EXPECT_THROW(used->XorRange(nullptr, 0, 0), ro2ded::ManagedException);
+}
+
+TEST_F(NetWireTest, Rc4WipeOverwritesAndDropsTheStateAndANewScheduleRestoresIt)
+{
+    auto* cipher = ro2ded::New<Rc4Cipher>(Text("Key"));
+    cipher->NextByte();
+    ByteBuffer* former = cipher->state;
+    const std::vector<uint8_t> before = Contents(former);
+    DazazEngine::Random::InitState(7);
+    cipher->Wipe();
+    EXPECT_EQ(nullptr, cipher->state);
+    EXPECT_EQ(0, cipher->i);
+    EXPECT_EQ(0, cipher->j);
+    EXPECT_NE(before, Contents(former));
+    EXPECT_THROW(cipher->NextByte(), ro2ded::ManagedException);
+    cipher->Wipe();
+    EXPECT_EQ(nullptr, cipher->state);
+    EXPECT_EQ("RC4", ro2ded::ToUtf8(Rc4Cipher::get_Name()));
+
+    cipher->KeySchedule(Text("Key"));
+    ByteBuffer* data = Text("Plaintext");
+    cipher->XorAll(data);
+    EXPECT_EQ("BBF316E8D940AF0AD3", Hex(Contents(data)));
 }
 
 TEST_F(NetWireTest, OutgoingMessagesHaveTheirGoldenBytes)

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -106,6 +107,44 @@ TEST(DeviceTest, AnswersComeFromTheHostUnlessOverridden)
     EXPECT_FALSE(device.name().has_value());
     device.ResetOverrides();
     EXPECT_NE("iPhone9,3", device.machine());
+}
+
+TEST(DeviceTest, TheBatteryComesFromThePowerSupplyFolder)
+{
+    const struct
+    {
+        const char* status;
+        UIDevice::BatteryState state;
+    } cases[] = {{"Charging", UIDevice::UIDeviceBatteryStateCharging},
+                 {"Discharging", UIDevice::UIDeviceBatteryStateUnplugged},
+                 {"Full", UIDevice::UIDeviceBatteryStateFull},
+                 {"Odd", UIDevice::UIDeviceBatteryStateUnknown}};
+    UIDevice& device = UIDevice::currentDevice();
+    for (const auto& c : cases)
+    {
+        TempFolder folder("power-supply");
+        std::filesystem::create_directories(folder.path() + "/AC");
+        std::ofstream(folder.path() + "/AC/type") << "Mains\n";
+        std::filesystem::create_directories(folder.path() + "/BAT0");
+        std::ofstream(folder.path() + "/BAT0/type") << "Battery\n";
+        std::ofstream(folder.path() + "/BAT0/capacity") << "57\n";
+        std::ofstream(folder.path() + "/BAT0/status") << c.status << "\n";
+        device.SetBattery(1.0f, UIDevice::UIDeviceBatteryStateFull);
+        device.ReadBattery(folder.path());
+        EXPECT_FLOAT_EQ(0.57f, device.batteryLevel()) << c.status;
+        EXPECT_EQ(c.state, device.batteryState()) << c.status;
+    }
+    // No battery (or a bad capacity): plugged in and full, as before.
+    TempFolder none("power-supply");
+    std::filesystem::create_directories(none.path() + "/BAT1");
+    std::ofstream(none.path() + "/BAT1/type") << "Battery\n";
+    std::ofstream(none.path() + "/BAT1/capacity") << "many\n";
+    device.SetBattery(1.0f, UIDevice::UIDeviceBatteryStateFull);
+    device.ReadBattery(none.path());
+    device.ReadBattery(none.path() + "/missing");
+    EXPECT_FLOAT_EQ(1.0f, device.batteryLevel());
+    EXPECT_EQ(UIDevice::UIDeviceBatteryStateFull, device.batteryState());
+    device.ResetOverrides();
 }
 
 TEST(DeviceTest, VendorIdentifierIsAStableUuidText)

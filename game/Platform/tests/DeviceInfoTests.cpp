@@ -1,0 +1,120 @@
+// The device information facade over the device services: reachability
+// texts, storage in KiB, the hardware address text and the device id, which
+// never reaches the log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/Platform/DeviceInfo.h"
+#include "platform/ios/NetworkInterfaces.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace device_info_tests
+{
+std::string U(System::String* text)
+{
+    return text == nullptr ? "<null>" : text->ToUtf8();
+}
+
+int32_t gReachability = 0;
+double gFreeBytes = 0.0;
+std::vector<std::string> gAddresses;
+
+class DeviceInfoTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("gameplatform_tests")); }
+    void SetUp() override
+    {
+        DeviceInfo::reachabilitySource = [] { return gReachability; };
+        DeviceInfo::freeStorageSource = [] { return gFreeBytes; };
+    }
+    void TearDown() override
+    {
+        DeviceInfo::reachabilitySource = nullptr;
+        DeviceInfo::freeStorageSource = nullptr;
+        DeviceInfo::physicalAddressSource = nullptr;
+    }
+};
+
+TEST_F(DeviceInfoTest, ReachabilityNamesNoneLocalAreaAndOtherwiseTheCarrier)
+{
+    const struct
+    {
+        int32_t value;
+        const char* text;
+    } cases[] = {{0, DeviceInfo::kNotReachableText},
+                 {1, DeviceInfo::kCarrierText},
+                 {2, DeviceInfo::kLocalAreaText},
+                 {3, DeviceInfo::kCarrierText},
+                 {-1, DeviceInfo::kCarrierText}};
+    for (const auto& c : cases)
+    {
+        gReachability = c.value;
+        EXPECT_EQ(c.text, U(DeviceInfo::GetReachabilityText())) << c.value;
+    }
+}
+
+TEST_F(DeviceInfoTest, FreeStorageIsShownInWholeKiB)
+{
+    const struct
+    {
+        double bytes;
+        int64_t kib;
+    } cases[] = {{1048575.0, 1023}, {1048576.0, 1024}, {1023.0, 0}, {0.0, 0}, {5.0e12, 4882812500}};
+    for (const auto& c : cases)
+    {
+        gFreeBytes = c.bytes;
+        EXPECT_EQ(c.kib, DeviceInfo::GetFreeStorageKiB()) << c.bytes;
+        EXPECT_EQ(DeviceInfo::kFreeStoragePrefix + std::to_string(c.kib), U(DeviceInfo::GetFreeStorageText()));
+    }
+}
+
+TEST_F(DeviceInfoTest, TheFirstInterfaceWithAnAddressIsWrittenInPairs)
+{
+    const struct
+    {
+        std::vector<std::string> addresses;
+        const char* text;
+    } cases[] = {
+        {{"", "A1B2C3D4E5F6", "111111111111"}, "A1:B2:C3:D4:E5:F6"},
+        {{"ABCDE"}, "A:BC:DE"},
+        {{"AB"}, "AB"},
+        {{"", ""}, DeviceInfo::kMacFallback},
+        {{}, DeviceInfo::kMacFallback},
+    };
+    for (const auto& c : cases)
+    {
+        gAddresses = c.addresses;
+        DeviceInfo::physicalAddressSource = [] { return gAddresses; };
+        EXPECT_EQ(c.text, U(DeviceInfo::GetMacAddress()));
+    }
+    // The system's own interfaces: loopback has no address, so none is empty
+    // only by being all zeros.
+    for (const std::string& hex : ios::InterfaceHardwareAddresses())
+        EXPECT_TRUE(hex.empty() || hex.find_first_not_of("0123456789ABCDEF") == std::string::npos) << hex;
+}
+
+TEST_F(DeviceInfoTest, TheDeviceIdIsReturnedButNotLogged)
+{
+    LogCapture capture;
+    const std::string id = U(DeviceInfo::GetDeviceId());
+    ASSERT_FALSE(id.empty());
+    for (const auto& message : capture.messages)
+        EXPECT_EQ(std::string::npos, message.text.find(id)) << message.text;
+    EXPECT_EQ(1, capture.CountMessages("device id", kLogTypeLog));
+}
+
+TEST_F(DeviceInfoTest, TheSwitchFlipsAndTheEmptyTextIsEmpty)
+{
+    DeviceInfo::SwitchOn();
+    EXPECT_TRUE(DeviceInfo::switchOn);
+    DeviceInfo::SwitchOff();
+    EXPECT_FALSE(DeviceInfo::switchOn);
+    EXPECT_EQ("", U(DeviceInfo::GetEmptyText()));
+    EXPECT_EQ(100, DeviceInfo::defaultLevel);
+}
+} // namespace device_info_tests
