@@ -62,6 +62,8 @@
 #include "game/Utilities/VectorUtil.h"
 #include "game/Utilities/VirtualJoystick.h"
 #include "game/Utilities/VisibilityQuadTree.h"
+#include "game/Utilities/VoiceClipTools.h"
+#include "game/Utilities/VoiceFileTask.h"
 #include "game/Utilities/VoiceUploader.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
@@ -79,6 +81,8 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<HttpResult, UploadResult, PutExtra, UploadForm, MultipartRequest, UploadCompletedHandler,
                           FormUploader, StreamUtil>();
     ro2ded::DefineClasses<VoiceUploadCallback, VoiceUploader, VoiceUploadJob, UploadSelfTest, WebCamUtil>();
+    ro2ded::DefineClasses<VoiceClipTools, VoiceErrorCallback, VoiceDoneCallback, VoiceClipCallback, VoiceFileTask,
+                          VoiceDownloadRoutine>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
                           SceneObjectHelpers, GameObjectUtil, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,
