@@ -64,6 +64,7 @@
 #include "game/Utilities/VisibilityQuadTree.h"
 #include "game/Utilities/VoiceClipTools.h"
 #include "game/Utilities/VoiceFileTask.h"
+#include "game/Utilities/VoiceSendTask.h"
 #include "game/Utilities/VoiceUploader.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
@@ -83,6 +84,8 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<VoiceUploadCallback, VoiceUploader, VoiceUploadJob, UploadSelfTest, WebCamUtil>();
     ro2ded::DefineClasses<VoiceClipTools, VoiceErrorCallback, VoiceDoneCallback, VoiceClipCallback, VoiceFileTask,
                           VoiceDownloadRoutine>();
+    ro2ded::DefineClasses<VoiceMessageInfo, VoiceUploadResult, VoiceRecognizedCallback, VoiceUploadedCallback,
+                          VoiceSendTask>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
                           SceneObjectHelpers, GameObjectUtil, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,

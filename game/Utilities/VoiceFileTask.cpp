@@ -26,32 +26,29 @@ std::string U(System::String* text)
 }
 } // namespace voice_file_task
 
-using voice_file_task::S;
-using voice_file_task::U;
-
 void VoiceErrorCallback::DefineClass(ro2ded::ClassBuilder<VoiceErrorCallback>& c)
 {
-    c.Name("Assembly-CSharp.dll", "", "VoiceErrorCallback");
+    DefineDelegate(c, "Assembly-CSharp.dll", "", "VoiceErrorCallback");
 }
 void VoiceDoneCallback::DefineClass(ro2ded::ClassBuilder<VoiceDoneCallback>& c)
 {
-    c.Name("Assembly-CSharp.dll", "", "VoiceDoneCallback");
+    DefineDelegate(c, "Assembly-CSharp.dll", "", "VoiceDoneCallback");
 }
 void VoiceClipCallback::DefineClass(ro2ded::ClassBuilder<VoiceClipCallback>& c)
 {
-    c.Name("Assembly-CSharp.dll", "", "VoiceClipCallback");
+    DefineDelegate(c, "Assembly-CSharp.dll", "", "VoiceClipCallback");
 }
 
 VoiceFileTask* VoiceFileTask::NewCarrier()
 {
-    auto* go = ro2ded::New<DazazEngine::GameObject>(S(kCarrierName));
+    auto* go = ro2ded::New<DazazEngine::GameObject>(voice_file_task::S(kCarrierName));
     DazazEngine::Object::DontDestroyOnLoad(go);
     return ro2ded::As<VoiceFileTask>(go->GameObjectAddComponent(System::Type::Of<VoiceFileTask>()));
 }
 
 System::String* VoiceFileTask::VoiceFolder()
 {
-    return S(U(StoragePaths::PersistentRoot()) + "/" + kVoiceFolder);
+    return voice_file_task::S(voice_file_task::U(StoragePaths::PersistentRoot()) + "/" + kVoiceFolder);
 }
 
 void VoiceFileTask::End()
@@ -96,20 +93,21 @@ void VoiceFileTask::FinishLoad()
     DazazEngine::AudioClip* clip = nullptr;
     if (loadError == nullptr)
     {
-        GameLog::Log(S("Voice file read: " + U(loadPath)));
+        GameLog::Log(voice_file_task::S("Voice file read: " + voice_file_task::U(loadPath)));
         System::ArrayOf<float>* samples = AmrCodec::Decode(loadedBytes, 0, true);
         if (samples != nullptr && samples->get_Length() > 0)
         {
-            clip =
-                DazazEngine::AudioClip::Create(S("VoiceClip"), samples->get_Length(), 1, AmrCodec::kSampleRate, false);
+            clip = DazazEngine::AudioClip::Create(voice_file_task::S("VoiceClip"), samples->get_Length(), 1,
+                                                  AmrCodec::kSampleRate, false);
             if (clip != nullptr)
                 clip->SetData(samples, 0);
         }
         else
-            GameLog::LogError(S("Voice file holds no voice: " + U(loadPath)));
+            GameLog::LogError(voice_file_task::S("Voice file holds no voice: " + voice_file_task::U(loadPath)));
     }
     else
-        GameLog::LogError(S("Voice file could not be read: " + U(loadPath) + ": " + U(loadError)));
+        GameLog::LogError(voice_file_task::S("Voice file could not be read: " + voice_file_task::U(loadPath) + ": " +
+                                             voice_file_task::U(loadError)));
     if (onClip != nullptr)
         onClip->Invoke(clip);
     End();
@@ -152,12 +150,12 @@ void VoiceFileTask::FinishDownload(DazazEngine::WWW* www, System::String* fileNa
     filePath = FileStore::SafeJoin(VoiceFolder(), fileName);
     if (filePath == nullptr)
     {
-        FailDownload(www->get_url(), S("the file name leaves the voice folder"), fileName);
+        FailDownload(www->get_url(), voice_file_task::S("the file name leaves the voice folder"), fileName);
         return;
     }
-    std::string path = U(filePath);
-    System::String* folder = S(path.substr(0, path.rfind('/')));
-    GameLog::Log(S("Voice folder: " + U(folder)));
+    std::string path = voice_file_task::U(filePath);
+    System::String* folder = voice_file_task::S(path.substr(0, path.rfind('/')));
+    GameLog::Log(voice_file_task::S("Voice folder: " + voice_file_task::U(folder)));
     FileStore::EnsureFolder(folder);
     data = www->get_bytes();
     FileStore::WriteBytes(filePath, data);
@@ -168,8 +166,9 @@ void VoiceFileTask::FinishDownload(DazazEngine::WWW* www, System::String* fileNa
 void VoiceFileTask::FailDownload(System::String* url, System::String* error, System::String* fileName)
 {
     if (onError != nullptr)
-        onError->Invoke(kErrorDownload, S(kDownloadFailed));
-    GameLog::LogError(S(U(url) + " voice download failed: " + U(error) + " file: " + U(fileName)));
+        onError->Invoke(kErrorDownload, voice_file_task::S(kDownloadFailed));
+    GameLog::LogError(voice_file_task::S(voice_file_task::U(url) + " voice download failed: " +
+                                         voice_file_task::U(error) + " file: " + voice_file_task::U(fileName)));
     if (onDone != nullptr)
         onDone->Invoke(false);
 }
