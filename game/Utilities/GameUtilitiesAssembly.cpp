@@ -12,6 +12,7 @@
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
 #include "game/Utilities/DragItems.h"
+#include "game/Utilities/EffectParameterAttribute.h"
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/FloatingText.h"
 #include "game/Utilities/FormUploader.h"
@@ -24,6 +25,7 @@
 #include "game/Utilities/GameObjectUtil.h"
 #include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/GameTextUtil.h"
+#include "game/Utilities/ImageEffectSupport.h"
 #include "game/Utilities/KeyDrivenComponents.h"
 #include "game/Utilities/LabelSpacingAdjuster.h"
 #include "game/Utilities/LabelSpriteBinder.h"
@@ -48,6 +50,7 @@
 #include "game/Utilities/SmallComponents.h"
 #include "game/Utilities/SmallRecords.h"
 #include "game/Utilities/SwipeGesture.h"
+#include "game/Utilities/TemporaryTexturePool.h"
 #include "game/Utilities/TextureUtils.h"
 #include "game/Utilities/ThreadTask.h"
 #include "game/Utilities/TrafficStats.h"
@@ -86,6 +89,7 @@ void DefineGameUtilityClasses()
                           VoiceDownloadRoutine>();
     ro2ded::DefineClasses<VoiceMessageInfo, VoiceUploadResult, VoiceRecognizedCallback, VoiceUploadedCallback,
                           VoiceSendTask>();
+    ro2ded::DefineClasses<ImageEffectSupport, TemporaryTexturePool, EffectParameterAttribute>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
                           SceneObjectHelpers, GameObjectUtil, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,
