@@ -13,6 +13,7 @@
 #include "game/Utilities/DownloadManager.h"
 #include "game/Utilities/DownloadRequest.h"
 #include "game/Utilities/DragItems.h"
+#include "game/Utilities/EffectParameterAttribute.h"
 #include "game/Utilities/ExclusionScrollView.h"
 #include "game/Utilities/FailureLockout.h"
 #include "game/Utilities/FloatingText.h"
@@ -26,6 +27,7 @@
 #include "game/Utilities/GameObjectUtil.h"
 #include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/GameTextUtil.h"
+#include "game/Utilities/ImageEffectSupport.h"
 #include "game/Utilities/KeyDrivenComponents.h"
 #include "game/Utilities/LabelSpacingAdjuster.h"
 #include "game/Utilities/LabelSpriteBinder.h"
@@ -53,6 +55,7 @@
 #include "game/Utilities/SmallComponents.h"
 #include "game/Utilities/SmallRecords.h"
 #include "game/Utilities/SwipeGesture.h"
+#include "game/Utilities/TemporaryTexturePool.h"
 #include "game/Utilities/TextureUtils.h"
 #include "game/Utilities/ThreadTask.h"
 #include "game/Utilities/TrafficStats.h"
@@ -68,6 +71,9 @@
 #include "game/Utilities/VectorUtil.h"
 #include "game/Utilities/VirtualJoystick.h"
 #include "game/Utilities/VisibilityQuadTree.h"
+#include "game/Utilities/VoiceClipTools.h"
+#include "game/Utilities/VoiceFileTask.h"
+#include "game/Utilities/VoiceSendTask.h"
 #include "game/Utilities/VoiceUploader.h"
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
@@ -87,6 +93,11 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<HttpResult, UploadResult, PutExtra, UploadForm, MultipartRequest, UploadCompletedHandler,
                           FormUploader, StreamUtil>();
     ro2ded::DefineClasses<VoiceUploadCallback, VoiceUploader, VoiceUploadJob, UploadSelfTest, WebCamUtil>();
+    ro2ded::DefineClasses<VoiceClipTools, VoiceErrorCallback, VoiceDoneCallback, VoiceClipCallback, VoiceFileTask,
+                          VoiceDownloadRoutine>();
+    ro2ded::DefineClasses<VoiceMessageInfo, VoiceUploadResult, VoiceRecognizedCallback, VoiceUploadedCallback,
+                          VoiceSendTask>();
+    ro2ded::DefineClasses<ImageEffectSupport, TemporaryTexturePool, EffectParameterAttribute>();
     ro2ded::DefineClasses<FailureLockout, DelayedCallback, DelayedCallbackWait>();
     ro2ded::DefineClasses<VectorUtil, Crc32Tool, FrameUpdateListener, FrameUpdateNode, FrameUpdateDispatcher,
                           SceneObjectHelpers, GameObjectUtil, ColourPalette, LabelSpriteBinder, FullScreenMoviePlayer,
