@@ -8,6 +8,7 @@
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/AnimationEvent.h"
 #include "managed/engine/Animator.h"
+#include "managed/engine/AnimatorOverrideController.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/AsyncOperation.h"
@@ -18,6 +19,8 @@
 #include "managed/engine/AudioMixerGroup.h"
 #include "managed/engine/AudioSettings.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/AvatarBuilder.h"
+#include "managed/engine/AvatarMask.h"
 #include "managed/engine/BillboardAsset.h"
 #include "managed/engine/BoneWeight.h"
 #include "managed/engine/Bounds.h"
@@ -277,6 +280,7 @@ void DefineEngineAssembly()
                           HumanBone, HumanDescription, HumanPose, Avatar, HumanPoseHandler,
                           SharedBetweenAnimatorsAttribute, StateMachineBehaviour, InvalidEngineObjectException,
                           InvalidEngineReferenceException>();
+    ro2ded::DefineClasses<AnimatorOverrideController, AvatarMaskBodyPart, AvatarMask, AvatarBuilder>();
 }
 
 // Handlers of static events belong to the runtime that added them: a
