@@ -57,6 +57,18 @@ Call<Str*(PlayableHandle*, int32_t)> resolveHash(CONTROLLER_CALL("ResolveHashInt
 Call<bool(PlayableHandle*, int32_t)> isInTransition(CONTROLLER_CALL("IsInTransitionInternal", ",System.Int32"));
 Call<bool(PlayableHandle*, int32_t, int32_t)> hasState(CONTROLLER_CALL("HasStateInternal",
                                                                        ",System.Int32,System.Int32"));
+Call<AnimatorStateInfo(PlayableHandle*, int32_t)>
+    currentStateInfo(CONTROLLER_CALL("GetCurrentAnimatorStateInfoInternal", ",System.Int32"));
+Call<AnimatorStateInfo(PlayableHandle*, int32_t)> nextStateInfo(CONTROLLER_CALL("GetNextAnimatorStateInfoInternal",
+                                                                                ",System.Int32"));
+Call<AnimatorTransitionInfo(PlayableHandle*, int32_t)>
+    transitionInfo(CONTROLLER_CALL("GetAnimatorTransitionInfoInternal", ",System.Int32"));
+Call<System::ArrayOf<AnimatorClipInfo>*(PlayableHandle*, int32_t)>
+    currentClipInfo(CONTROLLER_CALL("GetCurrentAnimatorClipInfoInternal", ",System.Int32"));
+Call<System::ArrayOf<AnimatorClipInfo>*(PlayableHandle*, int32_t)>
+    nextClipInfo(CONTROLLER_CALL("GetNextAnimatorClipInfoInternal", ",System.Int32"));
+Call<int32_t(PlayableHandle*, int32_t, bool)> clipInfoCount(CONTROLLER_CALL("GetAnimatorClipInfoCountInternal",
+                                                                            ",System.Int32,System.Boolean"));
 Call<int32_t(PlayableHandle*)> parameterCount(CONTROLLER_CALL("GetParameterCountInternal", ""));
 Call<System::ArrayOf<AnimatorControllerParameter*>*(PlayableHandle*)>
     parameters(CONTROLLER_CALL("GetParametersArrayInternal", ""));
@@ -178,6 +190,36 @@ bool AnimatorControllerPlayable::AnimatorControllerPlayableIsInTransition(int32_
 bool AnimatorControllerPlayable::AnimatorControllerPlayableHasState(int32_t layer, int32_t stateId)
 {
     return hasState(&handle, layer, stateId);
+}
+AnimatorStateInfo AnimatorControllerPlayable::AnimatorControllerPlayableGetCurrentAnimatorStateInfo(int32_t layer)
+{
+    return currentStateInfo(&handle, layer);
+}
+AnimatorStateInfo AnimatorControllerPlayable::AnimatorControllerPlayableGetNextAnimatorStateInfo(int32_t layer)
+{
+    return nextStateInfo(&handle, layer);
+}
+AnimatorTransitionInfo AnimatorControllerPlayable::AnimatorControllerPlayableGetAnimatorTransitionInfo(int32_t layer)
+{
+    return transitionInfo(&handle, layer);
+}
+System::ArrayOf<AnimatorClipInfo>*
+AnimatorControllerPlayable::AnimatorControllerPlayableGetCurrentAnimatorClipInfo(int32_t layer)
+{
+    return currentClipInfo(&handle, layer);
+}
+System::ArrayOf<AnimatorClipInfo>*
+AnimatorControllerPlayable::AnimatorControllerPlayableGetNextAnimatorClipInfo(int32_t layer)
+{
+    return nextClipInfo(&handle, layer);
+}
+int32_t AnimatorControllerPlayable::AnimatorControllerPlayableGetCurrentAnimatorClipInfoCount(int32_t layer)
+{
+    return clipInfoCount(&handle, layer, true);
+}
+int32_t AnimatorControllerPlayable::AnimatorControllerPlayableGetNextAnimatorClipInfoCount(int32_t layer)
+{
+    return clipInfoCount(&handle, layer, false);
 }
 int32_t AnimatorControllerPlayable::get_parameterCount()
 {
@@ -337,6 +379,13 @@ void AnimatorControllerPlayable::DefineClass(ro2ded::ClassBuilder<AnimatorContro
         .Method("ResolveHash", &T::AnimatorControllerPlayableResolveHash)
         .Method("IsInTransition", &T::AnimatorControllerPlayableIsInTransition)
         .Method("HasState", &T::AnimatorControllerPlayableHasState)
+        .Method("GetCurrentAnimatorStateInfo", &T::AnimatorControllerPlayableGetCurrentAnimatorStateInfo)
+        .Method("GetNextAnimatorStateInfo", &T::AnimatorControllerPlayableGetNextAnimatorStateInfo)
+        .Method("GetAnimatorTransitionInfo", &T::AnimatorControllerPlayableGetAnimatorTransitionInfo)
+        .Method("GetCurrentAnimatorClipInfo", &T::AnimatorControllerPlayableGetCurrentAnimatorClipInfo)
+        .Method("GetNextAnimatorClipInfo", &T::AnimatorControllerPlayableGetNextAnimatorClipInfo)
+        .Method("GetCurrentAnimatorClipInfoCount", &T::AnimatorControllerPlayableGetCurrentAnimatorClipInfoCount)
+        .Method("GetNextAnimatorClipInfoCount", &T::AnimatorControllerPlayableGetNextAnimatorClipInfoCount)
         .Method("get_parameterCount", &T::get_parameterCount)
         .Method("GetParameter", &T::AnimatorControllerPlayableGetParameter)
         .Method("GetFloat", static_cast<float (T::*)(Name)>(&T::AnimatorControllerPlayableGetFloat))

@@ -13,7 +13,10 @@
 namespace DazazEngine
 {
 struct AnimationClip;
+struct AnimatorClipInfo;
 struct AnimatorControllerParameter;
+struct AnimatorStateInfo;
+struct AnimatorTransitionInfo;
 struct RuntimeAnimatorController;
 
 namespace Experimental
@@ -67,6 +70,13 @@ struct AnimatorControllerPlayable
     System::String* AnimatorControllerPlayableResolveHash(int32_t hash);
     bool AnimatorControllerPlayableIsInTransition(int32_t layerIndex);
     bool AnimatorControllerPlayableHasState(int32_t layerIndex, int32_t stateId);
+    AnimatorStateInfo AnimatorControllerPlayableGetCurrentAnimatorStateInfo(int32_t layerIndex);
+    AnimatorStateInfo AnimatorControllerPlayableGetNextAnimatorStateInfo(int32_t layerIndex);
+    AnimatorTransitionInfo AnimatorControllerPlayableGetAnimatorTransitionInfo(int32_t layerIndex);
+    System::ArrayOf<AnimatorClipInfo>* AnimatorControllerPlayableGetCurrentAnimatorClipInfo(int32_t layerIndex);
+    System::ArrayOf<AnimatorClipInfo>* AnimatorControllerPlayableGetNextAnimatorClipInfo(int32_t layerIndex);
+    int32_t AnimatorControllerPlayableGetCurrentAnimatorClipInfoCount(int32_t layerIndex);
+    int32_t AnimatorControllerPlayableGetNextAnimatorClipInfoCount(int32_t layerIndex);
     int32_t get_parameterCount();
     // The whole parameter array is fetched for every call; an index outside
     // it raises IndexOutOfRangeException.

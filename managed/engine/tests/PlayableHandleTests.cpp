@@ -170,6 +170,24 @@ TEST_F(PlayableHandleTest, ControllerPlayOperationsHashNamesAndFillTheAnimatorDe
     EXPECT_EQ(&bare, gPlay.handle);
 }
 
+int32_t FakeClipInfoCount(PlayableHandle* h, int32_t layer, bool current)
+{
+    gPlay.handle = h;
+    return layer * 10 + (current ? 1 : 0);
+}
+
+TEST_F(PlayableHandleTest, ClipInfoCountsAskForTheCurrentOrTheNextState)
+{
+    SwappedInternalCalls calls;
+    calls.Swap(
+        "DazazEngine.Experimental.Director.AnimatorControllerPlayable::INTERNAL_CALL_GetAnimatorClipInfoCountInternal",
+        &FakeClipInfoCount);
+    AnimatorControllerPlayable playable{};
+    EXPECT_EQ(21, playable.AnimatorControllerPlayableGetCurrentAnimatorClipInfoCount(2));
+    EXPECT_EQ(&playable.handle, gPlay.handle);
+    EXPECT_EQ(20, playable.AnimatorControllerPlayableGetNextAnimatorClipInfoCount(2));
+}
+
 TEST_F(PlayableHandleTest, AControllerParameterOutsideTheArrayRaisesIndexOutOfRange)
 {
     SwappedInternalCalls calls;
