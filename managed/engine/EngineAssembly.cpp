@@ -66,6 +66,7 @@
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/Gyroscope.h"
 #include "managed/engine/HumanPoseHandler.h"
+#include "managed/engine/HumanTrait.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/JsonUtility.h"
 #include "managed/engine/LODGroup.h"
@@ -281,7 +282,7 @@ void DefineEngineAssembly()
                           HumanBone, HumanDescription, HumanPose, Avatar, HumanPoseHandler,
                           SharedBetweenAnimatorsAttribute, StateMachineBehaviour, InvalidEngineObjectException,
                           InvalidEngineReferenceException>();
-    ro2ded::DefineClasses<AnimatorOverrideController, AvatarMaskBodyPart, AvatarMask, AvatarBuilder>();
+    ro2ded::DefineClasses<AnimatorOverrideController, AvatarMaskBodyPart, AvatarMask, AvatarBuilder, HumanTrait>();
 }
 
 // Handlers of static events belong to the runtime that added them: a
