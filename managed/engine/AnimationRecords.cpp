@@ -1,6 +1,7 @@
 #include "managed/engine/AnimationRecords.h"
 
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/HumanTrait.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -32,14 +33,9 @@ void SkeletonBone::DefineClass(ro2ded::ClassBuilder<SkeletonBone>& c)
         .Method("set_transformModified", &SkeletonBone::set_transformModified);
 }
 
-namespace AnimationRecordsDetail
-{
-ro2ded::InternalCall<int32_t()> muscleCount("DazazEngine.HumanTrait::get_MuscleCount()");
-} // namespace AnimationRecordsDetail
-
 void HumanPose::HumanPoseInit()
 {
-    const int32_t count = AnimationRecordsDetail::muscleCount();
+    const int32_t count = HumanTrait::get_MuscleCount();
     if (muscles != nullptr)
     {
         if (muscles->get_Length() != count)

@@ -8,6 +8,7 @@
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/AnimationEvent.h"
 #include "managed/engine/Animator.h"
+#include "managed/engine/AnimatorOverrideController.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/AsyncOperation.h"
@@ -18,6 +19,8 @@
 #include "managed/engine/AudioMixerGroup.h"
 #include "managed/engine/AudioSettings.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/AvatarBuilder.h"
+#include "managed/engine/AvatarMask.h"
 #include "managed/engine/BillboardAsset.h"
 #include "managed/engine/BoneWeight.h"
 #include "managed/engine/Bounds.h"
@@ -64,6 +67,7 @@
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/Gyroscope.h"
 #include "managed/engine/HumanPoseHandler.h"
+#include "managed/engine/HumanTrait.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/JsonUtility.h"
 #include "managed/engine/LODGroup.h"
@@ -218,7 +222,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, AnimatorTransitionInfo,
                           AnimatorClipInfo, Animator>();
     ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable,
-                          Experimental::Director::AnimationClipPlayable>();
+                          Experimental::Director::AnimationClipPlayable,
+                          Experimental::Director::AnimationOffsetPlayable>();
     ro2ded::DefineClasses<LightType, LightShadows, LightRenderMode, Rendering::LightShadowResolution>();
     ro2ded::DefineClasses<LightProbes, LightmapsMode, LightmapData, LightmapSettings>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle, ParticleSystem::EmitParams,
@@ -278,6 +283,7 @@ void DefineEngineAssembly()
                           HumanBone, HumanDescription, HumanPose, Avatar, HumanPoseHandler,
                           SharedBetweenAnimatorsAttribute, StateMachineBehaviour, InvalidEngineObjectException,
                           InvalidEngineReferenceException>();
+    ro2ded::DefineClasses<AnimatorOverrideController, AvatarMaskBodyPart, AvatarMask, AvatarBuilder, HumanTrait>();
 }
 
 // Handlers of static events belong to the runtime that added them: a

@@ -13,6 +13,7 @@
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/RectOffset.h"
+#include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
 
 // The script face of a playable: its handle record and version, laid out as
@@ -11,6 +13,11 @@
 namespace DazazEngine
 {
 struct AnimationClip;
+struct AnimatorClipInfo;
+struct AnimatorControllerParameter;
+struct AnimatorStateInfo;
+struct AnimatorTransitionInfo;
+struct RuntimeAnimatorController;
 
 namespace Experimental
 {
@@ -42,9 +49,103 @@ struct PlayableHandle
     static void DefineClass(ro2ded::ClassBuilder<PlayableHandle>& c);
 };
 
+// The controller a node plays, driven as an animator's controller is: every
+// member hands the engine the address of the handle inside the value, and
+// each has a static form over a bare handle.
 struct AnimatorControllerPlayable
 {
+    using H = PlayableHandle;
+    static constexpr float kNoTime = -__builtin_inff();
+
     PlayableHandle handle;
+
+    static int32_t StringToHash(System::String* name);
+    static RuntimeAnimatorController* AnimatorControllerPlayableGetAnimatorController(H& h);
+    int32_t get_layerCount() { return GetLayerCountInternal(handle); }
+    static int32_t GetLayerCountInternal(H& h);
+    System::String* AnimatorControllerPlayableGetLayerName(int32_t layerIndex);
+    int32_t AnimatorControllerPlayableGetLayerIndex(System::String* layerName);
+    float AnimatorControllerPlayableGetLayerWeight(int32_t layerIndex);
+    void AnimatorControllerPlayableSetLayerWeight(int32_t layerIndex, float weight);
+    System::String* AnimatorControllerPlayableResolveHash(int32_t hash);
+    bool AnimatorControllerPlayableIsInTransition(int32_t layerIndex);
+    bool AnimatorControllerPlayableHasState(int32_t layerIndex, int32_t stateId);
+    AnimatorStateInfo AnimatorControllerPlayableGetCurrentAnimatorStateInfo(int32_t layerIndex);
+    AnimatorStateInfo AnimatorControllerPlayableGetNextAnimatorStateInfo(int32_t layerIndex);
+    AnimatorTransitionInfo AnimatorControllerPlayableGetAnimatorTransitionInfo(int32_t layerIndex);
+    System::ArrayOf<AnimatorClipInfo>* AnimatorControllerPlayableGetCurrentAnimatorClipInfo(int32_t layerIndex);
+    System::ArrayOf<AnimatorClipInfo>* AnimatorControllerPlayableGetNextAnimatorClipInfo(int32_t layerIndex);
+    int32_t AnimatorControllerPlayableGetCurrentAnimatorClipInfoCount(int32_t layerIndex);
+    int32_t AnimatorControllerPlayableGetNextAnimatorClipInfoCount(int32_t layerIndex);
+    int32_t get_parameterCount();
+    // The whole parameter array is fetched for every call; an index outside
+    // it raises IndexOutOfRangeException.
+    AnimatorControllerParameter* AnimatorControllerPlayableGetParameter(int32_t index);
+
+    float AnimatorControllerPlayableGetFloat(System::String* name);
+    float AnimatorControllerPlayableGetFloat(int32_t id);
+    void AnimatorControllerPlayableSetFloat(System::String* name, float value);
+    void AnimatorControllerPlayableSetFloat(int32_t id, float value);
+    bool AnimatorControllerPlayableGetBool(System::String* name);
+    bool AnimatorControllerPlayableGetBool(int32_t id);
+    void AnimatorControllerPlayableSetBool(System::String* name, bool value);
+    void AnimatorControllerPlayableSetBool(int32_t id, bool value);
+    int32_t AnimatorControllerPlayableGetInteger(System::String* name);
+    int32_t AnimatorControllerPlayableGetInteger(int32_t id);
+    void AnimatorControllerPlayableSetInteger(System::String* name, int32_t value);
+    void AnimatorControllerPlayableSetInteger(int32_t id, int32_t value);
+    void AnimatorControllerPlayableSetTrigger(System::String* name);
+    void AnimatorControllerPlayableSetTrigger(int32_t id);
+    void AnimatorControllerPlayableResetTrigger(System::String* name);
+    void AnimatorControllerPlayableResetTrigger(int32_t id);
+    bool AnimatorControllerPlayableIsParameterControlledByCurve(System::String* name);
+    bool AnimatorControllerPlayableIsParameterControlledByCurve(int32_t id);
+
+    // The play operations: a name is hashed first; the layer defaults to -1,
+    // the normalized time to -infinity and the fixed cross-fade offset to 0.
+    static void CrossFadeInFixedTimeInternal(H& h, int32_t stateNameHash, float transitionDuration, int32_t layer,
+                                             float fixedTime);
+    static void CrossFadeInternal(H& h, int32_t stateNameHash, float transitionDuration, int32_t layer,
+                                  float normalizedTime);
+    static void PlayInFixedTimeInternal(H& h, int32_t stateNameHash, int32_t layer, float fixedTime);
+    static void PlayInternal(H& h, int32_t stateNameHash, int32_t layer, float normalizedTime);
+    void AnimatorControllerPlayableCrossFadeInFixedTime(System::String* stateName, float transitionDuration,
+                                                        int32_t layer = -1, float fixedTime = 0.0f)
+    {
+        CrossFadeInFixedTimeInternal(handle, StringToHash(stateName), transitionDuration, layer, fixedTime);
+    }
+    void AnimatorControllerPlayableCrossFadeInFixedTime(int32_t stateNameHash, float transitionDuration,
+                                                        int32_t layer = -1, float fixedTime = 0.0f)
+    {
+        CrossFadeInFixedTimeInternal(handle, stateNameHash, transitionDuration, layer, fixedTime);
+    }
+    void AnimatorControllerPlayableCrossFade(System::String* stateName, float transitionDuration, int32_t layer = -1,
+                                             float normalizedTime = kNoTime)
+    {
+        CrossFadeInternal(handle, StringToHash(stateName), transitionDuration, layer, normalizedTime);
+    }
+    void AnimatorControllerPlayableCrossFade(int32_t stateNameHash, float transitionDuration, int32_t layer = -1,
+                                             float normalizedTime = kNoTime)
+    {
+        CrossFadeInternal(handle, stateNameHash, transitionDuration, layer, normalizedTime);
+    }
+    void AnimatorControllerPlayablePlayInFixedTime(System::String* stateName, int32_t layer = -1,
+                                                   float fixedTime = kNoTime)
+    {
+        PlayInFixedTimeInternal(handle, StringToHash(stateName), layer, fixedTime);
+    }
+    void AnimatorControllerPlayablePlayInFixedTime(int32_t stateNameHash, int32_t layer = -1, float fixedTime = kNoTime)
+    {
+        PlayInFixedTimeInternal(handle, stateNameHash, layer, fixedTime);
+    }
+    void AnimatorControllerPlayablePlay(System::String* stateName, int32_t layer = -1, float normalizedTime = kNoTime)
+    {
+        PlayInternal(handle, StringToHash(stateName), layer, normalizedTime);
+    }
+    void AnimatorControllerPlayablePlay(int32_t stateNameHash, int32_t layer = -1, float normalizedTime = kNoTime)
+    {
+        PlayInternal(handle, stateNameHash, layer, normalizedTime);
+    }
 
     static void DefineClass(ro2ded::ClassBuilder<AnimatorControllerPlayable>& c);
 };
@@ -64,6 +165,24 @@ struct AnimationClipPlayable
 
     static void DefineClass(ro2ded::ClassBuilder<AnimationClipPlayable>& c);
 };
+
+// A node that offsets its input's root by a position and a rotation.
+struct AnimationOffsetPlayable
+{
+    PlayableHandle handle;
+
+    Vector3 get_position() { return GetPosition(handle); }
+    void set_position(Vector3 value) { SetPosition(handle, value); }
+    Quaternion get_rotation() { return GetRotation(handle); }
+    void set_rotation(Quaternion value) { SetRotation(handle, value); }
+    // The getters hand the engine a zero-filled local to fill.
+    static Vector3 GetPosition(PlayableHandle& h);
+    static void SetPosition(PlayableHandle& h, Vector3 value);
+    static Quaternion GetRotation(PlayableHandle& h);
+    static void SetRotation(PlayableHandle& h, Quaternion value);
+
+    static void DefineClass(ro2ded::ClassBuilder<AnimationOffsetPlayable>& c);
+};
 } // namespace Director
 } // namespace Experimental
 } // namespace DazazEngine
@@ -72,3 +191,4 @@ static_assert(sizeof(DazazEngine::Experimental::Director::PlayableHandle) == 16,
 static_assert(sizeof(DazazEngine::Experimental::Director::AnimatorControllerPlayable) == 16,
               "a handle and nothing else");
 static_assert(sizeof(DazazEngine::Experimental::Director::AnimationClipPlayable) == 16, "a handle and nothing else");
+static_assert(sizeof(DazazEngine::Experimental::Director::AnimationOffsetPlayable) == 16, "a handle and nothing else");

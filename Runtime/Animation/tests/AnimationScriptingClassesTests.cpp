@@ -49,13 +49,14 @@ TEST_F(AnimationScriptingClassesTest, OnlyTheLookupsThatMustFindTheirClassLogAMi
 {
     LogCapture log;
     const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
-    // Of the playable classes this engine assembly has only the controller
-    // playable: each missing one is logged once with the assembly,
-    // namespace and name.
+    // Of the playable classes this engine assembly has the controller, clip
+    // and offset playables, not the mixers: each missing one is logged once
+    // with the assembly, namespace and name.
     EXPECT_NE(nullptr, classes.animatorControllerPlayable);
-    EXPECT_EQ(nullptr, classes.animationOffsetPlayable);
+    EXPECT_NE(nullptr, classes.animationOffsetPlayable);
+    EXPECT_EQ(nullptr, classes.animationMixerPlayable);
     EXPECT_EQ(1, log.CountMessages(
-                     "Unable to find type [DazazEngine.dll]DazazEngine.Experimental.Director.AnimationOffsetPlayable",
+                     "Unable to find type [DazazEngine.dll]DazazEngine.Experimental.Director.AnimationMixerPlayable",
                      kLogTypeError));
     EXPECT_EQ(0, log.CountMessages("DazazEngine.Experimental.Director.AnimatorControllerPlayable", kLogTypeError));
     // The silent lookups never log.

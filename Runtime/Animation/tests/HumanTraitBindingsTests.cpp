@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
+#include "managed/engine/HumanTrait.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/System/String.h"
@@ -60,5 +61,25 @@ TEST_F(HumanTraitBindingsTest, BonesAreNumberedPubliclyAndNumbersOutOfRangeNameN
               Call<float(SInt32)>("DazazEngine.HumanTrait::GetMuscleDefaultMin(System.Int32)")(6));
     EXPECT_EQ(HumanTrait::GetMuscleDefaultMax(6),
               Call<float(SInt32)>("DazazEngine.HumanTrait::GetMuscleDefaultMax(System.Int32)")(6));
+}
+
+// Scripts reach the same table through the managed class.
+TEST_F(HumanTraitBindingsTest, TheScriptFacingTableAnswersFromTheEngine)
+{
+    HumanTrait::InitializeNames();
+    using Managed = DazazEngine::HumanTrait;
+    EXPECT_EQ(95, Managed::get_MuscleCount());
+    EXPECT_EQ(55, Managed::get_BoneCount());
+    EXPECT_EQ(HumanTrait::RequiredBoneCount(), Managed::get_RequiredBoneCount());
+    ASSERT_NE(nullptr, Managed::get_MuscleName());
+    EXPECT_EQ(95, Managed::get_MuscleName()->get_Length());
+    ASSERT_NE(nullptr, Managed::get_BoneName());
+    EXPECT_EQ(55, Managed::get_BoneName()->get_Length());
+    EXPECT_EQ(-1, Managed::GetParentBone(0));
+    EXPECT_EQ(-1, Managed::BoneFromMuscle(-1));
+    EXPECT_EQ(-1, Managed::MuscleFromBone(55, 0));
+    EXPECT_TRUE(Managed::RequiredBone(0));
+    EXPECT_EQ(HumanTrait::GetMuscleDefaultMin(6), Managed::GetMuscleDefaultMin(6));
+    EXPECT_EQ(HumanTrait::GetMuscleDefaultMax(6), Managed::GetMuscleDefaultMax(6));
 }
 } // namespace HumanTraitBindingsTests

@@ -6,6 +6,7 @@
 
 #include "managed/engine/Application.h"
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/Display.h"
 #include "managed/engine/EngineAttributes.h"

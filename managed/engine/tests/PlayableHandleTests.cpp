@@ -1,13 +1,23 @@
 // The playable handle as a value: equality by node and version, its hash,
-// and validity asked of the engine.
+// and validity asked of the engine; the controller and offset playables over
+// their internal calls (bodies of the test).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "managed/engine/Animator.h"
 #include "managed/engine/PlayableHandle.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 namespace playable_handle_tests
 {
+using DazazEngine::Experimental::Director::AnimationOffsetPlayable;
+using DazazEngine::Experimental::Director::AnimatorControllerPlayable;
 using DazazEngine::Experimental::Director::PlayableHandle;
 
 class PlayableHandleTest : public EngineWorldTest
@@ -60,5 +70,151 @@ TEST_F(PlayableHandleTest, ADefaultHandleNamesNoLiveNode)
 {
     EXPECT_FALSE(PlayableHandle{}.PlayableHandleIsValid());
     EXPECT_FALSE(PlayableHandle::PlayableHandleIsValidInternal(PlayableHandle{}));
+}
+
+// What the controller playable's fakes were handed.
+struct PlayCall
+{
+    const PlayableHandle* handle = nullptr;
+    int32_t hash = 0;
+    float duration = 0.0f;
+    int32_t layer = 0;
+    float time = 0.0f;
+};
+PlayCall gPlay;
+int32_t gParameterCount = 0;
+
+int32_t FakeHash(System::String* name)
+{
+    return name != nullptr ? name->get_Length() * 10 : 0;
+}
+void FakePlay(PlayableHandle* h, int32_t hash, int32_t layer, float time)
+{
+    gPlay = {h, hash, 0.0f, layer, time};
+}
+void FakeCrossFade(PlayableHandle* h, int32_t hash, float duration, int32_t layer, float time)
+{
+    gPlay = {h, hash, duration, layer, time};
+}
+System::ArrayOf<DazazEngine::AnimatorControllerParameter*>* FakeParameters(PlayableHandle*)
+{
+    auto* all = System::ArrayOf<DazazEngine::AnimatorControllerParameter*>::New(gParameterCount);
+    for (int32_t i = 0; i < gParameterCount; ++i)
+        (*all)[i] = ro2ded::New<DazazEngine::AnimatorControllerParameter>();
+    return all;
+}
+void FakeGetPosition(PlayableHandle* h, DazazEngine::Vector3* value)
+{
+    gPlay.handle = h;
+    // The engine fills a local the managed side zeroed first.
+    gPlay.time = value->x + value->y + value->z;
+    value->y = 2.0f;
+}
+
+TEST_F(PlayableHandleTest, ControllerPlayOperationsHashNamesAndFillTheAnimatorDefaults)
+{
+    SwappedInternalCalls calls;
+    calls.Swap("DazazEngine.Experimental.Director.AnimatorControllerPlayable::StringToHash", &FakeHash);
+    const std::string prefix = "DazazEngine.Experimental.Director.AnimatorControllerPlayable::INTERNAL_CALL_";
+    for (const char* name : {"PlayInternal", "PlayInFixedTimeInternal"})
+        calls.Swap((prefix + name).c_str(), &FakePlay);
+    for (const char* name : {"CrossFadeInternal", "CrossFadeInFixedTimeInternal"})
+        calls.Swap((prefix + name).c_str(), &FakeCrossFade);
+
+    AnimatorControllerPlayable playable{};
+    playable.handle.m_Version = 4;
+    const float noTime = -INFINITY;
+    struct Case
+    {
+        const char* name;
+        void (*run)(AnimatorControllerPlayable&);
+        int32_t hash;
+        float duration;
+        int32_t layer;
+        float time;
+    };
+    const Case cases[] = {
+        {"Play(name)",
+         [](AnimatorControllerPlayable& p) { p.AnimatorControllerPlayablePlay(System::String::New("Run")); }, 30, 0.0f,
+         -1, noTime},
+        {"Play(hash, layer)", [](AnimatorControllerPlayable& p) { p.AnimatorControllerPlayablePlay(7, 2); }, 7, 0.0f, 2,
+         noTime},
+        {"PlayInFixedTime(name)",
+         [](AnimatorControllerPlayable& p)
+         { p.AnimatorControllerPlayablePlayInFixedTime(System::String::New("Jump")); },
+         40, 0.0f, -1, noTime},
+        {"CrossFade(name, duration)",
+         [](AnimatorControllerPlayable& p)
+         { p.AnimatorControllerPlayableCrossFade(System::String::New("Idle"), 0.25f); },
+         40, 0.25f, -1, noTime},
+        {"CrossFadeInFixedTime(name, duration)",
+         [](AnimatorControllerPlayable& p)
+         { p.AnimatorControllerPlayableCrossFadeInFixedTime(System::String::New("Walk"), 0.5f); },
+         40, 0.5f, -1, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gPlay = {};
+        c.run(playable);
+        EXPECT_EQ(&playable.handle, gPlay.handle);
+        EXPECT_EQ(c.hash, gPlay.hash);
+        EXPECT_EQ(c.duration, gPlay.duration);
+        EXPECT_EQ(c.layer, gPlay.layer);
+        EXPECT_EQ(c.time, gPlay.time);
+    }
+
+    // The static form acts on a bare handle.
+    PlayableHandle bare{};
+    AnimatorControllerPlayable::PlayInternal(bare, 9, 1, 0.5f);
+    EXPECT_EQ(&bare, gPlay.handle);
+}
+
+int32_t FakeClipInfoCount(PlayableHandle* h, int32_t layer, bool current)
+{
+    gPlay.handle = h;
+    return layer * 10 + (current ? 1 : 0);
+}
+
+TEST_F(PlayableHandleTest, ClipInfoCountsAskForTheCurrentOrTheNextState)
+{
+    SwappedInternalCalls calls;
+    calls.Swap(
+        "DazazEngine.Experimental.Director.AnimatorControllerPlayable::INTERNAL_CALL_GetAnimatorClipInfoCountInternal",
+        &FakeClipInfoCount);
+    AnimatorControllerPlayable playable{};
+    EXPECT_EQ(21, playable.AnimatorControllerPlayableGetCurrentAnimatorClipInfoCount(2));
+    EXPECT_EQ(&playable.handle, gPlay.handle);
+    EXPECT_EQ(20, playable.AnimatorControllerPlayableGetNextAnimatorClipInfoCount(2));
+}
+
+TEST_F(PlayableHandleTest, AControllerParameterOutsideTheArrayRaisesIndexOutOfRange)
+{
+    SwappedInternalCalls calls;
+    calls.Swap("DazazEngine.Experimental.Director.AnimatorControllerPlayable::INTERNAL_CALL_GetParametersArrayInternal",
+               &FakeParameters);
+    gParameterCount = 2;
+    AnimatorControllerPlayable playable{};
+    EXPECT_NE(nullptr, playable.AnimatorControllerPlayableGetParameter(1));
+    for (int32_t index : {-1, 2})
+    {
+        SCOPED_TRACE(index);
+        EXPECT_EQ("System.IndexOutOfRangeException",
+                  ManagedRaiseOf([&] { playable.AnimatorControllerPlayableGetParameter(index); }).className);
+    }
+}
+
+TEST_F(PlayableHandleTest, AnOffsetPlayableReadsIntoAZeroedLocalThroughItsOwnHandle)
+{
+    SwappedInternalCalls calls;
+    calls.Swap("DazazEngine.Experimental.Director.AnimationOffsetPlayable::INTERNAL_CALL_GetPosition",
+               &FakeGetPosition);
+    AnimationOffsetPlayable playable{};
+    gPlay = {};
+    gPlay.time = 99.0f;
+    const DazazEngine::Vector3 position = playable.get_position();
+    EXPECT_EQ(&playable.handle, gPlay.handle);
+    EXPECT_EQ(0.0f, gPlay.time);
+    EXPECT_EQ(2.0f, position.y);
 }
 } // namespace playable_handle_tests
