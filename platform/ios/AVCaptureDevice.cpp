@@ -182,10 +182,11 @@ void CameraCaptureController::PushFrame(std::intptr_t nativeTexture)
             FrameCallback callback = nullptr;
             void* userData = nullptr;
             {
-                // A capture stopped before its frame came through gets nothing.
+                // A capture stopped or paused before its frame came through
+                // gets nothing.
                 std::lock_guard<std::mutex> lock(gCaptureMutex);
                 for (CameraCaptureController* running : gRunningCaptures)
-                    if (running->m_Serial == serial)
+                    if (running->m_Serial == serial && running->IsCapturing())
                     {
                         callback = running->m_Callback;
                         userData = running->m_UserData;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,9 +51,10 @@ void Reset();
 void ApplyCommandLine();
 } // namespace AVCaptureDevice
 
-// A running capture of one camera. Frames are delivered on the main thread
-// (posted to the main run loop) as native textures, with the user data the
-// capture was started with.
+// A capture of one camera: set up by initCapture, delivering frames only
+// between start and pause (a paused capture keeps its set-up for the next
+// start). Frames are delivered on the main thread (posted to the main run
+// loop) as native textures, with the user data the capture was made with.
 class CameraCaptureController
 {
 public:
@@ -63,6 +65,10 @@ public:
                                                 void* userData);
     // Stops the capture; frames already posted are dropped.
     static void release(CameraCaptureController* controller);
+    void start() { m_Capturing.store(true); }
+    // Frames already posted but not yet delivered are dropped too.
+    void pause() { m_Capturing.store(false); }
+    bool IsCapturing() const { return m_Capturing.load(); }
 
     int Device() const { return m_Device; }
     int Width() const { return m_Width; }
@@ -93,6 +99,7 @@ private:
     int m_Fps = 0;
     int m_CaptureWidth = 0;
     int m_CaptureHeight = 0;
+    std::atomic<bool> m_Capturing{false};
     FrameCallback m_Callback = nullptr;
     void* m_UserData = nullptr;
     uint64_t m_Serial = 0;

@@ -79,13 +79,16 @@ void WebCamTexture::Play()
         if (!m_CaptureRunning)
             Stop();
     }
+    // Restarts a paused capture.
+    if (m_CaptureRunning)
+        m_Capture->controller->start();
     m_Playing = true;
 }
 
 void WebCamTexture::Pause()
 {
-    // The stand-in's captures cannot pause: frames keep coming and only the
-    // updates stop.
+    if (m_CaptureRunning)
+        m_Capture->controller->pause();
     m_Playing = false;
 }
 

@@ -213,4 +213,34 @@ TEST_F(VideoTextureTest, BroadcastsReachEveryListedTexture)
     EXPECT_EQ(1u, BaseVideoTexture::GetVideoTextureCount());
     EXPECT_EQ(std::vector<UInt32>{id}, device.deleted);
 }
+
+TEST_F(VideoTextureTest, APausedCaptureDeliversNothingAndPlayResumesTheSameCapture)
+{
+    AVCaptureDevice::SetVideoDevices({{"Back", false}});
+    WebCamTexture* texture = Make("", 8, 4, 30.0f);
+    texture->Play();
+    CameraCaptureController* controller = CameraCaptureController::Running().at(0);
+    EXPECT_TRUE(controller->IsCapturing());
+
+    // A frame already posted when the capture pauses is dropped as well.
+    controller->PushFrame(0x10);
+    texture->Pause();
+    EXPECT_FALSE(texture->IsPlaying());
+    EXPECT_TRUE(texture->IsCreated());
+    EXPECT_FALSE(controller->IsCapturing());
+    controller->PushFrame(0x20);
+    NSRunLoop::mainRunLoop().runDueItems();
+    EXPECT_TRUE(device.nativeTextures.empty());
+
+    texture->Play();
+    ASSERT_EQ(1u, CameraCaptureController::Running().size());
+    EXPECT_EQ(controller, CameraCaptureController::Running()[0]);
+    EXPECT_TRUE(controller->IsCapturing());
+    EXPECT_TRUE(texture->IsPlaying());
+    controller->PushFrame(0x30);
+    NSRunLoop::mainRunLoop().runDueItems();
+    using Native = TextureRecordingDevice::NativeTexture;
+    EXPECT_EQ((std::vector<Native>{{int(texture->GetTextureID().m_ID), 0x30, kTexDim2D}}), device.nativeTextures);
+}
+
 } // namespace video_texture_tests
