@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ios/NSRunLoop.h"
+#include "platform/ios/iPhoneInput.h"
 
 #include "Runtime/core/utilities/CommandLine.h"
 
@@ -121,6 +122,7 @@ CameraCaptureController* CameraCaptureController::initCapture(int device, int wi
     controller->m_Fps = fps;
     controller->m_CaptureWidth = width;
     controller->m_CaptureHeight = height;
+    controller->m_FrontFacing = devices[device].frontPosition;
     controller->m_Callback = callback;
     controller->m_UserData = userData;
     std::lock_guard<std::mutex> lock(gCaptureMutex);
@@ -166,6 +168,26 @@ void CameraCaptureController::SetCaptureSize(int width, int height)
 {
     m_CaptureWidth = width;
     m_CaptureHeight = height;
+}
+
+int CameraCaptureController::VideoRotationDeg() const
+{
+    // Content orientations 1 portrait, 2 upside down, 3 landscape left, 4
+    // landscape right; until the shell reports one the frames are taken as
+    // they come.
+    switch (iPhoneInput::GetContentOrientation())
+    {
+    case 1:
+        return 90;
+    case 2:
+        return 270;
+    case 3:
+        return m_FrontFacing ? 180 : 0;
+    case 4:
+        return m_FrontFacing ? 0 : 180;
+    default:
+        return 0;
+    }
 }
 
 int CameraCaptureController::GetFrameCopyCount()

@@ -69,6 +69,11 @@ public:
     // Frames already posted but not yet delivered are dropped too.
     void pause() { m_Capturing.store(false); }
     bool IsCapturing() const { return m_Capturing.load(); }
+    // The picture's rotation in degrees for the game view's content
+    // orientation, which depends on the side the camera faces.
+    int VideoRotationDeg() const;
+    // Whether the delivered frames are upside down.
+    bool IsFlipped() const { return m_Flipped.load(); }
 
     int Device() const { return m_Device; }
     int Width() const { return m_Width; }
@@ -87,6 +92,7 @@ public:
     void PushFrame(std::intptr_t nativeTexture);
     // The camera changes its frame size (it starts at the requested one).
     void SetCaptureSize(int width, int height);
+    void SetFlipped(bool flipped) { m_Flipped.store(flipped); }
     // Frames copied to memory since the process started.
     static int GetFrameCopyCount();
 
@@ -99,7 +105,9 @@ private:
     int m_Fps = 0;
     int m_CaptureWidth = 0;
     int m_CaptureHeight = 0;
+    bool m_FrontFacing = false;
     std::atomic<bool> m_Capturing{false};
+    std::atomic<bool> m_Flipped{false};
     FrameCallback m_Callback = nullptr;
     void* m_UserData = nullptr;
     uint64_t m_Serial = 0;

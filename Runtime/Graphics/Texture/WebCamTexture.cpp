@@ -151,8 +151,7 @@ int WebCamTexture::GetVideoRotationAngle() const
                     GetInstanceID());
         return 0;
     }
-    // The stand-in's cameras deliver upright frames.
-    return 0;
+    return m_Capture->controller->VideoRotationDeg();
 }
 
 bool WebCamTexture::IsVideoVerticallyMirrored() const
@@ -163,5 +162,5 @@ bool WebCamTexture::IsVideoVerticallyMirrored() const
                     GetInstanceID());
         return false;
     }
-    return false;
+    return m_Capture->controller->IsFlipped();
 }

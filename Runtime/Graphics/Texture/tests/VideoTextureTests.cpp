@@ -12,6 +12,7 @@
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/WebCamDevices.h"
+#include "platform/ios/iPhoneInput.h"
 #include "tests/support/LogCapture.h"
 
 namespace video_texture_tests
@@ -32,6 +33,7 @@ protected:
             Object::Delete(texture);
         NSRunLoop::mainRunLoop().runDueItems();
         AVCaptureDevice::Reset();
+        iPhoneInput::SetContentOrientationSource(nullptr);
         TextureTest::TearDown();
     }
     WebCamTexture* Make(const char* device = "", int width = 0, int height = 0, float fps = 0)
@@ -241,6 +243,39 @@ TEST_F(VideoTextureTest, APausedCaptureDeliversNothingAndPlayResumesTheSameCaptu
     NSRunLoop::mainRunLoop().runDueItems();
     using Native = TextureRecordingDevice::NativeTexture;
     EXPECT_EQ((std::vector<Native>{{int(texture->GetTextureID().m_ID), 0x30, kTexDim2D}}), device.nativeTextures);
+}
+
+int gContentOrientation = 0;
+int ContentOrientation()
+{
+    return gContentOrientation;
+}
+
+TEST_F(VideoTextureTest, RotationFollowsTheContentOrientationAndTheCameraSide)
+{
+    AVCaptureDevice::SetVideoDevices({{"Back", false}, {"Front", true}});
+    WebCamTexture* back = Make("Back");
+    WebCamTexture* front = Make("Front");
+    back->Play();
+    front->Play();
+    iPhoneInput::SetContentOrientationSource(&ContentOrientation);
+    struct Case
+    {
+        int orientation, back, front;
+    };
+    // 0: the shell has not reported an orientation yet.
+    const Case cases[] = {{0, 0, 0}, {1, 90, 90}, {2, 270, 270}, {3, 0, 180}, {4, 180, 0}};
+    for (const Case& c : cases)
+    {
+        gContentOrientation = c.orientation;
+        EXPECT_EQ(c.back, back->GetVideoRotationAngle()) << "orientation " << c.orientation;
+        EXPECT_EQ(c.front, front->GetVideoRotationAngle()) << "orientation " << c.orientation;
+    }
+
+    EXPECT_FALSE(front->IsVideoVerticallyMirrored());
+    CameraCaptureController::Running().at(1)->SetFlipped(true);
+    EXPECT_TRUE(front->IsVideoVerticallyMirrored());
+    EXPECT_FALSE(back->IsVideoVerticallyMirrored());
 }
 
 } // namespace video_texture_tests
