@@ -121,7 +121,15 @@ void WebCamTexture::Update()
         GfxDevice& device = GetGfxDevice();
         const GfxRendererCode renderer = device.GetRenderer();
         if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x)
+        {
+            // The frame's texture replaced what was bound under the id.
+            GfxTextureParam bind;
+            bind.textureUnit = 0;
+            bind.textureID = m_TexID;
+            const int kFragmentStage = 1;
+            device.SetTextures(kFragmentStage, 1, &bind);
             device.SetTextureParams(m_TexID, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, 0.0f, false, 0, 0);
+        }
     }
     m_DidUpdateThisFrame = true;
     m_Capture->newFrame.store(false);

@@ -278,4 +278,37 @@ TEST_F(VideoTextureTest, RotationFollowsTheContentOrientationAndTheCameraSide)
     EXPECT_FALSE(back->IsVideoVerticallyMirrored());
 }
 
+TEST_F(VideoTextureTest, OnOpenGLESAFrameRebindsTheTextureToUnitZeroBeforeItsSampler)
+{
+    AVCaptureDevice::SetVideoDevices({{"Back", false}});
+    WebCamTexture* texture = Make("", 8, 4, 30.0f);
+    texture->Play();
+    const UInt32 id = texture->GetTextureID().m_ID;
+    struct Case
+    {
+        GfxRendererCode renderer;
+        bool rebinds;
+    };
+    const Case cases[] = {{kGfxRendererOpenGLES20, true}, {kGfxRendererOpenGLES3x, true}, {kGfxRendererMetal, false}};
+    for (const Case& c : cases)
+    {
+        device.SetRenderer(c.renderer);
+        device.Clear();
+        CameraCaptureController::Running().at(0)->PushFrame(0x40);
+        NSRunLoop::mainRunLoop().runDueItems();
+        BaseVideoTexture::UpdateVideoTextures();
+        EXPECT_TRUE(texture->DidUpdateThisFrame());
+        using Binding = TextureRecordingDevice::Binding;
+        const std::vector<Binding> expected = c.rebinds ? std::vector<Binding>{{0, id, 0}} : std::vector<Binding>{};
+        EXPECT_EQ(expected, device.bindings) << "renderer " << c.renderer;
+        ASSERT_EQ(c.rebinds ? 1u : 0u, device.params.size());
+        if (c.rebinds)
+        {
+            EXPECT_EQ(kTexFilterBilinear, device.params[0].filter);
+            EXPECT_EQ(kTexWrapClamp, device.params[0].wrap);
+            EXPECT_EQ(1, device.params[0].aniso);
+        }
+    }
+}
+
 } // namespace video_texture_tests
