@@ -172,3 +172,9 @@ bool WebCamTexture::IsVideoVerticallyMirrored() const
     }
     return m_Capture->controller->IsFlipped();
 }
+
+const void* WebCamTexture::GetReservedData() const
+{
+    static const UInt64 kZero = 0;
+    return &kZero;
+}

@@ -311,4 +311,16 @@ TEST_F(VideoTextureTest, OnOpenGLESAFrameRebindsTheTextureToUnitZeroBeforeItsSam
     }
 }
 
+TEST_F(VideoTextureTest, TheSlotsAfterIsCreatedGiveFixedAnswers)
+{
+    WebCamTexture* a = Make();
+    WebCamTexture* b = Make();
+    EXPECT_EQ(0, a->GetReservedValue());
+    a->ReservedNotify();
+    const void* data = a->GetReservedData();
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(data, a->GetReservedDataForRead());
+    EXPECT_EQ(data, b->GetReservedData());
+    EXPECT_EQ(0u, *static_cast<const UInt64*>(data));
+}
 } // namespace video_texture_tests
