@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture/WebCamTexture.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/MetalTextures.h"
 #include "Runtime/Graphics/Texture/WebCamCapture.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -78,6 +79,9 @@ void WebCamTexture::Play()
         m_CaptureRunning = m_Capture != nullptr;
         if (!m_CaptureRunning)
             Stop();
+        // Metal shows the placeholder until the first frame replaces it.
+        else if (IsGfxDeviceActive() && GetGfxDevice().GetRenderer() == kGfxRendererMetal)
+            SetMetalPlaceholderTexture(m_TexID);
     }
     // Restarts a paused capture.
     if (m_CaptureRunning)

@@ -5,6 +5,9 @@
 
 #include <thread>
 
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/MetalTextures.h"
+#include "Runtime/GfxDevice/metal/tests/MetalTestDevice.h"
 #include "Runtime/Graphics/Texture/BaseVideoTexture.h"
 #include "Runtime/Graphics/Texture/WebCamCapture.h"
 #include "Runtime/Graphics/Texture/WebCamTexture.h"
@@ -309,6 +312,34 @@ TEST_F(VideoTextureTest, OnOpenGLESAFrameRebindsTheTextureToUnitZeroBeforeItsSam
             EXPECT_EQ(1, device.params[0].aniso);
         }
     }
+}
+
+TEST_F(VideoTextureTest, UnderMetalARunningCaptureShowsThePlaceholderUntilItsFirstFrame)
+{
+    ScopedMetalDeviceObject metal;
+    CreateTextureIdMap();
+    AVCaptureDevice::SetVideoDevices({{"Back", false}});
+    WebCamTexture* other = Make("", 8, 4, 30.0f);
+    other->Play();
+    EXPECT_EQ(nullptr, GetMetalNativeTexture(other->GetTextureID()));
+
+    device.SetRenderer(kGfxRendererMetal);
+    WebCamTexture* texture = Make("", 8, 4, 30.0f);
+    texture->Play();
+    mtl::Texture* placeholder = GetMetalNativeTexture(texture->GetTextureID());
+    ASSERT_NE(nullptr, placeholder);
+    EXPECT_EQ(4u, placeholder->width());
+    EXPECT_EQ(4u, placeholder->height());
+    EXPECT_EQ(70u, placeholder->pixelFormat());
+    // A failed start binds nothing.
+    WebCamTexture* missing = Make("Nowhere");
+    LogCapture log;
+    missing->Play();
+    EXPECT_EQ(nullptr, GetMetalNativeTexture(missing->GetTextureID()));
+
+    UnregisterMetalNativeTexture(texture->GetTextureID());
+    ReleaseMetalPlaceholderTexture();
+    DestroyTextureIdMap();
 }
 
 TEST_F(VideoTextureTest, TheSlotsAfterIsCreatedGiveFixedAnswers)
