@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ios/NSRunLoop.h"
+#include "platform/ios/iPhoneInput.h"
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"
@@ -140,6 +141,7 @@ CameraCaptureController* CameraCaptureController::initCapture(int device, int wi
     controller->m_Fps = fps;
     controller->m_CaptureWidth = width;
     controller->m_CaptureHeight = height;
+    controller->m_FrontFacing = devices[device].frontPosition;
     controller->m_Callback = callback;
     controller->m_UserData = userData;
     std::lock_guard<std::mutex> lock(gCaptureMutex);
@@ -259,6 +261,14 @@ void CameraCaptureController::SetCaptureSize(int width, int height)
     m_CaptureHeight = height;
 }
 
+int CameraCaptureController::VideoRotationDeg() const
+{
+    // Until the shell reports a content orientation the frames are taken as
+    // they come.
+    const int orientation = iPhoneInput::GetContentOrientation();
+    return orientation == 0 ? 0 : VideoRotationDeg(orientation);
+}
+
 int CameraCaptureController::GetFrameCopyCount()
 {
     return gFrameCopies.load();
@@ -273,10 +283,11 @@ void CameraCaptureController::PushFrame(std::intptr_t nativeTexture)
             FrameCallback callback = nullptr;
             void* userData = nullptr;
             {
-                // A capture stopped before its frame came through gets nothing.
+                // A capture stopped or paused before its frame came through
+                // gets nothing.
                 std::lock_guard<std::mutex> lock(gCaptureMutex);
                 for (CameraCaptureController* running : gRunningCaptures)
-                    if (running->m_Serial == serial)
+                    if (running->m_Serial == serial && running->IsCapturing())
                     {
                         callback = running->m_Callback;
                         userData = running->m_UserData;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -69,9 +70,10 @@ void Reset();
 void ApplyCommandLine();
 } // namespace AVCaptureDevice
 
-// A running capture of one camera. Frames are delivered on the main thread
-// (posted to the main run loop) as native textures, with the user data the
-// capture was started with.
+// A capture of one camera: set up by initCapture, delivering frames only
+// between start and pause (a paused capture keeps its set-up for the next
+// start). Frames are delivered on the main thread (posted to the main run
+// loop) as native textures, with the user data the capture was made with.
 class CameraCaptureController
 {
 public:
@@ -82,6 +84,15 @@ public:
                                                 void* userData);
     // Stops the capture; frames already posted are dropped.
     static void release(CameraCaptureController* controller);
+    void start() { m_Capturing.store(true); }
+    // Frames already posted but not yet delivered are dropped too.
+    void pause() { m_Capturing.store(false); }
+    bool IsCapturing() const { return m_Capturing.load(); }
+    // The picture's rotation in degrees for the game view's content
+    // orientation, which depends on the side the camera faces.
+    int VideoRotationDeg() const;
+    // Whether the delivered frames are upside down.
+    bool IsFlipped() const { return m_Flipped.load(); }
 
     int Device() const { return m_Device; }
     int Width() const { return m_Width; }
@@ -117,6 +128,7 @@ public:
     void PushFrame(std::intptr_t nativeTexture);
     // The camera changes its frame size (it starts at the requested one).
     void SetCaptureSize(int width, int height);
+    void SetFlipped(bool flipped) { m_Flipped.store(flipped); }
     // Frames copied to memory since the process started.
     static int GetFrameCopyCount();
 
@@ -133,6 +145,9 @@ private:
     AVCaptureDevice::FrameRateRange m_FrameRateRange;
     int m_CaptureWidth = 0;
     int m_CaptureHeight = 0;
+    bool m_FrontFacing = false;
+    std::atomic<bool> m_Capturing{false};
+    std::atomic<bool> m_Flipped{false};
     FrameCallback m_Callback = nullptr;
     void* m_UserData = nullptr;
     uint64_t m_Serial = 0;

@@ -149,6 +149,7 @@ const MotionReadings& GetMotionReadings();
 // The game view's content orientation (1..4) for compensation; 0 (none)
 // until the shell installs its own.
 void SetContentOrientationSource(int (*source)());
+int GetContentOrientation();
 // (x, y) turned by the content orientation while compensation is on.
 void CompensateXY(float& x, float& y);
 

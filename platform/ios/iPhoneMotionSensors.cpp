@@ -94,6 +94,11 @@ void SetContentOrientationSource(int (*source)())
     Motion().contentOrientation = source;
 }
 
+int GetContentOrientation()
+{
+    return iPhoneMotionDetail::ContentOrientation();
+}
+
 void AddAccelerationEvent(float x, float y, float z, double timestamp)
 {
     MotionState& state = Motion();

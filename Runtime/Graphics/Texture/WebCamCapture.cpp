@@ -23,6 +23,7 @@ WebCamCaptureRecord* StartWebCamCapture(const core::string& deviceName, int widt
         DeleteWithLabel(record, kMemTexture);
         return nullptr;
     }
+    record->controller->start();
     return record;
 }
 

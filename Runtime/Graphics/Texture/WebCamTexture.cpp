@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Texture/WebCamTexture.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Texture/ScreenManager.h"
+#include "Runtime/GfxDevice/metal/MetalTextures.h"
 #include "Runtime/Graphics/Texture/WebCamCapture.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -79,14 +79,20 @@ void WebCamTexture::Play()
         m_CaptureRunning = m_Capture != nullptr;
         if (!m_CaptureRunning)
             Stop();
+        // Metal shows the placeholder until the first frame replaces it.
+        else if (IsGfxDeviceActive() && GetGfxDevice().GetRenderer() == kGfxRendererMetal)
+            SetMetalPlaceholderTexture(m_TexID);
     }
+    // Restarts a paused capture.
+    if (m_CaptureRunning)
+        m_Capture->controller->start();
     m_Playing = true;
 }
 
 void WebCamTexture::Pause()
 {
-    // The stand-in's captures cannot pause: frames keep coming and only the
-    // updates stop.
+    if (m_CaptureRunning)
+        m_Capture->controller->pause();
     m_Playing = false;
 }
 
@@ -119,7 +125,15 @@ void WebCamTexture::Update()
         GfxDevice& device = GetGfxDevice();
         const GfxRendererCode renderer = device.GetRenderer();
         if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x)
+        {
+            // The frame's texture replaced what was bound under the id.
+            GfxTextureParam bind;
+            bind.textureUnit = 0;
+            bind.textureID = m_TexID;
+            const int kFragmentStage = 1;
+            device.SetTextures(kFragmentStage, 1, &bind);
             device.SetTextureParams(m_TexID, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, 0.0f, false, 0, 0);
+        }
     }
     m_DidUpdateThisFrame = true;
     m_Capture->newFrame.store(false);
@@ -151,9 +165,7 @@ int WebCamTexture::GetVideoRotationAngle() const
     }
     if (m_Capture->controller == nullptr)
         return 0;
-    // The game view's orientation; portrait when no screen is there.
-    const ScreenManager* screen = GetScreenManager();
-    return m_Capture->controller->VideoRotationDeg(screen != nullptr ? screen->GetScreenOrientation() : 1);
+    return m_Capture->controller->VideoRotationDeg();
 }
 
 bool WebCamTexture::IsVideoVerticallyMirrored() const
@@ -164,5 +176,11 @@ bool WebCamTexture::IsVideoVerticallyMirrored() const
                     GetInstanceID());
         return false;
     }
-    return false;
+    return m_Capture->controller->IsFlipped();
+}
+
+const void* WebCamTexture::GetReservedData() const
+{
+    static const UInt64 kZero = 0;
+    return &kZero;
 }

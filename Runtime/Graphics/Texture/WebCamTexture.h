@@ -51,7 +51,13 @@ public:
     int GetVideoRotationAngle() const override;
     bool IsVideoVerticallyMirrored() const override;
     TextureFormat GetBufferTextureFormat() const override { return kTexFormatBGRA32; }
-    bool IsCreated() const { return m_CaptureRunning; }
+    virtual bool IsCreated() const { return m_CaptureRunning; }
+    // Slots the class table lists after IsCreated; a camera texture has
+    // nothing behind them, so their answers are fixed.
+    virtual int GetReservedValue() const { return 0; }
+    virtual void ReservedNotify() {}
+    virtual const void* GetReservedData() const;
+    virtual const void* GetReservedDataForRead() const { return GetReservedData(); }
 
     int GetRequestedWidth() const { return m_RequestedWidth; }
     int GetRequestedHeight() const { return m_RequestedHeight; }

@@ -58,6 +58,22 @@ public:
     {
         params.push_back({id.m_ID, dim, filter, wrap, aniso, mips});
     }
+    // Texture bindings as {unit, id, sampler settings applied before it}.
+    struct Binding
+    {
+        int unit;
+        UInt32 id;
+        size_t paramsBefore;
+        bool operator==(const Binding& other) const
+        {
+            return unit == other.unit && id == other.id && paramsBefore == other.paramsBefore;
+        }
+    };
+    void SetTextures(int, int count, const GfxTextureParam* textures) override
+    {
+        for (int i = 0; i < count; ++i)
+            bindings.push_back({textures[i].textureUnit, textures[i].textureID.m_ID, params.size()});
+    }
     // Read-backs write 0x11 into the rectangle they were given.
     bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override
     {
@@ -112,6 +128,7 @@ public:
     {
         uploads.clear();
         params.clear();
+        bindings.clear();
         names.clear();
         deleted.clear();
         readbacks.clear();
@@ -124,6 +141,7 @@ public:
 
     std::vector<Upload> uploads;
     std::vector<Params> params;
+    std::vector<Binding> bindings;
     std::vector<std::pair<UInt32, std::string>> names;
     std::vector<UInt32> deleted;
     std::vector<std::vector<int>> readbacks;

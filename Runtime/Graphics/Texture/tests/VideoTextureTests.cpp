@@ -5,6 +5,9 @@
 
 #include <thread>
 
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/MetalTextures.h"
+#include "Runtime/GfxDevice/metal/tests/MetalTestDevice.h"
 #include "Runtime/Graphics/Texture/BaseVideoTexture.h"
 #include "Runtime/Graphics/Texture/WebCamCapture.h"
 #include "Runtime/Graphics/Texture/WebCamTexture.h"
@@ -12,6 +15,7 @@
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/WebCamDevices.h"
+#include "platform/ios/iPhoneInput.h"
 #include "tests/support/LogCapture.h"
 
 namespace video_texture_tests
@@ -32,6 +36,7 @@ protected:
             Object::Delete(texture);
         NSRunLoop::mainRunLoop().runDueItems();
         AVCaptureDevice::Reset();
+        iPhoneInput::SetContentOrientationSource(nullptr);
         TextureTest::TearDown();
     }
     WebCamTexture* Make(const char* device = "", int width = 0, int height = 0, float fps = 0)
@@ -212,5 +217,141 @@ TEST_F(VideoTextureTest, BroadcastsReachEveryListedTexture)
     made.erase(made.begin());
     EXPECT_EQ(1u, BaseVideoTexture::GetVideoTextureCount());
     EXPECT_EQ(std::vector<UInt32>{id}, device.deleted);
+}
+
+TEST_F(VideoTextureTest, APausedCaptureDeliversNothingAndPlayResumesTheSameCapture)
+{
+    AVCaptureDevice::SetVideoDevices({{"Back", false}});
+    WebCamTexture* texture = Make("", 8, 4, 30.0f);
+    texture->Play();
+    CameraCaptureController* controller = CameraCaptureController::Running().at(0);
+    EXPECT_TRUE(controller->IsCapturing());
+
+    // A frame already posted when the capture pauses is dropped as well.
+    controller->PushFrame(0x10);
+    texture->Pause();
+    EXPECT_FALSE(texture->IsPlaying());
+    EXPECT_TRUE(texture->IsCreated());
+    EXPECT_FALSE(controller->IsCapturing());
+    controller->PushFrame(0x20);
+    NSRunLoop::mainRunLoop().runDueItems();
+    EXPECT_TRUE(device.nativeTextures.empty());
+
+    texture->Play();
+    ASSERT_EQ(1u, CameraCaptureController::Running().size());
+    EXPECT_EQ(controller, CameraCaptureController::Running()[0]);
+    EXPECT_TRUE(controller->IsCapturing());
+    EXPECT_TRUE(texture->IsPlaying());
+    controller->PushFrame(0x30);
+    NSRunLoop::mainRunLoop().runDueItems();
+    using Native = TextureRecordingDevice::NativeTexture;
+    EXPECT_EQ((std::vector<Native>{{int(texture->GetTextureID().m_ID), 0x30, kTexDim2D}}), device.nativeTextures);
+}
+
+int gContentOrientation = 0;
+int ContentOrientation()
+{
+    return gContentOrientation;
+}
+
+TEST_F(VideoTextureTest, RotationFollowsTheContentOrientationAndTheCameraSide)
+{
+    AVCaptureDevice::SetVideoDevices({{"Back", false}, {"Front", true}});
+    WebCamTexture* back = Make("Back");
+    WebCamTexture* front = Make("Front");
+    back->Play();
+    front->Play();
+    iPhoneInput::SetContentOrientationSource(&ContentOrientation);
+    struct Case
+    {
+        int orientation, back, front;
+    };
+    // 0: the shell has not reported an orientation yet.
+    const Case cases[] = {{0, 0, 0}, {1, 90, 90}, {2, 270, 270}, {3, 0, 180}, {4, 180, 0}};
+    for (const Case& c : cases)
+    {
+        gContentOrientation = c.orientation;
+        EXPECT_EQ(c.back, back->GetVideoRotationAngle()) << "orientation " << c.orientation;
+        EXPECT_EQ(c.front, front->GetVideoRotationAngle()) << "orientation " << c.orientation;
+    }
+
+    EXPECT_FALSE(front->IsVideoVerticallyMirrored());
+    CameraCaptureController::Running().at(1)->SetFlipped(true);
+    EXPECT_TRUE(front->IsVideoVerticallyMirrored());
+    EXPECT_FALSE(back->IsVideoVerticallyMirrored());
+}
+
+TEST_F(VideoTextureTest, OnOpenGLESAFrameRebindsTheTextureToUnitZeroBeforeItsSampler)
+{
+    AVCaptureDevice::SetVideoDevices({{"Back", false}});
+    WebCamTexture* texture = Make("", 8, 4, 30.0f);
+    texture->Play();
+    const UInt32 id = texture->GetTextureID().m_ID;
+    struct Case
+    {
+        GfxRendererCode renderer;
+        bool rebinds;
+    };
+    const Case cases[] = {{kGfxRendererOpenGLES20, true}, {kGfxRendererOpenGLES3x, true}, {kGfxRendererMetal, false}};
+    for (const Case& c : cases)
+    {
+        device.SetRenderer(c.renderer);
+        device.Clear();
+        CameraCaptureController::Running().at(0)->PushFrame(0x40);
+        NSRunLoop::mainRunLoop().runDueItems();
+        BaseVideoTexture::UpdateVideoTextures();
+        EXPECT_TRUE(texture->DidUpdateThisFrame());
+        using Binding = TextureRecordingDevice::Binding;
+        const std::vector<Binding> expected = c.rebinds ? std::vector<Binding>{{0, id, 0}} : std::vector<Binding>{};
+        EXPECT_EQ(expected, device.bindings) << "renderer " << c.renderer;
+        ASSERT_EQ(c.rebinds ? 1u : 0u, device.params.size());
+        if (c.rebinds)
+        {
+            EXPECT_EQ(kTexFilterBilinear, device.params[0].filter);
+            EXPECT_EQ(kTexWrapClamp, device.params[0].wrap);
+            EXPECT_EQ(1, device.params[0].aniso);
+        }
+    }
+}
+
+TEST_F(VideoTextureTest, UnderMetalARunningCaptureShowsThePlaceholderUntilItsFirstFrame)
+{
+    ScopedMetalDeviceObject metal;
+    CreateTextureIdMap();
+    AVCaptureDevice::SetVideoDevices({{"Back", false}});
+    WebCamTexture* other = Make("", 8, 4, 30.0f);
+    other->Play();
+    EXPECT_EQ(nullptr, GetMetalNativeTexture(other->GetTextureID()));
+
+    device.SetRenderer(kGfxRendererMetal);
+    WebCamTexture* texture = Make("", 8, 4, 30.0f);
+    texture->Play();
+    mtl::Texture* placeholder = GetMetalNativeTexture(texture->GetTextureID());
+    ASSERT_NE(nullptr, placeholder);
+    EXPECT_EQ(4u, placeholder->width());
+    EXPECT_EQ(4u, placeholder->height());
+    EXPECT_EQ(70u, placeholder->pixelFormat());
+    // A failed start binds nothing.
+    WebCamTexture* missing = Make("Nowhere");
+    LogCapture log;
+    missing->Play();
+    EXPECT_EQ(nullptr, GetMetalNativeTexture(missing->GetTextureID()));
+
+    UnregisterMetalNativeTexture(texture->GetTextureID());
+    ReleaseMetalPlaceholderTexture();
+    DestroyTextureIdMap();
+}
+
+TEST_F(VideoTextureTest, TheSlotsAfterIsCreatedGiveFixedAnswers)
+{
+    WebCamTexture* a = Make();
+    WebCamTexture* b = Make();
+    EXPECT_EQ(0, a->GetReservedValue());
+    a->ReservedNotify();
+    const void* data = a->GetReservedData();
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(data, a->GetReservedDataForRead());
+    EXPECT_EQ(data, b->GetReservedData());
+    EXPECT_EQ(0u, *static_cast<const UInt64*>(data));
 }
 } // namespace video_texture_tests
