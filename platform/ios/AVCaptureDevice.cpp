@@ -141,7 +141,6 @@ CameraCaptureController* CameraCaptureController::initCapture(int device, int wi
     controller->m_Fps = fps;
     controller->m_CaptureWidth = width;
     controller->m_CaptureHeight = height;
-    controller->m_FrontFacing = devices[device].frontPosition;
     controller->m_Callback = callback;
     controller->m_UserData = userData;
     std::lock_guard<std::mutex> lock(gCaptureMutex);

@@ -145,7 +145,6 @@ private:
     AVCaptureDevice::FrameRateRange m_FrameRateRange;
     int m_CaptureWidth = 0;
     int m_CaptureHeight = 0;
-    bool m_FrontFacing = false;
     std::atomic<bool> m_Capturing{false};
     std::atomic<bool> m_Flipped{false};
     FrameCallback m_Callback = nullptr;

@@ -10,8 +10,8 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/NSRunLoop.h"
+#include "platform/ios/iPhoneInput.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/SettableScreen.h"
 
 namespace
 {
@@ -135,18 +135,17 @@ TEST_F(WebCamTextureBindingsTest, PixelsOfARunningCameraAreItsFrame)
     ASSERT_NE(nullptr, block);
     EXPECT_EQ(32, block->get_Length());
     EXPECT_FLOAT_EQ(0x30 / 255.0f, block->Data()[5].b);
-    // The back camera's picture turns with the game view, upright in
-    // portrait when there is no screen.
-    ASSERT_EQ(nullptr, GetScreenManager());
-    EXPECT_EQ(90, texture->get_videoRotationAngle());
+    // The back camera's picture turns with the game view's content
+    // orientation, and is taken as it comes before the view reports one.
+    EXPECT_EQ(0, texture->get_videoRotationAngle());
+    static int orientation = 0;
+    iPhoneInput::SetContentOrientationSource([] { return orientation; });
+    for (const auto& [contentOrientation, degrees] : {std::pair{1, 90}, {2, 270}, {3, 0}, {4, 180}})
     {
-        SettableScreen screen(640, 480);
-        for (const auto& [screenOrientation, degrees] : {std::pair{1, 90}, {2, 270}, {3, 0}, {4, 180}})
-        {
-            screen.SetScreenOrientation(screenOrientation);
-            EXPECT_EQ(degrees, texture->get_videoRotationAngle()) << screenOrientation;
-        }
+        orientation = contentOrientation;
+        EXPECT_EQ(degrees, texture->get_videoRotationAngle()) << contentOrientation;
     }
+    iPhoneInput::SetContentOrientationSource(nullptr);
     EXPECT_FALSE(texture->get_videoVerticallyMirrored());
 
     // Outside the frame a repeating texture wraps and a clamped one clamps;
