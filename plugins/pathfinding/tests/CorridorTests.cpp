@@ -56,7 +56,7 @@ TEST_F(AgentCorridorTest, PortalsRunFromTheClampedStartToTheEnd)
 {
     FunnelCorridor* one = Corridor({0}, {0.8f, 0, -1}, {0.9f, 0, 0.5f});
     ASSERT_EQ(2, one->left->get_Count());
-    EXPECT_EQ(Vector3(0.8f, 0, 0), one->left->At(0)) << "moved onto the triangle";
+    EXPECT_EQ((Vector3{0.8f, 0, 0}), one->left->At(0)) << "moved onto the triangle";
     EXPECT_EQ(one->exactEnd, one->right->At(1));
 
     FunnelCorridor* bend = AroundTheBend();

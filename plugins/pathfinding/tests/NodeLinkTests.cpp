@@ -162,8 +162,8 @@ TEST_F(Link3Test, ThePortalIsTheOverlapAlongTheNearEdge)
     ScanLinks();
     Link3Node* s = link->GetStartNode();
     Link3Node* e = link->GetEndNode();
-    EXPECT_EQ(Vector3(1, 0, 0), s->portalA);
-    EXPECT_EQ(Vector3(2, 0, 0), s->portalB);
+    EXPECT_EQ((Vector3{1, 0, 0}), s->portalA);
+    EXPECT_EQ((Vector3{2, 0, 0}), s->portalB);
     EXPECT_EQ(s->portalB, e->portalA);
     EXPECT_EQ(s->portalA, e->portalB);
     EXPECT_EQ(Node(1), s->GetOther(Node(0)));
@@ -189,13 +189,13 @@ TEST_F(Link3Test, AnUnchangedApplyKeepsThePortalAndEarlierScansAreForgotten)
     Link3* link = MakeLink<Link3>({1, 0, -0.2f}, {2, 0, 2.2f});
     ScanLinks();
     Link3Node* s = link->GetStartNode();
-    s->portalA = Vector3(9, 9, 9);
+    s->portalA = Vector3{9, 9, 9};
     link->get_transform()->TransformSetPosition({1.2f, 0, -0.3f});
     link->Apply(false);
     EXPECT_EQ(Int3::FromVector3({1.2f, 0, -0.3f}), s->position);
-    EXPECT_EQ(Vector3(9, 9, 9), s->portalA) << "only moved";
+    EXPECT_EQ((Vector3{9, 9, 9}), s->portalA) << "only moved";
     link->Apply(true);
-    EXPECT_EQ(Vector3(1, 0, 0), s->portalA);
+    EXPECT_EQ((Vector3{1, 0, 0}), s->portalA);
 
     ScanLinks();
     EXPECT_EQ(link, Link3::GetNodeLink(link->GetStartNode()));
@@ -225,7 +225,7 @@ TEST_F(Link2Test, GizmosAreTwoCirclesAndTheArcBetweenThem)
     link->OnDrawGizmos();
     // Eleven lines per circle, twenty for the arc.
     ASSERT_EQ(11u + 11u + 20u, GizmoRecord::lines.size());
-    EXPECT_EQ(Vector3(1.9f, 0, 0.5f), GizmoRecord::lines[0].first);
+    EXPECT_EQ((Vector3{1.9f, 0, 0.5f}), GizmoRecord::lines[0].first);
     EXPECT_EQ(Link2::gizmoColor, GizmoRecord::colors.at(0));
     GizmoRecord::Install();
     link->OnDrawGizmosSelected();

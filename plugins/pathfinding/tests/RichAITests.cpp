@@ -250,7 +250,7 @@ TEST_F(RichAITest, SteeringEdgeCases)
     agent->Step();
     EXPECT_EQ(0.0f, agent->distanceToCorner);
     EXPECT_EQ(0.001f, agent->stoppingTime);
-    EXPECT_EQ(Vector3(0, 0, 0), agent->velocity);
+    EXPECT_EQ((Vector3{0, 0, 0}), agent->velocity);
 }
 
 TEST_F(RichAITest, MovingTheTransformFromOutsideTeleportsTheAgent)
@@ -351,7 +351,7 @@ TEST_F(AnimatedLinkTest, TheTraceFollowsTheBoneThroughEveryRepetition)
     Vector3 end;
     link->CalculateOffsets(trace, end);
     EXPECT_EQ(0, trace->get_Count()) << "no reference model";
-    EXPECT_EQ(Vector3(10, 0, 0), end);
+    EXPECT_EQ((Vector3{10, 0, 0}), end);
 
     link->referenceMesh = model;
     link->sequence = System::ArrayOf<AnimatedLinkClip*>::New(1);
