@@ -15,6 +15,7 @@
 #include "plugins/SkeletalAnimation/BoneData.h"
 #include "plugins/SkeletalAnimation/IkConstraint.h"
 #include "plugins/SkeletalAnimation/PathConstraint.h"
+#include "plugins/SkeletalAnimation/PhysicsRagdoll2D.h"
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 #include "plugins/SkeletalAnimation/SkeletonData.h"
 #include "plugins/SkeletalAnimation/SkeletonUtility.h"
@@ -35,7 +36,7 @@ using DazazEngine::Vector3;
 
 DazazEngine::Transform* PhysicsRagdoll::parentSpaceProbe = nullptr;
 
-bool PhysicsRagdoll::StartRoutine::MoveNextImpl()
+template <typename Ragdoll> bool RagdollStartRoutine<Ragdoll>::MoveNextImpl()
 {
     if (state < 0)
         return false;
@@ -49,24 +50,27 @@ bool PhysicsRagdoll::StartRoutine::MoveNextImpl()
     return false;
 }
 
-void PhysicsRagdoll::StartRoutine::ResetImpl()
+template <typename Ragdoll> void RagdollStartRoutine<Ragdoll>::ResetImpl()
 {
     ro2ded::RaiseNotSupportedException();
 }
 
-void PhysicsRagdoll::StartRoutine::DefineClass(ro2ded::ClassBuilder<StartRoutine>& c)
+template <typename Ragdoll> void RagdollStartRoutine<Ragdoll>::DefineClass(ro2ded::ClassBuilder<RagdollStartRoutine>& c)
 {
     typedef System::Collections::IEnumerator IEnumerator;
-    c.NestedIn<PhysicsRagdoll>("StartRoutine")
-        .Implements<IEnumerator>()
-        .Implements<System::IDisposable>()
-        .Field("ragdoll", &StartRoutine::ragdoll, ro2ded::kFieldPrivate)
-        .Field("state", &StartRoutine::state, ro2ded::kFieldPrivate)
-        .Override(IEnumerator::MoveNextSlot, &StartRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &StartRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &StartRoutine::ResetImpl)
-        .Override(System::IDisposable::DisposeSlot, &StartRoutine::DisposeImpl);
+    c.template NestedIn<Ragdoll>("StartRoutine")
+        .template Implements<IEnumerator>()
+        .template Implements<System::IDisposable>()
+        .Field("ragdoll", &RagdollStartRoutine::ragdoll, ro2ded::kFieldPrivate)
+        .Field("state", &RagdollStartRoutine::state, ro2ded::kFieldPrivate)
+        .Override(IEnumerator::MoveNextSlot, &RagdollStartRoutine::MoveNextImpl)
+        .Override(IEnumerator::get_CurrentSlot, &RagdollStartRoutine::get_CurrentImpl)
+        .Override(IEnumerator::ResetSlot, &RagdollStartRoutine::ResetImpl)
+        .Override(System::IDisposable::DisposeSlot, &RagdollStartRoutine::DisposeImpl);
 }
+
+template struct RagdollStartRoutine<PhysicsRagdoll>;
+template struct RagdollStartRoutine<PhysicsRagdoll2D>;
 
 bool PhysicsRagdoll::MixFade::MoveNextImpl()
 {

@@ -10,6 +10,19 @@
 
 namespace SkeletalAnimation
 {
+// A ragdoll's start as a coroutine: waits one frame, then applies (both
+// ragdolls; defined in PhysicsRagdoll.cpp).
+template <typename Ragdoll> struct RagdollStartRoutine : System::Object
+{
+    Ragdoll* ragdoll = nullptr;
+    int32_t state = 0;
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return nullptr; }
+    void ResetImpl();
+    void DisposeImpl() { state = -1; }
+    static void DefineClass(ro2ded::ClassBuilder<RagdollStartRoutine>& c);
+};
+
 // Turns a chain of bones into 3D rigid bodies linked by limited hinges and
 // writes the simulated poses back into the bones, blended by mix.
 struct PhysicsRagdoll : DazazEngine::MonoBehaviour
@@ -18,17 +31,7 @@ struct PhysicsRagdoll : DazazEngine::MonoBehaviour
     typedef System::Collections::Generic::List<System::String*> NameList;
     typedef System::Collections::Generic::List<DazazEngine::Collider*> ColliderList;
 
-    // Waits one frame, then applies.
-    struct StartRoutine : System::Object
-    {
-        PhysicsRagdoll* ragdoll = nullptr;
-        int32_t state = 0;
-        bool MoveNextImpl();
-        System::Object* get_CurrentImpl() { return nullptr; }
-        void ResetImpl();
-        void DisposeImpl() { state = -1; }
-        static void DefineClass(ro2ded::ClassBuilder<StartRoutine>& c);
-    };
+    typedef RagdollStartRoutine<PhysicsRagdoll> StartRoutine;
 
     // Eases mix to a target over a duration, resetting the bones to the
     // setup pose each frame, while mix stays above 0 (both ragdolls).

@@ -35,39 +35,6 @@ using DazazEngine::Vector3;
 
 DazazEngine::Transform* PhysicsRagdoll2D::parentSpaceProbe = nullptr;
 
-bool PhysicsRagdoll2D::StartRoutine::MoveNextImpl()
-{
-    if (state < 0)
-        return false;
-    if (state == 0)
-    {
-        state = 1;
-        return true;
-    }
-    state = -1;
-    ragdoll->Apply();
-    return false;
-}
-
-void PhysicsRagdoll2D::StartRoutine::ResetImpl()
-{
-    ro2ded::RaiseNotSupportedException();
-}
-
-void PhysicsRagdoll2D::StartRoutine::DefineClass(ro2ded::ClassBuilder<StartRoutine>& c)
-{
-    typedef System::Collections::IEnumerator IEnumerator;
-    c.NestedIn<PhysicsRagdoll2D>("StartRoutine")
-        .Implements<IEnumerator>()
-        .Implements<System::IDisposable>()
-        .Field("ragdoll", &StartRoutine::ragdoll, ro2ded::kFieldPrivate)
-        .Field("state", &StartRoutine::state, ro2ded::kFieldPrivate)
-        .Override(IEnumerator::MoveNextSlot, &StartRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &StartRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &StartRoutine::ResetImpl)
-        .Override(System::IDisposable::DisposeSlot, &StartRoutine::DisposeImpl);
-}
-
 PhysicsRagdoll2D::PhysicsRagdoll2D()
     : startBoneName(System::String::New("")), excludedBoneNames(ro2ded::New<NameList>()),
       boneProxies(ro2ded::New<ProxyTable>())

@@ -15,17 +15,7 @@ struct PhysicsRagdoll2D : DazazEngine::MonoBehaviour
     typedef PhysicsRagdoll::NameList NameList;
     typedef System::Collections::Generic::List<DazazEngine::Collider2D*> ColliderList;
 
-    // Waits one frame, then applies.
-    struct StartRoutine : System::Object
-    {
-        PhysicsRagdoll2D* ragdoll = nullptr;
-        int32_t state = 0;
-        bool MoveNextImpl();
-        System::Object* get_CurrentImpl() { return nullptr; }
-        void ResetImpl();
-        void DisposeImpl() { state = -1; }
-        static void DefineClass(ro2ded::ClassBuilder<StartRoutine>& c);
-    };
+    typedef RagdollStartRoutine<PhysicsRagdoll2D> StartRoutine;
 
     static DazazEngine::Transform* parentSpaceProbe;
 

@@ -217,7 +217,8 @@ TEST_F(ZipUtilityTest, ACallbackMayStartATaskDuringThePoll)
             UnzipTask::StartFromFile(S(archive), S(target), CountSuccess(), nullptr);
         });
     RunToEnd(UnzipTask::StartFromFile(S(P("a.zip")), S(P("first")), startAnother, nullptr));
-    EXPECT_EQ(m_Delivery.successes, 1);
+    // The task the callback started may already be done and delivered by
+    // the same poll, or by the next one.
     System::Threading::ThreadPool::WaitForIdle();
     UnzipTask::PollAll();
     EXPECT_EQ(m_Delivery.successes, 2);
