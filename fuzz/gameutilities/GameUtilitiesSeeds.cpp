@@ -1,16 +1,19 @@
 // Writes the seed corpus of the WAV fuzzer: 16-bit PCM images made by the
 // game's WAV encoder, mono and stereo, and one with a chunk the reader skips
-// before its samples.
-//   fuzz_gameutilities_seeds <root>  ->  <root>/wav_data/*
+// before its samples; and of the voice data fuzzer: AMR frames made by the
+// game's codec, with and without the storage header.
+//   fuzz_gameutilities_seeds <root>  ->  <root>/wav_data/*, <root>/amr_decode/*
 #include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fuzz/FuzzConsole.h"
+#include "game/Utilities/AmrCodec.h"
 #include "game/Utilities/WavEncoder.h"
 #include "platform/ro2ded/Runtime.h"
 
@@ -52,5 +55,20 @@ int main(int argc, char** argv)
     const uint8_t list[] = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
     listed.insert(listed.begin() + 36, list, list + sizeof(list));
     ok &= game_utilities_seeds::Write(dir + "/listed", listed);
+
+    // Voice data: three frames of a tone with the storage header, and one
+    // frame without it.
+    const std::string amr = std::string(argv[1]) + "/amr_decode";
+    mkdir(amr.c_str(), 0755);
+    auto* tone = System::ArrayOf<float>::New(480);
+    for (int32_t i = 0; i < 480; ++i)
+        tone->Data()[i] = (i % 40) < 20 ? 0.25f : -0.25f;
+    for (const auto& [name, count, header] : {std::tuple{"tone", 480, true}, {"bare", 160, false}})
+    {
+        System::ArrayOf<uint8_t>* encoded = AmrCodec::Encode(tone, count, header);
+        ok &= encoded != nullptr &&
+              game_utilities_seeds::Write(
+                  amr + "/" + name, std::vector<uint8_t>(encoded->Data(), encoded->Data() + encoded->get_Length()));
+    }
     return ok ? 0 : 1;
 }

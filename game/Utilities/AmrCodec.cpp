@@ -3,6 +3,7 @@
 #include <opencore-amrnb/interf_dec.h>
 #include <opencore-amrnb/interf_enc.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -86,6 +87,13 @@ System::ArrayOf<float>* AmrCodec::Decode(System::ArrayOf<uint8_t>* data, int32_t
         if (length - at < 1 + size)
             break;
         std::memcpy(frame + 1, bytes + at + 1, static_cast<size_t>(size));
+        // Empty frames take one byte and give a whole frame of samples: data
+        // from outside can ask for more than one array holds.
+        if (decoded.size() + kFrameSamples > size_t(INT32_MAX))
+        {
+            Decoder_Interface_exit(decoder);
+            ro2ded::RaiseArgumentException("The voice data decodes to more samples than an array holds.");
+        }
         Decoder_Interface_Decode(decoder, frame, block, 0);
         for (short value : block)
             decoded.push_back(PcmToSample(value));
