@@ -1,5 +1,6 @@
 #include "game/Utilities/FormUploader.h"
 
+#include <cctype>
 #include <cstring>
 #include <random>
 #include <string>
@@ -62,6 +63,33 @@ void Write(System::IO::MemoryStream* body, const std::string& text)
 std::string ForLog(const std::string& url)
 {
     return url.substr(0, url.find_first_of("?#"));
+}
+
+std::string Description(System::Exception* exception)
+{
+    System::String* message = exception != nullptr ? exception->get_Message() : nullptr;
+    return message != nullptr ? message->ToUtf8() : std::string("unknown error");
+}
+
+bool IsHttpUrl(const std::string& url)
+{
+    size_t colon = url.find("://");
+    if (colon == std::string::npos)
+        return false;
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "http" || scheme == "https";
+}
+
+bool HasLineEnd(System::String* text)
+{
+    if (text == nullptr)
+        return false;
+    for (char16_t c : text->View())
+        if (c == u'\r' || c == u'\n')
+            return true;
+    return false;
 }
 
 System::String* NewGuidText()
@@ -203,30 +231,16 @@ HttpResult* MultipartRequest::PostStream(System::String* url, UploadForm* form, 
 
 HttpResult* MultipartRequest::Send(System::String* url, System::String* boundary, System::IO::MemoryStream* body)
 {
-    if (url == nullptr)
-        ro2ded::RaiseNullReferenceException();
     UploadConfig::EnsureDefaults();
-    NSURLRequest request;
-    request.url = url->ToUtf8();
-    request.httpMethod = form_uploader::kMethod;
-    request.SetValueForHTTPHeaderField(form_uploader::T(ContentTypeFor(boundary)), "Content-Type");
-    request.SetValueForHTTPHeaderField(form_uploader::T(UploadConfig::userAgent), "User-Agent");
-    request.httpBody.assign(body->Data(), body->Data() + body->get_Length());
+    auto* request = ro2ded::New<HttpClientRequest>(url);
+    request->method = form_uploader::S(form_uploader::kMethod);
+    request->contentType = ContentTypeFor(boundary);
+    request->userAgent = UploadConfig::userAgent;
+    request->contentLength = body->get_Length();
+    body->set_Position(0);
+    StreamUtil::Copy(request->GetRequestStream(), body);
     body->Close();
-
-    std::unique_ptr<NSURLResponse> response;
-    std::vector<uint8_t> data;
-    int64_t error = 0;
-    NSURLConnection::SendSynchronousRequest(request, response, data, error);
-    if (error != 0 || response == nullptr)
-    {
-        std::string description = NSURLConnection::LocalizedDescriptionForError(error != 0 ? error : -1);
-        GameLog::Log(form_uploader::S("Upload to " + form_uploader::ForLog(request.url) + " failed: " + description));
-        return ro2ded::New<HttpResult>(400, ro2ded::New<System::Exception>(form_uploader::S(description)));
-    }
-    size_t start = data.size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
-    System::String* text = System::String::New(reinterpret_cast<const char*>(data.data()) + start, data.size() - start);
-    return ro2ded::New<HttpResult>(static_cast<int32_t>(response->statusCode), text);
+    return HttpClientBase::ReadResponse(request);
 }
 
 void MultipartRequest::DefineClass(ro2ded::ClassBuilder<MultipartRequest>& c)
@@ -343,6 +357,133 @@ void FormUploader::DefineClass(ro2ded::ClassBuilder<FormUploader>& c)
         .Method("UploadFile", &FormUploader::UploadFile)
         .Method("UploadFile", &FormUploader::UploadFileWithoutKey)
         .Method("UploadStream", &FormUploader::UploadStream);
+}
+
+HttpClientRequest::HttpClientRequest(System::String* url_) : url(url_)
+{
+    if (url == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    // Other schemes make no HTTP request (and would reach local files).
+    if (!form_uploader::IsHttpUrl(url->ToUtf8()))
+        ro2ded::RaiseInvalidCastException("Only http and https URLs make an HTTP request.");
+}
+
+void HttpClientRequest::AddHeader(System::String* name, System::String* value)
+{
+    if (System::String::IsNullOrEmpty(name))
+        ro2ded::RaiseArgumentNullException("name");
+    if (form_uploader::HasLineEnd(name) || form_uploader::HasLineEnd(value))
+        ro2ded::RaiseArgumentException("Header names and values cannot hold line ends.", "value");
+    headerNames->Add(name);
+    headerValues->Add(value != nullptr ? value : System::String::Empty());
+}
+
+System::IO::Stream* HttpClientRequest::GetRequestStream()
+{
+    if (body == nullptr)
+        body = ro2ded::New<System::IO::MemoryStream>();
+    return body;
+}
+
+void HttpClientRequest::DefineClass(ro2ded::ClassBuilder<HttpClientRequest>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "HttpClientRequest")
+        .Constructor<System::String*>()
+        .Field("url", &HttpClientRequest::url)
+        .Field("method", &HttpClientRequest::method)
+        .Field("userAgent", &HttpClientRequest::userAgent)
+        .Field("contentType", &HttpClientRequest::contentType)
+        .Field("contentLength", &HttpClientRequest::contentLength)
+        .Method("AddHeader", &HttpClientRequest::AddHeader)
+        .Method("GetRequestStream", &HttpClientRequest::GetRequestStream);
+}
+
+HttpResult* HttpClientBase::ReadResponse(HttpClientRequest* request)
+{
+    using form_uploader::T;
+    NSURLRequest platform;
+    platform.url = T(request->url);
+    platform.httpMethod = request->method != nullptr ? T(request->method) : std::string(kMethod);
+    if (request->contentType != nullptr)
+        platform.SetValueForHTTPHeaderField(T(request->contentType), "Content-Type");
+    if (request->userAgent != nullptr)
+        platform.SetValueForHTTPHeaderField(T(request->userAgent), "User-Agent");
+    for (int32_t i = 0; i < request->headerNames->get_Count(); ++i)
+        platform.headerFields.emplace_back(T(request->headerNames->get_Item(i)), T(request->headerValues->get_Item(i)));
+    if (request->body != nullptr)
+        platform.httpBody.assign(request->body->Data(), request->body->Data() + request->body->get_Length());
+
+    std::unique_ptr<NSURLResponse> response;
+    std::vector<uint8_t> data;
+    int64_t error = 0;
+    NSURLConnection::SendSynchronousRequest(platform, response, data, error);
+    if (error != 0 || response == nullptr)
+    {
+        std::string description = NSURLConnection::LocalizedDescriptionForError(error != 0 ? error : -1);
+        GameLog::Log(form_uploader::S("Request to " + form_uploader::ForLog(platform.url) + " failed: " + description));
+        return ro2ded::New<HttpResult>(400, ro2ded::New<System::Exception>(form_uploader::S(description)));
+    }
+    size_t start = data.size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+    System::String* text = System::String::New(reinterpret_cast<const char*>(data.data()) + start, data.size() - start);
+    return ro2ded::New<HttpResult>(static_cast<int32_t>(response->statusCode), text);
+}
+
+HttpResult* HttpClientBase::Call(System::String* url)
+{
+    GameLog::Log(form_uploader::S("Call " + form_uploader::ForLog(form_uploader::T(url))));
+    try
+    {
+        UploadConfig::EnsureDefaults();
+        auto* request = ro2ded::New<HttpClientRequest>(url);
+        request->userAgent = UploadConfig::userAgent;
+        request->method = form_uploader::S(kMethod);
+        Authorize(request, nullptr);
+        return ReadResponse(request);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::Log(form_uploader::S("Call failed: " + form_uploader::Description(e.GetException())));
+        return ro2ded::New<HttpResult>(400, e.GetException());
+    }
+}
+
+HttpResult* HttpClientBase::CallWithBody(System::String* url, System::String* contentType, System::IO::Stream* body,
+                                         int64_t length)
+{
+    GameLog::Log(form_uploader::S("Call " + form_uploader::ForLog(form_uploader::T(url)) + " with " +
+                                  std::to_string(length) + " bytes"));
+    try
+    {
+        if (body == nullptr)
+            ro2ded::RaiseArgumentNullException("body");
+        if (length < 0)
+            ro2ded::RaiseArgumentOutOfRangeException("length");
+        UploadConfig::EnsureDefaults();
+        auto* request = ro2ded::New<HttpClientRequest>(url);
+        request->userAgent = UploadConfig::userAgent;
+        request->method = form_uploader::S(kMethod);
+        request->contentType = contentType;
+        request->contentLength = length;
+        Authorize(request, body);
+        System::IO::Stream* stream = request->GetRequestStream();
+        StreamUtil::CopyExact(stream, body, length);
+        return ReadResponse(request);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::Log(form_uploader::S("Call failed: " + form_uploader::Description(e.GetException())));
+        return ro2ded::New<HttpResult>(400, e.GetException());
+    }
+}
+
+void HttpClientBase::DefineClass(ro2ded::ClassBuilder<HttpClientBase>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "HttpClientBase")
+        .Abstract()
+        .AbstractMethod("Authorize", AuthorizeSlot)
+        .Method("Call", &HttpClientBase::Call)
+        .Method("CallWithBody", &HttpClientBase::CallWithBody)
+        .Method("ReadResponse", &HttpClientBase::ReadResponse);
 }
 
 void StreamUtil::Copy(System::IO::Stream* destination, System::IO::Stream* source)

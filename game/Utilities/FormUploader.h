@@ -129,6 +129,55 @@ private:
     UploadResult* Finish(HttpResult* result);
 };
 
+// A request as a client builds it before sending: what the authorization
+// hook sees and adds headers to. The body is what was written to the
+// request stream.
+struct HttpClientRequest : System::Object
+{
+    System::String* url = nullptr;
+    System::String* method = nullptr;
+    System::String* userAgent = nullptr;
+    System::String* contentType = nullptr;
+    // -1 when not set.
+    int64_t contentLength = -1;
+    System::Collections::Generic::List<System::String*>* headerNames =
+        ro2ded::New<System::Collections::Generic::List<System::String*>>();
+    System::Collections::Generic::List<System::String*>* headerValues =
+        ro2ded::New<System::Collections::Generic::List<System::String*>>();
+    System::IO::MemoryStream* body = nullptr;
+
+    // A null url raises the null-reference exception.
+    explicit HttpClientRequest(System::String* url);
+    // Names and values with line ends are refused: they would start headers
+    // of their own.
+    void AddHeader(System::String* name, System::String* value);
+    System::IO::Stream* GetRequestStream();
+
+    static void DefineClass(ro2ded::ClassBuilder<HttpClientRequest>& c);
+};
+
+// The storage service's plain requests. They never throw: any failure is
+// status 400 with the exception. A concrete client adds its credentials in
+// Authorize; request URLs go to the log without their query.
+struct HttpClientBase : System::Object
+{
+    static constexpr const char* kMethod = "POST";
+
+    static inline ro2ded::VirtualSlot<void(HttpClientRequest*, System::IO::Stream*)> AuthorizeSlot;
+    // body is null for a request without one.
+    void Authorize(HttpClientRequest* request, System::IO::Stream* body) { AuthorizeSlot(this, request, body); }
+
+    HttpResult* Call(System::String* url);
+    // Sends exactly length bytes of body; a body that holds fewer fails.
+    HttpResult* CallWithBody(System::String* url, System::String* contentType, System::IO::Stream* body,
+                             int64_t length);
+    // Sends the request and reads the response whole; a request that gets
+    // no response is status 400 with the exception.
+    static HttpResult* ReadResponse(HttpClientRequest* request);
+
+    static void DefineClass(ro2ded::ClassBuilder<HttpClientBase>& c);
+};
+
 // Copies between streams with fixed buffers, and streams over texts and bytes.
 struct StreamUtil : System::Object
 {

@@ -91,7 +91,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
     ro2ded::DefineClasses<AmrCodec, UrlSafeBase64, UploadConfig, UploadSigner, PutPolicy, DownloadLinks>();
     ro2ded::DefineClasses<HttpResult, UploadResult, PutExtra, UploadForm, MultipartRequest, UploadCompletedHandler,
-                          FormUploader, StreamUtil>();
+                          FormUploader, StreamUtil, HttpClientRequest, HttpClientBase, UploadTokenAuthorizer>();
     ro2ded::DefineClasses<VoiceUploadCallback, VoiceUploader, VoiceUploadJob, UploadSelfTest, WebCamUtil>();
     ro2ded::DefineClasses<VoiceClipTools, VoiceErrorCallback, VoiceDoneCallback, VoiceClipCallback, VoiceFileTask,
                           VoiceDownloadRoutine>();

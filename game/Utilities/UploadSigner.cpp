@@ -184,3 +184,24 @@ void UploadSigner::DefineClass(ro2ded::ClassBuilder<UploadSigner>& c)
         .Method("SignWithData", &UploadSigner::SignWithData)
         .Method("SignRequest", &UploadSigner::SignRequest);
 }
+
+UploadTokenAuthorizer::UploadTokenAuthorizer(System::String* token_) : token(token_) {}
+
+void UploadTokenAuthorizer::Apply(HttpClientRequest* request)
+{
+    if (request == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    request->AddHeader(
+        System::String::New(kHeaderName),
+        System::String::Concat(System::String::New(kHeaderPrefix), token != nullptr ? token : System::String::Empty()));
+}
+
+void UploadTokenAuthorizer::DefineClass(ro2ded::ClassBuilder<UploadTokenAuthorizer>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "UploadTokenAuthorizer")
+        .Parent<HttpClientBase>()
+        .Constructor<System::String*>()
+        .Field("token", &UploadTokenAuthorizer::token)
+        .Method("Apply", &UploadTokenAuthorizer::Apply)
+        .Override(HttpClientBase::AuthorizeSlot, &UploadTokenAuthorizer::AuthorizeImpl);
+}

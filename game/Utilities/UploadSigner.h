@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/Utilities/FormUploader.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
 
@@ -76,4 +77,22 @@ struct UploadSigner : System::Object
     static System::String* JoinTwo(System::String* a, System::String* b);
 
     static void DefineClass(ro2ded::ClassBuilder<UploadSigner>& c);
+};
+
+// A client whose requests carry an upload token in one header. The token is
+// a credential and never goes to the log.
+struct UploadTokenAuthorizer : HttpClientBase
+{
+    static constexpr const char* kHeaderName = "Authorization";
+    static constexpr const char* kHeaderPrefix = "UploadToken ";
+
+    System::String* token = nullptr;
+
+    explicit UploadTokenAuthorizer(System::String* token);
+    // Adds the token's header; a null request raises the null-reference
+    // exception.
+    void Apply(HttpClientRequest* request);
+    void AuthorizeImpl(HttpClientRequest* request, System::IO::Stream*) { Apply(request); }
+
+    static void DefineClass(ro2ded::ClassBuilder<UploadTokenAuthorizer>& c);
 };

@@ -223,4 +223,99 @@ TEST_F(FormUploadTest, CopyExactKeepsThePositionAndRefusesAShortSource)
     EXPECT_EQ(StreamUtil::FromBytes(bytes, 3)->get_Length(), 3);
     EXPECT_THROW(StreamUtil::FromBytes(bytes, 6), ro2ded::ManagedException);
 }
+std::string Logged(const LogCapture& log)
+{
+    std::string logged = log.ConsoleText();
+    for (const auto& message : log.messages)
+        logged += message.text;
+    return logged;
+}
+
+// The token client's plain calls: the token travels in its header, the body
+// is exactly the length asked for, and the log holds neither the token nor
+// the URL's query.
+TEST_F(FormUploadTest, TokenClientCallsCarryTheTokenAndExactlyTheBodyAskedFor)
+{
+    LoopbackHttpReply reply;
+    reply.status = 201;
+    reply.body = "\xEF\xBB\xBF"
+                 "done";
+    m_Server.Route("/call", reply);
+    auto* client = ro2ded::New<UploadTokenAuthorizer>(String::New("TOKEN-1"));
+    LogCapture log;
+
+    HttpResult* plain = client->Call(String::New(Url("/call?sig=SECRET-SIG")));
+    EXPECT_EQ(plain->statusCode, 201);
+    EXPECT_EQ(U(plain->text), "done");
+    ASSERT_EQ(m_Server.RequestCount(), 1);
+    LoopbackHttpRequest first = m_Server.Requests()[0];
+    EXPECT_EQ(first.method, "POST");
+    EXPECT_EQ(first.target, "/call?sig=SECRET-SIG");
+    EXPECT_EQ(first.Header("Authorization"), "UploadToken TOKEN-1");
+    EXPECT_EQ(first.Header("User-Agent"), U(UploadConfig::userAgent));
+    EXPECT_EQ(first.body, "");
+
+    auto* body = Stream("abcdef");
+    body->set_Position(1);
+    HttpResult* sent = client->CallWithBody(String::New(Url("/call")), String::New("application/x-test"), body, 3);
+    EXPECT_EQ(sent->statusCode, 201);
+    EXPECT_EQ(body->get_Position(), 1);
+    ASSERT_EQ(m_Server.RequestCount(), 2);
+    LoopbackHttpRequest second = m_Server.Requests()[1];
+    EXPECT_EQ(second.body, "bcd");
+    EXPECT_EQ(second.Header("Content-Type"), "application/x-test");
+    EXPECT_EQ(second.Header("Authorization"), "UploadToken TOKEN-1");
+
+    std::string logged = Logged(log);
+    EXPECT_NE(logged.find("/call"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("SECRET"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("TOKEN-1"), std::string::npos) << logged;
+}
+
+// Every failure is status 400 with the exception and nothing is sent; no
+// call throws.
+TEST_F(FormUploadTest, TokenClientFailuresAreStatus400AndSendNothing)
+{
+    m_Server.Route("/call", "ok");
+    int closedPort = 0;
+    {
+        LoopbackHttpServer closed;
+        closedPort = closed.Port();
+        closed.Stop();
+    }
+    const std::string unreachable = "http://127.0.0.1:" + std::to_string(closedPort) + "/call";
+    struct Case
+    {
+        const char* what;
+        const char* token;
+        std::string url;
+        const char* body;
+        int64_t length;
+    };
+    const Case cases[] = {
+        {"short body", "T", Url("/call"), "ab", 3},
+        {"negative length", "T", Url("/call"), "ab", -1},
+        {"null body", "T", Url("/call"), nullptr, 0},
+        {"local file", "T", "file:///etc/hostname", "ab", 2},
+        {"no scheme", "T", "127.0.0.1/call", "ab", 2},
+        {"line end in the token", "T\r\nX-Injected: 1", Url("/call"), "ab", 2},
+        {"unreachable host", "T", unreachable, "ab", 2},
+    };
+    for (const Case& c : cases)
+    {
+        auto* client = ro2ded::New<UploadTokenAuthorizer>(String::New(c.token));
+        HttpResult* result = nullptr;
+        EXPECT_NO_THROW(result = client->CallWithBody(String::New(c.url), String::New("text/plain"),
+                                                      c.body != nullptr ? Stream(c.body) : nullptr, c.length))
+            << c.what;
+        ASSERT_NE(result, nullptr) << c.what;
+        EXPECT_EQ(result->statusCode, 400) << c.what;
+        EXPECT_NE(result->exception, nullptr) << c.what;
+    }
+    auto* client = ro2ded::New<UploadTokenAuthorizer>(String::New("T"));
+    EXPECT_EQ(client->Call(nullptr)->statusCode, 400);
+    EXPECT_EQ(client->Call(String::New("file:///etc/hostname"))->statusCode, 400);
+    EXPECT_EQ(m_Server.RequestCount(), 0);
+    EXPECT_THROW(client->Apply(nullptr), ro2ded::ManagedException);
+}
 } // namespace form_upload_tests
