@@ -1,13 +1,14 @@
 #include "game/Utilities/VoiceSendTask.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "game/TimerManager/TimerManager.h"
 #include "game/Utilities/AmrCodec.h"
 #include "game/Utilities/VoiceFileTask.h"
 #include "game/Utilities/VoiceUploader.h"
-#include "game/Utilities/WebTextRequesterSeam.h"
+#include "game/Utilities/WebTextRequester.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/AudioClip.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -119,6 +120,7 @@ void VoiceSendTask::Awake()
     uploadSucceeded = false;
     encodedReady = false;
     uploadReported = false;
+    recognitionEnded = false;
     info = ro2ded::New<VoiceMessageInfo>();
     result = ro2ded::New<VoiceUploadResult>();
 }
@@ -218,12 +220,24 @@ void VoiceSendTask::StartRecognition()
         timers->AddTimer(voice_send_task::S(kTimerName), nullptr,
                          TimerCompleteCallback::Create(this, &VoiceSendTask::OnRecognitionTimeout), false,
                          kRecognitionSeconds, kRecognitionTick);
-    WebTextRequesterSeam::Post(recognitionId, encoded, encoded->get_Length(),
-                               System::Action<System::String*>::Create(this, &VoiceSendTask::OnRecognized));
+    // The requester's value is an int32: an id outside that range is refused
+    // rather than cut to another id, and the timer then ends the wait.
+    if (recognitionId < INT32_MIN || recognitionId > INT32_MAX)
+    {
+        GameLog::LogError(voice_send_task::S("Voice recognition id out of range: " + std::to_string(recognitionId)));
+        return;
+    }
+    WebTextRequester::get_Instance()->PostBody(static_cast<int32_t>(recognitionId), encoded, encoded->get_Length(),
+                                               WebTextCallback::Create(this, &VoiceSendTask::OnRecognized));
 }
 
 void VoiceSendTask::OnRecognized(System::String* text)
 {
+    // An answer after the timer ended the wait (the carrier may be gone)
+    // reports nothing a second time.
+    if (recognitionEnded)
+        return;
+    recognitionEnded = true;
     if (TimerManager* timers = TimerManager::get_Instance())
         timers->StopCountdown(voice_send_task::S(kTimerName));
     if (text != nullptr && text->get_Length() > 0 && text->get_Chars(text->get_Length() - 1) == kFullWidthComma)
@@ -236,6 +250,9 @@ void VoiceSendTask::OnRecognized(System::String* text)
 
 void VoiceSendTask::OnRecognitionTimeout()
 {
+    if (recognitionEnded)
+        return;
+    recognitionEnded = true;
     info->text = voice_send_task::S(kTimeoutText);
     if (onRecognized != nullptr)
         onRecognized->Invoke(info);

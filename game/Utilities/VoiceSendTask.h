@@ -82,6 +82,8 @@ struct VoiceSendTask : DazazEngine::MonoBehaviour
     bool encodedReady = false;
     // Main thread: the upload's outcome has reached the script.
     bool uploadReported = false;
+    // Main thread: the recognition's answer or its timeout has been handled.
+    bool recognitionEnded = false;
     VoiceErrorCallback* onError = nullptr;
     VoiceRecognizedCallback* onRecognized = nullptr;
     VoiceUploadedCallback* onUploaded = nullptr;

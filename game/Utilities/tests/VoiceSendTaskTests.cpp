@@ -1,10 +1,14 @@
 // Sending recorded voice messages: encoding a copy of the clip on a worker,
 // uploading to a loopback storage service, recognition through the web text
-// requester's table, and the script's callbacks on the main thread in order.
+// requester against a loopback service, and the script's callbacks on the
+// main thread in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,7 +18,7 @@
 #include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/VoiceFileTask.h"
 #include "game/Utilities/VoiceSendTask.h"
-#include "game/Utilities/WebTextRequesterSeam.h"
+#include "game/Utilities/WebTextRequester.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/AudioClip.h"
 #include "platform/ro2ded/System/String.h"
@@ -31,19 +35,6 @@ std::string U(String* s)
     return s == nullptr ? "<null>" : s->ToUtf8();
 }
 
-// What the recognition table was asked, and how it answers.
-struct Recognition
-{
-    int64_t id = 0;
-    int32_t length = -1;
-    System::Action<String*>* pending = nullptr;
-    // Answered at once when set.
-    const char16_t* answer = nullptr;
-    // Waits for the upload to finish on its thread before answering.
-    bool afterUpload = false;
-};
-Recognition gRecognition;
-
 VoiceSendTask* LiveTask()
 {
     System::ArrayOf<DazazEngine::Object*>* all =
@@ -54,17 +45,16 @@ VoiceSendTask* LiveTask()
     return nullptr;
 }
 
-void Post(int64_t id, System::ArrayOf<uint8_t>*, int32_t length, System::Action<String*>* onText)
+// A route whose answers wait while the gate is shut (at most 10 s).
+struct Gate
 {
-    gRecognition.id = id;
-    gRecognition.length = length;
-    gRecognition.pending = onText;
-    if (gRecognition.afterUpload)
-        for (int i = 0; i < 500 && !__atomic_load_n(&LiveTask()->uploadFinished, __ATOMIC_ACQUIRE); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (gRecognition.answer != nullptr)
-        onText->Invoke(String::New(std::u16string(gRecognition.answer)));
-}
+    std::atomic<bool> open{true};
+    void Wait() const
+    {
+        for (int waited = 0; !open.load() && waited < 10000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
 
 class VoiceSendTaskTest : public UtilityWorldTest
 {
@@ -76,18 +66,68 @@ protected:
         ASSERT_TRUE(m_Audio->Running());
         UploadConfig::EnsureDefaults();
         m_SavedUrl = UploadConfig::uploadUrl;
-        UploadConfig::uploadUrl = String::New("http://127.0.0.1:" + std::to_string(m_Server.Port()) + "/upload");
-        m_Server.Route("/upload", "{}");
-        gRecognition = Recognition();
-        WebTextRequesterSeam::Current().PostBody = &Post;
+        UploadConfig::uploadUrl = String::New(m_Server.Url("/upload"));
+        m_Server.Handle("/upload",
+                        [this](const LoopbackHttpRequest&)
+                        {
+                            m_UploadGate.Wait();
+                            LoopbackHttpReply reply;
+                            reply.status = m_UploadStatus.load();
+                            reply.body = "{}";
+                            return reply;
+                        });
+        // The recognition service wraps its text in the requester's markers.
+        m_Server.Handle("/recognize",
+                        [this](const LoopbackHttpRequest&)
+                        {
+                            m_RecognitionGate.Wait();
+                            LoopbackHttpReply reply;
+                            std::lock_guard<std::mutex> lock(m_AnswerLock);
+                            reply.body =
+                                std::string(WebTextRequester::kStartMarker) + m_Answer + WebTextRequester::kEndMarker;
+                            return reply;
+                        });
+        WebTextRequester::instance = nullptr;
+        WebTextRequester::serviceKey = nullptr;
+        WebTextRequester::baseAddress = String::New(m_Server.Url("/"));
     }
     void TearDown() override
     {
-        WebTextRequesterSeam::Current().PostBody = nullptr;
+        m_UploadGate.open = true;
+        m_RecognitionGate.open = true;
+        if (DazazEngine::Object::ObjectToBool(WebTextRequester::instance))
+            WebTextRequester::instance->StopRequests();
+        WebTextRequester::instance = nullptr;
+        WebTextRequester::baseAddress = nullptr;
         UploadConfig::uploadUrl = m_SavedUrl;
         TimerManager::instance = nullptr;
         m_Audio.reset();
         UtilityWorldTest::TearDown();
+        m_Server.Stop();
+    }
+    void Answer(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_AnswerLock);
+        m_Answer = text;
+    }
+    std::vector<LoopbackHttpRequest> RequestsTo(const std::string& path)
+    {
+        std::vector<LoopbackHttpRequest> found;
+        for (const LoopbackHttpRequest& request : m_Server.Requests())
+            if (request.target.compare(0, path.size(), path) == 0)
+                found.push_back(request);
+        return found;
+    }
+    // Every exchange of the requester has ended (answered or failed).
+    bool RecognitionsEnded()
+    {
+        WebTextRequester* requester = WebTextRequester::instance;
+        if (!DazazEngine::Object::ObjectToBool(requester))
+            return true;
+        for (int32_t i = 0; i < requester->routines->get_Count(); ++i)
+            if (!requester->routines->get_Item(i)->get_Finished())
+                return false;
+        return true;
     }
 
     DazazEngine::AudioClip* Clip(int32_t samples)
@@ -99,9 +139,9 @@ protected:
         clip->SetData(tone, 0);
         return clip;
     }
-    void Send(DazazEngine::AudioClip* clip, int32_t sampleCount)
+    void Send(DazazEngine::AudioClip* clip, int32_t sampleCount, int64_t recognitionId = 77)
     {
-        VoiceSendTask::Send(String::New("msg-1.amr"), clip, 77, 5, 1.5f, String::New("extra"), sampleCount,
+        VoiceSendTask::Send(String::New("msg-1.amr"), clip, recognitionId, 5, 1.5f, String::New("extra"), sampleCount,
                             String::New("voices"),
                             VoiceRecognizedCallback::FromLambda(
                                 [this](VoiceMessageInfo* info)
@@ -136,6 +176,11 @@ protected:
 
     std::unique_ptr<ScriptAudioManager> m_Audio;
     LoopbackHttpServer m_Server;
+    Gate m_UploadGate;
+    Gate m_RecognitionGate;
+    std::atomic<int> m_UploadStatus{200};
+    std::mutex m_AnswerLock;
+    std::string m_Answer = "hello";
     String* m_SavedUrl = nullptr;
     std::vector<std::string> m_Events;
     VoiceMessageInfo* m_Info = nullptr;
@@ -153,21 +198,26 @@ TEST_F(VoiceSendTaskTest, TheCountAskedForGetsTenPercentHeadroomAndTheClipBounds
     for (const Case& c : {Case{800, 5}, Case{2000, 6}})
     {
         m_Events.clear();
-        gRecognition = Recognition();
-        gRecognition.answer = u"hello";
         Send(Clip(c.clipSamples), 1000);
         ASSERT_TRUE(FramesUntil([&] { return m_Events.size() >= 2 && LiveTask() == nullptr; })) << c.clipSamples;
-        EXPECT_EQ(6 + 32 * c.frames, gRecognition.length) << c.clipSamples;
-        EXPECT_EQ(77, gRecognition.id);
-        std::string body = m_Server.Requests().back().body;
+        const std::string length = std::to_string(6 + 32 * c.frames);
+        // The same voice data goes to recognition, under the message's id.
+        LoopbackHttpRequest recognition = RequestsTo("/recognize").back();
+        EXPECT_EQ(length, recognition.Header(WebTextRequester::kLengthHeader)) << c.clipSamples;
+        EXPECT_EQ(6u + 32 * c.frames, recognition.body.size()) << c.clipSamples;
+        EXPECT_EQ(0u, recognition.body.find("#!AMR\n"));
+        EXPECT_NE(std::string::npos, recognition.target.find("rate=77&")) << recognition.target;
+        std::string body = RequestsTo("/upload").back().body;
         size_t content = body.find("#!AMR\n");
         ASSERT_NE(std::string::npos, content);
         EXPECT_EQ(content + 6 + 32 * c.frames, body.find("\n--", content)) << c.clipSamples;
+        EXPECT_EQ(recognition.body, body.substr(content, recognition.body.size()));
         // The file name is the upload's key.
         EXPECT_NE(std::string::npos, body.find("\n\nmsg-1.amr\n--")) << body.substr(0, content);
     }
     ASSERT_NE(nullptr, m_Info);
     ASSERT_NE(nullptr, m_Result);
+    EXPECT_EQ("hello", U(m_Info->text));
     EXPECT_EQ(5, m_Info->id);
     EXPECT_EQ("msg-1.amr", U(m_Info->fileName));
     EXPECT_EQ(1.5f, m_Result->userValue);
@@ -178,26 +228,28 @@ TEST_F(VoiceSendTaskTest, ATrailingFullWidthCommaIsDropped)
 {
     struct Case
     {
-        const char16_t* answer;
+        const char* answer;
         std::string text;
     };
-    for (const Case& c : {Case{u"abc\uFF0C", "abc"}, Case{u"\uFF0C", ""},
-                          Case{u"a\uFF0Cb", "a\xEF\xBC\x8C"
-                                            "b"}})
+    // The second answer is the comma written as the service's escape.
+    for (const Case& c : {Case{"abc\xEF\xBC\x8C", "abc"}, Case{"\\uff0c", ""},
+                          Case{"a\xEF\xBC\x8C"
+                               "b",
+                               "a\xEF\xBC\x8C"
+                               "b"}})
     {
         m_Events.clear();
-        gRecognition.answer = c.answer;
+        Answer(c.answer);
         Send(Clip(800), 800);
         ASSERT_TRUE(FramesUntil([&] { return m_Events.size() >= 2 && LiveTask() == nullptr; }));
-        // Answered at once, so before the upload's outcome.
-        EXPECT_EQ((std::vector<std::string>{"recognized(" + c.text + ")", "uploaded(true)"}), m_Events);
+        std::vector<std::string> events = m_Events;
+        std::sort(events.begin(), events.end());
+        EXPECT_EQ((std::vector<std::string>{"recognized(" + c.text + ")", "uploaded(true)"}), events) << c.answer;
     }
 }
 
 TEST_F(VoiceSendTaskTest, TheCarrierStaysUntilBothBranchesHaveReported)
 {
-    LoopbackHttpReply failing;
-    failing.status = 500;
     struct Case
     {
         int status;
@@ -205,47 +257,75 @@ TEST_F(VoiceSendTaskTest, TheCarrierStaysUntilBothBranchesHaveReported)
     };
     for (const Case& c : {Case{200, {"uploaded(true)"}}, Case{500, {"error(5)", "uploaded(false)"}}})
     {
-        LoopbackHttpReply reply;
-        reply.status = c.status;
-        m_Server.Route("/upload", reply);
+        m_UploadStatus = c.status;
+        m_RecognitionGate.open = false;
         m_Events.clear();
-        gRecognition = Recognition();
+        Answer("late");
         Send(Clip(800), 800);
         ASSERT_TRUE(FramesUntil([&] { return m_Events.size() >= c.upload.size(); })) << c.status;
         EXPECT_EQ(c.upload, m_Events);
         for (int i = 0; i < 3; ++i)
             m_World.Frame();
         ASSERT_NE(nullptr, LiveTask()) << c.status;
-        ASSERT_NE(nullptr, gRecognition.pending);
-        gRecognition.pending->Invoke(String::New("late"));
-        m_World.Frame();
-        EXPECT_EQ(nullptr, LiveTask()) << c.status;
+        m_RecognitionGate.open = true;
+        ASSERT_TRUE(FramesUntil([&] { return LiveTask() == nullptr; })) << c.status;
         EXPECT_EQ("recognized(late)", m_Events.back());
     }
 }
 
+// The requester's answer is handled before Update has seen the upload that
+// already finished on its thread: the upload is still reported, then the
+// carrier goes; the requester's own answer, arriving later, adds nothing.
 TEST_F(VoiceSendTaskTest, AnUploadDoneButNotYetReportedIsStillReportedWhenRecognitionEndsFirst)
 {
-    gRecognition.answer = u"quick";
-    gRecognition.afterUpload = true;
+    m_UploadGate.open = false;
+    m_RecognitionGate.open = false;
+    Answer("from the service");
     Send(Clip(800), 800);
+    ASSERT_TRUE(FramesUntil([&] { return m_Server.RequestCount() == 2; }));
+    VoiceSendTask* task = LiveTask();
+    ASSERT_NE(nullptr, task);
+    m_UploadGate.open = true;
+    for (int i = 0; i < 2000 && !__atomic_load_n(&task->uploadFinished, __ATOMIC_ACQUIRE); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(task->uploadFinished);
+    task->OnRecognized(String::New("quick"));
     ASSERT_TRUE(FramesUntil([&] { return LiveTask() == nullptr; }));
+    m_RecognitionGate.open = true;
+    ASSERT_TRUE(FramesUntil([&] { return RecognitionsEnded(); }));
     EXPECT_EQ((std::vector<std::string>{"recognized(quick)", "uploaded(true)"}), m_Events);
 }
 
+// Without an answer the timer ends the wait; an answer after it reports
+// nothing more. A recognition id the requester cannot carry is not sent.
 TEST_F(VoiceSendTaskTest, RecognitionWithoutAnAnswerEndsByTheTimer)
 {
-    WebTextRequesterSeam::Current().PostBody = nullptr;
-    LogCapture capture;
-    Send(Clip(800), 800);
-    ASSERT_TRUE(FramesUntil([&] { return m_Events.size() >= 1; }));
-    EXPECT_EQ(std::vector<std::string>{"uploaded(true)"}, m_Events);
-    ASSERT_NE(nullptr, LiveTask());
-    for (int i = 0; i < 101; ++i)
-        TimerManager::get_Instance()->UpdateWith(0.1f, 0.1f);
-    m_World.Frame();
-    EXPECT_EQ(nullptr, LiveTask());
-    EXPECT_EQ("recognized(" + std::string(VoiceSendTask::kTimeoutText) + ")", m_Events.back());
+    struct Case
+    {
+        int64_t recognitionId;
+        size_t recognitionRequests;
+    };
+    for (const Case& c : {Case{77, 1}, Case{int64_t{1} << 40, 0}})
+    {
+        m_Events.clear();
+        const size_t before = RequestsTo("/recognize").size();
+        m_RecognitionGate.open = false;
+        LogCapture capture;
+        Send(Clip(800), 800, c.recognitionId);
+        ASSERT_TRUE(FramesUntil([&] { return m_Events.size() >= 1; }));
+        EXPECT_EQ(std::vector<std::string>{"uploaded(true)"}, m_Events);
+        ASSERT_NE(nullptr, LiveTask());
+        for (int i = 0; i < 101; ++i)
+            TimerManager::get_Instance()->UpdateWith(0.1f, 0.1f);
+        m_World.Frame();
+        EXPECT_EQ(nullptr, LiveTask());
+        EXPECT_EQ("recognized(" + std::string(VoiceSendTask::kTimeoutText) + ")", m_Events.back());
+        m_RecognitionGate.open = true;
+        ASSERT_TRUE(FramesUntil([&] { return RecognitionsEnded(); }));
+        m_World.Frame();
+        EXPECT_EQ(2u, m_Events.size()) << m_Events.back();
+        EXPECT_EQ(c.recognitionRequests, RequestsTo("/recognize").size() - before) << c.recognitionId;
+    }
 }
 
 TEST_F(VoiceSendTaskTest, AClipTooShortToEncodeGivesErrorThreeAndSendsNothing)
@@ -265,7 +345,7 @@ TEST_F(VoiceSendTaskTest, AClipTooShortToEncodeGivesErrorThreeAndSendsNothing)
         EXPECT_EQ(std::vector<std::string>{"error(3)"}, m_Events) << c.clipSamples;
         EXPECT_EQ(nullptr, LiveTask());
     }
+    // Neither an upload nor a recognition.
     EXPECT_TRUE(m_Server.Requests().empty());
-    EXPECT_EQ(-1, gRecognition.length);
 }
 } // namespace voice_send_task_tests
