@@ -53,20 +53,28 @@ void BindingTestItem::Print()
                                  std::to_string(second) + ")");
 }
 
+void BindingTestFixture::StaticConstruct()
+{
+    sharedItem = ro2ded::New<BindingTestItem>();
+}
+
 BindingTestFixture::BindingTestFixture() : items(ro2ded::New<System::Collections::Generic::List<int32_t>>())
 {
+    EnsureStatics();
     binding_test_fixture::Report("BindingTestFixture()");
 }
 
 BindingTestFixture::BindingTestFixture(int32_t value)
     : items(ro2ded::New<System::Collections::Generic::List<int32_t>>())
 {
+    EnsureStatics();
     binding_test_fixture::Report("BindingTestFixture(int) " + std::to_string(value));
 }
 
 BindingTestFixture::BindingTestFixture(System::Object* value)
     : items(ro2ded::New<System::Collections::Generic::List<int32_t>>())
 {
+    EnsureStatics();
     binding_test_fixture::Report("BindingTestFixture(object) " + binding_test_fixture::Text(value));
 }
 
@@ -88,16 +96,19 @@ void BindingTestFixture::RaiseChanged()
 
 void BindingTestFixture::add_staticChanged(BindingTestNotice* handler)
 {
+    EnsureStatics();
     binding_test_fixture::Swap(staticChanged, handler, true);
 }
 
 void BindingTestFixture::remove_staticChanged(BindingTestNotice* handler)
 {
+    EnsureStatics();
     binding_test_fixture::Swap(staticChanged, handler, false);
 }
 
 void BindingTestFixture::RaiseStaticChanged()
 {
+    EnsureStatics();
     if (BindingTestNotice* handlers = staticChanged)
         handlers->Invoke();
 }
@@ -114,24 +125,28 @@ void BindingTestFixture::remove_notified(BindingTestNotice* handler)
 
 void BindingTestFixture::LogItems(System::ArrayOf<int32_t>* values)
 {
+    EnsureStatics();
     for (int32_t i = 0; values != nullptr && i < values->get_Length(); ++i)
         binding_test_fixture::Report("item " + std::to_string(i) + ": " + std::to_string((*values)[i]));
 }
 
 void BindingTestFixture::LogTexts(System::ArrayOf<System::String*>* values)
 {
+    EnsureStatics();
     for (int32_t i = 0; values != nullptr && i < values->get_Length(); ++i)
         binding_test_fixture::Report("item " + std::to_string(i) + ": " + binding_test_fixture::Text((*values)[i]));
 }
 
 void BindingTestFixture::GetTexts(System::String*& a, System::String*& b)
 {
+    EnsureStatics();
     a = System::String::New("first text");
     b = System::String::New("second text");
 }
 
 System::ArrayOf<BindingTestItem*>* BindingTestFixture::MakeItemArray()
 {
+    EnsureStatics();
     auto* all = System::ArrayOf<BindingTestItem*>::New(3);
     for (int32_t i = 0; i < 3; ++i)
         (*all)[i] = binding_test_fixture::Item(i, "array item");
@@ -140,6 +155,7 @@ System::ArrayOf<BindingTestItem*>* BindingTestFixture::MakeItemArray()
 
 System::Collections::Generic::List<BindingTestItem*>* BindingTestFixture::MakeItemList()
 {
+    EnsureStatics();
     auto* all = ro2ded::New<System::Collections::Generic::List<BindingTestItem*>>(3);
     for (int32_t i = 0; i < 3; ++i)
         all->Add(binding_test_fixture::Item(i, "list item"));
@@ -148,6 +164,7 @@ System::Collections::Generic::List<BindingTestItem*>* BindingTestFixture::MakeIt
 
 System::Collections::Generic::HashSet<BindingTestItem*>* BindingTestFixture::MakeItemSet()
 {
+    EnsureStatics();
     auto* all = ro2ded::New<System::Collections::Generic::HashSet<BindingTestItem*>>();
     for (int32_t i = 0; i < 3; ++i)
         all->Add(binding_test_fixture::Item(i, "set item"));
@@ -156,6 +173,7 @@ System::Collections::Generic::HashSet<BindingTestItem*>* BindingTestFixture::Mak
 
 System::Collections::Generic::Dictionary<int32_t, BindingTestItem*>* BindingTestFixture::MakeItemMap()
 {
+    EnsureStatics();
     auto* all = ro2ded::New<System::Collections::Generic::Dictionary<int32_t, BindingTestItem*>>();
     for (int32_t i = 0; i < 3; ++i)
         all->set_Item(i, binding_test_fixture::Item(i, "map item"));
@@ -210,6 +228,7 @@ void BindingTestFixture::DefineClass(ro2ded::ClassBuilder<BindingTestFixture>& c
         .Method("set_StaticCounter", &BindingTestFixture::set_StaticCounter)
         .Method("LogItems", &BindingTestFixture::LogItems)
         .Method("LogItems", &BindingTestFixture::LogTexts)
+        .Method("GetTexts", &BindingTestFixture::GetTexts)
         .Method("MakeItemArray", &BindingTestFixture::MakeItemArray)
         .Method("MakeItemList", &BindingTestFixture::MakeItemList)
         .Method("MakeItemSet", &BindingTestFixture::MakeItemSet)

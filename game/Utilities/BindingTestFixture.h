@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/Collections/Generic/HashSet.h"
@@ -51,6 +52,9 @@ struct BindingTestFixture : System::Object
     static inline BindingTestNotice* staticChanged = nullptr;
     static inline int32_t staticCounter = 0;
     static inline BindingTestItem* sharedItem = nullptr;
+    static inline ro2ded::ClassConstructorState s_ClassConstructor;
+    static void StaticConstruct();
+    static void EnsureStatics() { ro2ded::EnsureClassConstructed(s_ClassConstructor, &StaticConstruct); }
 
     BindingTestFixture();
     explicit BindingTestFixture(int32_t value);
@@ -69,8 +73,16 @@ struct BindingTestFixture : System::Object
 
     int32_t get_Counter() { return counter; }
     void set_Counter(int32_t value) { counter = value; }
-    static int32_t get_StaticCounter() { return staticCounter; }
-    static void set_StaticCounter(int32_t value) { staticCounter = value; }
+    static int32_t get_StaticCounter()
+    {
+        EnsureStatics();
+        return staticCounter;
+    }
+    static void set_StaticCounter(int32_t value)
+    {
+        EnsureStatics();
+        staticCounter = value;
+    }
 
     static void LogItems(System::ArrayOf<int32_t>* values);
     static void LogTexts(System::ArrayOf<System::String*>* values);

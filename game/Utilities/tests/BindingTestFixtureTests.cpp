@@ -8,7 +8,9 @@
 
 #include "game/Utilities/BindingTestFixture.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 
@@ -96,5 +98,28 @@ TEST_F(BindingTestFixtureTest, FactoriesMakeThreeNumberedItems)
     LogCapture capture;
     (*array)[2]->Print();
     EXPECT_EQ(1, capture.CountMessages("array item (2, 2)", kLogTypeError));
+}
+// The shared item exists once anything of the class has run, and the out
+// parameters come back through the class record's invoker as scripts call it.
+TEST_F(BindingTestFixtureTest, TheSharedItemAndTheOutTextsReachCallersOfTheClassRecord)
+{
+    const ro2ded::MethodInfo* getTexts = ro2ded::FindMethod(ro2ded::ClassOf<BindingTestFixture>(), "GetTexts", 2);
+    ASSERT_NE(nullptr, getTexts);
+    Ro2DedObject* args[2] = {nullptr, nullptr};
+    Ro2DedObject* exception = nullptr;
+    ro2ded::RuntimeInvoke(getTexts, nullptr, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_NE(nullptr, args[0]);
+    ASSERT_NE(nullptr, args[1]);
+    EXPECT_EQ("first text", ro2ded::ToUtf8(reinterpret_cast<System::String*>(args[0])));
+    EXPECT_EQ("second text", ro2ded::ToUtf8(reinterpret_cast<System::String*>(args[1])));
+
+    BindingTestItem* shared = BindingTestFixture::sharedItem;
+    ASSERT_NE(nullptr, shared);
+    EXPECT_EQ("item", ro2ded::ToUtf8(shared->name));
+    EXPECT_EQ(1, shared->first);
+    EXPECT_EQ(2, shared->second);
+    ro2ded::New<BindingTestFixture>();
+    EXPECT_EQ(shared, BindingTestFixture::sharedItem);
 }
 } // namespace binding_test_fixture_tests
