@@ -1,6 +1,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Utilities/AmrCodec.h"
 #include "game/Utilities/AndroidRequestStub.h"
+#include "game/Utilities/AnimatorOverrideClipLength.h"
 #include "game/Utilities/BindingTestFixture.h"
 #include "game/Utilities/CallbackTypes.h"
 #include "game/Utilities/CenteringWrapList.h"
@@ -133,7 +134,7 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<RendererBlinker, BlinkSequenceIterator, QualityOverride>();
     ro2ded::DefineClasses<WidgetAlphaSetter, WidgetColorSetter, WidgetSizeSetter, ScreenFitWidget, ScreenFitHeight,
                           ScreenFitWidth, ScreenFitOffset, ExclusionScrollView, MessageBox, TwoCharLabelSpacer>();
-    ro2ded::DefineClasses<QrDecodeResult, QrTools>();
+    ro2ded::DefineClasses<QrDecodeResult, QrTools, AnimatorOverrideClipLength>();
     ro2ded::DefineClasses<BindingTestChanged, BindingTestNotice, BindingTestItem, BindingTestFixture>();
     ro2ded::DefineClasses<UnicodeEscapeDecoder, WebTextCallback, ServiceReply, WebTextRoutine, WebTextRequester>();
     ro2ded::DefineClasses<ProgressRecord, PathObjectCallback, ProgressCallback, PageChangedCallback>();

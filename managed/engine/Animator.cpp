@@ -5,6 +5,7 @@
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/RuntimeAnimatorController.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -33,6 +34,9 @@ Call<void(Animator*, int32_t, float, int32_t, float)>
     crossFadeInFixedTime(ANIMATOR_CALL("CrossFadeInFixedTime(System.Int32,System.Single,System.Int32,System.Single)"));
 Call<float(Animator*)> getSpeed(ANIMATOR_CALL("get_speed()"));
 Call<void(Animator*, float)> setSpeed(ANIMATOR_CALL("set_speed(System.Single)"));
+Call<RuntimeAnimatorController*(Animator*)> getController(ANIMATOR_CALL("get_runtimeAnimatorController()"));
+Call<void(Animator*, RuntimeAnimatorController*)>
+    setController(ANIMATOR_CALL("set_runtimeAnimatorController(DazazEngine.RuntimeAnimatorController)"));
 Call<bool(Animator*)> getApplyRootMotion(ANIMATOR_CALL("get_applyRootMotion()"));
 Call<void(Animator*, bool)> setApplyRootMotion(ANIMATOR_CALL("set_applyRootMotion(System.Boolean)"));
 Call<int32_t(Animator*)> getUpdateMode(ANIMATOR_CALL("get_updateMode()"));
@@ -265,6 +269,14 @@ float Animator::get_speed()
 void Animator::set_speed(float speed)
 {
     AnimatorCalls::setSpeed(this, speed);
+}
+RuntimeAnimatorController* Animator::get_runtimeAnimatorController()
+{
+    return AnimatorCalls::getController(this);
+}
+void Animator::set_runtimeAnimatorController(RuntimeAnimatorController* controller)
+{
+    AnimatorCalls::setController(this, controller);
 }
 bool Animator::get_applyRootMotion()
 {
@@ -501,6 +513,8 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Method("CrossFadeInFixedTime", &Animator::CrossFadeInFixedTime)
         .Method("get_speed", &Animator::get_speed)
         .Method("set_speed", &Animator::set_speed)
+        .Method("get_runtimeAnimatorController", &Animator::get_runtimeAnimatorController)
+        .Method("set_runtimeAnimatorController", &Animator::set_runtimeAnimatorController)
         .Method("get_applyRootMotion", &Animator::get_applyRootMotion)
         .Method("set_applyRootMotion", &Animator::set_applyRootMotion)
         .Method("get_updateMode", &Animator::get_updateMode)

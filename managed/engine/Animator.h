@@ -66,6 +66,7 @@ static_assert(sizeof(AnimatorTransitionInfo) == 24 && offsetof(AnimatorTransitio
               "the engine's layout: a one-byte bool, then the kind aligned");
 
 struct AnimationClip;
+struct RuntimeAnimatorController;
 
 // One clip of a state and its blend weight; the clip is named by instance ID.
 struct AnimatorClipInfo
@@ -125,6 +126,8 @@ struct Animator : Behaviour
     void CrossFadeInFixedTime(int32_t stateNameHash, float transitionDuration, int32_t layer, float fixedTime);
     float get_speed();
     void set_speed(float speed);
+    RuntimeAnimatorController* get_runtimeAnimatorController();
+    void set_runtimeAnimatorController(RuntimeAnimatorController* controller);
     bool get_applyRootMotion();
     void set_applyRootMotion(bool value);
     int32_t get_updateMode();
