@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -116,6 +118,14 @@ namespace
 std::mutex gCaptureMutex;
 std::vector<CameraCaptureController*> gRunningCaptures;
 uint64_t gNextCaptureSerial = 1;
+
+// Pictures of synthetic frames by their native texture, a handle tagged
+// above the 32 bits a plain frame's colour uses.
+constexpr std::intptr_t kPictureTag = std::intptr_t(1) << 48;
+constexpr size_t kKeptPictures = 4;
+std::mutex gPictureMutex;
+std::map<std::intptr_t, std::shared_ptr<const std::vector<uint32_t>>> gPictures;
+std::intptr_t gNextPicture = kPictureTag;
 } // namespace
 
 CameraCaptureController* CameraCaptureController::initCapture(int device, int width, int height, int fps,
@@ -249,6 +259,21 @@ bool CameraCaptureController::CopyFramePixels(std::intptr_t nativeTexture, uint3
 {
     if (destination == nullptr || width != m_CaptureWidth || height != m_CaptureHeight)
         return false;
+    if ((nativeTexture & kPictureTag) != 0)
+    {
+        std::shared_ptr<const std::vector<uint32_t>> picture;
+        {
+            std::lock_guard<std::mutex> lock(gPictureMutex);
+            auto found = gPictures.find(nativeTexture);
+            if (found != gPictures.end())
+                picture = found->second;
+        }
+        if (picture == nullptr || picture->size() != size_t(width) * size_t(height))
+            return false;
+        std::copy(picture->begin(), picture->end(), destination);
+        ++gFrameCopies;
+        return true;
+    }
     std::fill(destination, destination + size_t(width) * size_t(height), uint32_t(nativeTexture));
     ++gFrameCopies;
     return true;
@@ -271,6 +296,19 @@ int CameraCaptureController::VideoRotationDeg() const
 int CameraCaptureController::GetFrameCopyCount()
 {
     return gFrameCopies.load();
+}
+
+void CameraCaptureController::PushFramePicture(std::vector<uint32_t> pixels)
+{
+    std::intptr_t handle;
+    {
+        std::lock_guard<std::mutex> lock(gPictureMutex);
+        handle = ++gNextPicture;
+        gPictures[handle] = std::make_shared<const std::vector<uint32_t>>(std::move(pixels));
+        while (gPictures.size() > kKeptPictures)
+            gPictures.erase(gPictures.begin());
+    }
+    PushFrame(handle);
 }
 
 void CameraCaptureController::PushFrame(std::intptr_t nativeTexture)

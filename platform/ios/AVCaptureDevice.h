@@ -118,14 +118,19 @@ public:
     // The size of the frames the camera delivers now.
     int CaptureWidth() const { return m_CaptureWidth; }
     int CaptureHeight() const { return m_CaptureHeight; }
-    // Copies a frame's pixels (BGRA, width x height) into destination; the
-    // stand-in's frames are one colour, the native texture's low 32 bits.
+    // Copies a frame's pixels (BGRA, width x height) into destination. A
+    // plain frame is one colour, the native texture's low 32 bits; a frame
+    // pushed with its picture gives that picture (false when the picture is
+    // gone or of another size).
     bool CopyFramePixels(std::intptr_t nativeTexture, uint32_t* destination, int width, int height) const;
 
     // Test controls: the running captures in start order, and a camera frame
     // from any thread.
     static std::vector<CameraCaptureController*> Running();
     void PushFrame(std::intptr_t nativeTexture);
+    // A frame with its own picture: width x height pixels, 0xAARRGGBB, in the
+    // order a frame copy gives them. The last few pictures are kept.
+    void PushFramePicture(std::vector<uint32_t> pixels);
     // The camera changes its frame size (it starts at the requested one).
     void SetCaptureSize(int width, int height);
     void SetFlipped(bool flipped) { m_Flipped.store(flipped); }

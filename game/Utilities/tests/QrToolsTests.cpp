@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "Runtime/Graphics/Texture/BaseVideoTexture.h"
 #include "game/Utilities/QrTools.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/WebCamTexture.h"
+#include "platform/ios/AVCaptureDevice.h"
+#include "platform/ios/NSRunLoop.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -25,6 +31,14 @@ std::string U(System::String* text)
 }
 
 using QrToolsTest = UtilityWorldTest;
+
+// What the player's frame does for cameras: the posted frames arrive on the
+// main thread, then the video textures take them.
+void DeliverFrame()
+{
+    NSRunLoop::mainRunLoop().runDueItems();
+    BaseVideoTexture::UpdateVideoTextures();
+}
 
 // A grey frame with the texture's pixels pasted at (left, bottom).
 System::ArrayOf<Color32>* Frame(int32_t width, int32_t height, DazazEngine::Texture2D* code, int32_t left,
@@ -83,6 +97,42 @@ TEST_F(QrToolsTest, ACodeInTheMiddleOfACameraFrameIsFound)
     QrDecodeResult* found = QrTools::CropCentre(frame, 640, 480, 200, 200);
     ASSERT_NE(nullptr, found);
     EXPECT_EQ("frame code", U(found->Text));
+}
+
+// The camera's own frame: a picture pushed into the capture stand-in reaches
+// the decoder through the camera texture.
+TEST_F(QrToolsTest, ACodeInASyntheticCameraFrameIsFoundThroughTheCamera)
+{
+    AVCaptureDevice::SetVideoDevices({{"Back", false}});
+    AVCaptureDevice::SetDevice(AVCaptureDevice::kMediaTypeVideo, true, AVCaptureDevice::kAuthorized);
+    auto* camera = ro2ded::New<DazazEngine::WebCamTexture>(640, 480);
+    camera->Play();
+    ASSERT_EQ(1u, CameraCaptureController::Running().size());
+    CameraCaptureController* capture = CameraCaptureController::Running()[0];
+    ASSERT_EQ(640, capture->CaptureWidth());
+    ASSERT_EQ(480, capture->CaptureHeight());
+
+    System::ArrayOf<Color32>* frame = Frame(640, 480, QrTools::Encode(S("camera code"), 160), 240, 160);
+    std::vector<uint32_t> picture(640 * 480);
+    for (size_t n = 0; n < picture.size(); ++n)
+    {
+        const Color32 c = (*frame)[static_cast<int32_t>(n)];
+        picture[n] = uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    }
+    capture->PushFramePicture(std::move(picture));
+    DeliverFrame();
+    ASSERT_TRUE(camera->get_didUpdateThisFrame());
+
+    QrDecodeResult* found = QrTools::DecodeCameraFrame(camera, 200, 200);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ("camera code", U(found->Text));
+    // A plain one-colour frame holds no code.
+    capture->PushFrame(0xFFC8C8C8);
+    DeliverFrame();
+    ASSERT_TRUE(camera->get_didUpdateThisFrame());
+    EXPECT_EQ(nullptr, QrTools::DecodeCameraFrame(camera, 200, 200));
+    camera->Stop();
+    AVCaptureDevice::Reset();
 }
 
 TEST_F(QrToolsTest, ACropThatDoesNotFitTheFrameReadsNothing)
