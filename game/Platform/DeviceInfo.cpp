@@ -144,6 +144,29 @@ System::String* DeviceInfo::GetEmptyText()
     return System::String::Empty();
 }
 
+System::String* DeviceInfo::LogStubText()
+{
+    Log("DeviceInfo: text stub");
+    return System::String::Empty();
+}
+
+System::String* DeviceInfo::LogStubNull()
+{
+    Log("DeviceInfo: null stub");
+    return nullptr;
+}
+
+System::String* DeviceInfo::LogStubOtherNull()
+{
+    Log("DeviceInfo: other null stub");
+    return nullptr;
+}
+
+void DeviceInfo::LogStub()
+{
+    Log("DeviceInfo: stub");
+}
+
 void DeviceInfo::DefineClass(ro2ded::ClassBuilder<DeviceInfo>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "DeviceInfo")
@@ -165,5 +188,25 @@ void DeviceInfo::DefineClass(ro2ded::ClassBuilder<DeviceInfo>& c)
         .Method("SetBrightness", &DeviceInfo::SetBrightness)
         .Method("SwitchOn", &DeviceInfo::SwitchOn)
         .Method("SwitchOff", &DeviceInfo::SwitchOff)
-        .Method("GetEmptyText", &DeviceInfo::GetEmptyText);
+        .Method("GetEmptyText", &DeviceInfo::GetEmptyText)
+        .Method("LogStubText", &DeviceInfo::LogStubText)
+        .Method("LogStubNull", &DeviceInfo::LogStubNull)
+        .Method("LogStubOtherNull", &DeviceInfo::LogStubOtherNull)
+        .Method("LogStub", &DeviceInfo::LogStub)
+        .Method("PlatformStub1", &DeviceInfo::PlatformStub1)
+        .Method("PlatformStub2", &DeviceInfo::PlatformStub2)
+        .Method("PlatformStub3", &DeviceInfo::PlatformStub3)
+        .Method("PlatformStub4", &DeviceInfo::PlatformStub4)
+        .Method("PlatformStub5", &DeviceInfo::PlatformStub5)
+        .Method("PlatformStub6", &DeviceInfo::PlatformStub6)
+        .Method("PlatformStub7", &DeviceInfo::PlatformStub7)
+        .Method("PlatformStub8", &DeviceInfo::PlatformStub8)
+        .Method("PlatformStub9", &DeviceInfo::PlatformStub9)
+        .Method("PlatformStub10", &DeviceInfo::PlatformStub10)
+        .Method("PlatformStub11", &DeviceInfo::PlatformStub11)
+        .Method("PlatformStub12", &DeviceInfo::PlatformStub12)
+        .Method("PlatformStubLevel", &DeviceInfo::PlatformStubLevel)
+        .Method("PlatformStubZero", &DeviceInfo::PlatformStubZero)
+        .Method("PlatformStubOtherZero", &DeviceInfo::PlatformStubOtherZero)
+        .Method("PlatformStubNull", &DeviceInfo::PlatformStubNull);
 }

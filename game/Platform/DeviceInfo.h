@@ -50,5 +50,28 @@ struct DeviceInfo : System::Object
     static void SwitchOff();
     static System::String* GetEmptyText();
 
+    // Members the game's scripts call that do nothing on this platform but
+    // log (the first four) or give fixed answers.
+    static System::String* LogStubText();
+    static System::String* LogStubNull();
+    static System::String* LogStubOtherNull();
+    static void LogStub();
+    static void PlatformStub1() {}
+    static void PlatformStub2() {}
+    static void PlatformStub3() {}
+    static void PlatformStub4() {}
+    static void PlatformStub5() {}
+    static void PlatformStub6() {}
+    static void PlatformStub7() {}
+    static void PlatformStub8() {}
+    static void PlatformStub9() {}
+    static void PlatformStub10() {}
+    static void PlatformStub11() {}
+    static void PlatformStub12() {}
+    static int32_t PlatformStubLevel() { return 100; }
+    static int32_t PlatformStubZero() { return 0; }
+    static int32_t PlatformStubOtherZero() { return 0; }
+    static System::String* PlatformStubNull() { return nullptr; }
+
     static void DefineClass(ro2ded::ClassBuilder<DeviceInfo>& c);
 };

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/Platform/DeviceInfo.h"
 #include "platform/ios/NetworkInterfaces.h"
+#include "platform/ro2ded/Invoke.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
@@ -116,5 +120,43 @@ TEST_F(DeviceInfoTest, TheSwitchFlipsAndTheEmptyTextIsEmpty)
     EXPECT_FALSE(DeviceInfo::switchOn);
     EXPECT_EQ("", U(DeviceInfo::GetEmptyText()));
     EXPECT_EQ(100, DeviceInfo::defaultLevel);
+}
+// The members that do nothing here are in the class record, so scripts
+// that call them get their fixed answers.
+TEST_F(DeviceInfoTest, StubsAnswerScriptsWithTheirFixedResults)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text; // null: a null result (or none)
+        int logged;
+    };
+    const Case cases[] = {
+        {"LogStubText", "", 1},           {"LogStubNull", nullptr, 1},   {"LogStubOtherNull", nullptr, 1},
+        {"LogStub", nullptr, 1},          {"PlatformStub1", nullptr, 0}, {"PlatformStub12", nullptr, 0},
+        {"PlatformStubNull", nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const ro2ded::MethodInfo* method = ro2ded::FindMethod(ro2ded::ClassOf<DeviceInfo>(), c.name, 0);
+        ASSERT_NE(nullptr, method) << c.name;
+        LogCapture capture;
+        Ro2DedObject* exception = nullptr;
+        Ro2DedObject* result = ro2ded::RuntimeInvoke(method, nullptr, nullptr, &exception);
+        EXPECT_EQ(nullptr, exception) << c.name;
+        if (c.text != nullptr)
+            EXPECT_EQ(c.text, U(reinterpret_cast<System::String*>(result))) << c.name;
+        else
+            EXPECT_EQ(nullptr, result) << c.name;
+        EXPECT_EQ(c.logged, static_cast<int>(capture.messages.size())) << c.name;
+    }
+    for (const auto& [name, value] :
+         {std::pair{"PlatformStubLevel", 100}, {"PlatformStubZero", 0}, {"PlatformStubOtherZero", 0}})
+    {
+        const ro2ded::MethodInfo* method = ro2ded::FindMethod(ro2ded::ClassOf<DeviceInfo>(), name, 0);
+        ASSERT_NE(nullptr, method) << name;
+        Ro2DedObject* exception = nullptr;
+        EXPECT_EQ(value, ro2ded::Unbox<int32_t>(ro2ded::RuntimeInvoke(method, nullptr, nullptr, &exception))) << name;
+    }
 }
 } // namespace device_info_tests
