@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "Classes/Shell/Keyboard.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/Event.h"
@@ -16,47 +17,17 @@
 #include "platform/ro2ded/System/Type.h"
 
 // The GUI's text fields on both paths: the platform the application reports
-// decides, and the on-screen keyboard is a stand-in that records what it was
-// opened with and hands back the text and done state a test sets.
+// decides; the touch path runs over the shell's on-screen keyboard.
 namespace gui_text_field_tests
 {
 using namespace DazazEngine;
 using ManagedStyle = DazazEngine::GUIStyle;
 
-struct KeyboardStandIn
-{
-    static inline int32_t platform = 0;
-    static inline std::string openedWith;
-    static inline bool secure = false, multiline = false;
-    static inline int opened = 0;
-    static inline System::String* text = nullptr;
-    static inline bool done = false;
-};
+// The platform the application reports decides the path.
+int32_t gPlatform = 0;
 int32_t Platform()
 {
-    return KeyboardStandIn::platform;
-}
-void Construct(TouchScreenKeyboard* self, TouchScreenKeyboard_InternalConstructorHelperArguments* arguments,
-               System::String* text, System::String*)
-{
-    // No native record: whichever release runs at the end finds none.
-    self->keyboardPtr.m_value = nullptr;
-    KeyboardStandIn::openedWith = text != nullptr ? text->ToUtf8() : "(null)";
-    KeyboardStandIn::secure = arguments->secure != 0;
-    KeyboardStandIn::multiline = arguments->multiline != 0;
-    ++KeyboardStandIn::opened;
-}
-void DestroyKeyboard(TouchScreenKeyboard* self)
-{
-    self->keyboardPtr.m_value = nullptr;
-}
-System::String* KeyboardText(TouchScreenKeyboard*)
-{
-    return KeyboardStandIn::text;
-}
-bool KeyboardDone(TouchScreenKeyboard*)
-{
-    return KeyboardStandIn::done;
+    return gPlatform;
 }
 
 constexpr int32_t kDesktop = 0;
@@ -69,11 +40,6 @@ protected:
     {
         EngineWorldTest::SetUpTestSuite();
         RegisterScriptingInternalCall("DazazEngine.Application::get_platform", &Platform);
-        RegisterScriptingInternalCall("DazazEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
-                                      &Construct);
-        RegisterScriptingInternalCall("DazazEngine.TouchScreenKeyboard::Destroy", &DestroyKeyboard);
-        RegisterScriptingInternalCall("DazazEngine.TouchScreenKeyboard::get_text", &KeyboardText);
-        RegisterScriptingInternalCall("DazazEngine.TouchScreenKeyboard::get_done", &KeyboardDone);
     }
     void SetUp() override
     {
@@ -85,14 +51,12 @@ protected:
         GUI::touchKeyboardFieldId = -1;
         skin = ScriptableObject::CreateInstance<GUISkin>();
         GUI::s_Skin = skin;
-        KeyboardStandIn::platform = kDesktop;
-        KeyboardStandIn::opened = 0;
-        KeyboardStandIn::text = nullptr;
-        KeyboardStandIn::done = false;
+        gPlatform = kDesktop;
         style = ro2ded::New<ManagedStyle>();
     }
     void TearDown() override
     {
+        KeyboardDelegate::Destroy();
         GUI::s_Skin = nullptr;
         GUISkin::ClearStaticState();
         GetGUIDisplayState(0) = GUIDisplayState();
@@ -203,24 +167,31 @@ TEST_F(GUITextFieldTest, APasswordIsNeverCopiedOutAndItsBackupDoesNotOutliveTheC
     EXPECT_EQ("plain", GUIUtility::get_systemCopyBuffer()->ToUtf8());
 }
 
+// The touch path over the shell's on-screen keyboard: the user's typing and
+// done come from the keyboard's feed.
 TEST_F(GUITextFieldTest, ATapOpensTheKeyboardAndRepaintsFollowItUntilItIsDone)
 {
-    KeyboardStandIn::platform = kPhone;
+    gPlatform = kPhone;
     std::string result;
     const Rect a{0, 0, 100, 20};
     Pass(kGUIMouseDown, [&] { result = Field("hi", 3, a); });
-    EXPECT_EQ(1, KeyboardStandIn::opened);
-    EXPECT_EQ("hi", KeyboardStandIn::openedWith);
-    EXPECT_FALSE(KeyboardStandIn::secure);
-    EXPECT_FALSE(KeyboardStandIn::multiline);
+    KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+    ASSERT_NE(nullptr, keyboard);
+    EXPECT_TRUE(keyboard->active());
+    EXPECT_EQ("hi", keyboard->getText());
+    EXPECT_FALSE(keyboard->secure());
+    EXPECT_FALSE(keyboard->multiline());
     EXPECT_EQ(kGUIUsed, Type());
+    // The shell shows the keyboard at its next repaint.
+    RunDeferredKeyboardShow();
 
-    KeyboardStandIn::text = System::String::New("hello");
+    keyboard->userSelected(0, 2);
+    ASSERT_TRUE(keyboard->userTyped("hello"));
     GUI::GUISetChanged(false);
     Pass(kGUIRepaint, [&] { result = Field("hi", 3, a); });
     EXPECT_EQ("hel", result);
     EXPECT_FALSE(GUI::GUIGetChanged());
-    KeyboardStandIn::done = true;
+    keyboard->textInputDone();
     Pass(kGUIRepaint, [&] { result = Field("hi", 3, a); });
     EXPECT_EQ("hel", result);
     EXPECT_TRUE(GUI::GUIGetChanged());
@@ -229,15 +200,15 @@ TEST_F(GUITextFieldTest, ATapOpensTheKeyboardAndRepaintsFollowItUntilItIsDone)
     EXPECT_EQ("hi", result);
 
     // A password opens a secure keyboard with the clear text.
-    KeyboardStandIn::done = false;
     Pass(kGUIMouseDown, [&] { GUI::PasswordField(a, System::String::New("pw"), u'*', style); });
-    EXPECT_EQ("pw", KeyboardStandIn::openedWith);
-    EXPECT_TRUE(KeyboardStandIn::secure);
+    EXPECT_EQ("pw", keyboard->getText());
+    EXPECT_TRUE(keyboard->secure());
+    EXPECT_FALSE(keyboard->done());
 }
 
 TEST_F(GUITextFieldTest, TappingAnotherFieldDetachesTheFirst)
 {
-    KeyboardStandIn::platform = kPhone;
+    gPlatform = kPhone;
     const Rect a{0, 0, 100, 20}, b{0, 30, 100, 20};
     std::string first, second;
     auto fields = [&]
@@ -246,14 +217,19 @@ TEST_F(GUITextFieldTest, TappingAnotherFieldDetachesTheFirst)
         second = Field("b", -1, b);
     };
     Pass(kGUIMouseDown, fields, 0, Vector2f(5, 5));
-    KeyboardStandIn::text = System::String::New("typed");
+    KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+    ASSERT_NE(nullptr, keyboard);
+    keyboard->userSelected(0, 1);
+    keyboard->userTyped("typed");
     Pass(kGUIRepaint, fields);
     EXPECT_EQ("typed", first);
     EXPECT_EQ("b", second);
+    // The keyboard opens again with the second field's text.
     Pass(kGUIMouseDown, fields, 0, Vector2f(5, 35));
-    EXPECT_EQ(2, KeyboardStandIn::opened);
+    EXPECT_EQ("b", keyboard->getText());
+    keyboard->userTyped("e");
     Pass(kGUIRepaint, fields);
     EXPECT_EQ("a", first);
-    EXPECT_EQ("typed", second);
+    EXPECT_EQ("be", second);
 }
 } // namespace gui_text_field_tests
