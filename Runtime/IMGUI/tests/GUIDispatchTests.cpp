@@ -180,7 +180,8 @@ struct LayoutWindowGUIScript : DazazEngine::MonoBehaviour
 void DefineGameAssembly()
 {
     ro2ded::DefineClasses<FrontGUIScript, BackGUIScript, PopEventGUIScript, PopOnPressGUIScript, WindowGUIScript,
-                          CurrentEventGUIScript, ManagedControlsGUIScript, LayoutWindowGUIScript>();
+                          CurrentEventGUIScript, ManagedControlsGUIScript, LayoutWindowGUIScript,
+                          WindowFormGUIScript>();
 }
 struct GameAssemblyRegistration
 {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Classes/Shell/Keyboard.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
@@ -295,5 +296,84 @@ TEST_F(GUIBehaviourOnMesa, ManagedControlsTakeQueuedInputAndPaintTheirBackground
         }
     ManagedControlsGUIScript::box = ManagedControlsGUIScript::button = nullptr;
     ManagedControlsGUIScript::trough = ManagedControlsGUIScript::thumb = nullptr;
+}
+// The whole way with a layout window: queued mouse events drag the window,
+// a tap on its text field opens the shell's on-screen keyboard, and what the
+// user types there with done reaches the field's string; the repaint shows
+// the window's background where the drag left it.
+TEST_F(GUIBehaviourOnMesa, ALayoutWindowIsDraggedAndItsFieldTakesTheKeyboardsText)
+{
+    using gui_test_scripts::WindowFormGUIScript;
+    Texture2D* white = WhiteTexture();
+    auto managedStyle = [&](bool lit, float width, float height)
+    {
+        DazazEngine::GUIStyle* style = ro2ded::New<DazazEngine::GUIStyle>();
+        if (lit)
+            static_cast<GUIStyle*>(style->m_Ptr.m_value)->m_Normal.m_Background = white;
+        style->set_fixedWidth(width);
+        style->set_fixedHeight(height);
+        return style;
+    };
+    WindowFormGUIScript::window = managedStyle(true, 30, 24);
+    WindowFormGUIScript::group = managedStyle(false, 0, 0);
+    WindowFormGUIScript::label = managedStyle(false, 20, 6);
+    WindowFormGUIScript::field = managedStyle(false, 20, 8);
+    WindowFormGUIScript::button = managedStyle(false, 20, 6);
+    WindowFormGUIScript::position = DazazEngine::Rect{8, 8, 30, 24};
+    WindowFormGUIScript::text = System::String::New("");
+    WindowFormGUIScript::clicks = 0;
+    GameObject* go = m_GameObjects.Make("gui");
+    ASSERT_NE(nullptr, GetNativeOrNull<MonoBehaviour>(AddComponentByScriptingType(
+                           *go, GetScriptingTypeObject(ro2ded::ClassOf<WindowFormGUIScript>()))));
+
+    // A press on the window outside its controls drags it by (10, 5).
+    Queue(kGUIMouseDown, Vector2f(34, 28));
+    Queue(kGUIMouseDrag, Vector2f(44, 33));
+    Queue(kGUIMouseUp, Vector2f(44, 33));
+    GetGUIDispatcher()->ProcessInputEvents();
+    GetGUIDispatcher()->RepaintDisplay(0);
+    EXPECT_EQ(18.0f, WindowFormGUIScript::position.m_XMin);
+    EXPECT_EQ(13.0f, WindowFormGUIScript::position.m_YMin);
+
+    // The field lies below the label: window-local (0..20, 6..14).
+    Queue(kGUIMouseDown, Vector2f(25, 22));
+    Queue(kGUIMouseUp, Vector2f(25, 22));
+    GetGUIDispatcher()->ProcessInputEvents();
+    KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+    ASSERT_NE(nullptr, keyboard);
+    ASSERT_TRUE(keyboard->active());
+    EXPECT_EQ("", keyboard->getText());
+    RunDeferredKeyboardShow();
+    ASSERT_TRUE(keyboard->userTyped("abc"));
+    GetGUIDispatcher()->RepaintDisplay(0);
+    keyboard->textInputDone();
+    GetGUIDispatcher()->RepaintDisplay(0);
+    ASSERT_NE(nullptr, WindowFormGUIScript::text);
+    EXPECT_EQ("abc", WindowFormGUIScript::text->ToUtf8());
+    EXPECT_EQ(0, WindowFormGUIScript::clicks);
+
+    RenderTexture* rt = mesa_rendering::MakeRenderTexture(kSize, kSize);
+    m_Objects.push_back(rt);
+    device->BeginFrame();
+    RenderTexture::SetActive(rt, 0, -1, 0, 0);
+    ASSERT_TRUE(rt->IsCreated());
+    const float black[4] = {0, 0, 0, 1};
+    ClearCurrentTarget(1, black, 1.0f, 0);
+    LogCapture log;
+    GetGUIDispatcher()->RepaintDisplay(0);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
+    device->EndFrame();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const bool inWindow = x >= 18 && x < 48 && y >= 13 && y < 37;
+            ASSERT_EQ(inWindow, Lit(read, x, y)) << x << "," << y;
+        }
+    KeyboardDelegate::Destroy();
+    WindowFormGUIScript::window = WindowFormGUIScript::group = WindowFormGUIScript::label = nullptr;
+    WindowFormGUIScript::field = WindowFormGUIScript::button = nullptr;
+    WindowFormGUIScript::text = nullptr;
 }
 } // namespace gui_on_mesa_tests

@@ -11,6 +11,7 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
+#include "managed/engine/GUILayout.h"
 #include "managed/engine/GUIStyleState.h"
 #include "platform/ro2ded/ClassBuilder.h"
 
@@ -104,6 +105,39 @@ struct ManagedControlsGUIScript : DazazEngine::MonoBehaviour
         c.Name("Assembly-CSharp.dll", "", "ManagedControlsGUIScript")
             .Parent<DazazEngine::MonoBehaviour>()
             .Method("OnGUI", &ManagedControlsGUIScript::OnGUI);
+    }
+};
+
+// A small form in a draggable layout window: a vertical group with a label,
+// a text field and a button, each of fixed size in the styles the test gives.
+struct WindowFormGUIScript : DazazEngine::MonoBehaviour
+{
+    static inline DazazEngine::GUIStyle *window = nullptr, *group = nullptr, *label = nullptr, *field = nullptr,
+                                        *button = nullptr;
+    static inline DazazEngine::Rect position{0, 0, 0, 0};
+    static inline System::String* text = nullptr;
+    static inline int clicks = 0;
+    void OnGUI()
+    {
+        using DazazEngine::GUILayout;
+        auto* form = DazazEngine::GUI::WindowFunction::FromLambda(
+            [](int32_t)
+            {
+                GUILayout::BeginVertical(group, nullptr);
+                GUILayout::Label(System::String::New("name"), label, nullptr);
+                text = GUILayout::TextField(text, field, nullptr);
+                if (GUILayout::Button(System::String::New("ok"), button, nullptr))
+                    ++clicks;
+                GUILayout::EndVertical();
+                DazazEngine::GUI::DragWindow();
+            });
+        position = GUILayout::Window(3, position, form, DazazEngine::GUIContent::None(), window, nullptr);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<WindowFormGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "WindowFormGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &WindowFormGUIScript::OnGUI);
     }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Classes/Shell/Keyboard.h"
@@ -15,6 +16,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"
+#include "tests/support/InternalCallStandIn.h"
 
 // The GUI's text fields on both paths: the platform the application reports
 // decides; the touch path runs over the shell's on-screen keyboard.
@@ -36,10 +38,17 @@ constexpr int32_t kPhone = 8;
 class GUITextFieldTest : public EngineWorldTest
 {
 protected:
+    // The engine's answer comes back after the suite, for the tests that
+    // run the player's own platform.
     static void SetUpTestSuite()
     {
         EngineWorldTest::SetUpTestSuite();
-        RegisterScriptingInternalCall("DazazEngine.Application::get_platform", &Platform);
+        s_Platform = std::make_unique<InternalCallStandIn>("DazazEngine.Application::get_platform", &Platform);
+    }
+    static void TearDownTestSuite()
+    {
+        s_Platform.reset();
+        EngineWorldTest::TearDownTestSuite();
     }
     void SetUp() override
     {
@@ -99,6 +108,7 @@ protected:
     }
     int Type() const { return int(GetGUIDisplayState(0).event.type); }
 
+    static inline std::unique_ptr<InternalCallStandIn> s_Platform;
     GUISkin* skin = nullptr;
     ManagedStyle* style = nullptr;
     GUIControlIDList ids;
