@@ -192,6 +192,46 @@ TEST_F(AnimatorWithControllerTest, TheTransitionInfoCopiesTheControllerPlayables
     EXPECT_FALSE(none.get_anyState());
 }
 
+TEST_F(AnimatorWithControllerTest, OnlyACurveDrivenParameterReadsAsControlledByACurve)
+{
+    using ControllerTestBuilder::NameID;
+    // A curve of the animator drives "Blend".
+    GenericBinding bindings[1];
+    bindings[0].attribute = NameID("Blend");
+    bindings[0].typeID = 95;
+    ossira::memory::OssiraAllocator heap{kMemAnimation};
+    ossira::ValueArrayConstant* layout = ossira::ValueArrayConstantCreateUniform(ossira::kFloatType, 1, heap);
+    AnimationEvaluationConstant constant;
+    constant.valueLayout = layout;
+    constant.genericBindings = bindings;
+    constant.genericBindingCount = 1;
+    playable->AllocateImpl(constant);
+
+    auto* byID = ro2ded::ResolveTypedInternalCall<bool(ScriptingObjectPtr, SInt32)>(
+        "DazazEngine.Animator::IsParameterControlledByCurveID(System.Int32)");
+    auto* byName = ro2ded::ResolveTypedInternalCall<bool(ScriptingObjectPtr, ScriptingStringPtr)>(
+        "DazazEngine.Animator::IsParameterControlledByCurveString(System.String)");
+    ASSERT_NE(nullptr, byID);
+    ASSERT_NE(nullptr, byName);
+    ScriptingObjectPtr self = GetScriptingWrapper(animator);
+    struct Case
+    {
+        const char* name;
+        bool controlled;
+        int warnings;
+    };
+    const Case cases[] = {{"Blend", true, 0}, {"Speed", false, 0}, {"Missing", false, 1}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(c.controlled, byID(self, SInt32(NameID(c.name)))) << c.name;
+        EXPECT_EQ(c.controlled, byName(self, Text(c.name))) << c.name;
+        EXPECT_EQ(2 * c.warnings, log.CountMessages("does not exist.", kLogTypeWarning)) << c.name;
+    }
+    playable->Deallocate();
+    ossira::ValueArrayConstantDestroy(layout, heap);
+}
+
 TEST_F(AnimatorWithControllerTest, ClipInfosFillNewArraysOrTheScriptsListInPlace)
 {
     graph->EvaluateNow(0.0);
