@@ -168,11 +168,14 @@ TEST_F(AvatarBindingsTest, AHumanBuildReadsTheScriptsDescriptionAndTheAvatarCall
     ASSERT_NE(nullptr, failed);
     EXPECT_FALSE(isValid(failed));
     EXPECT_FALSE(isHuman(failed));
+    Object::Delete(NativeAvatar(failed));
 
     // Null lists are empty: the first required bone is missing.
     DazazEngine::HumanDescription empty{};
     log.messages.clear();
-    EXPECT_FALSE(isValid(buildHuman(ManagedGameObject(), &empty)));
+    ScriptingObjectPtr unbuilt = buildHuman(ManagedGameObject(), &empty);
+    EXPECT_FALSE(isValid(unbuilt));
+    Object::Delete(NativeAvatar(unbuilt));
     ASSERT_EQ(1u, log.messages.size());
     EXPECT_EQ("AvatarBuilder 'Character': Required human bone 'Hips' not found", log.messages[0].text);
 
