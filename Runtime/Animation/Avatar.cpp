@@ -56,6 +56,11 @@ bool Avatar::IsHuman() const
            m_Avatar->m_Human->m_Skeleton->m_Count > 0;
 }
 
+bool Avatar::IsOptimizable() const
+{
+    return m_Avatar != nullptr && !m_Avatar->m_AvatarSkeleton.IsNull() && m_Avatar->m_AvatarSkeleton->m_Count > 0;
+}
+
 bool Avatar::HasRootMotion() const
 {
     return m_Avatar != nullptr && m_Avatar->m_RootMotionBoneIndex != -1;

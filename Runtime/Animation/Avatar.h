@@ -28,6 +28,8 @@ public:
     const ossira::AvatarConstant* GetAsset() const { return m_Avatar; }
     bool IsValid() const { return m_Avatar != nullptr; }
     bool IsHuman() const;
+    // Has a skeleton, so its hierarchy can be optimized away.
+    bool IsOptimizable() const;
     bool HasRootMotion() const;
     float GetHumanScale() const;
     float GetLeftFeetBottomHeight() const;

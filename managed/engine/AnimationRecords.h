@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "managed/engine/ValueTypes.h"
@@ -144,4 +145,21 @@ static_assert(sizeof(DazazEngine::SkeletonBone) == 56, "read in place by the ava
 static_assert(sizeof(DazazEngine::HumanBoneLimit) == 44, "read in place by the avatar builder");
 static_assert(sizeof(DazazEngine::HumanBone) == 64, "read in place by the avatar builder");
 static_assert(sizeof(DazazEngine::HumanDescription) == 48, "read in place by the avatar builder");
+// The avatar builder's script entry reads these offsets.
+static_assert(offsetof(DazazEngine::HumanDescription, skeleton) == 8 &&
+                  offsetof(DazazEngine::HumanDescription, m_ArmTwist) == 16 &&
+                  offsetof(DazazEngine::HumanDescription, m_FeetSpacing) == 40 &&
+                  offsetof(DazazEngine::HumanDescription, m_HasTranslationDoF) == 44,
+              "the human and skeleton arrays, seven floats, then the translation flag");
+static_assert(offsetof(DazazEngine::HumanBone, m_HumanName) == 8 && offsetof(DazazEngine::HumanBone, limit) == 16 &&
+                  offsetof(DazazEngine::HumanBone, limit.m_Max) == 28 &&
+                  offsetof(DazazEngine::HumanBone, limit.m_Center) == 40 &&
+                  offsetof(DazazEngine::HumanBone, limit.m_AxisLength) == 52 &&
+                  offsetof(DazazEngine::HumanBone, limit.m_UseDefaultValues) == 56,
+              "two names, then the limit's minimum, maximum, centre, axis length and default flag");
+static_assert(offsetof(DazazEngine::SkeletonBone, parentName) == 8 &&
+                  offsetof(DazazEngine::SkeletonBone, position) == 16 &&
+                  offsetof(DazazEngine::SkeletonBone, rotation) == 28 &&
+                  offsetof(DazazEngine::SkeletonBone, scale) == 44,
+              "two names, then position, rotation and scale");
 static_assert(sizeof(DazazEngine::HumanPose) == 40, "read in place by the pose handler");

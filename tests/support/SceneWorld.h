@@ -8,7 +8,8 @@
 
 // Game objects for a test's scene world (see ObjectWorld.h for starting the
 // object system): made here, deleted here (components first, newest objects
-// first), so that a test leaves no objects behind.
+// first), so that a test leaves no objects behind. Objects the engine has
+// destroyed meanwhile are passed over.
 class GameObjectFactory
 {
 public:
@@ -24,7 +25,7 @@ public:
             go->AddComponentInternal(CreateObject<Transform>());
         if (active)
             go->Activate();
-        m_Objects.push_back(go);
+        Track(go);
         return go;
     }
     // A game object whose transform is not awake yet, linked below parent
@@ -41,17 +42,19 @@ public:
             t->SetParentInternal(parent);
             parent->GetChildrenInternal().push_back(t);
         }
-        m_Objects.push_back(go);
+        Track(go);
         return t;
     }
     // Takes over an object made elsewhere.
-    void Adopt(GameObject* go) { m_Objects.push_back(go); }
+    void Adopt(GameObject* go) { Track(go); }
 
     void DeleteAll()
     {
         for (size_t i = m_Objects.size(); i-- > 0;)
-            DeleteComponentsAndObject(m_Objects[i]);
+            if (IsAlive(m_Objects[i], m_IDs[i]))
+                DeleteComponentsAndObject(m_Objects[i]);
         m_Objects.clear();
+        m_IDs.clear();
     }
     // Deletes one object made here (its components first) and forgets it.
     void Delete(GameObject* go)
@@ -60,14 +63,26 @@ public:
         {
             if (m_Objects[i] == go)
             {
+                const bool alive = IsAlive(go, m_IDs[i]);
                 m_Objects.erase(m_Objects.begin() + i);
-                DeleteComponentsAndObject(go);
+                m_IDs.erase(m_IDs.begin() + i);
+                if (alive)
+                    DeleteComponentsAndObject(go);
                 return;
             }
         }
     }
 
 private:
+    void Track(GameObject* go)
+    {
+        m_Objects.push_back(go);
+        m_IDs.push_back(go->GetInstanceID());
+    }
+    static bool IsAlive(GameObject* go, InstanceID id)
+    {
+        return FindObjectFromInstanceID(id, kFindObjectDontLoad) == go;
+    }
     static void DeleteComponentsAndObject(GameObject* go)
     {
         go->BeginDestroyComponents();
@@ -82,4 +97,5 @@ private:
     }
 
     std::vector<GameObject*> m_Objects;
+    std::vector<InstanceID> m_IDs;
 };

@@ -3,6 +3,7 @@
 // and play requests it forwards to its controller playables.
 
 #include <cmath>
+#include <cstddef>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -101,6 +102,11 @@ Avatar* AvatarOf(Animator& animator)
 {
     return animator.GetAvatarReference();
 }
+bool GetIsOptimizable(ScriptingObjectPtr self)
+{
+    Avatar* avatar = AvatarOf(AnimatorOf(self));
+    return avatar != nullptr && avatar->IsOptimizable();
+}
 bool GetIsHuman(ScriptingObjectPtr self)
 {
     Avatar* avatar = AvatarOf(AnimatorOf(self));
@@ -158,6 +164,26 @@ SInt32 GetRecorderMode(ScriptingObjectPtr self)
     return 0;
 }
 void SetRecorderTime(ScriptingObjectPtr self, float)
+{
+    AnimatorOf(self);
+}
+// Without a recorder nothing was recorded: both ends of the recording are
+// -1, starting or stopping does nothing, and the playback time cannot be set
+// outside playback.
+float GetRecorderTime(ScriptingObjectPtr self)
+{
+    AnimatorOf(self);
+    return -1.0f;
+}
+void SetPlaybackTime(ScriptingObjectPtr self, float)
+{
+    AnimatorOf(self);
+}
+void StartRecording(ScriptingObjectPtr self, SInt32)
+{
+    AnimatorOf(self);
+}
+void RecorderRequest(ScriptingObjectPtr self)
 {
     AnimatorOf(self);
 }
@@ -360,6 +386,34 @@ ScriptingAnimatorStateInfo GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, 
 ScriptingAnimatorStateInfo GetNextAnimatorStateInfo(ScriptingObjectPtr self, SInt32 layer)
 {
     return StateInfo(self, layer, 1);
+}
+// The managed transition info: four 32-bit fields, the any-state byte, then
+// the kind aligned to 4.
+struct ScriptingAnimatorTransitionInfo
+{
+    SInt32 fullPath, userName, name;
+    float normalizedTime;
+    UInt8 anyState;
+    SInt32 transitionType;
+};
+static_assert(sizeof(ScriptingAnimatorTransitionInfo) == 24 &&
+                  offsetof(ScriptingAnimatorTransitionInfo, anyState) == 16 &&
+                  offsetof(ScriptingAnimatorTransitionInfo, transitionType) == 20,
+              "the managed AnimatorTransitionInfo");
+ScriptingAnimatorTransitionInfo GetAnimatorTransitionInfo(ScriptingObjectPtr self, SInt32 layer)
+{
+    Animator& animator = AnimatorOf(self);
+    AnimatorTransitionInfo info;
+    ScriptingAnimatorTransitionInfo result{};
+    if (!animator.GetAnimatorTransitionInfo(layer, info))
+        return result;
+    result.fullPath = info.fullPathHash;
+    result.userName = info.userNameHash;
+    result.name = info.nameHash;
+    result.normalizedTime = info.normalizedTime;
+    result.anyState = info.anyState != 0 ? 1 : 0;
+    result.transitionType = info.transitionType;
+    return result;
 }
 bool IsInTransition(ScriptingObjectPtr self, SInt32 layer)
 {
@@ -714,6 +768,7 @@ const ScriptingInternalCall kAnimatorCalls[] = {
     {"DazazEngine.Animator::get_leftFeetBottomHeight", &GetLeftFeetBottomHeight},
     {"DazazEngine.Animator::get_rightFeetBottomHeight", &GetRightFeetBottomHeight},
     {"DazazEngine.Animator::get_isInitialized", &GetIsInitialized},
+    {"DazazEngine.Animator::get_isOptimizable", &GetIsOptimizable},
     {"DazazEngine.Animator::get_isHuman", &GetIsHuman},
     {"DazazEngine.Animator::get_hasRootMotion", &GetHasRootMotion},
     {"DazazEngine.Animator::get_humanScale", &GetHumanScale},
@@ -733,6 +788,7 @@ const ScriptingInternalCall kAnimatorCalls[] = {
     {"DazazEngine.Animator::GetNextAnimatorStateInfo", &GetNextAnimatorStateInfo},
     {"DazazEngine.Animator::GetCurrentAnimatorClipInfoCount", &GetCurrentAnimatorClipInfoCount},
     {"DazazEngine.Animator::GetNextAnimatorClipInfoCount", &GetNextAnimatorClipInfoCount},
+    {"DazazEngine.Animator::GetAnimatorTransitionInfo", &GetAnimatorTransitionInfo},
     {"DazazEngine.Animator::IsInTransition", &IsInTransition},
     {"DazazEngine.Animator::get_parameterCount", &GetParameterCount},
     {"DazazEngine.Animator::get_parameters", &GetParameters},
@@ -750,6 +806,13 @@ const ScriptingInternalCall kAnimatorCalls[] = {
     {"DazazEngine.Animator::set_recorderStartTime", &SetRecorderTime},
     {"DazazEngine.Animator::set_recorderStopTime", &SetRecorderTime},
     {"DazazEngine.Animator::get_recorderMode", &GetRecorderMode},
+    {"DazazEngine.Animator::StartPlayback", &RecorderRequest},
+    {"DazazEngine.Animator::StopPlayback", &RecorderRequest},
+    {"DazazEngine.Animator::set_playbackTime", &SetPlaybackTime},
+    {"DazazEngine.Animator::StartRecording", &StartRecording},
+    {"DazazEngine.Animator::StopRecording", &RecorderRequest},
+    {"DazazEngine.Animator::get_recorderStartTime", &GetRecorderTime},
+    {"DazazEngine.Animator::get_recorderStopTime", &GetRecorderTime},
     {"DazazEngine.Animator::get_runtimeAnimatorController", &GetRuntimeAnimatorController},
     {"DazazEngine.Animator::set_runtimeAnimatorController", &SetRuntimeAnimatorController},
     {"DazazEngine.Animator::get_hasBoundPlayables", &GetHasBoundPlayables},

@@ -163,6 +163,75 @@ TEST_F(AnimatorWithControllerTest, LayersAndStatesComeFromTheControllerPlayable)
     EXPECT_EQ(int(NameID("Idle")), managed->GetNextAnimatorStateInfo(0).m_Name);
 }
 
+TEST_F(AnimatorWithControllerTest, TheTransitionInfoCopiesTheControllerPlayablesFieldByField)
+{
+    using ControllerTestBuilder::NameID;
+    graph->EvaluateNow(0.0);
+    managed->Play(Text("Run"), 0, 0.0f);
+    graph->EvaluateNow(0.1);
+    managed->CrossFade(int(NameID("Idle")), 0.5f, 0, 0.0f);
+    graph->EvaluateNow(0.1);
+    graph->EvaluateNow(0.1);
+    ASSERT_TRUE(managed->IsInTransition(0));
+    AnimatorTransitionInfo native;
+    ASSERT_TRUE(playable->GetAnimatorTransitionInfo(0, native));
+    const DazazEngine::AnimatorTransitionInfo info = managed->GetAnimatorTransitionInfo(0);
+    EXPECT_EQ(native.fullPathHash, info.get_fullPathHash());
+    EXPECT_EQ(native.userNameHash, info.get_userNameHash());
+    EXPECT_EQ(native.nameHash, info.get_nameHash());
+    EXPECT_FLOAT_EQ(native.normalizedTime, info.get_normalizedTime());
+    EXPECT_GT(info.get_normalizedTime(), 0.0f);
+    EXPECT_EQ(native.anyState != 0, info.get_anyState());
+    EXPECT_EQ(native.transitionType, info.m_TransitionType);
+
+    // A layer the controller does not have leaves the struct zeroed.
+    LogCapture log;
+    const DazazEngine::AnimatorTransitionInfo none = managed->GetAnimatorTransitionInfo(7);
+    EXPECT_EQ(0, none.get_fullPathHash());
+    EXPECT_EQ(0.0f, none.get_normalizedTime());
+    EXPECT_FALSE(none.get_anyState());
+}
+
+TEST_F(AnimatorWithControllerTest, OnlyACurveDrivenParameterReadsAsControlledByACurve)
+{
+    using ControllerTestBuilder::NameID;
+    // A curve of the animator drives "Blend".
+    GenericBinding bindings[1];
+    bindings[0].attribute = NameID("Blend");
+    bindings[0].typeID = 95;
+    ossira::memory::OssiraAllocator heap{kMemAnimation};
+    ossira::ValueArrayConstant* layout = ossira::ValueArrayConstantCreateUniform(ossira::kFloatType, 1, heap);
+    AnimationEvaluationConstant constant;
+    constant.valueLayout = layout;
+    constant.genericBindings = bindings;
+    constant.genericBindingCount = 1;
+    playable->AllocateImpl(constant);
+
+    auto* byID = ro2ded::ResolveTypedInternalCall<bool(ScriptingObjectPtr, SInt32)>(
+        "DazazEngine.Animator::IsParameterControlledByCurveID(System.Int32)");
+    auto* byName = ro2ded::ResolveTypedInternalCall<bool(ScriptingObjectPtr, ScriptingStringPtr)>(
+        "DazazEngine.Animator::IsParameterControlledByCurveString(System.String)");
+    ASSERT_NE(nullptr, byID);
+    ASSERT_NE(nullptr, byName);
+    ScriptingObjectPtr self = GetScriptingWrapper(animator);
+    struct Case
+    {
+        const char* name;
+        bool controlled;
+        int warnings;
+    };
+    const Case cases[] = {{"Blend", true, 0}, {"Speed", false, 0}, {"Missing", false, 1}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(c.controlled, byID(self, SInt32(NameID(c.name)))) << c.name;
+        EXPECT_EQ(c.controlled, byName(self, Text(c.name))) << c.name;
+        EXPECT_EQ(2 * c.warnings, log.CountMessages("does not exist.", kLogTypeWarning)) << c.name;
+    }
+    playable->Deallocate();
+    ossira::ValueArrayConstantDestroy(layout, heap);
+}
+
 TEST_F(AnimatorWithControllerTest, ClipInfosFillNewArraysOrTheScriptsListInPlace)
 {
     graph->EvaluateNow(0.0);
@@ -302,6 +371,40 @@ TEST_F(AnimatorComponentBindingsTest, CallsWithoutAManagedMemberAnswerThroughThe
         "DazazEngine.Animator::IsParameterControlledByCurveID(System.Int32)");
     ASSERT_NE(nullptr, curveByID);
     EXPECT_FALSE(curveByID(self, 7));
+    // Nothing recorded: both ends of the recording are -1, and the requests
+    // leave the recorder off.
+    for (const char* name :
+         {"DazazEngine.Animator::get_recorderStartTime()", "DazazEngine.Animator::get_recorderStopTime()"})
+    {
+        auto* time = ro2ded::ResolveTypedInternalCall<float(ScriptingObjectPtr)>(name);
+        ASSERT_NE(nullptr, time) << name;
+        EXPECT_EQ(-1.0f, time(self)) << name;
+    }
+    auto* startRecording = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, SInt32)>(
+        "DazazEngine.Animator::StartRecording(System.Int32)");
+    ASSERT_NE(nullptr, startRecording);
+    startRecording(self, 10);
+    for (const char* name : {"DazazEngine.Animator::StopRecording()", "DazazEngine.Animator::StartPlayback()",
+                             "DazazEngine.Animator::StopPlayback()"})
+    {
+        auto* request = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr)>(name);
+        ASSERT_NE(nullptr, request) << name;
+        request(self);
+    }
+    auto* setPlaybackTime = ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr, float)>(
+        "DazazEngine.Animator::set_playbackTime(System.Single)");
+    ASSERT_NE(nullptr, setPlaybackTime);
+    setPlaybackTime(self, 2.0f);
+    EXPECT_EQ(-1.0f, playbackTime(self));
+    auto* recorderMode =
+        ro2ded::ResolveTypedInternalCall<SInt32(ScriptingObjectPtr)>("DazazEngine.Animator::get_recorderMode()");
+    ASSERT_NE(nullptr, recorderMode);
+    EXPECT_EQ(0, recorderMode(self));
+    // Without an avatar there is no skeleton to optimize away.
+    auto* optimizable =
+        ro2ded::ResolveTypedInternalCall<bool(ScriptingObjectPtr)>("DazazEngine.Animator::get_isOptimizable()");
+    ASSERT_NE(nullptr, optimizable);
+    EXPECT_FALSE(optimizable(self));
     auto* clip = ro2ded::ResolveTypedInternalCall<ScriptingObjectPtr(SInt32)>(
         "DazazEngine.AnimatorClipInfo::ClipInstanceToScriptingObject(System.Int32)");
     ASSERT_NE(nullptr, clip);

@@ -60,6 +60,7 @@ TEST_F(AvatarTest, AnAvatarWithoutDataAnswersItsNoDataValues)
     ScopedObject<Avatar> avatar;
     EXPECT_FALSE(avatar->IsValid());
     EXPECT_FALSE(avatar->IsHuman());
+    EXPECT_FALSE(avatar->IsOptimizable());
     EXPECT_FALSE(avatar->HasRootMotion());
     EXPECT_EQ(avatar->GetHumanScale(), 1.0f);
     EXPECT_EQ(avatar->GetLeftFeetBottomHeight(), 0.0f);
@@ -80,6 +81,7 @@ TEST_F(AvatarTest, SetAssetCopiesTheConstantAndAnswersBoneQueries)
     EXPECT_NE(avatar->GetAsset(), rig.avatar);
     EXPECT_GT(avatar->GetAvatarSize(), 0u);
     EXPECT_TRUE(avatar->IsHuman());
+    EXPECT_TRUE(avatar->IsOptimizable());
     EXPECT_FALSE(avatar->HasRootMotion());
     EXPECT_FLOAT_EQ(avatar->GetHumanScale(), rig.human->m_Scale);
     EXPECT_NEAR(avatar->GetLeftFeetBottomHeight(), HumanFootBottomHeight(rig.human, true), 1e-6f);
@@ -107,7 +109,15 @@ TEST_F(AvatarTest, SetAssetCopiesTheConstantAndAnswersBoneQueries)
     EXPECT_TRUE(avatar->IsValid());
     EXPECT_FALSE(avatar->IsHuman());
     EXPECT_TRUE(avatar->HasRootMotion());
+    EXPECT_TRUE(avatar->IsOptimizable());
     EXPECT_TRUE(avatar->GetTOS().empty());
+
+    // A constant without a skeleton has nothing to optimize away.
+    ossira::AvatarConstant* bare =
+        ossira::AvatarConstantBuild(nullptr, nullptr, nullptr, nullptr, nullptr, -1, ossira::math::xform(), rig.arena);
+    avatar->SetAsset(bare, NameIDTable());
+    EXPECT_TRUE(avatar->IsValid());
+    EXPECT_FALSE(avatar->IsOptimizable());
 }
 
 TEST_F(AvatarTest, FilesOfEveryFormLoadTheAvatar)

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "Runtime/Animation/ossira/ValueArray.h"
