@@ -92,12 +92,10 @@ template <class TransferFunction> void WheelFrictionCurve::Transfer(TransferFunc
 
 WheelCollider::WheelCollider(MemoryLabel label, ObjectCreationMode mode)
     : Collider(label, mode), m_Center(0, 0, 0), m_Radius(0.5f), m_SuspensionDistance(0.3f), m_ForceAppPointDistance(0),
-      m_Mass(20.0f), m_WheelDampingRate(0.25f), m_ForwardFriction(WheelColliderDetail::kForwardDefault),
-      m_SidewaysFriction(WheelColliderDetail::kSidewaysDefault), m_Rigidbody(nullptr), m_WheelIndex(-1)
+      m_Mass(20.0f), m_WheelDampingRate(0.25f), m_Friction{WheelColliderDetail::kForwardDefault,
+                                                           WheelColliderDetail::kSidewaysDefault},
+      m_Rigidbody(nullptr), m_WheelIndex(-1)
 {
-    static_assert(offsetof(WheelCollider, m_SidewaysFriction) ==
-                      offsetof(WheelCollider, m_ForwardFriction) + sizeof(WheelFrictionCurve),
-                  "the tyre model reads the sideways curve behind the forward one");
 }
 
 WheelCollider::~WheelCollider() {}
@@ -119,7 +117,7 @@ void WheelCollider::AwakeAfterLoad(AwakeFromLoadMode mode)
         const float radius = m_Radius, distance = m_SuspensionDistance, point = m_ForceAppPointDistance;
         const float mass = m_Mass, damping = m_WheelDampingRate;
         const WheelSuspensionSpring spring = m_SuspensionSpring;
-        const WheelFrictionCurve forward = m_ForwardFriction, sideways = m_SidewaysFriction;
+        const WheelFrictionCurve forward = m_Friction.forward, sideways = m_Friction.sideways;
         // The setters act on a change only: force one.
         m_Radius = -1;
         m_SuspensionDistance = -1;
@@ -162,8 +160,8 @@ void WheelCollider::ApplyDefaults(bool throughSetters)
         m_ForceAppPointDistance = 0.0f;
         m_Mass = 20.0f;
         m_WheelDampingRate = 0.25f;
-        m_ForwardFriction = kForwardDefault;
-        m_SidewaysFriction = kSidewaysDefault;
+        m_Friction.forward = kForwardDefault;
+        m_Friction.sideways = kSidewaysDefault;
         return;
     }
     SetCenter(Vector3f(0, 0, 0));
@@ -337,7 +335,7 @@ void WheelCollider::AddWheelToVehicle(Rigidbody& body)
         vehicle->mWheelsDynData.setWheelRotationAngle(j, old->mWheelsDynData.getWheelRotationAngle(j));
         vehicle->mWheelsDynData.setTireForceShaderData(j, old->mWheelsDynData.getTireForceShaderData(j));
     }
-    vehicle->mWheelsDynData.setTireForceShaderData(n, &m_ForwardFriction);
+    vehicle->mWheelsDynData.setTireForceShaderData(n, &m_Friction.forward);
     vehicle->mWheelsDynData.setTireForceShaderFunction(&WheelTireForceFunction);
     if (old != nullptr)
     {
@@ -397,7 +395,7 @@ void WheelCollider::SetUpWheel(Rigidbody& body, physx::PxVehicleNoDrive& vehicle
     filter.word3 = static_cast<physx::PxU32>(static_cast<uint64_t>(identity) >> 32);
     data.setSceneQueryFilterData(k, filter);
     ComputeVehicleSprungMasses(vehicle, body.GetMass());
-    vehicle.mWheelsDynData.setTireForceShaderData(k, &m_ForwardFriction);
+    vehicle.mWheelsDynData.setTireForceShaderData(k, &m_Friction.forward);
 }
 
 void WheelCollider::UpdateWheelGeometry()
@@ -673,18 +671,18 @@ bool SameCurve(const WheelFrictionCurve& a, const WheelFrictionCurve& b)
 
 void WheelCollider::SetForwardFriction(const WheelFrictionCurve& curve)
 {
-    if (WheelColliderDetail::SameCurve(curve, m_ForwardFriction))
+    if (WheelColliderDetail::SameCurve(curve, m_Friction.forward))
         return;
-    m_ForwardFriction = curve;
+    m_Friction.forward = curve;
     if (IsLive())
         WakeBody();
 }
 
 void WheelCollider::SetSidewaysFriction(const WheelFrictionCurve& curve)
 {
-    if (WheelColliderDetail::SameCurve(curve, m_SidewaysFriction))
+    if (WheelColliderDetail::SameCurve(curve, m_Friction.sideways))
         return;
-    m_SidewaysFriction = curve;
+    m_Friction.sideways = curve;
     if (IsLive())
         WakeBody();
 }
@@ -833,8 +831,8 @@ template <class TransferFunction> void WheelCollider::Transfer(TransferFunction&
     transfer.Transfer(m_ForceAppPointDistance, "m_ForceAppPointDistance");
     transfer.Transfer(m_Mass, "m_Mass");
     transfer.Transfer(m_WheelDampingRate, "m_WheelDampingRate");
-    transfer.Transfer(m_ForwardFriction, "m_ForwardFriction");
-    transfer.Transfer(m_SidewaysFriction, "m_SidewaysFriction");
+    transfer.Transfer(m_Friction.forward, "m_Friction.forward");
+    transfer.Transfer(m_Friction.sideways, "m_Friction.sideways");
     transfer.Transfer(m_Enabled, "m_Enabled", 0x101);
     transfer.Align();
 }

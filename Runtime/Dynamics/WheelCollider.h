@@ -92,9 +92,9 @@ public:
     void SetMass(float mass);
     float GetWheelDampingRate() const { return m_WheelDampingRate; }
     void SetWheelDampingRate(float rate);
-    const WheelFrictionCurve& GetForwardFriction() const { return m_ForwardFriction; }
+    const WheelFrictionCurve& GetForwardFriction() const { return m_Friction.forward; }
     void SetForwardFriction(const WheelFrictionCurve& curve);
-    const WheelFrictionCurve& GetSidewaysFriction() const { return m_SidewaysFriction; }
+    const WheelFrictionCurve& GetSidewaysFriction() const { return m_Friction.sideways; }
     void SetSidewaysFriction(const WheelFrictionCurve& curve);
 
     // Vehicle state: not stored, 0 on a wheel that is not live.
@@ -143,10 +143,14 @@ private:
     float m_ForceAppPointDistance;
     float m_Mass;
     float m_WheelDampingRate;
-    // The two curves lie one after the other: the tyre model reads the
-    // sideways curve right behind the forward one.
-    WheelFrictionCurve m_ForwardFriction;
-    WheelFrictionCurve m_SidewaysFriction;
+    // The tyre model reads the sideways curve right behind the forward one.
+    struct FrictionCurves
+    {
+        WheelFrictionCurve forward;
+        WheelFrictionCurve sideways;
+    };
+    static_assert(offsetof(FrictionCurves, sideways) == sizeof(WheelFrictionCurve), "curves one after the other");
+    FrictionCurves m_Friction;
     Rigidbody* m_Rigidbody;
     int m_WheelIndex;
 };

@@ -311,6 +311,48 @@ TEST_F(WheelWorldTest, WorldPoseOfARememberedBodyWithoutSlotIsTheBodyPose)
     EXPECT_TRUE(CompareApproximately(Quaternionf::identity, rotation));
 }
 
+TEST_F(WheelWorldTest, AFourthWheelKeepsTheOthersSetUpAndSpinButNotTheirTorques)
+{
+    Rigidbody* body = MakeBody(Vector3f(0, 5, 0));
+    WheelCollider* wheels[3] = {AddWheel(body, Vector3f(-1, -0.3f, 0)), AddWheel(body, Vector3f(1, -0.3f, 0)),
+                                AddWheel(body, Vector3f(0, -0.3f, 1))};
+    wheels[1]->SetRadius(0.8f);
+    wheels[1]->SetMotorTorque(30);
+    body->GetVehicle()->mWheelsDynData.setWheelRotationSpeed(1, 4.0f);
+    body->GetVehicle()->mWheelsDynData.setWheelRotationAngle(1, 1.5f);
+    AddWheel(body, Vector3f(0, -0.3f, -1));
+    physx::PxVehicleNoDrive* vehicle = body->GetVehicle();
+    ASSERT_EQ(4u, vehicle->getNbWheels());
+    EXPECT_FLOAT_EQ(0.8f, vehicle->mWheelsSimData.getWheelData(1).mRadius);
+    EXPECT_EQ(4.0f, vehicle->mWheelsDynData.getWheelRotationSpeed(1));
+    EXPECT_EQ(1.5f, vehicle->mWheelsDynData.getWheelRotationAngle(1));
+    EXPECT_EQ(wheels[1], vehicle->mWheelsDynData.getUserData(1));
+    EXPECT_EQ(&wheels[1]->GetForwardFriction(), vehicle->mWheelsDynData.getTireForceShaderData(1));
+    EXPECT_EQ(0.0f, wheels[1]->GetMotorTorque());
+    // The body's mass is shared over all four wheels again.
+    float sum = 0;
+    for (physx::PxU32 i = 0; i < 4; ++i)
+        sum += vehicle->mWheelsSimData.getSuspensionData(i).mSprungMass;
+    EXPECT_NEAR(1500.0f, sum, 0.5f);
+    body->SetMass(3000);
+    sum = 0;
+    for (physx::PxU32 i = 0; i < 4; ++i)
+        sum += vehicle->mWheelsSimData.getSuspensionData(i).mSprungMass;
+    EXPECT_NEAR(3000.0f, sum, 0.5f);
+}
+
+TEST_F(WheelWorldTest, AVehicleAloneAsksForASimulationStep)
+{
+    EXPECT_FALSE(GetVehiclesModule()->HasVehicles());
+    Rigidbody* body = MakeBody(Vector3f(0, 5, 0));
+    body->SetIsKinematic(true);
+    WheelCollider* wheel = AddWheel(body, Vector3f(0, -0.3f, 0));
+    EXPECT_TRUE(GetVehiclesModule()->HasVehicles());
+    wheel->SetEnabled(false);
+    Steps(1);
+    EXPECT_FALSE(GetVehiclesModule()->HasVehicles());
+}
+
 // ---- tyre model
 
 struct TyreCase
