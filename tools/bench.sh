@@ -112,6 +112,7 @@ RATIOS=(
     "physics step, stack of 10 boxes / Bullet step|bench_dynamics|EngineStep/10/iterations:200|BulletStep/10/iterations:200"
     "physics step, pile of 200 boxes / Bullet step|bench_dynamics|EngineStep/200/iterations:200|BulletStep/200/iterations:200"
     "controller move, floor with 100 boxes / one capsule sweep|bench_dynamics|ControllerMove|ControllerCapsuleSweep"
+    "cloth frame, 32x32 sheet / plain loop, same constraints and iterations|bench_dynamics|BM_ClothFrame32x32|BM_ClothPlainLoop32x32"
     "skeleton 100k global pose, xform / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalXform|BM_FlatMatrixMultiplyParentOrder"
     "skeleton 100k global pose, affine / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalAffine|BM_FlatMatrixMultiplyParentOrder"
     "clip 200 curves streamed, forward / plain Hermite loop over the keys|bench_animation|ClipStreamed/Forward|ClipPlainCurveLoop/Forward"

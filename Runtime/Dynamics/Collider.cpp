@@ -14,6 +14,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IVehicles.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
@@ -191,6 +192,9 @@ void Collider::ReleaseShape()
         m_Shape = nullptr;
         return;
     }
+    // No wheel result may keep pointing at the shape.
+    if (IVehicles* vehicles = GetVehiclesModule())
+        vehicles->OnShapeReleased(*this);
     physx::PxRigidActor& actor = m_Shape->getActor();
     if (actor.userData != nullptr)
         actor.detachShape(*m_Shape, true);
@@ -491,7 +495,10 @@ void Collider::ApplyBodyRelativePose(const Matrix4x4f& matrix)
 void Collider::NotifyRigidbodyShapeChanged()
 {
     if (Rigidbody* body = GetAttachedRigidbody())
+    {
         body->UpdateMassDistribution();
+        body->MarkVehicleDirty();
+    }
 }
 
 namespace ColliderDetail

@@ -90,7 +90,7 @@ public:
     bool IsIgnoringCollisionWith(const Collider& other) const;
 
     // The "OnLayersChanged" handler.
-    void OnLayersChanged();
+    virtual void OnLayersChanged();
     // The "ForceRecreateCollider" handler.
     void ForceRecreateCollider() { CreateShapeIfActive(nullptr); }
     // The "OnTransformChanged" handler.

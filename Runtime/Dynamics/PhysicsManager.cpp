@@ -23,6 +23,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/IVehicles.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/MessageHandler.h"
@@ -179,10 +180,16 @@ void CreateDynamicsScene(bool adaptiveForce, bool pcm)
         gDefaultKitMaterial->setDynamicFriction(1.0f);
         gDefaultKitMaterial->setRestitution(0.01f);
     }
+    if (scene != nullptr)
+        if (IVehicles* vehicles = GetVehiclesModule())
+            vehicles->OnSceneCreated();
 }
 
 void ReleaseDynamicsScene()
 {
+    if (GetDynamicsScene() != nullptr)
+        if (IVehicles* vehicles = GetVehiclesModule())
+            vehicles->OnSceneReleased();
     if (physx::PxScene* scene = GetDynamicsScene())
         scene->release();
     SetDynamicsScene(nullptr);
@@ -286,6 +293,8 @@ void PhysicsManager::InitializeClass()
     CreatePhysicsKitObjects();
     CreateDynamicsScene(false, true);
     CreateControllerManager();
+    if (IVehicles* vehicles = GetVehiclesModule())
+        vehicles->Initialize();
 
     SetPlayerLoopHook(kPrepareStepsSlot, &PrepareStepsHook, kHookOwner);
     SetPlayerLoopHook(kSimulateSlot, &SimulateHook, kHookOwner);
@@ -318,6 +327,8 @@ void PhysicsManager::CleanupClass()
         if (physx::PxScene* scene = GetDynamicsScene())
             scene->setSimulationEventCallback(nullptr);
         ReleaseDynamicsScene();
+        if (IVehicles* vehicles = GetVehiclesModule())
+            vehicles->Shutdown();
     }
     // Released with the physics object.
     gDefaultKitMaterial = nullptr;
@@ -685,8 +696,12 @@ void PhysicsManager::Simulate(float deltaTime)
             record.rotation = FromKitRotation(pose.q);
         }
     }
-    if (!(deltaTime > 0) || scene->getNbActors(physx::PxActorTypeFlag::eRIGID_DYNAMIC) == 0)
+    IVehicles* vehicles = GetVehiclesModule();
+    const bool vehicleStep = vehicles != nullptr && vehicles->HasVehicles();
+    if (!(deltaTime > 0) || (scene->getNbActors(physx::PxActorTypeFlag::eRIGID_DYNAMIC) == 0 && !vehicleStep))
         return;
+    if (vehicles != nullptr)
+        vehicles->Update(deltaTime);
     CompletionTask completion;
     completion.Prepare(*scene);
     scene->simulate(deltaTime, &completion);

@@ -15,6 +15,7 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "platform/ro2ded/Ro2DedObject.h"
 
 namespace PhysicsModuleDetail
 {
@@ -232,8 +233,6 @@ struct ScriptingCollisionFields
     ScriptingObjectPtr collider;
     ScriptingArrayPtr contacts;
 };
-constexpr size_t kObjectHeaderSize = 16;
-
 SInt32 InstanceIDOf(const Collider* collider)
 {
     return collider != nullptr ? collider->GetInstanceID() : 0;
@@ -274,7 +273,7 @@ void* PhysicsModule::CreateScriptingCollision(const void* collision)
     fields.rigidbody = GetScriptingWrapper(record.bodies[other]);
     fields.collider = GetScriptingWrapper(record.colliders[other]);
     fields.contacts = contacts;
-    std::memcpy(reinterpret_cast<char*>(object) + kObjectHeaderSize, &fields, sizeof(fields));
+    std::memcpy(reinterpret_cast<char*>(object) + ro2ded::kObjectHeaderSize, &fields, sizeof(fields));
     return object;
 }
 

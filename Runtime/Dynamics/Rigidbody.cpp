@@ -12,13 +12,16 @@
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IVehicles.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/object/StoredValueReport.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "platform/physics/PxVehicle.h"
 
 IMPLEMENT_REGISTER_CLASS(Rigidbody, 54, kClassSealed);
 
@@ -95,7 +98,8 @@ std::vector<Collider*> NonConvexOwners(ListNode<Collider>& head)
 } // namespace RigidbodyDetail
 
 Rigidbody::Rigidbody(MemoryLabel label, ObjectCreationMode mode)
-    : Super(label, mode), m_ManagerLink(this), m_Actor(nullptr), m_InterpolationRecord(nullptr)
+    : Super(label, mode), m_ManagerLink(this), m_Actor(nullptr), m_InterpolationRecord(nullptr), m_Vehicle(nullptr),
+      m_WheelQueryResults(nullptr), m_VehicleIndex(-1)
 {
     m_NonConvexMeshColliders.InitializeAsHead();
     ApplyDefaults();
@@ -106,6 +110,21 @@ Rigidbody::~Rigidbody()
     RigidbodyDetail::UnlinkNonConvex(m_NonConvexMeshColliders);
     m_NonConvexMeshColliders.Unlink();
     DeleteWithLabel(m_InterpolationRecord, kMemPhysics);
+    FreeWheelQueryResults(m_WheelQueryResults);
+}
+
+void Rigidbody::MarkVehicleDirty()
+{
+    if (m_VehicleIndex != -1)
+        if (IVehicles* vehicles = GetVehiclesModule())
+            vehicles->MarkVehicleDirty(m_VehicleIndex);
+}
+
+void Rigidbody::UpdateVehicleMass()
+{
+    if (m_Vehicle != nullptr)
+        if (IVehicles* vehicles = GetVehiclesModule())
+            vehicles->SetVehicleMass(*m_Vehicle, m_Mass);
 }
 
 void Rigidbody::AddNonConvexMeshCollider(ListNode<Collider>& node)
@@ -268,6 +287,15 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
     if (m_Actor == nullptr)
         return;
     std::vector<Collider*> colliders = RigidbodyDetail::CollidersOf(*m_Actor);
+    // The wheels go before the actor their vehicle pushes.
+    std::vector<Collider*> wheels;
+    if (m_Vehicle != nullptr)
+        if (IVehicles* vehicles = GetVehiclesModule())
+            for (physx::PxU32 i = 0; m_Vehicle != nullptr && i < m_Vehicle->getNbWheels(); ++i)
+                if (WheelCollider* wheel = vehicles->GetWheelCollider(*m_Vehicle, i))
+                    wheels.push_back(wheel);
+    for (Collider* wheel : wheels)
+        wheel->ReleaseShape();
     for (Collider* collider : colliders)
         collider->ReleaseShape();
     // The kit's actors went with it when it shut down.
@@ -279,8 +307,12 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
     }
     m_Actor = nullptr;
     if (recreateColliders)
+    {
         for (Collider* collider : colliders)
             collider->CreateShapeIfActive(this);
+        for (Collider* wheel : wheels)
+            wheel->CreateShapeIfActive(this);
+    }
     DeleteWithLabel(m_InterpolationRecord, kMemPhysics);
     m_InterpolationRecord = nullptr;
     m_AppliedCollisionDetection = m_CollisionDetection;
@@ -297,7 +329,10 @@ void Rigidbody::UpdateMassDistribution()
         return;
     }
     if (!m_AutomaticInertia && !m_AutomaticCenterOfMass)
+    {
+        UpdateVehicleMass();
         return;
+    }
     std::vector<physx::PxShape*> shapes(m_Actor->getNbShapes());
     if (!shapes.empty())
         m_Actor->getShapes(shapes.data(), static_cast<physx::PxU32>(shapes.size()));
@@ -314,6 +349,7 @@ void Rigidbody::UpdateMassDistribution()
             m_Actor->setMassSpaceInertiaTensor(physx::PxVec3(1, 1, 1));
             ApplyConstraintsIfAny();
         }
+        UpdateVehicleMass();
         return;
     }
     const physx::PxTransform savedPose = m_Actor->getCMassLocalPose();
@@ -325,6 +361,7 @@ void Rigidbody::UpdateMassDistribution()
         m_Actor->setCMassLocalPose(physx::PxTransform(m_Actor->getCMassLocalPose().p, savedPose.q));
         m_Actor->setMassSpaceInertiaTensor(savedInertia);
     }
+    UpdateVehicleMass();
     ApplyConstraintsIfAny();
 }
 
@@ -507,7 +544,10 @@ void Rigidbody::SetMass(float mass)
     if (m_AutomaticInertia)
         UpdateMassDistribution();
     else
+    {
         m_Actor->setMass(m_Mass);
+        UpdateVehicleMass();
+    }
 }
 
 float Rigidbody::GetMass() const
@@ -683,6 +723,7 @@ void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
         return;
     m_AutomaticInertia = false;
     m_Actor->setCMassLocalPose(physx::PxTransform(m_Actor->getCMassLocalPose().p, RigidbodyDetail::ToKit(rotation)));
+    UpdateVehicleMass();
 }
 
 Vector3f Rigidbody::GetInertiaTensor() const

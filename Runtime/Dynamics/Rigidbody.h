@@ -31,6 +31,11 @@ enum RigidbodyInterpolation
 };
 
 struct RigidbodyInterpolationRecord;
+namespace physx
+{
+class PxVehicleNoDrive;
+struct PxWheelQueryResult;
+} // namespace physx
 class Collider;
 struct RootMotionData;
 
@@ -66,6 +71,19 @@ public:
     void AddNonConvexMeshCollider(ListNode<Collider>& node);
     const ListNode<Collider>& GetNonConvexMeshColliders() const { return m_NonConvexMeshColliders; }
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
+    // The kit vehicle of the wheel colliders on this body and the array its
+    // update writes the wheels' results into (one per wheel).
+    physx::PxVehicleNoDrive* GetVehicle() const { return m_Vehicle; }
+    physx::PxWheelQueryResult* GetWheelQueryResults() const { return m_WheelQueryResults; }
+    void SetVehicle(physx::PxVehicleNoDrive* vehicle, physx::PxWheelQueryResult* results)
+    {
+        m_Vehicle = vehicle;
+        m_WheelQueryResults = results;
+    }
+    int GetVehicleIndex() const { return m_VehicleIndex; }
+    void SetVehicleIndex(int index) { m_VehicleIndex = index; }
+    // The vehicle's shapes get their tag again at the next vehicle update.
+    void MarkVehicleDirty();
     bool IsInScene() const { return m_InScene; }
 
     void SetMass(float mass);
@@ -168,6 +186,7 @@ private:
     void ApplyDefaults();
     void MarkPoseChanged();
     void ApplyConstraintsIfAny();
+    void UpdateVehicleMass();
 
     ListNode<Rigidbody> m_ManagerLink;
     ListNode<Collider> m_NonConvexMeshColliders;
@@ -188,7 +207,13 @@ private:
     UInt8 m_Interpolate;
     UInt32 m_StateFlags;
     RigidbodyInterpolationRecord* m_InterpolationRecord;
+    physx::PxVehicleNoDrive* m_Vehicle;
+    physx::PxWheelQueryResult* m_WheelQueryResults;
+    int m_VehicleIndex;
 };
+
+// Frees a body's wheel query results (null is ignored).
+void FreeWheelQueryResults(physx::PxWheelQueryResult* results);
 
 // State bit: the kinematic actor was driven from the transform since the
 // last simulation step.

@@ -28,10 +28,10 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/ClockUtility.h"
-#include "managed/engine/CrashReport.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/ComputeBuffer.h"
+#include "managed/engine/CrashReport.h"
 #include "managed/engine/Cubemap.h"
 #include "managed/engine/CullingGroup.h"
 #include "managed/engine/Debug.h"
@@ -274,6 +274,7 @@ void DefineEngineAssembly()
         SurfaceEffector2D, MeshCollider, CapsuleCollider2D, EdgeCollider2D, CircleCollider2D,
         CompositeCollider2D::GeometryType, CompositeCollider2D::GenerationType, CompositeCollider2D, PolygonCollider2D,
         DistanceJoint2D, FrictionJoint2D, RelativeJoint2D, CharacterController, ConfigurableJoint, WheelCollider>();
+    ro2ded::DefineClasses<WheelFrictionCurve, WheelHit>();
     ro2ded::DefineClasses<JointTranslationLimits2D, JointSuspension2D, SliderJoint2D, SpringJoint2D, TargetJoint2D,
                           FixedJoint2D, WheelJoint2D>();
     ro2ded::DefineClasses<ConfigurableJointMotion, RotationDriveMode, JointProjectionMode, JointMotor, JointLimits,

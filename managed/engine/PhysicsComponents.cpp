@@ -99,8 +99,45 @@ CONTROLLER_PROPERTY(bool, "System.Boolean", detectCollisions)
 CONTROLLER_PROPERTY(bool, "System.Boolean", enableOverlapRecovery)
 #undef CONTROLLER_PROPERTY
 #undef CONTROLLER
-Call<void(WheelCollider*, Vector3*)>
-    wheelCenter("DazazEngine.WheelCollider::INTERNAL_get_center(DazazEngine.Vector3&)");
+#define WHEEL(name) "DazazEngine.WheelCollider::" name
+Call<void(WheelCollider*, Vector3*)> wheelGetCenter(WHEEL("INTERNAL_get_center(DazazEngine.Vector3&)"));
+Call<void(WheelCollider*, Vector3*)> wheelSetCenter(WHEEL("INTERNAL_set_center(DazazEngine.Vector3&)"));
+Call<void(WheelCollider*, JointSpring*)>
+    wheelGetSuspensionSpring(WHEEL("INTERNAL_get_suspensionSpring(DazazEngine.JointSpring&)"));
+Call<void(WheelCollider*, JointSpring*)>
+    wheelSetSuspensionSpring(WHEEL("INTERNAL_set_suspensionSpring(DazazEngine.JointSpring&)"));
+Call<void(WheelCollider*, WheelFrictionCurve*)>
+    wheelGetForwardFriction(WHEEL("INTERNAL_get_forwardFriction(DazazEngine.WheelFrictionCurve&)"));
+Call<void(WheelCollider*, WheelFrictionCurve*)>
+    wheelSetForwardFriction(WHEEL("INTERNAL_set_forwardFriction(DazazEngine.WheelFrictionCurve&)"));
+Call<void(WheelCollider*, WheelFrictionCurve*)>
+    wheelGetSidewaysFriction(WHEEL("INTERNAL_get_sidewaysFriction(DazazEngine.WheelFrictionCurve&)"));
+Call<void(WheelCollider*, WheelFrictionCurve*)>
+    wheelSetSidewaysFriction(WHEEL("INTERNAL_set_sidewaysFriction(DazazEngine.WheelFrictionCurve&)"));
+Call<bool(WheelCollider*)> wheelIsGrounded(WHEEL("get_isGrounded()"));
+Call<void(WheelCollider*, float, int32_t, int32_t)>
+    wheelConfigureVehicleSubsteps(WHEEL("ConfigureVehicleSubsteps(System.Single,System.Int32,System.Int32)"));
+Call<bool(WheelCollider*, WheelHit*)> wheelGetGroundHit(WHEEL("GetGroundHit(DazazEngine.WheelHit&)"));
+Call<void(WheelCollider*, Vector3*, Quaternion*)>
+    wheelGetWorldPose(WHEEL("GetWorldPose(DazazEngine.Vector3&,DazazEngine.Quaternion&)"));
+// Read-only floats, then the float properties with a setter.
+#define WHEEL_GETTER(name) Call<float(WheelCollider*)> wheelGet_##name(WHEEL("get_" #name "()"));
+#define WHEEL_PROPERTY(name)                                                                                           \
+    WHEEL_GETTER(name)                                                                                                 \
+    Call<void(WheelCollider*, float)> wheelSet_##name(WHEEL("set_" #name "(System.Single)"));
+WHEEL_GETTER(sprungMass)
+WHEEL_GETTER(rpm)
+WHEEL_PROPERTY(radius)
+WHEEL_PROPERTY(suspensionDistance)
+WHEEL_PROPERTY(forceAppPointDistance)
+WHEEL_PROPERTY(mass)
+WHEEL_PROPERTY(wheelDampingRate)
+WHEEL_PROPERTY(motorTorque)
+WHEEL_PROPERTY(brakeTorque)
+WHEEL_PROPERTY(steerAngle)
+#undef WHEEL_PROPERTY
+#undef WHEEL_GETTER
+#undef WHEEL
 } // namespace PhysicsComponentsCalls
 
 namespace Rigidbody2DCalls
@@ -654,11 +691,66 @@ CONTROLLER_PROPERTY(float, minMoveDistance)
 CONTROLLER_PROPERTY(bool, detectCollisions)
 CONTROLLER_PROPERTY(bool, enableOverlapRecovery)
 #undef CONTROLLER_PROPERTY
-Vector3 WheelCollider::get_center()
+// Value-type members go by reference, the floats as they stand.
+#define WHEEL_BY_REF(Type, name, Name)                                                                                 \
+    Type WheelCollider::get_##name()                                                                                   \
+    {                                                                                                                  \
+        Type value{};                                                                                                  \
+        PhysicsComponentsCalls::wheelGet##Name(this, &value);                                                          \
+        return value;                                                                                                  \
+    }                                                                                                                  \
+    void WheelCollider::set_##name(Type value)                                                                         \
+    {                                                                                                                  \
+        PhysicsComponentsCalls::wheelSet##Name(this, &value);                                                          \
+    }
+WHEEL_BY_REF(Vector3, center, Center)
+WHEEL_BY_REF(JointSpring, suspensionSpring, SuspensionSpring)
+WHEEL_BY_REF(WheelFrictionCurve, forwardFriction, ForwardFriction)
+WHEEL_BY_REF(WheelFrictionCurve, sidewaysFriction, SidewaysFriction)
+#undef WHEEL_BY_REF
+#define WHEEL_FLOAT(name)                                                                                              \
+    float WheelCollider::get_##name()                                                                                  \
+    {                                                                                                                  \
+        return PhysicsComponentsCalls::wheelGet_##name(this);                                                          \
+    }                                                                                                                  \
+    void WheelCollider::set_##name(float value)                                                                        \
+    {                                                                                                                  \
+        PhysicsComponentsCalls::wheelSet_##name(this, value);                                                          \
+    }
+WHEEL_FLOAT(radius)
+WHEEL_FLOAT(suspensionDistance)
+WHEEL_FLOAT(forceAppPointDistance)
+WHEEL_FLOAT(mass)
+WHEEL_FLOAT(wheelDampingRate)
+WHEEL_FLOAT(motorTorque)
+WHEEL_FLOAT(brakeTorque)
+WHEEL_FLOAT(steerAngle)
+#undef WHEEL_FLOAT
+float WheelCollider::get_sprungMass()
 {
-    Vector3 value{};
-    PhysicsComponentsCalls::wheelCenter(this, &value);
-    return value;
+    return PhysicsComponentsCalls::wheelGet_sprungMass(this);
+}
+float WheelCollider::get_rpm()
+{
+    return PhysicsComponentsCalls::wheelGet_rpm(this);
+}
+bool WheelCollider::get_isGrounded()
+{
+    return PhysicsComponentsCalls::wheelIsGrounded(this);
+}
+void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int32_t stepsBelowThreshold,
+                                             int32_t stepsAboveThreshold)
+{
+    PhysicsComponentsCalls::wheelConfigureVehicleSubsteps(this, speedThreshold, stepsBelowThreshold,
+                                                          stepsAboveThreshold);
+}
+bool WheelCollider::GetGroundHit(WheelHit& hit)
+{
+    return PhysicsComponentsCalls::wheelGetGroundHit(this, &hit);
+}
+void WheelCollider::GetWorldPose(Vector3& pos, Quaternion& quat)
+{
+    PhysicsComponentsCalls::wheelGetWorldPose(this, &pos, &quat);
 }
 
 // --- Rigidbody2D ------------------------------------------------------------------
@@ -1961,12 +2053,90 @@ void CharacterController::DefineClass(ro2ded::ClassBuilder<CharacterController>&
         .Method("set_enableOverlapRecovery", &CharacterController::set_enableOverlapRecovery);
 }
 
+void WheelFrictionCurve::DefineClass(ro2ded::ClassBuilder<WheelFrictionCurve>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "WheelFrictionCurve")
+        .Field("m_ExtremumSlip", &WheelFrictionCurve::m_ExtremumSlip)
+        .Field("m_ExtremumValue", &WheelFrictionCurve::m_ExtremumValue)
+        .Field("m_AsymptoteSlip", &WheelFrictionCurve::m_AsymptoteSlip)
+        .Field("m_AsymptoteValue", &WheelFrictionCurve::m_AsymptoteValue)
+        .Field("m_Stiffness", &WheelFrictionCurve::m_Stiffness)
+        .Method("get_extremumSlip", &WheelFrictionCurve::WheelFrictionCurveGetExtremumSlip)
+        .Method("set_extremumSlip", &WheelFrictionCurve::WheelFrictionCurveSetExtremumSlip)
+        .Method("get_extremumValue", &WheelFrictionCurve::WheelFrictionCurveGetExtremumValue)
+        .Method("set_extremumValue", &WheelFrictionCurve::WheelFrictionCurveSetExtremumValue)
+        .Method("get_asymptoteSlip", &WheelFrictionCurve::WheelFrictionCurveGetAsymptoteSlip)
+        .Method("set_asymptoteSlip", &WheelFrictionCurve::WheelFrictionCurveSetAsymptoteSlip)
+        .Method("get_asymptoteValue", &WheelFrictionCurve::WheelFrictionCurveGetAsymptoteValue)
+        .Method("set_asymptoteValue", &WheelFrictionCurve::WheelFrictionCurveSetAsymptoteValue)
+        .Method("get_stiffness", &WheelFrictionCurve::WheelFrictionCurveGetStiffness)
+        .Method("set_stiffness", &WheelFrictionCurve::WheelFrictionCurveSetStiffness);
+}
+
+void WheelHit::DefineClass(ro2ded::ClassBuilder<WheelHit>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "WheelHit")
+        .Field("m_Point", &WheelHit::m_Point)
+        .Field("m_Normal", &WheelHit::m_Normal)
+        .Field("m_ForwardDir", &WheelHit::m_ForwardDir)
+        .Field("m_SidewaysDir", &WheelHit::m_SidewaysDir)
+        .Field("m_Force", &WheelHit::m_Force)
+        .Field("m_ForwardSlip", &WheelHit::m_ForwardSlip)
+        .Field("m_SidewaysSlip", &WheelHit::m_SidewaysSlip)
+        .Field("m_Collider", &WheelHit::m_Collider)
+        .Method("get_collider", &WheelHit::WheelHitGetCollider)
+        .Method("set_collider", &WheelHit::WheelHitSetCollider)
+        .Method("get_point", &WheelHit::WheelHitGetPoint)
+        .Method("set_point", &WheelHit::WheelHitSetPoint)
+        .Method("get_normal", &WheelHit::WheelHitGetNormal)
+        .Method("set_normal", &WheelHit::WheelHitSetNormal)
+        .Method("get_forwardDir", &WheelHit::WheelHitGetForwardDir)
+        .Method("set_forwardDir", &WheelHit::WheelHitSetForwardDir)
+        .Method("get_sidewaysDir", &WheelHit::WheelHitGetSidewaysDir)
+        .Method("set_sidewaysDir", &WheelHit::WheelHitSetSidewaysDir)
+        .Method("get_force", &WheelHit::WheelHitGetForce)
+        .Method("set_force", &WheelHit::WheelHitSetForce)
+        .Method("get_forwardSlip", &WheelHit::WheelHitGetForwardSlip)
+        .Method("set_forwardSlip", &WheelHit::WheelHitSetForwardSlip)
+        .Method("get_sidewaysSlip", &WheelHit::WheelHitGetSidewaysSlip)
+        .Method("set_sidewaysSlip", &WheelHit::WheelHitSetSidewaysSlip);
+}
+
 void WheelCollider::DefineClass(ro2ded::ClassBuilder<WheelCollider>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "WheelCollider")
         .Parent<Collider>()
         .Constructor<>()
-        .Method("get_center", &WheelCollider::get_center);
+        .Method("get_center", &WheelCollider::get_center)
+        .Method("set_center", &WheelCollider::set_center)
+        .Method("get_radius", &WheelCollider::get_radius)
+        .Method("set_radius", &WheelCollider::set_radius)
+        .Method("get_suspensionDistance", &WheelCollider::get_suspensionDistance)
+        .Method("set_suspensionDistance", &WheelCollider::set_suspensionDistance)
+        .Method("get_suspensionSpring", &WheelCollider::get_suspensionSpring)
+        .Method("set_suspensionSpring", &WheelCollider::set_suspensionSpring)
+        .Method("get_forceAppPointDistance", &WheelCollider::get_forceAppPointDistance)
+        .Method("set_forceAppPointDistance", &WheelCollider::set_forceAppPointDistance)
+        .Method("get_mass", &WheelCollider::get_mass)
+        .Method("set_mass", &WheelCollider::set_mass)
+        .Method("get_wheelDampingRate", &WheelCollider::get_wheelDampingRate)
+        .Method("set_wheelDampingRate", &WheelCollider::set_wheelDampingRate)
+        .Method("get_forwardFriction", &WheelCollider::get_forwardFriction)
+        .Method("set_forwardFriction", &WheelCollider::set_forwardFriction)
+        .Method("get_sidewaysFriction", &WheelCollider::get_sidewaysFriction)
+        .Method("set_sidewaysFriction", &WheelCollider::set_sidewaysFriction)
+        .Method("get_motorTorque", &WheelCollider::get_motorTorque)
+        .Method("set_motorTorque", &WheelCollider::set_motorTorque)
+        .Method("get_brakeTorque", &WheelCollider::get_brakeTorque)
+        .Method("set_brakeTorque", &WheelCollider::set_brakeTorque)
+        .Method("get_steerAngle", &WheelCollider::get_steerAngle)
+        .Method("set_steerAngle", &WheelCollider::set_steerAngle)
+        .Method("get_isGrounded", &WheelCollider::get_isGrounded)
+        .Method("ConfigureVehicleSubsteps", &WheelCollider::ConfigureVehicleSubsteps)
+        .Method("get_sprungMass", &WheelCollider::get_sprungMass)
+        .Method("GetGroundHit", &WheelCollider::GetGroundHit)
+        .Method("GetWorldPose", &WheelCollider::GetWorldPose)
+        .Method("get_rpm", &WheelCollider::get_rpm);
 }
 
 } // namespace DazazEngine

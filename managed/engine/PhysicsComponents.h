@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "managed/engine/Bounds.h"
@@ -765,9 +766,99 @@ struct CharacterController : Collider
     static void DefineClass(ro2ded::ClassBuilder<CharacterController>& c);
 };
 
+// Read and write accessors of a record field, named Record + Get/Set + Name.
+#define WHEEL_RECORD_ACCESSORS(Record, Name, field, Type)                                                              \
+    Type Record##Get##Name() const                                                                                     \
+    {                                                                                                                  \
+        return field;                                                                                                  \
+    }                                                                                                                  \
+    void Record##Set##Name(Type value)                                                                                 \
+    {                                                                                                                  \
+        field = value;                                                                                                 \
+    }
+
+// A tyre's grip curve; five floats in this order.
+struct WheelFrictionCurve
+{
+    float m_ExtremumSlip = 0;
+    float m_ExtremumValue = 0;
+    float m_AsymptoteSlip = 0;
+    float m_AsymptoteValue = 0;
+    float m_Stiffness = 0;
+
+    WHEEL_RECORD_ACCESSORS(WheelFrictionCurve, ExtremumSlip, m_ExtremumSlip, float)
+    WHEEL_RECORD_ACCESSORS(WheelFrictionCurve, ExtremumValue, m_ExtremumValue, float)
+    WHEEL_RECORD_ACCESSORS(WheelFrictionCurve, AsymptoteSlip, m_AsymptoteSlip, float)
+    WHEEL_RECORD_ACCESSORS(WheelFrictionCurve, AsymptoteValue, m_AsymptoteValue, float)
+    WHEEL_RECORD_ACCESSORS(WheelFrictionCurve, Stiffness, m_Stiffness, float)
+
+    static void DefineClass(ro2ded::ClassBuilder<WheelFrictionCurve>& c);
+};
+static_assert(sizeof(WheelFrictionCurve) == 20, "the wheel copies 20-byte curves");
+
+// The ground contact of a wheel, written by WheelCollider.GetGroundHit.
+struct WheelHit
+{
+    Vector3 m_Point{};
+    Vector3 m_Normal{};
+    Vector3 m_ForwardDir{};
+    Vector3 m_SidewaysDir{};
+    float m_Force = 0;
+    float m_ForwardSlip = 0;
+    float m_SidewaysSlip = 0;
+    Collider* m_Collider = nullptr;
+
+    WHEEL_RECORD_ACCESSORS(WheelHit, Collider, m_Collider, Collider*)
+    WHEEL_RECORD_ACCESSORS(WheelHit, Point, m_Point, Vector3)
+    WHEEL_RECORD_ACCESSORS(WheelHit, Normal, m_Normal, Vector3)
+    WHEEL_RECORD_ACCESSORS(WheelHit, ForwardDir, m_ForwardDir, Vector3)
+    WHEEL_RECORD_ACCESSORS(WheelHit, SidewaysDir, m_SidewaysDir, Vector3)
+    WHEEL_RECORD_ACCESSORS(WheelHit, Force, m_Force, float)
+    WHEEL_RECORD_ACCESSORS(WheelHit, ForwardSlip, m_ForwardSlip, float)
+    WHEEL_RECORD_ACCESSORS(WheelHit, SidewaysSlip, m_SidewaysSlip, float)
+
+    static void DefineClass(ro2ded::ClassBuilder<WheelHit>& c);
+};
+static_assert(sizeof(WheelHit) == 72 && offsetof(WheelHit, m_Collider) == 64, "the native WheelHit layout");
+#undef WHEEL_RECORD_ACCESSORS
+
+// One wheel of the vehicle on its rigid body; the settings are stored
+// natively, motor, brake and steer only while the wheel is simulated.
 struct WheelCollider : Collider
 {
     Vector3 get_center();
+    void set_center(Vector3 value);
+    float get_radius();
+    void set_radius(float value);
+    float get_suspensionDistance();
+    void set_suspensionDistance(float value);
+    JointSpring get_suspensionSpring();
+    void set_suspensionSpring(JointSpring value);
+    float get_forceAppPointDistance();
+    void set_forceAppPointDistance(float value);
+    float get_mass();
+    void set_mass(float value);
+    float get_wheelDampingRate();
+    void set_wheelDampingRate(float value);
+    WheelFrictionCurve get_forwardFriction();
+    void set_forwardFriction(WheelFrictionCurve value);
+    WheelFrictionCurve get_sidewaysFriction();
+    void set_sidewaysFriction(WheelFrictionCurve value);
+    float get_motorTorque();
+    void set_motorTorque(float value);
+    float get_brakeTorque();
+    void set_brakeTorque(float value);
+    // Degrees.
+    float get_steerAngle();
+    void set_steerAngle(float value);
+    bool get_isGrounded();
+    void ConfigureVehicleSubsteps(float speedThreshold, int32_t stepsBelowThreshold, int32_t stepsAboveThreshold);
+    float get_sprungMass();
+    // Leaves hit as it was when the wheel touches nothing.
+    bool GetGroundHit(WheelHit& hit);
+    // Leaves both as they were when the wheel has no rigid body.
+    void GetWorldPose(Vector3& pos, Quaternion& quat);
+    float get_rpm();
 
     static void DefineClass(ro2ded::ClassBuilder<WheelCollider>& c);
 };

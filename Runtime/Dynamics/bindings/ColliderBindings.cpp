@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Dynamics/bindings/PhysicsBindings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/core/log/FiniteValueCheck.h"
@@ -53,6 +54,11 @@ template <MemberName Name> bool IsFinite(const Collider&, bool)
     return true;
 }
 template <MemberName Name> bool IsFinite(const Collider&, int32_t)
+{
+    return true;
+}
+// Records whose setters clamp or take every value.
+template <MemberName Name, typename Record> bool IsFinite(const Collider&, const Record&)
 {
     return true;
 }
@@ -134,6 +140,49 @@ bool ControllerSimpleMove(ScriptingObjectPtr self, const Vector3f* speed)
 {
     return GetNativeOrRaise<CharacterController>(self).SimpleMove(*speed);
 }
+
+// The managed WheelHit: the native record with the collider's wrapper at 64.
+struct ScriptingWheelHit
+{
+    Vector3f point;
+    Vector3f normal;
+    Vector3f forwardDir;
+    Vector3f sidewaysDir;
+    float force;
+    float forwardSlip;
+    float sidewaysSlip;
+    UInt32 unused;
+    ScriptingObjectPtr collider;
+};
+static_assert(sizeof(ScriptingWheelHit) == 72 && offsetof(ScriptingWheelHit, collider) == 64,
+              "the managed WheelHit layout");
+
+// Without a contact the caller's record stays as it was.
+bool WheelGetGroundHit(ScriptingObjectPtr self, ScriptingWheelHit* result)
+{
+    WheelHit hit;
+    if (!GetNativeOrRaise<WheelCollider>(self).GetGroundHit(hit))
+        return false;
+    result->point = hit.point;
+    result->normal = hit.normal;
+    result->forwardDir = hit.forwardDir;
+    result->sidewaysDir = hit.sidewaysDir;
+    result->force = hit.force;
+    result->forwardSlip = hit.forwardSlip;
+    result->sidewaysSlip = hit.sidewaysSlip;
+    result->collider = GetScriptingWrapper(hit.collider);
+    return true;
+}
+void WheelGetWorldPose(ScriptingObjectPtr self, Vector3f* position, Quaternionf* rotation)
+{
+    GetNativeOrRaise<WheelCollider>(self).GetWorldPose(*position, *rotation);
+}
+void WheelConfigureVehicleSubsteps(ScriptingObjectPtr self, float speedThreshold, int32_t stepsBelowThreshold,
+                                   int32_t stepsAboveThreshold)
+{
+    GetNativeOrRaise<WheelCollider>(self).ConfigureVehicleSubsteps(speedThreshold, stepsBelowThreshold,
+                                                                   stepsAboveThreshold);
+}
 } // namespace ColliderBindings
 
 // Member tables: (native class, managed member, value type, getter, setter).
@@ -161,6 +210,20 @@ bool ControllerSimpleMove(ScriptingObjectPtr self, const Vector3f* speed)
     X(MeshCollider, inflateMesh, bool, GetInflateMesh, SetInflateMesh)                                                 \
     X(MeshCollider, skinWidth, float, GetSkinWidth, SetSkinWidth)
 #define CONTROLLER_REF_MEMBERS(X) X(CharacterController, center, Vector3f, GetCenter, SetCenter)
+#define WHEEL_VALUE_MEMBERS(X)                                                                                         \
+    X(WheelCollider, radius, float, GetRadius, SetRadius)                                                              \
+    X(WheelCollider, suspensionDistance, float, GetSuspensionDistance, SetSuspensionDistance)                          \
+    X(WheelCollider, forceAppPointDistance, float, GetForceAppPointDistance, SetForceAppPointDistance)                 \
+    X(WheelCollider, mass, float, GetMass, SetMass)                                                                    \
+    X(WheelCollider, wheelDampingRate, float, GetWheelDampingRate, SetWheelDampingRate)                                \
+    X(WheelCollider, motorTorque, float, GetMotorTorque, SetMotorTorque)                                               \
+    X(WheelCollider, brakeTorque, float, GetBrakeTorque, SetBrakeTorque)                                               \
+    X(WheelCollider, steerAngle, float, GetSteerAngle, SetSteerAngle)
+#define WHEEL_REF_MEMBERS(X)                                                                                           \
+    X(WheelCollider, center, Vector3f, GetCenter, SetCenter)                                                           \
+    X(WheelCollider, suspensionSpring, WheelSuspensionSpring, GetSuspensionSpring, SetSuspensionSpring)                \
+    X(WheelCollider, forwardFriction, WheelFrictionCurve, GetForwardFriction, SetForwardFriction)                      \
+    X(WheelCollider, sidewaysFriction, WheelFrictionCurve, GetSidewaysFriction, SetSidewaysFriction)
 
 #define VALUE_MEMBER_CALLS_NAMED(Native, member, Type, Getter, Setter, name)                                           \
     {"DazazEngine." #Native "::get_" #member, &ColliderBindings::GetValue<Native, Type, &Native::Getter>},             \
@@ -217,8 +280,23 @@ const ScriptingInternalCall kMeshColliderCalls[] = {
     MESH_COLLIDER_VALUE_MEMBERS(VALUE_MEMBER_CALLS)};
 const InternalCallGroup kMeshColliderGroup("DazazEngine.MeshCollider", kMeshColliderCalls);
 
+// The wheel's setters keep their own rules for any value.
+const ScriptingInternalCall kWheelColliderCalls[] = {
+    {"DazazEngine.WheelCollider::get_isGrounded",
+     &ColliderBindings::GetValue<WheelCollider, bool, &WheelCollider::IsGrounded>},
+    {"DazazEngine.WheelCollider::get_sprungMass",
+     &ColliderBindings::GetValue<WheelCollider, float, &WheelCollider::GetSprungMass>},
+    {"DazazEngine.WheelCollider::get_rpm", &ColliderBindings::GetValue<WheelCollider, float, &WheelCollider::GetRpm>},
+    {"DazazEngine.WheelCollider::ConfigureVehicleSubsteps", &ColliderBindings::WheelConfigureVehicleSubsteps},
+    {"DazazEngine.WheelCollider::GetGroundHit", &ColliderBindings::WheelGetGroundHit},
+    {"DazazEngine.WheelCollider::GetWorldPose", &ColliderBindings::WheelGetWorldPose},
+    WHEEL_REF_MEMBERS(REF_MEMBER_CALLS) WHEEL_VALUE_MEMBERS(VALUE_MEMBER_CALLS)};
+const InternalCallGroup kWheelColliderGroup("DazazEngine.WheelCollider", kWheelColliderCalls);
+
 #undef VALUE_MEMBER_CALLS
 #undef REF_MEMBER_CALLS
+#undef WHEEL_VALUE_MEMBERS
+#undef WHEEL_REF_MEMBERS
 #undef COLLIDER_VALUE_MEMBERS
 #undef SPHERE_COLLIDER_VALUE_MEMBERS
 #undef SPHERE_COLLIDER_REF_MEMBERS
