@@ -87,6 +87,45 @@ Call<void(Animator*, bool)> setLogWarnings(ANIMATOR_CALL("set_logWarnings(System
 Call<bool(Animator*)> checkIfInIKPass(ANIMATOR_CALL("CheckIfInIKPassInternal()"));
 Call<void(Animator*, float, float, float, float, float)> setLookAtWeight(
     ANIMATOR_CALL("SetLookAtWeightInternal(System.Single,System.Single,System.Single,System.Single,System.Single)"));
+Call<void(Animator*, int32_t, bool, System::Object*)>
+    clipInfoList(ANIMATOR_CALL("GetAnimatorClipInfoInternal(System.Int32,System.Boolean,System.Object)"));
+// The body and IK goals: value arguments and results pass through locals.
+Call<void(Animator*, Vector3*)>
+    getBodyPosition(ANIMATOR_CALL("INTERNAL_CALL_GetBodyPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"));
+Call<void(Animator*, Vector3*)>
+    setBodyPosition(ANIMATOR_CALL("INTERNAL_CALL_SetBodyPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"));
+Call<void(Animator*, Quaternion*)> getBodyRotation(
+    ANIMATOR_CALL("INTERNAL_CALL_GetBodyRotationInternal(DazazEngine.Animator,DazazEngine.Quaternion&)"));
+Call<void(Animator*, Quaternion*)> setBodyRotation(
+    ANIMATOR_CALL("INTERNAL_CALL_SetBodyRotationInternal(DazazEngine.Animator,DazazEngine.Quaternion&)"));
+Call<void(Animator*, int32_t, Vector3*)> getIKPosition(ANIMATOR_CALL(
+    "INTERNAL_CALL_GetIKPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Vector3&)"));
+Call<void(Animator*, int32_t, Vector3*)> setIKPosition(ANIMATOR_CALL(
+    "INTERNAL_CALL_SetIKPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Vector3&)"));
+Call<void(Animator*, int32_t, Quaternion*)> getIKRotation(ANIMATOR_CALL(
+    "INTERNAL_CALL_GetIKRotationInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Quaternion&)"));
+Call<void(Animator*, int32_t, Quaternion*)> setIKRotation(ANIMATOR_CALL(
+    "INTERNAL_CALL_SetIKRotationInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Quaternion&)"));
+Call<float(Animator*, int32_t)>
+    getIKPositionWeight(ANIMATOR_CALL("GetIKPositionWeightInternal(DazazEngine.AvatarIKGoal)"));
+Call<void(Animator*, int32_t, float)>
+    setIKPositionWeight(ANIMATOR_CALL("SetIKPositionWeightInternal(DazazEngine.AvatarIKGoal,System.Single)"));
+Call<float(Animator*, int32_t)>
+    getIKRotationWeight(ANIMATOR_CALL("GetIKRotationWeightInternal(DazazEngine.AvatarIKGoal)"));
+Call<void(Animator*, int32_t, float)>
+    setIKRotationWeight(ANIMATOR_CALL("SetIKRotationWeightInternal(DazazEngine.AvatarIKGoal,System.Single)"));
+Call<void(Animator*, int32_t, Vector3*)> getIKHintPosition(ANIMATOR_CALL(
+    "INTERNAL_CALL_GetIKHintPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKHint,DazazEngine.Vector3&)"));
+Call<void(Animator*, int32_t, Vector3*)> setIKHintPosition(ANIMATOR_CALL(
+    "INTERNAL_CALL_SetIKHintPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKHint,DazazEngine.Vector3&)"));
+Call<float(Animator*, int32_t)>
+    getIKHintPositionWeight(ANIMATOR_CALL("GetHintWeightPositionInternal(DazazEngine.AvatarIKHint)"));
+Call<void(Animator*, int32_t, float)>
+    setIKHintPositionWeight(ANIMATOR_CALL("SetIKHintPositionWeightInternal(DazazEngine.AvatarIKHint,System.Single)"));
+Call<void(Animator*, Vector3*)> setLookAtPosition(
+    ANIMATOR_CALL("INTERNAL_CALL_SetLookAtPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"));
+Call<void(Animator*, int32_t, Quaternion*)> setBoneLocalRotation(ANIMATOR_CALL(
+    "INTERNAL_CALL_SetBoneLocalRotationInternal(DazazEngine.Animator,System.Int32,DazazEngine.Quaternion&)"));
 #undef ANIMATOR_CALL
 } // namespace AnimatorCalls
 
@@ -137,6 +176,197 @@ void Animator::AnimatorSetLookAtWeight5(float weight, float bodyWeight, float he
 {
     AnimatorCheckIfInIKPass();
     SetLookAtWeightInternal(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+}
+
+void Animator::AnimatorGetCurrentAnimatorClipInfoList(int32_t layerIndex, ClipInfoList* clips)
+{
+    if (clips == nullptr)
+        ro2ded::RaiseArgumentNullException("clips");
+    GetAnimatorClipInfoInternal(layerIndex, true, clips);
+}
+void Animator::AnimatorGetNextAnimatorClipInfoList(int32_t layerIndex, ClipInfoList* clips)
+{
+    if (clips == nullptr)
+        ro2ded::RaiseArgumentNullException("clips");
+    GetAnimatorClipInfoInternal(layerIndex, false, clips);
+}
+void Animator::GetAnimatorClipInfoInternal(int32_t layerIndex, bool isCurrent, System::Object* clips)
+{
+    AnimatorCalls::clipInfoList(this, layerIndex, isCurrent, clips);
+}
+
+Vector3 Animator::GetBodyPositionInternal()
+{
+    Vector3 value{};
+    AnimatorCalls::getBodyPosition(this, &value);
+    return value;
+}
+void Animator::SetBodyPositionInternal(Vector3 value)
+{
+    AnimatorCalls::setBodyPosition(this, &value);
+}
+Quaternion Animator::GetBodyRotationInternal()
+{
+    Quaternion value{};
+    AnimatorCalls::getBodyRotation(this, &value);
+    return value;
+}
+void Animator::SetBodyRotationInternal(Quaternion value)
+{
+    AnimatorCalls::setBodyRotation(this, &value);
+}
+Vector3 Animator::GetIKPositionInternal(int32_t goal)
+{
+    Vector3 value{};
+    AnimatorCalls::getIKPosition(this, goal, &value);
+    return value;
+}
+void Animator::SetIKPositionInternal(int32_t goal, Vector3 value)
+{
+    AnimatorCalls::setIKPosition(this, goal, &value);
+}
+Quaternion Animator::GetIKRotationInternal(int32_t goal)
+{
+    Quaternion value{};
+    AnimatorCalls::getIKRotation(this, goal, &value);
+    return value;
+}
+void Animator::SetIKRotationInternal(int32_t goal, Quaternion value)
+{
+    AnimatorCalls::setIKRotation(this, goal, &value);
+}
+float Animator::GetIKPositionWeightInternal(int32_t goal)
+{
+    return AnimatorCalls::getIKPositionWeight(this, goal);
+}
+void Animator::SetIKPositionWeightInternal(int32_t goal, float value)
+{
+    AnimatorCalls::setIKPositionWeight(this, goal, value);
+}
+float Animator::GetIKRotationWeightInternal(int32_t goal)
+{
+    return AnimatorCalls::getIKRotationWeight(this, goal);
+}
+void Animator::SetIKRotationWeightInternal(int32_t goal, float value)
+{
+    AnimatorCalls::setIKRotationWeight(this, goal, value);
+}
+Vector3 Animator::GetIKHintPositionInternal(int32_t hint)
+{
+    Vector3 value{};
+    AnimatorCalls::getIKHintPosition(this, hint, &value);
+    return value;
+}
+void Animator::SetIKHintPositionInternal(int32_t hint, Vector3 value)
+{
+    AnimatorCalls::setIKHintPosition(this, hint, &value);
+}
+float Animator::GetHintWeightPositionInternal(int32_t hint)
+{
+    return AnimatorCalls::getIKHintPositionWeight(this, hint);
+}
+void Animator::SetIKHintPositionWeightInternal(int32_t hint, float value)
+{
+    AnimatorCalls::setIKHintPositionWeight(this, hint, value);
+}
+void Animator::SetLookAtPositionInternal(Vector3 lookAtPosition)
+{
+    AnimatorCalls::setLookAtPosition(this, &lookAtPosition);
+}
+void Animator::SetBoneLocalRotationInternal(int32_t humanBoneId, Quaternion rotation)
+{
+    AnimatorCalls::setBoneLocalRotation(this, humanBoneId, &rotation);
+}
+
+Vector3 Animator::AnimatorGetBodyPosition()
+{
+    AnimatorCheckIfInIKPass();
+    return GetBodyPositionInternal();
+}
+void Animator::AnimatorSetBodyPosition(Vector3 value)
+{
+    AnimatorCheckIfInIKPass();
+    SetBodyPositionInternal(value);
+}
+Quaternion Animator::AnimatorGetBodyRotation()
+{
+    AnimatorCheckIfInIKPass();
+    return GetBodyRotationInternal();
+}
+void Animator::AnimatorSetBodyRotation(Quaternion value)
+{
+    AnimatorCheckIfInIKPass();
+    SetBodyRotationInternal(value);
+}
+Vector3 Animator::AnimatorGetIKPosition(int32_t goal)
+{
+    AnimatorCheckIfInIKPass();
+    return GetIKPositionInternal(goal);
+}
+void Animator::AnimatorSetIKPosition(int32_t goal, Vector3 value)
+{
+    AnimatorCheckIfInIKPass();
+    SetIKPositionInternal(goal, value);
+}
+Quaternion Animator::AnimatorGetIKRotation(int32_t goal)
+{
+    AnimatorCheckIfInIKPass();
+    return GetIKRotationInternal(goal);
+}
+void Animator::AnimatorSetIKRotation(int32_t goal, Quaternion value)
+{
+    AnimatorCheckIfInIKPass();
+    SetIKRotationInternal(goal, value);
+}
+float Animator::AnimatorGetIKPositionWeight(int32_t goal)
+{
+    AnimatorCheckIfInIKPass();
+    return GetIKPositionWeightInternal(goal);
+}
+void Animator::AnimatorSetIKPositionWeight(int32_t goal, float value)
+{
+    AnimatorCheckIfInIKPass();
+    SetIKPositionWeightInternal(goal, value);
+}
+float Animator::AnimatorGetIKRotationWeight(int32_t goal)
+{
+    AnimatorCheckIfInIKPass();
+    return GetIKRotationWeightInternal(goal);
+}
+void Animator::AnimatorSetIKRotationWeight(int32_t goal, float value)
+{
+    AnimatorCheckIfInIKPass();
+    SetIKRotationWeightInternal(goal, value);
+}
+Vector3 Animator::AnimatorGetIKHintPosition(int32_t hint)
+{
+    AnimatorCheckIfInIKPass();
+    return GetIKHintPositionInternal(hint);
+}
+void Animator::AnimatorSetIKHintPosition(int32_t hint, Vector3 value)
+{
+    AnimatorCheckIfInIKPass();
+    SetIKHintPositionInternal(hint, value);
+}
+float Animator::AnimatorGetIKHintPositionWeight(int32_t hint)
+{
+    AnimatorCheckIfInIKPass();
+    return GetHintWeightPositionInternal(hint);
+}
+void Animator::AnimatorSetIKHintPositionWeight(int32_t hint, float value)
+{
+    AnimatorCheckIfInIKPass();
+    SetIKHintPositionWeightInternal(hint, value);
+}
+void Animator::AnimatorSetLookAtPosition(Vector3 lookAtPosition)
+{
+    AnimatorCheckIfInIKPass();
+    SetLookAtPositionInternal(lookAtPosition);
+}
+void Animator::AnimatorSetBoneLocalRotation(int32_t humanBoneId, Quaternion rotation)
+{
+    AnimatorCheckIfInIKPass();
+    SetBoneLocalRotationInternal(humanBoneId, rotation);
 }
 
 bool AnimatorStateInfo::IsName(System::String* name) const
@@ -562,6 +792,45 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight2)
         .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight3)
         .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight4)
-        .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight5);
+        .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight5)
+        .Method("GetCurrentAnimatorClipInfo", &Animator::AnimatorGetCurrentAnimatorClipInfoList)
+        .Method("GetNextAnimatorClipInfo", &Animator::AnimatorGetNextAnimatorClipInfoList)
+        .Method("GetAnimatorClipInfoInternal", &Animator::GetAnimatorClipInfoInternal)
+        .Method("get_bodyPosition", &Animator::AnimatorGetBodyPosition)
+        .Method("set_bodyPosition", &Animator::AnimatorSetBodyPosition)
+        .Method("get_bodyRotation", &Animator::AnimatorGetBodyRotation)
+        .Method("set_bodyRotation", &Animator::AnimatorSetBodyRotation)
+        .Method("GetBodyPositionInternal", &Animator::GetBodyPositionInternal)
+        .Method("SetBodyPositionInternal", &Animator::SetBodyPositionInternal)
+        .Method("GetBodyRotationInternal", &Animator::GetBodyRotationInternal)
+        .Method("SetBodyRotationInternal", &Animator::SetBodyRotationInternal)
+        .Method("GetIKPosition", &Animator::AnimatorGetIKPosition)
+        .Method("SetIKPosition", &Animator::AnimatorSetIKPosition)
+        .Method("GetIKPositionInternal", &Animator::GetIKPositionInternal)
+        .Method("SetIKPositionInternal", &Animator::SetIKPositionInternal)
+        .Method("GetIKRotation", &Animator::AnimatorGetIKRotation)
+        .Method("SetIKRotation", &Animator::AnimatorSetIKRotation)
+        .Method("GetIKRotationInternal", &Animator::GetIKRotationInternal)
+        .Method("SetIKRotationInternal", &Animator::SetIKRotationInternal)
+        .Method("GetIKPositionWeight", &Animator::AnimatorGetIKPositionWeight)
+        .Method("SetIKPositionWeight", &Animator::AnimatorSetIKPositionWeight)
+        .Method("GetIKPositionWeightInternal", &Animator::GetIKPositionWeightInternal)
+        .Method("SetIKPositionWeightInternal", &Animator::SetIKPositionWeightInternal)
+        .Method("GetIKRotationWeight", &Animator::AnimatorGetIKRotationWeight)
+        .Method("SetIKRotationWeight", &Animator::AnimatorSetIKRotationWeight)
+        .Method("GetIKRotationWeightInternal", &Animator::GetIKRotationWeightInternal)
+        .Method("SetIKRotationWeightInternal", &Animator::SetIKRotationWeightInternal)
+        .Method("GetIKHintPosition", &Animator::AnimatorGetIKHintPosition)
+        .Method("SetIKHintPosition", &Animator::AnimatorSetIKHintPosition)
+        .Method("GetIKHintPositionInternal", &Animator::GetIKHintPositionInternal)
+        .Method("SetIKHintPositionInternal", &Animator::SetIKHintPositionInternal)
+        .Method("GetIKHintPositionWeight", &Animator::AnimatorGetIKHintPositionWeight)
+        .Method("SetIKHintPositionWeight", &Animator::AnimatorSetIKHintPositionWeight)
+        .Method("GetHintWeightPositionInternal", &Animator::GetHintWeightPositionInternal)
+        .Method("SetIKHintPositionWeightInternal", &Animator::SetIKHintPositionWeightInternal)
+        .Method("SetLookAtPosition", &Animator::AnimatorSetLookAtPosition)
+        .Method("SetLookAtPositionInternal", &Animator::SetLookAtPositionInternal)
+        .Method("SetBoneLocalRotation", &Animator::AnimatorSetBoneLocalRotation)
+        .Method("SetBoneLocalRotationInternal", &Animator::SetBoneLocalRotationInternal);
 }
 } // namespace DazazEngine

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "managed/engine/Component.h"
+#include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 
 // The script face of the animator component: its settings, controller
 // parameters by name or hash, layers, state queries and play requests.
@@ -240,6 +242,54 @@ struct Animator : Behaviour
     }
     void AnimatorSetLookAtWeight5(float weight, float bodyWeight, float headWeight, float eyesWeight,
                                   float clampWeight);
+
+    // The clip infos into a script's list, which the engine fills in place;
+    // a null list raises ArgumentNullException before the engine is asked.
+    using ClipInfoList = System::Collections::Generic::List<AnimatorClipInfo>;
+    void AnimatorGetCurrentAnimatorClipInfoList(int32_t layerIndex, ClipInfoList* clips);
+    void AnimatorGetNextAnimatorClipInfoList(int32_t layerIndex, ClipInfoList* clips);
+    void GetAnimatorClipInfoInternal(int32_t layerIndex, bool isCurrent, System::Object* clips);
+
+    // The body and IK goals. The public members run the IK-pass check
+    // first; the internal forms do not. Getters hand the engine a zeroed
+    // local. Goals (AvatarIKGoal), hints (AvatarIKHint) and human bone ids
+    // pass as int32.
+    Vector3 AnimatorGetBodyPosition();
+    void AnimatorSetBodyPosition(Vector3 value);
+    Quaternion AnimatorGetBodyRotation();
+    void AnimatorSetBodyRotation(Quaternion value);
+    Vector3 GetBodyPositionInternal();
+    void SetBodyPositionInternal(Vector3 value);
+    Quaternion GetBodyRotationInternal();
+    void SetBodyRotationInternal(Quaternion value);
+    Vector3 AnimatorGetIKPosition(int32_t goal);
+    void AnimatorSetIKPosition(int32_t goal, Vector3 value);
+    Vector3 GetIKPositionInternal(int32_t goal);
+    void SetIKPositionInternal(int32_t goal, Vector3 value);
+    Quaternion AnimatorGetIKRotation(int32_t goal);
+    void AnimatorSetIKRotation(int32_t goal, Quaternion value);
+    Quaternion GetIKRotationInternal(int32_t goal);
+    void SetIKRotationInternal(int32_t goal, Quaternion value);
+    float AnimatorGetIKPositionWeight(int32_t goal);
+    void AnimatorSetIKPositionWeight(int32_t goal, float value);
+    float GetIKPositionWeightInternal(int32_t goal);
+    void SetIKPositionWeightInternal(int32_t goal, float value);
+    float AnimatorGetIKRotationWeight(int32_t goal);
+    void AnimatorSetIKRotationWeight(int32_t goal, float value);
+    float GetIKRotationWeightInternal(int32_t goal);
+    void SetIKRotationWeightInternal(int32_t goal, float value);
+    Vector3 AnimatorGetIKHintPosition(int32_t hint);
+    void AnimatorSetIKHintPosition(int32_t hint, Vector3 value);
+    Vector3 GetIKHintPositionInternal(int32_t hint);
+    void SetIKHintPositionInternal(int32_t hint, Vector3 value);
+    float AnimatorGetIKHintPositionWeight(int32_t hint);
+    void AnimatorSetIKHintPositionWeight(int32_t hint, float value);
+    float GetHintWeightPositionInternal(int32_t hint);
+    void SetIKHintPositionWeightInternal(int32_t hint, float value);
+    void AnimatorSetLookAtPosition(Vector3 lookAtPosition);
+    void SetLookAtPositionInternal(Vector3 lookAtPosition);
+    void AnimatorSetBoneLocalRotation(int32_t humanBoneId, Quaternion rotation);
+    void SetBoneLocalRotationInternal(int32_t humanBoneId, Quaternion rotation);
 
     static constexpr float kNoTime = -__builtin_inff();
 
