@@ -3,8 +3,12 @@
 #include <string>
 
 #include "managed/engine/AnimationClip.h"
+#include "managed/engine/AnimationRecords.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/HumanPoseHandler.h"
+#include "managed/engine/RuntimeAnimatorController.h"
+#include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -126,6 +130,56 @@ Call<void(Animator*, Vector3*)> setLookAtPosition(
     ANIMATOR_CALL("INTERNAL_CALL_SetLookAtPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"));
 Call<void(Animator*, int32_t, Quaternion*)> setBoneLocalRotation(ANIMATOR_CALL(
     "INTERNAL_CALL_SetBoneLocalRotationInternal(DazazEngine.Animator,System.Int32,DazazEngine.Quaternion&)"));
+// Root motion, root pose and targets, through locals.
+Call<void(Animator*, Vector3*)> getDeltaPosition(ANIMATOR_CALL("INTERNAL_get_deltaPosition(DazazEngine.Vector3&)"));
+Call<void(Animator*, Quaternion*)>
+    getDeltaRotation(ANIMATOR_CALL("INTERNAL_get_deltaRotation(DazazEngine.Quaternion&)"));
+Call<void(Animator*, Vector3*)> getVelocity(ANIMATOR_CALL("INTERNAL_get_velocity(DazazEngine.Vector3&)"));
+Call<void(Animator*, Vector3*)> getAngularVelocity(ANIMATOR_CALL("INTERNAL_get_angularVelocity(DazazEngine.Vector3&)"));
+Call<void(Animator*, Vector3*)> getRootPosition(ANIMATOR_CALL("INTERNAL_get_rootPosition(DazazEngine.Vector3&)"));
+Call<void(Animator*, Vector3*)> setRootPosition(ANIMATOR_CALL("INTERNAL_set_rootPosition(DazazEngine.Vector3&)"));
+Call<void(Animator*, Quaternion*)> getRootRotation(ANIMATOR_CALL("INTERNAL_get_rootRotation(DazazEngine.Quaternion&)"));
+Call<void(Animator*, Quaternion*)> setRootRotation(ANIMATOR_CALL("INTERNAL_set_rootRotation(DazazEngine.Quaternion&)"));
+Call<void(Animator*, Vector3*)> getPivotPosition(ANIMATOR_CALL("INTERNAL_get_pivotPosition(DazazEngine.Vector3&)"));
+Call<void(Animator*, Vector3*)> getTargetPosition(ANIMATOR_CALL("INTERNAL_get_targetPosition(DazazEngine.Vector3&)"));
+Call<void(Animator*, Quaternion*)>
+    getTargetRotation(ANIMATOR_CALL("INTERNAL_get_targetRotation(DazazEngine.Quaternion&)"));
+Call<bool(Animator*)> hasRootMotion(ANIMATOR_CALL("get_hasRootMotion()"));
+Call<float(Animator*)> humanScale(ANIMATOR_CALL("get_humanScale()"));
+Call<bool(Animator*)> getLinearVelocityBlending(ANIMATOR_CALL("get_linearVelocityBlending()"));
+Call<void(Animator*, bool)> setLinearVelocityBlending(ANIMATOR_CALL("set_linearVelocityBlending(System.Boolean)"));
+Call<bool(Animator*)> hasTransformHierarchy(ANIMATOR_CALL("get_hasTransformHierarchy()"));
+Call<float(Animator*)> gravityWeight(ANIMATOR_CALL("get_gravityWeight()"));
+Call<bool(Animator*)> getStabilizeFeet(ANIMATOR_CALL("get_stabilizeFeet()"));
+Call<void(Animator*, bool)> setStabilizeFeet(ANIMATOR_CALL("set_stabilizeFeet(System.Boolean)"));
+Call<float(Animator*)> getFeetPivotActive(ANIMATOR_CALL("get_feetPivotActive()"));
+Call<void(Animator*, float)> setFeetPivotActive(ANIMATOR_CALL("set_feetPivotActive(System.Single)"));
+Call<float(Animator*)> pivotWeight(ANIMATOR_CALL("get_pivotWeight()"));
+Call<bool(Animator*)> isMatchingTarget(ANIMATOR_CALL("get_isMatchingTarget()"));
+Call<float(Animator*)> playbackTime(ANIMATOR_CALL("get_playbackTime()"));
+Call<void(Animator*, float)> setRecorderStartTime(ANIMATOR_CALL("set_recorderStartTime(System.Single)"));
+Call<void(Animator*, float)> setRecorderStopTime(ANIMATOR_CALL("set_recorderStopTime(System.Single)"));
+Call<int32_t(Animator*)> recorderMode(ANIMATOR_CALL("get_recorderMode()"));
+Call<RuntimeAnimatorController*(Animator*)> getController(ANIMATOR_CALL("get_runtimeAnimatorController()"));
+Call<void(Animator*, RuntimeAnimatorController*)>
+    setController(ANIMATOR_CALL("set_runtimeAnimatorController(DazazEngine.RuntimeAnimatorController)"));
+Call<Avatar*(Animator*)> getAvatar(ANIMATOR_CALL("get_avatar()"));
+Call<void(Animator*, Avatar*)> setAvatar(ANIMATOR_CALL("set_avatar(DazazEngine.Avatar)"));
+Call<bool(Animator*)> getLayersAffectMassCenter(ANIMATOR_CALL("get_layersAffectMassCenter()"));
+Call<void(Animator*, bool)> setLayersAffectMassCenter(ANIMATOR_CALL("set_layersAffectMassCenter(System.Boolean)"));
+Call<float(Animator*)> leftFeetBottomHeight(ANIMATOR_CALL("get_leftFeetBottomHeight()"));
+Call<float(Animator*)> rightFeetBottomHeight(ANIMATOR_CALL("get_rightFeetBottomHeight()"));
+Call<bool(Animator*)> getFireEvents(ANIMATOR_CALL("get_fireEvents()"));
+Call<void(Animator*, bool)> setFireEvents(ANIMATOR_CALL("set_fireEvents(System.Boolean)"));
+Call<void(Animator*, int32_t, float, float, float)>
+    setFloatIDDamp(ANIMATOR_CALL("SetFloatIDDamp(System.Int32,System.Single,System.Single,System.Single)"));
+Call<bool(Animator*, int32_t)> controlledByCurveID(ANIMATOR_CALL("IsParameterControlledByCurveID(System.Int32)"));
+Call<Transform*(Animator*, int32_t)> boneTransform(ANIMATOR_CALL("GetBoneTransformInternal(System.Int32)"));
+Call<void(Animator*, Vector3*, Quaternion*, int32_t, MatchTargetWeightMask*, float, float)>
+    matchTarget(ANIMATOR_CALL("INTERNAL_CALL_MatchTarget(DazazEngine.Animator,DazazEngine.Vector3&,"
+                              "DazazEngine.Quaternion&,DazazEngine.AvatarTarget,DazazEngine.MatchTargetWeightMask&,"
+                              "System.Single,System.Single)"));
+Call<void(Animator*, bool)> interruptMatchTarget(ANIMATOR_CALL("InterruptMatchTarget(System.Boolean)"));
 #undef ANIMATOR_CALL
 } // namespace AnimatorCalls
 
@@ -367,6 +421,193 @@ void Animator::AnimatorSetBoneLocalRotation(int32_t humanBoneId, Quaternion rota
 {
     AnimatorCheckIfInIKPass();
     SetBoneLocalRotationInternal(humanBoneId, rotation);
+}
+
+namespace
+{
+template <typename T> T ReadThroughLocal(Animator* self, ro2ded::InternalCall<void(Animator*, T*)>& call)
+{
+    T value{};
+    call(self, &value);
+    return value;
+}
+} // namespace
+
+Vector3 Animator::AnimatorGetDeltaPosition()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getDeltaPosition);
+}
+Quaternion Animator::AnimatorGetDeltaRotation()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getDeltaRotation);
+}
+Vector3 Animator::AnimatorGetVelocity()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getVelocity);
+}
+Vector3 Animator::AnimatorGetAngularVelocity()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getAngularVelocity);
+}
+Vector3 Animator::AnimatorGetRootPosition()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getRootPosition);
+}
+void Animator::AnimatorSetRootPosition(Vector3 value)
+{
+    AnimatorCalls::setRootPosition(this, &value);
+}
+Quaternion Animator::AnimatorGetRootRotation()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getRootRotation);
+}
+void Animator::AnimatorSetRootRotation(Quaternion value)
+{
+    AnimatorCalls::setRootRotation(this, &value);
+}
+Vector3 Animator::AnimatorGetPivotPosition()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getPivotPosition);
+}
+Vector3 Animator::AnimatorGetTargetPosition()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getTargetPosition);
+}
+Quaternion Animator::AnimatorGetTargetRotation()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getTargetRotation);
+}
+bool Animator::get_hasRootMotion()
+{
+    return AnimatorCalls::hasRootMotion(this);
+}
+float Animator::get_humanScale()
+{
+    return AnimatorCalls::humanScale(this);
+}
+bool Animator::get_linearVelocityBlending()
+{
+    return AnimatorCalls::getLinearVelocityBlending(this);
+}
+void Animator::set_linearVelocityBlending(bool value)
+{
+    AnimatorCalls::setLinearVelocityBlending(this, value);
+}
+bool Animator::get_hasTransformHierarchy()
+{
+    return AnimatorCalls::hasTransformHierarchy(this);
+}
+float Animator::get_gravityWeight()
+{
+    return AnimatorCalls::gravityWeight(this);
+}
+bool Animator::get_stabilizeFeet()
+{
+    return AnimatorCalls::getStabilizeFeet(this);
+}
+void Animator::set_stabilizeFeet(bool value)
+{
+    AnimatorCalls::setStabilizeFeet(this, value);
+}
+float Animator::get_feetPivotActive()
+{
+    return AnimatorCalls::getFeetPivotActive(this);
+}
+void Animator::set_feetPivotActive(float value)
+{
+    AnimatorCalls::setFeetPivotActive(this, value);
+}
+float Animator::get_pivotWeight()
+{
+    return AnimatorCalls::pivotWeight(this);
+}
+bool Animator::get_isMatchingTarget()
+{
+    return AnimatorCalls::isMatchingTarget(this);
+}
+float Animator::get_playbackTime()
+{
+    return AnimatorCalls::playbackTime(this);
+}
+void Animator::set_recorderStartTime(float value)
+{
+    AnimatorCalls::setRecorderStartTime(this, value);
+}
+void Animator::set_recorderStopTime(float value)
+{
+    AnimatorCalls::setRecorderStopTime(this, value);
+}
+int32_t Animator::get_recorderMode()
+{
+    return AnimatorCalls::recorderMode(this);
+}
+RuntimeAnimatorController* Animator::get_runtimeAnimatorController()
+{
+    return AnimatorCalls::getController(this);
+}
+void Animator::set_runtimeAnimatorController(RuntimeAnimatorController* value)
+{
+    AnimatorCalls::setController(this, value);
+}
+Avatar* Animator::get_avatar()
+{
+    return AnimatorCalls::getAvatar(this);
+}
+void Animator::set_avatar(Avatar* value)
+{
+    AnimatorCalls::setAvatar(this, value);
+}
+bool Animator::get_layersAffectMassCenter()
+{
+    return AnimatorCalls::getLayersAffectMassCenter(this);
+}
+void Animator::set_layersAffectMassCenter(bool value)
+{
+    AnimatorCalls::setLayersAffectMassCenter(this, value);
+}
+float Animator::get_leftFeetBottomHeight()
+{
+    return AnimatorCalls::leftFeetBottomHeight(this);
+}
+float Animator::get_rightFeetBottomHeight()
+{
+    return AnimatorCalls::rightFeetBottomHeight(this);
+}
+bool Animator::get_fireEvents()
+{
+    return AnimatorCalls::getFireEvents(this);
+}
+void Animator::set_fireEvents(bool value)
+{
+    AnimatorCalls::setFireEvents(this, value);
+}
+void Animator::SetFloatHashDamped(int32_t id, float value, float dampTime, float deltaTime)
+{
+    AnimatorCalls::setFloatIDDamp(this, id, value, dampTime, deltaTime);
+}
+bool Animator::IsParameterControlledByCurveHash(int32_t id)
+{
+    return AnimatorCalls::controlledByCurveID(this, id);
+}
+Transform* Animator::AnimatorGetBoneTransform(int32_t humanBoneId)
+{
+    return AnimatorCalls::boneTransform(this, humanBoneId);
+}
+void Animator::AnimatorMatchTarget(Vector3 matchPosition, Quaternion matchRotation, int32_t targetBodyPart,
+                                   MatchTargetWeightMask weightMask, float startNormalizedTime,
+                                   float targetNormalizedTime)
+{
+    AnimatorCalls::matchTarget(this, &matchPosition, &matchRotation, targetBodyPart, &weightMask, startNormalizedTime,
+                               targetNormalizedTime);
+}
+void Animator::AnimatorMatchTargetShort(Vector3 matchPosition, Quaternion matchRotation, int32_t targetBodyPart,
+                                        MatchTargetWeightMask weightMask, float startNormalizedTime)
+{
+    AnimatorMatchTarget(matchPosition, matchRotation, targetBodyPart, weightMask, startNormalizedTime, 1.0f);
+}
+void Animator::InterruptMatchTarget(bool completeMatch)
+{
+    AnimatorCalls::interruptMatchTarget(this, completeMatch);
 }
 
 bool AnimatorStateInfo::IsName(System::String* name) const
@@ -831,6 +1072,50 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Method("SetLookAtPosition", &Animator::AnimatorSetLookAtPosition)
         .Method("SetLookAtPositionInternal", &Animator::SetLookAtPositionInternal)
         .Method("SetBoneLocalRotation", &Animator::AnimatorSetBoneLocalRotation)
-        .Method("SetBoneLocalRotationInternal", &Animator::SetBoneLocalRotationInternal);
+        .Method("SetBoneLocalRotationInternal", &Animator::SetBoneLocalRotationInternal)
+        .Method("get_deltaPosition", &Animator::AnimatorGetDeltaPosition)
+        .Method("get_deltaRotation", &Animator::AnimatorGetDeltaRotation)
+        .Method("get_velocity", &Animator::AnimatorGetVelocity)
+        .Method("get_angularVelocity", &Animator::AnimatorGetAngularVelocity)
+        .Method("get_rootPosition", &Animator::AnimatorGetRootPosition)
+        .Method("set_rootPosition", &Animator::AnimatorSetRootPosition)
+        .Method("get_rootRotation", &Animator::AnimatorGetRootRotation)
+        .Method("set_rootRotation", &Animator::AnimatorSetRootRotation)
+        .Method("get_pivotPosition", &Animator::AnimatorGetPivotPosition)
+        .Method("get_targetPosition", &Animator::AnimatorGetTargetPosition)
+        .Method("get_targetRotation", &Animator::AnimatorGetTargetRotation)
+        .Method("get_hasRootMotion", &Animator::get_hasRootMotion)
+        .Method("get_humanScale", &Animator::get_humanScale)
+        .Method("get_linearVelocityBlending", &Animator::get_linearVelocityBlending)
+        .Method("set_linearVelocityBlending", &Animator::set_linearVelocityBlending)
+        .Method("get_hasTransformHierarchy", &Animator::get_hasTransformHierarchy)
+        .Method("get_gravityWeight", &Animator::get_gravityWeight)
+        .Method("get_stabilizeFeet", &Animator::get_stabilizeFeet)
+        .Method("set_stabilizeFeet", &Animator::set_stabilizeFeet)
+        .Method("get_feetPivotActive", &Animator::get_feetPivotActive)
+        .Method("set_feetPivotActive", &Animator::set_feetPivotActive)
+        .Method("get_pivotWeight", &Animator::get_pivotWeight)
+        .Method("get_isMatchingTarget", &Animator::get_isMatchingTarget)
+        .Method("get_playbackTime", &Animator::get_playbackTime)
+        .Method("set_recorderStartTime", &Animator::set_recorderStartTime)
+        .Method("set_recorderStopTime", &Animator::set_recorderStopTime)
+        .Method("get_recorderMode", &Animator::get_recorderMode)
+        .Method("get_runtimeAnimatorController", &Animator::get_runtimeAnimatorController)
+        .Method("set_runtimeAnimatorController", &Animator::set_runtimeAnimatorController)
+        .Method("get_avatar", &Animator::get_avatar)
+        .Method("set_avatar", &Animator::set_avatar)
+        .Method("get_layersAffectMassCenter", &Animator::get_layersAffectMassCenter)
+        .Method("set_layersAffectMassCenter", &Animator::set_layersAffectMassCenter)
+        .Method("get_leftFeetBottomHeight", &Animator::get_leftFeetBottomHeight)
+        .Method("get_rightFeetBottomHeight", &Animator::get_rightFeetBottomHeight)
+        .Method("get_fireEvents", &Animator::get_fireEvents)
+        .Method("set_fireEvents", &Animator::set_fireEvents)
+        .Method("SetFloat", &Animator::SetFloatHashDamped)
+        .Method("IsParameterControlledByCurve", &Animator::IsParameterControlledByCurveHash)
+        .Method("GetBoneTransform", &Animator::AnimatorGetBoneTransform)
+        .Method("MatchTarget", &Animator::AnimatorMatchTarget)
+        .Method("MatchTarget", &Animator::AnimatorMatchTargetShort)
+        .Method("InterruptMatchTarget", &Animator::InterruptMatchTarget)
+        .Method("InterruptMatchTarget", &Animator::AnimatorInterruptMatchTarget);
 }
 } // namespace DazazEngine

@@ -68,6 +68,10 @@ static_assert(sizeof(AnimatorTransitionInfo) == 24 && offsetof(AnimatorTransitio
               "the engine's layout: a one-byte bool, then the kind aligned");
 
 struct AnimationClip;
+struct Avatar;
+struct MatchTargetWeightMask;
+struct RuntimeAnimatorController;
+struct Transform;
 
 // One clip of a state and its blend weight; the clip is named by instance ID.
 struct AnimatorClipInfo
@@ -290,6 +294,59 @@ struct Animator : Behaviour
     void SetLookAtPositionInternal(Vector3 lookAtPosition);
     void AnimatorSetBoneLocalRotation(int32_t humanBoneId, Quaternion rotation);
     void SetBoneLocalRotationInternal(int32_t humanBoneId, Quaternion rotation);
+
+    // Root motion, the root pose and the targets of the last evaluation;
+    // getters hand the engine a zeroed local.
+    Vector3 AnimatorGetDeltaPosition();
+    Quaternion AnimatorGetDeltaRotation();
+    Vector3 AnimatorGetVelocity();
+    Vector3 AnimatorGetAngularVelocity();
+    Vector3 AnimatorGetRootPosition();
+    void AnimatorSetRootPosition(Vector3 value);
+    Quaternion AnimatorGetRootRotation();
+    void AnimatorSetRootRotation(Quaternion value);
+    Vector3 AnimatorGetPivotPosition();
+    Vector3 AnimatorGetTargetPosition();
+    Quaternion AnimatorGetTargetRotation();
+
+    bool get_hasRootMotion();
+    float get_humanScale();
+    bool get_linearVelocityBlending();
+    void set_linearVelocityBlending(bool value);
+    bool get_hasTransformHierarchy();
+    float get_gravityWeight();
+    bool get_stabilizeFeet();
+    void set_stabilizeFeet(bool value);
+    float get_feetPivotActive();
+    void set_feetPivotActive(float value);
+    float get_pivotWeight();
+    bool get_isMatchingTarget();
+    float get_playbackTime();
+    void set_recorderStartTime(float value);
+    void set_recorderStopTime(float value);
+    int32_t get_recorderMode();
+    RuntimeAnimatorController* get_runtimeAnimatorController();
+    void set_runtimeAnimatorController(RuntimeAnimatorController* value);
+    Avatar* get_avatar();
+    void set_avatar(Avatar* value);
+    bool get_layersAffectMassCenter();
+    void set_layersAffectMassCenter(bool value);
+    float get_leftFeetBottomHeight();
+    float get_rightFeetBottomHeight();
+    bool get_fireEvents();
+    void set_fireEvents(bool value);
+    void SetFloatHashDamped(int32_t id, float value, float dampTime, float deltaTime);
+    bool IsParameterControlledByCurveHash(int32_t id);
+    // The human bone's transform; the id is not checked here.
+    Transform* AnimatorGetBoneTransform(int32_t humanBoneId);
+
+    // Target matching; the shorter form ends the match at time 1.
+    void AnimatorMatchTarget(Vector3 matchPosition, Quaternion matchRotation, int32_t targetBodyPart,
+                             MatchTargetWeightMask weightMask, float startNormalizedTime, float targetNormalizedTime);
+    void AnimatorMatchTargetShort(Vector3 matchPosition, Quaternion matchRotation, int32_t targetBodyPart,
+                                  MatchTargetWeightMask weightMask, float startNormalizedTime);
+    void InterruptMatchTarget(bool completeMatch);
+    void AnimatorInterruptMatchTarget() { InterruptMatchTarget(true); }
 
     static constexpr float kNoTime = -__builtin_inff();
 

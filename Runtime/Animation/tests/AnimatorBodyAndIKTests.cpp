@@ -1,7 +1,9 @@
 // The animator's body and IK goal members over their internal calls: each
 // reaches its own call with the goal and value, getters hand the engine a
 // zeroed local, the public forms run the IK-pass check and the internal forms
-// do not; the clip-info list forms refuse a null list before any call.
+// do not; the clip-info list forms refuse a null list before any call. Root
+// motion, targets and settings read and write the component through the
+// engine's own calls.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +13,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/AnimationRecords.h"
 #include "managed/engine/Animator.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
@@ -349,5 +352,87 @@ TEST_F(AnimatorBodyAndIKTest, ClipInfoListFormsRefuseANullListBeforeAnyCall)
     EXPECT_EQ(1, gClipList.layer);
     EXPECT_FALSE(gClipList.current);
     EXPECT_EQ(2, gClipList.calls);
+}
+
+// The engine's own calls behind the root motion, target and settings members.
+class AnimatorStateMembersTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        native = CreateObject<::Animator>();
+        animator = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(native));
+    }
+    void TearDown() override
+    {
+        Object::Delete(native);
+        EngineWorldTest::TearDown();
+    }
+    ::Animator* native = nullptr;
+    DazazEngine::Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorStateMembersTest, RootMotionTargetsAndSettingsReachTheComponent)
+{
+    native->m_DeltaPosition = Vector3f(1.0f, 2.0f, 3.0f);
+    native->m_DeltaRotation = Quaternionf(0.0f, 1.0f, 0.0f, 0.0f);
+    native->m_Velocity = Vector3f(4.0f, 0.0f, 0.0f);
+    native->m_AngularVelocity = Vector3f(0.0f, 5.0f, 0.0f);
+    native->m_PivotPosition = Vector3f(0.0f, 0.0f, 6.0f);
+    native->m_TargetPosition = Vector3f(7.0f, 0.0f, 0.0f);
+    native->m_TargetRotation = Quaternionf(1.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(3.0f, animator->AnimatorGetDeltaPosition().z);
+    EXPECT_EQ(1.0f, animator->AnimatorGetDeltaRotation().y);
+    EXPECT_EQ(4.0f, animator->AnimatorGetVelocity().x);
+    EXPECT_EQ(5.0f, animator->AnimatorGetAngularVelocity().y);
+    EXPECT_EQ(6.0f, animator->AnimatorGetPivotPosition().z);
+    EXPECT_EQ(7.0f, animator->AnimatorGetTargetPosition().x);
+    EXPECT_EQ(1.0f, animator->AnimatorGetTargetRotation().x);
+    // Not initialised: the root pose is the origin and the identity.
+    animator->AnimatorSetRootPosition(Vector3{1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(0.0f, animator->AnimatorGetRootPosition().x);
+    EXPECT_EQ(1.0f, animator->AnimatorGetRootRotation().w);
+
+    animator->set_linearVelocityBlending(true);
+    EXPECT_TRUE(native->m_LinearVelocityBlending);
+    EXPECT_TRUE(animator->get_linearVelocityBlending());
+    animator->set_fireEvents(false);
+    EXPECT_FALSE(native->m_FireEvents);
+    EXPECT_FALSE(animator->get_fireEvents());
+    EXPECT_EQ(nullptr, animator->get_runtimeAnimatorController());
+    EXPECT_EQ(nullptr, animator->get_avatar());
+    EXPECT_FALSE(animator->get_hasRootMotion());
+    EXPECT_EQ(1.0f, animator->get_humanScale());
+    EXPECT_EQ(-1.0f, animator->get_playbackTime());
+
+    // A match never starts without a human pose; an interruption without
+    // completion ends one, the short form completes it.
+    EXPECT_FALSE(animator->get_isMatchingTarget());
+    native->m_MatchStart = 0.5f;
+    EXPECT_TRUE(animator->get_isMatchingTarget());
+    animator->InterruptMatchTarget(false);
+    EXPECT_FALSE(animator->get_isMatchingTarget());
+    animator->AnimatorInterruptMatchTarget();
+    EXPECT_TRUE(native->m_CompleteMatch);
+}
+
+float gMatchEnd = 0.0f;
+void RecordMatchTarget(ScriptingObjectPtr, Vector3*, Quaternion*, SInt32, DazazEngine::MatchTargetWeightMask*, float,
+                       float end)
+{
+    gMatchEnd = end;
+}
+
+TEST_F(AnimatorStateMembersTest, TheShortMatchTargetFormEndsAtTimeOne)
+{
+    SwappedInternalCalls bodies;
+    bodies.Swap("DazazEngine.Animator::INTERNAL_CALL_MatchTarget", &RecordMatchTarget);
+    DazazEngine::MatchTargetWeightMask mask{};
+    gMatchEnd = 0.0f;
+    animator->AnimatorMatchTargetShort(Vector3{}, Quaternion{}, 2, mask, 0.25f);
+    EXPECT_EQ(1.0f, gMatchEnd);
+    animator->AnimatorMatchTarget(Vector3{}, Quaternion{}, 2, mask, 0.25f, 0.75f);
+    EXPECT_EQ(0.75f, gMatchEnd);
 }
 } // namespace AnimatorBodyAndIKTests
