@@ -1,7 +1,7 @@
 // The script playables over the engine's nodes: clip speed and flags, the
 // offset's position and normalised rotation, the controller playable's
-// parameters, layers and clip infos, the handle rule, and a handle of one
-// kind of node in the wrapper of another.
+// parameters, layers and clip infos, the handle rule, a handle of one kind
+// of node in the wrapper of another, and a script playable's callbacks.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,10 +17,13 @@
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Director/ScriptPlayableCallbacks.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Animator.h"
 #include "managed/engine/PlayableHandle.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "tests/support/LogCapture.h"
@@ -262,5 +265,53 @@ TEST_F(AnimationPlayableBindingsTest, AControllerWithoutParametersGivesAnEmptyAr
     EXPECT_EQ(0, all->get_Length());
     EXPECT_EQ("System.IndexOutOfRangeException",
               ManagedRaiseOf([&] { playable->AnimatorControllerPlayableGetParameter(0); }).className);
+}
+
+// A script playable that declares one callback; the others are the base's.
+struct FramePlayable : Director::ScriptPlayable
+{
+    static std::vector<Director::FrameData> s_Frames;
+    void PrepareFrame(Director::FrameData info) { s_Frames.push_back(info); }
+    static void DefineClass(ro2ded::ClassBuilder<FramePlayable>& c)
+    {
+        c.Name("PlayableScripts.dll", "", "FramePlayable")
+            .Parent<Director::ScriptPlayable>()
+            .Constructor<>()
+            .Method("PrepareFrame", &FramePlayable::PrepareFrame);
+    }
+};
+std::vector<Director::FrameData> FramePlayable::s_Frames;
+
+TEST_F(AnimationPlayableBindingsTest, AScriptPlayableHearsItsCallbacksWithTheDirectorsFrame)
+{
+    FramePlayable::s_Frames.clear();
+    Playable* node = graph->CreatePlayable<Playable>(ro2ded::ClassOf<FramePlayable>(), int(kPlayableTypeGeneric));
+    PlayableFrameInfo info{};
+    info.frameId = 7;
+    info.deltaTime = 0.25;
+    info.inputWeight = 0.5f;
+    info.effectiveWeight = 0.75f;
+    info.effectiveSpeed = 2.0f;
+    LogCapture log;
+    CallScriptPrepareFrame(*node, info);
+    CallScriptOnGraphStart(*node);
+    CallScriptOnGraphStop(*node);
+    CallScriptOnPlayStateChanged(*node, info, 0);
+    ASSERT_EQ(1u, FramePlayable::s_Frames.size());
+    const Director::FrameData& frame = FramePlayable::s_Frames[0];
+    EXPECT_EQ(7u, frame.m_FrameID);
+    EXPECT_EQ(0.25, frame.m_DeltaTime);
+    EXPECT_EQ(0.5f, frame.m_Weight);
+    EXPECT_EQ(0.75f, frame.m_EffectiveWeight);
+    EXPECT_EQ(2.0f, frame.m_EffectiveSpeed);
+    EXPECT_TRUE(log.messages.empty());
+    // The director looks for callbacks below the engine's ScriptPlayable:
+    // the base's empty ones are never called.
+    EXPECT_EQ(ro2ded::ClassOf<Director::ScriptPlayable>(), GetCoreScriptingClasses().scriptPlayable);
+    const ScriptPlayableMethods& methods = GetDirectorManager().GetScriptMethods(node->GetScriptMethods());
+    EXPECT_FALSE(methods.methods[kScriptPrepareFrame].IsNull());
+    for (int which :
+         {kScriptProcessFrame, kScriptOnDestroy, kScriptOnPlayStateChanged, kScriptOnGraphStart, kScriptOnGraphStop})
+        EXPECT_TRUE(methods.methods[which].IsNull()) << which;
 }
 } // namespace AnimationPlayableBindingsTests
