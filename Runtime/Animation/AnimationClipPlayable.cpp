@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/HumanPoseHandler.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/animation/Clip.h"
@@ -30,6 +31,17 @@ float ClipTimeOf(const ossira::ClipMuscleConstant* constant, float normalizedTim
 } // namespace clip_playable_detail
 
 AnimationClipPlayable::AnimationClipPlayable(ScriptingClassPtr scriptClass) : AnimationPlayable(scriptClass) {}
+
+ScriptingClassPtr AnimationClipPlayable::GetScriptClass() const
+{
+    return GetAnimationScriptingClasses().animationClipPlayable;
+}
+
+bool AnimationClipPlayable::IsOfScriptClass(ScriptingClassPtr klass) const
+{
+    return (klass != nullptr && klass == GetAnimationScriptingClasses().animationClipPlayable) ||
+           AnimationPlayable::IsOfScriptClass(klass);
+}
 
 AnimationClipPlayable::~AnimationClipPlayable()
 {

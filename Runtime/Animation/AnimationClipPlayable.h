@@ -29,6 +29,11 @@ public:
     explicit AnimationClipPlayable(ScriptingClassPtr scriptClass = nullptr);
     ~AnimationClipPlayable() override;
 
+    // The managed class "AnimationClipPlayable": script calls check it
+    // before they use a handle's node as a clip playable.
+    ScriptingClassPtr GetScriptClass() const override;
+    bool IsOfScriptClass(ScriptingClassPtr klass) const override;
+
     void SetClip(AnimationClip* clip);
     AnimationClip* GetClip() const override { return m_Clip; }
     void SetClipFlags(UInt32 flags) override { m_ClipFlags = flags; }

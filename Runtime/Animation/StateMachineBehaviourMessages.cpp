@@ -11,6 +11,7 @@
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Animator.h"
+#include "managed/engine/PlayableHandle.h"
 
 namespace state_machine_behaviour_messages_detail
 {
@@ -35,6 +36,21 @@ const char* MethodName(int messageId)
     default:
         return nullptr;
     }
+}
+
+// The controller playable as scripts receive it: a new managed wrapper
+// holding the node's handle (a wrapper holds nothing else).
+ScriptingObjectPtr NewControllerPlayableObject(AnimatorControllerPlayable& playable)
+{
+    using Managed = DazazEngine::Experimental::Director::AnimatorControllerPlayable;
+    ScriptingObjectPtr object = NewScriptingObject(ro2ded::ClassOf<Managed>());
+    if (object == nullptr)
+        return nullptr;
+    const PlayableHandle handle = playable.GetHandle();
+    Managed* wrapper = reinterpret_cast<Managed*>(object);
+    wrapper->m_PlayableHandle.m_Handle.m_value = handle.node;
+    wrapper->m_PlayableHandle.m_Version = SInt32(handle.version);
+    return object;
 }
 
 // The message's place among the seven callback slots.
@@ -66,6 +82,8 @@ bool SendStateMachineBehaviourMessage(const StateMachineBehaviourContext& contex
     bool called = false;
     // The base argument count of the kind; one more also takes the playable.
     const int withPlayable = isState ? 4 : 3;
+    // Made once for the behaviours that take it.
+    ScriptingObjectPtr playableObject = nullptr;
     for (UInt32 k = 0; k < range.second; ++k)
     {
         // A method before may have released the playable's data.
@@ -98,11 +116,11 @@ bool SendStateMachineBehaviourMessage(const StateMachineBehaviourContext& contex
             continue;
         ManagedInvocation invocation(instance, method.method);
         static_cast<ScriptingArguments&>(invocation) = arguments;
-        PlayableHandle handle{};
         if (GetScriptingMethodParamCount(method.method) == withPlayable && context.playable != nullptr)
         {
-            handle = context.playable->GetHandle();
-            invocation.AddStruct(&handle);
+            if (playableObject == nullptr)
+                playableObject = NewControllerPlayableObject(*context.playable);
+            invocation.AddObject(playableObject);
         }
         invocation.contextInstanceID = behaviour->GetInstanceID();
         ScriptingObjectPtr exception = nullptr;

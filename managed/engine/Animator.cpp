@@ -3,9 +3,12 @@
 #include <string>
 
 #include "managed/engine/AnimationClip.h"
+#include "managed/engine/AnimationRecords.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/HumanPoseHandler.h"
 #include "managed/engine/RuntimeAnimatorController.h"
+#include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -91,6 +94,92 @@ Call<void(Animator*, bool)> setLogWarnings(ANIMATOR_CALL("set_logWarnings(System
 Call<bool(Animator*)> checkIfInIKPass(ANIMATOR_CALL("CheckIfInIKPassInternal()"));
 Call<void(Animator*, float, float, float, float, float)> setLookAtWeight(
     ANIMATOR_CALL("SetLookAtWeightInternal(System.Single,System.Single,System.Single,System.Single,System.Single)"));
+Call<void(Animator*, int32_t, bool, System::Object*)>
+    clipInfoList(ANIMATOR_CALL("GetAnimatorClipInfoInternal(System.Int32,System.Boolean,System.Object)"));
+// The body and IK goals: value arguments and results pass through locals.
+Call<void(Animator*, Vector3*)>
+    getBodyPosition(ANIMATOR_CALL("INTERNAL_CALL_GetBodyPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"));
+Call<void(Animator*, Vector3*)>
+    setBodyPosition(ANIMATOR_CALL("INTERNAL_CALL_SetBodyPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"));
+Call<void(Animator*, Quaternion*)> getBodyRotation(
+    ANIMATOR_CALL("INTERNAL_CALL_GetBodyRotationInternal(DazazEngine.Animator,DazazEngine.Quaternion&)"));
+Call<void(Animator*, Quaternion*)> setBodyRotation(
+    ANIMATOR_CALL("INTERNAL_CALL_SetBodyRotationInternal(DazazEngine.Animator,DazazEngine.Quaternion&)"));
+Call<void(Animator*, int32_t, Vector3*)> getIKPosition(ANIMATOR_CALL(
+    "INTERNAL_CALL_GetIKPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Vector3&)"));
+Call<void(Animator*, int32_t, Vector3*)> setIKPosition(ANIMATOR_CALL(
+    "INTERNAL_CALL_SetIKPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Vector3&)"));
+Call<void(Animator*, int32_t, Quaternion*)> getIKRotation(ANIMATOR_CALL(
+    "INTERNAL_CALL_GetIKRotationInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Quaternion&)"));
+Call<void(Animator*, int32_t, Quaternion*)> setIKRotation(ANIMATOR_CALL(
+    "INTERNAL_CALL_SetIKRotationInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Quaternion&)"));
+Call<float(Animator*, int32_t)>
+    getIKPositionWeight(ANIMATOR_CALL("GetIKPositionWeightInternal(DazazEngine.AvatarIKGoal)"));
+Call<void(Animator*, int32_t, float)>
+    setIKPositionWeight(ANIMATOR_CALL("SetIKPositionWeightInternal(DazazEngine.AvatarIKGoal,System.Single)"));
+Call<float(Animator*, int32_t)>
+    getIKRotationWeight(ANIMATOR_CALL("GetIKRotationWeightInternal(DazazEngine.AvatarIKGoal)"));
+Call<void(Animator*, int32_t, float)>
+    setIKRotationWeight(ANIMATOR_CALL("SetIKRotationWeightInternal(DazazEngine.AvatarIKGoal,System.Single)"));
+Call<void(Animator*, int32_t, Vector3*)> getIKHintPosition(ANIMATOR_CALL(
+    "INTERNAL_CALL_GetIKHintPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKHint,DazazEngine.Vector3&)"));
+Call<void(Animator*, int32_t, Vector3*)> setIKHintPosition(ANIMATOR_CALL(
+    "INTERNAL_CALL_SetIKHintPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKHint,DazazEngine.Vector3&)"));
+Call<float(Animator*, int32_t)>
+    getIKHintPositionWeight(ANIMATOR_CALL("GetHintWeightPositionInternal(DazazEngine.AvatarIKHint)"));
+Call<void(Animator*, int32_t, float)>
+    setIKHintPositionWeight(ANIMATOR_CALL("SetIKHintPositionWeightInternal(DazazEngine.AvatarIKHint,System.Single)"));
+Call<void(Animator*, Vector3*)> setLookAtPosition(
+    ANIMATOR_CALL("INTERNAL_CALL_SetLookAtPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"));
+Call<void(Animator*, int32_t, Quaternion*)> setBoneLocalRotation(ANIMATOR_CALL(
+    "INTERNAL_CALL_SetBoneLocalRotationInternal(DazazEngine.Animator,System.Int32,DazazEngine.Quaternion&)"));
+// Root motion, root pose and targets, through locals.
+Call<void(Animator*, Vector3*)> getDeltaPosition(ANIMATOR_CALL("INTERNAL_get_deltaPosition(DazazEngine.Vector3&)"));
+Call<void(Animator*, Quaternion*)>
+    getDeltaRotation(ANIMATOR_CALL("INTERNAL_get_deltaRotation(DazazEngine.Quaternion&)"));
+Call<void(Animator*, Vector3*)> getVelocity(ANIMATOR_CALL("INTERNAL_get_velocity(DazazEngine.Vector3&)"));
+Call<void(Animator*, Vector3*)> getAngularVelocity(ANIMATOR_CALL("INTERNAL_get_angularVelocity(DazazEngine.Vector3&)"));
+Call<void(Animator*, Vector3*)> getRootPosition(ANIMATOR_CALL("INTERNAL_get_rootPosition(DazazEngine.Vector3&)"));
+Call<void(Animator*, Vector3*)> setRootPosition(ANIMATOR_CALL("INTERNAL_set_rootPosition(DazazEngine.Vector3&)"));
+Call<void(Animator*, Quaternion*)> getRootRotation(ANIMATOR_CALL("INTERNAL_get_rootRotation(DazazEngine.Quaternion&)"));
+Call<void(Animator*, Quaternion*)> setRootRotation(ANIMATOR_CALL("INTERNAL_set_rootRotation(DazazEngine.Quaternion&)"));
+Call<void(Animator*, Vector3*)> getPivotPosition(ANIMATOR_CALL("INTERNAL_get_pivotPosition(DazazEngine.Vector3&)"));
+Call<void(Animator*, Vector3*)> getTargetPosition(ANIMATOR_CALL("INTERNAL_get_targetPosition(DazazEngine.Vector3&)"));
+Call<void(Animator*, Quaternion*)>
+    getTargetRotation(ANIMATOR_CALL("INTERNAL_get_targetRotation(DazazEngine.Quaternion&)"));
+Call<bool(Animator*)> hasRootMotion(ANIMATOR_CALL("get_hasRootMotion()"));
+Call<float(Animator*)> humanScale(ANIMATOR_CALL("get_humanScale()"));
+Call<bool(Animator*)> getLinearVelocityBlending(ANIMATOR_CALL("get_linearVelocityBlending()"));
+Call<void(Animator*, bool)> setLinearVelocityBlending(ANIMATOR_CALL("set_linearVelocityBlending(System.Boolean)"));
+Call<bool(Animator*)> hasTransformHierarchy(ANIMATOR_CALL("get_hasTransformHierarchy()"));
+Call<float(Animator*)> gravityWeight(ANIMATOR_CALL("get_gravityWeight()"));
+Call<bool(Animator*)> getStabilizeFeet(ANIMATOR_CALL("get_stabilizeFeet()"));
+Call<void(Animator*, bool)> setStabilizeFeet(ANIMATOR_CALL("set_stabilizeFeet(System.Boolean)"));
+Call<float(Animator*)> getFeetPivotActive(ANIMATOR_CALL("get_feetPivotActive()"));
+Call<void(Animator*, float)> setFeetPivotActive(ANIMATOR_CALL("set_feetPivotActive(System.Single)"));
+Call<float(Animator*)> pivotWeight(ANIMATOR_CALL("get_pivotWeight()"));
+Call<bool(Animator*)> isMatchingTarget(ANIMATOR_CALL("get_isMatchingTarget()"));
+Call<float(Animator*)> playbackTime(ANIMATOR_CALL("get_playbackTime()"));
+Call<void(Animator*, float)> setRecorderStartTime(ANIMATOR_CALL("set_recorderStartTime(System.Single)"));
+Call<void(Animator*, float)> setRecorderStopTime(ANIMATOR_CALL("set_recorderStopTime(System.Single)"));
+Call<int32_t(Animator*)> recorderMode(ANIMATOR_CALL("get_recorderMode()"));
+Call<Avatar*(Animator*)> getAvatar(ANIMATOR_CALL("get_avatar()"));
+Call<void(Animator*, Avatar*)> setAvatar(ANIMATOR_CALL("set_avatar(DazazEngine.Avatar)"));
+Call<bool(Animator*)> getLayersAffectMassCenter(ANIMATOR_CALL("get_layersAffectMassCenter()"));
+Call<void(Animator*, bool)> setLayersAffectMassCenter(ANIMATOR_CALL("set_layersAffectMassCenter(System.Boolean)"));
+Call<float(Animator*)> leftFeetBottomHeight(ANIMATOR_CALL("get_leftFeetBottomHeight()"));
+Call<float(Animator*)> rightFeetBottomHeight(ANIMATOR_CALL("get_rightFeetBottomHeight()"));
+Call<bool(Animator*)> getFireEvents(ANIMATOR_CALL("get_fireEvents()"));
+Call<void(Animator*, bool)> setFireEvents(ANIMATOR_CALL("set_fireEvents(System.Boolean)"));
+Call<void(Animator*, int32_t, float, float, float)>
+    setFloatIDDamp(ANIMATOR_CALL("SetFloatIDDamp(System.Int32,System.Single,System.Single,System.Single)"));
+Call<bool(Animator*, int32_t)> controlledByCurveID(ANIMATOR_CALL("IsParameterControlledByCurveID(System.Int32)"));
+Call<Transform*(Animator*, int32_t)> boneTransform(ANIMATOR_CALL("GetBoneTransformInternal(System.Int32)"));
+Call<void(Animator*, Vector3*, Quaternion*, int32_t, MatchTargetWeightMask*, float, float)>
+    matchTarget(ANIMATOR_CALL("INTERNAL_CALL_MatchTarget(DazazEngine.Animator,DazazEngine.Vector3&,"
+                              "DazazEngine.Quaternion&,DazazEngine.AvatarTarget,DazazEngine.MatchTargetWeightMask&,"
+                              "System.Single,System.Single)"));
+Call<void(Animator*, bool)> interruptMatchTarget(ANIMATOR_CALL("InterruptMatchTarget(System.Boolean)"));
 #undef ANIMATOR_CALL
 } // namespace AnimatorCalls
 
@@ -141,6 +230,376 @@ void Animator::AnimatorSetLookAtWeight5(float weight, float bodyWeight, float he
 {
     AnimatorCheckIfInIKPass();
     SetLookAtWeightInternal(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+}
+
+void Animator::AnimatorGetCurrentAnimatorClipInfoList(int32_t layerIndex, ClipInfoList* clips)
+{
+    if (clips == nullptr)
+        ro2ded::RaiseArgumentNullException("clips");
+    GetAnimatorClipInfoInternal(layerIndex, true, clips);
+}
+void Animator::AnimatorGetNextAnimatorClipInfoList(int32_t layerIndex, ClipInfoList* clips)
+{
+    if (clips == nullptr)
+        ro2ded::RaiseArgumentNullException("clips");
+    GetAnimatorClipInfoInternal(layerIndex, false, clips);
+}
+void Animator::GetAnimatorClipInfoInternal(int32_t layerIndex, bool isCurrent, System::Object* clips)
+{
+    AnimatorCalls::clipInfoList(this, layerIndex, isCurrent, clips);
+}
+
+Vector3 Animator::GetBodyPositionInternal()
+{
+    Vector3 value{};
+    AnimatorCalls::getBodyPosition(this, &value);
+    return value;
+}
+void Animator::SetBodyPositionInternal(Vector3 value)
+{
+    AnimatorCalls::setBodyPosition(this, &value);
+}
+Quaternion Animator::GetBodyRotationInternal()
+{
+    Quaternion value{};
+    AnimatorCalls::getBodyRotation(this, &value);
+    return value;
+}
+void Animator::SetBodyRotationInternal(Quaternion value)
+{
+    AnimatorCalls::setBodyRotation(this, &value);
+}
+Vector3 Animator::GetIKPositionInternal(int32_t goal)
+{
+    Vector3 value{};
+    AnimatorCalls::getIKPosition(this, goal, &value);
+    return value;
+}
+void Animator::SetIKPositionInternal(int32_t goal, Vector3 value)
+{
+    AnimatorCalls::setIKPosition(this, goal, &value);
+}
+Quaternion Animator::GetIKRotationInternal(int32_t goal)
+{
+    Quaternion value{};
+    AnimatorCalls::getIKRotation(this, goal, &value);
+    return value;
+}
+void Animator::SetIKRotationInternal(int32_t goal, Quaternion value)
+{
+    AnimatorCalls::setIKRotation(this, goal, &value);
+}
+float Animator::GetIKPositionWeightInternal(int32_t goal)
+{
+    return AnimatorCalls::getIKPositionWeight(this, goal);
+}
+void Animator::SetIKPositionWeightInternal(int32_t goal, float value)
+{
+    AnimatorCalls::setIKPositionWeight(this, goal, value);
+}
+float Animator::GetIKRotationWeightInternal(int32_t goal)
+{
+    return AnimatorCalls::getIKRotationWeight(this, goal);
+}
+void Animator::SetIKRotationWeightInternal(int32_t goal, float value)
+{
+    AnimatorCalls::setIKRotationWeight(this, goal, value);
+}
+Vector3 Animator::GetIKHintPositionInternal(int32_t hint)
+{
+    Vector3 value{};
+    AnimatorCalls::getIKHintPosition(this, hint, &value);
+    return value;
+}
+void Animator::SetIKHintPositionInternal(int32_t hint, Vector3 value)
+{
+    AnimatorCalls::setIKHintPosition(this, hint, &value);
+}
+float Animator::GetHintWeightPositionInternal(int32_t hint)
+{
+    return AnimatorCalls::getIKHintPositionWeight(this, hint);
+}
+void Animator::SetIKHintPositionWeightInternal(int32_t hint, float value)
+{
+    AnimatorCalls::setIKHintPositionWeight(this, hint, value);
+}
+void Animator::SetLookAtPositionInternal(Vector3 lookAtPosition)
+{
+    AnimatorCalls::setLookAtPosition(this, &lookAtPosition);
+}
+void Animator::SetBoneLocalRotationInternal(int32_t humanBoneId, Quaternion rotation)
+{
+    AnimatorCalls::setBoneLocalRotation(this, humanBoneId, &rotation);
+}
+
+Vector3 Animator::AnimatorGetBodyPosition()
+{
+    AnimatorCheckIfInIKPass();
+    return GetBodyPositionInternal();
+}
+void Animator::AnimatorSetBodyPosition(Vector3 value)
+{
+    AnimatorCheckIfInIKPass();
+    SetBodyPositionInternal(value);
+}
+Quaternion Animator::AnimatorGetBodyRotation()
+{
+    AnimatorCheckIfInIKPass();
+    return GetBodyRotationInternal();
+}
+void Animator::AnimatorSetBodyRotation(Quaternion value)
+{
+    AnimatorCheckIfInIKPass();
+    SetBodyRotationInternal(value);
+}
+Vector3 Animator::AnimatorGetIKPosition(int32_t goal)
+{
+    AnimatorCheckIfInIKPass();
+    return GetIKPositionInternal(goal);
+}
+void Animator::AnimatorSetIKPosition(int32_t goal, Vector3 value)
+{
+    AnimatorCheckIfInIKPass();
+    SetIKPositionInternal(goal, value);
+}
+Quaternion Animator::AnimatorGetIKRotation(int32_t goal)
+{
+    AnimatorCheckIfInIKPass();
+    return GetIKRotationInternal(goal);
+}
+void Animator::AnimatorSetIKRotation(int32_t goal, Quaternion value)
+{
+    AnimatorCheckIfInIKPass();
+    SetIKRotationInternal(goal, value);
+}
+float Animator::AnimatorGetIKPositionWeight(int32_t goal)
+{
+    AnimatorCheckIfInIKPass();
+    return GetIKPositionWeightInternal(goal);
+}
+void Animator::AnimatorSetIKPositionWeight(int32_t goal, float value)
+{
+    AnimatorCheckIfInIKPass();
+    SetIKPositionWeightInternal(goal, value);
+}
+float Animator::AnimatorGetIKRotationWeight(int32_t goal)
+{
+    AnimatorCheckIfInIKPass();
+    return GetIKRotationWeightInternal(goal);
+}
+void Animator::AnimatorSetIKRotationWeight(int32_t goal, float value)
+{
+    AnimatorCheckIfInIKPass();
+    SetIKRotationWeightInternal(goal, value);
+}
+Vector3 Animator::AnimatorGetIKHintPosition(int32_t hint)
+{
+    AnimatorCheckIfInIKPass();
+    return GetIKHintPositionInternal(hint);
+}
+void Animator::AnimatorSetIKHintPosition(int32_t hint, Vector3 value)
+{
+    AnimatorCheckIfInIKPass();
+    SetIKHintPositionInternal(hint, value);
+}
+float Animator::AnimatorGetIKHintPositionWeight(int32_t hint)
+{
+    AnimatorCheckIfInIKPass();
+    return GetHintWeightPositionInternal(hint);
+}
+void Animator::AnimatorSetIKHintPositionWeight(int32_t hint, float value)
+{
+    AnimatorCheckIfInIKPass();
+    SetIKHintPositionWeightInternal(hint, value);
+}
+void Animator::AnimatorSetLookAtPosition(Vector3 lookAtPosition)
+{
+    AnimatorCheckIfInIKPass();
+    SetLookAtPositionInternal(lookAtPosition);
+}
+void Animator::AnimatorSetBoneLocalRotation(int32_t humanBoneId, Quaternion rotation)
+{
+    AnimatorCheckIfInIKPass();
+    SetBoneLocalRotationInternal(humanBoneId, rotation);
+}
+
+namespace
+{
+template <typename T> T ReadThroughLocal(Animator* self, ro2ded::InternalCall<void(Animator*, T*)>& call)
+{
+    T value{};
+    call(self, &value);
+    return value;
+}
+} // namespace
+
+Vector3 Animator::AnimatorGetDeltaPosition()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getDeltaPosition);
+}
+Quaternion Animator::AnimatorGetDeltaRotation()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getDeltaRotation);
+}
+Vector3 Animator::AnimatorGetVelocity()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getVelocity);
+}
+Vector3 Animator::AnimatorGetAngularVelocity()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getAngularVelocity);
+}
+Vector3 Animator::AnimatorGetRootPosition()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getRootPosition);
+}
+void Animator::AnimatorSetRootPosition(Vector3 value)
+{
+    AnimatorCalls::setRootPosition(this, &value);
+}
+Quaternion Animator::AnimatorGetRootRotation()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getRootRotation);
+}
+void Animator::AnimatorSetRootRotation(Quaternion value)
+{
+    AnimatorCalls::setRootRotation(this, &value);
+}
+Vector3 Animator::AnimatorGetPivotPosition()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getPivotPosition);
+}
+Vector3 Animator::AnimatorGetTargetPosition()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getTargetPosition);
+}
+Quaternion Animator::AnimatorGetTargetRotation()
+{
+    return ReadThroughLocal(this, AnimatorCalls::getTargetRotation);
+}
+bool Animator::get_hasRootMotion()
+{
+    return AnimatorCalls::hasRootMotion(this);
+}
+float Animator::get_humanScale()
+{
+    return AnimatorCalls::humanScale(this);
+}
+bool Animator::get_linearVelocityBlending()
+{
+    return AnimatorCalls::getLinearVelocityBlending(this);
+}
+void Animator::set_linearVelocityBlending(bool value)
+{
+    AnimatorCalls::setLinearVelocityBlending(this, value);
+}
+bool Animator::get_hasTransformHierarchy()
+{
+    return AnimatorCalls::hasTransformHierarchy(this);
+}
+float Animator::get_gravityWeight()
+{
+    return AnimatorCalls::gravityWeight(this);
+}
+bool Animator::get_stabilizeFeet()
+{
+    return AnimatorCalls::getStabilizeFeet(this);
+}
+void Animator::set_stabilizeFeet(bool value)
+{
+    AnimatorCalls::setStabilizeFeet(this, value);
+}
+float Animator::get_feetPivotActive()
+{
+    return AnimatorCalls::getFeetPivotActive(this);
+}
+void Animator::set_feetPivotActive(float value)
+{
+    AnimatorCalls::setFeetPivotActive(this, value);
+}
+float Animator::get_pivotWeight()
+{
+    return AnimatorCalls::pivotWeight(this);
+}
+bool Animator::get_isMatchingTarget()
+{
+    return AnimatorCalls::isMatchingTarget(this);
+}
+float Animator::get_playbackTime()
+{
+    return AnimatorCalls::playbackTime(this);
+}
+void Animator::set_recorderStartTime(float value)
+{
+    AnimatorCalls::setRecorderStartTime(this, value);
+}
+void Animator::set_recorderStopTime(float value)
+{
+    AnimatorCalls::setRecorderStopTime(this, value);
+}
+int32_t Animator::get_recorderMode()
+{
+    return AnimatorCalls::recorderMode(this);
+}
+Avatar* Animator::get_avatar()
+{
+    return AnimatorCalls::getAvatar(this);
+}
+void Animator::set_avatar(Avatar* value)
+{
+    AnimatorCalls::setAvatar(this, value);
+}
+bool Animator::get_layersAffectMassCenter()
+{
+    return AnimatorCalls::getLayersAffectMassCenter(this);
+}
+void Animator::set_layersAffectMassCenter(bool value)
+{
+    AnimatorCalls::setLayersAffectMassCenter(this, value);
+}
+float Animator::get_leftFeetBottomHeight()
+{
+    return AnimatorCalls::leftFeetBottomHeight(this);
+}
+float Animator::get_rightFeetBottomHeight()
+{
+    return AnimatorCalls::rightFeetBottomHeight(this);
+}
+bool Animator::get_fireEvents()
+{
+    return AnimatorCalls::getFireEvents(this);
+}
+void Animator::set_fireEvents(bool value)
+{
+    AnimatorCalls::setFireEvents(this, value);
+}
+void Animator::SetFloatHashDamped(int32_t id, float value, float dampTime, float deltaTime)
+{
+    AnimatorCalls::setFloatIDDamp(this, id, value, dampTime, deltaTime);
+}
+bool Animator::IsParameterControlledByCurveHash(int32_t id)
+{
+    return AnimatorCalls::controlledByCurveID(this, id);
+}
+Transform* Animator::AnimatorGetBoneTransform(int32_t humanBoneId)
+{
+    return AnimatorCalls::boneTransform(this, humanBoneId);
+}
+void Animator::AnimatorMatchTarget(Vector3 matchPosition, Quaternion matchRotation, int32_t targetBodyPart,
+                                   MatchTargetWeightMask weightMask, float startNormalizedTime,
+                                   float targetNormalizedTime)
+{
+    AnimatorCalls::matchTarget(this, &matchPosition, &matchRotation, targetBodyPart, &weightMask, startNormalizedTime,
+                               targetNormalizedTime);
+}
+void Animator::AnimatorMatchTargetShort(Vector3 matchPosition, Quaternion matchRotation, int32_t targetBodyPart,
+                                        MatchTargetWeightMask weightMask, float startNormalizedTime)
+{
+    AnimatorMatchTarget(matchPosition, matchRotation, targetBodyPart, weightMask, startNormalizedTime, 1.0f);
+}
+void Animator::InterruptMatchTarget(bool completeMatch)
+{
+    AnimatorCalls::interruptMatchTarget(this, completeMatch);
 }
 
 bool AnimatorStateInfo::IsName(System::String* name) const
@@ -576,6 +1035,87 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight2)
         .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight3)
         .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight4)
-        .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight5);
+        .Method("SetLookAtWeight", &Animator::AnimatorSetLookAtWeight5)
+        .Method("GetCurrentAnimatorClipInfo", &Animator::AnimatorGetCurrentAnimatorClipInfoList)
+        .Method("GetNextAnimatorClipInfo", &Animator::AnimatorGetNextAnimatorClipInfoList)
+        .Method("GetAnimatorClipInfoInternal", &Animator::GetAnimatorClipInfoInternal)
+        .Method("get_bodyPosition", &Animator::AnimatorGetBodyPosition)
+        .Method("set_bodyPosition", &Animator::AnimatorSetBodyPosition)
+        .Method("get_bodyRotation", &Animator::AnimatorGetBodyRotation)
+        .Method("set_bodyRotation", &Animator::AnimatorSetBodyRotation)
+        .Method("GetBodyPositionInternal", &Animator::GetBodyPositionInternal)
+        .Method("SetBodyPositionInternal", &Animator::SetBodyPositionInternal)
+        .Method("GetBodyRotationInternal", &Animator::GetBodyRotationInternal)
+        .Method("SetBodyRotationInternal", &Animator::SetBodyRotationInternal)
+        .Method("GetIKPosition", &Animator::AnimatorGetIKPosition)
+        .Method("SetIKPosition", &Animator::AnimatorSetIKPosition)
+        .Method("GetIKPositionInternal", &Animator::GetIKPositionInternal)
+        .Method("SetIKPositionInternal", &Animator::SetIKPositionInternal)
+        .Method("GetIKRotation", &Animator::AnimatorGetIKRotation)
+        .Method("SetIKRotation", &Animator::AnimatorSetIKRotation)
+        .Method("GetIKRotationInternal", &Animator::GetIKRotationInternal)
+        .Method("SetIKRotationInternal", &Animator::SetIKRotationInternal)
+        .Method("GetIKPositionWeight", &Animator::AnimatorGetIKPositionWeight)
+        .Method("SetIKPositionWeight", &Animator::AnimatorSetIKPositionWeight)
+        .Method("GetIKPositionWeightInternal", &Animator::GetIKPositionWeightInternal)
+        .Method("SetIKPositionWeightInternal", &Animator::SetIKPositionWeightInternal)
+        .Method("GetIKRotationWeight", &Animator::AnimatorGetIKRotationWeight)
+        .Method("SetIKRotationWeight", &Animator::AnimatorSetIKRotationWeight)
+        .Method("GetIKRotationWeightInternal", &Animator::GetIKRotationWeightInternal)
+        .Method("SetIKRotationWeightInternal", &Animator::SetIKRotationWeightInternal)
+        .Method("GetIKHintPosition", &Animator::AnimatorGetIKHintPosition)
+        .Method("SetIKHintPosition", &Animator::AnimatorSetIKHintPosition)
+        .Method("GetIKHintPositionInternal", &Animator::GetIKHintPositionInternal)
+        .Method("SetIKHintPositionInternal", &Animator::SetIKHintPositionInternal)
+        .Method("GetIKHintPositionWeight", &Animator::AnimatorGetIKHintPositionWeight)
+        .Method("SetIKHintPositionWeight", &Animator::AnimatorSetIKHintPositionWeight)
+        .Method("GetHintWeightPositionInternal", &Animator::GetHintWeightPositionInternal)
+        .Method("SetIKHintPositionWeightInternal", &Animator::SetIKHintPositionWeightInternal)
+        .Method("SetLookAtPosition", &Animator::AnimatorSetLookAtPosition)
+        .Method("SetLookAtPositionInternal", &Animator::SetLookAtPositionInternal)
+        .Method("SetBoneLocalRotation", &Animator::AnimatorSetBoneLocalRotation)
+        .Method("SetBoneLocalRotationInternal", &Animator::SetBoneLocalRotationInternal)
+        .Method("get_deltaPosition", &Animator::AnimatorGetDeltaPosition)
+        .Method("get_deltaRotation", &Animator::AnimatorGetDeltaRotation)
+        .Method("get_velocity", &Animator::AnimatorGetVelocity)
+        .Method("get_angularVelocity", &Animator::AnimatorGetAngularVelocity)
+        .Method("get_rootPosition", &Animator::AnimatorGetRootPosition)
+        .Method("set_rootPosition", &Animator::AnimatorSetRootPosition)
+        .Method("get_rootRotation", &Animator::AnimatorGetRootRotation)
+        .Method("set_rootRotation", &Animator::AnimatorSetRootRotation)
+        .Method("get_pivotPosition", &Animator::AnimatorGetPivotPosition)
+        .Method("get_targetPosition", &Animator::AnimatorGetTargetPosition)
+        .Method("get_targetRotation", &Animator::AnimatorGetTargetRotation)
+        .Method("get_hasRootMotion", &Animator::get_hasRootMotion)
+        .Method("get_humanScale", &Animator::get_humanScale)
+        .Method("get_linearVelocityBlending", &Animator::get_linearVelocityBlending)
+        .Method("set_linearVelocityBlending", &Animator::set_linearVelocityBlending)
+        .Method("get_hasTransformHierarchy", &Animator::get_hasTransformHierarchy)
+        .Method("get_gravityWeight", &Animator::get_gravityWeight)
+        .Method("get_stabilizeFeet", &Animator::get_stabilizeFeet)
+        .Method("set_stabilizeFeet", &Animator::set_stabilizeFeet)
+        .Method("get_feetPivotActive", &Animator::get_feetPivotActive)
+        .Method("set_feetPivotActive", &Animator::set_feetPivotActive)
+        .Method("get_pivotWeight", &Animator::get_pivotWeight)
+        .Method("get_isMatchingTarget", &Animator::get_isMatchingTarget)
+        .Method("get_playbackTime", &Animator::get_playbackTime)
+        .Method("set_recorderStartTime", &Animator::set_recorderStartTime)
+        .Method("set_recorderStopTime", &Animator::set_recorderStopTime)
+        .Method("get_recorderMode", &Animator::get_recorderMode)
+        .Method("get_avatar", &Animator::get_avatar)
+        .Method("set_avatar", &Animator::set_avatar)
+        .Method("get_layersAffectMassCenter", &Animator::get_layersAffectMassCenter)
+        .Method("set_layersAffectMassCenter", &Animator::set_layersAffectMassCenter)
+        .Method("get_leftFeetBottomHeight", &Animator::get_leftFeetBottomHeight)
+        .Method("get_rightFeetBottomHeight", &Animator::get_rightFeetBottomHeight)
+        .Method("get_fireEvents", &Animator::get_fireEvents)
+        .Method("set_fireEvents", &Animator::set_fireEvents)
+        .Method("SetFloat", &Animator::SetFloatHashDamped)
+        .Method("IsParameterControlledByCurve", &Animator::IsParameterControlledByCurveHash)
+        .Method("GetBoneTransform", &Animator::AnimatorGetBoneTransform)
+        .Method("MatchTarget", &Animator::AnimatorMatchTarget)
+        .Method("MatchTarget", &Animator::AnimatorMatchTargetShort)
+        .Method("InterruptMatchTarget", &Animator::InterruptMatchTarget)
+        .Method("InterruptMatchTarget", &Animator::AnimatorInterruptMatchTarget);
 }
 } // namespace DazazEngine

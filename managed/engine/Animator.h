@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "managed/engine/Component.h"
+#include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 
 // The script face of the animator component: its settings, controller
 // parameters by name or hash, layers, state queries and play requests.
@@ -66,7 +68,10 @@ static_assert(sizeof(AnimatorTransitionInfo) == 24 && offsetof(AnimatorTransitio
               "the engine's layout: a one-byte bool, then the kind aligned");
 
 struct AnimationClip;
+struct Avatar;
+struct MatchTargetWeightMask;
 struct RuntimeAnimatorController;
+struct Transform;
 
 // One clip of a state and its blend weight; the clip is named by instance ID.
 struct AnimatorClipInfo
@@ -243,6 +248,105 @@ struct Animator : Behaviour
     }
     void AnimatorSetLookAtWeight5(float weight, float bodyWeight, float headWeight, float eyesWeight,
                                   float clampWeight);
+
+    // The clip infos into a script's list, which the engine fills in place;
+    // a null list raises ArgumentNullException before the engine is asked.
+    using ClipInfoList = System::Collections::Generic::List<AnimatorClipInfo>;
+    void AnimatorGetCurrentAnimatorClipInfoList(int32_t layerIndex, ClipInfoList* clips);
+    void AnimatorGetNextAnimatorClipInfoList(int32_t layerIndex, ClipInfoList* clips);
+    void GetAnimatorClipInfoInternal(int32_t layerIndex, bool isCurrent, System::Object* clips);
+
+    // The body and IK goals. The public members run the IK-pass check
+    // first; the internal forms do not. Getters hand the engine a zeroed
+    // local. Goals (AvatarIKGoal), hints (AvatarIKHint) and human bone ids
+    // pass as int32.
+    Vector3 AnimatorGetBodyPosition();
+    void AnimatorSetBodyPosition(Vector3 value);
+    Quaternion AnimatorGetBodyRotation();
+    void AnimatorSetBodyRotation(Quaternion value);
+    Vector3 GetBodyPositionInternal();
+    void SetBodyPositionInternal(Vector3 value);
+    Quaternion GetBodyRotationInternal();
+    void SetBodyRotationInternal(Quaternion value);
+    Vector3 AnimatorGetIKPosition(int32_t goal);
+    void AnimatorSetIKPosition(int32_t goal, Vector3 value);
+    Vector3 GetIKPositionInternal(int32_t goal);
+    void SetIKPositionInternal(int32_t goal, Vector3 value);
+    Quaternion AnimatorGetIKRotation(int32_t goal);
+    void AnimatorSetIKRotation(int32_t goal, Quaternion value);
+    Quaternion GetIKRotationInternal(int32_t goal);
+    void SetIKRotationInternal(int32_t goal, Quaternion value);
+    float AnimatorGetIKPositionWeight(int32_t goal);
+    void AnimatorSetIKPositionWeight(int32_t goal, float value);
+    float GetIKPositionWeightInternal(int32_t goal);
+    void SetIKPositionWeightInternal(int32_t goal, float value);
+    float AnimatorGetIKRotationWeight(int32_t goal);
+    void AnimatorSetIKRotationWeight(int32_t goal, float value);
+    float GetIKRotationWeightInternal(int32_t goal);
+    void SetIKRotationWeightInternal(int32_t goal, float value);
+    Vector3 AnimatorGetIKHintPosition(int32_t hint);
+    void AnimatorSetIKHintPosition(int32_t hint, Vector3 value);
+    Vector3 GetIKHintPositionInternal(int32_t hint);
+    void SetIKHintPositionInternal(int32_t hint, Vector3 value);
+    float AnimatorGetIKHintPositionWeight(int32_t hint);
+    void AnimatorSetIKHintPositionWeight(int32_t hint, float value);
+    float GetHintWeightPositionInternal(int32_t hint);
+    void SetIKHintPositionWeightInternal(int32_t hint, float value);
+    void AnimatorSetLookAtPosition(Vector3 lookAtPosition);
+    void SetLookAtPositionInternal(Vector3 lookAtPosition);
+    void AnimatorSetBoneLocalRotation(int32_t humanBoneId, Quaternion rotation);
+    void SetBoneLocalRotationInternal(int32_t humanBoneId, Quaternion rotation);
+
+    // Root motion, the root pose and the targets of the last evaluation;
+    // getters hand the engine a zeroed local.
+    Vector3 AnimatorGetDeltaPosition();
+    Quaternion AnimatorGetDeltaRotation();
+    Vector3 AnimatorGetVelocity();
+    Vector3 AnimatorGetAngularVelocity();
+    Vector3 AnimatorGetRootPosition();
+    void AnimatorSetRootPosition(Vector3 value);
+    Quaternion AnimatorGetRootRotation();
+    void AnimatorSetRootRotation(Quaternion value);
+    Vector3 AnimatorGetPivotPosition();
+    Vector3 AnimatorGetTargetPosition();
+    Quaternion AnimatorGetTargetRotation();
+
+    bool get_hasRootMotion();
+    float get_humanScale();
+    bool get_linearVelocityBlending();
+    void set_linearVelocityBlending(bool value);
+    bool get_hasTransformHierarchy();
+    float get_gravityWeight();
+    bool get_stabilizeFeet();
+    void set_stabilizeFeet(bool value);
+    float get_feetPivotActive();
+    void set_feetPivotActive(float value);
+    float get_pivotWeight();
+    bool get_isMatchingTarget();
+    float get_playbackTime();
+    void set_recorderStartTime(float value);
+    void set_recorderStopTime(float value);
+    int32_t get_recorderMode();
+    Avatar* get_avatar();
+    void set_avatar(Avatar* value);
+    bool get_layersAffectMassCenter();
+    void set_layersAffectMassCenter(bool value);
+    float get_leftFeetBottomHeight();
+    float get_rightFeetBottomHeight();
+    bool get_fireEvents();
+    void set_fireEvents(bool value);
+    void SetFloatHashDamped(int32_t id, float value, float dampTime, float deltaTime);
+    bool IsParameterControlledByCurveHash(int32_t id);
+    // The human bone's transform; the id is not checked here.
+    Transform* AnimatorGetBoneTransform(int32_t humanBoneId);
+
+    // Target matching; the shorter form ends the match at time 1.
+    void AnimatorMatchTarget(Vector3 matchPosition, Quaternion matchRotation, int32_t targetBodyPart,
+                             MatchTargetWeightMask weightMask, float startNormalizedTime, float targetNormalizedTime);
+    void AnimatorMatchTargetShort(Vector3 matchPosition, Quaternion matchRotation, int32_t targetBodyPart,
+                                  MatchTargetWeightMask weightMask, float startNormalizedTime);
+    void InterruptMatchTarget(bool completeMatch);
+    void AnimatorInterruptMatchTarget() { InterruptMatchTarget(true); }
 
     static constexpr float kNoTime = -__builtin_inff();
 

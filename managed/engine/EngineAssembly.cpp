@@ -221,9 +221,12 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<PlayMode, QueueMode, AnimationBlendMode, AnimationCullingType>();
     ro2ded::DefineClasses<AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, AnimatorTransitionInfo,
                           AnimatorClipInfo, Animator>();
-    ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::AnimatorControllerPlayable,
-                          Experimental::Director::AnimationClipPlayable,
-                          Experimental::Director::AnimationOffsetPlayable>();
+    ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::FrameData,
+                          Experimental::Director::Playable, Experimental::Director::AnimationPlayable,
+                          Experimental::Director::AnimationClipPlayable, Experimental::Director::AnimationMixerPlayable,
+                          Experimental::Director::AnimationLayerMixerPlayable,
+                          Experimental::Director::AnimationOffsetPlayable,
+                          Experimental::Director::AnimatorControllerPlayable, Experimental::Director::ScriptPlayable>();
     ro2ded::DefineClasses<LightType, LightShadows, LightRenderMode, Rendering::LightShadowResolution>();
     ro2ded::DefineClasses<LightProbes, LightmapsMode, LightmapData, LightmapSettings>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle, ParticleSystem::EmitParams,

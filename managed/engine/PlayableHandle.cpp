@@ -69,6 +69,11 @@ Call<System::ArrayOf<AnimatorClipInfo>*(PlayableHandle*, int32_t)>
     nextClipInfo(CONTROLLER_CALL("GetNextAnimatorClipInfoInternal", ",System.Int32"));
 Call<int32_t(PlayableHandle*, int32_t, bool)> clipInfoCount(CONTROLLER_CALL("GetAnimatorClipInfoCountInternal",
                                                                             ",System.Int32,System.Boolean"));
+// The struct argument is the playable itself, which the engine ignores.
+Call<void(AnimatorControllerPlayable*, PlayableHandle*, int32_t, bool, System::Object*)> clipInfoList(
+    "DazazEngine.Experimental.Director.AnimatorControllerPlayable::INTERNAL_CALL_GetAnimatorClipInfoInternal("
+    "DazazEngine.Experimental.Director.AnimatorControllerPlayable,DazazEngine.Experimental.Director.PlayableHandle&,"
+    "System.Int32,System.Boolean,System.Object)");
 Call<int32_t(PlayableHandle*)> parameterCount(CONTROLLER_CALL("GetParameterCountInternal", ""));
 Call<System::ArrayOf<AnimatorControllerParameter*>*(PlayableHandle*)>
     parameters(CONTROLLER_CALL("GetParametersArrayInternal", ""));
@@ -151,6 +156,37 @@ void PlayableHandle::DefineClass(ro2ded::ClassBuilder<PlayableHandle>& c)
         .Method("op_Inequality", &T::PlayableHandleOpInequality);
 }
 
+PlayableHandle Playable::PlayableToHandle(Playable* playable)
+{
+    return ro2ded::NullCheck(playable)->m_PlayableHandle;
+}
+
+void Playable::DefineClass(ro2ded::ClassBuilder<Playable>& c)
+{
+    c.Name(kEngineAssembly, kDirectorNamespace, "Playable")
+        .ConstructorBody(&Playable::PlayableConstruct)
+        .Field("m_PlayableHandle", &Playable::m_PlayableHandle, ro2ded::kFieldFamily)
+        .Method("op_Implicit", &Playable::PlayableToHandle);
+}
+void AnimationPlayable::DefineClass(ro2ded::ClassBuilder<AnimationPlayable>& c)
+{
+    c.Name(kEngineAssembly, kDirectorNamespace, "AnimationPlayable").Parent<Playable>().Constructor<>();
+}
+void AnimationMixerPlayable::DefineClass(ro2ded::ClassBuilder<AnimationMixerPlayable>& c)
+{
+    c.Name(kEngineAssembly, kDirectorNamespace, "AnimationMixerPlayable").Parent<AnimationPlayable>().Constructor<>();
+}
+void AnimationLayerMixerPlayable::DefineClass(ro2ded::ClassBuilder<AnimationLayerMixerPlayable>& c)
+{
+    c.Name(kEngineAssembly, kDirectorNamespace, "AnimationLayerMixerPlayable")
+        .Parent<AnimationPlayable>()
+        .Constructor<>();
+}
+
+PlayableHandle AnimatorControllerPlayable::AnimatorControllerPlayableToHandle(AnimatorControllerPlayable* playable)
+{
+    return ro2ded::NullCheck(playable)->m_PlayableHandle;
+}
 int32_t AnimatorControllerPlayable::StringToHash(System::String* name)
 {
     return stringToHash(name);
@@ -163,71 +199,95 @@ int32_t AnimatorControllerPlayable::GetLayerCountInternal(H& h)
 {
     return layerCount(&h);
 }
-System::String* AnimatorControllerPlayable::AnimatorControllerPlayableGetLayerName(int32_t layerIndex)
+System::String* AnimatorControllerPlayable::GetLayerNameInternal(H& h, int32_t layer)
 {
-    return layerName(&handle, layerIndex);
+    return layerName(&h, layer);
 }
-int32_t AnimatorControllerPlayable::AnimatorControllerPlayableGetLayerIndex(System::String* name)
+int32_t AnimatorControllerPlayable::GetLayerIndexInternal(H& h, System::String* name)
 {
-    return layerIndex(&handle, name);
+    return layerIndex(&h, name);
 }
-float AnimatorControllerPlayable::AnimatorControllerPlayableGetLayerWeight(int32_t layer)
+float AnimatorControllerPlayable::GetLayerWeightInternal(H& h, int32_t layer)
 {
-    return getLayerWeight(&handle, layer);
+    return getLayerWeight(&h, layer);
 }
-void AnimatorControllerPlayable::AnimatorControllerPlayableSetLayerWeight(int32_t layer, float weight)
+void AnimatorControllerPlayable::SetLayerWeightInternal(H& h, int32_t layer, float weight)
 {
-    setLayerWeight(&handle, layer, weight);
+    setLayerWeight(&h, layer, weight);
 }
-System::String* AnimatorControllerPlayable::AnimatorControllerPlayableResolveHash(int32_t hash)
+System::String* AnimatorControllerPlayable::ResolveHashInternal(H& h, int32_t hash)
 {
-    return resolveHash(&handle, hash);
+    return resolveHash(&h, hash);
 }
-bool AnimatorControllerPlayable::AnimatorControllerPlayableIsInTransition(int32_t layer)
+bool AnimatorControllerPlayable::IsInTransitionInternal(H& h, int32_t layer)
 {
-    return isInTransition(&handle, layer);
+    return isInTransition(&h, layer);
 }
-bool AnimatorControllerPlayable::AnimatorControllerPlayableHasState(int32_t layer, int32_t stateId)
+bool AnimatorControllerPlayable::HasStateInternal(H& h, int32_t layer, int32_t stateId)
 {
-    return hasState(&handle, layer, stateId);
+    return hasState(&h, layer, stateId);
 }
 AnimatorStateInfo AnimatorControllerPlayable::AnimatorControllerPlayableGetCurrentAnimatorStateInfo(int32_t layer)
 {
-    return currentStateInfo(&handle, layer);
+    return GetCurrentAnimatorStateInfoInternal(m_PlayableHandle, layer);
+}
+AnimatorStateInfo AnimatorControllerPlayable::GetCurrentAnimatorStateInfoInternal(H& h, int32_t layer)
+{
+    return currentStateInfo(&h, layer);
 }
 AnimatorStateInfo AnimatorControllerPlayable::AnimatorControllerPlayableGetNextAnimatorStateInfo(int32_t layer)
 {
-    return nextStateInfo(&handle, layer);
+    return GetNextAnimatorStateInfoInternal(m_PlayableHandle, layer);
+}
+AnimatorStateInfo AnimatorControllerPlayable::GetNextAnimatorStateInfoInternal(H& h, int32_t layer)
+{
+    return nextStateInfo(&h, layer);
 }
 AnimatorTransitionInfo AnimatorControllerPlayable::AnimatorControllerPlayableGetAnimatorTransitionInfo(int32_t layer)
 {
-    return transitionInfo(&handle, layer);
+    return GetAnimatorTransitionInfoInternal(m_PlayableHandle, layer);
 }
-System::ArrayOf<AnimatorClipInfo>*
-AnimatorControllerPlayable::AnimatorControllerPlayableGetCurrentAnimatorClipInfo(int32_t layer)
+AnimatorTransitionInfo AnimatorControllerPlayable::GetAnimatorTransitionInfoInternal(H& h, int32_t layer)
 {
-    return currentClipInfo(&handle, layer);
+    return transitionInfo(&h, layer);
 }
-System::ArrayOf<AnimatorClipInfo>*
-AnimatorControllerPlayable::AnimatorControllerPlayableGetNextAnimatorClipInfo(int32_t layer)
+System::ArrayOf<AnimatorClipInfo>* AnimatorControllerPlayable::GetCurrentAnimatorClipInfoInternal(H& h, int32_t layer)
 {
-    return nextClipInfo(&handle, layer);
+    return currentClipInfo(&h, layer);
 }
-int32_t AnimatorControllerPlayable::AnimatorControllerPlayableGetCurrentAnimatorClipInfoCount(int32_t layer)
+System::ArrayOf<AnimatorClipInfo>* AnimatorControllerPlayable::GetNextAnimatorClipInfoInternal(H& h, int32_t layer)
 {
-    return clipInfoCount(&handle, layer, true);
+    return nextClipInfo(&h, layer);
 }
-int32_t AnimatorControllerPlayable::AnimatorControllerPlayableGetNextAnimatorClipInfoCount(int32_t layer)
+void AnimatorControllerPlayable::AnimatorControllerPlayableGetCurrentAnimatorClipInfoList(int32_t layer,
+                                                                                          ClipInfoList* clips)
 {
-    return clipInfoCount(&handle, layer, false);
+    if (clips == nullptr)
+        ro2ded::RaiseArgumentNullException("clips");
+    clipInfoList(this, &m_PlayableHandle, layer, true, clips);
 }
-int32_t AnimatorControllerPlayable::get_parameterCount()
+void AnimatorControllerPlayable::AnimatorControllerPlayableGetNextAnimatorClipInfoList(int32_t layer,
+                                                                                       ClipInfoList* clips)
 {
-    return parameterCount(&handle);
+    if (clips == nullptr)
+        ro2ded::RaiseArgumentNullException("clips");
+    clipInfoList(this, &m_PlayableHandle, layer, false, clips);
+}
+int32_t AnimatorControllerPlayable::GetAnimatorClipInfoCountInternal(H& h, int32_t layer, bool current)
+{
+    return clipInfoCount(&h, layer, current);
+}
+int32_t AnimatorControllerPlayable::GetParameterCountInternal(H& h)
+{
+    return parameterCount(&h);
+}
+System::ArrayOf<AnimatorControllerParameter*>* AnimatorControllerPlayable::GetParametersArrayInternal(H& h)
+{
+    return parameters(&h);
 }
 AnimatorControllerParameter* AnimatorControllerPlayable::AnimatorControllerPlayableGetParameter(int32_t index)
 {
-    System::ArrayOf<AnimatorControllerParameter*>* all = parameters(&handle);
+    System::ArrayOf<AnimatorControllerParameter*>* all = GetParametersArrayInternal(m_PlayableHandle);
     const int32_t count = all != nullptr ? all->get_Length() : 0;
     if (index < 0 || index >= count)
     {
@@ -236,77 +296,77 @@ AnimatorControllerParameter* AnimatorControllerPlayable::AnimatorControllerPlaya
     }
     return (*all)[index];
 }
-float AnimatorControllerPlayable::AnimatorControllerPlayableGetFloat(System::String* name)
+float AnimatorControllerPlayable::GetFloatString(H& h, System::String* name)
 {
-    return getFloatString(&handle, name);
+    return getFloatString(&h, name);
 }
-float AnimatorControllerPlayable::AnimatorControllerPlayableGetFloat(int32_t id)
+float AnimatorControllerPlayable::GetFloatID(H& h, int32_t id)
 {
-    return getFloatID(&handle, id);
+    return getFloatID(&h, id);
 }
-void AnimatorControllerPlayable::AnimatorControllerPlayableSetFloat(System::String* name, float value)
+void AnimatorControllerPlayable::SetFloatString(H& h, System::String* name, float value)
 {
-    setFloatString(&handle, name, value);
+    setFloatString(&h, name, value);
 }
-void AnimatorControllerPlayable::AnimatorControllerPlayableSetFloat(int32_t id, float value)
+void AnimatorControllerPlayable::SetFloatID(H& h, int32_t id, float value)
 {
-    setFloatID(&handle, id, value);
+    setFloatID(&h, id, value);
 }
-bool AnimatorControllerPlayable::AnimatorControllerPlayableGetBool(System::String* name)
+bool AnimatorControllerPlayable::GetBoolString(H& h, System::String* name)
 {
-    return getBoolString(&handle, name);
+    return getBoolString(&h, name);
 }
-bool AnimatorControllerPlayable::AnimatorControllerPlayableGetBool(int32_t id)
+bool AnimatorControllerPlayable::GetBoolID(H& h, int32_t id)
 {
-    return getBoolID(&handle, id);
+    return getBoolID(&h, id);
 }
-void AnimatorControllerPlayable::AnimatorControllerPlayableSetBool(System::String* name, bool value)
+void AnimatorControllerPlayable::SetBoolString(H& h, System::String* name, bool value)
 {
-    setBoolString(&handle, name, value);
+    setBoolString(&h, name, value);
 }
-void AnimatorControllerPlayable::AnimatorControllerPlayableSetBool(int32_t id, bool value)
+void AnimatorControllerPlayable::SetBoolID(H& h, int32_t id, bool value)
 {
-    setBoolID(&handle, id, value);
+    setBoolID(&h, id, value);
 }
-int32_t AnimatorControllerPlayable::AnimatorControllerPlayableGetInteger(System::String* name)
+int32_t AnimatorControllerPlayable::GetIntegerString(H& h, System::String* name)
 {
-    return getIntegerString(&handle, name);
+    return getIntegerString(&h, name);
 }
-int32_t AnimatorControllerPlayable::AnimatorControllerPlayableGetInteger(int32_t id)
+int32_t AnimatorControllerPlayable::GetIntegerID(H& h, int32_t id)
 {
-    return getIntegerID(&handle, id);
+    return getIntegerID(&h, id);
 }
-void AnimatorControllerPlayable::AnimatorControllerPlayableSetInteger(System::String* name, int32_t value)
+void AnimatorControllerPlayable::SetIntegerString(H& h, System::String* name, int32_t value)
 {
-    setIntegerString(&handle, name, value);
+    setIntegerString(&h, name, value);
 }
-void AnimatorControllerPlayable::AnimatorControllerPlayableSetInteger(int32_t id, int32_t value)
+void AnimatorControllerPlayable::SetIntegerID(H& h, int32_t id, int32_t value)
 {
-    setIntegerID(&handle, id, value);
+    setIntegerID(&h, id, value);
 }
-void AnimatorControllerPlayable::AnimatorControllerPlayableSetTrigger(System::String* name)
+void AnimatorControllerPlayable::SetTriggerString(H& h, System::String* name)
 {
-    setTriggerString(&handle, name);
+    setTriggerString(&h, name);
 }
-void AnimatorControllerPlayable::AnimatorControllerPlayableSetTrigger(int32_t id)
+void AnimatorControllerPlayable::SetTriggerID(H& h, int32_t id)
 {
-    setTriggerID(&handle, id);
+    setTriggerID(&h, id);
 }
-void AnimatorControllerPlayable::AnimatorControllerPlayableResetTrigger(System::String* name)
+void AnimatorControllerPlayable::ResetTriggerString(H& h, System::String* name)
 {
-    resetTriggerString(&handle, name);
+    resetTriggerString(&h, name);
 }
-void AnimatorControllerPlayable::AnimatorControllerPlayableResetTrigger(int32_t id)
+void AnimatorControllerPlayable::ResetTriggerID(H& h, int32_t id)
 {
-    resetTriggerID(&handle, id);
+    resetTriggerID(&h, id);
 }
-bool AnimatorControllerPlayable::AnimatorControllerPlayableIsParameterControlledByCurve(System::String* name)
+bool AnimatorControllerPlayable::IsParameterControlledByCurveString(H& h, System::String* name)
 {
-    return isParameterControlledByCurveString(&handle, name);
+    return isParameterControlledByCurveString(&h, name);
 }
-bool AnimatorControllerPlayable::AnimatorControllerPlayableIsParameterControlledByCurve(int32_t id)
+bool AnimatorControllerPlayable::IsParameterControlledByCurveID(H& h, int32_t id)
 {
-    return isParameterControlledByCurveID(&handle, id);
+    return isParameterControlledByCurveID(&h, id);
 }
 void AnimatorControllerPlayable::CrossFadeInFixedTimeInternal(H& h, int32_t stateNameHash, float transitionDuration,
                                                               int32_t layer, float fixedTime)
@@ -325,6 +385,160 @@ void AnimatorControllerPlayable::PlayInFixedTimeInternal(H& h, int32_t stateName
 void AnimatorControllerPlayable::PlayInternal(H& h, int32_t stateNameHash, int32_t layer, float normalizedTime)
 {
     play(&h, stateNameHash, layer, normalizedTime);
+}
+
+void AnimatorControllerPlayable::DefineClass(ro2ded::ClassBuilder<AnimatorControllerPlayable>& c)
+{
+    using T = AnimatorControllerPlayable;
+    using Name = System::String*;
+    c.Name(kEngineAssembly, kDirectorNamespace, "AnimatorControllerPlayable")
+        .Parent<AnimationPlayable>()
+        .Constructor<>()
+        .Method("op_Implicit", &T::AnimatorControllerPlayableToHandle)
+        .Method("StringToHash", &T::StringToHash)
+        .Method("GetAnimatorController", &T::AnimatorControllerPlayableGetAnimatorController)
+        .Method("get_layerCount", &T::get_layerCount)
+        .Method("GetLayerCountInternal", &T::GetLayerCountInternal)
+        .Method("GetLayerName", &T::AnimatorControllerPlayableGetLayerName)
+        .Method("GetLayerNameInternal", &T::GetLayerNameInternal)
+        .Method("GetLayerIndex", &T::AnimatorControllerPlayableGetLayerIndex)
+        .Method("GetLayerIndexInternal", &T::GetLayerIndexInternal)
+        .Method("GetLayerWeight", &T::AnimatorControllerPlayableGetLayerWeight)
+        .Method("GetLayerWeightInternal", &T::GetLayerWeightInternal)
+        .Method("SetLayerWeight", &T::AnimatorControllerPlayableSetLayerWeight)
+        .Method("SetLayerWeightInternal", &T::SetLayerWeightInternal)
+        .Method("ResolveHash", &T::AnimatorControllerPlayableResolveHash)
+        .Method("ResolveHashInternal", &T::ResolveHashInternal)
+        .Method("IsInTransition", &T::AnimatorControllerPlayableIsInTransition)
+        .Method("IsInTransitionInternal", &T::IsInTransitionInternal)
+        .Method("HasState", &T::AnimatorControllerPlayableHasState)
+        .Method("HasStateInternal", &T::HasStateInternal)
+        .Method("GetCurrentAnimatorStateInfo", &T::AnimatorControllerPlayableGetCurrentAnimatorStateInfo)
+        .Method("GetCurrentAnimatorStateInfoInternal", &T::GetCurrentAnimatorStateInfoInternal)
+        .Method("GetNextAnimatorStateInfo", &T::AnimatorControllerPlayableGetNextAnimatorStateInfo)
+        .Method("GetNextAnimatorStateInfoInternal", &T::GetNextAnimatorStateInfoInternal)
+        .Method("GetAnimatorTransitionInfo", &T::AnimatorControllerPlayableGetAnimatorTransitionInfo)
+        .Method("GetAnimatorTransitionInfoInternal", &T::GetAnimatorTransitionInfoInternal)
+        .Method("GetCurrentAnimatorClipInfo", &T::AnimatorControllerPlayableGetCurrentAnimatorClipInfo)
+        .Method("GetCurrentAnimatorClipInfo", &T::AnimatorControllerPlayableGetCurrentAnimatorClipInfoList)
+        .Method("GetCurrentAnimatorClipInfoInternal", &T::GetCurrentAnimatorClipInfoInternal)
+        .Method("GetNextAnimatorClipInfo", &T::AnimatorControllerPlayableGetNextAnimatorClipInfo)
+        .Method("GetNextAnimatorClipInfo", &T::AnimatorControllerPlayableGetNextAnimatorClipInfoList)
+        .Method("GetNextAnimatorClipInfoInternal", &T::GetNextAnimatorClipInfoInternal)
+        .Method("GetCurrentAnimatorClipInfoCount", &T::AnimatorControllerPlayableGetCurrentAnimatorClipInfoCount)
+        .Method("GetNextAnimatorClipInfoCount", &T::AnimatorControllerPlayableGetNextAnimatorClipInfoCount)
+        .Method("GetAnimatorClipInfoCountInternal", &T::GetAnimatorClipInfoCountInternal)
+        .Method("get_parameterCount", &T::get_parameterCount)
+        .Method("GetParameterCountInternal", &T::GetParameterCountInternal)
+        .Method("GetParametersArrayInternal", &T::GetParametersArrayInternal)
+        .Method("GetParameter", &T::AnimatorControllerPlayableGetParameter)
+        .Method("GetFloat", static_cast<float (T::*)(Name)>(&T::AnimatorControllerPlayableGetFloat))
+        .Method("GetFloat", static_cast<float (T::*)(int32_t)>(&T::AnimatorControllerPlayableGetFloat))
+        .Method("SetFloat", static_cast<void (T::*)(Name, float)>(&T::AnimatorControllerPlayableSetFloat))
+        .Method("SetFloat", static_cast<void (T::*)(int32_t, float)>(&T::AnimatorControllerPlayableSetFloat))
+        .Method("GetBool", static_cast<bool (T::*)(Name)>(&T::AnimatorControllerPlayableGetBool))
+        .Method("GetBool", static_cast<bool (T::*)(int32_t)>(&T::AnimatorControllerPlayableGetBool))
+        .Method("SetBool", static_cast<void (T::*)(Name, bool)>(&T::AnimatorControllerPlayableSetBool))
+        .Method("SetBool", static_cast<void (T::*)(int32_t, bool)>(&T::AnimatorControllerPlayableSetBool))
+        .Method("GetInteger", static_cast<int32_t (T::*)(Name)>(&T::AnimatorControllerPlayableGetInteger))
+        .Method("GetInteger", static_cast<int32_t (T::*)(int32_t)>(&T::AnimatorControllerPlayableGetInteger))
+        .Method("SetInteger", static_cast<void (T::*)(Name, int32_t)>(&T::AnimatorControllerPlayableSetInteger))
+        .Method("SetInteger", static_cast<void (T::*)(int32_t, int32_t)>(&T::AnimatorControllerPlayableSetInteger))
+        .Method("SetTrigger", static_cast<void (T::*)(Name)>(&T::AnimatorControllerPlayableSetTrigger))
+        .Method("SetTrigger", static_cast<void (T::*)(int32_t)>(&T::AnimatorControllerPlayableSetTrigger))
+        .Method("ResetTrigger", static_cast<void (T::*)(Name)>(&T::AnimatorControllerPlayableResetTrigger))
+        .Method("ResetTrigger", static_cast<void (T::*)(int32_t)>(&T::AnimatorControllerPlayableResetTrigger))
+        .Method("IsParameterControlledByCurve",
+                static_cast<bool (T::*)(Name)>(&T::AnimatorControllerPlayableIsParameterControlledByCurve))
+        .Method("IsParameterControlledByCurve",
+                static_cast<bool (T::*)(int32_t)>(&T::AnimatorControllerPlayableIsParameterControlledByCurve))
+        .Method("GetFloatString", &T::GetFloatString)
+        .Method("GetFloatID", &T::GetFloatID)
+        .Method("SetFloatString", &T::SetFloatString)
+        .Method("SetFloatID", &T::SetFloatID)
+        .Method("GetBoolString", &T::GetBoolString)
+        .Method("GetBoolID", &T::GetBoolID)
+        .Method("SetBoolString", &T::SetBoolString)
+        .Method("SetBoolID", &T::SetBoolID)
+        .Method("GetIntegerString", &T::GetIntegerString)
+        .Method("GetIntegerID", &T::GetIntegerID)
+        .Method("SetIntegerString", &T::SetIntegerString)
+        .Method("SetIntegerID", &T::SetIntegerID)
+        .Method("SetTriggerString", &T::SetTriggerString)
+        .Method("SetTriggerID", &T::SetTriggerID)
+        .Method("ResetTriggerString", &T::ResetTriggerString)
+        .Method("ResetTriggerID", &T::ResetTriggerID)
+        .Method("IsParameterControlledByCurveString", &T::IsParameterControlledByCurveString)
+        .Method("IsParameterControlledByCurveID", &T::IsParameterControlledByCurveID)
+        .Method("CrossFadeInFixedTime", static_cast<void (T::*)(Name, float, int32_t, float)>(
+                                            &T::AnimatorControllerPlayableCrossFadeInFixedTime))
+        .Method("CrossFadeInFixedTime", static_cast<void (T::*)(int32_t, float, int32_t, float)>(
+                                            &T::AnimatorControllerPlayableCrossFadeInFixedTime))
+        .Method("CrossFade",
+                static_cast<void (T::*)(Name, float, int32_t, float)>(&T::AnimatorControllerPlayableCrossFade))
+        .Method("CrossFade",
+                static_cast<void (T::*)(int32_t, float, int32_t, float)>(&T::AnimatorControllerPlayableCrossFade))
+        .Method("PlayInFixedTime",
+                static_cast<void (T::*)(Name, int32_t, float)>(&T::AnimatorControllerPlayablePlayInFixedTime))
+        .Method("PlayInFixedTime",
+                static_cast<void (T::*)(int32_t, int32_t, float)>(&T::AnimatorControllerPlayablePlayInFixedTime))
+        .Method("Play", static_cast<void (T::*)(Name, int32_t, float)>(&T::AnimatorControllerPlayablePlay))
+        .Method("Play", static_cast<void (T::*)(int32_t, int32_t, float)>(&T::AnimatorControllerPlayablePlay))
+        .Method("CrossFadeInFixedTimeInternal", &T::CrossFadeInFixedTimeInternal)
+        .Method("CrossFadeInternal", &T::CrossFadeInternal)
+        .Method("PlayInFixedTimeInternal", &T::PlayInFixedTimeInternal)
+        .Method("PlayInternal", &T::PlayInternal);
+}
+
+AnimationClip* AnimationClipPlayable::GetAnimationClip(H& h)
+{
+    return getClip(&h);
+}
+float AnimationClipPlayable::GetSpeed(H& h)
+{
+    return getSpeed(&h);
+}
+void AnimationClipPlayable::SetSpeed(H& h, float value)
+{
+    setSpeed(&h, value);
+}
+bool AnimationClipPlayable::GetApplyFootIK(H& h)
+{
+    return getApplyFootIK(&h);
+}
+void AnimationClipPlayable::SetApplyFootIK(H& h, bool value)
+{
+    setApplyFootIK(&h, value);
+}
+bool AnimationClipPlayable::GetRemoveStartOffset(H& h)
+{
+    return getRemoveStartOffset(&h);
+}
+void AnimationClipPlayable::SetRemoveStartOffset(H& h, bool value)
+{
+    setRemoveStartOffset(&h, value);
+}
+
+void AnimationClipPlayable::DefineClass(ro2ded::ClassBuilder<AnimationClipPlayable>& c)
+{
+    using T = AnimationClipPlayable;
+    c.Name(kEngineAssembly, kDirectorNamespace, "AnimationClipPlayable")
+        .Parent<AnimationPlayable>()
+        .Constructor<>()
+        .Method("get_clip", &T::get_clip)
+        .Method("get_speed", &T::get_speed)
+        .Method("set_speed", &T::set_speed)
+        .Method("get_applyFootIK", &T::get_applyFootIK)
+        .Method("set_applyFootIK", &T::set_applyFootIK)
+        .Method("get_removeStartOffset", &T::get_removeStartOffset)
+        .Method("set_removeStartOffset", &T::set_removeStartOffset)
+        .Method("GetAnimationClip", &T::GetAnimationClip)
+        .Method("GetSpeed", &T::GetSpeed)
+        .Method("SetSpeed", &T::SetSpeed)
+        .Method("GetApplyFootIK", &T::GetApplyFootIK)
+        .Method("SetApplyFootIK", &T::SetApplyFootIK)
+        .Method("GetRemoveStartOffset", &T::GetRemoveStartOffset)
+        .Method("SetRemoveStartOffset", &T::SetRemoveStartOffset);
 }
 
 Vector3 AnimationOffsetPlayable::GetPosition(PlayableHandle& h)
@@ -352,7 +566,8 @@ void AnimationOffsetPlayable::DefineClass(ro2ded::ClassBuilder<AnimationOffsetPl
 {
     using T = AnimationOffsetPlayable;
     c.Name(kEngineAssembly, kDirectorNamespace, "AnimationOffsetPlayable")
-        .Field("handle", &T::handle, ro2ded::kFieldPublic)
+        .Parent<AnimationPlayable>()
+        .Constructor<>()
         .Method("get_position", &T::get_position)
         .Method("set_position", &T::set_position)
         .Method("get_rotation", &T::get_rotation)
@@ -363,111 +578,36 @@ void AnimationOffsetPlayable::DefineClass(ro2ded::ClassBuilder<AnimationOffsetPl
         .Method("SetRotation", &T::SetRotation);
 }
 
-void AnimatorControllerPlayable::DefineClass(ro2ded::ClassBuilder<AnimatorControllerPlayable>& c)
+void FrameData::DefineClass(ro2ded::ClassBuilder<FrameData>& c)
 {
-    using T = AnimatorControllerPlayable;
-    using Name = System::String*;
-    c.Name(kEngineAssembly, kDirectorNamespace, "AnimatorControllerPlayable")
-        .Field("handle", &T::handle, ro2ded::kFieldPublic)
-        .Method("StringToHash", &T::StringToHash)
-        .Method("GetAnimatorController", &T::AnimatorControllerPlayableGetAnimatorController)
-        .Method("get_layerCount", &T::get_layerCount)
-        .Method("GetLayerName", &T::AnimatorControllerPlayableGetLayerName)
-        .Method("GetLayerIndex", &T::AnimatorControllerPlayableGetLayerIndex)
-        .Method("GetLayerWeight", &T::AnimatorControllerPlayableGetLayerWeight)
-        .Method("SetLayerWeight", &T::AnimatorControllerPlayableSetLayerWeight)
-        .Method("ResolveHash", &T::AnimatorControllerPlayableResolveHash)
-        .Method("IsInTransition", &T::AnimatorControllerPlayableIsInTransition)
-        .Method("HasState", &T::AnimatorControllerPlayableHasState)
-        .Method("GetCurrentAnimatorStateInfo", &T::AnimatorControllerPlayableGetCurrentAnimatorStateInfo)
-        .Method("GetNextAnimatorStateInfo", &T::AnimatorControllerPlayableGetNextAnimatorStateInfo)
-        .Method("GetAnimatorTransitionInfo", &T::AnimatorControllerPlayableGetAnimatorTransitionInfo)
-        .Method("GetCurrentAnimatorClipInfo", &T::AnimatorControllerPlayableGetCurrentAnimatorClipInfo)
-        .Method("GetNextAnimatorClipInfo", &T::AnimatorControllerPlayableGetNextAnimatorClipInfo)
-        .Method("GetCurrentAnimatorClipInfoCount", &T::AnimatorControllerPlayableGetCurrentAnimatorClipInfoCount)
-        .Method("GetNextAnimatorClipInfoCount", &T::AnimatorControllerPlayableGetNextAnimatorClipInfoCount)
-        .Method("get_parameterCount", &T::get_parameterCount)
-        .Method("GetParameter", &T::AnimatorControllerPlayableGetParameter)
-        .Method("GetFloat", static_cast<float (T::*)(Name)>(&T::AnimatorControllerPlayableGetFloat))
-        .Method("GetFloat", static_cast<float (T::*)(int32_t)>(&T::AnimatorControllerPlayableGetFloat))
-        .Method("SetFloat", static_cast<void (T::*)(Name, float)>(&T::AnimatorControllerPlayableSetFloat))
-        .Method("SetFloat", static_cast<void (T::*)(int32_t, float)>(&T::AnimatorControllerPlayableSetFloat))
-        .Method("GetBool", static_cast<bool (T::*)(Name)>(&T::AnimatorControllerPlayableGetBool))
-        .Method("GetBool", static_cast<bool (T::*)(int32_t)>(&T::AnimatorControllerPlayableGetBool))
-        .Method("SetBool", static_cast<void (T::*)(Name, bool)>(&T::AnimatorControllerPlayableSetBool))
-        .Method("SetBool", static_cast<void (T::*)(int32_t, bool)>(&T::AnimatorControllerPlayableSetBool))
-        .Method("GetInteger", static_cast<int32_t (T::*)(Name)>(&T::AnimatorControllerPlayableGetInteger))
-        .Method("GetInteger", static_cast<int32_t (T::*)(int32_t)>(&T::AnimatorControllerPlayableGetInteger))
-        .Method("SetInteger", static_cast<void (T::*)(Name, int32_t)>(&T::AnimatorControllerPlayableSetInteger))
-        .Method("SetInteger", static_cast<void (T::*)(int32_t, int32_t)>(&T::AnimatorControllerPlayableSetInteger))
-        .Method("SetTrigger", static_cast<void (T::*)(Name)>(&T::AnimatorControllerPlayableSetTrigger))
-        .Method("SetTrigger", static_cast<void (T::*)(int32_t)>(&T::AnimatorControllerPlayableSetTrigger))
-        .Method("ResetTrigger", static_cast<void (T::*)(Name)>(&T::AnimatorControllerPlayableResetTrigger))
-        .Method("ResetTrigger", static_cast<void (T::*)(int32_t)>(&T::AnimatorControllerPlayableResetTrigger))
-        .Method("IsParameterControlledByCurve",
-                static_cast<bool (T::*)(Name)>(&T::AnimatorControllerPlayableIsParameterControlledByCurve))
-        .Method("IsParameterControlledByCurve",
-                static_cast<bool (T::*)(int32_t)>(&T::AnimatorControllerPlayableIsParameterControlledByCurve))
-        .Method("CrossFadeInFixedTime", static_cast<void (T::*)(Name, float, int32_t, float)>(
-                                            &T::AnimatorControllerPlayableCrossFadeInFixedTime))
-        .Method("CrossFadeInFixedTime", static_cast<void (T::*)(int32_t, float, int32_t, float)>(
-                                            &T::AnimatorControllerPlayableCrossFadeInFixedTime))
-        .Method("CrossFade",
-                static_cast<void (T::*)(Name, float, int32_t, float)>(&T::AnimatorControllerPlayableCrossFade))
-        .Method("CrossFade",
-                static_cast<void (T::*)(int32_t, float, int32_t, float)>(&T::AnimatorControllerPlayableCrossFade))
-        .Method("PlayInFixedTime",
-                static_cast<void (T::*)(Name, int32_t, float)>(&T::AnimatorControllerPlayablePlayInFixedTime))
-        .Method("PlayInFixedTime",
-                static_cast<void (T::*)(int32_t, int32_t, float)>(&T::AnimatorControllerPlayablePlayInFixedTime))
-        .Method("Play", static_cast<void (T::*)(Name, int32_t, float)>(&T::AnimatorControllerPlayablePlay))
-        .Method("Play", static_cast<void (T::*)(int32_t, int32_t, float)>(&T::AnimatorControllerPlayablePlay))
-        .Method("CrossFadeInFixedTimeInternal", &T::CrossFadeInFixedTimeInternal)
-        .Method("CrossFadeInternal", &T::CrossFadeInternal)
-        .Method("PlayInFixedTimeInternal", &T::PlayInFixedTimeInternal)
-        .Method("PlayInternal", &T::PlayInternal);
-}
-AnimationClip* AnimationClipPlayable::AnimationClipPlayableGetClip()
-{
-    return getClip(&handle);
-}
-float AnimationClipPlayable::AnimationClipPlayableGetSpeed()
-{
-    return getSpeed(&handle);
-}
-void AnimationClipPlayable::AnimationClipPlayableSetSpeed(float value)
-{
-    setSpeed(&handle, value);
-}
-bool AnimationClipPlayable::AnimationClipPlayableGetApplyFootIK()
-{
-    return getApplyFootIK(&handle);
-}
-void AnimationClipPlayable::AnimationClipPlayableSetApplyFootIK(bool value)
-{
-    setApplyFootIK(&handle, value);
-}
-bool AnimationClipPlayable::AnimationClipPlayableGetRemoveStartOffset()
-{
-    return getRemoveStartOffset(&handle);
-}
-void AnimationClipPlayable::AnimationClipPlayableSetRemoveStartOffset(bool value)
-{
-    setRemoveStartOffset(&handle, value);
+    c.Name(kEngineAssembly, kDirectorNamespace, "FrameData")
+        .Field("m_FrameID", &FrameData::m_FrameID, ro2ded::kFieldPrivate)
+        .Field("m_DeltaTime", &FrameData::m_DeltaTime, ro2ded::kFieldPrivate)
+        .Field("m_Weight", &FrameData::m_Weight, ro2ded::kFieldPrivate)
+        .Field("m_EffectiveWeight", &FrameData::m_EffectiveWeight, ro2ded::kFieldPrivate)
+        .Field("m_EffectiveSpeed", &FrameData::m_EffectiveSpeed, ro2ded::kFieldPrivate)
+        .Field("m_Flags", &FrameData::m_Flags, ro2ded::kFieldPrivate);
 }
 
-void AnimationClipPlayable::DefineClass(ro2ded::ClassBuilder<AnimationClipPlayable>& c)
+void ScriptPlayable::PrepareFrame(FrameData) {}
+void ScriptPlayable::ProcessFrame(FrameData, System::Object*) {}
+void ScriptPlayable::OnPlayStateChanged(FrameData, int32_t) {}
+void ScriptPlayable::OnGraphStart() {}
+void ScriptPlayable::OnGraphStop() {}
+void ScriptPlayable::OnDestroy() {}
+
+void ScriptPlayable::DefineClass(ro2ded::ClassBuilder<ScriptPlayable>& c)
 {
-    using T = AnimationClipPlayable;
-    c.Name(kEngineAssembly, kDirectorNamespace, "AnimationClipPlayable")
-        .Field("handle", &T::handle, ro2ded::kFieldPublic)
-        .Method("get_clip", &T::AnimationClipPlayableGetClip)
-        .Method("get_speed", &T::AnimationClipPlayableGetSpeed)
-        .Method("set_speed", &T::AnimationClipPlayableSetSpeed)
-        .Method("get_applyFootIK", &T::AnimationClipPlayableGetApplyFootIK)
-        .Method("set_applyFootIK", &T::AnimationClipPlayableSetApplyFootIK)
-        .Method("get_removeStartOffset", &T::AnimationClipPlayableGetRemoveStartOffset)
-        .Method("set_removeStartOffset", &T::AnimationClipPlayableSetRemoveStartOffset);
+    using T = ScriptPlayable;
+    c.Name(kEngineAssembly, kDirectorNamespace, "ScriptPlayable")
+        .Parent<Playable>()
+        .ConstructorBody(&T::ScriptPlayableConstruct)
+        .Method("PrepareFrame", &T::PrepareFrame)
+        .Method("ProcessFrame", &T::ProcessFrame)
+        .Method("OnPlayStateChanged", &T::OnPlayStateChanged)
+        .Method("OnGraphStart", &T::OnGraphStart)
+        .Method("OnGraphStop", &T::OnGraphStop)
+        .Method("OnDestroy", &T::OnDestroy);
 }
 } // namespace Director
 } // namespace Experimental

@@ -8,27 +8,27 @@
 namespace DazazEngine
 {
 void StateMachineBehaviour::OnStateEnter(Animator*, AnimatorStateInfo, int32_t) {}
-void StateMachineBehaviour::OnStateEnter(Animator*, AnimatorStateInfo, int32_t, Playable) {}
+void StateMachineBehaviour::OnStateEnter(Animator*, AnimatorStateInfo, int32_t, Playable*) {}
 void StateMachineBehaviour::OnStateUpdate(Animator*, AnimatorStateInfo, int32_t) {}
-void StateMachineBehaviour::OnStateUpdate(Animator*, AnimatorStateInfo, int32_t, Playable) {}
+void StateMachineBehaviour::OnStateUpdate(Animator*, AnimatorStateInfo, int32_t, Playable*) {}
 void StateMachineBehaviour::OnStateExit(Animator*, AnimatorStateInfo, int32_t) {}
-void StateMachineBehaviour::OnStateExit(Animator*, AnimatorStateInfo, int32_t, Playable) {}
+void StateMachineBehaviour::OnStateExit(Animator*, AnimatorStateInfo, int32_t, Playable*) {}
 void StateMachineBehaviour::OnStateMove(Animator*, AnimatorStateInfo, int32_t) {}
-void StateMachineBehaviour::OnStateMove(Animator*, AnimatorStateInfo, int32_t, Playable) {}
+void StateMachineBehaviour::OnStateMove(Animator*, AnimatorStateInfo, int32_t, Playable*) {}
 void StateMachineBehaviour::OnStateIK(Animator*, AnimatorStateInfo, int32_t) {}
-void StateMachineBehaviour::OnStateIK(Animator*, AnimatorStateInfo, int32_t, Playable) {}
+void StateMachineBehaviour::OnStateIK(Animator*, AnimatorStateInfo, int32_t, Playable*) {}
 void StateMachineBehaviour::OnStateMachineEnter(Animator*, int32_t) {}
-void StateMachineBehaviour::OnStateMachineEnter(Animator*, int32_t, Playable) {}
+void StateMachineBehaviour::OnStateMachineEnter(Animator*, int32_t, Playable*) {}
 void StateMachineBehaviour::OnStateMachineExit(Animator*, int32_t) {}
-void StateMachineBehaviour::OnStateMachineExit(Animator*, int32_t, Playable) {}
+void StateMachineBehaviour::OnStateMachineExit(Animator*, int32_t, Playable*) {}
 
 namespace
 {
 using Self = StateMachineBehaviour;
 using StateCallback = void (Self::*)(Animator*, AnimatorStateInfo, int32_t);
-using StatePlayableCallback = void (Self::*)(Animator*, AnimatorStateInfo, int32_t, Self::Playable);
+using StatePlayableCallback = void (Self::*)(Animator*, AnimatorStateInfo, int32_t, Self::Playable*);
 using MachineCallback = void (Self::*)(Animator*, int32_t);
-using MachinePlayableCallback = void (Self::*)(Animator*, int32_t, Self::Playable);
+using MachinePlayableCallback = void (Self::*)(Animator*, int32_t, Self::Playable*);
 } // namespace
 
 void StateMachineBehaviour::DefineClass(ro2ded::ClassBuilder<StateMachineBehaviour>& c)

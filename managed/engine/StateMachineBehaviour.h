@@ -27,19 +27,19 @@ struct StateMachineBehaviour : ScriptableObject
     StateMachineBehaviour() {}
 
     void OnStateEnter(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex);
-    void OnStateEnter(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex, Playable controller);
+    void OnStateEnter(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex, Playable* controller);
     void OnStateUpdate(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex);
-    void OnStateUpdate(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex, Playable controller);
+    void OnStateUpdate(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex, Playable* controller);
     void OnStateExit(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex);
-    void OnStateExit(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex, Playable controller);
+    void OnStateExit(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex, Playable* controller);
     void OnStateMove(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex);
-    void OnStateMove(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex, Playable controller);
+    void OnStateMove(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex, Playable* controller);
     void OnStateIK(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex);
-    void OnStateIK(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex, Playable controller);
+    void OnStateIK(Animator* animator, AnimatorStateInfo stateInfo, int32_t layerIndex, Playable* controller);
     void OnStateMachineEnter(Animator* animator, int32_t stateMachinePathHash);
-    void OnStateMachineEnter(Animator* animator, int32_t stateMachinePathHash, Playable controller);
+    void OnStateMachineEnter(Animator* animator, int32_t stateMachinePathHash, Playable* controller);
     void OnStateMachineExit(Animator* animator, int32_t stateMachinePathHash);
-    void OnStateMachineExit(Animator* animator, int32_t stateMachinePathHash, Playable controller);
+    void OnStateMachineExit(Animator* animator, int32_t stateMachinePathHash, Playable* controller);
 
     static void DefineClass(ro2ded::ClassBuilder<StateMachineBehaviour>& c);
 };

@@ -45,20 +45,18 @@ TEST_F(AnimationScriptingClassesTest, BuildsOnceAndAgainAfterItsRelease)
     EXPECT_EQ(2 * missing, log.CountMessages("Unable to find type [", kLogTypeError));
 }
 
-TEST_F(AnimationScriptingClassesTest, OnlyTheLookupsThatMustFindTheirClassLogAMiss)
+TEST_F(AnimationScriptingClassesTest, EveryPlayableClassIsFoundAndTheSilentLookupsNeverLog)
 {
     LogCapture log;
     const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
-    // Of the playable classes this engine assembly has the controller, clip
-    // and offset playables, not the mixers: each missing one is logged once
-    // with the assembly, namespace and name.
-    EXPECT_NE(nullptr, classes.animatorControllerPlayable);
-    EXPECT_NE(nullptr, classes.animationOffsetPlayable);
-    EXPECT_EQ(nullptr, classes.animationMixerPlayable);
-    EXPECT_EQ(1, log.CountMessages(
-                     "Unable to find type [DazazEngine.dll]DazazEngine.Experimental.Director.AnimationMixerPlayable",
-                     kLogTypeError));
-    EXPECT_EQ(0, log.CountMessages("DazazEngine.Experimental.Director.AnimatorControllerPlayable", kLogTypeError));
+    // The engine assembly has every playable class of the director's
+    // animation nodes: none is reported missing.
+    for (ScriptingClassPtr klass :
+         {classes.animatorControllerPlayable, classes.animationOffsetPlayable, classes.animationMixerPlayable,
+          classes.animationLayerMixerPlayable, classes.animationClipPlayable, classes.animationPlayable})
+        EXPECT_NE(nullptr, klass);
+    EXPECT_EQ(
+        0, log.CountMessages("Unable to find type [DazazEngine.dll]DazazEngine.Experimental.Director.", kLogTypeError));
     // The silent lookups never log.
     for (const char* name : {"AnimationState", "Animator", "AnimatorClipInfo", "AnimatorControllerParameter"})
         for (const LogCapture::Message& message : log.messages)

@@ -45,7 +45,8 @@ std::vector<std::string>& Calls()
 }
 // Run by ResettingBehaviour's OnStateEnter.
 void (*g_OnReset)() = nullptr;
-ManagedControllerPlayable g_LastPlayable{};
+// The handle of the playable the last long-form callback received.
+DazazEngine::Experimental::Director::PlayableHandle g_LastPlayable{};
 
 struct NotingBehaviour : DazazEngine::StateMachineBehaviour
 {
@@ -83,10 +84,10 @@ struct ResettingBehaviour : DazazEngine::StateMachineBehaviour
 
 struct PlayableBehaviour : DazazEngine::StateMachineBehaviour
 {
-    void OnStateEnter(Animator*, ManagedStateInfo, int32_t, ManagedControllerPlayable playable)
+    void OnStateEnter(Animator*, ManagedStateInfo, int32_t, ManagedControllerPlayable* playable)
     {
         Calls().push_back("with playable");
-        g_LastPlayable = playable;
+        g_LastPlayable = ManagedControllerPlayable::AnimatorControllerPlayableToHandle(playable);
     }
     static void DefineClass(ro2ded::ClassBuilder<PlayableBehaviour>& c)
     {
@@ -116,7 +117,7 @@ struct MisdeclaredBehaviour : DazazEngine::StateMachineBehaviour
 {
     void OnStateEnter(int32_t, float, int32_t) { Calls().push_back("wrong types"); }
     void OnStateExit(Animator*, ManagedStateInfo) { Calls().push_back("two parameters"); }
-    void OnStateUpdate(Animator*, ManagedStateInfo, int32_t, ManagedControllerPlayable, int32_t)
+    void OnStateUpdate(Animator*, ManagedStateInfo, int32_t, ManagedControllerPlayable*, int32_t)
     {
         Calls().push_back("five parameters");
     }
@@ -236,8 +237,8 @@ TEST_F(StateMachineBehaviourTest, EachPlayableSendsToItsOwnCopiesInOrder)
                                                "with playable"};
     EXPECT_EQ(expected, Calls());
     const PlayableHandle handle = playable->GetHandle();
-    EXPECT_EQ(static_cast<void*>(handle.node), g_LastPlayable.handle.m_Handle.m_value);
-    EXPECT_EQ(SInt32(handle.version), g_LastPlayable.handle.m_Version);
+    EXPECT_EQ(static_cast<void*>(handle.node), g_LastPlayable.m_Handle.m_value);
+    EXPECT_EQ(SInt32(handle.version), g_LastPlayable.m_Version);
 
     // No range for the key: nothing is sent. A callback the scripts do not
     // declare reaches the empty one of the base class.

@@ -230,17 +230,17 @@ TEST_F(CollisionRecordsTest, A2DCollisionNeverCrossesToNativeByValue)
 
 TEST_F(CollisionRecordsTest, AClipPlayablePassesTheAddressOfItsOwnHandle)
 {
-    AnimationClipPlayable playable{};
-    playable.handle.m_Version = 7;
-    EXPECT_EQ(2.5f, playable.AnimationClipPlayableGetSpeed());
-    EXPECT_EQ(&playable.handle, gLastHandle);
-    playable.AnimationClipPlayableSetSpeed(0.5f);
-    EXPECT_TRUE(playable.AnimationClipPlayableGetApplyFootIK());
-    playable.AnimationClipPlayableSetApplyFootIK(false);
-    EXPECT_FALSE(playable.AnimationClipPlayableGetRemoveStartOffset());
-    playable.AnimationClipPlayableSetRemoveStartOffset(true);
-    EXPECT_EQ(nullptr, playable.AnimationClipPlayableGetClip());
-    EXPECT_EQ(&playable.handle, gLastHandle);
+    AnimationClipPlayable& playable = *ro2ded::New<AnimationClipPlayable>();
+    playable.m_PlayableHandle.m_Version = 7;
+    EXPECT_EQ(2.5f, playable.get_speed());
+    EXPECT_EQ(&playable.m_PlayableHandle, gLastHandle);
+    playable.set_speed(0.5f);
+    EXPECT_TRUE(playable.get_applyFootIK());
+    playable.set_applyFootIK(false);
+    EXPECT_FALSE(playable.get_removeStartOffset());
+    playable.set_removeStartOffset(true);
+    EXPECT_EQ(nullptr, playable.get_clip());
+    EXPECT_EQ(&playable.m_PlayableHandle, gLastHandle);
     EXPECT_EQ((std::vector<std::string>{"GetSpeed", "SetSpeed 0.500000", "GetApplyFootIK", "SetApplyFootIK 0",
                                         "GetRemoveStartOffset", "SetRemoveStartOffset 1", "GetAnimationClip"}),
               gClipCalls);

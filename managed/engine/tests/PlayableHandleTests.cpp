@@ -11,14 +11,21 @@
 #include "managed/engine/PlayableHandle.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SwappedInternalCalls.h"
 
 namespace playable_handle_tests
 {
+using DazazEngine::Experimental::Director::AnimationClipPlayable;
+using DazazEngine::Experimental::Director::AnimationLayerMixerPlayable;
+using DazazEngine::Experimental::Director::AnimationMixerPlayable;
 using DazazEngine::Experimental::Director::AnimationOffsetPlayable;
+using DazazEngine::Experimental::Director::AnimationPlayable;
 using DazazEngine::Experimental::Director::AnimatorControllerPlayable;
+using DazazEngine::Experimental::Director::Playable;
 using DazazEngine::Experimental::Director::PlayableHandle;
+using DazazEngine::Experimental::Director::ScriptPlayable;
 
 class PlayableHandleTest : public EngineWorldTest
 {
@@ -121,8 +128,8 @@ TEST_F(PlayableHandleTest, ControllerPlayOperationsHashNamesAndFillTheAnimatorDe
     for (const char* name : {"CrossFadeInternal", "CrossFadeInFixedTimeInternal"})
         calls.Swap((prefix + name).c_str(), &FakeCrossFade);
 
-    AnimatorControllerPlayable playable{};
-    playable.handle.m_Version = 4;
+    AnimatorControllerPlayable& playable = *ro2ded::New<AnimatorControllerPlayable>();
+    playable.m_PlayableHandle.m_Version = 4;
     const float noTime = -INFINITY;
     struct Case
     {
@@ -157,7 +164,7 @@ TEST_F(PlayableHandleTest, ControllerPlayOperationsHashNamesAndFillTheAnimatorDe
         SCOPED_TRACE(c.name);
         gPlay = {};
         c.run(playable);
-        EXPECT_EQ(&playable.handle, gPlay.handle);
+        EXPECT_EQ(&playable.m_PlayableHandle, gPlay.handle);
         EXPECT_EQ(c.hash, gPlay.hash);
         EXPECT_EQ(c.duration, gPlay.duration);
         EXPECT_EQ(c.layer, gPlay.layer);
@@ -182,9 +189,9 @@ TEST_F(PlayableHandleTest, ClipInfoCountsAskForTheCurrentOrTheNextState)
     calls.Swap(
         "DazazEngine.Experimental.Director.AnimatorControllerPlayable::INTERNAL_CALL_GetAnimatorClipInfoCountInternal",
         &FakeClipInfoCount);
-    AnimatorControllerPlayable playable{};
+    AnimatorControllerPlayable& playable = *ro2ded::New<AnimatorControllerPlayable>();
     EXPECT_EQ(21, playable.AnimatorControllerPlayableGetCurrentAnimatorClipInfoCount(2));
-    EXPECT_EQ(&playable.handle, gPlay.handle);
+    EXPECT_EQ(&playable.m_PlayableHandle, gPlay.handle);
     EXPECT_EQ(20, playable.AnimatorControllerPlayableGetNextAnimatorClipInfoCount(2));
 }
 
@@ -194,7 +201,7 @@ TEST_F(PlayableHandleTest, AControllerParameterOutsideTheArrayRaisesIndexOutOfRa
     calls.Swap("DazazEngine.Experimental.Director.AnimatorControllerPlayable::INTERNAL_CALL_GetParametersArrayInternal",
                &FakeParameters);
     gParameterCount = 2;
-    AnimatorControllerPlayable playable{};
+    AnimatorControllerPlayable& playable = *ro2ded::New<AnimatorControllerPlayable>();
     EXPECT_NE(nullptr, playable.AnimatorControllerPlayableGetParameter(1));
     for (int32_t index : {-1, 2})
     {
@@ -209,12 +216,92 @@ TEST_F(PlayableHandleTest, AnOffsetPlayableReadsIntoAZeroedLocalThroughItsOwnHan
     SwappedInternalCalls calls;
     calls.Swap("DazazEngine.Experimental.Director.AnimationOffsetPlayable::INTERNAL_CALL_GetPosition",
                &FakeGetPosition);
-    AnimationOffsetPlayable playable{};
+    AnimationOffsetPlayable& playable = *ro2ded::New<AnimationOffsetPlayable>();
     gPlay = {};
     gPlay.time = 99.0f;
     const DazazEngine::Vector3 position = playable.get_position();
-    EXPECT_EQ(&playable.handle, gPlay.handle);
+    EXPECT_EQ(&playable.m_PlayableHandle, gPlay.handle);
     EXPECT_EQ(0.0f, gPlay.time);
     EXPECT_EQ(2.0f, position.y);
+}
+
+TEST_F(PlayableHandleTest, PlayableWrappersShareOneHandleFieldUnderTheirBaseClasses)
+{
+    struct Case
+    {
+        RuntimeClass* klass;
+        RuntimeClass* parent;
+    };
+    const Case cases[] = {
+        {ro2ded::ClassOf<AnimationPlayable>(), ro2ded::ClassOf<Playable>()},
+        {ro2ded::ClassOf<AnimationClipPlayable>(), ro2ded::ClassOf<AnimationPlayable>()},
+        {ro2ded::ClassOf<AnimationMixerPlayable>(), ro2ded::ClassOf<AnimationPlayable>()},
+        {ro2ded::ClassOf<AnimationLayerMixerPlayable>(), ro2ded::ClassOf<AnimationPlayable>()},
+        {ro2ded::ClassOf<AnimationOffsetPlayable>(), ro2ded::ClassOf<AnimationPlayable>()},
+        {ro2ded::ClassOf<AnimatorControllerPlayable>(), ro2ded::ClassOf<AnimationPlayable>()},
+        {ro2ded::ClassOf<ScriptPlayable>(), ro2ded::ClassOf<Playable>()},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(nullptr, c.klass);
+        EXPECT_EQ(c.parent, c.klass->parent) << c.klass->name;
+    }
+
+    // The conversions copy the one field; a null playable raises.
+    AnimatorControllerPlayable& playable = *ro2ded::New<AnimatorControllerPlayable>();
+    playable.m_PlayableHandle = Handle(0x40, 3);
+    EXPECT_TRUE(PlayableHandle::PlayableHandleOpEquality(Handle(0x40, 3), Playable::PlayableToHandle(&playable)));
+    EXPECT_TRUE(PlayableHandle::PlayableHandleOpEquality(
+        Handle(0x40, 3), AnimatorControllerPlayable::AnimatorControllerPlayableToHandle(&playable)));
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([] { Playable::PlayableToHandle(nullptr); }).className);
+    EXPECT_EQ(
+        "System.NullReferenceException",
+        ManagedRaiseOf([] { AnimatorControllerPlayable::AnimatorControllerPlayableToHandle(nullptr); }).className);
+}
+
+// What the list form of the clip infos handed the engine.
+struct ClipListCall
+{
+    AnimatorControllerPlayable* self = nullptr;
+    PlayableHandle* handle = nullptr;
+    int32_t layer = 0;
+    bool current = false;
+    System::Object* list = nullptr;
+    int calls = 0;
+};
+ClipListCall gClipList;
+void FakeClipInfoList(AnimatorControllerPlayable* self, PlayableHandle* h, int32_t layer, bool current,
+                      System::Object* list)
+{
+    gClipList = {self, h, layer, current, list, gClipList.calls + 1};
+}
+
+TEST_F(PlayableHandleTest, ClipInfoListFormsRefuseANullListBeforeAskingTheEngine)
+{
+    SwappedInternalCalls calls;
+    calls.Swap(
+        "DazazEngine.Experimental.Director.AnimatorControllerPlayable::INTERNAL_CALL_GetAnimatorClipInfoInternal",
+        &FakeClipInfoList);
+    gClipList = {};
+    AnimatorControllerPlayable& playable = *ro2ded::New<AnimatorControllerPlayable>();
+    const ManagedRaise raise =
+        ManagedRaiseOf([&] { playable.AnimatorControllerPlayableGetCurrentAnimatorClipInfoList(0, nullptr); });
+    EXPECT_EQ("System.ArgumentNullException", raise.className);
+    EXPECT_EQ("clips", raise.parameter);
+    EXPECT_EQ(
+        "System.ArgumentNullException",
+        ManagedRaiseOf([&] { playable.AnimatorControllerPlayableGetNextAnimatorClipInfoList(0, nullptr); }).className);
+    EXPECT_EQ(0, gClipList.calls);
+
+    auto* list = ro2ded::New<AnimatorControllerPlayable::ClipInfoList>();
+    playable.AnimatorControllerPlayableGetCurrentAnimatorClipInfoList(2, list);
+    EXPECT_EQ(&playable, gClipList.self);
+    EXPECT_EQ(&playable.m_PlayableHandle, gClipList.handle);
+    EXPECT_EQ(2, gClipList.layer);
+    EXPECT_TRUE(gClipList.current);
+    EXPECT_EQ(list, gClipList.list);
+    playable.AnimatorControllerPlayableGetNextAnimatorClipInfoList(1, list);
+    EXPECT_FALSE(gClipList.current);
+    EXPECT_EQ(2, gClipList.calls);
 }
 } // namespace playable_handle_tests
