@@ -205,6 +205,9 @@ void ControllerMotionSetMixer::SetInputState(UInt32 input, const ossira::ClipInp
         info.speedMultiplier = m_Current ? memory->m_CurrentStateSpeedModifier : memory->m_NextStateSpeedModifier;
     }
     info.speed = state.m_Speed;
+    // The time is set, never advanced, so the clip's own counter would stay
+    // at "never advanced" and its events would never be reported.
+    playable->m_Progress = m_Owner->GetFirstEvalState();
 }
 
 void ControllerMotionSetMixer::NotifyInput(UInt32 input, SInt32 code)
@@ -218,17 +221,12 @@ void ControllerMotionSetMixer::NotifyInput(UInt32 input, SInt32 code)
     {
     case ossira::kStateCodeStart:
         playable->SetClipFlags(1);
-        playable->m_Progress = 1;
         break;
     case ossira::kStateCodeEnd:
         playable->SetClipFlags(2);
         break;
     case ossira::kStateCodeUpdate:
         playable->SetClipFlags(0);
-        if (playable->m_Progress == 0)
-            playable->m_Progress = 1;
-        else if (playable->m_Progress == 1)
-            playable->m_Progress = 2;
         break;
     default:
         playable->SetClipFlags(0x80);
@@ -1428,6 +1426,11 @@ bool AnimatorControllerPlayable::GotoState(int layer, int stateHash, bool fixedT
 
 // ---------------------------------------------------------------------------
 // Recorder hand-over.
+
+UInt32 AnimatorControllerPlayable::GetFirstEvalState() const
+{
+    return IsValid() ? UInt32(m_Memory.m_ControllerMemory->m_FirstEval) : 0;
+}
 
 void AnimatorControllerPlayable::AdvanceFirstEval()
 {

@@ -233,6 +233,10 @@ public:
     void MakeMemoryContiguous(ossira::memory::Allocator& allocator);
     void RestoreControllerMemory(ossira::ControllerMemory* recorded, ossira::memory::Allocator& allocator);
     void AdvanceFirstEval();
+    // 0 before the first frame with a non-zero step, 1 after it, 2 once the
+    // animator finished that frame; the state-driven clips take it as their
+    // progress.
+    UInt32 GetFirstEvalState() const;
     void UpdateStateMachines(float deltaTime);
 
     const Memory& GetMemory() const { return m_Memory; }
