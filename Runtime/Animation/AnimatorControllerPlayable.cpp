@@ -620,7 +620,8 @@ ossira::StateMachineInput AnimatorControllerPlayable::MakeStateMachineInput(UInt
     ossira::StateMachineInput input;
     input.m_DeltaTime = deltaTime;
     input.m_Speed = m_Memory.m_ControllerInput->m_Speed;
-    input.m_Mode = memory.m_FirstEval == 0 ? 1 : 0;
+    // 1 in the first frame that moves the state machines on: its states start.
+    input.m_Mode = memory.m_FirstEval == 1 ? 1 : 0;
     input.m_ParameterConstant = constant->m_Values.Get();
     input.m_Values = memory.m_Values.Get();
     input.m_TriggerBytes = workspace.m_ParameterBytes;
@@ -1426,6 +1427,41 @@ bool AnimatorControllerPlayable::GotoState(int layer, int stateHash, bool fixedT
 
 // ---------------------------------------------------------------------------
 // Recorder hand-over.
+
+bool AnimatorControllerPlayable::SendStateBehaviourMessages(int mask, bool (*keepGoing)(void*), void* context)
+{
+    if (!IsValid() || !HasStateMachineBehaviours() || m_Memory.m_ControllerMemory->m_FirstEval == 0)
+        return false;
+    const PlayableHandle handle = GetHandle();
+    // The playable itself may go with a callback's changes.
+    auto alive = [&] { return ::IsValid(handle) && IsValid() && keepGoing(context); };
+    bool called = false;
+    for (UInt32 i = 0; i < UInt32(m_StateMachineCount) && alive(); ++i)
+        for (UInt32 j = 0; j < m_Memory.m_ControllerConstant->m_LayerCount && alive(); ++j)
+        {
+            UInt32 machine = 0, set = 0;
+            if (!LayerStateMachine(j, machine, set) || machine != i)
+                continue;
+            const ossira::StateMachineOutput* output = m_Memory.m_ControllerWorkspace->m_StateMachineOutput[i];
+            if (output == nullptr)
+                continue;
+            const SInt32 codes[3] = {output->m_Codes[0], output->m_Codes[1], output->m_Codes[2]};
+            const bool exited = (output->m_Flags & ossira::kOutputTransitionEnded) != 0;
+            // (code, state info kind) in the order they are sent.
+            const std::pair<SInt32, int> sends[3] = {
+                {codes[0], exited ? 2 : 0}, {codes[2], 3}, {codes[1], exited ? 0 : 1}};
+            for (const auto& [code, kind] : sends)
+            {
+                if (!alive())
+                    return called;
+                const int bits = code & mask;
+                AnimatorStateInfo info;
+                if (bits != 0 && GetAnimatorStateInfo(int(j), kind, info))
+                    called = SendStateMessage(m_BehaviourContext, info, int(j), bits) || called;
+            }
+        }
+    return called;
+}
 
 UInt32 AnimatorControllerPlayable::GetFirstEvalState() const
 {
