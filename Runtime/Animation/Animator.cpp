@@ -1,10 +1,13 @@
 #include "Runtime/Animation/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEventDispatch.h"
@@ -25,15 +28,18 @@
 #include "Runtime/Animation/ossira/animation/ClipMuscle.h"
 #include "Runtime/Animation/ossira/animation/ClipValues.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -565,45 +571,21 @@ void Animator::SetSpeed(float speed)
 void Animator::Update(float deltaTime)
 {
     GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActive())
+        return;
+    EnsureInitialized();
     PlayableGraph* graph = GetGraph();
-    if (go == nullptr || !go->IsActive() || graph == nullptr)
+    AnimationPlayableOutput* output = GetOwnOutput();
+    if (GetControllerPlayable() == nullptr || graph == nullptr || output == nullptr)
         return;
-    graph->EvaluateNow(deltaTime);
-}
-
-namespace
-{
-// Each animator once, in the order of its first output.
-template <typename Step> void ForEachAnimator(dynamic_array<PlayableOutput*>& outputs, Step step)
-{
-    dynamic_array<Animator*> seen(kMemTempAlloc);
-    for (PlayableOutput* output : outputs)
-    {
-        Animator* target = static_cast<AnimationPlayableOutput*>(output)->GetTarget();
-        if (target == nullptr)
-            continue;
-        bool known = false;
-        for (Animator* animator : seen)
-            known = known || animator == target;
-        if (known)
-            continue;
-        seen.push_back(target);
-        step(*target);
-    }
-}
-} // namespace
-
-void Animator::UpdateStageCallback(dynamic_array<PlayableOutput*>& outputs)
-{
-    if (outputs.empty())
-        return;
-    double deltaTime = outputs[0]->GetGraph() != nullptr ? outputs[0]->GetGraph()->GetLastDeltaTime() : 0.0;
-    ForEachAnimator(outputs, [&](Animator& animator) { animator.UpdateStep(deltaTime); });
-}
-
-void Animator::WriteStageCallback(dynamic_array<PlayableOutput*>& outputs)
-{
-    ForEachAnimator(outputs, [](Animator& animator) { animator.WriteStep(); });
+    graph->AdvanceFrameId();
+    graph->Evaluate(kPlayableEvaluateExplicit, deltaTime);
+    graph->AdvanceFrameId();
+    EndStateMachinePass();
+    // Both passes, disabled or not.
+    dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+    outputs.push_back(output);
+    UpdateAnimators(outputs, true, true, true);
 }
 
 // ---------------------------------------------------------------- binding
@@ -624,7 +606,13 @@ struct AnimatorBindingData
     ossira::ValueArray* defaults = nullptr;
     ossira::PlayableNodeOutput* output = nullptr;
     AnimationEvaluationConstant constant;
+    // Where the outputs of an animator fed by several are evaluated before
+    // they are mixed by their weights.
+    ossira::PlayableNodeOutput* mixBuffer = nullptr;
+    ossira::ValueWeights* mixWeights = nullptr;
+    // This frame's evaluation ran; its transforms were written.
     bool evaluated = false;
+    bool written = false;
 };
 
 namespace animator_binding_detail
@@ -1036,6 +1024,8 @@ void Animator::DestroyBindingData(AnimatorBindingData* data)
 {
     if (data == nullptr)
         return;
+    ossira::NodeOutputDestroy(data->mixBuffer, m_Allocator);
+    ossira::ValueWeightsDestroy(data->mixWeights, m_Allocator);
     ossira::NodeOutputDestroy(data->output, m_Allocator);
     ossira::ValueArrayDestroy(data->defaults, m_Allocator);
     if (data->ownsMotionSet)
@@ -1203,67 +1193,381 @@ void Animator::OnOverrideClipsChanged()
     BindGraphPlayables();
 }
 
-void Animator::UpdateStep(double deltaTime)
+// ---------------------------------------------------------------- frame passes
+
+// One animator of a batch: the animation playables of the outputs feeding it
+// in this batch with the outputs' weights, and the events its evaluation
+// passed.
+struct AnimatorWorkItem
 {
-    (void)deltaTime;
-    if (m_Bindings != nullptr)
-        m_Bindings->evaluated = false;
-    // Culling mode 2: nothing happens while no renderer is visible.
-    if (!IsActiveAndEnabled() || (m_CullingMode == 2 && !m_Visible) || !EnsureInitialized())
-        return;
-    AnimationPlayableOutput* output = GetOwnOutput();
-    AnimationPlayable* source =
-        output != nullptr ? dynamic_cast<AnimationPlayable*>(output->GetSourcePlayable()) : nullptr;
-    if (source == nullptr || m_Bindings->output == nullptr)
-        return;
-    if (source->m_StateRebindRequest != 0 || !source->IsAllocated() || source->GetNeedsRebindFlag())
+    const Transform* hierarchy = nullptr;
+    Animator* animator = nullptr;
+    struct Source
     {
-        BindGraphPlayables();
-        source->m_StateRebindRequest = 0;
+        AnimationPlayable* playable;
+        PlayableHandle handle;
+        float weight;
+    };
+    std::vector<Source> playables;
+    dynamic_array<AnimationEventSample> events{kMemTempAlloc};
+};
+
+namespace animator_pass_detail
+{
+// Through pass-through playables (any other type) to the first animation
+// playable, following the output's port and then port 0.
+AnimationPlayable* FindAnimationPlayable(Playable* source, int port)
+{
+    Playable* node = source;
+    for (int step = 0; node != nullptr && step < 1024; ++step)
+    {
+        if (node->GetPlayableType() == kPlayableTypeAnimation)
+            if (AnimationPlayable* animation = dynamic_cast<AnimationPlayable*>(node))
+                return animation;
+        node = port >= 0 && port < node->GetInputCount() ? node->GetInputSource(port) : nullptr;
+        port = 0;
     }
-    ossira::ValueArrayCopy(m_Bindings->defaults, m_Bindings->output->values);
-    ossira::ValueMaskClear(m_Bindings->output->mask);
-    AnimationEvaluationInput input;
-    AnimationNodeOutputWrapper wrapper{m_Bindings->output, false};
-    source->Evaluate(m_Bindings->constant, input, wrapper);
-    m_Bindings->evaluated = true;
-    FireAnimationEvents(*source);
+    return nullptr;
 }
 
-void Animator::FireAnimationEvents(AnimationPlayable& source)
+const Transform* HierarchyRoot(const Transform& transform)
 {
-    if ((m_StateFlags & kStateFiringEvents) != 0 || !m_FireEvents)
+    const Transform* root = &transform;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    return root;
+}
+
+void EvaluateJob(void* userData, unsigned index)
+{
+    AnimatorWorkItem& item = (*static_cast<std::vector<AnimatorWorkItem>*>(userData))[index];
+    if (item.animator->IsInitialized())
+        item.animator->EvaluateWorkItem(item);
+}
+
+bool StillInitialized(void* animator)
+{
+    return static_cast<Animator*>(animator)->IsInitialized();
+}
+} // namespace animator_pass_detail
+
+void Animator::UpdateStageCallback(dynamic_array<PlayableOutput*>& outputs)
+{
+    UpdateAnimators(outputs, true, false, false);
+}
+
+void Animator::WriteStageCallback(dynamic_array<PlayableOutput*>& outputs)
+{
+    UpdateAnimators(outputs, false, true, false);
+}
+
+void Animator::CollectWorkItems(dynamic_array<PlayableOutput*>& outputs, std::vector<AnimatorWorkItem>& items,
+                                bool passOne, bool manual)
+{
+    using namespace animator_pass_detail;
+    for (PlayableOutput* output : outputs)
+    {
+        Animator* animator = static_cast<AnimationPlayableOutput*>(output)->GetTarget();
+        Playable* source = output->GetSourcePlayable();
+        if (animator == nullptr || source == nullptr || !IsValid(source->GetHandle()))
+            continue;
+        if (!manual && !animator->GetEnabled())
+            continue;
+        if (!animator->EnsureInitialized())
+            continue;
+        const bool culled = animator->m_CullingMode != 0 && !animator->m_Visible;
+        if (passOne ? culled && animator->m_CullingMode == 2 && !animator->m_ForceStateMachine : culled)
+            continue;
+        AnimationPlayable* playable = FindAnimationPlayable(source, output->GetSourcePort());
+        if (playable == nullptr)
+            continue;
+        const AnimatorWorkItem::Source entry{playable, playable->GetHandle(), output->GetWeight()};
+        AnimatorWorkItem* existing = nullptr;
+        if (animator->m_BoundOutputs.size() > 1)
+            for (AnimatorWorkItem& item : items)
+                if (item.animator == animator)
+                    existing = &item;
+        if (existing != nullptr)
+        {
+            existing->playables.push_back(entry);
+            continue;
+        }
+        AnimatorWorkItem& item = items.emplace_back();
+        item.animator = animator;
+        item.hierarchy = HierarchyRoot(*animator->GetGameObject().GetTransform());
+        item.playables.push_back(entry);
+    }
+}
+
+void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool passOne, bool passTwo, bool manual)
+{
+    using namespace animator_pass_detail;
+    if (outputs.empty())
         return;
-    dynamic_array<AnimationEventSample> samples(kMemTempAlloc);
-    source.CollectEventSamples(samples, 1.0f);
-    if (samples.empty())
+    const PlayableGraph* firstGraph = outputs[0]->GetGraph();
+    const float batchDeltaTime = firstGraph != nullptr ? float(firstGraph->GetLastDeltaTime()) : 0.0f;
+    const TimeManager* time = GetTimeManager();
+    const float unscaledDeltaTime = time != nullptr ? time->GetUnscaledDeltaTime() : batchDeltaTime;
+    std::vector<AnimatorWorkItem> items;
+    items.reserve(outputs.size());
+
+    if (passOne)
+    {
+        // Outputs without a source still get their animator's bindings.
+        for (PlayableOutput* output : outputs)
+            if (Animator* animator = static_cast<AnimationPlayableOutput*>(output)->GetTarget())
+                if (output->GetSourcePlayable() == nullptr)
+                    animator->EnsureInitialized();
+        CollectWorkItems(outputs, items, true, manual);
+        bool onWorkers = !items.empty();
+        for (AnimatorWorkItem& item : items)
+        {
+            Animator& animator = *item.animator;
+            animator.m_FrameDeltaTime =
+                animator.m_UpdateMode == 2 && IsWorldPlaying() ? unscaledDeltaTime : batchDeltaTime;
+            if (!animator.m_JobFence.IsEmpty())
+                SyncJobFence(animator.m_JobFence);
+            animator.m_Bindings->evaluated = false;
+            animator.m_Bindings->written = false;
+            animator.PrepareEvaluation(item);
+            const PlayableGraph* graph = animator.GetGraph();
+            onWorkers = onWorkers && graph != nullptr && (graph->GetFlags() & kGraphCanEvaluateOnWorker) != 0;
+        }
+        if (onWorkers)
+        {
+            JobFence fence;
+            ScheduleJobForEach(fence, &EvaluateJob, &items, int(items.size()), nullptr, kJobScheduleImmediate);
+            SyncJobFence(fence);
+        }
+        else
+            for (size_t i = 0; i < items.size(); ++i)
+                EvaluateJob(&items, unsigned(i));
+
+        // Scripts run from here on: what they destroy goes after the step.
+        const bool wasDisabled = SetDisableImmediateDestruction(true);
+        for (AnimatorWorkItem& item : items)
+        {
+            if (!item.animator->IsInitialized())
+                continue;
+            item.animator->FireAnimationEvents(item);
+            if (item.animator->IsInitialized())
+                item.animator->FireStateMachineBehaviours(kStateMaskEnterExitUpdate);
+        }
+        SetDisableImmediateDestruction(wasDisabled);
+        for (AnimatorWorkItem& item : items)
+        {
+            Animator& animator = *item.animator;
+            if (!animator.IsInitialized())
+                continue;
+            animator.ApplyRootMotionStep();
+            animator.EndStateMachinePass();
+            if (!animator.m_Visible && batchDeltaTime != 0.0f)
+                animator.m_ForceStateMachine = false;
+        }
+        items.clear();
+    }
+
+    if (passTwo)
+    {
+        CollectWorkItems(outputs, items, false, manual);
+        for (AnimatorWorkItem& item : items)
+            item.animator->m_WriteNeeded = true;
+        // One group per hierarchy, so no two groups write one hierarchy.
+        // The transform setters notify at once, so the groups are written
+        // here rather than on workers.
+        std::vector<AnimatorWorkItem*> sorted;
+        for (AnimatorWorkItem& item : items)
+            sorted.push_back(&item);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const AnimatorWorkItem* a, const AnimatorWorkItem* b)
+                         { return std::less<const Transform*>()(a->hierarchy, b->hierarchy); });
+        for (AnimatorWorkItem* item : sorted)
+            item->animator->WriteTransforms();
+        const bool wasDisabled = SetDisableImmediateDestruction(true);
+        for (AnimatorWorkItem& item : items)
+            item.animator->WriteBackMainThread(batchDeltaTime);
+        SetDisableImmediateDestruction(wasDisabled);
+    }
+}
+
+void Animator::PrepareEvaluation(AnimatorWorkItem& item)
+{
+    // Binding allocates: the main thread does it before the jobs.
+    for (const AnimatorWorkItem::Source& source : item.playables)
+    {
+        if (!IsValid(source.handle))
+            continue;
+        AnimationPlayable& playable = *source.playable;
+        if (playable.m_StateRebindRequest != 0 || !playable.IsAllocated() || playable.GetNeedsRebindFlag())
+        {
+            BindGraphPlayables();
+            playable.m_StateRebindRequest = 0;
+        }
+    }
+    if (item.playables.size() > 1 && m_Bindings->mixBuffer == nullptr && m_Bindings->motionSet != nullptr)
+    {
+        const ossira::ValueArrayConstant* layout = m_Bindings->constant.valueLayout;
+        m_Bindings->mixBuffer = ossira::NodeOutputCreate(layout, false, false, true, m_Allocator);
+        m_Bindings->mixWeights = ossira::ValueWeightsCreate(layout, m_Allocator);
+    }
+}
+
+void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
+{
+    m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    ossira::PlayableNodeOutput* out = m_Bindings->output;
+    if (out == nullptr)
+        return;
+    ossira::ValueArrayCopy(m_Bindings->defaults, out->values);
+    ossira::ValueMaskClear(out->mask);
+    AnimationEvaluationInput input;
+    ossira::PlayableNodeOutput* buffer = m_Bindings->mixBuffer;
+    const bool mixing = item.playables.size() > 1 && buffer != nullptr && m_Bindings->mixWeights != nullptr;
+    for (const AnimatorWorkItem::Source& source : item.playables)
+    {
+        if (!IsValid(source.handle) || !source.playable->IsAllocated())
+            continue;
+        if (!mixing)
+        {
+            AnimationNodeOutputWrapper wrapper{out, false};
+            source.playable->Evaluate(m_Bindings->constant, input, wrapper);
+            break;
+        }
+        if (source.weight <= 0.0f)
+            continue;
+        ossira::ValueArrayCopy(m_Bindings->defaults, buffer->values);
+        ossira::ValueMaskClear(buffer->mask);
+        AnimationNodeOutputWrapper wrapper{buffer, false};
+        source.playable->Evaluate(m_Bindings->constant, input, wrapper);
+        ossira::ValueArrayAccumulate(out->values, m_Bindings->mixWeights, out->mask, buffer->values, buffer->mask,
+                                     source.weight);
+    }
+    if (mixing)
+        ossira::ValueArrayFinishMix(out->values, out->mask, m_Bindings->mixWeights, m_Bindings->defaults);
+    m_Bindings->evaluated = true;
+    // The events passed, unless this animator is firing events now.
+    if ((m_StateFlags & kStateFiringEvents) != 0)
+        return;
+    for (const AnimatorWorkItem::Source& source : item.playables)
+        if (IsValid(source.handle))
+            source.playable->CollectEventSamples(item.events, 1.0f);
+}
+
+void Animator::FireAnimationEvents(AnimatorWorkItem& item)
+{
+    if ((m_StateFlags & kStateFiringEvents) != 0)
         return;
     m_StateFlags |= kStateFiringEvents;
-    const bool wasDisabled = SetDisableImmediateDestruction(true);
-    for (const AnimationEventSample& sample : samples)
-    {
-        if (!IsInitialized())
-            break;
-        FireAnimatorClipEvents(sample, *this);
-    }
-    SetDisableImmediateDestruction(wasDisabled);
+    if (m_FireEvents)
+        for (const AnimationEventSample& sample : item.events)
+        {
+            if (!IsInitialized())
+                break;
+            FireAnimatorClipEvents(sample, *this);
+        }
     m_StateFlags &= ~UInt32(kStateFiringEvents);
+    item.events.clear();
 }
 
-void Animator::WriteStep()
+bool Animator::FireStateMachineBehaviours(int mask)
 {
-    if (m_Bindings == nullptr || !m_Bindings->evaluated || m_Bindings->output == nullptr)
+    // A callback may change the list.
+    dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
+    for (AnimatorControllerPlayable* playable : GetControllerPlayables())
+        playables.push_back(playable);
+    dynamic_array<PlayableHandle> handles(kMemTempAlloc);
+    for (AnimatorControllerPlayable* playable : playables)
+        handles.push_back(playable->GetHandle());
+    bool called = false;
+    for (size_t i = 0; i < playables.size() && m_AvatarBound; ++i)
+        if (IsValid(handles[i]))
+            called =
+                playables[i]->SendStateBehaviourMessages(mask, &animator_pass_detail::StillInitialized, this) || called;
+    return called;
+}
+
+void Animator::ApplyRootMotionStep()
+{
+    m_StateFlags |= kStateRootMotion;
+    GameObject& go = GetGameObject();
+    bool handled = false;
+    if (go.HasComponentHandlingMessage(kOnAnimatorMove))
+    {
+        MessageData data;
+        go.SendMessageAny(kOnAnimatorMove, data);
+        handled = true;
+    }
+    {
+        const bool wasDisabled = SetDisableImmediateDestruction(true);
+        handled = FireStateMachineBehaviours(kStateMaskMove) || handled;
+        SetDisableImmediateDestruction(wasDisabled);
+    }
+    if (IsInitialized() && !handled && m_ApplyRootMotion)
+        ApplyBuiltinRootMotion();
+    if (IsInitialized())
+        if (Transform* own = GetGameObject().QueryComponent<Transform>())
+            own->GetPositionAndRotation(m_RootPosition, m_RootRotation);
+    m_StateFlags &= ~UInt32(kStateRootMotion);
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    if ((m_StateFlags & kStateRootMotion) == 0)
         return;
-    // Culling mode 1: the state machines ran, nothing is written.
-    if (m_CullingMode != 0 && !m_Visible)
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    const Quaternionf rotation = m_AvatarBound ? NormalizeSafe(m_RootRotation) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    RootMotionData motion;
+    motion.deltaPosition = m_DeltaPosition;
+    motion.targetRotation = rotation;
+    motion.gravityWeight = 0.0f;
+    motion.didApply = false;
+    MessageData data;
+    data.SetData(&motion, GetPlainTypeRecord(kPlainTypeRootMotionData));
+    go->SendMessageAny(kOnAnimatorMoveBuiltin, data);
+    if (!m_AvatarBound || m_Bindings == nullptr || motion.didApply)
+        return;
+    const Vector3f zero(0.0f, 0.0f, 0.0f);
+    if (m_Velocity == zero && m_AngularVelocity == zero)
+        return;
+    if (Transform* own = go->QueryComponent<Transform>())
+        own->SetPositionAndRotation(m_RootPosition, rotation);
+}
+
+void Animator::EndStateMachinePass()
+{
+    for (AnimatorControllerPlayable* playable : GetControllerPlayables())
+        playable->AdvanceFirstEval();
+}
+
+void Animator::WriteTransforms()
+{
+    if (!m_WriteNeeded || !IsInitialized() || m_Bindings->output == nullptr || !m_Bindings->evaluated)
+        return;
+    m_WriteNeeded = false;
+    m_StateFlags |= kStateWriteBack;
+    AnimatorBindings::WriteTransformValues(m_Bindings->transforms.data(), m_Bindings->transforms.size(),
+                                           *m_Bindings->output->values, nullptr);
+    m_StateFlags &= ~UInt32(kStateWriteBack);
+    m_Bindings->written = true;
+}
+
+void Animator::WriteBackMainThread(float deltaTime)
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActive())
         return;
     m_StateFlags |= kStateWriteBack;
-    const ossira::ValueArray& values = *m_Bindings->output->values;
-    AnimatorBindings::WriteTransformValues(m_Bindings->transforms.data(), m_Bindings->transforms.size(), values,
-                                           nullptr);
-    AnimatorBindings::WriteFloatProperties(m_Bindings->floats.data(), m_Bindings->floats.size(),
-                                           values.m_FloatValues.Get());
+    if (IsInitialized() && m_Bindings->written && m_Bindings->output != nullptr)
+        AnimatorBindings::WriteFloatProperties(m_Bindings->floats.data(), m_Bindings->floats.size(),
+                                               m_Bindings->output->values->m_FloatValues.Get());
     m_StateFlags &= ~UInt32(kStateWriteBack);
+    if (deltaTime != 0.0f)
+        m_ForceStateMachine = false;
 }
 
 template <class TransferFunction> void Animator::Transfer(TransferFunction& transfer)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Runtime/Animation/ossira/memory/Allocator.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Director/PlayableHandleRecords.h"
@@ -24,6 +26,7 @@ class Transform;
 class PlayableGraph;
 struct AnimationSetBindings;
 struct AnimatorBindingData;
+struct AnimatorWorkItem;
 namespace ossira
 {
 struct AvatarConstant;
@@ -128,13 +131,34 @@ public:
     bool IsVisible() const { return m_Visible; }
     const dynamic_array<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers; }
 
-    // The director's stage callbacks of animation outputs: the update step
-    // and the evaluate-and-write step of every animator behind the outputs,
-    // with the first output's graph delta time.
+    // The director's stage callbacks of animation outputs: pass one and
+    // pass two of UpdateAnimators.
     static void UpdateStageCallback(dynamic_array<PlayableOutput*>& outputs);
     static void WriteStageCallback(dynamic_array<PlayableOutput*>& outputs);
-    virtual void UpdateStep(double deltaTime);
-    virtual void WriteStep();
+    // The frame of the animators behind the outputs, with the first output's
+    // graph delta time. Pass one evaluates them (in a job batch when their
+    // graphs allow workers), fires their events and the enter, exit and
+    // update behaviour callbacks, and applies root motion; pass two writes
+    // the bound transforms, one hierarchy after another, then the properties.
+    // Disabled animators take part only when manual; with culling mode 1 or
+    // 2 an invisible animator skips pass two, with mode 2 also pass one
+    // (but once after it became visible). Objects destroyed by the scripts
+    // of events, behaviours and the write-back go after the step.
+    static void UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool passOne, bool passTwo, bool manual);
+    // The job body of pass one: evaluates the item's playables into the
+    // output (mixed by their weights when there are several) and collects
+    // the events they passed.
+    void EvaluateWorkItem(AnimatorWorkItem& item);
+    // The behaviour callbacks of mask the last state machine update
+    // reported; true when one returned without exception.
+    bool FireStateMachineBehaviours(int mask);
+    // Inside the root-motion step only: offers the motion to a physics body
+    // ("OnAnimatorMoveBuiltin"); unless one took it, and unless the
+    // velocities are zero, moves the own transform to the root pose.
+    void ApplyBuiltinRootMotion();
+    bool IsInRootMotionStep() const { return (m_StateFlags & kStateRootMotion) != 0; }
+    // The delta time of the current frame's evaluation.
+    float GetFrameDeltaTime() const { return m_FrameDeltaTime; }
 
     // Parameters and layers, answered by the controller playables of the
     // bound outputs: setters ask all of them and OR their results, getters
@@ -237,9 +261,17 @@ private:
     // The override clips changed: the controller playables take the new
     // clips in place and the bindings are built over them.
     void OnOverrideClipsChanged();
-    // The events of the clips the last evaluation passed, fired on the
-    // scripts; objects they destroy go when all have fired.
-    void FireAnimationEvents(AnimationPlayable& source);
+    static void CollectWorkItems(dynamic_array<PlayableOutput*>& outputs, std::vector<AnimatorWorkItem>& items,
+                                 bool passOne, bool manual);
+    void PrepareEvaluation(AnimatorWorkItem& item);
+    // The events of the clips the evaluation passed, fired on the scripts.
+    void FireAnimationEvents(AnimatorWorkItem& item);
+    // "OnAnimatorMove" to the scripts, the move callbacks of the behaviours,
+    // else the built-in root motion.
+    void ApplyRootMotionStep();
+    void EndStateMachinePass();
+    void WriteTransforms();
+    void WriteBackMainThread(float deltaTime);
     void BindAvatar();
     void FreeAvatarData();
     void CreateGraph();
@@ -258,12 +290,21 @@ private:
     static void RendererVisibilityCallback(void* userData, Object* sender, int event);
     void UnregisterRendererCallbacks();
     bool AnyRendererVisible() const;
-    void SetVisible(bool visible) { m_Visible = visible; }
+    void SetVisible(bool visible)
+    {
+        // The state machines run once after the animator shows again.
+        if (visible && !m_Visible)
+            m_ForceStateMachine = true;
+        m_Visible = visible;
+    }
 
     dynamic_array<AnimationPlayableOutput*> m_BoundOutputs;
     bool m_NeedsRebind = true;
     bool m_Visible = false;
     bool m_ControllerPlayablesStale = true;
+    bool m_ForceStateMachine = false;
+    bool m_WriteNeeded = false;
+    float m_FrameDeltaTime = 0.0f;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
     dynamic_array<Renderer*> m_CullingRenderers;
     JobFence m_JobFence;
@@ -272,6 +313,12 @@ private:
 
     enum
     {
+        kStateMaskEnterExitUpdate = 7,
+        kStateMaskMove = 8
+    };
+    enum
+    {
+        kStateRootMotion = 0x2,
         kStateIKPass = 0x4,
         kStateFiringEvents = 0x8,
         kStateWriteBack = 0x10,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
@@ -17,10 +18,12 @@
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "tests/support/BlendingController.h"
 #include "tests/support/LoadedScene.h"
@@ -51,12 +54,59 @@ void BindClipsToBone(BlendingController& blend)
     }
 }
 
+// Stands in for a script with "OnAnimatorMove": it sets the motion the
+// frame reports, then asks for the built-in root motion.
+class MoveScript : public Dazaz::Component
+{
+    REGISTER_CLASS(MoveScript, Dazaz::Component);
+
+public:
+    MoveScript(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    void OnAnimatorMove()
+    {
+        Animator& animator = *GetGameObject().QueryComponent<Animator>();
+        ++moves;
+        animator.m_Velocity = velocity;
+        animator.SetRootPosition(rootPosition);
+        animator.ApplyBuiltinRootMotion();
+    }
+    Vector3f velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f rootPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    int moves = 0;
+};
+
+// Stands in for a physics body: it takes the built-in root motion.
+class MotionTaker : public Dazaz::Component
+{
+    REGISTER_CLASS(MotionTaker, Dazaz::Component);
+
+public:
+    MotionTaker(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    void OnAnimatorMoveBuiltin(RootMotionData& motion)
+    {
+        ++offers;
+        motion.didApply = true;
+    }
+    int offers = 0;
+};
+
 class AnimatorGraphTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        StartObjectWorld([](TypeRegistry&) {});
+        StartObjectWorld(
+            [](TypeRegistry& registry)
+            {
+                RegisterTestClass<MoveScript>(registry, 9461);
+                RegisterTestClass<MotionTaker>(registry, 9462);
+            },
+            []
+            {
+                RegisterMessageHandler<&MoveScript::OnAnimatorMove>(kOnAnimatorMove);
+                RegisterMessageHandler<&MotionTaker::OnAnimatorMoveBuiltin>(
+                    kOnAnimatorMoveBuiltin, GetPlainTypeRecord(kPlainTypeRootMotionData));
+            });
         RegisterDefaultConverters();
         CreatePathNamePersistentManager();
         CreateDirectorManager();
@@ -288,6 +338,137 @@ TEST_F(AnimatorGraphTest, TheUpdateModeMovesThePlayingGraphBetweenStages)
     animator->SetUpdateMode(2);
     EXPECT_EQ(3, graph->GetUpdateStage());
     EXPECT_EQ(kGraphTimeUnscaled, graph->GetTimeMode());
+}
+
+TEST_F(AnimatorGraphTest, TheStagesSkipADisabledAnimatorThatAManualUpdateStillEvaluates)
+{
+    struct Case
+    {
+        const char* name;
+        bool enabled;
+        bool manual;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"enabled, player loop", true, false, true},
+        {"disabled, player loop", false, false, false},
+        {"disabled, manual update", false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        Animator* animator = MakeRig();
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        animator->SetEnabled(c.enabled);
+        const Vector3f stored = boneTransform->GetLocalPosition();
+        if (c.manual)
+            for (int i = 0; i < 3; ++i)
+                animator->Update(0.1f);
+        else
+            Frames(3);
+        EXPECT_EQ(c.moves, stored != boneTransform->GetLocalPosition()) << c.name;
+        if (c.moves)
+            ExpectBoneAt(0, 0.3f, 0.3f, c.name);
+    }
+}
+
+TEST_F(AnimatorGraphTest, WithTheTimeStoppedOnlyTheUnscaledUpdateModeAdvances)
+{
+    const std::pair<SInt32, bool> cases[] = {{0, false}, {1, false}, {2, true}};
+    for (const auto& [mode, moves] : cases)
+    {
+        objects.DeleteAll();
+        time->time->SetTimeScale(1.0f);
+        Animator* animator = MakeRig();
+        animator->SetUpdateMode(mode);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(1);
+        const Vector3f before = boneTransform->GetLocalPosition();
+        time->time->SetTimeScale(0.0f);
+        Frames(2);
+        EXPECT_EQ(moves, before != boneTransform->GetLocalPosition()) << "update mode " << mode;
+    }
+    time->time->SetTimeScale(1.0f);
+}
+
+TEST_F(AnimatorGraphTest, RootMotionGoesToTheScriptThenToABodyAndOnlyAMovingRootMovesTheTransform)
+{
+    struct Case
+    {
+        const char* name;
+        bool body;
+        Vector3f velocity;
+        bool moved;
+    };
+    const Vector3f still(0.0f, 0.0f, 0.0f), moving(0.0f, 0.0f, 2.0f);
+    const Case cases[] = {
+        {"zero velocities", false, still, false},
+        {"moving root", false, moving, true},
+        {"a body takes it", true, moving, false},
+    };
+    const Vector3f target(1.0f, 2.0f, 3.0f);
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        Animator* animator = MakeRig();
+        animator->m_ApplyRootMotion = true;
+        GameObject& rig = animator->GetGameObject();
+        MoveScript* script = static_cast<MoveScript*>(AddComponentUnchecked(rig, TypeOf<MoveScript>()));
+        script->velocity = c.velocity;
+        script->rootPosition = target;
+        MotionTaker* body =
+            c.body ? static_cast<MotionTaker*>(AddComponentUnchecked(rig, TypeOf<MotionTaker>())) : nullptr;
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(1);
+        EXPECT_EQ(1, script->moves) << c.name;
+        if (body != nullptr)
+            EXPECT_EQ(1, body->offers) << c.name;
+        EXPECT_EQ(c.moved, rig.GetTransform()->GetPosition() == target) << c.name;
+        EXPECT_EQ(rig.GetTransform()->GetPosition(), animator->GetRootPosition())
+            << c.name << ": the root pose follows the transform";
+    }
+    // Outside the root-motion step the call does nothing.
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    animator->m_Velocity = moving;
+    animator->SetRootPosition(target);
+    animator->ApplyBuiltinRootMotion();
+    EXPECT_NE(target, animator->GetGameObject().GetTransform()->GetPosition());
+}
+
+TEST_F(AnimatorGraphTest, TwoOutputsFeedingOneAnimatorAreMixedByTheirWeights)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    PlayableGraph* other = GetDirectorManager().CreateGraph();
+    AnimationClipPlayable* clip = other->CreatePlayable<AnimationClipPlayable>();
+    clip->SetClip(&blend->Clip(1));
+    AnimationPlayableOutput* extra = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    extra->SetSourcePlayable(clip);
+    extra->SetTarget(animator);
+    other->SetTimeMode(kGraphTimeGame);
+    other->Play();
+    struct Case
+    {
+        float own, extra;
+    };
+    const Case cases[] = {{0.5f, 0.5f}, {0.25f, 0.75f}};
+    float at = 0.0f;
+    for (const Case& c : cases)
+    {
+        animator->GetOwnOutput()->SetWeight(c.own);
+        extra->SetWeight(c.extra);
+        Frames(2);
+        at += 0.2f;
+        const Vector3f p = boneTransform->GetLocalPosition();
+        const float got[3] = {p.x, p.y, p.z};
+        for (UInt32 curve = 0; curve < kCurves; ++curve)
+        {
+            const float controller = 0.5f * blend->ClipValue(0, curve, at) + 0.5f * blend->ClipValue(2, curve, at);
+            const float expected = c.own * controller + c.extra * blend->ClipValue(1, curve, at);
+            EXPECT_NEAR(expected, got[curve], 1e-4f) << "weights " << c.own << "/" << c.extra << ", curve " << curve;
+        }
+    }
 }
 
 TEST_F(AnimatorGraphTest, ASceneReadBackFromAFileAnimatesItsBoneAndFollowsATrigger)
