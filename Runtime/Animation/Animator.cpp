@@ -600,6 +600,8 @@ struct AnimatorBindingData
     dynamic_array<BoundCurve> transforms{kMemAnimation};
     // One entry per float binding; float value i.
     dynamic_array<BoundCurve> floats{kMemAnimation};
+    // One entry per object reference binding; int value i, an instance ID.
+    dynamic_array<BoundCurve> objects{kMemAnimation};
     dynamic_array<ossira::ClipValueBinding> clipValues{kMemAnimation};
     dynamic_array<UInt8> eulerOrders = dynamic_array<UInt8>(kMemAnimation);
     dynamic_array<AnimationClipBindingEntry> clipEntries{kMemAnimation};
@@ -981,6 +983,17 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
             data->defaults->m_FloatValues[i] = GenericBindingCache::GetFloatValue(curve);
         data->floats.push_back(curve);
     }
+    for (UInt64 i = 0; i < set.pptrBindingCount; ++i)
+    {
+        const GenericBinding& binding = set.pptrBindings[i];
+        BoundCurve curve;
+        const auto found = byPath.find(binding.path);
+        if (cache != nullptr && found != byPath.end())
+            AnimatorBindings::BindObjectReferenceBinding(*cache, binding, *found->second, curve);
+        if (curve.bindType != kBindNone && data->defaults != nullptr && i < data->defaults->m_IntCount)
+            data->defaults->m_IntValues[i] = GenericBindingCache::GetPPtrValue(curve);
+        data->objects.push_back(curve);
+    }
 
     // Each clip's curves for the set's values.
     data->clipValues.resize_initialized(animationSet.m_ClipCount);
@@ -1004,6 +1017,13 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
         values.m_ScaleCurves = clip.m_ScaleIndex;
         values.m_FloatCurves = clip.m_FloatIndex;
         values.m_IntCurves = clip.m_PPtrIndex;
+        // An object curve's value is an entry of its clip's reference table.
+        if (const auto* mapping = static_cast<const dynamic_array<PPtr<Object>>*>(clip.m_PPtrCurveMapping))
+        {
+            static_assert(sizeof(PPtr<Object>) == sizeof(SInt32), "table entries are instance IDs");
+            values.m_ObjectTable = reinterpret_cast<const UInt8*>(mapping->data());
+            values.m_ObjectTableSize = UInt32(mapping->size() * sizeof(PPtr<Object>));
+        }
         data->clipEntries[c] = AnimationClipBindingEntry{clip.m_Clip, values.m_CurveCount, &values};
     }
 
@@ -1061,10 +1081,13 @@ bool Animator::SampleClip(AnimationClip& clip, float time)
             const UInt32 kObjectStride = 4;
             ossira::ValueArrayFromClipSample(data->defaults, sample->m_Values, data->clipValues[0], kObjectStride,
                                              data->output->values, data->output->mask, 0);
+            const ossira::ValueArray& values = *data->output->values;
+            if (values.m_IntCount >= data->objects.size())
+                AnimatorBindings::WriteObjectProperties(data->objects.data(), data->objects.size(),
+                                                        values.m_IntValues.Get());
             AnimatorBindings::WriteFloatProperties(data->floats.data(), data->floats.size(),
-                                                   data->output->values->m_FloatValues.Get());
-            AnimatorBindings::WriteTransformValues(data->transforms.data(), data->transforms.size(),
-                                                   *data->output->values, nullptr);
+                                                   values.m_FloatValues.Get());
+            AnimatorBindings::WriteTransformValues(data->transforms.data(), data->transforms.size(), values, nullptr);
             sampled = true;
         }
         ossira::DestroyClipOutput(sample, m_Allocator);
@@ -1136,6 +1159,9 @@ void Animator::WriteDefaultValues()
 {
     if (m_Bindings == nullptr || m_Bindings->defaults == nullptr)
         return;
+    if (m_Bindings->defaults->m_IntCount >= m_Bindings->objects.size())
+        AnimatorBindings::WriteObjectProperties(m_Bindings->objects.data(), m_Bindings->objects.size(),
+                                                m_Bindings->defaults->m_IntValues.Get());
     AnimatorBindings::WriteFloatProperties(m_Bindings->floats.data(), m_Bindings->floats.size(),
                                            m_Bindings->defaults->m_FloatValues.Get());
     Transform* own = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
@@ -1563,8 +1589,14 @@ void Animator::WriteBackMainThread(float deltaTime)
         return;
     m_StateFlags |= kStateWriteBack;
     if (IsInitialized() && m_Bindings->written && m_Bindings->output != nullptr)
+    {
+        const ossira::ValueArray& values = *m_Bindings->output->values;
+        if (values.m_IntCount >= m_Bindings->objects.size())
+            AnimatorBindings::WriteObjectProperties(m_Bindings->objects.data(), m_Bindings->objects.size(),
+                                                    values.m_IntValues.Get());
         AnimatorBindings::WriteFloatProperties(m_Bindings->floats.data(), m_Bindings->floats.size(),
-                                               m_Bindings->output->values->m_FloatValues.Get());
+                                               values.m_FloatValues.Get());
+    }
     m_StateFlags &= ~UInt32(kStateWriteBack);
     if (deltaTime != 0.0f)
         m_ForceStateMachine = false;
