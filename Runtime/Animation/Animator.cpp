@@ -24,6 +24,7 @@
 #include "Runtime/Animation/ossira/BlobTransfer.h"
 #include "Runtime/Animation/ossira/ValueArray.h"
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
+#include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
 #include "Runtime/Animation/ossira/animation/Clip.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscle.h"
 #include "Runtime/Animation/ossira/animation/ClipValues.h"
@@ -69,6 +70,7 @@ Animator::~Animator()
     DestroyBindingData(m_Bindings);
     m_Bindings = nullptr;
     FreeAvatarData();
+    ossira::AvatarMemoryDestroy(m_RecorderAvatarMemory, m_Allocator);
 }
 
 void Animator::InitializeClass()
@@ -562,10 +564,114 @@ void Animator::CrossFadeInFixedTime(int layer, int stateHash, float fixedTime, f
 
 void Animator::SetSpeed(float speed)
 {
-    // The recorder, which alone plays backwards, is never on here.
-    m_Speed = speed > 0.0f ? speed : 0.0f;
+    m_Speed = m_RecorderMode != kRecorderOff || speed > 0.0f ? speed : 0.0f;
+    if (m_Controller.Get() == nullptr)
+        return;
     if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+    {
         playable->SetSpeed(m_Speed);
+        // Recording backwards plays the recorded frames.
+        if (m_RecorderMode == kRecorderRecording)
+            playable->SetInPlayback(m_Speed < 0.0f);
+    }
+}
+
+void Animator::StartRecording(int frameCount)
+{
+    if (!m_AvatarBound)
+        return;
+    PrepareRecording();
+    if (m_RecorderMode == kRecorderPlayback)
+        return;
+    m_Recorder.Init(frameCount);
+    m_RecorderMode = kRecorderRecording;
+}
+
+void Animator::PrepareRecording()
+{
+    if (m_RecorderAvatarMemory == nullptr)
+        m_RecorderAvatarMemory = ossira::AvatarMemoryCreate(m_Allocator);
+    if (AnimatorControllerPlayable* playable = m_Controller.Get() != nullptr ? GetControllerPlayable() : nullptr)
+        playable->MakeMemoryContiguous(playable->GetAllocator());
+}
+
+void Animator::StartPlayback()
+{
+    if (m_RecorderMode == kRecorderRecording)
+        return;
+    m_RecorderMode = kRecorderPlayback;
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+        playable->SetInPlayback(true);
+}
+
+void Animator::StopPlayback()
+{
+    m_RecorderMode = kRecorderOff;
+    m_Speed = m_Speed > 0.0f ? m_Speed : 0.0f;
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+    {
+        playable->SetSpeed(m_Speed);
+        playable->SetInPlayback(false);
+    }
+}
+
+void Animator::SetPlaybackTimeFromScript(float time)
+{
+    if (!IsInitialized() || m_RecorderMode != kRecorderPlayback)
+        return;
+    EnsureInitialized();
+    SetPlaybackTime(time);
+}
+
+void Animator::SetPlaybackTime(float time)
+{
+    if (m_Recorder.GetStartIndex() == -1)
+    {
+        m_PendingPlaybackDelta = 0.0f;
+        return;
+    }
+    ossira::AvatarMemory* avatarMemory = nullptr;
+    ossira::ControllerMemory* controllerMemory = nullptr;
+    const float frameTime = m_Recorder.PlayFrame(time, avatarMemory, controllerMemory);
+    PrepareRecording();
+    m_PlaybackTime = time;
+    m_PendingPlaybackDelta = time - frameTime;
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+        if (controllerMemory != nullptr)
+            playable->RestoreControllerMemory(controllerMemory, playable->GetAllocator());
+}
+
+void Animator::SetFrameDeltaTime(float deltaTime)
+{
+    // Recording backwards walks back through the recorded frames.
+    if (m_RecorderMode == kRecorderRecording && m_Speed < 0.0f)
+        SetPlaybackTime(m_Recorder.CursorTime() + m_Speed * deltaTime);
+    else
+        m_FrameDeltaTime = deltaTime;
+    if (IsPlayingBack())
+    {
+        m_FrameDeltaTime = m_PendingPlaybackDelta;
+        m_PendingPlaybackDelta = 0.0f;
+    }
+}
+
+void Animator::ApplyPlayback(float deltaTime)
+{
+    AnimatorControllerPlayable* playable = GetControllerPlayable();
+    if (playable == nullptr || !playable->IsValid())
+        return;
+    if (deltaTime != 0.0f || !GetEnabled())
+        playable->MarkStateMachinesStarted();
+    playable->UpdateStateMachines(deltaTime);
+}
+
+void Animator::RecordFrame(float deltaTime)
+{
+    AnimatorControllerPlayable* playable = m_Controller.Get() != nullptr ? GetControllerPlayable() : nullptr;
+    if (playable == nullptr || m_RecorderMode != kRecorderRecording || m_Speed < 0.0f ||
+        m_RecorderAvatarMemory == nullptr)
+        return;
+    m_Recorder.RecordFrame(*m_RecorderAvatarMemory, playable->GetMemory().m_ControllerMemory, m_Speed * deltaTime);
 }
 
 void Animator::Update(float deltaTime)
@@ -1349,12 +1455,16 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
         for (AnimatorWorkItem& item : items)
         {
             Animator& animator = *item.animator;
-            animator.m_FrameDeltaTime =
-                animator.m_UpdateMode == 2 && IsWorldPlaying() ? unscaledDeltaTime : batchDeltaTime;
+            animator.SetFrameDeltaTime(animator.m_UpdateMode == 2 && IsWorldPlaying() ? unscaledDeltaTime
+                                                                                      : batchDeltaTime);
             if (!animator.m_JobFence.IsEmpty())
                 SyncJobFence(animator.m_JobFence);
+            if (!animator.IsInitialized())
+                continue;
             animator.m_Bindings->evaluated = false;
             animator.m_Bindings->written = false;
+            if (animator.IsPlayingBack())
+                animator.ApplyPlayback(animator.m_FrameDeltaTime);
             animator.PrepareEvaluation(item);
             const PlayableGraph* graph = animator.GetGraph();
             onWorkers = onWorkers && graph != nullptr && (graph->GetFlags() & kGraphCanEvaluateOnWorker) != 0;
@@ -1598,6 +1708,8 @@ void Animator::WriteBackMainThread(float deltaTime)
                                                values.m_FloatValues.Get());
     }
     m_StateFlags &= ~UInt32(kStateWriteBack);
+    const TimeManager* time = GetTimeManager();
+    RecordFrame(m_UpdateMode == 2 && IsWorldPlaying() && time != nullptr ? time->GetUnscaledDeltaTime() : deltaTime);
     if (deltaTime != 0.0f)
         m_ForceStateMachine = false;
 }

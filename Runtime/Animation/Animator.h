@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/Animation/ossira/memory/Allocator.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Director/PlayableHandleRecords.h"
@@ -30,7 +31,8 @@ struct AnimatorWorkItem;
 namespace ossira
 {
 struct AvatarConstant;
-}
+struct AvatarMemory;
+} // namespace ossira
 class AnimationPlayable;
 class AnimationPlayableOutput;
 class Playable;
@@ -205,8 +207,30 @@ public:
     // (0 starts it at once); time is seconds or normalized.
     void CrossFade(int layer, int stateHash, float normalizedTime, float transitionDuration);
     void CrossFadeInFixedTime(int layer, int stateHash, float fixedTime, float transitionDuration);
-    // Without the recorder a speed that is not above 0 (NaN too) becomes 0.
+    // Without the recorder a speed that is not above 0 (NaN too) becomes 0;
+    // recording or playing back, any speed is kept (recording backwards
+    // plays the recorded frames back).
     void SetSpeed(float speed);
+    // The recorder: frames of the controller's state recorded at the end of
+    // each frame (frameCount <= 0: without bound), played back by time.
+    enum
+    {
+        kRecorderOff = 0,
+        kRecorderPlayback = 1,
+        kRecorderRecording = 2
+    };
+    void StartRecording(int frameCount);
+    void StopRecording() { m_RecorderMode = kRecorderOff; }
+    void StartPlayback();
+    void StopPlayback();
+    SInt32 GetRecorderMode() const { return m_RecorderMode; }
+    // -1 outside playback.
+    float GetPlaybackTime() const { return m_RecorderMode == kRecorderPlayback ? m_PlaybackTime : -1.0f; }
+    // Moves the playback to the recorded frame of time (initialized and in
+    // playback only); what lies past that frame is played by the next pass.
+    void SetPlaybackTimeFromScript(float time);
+    float GetRecorderStartTime() const { return m_Recorder.StartTime(); }
+    float GetRecorderStopTime() const { return m_Recorder.StopTime(); }
     float GetSpeed() const { return m_Speed; }
     // A manual step: evaluates the own graph now, while the object is active.
     void Update(float deltaTime);
@@ -272,6 +296,15 @@ private:
     void EndStateMachinePass();
     void WriteTransforms();
     void WriteBackMainThread(float deltaTime);
+    bool IsPlayingBack() const
+    {
+        return m_RecorderMode == kRecorderPlayback || (m_RecorderMode == kRecorderRecording && m_Speed < 0.0f);
+    }
+    void SetFrameDeltaTime(float deltaTime);
+    void PrepareRecording();
+    void RecordFrame(float deltaTime);
+    void SetPlaybackTime(float time);
+    void ApplyPlayback(float deltaTime);
     void BindAvatar();
     void FreeAvatarData();
     void CreateGraph();
@@ -326,6 +359,11 @@ private:
     };
     UInt32 m_StateFlags = 0;
     float m_Speed = 1.0f;
+    AvatarPlayback m_Recorder{kMemAnimation};
+    ossira::AvatarMemory* m_RecorderAvatarMemory = nullptr;
+    SInt32 m_RecorderMode = kRecorderOff;
+    float m_PendingPlaybackDelta = 0.0f;
+    float m_PlaybackTime = 0.0f;
     ossira::memory::OssiraAllocator m_Allocator;
     const ossira::AvatarConstant* m_AvatarConstant = nullptr;
     bool m_OwnsAvatarConstant = false;

@@ -1463,6 +1463,18 @@ bool AnimatorControllerPlayable::SendStateBehaviourMessages(int mask, bool (*kee
     return called;
 }
 
+void AnimatorControllerPlayable::MarkStateMachinesStarted()
+{
+    if (IsValid() && m_Memory.m_ControllerMemory->m_FirstEval == 0)
+        m_Memory.m_ControllerMemory->m_FirstEval = 1;
+}
+
+void AnimatorControllerPlayable::SetInPlayback(bool inPlayback)
+{
+    if (IsValid())
+        m_Memory.m_ControllerMemory->m_InPlayback = inPlayback;
+}
+
 UInt32 AnimatorControllerPlayable::GetFirstEvalState() const
 {
     return IsValid() ? UInt32(m_Memory.m_ControllerMemory->m_FirstEval) : 0;

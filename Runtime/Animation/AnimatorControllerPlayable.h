@@ -233,6 +233,12 @@ public:
     void MakeMemoryContiguous(ossira::memory::Allocator& allocator);
     void RestoreControllerMemory(ossira::ControllerMemory* recorded, ossira::memory::Allocator& allocator);
     void AdvanceFirstEval();
+    // The state machines count as started (first-evaluation state 1) when
+    // they had not been.
+    void MarkStateMachinesStarted();
+    // While set the frame preparation leaves the state machines alone: the
+    // recorder drives them.
+    void SetInPlayback(bool inPlayback);
     // Sends the state callbacks of mask that the last update of the state
     // machines reported (enter, exit, update, move or IK), layer by layer:
     // the current state (the state left when a transition ended), the

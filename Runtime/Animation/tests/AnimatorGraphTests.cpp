@@ -4,6 +4,7 @@
 // the controller's clips through the player loop.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -469,6 +470,79 @@ TEST_F(AnimatorGraphTest, TwoOutputsFeedingOneAnimatorAreMixedByTheirWeights)
             EXPECT_NEAR(expected, got[curve], 1e-4f) << "weights " << c.own << "/" << c.extra << ", curve " << curve;
         }
     }
+}
+
+TEST_F(AnimatorGraphTest, TheRecorderPlaysTheRecordedFramesBackByTime)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    EXPECT_EQ(-1.0f, animator->GetPlaybackTime()) << "outside playback";
+    animator->StartRecording(0);
+    EXPECT_EQ(Animator::kRecorderRecording, animator->GetRecorderMode());
+    // Frames recorded at 0, 0.1, .. 0.4 after the frames that brought the
+    // states to 0.1 .. 0.5.
+    Frames(5);
+    animator->StopRecording();
+    EXPECT_EQ(0.0f, animator->GetRecorderStartTime());
+    EXPECT_NEAR(0.4f, animator->GetRecorderStopTime(), 1e-5f);
+
+    animator->StartPlayback();
+    ASSERT_EQ(Animator::kRecorderPlayback, animator->GetRecorderMode());
+    struct Step
+    {
+        float playbackTime; // below 0: none set before the frame
+        float stateTime;
+    };
+    const Step steps[] = {
+        {0.2f, 0.3f},   // the frame recorded at 0.2
+        {-1.0f, 0.3f},  // playback holds between seeks
+        {0.25f, 0.35f}, // the part past the frame is played on
+        {0.0f, 0.1f},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.playbackTime >= 0.0f)
+        {
+            animator->SetPlaybackTimeFromScript(step.playbackTime);
+            EXPECT_EQ(step.playbackTime, animator->GetPlaybackTime());
+        }
+        Frames(1);
+        ExpectBoneAt(0, step.stateTime, step.stateTime, "playback");
+    }
+    animator->StopPlayback();
+    EXPECT_EQ(-1.0f, animator->GetPlaybackTime());
+    Frames(1);
+    ExpectBoneAt(0, 0.2f, 0.2f, "playing on from the restored state");
+}
+
+TEST_F(AnimatorGraphTest, ANegativeSpeedIsKeptOnlyByTheRecorder)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    struct Case
+    {
+        SInt32 mode;
+        float speed, stored;
+    };
+    const Case cases[] = {
+        {Animator::kRecorderOff, -1.0f, 0.0f},         {Animator::kRecorderOff, 0.5f, 0.5f},
+        {Animator::kRecorderOff, std::nanf(""), 0.0f}, {Animator::kRecorderPlayback, -1.0f, -1.0f},
+        {Animator::kRecorderRecording, -1.0f, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        animator->StopPlayback();
+        animator->StopRecording();
+        if (c.mode == Animator::kRecorderPlayback)
+            animator->StartPlayback();
+        else if (c.mode == Animator::kRecorderRecording)
+            animator->StartRecording(4);
+        animator->SetSpeed(c.speed);
+        EXPECT_EQ(c.stored, animator->GetSpeed()) << "mode " << c.mode << ", speed " << c.speed;
+    }
+    animator->StopRecording();
+    animator->StopPlayback();
+    EXPECT_EQ(0.0f, animator->GetSpeed()) << "playback ends with a speed not below 0";
 }
 
 TEST_F(AnimatorGraphTest, ASceneReadBackFromAFileAnimatesItsBoneAndFollowsATrigger)
