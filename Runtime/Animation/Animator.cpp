@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/Animation/AnimatedSkinMatrices.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEventDispatch.h"
 #include "Runtime/Animation/AnimationMessages.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Animation/ossira/animation/Clip.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscle.h"
 #include "Runtime/Animation/ossira/animation/ClipValues.h"
+#include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -718,6 +720,11 @@ struct AnimatorBindingData
     // they are mixed by their weights.
     ossira::PlayableNodeOutput* mixBuffer = nullptr;
     ossira::ValueWeights* mixWeights = nullptr;
+    // Without transform hierarchy: per avatar skeleton node the value
+    // slots of its bindings, and the global pose the last write computed.
+    dynamic_array<ossira::SkeletonNodeBinding> nodeSlots{kMemAnimation};
+    ossira::SkeletonPose* localPose = nullptr;
+    ossira::SkeletonPose* globalPose = nullptr;
     // This frame's evaluation ran; its transforms were written.
     bool evaluated = false;
     bool written = false;
@@ -753,6 +760,30 @@ void ReadTransformDefault(const Transform& transform, UInt32 attribute, ossira::
     {
         const Vector3f v = transform.GetLocalScale();
         values.m_ScaleValues[scale] = ossira::math::float3(v.x, v.y, v.z, 0.0f);
+    }
+}
+// The value slot of a binding for its skeleton node, with the node's
+// default pose as the value's default.
+void BindSkeletonNode(ossira::SkeletonNodeBinding& slots, const ossira::math::xform* defaultX, UInt32 attribute,
+                      ossira::ValueArray* defaults, UInt32 position, UInt32 rotation, UInt32 scale)
+{
+    if (attribute == kTransformAttributePosition)
+    {
+        slots.m_Position = SInt32(position);
+        if (defaults != nullptr && defaultX != nullptr && position < defaults->m_PositionCount)
+            defaults->m_PositionValues[position] = defaultX->t;
+    }
+    else if (attribute == 2 || attribute == 4)
+    {
+        slots.m_Quaternion = SInt32(rotation);
+        if (defaults != nullptr && defaultX != nullptr && rotation < defaults->m_QuaternionCount)
+            defaults->m_QuaternionValues[rotation] = defaultX->q;
+    }
+    else if (attribute == kTransformAttributeScale)
+    {
+        slots.m_Scale = SInt32(scale);
+        if (defaults != nullptr && defaultX != nullptr && scale < defaults->m_ScaleCount)
+            defaults->m_ScaleValues[scale] = defaultX->s;
     }
 }
 } // namespace animator_binding_detail
@@ -1060,6 +1091,16 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
 
     std::unordered_map<UInt32, Transform*> byPath;
     CollectByPath(root, byPath);
+    // An optimized hierarchy animates the avatar's skeleton nodes instead.
+    const ossira::Skeleton* skeleton =
+        !m_HasTransformHierarchy && m_AvatarConstant != nullptr ? m_AvatarConstant->m_AvatarSkeleton.Get() : nullptr;
+    const ossira::SkeletonPose* defaultPose = skeleton != nullptr ? m_AvatarConstant->m_DefaultPose.Get() : nullptr;
+    if (skeleton != nullptr)
+    {
+        data->nodeSlots.resize_initialized(skeleton->m_Count, ossira::SkeletonNodeBinding());
+        data->localPose = ossira::CreateSkeletonPose(skeleton, m_Allocator);
+        data->globalPose = ossira::CreateSkeletonPose(skeleton, m_Allocator);
+    }
     UInt32 position = 0, rotation = 0, scale = 0;
     for (UInt64 i = 0; i < set.transformBindingCount; ++i)
     {
@@ -1070,7 +1111,16 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
         BoundCurve curve;
         curve.bindType = SInt32(binding.attribute);
         curve.targetObject = found != byPath.end() ? found->second : nullptr;
-        if (curve.targetObject != nullptr && data->defaults != nullptr)
+        // A skeleton node's value goes to the skeleton, never to a transform.
+        const SInt32 node = skeleton != nullptr ? ossira::SkeletonFindNode(skeleton, binding.path) : -1;
+        if (node >= 0)
+            curve.targetObject = nullptr;
+        if (node >= 0)
+            BindSkeletonNode(data->nodeSlots[node],
+                             defaultPose != nullptr && UInt32(node) < defaultPose->m_Count ? &defaultPose->m_X[node]
+                                                                                           : nullptr,
+                             binding.attribute, data->defaults, position, rotation, scale);
+        else if (curve.targetObject != nullptr && data->defaults != nullptr)
             ReadTransformDefault(*found->second, binding.attribute, *data->defaults, position, rotation, scale);
         position += binding.attribute == 1;
         rotation += binding.attribute == 2 || binding.attribute == 4;
@@ -1150,6 +1200,10 @@ void Animator::DestroyBindingData(AnimatorBindingData* data)
 {
     if (data == nullptr)
         return;
+    if (data->localPose != nullptr)
+        ossira::DestroySkeletonPose(data->localPose, m_Allocator);
+    if (data->globalPose != nullptr)
+        ossira::DestroySkeletonPose(data->globalPose, m_Allocator);
     ossira::NodeOutputDestroy(data->mixBuffer, m_Allocator);
     ossira::ValueWeightsDestroy(data->mixWeights, m_Allocator);
     ossira::NodeOutputDestroy(data->output, m_Allocator);
@@ -1685,11 +1739,108 @@ void Animator::WriteTransforms()
     if (!m_WriteNeeded || !IsInitialized() || m_Bindings->output == nullptr || !m_Bindings->evaluated)
         return;
     m_WriteNeeded = false;
-    m_StateFlags |= kStateWriteBack;
-    AnimatorBindings::WriteTransformValues(m_Bindings->transforms.data(), m_Bindings->transforms.size(),
-                                           *m_Bindings->output->values, nullptr);
-    m_StateFlags &= ~UInt32(kStateWriteBack);
+    if (m_HasTransformHierarchy)
+    {
+        m_StateFlags |= kStateWriteBack;
+        AnimatorBindings::WriteTransformValues(m_Bindings->transforms.data(), m_Bindings->transforms.size(),
+                                               *m_Bindings->output->values, nullptr);
+        m_StateFlags &= ~UInt32(kStateWriteBack);
+    }
+    else if (m_Bindings->localPose != nullptr && m_Bindings->globalPose != nullptr)
+        ComputeSkeletonPose(m_Bindings->output->values, m_Bindings, *m_Bindings->localPose, *m_Bindings->globalPose);
     m_Bindings->written = true;
+}
+
+void Animator::ComputeSkeletonPose(const ossira::ValueArray* values, const AnimatorBindingData* bindings,
+                                   ossira::SkeletonPose& local, ossira::SkeletonPose& global) const
+{
+    const ossira::Skeleton* skeleton = m_AvatarConstant->m_AvatarSkeleton.Get();
+    const ossira::SkeletonPose* defaults = m_AvatarConstant->m_DefaultPose.Get();
+    if (defaults != nullptr && defaults->m_Count == local.m_Count)
+        ossira::SkeletonPoseCopy(defaults, &local);
+    if (values != nullptr && bindings != nullptr)
+        for (UInt32 node = 0; node < local.m_Count && node < bindings->nodeSlots.size(); ++node)
+        {
+            const ossira::SkeletonNodeBinding& slots = bindings->nodeSlots[node];
+            ossira::math::xform& x = local.m_X[node];
+            if (slots.m_Position >= 0 && UInt32(slots.m_Position) < values->m_PositionCount)
+                x.t = values->m_PositionValues[slots.m_Position];
+            if (slots.m_Quaternion >= 0 && UInt32(slots.m_Quaternion) < values->m_QuaternionCount)
+                x.q = values->m_QuaternionValues[slots.m_Quaternion];
+            if (slots.m_Scale >= 0 && UInt32(slots.m_Scale) < values->m_ScaleCount)
+                x.s = values->m_ScaleValues[slots.m_Scale];
+        }
+    // The root node stands where the animator's root pose is.
+    if (local.m_Count != 0)
+    {
+        ossira::math::xform& root = local.m_X[0];
+        root.t = ossira::math::float3(m_RootPosition.x, m_RootPosition.y, m_RootPosition.z);
+        root.q = ossira::math::float4(m_RootRotation.x, m_RootRotation.y, m_RootRotation.z, m_RootRotation.w);
+        root.s = ossira::math::float3(m_RootScale.x, m_RootScale.y, m_RootScale.z);
+    }
+    ossira::SkeletonPoseComputeGlobal(skeleton, &local, &global);
+}
+
+bool Animator::AcquireSkinningPose(Animator& animator, int rootNode, AnimatedSkeletonPose& pose)
+{
+    const ossira::AvatarConstant* avatar = animator.m_AvatarBound ? animator.m_AvatarConstant : nullptr;
+    const ossira::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    if (skeleton == nullptr || skeleton->m_Count == 0)
+        return false;
+    // May run on a skinning job: only job-safe temporary memory.
+    ossira::memory::OssiraAllocator temp(kMemTempJobAlloc);
+    const UInt32 count = skeleton->m_Count;
+    Matrix4x4f* matrices = static_cast<Matrix4x4f*>(temp.Allocate(sizeof(Matrix4x4f) * count, alignof(Matrix4x4f)));
+    if (matrices == nullptr)
+        return false;
+    const AnimatorBindingData* bindings = animator.m_Bindings;
+    const ossira::SkeletonPose* global = nullptr;
+    ossira::SkeletonPose* local = nullptr;
+    ossira::SkeletonPose* built = nullptr;
+    if (bindings != nullptr && bindings->written && bindings->globalPose != nullptr)
+        global = bindings->globalPose;
+    else
+    {
+        // Not written this frame: the default pose where the animator stands.
+        local = ossira::CreateSkeletonPose(skeleton, temp);
+        built = ossira::CreateSkeletonPose(skeleton, temp);
+        if (local != nullptr && built != nullptr)
+        {
+            animator.ComputeSkeletonPose(nullptr, nullptr, *local, *built);
+            global = built;
+        }
+    }
+    if (global != nullptr)
+    {
+        for (UInt32 i = 0; i < count && i < global->m_Count; ++i)
+        {
+            const ossira::math::xform& x = global->m_X[i];
+            matrices[i].SetTRS(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w),
+                               Vector3f(x.s.x, x.s.y, x.s.z));
+        }
+        const ossira::math::float4 q =
+            rootNode >= 0 && UInt32(rootNode) < global->m_Count ? global->m_X[rootNode].q : ossira::math::xform().q;
+        pose.globalMatrices = matrices;
+        pose.nodeCount = int(count);
+        pose.rootRotation = Quaternionf(q.x, q.y, q.z, q.w);
+        pose.temporary = matrices;
+    }
+    else
+        temp.Deallocate(matrices);
+    if (local != nullptr)
+        ossira::DestroySkeletonPose(local, temp);
+    if (built != nullptr)
+        ossira::DestroySkeletonPose(built, temp);
+    return global != nullptr;
+}
+
+void Animator::ReleaseSkinningPose(Animator&, AnimatedSkeletonPose& pose)
+{
+    ossira::memory::OssiraAllocator temp(kMemTempJobAlloc);
+    if (pose.temporary != nullptr)
+        temp.Deallocate(pose.temporary);
+    pose.temporary = nullptr;
+    pose.globalMatrices = nullptr;
 }
 
 void Animator::WriteBackMainThread(float deltaTime)

@@ -32,7 +32,15 @@ namespace ossira
 {
 struct AvatarConstant;
 struct AvatarMemory;
+struct ValueArray;
+namespace math
+{
+struct xform;
+}
+template <typename T> struct SkeletonPoseT;
+typedef SkeletonPoseT<math::xform> SkeletonPose;
 } // namespace ossira
+struct AnimatedSkeletonPose; // namespace ossira
 class AnimationPlayable;
 class AnimationPlayableOutput;
 class Playable;
@@ -159,6 +167,12 @@ public:
     // velocities are zero, moves the own transform to the root pose.
     void ApplyBuiltinRootMotion();
     bool IsInRootMotionStep() const { return (m_StateFlags & kStateRootMotion) != 0; }
+    // The pose skinned meshes of an animator without transform hierarchy
+    // read (possibly on a job): the global matrices of the avatar skeleton
+    // as this frame's write left them, else of its default pose where the
+    // animator stands; false without a skeleton. Release frees the matrices.
+    static bool AcquireSkinningPose(Animator& animator, int rootNode, AnimatedSkeletonPose& pose);
+    static void ReleaseSkinningPose(Animator& animator, AnimatedSkeletonPose& pose);
     // The delta time of the current frame's evaluation.
     float GetFrameDeltaTime() const { return m_FrameDeltaTime; }
 
@@ -295,6 +309,10 @@ private:
     void ApplyRootMotionStep();
     void EndStateMachinePass();
     void WriteTransforms();
+    // The avatar skeleton's default pose, with the bound nodes' values when
+    // given and the root pose at the root node, and its global pose.
+    void ComputeSkeletonPose(const ossira::ValueArray* values, const AnimatorBindingData* bindings,
+                             ossira::SkeletonPose& local, ossira::SkeletonPose& global) const;
     void WriteBackMainThread(float deltaTime);
     bool IsPlayingBack() const
     {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimatedSkinMatrices.h"
 #include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
@@ -17,7 +18,11 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
+#include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
+#include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/Director/DirectorManager.h"
@@ -543,6 +548,52 @@ TEST_F(AnimatorGraphTest, ANegativeSpeedIsKeptOnlyByTheRecorder)
     animator->StopRecording();
     animator->StopPlayback();
     EXPECT_EQ(0.0f, animator->GetSpeed()) << "playback ends with a speed not below 0";
+}
+
+// An animator without transform hierarchy animates its avatar's skeleton:
+// the bone's transform stays, and the pose that skinning reads has the
+// clips' values at the bone's node, placed where the animator stands.
+TEST_F(AnimatorGraphTest, AnOptimizedAnimatorPublishesItsSkeletonsAnimatedPose)
+{
+    ossira::memory::ChainedAllocator arena{1 << 14, kMemAnimation};
+    ossira::Skeleton* skeleton = ossira::CreateSkeleton(2, 0, arena);
+    skeleton->m_ID[0] = 0;
+    skeleton->m_ID[1] = Hash("Bone");
+    skeleton->m_Node[0].m_ParentId = -1;
+    skeleton->m_Node[1].m_ParentId = 0;
+    ossira::SkeletonPose* pose = ossira::CreateSkeletonPose(skeleton, arena);
+    pose->m_X[1].t = ossira::math::float3(0.0f, 1.0f, 0.0f);
+    ossira::AvatarConstant* constant =
+        ossira::AvatarConstantBuild(skeleton, pose, pose, nullptr, nullptr, -1, ossira::math::xform(), arena);
+    ScopedObject<Avatar> avatar;
+    avatar->SetAsset(constant, NameIDTable());
+
+    Animator* animator = MakeRig();
+    animator->GetGameObject().GetTransform()->SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    animator->SetHasTransformHierarchy(false);
+    animator->SetAvatar(avatar.object);
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    ASSERT_TRUE(animator->IsInitialized());
+    auto nodePosition = [&](int node)
+    {
+        AnimatedSkeletonPose skinning;
+        EXPECT_TRUE(Animator::AcquireSkinningPose(*animator, 0, skinning));
+        const Vector3f p = node < skinning.nodeCount ? skinning.globalMatrices[node].GetPosition() : Vector3f();
+        Animator::ReleaseSkinningPose(*animator, skinning);
+        return p;
+    };
+    EXPECT_EQ(Vector3f(2.0f, 1.0f, 0.0f), nodePosition(1)) << "before a write: the default pose";
+
+    const Vector3f stored = boneTransform->GetLocalPosition();
+    Frames(3);
+    EXPECT_EQ(stored, boneTransform->GetLocalPosition()) << "no transform is written";
+    const Vector3f got = nodePosition(1);
+    const float values[3] = {got.x - 2.0f, got.y, got.z};
+    for (UInt32 c = 0; c < kCurves; ++c)
+        EXPECT_NEAR(0.5f * blend->ClipValue(0, c, 0.3f) + 0.5f * blend->ClipValue(2, c, 0.3f), values[c], 1e-4f)
+            << "curve " << c;
+    EXPECT_EQ(Vector3f(2.0f, 0.0f, 0.0f), nodePosition(0)) << "the root stands at the animator";
+    objects.DeleteAll();
 }
 
 TEST_F(AnimatorGraphTest, ASceneReadBackFromAFileAnimatesItsBoneAndFollowsATrigger)
