@@ -1560,8 +1560,28 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
     if (passTwo)
     {
         CollectWorkItems(outputs, items, false, manual);
+        int passes = 0;
         for (AnimatorWorkItem& item : items)
+        {
             item.animator->m_WriteNeeded = true;
+            for (AnimatorControllerPlayable* playable : item.animator->GetControllerPlayables())
+                passes = std::max(passes, playable->GetLayerCount());
+        }
+        // Humanoid animators give their scripts and behaviours an IK step per
+        // layer that asks for one.
+        for (int layer = 0; layer < passes; ++layer)
+            for (AnimatorWorkItem& item : items)
+            {
+                Animator& animator = *item.animator;
+                if (!animator.IsInitialized() || !ossira::AvatarIsHumanoid(animator.m_AvatarConstant))
+                    continue;
+                for (AnimatorControllerPlayable* playable : animator.GetControllerPlayables())
+                    if (playable->GetLayerCount() > layer && playable->IsLayerIKPass(layer))
+                    {
+                        animator.IKPassStep(layer);
+                        break;
+                    }
+            }
         // One group per hierarchy, so no two groups write one hierarchy.
         // The transform setters notify at once, so the groups are written
         // here rather than on workers.
@@ -1726,6 +1746,21 @@ void Animator::ApplyBuiltinRootMotion()
         return;
     if (Transform* own = go->QueryComponent<Transform>())
         own->SetPositionAndRotation(m_RootPosition, rotation);
+}
+
+void Animator::IKPassStep(int layer)
+{
+    m_StateFlags |= kStateIKPass;
+    GameObject& go = GetGameObject();
+    if (go.HasComponentHandlingMessage(kOnAnimatorIK))
+        go.SendMessage(kOnAnimatorIK, layer, GetPlainTypeRecord(kPlainTypeInt));
+    if (IsInitialized())
+    {
+        const bool wasDisabled = SetDisableImmediateDestruction(true);
+        FireStateMachineBehaviours(kStateMaskIK);
+        SetDisableImmediateDestruction(wasDisabled);
+    }
+    m_StateFlags &= ~UInt32(kStateIKPass);
 }
 
 void Animator::EndStateMachinePass()

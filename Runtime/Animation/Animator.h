@@ -308,6 +308,9 @@ private:
     // else the built-in root motion.
     void ApplyRootMotionStep();
     void EndStateMachinePass();
+    // "OnAnimatorIK" with the layer to the scripts, then the behaviours' IK
+    // callbacks.
+    void IKPassStep(int layer);
     void WriteTransforms();
     // The avatar skeleton's default pose, with the bound nodes' values when
     // given and the root pose at the root node, and its global pose.
@@ -365,7 +368,8 @@ private:
     enum
     {
         kStateMaskEnterExitUpdate = 7,
-        kStateMaskMove = 8
+        kStateMaskMove = 8,
+        kStateMaskIK = 16
     };
     enum
     {

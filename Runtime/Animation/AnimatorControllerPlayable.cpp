@@ -1469,6 +1469,14 @@ void AnimatorControllerPlayable::MarkStateMachinesStarted()
         m_Memory.m_ControllerMemory->m_FirstEval = 1;
 }
 
+bool AnimatorControllerPlayable::IsLayerIKPass(int layer) const
+{
+    if (!IsValid() || layer < 0 || UInt32(layer) >= m_Memory.m_ControllerConstant->m_LayerCount)
+        return false;
+    const ossira::LayerConstant* entry = m_Memory.m_ControllerConstant->m_LayerArray[layer].Get();
+    return entry != nullptr && entry->m_IKPass;
+}
+
 void AnimatorControllerPlayable::SetInPlayback(bool inPlayback)
 {
     if (IsValid())

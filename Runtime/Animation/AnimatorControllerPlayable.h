@@ -236,6 +236,8 @@ public:
     // The state machines count as started (first-evaluation state 1) when
     // they had not been.
     void MarkStateMachinesStarted();
+    // Whether the layer asks for an IK pass; false outside the layers.
+    bool IsLayerIKPass(int layer) const;
     // While set the frame preparation leaves the state machines alone: the
     // recorder drives them.
     void SetInPlayback(bool inPlayback);

@@ -23,6 +23,7 @@
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
 #include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
+#include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/Director/DirectorManager.h"
@@ -96,6 +97,22 @@ public:
     int offers = 0;
 };
 
+// Notes the IK steps a script would get.
+class IKNoter : public Dazaz::Component
+{
+    REGISTER_CLASS(IKNoter, Dazaz::Component);
+
+public:
+    IKNoter(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    void OnAnimatorIK(int layer)
+    {
+        layers.push_back(layer);
+        inPass = inPass && GetGameObject().QueryComponent<Animator>()->IsInIKPass();
+    }
+    std::vector<int> layers;
+    bool inPass = true;
+};
+
 class AnimatorGraphTest : public ::testing::Test
 {
 protected:
@@ -106,10 +123,12 @@ protected:
             {
                 RegisterTestClass<MoveScript>(registry, 9461);
                 RegisterTestClass<MotionTaker>(registry, 9462);
+                RegisterTestClass<IKNoter>(registry, 9463);
             },
             []
             {
                 RegisterMessageHandler<&MoveScript::OnAnimatorMove>(kOnAnimatorMove);
+                RegisterMessageHandler<&IKNoter::OnAnimatorIK>(kOnAnimatorIK, GetPlainTypeRecord(kPlainTypeInt));
                 RegisterMessageHandler<&MotionTaker::OnAnimatorMoveBuiltin>(
                     kOnAnimatorMoveBuiltin, GetPlainTypeRecord(kPlainTypeRootMotionData));
             });
@@ -593,6 +612,47 @@ TEST_F(AnimatorGraphTest, AnOptimizedAnimatorPublishesItsSkeletonsAnimatedPose)
         EXPECT_NEAR(0.5f * blend->ClipValue(0, c, 0.3f) + 0.5f * blend->ClipValue(2, c, 0.3f), values[c], 1e-4f)
             << "curve " << c;
     EXPECT_EQ(Vector3f(2.0f, 0.0f, 0.0f), nodePosition(0)) << "the root stands at the animator";
+    objects.DeleteAll();
+}
+
+// Humanoid animators run an IK step per layer that asks for one, in pass
+// two: a culled animator gets none, a generic one neither.
+TEST_F(AnimatorGraphTest, HumanoidAnimatorsGiveTheirScriptsAnIKStepPerLayer)
+{
+    HumanRig::Rig human;
+    ScopedObject<Avatar> humanoid;
+    humanoid->SetAsset(human.avatar, NameIDTable());
+    struct Case
+    {
+        const char* name;
+        bool isHumanoid;
+        SInt32 cullingMode;
+        bool upperLayerIK;
+        std::vector<int> layers;
+    };
+    const Case cases[] = {
+        {"humanoid", true, 0, true, {0, 1, 0, 1}},
+        {"upper layer without IK", true, 0, false, {0, 0}},
+        {"culled", true, 1, true, {}},
+        {"generic", false, 0, true, {}},
+    };
+    ossira::LayerConstant& upper = *blend->Controller().GetControllerConstant()->m_LayerArray[1];
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        upper.m_IKPass = c.upperLayerIK;
+        Animator* animator = MakeRig();
+        IKNoter* noter = static_cast<IKNoter*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<IKNoter>()));
+        animator->SetCullingMode(c.cullingMode);
+        if (c.isHumanoid)
+            animator->SetAvatar(humanoid.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        EXPECT_EQ(c.layers, noter->layers) << c.name;
+        EXPECT_TRUE(noter->inPass) << c.name;
+        EXPECT_FALSE(animator->IsInIKPass()) << c.name;
+    }
+    upper.m_IKPass = true;
     objects.DeleteAll();
 }
 
