@@ -1387,7 +1387,10 @@ void Animator::OnOverrideClipsChanged()
 struct AnimatorWorkItem
 {
     const Transform* hierarchy = nullptr;
+    // Null once a script destroyed it at once ("OnAnimatorMove" and
+    // "OnAnimatorIK" run without deferred destruction).
     Animator* animator = nullptr;
+    InstanceID id = kInstanceIDNone;
     struct Source
     {
         AnimationPlayable* playable;
@@ -1435,6 +1438,19 @@ bool StillInitialized(void* animator)
 {
     return static_cast<Animator*>(animator)->IsInitialized();
 }
+
+// Whether the object is still the one of that id.
+bool StillExists(const Object* object, InstanceID id)
+{
+    return object != nullptr && FindObjectFromInstanceID(id, kFindObjectDontLoad) == object;
+}
+
+void ForgetDestroyed(std::vector<AnimatorWorkItem>& items)
+{
+    for (AnimatorWorkItem& item : items)
+        if (item.animator != nullptr && !StillExists(item.animator, item.id))
+            item.animator = nullptr;
+}
 } // namespace animator_pass_detail
 
 void Animator::UpdateStageCallback(dynamic_array<PlayableOutput*>& outputs)
@@ -1480,6 +1496,7 @@ void Animator::CollectWorkItems(dynamic_array<PlayableOutput*>& outputs, std::ve
         }
         AnimatorWorkItem& item = items.emplace_back();
         item.animator = animator;
+        item.id = animator->GetInstanceID();
         item.hierarchy = HierarchyRoot(*animator->GetGameObject().GetTransform());
         item.playables.push_back(entry);
     }
@@ -1537,7 +1554,7 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
         const bool wasDisabled = SetDisableImmediateDestruction(true);
         for (AnimatorWorkItem& item : items)
         {
-            if (!item.animator->IsInitialized())
+            if (item.animator == nullptr || !item.animator->IsInitialized())
                 continue;
             item.animator->FireAnimationEvents(item);
             if (item.animator->IsInitialized())
@@ -1546,10 +1563,13 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
         SetDisableImmediateDestruction(wasDisabled);
         for (AnimatorWorkItem& item : items)
         {
-            Animator& animator = *item.animator;
-            if (!animator.IsInitialized())
+            if (item.animator == nullptr || !item.animator->IsInitialized())
                 continue;
-            animator.ApplyRootMotionStep();
+            item.animator->ApplyRootMotionStep();
+            ForgetDestroyed(items);
+            if (item.animator == nullptr)
+                continue;
+            Animator& animator = *item.animator;
             animator.EndStateMachinePass();
             if (!animator.m_Visible && batchDeltaTime != 0.0f)
                 animator.m_ForceStateMachine = false;
@@ -1572,13 +1592,14 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
         for (int layer = 0; layer < passes; ++layer)
             for (AnimatorWorkItem& item : items)
             {
-                Animator& animator = *item.animator;
-                if (!animator.IsInitialized() || !ossira::AvatarIsHumanoid(animator.m_AvatarConstant))
+                if (item.animator == nullptr || !item.animator->IsInitialized() ||
+                    !ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
                     continue;
-                for (AnimatorControllerPlayable* playable : animator.GetControllerPlayables())
+                for (AnimatorControllerPlayable* playable : item.animator->GetControllerPlayables())
                     if (playable->GetLayerCount() > layer && playable->IsLayerIKPass(layer))
                     {
-                        animator.IKPassStep(layer);
+                        item.animator->IKPassStep(layer);
+                        ForgetDestroyed(items);
                         break;
                     }
             }
@@ -1592,10 +1613,12 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
                          [](const AnimatorWorkItem* a, const AnimatorWorkItem* b)
                          { return std::less<const Transform*>()(a->hierarchy, b->hierarchy); });
         for (AnimatorWorkItem* item : sorted)
-            item->animator->WriteTransforms();
+            if (item->animator != nullptr)
+                item->animator->WriteTransforms();
         const bool wasDisabled = SetDisableImmediateDestruction(true);
         for (AnimatorWorkItem& item : items)
-            item.animator->WriteBackMainThread(batchDeltaTime);
+            if (item.animator != nullptr)
+                item.animator->WriteBackMainThread(batchDeltaTime);
         SetDisableImmediateDestruction(wasDisabled);
     }
 }
@@ -1706,9 +1729,13 @@ void Animator::ApplyRootMotionStep()
     bool handled = false;
     if (go.HasComponentHandlingMessage(kOnAnimatorMove))
     {
+        const InstanceID self = GetInstanceID();
         MessageData data;
         go.SendMessageAny(kOnAnimatorMove, data);
         handled = true;
+        // The script may have destroyed the animator at once.
+        if (!animator_pass_detail::StillExists(this, self))
+            return;
     }
     {
         const bool wasDisabled = SetDisableImmediateDestruction(true);
@@ -1753,7 +1780,12 @@ void Animator::IKPassStep(int layer)
     m_StateFlags |= kStateIKPass;
     GameObject& go = GetGameObject();
     if (go.HasComponentHandlingMessage(kOnAnimatorIK))
+    {
+        const InstanceID self = GetInstanceID();
         go.SendMessage(kOnAnimatorIK, layer, GetPlainTypeRecord(kPlainTypeInt));
+        if (!animator_pass_detail::StillExists(this, self))
+            return;
+    }
     if (IsInitialized())
     {
         const bool wasDisabled = SetDisableImmediateDestruction(true);

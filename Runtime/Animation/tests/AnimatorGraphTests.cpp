@@ -71,6 +71,12 @@ public:
     MoveScript(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
     void OnAnimatorMove()
     {
+        if (destroyer != nullptr)
+        {
+            // Goes at once: this message runs without deferred destruction.
+            destroyer->Delete(&GetGameObject());
+            return;
+        }
         Animator& animator = *GetGameObject().QueryComponent<Animator>();
         ++moves;
         animator.m_Velocity = velocity;
@@ -80,6 +86,7 @@ public:
     Vector3f velocity = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f rootPosition = Vector3f(0.0f, 0.0f, 0.0f);
     int moves = 0;
+    GameObjectFactory* destroyer = nullptr;
 };
 
 // Stands in for a physics body: it takes the built-in root motion.
@@ -654,6 +661,20 @@ TEST_F(AnimatorGraphTest, HumanoidAnimatorsGiveTheirScriptsAnIKStepPerLayer)
     }
     upper.m_IKPass = true;
     objects.DeleteAll();
+}
+
+TEST_F(AnimatorGraphTest, AnAnimatorDestroyedByItsRootMotionScriptLeavesTheBatch)
+{
+    Animator* doomed = MakeRig();
+    MoveScript* script = static_cast<MoveScript*>(AddComponentUnchecked(doomed->GetGameObject(), TypeOf<MoveScript>()));
+    script->destroyer = &objects;
+    doomed->SetRuntimeAnimatorController(&blend->Controller());
+    const InstanceID doomedID = doomed->GetInstanceID();
+    Animator* survivor = MakeRig();
+    survivor->SetRuntimeAnimatorController(&blend->Controller());
+    Frames(3);
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(doomedID, kFindObjectDontLoad));
+    ExpectBoneAt(0, 0.3f, 0.3f, "the other animator plays on");
 }
 
 TEST_F(AnimatorGraphTest, ASceneReadBackFromAFileAnimatesItsBoneAndFollowsATrigger)
