@@ -1087,7 +1087,11 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
     const AnimationSetBindings& set = *data->motionSet;
     const ossira::AnimationSet& animationSet = *set.animationSet;
     data->defaults = ossira::ValueArrayCreate(animationSet.m_DynamicFullValuesConstant, m_Allocator);
-    data->output = ossira::NodeOutputCreate(animationSet.m_DynamicFullValuesConstant, false, false, true, m_Allocator);
+    // A generic animator whose clips carry motion curves moves its root by
+    // them (root motion only); the human pose is not evaluated here.
+    const bool rootMotion = animationSet.m_HasRootMotion != 0 && !ossira::AvatarIsHumanoid(m_AvatarConstant);
+    data->output =
+        ossira::NodeOutputCreate(animationSet.m_DynamicFullValuesConstant, rootMotion, false, true, m_Allocator);
 
     std::unordered_map<UInt32, Transform*> byPath;
     CollectByPath(root, byPath);
@@ -1192,6 +1196,7 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
     constant.genericBindings = set.floatBindings;
     constant.genericBindingCount = UInt32(set.floatBindingCount);
     constant.gravityWeightIndex = animationSet.m_GravityWeightIndex;
+    constant.rootMotion = rootMotion;
     constant.owner = this;
     return data;
 }
@@ -1640,7 +1645,8 @@ void Animator::PrepareEvaluation(AnimatorWorkItem& item)
     if (item.playables.size() > 1 && m_Bindings->mixBuffer == nullptr && m_Bindings->motionSet != nullptr)
     {
         const ossira::ValueArrayConstant* layout = m_Bindings->constant.valueLayout;
-        m_Bindings->mixBuffer = ossira::NodeOutputCreate(layout, false, false, true, m_Allocator);
+        m_Bindings->mixBuffer =
+            ossira::NodeOutputCreate(layout, m_Bindings->constant.rootMotion, false, true, m_Allocator);
         m_Bindings->mixWeights = ossira::ValueWeightsCreate(layout, m_Allocator);
     }
 }
@@ -1680,6 +1686,8 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
     }
     if (mixing)
         ossira::ValueArrayFinishMix(out->values, out->mask, m_Bindings->mixWeights, m_Bindings->defaults);
+    else if (m_Bindings->constant.rootMotion && out->motion != nullptr)
+        ApplyMotionResults(*out->motion);
     m_Bindings->evaluated = true;
     // The events passed, unless this animator is firing events now.
     if ((m_StateFlags & kStateFiringEvents) != 0)
@@ -1687,6 +1695,29 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
     for (const AnimatorWorkItem::Source& source : item.playables)
         if (IsValid(source.handle))
             source.playable->CollectEventSamples(item.events, 1.0f);
+}
+
+void Animator::ApplyMotionResults(const ossira::MotionBlendRecord& motion)
+{
+    // World space: the root pose's rotation applied to the motion scaled by
+    // the root's scale.
+    const Quaternionf rotation = NormalizeSafe(m_RootRotation);
+    // Blends keep no step of their own: the velocities then span the frame.
+    ossira::MotionBlendRecord step = motion;
+    if (step.deltaTime == 0.0f)
+        step.deltaTime = m_FrameDeltaTime;
+    const ossira::math::float4 t = ossira::MotionDeltaPosition(step);
+    const ossira::math::float4 q = ossira::MotionDeltaRotation(step);
+    m_DeltaPosition = RotateVectorByQuat(rotation, Scale(Vector3f(t.x, t.y, t.z), m_RootScale));
+    m_DeltaRotation = NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w));
+    m_Velocity = RotateVectorByQuat(
+        rotation, Scale(Vector3f(motion.velocity.x, motion.velocity.y, motion.velocity.z), m_RootScale));
+    m_AngularVelocity = RotateVectorByQuat(
+        rotation, Vector3f(motion.angularVelocity.x, motion.angularVelocity.y, motion.angularVelocity.z));
+    // The root pose moves on by the motion; built-in root motion places the
+    // transform there.
+    m_RootPosition += m_DeltaPosition;
+    m_RootRotation = NormalizeSafe(rotation * m_DeltaRotation);
 }
 
 void Animator::FireAnimationEvents(AnimatorWorkItem& item)

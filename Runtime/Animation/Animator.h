@@ -33,6 +33,7 @@ namespace ossira
 struct AvatarConstant;
 struct AvatarMemory;
 struct ValueArray;
+struct MotionBlendRecord;
 namespace math
 {
 struct xform;
@@ -304,6 +305,9 @@ private:
     void PrepareEvaluation(AnimatorWorkItem& item);
     // The events of the clips the evaluation passed, fired on the scripts.
     void FireAnimationEvents(AnimatorWorkItem& item);
+    // The root-motion results of a generic evaluation's motion, and the
+    // root pose moved on by them.
+    void ApplyMotionResults(const ossira::MotionBlendRecord& motion);
     // "OnAnimatorMove" to the scripts, the move callbacks of the behaviours,
     // else the built-in root motion.
     void ApplyRootMotionStep();

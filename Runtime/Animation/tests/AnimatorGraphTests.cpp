@@ -22,6 +22,7 @@
 #include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
 #include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
+#include "Runtime/Animation/ossira/animation/ClipMuscle.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -675,6 +676,61 @@ TEST_F(AnimatorGraphTest, AnAnimatorDestroyedByItsRootMotionScriptLeavesTheBatch
     Frames(3);
     EXPECT_EQ(nullptr, FindObjectFromInstanceID(doomedID, kFindObjectDontLoad));
     ExpectBoneAt(0, 0.3f, 0.3f, "the other animator plays on");
+}
+
+// Clip 0's first curve doubles as its motion's z: a generic animator then
+// reports the frame's motion in world space, and built-in root motion moves
+// its transform by it unless root motion is off or a body takes it.
+TEST_F(AnimatorGraphTest, AGenericClipsMotionMovesTheRootInWorldSpace)
+{
+    AnimationClip& clip = blend->Clip(0);
+    auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
+    muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
+    ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
+                                                     &clip.GetClipAllocator());
+    deltas.resize(1);
+    deltas.data()[0].m_Start = blend->ClipValue(0, 0, 0.0f);
+    deltas.data()[0].m_Stop = blend->ClipValue(0, 0, 1.0f);
+    struct Case
+    {
+        const char* name;
+        bool applyRootMotion;
+        bool body;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"built-in", true, false, true},
+        {"root motion off", false, false, false},
+        {"a body takes it", true, true, false},
+    };
+    // A quarter turn about y: the clip's z is the world's x.
+    const Quaternionf turn(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        Animator* animator = MakeRig();
+        GameObject& rig = animator->GetGameObject();
+        rig.GetTransform()->SetRotation(turn);
+        animator->m_ApplyRootMotion = c.applyRootMotion;
+        if (c.body)
+            AddComponentUnchecked(rig, TypeOf<MotionTaker>());
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(1);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            const Vector3f before = rig.GetTransform()->GetPosition();
+            Frames(1);
+            const Vector3f delta = animator->m_DeltaPosition;
+            EXPECT_GT(std::fabs(delta.x), 1e-4f) << c.name;
+            EXPECT_NEAR(0.0f, delta.z, 1e-5f) << c.name << ": turned with the root";
+            EXPECT_NE(Vector3f(0.0f, 0.0f, 0.0f), animator->m_Velocity) << c.name;
+            const Vector3f moved = rig.GetTransform()->GetPosition() - before;
+            if (c.moves)
+                EXPECT_NEAR(delta.x, moved.x, 1e-5f) << c.name;
+            else
+                EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), moved) << c.name;
+        }
+    }
 }
 
 TEST_F(AnimatorGraphTest, ASceneReadBackFromAFileAnimatesItsBoneAndFollowsATrigger)
