@@ -1542,8 +1542,12 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
             if (animator.IsPlayingBack())
                 animator.ApplyPlayback(animator.m_FrameDeltaTime);
             animator.PrepareEvaluation(item);
-            const PlayableGraph* graph = animator.GetGraph();
-            onWorkers = onWorkers && graph != nullptr && (graph->GetFlags() & kGraphCanEvaluateOnWorker) != 0;
+            // Every graph that feeds the animator must allow workers.
+            for (const AnimatorWorkItem::Source& source : item.playables)
+            {
+                const PlayableGraph* graph = IsValid(source.handle) ? source.playable->GetGraph() : nullptr;
+                onWorkers = onWorkers && graph != nullptr && (graph->GetFlags() & kGraphCanEvaluateOnWorker) != 0;
+            }
         }
         if (onWorkers)
         {
