@@ -1,11 +1,15 @@
 #include "Runtime/Animation/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
+#include "Runtime/Animation/AnimatedSkinMatrices.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEventDispatch.h"
 #include "Runtime/Animation/AnimationMessages.h"
@@ -21,19 +25,24 @@
 #include "Runtime/Animation/ossira/BlobTransfer.h"
 #include "Runtime/Animation/ossira/ValueArray.h"
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
+#include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
 #include "Runtime/Animation/ossira/animation/Clip.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscle.h"
 #include "Runtime/Animation/ossira/animation/ClipValues.h"
+#include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -63,6 +72,7 @@ Animator::~Animator()
     DestroyBindingData(m_Bindings);
     m_Bindings = nullptr;
     FreeAvatarData();
+    ossira::AvatarMemoryDestroy(m_RecorderAvatarMemory, m_Allocator);
 }
 
 void Animator::InitializeClass()
@@ -556,54 +566,134 @@ void Animator::CrossFadeInFixedTime(int layer, int stateHash, float fixedTime, f
 
 void Animator::SetSpeed(float speed)
 {
-    // The recorder, which alone plays backwards, is never on here.
-    m_Speed = speed > 0.0f ? speed : 0.0f;
+    m_Speed = m_RecorderMode != kRecorderOff || speed > 0.0f ? speed : 0.0f;
+    if (m_Controller.Get() == nullptr)
+        return;
     if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+    {
         playable->SetSpeed(m_Speed);
+        // Recording backwards plays the recorded frames.
+        if (m_RecorderMode == kRecorderRecording)
+            playable->SetInPlayback(m_Speed < 0.0f);
+    }
+}
+
+void Animator::StartRecording(int frameCount)
+{
+    if (!m_AvatarBound)
+        return;
+    PrepareRecording();
+    if (m_RecorderMode == kRecorderPlayback)
+        return;
+    m_Recorder.Init(frameCount);
+    m_RecorderMode = kRecorderRecording;
+}
+
+void Animator::PrepareRecording()
+{
+    if (m_RecorderAvatarMemory == nullptr)
+        m_RecorderAvatarMemory = ossira::AvatarMemoryCreate(m_Allocator);
+    if (AnimatorControllerPlayable* playable = m_Controller.Get() != nullptr ? GetControllerPlayable() : nullptr)
+        playable->MakeMemoryContiguous(playable->GetAllocator());
+}
+
+void Animator::StartPlayback()
+{
+    if (m_RecorderMode == kRecorderRecording)
+        return;
+    m_RecorderMode = kRecorderPlayback;
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+        playable->SetInPlayback(true);
+}
+
+void Animator::StopPlayback()
+{
+    m_RecorderMode = kRecorderOff;
+    m_Speed = m_Speed > 0.0f ? m_Speed : 0.0f;
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+    {
+        playable->SetSpeed(m_Speed);
+        playable->SetInPlayback(false);
+    }
+}
+
+void Animator::SetPlaybackTimeFromScript(float time)
+{
+    if (!IsInitialized() || m_RecorderMode != kRecorderPlayback)
+        return;
+    EnsureInitialized();
+    SetPlaybackTime(time);
+}
+
+void Animator::SetPlaybackTime(float time)
+{
+    if (m_Recorder.GetStartIndex() == -1)
+    {
+        m_PendingPlaybackDelta = 0.0f;
+        return;
+    }
+    ossira::AvatarMemory* avatarMemory = nullptr;
+    ossira::ControllerMemory* controllerMemory = nullptr;
+    const float frameTime = m_Recorder.PlayFrame(time, avatarMemory, controllerMemory);
+    PrepareRecording();
+    m_PlaybackTime = time;
+    m_PendingPlaybackDelta = time - frameTime;
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+        if (controllerMemory != nullptr)
+            playable->RestoreControllerMemory(controllerMemory, playable->GetAllocator());
+}
+
+void Animator::SetFrameDeltaTime(float deltaTime)
+{
+    // Recording backwards walks back through the recorded frames.
+    if (m_RecorderMode == kRecorderRecording && m_Speed < 0.0f)
+        SetPlaybackTime(m_Recorder.CursorTime() + m_Speed * deltaTime);
+    else
+        m_FrameDeltaTime = deltaTime;
+    if (IsPlayingBack())
+    {
+        m_FrameDeltaTime = m_PendingPlaybackDelta;
+        m_PendingPlaybackDelta = 0.0f;
+    }
+}
+
+void Animator::ApplyPlayback(float deltaTime)
+{
+    AnimatorControllerPlayable* playable = GetControllerPlayable();
+    if (playable == nullptr || !playable->IsValid())
+        return;
+    if (deltaTime != 0.0f || !GetEnabled())
+        playable->MarkStateMachinesStarted();
+    playable->UpdateStateMachines(deltaTime);
+}
+
+void Animator::RecordFrame(float deltaTime)
+{
+    AnimatorControllerPlayable* playable = m_Controller.Get() != nullptr ? GetControllerPlayable() : nullptr;
+    if (playable == nullptr || m_RecorderMode != kRecorderRecording || m_Speed < 0.0f ||
+        m_RecorderAvatarMemory == nullptr)
+        return;
+    m_Recorder.RecordFrame(*m_RecorderAvatarMemory, playable->GetMemory().m_ControllerMemory, m_Speed * deltaTime);
 }
 
 void Animator::Update(float deltaTime)
 {
     GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActive())
+        return;
+    EnsureInitialized();
     PlayableGraph* graph = GetGraph();
-    if (go == nullptr || !go->IsActive() || graph == nullptr)
+    AnimationPlayableOutput* output = GetOwnOutput();
+    if (GetControllerPlayable() == nullptr || graph == nullptr || output == nullptr)
         return;
-    graph->EvaluateNow(deltaTime);
-}
-
-namespace
-{
-// Each animator once, in the order of its first output.
-template <typename Step> void ForEachAnimator(dynamic_array<PlayableOutput*>& outputs, Step step)
-{
-    dynamic_array<Animator*> seen(kMemTempAlloc);
-    for (PlayableOutput* output : outputs)
-    {
-        Animator* target = static_cast<AnimationPlayableOutput*>(output)->GetTarget();
-        if (target == nullptr)
-            continue;
-        bool known = false;
-        for (Animator* animator : seen)
-            known = known || animator == target;
-        if (known)
-            continue;
-        seen.push_back(target);
-        step(*target);
-    }
-}
-} // namespace
-
-void Animator::UpdateStageCallback(dynamic_array<PlayableOutput*>& outputs)
-{
-    if (outputs.empty())
-        return;
-    double deltaTime = outputs[0]->GetGraph() != nullptr ? outputs[0]->GetGraph()->GetLastDeltaTime() : 0.0;
-    ForEachAnimator(outputs, [&](Animator& animator) { animator.UpdateStep(deltaTime); });
-}
-
-void Animator::WriteStageCallback(dynamic_array<PlayableOutput*>& outputs)
-{
-    ForEachAnimator(outputs, [](Animator& animator) { animator.WriteStep(); });
+    graph->AdvanceFrameId();
+    graph->Evaluate(kPlayableEvaluateExplicit, deltaTime);
+    graph->AdvanceFrameId();
+    EndStateMachinePass();
+    // Both passes, disabled or not.
+    dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+    outputs.push_back(output);
+    UpdateAnimators(outputs, true, true, true);
 }
 
 // ---------------------------------------------------------------- binding
@@ -618,13 +708,26 @@ struct AnimatorBindingData
     dynamic_array<BoundCurve> transforms{kMemAnimation};
     // One entry per float binding; float value i.
     dynamic_array<BoundCurve> floats{kMemAnimation};
+    // One entry per object reference binding; int value i, an instance ID.
+    dynamic_array<BoundCurve> objects{kMemAnimation};
     dynamic_array<ossira::ClipValueBinding> clipValues{kMemAnimation};
     dynamic_array<UInt8> eulerOrders = dynamic_array<UInt8>(kMemAnimation);
     dynamic_array<AnimationClipBindingEntry> clipEntries{kMemAnimation};
     ossira::ValueArray* defaults = nullptr;
     ossira::PlayableNodeOutput* output = nullptr;
     AnimationEvaluationConstant constant;
+    // Where the outputs of an animator fed by several are evaluated before
+    // they are mixed by their weights.
+    ossira::PlayableNodeOutput* mixBuffer = nullptr;
+    ossira::ValueWeights* mixWeights = nullptr;
+    // Without transform hierarchy: per avatar skeleton node the value
+    // slots of its bindings, and the global pose the last write computed.
+    dynamic_array<ossira::SkeletonNodeBinding> nodeSlots{kMemAnimation};
+    ossira::SkeletonPose* localPose = nullptr;
+    ossira::SkeletonPose* globalPose = nullptr;
+    // This frame's evaluation ran; its transforms were written.
     bool evaluated = false;
+    bool written = false;
 };
 
 namespace animator_binding_detail
@@ -657,6 +760,30 @@ void ReadTransformDefault(const Transform& transform, UInt32 attribute, ossira::
     {
         const Vector3f v = transform.GetLocalScale();
         values.m_ScaleValues[scale] = ossira::math::float3(v.x, v.y, v.z, 0.0f);
+    }
+}
+// The value slot of a binding for its skeleton node, with the node's
+// default pose as the value's default.
+void BindSkeletonNode(ossira::SkeletonNodeBinding& slots, const ossira::math::xform* defaultX, UInt32 attribute,
+                      ossira::ValueArray* defaults, UInt32 position, UInt32 rotation, UInt32 scale)
+{
+    if (attribute == kTransformAttributePosition)
+    {
+        slots.m_Position = SInt32(position);
+        if (defaults != nullptr && defaultX != nullptr && position < defaults->m_PositionCount)
+            defaults->m_PositionValues[position] = defaultX->t;
+    }
+    else if (attribute == 2 || attribute == 4)
+    {
+        slots.m_Quaternion = SInt32(rotation);
+        if (defaults != nullptr && defaultX != nullptr && rotation < defaults->m_QuaternionCount)
+            defaults->m_QuaternionValues[rotation] = defaultX->q;
+    }
+    else if (attribute == kTransformAttributeScale)
+    {
+        slots.m_Scale = SInt32(scale);
+        if (defaults != nullptr && defaultX != nullptr && scale < defaults->m_ScaleCount)
+            defaults->m_ScaleValues[scale] = defaultX->s;
     }
 }
 } // namespace animator_binding_detail
@@ -960,10 +1087,24 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
     const AnimationSetBindings& set = *data->motionSet;
     const ossira::AnimationSet& animationSet = *set.animationSet;
     data->defaults = ossira::ValueArrayCreate(animationSet.m_DynamicFullValuesConstant, m_Allocator);
-    data->output = ossira::NodeOutputCreate(animationSet.m_DynamicFullValuesConstant, false, false, true, m_Allocator);
+    // A generic animator whose clips carry motion curves moves its root by
+    // them (root motion only); the human pose is not evaluated here.
+    const bool rootMotion = animationSet.m_HasRootMotion != 0 && !ossira::AvatarIsHumanoid(m_AvatarConstant);
+    data->output =
+        ossira::NodeOutputCreate(animationSet.m_DynamicFullValuesConstant, rootMotion, false, true, m_Allocator);
 
     std::unordered_map<UInt32, Transform*> byPath;
     CollectByPath(root, byPath);
+    // An optimized hierarchy animates the avatar's skeleton nodes instead.
+    const ossira::Skeleton* skeleton =
+        !m_HasTransformHierarchy && m_AvatarConstant != nullptr ? m_AvatarConstant->m_AvatarSkeleton.Get() : nullptr;
+    const ossira::SkeletonPose* defaultPose = skeleton != nullptr ? m_AvatarConstant->m_DefaultPose.Get() : nullptr;
+    if (skeleton != nullptr)
+    {
+        data->nodeSlots.resize_initialized(skeleton->m_Count, ossira::SkeletonNodeBinding());
+        data->localPose = ossira::CreateSkeletonPose(skeleton, m_Allocator);
+        data->globalPose = ossira::CreateSkeletonPose(skeleton, m_Allocator);
+    }
     UInt32 position = 0, rotation = 0, scale = 0;
     for (UInt64 i = 0; i < set.transformBindingCount; ++i)
     {
@@ -974,7 +1115,16 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
         BoundCurve curve;
         curve.bindType = SInt32(binding.attribute);
         curve.targetObject = found != byPath.end() ? found->second : nullptr;
-        if (curve.targetObject != nullptr && data->defaults != nullptr)
+        // A skeleton node's value goes to the skeleton, never to a transform.
+        const SInt32 node = skeleton != nullptr ? ossira::SkeletonFindNode(skeleton, binding.path) : -1;
+        if (node >= 0)
+            curve.targetObject = nullptr;
+        if (node >= 0)
+            BindSkeletonNode(data->nodeSlots[node],
+                             defaultPose != nullptr && UInt32(node) < defaultPose->m_Count ? &defaultPose->m_X[node]
+                                                                                           : nullptr,
+                             binding.attribute, data->defaults, position, rotation, scale);
+        else if (curve.targetObject != nullptr && data->defaults != nullptr)
             ReadTransformDefault(*found->second, binding.attribute, *data->defaults, position, rotation, scale);
         position += binding.attribute == 1;
         rotation += binding.attribute == 2 || binding.attribute == 4;
@@ -992,6 +1142,17 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
         if (curve.bindType != kBindNone && data->defaults != nullptr && i < data->defaults->m_FloatCount)
             data->defaults->m_FloatValues[i] = GenericBindingCache::GetFloatValue(curve);
         data->floats.push_back(curve);
+    }
+    for (UInt64 i = 0; i < set.pptrBindingCount; ++i)
+    {
+        const GenericBinding& binding = set.pptrBindings[i];
+        BoundCurve curve;
+        const auto found = byPath.find(binding.path);
+        if (cache != nullptr && found != byPath.end())
+            AnimatorBindings::BindObjectReferenceBinding(*cache, binding, *found->second, curve);
+        if (curve.bindType != kBindNone && data->defaults != nullptr && i < data->defaults->m_IntCount)
+            data->defaults->m_IntValues[i] = GenericBindingCache::GetPPtrValue(curve);
+        data->objects.push_back(curve);
     }
 
     // Each clip's curves for the set's values.
@@ -1016,6 +1177,13 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
         values.m_ScaleCurves = clip.m_ScaleIndex;
         values.m_FloatCurves = clip.m_FloatIndex;
         values.m_IntCurves = clip.m_PPtrIndex;
+        // An object curve's value is an entry of its clip's reference table.
+        if (const auto* mapping = static_cast<const dynamic_array<PPtr<Object>>*>(clip.m_PPtrCurveMapping))
+        {
+            static_assert(sizeof(PPtr<Object>) == sizeof(SInt32), "table entries are instance IDs");
+            values.m_ObjectTable = reinterpret_cast<const UInt8*>(mapping->data());
+            values.m_ObjectTableSize = UInt32(mapping->size() * sizeof(PPtr<Object>));
+        }
         data->clipEntries[c] = AnimationClipBindingEntry{clip.m_Clip, values.m_CurveCount, &values};
     }
 
@@ -1028,6 +1196,7 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
     constant.genericBindings = set.floatBindings;
     constant.genericBindingCount = UInt32(set.floatBindingCount);
     constant.gravityWeightIndex = animationSet.m_GravityWeightIndex;
+    constant.rootMotion = rootMotion;
     constant.owner = this;
     return data;
 }
@@ -1036,6 +1205,12 @@ void Animator::DestroyBindingData(AnimatorBindingData* data)
 {
     if (data == nullptr)
         return;
+    if (data->localPose != nullptr)
+        ossira::DestroySkeletonPose(data->localPose, m_Allocator);
+    if (data->globalPose != nullptr)
+        ossira::DestroySkeletonPose(data->globalPose, m_Allocator);
+    ossira::NodeOutputDestroy(data->mixBuffer, m_Allocator);
+    ossira::ValueWeightsDestroy(data->mixWeights, m_Allocator);
     ossira::NodeOutputDestroy(data->output, m_Allocator);
     ossira::ValueArrayDestroy(data->defaults, m_Allocator);
     if (data->ownsMotionSet)
@@ -1071,10 +1246,13 @@ bool Animator::SampleClip(AnimationClip& clip, float time)
             const UInt32 kObjectStride = 4;
             ossira::ValueArrayFromClipSample(data->defaults, sample->m_Values, data->clipValues[0], kObjectStride,
                                              data->output->values, data->output->mask, 0);
+            const ossira::ValueArray& values = *data->output->values;
+            if (values.m_IntCount >= data->objects.size())
+                AnimatorBindings::WriteObjectProperties(data->objects.data(), data->objects.size(),
+                                                        values.m_IntValues.Get());
             AnimatorBindings::WriteFloatProperties(data->floats.data(), data->floats.size(),
-                                                   data->output->values->m_FloatValues.Get());
-            AnimatorBindings::WriteTransformValues(data->transforms.data(), data->transforms.size(),
-                                                   *data->output->values, nullptr);
+                                                   values.m_FloatValues.Get());
+            AnimatorBindings::WriteTransformValues(data->transforms.data(), data->transforms.size(), values, nullptr);
             sampled = true;
         }
         ossira::DestroyClipOutput(sample, m_Allocator);
@@ -1146,6 +1324,9 @@ void Animator::WriteDefaultValues()
 {
     if (m_Bindings == nullptr || m_Bindings->defaults == nullptr)
         return;
+    if (m_Bindings->defaults->m_IntCount >= m_Bindings->objects.size())
+        AnimatorBindings::WriteObjectProperties(m_Bindings->objects.data(), m_Bindings->objects.size(),
+                                                m_Bindings->defaults->m_IntValues.Get());
     AnimatorBindings::WriteFloatProperties(m_Bindings->floats.data(), m_Bindings->floats.size(),
                                            m_Bindings->defaults->m_FloatValues.Get());
     Transform* own = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
@@ -1203,67 +1384,587 @@ void Animator::OnOverrideClipsChanged()
     BindGraphPlayables();
 }
 
-void Animator::UpdateStep(double deltaTime)
+// ---------------------------------------------------------------- frame passes
+
+// One animator of a batch: the animation playables of the outputs feeding it
+// in this batch with the outputs' weights, and the events its evaluation
+// passed.
+struct AnimatorWorkItem
 {
-    (void)deltaTime;
-    if (m_Bindings != nullptr)
-        m_Bindings->evaluated = false;
-    // Culling mode 2: nothing happens while no renderer is visible.
-    if (!IsActiveAndEnabled() || (m_CullingMode == 2 && !m_Visible) || !EnsureInitialized())
-        return;
-    AnimationPlayableOutput* output = GetOwnOutput();
-    AnimationPlayable* source =
-        output != nullptr ? dynamic_cast<AnimationPlayable*>(output->GetSourcePlayable()) : nullptr;
-    if (source == nullptr || m_Bindings->output == nullptr)
-        return;
-    if (source->m_StateRebindRequest != 0 || !source->IsAllocated() || source->GetNeedsRebindFlag())
+    const Transform* hierarchy = nullptr;
+    // Null once a script destroyed it at once ("OnAnimatorMove" and
+    // "OnAnimatorIK" run without deferred destruction).
+    Animator* animator = nullptr;
+    InstanceID id = kInstanceIDNone;
+    struct Source
     {
-        BindGraphPlayables();
-        source->m_StateRebindRequest = 0;
+        AnimationPlayable* playable;
+        PlayableHandle handle;
+        float weight;
+    };
+    std::vector<Source> playables;
+    dynamic_array<AnimationEventSample> events{kMemTempAlloc};
+};
+
+namespace animator_pass_detail
+{
+// Through pass-through playables (any other type) to the first animation
+// playable, following the output's port and then port 0.
+AnimationPlayable* FindAnimationPlayable(Playable* source, int port)
+{
+    Playable* node = source;
+    for (int step = 0; node != nullptr && step < 1024; ++step)
+    {
+        if (node->GetPlayableType() == kPlayableTypeAnimation)
+            if (AnimationPlayable* animation = dynamic_cast<AnimationPlayable*>(node))
+                return animation;
+        node = port >= 0 && port < node->GetInputCount() ? node->GetInputSource(port) : nullptr;
+        port = 0;
     }
-    ossira::ValueArrayCopy(m_Bindings->defaults, m_Bindings->output->values);
-    ossira::ValueMaskClear(m_Bindings->output->mask);
-    AnimationEvaluationInput input;
-    AnimationNodeOutputWrapper wrapper{m_Bindings->output, false};
-    source->Evaluate(m_Bindings->constant, input, wrapper);
-    m_Bindings->evaluated = true;
-    FireAnimationEvents(*source);
+    return nullptr;
 }
 
-void Animator::FireAnimationEvents(AnimationPlayable& source)
+const Transform* HierarchyRoot(const Transform& transform)
 {
-    if ((m_StateFlags & kStateFiringEvents) != 0 || !m_FireEvents)
+    const Transform* root = &transform;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    return root;
+}
+
+void EvaluateJob(void* userData, unsigned index)
+{
+    AnimatorWorkItem& item = (*static_cast<std::vector<AnimatorWorkItem>*>(userData))[index];
+    if (item.animator->IsInitialized())
+        item.animator->EvaluateWorkItem(item);
+}
+
+bool StillInitialized(void* animator)
+{
+    return static_cast<Animator*>(animator)->IsInitialized();
+}
+
+// Whether the object is still the one of that id.
+bool StillExists(const Object* object, InstanceID id)
+{
+    return object != nullptr && FindObjectFromInstanceID(id, kFindObjectDontLoad) == object;
+}
+
+void ForgetDestroyed(std::vector<AnimatorWorkItem>& items)
+{
+    for (AnimatorWorkItem& item : items)
+        if (item.animator != nullptr && !StillExists(item.animator, item.id))
+            item.animator = nullptr;
+}
+} // namespace animator_pass_detail
+
+void Animator::UpdateStageCallback(dynamic_array<PlayableOutput*>& outputs)
+{
+    UpdateAnimators(outputs, true, false, false);
+}
+
+void Animator::WriteStageCallback(dynamic_array<PlayableOutput*>& outputs)
+{
+    UpdateAnimators(outputs, false, true, false);
+}
+
+void Animator::CollectWorkItems(dynamic_array<PlayableOutput*>& outputs, std::vector<AnimatorWorkItem>& items,
+                                bool passOne, bool manual)
+{
+    using namespace animator_pass_detail;
+    for (PlayableOutput* output : outputs)
+    {
+        Animator* animator = static_cast<AnimationPlayableOutput*>(output)->GetTarget();
+        Playable* source = output->GetSourcePlayable();
+        if (animator == nullptr || source == nullptr || !IsValid(source->GetHandle()))
+            continue;
+        if (!manual && !animator->GetEnabled())
+            continue;
+        if (!animator->EnsureInitialized())
+            continue;
+        const bool culled = animator->m_CullingMode != 0 && !animator->m_Visible;
+        if (passOne ? culled && animator->m_CullingMode == 2 && !animator->m_ForceStateMachine : culled)
+            continue;
+        AnimationPlayable* playable = FindAnimationPlayable(source, output->GetSourcePort());
+        if (playable == nullptr)
+            continue;
+        const AnimatorWorkItem::Source entry{playable, playable->GetHandle(), output->GetWeight()};
+        AnimatorWorkItem* existing = nullptr;
+        if (animator->m_BoundOutputs.size() > 1)
+            for (AnimatorWorkItem& item : items)
+                if (item.animator == animator)
+                    existing = &item;
+        if (existing != nullptr)
+        {
+            existing->playables.push_back(entry);
+            continue;
+        }
+        AnimatorWorkItem& item = items.emplace_back();
+        item.animator = animator;
+        item.id = animator->GetInstanceID();
+        item.hierarchy = HierarchyRoot(*animator->GetGameObject().GetTransform());
+        item.playables.push_back(entry);
+    }
+}
+
+void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool passOne, bool passTwo, bool manual)
+{
+    using namespace animator_pass_detail;
+    if (outputs.empty())
         return;
-    dynamic_array<AnimationEventSample> samples(kMemTempAlloc);
-    source.CollectEventSamples(samples, 1.0f);
-    if (samples.empty())
+    const PlayableGraph* firstGraph = outputs[0]->GetGraph();
+    const float batchDeltaTime = firstGraph != nullptr ? float(firstGraph->GetLastDeltaTime()) : 0.0f;
+    const TimeManager* time = GetTimeManager();
+    const float unscaledDeltaTime = time != nullptr ? time->GetUnscaledDeltaTime() : batchDeltaTime;
+    std::vector<AnimatorWorkItem> items;
+    items.reserve(outputs.size());
+
+    if (passOne)
+    {
+        // Outputs without a source still get their animator's bindings.
+        for (PlayableOutput* output : outputs)
+            if (Animator* animator = static_cast<AnimationPlayableOutput*>(output)->GetTarget())
+                if (output->GetSourcePlayable() == nullptr)
+                    animator->EnsureInitialized();
+        CollectWorkItems(outputs, items, true, manual);
+        bool onWorkers = !items.empty();
+        for (AnimatorWorkItem& item : items)
+        {
+            Animator& animator = *item.animator;
+            animator.SetFrameDeltaTime(animator.m_UpdateMode == 2 && IsWorldPlaying() ? unscaledDeltaTime
+                                                                                      : batchDeltaTime);
+            if (!animator.m_JobFence.IsEmpty())
+                SyncJobFence(animator.m_JobFence);
+            if (!animator.IsInitialized())
+                continue;
+            animator.m_Bindings->evaluated = false;
+            animator.m_Bindings->written = false;
+            if (animator.IsPlayingBack())
+                animator.ApplyPlayback(animator.m_FrameDeltaTime);
+            animator.PrepareEvaluation(item);
+            // Every graph that feeds the animator must allow workers.
+            for (const AnimatorWorkItem::Source& source : item.playables)
+            {
+                const PlayableGraph* graph = IsValid(source.handle) ? source.playable->GetGraph() : nullptr;
+                onWorkers = onWorkers && graph != nullptr && (graph->GetFlags() & kGraphCanEvaluateOnWorker) != 0;
+            }
+        }
+        if (onWorkers)
+        {
+            JobFence fence;
+            ScheduleJobForEach(fence, &EvaluateJob, &items, int(items.size()), nullptr, kJobScheduleImmediate);
+            SyncJobFence(fence);
+        }
+        else
+            for (size_t i = 0; i < items.size(); ++i)
+                EvaluateJob(&items, unsigned(i));
+
+        // Scripts run from here on: what they destroy goes after the step.
+        const bool wasDisabled = SetDisableImmediateDestruction(true);
+        for (AnimatorWorkItem& item : items)
+        {
+            if (item.animator == nullptr || !item.animator->IsInitialized())
+                continue;
+            item.animator->FireAnimationEvents(item);
+            if (item.animator->IsInitialized())
+                item.animator->FireStateMachineBehaviours(kStateMaskEnterExitUpdate);
+        }
+        SetDisableImmediateDestruction(wasDisabled);
+        for (AnimatorWorkItem& item : items)
+        {
+            if (item.animator == nullptr || !item.animator->IsInitialized())
+                continue;
+            item.animator->ApplyRootMotionStep();
+            ForgetDestroyed(items);
+            if (item.animator == nullptr)
+                continue;
+            Animator& animator = *item.animator;
+            animator.EndStateMachinePass();
+            if (!animator.m_Visible && batchDeltaTime != 0.0f)
+                animator.m_ForceStateMachine = false;
+        }
+        items.clear();
+    }
+
+    if (passTwo)
+    {
+        CollectWorkItems(outputs, items, false, manual);
+        int passes = 0;
+        for (AnimatorWorkItem& item : items)
+        {
+            item.animator->m_WriteNeeded = true;
+            for (AnimatorControllerPlayable* playable : item.animator->GetControllerPlayables())
+                passes = std::max(passes, playable->GetLayerCount());
+        }
+        // Humanoid animators give their scripts and behaviours an IK step per
+        // layer that asks for one.
+        for (int layer = 0; layer < passes; ++layer)
+            for (AnimatorWorkItem& item : items)
+            {
+                if (item.animator == nullptr || !item.animator->IsInitialized() ||
+                    !ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
+                    continue;
+                for (AnimatorControllerPlayable* playable : item.animator->GetControllerPlayables())
+                    if (playable->GetLayerCount() > layer && playable->IsLayerIKPass(layer))
+                    {
+                        item.animator->IKPassStep(layer);
+                        ForgetDestroyed(items);
+                        break;
+                    }
+            }
+        // One group per hierarchy, so no two groups write one hierarchy.
+        // The transform setters notify at once, so the groups are written
+        // here rather than on workers.
+        std::vector<AnimatorWorkItem*> sorted;
+        for (AnimatorWorkItem& item : items)
+            sorted.push_back(&item);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const AnimatorWorkItem* a, const AnimatorWorkItem* b)
+                         { return std::less<const Transform*>()(a->hierarchy, b->hierarchy); });
+        for (AnimatorWorkItem* item : sorted)
+            if (item->animator != nullptr)
+                item->animator->WriteTransforms();
+        const bool wasDisabled = SetDisableImmediateDestruction(true);
+        for (AnimatorWorkItem& item : items)
+            if (item.animator != nullptr)
+                item.animator->WriteBackMainThread(batchDeltaTime);
+        SetDisableImmediateDestruction(wasDisabled);
+    }
+}
+
+void Animator::PrepareEvaluation(AnimatorWorkItem& item)
+{
+    // Binding allocates: the main thread does it before the jobs.
+    for (const AnimatorWorkItem::Source& source : item.playables)
+    {
+        if (!IsValid(source.handle))
+            continue;
+        AnimationPlayable& playable = *source.playable;
+        if (playable.m_StateRebindRequest != 0 || !playable.IsAllocated() || playable.GetNeedsRebindFlag())
+        {
+            BindGraphPlayables();
+            playable.m_StateRebindRequest = 0;
+        }
+    }
+    if (item.playables.size() > 1 && m_Bindings->mixBuffer == nullptr && m_Bindings->motionSet != nullptr)
+    {
+        const ossira::ValueArrayConstant* layout = m_Bindings->constant.valueLayout;
+        m_Bindings->mixBuffer =
+            ossira::NodeOutputCreate(layout, m_Bindings->constant.rootMotion, false, true, m_Allocator);
+        m_Bindings->mixWeights = ossira::ValueWeightsCreate(layout, m_Allocator);
+    }
+}
+
+void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
+{
+    m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    ossira::PlayableNodeOutput* out = m_Bindings->output;
+    if (out == nullptr)
+        return;
+    ossira::ValueArrayCopy(m_Bindings->defaults, out->values);
+    ossira::ValueMaskClear(out->mask);
+    AnimationEvaluationInput input;
+    ossira::PlayableNodeOutput* buffer = m_Bindings->mixBuffer;
+    const bool mixing = item.playables.size() > 1 && buffer != nullptr && m_Bindings->mixWeights != nullptr;
+    for (const AnimatorWorkItem::Source& source : item.playables)
+    {
+        if (!IsValid(source.handle) || !source.playable->IsAllocated())
+            continue;
+        if (!mixing)
+        {
+            AnimationNodeOutputWrapper wrapper{out, false};
+            source.playable->Evaluate(m_Bindings->constant, input, wrapper);
+            break;
+        }
+        if (source.weight <= 0.0f)
+            continue;
+        ossira::ValueArrayCopy(m_Bindings->defaults, buffer->values);
+        ossira::ValueMaskClear(buffer->mask);
+        AnimationNodeOutputWrapper wrapper{buffer, false};
+        source.playable->Evaluate(m_Bindings->constant, input, wrapper);
+        ossira::ValueArrayAccumulate(out->values, m_Bindings->mixWeights, out->mask, buffer->values, buffer->mask,
+                                     source.weight);
+    }
+    if (mixing)
+        ossira::ValueArrayFinishMix(out->values, out->mask, m_Bindings->mixWeights, m_Bindings->defaults);
+    else if (m_Bindings->constant.rootMotion && out->motion != nullptr)
+        ApplyMotionResults(*out->motion);
+    m_Bindings->evaluated = true;
+    // The events passed, unless this animator is firing events now.
+    if ((m_StateFlags & kStateFiringEvents) != 0)
+        return;
+    for (const AnimatorWorkItem::Source& source : item.playables)
+        if (IsValid(source.handle))
+            source.playable->CollectEventSamples(item.events, 1.0f);
+}
+
+void Animator::ApplyMotionResults(const ossira::MotionBlendRecord& motion)
+{
+    // World space: the root pose's rotation applied to the motion scaled by
+    // the root's scale.
+    const Quaternionf rotation = NormalizeSafe(m_RootRotation);
+    // Blends keep no step of their own: the velocities then span the frame.
+    ossira::MotionBlendRecord step = motion;
+    if (step.deltaTime == 0.0f)
+        step.deltaTime = m_FrameDeltaTime;
+    const ossira::math::float4 t = ossira::MotionDeltaPosition(step);
+    const ossira::math::float4 q = ossira::MotionDeltaRotation(step);
+    m_DeltaPosition = RotateVectorByQuat(rotation, Scale(Vector3f(t.x, t.y, t.z), m_RootScale));
+    m_DeltaRotation = NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w));
+    m_Velocity = RotateVectorByQuat(
+        rotation, Scale(Vector3f(motion.velocity.x, motion.velocity.y, motion.velocity.z), m_RootScale));
+    m_AngularVelocity = RotateVectorByQuat(
+        rotation, Vector3f(motion.angularVelocity.x, motion.angularVelocity.y, motion.angularVelocity.z));
+    // The root pose moves on by the motion; built-in root motion places the
+    // transform there.
+    m_RootPosition += m_DeltaPosition;
+    m_RootRotation = NormalizeSafe(rotation * m_DeltaRotation);
+}
+
+void Animator::FireAnimationEvents(AnimatorWorkItem& item)
+{
+    if ((m_StateFlags & kStateFiringEvents) != 0)
         return;
     m_StateFlags |= kStateFiringEvents;
-    const bool wasDisabled = SetDisableImmediateDestruction(true);
-    for (const AnimationEventSample& sample : samples)
-    {
-        if (!IsInitialized())
-            break;
-        FireAnimatorClipEvents(sample, *this);
-    }
-    SetDisableImmediateDestruction(wasDisabled);
+    if (m_FireEvents)
+        for (const AnimationEventSample& sample : item.events)
+        {
+            if (!IsInitialized())
+                break;
+            FireAnimatorClipEvents(sample, *this);
+        }
     m_StateFlags &= ~UInt32(kStateFiringEvents);
+    item.events.clear();
 }
 
-void Animator::WriteStep()
+bool Animator::FireStateMachineBehaviours(int mask)
 {
-    if (m_Bindings == nullptr || !m_Bindings->evaluated || m_Bindings->output == nullptr)
+    // A callback may change the list.
+    dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
+    for (AnimatorControllerPlayable* playable : GetControllerPlayables())
+        playables.push_back(playable);
+    dynamic_array<PlayableHandle> handles(kMemTempAlloc);
+    for (AnimatorControllerPlayable* playable : playables)
+        handles.push_back(playable->GetHandle());
+    bool called = false;
+    for (size_t i = 0; i < playables.size() && m_AvatarBound; ++i)
+        if (IsValid(handles[i]))
+            called =
+                playables[i]->SendStateBehaviourMessages(mask, &animator_pass_detail::StillInitialized, this) || called;
+    return called;
+}
+
+void Animator::ApplyRootMotionStep()
+{
+    m_StateFlags |= kStateRootMotion;
+    GameObject& go = GetGameObject();
+    bool handled = false;
+    if (go.HasComponentHandlingMessage(kOnAnimatorMove))
+    {
+        const InstanceID self = GetInstanceID();
+        MessageData data;
+        go.SendMessageAny(kOnAnimatorMove, data);
+        handled = true;
+        // The script may have destroyed the animator at once.
+        if (!animator_pass_detail::StillExists(this, self))
+            return;
+    }
+    {
+        const bool wasDisabled = SetDisableImmediateDestruction(true);
+        handled = FireStateMachineBehaviours(kStateMaskMove) || handled;
+        SetDisableImmediateDestruction(wasDisabled);
+    }
+    if (IsInitialized() && !handled && m_ApplyRootMotion)
+        ApplyBuiltinRootMotion();
+    if (IsInitialized())
+        if (Transform* own = GetGameObject().QueryComponent<Transform>())
+            own->GetPositionAndRotation(m_RootPosition, m_RootRotation);
+    m_StateFlags &= ~UInt32(kStateRootMotion);
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    if ((m_StateFlags & kStateRootMotion) == 0)
         return;
-    // Culling mode 1: the state machines ran, nothing is written.
-    if (m_CullingMode != 0 && !m_Visible)
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    const Quaternionf rotation = m_AvatarBound ? NormalizeSafe(m_RootRotation) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    RootMotionData motion;
+    motion.deltaPosition = m_DeltaPosition;
+    motion.targetRotation = rotation;
+    motion.gravityWeight = 0.0f;
+    motion.didApply = false;
+    MessageData data;
+    data.SetData(&motion, GetPlainTypeRecord(kPlainTypeRootMotionData));
+    go->SendMessageAny(kOnAnimatorMoveBuiltin, data);
+    if (!m_AvatarBound || m_Bindings == nullptr || motion.didApply)
+        return;
+    const Vector3f zero(0.0f, 0.0f, 0.0f);
+    if (m_Velocity == zero && m_AngularVelocity == zero)
+        return;
+    if (Transform* own = go->QueryComponent<Transform>())
+        own->SetPositionAndRotation(m_RootPosition, rotation);
+}
+
+void Animator::IKPassStep(int layer)
+{
+    m_StateFlags |= kStateIKPass;
+    GameObject& go = GetGameObject();
+    if (go.HasComponentHandlingMessage(kOnAnimatorIK))
+    {
+        const InstanceID self = GetInstanceID();
+        go.SendMessage(kOnAnimatorIK, layer, GetPlainTypeRecord(kPlainTypeInt));
+        if (!animator_pass_detail::StillExists(this, self))
+            return;
+    }
+    if (IsInitialized())
+    {
+        const bool wasDisabled = SetDisableImmediateDestruction(true);
+        FireStateMachineBehaviours(kStateMaskIK);
+        SetDisableImmediateDestruction(wasDisabled);
+    }
+    m_StateFlags &= ~UInt32(kStateIKPass);
+}
+
+void Animator::EndStateMachinePass()
+{
+    for (AnimatorControllerPlayable* playable : GetControllerPlayables())
+        playable->AdvanceFirstEval();
+}
+
+void Animator::WriteTransforms()
+{
+    if (!m_WriteNeeded || !IsInitialized() || m_Bindings->output == nullptr || !m_Bindings->evaluated)
+        return;
+    m_WriteNeeded = false;
+    if (m_HasTransformHierarchy)
+    {
+        m_StateFlags |= kStateWriteBack;
+        AnimatorBindings::WriteTransformValues(m_Bindings->transforms.data(), m_Bindings->transforms.size(),
+                                               *m_Bindings->output->values, nullptr);
+        m_StateFlags &= ~UInt32(kStateWriteBack);
+    }
+    else if (m_Bindings->localPose != nullptr && m_Bindings->globalPose != nullptr)
+        ComputeSkeletonPose(m_Bindings->output->values, m_Bindings, *m_Bindings->localPose, *m_Bindings->globalPose);
+    m_Bindings->written = true;
+}
+
+void Animator::ComputeSkeletonPose(const ossira::ValueArray* values, const AnimatorBindingData* bindings,
+                                   ossira::SkeletonPose& local, ossira::SkeletonPose& global) const
+{
+    const ossira::Skeleton* skeleton = m_AvatarConstant->m_AvatarSkeleton.Get();
+    const ossira::SkeletonPose* defaults = m_AvatarConstant->m_DefaultPose.Get();
+    if (defaults != nullptr && defaults->m_Count == local.m_Count)
+        ossira::SkeletonPoseCopy(defaults, &local);
+    if (values != nullptr && bindings != nullptr)
+        for (UInt32 node = 0; node < local.m_Count && node < bindings->nodeSlots.size(); ++node)
+        {
+            const ossira::SkeletonNodeBinding& slots = bindings->nodeSlots[node];
+            ossira::math::xform& x = local.m_X[node];
+            if (slots.m_Position >= 0 && UInt32(slots.m_Position) < values->m_PositionCount)
+                x.t = values->m_PositionValues[slots.m_Position];
+            if (slots.m_Quaternion >= 0 && UInt32(slots.m_Quaternion) < values->m_QuaternionCount)
+                x.q = values->m_QuaternionValues[slots.m_Quaternion];
+            if (slots.m_Scale >= 0 && UInt32(slots.m_Scale) < values->m_ScaleCount)
+                x.s = values->m_ScaleValues[slots.m_Scale];
+        }
+    // The root node stands where the animator's root pose is.
+    if (local.m_Count != 0)
+    {
+        ossira::math::xform& root = local.m_X[0];
+        root.t = ossira::math::float3(m_RootPosition.x, m_RootPosition.y, m_RootPosition.z);
+        root.q = ossira::math::float4(m_RootRotation.x, m_RootRotation.y, m_RootRotation.z, m_RootRotation.w);
+        root.s = ossira::math::float3(m_RootScale.x, m_RootScale.y, m_RootScale.z);
+    }
+    ossira::SkeletonPoseComputeGlobal(skeleton, &local, &global);
+}
+
+bool Animator::AcquireSkinningPose(Animator& animator, int rootNode, AnimatedSkeletonPose& pose)
+{
+    const ossira::AvatarConstant* avatar = animator.m_AvatarBound ? animator.m_AvatarConstant : nullptr;
+    const ossira::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    if (skeleton == nullptr || skeleton->m_Count == 0)
+        return false;
+    // May run on a skinning job: only job-safe temporary memory.
+    ossira::memory::OssiraAllocator temp(kMemTempJobAlloc);
+    const UInt32 count = skeleton->m_Count;
+    Matrix4x4f* matrices = static_cast<Matrix4x4f*>(temp.Allocate(sizeof(Matrix4x4f) * count, alignof(Matrix4x4f)));
+    if (matrices == nullptr)
+        return false;
+    const AnimatorBindingData* bindings = animator.m_Bindings;
+    const ossira::SkeletonPose* global = nullptr;
+    ossira::SkeletonPose* local = nullptr;
+    ossira::SkeletonPose* built = nullptr;
+    if (bindings != nullptr && bindings->written && bindings->globalPose != nullptr)
+        global = bindings->globalPose;
+    else
+    {
+        // Not written this frame: the default pose where the animator stands.
+        local = ossira::CreateSkeletonPose(skeleton, temp);
+        built = ossira::CreateSkeletonPose(skeleton, temp);
+        if (local != nullptr && built != nullptr)
+        {
+            animator.ComputeSkeletonPose(nullptr, nullptr, *local, *built);
+            global = built;
+        }
+    }
+    if (global != nullptr)
+    {
+        for (UInt32 i = 0; i < count && i < global->m_Count; ++i)
+        {
+            const ossira::math::xform& x = global->m_X[i];
+            matrices[i].SetTRS(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w),
+                               Vector3f(x.s.x, x.s.y, x.s.z));
+        }
+        const ossira::math::float4 q =
+            rootNode >= 0 && UInt32(rootNode) < global->m_Count ? global->m_X[rootNode].q : ossira::math::xform().q;
+        pose.globalMatrices = matrices;
+        pose.nodeCount = int(count);
+        pose.rootRotation = Quaternionf(q.x, q.y, q.z, q.w);
+        pose.temporary = matrices;
+    }
+    else
+        temp.Deallocate(matrices);
+    if (local != nullptr)
+        ossira::DestroySkeletonPose(local, temp);
+    if (built != nullptr)
+        ossira::DestroySkeletonPose(built, temp);
+    return global != nullptr;
+}
+
+void Animator::ReleaseSkinningPose(Animator&, AnimatedSkeletonPose& pose)
+{
+    ossira::memory::OssiraAllocator temp(kMemTempJobAlloc);
+    if (pose.temporary != nullptr)
+        temp.Deallocate(pose.temporary);
+    pose.temporary = nullptr;
+    pose.globalMatrices = nullptr;
+}
+
+void Animator::WriteBackMainThread(float deltaTime)
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActive())
         return;
     m_StateFlags |= kStateWriteBack;
-    const ossira::ValueArray& values = *m_Bindings->output->values;
-    AnimatorBindings::WriteTransformValues(m_Bindings->transforms.data(), m_Bindings->transforms.size(), values,
-                                           nullptr);
-    AnimatorBindings::WriteFloatProperties(m_Bindings->floats.data(), m_Bindings->floats.size(),
-                                           values.m_FloatValues.Get());
+    if (IsInitialized() && m_Bindings->written && m_Bindings->output != nullptr)
+    {
+        const ossira::ValueArray& values = *m_Bindings->output->values;
+        if (values.m_IntCount >= m_Bindings->objects.size())
+            AnimatorBindings::WriteObjectProperties(m_Bindings->objects.data(), m_Bindings->objects.size(),
+                                                    values.m_IntValues.Get());
+        AnimatorBindings::WriteFloatProperties(m_Bindings->floats.data(), m_Bindings->floats.size(),
+                                               values.m_FloatValues.Get());
+    }
     m_StateFlags &= ~UInt32(kStateWriteBack);
+    const TimeManager* time = GetTimeManager();
+    RecordFrame(m_UpdateMode == 2 && IsWorldPlaying() && time != nullptr ? time->GetUnscaledDeltaTime() : deltaTime);
+    if (deltaTime != 0.0f)
+        m_ForceStateMachine = false;
 }
 
 template <class TransferFunction> void Animator::Transfer(TransferFunction& transfer)

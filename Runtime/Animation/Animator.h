@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/Animation/ossira/memory/Allocator.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Director/PlayableHandleRecords.h"
@@ -24,10 +27,21 @@ class Transform;
 class PlayableGraph;
 struct AnimationSetBindings;
 struct AnimatorBindingData;
+struct AnimatorWorkItem;
 namespace ossira
 {
 struct AvatarConstant;
+struct AvatarMemory;
+struct ValueArray;
+struct MotionBlendRecord;
+namespace math
+{
+struct xform;
 }
+template <typename T> struct SkeletonPoseT;
+typedef SkeletonPoseT<math::xform> SkeletonPose;
+} // namespace ossira
+struct AnimatedSkeletonPose; // namespace ossira
 class AnimationPlayable;
 class AnimationPlayableOutput;
 class Playable;
@@ -128,13 +142,40 @@ public:
     bool IsVisible() const { return m_Visible; }
     const dynamic_array<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers; }
 
-    // The director's stage callbacks of animation outputs: the update step
-    // and the evaluate-and-write step of every animator behind the outputs,
-    // with the first output's graph delta time.
+    // The director's stage callbacks of animation outputs: pass one and
+    // pass two of UpdateAnimators.
     static void UpdateStageCallback(dynamic_array<PlayableOutput*>& outputs);
     static void WriteStageCallback(dynamic_array<PlayableOutput*>& outputs);
-    virtual void UpdateStep(double deltaTime);
-    virtual void WriteStep();
+    // The frame of the animators behind the outputs, with the first output's
+    // graph delta time. Pass one evaluates them (in a job batch when their
+    // graphs allow workers), fires their events and the enter, exit and
+    // update behaviour callbacks, and applies root motion; pass two writes
+    // the bound transforms, one hierarchy after another, then the properties.
+    // Disabled animators take part only when manual; with culling mode 1 or
+    // 2 an invisible animator skips pass two, with mode 2 also pass one
+    // (but once after it became visible). Objects destroyed by the scripts
+    // of events, behaviours and the write-back go after the step.
+    static void UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool passOne, bool passTwo, bool manual);
+    // The job body of pass one: evaluates the item's playables into the
+    // output (mixed by their weights when there are several) and collects
+    // the events they passed.
+    void EvaluateWorkItem(AnimatorWorkItem& item);
+    // The behaviour callbacks of mask the last state machine update
+    // reported; true when one returned without exception.
+    bool FireStateMachineBehaviours(int mask);
+    // Inside the root-motion step only: offers the motion to a physics body
+    // ("OnAnimatorMoveBuiltin"); unless one took it, and unless the
+    // velocities are zero, moves the own transform to the root pose.
+    void ApplyBuiltinRootMotion();
+    bool IsInRootMotionStep() const { return (m_StateFlags & kStateRootMotion) != 0; }
+    // The pose skinned meshes of an animator without transform hierarchy
+    // read (possibly on a job): the global matrices of the avatar skeleton
+    // as this frame's write left them, else of its default pose where the
+    // animator stands; false without a skeleton. Release frees the matrices.
+    static bool AcquireSkinningPose(Animator& animator, int rootNode, AnimatedSkeletonPose& pose);
+    static void ReleaseSkinningPose(Animator& animator, AnimatedSkeletonPose& pose);
+    // The delta time of the current frame's evaluation.
+    float GetFrameDeltaTime() const { return m_FrameDeltaTime; }
 
     // Parameters and layers, answered by the controller playables of the
     // bound outputs: setters ask all of them and OR their results, getters
@@ -181,8 +222,30 @@ public:
     // (0 starts it at once); time is seconds or normalized.
     void CrossFade(int layer, int stateHash, float normalizedTime, float transitionDuration);
     void CrossFadeInFixedTime(int layer, int stateHash, float fixedTime, float transitionDuration);
-    // Without the recorder a speed that is not above 0 (NaN too) becomes 0.
+    // Without the recorder a speed that is not above 0 (NaN too) becomes 0;
+    // recording or playing back, any speed is kept (recording backwards
+    // plays the recorded frames back).
     void SetSpeed(float speed);
+    // The recorder: frames of the controller's state recorded at the end of
+    // each frame (frameCount <= 0: without bound), played back by time.
+    enum
+    {
+        kRecorderOff = 0,
+        kRecorderPlayback = 1,
+        kRecorderRecording = 2
+    };
+    void StartRecording(int frameCount);
+    void StopRecording() { m_RecorderMode = kRecorderOff; }
+    void StartPlayback();
+    void StopPlayback();
+    SInt32 GetRecorderMode() const { return m_RecorderMode; }
+    // -1 outside playback.
+    float GetPlaybackTime() const { return m_RecorderMode == kRecorderPlayback ? m_PlaybackTime : -1.0f; }
+    // Moves the playback to the recorded frame of time (initialized and in
+    // playback only); what lies past that frame is played by the next pass.
+    void SetPlaybackTimeFromScript(float time);
+    float GetRecorderStartTime() const { return m_Recorder.StartTime(); }
+    float GetRecorderStopTime() const { return m_Recorder.StopTime(); }
     float GetSpeed() const { return m_Speed; }
     // A manual step: evaluates the own graph now, while the object is active.
     void Update(float deltaTime);
@@ -237,9 +300,36 @@ private:
     // The override clips changed: the controller playables take the new
     // clips in place and the bindings are built over them.
     void OnOverrideClipsChanged();
-    // The events of the clips the last evaluation passed, fired on the
-    // scripts; objects they destroy go when all have fired.
-    void FireAnimationEvents(AnimationPlayable& source);
+    static void CollectWorkItems(dynamic_array<PlayableOutput*>& outputs, std::vector<AnimatorWorkItem>& items,
+                                 bool passOne, bool manual);
+    void PrepareEvaluation(AnimatorWorkItem& item);
+    // The events of the clips the evaluation passed, fired on the scripts.
+    void FireAnimationEvents(AnimatorWorkItem& item);
+    // The root-motion results of a generic evaluation's motion, and the
+    // root pose moved on by them.
+    void ApplyMotionResults(const ossira::MotionBlendRecord& motion);
+    // "OnAnimatorMove" to the scripts, the move callbacks of the behaviours,
+    // else the built-in root motion.
+    void ApplyRootMotionStep();
+    void EndStateMachinePass();
+    // "OnAnimatorIK" with the layer to the scripts, then the behaviours' IK
+    // callbacks.
+    void IKPassStep(int layer);
+    void WriteTransforms();
+    // The avatar skeleton's default pose, with the bound nodes' values when
+    // given and the root pose at the root node, and its global pose.
+    void ComputeSkeletonPose(const ossira::ValueArray* values, const AnimatorBindingData* bindings,
+                             ossira::SkeletonPose& local, ossira::SkeletonPose& global) const;
+    void WriteBackMainThread(float deltaTime);
+    bool IsPlayingBack() const
+    {
+        return m_RecorderMode == kRecorderPlayback || (m_RecorderMode == kRecorderRecording && m_Speed < 0.0f);
+    }
+    void SetFrameDeltaTime(float deltaTime);
+    void PrepareRecording();
+    void RecordFrame(float deltaTime);
+    void SetPlaybackTime(float time);
+    void ApplyPlayback(float deltaTime);
     void BindAvatar();
     void FreeAvatarData();
     void CreateGraph();
@@ -258,12 +348,21 @@ private:
     static void RendererVisibilityCallback(void* userData, Object* sender, int event);
     void UnregisterRendererCallbacks();
     bool AnyRendererVisible() const;
-    void SetVisible(bool visible) { m_Visible = visible; }
+    void SetVisible(bool visible)
+    {
+        // The state machines run once after the animator shows again.
+        if (visible && !m_Visible)
+            m_ForceStateMachine = true;
+        m_Visible = visible;
+    }
 
     dynamic_array<AnimationPlayableOutput*> m_BoundOutputs;
     bool m_NeedsRebind = true;
     bool m_Visible = false;
     bool m_ControllerPlayablesStale = true;
+    bool m_ForceStateMachine = false;
+    bool m_WriteNeeded = false;
+    float m_FrameDeltaTime = 0.0f;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
     dynamic_array<Renderer*> m_CullingRenderers;
     JobFence m_JobFence;
@@ -272,6 +371,13 @@ private:
 
     enum
     {
+        kStateMaskEnterExitUpdate = 7,
+        kStateMaskMove = 8,
+        kStateMaskIK = 16
+    };
+    enum
+    {
+        kStateRootMotion = 0x2,
         kStateIKPass = 0x4,
         kStateFiringEvents = 0x8,
         kStateWriteBack = 0x10,
@@ -279,6 +385,11 @@ private:
     };
     UInt32 m_StateFlags = 0;
     float m_Speed = 1.0f;
+    AvatarPlayback m_Recorder{kMemAnimation};
+    ossira::AvatarMemory* m_RecorderAvatarMemory = nullptr;
+    SInt32 m_RecorderMode = kRecorderOff;
+    float m_PendingPlaybackDelta = 0.0f;
+    float m_PlaybackTime = 0.0f;
     ossira::memory::OssiraAllocator m_Allocator;
     const ossira::AvatarConstant* m_AvatarConstant = nullptr;
     bool m_OwnsAvatarConstant = false;

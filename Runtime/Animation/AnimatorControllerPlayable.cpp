@@ -205,6 +205,9 @@ void ControllerMotionSetMixer::SetInputState(UInt32 input, const ossira::ClipInp
         info.speedMultiplier = m_Current ? memory->m_CurrentStateSpeedModifier : memory->m_NextStateSpeedModifier;
     }
     info.speed = state.m_Speed;
+    // The time is set, never advanced, so the clip's own counter would stay
+    // at "never advanced" and its events would never be reported.
+    playable->m_Progress = m_Owner->GetFirstEvalState();
 }
 
 void ControllerMotionSetMixer::NotifyInput(UInt32 input, SInt32 code)
@@ -218,17 +221,12 @@ void ControllerMotionSetMixer::NotifyInput(UInt32 input, SInt32 code)
     {
     case ossira::kStateCodeStart:
         playable->SetClipFlags(1);
-        playable->m_Progress = 1;
         break;
     case ossira::kStateCodeEnd:
         playable->SetClipFlags(2);
         break;
     case ossira::kStateCodeUpdate:
         playable->SetClipFlags(0);
-        if (playable->m_Progress == 0)
-            playable->m_Progress = 1;
-        else if (playable->m_Progress == 1)
-            playable->m_Progress = 2;
         break;
     default:
         playable->SetClipFlags(0x80);
@@ -622,7 +620,8 @@ ossira::StateMachineInput AnimatorControllerPlayable::MakeStateMachineInput(UInt
     ossira::StateMachineInput input;
     input.m_DeltaTime = deltaTime;
     input.m_Speed = m_Memory.m_ControllerInput->m_Speed;
-    input.m_Mode = memory.m_FirstEval == 0 ? 1 : 0;
+    // 1 in the first frame that moves the state machines on: its states start.
+    input.m_Mode = memory.m_FirstEval == 1 ? 1 : 0;
     input.m_ParameterConstant = constant->m_Values.Get();
     input.m_Values = memory.m_Values.Get();
     input.m_TriggerBytes = workspace.m_ParameterBytes;
@@ -1428,6 +1427,66 @@ bool AnimatorControllerPlayable::GotoState(int layer, int stateHash, bool fixedT
 
 // ---------------------------------------------------------------------------
 // Recorder hand-over.
+
+bool AnimatorControllerPlayable::SendStateBehaviourMessages(int mask, bool (*keepGoing)(void*), void* context)
+{
+    if (!IsValid() || !HasStateMachineBehaviours() || m_Memory.m_ControllerMemory->m_FirstEval == 0)
+        return false;
+    const PlayableHandle handle = GetHandle();
+    // The playable itself may go with a callback's changes.
+    auto alive = [&] { return ::IsValid(handle) && IsValid() && keepGoing(context); };
+    bool called = false;
+    for (UInt32 i = 0; i < UInt32(m_StateMachineCount) && alive(); ++i)
+        for (UInt32 j = 0; j < m_Memory.m_ControllerConstant->m_LayerCount && alive(); ++j)
+        {
+            UInt32 machine = 0, set = 0;
+            if (!LayerStateMachine(j, machine, set) || machine != i)
+                continue;
+            const ossira::StateMachineOutput* output = m_Memory.m_ControllerWorkspace->m_StateMachineOutput[i];
+            if (output == nullptr)
+                continue;
+            const SInt32 codes[3] = {output->m_Codes[0], output->m_Codes[1], output->m_Codes[2]};
+            const bool exited = (output->m_Flags & ossira::kOutputTransitionEnded) != 0;
+            // (code, state info kind) in the order they are sent.
+            const std::pair<SInt32, int> sends[3] = {
+                {codes[0], exited ? 2 : 0}, {codes[2], 3}, {codes[1], exited ? 0 : 1}};
+            for (const auto& [code, kind] : sends)
+            {
+                if (!alive())
+                    return called;
+                const int bits = code & mask;
+                AnimatorStateInfo info;
+                if (bits != 0 && GetAnimatorStateInfo(int(j), kind, info))
+                    called = SendStateMessage(m_BehaviourContext, info, int(j), bits) || called;
+            }
+        }
+    return called;
+}
+
+void AnimatorControllerPlayable::MarkStateMachinesStarted()
+{
+    if (IsValid() && m_Memory.m_ControllerMemory->m_FirstEval == 0)
+        m_Memory.m_ControllerMemory->m_FirstEval = 1;
+}
+
+bool AnimatorControllerPlayable::IsLayerIKPass(int layer) const
+{
+    if (!IsValid() || layer < 0 || UInt32(layer) >= m_Memory.m_ControllerConstant->m_LayerCount)
+        return false;
+    const ossira::LayerConstant* entry = m_Memory.m_ControllerConstant->m_LayerArray[layer].Get();
+    return entry != nullptr && entry->m_IKPass;
+}
+
+void AnimatorControllerPlayable::SetInPlayback(bool inPlayback)
+{
+    if (IsValid())
+        m_Memory.m_ControllerMemory->m_InPlayback = inPlayback;
+}
+
+UInt32 AnimatorControllerPlayable::GetFirstEvalState() const
+{
+    return IsValid() ? UInt32(m_Memory.m_ControllerMemory->m_FirstEval) : 0;
+}
 
 void AnimatorControllerPlayable::AdvanceFirstEval()
 {

@@ -233,6 +233,25 @@ public:
     void MakeMemoryContiguous(ossira::memory::Allocator& allocator);
     void RestoreControllerMemory(ossira::ControllerMemory* recorded, ossira::memory::Allocator& allocator);
     void AdvanceFirstEval();
+    // The state machines count as started (first-evaluation state 1) when
+    // they had not been.
+    void MarkStateMachinesStarted();
+    // Whether the layer asks for an IK pass; false outside the layers.
+    bool IsLayerIKPass(int layer) const;
+    // While set the frame preparation leaves the state machines alone: the
+    // recorder drives them.
+    void SetInPlayback(bool inPlayback);
+    // Sends the state callbacks of mask that the last update of the state
+    // machines reported (enter, exit, update, move or IK), layer by layer:
+    // the current state (the state left when a transition ended), the
+    // interrupted one, then the next one (the new current one). Stops once
+    // keepGoing(context) answers false, as a callback may unbind the owner.
+    // True when a callback returned without exception.
+    bool SendStateBehaviourMessages(int mask, bool (*keepGoing)(void*), void* context);
+    // 0 before the first frame with a non-zero step, 1 after it, 2 once the
+    // animator finished that frame; the state-driven clips take it as their
+    // progress.
+    UInt32 GetFirstEvalState() const;
     void UpdateStateMachines(float deltaTime);
 
     const Memory& GetMemory() const { return m_Memory; }

@@ -105,6 +105,7 @@ void AnimationModuleInitialize()
     // the cache.
     CreateGenericBindingCache();
     SetAnimatedSkinMatricesHook(&ComputeAnimatedSkinMatrices);
+    SetAnimatedPoseSource(&Animator::AcquireSkinningPose, &Animator::ReleaseSkinningPose);
     ossira::RegisterAvatarConstantRenames();
     gModule = RequireAllocation(NewWithLabel<OssiraAnimation>(kMemAnimation), "the animation module");
     SetAnimationModule(gModule);
@@ -125,6 +126,7 @@ void AnimationModuleCleanup()
     DestroyGenericBindingCache();
     if (GetAnimatedSkinMatricesHook() == &ComputeAnimatedSkinMatrices)
         SetAnimatedSkinMatricesHook(nullptr);
+    SetAnimatedPoseSource(nullptr, nullptr);
     HumanTrait::CleanupNames();
     ossira::MuscleCurveNamesRelease();
 }

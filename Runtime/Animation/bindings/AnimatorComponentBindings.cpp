@@ -151,17 +151,14 @@ ScriptingObjectPtr GetBoneTransformInternal(ScriptingObjectPtr self, SInt32 huma
     return nullptr;
 }
 
-// The recorder is never on: no playback time, and the recorder times have
-// no effect.
+// The recorder; its start and stop times are the recorded frames' own.
 float GetPlaybackTime(ScriptingObjectPtr self)
 {
-    AnimatorOf(self);
-    return -1.0f;
+    return AnimatorOf(self).GetPlaybackTime();
 }
 SInt32 GetRecorderMode(ScriptingObjectPtr self)
 {
-    AnimatorOf(self);
-    return 0;
+    return AnimatorOf(self).GetRecorderMode();
 }
 void SetRecorderTime(ScriptingObjectPtr self, float)
 {
@@ -848,6 +845,46 @@ const ScriptingInternalCall kAnimatorCalls[] = {
     {"DazazEngine.Animator::set_fireEvents", &SetFireEvents},
 };
 const InternalCallGroup kAnimatorGroup("DazazEngine.Animator", kAnimatorCalls);
+
+// The recorder's controls.
+void StartRecording(ScriptingObjectPtr self, SInt32 frameCount)
+{
+    AnimatorOf(self).StartRecording(frameCount);
+}
+void StopRecording(ScriptingObjectPtr self)
+{
+    AnimatorOf(self).StopRecording();
+}
+void StartPlayback(ScriptingObjectPtr self)
+{
+    AnimatorOf(self).StartPlayback();
+}
+void StopPlayback(ScriptingObjectPtr self)
+{
+    AnimatorOf(self).StopPlayback();
+}
+void SetPlaybackTime(ScriptingObjectPtr self, float time)
+{
+    AnimatorOf(self).SetPlaybackTimeFromScript(time);
+}
+float GetRecorderStartTime(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).GetRecorderStartTime();
+}
+float GetRecorderStopTime(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).GetRecorderStopTime();
+}
+const ScriptingInternalCall kRecorderCalls[] = {
+    {"DazazEngine.Animator::StartRecording", &StartRecording},
+    {"DazazEngine.Animator::StopRecording", &StopRecording},
+    {"DazazEngine.Animator::StartPlayback", &StartPlayback},
+    {"DazazEngine.Animator::StopPlayback", &StopPlayback},
+    {"DazazEngine.Animator::set_playbackTime", &SetPlaybackTime},
+    {"DazazEngine.Animator::get_recorderStartTime", &GetRecorderStartTime},
+    {"DazazEngine.Animator::get_recorderStopTime", &GetRecorderStopTime},
+};
+const InternalCallGroup kRecorderGroup("DazazEngine.Animator", kRecorderCalls);
 
 // A clip info names its clip by instance ID; 0 and missing clips give null.
 ScriptingObjectPtr ClipInstanceToScriptingObject(SInt32 instanceID)

@@ -8,9 +8,12 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationEventDispatch.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -22,9 +25,11 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/BlendingController.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace animation_event_dispatch_tests
 {
@@ -85,6 +90,8 @@ struct EventScript : DazazEngine::MonoBehaviour
              std::to_string(static_cast<int>(e->m_AnimatorClipInfo.m_Weight * 100)));
     }
     void Pair(float, int32_t) { Note("Pair"); }
+    // Whether an object destroyed now would go only after the step.
+    void Guarded() { Note(std::string("Guarded ") + (GetDisableImmediateDestruction() ? "deferred" : "at once")); }
     // The legacy state that fired the event, by name.
     void Sender(DazazEngine::AnimationEvent* e)
     {
@@ -124,6 +131,7 @@ struct EventScript : DazazEngine::MonoBehaviour
             .Method("Look", &EventScript::Look)
             .Method("Whole", &EventScript::Whole)
             .Method("Pair", &EventScript::Pair)
+            .Method("Guarded", &EventScript::Guarded)
             .Method("Info", &EventScript::Info)
             .Method("Sender", &EventScript::Sender)
             .Method("Jump", &EventScript::Jump)
@@ -325,6 +333,40 @@ TEST_F(AnimationEventDispatchTest, AnEvaluatedClipsSampleFiresItsWindowWithTheSt
     FireAnimatorClipEvents(sample, *go->GetTransform());
     EXPECT_TRUE(Calls().empty());
     Object::Delete(clip);
+}
+
+// The frames of an animator playing a controller fire the events its state
+// machines' clips pass, with the state and clip they played for, while
+// immediate destruction is held back.
+TEST_F(AnimationEventDispatchTest, AnAnimatorsFramesFireThePassedEventsOfItsStatesClips)
+{
+    CreateDirectorManager();
+    {
+        SettableTimeManager time;
+        blending_controller::BlendingController blend(3, false);
+        ::AnimationClip& clip = blend.Clip(0);
+        for (std::pair<float, const char*> at : {std::pair<float, const char*>{0.15f, "Guarded"}, {0.35f, "Info"}})
+        {
+            AnimationEvent e;
+            e.time = at.first;
+            e.functionName = at.second;
+            clip.AddEvent(e);
+        }
+        Animator* animator = static_cast<Animator*>(AddComponentUnchecked(*go, TypeOf<Animator>()));
+        animator->SetRuntimeAnimatorController(&blend.Controller());
+        Calls().clear();
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            time.Frame(0.1);
+            PlayerLoop();
+        }
+        const std::string info = "Info " + std::to_string(SInt32(blending_controller::Hash("A"))) + " 1 " +
+                                 std::to_string(clip.GetInstanceID()) + " 100";
+        EXPECT_EQ((std::vector<std::string>{"Guarded deferred", info}), Calls());
+        EXPECT_FALSE(GetDisableImmediateDestruction());
+        objects.DeleteAll();
+    }
+    DestroyDirectorManager();
 }
 
 // A legacy clip of one second that loops, with events at the given times.

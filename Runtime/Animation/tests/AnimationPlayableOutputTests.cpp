@@ -14,22 +14,23 @@
 
 namespace AnimationPlayableOutputTests
 {
-// An animator that records the steps the director gives it.
+// An animator of its own class, without a game object.
 class RecordingAnimator : public Animator
 {
     REGISTER_CLASS(RecordingAnimator, Animator);
 
 public:
     RecordingAnimator(MemoryLabel label, ObjectCreationMode mode) : Animator(label, mode) {}
-    void UpdateStep(double deltaTime) override { steps.push_back({"update", deltaTime}); }
-    void WriteStep() override { steps.push_back({"write", 0.0}); }
-    struct Step
-    {
-        std::string name;
-        double deltaTime;
-    };
-    std::vector<Step> steps;
 };
+
+// The animator passes the director holds for a stage and their outputs.
+std::vector<std::pair<DirectorStageCallbackFunction, size_t>> CallbacksOf(int stage)
+{
+    std::vector<std::pair<DirectorStageCallbackFunction, size_t>> list;
+    for (const DirectorStageCallback& entry : GetDirectorManager().GetStageCallbacks(stage))
+        list.push_back({entry.callback, entry.outputs.size()});
+    return list;
+}
 
 class AnimationPlayableOutputTest : public ::testing::Test
 {
@@ -116,6 +117,7 @@ TEST_F(AnimationPlayableOutputTest, ADestroyedAnimatorLeavesTheOutputWithoutTarg
 
 TEST_F(AnimationPlayableOutputTest, TheDirectorRunsTheAnimatorsStepsAtItsStages)
 {
+    using Callbacks = std::vector<std::pair<DirectorStageCallbackFunction, size_t>>;
     output->SetTarget(animator);
     output->SetSourcePlayable(source);
     graph->SetTimeMode(kGraphTimeGame);
@@ -124,26 +126,20 @@ TEST_F(AnimationPlayableOutputTest, TheDirectorRunsTheAnimatorsStepsAtItsStages)
     director.ProcessCommands();
     director.GetGameTime().deltaTime = 0.25f;
     director.EvaluateStage(2);
+    EXPECT_EQ((Callbacks{{&Animator::UpdateStageCallback, 1}}), CallbacksOf(3));
+    EXPECT_EQ((Callbacks{{&Animator::WriteStageCallback, 1}}), CallbacksOf(4));
+    // An animator without a game object has nothing to evaluate or write.
     for (int stage = 0; stage < kDirectorStageCount; ++stage)
         director.RunStageCallbacks(stage);
-    ASSERT_EQ(2u, animator->steps.size());
-    EXPECT_EQ("update", animator->steps[0].name);
-    EXPECT_EQ(0.25, animator->steps[0].deltaTime);
-    EXPECT_EQ("write", animator->steps[1].name);
-    EXPECT_EQ(1u, director.GetStageCallbacks(3).size());
-    EXPECT_EQ(1u, director.GetStageCallbacks(4).size());
+    EXPECT_FALSE(animator->IsInitialized());
 
     // Animate physics takes the fixed-step stages once the lists are rebuilt.
-    animator->steps.clear();
     animator->m_UpdateMode = 1;
     graph->Stop();
     graph->Play();
     director.ProcessCommands();
     EXPECT_TRUE(director.GetStageCallbacks(3).empty());
-    director.RunStageCallbacks(0);
-    director.RunStageCallbacks(1);
-    ASSERT_EQ(2u, animator->steps.size());
-    EXPECT_EQ("update", animator->steps[0].name);
-    EXPECT_EQ("write", animator->steps[1].name);
+    EXPECT_EQ((Callbacks{{&Animator::UpdateStageCallback, 1}}), CallbacksOf(0));
+    EXPECT_EQ((Callbacks{{&Animator::WriteStageCallback, 1}}), CallbacksOf(1));
 }
 } // namespace AnimationPlayableOutputTests

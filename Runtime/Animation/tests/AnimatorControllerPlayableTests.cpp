@@ -240,6 +240,51 @@ TEST_F(AnimatorControllerPlayableTest, TriggerFiresATransitionThroughTheRealMixe
     EXPECT_EQ(SInt32(NameID("Run")), info.nameHash);
 }
 
+// The state machines set their clips' times; the clips report the event
+// windows they pass from the first frame that moves them on, like free
+// clips, with the frame's window and the state they play for.
+TEST_F(AnimatorControllerPlayableTest, StateDrivenClipsReportTheirEventWindowsOnceTheyAdvance)
+{
+    blending_controller::BlendingController blend(3, false);
+    AnimationEvent event;
+    event.time = 0.25f;
+    event.functionName = "Hit";
+    blend.Clip(0).AddEvent(event);
+    AnimatorControllerPlayable* playable = graph->CreatePlayable<AnimatorControllerPlayable>();
+    playable->SetAnimatorController(&blend.Controller());
+    struct Frame
+    {
+        float delta;
+        bool advanceFirstEval;
+        size_t samples;
+        float previousTime, time;
+    };
+    const Frame frames[] = {
+        {0.0f, false, 0, 0.0f, 0.0f}, // not advanced yet: nothing to report
+        {0.1f, false, 1, 0.0f, 0.1f}, // the first advancing frame
+        {0.1f, true, 1, 0.1f, 0.2f},  // and the ones after it
+        {0.1f, true, 1, 0.2f, 0.3f},
+    };
+    int index = 0;
+    for (const Frame& frame : frames)
+    {
+        blend.Run(*playable, frame.delta);
+        dynamic_array<AnimationEventSample> samples(kMemTempAlloc);
+        playable->CollectEventSamples(samples, 1.0f);
+        if (frame.advanceFirstEval)
+            playable->AdvanceFirstEval();
+        ASSERT_EQ(frame.samples, samples.size()) << "frame " << index;
+        for (const AnimationEventSample& sample : samples)
+        {
+            EXPECT_EQ(&blend.Clip(0), sample.clip) << "only the base layer's clip has events";
+            EXPECT_NEAR(frame.previousTime, sample.previousTime, 1e-5f) << "frame " << index;
+            EXPECT_NEAR(frame.time, sample.time, 1e-5f) << "frame " << index;
+            EXPECT_EQ(SInt32(blending_controller::Hash("A")), sample.stateInfo.nameHash);
+        }
+        ++index;
+    }
+}
+
 TEST_F(AnimatorControllerPlayableTest, PlayRequestsByLayerAndHash)
 {
     AnimatorControllerPlayable* playable = Make();

@@ -4,23 +4,34 @@
 // the controller's clips through the player loop.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimatedSkinMatrices.h"
+#include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
+#include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
+#include "Runtime/Animation/ossira/animation/ClipMuscle.h"
+#include "Runtime/Animation/ossira/skeleton/Skeleton.h"
+#include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "tests/support/BlendingController.h"
 #include "tests/support/LoadedScene.h"
@@ -51,12 +62,84 @@ void BindClipsToBone(BlendingController& blend)
     }
 }
 
+// Stands in for a script with "OnAnimatorMove": it sets the motion the
+// frame reports, then asks for the built-in root motion.
+class MoveScript : public Dazaz::Component
+{
+    REGISTER_CLASS(MoveScript, Dazaz::Component);
+
+public:
+    MoveScript(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    void OnAnimatorMove()
+    {
+        if (destroyer != nullptr)
+        {
+            // Goes at once: this message runs without deferred destruction.
+            destroyer->Delete(&GetGameObject());
+            return;
+        }
+        Animator& animator = *GetGameObject().QueryComponent<Animator>();
+        ++moves;
+        animator.m_Velocity = velocity;
+        animator.SetRootPosition(rootPosition);
+        animator.ApplyBuiltinRootMotion();
+    }
+    Vector3f velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f rootPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    int moves = 0;
+    GameObjectFactory* destroyer = nullptr;
+};
+
+// Stands in for a physics body: it takes the built-in root motion.
+class MotionTaker : public Dazaz::Component
+{
+    REGISTER_CLASS(MotionTaker, Dazaz::Component);
+
+public:
+    MotionTaker(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    void OnAnimatorMoveBuiltin(RootMotionData& motion)
+    {
+        ++offers;
+        motion.didApply = true;
+    }
+    int offers = 0;
+};
+
+// Notes the IK steps a script would get.
+class IKNoter : public Dazaz::Component
+{
+    REGISTER_CLASS(IKNoter, Dazaz::Component);
+
+public:
+    IKNoter(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    void OnAnimatorIK(int layer)
+    {
+        layers.push_back(layer);
+        inPass = inPass && GetGameObject().QueryComponent<Animator>()->IsInIKPass();
+    }
+    std::vector<int> layers;
+    bool inPass = true;
+};
+
 class AnimatorGraphTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        StartObjectWorld([](TypeRegistry&) {});
+        StartObjectWorld(
+            [](TypeRegistry& registry)
+            {
+                RegisterTestClass<MoveScript>(registry, 9461);
+                RegisterTestClass<MotionTaker>(registry, 9462);
+                RegisterTestClass<IKNoter>(registry, 9463);
+            },
+            []
+            {
+                RegisterMessageHandler<&MoveScript::OnAnimatorMove>(kOnAnimatorMove);
+                RegisterMessageHandler<&IKNoter::OnAnimatorIK>(kOnAnimatorIK, GetPlainTypeRecord(kPlainTypeInt));
+                RegisterMessageHandler<&MotionTaker::OnAnimatorMoveBuiltin>(
+                    kOnAnimatorMoveBuiltin, GetPlainTypeRecord(kPlainTypeRootMotionData));
+            });
         RegisterDefaultConverters();
         CreatePathNamePersistentManager();
         CreateDirectorManager();
@@ -288,6 +371,366 @@ TEST_F(AnimatorGraphTest, TheUpdateModeMovesThePlayingGraphBetweenStages)
     animator->SetUpdateMode(2);
     EXPECT_EQ(3, graph->GetUpdateStage());
     EXPECT_EQ(kGraphTimeUnscaled, graph->GetTimeMode());
+}
+
+TEST_F(AnimatorGraphTest, TheStagesSkipADisabledAnimatorThatAManualUpdateStillEvaluates)
+{
+    struct Case
+    {
+        const char* name;
+        bool enabled;
+        bool manual;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"enabled, player loop", true, false, true},
+        {"disabled, player loop", false, false, false},
+        {"disabled, manual update", false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        Animator* animator = MakeRig();
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        animator->SetEnabled(c.enabled);
+        const Vector3f stored = boneTransform->GetLocalPosition();
+        if (c.manual)
+            for (int i = 0; i < 3; ++i)
+                animator->Update(0.1f);
+        else
+            Frames(3);
+        EXPECT_EQ(c.moves, stored != boneTransform->GetLocalPosition()) << c.name;
+        if (c.moves)
+            ExpectBoneAt(0, 0.3f, 0.3f, c.name);
+    }
+}
+
+TEST_F(AnimatorGraphTest, WithTheTimeStoppedOnlyTheUnscaledUpdateModeAdvances)
+{
+    const std::pair<SInt32, bool> cases[] = {{0, false}, {1, false}, {2, true}};
+    for (const auto& [mode, moves] : cases)
+    {
+        objects.DeleteAll();
+        time->time->SetTimeScale(1.0f);
+        Animator* animator = MakeRig();
+        animator->SetUpdateMode(mode);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(1);
+        const Vector3f before = boneTransform->GetLocalPosition();
+        time->time->SetTimeScale(0.0f);
+        Frames(2);
+        EXPECT_EQ(moves, before != boneTransform->GetLocalPosition()) << "update mode " << mode;
+    }
+    time->time->SetTimeScale(1.0f);
+}
+
+TEST_F(AnimatorGraphTest, RootMotionGoesToTheScriptThenToABodyAndOnlyAMovingRootMovesTheTransform)
+{
+    struct Case
+    {
+        const char* name;
+        bool body;
+        Vector3f velocity;
+        bool moved;
+    };
+    const Vector3f still(0.0f, 0.0f, 0.0f), moving(0.0f, 0.0f, 2.0f);
+    const Case cases[] = {
+        {"zero velocities", false, still, false},
+        {"moving root", false, moving, true},
+        {"a body takes it", true, moving, false},
+    };
+    const Vector3f target(1.0f, 2.0f, 3.0f);
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        Animator* animator = MakeRig();
+        animator->m_ApplyRootMotion = true;
+        GameObject& rig = animator->GetGameObject();
+        MoveScript* script = static_cast<MoveScript*>(AddComponentUnchecked(rig, TypeOf<MoveScript>()));
+        script->velocity = c.velocity;
+        script->rootPosition = target;
+        MotionTaker* body =
+            c.body ? static_cast<MotionTaker*>(AddComponentUnchecked(rig, TypeOf<MotionTaker>())) : nullptr;
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(1);
+        EXPECT_EQ(1, script->moves) << c.name;
+        if (body != nullptr)
+            EXPECT_EQ(1, body->offers) << c.name;
+        EXPECT_EQ(c.moved, rig.GetTransform()->GetPosition() == target) << c.name;
+        EXPECT_EQ(rig.GetTransform()->GetPosition(), animator->GetRootPosition())
+            << c.name << ": the root pose follows the transform";
+    }
+    // Outside the root-motion step the call does nothing.
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    animator->m_Velocity = moving;
+    animator->SetRootPosition(target);
+    animator->ApplyBuiltinRootMotion();
+    EXPECT_NE(target, animator->GetGameObject().GetTransform()->GetPosition());
+}
+
+TEST_F(AnimatorGraphTest, TwoOutputsFeedingOneAnimatorAreMixedByTheirWeights)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    PlayableGraph* other = GetDirectorManager().CreateGraph();
+    AnimationClipPlayable* clip = other->CreatePlayable<AnimationClipPlayable>();
+    clip->SetClip(&blend->Clip(1));
+    AnimationPlayableOutput* extra = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    extra->SetSourcePlayable(clip);
+    extra->SetTarget(animator);
+    other->SetTimeMode(kGraphTimeGame);
+    other->Play();
+    struct Case
+    {
+        float own, extra;
+    };
+    const Case cases[] = {{0.5f, 0.5f}, {0.25f, 0.75f}};
+    float at = 0.0f;
+    for (const Case& c : cases)
+    {
+        animator->GetOwnOutput()->SetWeight(c.own);
+        extra->SetWeight(c.extra);
+        Frames(2);
+        at += 0.2f;
+        const Vector3f p = boneTransform->GetLocalPosition();
+        const float got[3] = {p.x, p.y, p.z};
+        for (UInt32 curve = 0; curve < kCurves; ++curve)
+        {
+            const float controller = 0.5f * blend->ClipValue(0, curve, at) + 0.5f * blend->ClipValue(2, curve, at);
+            const float expected = c.own * controller + c.extra * blend->ClipValue(1, curve, at);
+            EXPECT_NEAR(expected, got[curve], 1e-4f) << "weights " << c.own << "/" << c.extra << ", curve " << curve;
+        }
+    }
+}
+
+TEST_F(AnimatorGraphTest, TheRecorderPlaysTheRecordedFramesBackByTime)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    EXPECT_EQ(-1.0f, animator->GetPlaybackTime()) << "outside playback";
+    animator->StartRecording(0);
+    EXPECT_EQ(Animator::kRecorderRecording, animator->GetRecorderMode());
+    // Frames recorded at 0, 0.1, .. 0.4 after the frames that brought the
+    // states to 0.1 .. 0.5.
+    Frames(5);
+    animator->StopRecording();
+    EXPECT_EQ(0.0f, animator->GetRecorderStartTime());
+    EXPECT_NEAR(0.4f, animator->GetRecorderStopTime(), 1e-5f);
+
+    animator->StartPlayback();
+    ASSERT_EQ(Animator::kRecorderPlayback, animator->GetRecorderMode());
+    struct Step
+    {
+        float playbackTime; // below 0: none set before the frame
+        float stateTime;
+    };
+    const Step steps[] = {
+        {0.2f, 0.3f},   // the frame recorded at 0.2
+        {-1.0f, 0.3f},  // playback holds between seeks
+        {0.25f, 0.35f}, // the part past the frame is played on
+        {0.0f, 0.1f},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.playbackTime >= 0.0f)
+        {
+            animator->SetPlaybackTimeFromScript(step.playbackTime);
+            EXPECT_EQ(step.playbackTime, animator->GetPlaybackTime());
+        }
+        Frames(1);
+        ExpectBoneAt(0, step.stateTime, step.stateTime, "playback");
+    }
+    animator->StopPlayback();
+    EXPECT_EQ(-1.0f, animator->GetPlaybackTime());
+    Frames(1);
+    ExpectBoneAt(0, 0.2f, 0.2f, "playing on from the restored state");
+}
+
+TEST_F(AnimatorGraphTest, ANegativeSpeedIsKeptOnlyByTheRecorder)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    struct Case
+    {
+        SInt32 mode;
+        float speed, stored;
+    };
+    const Case cases[] = {
+        {Animator::kRecorderOff, -1.0f, 0.0f},         {Animator::kRecorderOff, 0.5f, 0.5f},
+        {Animator::kRecorderOff, std::nanf(""), 0.0f}, {Animator::kRecorderPlayback, -1.0f, -1.0f},
+        {Animator::kRecorderRecording, -1.0f, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        animator->StopPlayback();
+        animator->StopRecording();
+        if (c.mode == Animator::kRecorderPlayback)
+            animator->StartPlayback();
+        else if (c.mode == Animator::kRecorderRecording)
+            animator->StartRecording(4);
+        animator->SetSpeed(c.speed);
+        EXPECT_EQ(c.stored, animator->GetSpeed()) << "mode " << c.mode << ", speed " << c.speed;
+    }
+    animator->StopRecording();
+    animator->StopPlayback();
+    EXPECT_EQ(0.0f, animator->GetSpeed()) << "playback ends with a speed not below 0";
+}
+
+// An animator without transform hierarchy animates its avatar's skeleton:
+// the bone's transform stays, and the pose that skinning reads has the
+// clips' values at the bone's node, placed where the animator stands.
+TEST_F(AnimatorGraphTest, AnOptimizedAnimatorPublishesItsSkeletonsAnimatedPose)
+{
+    ossira::memory::ChainedAllocator arena{1 << 14, kMemAnimation};
+    ossira::Skeleton* skeleton = ossira::CreateSkeleton(2, 0, arena);
+    skeleton->m_ID[0] = 0;
+    skeleton->m_ID[1] = Hash("Bone");
+    skeleton->m_Node[0].m_ParentId = -1;
+    skeleton->m_Node[1].m_ParentId = 0;
+    ossira::SkeletonPose* pose = ossira::CreateSkeletonPose(skeleton, arena);
+    pose->m_X[1].t = ossira::math::float3(0.0f, 1.0f, 0.0f);
+    ossira::AvatarConstant* constant =
+        ossira::AvatarConstantBuild(skeleton, pose, pose, nullptr, nullptr, -1, ossira::math::xform(), arena);
+    ScopedObject<Avatar> avatar;
+    avatar->SetAsset(constant, NameIDTable());
+
+    Animator* animator = MakeRig();
+    animator->GetGameObject().GetTransform()->SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    animator->SetHasTransformHierarchy(false);
+    animator->SetAvatar(avatar.object);
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    ASSERT_TRUE(animator->IsInitialized());
+    auto nodePosition = [&](int node)
+    {
+        AnimatedSkeletonPose skinning;
+        EXPECT_TRUE(Animator::AcquireSkinningPose(*animator, 0, skinning));
+        const Vector3f p = node < skinning.nodeCount ? skinning.globalMatrices[node].GetPosition() : Vector3f();
+        Animator::ReleaseSkinningPose(*animator, skinning);
+        return p;
+    };
+    EXPECT_EQ(Vector3f(2.0f, 1.0f, 0.0f), nodePosition(1)) << "before a write: the default pose";
+
+    const Vector3f stored = boneTransform->GetLocalPosition();
+    Frames(3);
+    EXPECT_EQ(stored, boneTransform->GetLocalPosition()) << "no transform is written";
+    const Vector3f got = nodePosition(1);
+    const float values[3] = {got.x - 2.0f, got.y, got.z};
+    for (UInt32 c = 0; c < kCurves; ++c)
+        EXPECT_NEAR(0.5f * blend->ClipValue(0, c, 0.3f) + 0.5f * blend->ClipValue(2, c, 0.3f), values[c], 1e-4f)
+            << "curve " << c;
+    EXPECT_EQ(Vector3f(2.0f, 0.0f, 0.0f), nodePosition(0)) << "the root stands at the animator";
+    objects.DeleteAll();
+}
+
+// Humanoid animators run an IK step per layer that asks for one, in pass
+// two: a culled animator gets none, a generic one neither.
+TEST_F(AnimatorGraphTest, HumanoidAnimatorsGiveTheirScriptsAnIKStepPerLayer)
+{
+    HumanRig::Rig human;
+    ScopedObject<Avatar> humanoid;
+    humanoid->SetAsset(human.avatar, NameIDTable());
+    struct Case
+    {
+        const char* name;
+        bool isHumanoid;
+        SInt32 cullingMode;
+        bool upperLayerIK;
+        std::vector<int> layers;
+    };
+    const Case cases[] = {
+        {"humanoid", true, 0, true, {0, 1, 0, 1}},
+        {"upper layer without IK", true, 0, false, {0, 0}},
+        {"culled", true, 1, true, {}},
+        {"generic", false, 0, true, {}},
+    };
+    ossira::LayerConstant& upper = *blend->Controller().GetControllerConstant()->m_LayerArray[1];
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        upper.m_IKPass = c.upperLayerIK;
+        Animator* animator = MakeRig();
+        IKNoter* noter = static_cast<IKNoter*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<IKNoter>()));
+        animator->SetCullingMode(c.cullingMode);
+        if (c.isHumanoid)
+            animator->SetAvatar(humanoid.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        EXPECT_EQ(c.layers, noter->layers) << c.name;
+        EXPECT_TRUE(noter->inPass) << c.name;
+        EXPECT_FALSE(animator->IsInIKPass()) << c.name;
+    }
+    upper.m_IKPass = true;
+    objects.DeleteAll();
+}
+
+TEST_F(AnimatorGraphTest, AnAnimatorDestroyedByItsRootMotionScriptLeavesTheBatch)
+{
+    Animator* doomed = MakeRig();
+    MoveScript* script = static_cast<MoveScript*>(AddComponentUnchecked(doomed->GetGameObject(), TypeOf<MoveScript>()));
+    script->destroyer = &objects;
+    doomed->SetRuntimeAnimatorController(&blend->Controller());
+    const InstanceID doomedID = doomed->GetInstanceID();
+    Animator* survivor = MakeRig();
+    survivor->SetRuntimeAnimatorController(&blend->Controller());
+    Frames(3);
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(doomedID, kFindObjectDontLoad));
+    ExpectBoneAt(0, 0.3f, 0.3f, "the other animator plays on");
+}
+
+// Clip 0's first curve doubles as its motion's z: a generic animator then
+// reports the frame's motion in world space, and built-in root motion moves
+// its transform by it unless root motion is off or a body takes it.
+TEST_F(AnimatorGraphTest, AGenericClipsMotionMovesTheRootInWorldSpace)
+{
+    AnimationClip& clip = blend->Clip(0);
+    auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
+    muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
+    ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
+                                                     &clip.GetClipAllocator());
+    deltas.resize(1);
+    deltas.data()[0].m_Start = blend->ClipValue(0, 0, 0.0f);
+    deltas.data()[0].m_Stop = blend->ClipValue(0, 0, 1.0f);
+    struct Case
+    {
+        const char* name;
+        bool applyRootMotion;
+        bool body;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"built-in", true, false, true},
+        {"root motion off", false, false, false},
+        {"a body takes it", true, true, false},
+    };
+    // A quarter turn about y: the clip's z is the world's x.
+    const Quaternionf turn(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        Animator* animator = MakeRig();
+        GameObject& rig = animator->GetGameObject();
+        rig.GetTransform()->SetRotation(turn);
+        animator->m_ApplyRootMotion = c.applyRootMotion;
+        if (c.body)
+            AddComponentUnchecked(rig, TypeOf<MotionTaker>());
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(1);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            const Vector3f before = rig.GetTransform()->GetPosition();
+            Frames(1);
+            const Vector3f delta = animator->m_DeltaPosition;
+            EXPECT_GT(std::fabs(delta.x), 1e-4f) << c.name;
+            EXPECT_NEAR(0.0f, delta.z, 1e-5f) << c.name << ": turned with the root";
+            EXPECT_NE(Vector3f(0.0f, 0.0f, 0.0f), animator->m_Velocity) << c.name;
+            const Vector3f moved = rig.GetTransform()->GetPosition() - before;
+            if (c.moves)
+                EXPECT_NEAR(delta.x, moved.x, 1e-5f) << c.name;
+            else
+                EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), moved) << c.name;
+        }
+    }
 }
 
 TEST_F(AnimatorGraphTest, ASceneReadBackFromAFileAnimatesItsBoneAndFollowsATrigger)

@@ -7,8 +7,14 @@
 #include <cstring>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/GenericBindingCache.h"
+#include "Runtime/Animation/ossira/BlobTransfer.h"
+#include "Runtime/Animation/ossira/animation/Clip.h"
+#include "Runtime/Animation/ossira/animation/ClipMuscle.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -190,5 +196,46 @@ TEST_F(GenericBindingScriptTest, ReloadedScriptsAreAnalysedAgain)
               cache->BindScript(Binding("speed", false), *go->GetTransform(), bound));
     EXPECT_EQ(&managed->speed, bound.targetPtr);
     EXPECT_EQ(1u, cache->GetScriptClassEntryCount());
+}
+// An object curve's value picks an entry of its clip's reference table; the
+// animator writes the entry into the script field it binds, and a value
+// that names no entry leaves the field at the value it had when bound
+// (sampling binds anew each time).
+TEST_F(GenericBindingScriptTest, AnAnimatorWritesObjectCurvesIntoTheScriptsFields)
+{
+    GameObject* first = objects.Make("First");
+    GameObject* second = objects.Make("Second");
+    GameObject* start = objects.Make("Start");
+    managed->target = reinterpret_cast<DazazEngine::Transform*>(GetScriptingWrapper(start->GetTransform()));
+    ScopedObject<AnimationClip> clip;
+    ossira::memory::Allocator& arena = clip->GetClipAllocator();
+    ossira::ClipMuscleConstant* muscle = ossira::BlobNew<ossira::ClipMuscleConstant>(arena);
+    ossira::Clip* data = ossira::BlobNew<ossira::Clip>(arena);
+    muscle->m_Clip = data;
+    // One curve over three frames: entries 0, 1 and then 5 (none).
+    data->m_DenseClip.m_FrameCount = 3;
+    data->m_DenseClip.m_CurveCount = 1;
+    data->m_DenseClip.m_SampleRate = 1.0f;
+    ossira::BlobArrayView<float> samples(data->m_DenseClip.m_SampleArray, data->m_DenseClip.m_SampleArraySize, &arena);
+    samples.resize(3);
+    samples.data()[0] = 0.0f;
+    samples.data()[1] = 1.0f;
+    samples.data()[2] = 5.0f;
+    muscle->m_StopTime = 2.0f;
+    clip->SetMuscleClip(muscle, 256);
+    clip->GetBindingConstant().genericBindings.push_back(Binding("target", true));
+    clip->GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>(first->GetTransform()));
+    clip->GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>(second->GetTransform()));
+
+    ScopedObject<AnimatorController> controller;
+    Animator* animator = static_cast<Animator*>(AddComponentUnchecked(*go, TypeOf<Animator>()));
+    animator->SetControllerReference(PPtr<RuntimeAnimatorController>(controller.object));
+    const std::pair<float, GameObject*> cases[] = {{0.0f, first}, {1.0f, second}, {2.0f, second}, {0.0f, first}};
+    for (const auto& [time, expected] : cases)
+    {
+        ASSERT_TRUE(animator->SampleClip(*clip, time));
+        EXPECT_EQ(GetScriptingWrapper(expected->GetTransform()), reinterpret_cast<ScriptingObjectPtr>(managed->target))
+            << "at " << time;
+    }
 }
 } // namespace generic_binding_script_tests

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Animation/AnimatedSkinMatrices.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/GenericBindingCache.h"
@@ -13,10 +14,13 @@
 #include "Runtime/Animation/ossira/MuscleCurveNameTable.h"
 #include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/SceneWorld.h"
 
 namespace ossira_animation_tests
 {
@@ -155,5 +159,36 @@ TEST_F(OssiraAnimationTest, BoneIndicesComeFromTheOptimizedAnimatorsSkeleton)
             << c.name;
         EXPECT_EQ(size_t(c.errors), log.messages.size()) << c.name;
     }
+}
+// Skinned meshes of an optimized animator read its skeleton's pose through
+// the source the module publishes at start-up and takes back at clean-up.
+TEST_F(OssiraAnimationTest, SkinningReadsTheAnimatorsPoseWhileTheModuleRuns)
+{
+    Avatar* avatar = MakeAvatar();
+    GameObjectFactory objects;
+    GameObject* go = objects.Make("Rig");
+    go->GetTransform()->SetPosition(Vector3f(0.0f, 3.0f, 0.0f));
+    Animator* rig = static_cast<Animator*>(AddComponentUnchecked(*go, TypeOf<Animator>()));
+    rig->m_HasTransformHierarchy = false;
+    rig->SetAvatar(avatar);
+    const UInt16 bones[] = {2, 1};
+    Matrix4x4f output[2];
+    AnimatedSkinMatricesJob job;
+    job.animator = rig;
+    job.boneNodes = bones;
+    job.boneCount = 2;
+    job.localToRoot = true;
+    job.output = output;
+    LogCapture log;
+    ComputeAnimatedSkinMatrices(job);
+    EXPECT_EQ(0u, log.messages.size());
+    for (const Matrix4x4f& m : output)
+        EXPECT_EQ(Vector3f(0.0f, 3.0f, 0.0f), m.GetPosition()) << "the default pose where the animator stands";
+
+    AnimationModuleCleanup();
+    ComputeAnimatedSkinMatrices(job);
+    EXPECT_EQ(1, log.CountMessages("no animated pose. thread failure.", kLogTypeError));
+    AnimationModuleInitialize();
+    objects.DeleteAll();
 }
 } // namespace ossira_animation_tests

@@ -134,10 +134,36 @@ struct MisdeclaredBehaviour : DazazEngine::StateMachineBehaviour
     }
 };
 
+// Notes the state callbacks by the state's name.
+struct StateNotingBehaviour : DazazEngine::StateMachineBehaviour
+{
+    static std::string Name(const ManagedStateInfo& info)
+    {
+        for (const char* name : {"Idle", "Run"})
+            if (SInt32(NameID((std::string("Base.") + name).c_str())) == info.m_FullPath)
+                return name;
+        return "?";
+    }
+    void OnStateEnter(Animator*, ManagedStateInfo info, int32_t) { Calls().push_back("enter " + Name(info)); }
+    void OnStateUpdate(Animator*, ManagedStateInfo info, int32_t) { Calls().push_back("update " + Name(info)); }
+    void OnStateExit(Animator*, ManagedStateInfo info, int32_t) { Calls().push_back("exit " + Name(info)); }
+    void OnStateMove(Animator*, ManagedStateInfo info, int32_t) { Calls().push_back("move " + Name(info)); }
+    static void DefineClass(ro2ded::ClassBuilder<StateNotingBehaviour>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "StateNotingBehaviour")
+            .Parent<DazazEngine::StateMachineBehaviour>()
+            .Constructor<>()
+            .Method("OnStateEnter", &StateNotingBehaviour::OnStateEnter)
+            .Method("OnStateUpdate", &StateNotingBehaviour::OnStateUpdate)
+            .Method("OnStateExit", &StateNotingBehaviour::OnStateExit)
+            .Method("OnStateMove", &StateNotingBehaviour::OnStateMove);
+    }
+};
+
 void DefineGameAssembly()
 {
-    ro2ded::DefineClasses<NotingBehaviour, ResettingBehaviour, PlayableBehaviour, SharedBehaviour,
-                          MisdeclaredBehaviour>();
+    ro2ded::DefineClasses<NotingBehaviour, ResettingBehaviour, PlayableBehaviour, SharedBehaviour, MisdeclaredBehaviour,
+                          StateNotingBehaviour>();
 }
 struct GameAssemblyRegistration
 {
@@ -310,6 +336,51 @@ TEST_F(StateMachineBehaviourTest, SharedBehavioursAreNeitherCopiedNorDestroyed)
     graph->DestroyPendingPlayables();
     EXPECT_TRUE(Alive(shared));
     EXPECT_EQ(0, PPtr<Object>::Dereference(shared)->GetHideFlags());
+}
+
+// After each update of the state machines the behaviours of the states it
+// reports get the callbacks of the mask: enter at the first update, update
+// while a state plays, the next state's enter when a transition starts and
+// the left state's exit when it ends.
+TEST_F(StateMachineBehaviourTest, EachUpdatesStateCallbacksGoToTheStatesItReported)
+{
+    MakeBehaviour("StateNotingBehaviour");
+    Attach(StateKey{NameID("Base.Idle"), 0}, {0});
+    Attach(StateKey{NameID("Base.Run"), 0}, {0});
+    AnimatorControllerPlayable* playable = Make();
+    static bool s_KeepGoing = true;
+    s_KeepGoing = true;
+    auto keepGoing = [](void*) { return s_KeepGoing; };
+    struct Frame
+    {
+        float speed;
+        int mask;
+        std::vector<std::string> calls;
+    };
+    const Frame frames[] = {
+        {0.0f, 7, {"enter Idle"}}, {1.0f, 7, {"update Idle", "enter Run"}}, // Idle -> Run over a quarter of Idle
+        {1.0f, 8, {"move Idle"}},  {1.0f, 7, {"update Idle"}},
+        {1.0f, 7, {"exit Idle"}},  {1.0f, 7, {"update Run"}},
+    };
+    PlayableFrameInfo info{};
+    info.deltaTime = 0.1;
+    int index = 0;
+    for (const Frame& frame : frames)
+    {
+        playable->SetFloat(int(NameID("Speed")), frame.speed);
+        playable->PrepareFrame(info);
+        Calls().clear();
+        EXPECT_TRUE(playable->SendStateBehaviourMessages(frame.mask, keepGoing, nullptr)) << "frame " << index;
+        EXPECT_EQ(frame.calls, Calls()) << "frame " << index;
+        playable->AdvanceFirstEval();
+        ++index;
+    }
+    // A callback that unbinds the owner stops the rest.
+    Calls().clear();
+    s_KeepGoing = false;
+    playable->PrepareFrame(info);
+    EXPECT_FALSE(playable->SendStateBehaviourMessages(7, keepGoing, nullptr));
+    EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(StateMachineBehaviourTest, EnteringASubStateMachineMessagesItsBehaviours)

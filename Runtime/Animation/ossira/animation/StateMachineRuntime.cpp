@@ -909,6 +909,10 @@ void UpdateStateMachine(const StateMachineConstant& machine, const StateMachineI
         output.m_Codes[0] = kStateCodeEnd;
         output.m_Flags |= kOutputTransitionEnded;
         NotifyActiveClips(output, kStateCodeEnd, false);
+        // The state left is the one its exit messages describe.
+        memory.m_ExitStateIndex = memory.m_CurrentStateIndex;
+        memory.m_ExitStatePreviousTime = memory.m_CurrentStatePreviousTime;
+        memory.m_ExitStateSpeedModifier = memory.m_CurrentStateSpeedModifier;
         memory.m_CurrentStateIndex = memory.m_NextStateIndex;
         memory.m_CurrentStatePreviousTime = memory.m_NextStatePreviousTime;
         memory.m_CurrentStateDuration = memory.m_NextStateDuration;
