@@ -160,27 +160,8 @@ SInt32 GetRecorderMode(ScriptingObjectPtr self)
 {
     return AnimatorOf(self).GetRecorderMode();
 }
+// The recording's ends are the recorder's own; scripts cannot move them.
 void SetRecorderTime(ScriptingObjectPtr self, float)
-{
-    AnimatorOf(self);
-}
-// Without a recorder nothing was recorded: both ends of the recording are
-// -1, starting or stopping does nothing, and the playback time cannot be set
-// outside playback.
-float GetRecorderTime(ScriptingObjectPtr self)
-{
-    AnimatorOf(self);
-    return -1.0f;
-}
-void SetPlaybackTime(ScriptingObjectPtr self, float)
-{
-    AnimatorOf(self);
-}
-void StartRecording(ScriptingObjectPtr self, SInt32)
-{
-    AnimatorOf(self);
-}
-void RecorderRequest(ScriptingObjectPtr self)
 {
     AnimatorOf(self);
 }
@@ -803,13 +784,6 @@ const ScriptingInternalCall kAnimatorCalls[] = {
     {"DazazEngine.Animator::set_recorderStartTime", &SetRecorderTime},
     {"DazazEngine.Animator::set_recorderStopTime", &SetRecorderTime},
     {"DazazEngine.Animator::get_recorderMode", &GetRecorderMode},
-    {"DazazEngine.Animator::StartPlayback", &RecorderRequest},
-    {"DazazEngine.Animator::StopPlayback", &RecorderRequest},
-    {"DazazEngine.Animator::set_playbackTime", &SetPlaybackTime},
-    {"DazazEngine.Animator::StartRecording", &StartRecording},
-    {"DazazEngine.Animator::StopRecording", &RecorderRequest},
-    {"DazazEngine.Animator::get_recorderStartTime", &GetRecorderTime},
-    {"DazazEngine.Animator::get_recorderStopTime", &GetRecorderTime},
     {"DazazEngine.Animator::get_runtimeAnimatorController", &GetRuntimeAnimatorController},
     {"DazazEngine.Animator::set_runtimeAnimatorController", &SetRuntimeAnimatorController},
     {"DazazEngine.Animator::get_hasBoundPlayables", &GetHasBoundPlayables},
