@@ -166,6 +166,12 @@ void SetRecorderTime(ScriptingObjectPtr self, float)
     AnimatorOf(self);
 }
 
+// A script answering "OnAnimatorMove" hands the frame's motion to the
+// built-in step; outside that step the animator ignores the request.
+void ApplyBuiltinRootMotion(ScriptingObjectPtr self)
+{
+    AnimatorOf(self).ApplyBuiltinRootMotion();
+}
 void Update(ScriptingObjectPtr self, float deltaTime)
 {
     AnimatorOf(self).Update(deltaTime);
@@ -813,6 +819,7 @@ const ScriptingInternalCall kAnimatorCalls[] = {
     {"DazazEngine.Animator::SetFloatIDDamp", &SetFloatIDDamp},
     {"DazazEngine.Animator::Update", &Update},
     {"DazazEngine.Animator::Rebind", &Rebind},
+    {"DazazEngine.Animator::ApplyBuiltinRootMotion", &ApplyBuiltinRootMotion},
     {"DazazEngine.Animator::get_logWarnings", &GetLogWarnings},
     {"DazazEngine.Animator::set_logWarnings", &SetLogWarnings},
     {"DazazEngine.Animator::get_fireEvents", &GetFireEvents},

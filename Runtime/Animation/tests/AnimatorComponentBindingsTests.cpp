@@ -405,6 +405,12 @@ TEST_F(AnimatorComponentBindingsTest, CallsWithoutAManagedMemberAnswerThroughThe
         ro2ded::ResolveTypedInternalCall<bool(ScriptingObjectPtr)>("DazazEngine.Animator::get_isOptimizable()");
     ASSERT_NE(nullptr, optimizable);
     EXPECT_FALSE(optimizable(self));
+    // Outside the root-motion step the built-in motion changes nothing.
+    auto* builtinMotion =
+        ro2ded::ResolveTypedInternalCall<void(ScriptingObjectPtr)>("DazazEngine.Animator::ApplyBuiltinRootMotion()");
+    ASSERT_NE(nullptr, builtinMotion);
+    animator->SetRootPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    builtinMotion(self);
     auto* clip = ro2ded::ResolveTypedInternalCall<ScriptingObjectPtr(SInt32)>(
         "DazazEngine.AnimatorClipInfo::ClipInstanceToScriptingObject(System.Int32)");
     ASSERT_NE(nullptr, clip);
@@ -414,6 +420,7 @@ TEST_F(AnimatorComponentBindingsTest, CallsWithoutAManagedMemberAnswerThroughThe
     const ManagedRaise raised = ManagedRaiseOf([&] { playbackTime(self); });
     EXPECT_EQ("System.NullReferenceException", raised.className);
     EXPECT_EQ("", raised.message);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { builtinMotion(self); }).className);
 }
 
 TEST_F(AnimatorComponentBindingsTest, TheCullingModeAndTheBoundPlayablesReachTheNativeAnimator)
