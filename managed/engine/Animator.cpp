@@ -160,6 +160,14 @@ Call<void(Animator*, float)> setFeetPivotActive(ANIMATOR_CALL("set_feetPivotActi
 Call<float(Animator*)> pivotWeight(ANIMATOR_CALL("get_pivotWeight()"));
 Call<bool(Animator*)> isMatchingTarget(ANIMATOR_CALL("get_isMatchingTarget()"));
 Call<float(Animator*)> playbackTime(ANIMATOR_CALL("get_playbackTime()"));
+Call<void(Animator*, float)> setPlaybackTime(ANIMATOR_CALL("set_playbackTime(System.Single)"));
+Call<float(Animator*)> recorderStartTime(ANIMATOR_CALL("get_recorderStartTime()"));
+Call<float(Animator*)> recorderStopTime(ANIMATOR_CALL("get_recorderStopTime()"));
+Call<void(Animator*)> startPlayback(ANIMATOR_CALL("StartPlayback()"));
+Call<void(Animator*)> stopPlayback(ANIMATOR_CALL("StopPlayback()"));
+Call<void(Animator*, int32_t)> startRecording(ANIMATOR_CALL("StartRecording(System.Int32)"));
+Call<void(Animator*)> stopRecording(ANIMATOR_CALL("StopRecording()"));
+Call<void(Animator*)> applyBuiltinRootMotion(ANIMATOR_CALL("ApplyBuiltinRootMotion()"));
 Call<void(Animator*, float)> setRecorderStartTime(ANIMATOR_CALL("set_recorderStartTime(System.Single)"));
 Call<void(Animator*, float)> setRecorderStopTime(ANIMATOR_CALL("set_recorderStopTime(System.Single)"));
 Call<int32_t(Animator*)> recorderMode(ANIMATOR_CALL("get_recorderMode()"));
@@ -540,6 +548,38 @@ void Animator::set_recorderStopTime(float value)
 int32_t Animator::get_recorderMode()
 {
     return AnimatorCalls::recorderMode(this);
+}
+void Animator::set_playbackTime(float value)
+{
+    AnimatorCalls::setPlaybackTime(this, value);
+}
+float Animator::get_recorderStartTime()
+{
+    return AnimatorCalls::recorderStartTime(this);
+}
+float Animator::get_recorderStopTime()
+{
+    return AnimatorCalls::recorderStopTime(this);
+}
+void Animator::StartPlayback()
+{
+    AnimatorCalls::startPlayback(this);
+}
+void Animator::StopPlayback()
+{
+    AnimatorCalls::stopPlayback(this);
+}
+void Animator::StartRecording(int32_t frameCount)
+{
+    AnimatorCalls::startRecording(this, frameCount);
+}
+void Animator::StopRecording()
+{
+    AnimatorCalls::stopRecording(this);
+}
+void Animator::ApplyBuiltinRootMotion()
+{
+    AnimatorCalls::applyBuiltinRootMotion(this);
 }
 Avatar* Animator::get_avatar()
 {
@@ -1102,6 +1142,14 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Method("set_recorderStartTime", &Animator::set_recorderStartTime)
         .Method("set_recorderStopTime", &Animator::set_recorderStopTime)
         .Method("get_recorderMode", &Animator::get_recorderMode)
+        .Method("set_playbackTime", &Animator::set_playbackTime)
+        .Method("get_recorderStartTime", &Animator::get_recorderStartTime)
+        .Method("get_recorderStopTime", &Animator::get_recorderStopTime)
+        .Method("StartPlayback", &Animator::StartPlayback)
+        .Method("StopPlayback", &Animator::StopPlayback)
+        .Method("StartRecording", &Animator::StartRecording)
+        .Method("StopRecording", &Animator::StopRecording)
+        .Method("ApplyBuiltinRootMotion", &Animator::ApplyBuiltinRootMotion)
         .Method("get_avatar", &Animator::get_avatar)
         .Method("set_avatar", &Animator::set_avatar)
         .Method("get_layersAffectMassCenter", &Animator::get_layersAffectMassCenter)

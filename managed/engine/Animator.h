@@ -324,9 +324,17 @@ struct Animator : Behaviour
     float get_pivotWeight();
     bool get_isMatchingTarget();
     float get_playbackTime();
+    void set_playbackTime(float value);
+    float get_recorderStartTime();
     void set_recorderStartTime(float value);
+    float get_recorderStopTime();
     void set_recorderStopTime(float value);
     int32_t get_recorderMode();
+    void StartPlayback();
+    void StopPlayback();
+    void StartRecording(int32_t frameCount);
+    void StopRecording();
+    void ApplyBuiltinRootMotion();
     Avatar* get_avatar();
     void set_avatar(Avatar* value);
     bool get_layersAffectMassCenter();

@@ -436,3 +436,30 @@ TEST_F(AnimatorStateMembersTest, TheShortMatchTargetFormEndsAtTimeOne)
     EXPECT_EQ(0.75f, gMatchEnd);
 }
 } // namespace AnimatorBodyAndIKTests
+
+namespace AnimatorBodyAndIKTests
+{
+// The recorder's members reach the component's recorder; with nothing
+// recorded both ends stay -1 whatever a script sets them to.
+TEST_F(AnimatorStateMembersTest, RecorderMembersReachTheComponentsRecorder)
+{
+    animator->StartRecording(10);
+    EXPECT_EQ(native->GetRecorderMode(), animator->get_recorderMode());
+    animator->StopRecording();
+    EXPECT_EQ(0, animator->get_recorderMode());
+    animator->StartPlayback();
+    EXPECT_EQ(native->GetRecorderMode(), animator->get_recorderMode());
+    animator->set_playbackTime(2.0f);
+    EXPECT_EQ(native->GetPlaybackTime(), animator->get_playbackTime());
+    animator->StopPlayback();
+    EXPECT_EQ(0, animator->get_recorderMode());
+    EXPECT_EQ(-1.0f, animator->get_playbackTime());
+    animator->set_recorderStartTime(3.0f);
+    animator->set_recorderStopTime(4.0f);
+    EXPECT_EQ(-1.0f, animator->get_recorderStartTime());
+    EXPECT_EQ(-1.0f, animator->get_recorderStopTime());
+    // Outside the move step the built-in root motion leaves the transform.
+    animator->ApplyBuiltinRootMotion();
+    EXPECT_EQ(native->GetRecorderMode(), animator->get_recorderMode());
+}
+} // namespace AnimatorBodyAndIKTests
