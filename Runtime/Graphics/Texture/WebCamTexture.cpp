@@ -150,7 +150,7 @@ UInt32* WebCamTexture::GetImageBuffer()
     // it is freed as it was allocated.
     if (m_ImageBuffer == nullptr && !AllocateImageBuffer())
         return nullptr;
-    if (m_Capture->controller->CopyFramePixels(m_Capture->frameTexture.load(), m_ImageBuffer, m_Width, m_Height))
+    if (m_Capture->controller->CopyFramePixels(m_ImageBuffer, m_Width, m_Height))
         m_Capture->readBack.store(true);
     return m_ImageBuffer;
 }
