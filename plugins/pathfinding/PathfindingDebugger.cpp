@@ -6,6 +6,7 @@
 #include <string>
 
 #include "managed/engine/Application.h"
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GUI.h"
@@ -349,6 +350,9 @@ void PathfindingDebugger::DefineClass(ro2ded::ClassBuilder<PathfindingDebugger>&
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "PathfindingDebugger")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Attribute<DazazEngine::ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<DazazEngine::ComponentMenuAttribute>(System::String::New("Pathfinding/Debugger")); })
         .Constructor<>()
         .Field("screenTop", &PathfindingDebugger::screenTop)
         .Field("visible", &PathfindingDebugger::visible)
