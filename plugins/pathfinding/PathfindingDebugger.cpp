@@ -138,7 +138,7 @@ PathfindingDebugger::PathfindingDebugger() : text(ro2ded::New<System::Text::Stri
     static PoolCountCallback* pooled = PoolCountCallback::ForNativeFunction(&debugger_overlay::PointPathsPooled);
     static PoolCountCallback* created = PoolCountCallback::ForNativeFunction(&debugger_overlay::PointPathsCreated);
     poolLines = System::ArrayOf<PoolStatsLine*>::New(1);
-    poolLines->At(0) = ro2ded::New<PoolStatsLine>(debugger_overlay::S("point to point path"), pooled, created);
+    poolLines->At(0) = ro2ded::New<PoolStatsLine>(debugger_overlay::S("point path"), pooled, created);
 }
 
 bool PathfindingDebugger::Showing()
