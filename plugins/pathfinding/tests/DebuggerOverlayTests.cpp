@@ -8,6 +8,8 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
@@ -180,6 +182,30 @@ float FakeRealtime()
 {
     return gClock.now;
 }
+// The camera the graphs are drawn for: 100 pixels wide, its screen points
+// taken as world points; and the debug lines drawn.
+int32_t FakePixelWidth(DazazEngine::Camera*)
+{
+    return 100;
+}
+void FakeScreenToWorld(DazazEngine::Camera*, DazazEngine::Vector3* screen, DazazEngine::Vector3* world)
+{
+    *world = *screen;
+}
+struct DrawnLine
+{
+    DazazEngine::Vector3 from, to;
+    DazazEngine::Color colour;
+};
+std::vector<DrawnLine> gLines;
+void FakeDrawLine(const void* from, const void* to, const void* colour, float, bool)
+{
+    gLines.push_back({*static_cast<const DazazEngine::Vector3*>(from), *static_cast<const DazazEngine::Vector3*>(to),
+                      *static_cast<const DazazEngine::Color*>(colour)});
+}
+using PixelWidthCall = SwitchableInternalCall<&FakePixelWidth>;
+using ScreenToWorldCall = SwitchableInternalCall<&FakeScreenToWorld>;
+using DrawLineCall = SwitchableInternalCall<&FakeDrawLine>;
 using PlayingCall = SwitchableInternalCall<&FakeIsPlaying>;
 using DeltaTimeCall = SwitchableInternalCall<&FakeDeltaTime>;
 using FrameCountCall = SwitchableInternalCall<&FakeFrameCount>;
@@ -194,6 +220,9 @@ struct DebuggerClockEnvironment : ::testing::Environment
         DeltaTimeCall::Install("DazazEngine.Time::get_deltaTime");
         FrameCountCall::Install("DazazEngine.Time::get_frameCount");
         RealtimeCall::Install("DazazEngine.Time::get_realtimeSinceStartup");
+        PixelWidthCall::Install("DazazEngine.Camera::get_pixelWidth");
+        ScreenToWorldCall::Install("DazazEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint");
+        DrawLineCall::Install("DazazEngine.Debug::INTERNAL_CALL_DrawLine");
         // Resolved now, while the forwarding bodies are the registered ones:
         // a later test may register every engine body again.
         PlayingCall::Scope playing;
@@ -204,6 +233,15 @@ struct DebuggerClockEnvironment : ::testing::Environment
         DazazEngine::Time::get_deltaTime();
         DazazEngine::Time::get_frameCount();
         DazazEngine::Time::get_realtimeSinceStartup();
+        PixelWidthCall::Scope pixelWidth;
+        ScreenToWorldCall::Scope screenToWorld;
+        DrawLineCall::Scope drawLine;
+        DazazEngine::Camera* camera =
+            static_cast<DazazEngine::Camera*>(ro2ded::AllocObject(ro2ded::ClassOf<DazazEngine::Camera>()));
+        camera->get_pixelWidth();
+        camera->CameraScreenToWorldPoint({0.0f, 0.0f, 0.0f});
+        DazazEngine::Debug::DebugDrawLine({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, DazazEngine::Color::blue());
+        gLines.clear();
     }
 };
 ::testing::Environment* const debuggerClockEnvironment =
@@ -217,6 +255,7 @@ protected:
     {
         m_World.Start();
         gClock = FakeClock();
+        gLines.clear();
     }
     void TearDown() override { m_World.Stop(); }
 
@@ -265,6 +304,9 @@ protected:
     }
 
     ScriptWorld m_World;
+    PixelWidthCall::Scope m_PixelWidth;
+    ScreenToWorldCall::Scope m_ScreenToWorld;
+    DrawLineCall::Scope m_DrawLine;
     PlayingCall::Scope m_Playing;
     DeltaTimeCall::Scope m_DeltaTime;
     FrameCountCall::Scope m_FrameCount;
@@ -341,5 +383,46 @@ TEST_F(DebuggerPlayModeTest, AFrameOfNoTimeIsInfiniteInTheRingAndZeroInTheGraph)
     EXPECT_EQ(std::numeric_limits<float>::infinity(), debugger->frameRates->At(1));
     EXPECT_EQ(0.0f, debugger->samples->At(1).frameRate);
     EXPECT_EQ(7.0f, debugger->frameRates->At(0));
+}
+
+// The graphs join each sample to the next, 0.8 of the camera's width across,
+// except the newest to the oldest; outside play mode they are not drawn.
+TEST_F(DebuggerPlayModeTest, TheGraphsNeverJoinTheNewestSampleToTheOldest)
+{
+    PathfindingDebugger* debugger = Debugger();
+    debugger->showGraphs = true;
+    // A live camera: a wrapper with a native object behind it.
+    static int cameraNative[4] = {};
+    debugger->camera = static_cast<DazazEngine::Camera*>(ro2ded::AllocObject(ro2ded::ClassOf<DazazEngine::Camera>()));
+    debugger->camera->m_CachedPtr.m_value = cameraNative;
+    const struct
+    {
+        int32_t frame;
+        std::vector<float> starts;
+    } cases[] = {{5, {10.0f, 50.0f}}, {7, {10.0f, 30.0f, 50.0f}}, {4, {30.0f, 50.0f}}};
+    for (const auto& c : cases)
+    {
+        gLines.clear();
+        gClock.frame = c.frame;
+        debugger->Update();
+        EXPECT_EQ(80.0f, debugger->graphWidth);
+        ASSERT_EQ(2 * c.starts.size(), gLines.size()) << c.frame;
+        for (size_t i = 0; i < c.starts.size(); ++i)
+        {
+            const DrawnLine& memory = gLines[2 * i];
+            const DrawnLine& rate = gLines[2 * i + 1];
+            EXPECT_FLOAT_EQ(c.starts[i], memory.from.x) << c.frame;
+            EXPECT_FLOAT_EQ(c.starts[i] + 20.0f, memory.to.x) << c.frame;
+            EXPECT_EQ(1.0f, memory.colour.b);
+            EXPECT_EQ(1.0f, rate.colour.g);
+            // One unit in front of the camera.
+            EXPECT_EQ(1.0f, memory.from.z);
+        }
+    }
+    gLines.clear();
+    gClock.playing = false;
+    debugger->visibleWhenNotPlaying = true;
+    debugger->Update();
+    EXPECT_TRUE(gLines.empty());
 }
 } // namespace debugger_play_mode_tests
