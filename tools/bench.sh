@@ -135,6 +135,7 @@ RATIOS=(
     "grid A* 1024x1024, 30% blocked, 100 pairs / plain binary-heap A*|bench_pathfinding|BM_GridGraphAStar/real_time|BM_PlainGridAStar/real_time"
     "funnel over a 200-triangle corridor path / plain funnel over the same portals|bench_pathfinding|BM_FunnelModifierCorridor|BM_PlainFunnelCorridor"
     "10k point-graph paths through 2 path threads / the same searches direct|bench_pathfinding|BM_PathsThroughThreads/real_time|BM_PathsDirect/real_time"
+    "10k point-graph paths through 2 path threads while the caller numbers new paths / the same with an idle caller|bench_pathfinding|BM_PathsThroughThreadsWhilePathsAreNumbered/real_time|BM_PathsThroughThreads/real_time"
     "recast tile build 128x128 voxels, height field + 20 boxes / plain rasterization into dense columns|bench_pathfinding|BM_RecastBuildTileMesh|BM_PlainTileRasterize"
     "UI rebuild, 200 text labels of 20 chars / generator populate alone|bench_textbindings|BM_UITextRebuild200|BM_TextGeneratorPopulate200"
     "particle step, 100k particles / plain SoA loop|bench_particles|BM_ParticleSystemStep100k|BM_PlainSoAStep100k"

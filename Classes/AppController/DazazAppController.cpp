@@ -67,6 +67,8 @@ ShellEngineCalls MakeDefaultCalls()
     calls.raiseResume = &RaiseResumeFromShell;
     calls.notifyLowMemory = &NotifyLowMemory;
     calls.backgroundBehavior = &DefaultBackgroundBehavior;
+    calls.fullScreenMovieIsPlaying = &FullScreenMovieIsPlaying;
+    calls.fullScreenMovieTryResume = &FullScreenMovieTryResume;
     return calls;
 }
 ShellEngineCalls gCalls = MakeDefaultCalls();
@@ -239,6 +241,10 @@ void DazazAppController::applicationDidBecomeActive(UIApplication&)
             gCalls.raiseResume();
             gCalls.setPlayerPause(0);
         }
+        // A movie shown when the application left keeps the engine paused;
+        // the movie itself picks up again.
+        if (gFlags.wasPausedExternal && gCalls.fullScreenMovieIsPlaying())
+            gCalls.fullScreenMovieTryResume();
         gCalls.setPlayerFocus(true);
     }
     else if (!gFlags.startDazazScheduled)

@@ -33,6 +33,10 @@ struct ShellEngineCalls
     void (*notifyLowMemory)();
     // The player setting for behaviour in background (2 or above: keep running).
     int (*backgroundBehavior)();
+    // The shell's full-screen movie, which keeps the engine paused while it
+    // is shown.
+    bool (*fullScreenMovieIsPlaying)();
+    void (*fullScreenMovieTryResume)();
 };
 ShellEngineCalls& GetShellEngineCalls();
 void ResetShellEngineCalls();

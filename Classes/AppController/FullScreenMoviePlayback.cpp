@@ -196,8 +196,13 @@ bool FullScreenMovieIsPlaying()
 
 void FullScreenMovieTryResume()
 {
-    // Only the view-controller playback resumes; the movie player plays on
-    // by itself.
+    // The movie player is this host's only playback: a movie the system
+    // paused while the application was away plays on from where it stopped.
+    if (gCurrentPlayback == nullptr)
+        return;
+    media::MoviePlayerController* player = gCurrentPlayback->moviePlayer();
+    if (player != nullptr && !player->isPlaying())
+        player->play();
 }
 
 MPVideoPlayback* GetCurrentMoviePlayback()

@@ -64,6 +64,7 @@ private:
 // The shell's entry points for the engine's full-screen movie call.
 void FullScreenMoviePlay(const std::string& pathOrURL, const float bgColor[4], int controlMode, int scalingMode);
 bool FullScreenMovieIsPlaying();
+// Plays on the shown movie when it stopped playing.
 void FullScreenMovieTryResume();
 // The current playback, or null.
 MPVideoPlayback* GetCurrentMoviePlayback();

@@ -1,6 +1,7 @@
 // Short point-graph searches handed to 2 path threads through StartPath and
 // returned on the calling thread by the manager's Update, against the same searches run directly on
-// one search context. Compare the items-per-second figures of one run. The
+// one search context, and against the same threaded run while the calling
+// thread numbers new paths. Compare the items-per-second figures of one run. The
 // threaded run comes in two forms: a calling thread that spins on Update and
 // one that sleeps briefly between Updates (on hosts whose cores share
 // resources, a spinning neighbour slows the path threads).
@@ -150,6 +151,42 @@ void BM_PathsThroughThreads(benchmark::State& state)
 {
     RunPathsThroughThreads(state, MainLoop::kSpin);
 }
+
+// The same searches while the calling thread numbers a new path between
+// each two Updates: the path id counter it writes must not share
+// a cache line with the graph data and the queue that every search reads.
+// Against BM_PathsThroughThreads, whose calling thread only yields.
+void BM_PathsThroughThreadsWhilePathsAreNumbered(benchmark::State& state)
+{
+    World& world = Shared();
+    int* returned = &world.returned;
+    OnPathDelegate* callback = OnPathDelegate::FromLambda([returned](Path*) { ++*returned; });
+    std::vector<Path*> paths(kPaths);
+    int64_t numbered = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (Path*& p : paths)
+            p = world.NewPath(callback);
+        world.returned = 0;
+        state.ResumeTiming();
+        for (Path* p : paths)
+            AstarPath::StartPath(p);
+        while (world.returned < kPaths)
+        {
+            world.astar->Update();
+            benchmark::DoNotOptimize(world.astar->GetNextPathId());
+            ++numbered;
+            // Numbering stays short of the wrap, which logs a line.
+            if (world.astar->nextPathId > 60000)
+                world.astar->nextPathId = 1;
+            std::this_thread::yield();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPaths);
+    state.counters["ids_per_path"] = static_cast<double>(numbered) / static_cast<double>(state.iterations() * kPaths);
+}
+BENCHMARK(BM_PathsThroughThreadsWhilePathsAreNumbered)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PathsThroughThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PathsThroughThreadsPolled(benchmark::State& state)

@@ -4,9 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -119,13 +118,24 @@ std::mutex gCaptureMutex;
 std::vector<CameraCaptureController*> gRunningCaptures;
 uint64_t gNextCaptureSerial = 1;
 
-// Pictures of synthetic frames by their native texture, a handle tagged
-// above the 32 bits a plain frame's colour uses.
-constexpr std::intptr_t kPictureTag = std::intptr_t(1) << 48;
-constexpr size_t kKeptPictures = 4;
-std::mutex gPictureMutex;
-std::map<std::intptr_t, std::shared_ptr<const std::vector<uint32_t>>> gPictures;
-std::intptr_t gNextPicture = kPictureTag;
+// A rate's frame duration in milliseconds' precision (rates such as 29.97
+// are not whole).
+AVCaptureDevice::CaptureTime DurationOfRate(float rate)
+{
+    const long long scale = std::llround(double(rate) * 1000.0);
+    if (!(rate > 0.0f) || scale <= 0 || scale > std::numeric_limits<int32_t>::max())
+        return {};
+    return {1000, int32_t(scale)};
+}
+
+// Whether b comes less than duration after a.
+bool SoonerThan(const AVCaptureDevice::CaptureTime& a, const AVCaptureDevice::CaptureTime& b,
+                const AVCaptureDevice::CaptureTime& duration)
+{
+    // (b - a) < duration, cross-multiplied exactly.
+    const __int128 gap = __int128(b.value) * a.timescale - __int128(a.value) * b.timescale;
+    return gap * duration.timescale < __int128(duration.value) * a.timescale * b.timescale;
+}
 } // namespace
 
 CameraCaptureController* CameraCaptureController::initCapture(int device, int width, int height, int fps,
@@ -144,13 +154,24 @@ CameraCaptureController* CameraCaptureController::initCapture(int device, int wi
     CameraCaptureController* controller = new CameraCaptureController();
     controller->m_FrontFacing = camera.frontPosition;
     controller->m_HasFrameRateRange = pickFrameRateRange(camera, float(fps), controller->m_FrameRateRange);
+    if (controller->m_HasFrameRateRange)
+    {
+        controller->m_ActiveMinFrameDuration = DurationOfRate(controller->m_FrameRateRange.maxFrameRate);
+        controller->m_ActiveMaxFrameDuration = DurationOfRate(controller->m_FrameRateRange.minFrameRate);
+    }
+    else
+    {
+        // One frame per 1/fps at most; a rate below 1 gives no time, so no
+        // limit.
+        controller->m_OutputMinFrameDuration = AVCaptureDevice::CaptureTime{1, fps};
+    }
     controller->m_SessionPreset = pickPresetFromWidth(camera, width, height);
     controller->m_Device = device;
     controller->m_Width = width;
     controller->m_Height = height;
     controller->m_Fps = fps;
-    controller->m_CaptureWidth = width;
-    controller->m_CaptureHeight = height;
+    controller->m_CameraWidth = width;
+    controller->m_CameraHeight = height;
     controller->m_Callback = callback;
     controller->m_UserData = userData;
     std::lock_guard<std::mutex> lock(gCaptureMutex);
@@ -254,35 +275,28 @@ namespace
 std::atomic<int> gFrameCopies{0};
 } // namespace
 
-bool CameraCaptureController::CopyFramePixels(std::intptr_t nativeTexture, uint32_t* destination, int width,
-                                              int height) const
+bool CameraCaptureController::CopyFramePixels(uint32_t* destination, int width, int height) const
 {
-    if (destination == nullptr || width != m_CaptureWidth || height != m_CaptureHeight)
+    if (destination == nullptr || width <= 0 || height <= 0 || width != m_FrameWidth || height != m_FrameHeight)
         return false;
-    if ((nativeTexture & kPictureTag) != 0)
+    const size_t rowPixels = size_t(width);
+    if (m_Frame.bytes.empty())
+        std::fill(destination, destination + rowPixels * size_t(height), uint32_t(m_Frame.nativeTexture));
+    else
     {
-        std::shared_ptr<const std::vector<uint32_t>> picture;
-        {
-            std::lock_guard<std::mutex> lock(gPictureMutex);
-            auto found = gPictures.find(nativeTexture);
-            if (found != gPictures.end())
-                picture = found->second;
-        }
-        if (picture == nullptr || picture->size() != size_t(width) * size_t(height))
-            return false;
-        std::copy(picture->begin(), picture->end(), destination);
-        ++gFrameCopies;
-        return true;
+        // The image's rows come top first; memory holds them bottom first.
+        for (int row = 0; row < height; ++row)
+            std::memcpy(destination + size_t(row) * rowPixels,
+                        m_Frame.bytes.data() + size_t(height - 1 - row) * size_t(m_Frame.bytesPerRow), rowPixels * 4);
     }
-    std::fill(destination, destination + size_t(width) * size_t(height), uint32_t(nativeTexture));
     ++gFrameCopies;
     return true;
 }
 
 void CameraCaptureController::SetCaptureSize(int width, int height)
 {
-    m_CaptureWidth = width;
-    m_CaptureHeight = height;
+    m_CameraWidth = width;
+    m_CameraHeight = height;
 }
 
 int CameraCaptureController::VideoRotationDeg() const
@@ -298,37 +312,59 @@ int CameraCaptureController::GetFrameCopyCount()
     return gFrameCopies.load();
 }
 
-void CameraCaptureController::PushFramePicture(std::vector<uint32_t> pixels)
-{
-    std::intptr_t handle;
-    {
-        std::lock_guard<std::mutex> lock(gPictureMutex);
-        handle = ++gNextPicture;
-        gPictures[handle] = std::make_shared<const std::vector<uint32_t>>(std::move(pixels));
-        while (gPictures.size() > kKeptPictures)
-            gPictures.erase(gPictures.begin());
-    }
-    PushFrame(handle);
-}
-
 void CameraCaptureController::PushFrame(std::intptr_t nativeTexture)
 {
+    CameraFrame frame;
+    frame.nativeTexture = nativeTexture;
+    frame.width = m_CameraWidth;
+    frame.height = m_CameraHeight;
+    PushFrame(std::move(frame));
+}
+
+void CameraCaptureController::PushFrame(CameraFrame frame)
+{
+    if (!frame.bytes.empty())
+    {
+        if (frame.bytesPerRow == 0)
+            frame.bytesPerRow = frame.width * 4;
+        if (frame.width <= 0 || frame.height <= 0 || frame.bytesPerRow / 4 < frame.width ||
+            frame.bytes.size() / size_t(frame.bytesPerRow) < size_t(frame.height))
+            return;
+    }
     const uint64_t serial = m_Serial;
     NSRunLoop::mainRunLoop().post(
-        [serial, nativeTexture]
+        [serial, frame = std::move(frame)]() mutable
         {
             FrameCallback callback = nullptr;
             void* userData = nullptr;
+            std::intptr_t nativeTexture = frame.nativeTexture;
             {
                 // A capture stopped or paused before its frame came through
                 // gets nothing.
                 std::lock_guard<std::mutex> lock(gCaptureMutex);
                 for (CameraCaptureController* running : gRunningCaptures)
-                    if (running->m_Serial == serial && running->IsCapturing())
+                {
+                    if (running->m_Serial != serial || !running->IsCapturing())
+                        continue;
+                    const AVCaptureDevice::CaptureTime pace = running->m_OutputMinFrameDuration.IsValid()
+                                                                  ? running->m_OutputMinFrameDuration
+                                                                  : running->m_ActiveMinFrameDuration;
+                    const AVCaptureDevice::CaptureTime time = frame.presentationTime;
+                    if (pace.IsValid() && time.IsValid() && running->m_HasDeliveredTime &&
+                        SoonerThan(running->m_LastDeliveredTime, time, pace))
+                        return;
+                    if (time.IsValid())
                     {
-                        callback = running->m_Callback;
-                        userData = running->m_UserData;
+                        running->m_HasDeliveredTime = true;
+                        running->m_LastDeliveredTime = time;
                     }
+                    running->m_FrameWidth = frame.width;
+                    running->m_FrameHeight = frame.height;
+                    running->m_Frame = std::move(frame);
+                    callback = running->m_Callback;
+                    userData = running->m_UserData;
+                    break;
+                }
                 if (callback == nullptr)
                     return;
             }

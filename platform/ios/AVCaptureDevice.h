@@ -39,6 +39,15 @@ struct FrameRateRange
     float maxFrameRate = 0;
 };
 
+// A duration or presentation time of value / timescale seconds; a timescale
+// of 0 or less is no time.
+struct CaptureTime
+{
+    int64_t value = 0;
+    int32_t timescale = 0;
+    bool IsValid() const { return timescale > 0; }
+};
+
 // A video capture device as the shell lists it, with the session presets it
 // can use and its active format's frame-rate ranges.
 struct VideoDevice
@@ -69,6 +78,20 @@ int GetWaitingRequestCount();
 void Reset();
 void ApplyCommandLine();
 } // namespace AVCaptureDevice
+
+// A camera frame as the stand-in's camera makes it: a native texture and the
+// BGRA image behind it, rows from the top, bytesPerRow apart (at least
+// width x 4). Without bytes the whole image is one colour, the native
+// texture's low 32 bits.
+struct CameraFrame
+{
+    std::intptr_t nativeTexture = 0;
+    int width = 0;
+    int height = 0;
+    int bytesPerRow = 0;
+    std::vector<uint8_t> bytes;
+    AVCaptureDevice::CaptureTime presentationTime;
+};
 
 // A capture of one camera: set up by initCapture, delivering frames only
 // between start and pause (a paused capture keeps its set-up for the next
@@ -103,6 +126,13 @@ public:
     const std::string& SessionPreset() const { return m_SessionPreset; }
     bool HasFrameRateRange() const { return m_HasFrameRateRange; }
     AVCaptureDevice::FrameRateRange ActiveFrameRateRange() const { return m_FrameRateRange; }
+    // With a range, the device's active frame durations (1 / its maximum and
+    // 1 / its minimum rate); without one, the output's minimum frame
+    // duration 1 / fps. The output drops a frame that comes sooner than the
+    // minimum duration after the last one delivered.
+    AVCaptureDevice::CaptureTime ActiveMinFrameDuration() const { return m_ActiveMinFrameDuration; }
+    AVCaptureDevice::CaptureTime ActiveMaxFrameDuration() const { return m_ActiveMaxFrameDuration; }
+    AVCaptureDevice::CaptureTime OutputMinFrameDuration() const { return m_OutputMinFrameDuration; }
 
     // The preset whose width is nearest the requested one among those the
     // device can use (the earlier on a tie); the high preset, with a log
@@ -115,23 +145,22 @@ public:
     // How far the picture is turned for the game view's content orientation
     // (1 portrait, 2 upside down, 3 landscape left, 4 landscape right).
     int VideoRotationDeg(int contentOrientation) const;
-    // The size of the frames the camera delivers now.
-    int CaptureWidth() const { return m_CaptureWidth; }
-    int CaptureHeight() const { return m_CaptureHeight; }
-    // Copies a frame's pixels (BGRA, width x height) into destination. A
-    // plain frame is one colour, the native texture's low 32 bits; a frame
-    // pushed with its picture gives that picture (false when the picture is
-    // gone or of another size).
-    bool CopyFramePixels(std::intptr_t nativeTexture, uint32_t* destination, int width, int height) const;
+    // The size of the last frame delivered; 0 before the first.
+    int CaptureWidth() const { return m_FrameWidth; }
+    int CaptureHeight() const { return m_FrameHeight; }
+    // Copies the last delivered frame (BGRA, width x height, which must be
+    // its size) into destination upside down: the frame's last row first,
+    // rows packed width x 4 bytes apart. Main thread.
+    bool CopyFramePixels(uint32_t* destination, int width, int height) const;
 
     // Test controls: the running captures in start order, and a camera frame
-    // from any thread.
+    // from any thread; the first form makes a one-colour frame of the
+    // camera's size. A frame whose bytes do not hold its rows is not sent.
     static std::vector<CameraCaptureController*> Running();
     void PushFrame(std::intptr_t nativeTexture);
-    // A frame with its own picture: width x height pixels, 0xAARRGGBB, in the
-    // order a frame copy gives them. The last few pictures are kept.
-    void PushFramePicture(std::vector<uint32_t> pixels);
-    // The camera changes its frame size (it starts at the requested one).
+    void PushFrame(CameraFrame frame);
+    // The camera changes the size of the frames it makes (it starts at the
+    // requested one).
     void SetCaptureSize(int width, int height);
     void SetFlipped(bool flipped) { m_Flipped.store(flipped); }
     // Frames copied to memory since the process started.
@@ -148,8 +177,17 @@ private:
     std::string m_SessionPreset;
     bool m_HasFrameRateRange = false;
     AVCaptureDevice::FrameRateRange m_FrameRateRange;
-    int m_CaptureWidth = 0;
-    int m_CaptureHeight = 0;
+    AVCaptureDevice::CaptureTime m_ActiveMinFrameDuration;
+    AVCaptureDevice::CaptureTime m_ActiveMaxFrameDuration;
+    AVCaptureDevice::CaptureTime m_OutputMinFrameDuration;
+    // The camera's frame size; the delivered frame's size and image.
+    int m_CameraWidth = 0;
+    int m_CameraHeight = 0;
+    int m_FrameWidth = 0;
+    int m_FrameHeight = 0;
+    CameraFrame m_Frame;
+    bool m_HasDeliveredTime = false;
+    AVCaptureDevice::CaptureTime m_LastDeliveredTime;
     std::atomic<bool> m_Capturing{false};
     std::atomic<bool> m_Flipped{false};
     FrameCallback m_Callback = nullptr;

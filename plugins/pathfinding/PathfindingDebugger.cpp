@@ -6,6 +6,7 @@
 #include <string>
 
 #include "managed/engine/Application.h"
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GUI.h"
@@ -137,7 +138,7 @@ PathfindingDebugger::PathfindingDebugger() : text(ro2ded::New<System::Text::Stri
     static PoolCountCallback* pooled = PoolCountCallback::ForNativeFunction(&debugger_overlay::PointPathsPooled);
     static PoolCountCallback* created = PoolCountCallback::ForNativeFunction(&debugger_overlay::PointPathsCreated);
     poolLines = System::ArrayOf<PoolStatsLine*>::New(1);
-    poolLines->At(0) = ro2ded::New<PoolStatsLine>(debugger_overlay::S("point to point path"), pooled, created);
+    poolLines->At(0) = ro2ded::New<PoolStatsLine>(debugger_overlay::S("point path"), pooled, created);
 }
 
 bool PathfindingDebugger::Showing()
@@ -349,6 +350,9 @@ void PathfindingDebugger::DefineClass(ro2ded::ClassBuilder<PathfindingDebugger>&
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "PathfindingDebugger")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Attribute<DazazEngine::ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<DazazEngine::ComponentMenuAttribute>(System::String::New("Pathfinding/Debugger")); })
         .Constructor<>()
         .Field("screenTop", &PathfindingDebugger::screenTop)
         .Field("visible", &PathfindingDebugger::visible)

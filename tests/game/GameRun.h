@@ -85,6 +85,13 @@ const PlayerRun& SecondRun();
 PlayerRun RunOnChangedData(const std::string& name, int frames,
                            const std::function<void(const std::string& dataFolder)>& change);
 
+// A run of the player, made afresh into the runs folder's `name`, on a data
+// folder that the sample data builder makes from a copy of the sample
+// project that `change` alters first (a scene line a case adds), with the
+// run options but `frames` frames.
+PlayerRun RunOnChangedSources(const std::string& name, int frames,
+                              const std::function<void(const std::string& sampleFolder)>& change);
+
 // A run of the player, made afresh into the runs folder's `name`, with the
 // run options but `frames` frames and the extra options after them.
 PlayerRun RunWithOptions(const std::string& name, int frames, const std::vector<std::string>& extra);

@@ -32,6 +32,7 @@ struct EngineRecord
 {
     std::vector<std::string> calls;
     bool paused = false;
+    bool movieShown = false;
     int backgroundBehavior = 0;
 
     int Count(const std::string& call) const
@@ -70,6 +71,8 @@ ShellEngineCalls RecordingCalls()
     calls.raiseResume = []() { Record("RaiseResume"); };
     calls.notifyLowMemory = []() { Record("LowMemory"); };
     calls.backgroundBehavior = []() { return gRecord->backgroundBehavior; };
+    calls.fullScreenMovieIsPlaying = []() { return gRecord->movieShown; };
+    calls.fullScreenMovieTryResume = []() { Record("MovieTryResume"); };
     return calls;
 }
 
@@ -219,6 +222,37 @@ TEST_F(AppControllerLifecycleTest, APlayerPausedBeforeResigningStaysPaused)
     // A paused player gets no frames.
     loop.runFor(0.5);
     EXPECT_EQ(0, record.Count("RunFrame(0)"));
+}
+
+// A movie that paused the engine is told to resume when the application
+// comes back; the engine stays paused for it.
+TEST_F(AppControllerLifecycleTest, AShownMovieIsResumedOnReturn)
+{
+    LaunchAndStart();
+    record.paused = true;
+    record.movieShown = true;
+    record.calls.clear();
+    Inject(UIApplicationEventResignActive);
+    Inject(UIApplicationEventBecomeActive);
+    EXPECT_EQ((std::vector<std::string>{"Focus(0)", "MovieTryResume", "Focus(1)"}), record.calls);
+    EXPECT_TRUE(record.paused);
+    // Without a movie, or when the engine was running (the controller paused
+    // and now resumes it), nothing is resumed.
+    const struct
+    {
+        bool paused;
+        bool movie;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases)
+    {
+        record.paused = c.paused;
+        record.movieShown = c.movie;
+        record.calls.clear();
+        Inject(UIApplicationEventResignActive);
+        Inject(UIApplicationEventBecomeActive);
+        EXPECT_EQ(0, record.Count("MovieTryResume")) << c.paused << c.movie;
+        EXPECT_EQ(c.paused, record.paused);
+    }
 }
 
 TEST_F(AppControllerLifecycleTest, RunningInTheBackgroundOnlyLosesAndRegainsFocus)

@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayList.h"
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/DisplaySurfaceGLES.h"
+#include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/VideoPlayer.h"
 #include "Classes/AppController/VideoTextureCache.h"
@@ -34,6 +36,7 @@
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/ScreenshotQueue.h"
+#include "platform/ios/UIApplication.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/media/MediaQueue.h"
 #include "tests/support/MediaClipWriter.h"
@@ -264,6 +267,56 @@ TEST_F(DisplaySurfaceOnMesa, VideoFramesBecomeTexturesOfTheirColours)
     glDeleteFramebuffers(1, &fb);
     player.unloadPlayer();
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+// A frame's texture is sampled linearly and clamped at its edges, and making
+// it leaves the caller's texture bound.
+TEST_F(DisplaySurfaceOnMesa, VideoFrameTexturesAreFilteredLinearlyAndClamped)
+{
+    // The filtering follows the application's rendering choice.
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    controller->selectRenderingAPI();
+    ASSERT_NE(0, DazazSelectedRenderingAPI());
+    TempFolder folder("videofilter");
+    const std::string path = folder.path() + "/clip.dzmv";
+    ASSERT_TRUE(media_test::WriteClipFile(path, media_test::RedGreenBlueClip()));
+    QuietPlayerUser user;
+    VideoPlayer player(&user);
+    ASSERT_TRUE(player.loadVideo(path));
+    while (media::DrainMainQueue() != 0)
+    {
+    }
+    ASSERT_TRUE(player.playToTexture());
+    GLuint callers = 0;
+    glGenTextures(1, &callers);
+    glBindTexture(GL_TEXTURE_2D, callers);
+    player.player()->Advance(0.1);
+    const std::intptr_t texture = player.curFrameTexture();
+    ASSERT_NE(0, texture);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLint(callers), bound);
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    const struct
+    {
+        GLenum name;
+        GLint value;
+    } params[] = {{GL_TEXTURE_MIN_FILTER, GL_LINEAR},
+                  {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+                  {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE},
+                  {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}};
+    for (const auto& p : params)
+    {
+        GLint value = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, p.name, &value);
+        EXPECT_EQ(p.value, value) << std::hex << p.name;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &callers);
+    player.unloadPlayer();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    UIApplication::sharedApplication().setDelegate(nullptr);
 }
 
 // The manager over the stand-in's screens.

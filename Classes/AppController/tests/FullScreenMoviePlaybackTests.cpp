@@ -163,6 +163,24 @@ TEST_F(FullScreenMoviePlaybackTest, WhatTheMovieReportsEndsItOrFillsTheScreen)
     EXPECT_TRUE(CheckScalingModeAspectFill(1136, 640, 568, 320));
     EXPECT_FALSE(CheckScalingModeAspectFill(640, 480, 1136, 640));
 }
+// Coming back to a shown movie that the system paused plays it on; the
+// engine stays paused for it.
+TEST_F(FullScreenMoviePlaybackTest, TryResumePlaysOnAShownMovie)
+{
+    FullScreenMovieTryResume();
+    MPVideoPlayback* playback = Play("a.mp4", 0);
+    ASSERT_NE(nullptr, playback);
+    ASSERT_TRUE(playback->moviePlayer()->isPlaying());
+    playback->moviePlayer()->pause();
+    FullScreenMovieTryResume();
+    EXPECT_TRUE(playback->moviePlayer()->isPlaying());
+    EXPECT_TRUE(FullScreenMovieIsPlaying());
+    EXPECT_EQ(std::vector<bool>{true}, gPauseChanges);
+    playback->finish();
+    FullScreenMovieTryResume();
+    EXPECT_FALSE(FullScreenMovieIsPlaying());
+}
+
 // The engine's movie call reaches this playback once it is installed.
 TEST_F(FullScreenMoviePlaybackTest, TheEngineMovieCallPlaysThroughTheShell)
 {

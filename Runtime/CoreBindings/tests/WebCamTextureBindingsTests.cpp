@@ -102,6 +102,43 @@ TEST_F(WebCamTextureBindingsTest, DevicesListTheCamerasWithTheirFacing)
     }
 }
 
+::WebCamTexture* gCustomMade = nullptr;
+::WebCamTexture* MakeCustomTexture()
+{
+    gCustomMade =
+        static_cast<::WebCamTexture*>(Object::CreateByType(TypeOf<::WebCamTexture>(), kInstanceIDNone, kMemBaseObject));
+    return gCustomMade;
+}
+
+// Custom devices follow the platform's cameras, once per name, and make the
+// textures asked for by their exact names.
+TEST_F(WebCamTextureBindingsTest, CustomDevicesAreListedOnceAndMakeTheirTextures)
+{
+    AVCaptureDevice::SetVideoDevices({{"Virtual", true}, {"Back", false}});
+    ::WebCamTexture::RegisterCustomDevice("Virtual", 0, &MakeCustomTexture);
+    ::WebCamTexture::RegisterCustomDevice("Extra", 2, &MakeCustomTexture);
+    System::ArrayOf<DazazEngine::WebCamDevice>* devices = ManagedWebCam::get_devices();
+    std::vector<std::pair<std::string, int>> listed;
+    for (int i = 0; i < devices->get_Length(); ++i)
+        listed.push_back({devices->Data()[i].WebCamDeviceGetName()->ToUtf8(), devices->Data()[i].m_Flags});
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"Virtual", 1}, {"Back", 0}, {"Extra", 2}}), listed);
+
+    gCustomMade = nullptr;
+    ManagedWebCam* extra = ro2ded::New<ManagedWebCam>(System::String::New("Extra"), 64, 32);
+    ASSERT_NE(nullptr, gCustomMade);
+    EXPECT_EQ(gCustomMade, Native(extra));
+    EXPECT_EQ("Extra", extra->get_deviceName()->ToUtf8());
+    EXPECT_EQ(64, extra->get_requestedWidth());
+    // Only the exact name.
+    gCustomMade = nullptr;
+    ManagedWebCam* other = ro2ded::New<ManagedWebCam>(System::String::New("extra"));
+    EXPECT_EQ(nullptr, gCustomMade);
+    EXPECT_NE(nullptr, Native(other));
+    ::WebCamTexture::UnregisterCustomDevice("Virtual");
+    ::WebCamTexture::UnregisterCustomDevice("Extra");
+    EXPECT_EQ(2, ManagedWebCam::get_devices()->get_Length());
+}
+
 TEST_F(WebCamTextureBindingsTest, PixelsOfARunningCameraAreItsFrame)
 {
     AVCaptureDevice::SetVideoDevices({{"Back", false}});

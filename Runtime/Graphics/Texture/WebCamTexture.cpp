@@ -1,5 +1,8 @@
 #include "Runtime/Graphics/Texture/WebCamTexture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 #include "Runtime/Graphics/Texture/WebCamCapture.h"
@@ -33,11 +36,59 @@ void WebCamTexture::InitializeClass() {}
 
 void WebCamTexture::CleanupClass() {}
 
+namespace
+{
+struct CustomDevice
+{
+    core::string name;
+    int32_t flags = 0;
+    WebCamTexture::CustomDeviceFactory factory = nullptr;
+};
+
+std::vector<CustomDevice>& CustomDevices()
+{
+    static std::vector<CustomDevice> devices;
+    return devices;
+}
+
+const CustomDevice* FindCustomDevice(const core::string& name)
+{
+    for (const CustomDevice& device : CustomDevices())
+        if (device.name == name)
+            return &device;
+    return nullptr;
+}
+} // namespace
+
+void WebCamTexture::RegisterCustomDevice(const core::string& name, int32_t flags, CustomDeviceFactory factory)
+{
+    if (factory == nullptr)
+        return;
+    for (CustomDevice& device : CustomDevices())
+        if (device.name == name)
+        {
+            device.flags = flags;
+            device.factory = factory;
+            return;
+        }
+    CustomDevices().push_back({name, flags, factory});
+}
+
+void WebCamTexture::UnregisterCustomDevice(const core::string& name)
+{
+    std::vector<CustomDevice>& devices = CustomDevices();
+    devices.erase(
+        std::remove_if(devices.begin(), devices.end(), [&](const CustomDevice& device) { return device.name == name; }),
+        devices.end());
+}
+
 WebCamTexture* WebCamTexture::Create(const core::string& deviceName, int requestedWidth, int requestedHeight,
                                      float requestedFps)
 {
-    WebCamTexture* texture =
-        static_cast<WebCamTexture*>(Object::CreateByType(::TypeOf<WebCamTexture>(), kInstanceIDNone, kMemBaseObject));
+    const CustomDevice* custom = FindCustomDevice(deviceName);
+    WebCamTexture* texture = custom != nullptr ? custom->factory()
+                                               : static_cast<WebCamTexture*>(Object::CreateByType(
+                                                     ::TypeOf<WebCamTexture>(), kInstanceIDNone, kMemBaseObject));
     if (texture == nullptr)
         return nullptr;
     texture->Reset();
@@ -52,6 +103,19 @@ WebCamTexture* WebCamTexture::Create(const core::string& deviceName, int request
 void WebCamTexture::GetDevices(dynamic_array<WebCamDeviceRecord>& devices)
 {
     EnumerateWebCamDevices(devices);
+    const size_t platformCount = devices.size();
+    for (const CustomDevice& custom : CustomDevices())
+    {
+        bool listed = false;
+        for (size_t i = 0; i < platformCount && !listed; ++i)
+            listed = devices[i].name == custom.name;
+        if (listed)
+            continue;
+        WebCamDeviceRecord record;
+        record.name = custom.name;
+        record.flags = custom.flags;
+        devices.push_back(record);
+    }
 }
 
 core::string WebCamTexture::GetDefaultDeviceName()
@@ -150,7 +214,7 @@ UInt32* WebCamTexture::GetImageBuffer()
     // it is freed as it was allocated.
     if (m_ImageBuffer == nullptr && !AllocateImageBuffer())
         return nullptr;
-    if (m_Capture->controller->CopyFramePixels(m_Capture->frameTexture.load(), m_ImageBuffer, m_Width, m_Height))
+    if (m_Capture->controller->CopyFramePixels(m_ImageBuffer, m_Width, m_Height))
         m_Capture->readBack.store(true);
     return m_ImageBuffer;
 }

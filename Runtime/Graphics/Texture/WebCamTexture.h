@@ -35,11 +35,20 @@ public:
     static void CleanupClass();
 
     // The scripting layer's constructor; an empty name takes the default
-    // device.
+    // device. A custom device of exactly that name makes the texture.
     static WebCamTexture* Create(const core::string& deviceName, int requestedWidth, int requestedHeight,
                                  float requestedFps);
-    // The cameras in platform order, names made unique.
+    // The cameras in platform order, names made unique, then the custom
+    // devices whose names that list does not hold.
     static void GetDevices(dynamic_array<WebCamDeviceRecord>& devices);
+
+    // Cameras the program provides beside the platform's, each with the
+    // flags it is listed with and the factory that makes its texture (an
+    // object of the registry, not yet reset). A name registered again gets
+    // the new flags and factory. Main thread.
+    typedef WebCamTexture* (*CustomDeviceFactory)();
+    static void RegisterCustomDevice(const core::string& name, int32_t flags, CustomDeviceFactory factory);
+    static void UnregisterCustomDevice(const core::string& name);
     // The first camera's name, or "no camera available.".
     static core::string GetDefaultDeviceName();
 

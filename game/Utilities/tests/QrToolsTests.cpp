@@ -109,17 +109,26 @@ TEST_F(QrToolsTest, ACodeInASyntheticCameraFrameIsFoundThroughTheCamera)
     camera->Play();
     ASSERT_EQ(1u, CameraCaptureController::Running().size());
     CameraCaptureController* capture = CameraCaptureController::Running()[0];
-    ASSERT_EQ(640, capture->CaptureWidth());
-    ASSERT_EQ(480, capture->CaptureHeight());
 
     System::ArrayOf<Color32>* frame = Frame(640, 480, QrTools::Encode(S("camera code"), 160), 240, 160);
-    std::vector<uint32_t> picture(640 * 480);
-    for (size_t n = 0; n < picture.size(); ++n)
-    {
-        const Color32 c = (*frame)[static_cast<int32_t>(n)];
-        picture[n] = uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
-    }
-    capture->PushFramePicture(std::move(picture));
+    // The camera's rows run top-down and a copy gives the last row first, so
+    // the picture goes in bottom row first; BGRA bytes.
+    CameraFrame picture;
+    picture.width = 640;
+    picture.height = 480;
+    picture.bytesPerRow = 640 * 4;
+    picture.bytes.resize(size_t(640) * 480 * 4);
+    for (int32_t y = 0; y < 480; ++y)
+        for (int32_t x = 0; x < 640; ++x)
+        {
+            const Color32 c = (*frame)[y * 640 + x];
+            uint8_t* out = &picture.bytes[(size_t(479 - y) * 640 + x) * 4];
+            out[0] = c.b;
+            out[1] = c.g;
+            out[2] = c.r;
+            out[3] = c.a;
+        }
+    capture->PushFrame(std::move(picture));
     DeliverFrame();
     ASSERT_TRUE(camera->get_didUpdateThisFrame());
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "platform/ios/AVCaptureDevice.h"
+#include "platform/ios/NSRunLoop.h"
 #include "platform/ios/WebCamDevices.h"
 #include "tests/support/LogCapture.h"
 
@@ -158,5 +163,126 @@ TEST_F(WebCamDeviceTest, ACaptureKeepsItsChoicesAndTurnsByOrientationAndFacing)
     // A refused camera permission fails the set-up.
     AVCaptureDevice::SetDevice(AVCaptureDevice::kMediaTypeVideo, true, AVCaptureDevice::kDenied);
     EXPECT_EQ(nullptr, CameraCaptureController::initCapture(0, 640, 480, 30, &NoFrames, nullptr));
+}
+
+// Frames as the capture's user sees them, in delivery order.
+std::vector<std::intptr_t> gDelivered;
+void RecordFrame(std::intptr_t texture, void*)
+{
+    gDelivered.push_back(texture);
+}
+
+class CaptureFrameTest : public WebCamDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        WebCamDeviceTest::SetUp();
+        NSRunLoop::mainRunLoop().bindToCurrentThread();
+        gDelivered.clear();
+    }
+    void TearDown() override
+    {
+        CameraCaptureController::release(m_Capture);
+        NSRunLoop::mainRunLoop().runDueItems();
+        WebCamDeviceTest::TearDown();
+    }
+    CameraCaptureController* Start(const AVCaptureDevice::VideoDevice& camera, int fps)
+    {
+        AVCaptureDevice::SetVideoDevices({camera});
+        m_Capture = CameraCaptureController::initCapture(0, 640, 480, fps, &RecordFrame, nullptr);
+        if (m_Capture != nullptr)
+            m_Capture->start();
+        return m_Capture;
+    }
+    static CameraFrame Timed(std::intptr_t texture, int64_t value, int32_t timescale)
+    {
+        CameraFrame frame;
+        frame.nativeTexture = texture;
+        frame.width = 4;
+        frame.height = 2;
+        frame.presentationTime = {value, timescale};
+        return frame;
+    }
+    CameraCaptureController* m_Capture = nullptr;
+};
+
+// A frame's size is known once it is delivered, and a copy of it turns its
+// rows over, reading each row at the image's own row stride.
+TEST_F(CaptureFrameTest, FramesAreCopiedUpsideDownAtTheLastFramesSize)
+{
+    CameraCaptureController* capture = Start({"Back", false}, 30);
+    ASSERT_NE(nullptr, capture);
+    uint32_t pixels[6] = {};
+    EXPECT_EQ(0, capture->CaptureWidth());
+    EXPECT_FALSE(capture->CopyFramePixels(pixels, 640, 480));
+
+    // Three pixels a row, rows 16 bytes apart: the last 4 bytes of a row
+    // are padding.
+    CameraFrame frame;
+    frame.nativeTexture = 7;
+    frame.width = 3;
+    frame.height = 2;
+    frame.bytesPerRow = 16;
+    const uint32_t image[8] = {0xA, 0xB, 0xC, 0xDEAD, 0xD, 0xE, 0xF, 0xBEEF};
+    frame.bytes.resize(sizeof(image));
+    std::memcpy(frame.bytes.data(), image, sizeof(image));
+    capture->PushFrame(frame);
+    EXPECT_EQ(0, capture->CaptureWidth());
+    NSRunLoop::mainRunLoop().runDueItems();
+    EXPECT_EQ(std::vector<std::intptr_t>{7}, gDelivered);
+    EXPECT_EQ(3, capture->CaptureWidth());
+    EXPECT_EQ(2, capture->CaptureHeight());
+    EXPECT_FALSE(capture->CopyFramePixels(pixels, 640, 480));
+    ASSERT_TRUE(capture->CopyFramePixels(pixels, 3, 2));
+    EXPECT_EQ((std::vector<uint32_t>{0xD, 0xE, 0xF, 0xA, 0xB, 0xC}), std::vector<uint32_t>(pixels, pixels + 6));
+
+    // A frame whose bytes do not hold its rows is not sent.
+    frame.bytes.resize(sizeof(image) - 4);
+    capture->PushFrame(frame);
+    NSRunLoop::mainRunLoop().runDueItems();
+    EXPECT_EQ(1u, gDelivered.size());
+
+    // The camera's own frames are of its current size.
+    capture->SetCaptureSize(2, 1);
+    capture->PushFrame(0xFF102030);
+    NSRunLoop::mainRunLoop().runDueItems();
+    EXPECT_EQ(2, capture->CaptureWidth());
+    EXPECT_FALSE(capture->CopyFramePixels(pixels, 3, 2));
+    ASSERT_TRUE(capture->CopyFramePixels(pixels, 2, 1));
+    EXPECT_EQ(0xFF102030u, pixels[1]);
+}
+
+// Without a frame-rate range the output lets through one frame per 1/fps;
+// with one, the device runs at the range's durations.
+TEST_F(CaptureFrameTest, FramesArePacedByTheRequestedRateWithoutARange)
+{
+    AVCaptureDevice::VideoDevice noRanges{"Back", false};
+    noRanges.frameRateRanges.clear();
+    CameraCaptureController* capture = Start(noRanges, 10);
+    ASSERT_NE(nullptr, capture);
+    EXPECT_FALSE(capture->HasFrameRateRange());
+    EXPECT_EQ(1, capture->OutputMinFrameDuration().value);
+    EXPECT_EQ(10, capture->OutputMinFrameDuration().timescale);
+    // Every 1/20 s: every other frame is 1/10 s after the last one shown.
+    for (int k = 0; k < 5; ++k)
+        capture->PushFrame(Timed(k + 1, k * 30, 600));
+    // A frame without a time is never held back.
+    capture->PushFrame(Timed(9, 0, 0));
+    NSRunLoop::mainRunLoop().runDueItems();
+    EXPECT_EQ((std::vector<std::intptr_t>{1, 3, 5, 9}), gDelivered);
+    CameraCaptureController::release(capture);
+
+    gDelivered.clear();
+    capture = m_Capture = Start({"Back", false}, 30);
+    ASSERT_TRUE(capture->HasFrameRateRange());
+    EXPECT_FALSE(capture->OutputMinFrameDuration().IsValid());
+    // 1/30 s and 1/2 s for the range [2, 30].
+    EXPECT_EQ(1000 * 30, capture->ActiveMinFrameDuration().timescale);
+    EXPECT_EQ(1000 * 2, capture->ActiveMaxFrameDuration().timescale);
+    for (int k = 0; k < 3; ++k)
+        capture->PushFrame(Timed(k + 1, k * 10, 600));
+    NSRunLoop::mainRunLoop().runDueItems();
+    EXPECT_EQ((std::vector<std::intptr_t>{1, 3}), gDelivered);
 }
 } // namespace webcam_device_tests

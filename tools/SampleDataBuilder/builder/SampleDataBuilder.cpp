@@ -525,6 +525,18 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         ok = !value.empty(), node.animation = value;
     else if (key == "atlas")
         ok = SampleUIAtlasExists(value), node.atlas = value;
+    else if (key == "on")
+    {
+        node.onFields.clear();
+        size_t start = 0;
+        while (ok && start <= value.size())
+        {
+            const size_t comma = std::min(value.find(',', start), value.size());
+            ok = comma > start;
+            node.onFields.push_back(value.substr(start, comma - start));
+            start = comma + 1;
+        }
+    }
     else if (key.size() > 4 && key.compare(key.size() - 4, 4, "Rect") == 0)
     {
         std::array<float, 4> rect{};

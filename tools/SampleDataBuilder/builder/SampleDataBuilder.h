@@ -46,6 +46,7 @@
 //                    (SampleUIAtlas.h), handed to the component's fields
 //   <field>Rect=x,y,w,h  a rectangle field of the component (centre and
 //                    size, in the component's units)
+//   on=<field>[,<field>...] boolean fields of the component set true
 //   collider=Box     a box collider: the unit box, or boxSize=x,y,z and
 //                    boxCenter=x,y,z in the object's own space
 //   rigidbody=<mass> a rigid body of that mass (kilograms) under gravity
@@ -100,6 +101,8 @@ struct SampleSceneNode
     std::string animation;
     std::string atlas;
     std::map<std::string, std::array<float, 4>> rects;
+    // Boolean fields of the component switched on.
+    std::vector<std::string> onFields;
     // Physics and particles (SamplePhysicsParticles.h).
     std::string collider;
     float boxSize[3] = {1.0f, 1.0f, 1.0f};

@@ -9,6 +9,7 @@
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
@@ -141,7 +142,7 @@ bool SetSampleInterfaceFields(MonoBehaviour& component, const SampleSceneNode& n
     using sample_ui_atlas::Four;
     auto* managed = static_cast<System::Object*>(component.GetInstance());
     if (managed == nullptr)
-        return node.atlas.empty() && node.rects.empty();
+        return node.atlas.empty() && node.rects.empty() && node.onFields.empty();
     const std::string where = "level0.txt: " + node.name + ": ";
     auto fail = [&](const std::string& field)
     {
@@ -172,5 +173,15 @@ bool SetSampleInterfaceFields(MonoBehaviour& component, const SampleSceneNode& n
     for (const auto& [name, rect] : node.rects)
         if (!SetSampleField(managed, name.c_str(), Four{{rect[0], rect[1], rect[2], rect[3]}}))
             return fail(name);
+    for (const std::string& name : node.onFields)
+    {
+        const ro2ded::FieldInfo* field = ro2ded::FindField(ro2ded::GetObjectClass(managed), name.c_str());
+        if (field == nullptr || field->type == nullptr || field->type() != ro2ded::ClassOf<bool>())
+        {
+            error = where + "the component class '" + node.componentClass + "' has no boolean field '" + name + "'";
+            return false;
+        }
+        SetSampleField(managed, name.c_str(), true);
+    }
     return true;
 }

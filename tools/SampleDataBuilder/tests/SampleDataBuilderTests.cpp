@@ -89,7 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NegativeRectSize", "A 0 0 0 buttonRect=0,0,-5,4\n",
                   "level0.txt:1: bad value '0,0,-5,4' for 'buttonRect'"},
         ParseCase{"NotFiniteRect", "A 0 0 0 labelRect=nan,0,5,inf\n",
-                  "level0.txt:1: bad value 'nan,0,5,inf' for 'labelRect'"}),
+                  "level0.txt:1: bad value 'nan,0,5,inf' for 'labelRect'"},
+        ParseCase{"SwitchedOnFields", "A 0 0 0 component=Pathfinding.PathfindingDebugger on=showMemory,showGraphs\n",
+                  nullptr},
+        ParseCase{"EmptySwitchedOnField", "A 0 0 0 on=showMemory,,showGraphs\n",
+                  "level0.txt:1: bad value 'showMemory,,showGraphs' for 'on'"},
+        ParseCase{"TrailingComma", "A 0 0 0 on=showMemory,\n", "level0.txt:1: bad value 'showMemory,' for 'on'"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(SampleDataBuilderTest, AttributesReachTheNode)
@@ -501,6 +506,10 @@ TEST(SampleDataBuilderTest, InterfaceFieldsAreWrittenOrNamed)
          "level0.txt: Boot: the component class 'HarbourScreen' has no field 'doorRect'"},
         {"Boot 0 0 0 component=GameBootstrap atlas=Harbour\n", true,
          "level0.txt: Boot: the component class 'GameBootstrap' has no field 'atlasMaterial'"},
+        {"Boot 0 0 0 component=HarbourScreen on=labelRect\n", true,
+         "level0.txt: Boot: the component class 'HarbourScreen' has no boolean field 'labelRect'"},
+        {"Boot 0 0 0 component=HarbourScreen on=lampLit\n", true,
+         "level0.txt: Boot: the component class 'HarbourScreen' has no boolean field 'lampLit'"},
     };
     for (const Case& c : cases)
     {
