@@ -238,6 +238,12 @@ void GfxDeviceMetal::BeginFrame()
     m_InsideFrame = true;
 }
 
+void GfxDeviceMetal::AcquireThreadOwnership()
+{
+    SetMetalTextureOwnerThread();
+    ProcessPendingMetalTextureRegistrations();
+}
+
 void GfxDeviceMetal::EndFrame()
 {
     m_InsideFrame = false;

@@ -127,6 +127,9 @@ public:
     bool IsValidFrameState() override { return true; }
     void OnDeviceCreated() override {}
     void SetRunningOnWorkerThread(bool) override {}
+    // The thread that owns the device makes and frees the texture entries.
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override {}
     void* ReservedNullQuery() override { return nullptr; }
     int SetActiveDisplay(int) override { return 0; }
 
