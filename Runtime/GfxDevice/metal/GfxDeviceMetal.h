@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalDeviceCore.h"
@@ -74,6 +75,13 @@ struct MetalPipelineKey
     UInt8 hasStencil;
     UInt8 usesDefaultStream;
     UInt32 firstVertexBufferIndex;
+};
+struct MetalPipelineKeyLess
+{
+    bool operator()(const MetalPipelineKey& a, const MetalPipelineKey& b) const
+    {
+        return std::memcmp(&a, &b, sizeof(MetalPipelineKey)) < 0;
+    }
 };
 struct MetalDepthStencilKey
 {
@@ -337,7 +345,7 @@ private:
     std::map<std::string, DeviceDepthState*> m_DepthStates;
     std::map<std::string, DeviceStencilState*> m_StencilStates;
     std::map<std::string, DeviceRasterState*> m_RasterStates;
-    std::map<std::string, mtl::RenderPipelineState*> m_Pipelines; // null: failed
+    std::map<MetalPipelineKey, mtl::RenderPipelineState*, MetalPipelineKeyLess> m_Pipelines; // null: failed
     std::map<MetalDepthStencilKey, mtl::DepthStencilState*> m_DepthStencilStates;
     std::map<mtl::Function*, mtl::ComputePipelineState*> m_ComputePipelines;
 
@@ -362,6 +370,7 @@ private:
     BindingCache m_Bindings[3][kBindingSlots];
     TextureID m_BoundTextures[6][32];
     UInt32 m_ConstantSetSize = 0;
+    std::vector<UInt8> m_ConstantCopy;
 
     GfxRect m_Viewport, m_Scissor;
     GfxRect m_AppliedViewport, m_AppliedScissor;

@@ -330,8 +330,7 @@ void GfxDeviceMetal::ClearWithQuad(int clearFlags, const float color[4], float d
     // The clear's pipelines name a layout that lives only here.
     for (auto it = m_Pipelines.begin(); it != m_Pipelines.end();)
     {
-        MetalPipelineKey k;
-        std::memcpy(&k, it->first.data(), sizeof(k));
+        const MetalPipelineKey& k = it->first;
         if (k.layout == &layout)
         {
             if (m_LastPipeline == it->second)

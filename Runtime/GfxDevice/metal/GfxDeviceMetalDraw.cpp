@@ -165,8 +165,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
         return;
     for (auto it = m_Pipelines.begin(); it != m_Pipelines.end();)
     {
-        MetalPipelineKey key;
-        std::memcpy(&key, it->first.data(), sizeof(key));
+        const MetalPipelineKey& key = it->first;
         if (key.vertex == program || key.fragment == program)
         {
             if (m_LastPipeline == it->second)
@@ -252,14 +251,15 @@ void GfxDeviceMetal::CopyConstantsForward()
         return;
     // The next draw edits a copy while the GPU reads this one.
     MetalConstantMemory& constants = m_Core.GetConstantMemory();
-    std::vector<UInt8> set(constants.base + constants.drawOffset,
-                           constants.base + constants.drawOffset + m_ConstantSetSize);
+    // The set is kept aside: the next one may lie in a new block.
+    m_ConstantCopy.assign(constants.base + constants.drawOffset,
+                          constants.base + constants.drawOffset + m_ConstantSetSize);
     if (!m_Core.ReserveConstantMemory(m_ConstantSetSize))
     {
         m_ConstantSetSize = 0;
         return;
     }
-    std::memcpy(constants.base + constants.drawOffset, set.data(), set.size());
+    std::memcpy(constants.base + constants.drawOffset, m_ConstantCopy.data(), m_ConstantCopy.size());
 }
 
 void GfxDeviceMetal::BeforeDrawCall()

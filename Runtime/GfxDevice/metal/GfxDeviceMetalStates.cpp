@@ -170,8 +170,7 @@ mtl::RenderPipelineState* GfxDeviceMetal::GetRenderPipeline(const MetalPipelineK
     using namespace gfx_device_metal_states;
     MetalPipelineKey lookup = key;
     lookup.failed = 0;
-    const std::string bytes = Bytes(lookup);
-    auto it = m_Pipelines.find(bytes);
+    auto it = m_Pipelines.find(lookup);
     if (it != m_Pipelines.end())
         return it->second;
     if (key.vertex == nullptr || key.fragment == nullptr)
@@ -259,7 +258,7 @@ mtl::RenderPipelineState* GfxDeviceMetal::GetRenderPipeline(const MetalPipelineK
         error->release();
     }
     // A failing combination is remembered and not tried again.
-    m_Pipelines[bytes] = pipeline;
+    m_Pipelines[lookup] = pipeline;
     return pipeline;
 }
 
