@@ -28,6 +28,8 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalFrameCounters.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
@@ -57,8 +59,10 @@
 #include "platform/ios/NSUserDefaults.h"
 #include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/UIDevice.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/iPhoneInput.h"
+#include "platform/metal/MetalDevice.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Heap.h"
@@ -240,6 +244,39 @@ void StartEngine(const Bundle& bundle)
 
 // The graphics start-up reaches the shader runtime's slots: its globals are
 // initialised and the time values written.
+// The build lists only Metal and the platform stand-in is on: the shell
+// chooses Metal, and the engine renders its frames on the Metal device
+// behind the device client.
+void EngineStartsOnMetalWithTheStandIn()
+{
+    Bundle bundle("16");
+    CHILD_EXPECT(bundle.written);
+    ConsoleToStderr();
+    mtl::SetSystemDeviceEnabled(true);
+    StartRuntime();
+    UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
+    InitTrampoline();
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    controller->selectRenderingAPI();
+    CHILD_EXPECT(controller->selectedRenderingApi() == apiMetal);
+    CHILD_EXPECT(GetShellMetalDevice() != nullptr);
+    StartEngineGraphics(false);
+    CHILD_EXPECT(GetRealGfxDevice().GetRenderer() == kGfxRendererMetal);
+    CHILD_EXPECT(&GetGfxDevice() != &GetRealGfxDevice());
+    CHILD_EXPECT(controller->isGfxInited());
+    LoadFirstSceneFromShell();
+    const int first = MetalFrameNumber();
+    for (int i = 0; i < 3; ++i)
+        RunFrameFromShell(false);
+    GetGfxDevice().FinishRendering();
+    std::vector<UInt8> rgba(4);
+    GetGfxDevice().CaptureScreenshot(0, 0, 1, 1, rgba.data());
+    CHILD_EXPECT(MetalFrameNumber() >= first + 3);
+    FinishChild();
+}
+
 void GraphicsStartUpInitialisesTheShaderGlobalsAndTime()
 {
     Bundle bundle;
@@ -929,6 +966,11 @@ TEST_F(EngineEntryPointsTest, GfxDeviceFailureExitsWithItsMessage)
 {
     EXPECT_EXIT(GfxDeviceFailsWithoutAnAvailableApi(), ::testing::ExitedWithCode(1),
                 "   gfx device intialization failed\n");
+}
+
+TEST_F(EngineEntryPointsTest, WithTheMetalStandInTheEngineRendersOnMetal)
+{
+    EXPECT_EXIT(EngineStartsOnMetalWithTheStandIn(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, GraphicsFailureExitsWithItsMessage)

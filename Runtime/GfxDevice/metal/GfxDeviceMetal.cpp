@@ -58,7 +58,10 @@ void ResetMetalShellServices()
 GfxDevice* CreateGfxDeviceMetal()
 {
     LookUpMetalClasses();
-    mtl::Device* device = GetMetalShellServices().getDevice != nullptr ? GetMetalShellServices().getDevice() : nullptr;
+    const MetalShellServices& shell = GetMetalShellServices();
+    if (shell.initMainDisplayRendering != nullptr)
+        shell.initMainDisplayRendering();
+    mtl::Device* device = shell.getDevice != nullptr ? shell.getDevice() : nullptr;
     if (device == nullptr)
         return nullptr;
     InitMetalCaps(GetGraphicsCaps(), *device);

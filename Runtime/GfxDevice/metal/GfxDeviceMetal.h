@@ -26,6 +26,7 @@ class Texture;
 // (SetDefaultDisplaySize).
 struct MetalShellServices
 {
+    bool (*initMainDisplayRendering)();          // before the device is made
     mtl::Device* (*getDevice)();                 // not retained by the caller
     mtl::CommandQueue* (*getCommandQueue)();     // null: the device's own
     RenderSurfaceBase* (*getMainColorSurface)(); // null: the device's own

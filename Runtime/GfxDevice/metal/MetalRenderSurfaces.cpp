@@ -254,3 +254,40 @@ UInt32 GetMetalSurfaceStencilPixelFormat(const MetalRenderSurface* s)
         return 0;
     return s->resolveOrStencil->pixelFormat();
 }
+
+MetalRenderSurface* InitMetalSurfaceFromNative(GfxDevice& device, MetalRenderSurface* s, bool colorSurface,
+                                               int dimension, TextureID textureID, UInt32 flags,
+                                               const MetalNativeSurfaceDesc& desc)
+{
+    if (s == nullptr)
+    {
+        s = static_cast<MetalRenderSurface*>(device.AllocRenderSurface(colorSurface));
+        device.AcquireThreadOwnership();
+        device.ReleaseThreadOwnership();
+    }
+    else
+        ClearMetalSurfaceTextures(s);
+    s->colorSurface = colorSurface ? 1 : 0;
+    s->backBuffer = desc.backBuffer ? 1 : 0;
+    s->width = desc.width;
+    s->height = desc.height;
+    if (flags & kSurfaceCreateFailed)
+    {
+        s->textureID = TextureID();
+        s->depth = 0;
+        s->dim = 2;
+        s->samples = 1;
+        s->flags = kSurfaceCreateFailed;
+        s->loadStoreFlags = 0;
+        s->loadAction = s->storeAction = 0;
+        s->resolveRequest = 0;
+        s->platformFlags = 0;
+        return s;
+    }
+    s->textureID = textureID;
+    s->flags = flags;
+    s->dim = dimension;
+    s->depth = desc.depth;
+    s->samples = std::clamp(desc.samples, 1, 4);
+    return s;
+}

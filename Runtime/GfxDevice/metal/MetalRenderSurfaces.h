@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class GfxDevice;
 namespace mtl
 {
 class Texture;
@@ -77,5 +78,18 @@ void ClearMetalResolveRequests(const GfxRenderTargetSetup& current, const GfxRen
 TextureID RegisterMetalSurfaceTexture(MetalRenderSurface* surface, mtl::Texture* texture);
 UInt32 GetMetalSurfacePixelFormat(const MetalRenderSurface* surface);
 UInt32 GetMetalSurfaceStencilPixelFormat(const MetalRenderSurface* surface);
+// The size and kind of a surface the app shell supplies the textures of.
+struct MetalNativeSurfaceDesc
+{
+    int width = 0, height = 0, depth = 1, samples = 1;
+    bool backBuffer = true;
+};
+// Fills (or first allocates through 'device') the record of a surface whose
+// textures come from elsewhere; samples 0 become 1, above 4 become 4. With
+// flag 0x40 the record is an empty surface. The caller then stores the
+// textures (retained) and registers them.
+MetalRenderSurface* InitMetalSurfaceFromNative(GfxDevice& device, MetalRenderSurface* surface, bool colorSurface,
+                                               int dimension, TextureID textureID, UInt32 flags,
+                                               const MetalNativeSurfaceDesc& desc);
 // Releases the surface's textures and forgets them (aliases do not own).
 void ClearMetalSurfaceTextures(MetalRenderSurface* surface);
