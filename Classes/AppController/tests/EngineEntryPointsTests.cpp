@@ -16,6 +16,8 @@
 
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayList.h"
+#include "Classes/AppController/DisplayManager.h"
+#include "Classes/AppController/DisplaySurfaceMTL.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/Shell/DeferredShellEvents.h"
 #include "Classes/Shell/PlayerPrefs.h"
@@ -62,6 +64,7 @@
 #include "platform/ios/UIDevice.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/iPhoneInput.h"
+#include "platform/metal/MetalCommands.h"
 #include "platform/metal/MetalDevice.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -245,11 +248,15 @@ void StartEngine(const Bundle& bundle)
 // The graphics start-up reaches the shader runtime's slots: its globals are
 // initialised and the time values written.
 // The build lists only Metal and the platform stand-in is on: the shell
-// chooses Metal, and the engine renders its frames on the Metal device
-// behind the device client.
+// chooses Metal, and the engine renders the scene's camera on the Metal
+// device behind the device client, into the main display's drawable.
+int gMetalPresents = 0;
+int gMetalPasses = 0;
+int gMetalClearedPasses = 0;
+
 void EngineStartsOnMetalWithTheStandIn()
 {
-    Bundle bundle("16");
+    Bundle bundle("16", SampleDataFiles(), {}, "Cam 0 0 -10 Camera background=0.25,0.5,1\n");
     CHILD_EXPECT(bundle.written);
     ConsoleToStderr();
     mtl::SetSystemDeviceEnabled(true);
@@ -262,18 +269,38 @@ void EngineStartsOnMetalWithTheStandIn()
     controller->selectRenderingAPI();
     CHILD_EXPECT(controller->selectedRenderingApi() == apiMetal);
     CHILD_EXPECT(GetShellMetalDevice() != nullptr);
+    DisplayManager::Instance().mainDisplay()->createWithLayerSize(64, 32);
     StartEngineGraphics(false);
     CHILD_EXPECT(GetRealGfxDevice().GetRenderer() == kGfxRendererMetal);
     CHILD_EXPECT(&GetGfxDevice() != &GetRealGfxDevice());
     CHILD_EXPECT(controller->isGfxInited());
+    CHILD_EXPECT(GetMainDisplayCommandQueue() != nullptr);
+    RecreateMainDisplaySurface();
+    CHILD_EXPECT(GetMainDisplayColorBuffer() != nullptr);
+    // What each presented frame recorded, seen on the render thread.
+    MetalShellServices& metal = GetMetalShellServices();
+    metal.present = [](const GfxDeviceStats&)
+    {
+        ++gMetalPresents;
+        auto& device = static_cast<GfxDeviceMetal&>(GetRealGfxDevice());
+        if (mtl::CommandBuffer* commands = device.CurrentCommandBuffer())
+            for (mtl::CommandEncoder* e : commands->encoders())
+                if (auto* pass = dynamic_cast<mtl::RenderCommandEncoder*>(e))
+                {
+                    ++gMetalPasses;
+                    gMetalClearedPasses += pass->pass().colorAttachment(0)->loadAction == mtl::LoadActionClear;
+                }
+        NotifyPresent();
+    };
     LoadFirstSceneFromShell();
-    const int first = MetalFrameNumber();
     for (int i = 0; i < 3; ++i)
         RunFrameFromShell(false);
-    GetGfxDevice().FinishRendering();
-    std::vector<UInt8> rgba(4);
-    GetGfxDevice().CaptureScreenshot(0, 0, 1, 1, rgba.data());
-    CHILD_EXPECT(MetalFrameNumber() >= first + 3);
+    std::vector<UInt8> rgba(64 * 32 * 4);
+    CHILD_EXPECT(GetGfxDevice().CaptureScreenshot(0, 0, 64, 32, rgba.data()));
+    CHILD_EXPECT(gMetalPresents == 3);
+    CHILD_EXPECT(gMetalPasses == 3);
+    CHILD_EXPECT(gMetalClearedPasses == 3);
+    CHILD_EXPECT(rgba[0] == 64 && rgba[1] == 128 && rgba[2] == 255);
     FinishChild();
 }
 
