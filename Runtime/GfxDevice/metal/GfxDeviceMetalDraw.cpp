@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -481,6 +482,98 @@ void GfxDeviceMetal::SetComputeProgram(ComputeProgram* program)
     InvalidateState();
     m_ComputeProgram = reinterpret_cast<ComputeProgramMetal*>(program);
     m_LastComputePipeline = nullptr;
+}
+
+void GfxDeviceMetal::UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID*, UInt32, size_t dataSize,
+                                                  const UInt8* data, const UInt32* sizes, const UInt32* offsets,
+                                                  const int* bindings)
+{
+    if (count == 0 || data == nullptr || sizes == nullptr || offsets == nullptr || bindings == nullptr)
+        return;
+    // The kernel's buffers are one set of the constant memory; the draw set
+    // in use is kept and put back after it.
+    MetalConstantMemory& constants = m_Core.GetConstantMemory();
+    const UInt32 drawSetSize = m_ConstantSetSize;
+    std::vector<UInt8> drawSet;
+    if (drawSetSize > 0 && constants.base != nullptr)
+        drawSet.assign(constants.base + constants.drawOffset, constants.base + constants.drawOffset + drawSetSize);
+    UInt32 setSize = 0;
+    std::vector<UInt32> at(count, 0);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        // Sizes and offsets come from the shader asset: the bytes must lie
+        // inside the data block.
+        if (bindings[i] < 0 || UInt64(offsets[i]) + sizes[i] > dataSize)
+            continue;
+        at[i] = setSize;
+        setSize = gfx_device_metal_draw::Align64(setSize + sizes[i]);
+    }
+    if (setSize > 0 && m_Core.ReserveConstantMemory(setSize))
+    {
+        const ScratchAllocation& block = m_Core.GetConstantBlock();
+        UInt8* base = constants.base + constants.drawOffset;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            if (bindings[i] < 0 || UInt64(offsets[i]) + sizes[i] > dataSize)
+                continue;
+            std::memcpy(base + at[i], data + offsets[i], sizes[i]);
+            BindBuffer(0, block.buffer, size_t(block.offset) + constants.drawOffset + at[i], bindings[i]);
+        }
+    }
+    m_ConstantSetSize = 0;
+    if (drawSetSize > 0 && m_Core.ReserveConstantMemory(drawSetSize))
+    {
+        m_ConstantSetSize = drawSetSize;
+        std::memcpy(constants.base + constants.drawOffset, drawSet.data(), drawSet.size());
+    }
+}
+
+void GfxDeviceMetal::BindComputeStageBuffer(ComputeBufferID id, int binding, int counterBinding, bool written)
+{
+    ComputeBufferMetal* buffer = m_Core.FindComputeBuffer(id);
+    if (buffer == nullptr || buffer->GetStorage().buffer == nullptr)
+        return;
+    buffer->Stamp();
+    const ScratchAllocation& s = buffer->GetStorage();
+    if (binding >= 0)
+        BindBuffer(0, s.buffer, size_t(s.offset) + ComputeBufferMetal::kDataOffset, binding);
+    if (buffer->HasCounter() && counterBinding >= 0)
+    {
+        BindBuffer(0, s.buffer, size_t(s.offset), counterBinding);
+        mtl::Assign(buffer->counterWriter, GetContext().GetCommandBuffer());
+    }
+    // A later CPU read waits for this command buffer.
+    if (written)
+        m_Core.MarkWrittenByCurrentCommands(*buffer);
+}
+
+void GfxDeviceMetal::UpdateComputeResources(const void* textures, const void*, const void* buffers,
+                                            const void* randomWriteTargets)
+{
+    mtl::ComputeCommandEncoder* encoder = GetContext().EnsureComputeEncoder();
+    if (encoder == nullptr)
+        return;
+    if (m_ComputeProgram != nullptr && m_ComputeProgram->pipeline != m_LastComputePipeline)
+    {
+        encoder->setComputePipelineState(m_ComputeProgram->pipeline);
+        m_LastComputePipeline = m_ComputeProgram->pipeline;
+    }
+    if (const auto* list = static_cast<const ComputeTextureListGLES*>(textures))
+        for (int i = 0; i < list->count; ++i)
+            if (list->items[i].texture.m_ID != 0 && list->items[i].unit >= 0)
+                m_Textures.BindTexture(0, list->items[i].unit, list->items[i].unit, list->items[i].texture, nullptr);
+    if (const auto* list = static_cast<const ComputeResourceListGLES*>(buffers))
+        for (int i = 0; i < list->count; ++i)
+            BindComputeStageBuffer(list->items[i].id, list->items[i].binding, list->items[i].counterBinding, false);
+    if (const auto* list = static_cast<const ComputeResourceListGLES*>(randomWriteTargets))
+        for (int i = 0; i < list->count; ++i)
+        {
+            const ComputeBufferBindingGLES& w = list->items[i];
+            if (w.binding != -1 && (UInt32(w.binding) & 0x80000000u))
+                m_Textures.BindTexture(0, int(UInt32(w.binding) & 0x7FFFFFFFu), -1, TextureID(UInt32(w.id)), nullptr);
+            else
+                BindComputeStageBuffer(w.id, w.binding, w.counterBinding, true);
+        }
 }
 
 void GfxDeviceMetal::DispatchComputeProgram(ComputeProgram* program, unsigned x, unsigned y, unsigned z)

@@ -8,6 +8,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "platform/metal/MetalDevice.h"
 #include "tests/support/LogCapture.h"
 
@@ -467,6 +468,64 @@ TEST_F(Draws, ComputeKernelsAboveTheThreadgroupLimitAreRefused)
             device->DestroyComputeProgram(program);
         }
     }
+}
+
+TEST_F(Draws, AKernelGetsItsConstantsAndBuffersAndItsOutputIsWaitedForBeforeACpuRead)
+{
+    GetGraphicsCaps().supportsComputeShaders = 1;
+    std::string blob = "kernel void computeMain();";
+    const UInt32 threads[3] = {8, 1, 1};
+    blob.append(reinterpret_cast<const char*>(threads), 12);
+    ComputeProgram* program = device->CreateComputeProgram(reinterpret_cast<const UInt8*>(blob.data()), blob.size());
+    ASSERT_NE(program, nullptr);
+    const ComputeBufferID in = 41, out = 42;
+    device->CreateComputeBuffer(in, 4, 4, 0);
+    device->CreateComputeBuffer(out, 4, 4, 0);
+    device->SetComputeProgram(program);
+    const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const UInt32 sizes[2] = {16, 16};
+    const UInt32 offsets[2] = {0, 16};
+    const int bindings[2] = {0, -1};
+    device->UpdateComputeConstantBuffers(2, nullptr, 3, sizeof(values), reinterpret_cast<const UInt8*>(values), sizes,
+                                         offsets, bindings);
+    // A buffer said to lie past the data is not read.
+    const UInt32 badOffsets[1] = {64};
+    const int badBindings[1] = {1};
+    device->UpdateComputeConstantBuffers(1, nullptr, 1, sizeof(values), reinterpret_cast<const UInt8*>(values), sizes,
+                                         badOffsets, badBindings);
+    ComputeBufferBindingGLES inBinding{2, in};
+    ComputeBufferBindingGLES outBinding{3, out};
+    const ComputeResourceListGLES ins{1, &inBinding};
+    const ComputeResourceListGLES outs{1, &outBinding};
+    device->UpdateComputeResources(nullptr, nullptr, &ins, &outs);
+    mtl::CommandBuffer* commands = device->CurrentCommandBuffer();
+    ASSERT_NE(commands, nullptr);
+    auto* compute = dynamic_cast<mtl::ComputeCommandEncoder*>(commands->encoders().back());
+    ASSERT_NE(compute, nullptr);
+    std::vector<std::int64_t> indices;
+    const mtl::RecordedCall* constants = nullptr;
+    for (const mtl::RecordedCall& c : compute->calls())
+        if (c.name == "setBuffer:offset:atIndex:")
+        {
+            indices.push_back(c.ints[1]);
+            if (c.ints[1] == 0)
+                constants = &c;
+        }
+    EXPECT_EQ(indices, (std::vector<std::int64_t>{0, 2, 3}));
+    ASSERT_NE(constants, nullptr);
+    float first;
+    std::memcpy(&first,
+                static_cast<UInt8*>(static_cast<mtl::Buffer*>(constants->objects[0])->contents()) + constants->ints[0],
+                4);
+    EXPECT_EQ(first, 1.0f);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    // Reading the output sends the recorded work first and waits for it.
+    UInt32 result[4];
+    device->GetComputeBufferData(out, result, sizeof(result));
+    EXPECT_NE(device->CurrentCommandBuffer(), commands);
+    device->DestroyComputeProgram(program);
+    device->DestroyComputeBuffer(in);
+    device->DestroyComputeBuffer(out);
 }
 
 TEST_F(Draws, ARandomWriteIndexPastSevenIsReportedAndChangesNothing)
