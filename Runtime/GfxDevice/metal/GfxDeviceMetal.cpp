@@ -43,6 +43,8 @@ enum
     kRequestClear = 1,
     kRequestDontCare = 2
 };
+// The id the placeholder is bound under for textures without a Metal texture.
+const UInt32 kMissingTextureID = 0x7FFFFFF0u;
 } // namespace gfx_device_metal
 
 MetalShellServices& GetMetalShellServices()
@@ -168,6 +170,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
             ClearMetalSurfaceTextures(own);
             DeallocRenderSurface(own);
         }
+    UnregisterMetalNativeTexture(TextureID(gfx_device_metal::kMissingTextureID));
     m_Textures.ReleaseSamplers();
     ClearMetalTextureOwnerThread();
     mtl::Release(m_OwnQueue);
@@ -623,9 +626,6 @@ void GfxDeviceMetal::InvalidateState()
     m_LastPipeline = nullptr;
     m_LastComputePipeline = nullptr;
     m_AppliedStencilRef = -1;
-    for (auto& stage : m_BoundTextures)
-        for (TextureID& id : stage)
-            id = TextureID();
 }
 
 void GfxDeviceMetal::SetInvertProjectionMatrix(bool invert)
@@ -676,22 +676,33 @@ void GfxDeviceMetal::SetTextures(int shaderType, int count, const GfxTexturePara
 {
     if (shaderType < 0 || shaderType > 5 || textures == nullptr)
         return;
-    mtl::RenderCommandEncoder* encoder = GetContext().GetRenderEncoder();
+    mtl::RenderCommandEncoder* encoder = m_RenderPassOpen ? GetContext().GetRenderEncoder() : nullptr;
     for (int i = 0; i < count; ++i)
     {
         const GfxTextureParam& t = textures[i];
-        if (t.textureUnit < 0 || t.textureUnit >= 32 || m_BoundTextures[shaderType][t.textureUnit] == t.textureID)
+        if (t.textureUnit < 0 || t.textureUnit >= 32)
             continue;
-        if (!m_Textures.BindTexture(shaderType, t.textureUnit, t.samplerUnit, t.textureID, encoder))
-        {
-            // A texture that has no Metal texture reads as black.
-            static const TextureID kBlack(0x7FFFFFF0u);
-            if (GetMetalNativeTexture(kBlack) == nullptr)
-                SetMetalPlaceholderTexture(kBlack);
-            m_Textures.BindTexture(shaderType, t.textureUnit, t.samplerUnit, kBlack, encoder);
-        }
-        m_BoundTextures[shaderType][t.textureUnit] = t.textureID;
+        TextureBinding& cached = m_BoundTextures[shaderType][t.textureUnit];
+        const bool same = cached.id == t.textureID && cached.sampler == t.samplerUnit;
+        cached.id = t.textureID;
+        cached.sampler = t.samplerUnit;
+        // Without a pass the binding waits for the next draw.
+        if ((same && !m_TexturesDirty) || (encoder == nullptr && shaderType != 0))
+            continue;
+        BindTextureOrBlack(shaderType, t.textureUnit, t.samplerUnit, t.textureID, encoder);
     }
+}
+
+void GfxDeviceMetal::BindTextureOrBlack(int stage, int unit, int sampler, TextureID id,
+                                        mtl::RenderCommandEncoder* encoder)
+{
+    if (m_Textures.BindTexture(stage, unit, sampler, id, encoder))
+        return;
+    // A texture that has no Metal texture reads as the 4 x 4 placeholder.
+    const TextureID black(gfx_device_metal::kMissingTextureID);
+    if (GetMetalNativeTexture(black) == nullptr)
+        SetMetalPlaceholderTexture(black);
+    m_Textures.BindTexture(stage, unit, sampler, black, encoder);
 }
 
 void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, TextureFilterMode filter,

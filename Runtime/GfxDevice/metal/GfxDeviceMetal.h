@@ -340,6 +340,7 @@ private:
                           bool forceView, int targetX, int targetY);
     void SetResumeMarks();
     static void OnEndRenderPass(void* device);
+    void BindTextureOrBlack(int stage, int unit, int sampler, TextureID id, mtl::RenderCommandEncoder* encoder);
     void BindComputeStageBuffer(ComputeBufferID id, int binding, int counterBinding, bool written);
     static void BindBufferFromProgram(void* device, ComputeBufferID id, int bindIndex, int stage);
 
@@ -376,7 +377,14 @@ private:
     ComputeProgramMetal* m_ComputeProgram = nullptr;
     mtl::ComputePipelineState* m_LastComputePipeline = nullptr;
     BindingCache m_Bindings[3][kBindingSlots];
-    TextureID m_BoundTextures[6][32];
+    struct TextureBinding
+    {
+        TextureID id;
+        int sampler = -1;
+    };
+    // What each stage and unit was given; rebound on the next draw after an
+    // invalidation (a new pass starts without bindings).
+    TextureBinding m_BoundTextures[6][32];
     UInt32 m_ConstantSetSize = 0;
     std::vector<UInt8> m_ConstantCopy;
 

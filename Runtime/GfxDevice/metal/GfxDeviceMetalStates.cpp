@@ -376,9 +376,9 @@ bool GfxDeviceMetal::PrepareDraw(const VertexChannelsLayout* layout, const GfxVe
         for (int stage = 1; stage <= 2; ++stage)
             for (int unit = 0; unit < 32; ++unit)
             {
-                const TextureID id = m_BoundTextures[stage][unit];
-                if (id.m_ID != 0)
-                    m_Textures.BindTexture(stage, unit, unit, id, encoder);
+                const TextureBinding& t = m_BoundTextures[stage][unit];
+                if (t.id.m_ID != 0)
+                    BindTextureOrBlack(stage, unit, t.sampler, t.id, encoder);
             }
     }
     return true;

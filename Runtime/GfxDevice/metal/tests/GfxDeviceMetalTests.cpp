@@ -528,6 +528,33 @@ TEST_F(Draws, AKernelGetsItsConstantsAndBuffersAndItsOutputIsWaitedForBeforeACpu
     device->DestroyComputeBuffer(out);
 }
 
+TEST_F(Draws, TexturesSetBeforeAPassOpensAreBoundByTheNextDraw)
+{
+    const UInt8 pixel[4] = {1, 2, 3, 4};
+    device->UploadTexture2D(TextureID(990), kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    GfxTextureParam t;
+    t.textureUnit = 3;
+    t.textureID = TextureID(990);
+    t.samplerUnit = 3;
+    device->SetTextures(2, 1, &t);
+    BindPrograms();
+    DrawTriangle();
+    mtl::RenderCommandEncoder* pass = LastPass();
+    ASSERT_NE(pass, nullptr);
+    const mtl::RecordedCall* bound = pass->LastCall("setFragmentTexture:atIndex:");
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->objects[0], GetMetalNativeTexture(TextureID(990)));
+    EXPECT_EQ(bound->ints[0], 3);
+    // An id without a texture binds the placeholder instead.
+    t.textureID = TextureID(991);
+    device->SetTextures(2, 1, &t);
+    bound = pass->LastCall("setFragmentTexture:atIndex:");
+    ASSERT_NE(bound, nullptr);
+    EXPECT_NE(bound->objects[0], nullptr);
+    EXPECT_NE(bound->objects[0], GetMetalNativeTexture(TextureID(990)));
+    device->DeleteTexture(TextureID(990));
+}
+
 TEST_F(Draws, ARandomWriteIndexPastSevenIsReportedAndChangesNothing)
 {
     LogCapture log;
