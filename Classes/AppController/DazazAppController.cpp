@@ -20,6 +20,7 @@
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -407,6 +408,7 @@ void DazazAppController::selectRenderingAPI()
             {
                 static const char kMetalFramework[] = "/System/Library/Frameworks/Metal.framework";
                 m_MetalBundle = const_cast<char*>(kMetalFramework);
+                SetMetalPluginBundle(m_MetalBundle);
                 m_RenderingApi = api;
             }
         }

@@ -32,6 +32,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameCounters.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
@@ -53,6 +54,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/plugins/PluginInterfaceRegistry.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Display.h"
@@ -269,6 +271,11 @@ void EngineStartsOnMetalWithTheStandIn()
     controller->selectRenderingAPI();
     CHILD_EXPECT(controller->selectedRenderingApi() == apiMetal);
     CHILD_EXPECT(GetShellMetalDevice() != nullptr);
+    // Plug-ins find the framework bundle the shell chose.
+    // The runtime registered the table at its start.
+    const auto* plugins = static_cast<const MetalPluginInterface*>(
+        PluginInterfaceRegistry::GetInterfaceSplit(kMetalPluginInterfaceHigh, kMetalPluginInterfaceLow));
+    CHILD_EXPECT(plugins != nullptr && plugins->MetalBundle() == controller->metalBundle());
     DisplayManager::Instance().mainDisplay()->createWithLayerSize(64, 32);
     StartEngineGraphics(false);
     CHILD_EXPECT(GetRealGfxDevice().GetRenderer() == kGfxRendererMetal);
