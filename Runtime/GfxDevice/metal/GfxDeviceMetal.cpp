@@ -869,7 +869,8 @@ void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfa
     MetalRenderSurface* d = static_cast<MetalRenderSurface*>(destination.object);
     if (s == nullptr || d == nullptr || s->texture == nullptr || d->texture == nullptr)
         return;
-    EndRenderPass();
+    GetContext().EndRenderEncoding();
+    m_RenderPassOpen = false;
     EnsureCommandBuffer();
     mtl::CommandBuffer* commands = GetContext().GetCommandBuffer();
     if (commands == nullptr)

@@ -389,7 +389,7 @@ void GfxDeviceMetal::CopyMetalTexture(TextureID sourceId, int sourceSlice, int s
         else
             compatible = false;
     }
-    EndRenderPass();
+    // The targets stay: the next draw opens a pass that loads them.
     GetContext().EndRenderEncoding();
     m_RenderPassOpen = false;
     if (!compatible)

@@ -581,7 +581,8 @@ void GfxDeviceMetal::DispatchComputeProgram(ComputeProgram* program, unsigned x,
     ComputeProgramMetal* p = reinterpret_cast<ComputeProgramMetal*>(program);
     if (p == nullptr || p->pipeline == nullptr)
         return;
-    EndRenderPass();
+    GetContext().EndRenderEncoding();
+    m_RenderPassOpen = false;
     EnsureCommandBuffer();
     mtl::ComputeCommandEncoder* e = GetContext().EnsureComputeEncoder();
     if (e == nullptr)

@@ -443,6 +443,31 @@ TEST_F(Copies, SameFormatRegionsCopyWithTheBlitEncoder)
     device->DeleteTexture(TextureID(983));
 }
 
+TEST_F(Copies, ACopyWhileARenderTextureIsTheTargetKeepsItAsTheTarget)
+{
+    RenderSurfaceHandle target = device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 1, kTexDim2D, 7, 0);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    const float black[4] = {};
+    device->Clear(1, black, 1, 0);
+    const UInt8 px[4] = {1, 2, 3, 4};
+    device->UploadTexture2D(TextureID(984), kTexDim2D, px, 4, 1, 1, 4, 1, 0, 0, 0);
+    device->UploadTexture2D(TextureID(985), kTexDim2D, px, 4, 1, 1, 4, 1, 0, 0, 0);
+    device->CopyTexture(TextureID(984), TextureID(985));
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0).object, target.object);
+    BindPrograms();
+    mtl::RenderCommandEncoder* pass = LastPass();
+    ASSERT_NE(pass, nullptr);
+    EXPECT_EQ(pass->pass().colorAttachment(0)->texture(), static_cast<MetalRenderSurface*>(target.object)->texture);
+    EXPECT_EQ(pass->pass().colorAttachment(0)->loadAction, UInt32(mtl::LoadActionLoad));
+    device->DeleteTexture(TextureID(984));
+    device->DeleteTexture(TextureID(985));
+    device->EndRenderPass();
+    device->DestroyRenderSurface(target);
+}
+
 TEST(MetalPluginInterfaceRegistry, ThePluginTableIsFoundUnderItsIdAndAnswersNullWithoutADevice)
 {
     const bool ownRegistry = PluginInterfaceRegistry::GetInterfaceSplit(1, 1) == nullptr;
