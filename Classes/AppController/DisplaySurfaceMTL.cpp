@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "platform/metal/MetalCommands.h"
 
 namespace display_surface_mtl
@@ -73,16 +74,13 @@ RenderSurfaceHandle Wrap(RenderSurfaceHandle existing, bool color, mtl::Texture*
     return RenderSurfaceHandle(s);
 }
 
+// The records are plain device memory: they go even after the device.
 void Destroy(RenderSurfaceHandle& h)
 {
-    GfxDeviceMetal* device = MetalDevice();
-    if (h.object == nullptr || device == nullptr)
-    {
-        h.object = nullptr;
+    if (h.object == nullptr)
         return;
-    }
     ClearMetalSurfaceTextures(static_cast<MetalRenderSurface*>(h.object));
-    device->DeallocRenderSurface(h.object);
+    FreeWithLabel(h.object, kMemGfxDevice);
     h.object = nullptr;
 }
 } // namespace display_surface_mtl
