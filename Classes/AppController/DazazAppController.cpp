@@ -1,7 +1,5 @@
 #include "Classes/AppController/DazazAppController.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +8,7 @@
 #include "Classes/AppController/DisplayList.h"
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/DisplaySurfaceGLES.h"
+#include "Classes/AppController/DisplaySurfaceMTL.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/FullScreenMoviePlayback.h"
@@ -21,6 +20,7 @@
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -33,6 +33,7 @@
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIWindow.h"
 #include "platform/ios/iPhoneInput.h"
+#include "platform/metal/MetalDevice.h"
 
 namespace
 {
@@ -90,11 +91,6 @@ int ClampOrientation(int orientation)
     return orientation >= 1 && orientation <= 4 ? orientation : 1;
 }
 
-bool FileExists(const char* path)
-{
-    struct stat info;
-    return stat(path, &info) == 0;
-}
 } // namespace
 
 ShellEngineCalls& GetShellEngineCalls()
@@ -149,6 +145,8 @@ DazazAppController::DazazAppController() = default;
 DazazAppController::~DazazAppController()
 {
     destroyDisplayLink();
+    mtl::Release(m_MetalDevice);
+    m_MetalDevice = nullptr;
     removeSnapshotView();
     // Views go children first; the window is no longer the key window.
     if (m_DazazView != nullptr)
@@ -410,9 +408,15 @@ void DazazAppController::selectRenderingAPI()
         }
         else if (api == apiMetal && gSystemVersionAtLeast8_0)
         {
-            // No Metal framework on this host: the candidate fails.
-            if (FileExists("/System/Library/Frameworks/Metal.framework"))
-                PrintToConsole("Metal framework present but no device can be created\n");
+            // The platform's default device; without one the candidate fails.
+            m_MetalDevice = mtl::CreateSystemDefaultDevice();
+            if (m_MetalDevice != nullptr)
+            {
+                static const char kMetalFramework[] = "/System/Library/Frameworks/Metal.framework";
+                m_MetalBundle = const_cast<char*>(kMetalFramework);
+                SetMetalPluginBundle(m_MetalBundle);
+                m_RenderingApi = api;
+            }
         }
     }
     // The views' layer class follows the API; no view exists yet.
@@ -476,7 +480,10 @@ void DazazAppController::processTouchEvents()
 
 void DazazAppController::callbackGfxInited()
 {
-    InitRenderingGLES(m_RenderingApi == apiOpenGLES2 ? apiOpenGLES2 : apiOpenGLES3);
+    if (m_RenderingApi == apiMetal)
+        StartMetalRendering();
+    else
+        InitRenderingGLES(m_RenderingApi == apiOpenGLES2 ? apiOpenGLES2 : apiOpenGLES3);
     m_GfxInited = true;
     shouldAttachRenderDelegate();
     DisplayConnection* main = DisplayManager::Instance().mainDisplay();
@@ -495,11 +502,20 @@ void DazazAppController::callbackGfxInited()
     // engine's graphics and the first scene start, before the scene's
     // shaders are built. Not before: until here the shell's context calls
     // would wait for the helper's, which hold the display's lock.
-    eagl::WarmShaderCompilerInBackground();
+    if (m_RenderingApi != apiMetal)
+        eagl::WarmShaderCompilerInBackground();
 }
 
 bool DazazAppController::initMainDisplayRendering()
 {
+    if (m_RenderingApi == apiMetal)
+    {
+        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+        if (main == nullptr || !main->hasView())
+            return false;
+        main->initRendering(nullptr);
+        return main->surfaceMTL() != nullptr;
+    }
     if (m_SelectionContext == nullptr)
         return false;
     DisplayConnection* main = DisplayManager::Instance().mainDisplay();

@@ -44,6 +44,11 @@ void ResetShellEngineCalls();
 // The application delegate: turns the application's lifecycle into engine
 // calls, owns the window, the root view and the display link that drives the
 // frames. Main thread.
+namespace mtl
+{
+class Device;
+}
+
 class DazazAppController : public UIApplicationDelegate
 {
 public:
@@ -132,6 +137,9 @@ public:
     eagl::Context* mainDisplayContext() const;
     eagl::Context* masterContext() const { return m_SelectionContext; }
     int selectedRenderingApi() const { return m_RenderingApi; }
+    // The platform's Metal device and framework bundle when Metal was chosen.
+    mtl::Device* shellMetalDevice() const { return m_MetalDevice; }
+    void* metalBundle() const { return m_MetalBundle; }
     bool isGfxInited() const { return m_GfxInited; }
     bool processesInputEachFrame() const { return m_ProcessInputEachFrame; }
     // A pending screenshot is taken from the main display before present.
@@ -151,6 +159,8 @@ private:
     int m_CurOrientation = 0;
     std::unique_ptr<CADisplayLink> m_DisplayLink;
     eagl::Context* m_SelectionContext = nullptr;
+    mtl::Device* m_MetalDevice = nullptr; // retained
+    void* m_MetalBundle = nullptr;
     int m_RenderingApi = 0;
     bool m_GfxInited = false;
     bool m_ProcessInputEachFrame = false;

@@ -1,4 +1,5 @@
 #include "Classes/AppController/DisplayManager.h"
+#include "platform/metal/MetalCommands.h"
 
 #include <cmath>
 #include <vector>
@@ -43,6 +44,15 @@ DisplayConnection::DisplayConnection(UIScreen* screen) : m_Screen(screen)
 
 DisplayConnection::~DisplayConnection()
 {
+    if (DazazDisplaySurfaceMTL* s = m_SurfaceMTL.get())
+    {
+        ReleaseScreenSurfaceMTL(s);
+        ReleaseRenderTargetMTL(s);
+        ReleaseDepthBufferMTL(s);
+        ReleaseEngineBuffersMTL(s);
+        mtl::Release(s->frameCommandQueue);
+        s->frameCommandQueue = nullptr;
+    }
     if (m_Surface == nullptr)
         return;
     DazazDisplaySurfaceGLES* surface = m_Surface.get();
@@ -87,8 +97,18 @@ void DisplayConnection::createView(bool)
 
 void DisplayConnection::initRendering(eagl::Context* share)
 {
-    if (m_Surface != nullptr)
+    if (m_Surface != nullptr || m_SurfaceMTL != nullptr)
         return;
+    if (DazazSelectedRenderingAPI() == apiMetal)
+    {
+        m_SurfaceMTL = std::make_unique<DazazDisplaySurfaceMTL>();
+        m_SurfaceMTL->drawLayer = &m_Layer;
+        m_SurfaceMTL->metalDevice = GetShellMetalDevice();
+        m_SurfaceMTL->frameCommandQueue =
+            m_SurfaceMTL->metalDevice != nullptr ? m_SurfaceMTL->metalDevice->newCommandQueue() : nullptr;
+        m_SurfaceMTL->api = apiMetal;
+        return;
+    }
     m_Surface = std::make_unique<DazazDisplaySurfaceGLES>();
     m_Surface->drawLayer = &m_Layer;
     // The main screen draws with the master context itself: a second
@@ -103,9 +123,45 @@ void DisplayConnection::initRendering(eagl::Context* share)
     AttachLayerStorage(m_Surface->glContext, &m_Layer);
 }
 
+void DisplayConnection::recreateSurfaceMTL(const RenderingSurfaceParams& params)
+{
+    DazazDisplaySurfaceMTL* s = m_SurfaceMTL.get();
+    m_ScreenSize = CGSize{double(m_Layer.width), double(m_Layer.height)};
+    s->systemWidth = std::uint32_t(m_ScreenSize.width);
+    s->systemHeight = std::uint32_t(m_ScreenSize.height);
+    s->targetWidth = params.requestedWidth > 0 ? std::uint32_t(params.requestedWidth) : s->systemWidth;
+    s->targetHeight = params.requestedHeight > 0 ? std::uint32_t(params.requestedHeight) : s->systemHeight;
+    s->sampleCount = params.sampleCount;
+    s->useTextureCache = params.useTextureCache;
+    s->sRGBEnabled = params.sRGBEnabled;
+    s->noDepthAndStencil = params.noDepthAndStencil;
+    BuildScreenSurfaceMTL(s);
+    BuildRenderTargetMTL(s);
+    BuildDepthBufferMTL(s);
+    WrapEngineBuffersMTL(s);
+    MarkDisplayStale(m_Screen);
+}
+
+void DisplayConnection::startFrameRendering()
+{
+    if (m_SurfaceMTL != nullptr)
+        BeginDrawableMTL(m_SurfaceMTL.get());
+}
+
+void DisplayConnection::endFrameRendering()
+{
+    if (m_SurfaceMTL != nullptr)
+        EndDrawableMTL(m_SurfaceMTL.get());
+}
+
 void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
 {
     initRendering(DisplayManager::Instance().masterContext());
+    if (m_SurfaceMTL != nullptr)
+    {
+        recreateSurfaceMTL(params);
+        return;
+    }
     DazazDisplaySurfaceGLES* s = m_Surface.get();
     m_ScreenSize = CGSize{double(m_Layer.width), double(m_Layer.height)};
     const std::uint32_t newWidth = std::uint32_t(m_ScreenSize.width), newHeight = std::uint32_t(m_ScreenSize.height);
@@ -161,6 +217,12 @@ void DisplayConnection::requestRenderingResolution(CGSize size)
 
 void DisplayConnection::present()
 {
+    if (m_SurfaceMTL != nullptr)
+    {
+        PrepareScreenMTL(m_SurfaceMTL.get());
+        PresentScreenMTL(m_SurfaceMTL.get());
+        return;
+    }
     if (m_Surface == nullptr)
         return;
     PreparePresentGLES(m_Surface.get());
@@ -249,6 +311,18 @@ void DisplayManager::enumerateDisplaysWithBlock(const std::function<void(Display
     for (const auto& entry : m_Connections)
         if (entry.second->surface() != nullptr)
             callback(*entry.second);
+}
+
+void DisplayManager::startFrameRendering()
+{
+    for (const auto& entry : m_Connections)
+        entry.second->startFrameRendering();
+}
+
+void DisplayManager::endFrameRendering()
+{
+    for (const auto& entry : m_Connections)
+        entry.second->endFrameRendering();
 }
 
 void DisplayManager::present()
@@ -373,10 +447,21 @@ void StartFrameOnAllDisplays()
     DisplayManager::Instance().startFrameRendering();
 }
 
+void EndFrameRenderingOnAllDisplays()
+{
+    DisplayManager::Instance().endFrameRendering();
+}
+
 void DestroyEngineBuffersOnAllDisplays()
 {
-    DisplayManager::Instance().enumerateDisplaysWithBlock([](DisplayConnection& connection)
-                                                          { ReleaseEngineBuffersGLES(connection.surfaceGLES()); });
+    DisplayManager::Instance().enumerateDisplaysWithBlock(
+        [](DisplayConnection& connection)
+        {
+            if (DazazDisplaySurfaceMTL* s = connection.surfaceMTL())
+                ReleaseEngineBuffersMTL(s);
+            else
+                ReleaseEngineBuffersGLES(connection.surfaceGLES());
+        });
 }
 
 RenderingSurfaceParams WantedMainDisplaySurfaceParams()
@@ -403,7 +488,9 @@ void RecreateMainDisplaySurface()
     if (delegate != nullptr && delegate->onBeforeMainDisplaySurfaceRecreate)
         delegate->onBeforeMainDisplaySurfaceRecreate(&params);
     main->recreateSurface(params);
-    SetBackBufferFromSurface(main->surfaceGLES());
+    // A Metal device takes the display's buffers itself at each frame.
+    if (main->surfaceMTL() == nullptr)
+        SetBackBufferFromSurface(main->surfaceGLES());
     if (delegate != nullptr && delegate->onAfterMainDisplaySurfaceRecreate)
         delegate->onAfterMainDisplaySurfaceRecreate();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Classes/AppController/DisplaySurfaceGLES.h"
+#include "Classes/AppController/DisplaySurfaceMTL.h"
 #include "platform/ios/CGGeometry.h"
 
 class UIScreen;
@@ -23,8 +24,13 @@ public:
     UIScreen* screen() const { return m_Screen; }
     bool hasView() const { return m_HasView; }
     CGSize screenSize() const { return m_ScreenSize; }
-    DazazDisplaySurfaceBase* surface() const { return m_Surface.get(); }
+    DazazDisplaySurfaceBase* surface() const
+    {
+        return m_SurfaceMTL ? static_cast<DazazDisplaySurfaceBase*>(m_SurfaceMTL.get()) : m_Surface.get();
+    }
     DazazDisplaySurfaceGLES* surfaceGLES() const;
+    // The Metal surface when the selected API is Metal, else null.
+    DazazDisplaySurfaceMTL* surfaceMTL() const { return m_SurfaceMTL.get(); }
     CGSize requestedRenderingSize() const { return m_RequestedRenderingSize; }
     bool needRecreateSurface() const { return m_NeedRecreateSurface; }
 
@@ -39,8 +45,14 @@ public:
     // Recorded only; the next present applies it.
     void requestRenderingResolution(CGSize size);
     void present();
+    // The frame's drawable (Metal): taken when a frame starts, dropped at
+    // its end.
+    void startFrameRendering();
+    void endFrameRendering();
 
 private:
+    void recreateSurfaceMTL(const RenderingSurfaceParams& params);
+
     UIScreen* m_Screen;
     bool m_HasView = false;
     bool m_NeedRecreateSurface = false;
@@ -49,6 +61,7 @@ private:
     CGSize m_ScreenSize{0, 0};
     DrawableLayer m_Layer;
     std::unique_ptr<DazazDisplaySurfaceGLES> m_Surface;
+    std::unique_ptr<DazazDisplaySurfaceMTL> m_SurfaceMTL;
 };
 
 // Every screen's connection; the single owner of the display surfaces.
@@ -72,8 +85,8 @@ public:
     // Hands the engine the screens, the main one first.
     void updateDisplayListInDazaz();
     void enumerateDisplaysWithBlock(const std::function<void(DisplayConnection&)>& callback);
-    void startFrameRendering() {}
-    void endFrameRendering() {}
+    void startFrameRendering();
+    void endFrameRendering();
     void present();
 
     // The context new display contexts share with (the shell's master context).
@@ -104,6 +117,7 @@ eagl::Context* MainDisplayGLESContext();
 // The main display's presenter takes the pending screenshots.
 bool MainDisplayCapturesScreenshots();
 void StartFrameOnAllDisplays();
+void EndFrameRenderingOnAllDisplays();
 void DestroyEngineBuffersOnAllDisplays();
 // The main display's rebuild: the wanted parameters (the requested rendering
 // size, else the screen's; the quality level's sample count; sRGB and depth

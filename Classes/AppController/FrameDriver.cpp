@@ -5,7 +5,9 @@
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/DisplayRenderSurfaces.h"
+#include "Classes/AppController/DisplaySurfaceMTL.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "platform/gles/EAGLContext.h"
@@ -142,6 +144,16 @@ void InstallGfxShellServicesForShell()
     services.getSelectedGraphicsApi = &SelectedApi;
     services.notifyGraphicsReady = &NotifyGfxInited;
     GetPlayerShellServices().framerateChanged = &NotifyFramerateChange;
+    // The Metal device renders into the main display's buffers on its queue.
+    MetalShellServices& metal = GetMetalShellServices();
+    metal.initMainDisplayRendering = &InitMainDisplayRendering;
+    metal.getDevice = &GetShellMetalDevice;
+    metal.getCommandQueue = &GetMainDisplayCommandQueue;
+    metal.getMainColorSurface = &GetMainDisplayColorBuffer;
+    metal.getMainDepthSurface = &GetMainDisplayDepthBuffer;
+    metal.startFrameRendering = &StartFrameOnAllDisplays;
+    metal.endFrameRendering = &EndFrameRenderingOnAllDisplays;
+    metal.present = [](const GfxDeviceStats&) { NotifyPresent(); };
 }
 
 void SetShellFrameObserver(ShellFrameObserver observer, void* userData)

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -94,8 +95,10 @@ GfxDevice* CreateRealGfxDevice(int renderer, int passThroughBit)
     case kGfxRendererOpenGLES3x:
     case kGfxRendererOpenGLCore:
         return CreateGfxDeviceGLES();
+    case kGfxRendererMetal:
+        return CreateGfxDeviceMetal();
     }
-    return nullptr; // no Metal back end on this platform yet
+    return nullptr;
 }
 
 GfxDevice* CreateGfxDeviceForRenderer(int renderer, int flags)

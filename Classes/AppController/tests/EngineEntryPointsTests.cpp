@@ -16,6 +16,8 @@
 
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayList.h"
+#include "Classes/AppController/DisplayManager.h"
+#include "Classes/AppController/DisplaySurfaceMTL.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/Shell/DeferredShellEvents.h"
 #include "Classes/Shell/PlayerPrefs.h"
@@ -28,6 +30,9 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalFrameCounters.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
@@ -49,6 +54,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/plugins/PluginInterfaceRegistry.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Display.h"
@@ -57,8 +63,11 @@
 #include "platform/ios/NSUserDefaults.h"
 #include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/UIDevice.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/iPhoneInput.h"
+#include "platform/metal/MetalCommands.h"
+#include "platform/metal/MetalDevice.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Heap.h"
@@ -240,6 +249,68 @@ void StartEngine(const Bundle& bundle)
 
 // The graphics start-up reaches the shader runtime's slots: its globals are
 // initialised and the time values written.
+// The build lists only Metal and the platform stand-in is on: the shell
+// chooses Metal, and the engine renders the scene's camera on the Metal
+// device behind the device client, into the main display's drawable.
+int gMetalPresents = 0;
+int gMetalPasses = 0;
+int gMetalClearedPasses = 0;
+
+void EngineStartsOnMetalWithTheStandIn()
+{
+    Bundle bundle("16", SampleDataFiles(), {}, "Cam 0 0 -10 Camera background=0.25,0.5,1\n");
+    CHILD_EXPECT(bundle.written);
+    ConsoleToStderr();
+    mtl::SetSystemDeviceEnabled(true);
+    StartRuntime();
+    UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
+    InitTrampoline();
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    controller->selectRenderingAPI();
+    CHILD_EXPECT(controller->selectedRenderingApi() == apiMetal);
+    CHILD_EXPECT(GetShellMetalDevice() != nullptr);
+    // Plug-ins find the framework bundle the shell chose.
+    // The runtime registered the table at its start.
+    const auto* plugins = static_cast<const MetalPluginInterface*>(
+        PluginInterfaceRegistry::GetInterfaceSplit(kMetalPluginInterfaceHigh, kMetalPluginInterfaceLow));
+    CHILD_EXPECT(plugins != nullptr && plugins->MetalBundle() == controller->metalBundle());
+    DisplayManager::Instance().mainDisplay()->createWithLayerSize(64, 32);
+    StartEngineGraphics(false);
+    CHILD_EXPECT(GetRealGfxDevice().GetRenderer() == kGfxRendererMetal);
+    CHILD_EXPECT(&GetGfxDevice() != &GetRealGfxDevice());
+    CHILD_EXPECT(controller->isGfxInited());
+    CHILD_EXPECT(GetMainDisplayCommandQueue() != nullptr);
+    RecreateMainDisplaySurface();
+    CHILD_EXPECT(GetMainDisplayColorBuffer() != nullptr);
+    // What each presented frame recorded, seen on the render thread.
+    MetalShellServices& metal = GetMetalShellServices();
+    metal.present = [](const GfxDeviceStats&)
+    {
+        ++gMetalPresents;
+        auto& device = static_cast<GfxDeviceMetal&>(GetRealGfxDevice());
+        if (mtl::CommandBuffer* commands = device.CurrentCommandBuffer())
+            for (mtl::CommandEncoder* e : commands->encoders())
+                if (auto* pass = dynamic_cast<mtl::RenderCommandEncoder*>(e))
+                {
+                    ++gMetalPasses;
+                    gMetalClearedPasses += pass->pass().colorAttachment(0)->loadAction == mtl::LoadActionClear;
+                }
+        NotifyPresent();
+    };
+    LoadFirstSceneFromShell();
+    for (int i = 0; i < 3; ++i)
+        RunFrameFromShell(false);
+    std::vector<UInt8> rgba(64 * 32 * 4);
+    CHILD_EXPECT(GetGfxDevice().CaptureScreenshot(0, 0, 64, 32, rgba.data()));
+    CHILD_EXPECT(gMetalPresents == 3);
+    CHILD_EXPECT(gMetalPasses == 3);
+    CHILD_EXPECT(gMetalClearedPasses == 3);
+    CHILD_EXPECT(rgba[0] == 64 && rgba[1] == 128 && rgba[2] == 255);
+    FinishChild();
+}
+
 void GraphicsStartUpInitialisesTheShaderGlobalsAndTime()
 {
     Bundle bundle;
@@ -929,6 +1000,11 @@ TEST_F(EngineEntryPointsTest, GfxDeviceFailureExitsWithItsMessage)
 {
     EXPECT_EXIT(GfxDeviceFailsWithoutAnAvailableApi(), ::testing::ExitedWithCode(1),
                 "   gfx device intialization failed\n");
+}
+
+TEST_F(EngineEntryPointsTest, WithTheMetalStandInTheEngineRendersOnMetal)
+{
+    EXPECT_EXIT(EngineStartsOnMetalWithTheStandIn(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, GraphicsFailureExitsWithItsMessage)

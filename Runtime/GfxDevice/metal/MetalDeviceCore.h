@@ -60,6 +60,8 @@ public:
     // when no memory could be had.
     MetalConstantMemory& GetConstantMemory() { return m_Constants; }
     bool ReserveConstantMemory(UInt32 bytes);
+    // The block the constant memory lies in (its buffer and offset).
+    const ScratchAllocation& GetConstantBlock() const { return m_ConstantBlock; }
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData);
     void UpdateBuffer(GfxBuffer* buffer, const void* data);

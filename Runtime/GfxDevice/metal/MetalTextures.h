@@ -87,6 +87,11 @@ size_t GetPendingMetalTextureRegistrationCount();
 // Releases the placeholder texture (shut-down and tests).
 void ReleaseMetalPlaceholderTexture();
 
+// Bytes of one level of width x height in a TextureFormat.
+UInt64 CalculateMetalImageSize(int width, int height, int format);
+// Levels an upload keeps: block formats stop at their minimum mip size.
+int CalculateMetalUploadLevels(int dimension, int uploadFormat, int width, int height, int depth, int mipCount);
+
 // The device's texture slots: binding with shared sampler states.
 class MetalTextures
 {
@@ -97,6 +102,16 @@ public:
     MetalTextures& operator=(const MetalTextures&) = delete;
 
     void DeleteTexture(TextureID id) { UnregisterMetalNativeTexture(id); }
+    // Creates (or re-creates on a size, format or mip-count change) the
+    // id's texture and writes every level of every slice: dimension 2 2D, 3
+    // volume, 4 cube, 5 2D array, 6 cube array. Formats the device cannot
+    // sample are converted first. 'dataSize' bounds every read of 'data'.
+    void UploadTexture(TextureID id, int dimension, int format, const UInt8* data, UInt64 dataSize, UInt64 sliceStride,
+                       int width, int height, int depth, int mipCount, int colorSpace);
+    // One rectangle of one level; false (with an error) when it cannot be
+    // written.
+    bool UploadTextureSubData2D(TextureID id, const UInt8* data, UInt64 dataSize, int mipLevel, int x, int y, int width,
+                                int height, int format, int colorSpace);
     // False when the id has no entry. Stage 1 vertex, 2 fragment, 0 the
     // open compute encoder; a negative sampler index binds the texture only.
     bool BindTexture(int stage, int textureIndex, int samplerIndex, TextureID id, mtl::RenderCommandEncoder* encoder);

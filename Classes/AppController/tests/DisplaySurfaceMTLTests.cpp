@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "Classes/AppController/DisplaySurfaceMTL.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalFrameCounters.h"
+#include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "platform/metal/MetalCommands.h"
+
+namespace display_surface_mtl_tests
+{
+// A Metal display surface of the shell over a stand-in device, with the
+// Metal graphics device as the real device.
+class DisplaySurfaceMTLTest : public ::testing::Test
+{
+protected:
+    static mtl::Device*& StandIn()
+    {
+        static mtl::Device* device = nullptr;
+        return device;
+    }
+    void SetUp() override
+    {
+        ResetGraphicsCaps();
+        ResetMetalShellServices();
+        ResetMetalFrameNumbers();
+        standIn = mtl::Ref<mtl::Device>::Adopt(new mtl::Device());
+        StandIn() = standIn.get();
+        GetMetalShellServices().getDevice = [] { return StandIn(); };
+        CreateTextureIdMap();
+        device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
+        ASSERT_NE(device, nullptr);
+        SetRealGfxDevice(device);
+        SetGfxDevice(device);
+        StartMetalRendering();
+        surface.metalDevice = standIn.get();
+        surface.systemWidth = surface.targetWidth = 32;
+        surface.systemHeight = surface.targetHeight = 16;
+    }
+    void TearDown() override
+    {
+        ReleaseEngineBuffersMTL(&surface);
+        ReleaseScreenSurfaceMTL(&surface);
+        ReleaseRenderTargetMTL(&surface);
+        ReleaseDepthBufferMTL(&surface);
+        DestroyGfxDevice();
+        ResetMetalShellServices();
+        ResetGraphicsCaps();
+        StandIn() = nullptr;
+    }
+    void Build()
+    {
+        BuildScreenSurfaceMTL(&surface);
+        BuildRenderTargetMTL(&surface);
+        BuildDepthBufferMTL(&surface);
+        WrapEngineBuffersMTL(&surface);
+    }
+    mtl::Ref<mtl::Device> standIn;
+    GfxDeviceMetal* device = nullptr;
+    DazazDisplaySurfaceMTL surface;
+};
+
+TEST_F(DisplaySurfaceMTLTest, ARejectedSampleCountBecomesFourAndTheResolveTargetIsUnlabelled)
+{
+    standIn->SetSupportedSampleCounts({1, 2, 4});
+    surface.sampleCount = 8;
+    Build();
+    ASSERT_NE(surface.targetAAColorRT, nullptr);
+    EXPECT_EQ(surface.targetAAColorRT->sampleCount(), 4u);
+    EXPECT_EQ(surface.targetAAColorRT->label(), "targetAAColorRT");
+    // Same size as the screen: the single-sample target is the resolve target.
+    ASSERT_NE(surface.targetColorRT, nullptr);
+    EXPECT_EQ(surface.targetColorRT->sampleCount(), 1u);
+    EXPECT_EQ(surface.targetColorRT->label(), "");
+    auto* color = static_cast<MetalRenderSurface*>(surface.engineColorBuffer.object);
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->texture, surface.targetAAColorRT);
+    EXPECT_EQ(color->resolveOrStencil, surface.targetColorRT);
+    EXPECT_EQ(surface.depthTexture->sampleCount(), 4u);
+    EXPECT_EQ(surface.stencilTexture->pixelFormat(), 253u);
+}
+
+TEST_F(DisplaySurfaceMTLTest, SRGBSwitchesTheLayerAndTheTargetsTogether)
+{
+    for (int srgb : {0, 1})
+    {
+        surface.sRGBEnabled = srgb;
+        surface.targetWidth = 16; // another size: an off-screen target
+        Build();
+        const UInt32 format = srgb ? 81u : 80u;
+        EXPECT_EQ(surface.colorPixelFormat, format);
+        ASSERT_NE(surface.layerTexture, nullptr);
+        EXPECT_EQ(surface.layerTexture->pixelFormat(), format);
+        ASSERT_NE(surface.targetColorRT, nullptr);
+        EXPECT_EQ(surface.targetColorRT->pixelFormat(), format);
+        EXPECT_EQ(surface.targetColorRT->label(), "targetColorRT");
+    }
+}
+
+TEST_F(DisplaySurfaceMTLTest, TheEngineRendersIntoTheDrawableAndTheOffscreenTargetIsCopiedOntoIt)
+{
+    // Straight into the drawable.
+    Build();
+    EXPECT_EQ(surface.targetColorRT, nullptr);
+    BeginDrawableMTL(&surface);
+    ASSERT_NE(surface.drawableTexture, nullptr);
+    EXPECT_EQ(static_cast<MetalRenderSurface*>(surface.engineColorBuffer.object)->texture, surface.drawableTexture);
+    EndDrawableMTL(&surface);
+    EXPECT_EQ(surface.drawableTexture, nullptr);
+
+    // An off-screen target of another size is drawn onto the drawable.
+    surface.targetWidth = 16;
+    surface.targetHeight = 8;
+    Build();
+    ASSERT_NE(surface.targetColorRT, nullptr);
+    const UInt8 red[4] = {0, 0, 255, 255}; // BGRA
+    std::vector<UInt8> pixels(16 * 8 * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        std::copy(red, red + 4, pixels.begin() + i);
+    mtl::Region r;
+    r.size = {16, 8, 1};
+    surface.targetColorRT->replaceRegion(r, 0, pixels.data(), 64);
+    BeginDrawableMTL(&surface);
+    PrepareScreenMTL(&surface);
+    PresentScreenMTL(&surface);
+    EXPECT_EQ(surface.presentedFrames, 1);
+    device->GetContext().Commit(true);
+    device->EnsureCommandBuffer();
+    UInt8 out[4];
+    mtl::Region one;
+    one.origin = {31, 15, 0};
+    one.size = {1, 1, 1};
+    surface.drawableTexture->getBytes(out, 4, one, 0);
+    EXPECT_EQ(out[2], 255);
+    EndDrawableMTL(&surface);
+}
+} // namespace display_surface_mtl_tests

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+
+namespace gfx_device_metal_threaded_tests
+{
+// What each presented frame's command buffer holds, seen by the present
+// callback on the thread that runs the device.
+struct FrameRecord
+{
+    int renderPasses = 0;
+    int draws = 0;
+    int clearLoads = 0;
+};
+std::mutex gMutex;
+std::vector<FrameRecord> gFrames;
+mtl::Device* gStandIn = nullptr;
+
+void RecordPresentedFrame(const GfxDeviceStats&)
+{
+    FrameRecord r;
+    auto* device = static_cast<GfxDeviceMetal*>(&GetRealGfxDevice());
+    if (mtl::CommandBuffer* commands = device->CurrentCommandBuffer())
+        for (mtl::CommandEncoder* e : commands->encoders())
+            if (auto* pass = dynamic_cast<mtl::RenderCommandEncoder*>(e))
+            {
+                ++r.renderPasses;
+                r.draws += pass->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:");
+                r.clearLoads += pass->pass().colorAttachment(0)->loadAction == mtl::LoadActionClear ? 1 : 0;
+            }
+    std::lock_guard<std::mutex> lock(gMutex);
+    gFrames.push_back(r);
+}
+
+class MetalBehindTheClient : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FastPropertyName::InitializeNameTable();
+        ResetGraphicsCaps();
+        ResetGfxShellServices();
+        ResetMetalShellServices();
+        ResetMetalFrameNumbers();
+        standIn = mtl::Ref<mtl::Device>::Adopt(new mtl::Device());
+        gStandIn = standIn.get();
+        GetMetalShellServices().getDevice = [] { return gStandIn; };
+        GetMetalShellServices().present = &RecordPresentedFrame;
+        GetGfxShellServices().getSelectedGraphicsApi = [] { return 4; };
+        SetRequestedGfxThreadingMode(kGfxThreadingModeThreaded);
+        gFrames.clear();
+    }
+    void TearDown() override
+    {
+        DestroyGfxDevice();
+        SetActiveGfxThreadingMode(0);
+        SetRequestedGfxThreadingMode(kGfxThreadingModeAuto);
+        ResetMetalShellServices();
+        ResetGfxShellServices();
+        ResetGraphicsCaps();
+        gStandIn = nullptr;
+    }
+    mtl::Ref<mtl::Device> standIn;
+};
+
+TEST_F(MetalBehindTheClient, TheEngineRendersThreeFramesOnTheRenderThreadAndReadsTheBackgroundBack)
+{
+    GfxDevice* device = InitializeGfxDevice(0);
+    ASSERT_NE(device, nullptr);
+    auto* client = dynamic_cast<GfxDeviceClient*>(device);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(GetActiveGfxThreadingMode(), 1);
+    auto* metal = static_cast<GfxDeviceMetal*>(&GetRealGfxDevice());
+    ASSERT_EQ(metal->GetRenderer(), kGfxRendererMetal);
+    client->AcquireThreadOwnership();
+    metal->SetDefaultDisplaySize(64, 32);
+    client->ReleaseThreadOwnership();
+
+    // A camera's frame: the background, then five meshes.
+    const std::string source = "vertex vertMain; fragment fragMain;";
+    GpuProgramMetal* vertex = NewWithLabel<GpuProgramMetal>(kMemGfxDevice);
+    GpuProgramMetal* fragment = NewWithLabel<GpuProgramMetal>(kMemGfxDevice);
+    vertex->CreateFromSource(1, source.c_str(), source.size(), "vertMain");
+    fragment->CreateFromSource(2, source.c_str(), source.size(), "fragMain");
+    vertex->SetChannelAttribute(0, 0);
+    GpuProgramParameters vp, fp;
+    vp.AddConstantBuffer(-1, 64, 0, GpuProgramParameters::kBufferOrdinary);
+    vp.FinalizeParameters();
+    fp.FinalizeParameters();
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    GfxBuffer* mesh = device->CreateBuffer(GfxBufferDesc{sizeof(positions), 0, 1}, positions, 0);
+    VertexChannelsLayout layout;
+    layout.channels[0] = {0, 0, 0, 3};
+    VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
+    const float background[4] = {0.25f, 0.5f, 1.0f, 1.0f};
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        device->BeginFrame();
+        device->Clear(7, background, 1.0f, 0);
+        GpuProgram* programs[6] = {nullptr, vertex, fragment, nullptr, nullptr, nullptr};
+        const GpuProgramParameters* params[6] = {nullptr, &vp, &fp, nullptr, nullptr, nullptr};
+        device->SetShadersMainThread(programs, params, nullptr);
+        GfxVertexStream stream;
+        stream.buffer = mesh;
+        stream.stride = 12;
+        GfxDrawRange range;
+        range.vertexCount = 3;
+        for (int i = 0; i < 5; ++i)
+            device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
+        device->EndFrame();
+        device->PresentFrame();
+    }
+    std::vector<UInt8> rgba(64 * 32 * 4);
+    EXPECT_TRUE(device->CaptureScreenshot(0, 0, 64, 32, rgba.data()));
+    EXPECT_EQ(rgba[0], 64);
+    EXPECT_EQ(rgba[1], 128);
+    EXPECT_EQ(rgba[2], 255);
+    EXPECT_EQ(rgba[rgba.size() - 4], 64);
+
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        ASSERT_EQ(gFrames.size(), 3u);
+        for (const FrameRecord& r : gFrames)
+        {
+            EXPECT_EQ(r.renderPasses, 1);
+            EXPECT_EQ(r.draws, 5);
+            EXPECT_EQ(r.clearLoads, 1);
+        }
+    }
+    device->DeleteBuffer(mesh);
+    client->AcquireThreadOwnership();
+    metal->DestroyGpuProgram(vertex);
+    metal->DestroyGpuProgram(fragment);
+    client->ReleaseThreadOwnership();
+}
+} // namespace gfx_device_metal_threaded_tests
