@@ -439,6 +439,42 @@ PlayerRun RunOnChangedData(const std::string& name, int frames,
     return PlayerRun(folder);
 }
 
+PlayerRun RunOnChangedSample(const std::string& name, int frames,
+                             const std::function<void(const std::string& sampleFolder)>& change)
+{
+    const std::string folder = std::string(DAZAZ_GAME_RUNS) + "/" + name;
+    RemoveTree(folder);
+    MakeFolder(DAZAZ_GAME_RUNS);
+    MakeFolder(folder);
+    const std::string sample = folder + "/sample";
+    if (std::system(("cp -R '" + std::string(DAZAZ_SOURCE_DIR) + "/sample' '" + sample + "'").c_str()) != 0)
+        Fail("cannot copy the sample project");
+    change(sample);
+    const std::string bundle = folder + "/bundle";
+    MakeFolder(bundle);
+    const std::string build = std::string("'") + DAZAZ_SAMPLE_DATA_TOOL + "' --script '" + DAZAZ_SCRIPT_GLUE + "' '" +
+                              sample + "' '" + bundle + "/Data' > '" + folder + "/builder.txt' 2>&1";
+    if (std::system(build.c_str()) != 0)
+        Fail("the data builder failed on the changed sample (" + folder + "/builder.txt)");
+    std::vector<std::string> options = RunOptions(folder);
+    for (size_t i = 0; i + 1 < options.size(); ++i)
+        if (options[i] == "--frames")
+            options[i + 1] = std::to_string(frames);
+    options.insert(options.begin(), {"-bundle", bundle});
+    const int status = WaitForPlayer(StartPlayerWith(folder, options), 400);
+    WriteFile(folder + "/status.txt", std::to_string(status));
+    return PlayerRun(folder);
+}
+
+const PlayerRun& ShadowsOffRun()
+{
+    static const PlayerRun run = RunOnChangedSample(
+        "shadows-off", kShadowsOffFrames,
+        [](const std::string& sample)
+        { ReplaceInFile(sample + "/ProjectSettings.txt", "shadows = HardOnly", "shadows = Disable"); });
+    return run;
+}
+
 PlayerRun RunWithOptions(const std::string& name, int frames, const std::vector<std::string>& extra)
 {
     const std::string folder = std::string(DAZAZ_GAME_RUNS) + "/" + name;

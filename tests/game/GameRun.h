@@ -85,6 +85,19 @@ const PlayerRun& SecondRun();
 PlayerRun RunOnChangedData(const std::string& name, int frames,
                            const std::function<void(const std::string& dataFolder)>& change);
 
+// A run of the player, made afresh into the runs folder's `name`, on a data
+// folder the data builder writes from a copy of the sample project that
+// `change` alters first (a setting, a scene line), with the run options but
+// `frames` frames.
+PlayerRun RunOnChangedSample(const std::string& name, int frames,
+                             const std::function<void(const std::string& sampleFolder)>& change);
+
+// The sample with its quality level's shadows off, made once per test
+// process: the first kShadowsOffFrames frames of the first run, drawn
+// without shadows.
+constexpr int kShadowsOffFrames = 150;
+const PlayerRun& ShadowsOffRun();
+
 // A run of the player, made afresh into the runs folder's `name`, with the
 // run options but `frames` frames and the extra options after them.
 PlayerRun RunWithOptions(const std::string& name, int frames, const std::vector<std::string>& extra);

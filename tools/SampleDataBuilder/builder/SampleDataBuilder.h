@@ -12,6 +12,8 @@
 // "startupScripts" (a list) gives the first scene a script host that requires
 // those scripts from the data folder's "Scripts", which holds the files of
 // the project's "Scripts" folder.
+// "shadows" (Disable, HardOnly or All) sets the shadows of the player's
+// quality level ("qualityLevel").
 // "Scenes/level0.txt": one game object a line, "Name x y z", indented by two
 // spaces per level below its parent; "Name x y z ScriptClass" also binds a
 // script object of that class to the game object, through the script
@@ -22,6 +24,7 @@
 //   mesh=Cube|Plane|Cylinder a mesh filter and renderer
 //   material=<Materials/ name>
 //   light=Directional a light                     color=r,g,b[,a] intensity=v
+//                    shadows=None|Hard|Soft shadowStrength=v (0 to 1)
 //   text="..."       a text mesh over the built-in font, drawn through the
 //                    font's material; size=<character size> fontSize=<pixels>
 //   background=r,g,b  a camera's solid clear colour
@@ -85,6 +88,9 @@ struct SampleSceneNode
     std::string light;
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float intensity = 1.0f;
+    // The light's shadow type (0 none, 1 hard, 2 soft) and strength.
+    int shadows = 0;
+    float shadowStrength = 1.0f;
     bool hasText = false;
     std::string text;
     float characterSize = 1.0f;

@@ -283,6 +283,8 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
             light->SetType(kLightDirectional);
             light->SetColor(ColorRGBA(node.color[0], node.color[1], node.color[2], node.color[3]));
             light->SetIntensity(node.intensity);
+            light->SetShadows(node.shadows);
+            light->SetShadowStrength(node.shadowStrength);
             objects[i]->AddComponentNoAwake(light);
             add(light);
         }
