@@ -466,6 +466,19 @@ PlayerRun RunOnChangedSample(const std::string& name, int frames,
     return PlayerRun(folder);
 }
 
+int CameraShakeFrame(const PlayerRun& run)
+{
+    const char* const said = "Harbour Lights: the camera shakes as the crate lands, in frame ";
+    const size_t at = run.Console().find(said);
+    return at == std::string::npos ? 0 : std::atoi(run.Console().c_str() + at + std::strlen(said));
+}
+
+bool InCameraShake(const PlayerRun& run, int frame)
+{
+    const int shake = CameraShakeFrame(run);
+    return shake > 0 && frame >= shake - 1 && frame <= shake + kCameraShakeFrames + 1;
+}
+
 const PlayerRun& ShadowsOffRun()
 {
     static const PlayerRun run = RunOnChangedSample(

@@ -116,6 +116,15 @@ int RequestedFrames();
 // script's 30th frame, written as the 29th or 30th file).
 constexpr int kPressFrame = 30;
 
+// The camera's shake when the first crate lands (physics.js): the frame the
+// console says it starts in (0 when it does not say) and its length in
+// frames at 30 a second. Cases that judge still things by where they show
+// on the screen leave out the frames of the shake (InCameraShake: a written
+// frame may trail the script's by one).
+constexpr int kCameraShakeFrames = 6;
+int CameraShakeFrame(const PlayerRun& run);
+bool InCameraShake(const PlayerRun& run, int frame);
+
 // Reads a whole file; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& bytes);
 bool LoadPNG(const std::string& path, Image& image, std::string& error);
