@@ -3,7 +3,7 @@
 // landing is logged once and shakes the main camera for a moment (a tween
 // that shakes the camera's position and settles it back where it was). When the lamp starts, the spark emitter on the
 // beacon (stored inactive) is activated, and plays as it wakes.
-var harbourPhysics = { landed: false, sparks: null, shakeSeconds: 0.2, shakeStrength: 0.3 };
+var harbourPhysics = { landed: false, sparks: null, embers: null, shakeSeconds: 0.2, shakeStrength: 0.3 };
 
 function FallingCrate() {
 }
@@ -35,4 +35,15 @@ onLampStarted(function () {
     sparks.gameObject.SetActive(true);
     harbourPhysics.sparks = sparks;
     GameLog.Log('Harbour Lights: sparks rise from the beacon at y = ' + sparks.position.y.toFixed(1));
+    // The embers fall from the lantern (stored inactive under the
+    // lighthouse) and bounce on the quay.
+    var lighthouse = DazazEngine.GameObject.Find('Lighthouse');
+    var embers = lighthouse ? lighthouse.transform.Find('Embers') : null;
+    if (!embers) {
+        GameLog.LogError('Harbour Lights: the lantern has no embers');
+        return;
+    }
+    embers.gameObject.SetActive(true);
+    harbourPhysics.embers = embers;
+    GameLog.Log('Harbour Lights: embers fall from the lantern onto the quay');
 });

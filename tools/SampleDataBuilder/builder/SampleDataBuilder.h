@@ -53,7 +53,10 @@
 //                    boxCenter=x,y,z in the object's own space
 //   rigidbody=<mass> a rigid body of that mass (kilograms) under gravity
 //   particles=Sparks the lamp's spark emitter (SamplePhysicsParticles.h);
-//                    its renderer draws with the node's material
+//                    its renderer draws with the node's material;
+//                    particles=Embers the lamp's falling embers, which
+//                    collisionPlane=<object> bounces (that object's up axis
+//                    through its position)
 //   active=false     the object is stored inactive (a script activates it)
 // "Materials/<Name>.txt": "shader = <shader name>", then "<property> = r g b a"
 // for colours and vectors, "<property> = v" for floats and
@@ -113,6 +116,7 @@ struct SampleSceneNode
     bool rigidbody = false;
     float mass = 1.0f;
     std::string particles;
+    std::string collisionPlane;
     bool active = true;
 };
 
