@@ -9,9 +9,15 @@
 namespace
 {
 // Realtime GI's default meta material and its debug view's shaders are
-// looked up by name too.
-const char* const kLookedUpShaders[] = {"Hidden/BlitCopy", "Hidden/Internal-DefaultMeta", "Hidden/GIDebug/TextureUV",
-                                        "Hidden/GIDebug/UV1sAsPositions", "Unlit/Color"};
+// looked up by name too, and so are the immediate-mode GUI's three.
+const char* const kLookedUpShaders[] = {"Hidden/BlitCopy",
+                                        "Hidden/Internal-DefaultMeta",
+                                        "Hidden/GIDebug/TextureUV",
+                                        "Hidden/GIDebug/UV1sAsPositions",
+                                        "Unlit/Color",
+                                        "Hidden/Internal-GUITextureClip",
+                                        "Hidden/Internal-GUITextureClipText",
+                                        "Hidden/Internal-GUITextureBlit"};
 } // namespace
 
 bool AddSampleShaderTable(SampleSceneAssets& assets, ScriptMapper& mapper, SInt64 firstIdentifier,
