@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUILayout.h"
 #include "managed/engine/Time.h"
@@ -29,6 +30,15 @@ void HarbourDebugWindow::Update()
 
 void HarbourDebugWindow::OnGUI()
 {
+    // Without a skin (the built-in one did not load, which the engine has
+    // said) the window has nothing to draw with.
+    if (DazazEngine::GUI::GUIGetSkin() == nullptr)
+    {
+        if (!saidNoSkin)
+            GameLog::Log(System::String::New("Harbour Lights: the debug window has no GUI skin to draw with"));
+        saidNoSkin = true;
+        return;
+    }
     const DazazEngine::Rect rect{windowRect.x - windowRect.z * 0.5f, windowRect.y - windowRect.w * 0.5f, windowRect.z,
                                  windowRect.w};
     DazazEngine::GUI::Window(kWindowId, rect,
@@ -52,6 +62,7 @@ void HarbourDebugWindow::DefineClass(ro2ded::ClassBuilder<HarbourDebugWindow>& c
         .Field("windowRect", &HarbourDebugWindow::windowRect)
         .Field("frame", &HarbourDebugWindow::frame, ro2ded::kFieldPrivate)
         .Field("walking", &HarbourDebugWindow::walking, ro2ded::kFieldPrivate)
+        .Field("saidNoSkin", &HarbourDebugWindow::saidNoSkin, ro2ded::kFieldPrivate)
         .Method("Update", &HarbourDebugWindow::Update)
         .Method("OnGUI", &HarbourDebugWindow::OnGUI);
 }

@@ -25,6 +25,7 @@ struct HarbourDebugWindow : DazazEngine::MonoBehaviour
     int32_t frame = 0;
     bool walking = false;
     bool placed = false;
+    bool saidNoSkin = false;
     DazazEngine::Vector3 lastPosition{};
     DazazEngine::Transform* keeper = nullptr;
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -82,6 +84,39 @@ TEST(HarbourDebugWindow, TheFrameLineChangesEveryFrameAndTheKeeperLineWhenHeWalk
     // The keeper's line keeps still while he walks on.
     for (int row : DifferingRows(run.Frame(walking + 11), run.Frame(walking + 12), window))
         EXPECT_EQ(0u, keeperLine.count(row)) << "row " << row;
+}
+// A built-in skin whose script cannot be found (its class name damaged in
+// the built-in resources) is named once in the console; the window draws
+// nothing, and the game plays on.
+TEST(HarbourDebugWindow, ADamagedBuiltInSkinIsNamedAndTheFramesGoOn)
+{
+    constexpr int kFrames = 40;
+    const PlayerRun run = RunOnChangedData("damaged-skin", kFrames,
+                                           [](const std::string& data)
+                                           {
+                                               std::string bytes;
+                                               const std::string path = data + "/dazaz default resources";
+                                               ASSERT_TRUE(ReadFile(path, bytes));
+                                               const size_t at = bytes.find("GUISkin");
+                                               ASSERT_NE(std::string::npos, at);
+                                               bytes[at + 6] = 'm';
+                                               std::FILE* out = std::fopen(path.c_str(), "wb");
+                                               ASSERT_NE(nullptr, out);
+                                               std::fwrite(bytes.data(), 1, bytes.size(), out);
+                                               std::fclose(out);
+                                           });
+    EXPECT_EQ(0, run.ExitStatus()) << run.Console();
+    EXPECT_EQ(kFrames, run.FrameCount());
+    const std::string& console = run.Console();
+    const std::string said = "The built-in GUI skin \"GameSkin/GameSkin.guiskin\" is damaged";
+    const size_t first = console.find(said);
+    EXPECT_NE(std::string::npos, first) << console;
+    EXPECT_EQ(std::string::npos, console.find(said, first + 1));
+    EXPECT_NE(std::string::npos, console.find("Harbour Lights: the debug window has no GUI skin to draw with"));
+    EXPECT_EQ(std::string::npos, console.find("xception")) << console;
+    // The window's corner shows the sky, as the first run's frame around it.
+    const Rect window = WindowRect().ClippedTo(run.Frame(kFrames));
+    EXPECT_EQ(0, CountPixels(run.Frame(kFrames), window, IsInkPixel));
 }
 } // namespace
 } // namespace game_e2e
