@@ -122,6 +122,12 @@ set(keeper_rect 555 678 750 990)
 # lighthouse from frame 30 on, as the camera projects the scene's boxes.
 set(falling_crates_rects 587 433 735 695 489 329 608 637 355 232 457 637)
 set(sparks_rect 40 0 300 275)
+# The sun's shadows of the turning crate (to its left on the quay) and of the
+# falling crates, the embers falling from the tower's gallery onto the quay
+# from frame 30 on, and the debug window with its frame number.
+set(shadow_rects 0 770 260 990 290 590 640 700)
+set(embers_rect 190 280 360 670)
+set(debug_window_rect 544 122 740 218)
 foreach(frame ${first} ${last})
   foreach(corner "0 0" "749 0" "0 1333" "749 1333")
     separate_arguments(corner)
@@ -139,10 +145,11 @@ if(NOT lit_mean GREATER 90 OR NOT shaded_mean LESS 60)
 endif()
 # The crate turned between the frames; nothing else changed but the label,
 # the walking keeper,
-# the falling crates and the sparks.
+# the falling crates, the sparks, the shadows, the embers and the debug
+# window.
 frame_check(inside_cube differ ${first} ${last} inside ${cube_rect})
 frame_check(elsewhere differ ${first} ${last} outside ${cube_rect} ${label_rect} ${keeper_rect} ${falling_crates_rects}
-                                                 ${sparks_rect})
+                                                 ${sparks_rect} ${shadow_rects} ${embers_rect} ${debug_window_rect})
 list(GET inside_cube 0 inside_percent)
 list(GET elsewhere 0 elsewhere_percent)
 if(NOT inside_percent GREATER 2 OR NOT elsewhere_percent LESS 0.5)

@@ -67,6 +67,7 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "Runtime/math/XorshiftRandom.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -495,6 +496,7 @@ double VirtualTimeSinceStartup()
 {
     return NSRunLoop::mainRunLoop().now();
 }
+constexpr UInt32 kVirtualClockRandomSeed = 1;
 } // namespace
 
 void RecordStartTime()
@@ -524,7 +526,12 @@ void InitEngineRuntime(int argc, char** argv)
 {
     InitCommandLine(argc, argv);
     if (NSRunLoop::mainRunLoop().usesVirtualTime())
+    {
         SetStartupClock(&VirtualTimeSinceStartup);
+        // Scripts' random numbers (a tween's shake) start from the same seed
+        // in every run, not from the calendar time.
+        GetScriptingRandom().Seed(kVirtualClockRandomSeed);
+    }
     ParseGfxThreadingOptions();
     InitRuntimeOnce();
     InstallShellServices();

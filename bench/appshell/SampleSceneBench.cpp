@@ -7,6 +7,9 @@
 // scene without the press, the harbour scene as it stood before the game's
 // parts (the same project with scene
 // bench/appshell/scenes/HarbourBeforeTheGame.txt and the main script alone)
+// the game as it stood before the sun's shadows and the bouncing embers
+// (the same data with the quality level's shadows off and no embers, played
+// with the same options: the frame of the game of the release before)
 // and an empty scene (one camera, no renderers, no scripts: the camera
 // clears the screen). Each measurement runs the player twice on the virtual
 // clock, for 30 and for 630 frames, and takes the difference, so that
@@ -82,7 +85,10 @@ struct TemporaryFolder
 // settings, shaders, materials and textures, the given scene, and the given
 // start-up scripts (none: no script host) with the sample's scripts and
 // script glue; empty when it cannot be built.
-std::string BuildBundle(TemporaryFolder& folder, const std::string& sceneText, const std::string& startupScripts)
+// Settings lines starting with a replaced key are written with their
+// replacement.
+std::string BuildBundle(TemporaryFolder& folder, const std::string& sceneText, const std::string& startupScripts,
+                        const std::vector<std::pair<std::string, std::string>>& replaced = {})
 {
     namespace fs = std::filesystem;
     const fs::path root = folder.path;
@@ -95,8 +101,13 @@ std::string BuildBundle(TemporaryFolder& folder, const std::string& sceneText, c
     std::ifstream settings(sample / "ProjectSettings.txt");
     std::ofstream out(root / "project" / "ProjectSettings.txt");
     for (std::string line; std::getline(settings, line);)
+    {
+        for (const auto& [key, replacement] : replaced)
+            if (line.rfind(key, 0) == 0)
+                line = replacement;
         if (line.rfind("startupScripts", 0) != 0)
             out << line << "\n";
+    }
     if (!startupScripts.empty())
         out << "startupScripts = " << startupScripts << "\n";
     out.close();
@@ -125,6 +136,29 @@ const std::string& HarbourBeforeTheGameBundle()
         std::stringstream text;
         text << scene.rdbuf();
         return text.str().empty() ? std::string() : BuildBundle(folder, text.str(), "JsBindings, main");
+    }();
+    return bundle;
+}
+
+// The sample's game without its shadows (the quality level's off) and
+// without the embers, with the sample's scripts: what the game drew before
+// they came.
+const std::string& GameBeforeShadowsAndEmbersBundle()
+{
+    static TemporaryFolder folder("game-before-shadows");
+    static const std::string bundle = []
+    {
+        std::ifstream scene(DAZAZ_SAMPLE_FOLDER "/Scenes/level0.txt");
+        std::ifstream settings(DAZAZ_SAMPLE_FOLDER "/ProjectSettings.txt");
+        std::string text, scripts;
+        for (std::string line; std::getline(scene, line);)
+            if (line.find("particles=Embers") == std::string::npos)
+                text += line + "\n";
+        for (std::string line; std::getline(settings, line);)
+            if (line.rfind("startupScripts = ", 0) == 0)
+                scripts = line.substr(17);
+        return text.empty() || scripts.empty() ? std::string()
+                                               : BuildBundle(folder, text, scripts, {{"shadows", "shadows = Disable"}});
     }();
     return bundle;
 }
@@ -172,6 +206,11 @@ void BM_SampleSceneFrames(benchmark::State& state)
     MeasureFrames(state, DAZAZ_SAMPLE_BUNDLE);
 }
 
+void BM_GameBeforeShadowsAndEmbersFrames(benchmark::State& state)
+{
+    MeasureFrames(state, GameBeforeShadowsAndEmbersBundle(), appshell_bench::GameRunOptions());
+}
+
 void BM_HarbourBeforeTheGameSceneFrames(benchmark::State& state)
 {
     MeasureFrames(state, HarbourBeforeTheGameBundle());
@@ -183,6 +222,7 @@ void BM_EmptySceneFrames(benchmark::State& state)
 }
 
 BENCHMARK(BM_SampleGameFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameBeforeShadowsAndEmbersFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleSceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HarbourBeforeTheGameSceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptySceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

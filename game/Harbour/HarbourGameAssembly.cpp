@@ -1,5 +1,6 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Harbour/BoatVoyage.h"
+#include "game/Harbour/HarbourDebugWindow.h"
 #include "game/Harbour/HarbourLink.h"
 #include "game/Harbour/HarbourScreen.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -10,7 +11,7 @@ namespace harbour_game
 {
 void DefineHarbourGameClasses()
 {
-    ro2ded::DefineClasses<HarbourScreen, BoatVoyage, HarbourLink>();
+    ro2ded::DefineClasses<HarbourScreen, BoatVoyage, HarbourLink, HarbourDebugWindow>();
 }
 
 void RegisterHarbourGameClasses(void*)

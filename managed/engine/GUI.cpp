@@ -755,17 +755,19 @@ Rect GUI::Internal_DoModalWindow(int32_t id, int32_t instanceId, Rect clientRect
 Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* func, System::String* text)
 {
     GUIUtility::GUIUtilityRequireGUIDepth();
-    return DoWindow(id, clientRect, func, GUIContent::Temp(text), GUIGetSkin()->get_window(), GUIGetSkin(), true);
+    return DoWindow(id, clientRect, func, GUIContent::Temp(text), ro2ded::NullCheck(GUIGetSkin())->get_window(),
+                    GUIGetSkin(), true);
 }
 Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* func, Texture* image)
 {
     GUIUtility::GUIUtilityRequireGUIDepth();
-    return DoWindow(id, clientRect, func, GUIContent::Temp(image), GUIGetSkin()->get_window(), GUIGetSkin(), true);
+    return DoWindow(id, clientRect, func, GUIContent::Temp(image), ro2ded::NullCheck(GUIGetSkin())->get_window(),
+                    GUIGetSkin(), true);
 }
 Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content)
 {
     GUIUtility::GUIUtilityRequireGUIDepth();
-    return DoWindow(id, clientRect, func, content, GUIGetSkin()->get_window(), GUIGetSkin(), true);
+    return DoWindow(id, clientRect, func, content, ro2ded::NullCheck(GUIGetSkin())->get_window(), GUIGetSkin(), true);
 }
 Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* func, System::String* text, GUIStyle* style)
 {
@@ -785,17 +787,19 @@ Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* 
 Rect GUI::ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, System::String* text)
 {
     GUIUtility::GUIUtilityRequireGUIDepth();
-    return DoModalWindow(id, clientRect, func, GUIContent::Temp(text), GUIGetSkin()->get_window(), GUIGetSkin());
+    return DoModalWindow(id, clientRect, func, GUIContent::Temp(text), ro2ded::NullCheck(GUIGetSkin())->get_window(),
+                         GUIGetSkin());
 }
 Rect GUI::ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, Texture* image)
 {
     GUIUtility::GUIUtilityRequireGUIDepth();
-    return DoModalWindow(id, clientRect, func, GUIContent::Temp(image), GUIGetSkin()->get_window(), GUIGetSkin());
+    return DoModalWindow(id, clientRect, func, GUIContent::Temp(image), ro2ded::NullCheck(GUIGetSkin())->get_window(),
+                         GUIGetSkin());
 }
 Rect GUI::ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content)
 {
     GUIUtility::GUIUtilityRequireGUIDepth();
-    return DoModalWindow(id, clientRect, func, content, GUIGetSkin()->get_window(), GUIGetSkin());
+    return DoModalWindow(id, clientRect, func, content, ro2ded::NullCheck(GUIGetSkin())->get_window(), GUIGetSkin());
 }
 Rect GUI::ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, System::String* text, GUIStyle* style)
 {

@@ -1,6 +1,6 @@
-// The immediate-mode GUI's shader for its boxes and images: the texture
-// tinted by the vertex colour, blended over the game view and cut to the
-// GUI's clip rectangle.
+// The immediate-mode GUI's backgrounds: the style's texture tinted by the
+// vertex colour, cut to the clip rectangle (the clip texture's alpha, 0
+// outside it), blended over what is drawn.
 Shader Hidden/Internal-GUITextureClip
 Property _MainTex 2D white
 Queue Transparent
@@ -16,9 +16,9 @@ in highp vec4 _glesVertex;
 in lowp vec4 _glesColor;
 in highp vec4 _glesMultiTexCoord0;
 uniform highp mat4 dazaz_ObjectToWorld;
+uniform highp mat4 dazaz_MatrixV;
 uniform highp mat4 dazaz_MatrixVP;
 uniform highp mat4 dazaz_GUIClipTextureMatrix;
-uniform highp vec4 _MainTex_ST;
 out lowp vec4 colour;
 out highp vec2 uv;
 out highp vec2 clipUV;
@@ -26,8 +26,10 @@ void main()
 {
     highp vec4 world = dazaz_ObjectToWorld * _glesVertex;
     colour = _glesColor;
-    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
-    clipUV = (dazaz_GUIClipTextureMatrix * world).xy;
+    uv = _glesMultiTexCoord0.xy;
+    // The clip rectangle is in GUI pixels, where the view (a text's offset)
+    // has placed the vertex.
+    clipUV = (dazaz_GUIClipTextureMatrix * (dazaz_MatrixV * world)).xy;
     gl_Position = dazaz_MatrixVP * world;
 }
 #endif
@@ -40,10 +42,8 @@ uniform lowp sampler2D _GUIClipTexture;
 out lowp vec4 result;
 void main()
 {
-    // Outside the GUI's clip rectangle nothing is drawn.
-    if (texture(_GUIClipTexture, clipUV).a < 0.5)
-        discard;
     result = colour * texture(_MainTex, uv);
+    result.a *= texture(_GUIClipTexture, clipUV).a;
 }
 #endif
 ENDGLSL

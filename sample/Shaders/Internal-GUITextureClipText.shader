@@ -1,6 +1,5 @@
-// The immediate-mode GUI's text shader: the text colour (vertex colour) with
-// the glyph coverage of the font texture as alpha, cut to the GUI's clip
-// rectangle.
+// The immediate-mode GUI's text: the text colour with the glyph coverage of
+// the font texture as alpha, cut to the clip rectangle.
 Shader Hidden/Internal-GUITextureClipText
 Property _MainTex 2D white
 Queue Transparent
@@ -16,9 +15,9 @@ in highp vec4 _glesVertex;
 in lowp vec4 _glesColor;
 in highp vec4 _glesMultiTexCoord0;
 uniform highp mat4 dazaz_ObjectToWorld;
+uniform highp mat4 dazaz_MatrixV;
 uniform highp mat4 dazaz_MatrixVP;
 uniform highp mat4 dazaz_GUIClipTextureMatrix;
-uniform highp vec4 _MainTex_ST;
 out lowp vec4 colour;
 out highp vec2 uv;
 out highp vec2 clipUV;
@@ -26,8 +25,10 @@ void main()
 {
     highp vec4 world = dazaz_ObjectToWorld * _glesVertex;
     colour = _glesColor;
-    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
-    clipUV = (dazaz_GUIClipTextureMatrix * world).xy;
+    uv = _glesMultiTexCoord0.xy;
+    // The clip rectangle is in GUI pixels, where the view (a text's offset)
+    // has placed the vertex.
+    clipUV = (dazaz_GUIClipTextureMatrix * (dazaz_MatrixV * world)).xy;
     gl_Position = dazaz_MatrixVP * world;
 }
 #endif
@@ -37,13 +38,11 @@ in highp vec2 uv;
 in highp vec2 clipUV;
 uniform lowp sampler2D _MainTex;
 uniform lowp sampler2D _GUIClipTexture;
+uniform lowp vec4 _Color;
 out lowp vec4 result;
 void main()
 {
-    // Outside the GUI's clip rectangle nothing is drawn.
-    if (texture(_GUIClipTexture, clipUV).a < 0.5)
-        discard;
-    result = vec4(colour.rgb, colour.a * texture(_MainTex, uv).a);
+    result = vec4(_Color.rgb, _Color.a * texture(_MainTex, uv).a * texture(_GUIClipTexture, clipUV).a);
 }
 #endif
 ENDGLSL

@@ -1,5 +1,8 @@
 // The harbour's lit surfaces: the albedo texture tinted by _Color, lit by the
-// scene's main directional light (Lambert) over a flat ambient term.
+// scene's main directional light (Lambert) over a flat ambient term. While
+// the light casts shadows, the base pass's shadowed variant takes the
+// light's share away where its shadow map holds something nearer, by the
+// light's shadow strength; the caster pass draws the surface into the map.
 Shader Harbour/Lit
 Property _Color Color 1 1 1 1
 Property _MainTex 2D white
@@ -40,6 +43,74 @@ void main()
     lowp vec3 albedo = texture(_MainTex, uv).rgb * _Color.rgb;
     highp float lambert = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
     colour = vec4(albedo * (_Ambient.rgb + _LightColor0.rgb * lambert), 1.0);
+}
+#endif
+ENDGLSL
+Variant SHADOWS_DEPTH
+GLSLPROGRAM
+#version 300 es
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+in highp vec3 _glesNormal;
+in highp vec4 _glesMultiTexCoord0;
+uniform highp mat4 dazaz_ObjectToWorld;
+uniform highp mat4 dazaz_WorldToObject;
+uniform highp mat4 dazaz_MatrixVP;
+uniform highp mat4 dazaz_WorldToShadow0;
+out highp vec3 worldNormal;
+out highp vec2 uv;
+out highp vec4 shadowCoord;
+void main()
+{
+    worldNormal = normalize((vec4(_glesNormal, 0.0) * dazaz_WorldToObject).xyz);
+    uv = _glesMultiTexCoord0.xy;
+    highp vec4 world = dazaz_ObjectToWorld * _glesVertex;
+    shadowCoord = dazaz_WorldToShadow0 * world;
+    gl_Position = dazaz_MatrixVP * world;
+}
+#endif
+#ifdef FRAGMENT
+in highp vec3 worldNormal;
+in highp vec2 uv;
+in highp vec4 shadowCoord;
+uniform lowp sampler2D _MainTex;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _Ambient;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform lowp vec4 _LightColor0;
+uniform highp sampler2DShadow _ShadowMapTexture;
+// x: 1 - the light's shadow strength.
+uniform highp vec4 _LightShadowData;
+out lowp vec4 colour;
+void main()
+{
+    lowp vec3 albedo = texture(_MainTex, uv).rgb * _Color.rgb;
+    highp float lambert = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
+    highp float lit = texture(_ShadowMapTexture, shadowCoord.xyz / shadowCoord.w);
+    highp float shadow = mix(_LightShadowData.x, 1.0, lit);
+    colour = vec4(albedo * (_Ambient.rgb + _LightColor0.rgb * lambert * shadow), 1.0);
+}
+#endif
+ENDGLSL
+// Depth only: the colour goes nowhere.
+Pass SHADOWCASTER
+LightMode ShadowCaster
+GLSLPROGRAM
+#version 300 es
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+uniform highp mat4 dazaz_ObjectToWorld;
+uniform highp mat4 dazaz_MatrixVP;
+void main()
+{
+    gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex);
+}
+#endif
+#ifdef FRAGMENT
+out lowp vec4 colour;
+void main()
+{
+    colour = vec4(0.0);
 }
 #endif
 ENDGLSL

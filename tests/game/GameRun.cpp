@@ -439,8 +439,8 @@ PlayerRun RunOnChangedData(const std::string& name, int frames,
     return PlayerRun(folder);
 }
 
-PlayerRun RunOnChangedSources(const std::string& name, int frames,
-                              const std::function<void(const std::string& sampleFolder)>& change)
+PlayerRun RunOnChangedSample(const std::string& name, int frames,
+                             const std::function<void(const std::string& sampleFolder)>& change)
 {
     const std::string folder = std::string(DAZAZ_GAME_RUNS) + "/" + name;
     RemoveTree(folder);
@@ -452,10 +452,10 @@ PlayerRun RunOnChangedSources(const std::string& name, int frames,
     change(sample);
     const std::string bundle = folder + "/bundle";
     MakeFolder(bundle);
-    const std::string build = std::string("'") + DAZAZ_SAMPLE_DATA_TOOL + "' --script '" + DAZAZ_JS_GLUE + "' '" +
-                              sample + "' '" + bundle + "/Data' > '" + folder + "/data-builder.txt' 2>&1";
+    const std::string build = std::string("'") + DAZAZ_SAMPLE_DATA_TOOL + "' --script '" + DAZAZ_SCRIPT_GLUE + "' '" +
+                              sample + "' '" + bundle + "/Data' > '" + folder + "/builder.txt' 2>&1";
     if (std::system(build.c_str()) != 0)
-        Fail("the sample data builder failed; see " + folder + "/data-builder.txt");
+        Fail("the data builder failed on the changed sample (" + folder + "/builder.txt)");
     std::vector<std::string> options = RunOptions(folder);
     for (size_t i = 0; i + 1 < options.size(); ++i)
         if (options[i] == "--frames")
@@ -464,6 +464,28 @@ PlayerRun RunOnChangedSources(const std::string& name, int frames,
     const int status = WaitForPlayer(StartPlayerWith(folder, options), 400);
     WriteFile(folder + "/status.txt", std::to_string(status));
     return PlayerRun(folder);
+}
+
+int CameraShakeFrame(const PlayerRun& run)
+{
+    const char* const said = "Harbour Lights: the camera shakes as the crate lands, in frame ";
+    const size_t at = run.Console().find(said);
+    return at == std::string::npos ? 0 : std::atoi(run.Console().c_str() + at + std::strlen(said));
+}
+
+bool InCameraShake(const PlayerRun& run, int frame)
+{
+    const int shake = CameraShakeFrame(run);
+    return shake > 0 && frame >= shake - 1 && frame <= shake + kCameraShakeFrames + 1;
+}
+
+const PlayerRun& ShadowsOffRun()
+{
+    static const PlayerRun run = RunOnChangedSample(
+        "shadows-off", kShadowsOffFrames,
+        [](const std::string& sample)
+        { ReplaceInFile(sample + "/ProjectSettings.txt", "shadows = HardOnly", "shadows = Disable"); });
+    return run;
 }
 
 PlayerRun RunWithOptions(const std::string& name, int frames, const std::vector<std::string>& extra)

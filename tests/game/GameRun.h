@@ -86,11 +86,17 @@ PlayerRun RunOnChangedData(const std::string& name, int frames,
                            const std::function<void(const std::string& dataFolder)>& change);
 
 // A run of the player, made afresh into the runs folder's `name`, on a data
-// folder that the sample data builder makes from a copy of the sample
-// project that `change` alters first (a scene line a case adds), with the
-// run options but `frames` frames.
-PlayerRun RunOnChangedSources(const std::string& name, int frames,
-                              const std::function<void(const std::string& sampleFolder)>& change);
+// folder the data builder writes from a copy of the sample project that
+// `change` alters first (a setting, a scene line), with the run options but
+// `frames` frames.
+PlayerRun RunOnChangedSample(const std::string& name, int frames,
+                             const std::function<void(const std::string& sampleFolder)>& change);
+
+// The sample with its quality level's shadows off, made once per test
+// process: the first kShadowsOffFrames frames of the first run, drawn
+// without shadows.
+constexpr int kShadowsOffFrames = 150;
+const PlayerRun& ShadowsOffRun();
 
 // A run of the player, made afresh into the runs folder's `name`, with the
 // run options but `frames` frames and the extra options after them.
@@ -109,6 +115,15 @@ int RequestedFrames();
 // "-touch") presses the "Light the lamp" button, which starts the lamp (the
 // script's 30th frame, written as the 29th or 30th file).
 constexpr int kPressFrame = 30;
+
+// The camera's shake when the first crate lands (physics.js): the frame the
+// console says it starts in (0 when it does not say) and its length in
+// frames at 30 a second. Cases that judge still things by where they show
+// on the screen leave out the frames of the shake (InCameraShake: a written
+// frame may trail the script's by one).
+constexpr int kCameraShakeFrames = 6;
+int CameraShakeFrame(const PlayerRun& run);
+bool InCameraShake(const PlayerRun& run, int frame);
 
 // Reads a whole file; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& bytes);

@@ -94,8 +94,10 @@ TEST(GameConsole, EveryScriptLineOnceAndNoErrorLines)
 // angle of 45 degrees the crate reaches furthest on the screen.
 TEST(GameScene, TheProjectionFindsTheCrateWhereThePlayerDrawsIt)
 {
-    const Image& first = FirstRun().Frame(1);
-    const Image& later = FirstRun().Frame(20);
+    // Without shadows: the turning crate's own and the falling crates'
+    // move over the quay beside it.
+    const Image& first = ShadowsOffRun().Frame(1);
+    const Image& later = ShadowsOffRun().Frame(20);
     const SampleScene& scene = SampleScene::Get();
     const Rect crate = scene.ScreenRectOfBox("Crate", {0, 0, 0}, {0.5, 0.5, 0.5}, first.width, first.height);
     ASSERT_FALSE(crate.Empty());

@@ -37,7 +37,7 @@ void AppendSceneLine(const std::string& sample, const std::string& line)
 
 const PlayerRun& DebuggerRun()
 {
-    static const PlayerRun run = RunOnChangedSources(
+    static const PlayerRun run = RunOnChangedSample(
         "path-debugger", kFrames,
         [](const std::string& sample)
         {

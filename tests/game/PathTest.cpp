@@ -61,9 +61,12 @@ TEST(GamePath, TheKeeperStandsUntilTheLampStarts)
     const Rect figure =
         scene.ScreenRectOfBox("KeeperBody", {0, 0.95, 0}, {0.6, 1.0, 0.05}, run.Frame(1).width, run.Frame(1).height);
     EXPECT_TRUE(figure.Contains(int(x0), int(y0))) << x0 << ", " << y0;
-    // The frame of the press may already show the first step.
+    // The frame of the press may already show the first step. While the
+    // camera shakes, the standing keeper moves on the screen.
     for (int frame = 2; frame < kPressFrame; ++frame)
     {
+        if (InCameraShake(run, frame))
+            continue;
         double x = 0, y = 0;
         ASSERT_TRUE(KeeperCentroid(run.Frame(frame), x, y)) << "frame " << frame;
         EXPECT_NEAR(x0, x, kIdleSway) << "frame " << frame;

@@ -250,9 +250,10 @@ TEST(GameSparks, BrightWarmPixelsRiseAboveTheTopOnlyOnceTheLampStarts)
     const Rect above = AboveTheTop(first);
     ASSERT_FALSE(above.Empty());
     // None before the press; the first sparks show within two frames of it.
+    // While the camera shakes, the tower's red roof may show above its place.
     int shown = 0;
     for (int frame = 1; frame <= kPressFrame + 2 && shown == 0; ++frame)
-        if (CountPixels(FirstRun().Frame(frame), above, IsWarmPixel) != 0)
+        if (!InCameraShake(FirstRun(), frame) && CountPixels(FirstRun().Frame(frame), above, IsWarmPixel) != 0)
             shown = frame;
     ASSERT_NE(0, shown) << "no sparks by frame " << kPressFrame + 2;
     EXPECT_GE(shown, kPressFrame - 2);

@@ -34,7 +34,18 @@ int GetGUIDepth()
 ScriptingObjectPtr GetDefaultSkin(int)
 {
     MonoBehaviour* skin = dynamic_cast<MonoBehaviour*>(GetGUIDefaultSkin());
-    return skin != nullptr ? skin->GetInstance() : nullptr;
+    ScriptingObjectPtr instance = skin != nullptr ? skin->GetInstance() : nullptr;
+    // A skin that loaded without its script (damaged or missing) is said
+    // once; GUI code then runs without a skin.
+    static bool s_Said = false;
+    if (skin != nullptr && instance == nullptr && !s_Said)
+    {
+        s_Said = true;
+        ErrorString("The built-in GUI skin \"GameSkin/GameSkin.guiskin\" is damaged: it has no GUISkin script, so "
+                    "GUI code has no skin to draw with",
+                    skin->GetInstanceID());
+    }
+    return instance;
 }
 void ExitGUI() {}
 void SetDefaultFont(ScriptingObjectPtr font)

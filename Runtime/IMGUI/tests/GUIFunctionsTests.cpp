@@ -266,6 +266,17 @@ TEST_F(GUIFunctionsTest, SkinReadingFunctionsOutsideAPassRaise)
                  [] {
                      GUI::HorizontalSlider(Rect{0, 0, 10, 10}, 0, 0, 1);
                  });
+             // A window's style comes from the skin too (a built-in skin
+             // that did not load leaves none).
+             auto* contents = GUI::WindowFunction::FromLambda([](int32_t) {});
+             ExpectManagedRaise<System::NullReferenceException>(
+                 [&] {
+                     GUI::Window(1, Rect{0, 0, 10, 10}, contents, System::String::New("x"));
+                 });
+             ExpectManagedRaise<System::NullReferenceException>(
+                 [&] {
+                     GUI::ModalWindow(2, Rect{0, 0, 10, 10}, contents, System::String::New("x"));
+                 });
          });
     GUI::s_Skin = skin;
 }

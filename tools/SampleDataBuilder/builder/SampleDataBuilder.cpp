@@ -139,6 +139,8 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
 {
     player.GetSplashScreen().m_ShowDazazSplashScreen = false;
     build.m_Version = "5.6.6f2";
+    // Set on the level chosen, whatever order the keys come in.
+    std::string shadows;
     for (const auto& [key, value] : settings)
     {
         bool ok = true;
@@ -180,6 +182,8 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
             if ((ok = found != names.end()))
                 quality.SetStoredIndex(int(found - names.begin()));
         }
+        else if (key == "shadows")
+            shadows = value;
         else if (key == "scenes")
         {
             for (const std::string& scene : SplitList(value))
@@ -210,6 +214,17 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
     {
         error = "the setting 'scenes' lists no scene";
         return false;
+    }
+    if (!shadows.empty())
+    {
+        const char* const levels[] = {"Disable", "HardOnly", "All"};
+        const auto found = std::find(std::begin(levels), std::end(levels), shadows);
+        if (found == std::end(levels))
+        {
+            error = "bad value '" + shadows + "' for setting 'shadows'";
+            return false;
+        }
+        quality.SetShadows(int(found - std::begin(levels)));
     }
     return true;
 }
@@ -495,6 +510,14 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         ok = ParseFloats(value, node.color, 3, 4);
     else if (key == "intensity")
         ok = ParseFloat(value, node.intensity);
+    else if (key == "shadows")
+    {
+        const char* const types[] = {"None", "Hard", "Soft"};
+        const auto found = std::find(std::begin(types), std::end(types), value);
+        ok = found != std::end(types), node.shadows = int(found - std::begin(types));
+    }
+    else if (key == "shadowStrength")
+        ok = ParseFloat(value, node.shadowStrength) && node.shadowStrength >= 0.0f && node.shadowStrength <= 1.0f;
     else if (key == "background")
         ok = ParseFloats(value, node.background, 3, 4), node.solidClear = true;
     else if (key == "text")

@@ -12,6 +12,8 @@
 // "startupScripts" (a list) gives the first scene a script host that requires
 // those scripts from the data folder's "Scripts", which holds the files of
 // the project's "Scripts" folder.
+// "shadows" (Disable, HardOnly or All) sets the shadows of the player's
+// quality level ("qualityLevel").
 // "Scenes/level0.txt": one game object a line, "Name x y z", indented by two
 // spaces per level below its parent; "Name x y z ScriptClass" also binds a
 // script object of that class to the game object, through the script
@@ -22,6 +24,7 @@
 //   mesh=Cube|Plane|Cylinder a mesh filter and renderer
 //   material=<Materials/ name>
 //   light=Directional a light                     color=r,g,b[,a] intensity=v
+//                    shadows=None|Hard|Soft shadowStrength=v (0 to 1)
 //   text="..."       a text mesh over the built-in font, drawn through the
 //                    font's material; size=<character size> fontSize=<pixels>
 //   background=r,g,b  a camera's solid clear colour
@@ -51,7 +54,10 @@
 //                    boxCenter=x,y,z in the object's own space
 //   rigidbody=<mass> a rigid body of that mass (kilograms) under gravity
 //   particles=Sparks the lamp's spark emitter (SamplePhysicsParticles.h);
-//                    its renderer draws with the node's material
+//                    its renderer draws with the node's material;
+//                    particles=Embers the lamp's falling embers, which
+//                    collisionPlane=<object> bounces (that object's up axis
+//                    through its position)
 //   active=false     the object is stored inactive (a script activates it)
 // "Materials/<Name>.txt": "shader = <shader name>", then "<property> = r g b a"
 // for colours and vectors, "<property> = v" for floats and
@@ -86,6 +92,9 @@ struct SampleSceneNode
     std::string light;
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float intensity = 1.0f;
+    // The light's shadow type (0 none, 1 hard, 2 soft) and strength.
+    int shadows = 0;
+    float shadowStrength = 1.0f;
     bool hasText = false;
     std::string text;
     float characterSize = 1.0f;
@@ -110,6 +119,7 @@ struct SampleSceneNode
     bool rigidbody = false;
     float mass = 1.0f;
     std::string particles;
+    std::string collisionPlane;
     bool active = true;
 };
 

@@ -283,6 +283,8 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
             light->SetType(kLightDirectional);
             light->SetColor(ColorRGBA(node.color[0], node.color[1], node.color[2], node.color[3]));
             light->SetIntensity(node.intensity);
+            light->SetShadows(node.shadows);
+            light->SetShadowStrength(node.shadowStrength);
             objects[i]->AddComponentNoAwake(light);
             add(light);
         }
@@ -330,7 +332,14 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
             error = "level0.txt: " + node.name + ": " + error;
             break;
         }
-        if (!(written = AddSamplePhysicsAndParticles(*objects[i], node, assets, add, error)))
+        const auto findTransform = [&](const std::string& name) -> Transform*
+        {
+            for (size_t j = 0; j < nodes.size(); ++j)
+                if (nodes[j].name == name)
+                    return objects[j]->GetTransform();
+            return nullptr;
+        };
+        if (!(written = AddSamplePhysicsAndParticles(*objects[i], node, assets, add, findTransform, error)))
             break;
     }
     // The assets the components use.

@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/ParticleSystem/CollisionModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -69,6 +70,41 @@ void SetUpSparks(ParticleSystem& system)
     const Gradient::AlphaKey alphas[3] = {{1.0f, 0.0f}, {0.8f, 0.5f}, {0.0f, 1.0f}};
     colour.gradient.GetMaxGradient().SetKeys(colours, 2, alphas, 3);
 }
+
+// The lamp's embers: a few larger sparks thrown sideways off the lantern,
+// falling under gravity onto the quay, where the collision module's plane
+// (the quay's surface) bounces them up again, losing some of their speed;
+// they fade out on the quay.
+void SetUpEmbers(ParticleSystem& system, Transform* plane)
+{
+    SetUpSparks(system);
+    ParticleSystemSettings& settings = system.GetSettings();
+    settings.randomSeed = kSampleEmbersSeed;
+    ParticleSystemModules& modules = system.GetModules();
+    InitialModule& initial = modules.initial;
+    initial.startLifetime.Reset(kMinMaxCurveTwoConstants, 3.0f);
+    initial.startLifetime.SetMinScalar(2.4f);
+    initial.startSpeed.Reset(kMinMaxCurveTwoConstants, 1.6f);
+    initial.startSpeed.SetMinScalar(1.0f);
+    initial.startSize.Reset(kMinMaxCurveTwoConstants, 0.22f);
+    initial.startSize.SetMinScalar(0.14f);
+    initial.gravityModifier.Reset(kMinMaxCurveConstant, 1.0f);
+    initial.maxNumParticles = 100;
+    modules.emission.rateOverTime.Reset(kMinMaxCurveConstant, 12.0f);
+    modules.shape.angle = 15.0f;
+    modules.shape.radius.value = 0.1f;
+    // They keep their colour longer: the fade comes late, on the quay.
+    const Gradient::ColorKey colours[2] = {{ColorRGBA(1.0f, 0.9f, 0.4f, 1.0f), 0.0f},
+                                           {ColorRGBA(1.0f, 0.35f, 0.05f, 1.0f), 1.0f}};
+    const Gradient::AlphaKey alphas[3] = {{1.0f, 0.0f}, {1.0f, 0.7f}, {0.0f, 1.0f}};
+    modules.color.gradient.GetMaxGradient().SetKeys(colours, 2, alphas, 3);
+    CollisionModule& collision = modules.collision;
+    collision.SetEnabled(plane != nullptr);
+    collision.type = CollisionModule::kPlanes;
+    collision.planes[0] = plane;
+    collision.bounce.Reset(kMinMaxCurveConstant, 0.6f);
+    collision.dampen.Reset(kMinMaxCurveConstant, 0.2f);
+}
 } // namespace sample_physics_particles
 
 bool ApplySamplePhysicsParticlesAttribute(const std::string& key, const std::string& value, SampleSceneNode& node,
@@ -91,7 +127,9 @@ bool ApplySamplePhysicsParticlesAttribute(const std::string& key, const std::str
             node.mass = mass;
     }
     else if (key == "particles")
-        ok = value == "Sparks", node.particles = value;
+        ok = value == "Sparks" || value == "Embers", node.particles = value;
+    else if (key == "collisionPlane")
+        ok = !value.empty(), node.collisionPlane = value;
     else if (key == "active")
         ok = value == "true" || value == "false", node.active = value != "false";
     else
@@ -100,7 +138,9 @@ bool ApplySamplePhysicsParticlesAttribute(const std::string& key, const std::str
 }
 
 bool AddSamplePhysicsAndParticles(GameObject& go, const SampleSceneNode& node, SampleSceneAssets& assets,
-                                  const std::function<void(Object*)>& add, std::string& error)
+                                  const std::function<void(Object*)>& add,
+                                  const std::function<Transform*(const std::string&)>& findTransform,
+                                  std::string& error)
 {
     // The body first, so that the collider finds it on the object.
     if (node.rigidbody)
@@ -122,6 +162,12 @@ bool AddSamplePhysicsAndParticles(GameObject& go, const SampleSceneNode& node, S
     }
     if (node.particles.empty())
         return true;
+    Transform* plane = nullptr;
+    if (!node.collisionPlane.empty() && (plane = findTransform(node.collisionPlane)) == nullptr)
+    {
+        error = "level0.txt: " + node.name + ": no object '" + node.collisionPlane + "' for its collision plane";
+        return false;
+    }
     Material* material = node.material.empty() ? nullptr : assets.GetMaterial(node.material, error);
     if (!node.material.empty() && material == nullptr)
     {
@@ -137,7 +183,10 @@ bool AddSamplePhysicsAndParticles(GameObject& go, const SampleSceneNode& node, S
     ParticleSystem* system = CreateSampleObject<ParticleSystem>();
     go.AddComponentNoAwake(system);
     system->ResetFromContext();
-    sample_physics_particles::SetUpSparks(*system);
+    if (node.particles == "Embers")
+        sample_physics_particles::SetUpEmbers(*system, plane);
+    else
+        sample_physics_particles::SetUpSparks(*system);
     add(system);
     add(renderer);
     return true;

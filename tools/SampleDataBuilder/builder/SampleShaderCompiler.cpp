@@ -168,6 +168,9 @@ bool CompileSampleShader(const std::string& text, const std::string& file, store
     ShaderForm::SerializedTagMap subShaderTags;
     bool inProgram = false;
     bool passHasProgram = false;
+    // A variant holds only its program; it takes the state of its pass.
+    bool inVariant = false;
+    int lastPass = -1;
     int programLine = 0;
     std::stringstream stream(text);
     std::string line;
@@ -234,6 +237,8 @@ bool CompileSampleShader(const std::string& text, const std::string& file, store
             if (!passes.empty() && !passHasProgram)
                 return fail(number, "the pass before has no GLSLPROGRAM");
             passes.emplace_back();
+            lastPass = int(passes.size()) - 1;
+            inVariant = false;
             passes.back().state.m_Name = words[1].c_str();
             // Opaque defaults: depth tested and written, back faces culled.
             passes.back().state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
@@ -244,6 +249,21 @@ bool CompileSampleShader(const std::string& text, const std::string& file, store
         }
         if (passes.empty())
             return fail(number, "'" + directive + "' belongs inside a pass");
+        if (directive == "Variant")
+        {
+            if (words.size() < 2)
+                return fail(number, "expected 'Variant <keyword>...'");
+            if (!passHasProgram)
+                return fail(number, "a variant follows its pass's GLSLPROGRAM");
+            passes.emplace_back();
+            passes.back().variantOf = lastPass;
+            passes.back().keywords.assign(words.begin() + 1, words.end());
+            inVariant = true;
+            passHasProgram = false;
+            continue;
+        }
+        if (inVariant && directive != "GLSLPROGRAM")
+            return fail(number, "a variant holds only its GLSLPROGRAM");
         ShaderForm::SerializedShaderState& state = passes.back().state;
         float value = 0.0f;
         if (directive == "LightMode" && words.size() == 2)

@@ -24,6 +24,10 @@
 //   GLSLPROGRAM ... ENDGLSL                        the pass's program: both
 //                                                  stages, between "#ifdef
 //                                                  VERTEX" and "#ifdef FRAGMENT"
+//   Variant <keyword>...                           after a pass's program: the
+//                                                  program the pass runs while
+//                                                  those keywords are on (its
+//                                                  GLSLPROGRAM follows)
 // Errors name the file and line.
 bool CompileSampleShader(const std::string& text, const std::string& file, stored_shader_writer::StoredShader& shader,
                          std::string& error);

@@ -76,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr},
         ParseCase{"UnknownAttribute", "A 0 0 0 colour=red\n", "level0.txt:1: unknown attribute 'colour'"},
         ParseCase{"Sound", "Bell 0 0 0 sound=Bell\n", nullptr},
+        ParseCase{"LightShadows", "Sun 0 0 0 light=Directional shadows=Soft shadowStrength=0.5\n", nullptr},
+        ParseCase{"UnknownShadows", "Sun 0 0 0 shadows=Blurry\n", "level0.txt:1: bad value 'Blurry' for 'shadows'"},
+        ParseCase{"ShadowStrengthAboveOne", "Sun 0 0 0 shadowStrength=1.5\n",
+                  "level0.txt:1: bad value '1.5' for 'shadowStrength'"},
         ParseCase{"UnknownSound", "A 0 0 0 sound=Gong\n", "level0.txt:1: bad value 'Gong' for 'sound'"},
         ParseCase{"UnknownMesh", "A 0 0 0 mesh=Teapot\n", "level0.txt:1: bad value 'Teapot' for 'mesh'"},
         ParseCase{"ShortVector", "A 0 0 0 scale=1,2\n", "level0.txt:1: bad value '1,2' for 'scale'"},
@@ -139,6 +143,12 @@ TEST(SampleDataBuilderTest, ShaderSourcesCompileOrNameTheFault)
         {"OneStage", "Shader A\nPass P\nGLSLPROGRAM\n#ifdef VERTEX\n#endif\nENDGLSL\n",
          "S.shader:3: the program needs both '#ifdef VERTEX' and '#ifdef FRAGMENT'"},
         {"NoProgram", "Shader A\nPass P\n", "S.shader:2: a shader needs a name and at least one pass with a program"},
+        {"VariantBeforeProgram", "Shader A\nPass P\nVariant K\n",
+         "S.shader:3: a variant follows its pass's GLSLPROGRAM"},
+        {"VariantWithState", "Shader A\nPass P\n" + program + "Variant K\nZTest Always\n",
+         "S.shader:12: a variant holds only its GLSLPROGRAM"},
+        {"VariantWithoutKeyword", "Shader A\nPass P\n" + program + "Variant\n",
+         "S.shader:11: expected 'Variant <keyword>...'"},
     };
     for (const Case& c : cases)
     {
@@ -165,6 +175,27 @@ TEST(SampleDataBuilderTest, ShaderSourcesCompileOrNameTheFault)
         EXPECT_EQ(stored_shader_writer::kGles3Platform, shader.blob.platforms[0]);
         EXPECT_EQ(1u, pass.m_Programs[2].m_SubPrograms.at(0).m_BlobIndex);
     }
+}
+
+// A variant's program joins its pass (no pass of its own) under its
+// keywords; the pass after it is a pass again.
+TEST(SampleDataBuilderTest, AVariantJoinsThePassBeforeIt)
+{
+    GetInitCleanupRegistry().RunInitializers();
+    const std::string program = "GLSLPROGRAM\n#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() "
+                                "{}\n#endif\nENDGLSL\n";
+    stored_shader_writer::StoredShader shader;
+    std::string error;
+    ASSERT_TRUE(CompileSampleShader("Shader A\nPass BASE\nZTest Always\n" + program + "Variant SHADOWS_DEPTH\n" +
+                                        program + "Pass CASTER\nLightMode ShadowCaster\n" + program,
+                                    "S.shader", shader, error))
+        << error;
+    const auto& passes = shader.parsedForm.m_SubShaders.at(0).m_Passes;
+    ASSERT_EQ(2u, passes.size());
+    EXPECT_EQ(2u, passes[0].m_Programs[2].m_SubPrograms.size());
+    EXPECT_EQ(1u, passes[1].m_Programs[2].m_SubPrograms.size());
+    EXPECT_FLOAT_EQ(8.0f, passes[0].m_State.zTest.val);
+    EXPECT_STREQ("CASTER", passes[1].m_State.m_Name.c_str());
 }
 
 // Stencil, colour-mask and blend values are constants, table names or
@@ -332,6 +363,7 @@ TEST(SampleDataBuilderTest, BadSettingsWriteNothingAndSayWhy)
         {{{"scenes", "A"}, {"graphicsAPIs", "11, x"}}, "bad value '11, x' for setting 'graphicsAPIs'"},
         {{{"scenes", "A"}, {"runInBackground", "maybe"}}, "bad value 'maybe' for setting 'runInBackground'"},
         {{{"scenes", "A"}, {"qualityLevel", "Ultra"}}, "bad value 'Ultra' for setting 'qualityLevel'"},
+        {{{"scenes", "A"}, {"shadows", "Sometimes"}}, "bad value 'Sometimes' for setting 'shadows'"},
         {{{"productName", "No scenes"}}, "the setting 'scenes' lists no scene"},
     };
     for (const Case& c : cases)

@@ -26,6 +26,8 @@ TEST(SamplePhysicsParticlesTest, AttributesParseOrNameTheFault)
         {"Quay 0 0 0 collider=Box boxSize=10,0.2,10 boxCenter=0,-0.1,0", nullptr},
         {"Crate 0 3 0 collider=Box rigidbody=20", nullptr},
         {"Sparks 0 6 0 particles=Sparks active=false", nullptr},
+        {"Embers 0 5 0 particles=Embers collisionPlane=Quay", nullptr},
+        {"A 0 0 0 collisionPlane=", "level0.txt:1: bad value '' for 'collisionPlane'"},
         {"A 0 0 0 collider=Sphere", "level0.txt:1: bad value 'Sphere' for 'collider'"},
         {"A 0 0 0 boxSize=1,2", "level0.txt:1: bad value '1,2' for 'boxSize'"},
         {"A 0 0 0 boxSize=1,-2,1", "level0.txt:1: bad value '1,-2,1' for 'boxSize'"},
@@ -131,9 +133,12 @@ TEST(SamplePhysicsParticlesTest, ScenesWithBodiesCollidersAndSparksAreWrittenOrN
     const Case cases[] = {
         {"Quay 0 0 0 mesh=Plane collider=Box boxSize=10,0.2,10 boxCenter=0,-0.1,0\n"
          "Crate 0 3 0 mesh=Cube collider=Box rigidbody=20\n"
-         "Top 0 6 0\n  Sparks 0 0 0 particles=Sparks rotation=-90,0,0 active=false\n",
+         "Top 0 6 0\n  Sparks 0 0 0 particles=Sparks rotation=-90,0,0 active=false\n"
+         "Embers 0 5 0 particles=Embers collisionPlane=Quay\n",
          nullptr},
         {"Sparks 0 6 0 particles=Sparks material=Missing\n", "level0.txt: Sparks: "},
+        {"Embers 0 5 0 particles=Embers collisionPlane=Pier\n",
+         "level0.txt: Embers: no object 'Pier' for its collision plane"},
     };
     for (const Case& c : cases)
     {
@@ -155,7 +160,8 @@ TEST(SamplePhysicsParticlesTest, ScenesWithBodiesCollidersAndSparksAreWrittenOrN
         std::ifstream level0(temp.path() + "/Data/level0", std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(level0)), std::istreambuf_iterator<char>());
         // The kit's fields of each component are in the file's type trees.
-        for (const char* field : {"m_Mass", "m_Size", "m_Center", "playOnAwake", "randomSeed", "ShapeModule"})
+        for (const char* field :
+             {"m_Mass", "m_Size", "m_Center", "playOnAwake", "randomSeed", "ShapeModule", "CollisionModule", "plane0"})
             EXPECT_NE(std::string::npos, bytes.find(field)) << field;
         std::ifstream managers(temp.path() + "/Data/globalgamemanagers", std::ios::binary);
         const std::string settings((std::istreambuf_iterator<char>(managers)), std::istreambuf_iterator<char>());
