@@ -466,9 +466,10 @@ if(NOT lit_mean GREATER 90)
   message(FATAL_ERROR "broken script: the crate's lit face is not drawn (mean ${lit_mean})")
 endif()
 expect_colour_count(${bundle}/frames/frame_00061.png 77 255 255 500 inside ${label_rect})
-# Only the crates falling under physics move: no script turns anything.
+# Only the crates falling under physics (and their shadows) move and the
+# debug window counts frames: no script turns anything.
 frame_check(moved differ ${bundle}/frames/frame_00001.png ${bundle}/frames/frame_00061.png outside
-            ${falling_crates_rects})
+            ${falling_crates_rects} ${shadow_rects} ${debug_window_rect})
 list(GET moved 0 moved_percent)
 if(NOT moved_percent LESS 0.5)
   message(FATAL_ERROR "broken script: frames 1 and 61 differ by ${moved_percent}%")
