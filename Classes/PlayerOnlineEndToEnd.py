@@ -55,9 +55,11 @@ SERVER_LOG = [
 # The notice's backing colour in the band below the lamp counter.
 NOTICE = ["77", "51", "15", "12", "inside", "0", "120", "750", "260"]
 NOTICE_FRAMES = 90
-# Where the three crates fall onto the quay, and the harbour frame by which
-# they are at rest.
-CRATES_FALL = ["340", "200", "730", "720"]
+# Where the three crates fall onto the quay (with their shadows), the debug
+# window that counts the run's frames, and the harbour frame by which the
+# crates are at rest.
+CRATES_FALL = ["340", "200", "730", "720", "0", "770", "260", "990", "290", "590", "640", "700",
+               "544", "122", "740", "218"]
 CRATES_AT_REST = 60
 
 
