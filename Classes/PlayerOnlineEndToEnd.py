@@ -61,6 +61,8 @@ NOTICE_FRAMES = 90
 CRATES_FALL = ["340", "200", "730", "720", "0", "770", "260", "990", "290", "590", "640", "700",
                "544", "122", "740", "218"]
 CRATES_AT_REST = 60
+# How many frames the camera shakes for when the first crate lands.
+CAMERA_SHAKE_FRAMES = 6
 
 
 def start(command, label):
@@ -196,7 +198,17 @@ def main():
                 differing.append(number)
         if differing and first_arrival == other_arrival:
             road.fail("harbour frames %s differ between the fresh runs" % differing)
+        # The camera shakes for a few frames when the first crate lands, in
+        # whichever frame that is: those frames move whole in either run.
+        shaking = set()
+        for _, console, arrival in (runs["first"], runs["other"]):
+            found = re.search(r"the camera shakes as the crate lands, in frame (\d+)", console)
+            if found:
+                landing = int(found.group(1)) - arrival + 2
+                shaking.update(range(landing - 1, landing + CAMERA_SHAKE_FRAMES + 2))
         for number in differing:
+            if number in shaking:
+                continue
             a = os.path.join(frames, "frame_%05d.png" % (first_arrival - 2 + number))
             b = os.path.join(other_folder, "frames", "frame_%05d.png" % (other_arrival - 2 + number))
             status, output = road.run([frame_check, "differ", a, b, "outside"] + CRATES_FALL)
