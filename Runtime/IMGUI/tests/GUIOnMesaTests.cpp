@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "Classes/Shell/Keyboard.h"
@@ -115,6 +116,32 @@ protected:
     {
         return mesa_rendering::PixelAt(read, kSize, x, kSize - 1 - y)[0] > 128;
     }
+    // Runs draw into a render texture cleared to black (logging no error)
+    // and reads the texture back.
+    std::vector<UInt8> DrawIntoTarget(const std::function<void()>& draw)
+    {
+        RenderTexture* rt = mesa_rendering::MakeRenderTexture(kSize, kSize);
+        m_Objects.push_back(rt);
+        device->BeginFrame();
+        RenderTexture::SetActive(rt, 0, -1, 0, 0);
+        EXPECT_TRUE(rt->IsCreated());
+        const float black[4] = {0, 0, 0, 1};
+        ClearCurrentTarget(1, black, 1.0f, 0);
+        LogCapture log;
+        draw();
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+        std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
+        device->EndFrame();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        return read;
+    }
+    // Every GUI pixel is lit exactly where lit(x, y) says.
+    void ExpectLitWhere(const std::vector<UInt8>& read, const std::function<bool(int, int)>& lit)
+    {
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                ASSERT_EQ(lit(x, y), Lit(read, x, y)) << x << "," << y;
+    }
 
     mesa_rendering::TempFilePath m_File{"dazaz-gui"};
     ScriptMapper* m_Mapper = nullptr;
@@ -217,26 +244,14 @@ TEST_F(GUIBehaviourOnMesa, AQueuedClickClicksTheButtonOnceAndItsRepaintLandsInIt
     EXPECT_EQ(1, BackGUIScript::setup.clicks);
     EXPECT_EQ(0u, GetGUIEventManager()->GetEventCount());
 
-    RenderTexture* rt = mesa_rendering::MakeRenderTexture(kSize, kSize);
-    m_Objects.push_back(rt);
-    device->BeginFrame();
-    RenderTexture::SetActive(rt, 0, -1, 0, 0);
-    ASSERT_TRUE(rt->IsCreated());
-    const float black[4] = {0, 0, 0, 1};
-    ClearCurrentTarget(1, black, 1.0f, 0);
-    LogCapture log;
-    GetGUIDispatcher()->RepaintDisplay(0);
-    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
-    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
-    device->EndFrame();
-    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-        {
-            const bool inButton = x >= 10 && x < 30 && y >= 10 && y < 30;
-            const bool inGroupBox = x >= 20 && x < 32 && y >= 45 && y < 55;
-            ASSERT_EQ(inButton || inGroupBox, Lit(read, x, y)) << x << "," << y;
-        }
+    const std::vector<UInt8> read = DrawIntoTarget([] { GetGUIDispatcher()->RepaintDisplay(0); });
+    ExpectLitWhere(read,
+                   [](int x, int y)
+                   {
+                       const bool inButton = x >= 10 && x < 30 && y >= 10 && y < 30;
+                       const bool inGroupBox = x >= 20 && x < 32 && y >= 45 && y < 55;
+                       return inButton || inGroupBox;
+                   });
 }
 
 // The managed controls the whole way: queued input presses and releases the
@@ -274,26 +289,14 @@ TEST_F(GUIBehaviourOnMesa, ManagedControlsTakeQueuedInputAndPaintTheirBackground
     EXPECT_EQ(1, ManagedControlsGUIScript::clicks);
     EXPECT_EQ(40.0f, ManagedControlsGUIScript::value);
 
-    RenderTexture* rt = mesa_rendering::MakeRenderTexture(kSize, kSize);
-    m_Objects.push_back(rt);
-    device->BeginFrame();
-    RenderTexture::SetActive(rt, 0, -1, 0, 0);
-    ASSERT_TRUE(rt->IsCreated());
-    const float black[4] = {0, 0, 0, 1};
-    ClearCurrentTarget(1, black, 1.0f, 0);
-    LogCapture log;
-    GetGUIDispatcher()->RepaintDisplay(0);
-    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
-    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
-    device->EndFrame();
-    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-        {
-            const bool inButton = x >= 10 && x < 30 && y >= 10 && y < 30;
-            const bool inThumb = x >= 40 && x < 48 && y >= 40 && y < 50;
-            ASSERT_EQ(inButton || inThumb, Lit(read, x, y)) << x << "," << y;
-        }
+    const std::vector<UInt8> read = DrawIntoTarget([] { GetGUIDispatcher()->RepaintDisplay(0); });
+    ExpectLitWhere(read,
+                   [](int x, int y)
+                   {
+                       const bool inButton = x >= 10 && x < 30 && y >= 10 && y < 30;
+                       const bool inThumb = x >= 40 && x < 48 && y >= 40 && y < 50;
+                       return inButton || inThumb;
+                   });
     ManagedControlsGUIScript::box = ManagedControlsGUIScript::button = nullptr;
     ManagedControlsGUIScript::trough = ManagedControlsGUIScript::thumb = nullptr;
 }
@@ -352,25 +355,13 @@ TEST_F(GUIBehaviourOnMesa, ALayoutWindowIsDraggedAndItsFieldTakesTheKeyboardsTex
     EXPECT_EQ("abc", WindowFormGUIScript::text->ToUtf8());
     EXPECT_EQ(0, WindowFormGUIScript::clicks);
 
-    RenderTexture* rt = mesa_rendering::MakeRenderTexture(kSize, kSize);
-    m_Objects.push_back(rt);
-    device->BeginFrame();
-    RenderTexture::SetActive(rt, 0, -1, 0, 0);
-    ASSERT_TRUE(rt->IsCreated());
-    const float black[4] = {0, 0, 0, 1};
-    ClearCurrentTarget(1, black, 1.0f, 0);
-    LogCapture log;
-    GetGUIDispatcher()->RepaintDisplay(0);
-    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
-    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
-    device->EndFrame();
-    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-        {
-            const bool inWindow = x >= 18 && x < 48 && y >= 13 && y < 37;
-            ASSERT_EQ(inWindow, Lit(read, x, y)) << x << "," << y;
-        }
+    const std::vector<UInt8> read = DrawIntoTarget([] { GetGUIDispatcher()->RepaintDisplay(0); });
+    ExpectLitWhere(read,
+                   [](int x, int y)
+                   {
+                       const bool inWindow = x >= 18 && x < 48 && y >= 13 && y < 37;
+                       return inWindow;
+                   });
     KeyboardDelegate::Destroy();
     WindowFormGUIScript::window = WindowFormGUIScript::group = WindowFormGUIScript::label = nullptr;
     WindowFormGUIScript::field = WindowFormGUIScript::button = nullptr;
