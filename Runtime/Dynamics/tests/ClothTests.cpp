@@ -14,6 +14,7 @@
 #include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/ClothModule.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/tests/ClothTestSheet.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -62,45 +63,15 @@ protected:
         PhysicsWorldTest::TearDown();
     }
 
-    // An n x n sheet in the x-z plane at y = 0, spacing 0.1; row 0 at z = 0.
     Mesh* MakeSheet(int n)
     {
-        Mesh* mesh = CreateObject<Mesh>();
-        std::vector<Vector3f> positions, normals;
-        for (int r = 0; r < n; ++r)
-            for (int c = 0; c < n; ++c)
-            {
-                positions.push_back(Vector3f(0.1f * float(c), 0, 0.1f * float(r)));
-                normals.push_back(Vector3f(0, 1, 0));
-            }
-        mesh->SetVertices(positions.data(), UInt32(positions.size()));
-        mesh->SetNormals(normals.data(), UInt32(normals.size()));
-        std::vector<UInt32> indices;
-        for (int r = 0; r + 1 < n; ++r)
-            for (int c = 0; c + 1 < n; ++c)
-            {
-                const UInt32 i = UInt32(r * n + c);
-                const UInt32 quad[6] = {i, i + UInt32(n), i + 1, i + 1, i + UInt32(n), i + UInt32(n) + 1};
-                indices.insert(indices.end(), quad, quad + 6);
-            }
-        EXPECT_TRUE(mesh->SetIndices(indices.data(), UInt32(indices.size()), 0, kPrimitiveTriangles));
+        Mesh* mesh = cloth_test::MakeSheet(n);
         meshes.push_back(mesh);
         return mesh;
     }
-    // A skinned renderer drawing the mesh, with a cloth.
     Dazaz::Cloth* MakeCloth(Mesh* mesh, SkinnedMeshRenderer** rendererOut = nullptr)
     {
-        GameObject* go = objects.Make("cloth");
-        SkinnedMeshRenderer* renderer = CreateObject<SkinnedMeshRenderer>();
-        go->AddComponentInternal(renderer);
-        renderer->SetMaterialCount(1);
-        renderer->SetMesh(mesh);
-        renderer->SetUpdateWhenOffscreen(true);
-        Dazaz::Cloth* cloth = CreateObject<Dazaz::Cloth>();
-        go->AddComponentInternal(cloth);
-        if (rendererOut != nullptr)
-            *rendererOut = renderer;
-        return cloth;
+        return cloth_test::AddCloth(*objects.Make("cloth"), mesh, rendererOut);
     }
     void SetAllCoefficients(Dazaz::Cloth& cloth, float maxDistance)
     {
