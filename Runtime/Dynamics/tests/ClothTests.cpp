@@ -21,10 +21,14 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "platform/physics/PxCloth.h"
+#include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/SettableTimeManager.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace cloth_tests
 {
@@ -131,6 +135,77 @@ TEST_F(ClothWorldTest, ASheetPinnedByItsTopRowHangsBelowItAfterOneSecondOfFrames
     const float* last = reinterpret_cast<const float*>(vertices + size_t(n * n - 1) * stride);
     EXPECT_FLOAT_EQ(particles[size_t(n * n - 1)].y, last[1]);
     EXPECT_GT(GetClothSmoothedDeltaTime(), 0.0f);
+}
+
+// The walk from a scene the writer stored and the persistent manager loaded:
+// mesh, renderer and cloth (top row pinned by its stored coefficients) come
+// up through their transfers and the load-time wake-up, then hang.
+class ClothSceneTest : public ClothWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        ClothWorldTest::SetUp();
+        CreatePathNamePersistentManager();
+    }
+    void TearDown() override
+    {
+        DeleteLoadedSceneObjects(loaded);
+        CleanupPersistentManager();
+        ClothWorldTest::TearDown();
+    }
+    std::vector<Object*> loaded;
+};
+
+TEST_F(ClothSceneTest, ALoadedSheetPinnedByItsTopRowHangsBelowItAfterOneSecondOfPlayerLoopFrames)
+{
+    LogCapture log;
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    const int n = 5;
+    {
+        Mesh* mesh = MakeSheet(n);
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName("sheet");
+        go->AddComponentInternal(CreateObject<Transform>());
+        go->Activate();
+        SkinnedMeshRenderer* renderer = nullptr;
+        Dazaz::Cloth* cloth = cloth_test::AddCloth(*go, mesh, &renderer);
+        std::vector<ClothConstrainCoefficients> pins(cloth->GetCoefficients().begin(), cloth->GetCoefficients().end());
+        ASSERT_EQ(size_t(n * n), pins.size());
+        for (int c = 0; c < n; ++c)
+            pins[size_t(c)].maxDistance = 0;
+        cloth->SetCoefficients(pins.data());
+        const std::vector<std::pair<SInt64, Object*>> stored = {
+            {1, mesh}, {10, go}, {11, go->GetTransform()}, {12, renderer}, {13, cloth}};
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), stored));
+        // Leaves the renderer scene and the skinning registry as it goes.
+        DestroyGameObjectHierarchy(*go);
+        ReleaseClothScene();
+    }
+    const SInt64 locals[] = {1, 10, 11, 12, 13};
+    loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 5);
+    ASSERT_EQ(5u, loaded.size());
+    for (Object* object : loaded)
+        ASSERT_NE(nullptr, object);
+    ASSERT_TRUE(loaded[4]->Is<Dazaz::Cloth>());
+    Dazaz::Cloth* cloth = static_cast<Dazaz::Cloth*>(loaded[4]);
+    ASSERT_EQ(size_t(n * n), cloth->GetCoefficients().size());
+    EXPECT_EQ(0.0f, cloth->GetCoefficients()[0].maxDistance);
+
+    Frames(60, 1.0 / 60.0);
+
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    const dynamic_array<Vector3f>& particles = cloth->GetParticlePositions();
+    ASSERT_EQ(size_t(n * n), particles.size());
+    for (int c = 0; c < n; ++c)
+        EXPECT_NEAR(0.0f, particles[size_t(c)].y, 1e-4f) << "pinned particle " << c;
+    for (int i = n; i < n * n; ++i)
+    {
+        EXPECT_LT(particles[size_t(i)].y, -0.01f) << "free particle " << i << " hangs below the top row";
+        EXPECT_GT(particles[size_t(i)].y, -0.1f * float(n)) << "held by the fabric, not falling freely";
+    }
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
 }
 
 TEST_F(ClothWorldTest, FixedParticlesOnlyLeaveNoKitClothAndCoefficientsFollowTheParticleCount)
