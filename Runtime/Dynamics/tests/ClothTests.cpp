@@ -354,6 +354,20 @@ TEST_F(ClothWorldTest, DisablingTheLastClothReleasesTheEmptySceneAtTheNextJob)
     EXPECT_EQ(-3.0f, fresh->getGravity().y) << "and follows it";
 }
 
+TEST_F(ClothWorldTest, ADestroyedClothLeavesItsRendererAndTheScene)
+{
+    SkinnedMeshRenderer* renderer = nullptr;
+    Dazaz::Cloth* cloth = MakeCloth(MakeSheet(3), &renderer);
+    Frames(2, 1.0 / 60.0);
+    physx::PxScene* scene = GetOrCreateClothScene();
+    ASSERT_EQ(1u, scene->getNbCloths());
+    DestroyObjectChecked(cloth, true);
+    EXPECT_EQ(nullptr, renderer->GetCloth());
+    EXPECT_EQ(0u, scene->getNbCloths());
+    Frames(2, 1.0 / 60.0);
+    EXPECT_EQ(nullptr, renderer->GetCloth());
+}
+
 TEST(ClothModule, TheSharedGeneratorStartsFromItsSeed)
 {
     ResetClothRandom();
