@@ -3,6 +3,7 @@
 #include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
@@ -205,6 +206,14 @@ void FinishClothSimulation()
         return;
     if (!gFence.IsEmpty())
         SyncJobFence(gFence);
+    // Drawn where the cloth is, not where the skinned pose would be.
+    for (SkinnedMeshRenderer* renderer : *gRenderers)
+    {
+        Dazaz::Cloth* cloth = renderer->GetCloth();
+        const ClothPoseRecord* pose = renderer->GetClothPose();
+        if (cloth != nullptr && cloth->GetKitCloth() != nullptr && pose != nullptr)
+            renderer->SetLocalBounds(TransformAABBAffine(cloth->GetWorldBounds(), pose->worldToLocalNoScale));
+    }
     UploadClothRenderers(gRenderers->data(), int(gRenderers->size()));
     gRenderers->clear_dealloc();
 }

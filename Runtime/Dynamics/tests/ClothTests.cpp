@@ -135,6 +135,10 @@ TEST_F(ClothWorldTest, ASheetPinnedByItsTopRowHangsBelowItAfterOneSecondOfFrames
     const float* last = reinterpret_cast<const float*>(vertices + size_t(n * n - 1) * stride);
     EXPECT_FLOAT_EQ(particles[size_t(n * n - 1)].y, last[1]);
     EXPECT_GT(GetClothSmoothedDeltaTime(), 0.0f);
+    // The draw bounds follow the hanging cloth (root at the origin).
+    const AABB& bounds = renderer->GetStoredBounds();
+    EXPECT_LE(bounds.GetMin().y, particles[size_t(n * n - 1)].y);
+    EXPECT_GE(bounds.GetMax().y, 0.0f);
 }
 
 // The walk from a scene the writer stored and the persistent manager loaded:
