@@ -3,9 +3,12 @@
 // coefficients and mesh changes; the module's generator and step smoothing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
@@ -22,6 +25,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/threads/Mutex.h"
 #include "platform/physics/PxCloth.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
@@ -370,6 +374,33 @@ TEST_F(ClothWorldTest, ADestroyedClothLeavesItsRendererAndTheScene)
     EXPECT_EQ(0u, scene->getNbCloths());
     Frames(2, 1.0 / 60.0);
     EXPECT_EQ(nullptr, renderer->GetCloth());
+}
+
+// The job's release of an empty scene waits for a cloth released elsewhere
+// under the cloth mutex.
+TEST_F(ClothWorldTest, TheJobReleasesAnEmptySceneUnderTheClothMutex)
+{
+    Dazaz::Cloth* pinned = MakeCloth(MakeSheet(2));
+    SetAllCoefficients(*pinned, 0);
+    Rebuild(*pinned);
+    Dazaz::Cloth* live = MakeCloth(MakeSheet(2));
+    ASSERT_NE(nullptr, GetOrCreateClothScene());
+    live->SetEnabled(false);
+    std::atomic<bool> locked{false}, unlocked{false};
+    std::thread holder(
+        [&]
+        {
+            GetClothMutex().Lock();
+            locked = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            unlocked = true;
+            GetClothMutex().Unlock();
+        });
+    while (!locked)
+        std::this_thread::yield();
+    Frames(1, 1.0 / 60.0);
+    EXPECT_TRUE(unlocked) << "the scene went while the mutex was held";
+    holder.join();
 }
 
 TEST(ClothModule, TheSharedGeneratorStartsFromItsSeed)
