@@ -175,9 +175,11 @@ void StartClothSimulation()
     gSmoothedDeltaTime = gSmoothedDeltaTime == 0.0f ? dt : 0.7f * dt + 0.3f * gSmoothedDeltaTime;
     if (gClothScene == nullptr)
         return;
+    // A job of a frame that prepared nothing is not waited for by the
+    // finish hook; it must be done before the list changes.
+    SyncJobFence(gFence);
     PrepareClothRenderers(Renderers());
-    gFence.Clear();
-    ScheduleJob(gFence, &SimulationJob, gClothScene, 1);
+    ScheduleJob(gFence, &SimulationJob, gClothScene, kJobScheduleImmediate);
 }
 
 void RunClothSimulationJob(void* clothScene)
