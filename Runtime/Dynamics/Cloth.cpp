@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -15,6 +16,8 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/threads/Mutex.h"
 #include "platform/physics/PxCloth.h"
+
+class TypeTreeBuildTransfer;
 
 IMPLEMENT_REGISTER_CLASS(Dazaz::Cloth, 183, kClassSealed);
 
@@ -86,8 +89,10 @@ template <class TransferFunction> void Cloth::Transfer(TransferFunction& transfe
     transfer.Transfer(m_UseGravity, "m_UseGravity");
     transfer.Align();
     transfer.Transfer(m_Damping, "m_Damping");
-    transfer.Transfer(AsStored(m_ExternalAcceleration), "m_ExternalAcceleration");
-    transfer.Transfer(AsStored(m_RandomAcceleration), "m_RandomAcceleration");
+    // The vectors' node flag belongs to the type tree only.
+    constexpr int vectorFlags = std::is_same_v<TransferFunction, TypeTreeBuildTransfer> ? 0x200000 : 0;
+    transfer.Transfer(AsStored(m_ExternalAcceleration), "m_ExternalAcceleration", vectorFlags);
+    transfer.Transfer(AsStored(m_RandomAcceleration), "m_RandomAcceleration", vectorFlags);
     transfer.Transfer(m_WorldVelocityScale, "m_WorldVelocityScale");
     transfer.Transfer(m_WorldAccelerationScale, "m_WorldAccelerationScale");
     transfer.Transfer(m_Friction, "m_Friction");

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/threads/Mutex.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "platform/physics/PxCloth.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
@@ -401,6 +404,49 @@ TEST_F(ClothWorldTest, TheJobReleasesAnEmptySceneUnderTheClothMutex)
     Frames(1, 1.0 / 60.0);
     EXPECT_TRUE(unlocked) << "the scene went while the mutex was held";
     holder.join();
+}
+
+TEST_F(ClothWorldTest, TheStoredFormFollowsTheClothFieldsInItsOrder)
+{
+    Dazaz::Cloth* cloth = MakeCloth(MakeSheet(2));
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*cloth), tree, 0);
+    TypeTreeIterator child = tree.Root().FirstChild();
+    for (; !child.IsNull() && std::string(child.Name()) != "m_StretchingStiffness"; child = child.NextSibling())
+        ;
+    std::vector<std::string> names;
+    std::map<std::string, TypeTreeIterator> nodes;
+    for (; !child.IsNull(); child = child.NextSibling())
+    {
+        names.push_back(child.Name());
+        nodes[names.back()] = child;
+    }
+    const std::vector<std::string> expected = {"m_StretchingStiffness",
+                                               "m_BendingStiffness",
+                                               "m_UseTethers",
+                                               "m_UseGravity",
+                                               "m_Damping",
+                                               "m_ExternalAcceleration",
+                                               "m_RandomAcceleration",
+                                               "m_WorldVelocityScale",
+                                               "m_WorldAccelerationScale",
+                                               "m_Friction",
+                                               "m_CollisionMassScale",
+                                               "m_UseContinuousCollision",
+                                               "m_UseVirtualParticles",
+                                               "m_SolverFrequency",
+                                               "m_SleepThreshold",
+                                               "m_Coefficients",
+                                               "m_CapsuleColliders",
+                                               "m_SphereColliders"};
+    ASSERT_EQ(expected, names);
+    EXPECT_EQ(0x800000u, nodes["m_SolverFrequency"].Node().m_MetaFlag & 0x800000u);
+    EXPECT_EQ(1u, nodes["m_Coefficients"].Node().m_MetaFlag & 1u);
+    EXPECT_EQ(0u, nodes["m_Damping"].Node().m_MetaFlag & 0x800001u);
+    EXPECT_STREQ("Vector3f", nodes["m_ExternalAcceleration"].Type());
+    EXPECT_EQ(0x200000u, nodes["m_RandomAcceleration"].Node().m_MetaFlag & 0x200000u);
+    EXPECT_STREQ("ClothConstrainCoefficients", nodes["m_Coefficients"].FirstChild().FirstChild().NextSibling().Type());
+    EXPECT_STREQ("pair", nodes["m_SphereColliders"].FirstChild().FirstChild().NextSibling().Type());
 }
 
 TEST(ClothModule, TheSharedGeneratorStartsFromItsSeed)
