@@ -759,7 +759,7 @@ void Cloth::SetEnabled(bool enabled)
 void Cloth::SetEnabledFading(bool enabled, float seconds)
 {
     if (enabled && !GetEnabled())
-        Dazaz::Component::SetEnabled(true);
+        SetEnabled(true);
     m_BlendTarget = enabled ? 1.0f : 0.0f;
     m_FadeTime = seconds;
 }

@@ -318,6 +318,12 @@ TEST_F(ClothWorldTest, FadingMovesTheBlendByDeltaTimeOverFadeTimeOrJumpsForZero)
         cloth->LateUpdate();
         EXPECT_FLOAT_EQ(c.blendAfterOneFrame, cloth->GetBlend()) << c.name;
     }
+    // Fading in a disabled cloth enables and builds it first.
+    Dazaz::Cloth* off = MakeCloth(MakeSheet(2));
+    off->SetEnabled(false);
+    off->SetEnabledFading(true, 0.3f);
+    EXPECT_TRUE(off->GetEnabled());
+    EXPECT_NE(nullptr, off->GetKitCloth());
     // A paused frame (delta 0) with fade time 0 still jumps.
     Dazaz::Cloth* cloth = MakeCloth(MakeSheet(2));
     cloth->SetEnabledFading(true, 0.0f);
