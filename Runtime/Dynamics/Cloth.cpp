@@ -488,11 +488,13 @@ void Cloth::UpdateColliders()
             m_CapsulePairs.push_back(std::make_pair(a, b));
     }
     UInt32 k = UInt32(m_SphereIDs.size());
+    m_LiveCapsuleColliders = 0;
     for (const PPtr<CapsuleCollider>& capsule : m_CapsuleColliders)
         if (capsule.Get() != nullptr)
         {
             m_CapsulePairs.push_back(std::make_pair(k, k + 1));
             k += 2;
+            ++m_LiveCapsuleColliders;
         }
     UpdateCollisionSpheres();
     // The kit keeps capsules across calls: they are laid anew each time.
@@ -513,12 +515,24 @@ void Cloth::UpdateCollisionSpheres()
         m = root->GetWorldToLocalMatrixNoScale();
     m_CollisionSpheres.clear();
     const Vector3f one(1, 1, 1);
+    UInt32 liveSpheres = 0, liveCapsules = 0;
     for (InstanceID id : m_SphereIDs)
         if (SphereCollider* sphere = PPtr<SphereCollider>::FromInstanceID(id).Get())
         {
             const Vector3f c = m.MultiplyPoint3(sphere->GetWorldCenter());
             m_CollisionSpheres.push_back(Vector4f(c.x, c.y, c.z, sphere->GetScaledRadius(one)));
+            ++liveSpheres;
         }
+    for (const PPtr<CapsuleCollider>& entry : m_CapsuleColliders)
+        if (entry.Get() != nullptr)
+            ++liveCapsules;
+    // A collider destroyed since the capsules were laid shifts the spheres
+    // under them: lay them again from the live colliders.
+    if (liveSpheres != m_SphereIDs.size() || liveCapsules != m_LiveCapsuleColliders)
+    {
+        UpdateColliders();
+        return;
+    }
     for (const PPtr<CapsuleCollider>& entry : m_CapsuleColliders)
         if (CapsuleCollider* capsule = entry.Get())
         {

@@ -117,6 +117,8 @@ public:
     const AABB& GetWorldBounds() const { return m_WorldBounds; }
     float GetBlend() const { return m_Blend; }
     const dynamic_array<Vector4f>& GetCollisionSpheres() const { return m_CollisionSpheres; }
+    // The sphere pairs handed to the kit as capsules.
+    const dynamic_array<std::pair<UInt32, UInt32>>& GetCapsulePairs() const { return m_CapsulePairs; }
 
 private:
     SkinnedMeshRenderer* GetRenderer() const;
@@ -156,6 +158,7 @@ private:
     dynamic_array<InstanceID> m_SphereIDs;
     dynamic_array<Vector4f> m_CollisionSpheres;
     dynamic_array<std::pair<UInt32, UInt32>> m_CapsulePairs;
+    UInt32 m_LiveCapsuleColliders = 0;
     AABB m_WorldBounds;
     UInt8* m_OutVertices = nullptr;
     UInt8* m_OutNormals = nullptr;

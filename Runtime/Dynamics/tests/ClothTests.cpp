@@ -300,6 +300,41 @@ TEST_F(ClothWorldTest, ACapsuleIsTwoSpheresPlusThenMinusAndCapsulesAreLaidAnewEa
     EXPECT_EQ(0u, cloth->GetCollisionSpheres().size());
 }
 
+// Spheres A-B and C-D as capsules; A destroyed between two updates of the
+// colliders: the next frame's spheres lay the capsules again (C-D only).
+TEST_F(ClothWorldTest, ADestroyedSphereLaysTheCapsulesAgainOverTheLiveSpheres)
+{
+    Dazaz::Cloth* cloth = MakeCloth(MakeSheet(3));
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    std::vector<GameObject*> holders;
+    std::vector<SphereCollider*> spheres;
+    for (int i = 0; i < 4; ++i)
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->AddComponentInternal(CreateObject<Transform>());
+        go->Activate();
+        go->GetTransform()->SetPosition(Vector3f(float(i), -1, 0));
+        SphereCollider* sphere = CreateObject<SphereCollider>();
+        go->AddComponentInternal(sphere);
+        holders.push_back(go);
+        spheres.push_back(sphere);
+    }
+    cloth->GetSphereColliders().push_back({PPtr<SphereCollider>(spheres[0]), PPtr<SphereCollider>(spheres[1])});
+    cloth->GetSphereColliders().push_back({PPtr<SphereCollider>(spheres[2]), PPtr<SphereCollider>(spheres[3])});
+    cloth->UpdateColliders();
+    ASSERT_EQ(2u, cloth->GetCapsulePairs().size());
+    EXPECT_EQ(std::make_pair(2u, 3u), cloth->GetCapsulePairs()[1]);
+
+    DestroyGameObjectHierarchy(*holders[0]);
+    cloth->UpdateCollisionSpheres();
+    ASSERT_EQ(3u, cloth->GetCollisionSpheres().size());
+    ASSERT_EQ(1u, cloth->GetCapsulePairs().size());
+    EXPECT_EQ(std::make_pair(1u, 2u), cloth->GetCapsulePairs()[0]) << "C and D after B";
+    EXPECT_EQ(1u, cloth->GetKitCloth()->getNbCollisionCapsules());
+    for (int i = 1; i < 4; ++i)
+        DestroyGameObjectHierarchy(*holders[size_t(i)]);
+}
+
 TEST_F(ClothWorldTest, FadingMovesTheBlendByDeltaTimeOverFadeTimeOrJumpsForZero)
 {
     struct Case
