@@ -23,6 +23,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/ICloth.h"
 #include "Runtime/core/modules/IVehicles.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/InstanceIDMap.h"
@@ -183,10 +184,15 @@ void CreateDynamicsScene(bool adaptiveForce, bool pcm)
     if (scene != nullptr)
         if (IVehicles* vehicles = GetVehiclesModule())
             vehicles->OnSceneCreated();
+    // The next cloth build makes a fresh cloth scene.
+    if (ICloth* cloth = GetClothModule())
+        cloth->ForgetClothScene();
 }
 
 void ReleaseDynamicsScene()
 {
+    if (ICloth* cloth = GetClothModule())
+        cloth->ReleaseClothScene();
     if (GetDynamicsScene() != nullptr)
         if (IVehicles* vehicles = GetVehiclesModule())
             vehicles->OnSceneReleased();
@@ -295,6 +301,8 @@ void PhysicsManager::InitializeClass()
     CreateControllerManager();
     if (IVehicles* vehicles = GetVehiclesModule())
         vehicles->Initialize();
+    if (ICloth* cloth = GetClothModule())
+        cloth->Initialize();
 
     SetPlayerLoopHook(kPrepareStepsSlot, &PrepareStepsHook, kHookOwner);
     SetPlayerLoopHook(kSimulateSlot, &SimulateHook, kHookOwner);
@@ -423,6 +431,8 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
     if (gravity == m_Gravity)
         return;
     m_Gravity = gravity;
+    if (ICloth* cloth = GetClothModule())
+        cloth->SetGravity(gravity);
     physx::PxScene* scene = GetDynamicsScene();
     if (scene == nullptr)
         return;

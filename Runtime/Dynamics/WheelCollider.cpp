@@ -94,7 +94,7 @@ WheelCollider::WheelCollider(MemoryLabel label, ObjectCreationMode mode)
     : Collider(label, mode), m_Center(0, 0, 0), m_Radius(0.5f), m_SuspensionDistance(0.3f), m_ForceAppPointDistance(0),
       m_Mass(20.0f), m_WheelDampingRate(0.25f), m_Friction{WheelColliderDetail::kForwardDefault,
                                                            WheelColliderDetail::kSidewaysDefault},
-      m_Rigidbody(nullptr), m_WheelIndex(-1)
+      m_WheelIndex(-1)
 {
 }
 
@@ -217,24 +217,28 @@ float WheelCollider::GetScaledForceAppPoint() const
 
 bool WheelCollider::IsLive() const
 {
-    return m_WheelIndex != -1 && m_Rigidbody != nullptr && m_Rigidbody->GetActor() != nullptr &&
-           m_Rigidbody->GetVehicle() != nullptr;
+    return m_WheelIndex != -1 && Body() != nullptr && Body()->GetActor() != nullptr && Body()->GetVehicle() != nullptr;
 }
 
 physx::PxVehicleNoDrive* WheelCollider::LiveVehicle() const
 {
-    return IsLive() ? m_Rigidbody->GetVehicle() : nullptr;
+    return IsLive() ? Body()->GetVehicle() : nullptr;
 }
 
 void WheelCollider::WakeBody() const
 {
-    physx::PxRigidDynamic* actor = m_Rigidbody != nullptr ? m_Rigidbody->GetActor() : nullptr;
+    physx::PxRigidDynamic* actor = Body() != nullptr ? Body()->GetActor() : nullptr;
     if (actor != nullptr && actor->getScene() != nullptr &&
         (actor->getRigidBodyFlags() & physx::PxRigidBodyFlag::eKINEMATIC) == 0)
         actor->wakeUp();
 }
 
 // ---- creation and release
+
+Rigidbody* WheelCollider::Body() const
+{
+    return m_Rigidbody.Get();
+}
 
 Rigidbody* WheelCollider::FindWheelRigidbody(Rigidbody* ignored) const
 {
@@ -273,7 +277,7 @@ void WheelCollider::CreateWheel(Rigidbody* ignored)
     if (body == nullptr)
         return;
     body->CreateActor(true);
-    m_Rigidbody = body;
+    m_Rigidbody = PPtr<Rigidbody>(body);
     if (body->GetActor() == nullptr)
     {
         ErrorString(WheelColliderDetail::kCouldNotCreateActor, GetInstanceID());
@@ -400,10 +404,9 @@ void WheelCollider::SetUpWheel(Rigidbody& body, physx::PxVehicleNoDrive& vehicle
 
 void WheelCollider::UpdateWheelGeometry()
 {
-    physx::PxVehicleNoDrive* vehicle = m_Rigidbody != nullptr ? m_Rigidbody->GetVehicle() : nullptr;
+    physx::PxVehicleNoDrive* vehicle = Body() != nullptr ? Body()->GetVehicle() : nullptr;
     const Transform* own = GetTransformPtr();
-    const Transform* bodyTransform =
-        m_Rigidbody != nullptr ? m_Rigidbody->GetGameObject().QueryComponent<Transform>() : nullptr;
+    const Transform* bodyTransform = Body() != nullptr ? Body()->GetGameObject().QueryComponent<Transform>() : nullptr;
     if (vehicle == nullptr || m_WheelIndex < 0 || own == nullptr || bodyTransform == nullptr)
         return;
     const physx::PxU32 k = static_cast<physx::PxU32>(m_WheelIndex);
@@ -411,7 +414,7 @@ void WheelCollider::UpdateWheelGeometry()
     const float d = GetScaledSuspensionDistance(), r = GetScaledRadius(), f = GetScaledForceAppPoint();
     const float t = m_SuspensionSpring.targetPosition;
     const Vector3f centerOfMass =
-        bodyTransform->GetLocalToWorldMatrixNoScale().MultiplyPoint3(m_Rigidbody->GetCenterOfMass());
+        bodyTransform->GetLocalToWorldMatrixNoScale().MultiplyPoint3(Body()->GetCenterOfMass());
     const Vector3f top = own->TransformPoint(m_Center);
     const Vector3f local = bodyTransform->GetWorldToLocalMatrixNoScale().MultiplyVector3(top - centerOfMass);
     const Vector3f travel = WheelColliderDetail::FromKit(data.getSuspTravelDirection(k));
@@ -459,7 +462,7 @@ void WheelCollider::ReleaseShape()
 {
     if (m_WheelIndex != -1)
     {
-        physx::PxVehicleNoDrive* vehicle = m_Rigidbody != nullptr ? m_Rigidbody->GetVehicle() : nullptr;
+        physx::PxVehicleNoDrive* vehicle = Body() != nullptr ? Body()->GetVehicle() : nullptr;
         if (vehicle != nullptr && static_cast<physx::PxU32>(m_WheelIndex) < vehicle->getNbWheels())
         {
             const physx::PxU32 k = static_cast<physx::PxU32>(m_WheelIndex);
@@ -471,17 +474,17 @@ void WheelCollider::ReleaseShape()
                 allDisabled = allDisabled && vehicle->mWheelsSimData.getIsWheelDisabled(j);
             if (allDisabled)
             {
-                VehicleManager::RemoveVehicle(vehicle, m_Rigidbody->GetVehicleIndex());
+                VehicleManager::RemoveVehicle(vehicle, Body()->GetVehicleIndex());
                 vehicle->free();
                 // The results go with the last vehicle that wrote into them.
-                FreeWheelQueryResults(m_Rigidbody->GetWheelQueryResults());
-                m_Rigidbody->SetVehicle(nullptr, nullptr);
-                m_Rigidbody->SetVehicleIndex(-1);
+                FreeWheelQueryResults(Body()->GetWheelQueryResults());
+                Body()->SetVehicle(nullptr, nullptr);
+                Body()->SetVehicleIndex(-1);
             }
         }
     }
     m_WheelIndex = -1;
-    m_Rigidbody = nullptr;
+    m_Rigidbody = PPtr<Rigidbody>();
 }
 
 void WheelCollider::EnsureShape()
@@ -493,7 +496,7 @@ void WheelCollider::EnsureShape()
 
 void WheelCollider::OnTransformChanged(int changeMask)
 {
-    Rigidbody* body = m_Rigidbody;
+    Rigidbody* body = Body();
     if ((changeMask & 0x80) != 0)
     {
         if (body != FindWheelRigidbody(nullptr))
@@ -534,7 +537,7 @@ void WheelCollider::OnLayersChanged()
 
 void WheelCollider::UpdateSuspensionTravel()
 {
-    physx::PxVehicleNoDrive& vehicle = *m_Rigidbody->GetVehicle();
+    physx::PxVehicleNoDrive& vehicle = *Body()->GetVehicle();
     const physx::PxU32 k = static_cast<physx::PxU32>(m_WheelIndex);
     const float d = GetScaledSuspensionDistance(), t = m_SuspensionSpring.targetPosition;
     physx::PxVehicleSuspensionData suspension = vehicle.mWheelsSimData.getSuspensionData(k);
@@ -545,7 +548,7 @@ void WheelCollider::UpdateSuspensionTravel()
 
 void WheelCollider::UpdateForcePoints()
 {
-    physx::PxVehicleNoDrive& vehicle = *m_Rigidbody->GetVehicle();
+    physx::PxVehicleNoDrive& vehicle = *Body()->GetVehicle();
     const physx::PxU32 k = static_cast<physx::PxU32>(m_WheelIndex);
     physx::PxVehicleWheelsSimData& data = vehicle.mWheelsSimData;
     const physx::PxVec3 point =
@@ -755,16 +758,16 @@ float WheelCollider::GetSprungMass() const
 
 bool WheelCollider::IsGrounded() const
 {
-    if (!IsLive() || m_Rigidbody->GetWheelQueryResults() == nullptr)
+    if (!IsLive() || Body()->GetWheelQueryResults() == nullptr)
         return false;
-    return !m_Rigidbody->GetWheelQueryResults()[m_WheelIndex].isInAir;
+    return !Body()->GetWheelQueryResults()[m_WheelIndex].isInAir;
 }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const
 {
-    if (!IsLive() || m_Rigidbody->GetWheelQueryResults() == nullptr)
+    if (!IsLive() || Body()->GetWheelQueryResults() == nullptr)
         return false;
-    const physx::PxWheelQueryResult& result = m_Rigidbody->GetWheelQueryResults()[m_WheelIndex];
+    const physx::PxWheelQueryResult& result = Body()->GetWheelQueryResults()[m_WheelIndex];
     if (result.tireContactShape == nullptr)
         return false;
     using WheelColliderDetail::FromKit;
@@ -781,9 +784,9 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const
 
 void WheelCollider::GetWorldPose(Vector3f& position, Quaternionf& rotation) const
 {
-    if (m_Rigidbody == nullptr)
+    if (Body() == nullptr)
         return;
-    const Transform* bodyTransform = m_Rigidbody->GetGameObject().QueryComponent<Transform>();
+    const Transform* bodyTransform = Body()->GetGameObject().QueryComponent<Transform>();
     if (bodyTransform == nullptr)
         return;
     // A wheel whose body has no vehicle slot for it sits at the body's pose.
@@ -793,14 +796,14 @@ void WheelCollider::GetWorldPose(Vector3f& position, Quaternionf& rotation) cons
     if (vehicle != nullptr)
     {
         const physx::PxU32 k = static_cast<physx::PxU32>(m_WheelIndex);
-        const physx::PxWheelQueryResult* results = m_Rigidbody->GetWheelQueryResults();
+        const physx::PxWheelQueryResult* results = Body()->GetWheelQueryResults();
         const float jounce = results != nullptr ? results[k].suspJounce : 0.0f;
         const float a = results != nullptr ? results[k].steerAngle : 0.0f;
         const float b = vehicle->mWheelsDynData.getWheelRotationAngle(k);
         const physx::PxVehicleWheelsSimData& data = vehicle->mWheelsSimData;
         localPosition =
             WheelColliderDetail::FromKit(data.getWheelCentreOffset(k) - data.getSuspTravelDirection(k) * jounce) +
-            m_Rigidbody->GetCenterOfMass();
+            Body()->GetCenterOfMass();
         localRotation = Quaternionf(std::cos(a / 2) * std::sin(b / 2), std::sin(a / 2) * std::cos(b / 2),
                                     -std::sin(a / 2) * std::sin(b / 2), std::cos(a / 2) * std::cos(b / 2));
     }

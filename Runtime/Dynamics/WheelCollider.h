@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/core/object/PPtr.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
 
@@ -70,7 +71,7 @@ public:
     void Deactivate(DeactivateOperation operation) override;
     bool IsShapeCollider() const override { return false; }
     bool SupportsTrigger() const override { return false; }
-    Rigidbody* GetAttachedRigidbody() const override { return m_Rigidbody; }
+    Rigidbody* GetAttachedRigidbody() const override { return Body(); }
     void CreateShape(Rigidbody* ignoredRigidbody) override;
     void UpdateShapeGeometry() override {}
     void ReleaseShape() override;
@@ -151,6 +152,9 @@ private:
     };
     static_assert(offsetof(FrictionCurves, sideways) == sizeof(WheelFrictionCurve), "curves one after the other");
     FrictionCurves m_Friction;
-    Rigidbody* m_Rigidbody;
+    // Also remembered when the body gave the wheel no slot, and then not
+    // told of the body's destruction: looked up, never held as a pointer.
+    PPtr<Rigidbody> m_Rigidbody;
+    Rigidbody* Body() const;
     int m_WheelIndex;
 };

@@ -27,6 +27,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/IAnimation.h"
+#include "Runtime/core/modules/ICloth.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -159,6 +160,12 @@ void SkinnedMeshRenderer::ReleaseSkinnedBuffers()
 
 void SkinnedMeshRenderer::CleanupBeforeDestroy()
 {
+    // No cloth job may still write into the buffers released here.
+    if (m_Cloth != nullptr)
+        if (ICloth* cloth = GetClothModule())
+            cloth->FinishSimulation();
+    ReleaseSkinningRecord(m_ClothRecord);
+    m_ClothRecord = nullptr;
     m_MeshNode.Unlink();
     m_CachedMesh = nullptr;
     if (m_GpuSkinPoseBuffer != nullptr && IsGfxDeviceActive())
@@ -196,6 +203,9 @@ void SkinnedMeshRenderer::Reset()
 
 void SkinnedMeshRenderer::Deactivate(DeactivateOperation operation)
 {
+    if (m_Cloth != nullptr)
+        if (ICloth* cloth = GetClothModule())
+            cloth->FinishSimulation();
     Super::Deactivate(operation);
 }
 
@@ -272,8 +282,93 @@ void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
 {
     if (SkinnedRendererRegistry* registry = SkinnedMeshRenderer_cpp::Registry())
         registry->MarkDirty(*this);
+    Mesh* before = m_CachedMesh;
     m_Mesh = PPtr<Mesh>(mesh);
     RefreshMesh();
+    ICloth* module = GetClothModule();
+    if (m_Cloth == nullptr || module == nullptr || m_CachedMesh == before)
+        return;
+    // The cloth meets the new mesh at once, skinned on this thread.
+    module->FinishSimulation();
+    module->CheckMeshChanged(*m_Cloth, *this);
+    if (m_Cloth == nullptr)
+        return;
+    SkinningRecord* record = PrepareSkinningWithBuffers(kSkinNoGpuBuffer | kSkinIntoCpuVertices);
+    if (record == nullptr)
+        return;
+    DeformSkinnedMesh(*record);
+    UInt8* vertices = m_CpuVertices.data();
+    module->SetSkinnedInput(*m_Cloth, vertices, record->hasNormals ? vertices + record->normalOffset : nullptr,
+                            record->hasTangents ? vertices + record->tangentOffset : nullptr, record->outputStride,
+                            true);
+    ReleaseSkinningRecord(record);
+    GetSkinnedVertexBuffer(false);
+    UploadCloth();
+}
+
+void SkinnedMeshRenderer::SetCloth(Dazaz::Cloth* cloth)
+{
+    if (SkinnedRendererRegistry* registry = SkinnedMeshRenderer_cpp::Registry())
+        registry->MarkDirty(*this);
+    m_Cloth = cloth;
+    m_ClothUploaded = false;
+}
+
+AABB SkinnedMeshRenderer::GetMeshBounds() const
+{
+    return m_CachedMesh != nullptr ? m_CachedMesh->GetBounds() : AABB::zero;
+}
+
+bool SkinnedMeshRenderer::PrepareClothFrame()
+{
+    ReleaseSkinningRecord(m_ClothRecord);
+    m_ClothRecord = nullptr;
+    m_HasClothPose = false;
+    ICloth* module = GetClothModule();
+    if (m_Cloth == nullptr || m_CachedMesh == nullptr || module == nullptr)
+        return false;
+    module->CheckMeshChanged(*m_Cloth, *this);
+    if (m_Cloth == nullptr)
+        return false;
+    if (Transform* root = GetRootTransform())
+    {
+        m_ClothPose.position = root->GetPosition();
+        m_ClothPose.rotation = root->GetRotation();
+        m_ClothPose.lossyScale = root->GetWorldScaleLossy();
+        m_ClothPose.worldToLocalNoScale = root->GetWorldToLocalMatrixNoScale();
+        m_HasClothPose = true;
+    }
+    module->UpdateCollisionSpheres(*m_Cloth);
+    // Bone matrices are read here: the job only deforms.
+    m_ClothRecord = PrepareSkinningWithBuffers(kSkinNoGpuBuffer | kSkinIntoCpuVertices);
+    GetSkinnedVertexBuffer(false);
+    return m_ClothRecord != nullptr;
+}
+
+void SkinnedMeshRenderer::SkinCloth()
+{
+    SkinningRecord* record = m_ClothRecord;
+    ICloth* module = GetClothModule();
+    if (record == nullptr || m_Cloth == nullptr || module == nullptr)
+        return;
+    DeformSkinnedMesh(*record);
+    UInt8* vertices = m_CpuVertices.data();
+    module->SetSkinnedInput(*m_Cloth, vertices, record->hasNormals ? vertices + record->normalOffset : nullptr,
+                            record->hasTangents ? vertices + record->tangentOffset : nullptr, record->outputStride,
+                            false);
+}
+
+void SkinnedMeshRenderer::UploadCloth()
+{
+    ReleaseSkinningRecord(m_ClothRecord);
+    m_ClothRecord = nullptr;
+    m_HasClothPose = false;
+    if (m_SkinnedBuffer == nullptr || m_SkinnedBuffer->buffer == nullptr || !IsGfxDeviceActive() ||
+        m_CpuVertices.size() != m_SkinnedBuffer->buffer->GetBufferSize())
+        return;
+    WaitForSkinWrite();
+    GetGfxDevice().UpdateBuffer(m_SkinnedBuffer->buffer, m_CpuVertices.data(), 0);
+    m_ClothUploaded = true;
 }
 
 void SkinnedMeshRenderer::OnMeshDeleted()
@@ -794,10 +889,17 @@ static_assert(offsetof(SkinningRecord, writePointer) == offsetof(GfxAsyncWriteOu
 
 void SkinRenderersBatch(bool cloth, SkinnedMeshRenderer* const* renderers, int count)
 {
+    if (cloth)
+    {
+        // The records were prepared on the main thread with the frame's bones.
+        for (int i = 0; i < count; ++i)
+            renderers[i]->SkinCloth();
+        return;
+    }
     if (count <= 0 || !IsGfxDeviceActive())
         return;
     GfxDevice& device = GetGfxDevice();
-    const UInt32 flags = cloth ? UInt32(kSkinNoGpuBuffer | kSkinIntoCpuVertices) : UInt32(kSkinAllowGpu);
+    const UInt32 flags = kSkinAllowGpu;
     dynamic_array<SkinningRecord*> records(kMemTempAlloc);
     dynamic_array<SkinnedMeshRenderer*> kept(kMemTempAlloc);
     int lastGpu = -1;
@@ -806,19 +908,11 @@ void SkinRenderersBatch(bool cloth, SkinnedMeshRenderer* const* renderers, int c
         SkinningRecord* record = renderers[i]->PrepareSkinningWithBuffers(flags);
         if (record == nullptr)
             continue;
-        record->releaseWhenDone = !cloth;
+        record->releaseWhenDone = true;
         if (record->gpuSkinning)
             lastGpu = int(records.size());
         records.push_back(record);
         kept.push_back(renderers[i]);
-    }
-    if (cloth)
-    {
-        // Cloth renderers are deformed for the cloth module, which this
-        // build does not have: the records only go back.
-        for (SkinningRecord* record : records)
-            ReleaseSkinningRecord(record);
-        return;
     }
     const size_t bytes = sizeof(GfxAsyncWriteRequest) * records.size();
     GfxAsyncWriteRequest stack[SkinnedMeshRenderer_cpp::kStackWriteBytes / sizeof(GfxAsyncWriteRequest)];
@@ -853,6 +947,24 @@ bool SkinnedMeshRenderer::SkinImmediately()
     return true;
 }
 
+void PrepareClothRenderers(dynamic_array<SkinnedMeshRenderer*>& out)
+{
+    out.clear();
+    if (SkinnedRendererRegistry* registry = SkinnedRendererRegistry::Get())
+        registry->CollectSkinned(true, &out);
+}
+
+void SkinClothRenderers(SkinnedMeshRenderer* const* renderers, int count)
+{
+    SkinRenderersBatch(true, renderers, count);
+}
+
+void UploadClothRenderers(SkinnedMeshRenderer* const* renderers, int count)
+{
+    for (int i = 0; i < count; ++i)
+        renderers[i]->UploadCloth();
+}
+
 void SkinningPlayerLoopHook()
 {
     if (!IsGfxDeviceActive() || !GetGfxDevice().IsValidFrameState())
@@ -874,7 +986,9 @@ int SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRe
     // renderer that the frame's pass left out is skinned here as well.
     SkinnedRendererRegistry* registry = Registry();
     const bool skinnedThisFrame = registry == nullptr || m_LastSkinnedFrame == registry->GetFrameIndex();
-    if (m_SkinAtDraw || !skinnedThisFrame || m_SkinnedBuffer == nullptr || m_SkinnedBuffer->buffer == nullptr)
+    const bool clothResult = m_Cloth != nullptr && m_ClothUploaded;
+    if (!clothResult &&
+        (m_SkinAtDraw || !skinnedThisFrame || m_SkinnedBuffer == nullptr || m_SkinnedBuffer->buffer == nullptr))
         if (!SkinImmediately())
             return -1;
     WaitForSkinWrite();

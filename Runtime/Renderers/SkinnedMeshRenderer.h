@@ -5,6 +5,9 @@
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/jobs/JobFence.h"
+#include "Runtime/math/Matrix4x4f.h"
+#include "Runtime/math/Quaternionf.h"
+#include "Runtime/math/Vector3f.h"
 
 class Mesh;
 class GfxDevice;
@@ -12,6 +15,10 @@ struct GfxAsyncWriteRequest;
 struct GPUSkinPoseBuffer;
 struct SkinningRecord;
 class SkinnedRendererRegistry;
+namespace Dazaz
+{
+class Cloth;
+}
 class Transform;
 
 // Preparation flags of a skinning record.
@@ -20,6 +27,16 @@ enum SkinningPrepareFlags
     kSkinNoGpuBuffer = 1,     // neither create nor reuse the device output buffer
     kSkinIntoCpuVertices = 2, // output into the renderer's CPU vertex array
     kSkinAllowGpu = 8,        // GPU skinning may be chosen
+};
+
+// The root transform's pose of this frame, taken on the main thread for the
+// cloth job, which must not read the transform hierarchy.
+struct ClothPoseRecord
+{
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f lossyScale;
+    Matrix4x4f worldToLocalNoScale;
 };
 
 // Draws a mesh deformed by bone Transforms and blend shapes. Skinning runs
@@ -71,6 +88,21 @@ public:
     void SetBlendShapeWeight(UInt32 index, float value);
     UInt32 GetBlendShapeChannelCount() const { return m_BlendShapeChannelCount; }
     int GetActiveBlendShapeCount() const;
+
+    // The cloth that simulates this renderer's skinned vertices, or null.
+    void SetCloth(Dazaz::Cloth* cloth);
+    Dazaz::Cloth* GetCloth() const { return m_Cloth; }
+    Transform* GetActualRootBone() const { return GetRootTransform(); }
+    AABB GetMeshBounds() const;
+    // This frame's pose record, or null outside the cloth frame.
+    const ClothPoseRecord* GetClothPose() const { return m_HasClothPose ? &m_ClothPose : nullptr; }
+    // Main thread: the mesh check, the pose record, the collision spheres and
+    // the skinning record of the cloth job; false when nothing is to skin.
+    bool PrepareClothFrame();
+    // The cloth job: deforms into the CPU vertices and hands them to the cloth.
+    void SkinCloth();
+    // Main thread: the deformed vertices into the device buffer.
+    void UploadCloth();
 
     // Used by the skinning code and the registry.
     Transform* GetRootTransform() const;
@@ -136,14 +168,26 @@ private:
     // The mesh whose bad skinning data was last reported: one error per
     // mesh, not one per frame.
     InstanceID m_ReportedBadMesh = kInstanceIDNone;
+    Dazaz::Cloth* m_Cloth = nullptr;
+    SkinningRecord* m_ClothRecord = nullptr;
+    ClothPoseRecord m_ClothPose;
+    bool m_HasClothPose = false;
+    // The device buffer holds the cloth's result: drawing must not skin over it.
+    bool m_ClothUploaded = false;
 };
 
 // The player-loop slot of the per-frame skinning pass (after LateUpdate and
 // the renderer transform update, before rendering).
 constexpr int kSkinningPlayerLoopSlot = 83;
 void SkinningPlayerLoopHook();
-// Skins the listed renderers in one batch.
+// Skins the listed renderers in one batch; cloth renderers (on the cloth
+// job) deform their prepared records and hand them to their cloths.
 void SkinRenderersBatch(bool cloth, SkinnedMeshRenderer* const* renderers, int count);
+// The cloth module's frame: the renderers with a cloth prepared (main
+// thread), skinned (cloth job) and uploaded (main thread).
+void PrepareClothRenderers(dynamic_array<SkinnedMeshRenderer*>& out);
+void SkinClothRenderers(SkinnedMeshRenderer* const* renderers, int count);
+void UploadClothRenderers(SkinnedMeshRenderer* const* renderers, int count);
 
 // The renderer matrices: skin[i] = base x boneWorld[i] x bindPose[i].
 bool ComputeSkinMatrices(SkinnedRendererRegistry* registry, SkinnedMeshRenderer& renderer, const Matrix4x4f& base,

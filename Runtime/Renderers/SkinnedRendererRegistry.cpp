@@ -743,15 +743,19 @@ void SkinnedRendererRegistry::CollectSkinned(bool cloth, dynamic_array<SkinnedMe
     for (int slot = 0; slot < GetSlotCount(); ++slot)
     {
         SkinnedMeshRenderer* renderer = m_Renderers[size_t(slot)];
-        // No cloth module is registered: no renderer has a cloth.
-        if (renderer == nullptr || cloth)
+        // Cloth renderers are skinned by the cloth job, the others here.
+        if (renderer == nullptr || (renderer->GetCloth() != nullptr) != cloth)
             continue;
-        if (m_Visible[size_t(slot)] != 0 || m_Offscreen[size_t(slot)] != 0)
-            list.push_back(renderer);
+        if (m_Visible[size_t(slot)] == 0 && m_Offscreen[size_t(slot)] == 0)
+            continue;
+        if (cloth && !renderer->PrepareClothFrame())
+            continue;
+        list.push_back(renderer);
     }
     if (list.empty())
         return;
-    SkinRenderersBatch(cloth, list.data(), int(list.size()));
+    if (!cloth)
+        SkinRenderersBatch(false, list.data(), int(list.size()));
     if (out != nullptr)
         out->assign(list.begin(), list.end());
 }

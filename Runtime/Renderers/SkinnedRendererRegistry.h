@@ -65,7 +65,8 @@ public:
     void RebuildDirtyRecords();
     bool RebuildRecord(int slot);
     // Lists (registry order) the visible or always-updating renderers whose
-    // cloth presence matches, and skins them.
+    // cloth presence matches, and skins them; cloth renderers are only
+    // prepared for the cloth job.
     void CollectSkinned(bool cloth, dynamic_array<SkinnedMeshRenderer*>* out);
 
     bool IsDirty(const SkinnedMeshRenderer& renderer) const;

@@ -277,7 +277,7 @@ void DefineEngineAssembly()
         SurfaceEffector2D, MeshCollider, CapsuleCollider2D, EdgeCollider2D, CircleCollider2D,
         CompositeCollider2D::GeometryType, CompositeCollider2D::GenerationType, CompositeCollider2D, PolygonCollider2D,
         DistanceJoint2D, FrictionJoint2D, RelativeJoint2D, CharacterController, ConfigurableJoint, WheelCollider>();
-    ro2ded::DefineClasses<WheelFrictionCurve, WheelHit>();
+    ro2ded::DefineClasses<WheelFrictionCurve, WheelHit, ClothSkinningCoefficient, ClothSphereColliderPair, Cloth>();
     ro2ded::DefineClasses<JointTranslationLimits2D, JointSuspension2D, SliderJoint2D, SpringJoint2D, TargetJoint2D,
                           FixedJoint2D, WheelJoint2D>();
     ro2ded::DefineClasses<ConfigurableJointMotion, RotationDriveMode, JointProjectionMode, JointMotor, JointLimits,

@@ -138,6 +138,49 @@ WHEEL_PROPERTY(steerAngle)
 #undef WHEEL_PROPERTY
 #undef WHEEL_GETTER
 #undef WHEEL
+
+#define CLOTH(name) "DazazEngine.Cloth::" name
+#define CLOTH_FLOAT(name)                                                                                              \
+    Call<float(Cloth*)> clothGet_##name(CLOTH("get_" #name "()"));                                                     \
+    Call<void(Cloth*, float)> clothSet_##name(CLOTH("set_" #name "(System.Single)"));
+CLOTH_FLOAT(sleepThreshold)
+CLOTH_FLOAT(bendingStiffness)
+CLOTH_FLOAT(stretchingStiffness)
+CLOTH_FLOAT(damping)
+CLOTH_FLOAT(friction)
+CLOTH_FLOAT(collisionMassScale)
+CLOTH_FLOAT(worldVelocityScale)
+CLOTH_FLOAT(worldAccelerationScale)
+CLOTH_FLOAT(useContinuousCollision)
+CLOTH_FLOAT(useVirtualParticles)
+#undef CLOTH_FLOAT
+Call<void(Cloth*, Vector3*)>
+    clothGetExternalAcceleration(CLOTH("INTERNAL_get_externalAcceleration(DazazEngine.Vector3&)"));
+Call<void(Cloth*, Vector3*)>
+    clothSetExternalAcceleration(CLOTH("INTERNAL_set_externalAcceleration(DazazEngine.Vector3&)"));
+Call<void(Cloth*, Vector3*)> clothGetRandomAcceleration(CLOTH("INTERNAL_get_randomAcceleration(DazazEngine.Vector3&)"));
+Call<void(Cloth*, Vector3*)> clothSetRandomAcceleration(CLOTH("INTERNAL_set_randomAcceleration(DazazEngine.Vector3&)"));
+Call<bool(Cloth*)> clothGet_useGravity(CLOTH("get_useGravity()"));
+Call<void(Cloth*, bool)> clothSet_useGravity(CLOTH("set_useGravity(System.Boolean)"));
+Call<bool(Cloth*)> clothGet_enabled(CLOTH("get_enabled()"));
+Call<void(Cloth*, bool)> clothSet_enabled(CLOTH("set_enabled(System.Boolean)"));
+Call<System::ArrayOf<Vector3>*(Cloth*)> clothGet_vertices(CLOTH("get_vertices()"));
+Call<System::ArrayOf<Vector3>*(Cloth*)> clothGet_normals(CLOTH("get_normals()"));
+Call<void(Cloth*)> clothClearTransformMotion(CLOTH("INTERNAL_CALL_ClearTransformMotion(DazazEngine.Cloth)"));
+Call<System::ArrayOf<ClothSkinningCoefficient>*(Cloth*)> clothGet_coefficients(CLOTH("get_coefficients()"));
+Call<void(Cloth*, System::ArrayOf<ClothSkinningCoefficient>*)>
+    clothSet_coefficients(CLOTH("set_coefficients(DazazEngine.ClothSkinningCoefficient[])"));
+Call<void(Cloth*, bool, float)> clothSetEnabledFading(CLOTH("SetEnabledFading(System.Boolean,System.Single)"));
+// Declared with a Boolean; the lookup retries with the bare member name.
+Call<int32_t(Cloth*)> clothGet_solverFrequency(CLOTH("get_solverFrequency()"));
+Call<void(Cloth*, uint32_t)> clothSet_solverFrequency(CLOTH("set_solverFrequency(System.Boolean)"));
+Call<System::ArrayOf<CapsuleCollider*>*(Cloth*)> clothGet_capsuleColliders(CLOTH("get_capsuleColliders()"));
+Call<void(Cloth*, System::ArrayOf<CapsuleCollider*>*)>
+    clothSet_capsuleColliders(CLOTH("set_capsuleColliders(DazazEngine.CapsuleCollider[])"));
+Call<System::ArrayOf<ClothSphereColliderPair>*(Cloth*)> clothGet_sphereColliders(CLOTH("get_sphereColliders()"));
+Call<void(Cloth*, System::ArrayOf<ClothSphereColliderPair>*)>
+    clothSet_sphereColliders(CLOTH("set_sphereColliders(DazazEngine.ClothSphereColliderPair[])"));
+#undef CLOTH
 } // namespace PhysicsComponentsCalls
 
 namespace Rigidbody2DCalls
@@ -751,6 +794,82 @@ bool WheelCollider::GetGroundHit(WheelHit& hit)
 void WheelCollider::GetWorldPose(Vector3& pos, Quaternion& quat)
 {
     PhysicsComponentsCalls::wheelGetWorldPose(this, &pos, &quat);
+}
+
+// --- Cloth ------------------------------------------------------------------------
+
+#define CLOTH_VALUE(Type, name)                                                                                        \
+    Type Cloth::get_##name()                                                                                           \
+    {                                                                                                                  \
+        return PhysicsComponentsCalls::clothGet_##name(this);                                                          \
+    }                                                                                                                  \
+    void Cloth::set_##name(Type value)                                                                                 \
+    {                                                                                                                  \
+        PhysicsComponentsCalls::clothSet_##name(this, value);                                                          \
+    }
+CLOTH_VALUE(float, sleepThreshold)
+CLOTH_VALUE(float, bendingStiffness)
+CLOTH_VALUE(float, stretchingStiffness)
+CLOTH_VALUE(float, damping)
+CLOTH_VALUE(float, friction)
+CLOTH_VALUE(float, collisionMassScale)
+CLOTH_VALUE(float, worldVelocityScale)
+CLOTH_VALUE(float, worldAccelerationScale)
+CLOTH_VALUE(float, useContinuousCollision)
+CLOTH_VALUE(float, useVirtualParticles)
+CLOTH_VALUE(bool, useGravity)
+CLOTH_VALUE(bool, enabled)
+CLOTH_VALUE(System::ArrayOf<ClothSkinningCoefficient>*, coefficients)
+CLOTH_VALUE(System::ArrayOf<CapsuleCollider*>*, capsuleColliders)
+CLOTH_VALUE(System::ArrayOf<ClothSphereColliderPair>*, sphereColliders)
+#undef CLOTH_VALUE
+Vector3 Cloth::get_externalAcceleration()
+{
+    Vector3 value{};
+    PhysicsComponentsCalls::clothGetExternalAcceleration(this, &value);
+    return value;
+}
+void Cloth::set_externalAcceleration(Vector3 value)
+{
+    PhysicsComponentsCalls::clothSetExternalAcceleration(this, &value);
+}
+Vector3 Cloth::get_randomAcceleration()
+{
+    Vector3 value{};
+    PhysicsComponentsCalls::clothGetRandomAcceleration(this, &value);
+    return value;
+}
+void Cloth::set_randomAcceleration(Vector3 value)
+{
+    PhysicsComponentsCalls::clothSetRandomAcceleration(this, &value);
+}
+System::ArrayOf<Vector3>* Cloth::get_vertices()
+{
+    return PhysicsComponentsCalls::clothGet_vertices(this);
+}
+System::ArrayOf<Vector3>* Cloth::get_normals()
+{
+    return PhysicsComponentsCalls::clothGet_normals(this);
+}
+void Cloth::ClothClearTransformMotion()
+{
+    PhysicsComponentsCalls::clothClearTransformMotion(this);
+}
+void Cloth::SetEnabledFading(bool enabled, float interpolationTime)
+{
+    PhysicsComponentsCalls::clothSetEnabledFading(this, enabled, interpolationTime);
+}
+void Cloth::SetEnabledFadingDefault(bool enabled)
+{
+    SetEnabledFading(enabled, 0.5f);
+}
+int32_t Cloth::get_solverFrequency()
+{
+    return PhysicsComponentsCalls::clothGet_solverFrequency(this);
+}
+void Cloth::set_solverFrequency(int32_t value)
+{
+    PhysicsComponentsCalls::clothSet_solverFrequency(this, static_cast<uint32_t>(value));
 }
 
 // --- Rigidbody2D ------------------------------------------------------------------
@@ -2100,6 +2219,75 @@ void WheelHit::DefineClass(ro2ded::ClassBuilder<WheelHit>& c)
         .Method("set_forwardSlip", &WheelHit::WheelHitSetForwardSlip)
         .Method("get_sidewaysSlip", &WheelHit::WheelHitGetSidewaysSlip)
         .Method("set_sidewaysSlip", &WheelHit::WheelHitSetSidewaysSlip);
+}
+
+void ClothSkinningCoefficient::DefineClass(ro2ded::ClassBuilder<ClothSkinningCoefficient>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ClothSkinningCoefficient")
+        .Field("maxDistance", &ClothSkinningCoefficient::maxDistance)
+        .Field("collisionSphereDistance", &ClothSkinningCoefficient::collisionSphereDistance);
+}
+
+void ClothSphereColliderPair::DefineClass(ro2ded::ClassBuilder<ClothSphereColliderPair>& c)
+{
+    using P = ClothSphereColliderPair;
+    c.Name(kEngineAssembly, kEngineNamespace, "ClothSphereColliderPair")
+        .Field("m_First", &P::m_First, ro2ded::kFieldPrivate)
+        .Field("m_Second", &P::m_Second, ro2ded::kFieldPrivate)
+        .Constructor<SphereCollider*>()
+        .Constructor<SphereCollider*, SphereCollider*>()
+        .Method("get_first", &P::ClothSphereColliderPairGetFirst)
+        .Method("set_first", &P::ClothSphereColliderPairSetFirst)
+        .Method("get_second", &P::ClothSphereColliderPairGetSecond)
+        .Method("set_second", &P::ClothSphereColliderPairSetSecond);
+}
+
+void Cloth::DefineClass(ro2ded::ClassBuilder<Cloth>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "Cloth")
+        .Parent<Component>()
+        .Constructor<>()
+        .Method("get_sleepThreshold", &Cloth::get_sleepThreshold)
+        .Method("set_sleepThreshold", &Cloth::set_sleepThreshold)
+        .Method("get_bendingStiffness", &Cloth::get_bendingStiffness)
+        .Method("set_bendingStiffness", &Cloth::set_bendingStiffness)
+        .Method("get_stretchingStiffness", &Cloth::get_stretchingStiffness)
+        .Method("set_stretchingStiffness", &Cloth::set_stretchingStiffness)
+        .Method("get_damping", &Cloth::get_damping)
+        .Method("set_damping", &Cloth::set_damping)
+        .Method("get_externalAcceleration", &Cloth::get_externalAcceleration)
+        .Method("set_externalAcceleration", &Cloth::set_externalAcceleration)
+        .Method("get_randomAcceleration", &Cloth::get_randomAcceleration)
+        .Method("set_randomAcceleration", &Cloth::set_randomAcceleration)
+        .Method("get_useGravity", &Cloth::get_useGravity)
+        .Method("set_useGravity", &Cloth::set_useGravity)
+        .Method("get_enabled", &Cloth::get_enabled)
+        .Method("set_enabled", &Cloth::set_enabled)
+        .Method("get_vertices", &Cloth::get_vertices)
+        .Method("get_normals", &Cloth::get_normals)
+        .Method("get_friction", &Cloth::get_friction)
+        .Method("set_friction", &Cloth::set_friction)
+        .Method("get_collisionMassScale", &Cloth::get_collisionMassScale)
+        .Method("set_collisionMassScale", &Cloth::set_collisionMassScale)
+        .Method("get_useContinuousCollision", &Cloth::get_useContinuousCollision)
+        .Method("set_useContinuousCollision", &Cloth::set_useContinuousCollision)
+        .Method("get_useVirtualParticles", &Cloth::get_useVirtualParticles)
+        .Method("set_useVirtualParticles", &Cloth::set_useVirtualParticles)
+        .Method("ClothClearTransformMotion", &Cloth::ClothClearTransformMotion)
+        .Method("get_coefficients", &Cloth::get_coefficients)
+        .Method("set_coefficients", &Cloth::set_coefficients)
+        .Method("get_worldVelocityScale", &Cloth::get_worldVelocityScale)
+        .Method("set_worldVelocityScale", &Cloth::set_worldVelocityScale)
+        .Method("get_worldAccelerationScale", &Cloth::get_worldAccelerationScale)
+        .Method("set_worldAccelerationScale", &Cloth::set_worldAccelerationScale)
+        .Method("SetEnabledFading", &Cloth::SetEnabledFading)
+        .Method("SetEnabledFading", &Cloth::SetEnabledFadingDefault)
+        .Method("get_solverFrequency", &Cloth::get_solverFrequency)
+        .Method("set_solverFrequency", &Cloth::set_solverFrequency)
+        .Method("get_capsuleColliders", &Cloth::get_capsuleColliders)
+        .Method("set_capsuleColliders", &Cloth::set_capsuleColliders)
+        .Method("get_sphereColliders", &Cloth::get_sphereColliders)
+        .Method("set_sphereColliders", &Cloth::set_sphereColliders);
 }
 
 void WheelCollider::DefineClass(ro2ded::ClassBuilder<WheelCollider>& c)

@@ -820,7 +820,85 @@ struct WheelHit
     static void DefineClass(ro2ded::ClassBuilder<WheelHit>& c);
 };
 static_assert(sizeof(WheelHit) == 72 && offsetof(WheelHit, m_Collider) == 64, "the native WheelHit layout");
+
+// One particle's limits; native code copies the records byte for byte.
+struct ClothSkinningCoefficient
+{
+    float maxDistance = 0;
+    float collisionSphereDistance = 0;
+
+    static void DefineClass(ro2ded::ClassBuilder<ClothSkinningCoefficient>& c);
+};
+static_assert(sizeof(ClothSkinningCoefficient) == 8, "the native coefficient layout");
+
+// A sphere the cloth collides with, or two that also form a capsule.
+struct ClothSphereColliderPair
+{
+    SphereCollider* m_First = nullptr;
+    SphereCollider* m_Second = nullptr;
+
+    ClothSphereColliderPair() = default;
+    explicit ClothSphereColliderPair(SphereCollider* a) : m_First(a) {}
+    ClothSphereColliderPair(SphereCollider* a, SphereCollider* b) : m_First(a), m_Second(b) {}
+    WHEEL_RECORD_ACCESSORS(ClothSphereColliderPair, First, m_First, SphereCollider*)
+    WHEEL_RECORD_ACCESSORS(ClothSphereColliderPair, Second, m_Second, SphereCollider*)
+
+    static void DefineClass(ro2ded::ClassBuilder<ClothSphereColliderPair>& c);
+};
+static_assert(sizeof(ClothSphereColliderPair) == 16, "two references");
 #undef WHEEL_RECORD_ACCESSORS
+
+// Cloth simulated on the skinned mesh of its game object; everything is
+// stored and checked natively.
+struct Cloth : Component
+{
+    float get_sleepThreshold();
+    void set_sleepThreshold(float value);
+    float get_bendingStiffness();
+    void set_bendingStiffness(float value);
+    float get_stretchingStiffness();
+    void set_stretchingStiffness(float value);
+    float get_damping();
+    void set_damping(float value);
+    Vector3 get_externalAcceleration();
+    void set_externalAcceleration(Vector3 value);
+    Vector3 get_randomAcceleration();
+    void set_randomAcceleration(Vector3 value);
+    bool get_useGravity();
+    void set_useGravity(bool value);
+    bool get_enabled();
+    void set_enabled(bool value);
+    // A new array on every read.
+    System::ArrayOf<Vector3>* get_vertices();
+    System::ArrayOf<Vector3>* get_normals();
+    float get_friction();
+    void set_friction(float value);
+    float get_collisionMassScale();
+    void set_collisionMassScale(float value);
+    // Flags as floats: reads give 1 or 0, any non-zero write turns them on.
+    float get_useContinuousCollision();
+    void set_useContinuousCollision(float value);
+    float get_useVirtualParticles();
+    void set_useVirtualParticles(float value);
+    void ClothClearTransformMotion();
+    System::ArrayOf<ClothSkinningCoefficient>* get_coefficients();
+    void set_coefficients(System::ArrayOf<ClothSkinningCoefficient>* value);
+    float get_worldVelocityScale();
+    void set_worldVelocityScale(float value);
+    float get_worldAccelerationScale();
+    void set_worldAccelerationScale(float value);
+    void SetEnabledFading(bool enabled, float interpolationTime);
+    void SetEnabledFadingDefault(bool enabled);
+    // Iterations per second, whole: the native frequency truncated.
+    int32_t get_solverFrequency();
+    void set_solverFrequency(int32_t value);
+    System::ArrayOf<CapsuleCollider*>* get_capsuleColliders();
+    void set_capsuleColliders(System::ArrayOf<CapsuleCollider*>* value);
+    System::ArrayOf<ClothSphereColliderPair>* get_sphereColliders();
+    void set_sphereColliders(System::ArrayOf<ClothSphereColliderPair>* value);
+
+    static void DefineClass(ro2ded::ClassBuilder<Cloth>& c);
+};
 
 // One wheel of the vehicle on its rigid body; the settings are stored
 // natively, motor, brake and steer only while the wheel is simulated.

@@ -112,6 +112,8 @@ PxCloth* PxCloth::create(const PxTransform& globalPose, PxClothFabric& fabric, c
 
 void PxCloth::release()
 {
+    if (m_Scene != nullptr)
+        m_Scene->removeActor(*this, false);
     delete this;
 }
 

@@ -127,6 +127,8 @@ public:
                            PxU8 flags = 0);
     void release();
     PxClothFabric* getFabric() const { return m_Fabric; }
+    // The scene the cloth was added to; null while in none.
+    PxScene* getScene() const { return m_Scene; }
     PxU32 getNbParticles() const { return static_cast<PxU32>(m_Particles.size()); }
 
     void setGlobalPose(const PxTransform& pose) { m_Pose = pose; }
@@ -194,6 +196,7 @@ public:
 
 private:
     friend struct PxClothParticleData;
+    friend class PxScene;
     PxCloth(const PxTransform& pose, PxClothFabric& fabric, const PxClothParticle* particles, PxU8 flags);
     ~PxCloth() = default;
     void SolveDistance(const std::vector<PxClothFabric::Constraint>& constraints, PxReal stiffness);
@@ -201,6 +204,7 @@ private:
 
     PxTransform m_Pose;
     PxClothFabric* m_Fabric;
+    PxScene* m_Scene = nullptr;
     std::vector<PxClothParticle> m_Particles;
     std::vector<PxClothParticle> m_Previous;
     std::vector<PxClothParticleMotionConstraint> m_Motion;

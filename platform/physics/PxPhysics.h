@@ -583,10 +583,18 @@ template <PxU32 N> using PxRaycastBufferN = PxHitBufferN<PxRaycastHit, N>;
 template <PxU32 N> using PxSweepBufferN = PxHitBufferN<PxSweepHit, N>;
 template <PxU32 N> using PxOverlapBufferN = PxHitBufferN<PxOverlapHit, N>;
 
+class PxCloth;
+
 class PxScene
 {
 public:
     void addActor(PxActor& actor);
+    // Cloths are stepped after the rigid bodies, with the scene's gravity.
+    void addActor(PxCloth& cloth);
+    void removeActor(PxCloth& cloth, bool wakeOnLostTouch = true);
+    PxU32 getNbCloths() const { return static_cast<PxU32>(m_Cloths.size()); }
+    // Cloths in the order they were added.
+    PxU32 getCloths(PxCloth** buffer, PxU32 size, PxU32 start = 0) const;
     void removeActor(PxActor& actor, bool wakeOnLostTouch = true);
     PxU32 getNbActors(PxU32 typeFlags) const;
     PxU32 getActors(PxU32 typeFlags, PxActor** buffer, PxU32 size, PxU32 start = 0) const;
@@ -638,6 +646,7 @@ private:
     PxReal m_BounceThreshold;
     PxU32 m_Flags;
     std::vector<PxActor*> m_Actors;
+    std::vector<PxCloth*> m_Cloths;
 };
 
 class PxPhysics

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/physics/PxBulletScene.h"
+#include "platform/physics/PxCloth.h"
 #include "platform/physics/PxPairAlgorithms.h"
 
 extern btScalar gDeactivationTime;
@@ -1025,6 +1026,33 @@ void PxScene::removeActor(PxActor& actor, bool wakeOnLostTouch)
                 other->m_Impl->body->activate(true);
 }
 
+void PxScene::addActor(PxCloth& cloth)
+{
+    if (cloth.m_Scene != nullptr)
+    {
+        ReportError(PxErrorCode::eINVALID_OPERATION, "PxScene::addActor: actor already belongs to a scene");
+        return;
+    }
+    cloth.m_Scene = this;
+    m_Cloths.push_back(&cloth);
+}
+
+void PxScene::removeActor(PxCloth& cloth, bool)
+{
+    if (cloth.m_Scene != this)
+        return;
+    m_Cloths.erase(std::remove(m_Cloths.begin(), m_Cloths.end(), &cloth), m_Cloths.end());
+    cloth.m_Scene = nullptr;
+}
+
+PxU32 PxScene::getCloths(PxCloth** buffer, PxU32 size, PxU32 start) const
+{
+    PxU32 written = 0;
+    for (PxU32 i = start; i < m_Cloths.size() && written < size; ++i)
+        buffer[written++] = m_Cloths[i];
+    return written;
+}
+
 namespace
 {
 bool ActorMatches(const PxActor& actor, PxU32 typeFlags)
@@ -1098,6 +1126,9 @@ void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
     m_Impl->world.stepSimulation(elapsedTime, 0, elapsedTime);
     gContactAddedCallback = previous;
     CollectBrokenJoints(*this);
+    const PxVec3 gravity = getGravity();
+    for (PxCloth* cloth : m_Cloths)
+        cloth->simulate(elapsedTime, gravity);
     m_Impl->CollectSleepChanges(m_Actors);
     m_Impl->CollectTriggerReports(m_Actors);
     m_Impl->CollectContactReports(m_Actors);
@@ -1416,6 +1447,8 @@ void PxSceneImpl::CollectTriggerReports(const std::vector<PxActor*>& actors)
 
 void PxScene::release()
 {
+    while (!m_Cloths.empty())
+        removeActor(*m_Cloths.back(), false);
     while (!m_Actors.empty())
         removeActor(*m_Actors.back(), false);
     auto& scenes = m_Physics->m_Scenes;

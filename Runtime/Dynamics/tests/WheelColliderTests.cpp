@@ -311,6 +311,27 @@ TEST_F(WheelWorldTest, WorldPoseOfARememberedBodyWithoutSlotIsTheBodyPose)
     EXPECT_TRUE(CompareApproximately(Quaternionf::identity, rotation));
 }
 
+// The wheel left without a slot is not among the vehicle's wheels that the
+// body releases: destroying the body must not leave it a stale body.
+TEST_F(WheelWorldTest, AWheelWithoutSlotForgetsItsBodyWhenTheBodyIsDestroyed)
+{
+    Rigidbody* body = MakeBody(Vector3f(0, 5, 0));
+    std::vector<WheelCollider*> wheels;
+    for (int i = 0; i < 21; ++i)
+        wheels.push_back(AddWheel(body, Vector3f(0, -0.3f, float(i))));
+    WheelCollider* extra = wheels.back();
+    ASSERT_EQ(body, extra->GetAttachedRigidbody());
+    GameObject& car = body->GetGameObject();
+    car.RemoveComponentAtIndex(car.GetComponentIndex(body));
+    Object::Delete(body);
+    EXPECT_EQ(nullptr, extra->GetAttachedRigidbody());
+    Vector3f position(9, 9, 9);
+    Quaternionf rotation(1, 0, 0, 0);
+    extra->GetWorldPose(position, rotation);
+    EXPECT_EQ(Vector3f(9, 9, 9), position) << "no body: nothing written";
+    EXPECT_FALSE(extra->IsLive());
+}
+
 TEST_F(WheelWorldTest, AFourthWheelKeepsTheOthersSetUpAndSpinButNotTheirTorques)
 {
     Rigidbody* body = MakeBody(Vector3f(0, 5, 0));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/PxCloth.h"
 #include "platform/physics/PxJoint.h"
 #include "platform/physics/PxPhysics.h"
 
@@ -737,5 +738,55 @@ TEST_F(PhysicsKitTest, ActorsThatAskAreToldWhenTheyFallAsleepAndWakeUp)
     ASSERT_EQ(1u, recorder.woke.size());
     EXPECT_EQ(told, recorder.woke[0]);
     scene->setSimulationEventCallback(nullptr);
+}
+
+// A cloth added to a scene falls with the scene's gravity on each step and
+// leaves the scene when it is released or the scene goes first.
+TEST_F(PhysicsKitTest, ClothsInASceneStepWithItsGravityAndLeaveItOnRelease)
+{
+    PxClothParticle particles[3];
+    particles[1].pos = PxVec3(1, 0, 0);
+    particles[2].pos = PxVec3(0, 0, 1);
+    for (PxClothParticle& p : particles)
+        p.invWeight = 1;
+    particles[0].invWeight = 0;
+    const PxU16 triangle[3] = {0, 1, 2};
+    PxClothMeshDesc desc;
+    desc.points = particles;
+    desc.pointStride = sizeof(PxClothParticle);
+    desc.pointCount = 3;
+    desc.triangles = triangle;
+    desc.triangleStride = 3 * sizeof(PxU16);
+    desc.triangleCount = 1;
+    PxClothFabric* fabric = PxClothFabricCreate(physics, desc, PxVec3(0, -1, 0));
+    ASSERT_NE(nullptr, fabric);
+    PxCloth* first = PxCloth::create(PxTransform(), *fabric, particles);
+    PxCloth* second = PxCloth::create(PxTransform(), *fabric, particles);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    scene->addActor(*first);
+    scene->addActor(*second);
+    scene->addActor(*first);
+    EXPECT_EQ(2u, scene->getNbCloths());
+    EXPECT_EQ(scene, first->getScene());
+    PxCloth* listed[2] = {};
+    EXPECT_EQ(2u, scene->getCloths(listed, 2));
+    EXPECT_EQ(first, listed[0]);
+    EXPECT_EQ(second, listed[1]);
+
+    scene->simulate(1.0f / 60.0f);
+    scene->fetchResults(true);
+    PxClothParticleData* data = first->lockParticleData();
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(0.0f, data->particles[0].pos.y) << "fixed";
+    EXPECT_LT(data->particles[2].pos.y, 0.0f) << "fell with the scene's gravity";
+    data->unlock();
+
+    first->release();
+    EXPECT_EQ(1u, scene->getNbCloths());
+    scene->release();
+    scene = nullptr;
+    EXPECT_EQ(nullptr, second->getScene());
+    second->release();
+    fabric->release();
 }
 } // namespace physics_kit_tests
