@@ -58,8 +58,8 @@ NOTICE_FRAMES = 90
 # Where the three crates fall onto the quay (with their shadows), the debug
 # window that counts the run's frames, and the harbour frame by which the
 # crates are at rest.
-CRATES_FALL = ["340", "200", "730", "720", "0", "770", "260", "990", "290", "590", "640", "700",
-               "544", "122", "740", "218"]
+CRATES_FALL = ["340", "200", "730", "720", "0", "590", "290", "700", "0", "770", "260", "990", "290", "590", "640",
+               "700", "544", "122", "740", "218"]
 CRATES_AT_REST = 60
 # How many frames the camera shakes for when the first crate lands.
 CAMERA_SHAKE_FRAMES = 6
