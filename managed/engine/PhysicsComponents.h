@@ -7,6 +7,7 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsJoints.h"
+#include "managed/engine/PhysicsRecordAccessors.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
@@ -766,17 +767,6 @@ struct CharacterController : Collider
     static void DefineClass(ro2ded::ClassBuilder<CharacterController>& c);
 };
 
-// Read and write accessors of a record field, named Record + Get/Set + Name.
-#define WHEEL_RECORD_ACCESSORS(Record, Name, field, Type)                                                              \
-    Type Record##Get##Name() const                                                                                     \
-    {                                                                                                                  \
-        return field;                                                                                                  \
-    }                                                                                                                  \
-    void Record##Set##Name(Type value)                                                                                 \
-    {                                                                                                                  \
-        field = value;                                                                                                 \
-    }
-
 // A tyre's grip curve; five floats in this order.
 struct WheelFrictionCurve
 {
@@ -786,11 +776,11 @@ struct WheelFrictionCurve
     float m_AsymptoteValue = 0;
     float m_Stiffness = 0;
 
-    WHEEL_RECORD_ACCESSORS(WheelFrictionCurve, ExtremumSlip, m_ExtremumSlip, float)
-    WHEEL_RECORD_ACCESSORS(WheelFrictionCurve, ExtremumValue, m_ExtremumValue, float)
-    WHEEL_RECORD_ACCESSORS(WheelFrictionCurve, AsymptoteSlip, m_AsymptoteSlip, float)
-    WHEEL_RECORD_ACCESSORS(WheelFrictionCurve, AsymptoteValue, m_AsymptoteValue, float)
-    WHEEL_RECORD_ACCESSORS(WheelFrictionCurve, Stiffness, m_Stiffness, float)
+    PHYSICS_RECORD_ACCESSORS(WheelFrictionCurve, ExtremumSlip, m_ExtremumSlip, float)
+    PHYSICS_RECORD_ACCESSORS(WheelFrictionCurve, ExtremumValue, m_ExtremumValue, float)
+    PHYSICS_RECORD_ACCESSORS(WheelFrictionCurve, AsymptoteSlip, m_AsymptoteSlip, float)
+    PHYSICS_RECORD_ACCESSORS(WheelFrictionCurve, AsymptoteValue, m_AsymptoteValue, float)
+    PHYSICS_RECORD_ACCESSORS(WheelFrictionCurve, Stiffness, m_Stiffness, float)
 
     static void DefineClass(ro2ded::ClassBuilder<WheelFrictionCurve>& c);
 };
@@ -808,14 +798,14 @@ struct WheelHit
     float m_SidewaysSlip = 0;
     Collider* m_Collider = nullptr;
 
-    WHEEL_RECORD_ACCESSORS(WheelHit, Collider, m_Collider, Collider*)
-    WHEEL_RECORD_ACCESSORS(WheelHit, Point, m_Point, Vector3)
-    WHEEL_RECORD_ACCESSORS(WheelHit, Normal, m_Normal, Vector3)
-    WHEEL_RECORD_ACCESSORS(WheelHit, ForwardDir, m_ForwardDir, Vector3)
-    WHEEL_RECORD_ACCESSORS(WheelHit, SidewaysDir, m_SidewaysDir, Vector3)
-    WHEEL_RECORD_ACCESSORS(WheelHit, Force, m_Force, float)
-    WHEEL_RECORD_ACCESSORS(WheelHit, ForwardSlip, m_ForwardSlip, float)
-    WHEEL_RECORD_ACCESSORS(WheelHit, SidewaysSlip, m_SidewaysSlip, float)
+    PHYSICS_RECORD_ACCESSORS(WheelHit, Collider, m_Collider, Collider*)
+    PHYSICS_RECORD_ACCESSORS(WheelHit, Point, m_Point, Vector3)
+    PHYSICS_RECORD_ACCESSORS(WheelHit, Normal, m_Normal, Vector3)
+    PHYSICS_RECORD_ACCESSORS(WheelHit, ForwardDir, m_ForwardDir, Vector3)
+    PHYSICS_RECORD_ACCESSORS(WheelHit, SidewaysDir, m_SidewaysDir, Vector3)
+    PHYSICS_RECORD_ACCESSORS(WheelHit, Force, m_Force, float)
+    PHYSICS_RECORD_ACCESSORS(WheelHit, ForwardSlip, m_ForwardSlip, float)
+    PHYSICS_RECORD_ACCESSORS(WheelHit, SidewaysSlip, m_SidewaysSlip, float)
 
     static void DefineClass(ro2ded::ClassBuilder<WheelHit>& c);
 };
@@ -840,13 +830,12 @@ struct ClothSphereColliderPair
     ClothSphereColliderPair() = default;
     explicit ClothSphereColliderPair(SphereCollider* a) : m_First(a) {}
     ClothSphereColliderPair(SphereCollider* a, SphereCollider* b) : m_First(a), m_Second(b) {}
-    WHEEL_RECORD_ACCESSORS(ClothSphereColliderPair, First, m_First, SphereCollider*)
-    WHEEL_RECORD_ACCESSORS(ClothSphereColliderPair, Second, m_Second, SphereCollider*)
+    PHYSICS_RECORD_ACCESSORS(ClothSphereColliderPair, First, m_First, SphereCollider*)
+    PHYSICS_RECORD_ACCESSORS(ClothSphereColliderPair, Second, m_Second, SphereCollider*)
 
     static void DefineClass(ro2ded::ClassBuilder<ClothSphereColliderPair>& c);
 };
 static_assert(sizeof(ClothSphereColliderPair) == 16, "two references");
-#undef WHEEL_RECORD_ACCESSORS
 
 // Cloth simulated on the skinned mesh of its game object; everything is
 // stored and checked natively.

@@ -4,6 +4,7 @@
 
 #include "managed/engine/Component.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/PhysicsRecordAccessors.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
 
@@ -34,26 +35,14 @@ enum class JointProjectionMode : int32_t
 };
 void DefineClass(ro2ded::ClassBuilder<JointProjectionMode>& c);
 
-// A record's read and write accessor of one field, working on the record in
-// place.
-#define JOINT_RECORD_ACCESSORS(Record, Name, field, Type)                                                              \
-    Type Record##Get##Name() const                                                                                     \
-    {                                                                                                                  \
-        return field;                                                                                                  \
-    }                                                                                                                  \
-    void Record##Set##Name(Type value)                                                                                 \
-    {                                                                                                                  \
-        field = value;                                                                                                 \
-    }
-
 struct JointMotor
 {
     float targetVelocity = 0;
     float force = 0;
     int32_t freeSpin = 0;
 
-    JOINT_RECORD_ACCESSORS(JointMotor, TargetVelocity, targetVelocity, float)
-    JOINT_RECORD_ACCESSORS(JointMotor, Force, force, float)
+    PHYSICS_RECORD_ACCESSORS(JointMotor, TargetVelocity, targetVelocity, float)
+    PHYSICS_RECORD_ACCESSORS(JointMotor, Force, force, float)
     // Only 1 means set: any other stored integer reads false.
     bool JointMotorGetFreeSpin() const { return freeSpin == 1; }
     void JointMotorSetFreeSpin(bool value) { freeSpin = value ? 1 : 0; }
@@ -74,11 +63,11 @@ struct JointLimits
     int32_t m_Reserved0 = 0;
     int32_t m_Reserved1 = 0;
 
-    JOINT_RECORD_ACCESSORS(JointLimits, Min, min, float)
-    JOINT_RECORD_ACCESSORS(JointLimits, Max, max, float)
-    JOINT_RECORD_ACCESSORS(JointLimits, Bounciness, bounciness, float)
-    JOINT_RECORD_ACCESSORS(JointLimits, BounceMinVelocity, bounceMinVelocity, float)
-    JOINT_RECORD_ACCESSORS(JointLimits, ContactDistance, contactDistance, float)
+    PHYSICS_RECORD_ACCESSORS(JointLimits, Min, min, float)
+    PHYSICS_RECORD_ACCESSORS(JointLimits, Max, max, float)
+    PHYSICS_RECORD_ACCESSORS(JointLimits, Bounciness, bounciness, float)
+    PHYSICS_RECORD_ACCESSORS(JointLimits, BounceMinVelocity, bounceMinVelocity, float)
+    PHYSICS_RECORD_ACCESSORS(JointLimits, ContactDistance, contactDistance, float)
 
     static void DefineClass(ro2ded::ClassBuilder<JointLimits>& c);
 };
@@ -100,9 +89,9 @@ struct SoftJointLimit
     float bounciness = 0;
     float contactDistance = 0;
 
-    JOINT_RECORD_ACCESSORS(SoftJointLimit, Limit, limit, float)
-    JOINT_RECORD_ACCESSORS(SoftJointLimit, Bounciness, bounciness, float)
-    JOINT_RECORD_ACCESSORS(SoftJointLimit, ContactDistance, contactDistance, float)
+    PHYSICS_RECORD_ACCESSORS(SoftJointLimit, Limit, limit, float)
+    PHYSICS_RECORD_ACCESSORS(SoftJointLimit, Bounciness, bounciness, float)
+    PHYSICS_RECORD_ACCESSORS(SoftJointLimit, ContactDistance, contactDistance, float)
 
     static void DefineClass(ro2ded::ClassBuilder<SoftJointLimit>& c);
 };
@@ -113,8 +102,8 @@ struct SoftJointLimitSpring
     float spring = 0;
     float damper = 0;
 
-    JOINT_RECORD_ACCESSORS(SoftJointLimitSpring, Spring, spring, float)
-    JOINT_RECORD_ACCESSORS(SoftJointLimitSpring, Damper, damper, float)
+    PHYSICS_RECORD_ACCESSORS(SoftJointLimitSpring, Spring, spring, float)
+    PHYSICS_RECORD_ACCESSORS(SoftJointLimitSpring, Damper, damper, float)
 
     static void DefineClass(ro2ded::ClassBuilder<SoftJointLimitSpring>& c);
 };
@@ -126,14 +115,13 @@ struct JointDrive
     float positionDamper = 0;
     float maximumForce = 0;
 
-    JOINT_RECORD_ACCESSORS(JointDrive, PositionSpring, positionSpring, float)
-    JOINT_RECORD_ACCESSORS(JointDrive, PositionDamper, positionDamper, float)
-    JOINT_RECORD_ACCESSORS(JointDrive, MaximumForce, maximumForce, float)
+    PHYSICS_RECORD_ACCESSORS(JointDrive, PositionSpring, positionSpring, float)
+    PHYSICS_RECORD_ACCESSORS(JointDrive, PositionDamper, positionDamper, float)
+    PHYSICS_RECORD_ACCESSORS(JointDrive, MaximumForce, maximumForce, float)
 
     static void DefineClass(ro2ded::ClassBuilder<JointDrive>& c);
 };
 static_assert(sizeof(JointDrive) == 12, "the joints copy 12-byte records");
-#undef JOINT_RECORD_ACCESSORS
 
 struct Joint : Component
 {
