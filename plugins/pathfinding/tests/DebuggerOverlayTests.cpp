@@ -378,6 +378,27 @@ TEST_F(DebuggerPlayModeTest, AFrameOfNoTimeIsInfiniteInTheRingAndZeroInTheGraph)
     EXPECT_EQ(7.0f, debugger->frameRates->At(0));
 }
 
+// A ring made empty before start fails each play-mode frame with an index
+// error; the text box still works.
+TEST_F(DebuggerPlayModeTest, AnEmptyRingFailsTheFrameWithAnIndexError)
+{
+    for (const bool emptyRates : {true, false})
+    {
+        SCOPED_TRACE(emptyRates ? "frame-rate ring" : "graph ring");
+        PathfindingDebugger* debugger = Debugger();
+        if (emptyRates)
+            debugger->frameRates = System::ArrayOf<float>::New(0);
+        else
+            debugger->samples = System::ArrayOf<Pathfinding::GraphSample>::New(0);
+        gClock.frame = 5;
+        for (int frame = 0; frame < 2; ++frame)
+            EXPECT_EQ("System.IndexOutOfRangeException", ManagedRaiseOf([&] { debugger->Update(); }).className);
+        debugger->showMemory = true;
+        Gui(debugger);
+        EXPECT_NE(std::string::npos, ro2ded::ToUtf8(debugger->cachedText).find("Version 3.8.1"));
+    }
+}
+
 // The graphs join each sample to the next, 0.8 of the camera's width across,
 // except the newest to the oldest; outside play mode they are not drawn.
 TEST_F(DebuggerPlayModeTest, TheGraphsNeverJoinTheNewestSampleToTheOldest)
