@@ -775,12 +775,24 @@ TEST_F(CoreBindingsTest, UserAuthorizationFinishesAtOnceWhenDecided)
         EXPECT_EQ(nullptr, RequestUserAuthorizationOperation(1));
         EXPECT_EQ(1, log.CountMessages("A RequestUserAuthorization is already pending.", kLogTypeError));
     }
-    AVCaptureDevice::AnswerAccessRequests(AVCaptureDevice::kMediaTypeVideo, true);
-    EXPECT_FALSE(waiting->IsDone());
-    AVCaptureDevice::AnswerAccessRequests(AVCaptureDevice::kMediaTypeAudio, true);
+    static int completions = 0;
+    completions = 0;
+    waiting->SetCompletion([](Object*, void*) { ++completions; }, input, nullptr, nullptr);
+    // Answers come on the platform's threads; the request finishes only on
+    // the main thread, once both have come.
+    std::thread([] { AVCaptureDevice::AnswerAccessRequests(AVCaptureDevice::kMediaTypeVideo, true); }).join();
+    CompleteUserAuthorization();
+    EXPECT_FALSE(waiting->IsDone()) << "the microphone has not answered";
+    std::thread([] { AVCaptureDevice::AnswerAccessRequests(AVCaptureDevice::kMediaTypeAudio, true); }).join();
+    EXPECT_FALSE(waiting->IsDone()) << "answered, not yet finished on the main thread";
+    EXPECT_EQ(0, completions);
+    CompleteUserAuthorization();
     EXPECT_TRUE(waiting->IsDone());
+    EXPECT_EQ(1, completions);
+    EXPECT_EQ(0.0f, waiting->GetProgress());
     EXPECT_TRUE(Application::HasUserAuthorization(3));
     waiting->Release();
+    CompleteUserAuthorization(); // nothing pends
     AsyncOperation* again = RequestUserAuthorizationOperation(1);
     ASSERT_NE(nullptr, again);
     again->Release();
