@@ -1,5 +1,6 @@
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "Runtime/GameCenter/GameCenterState.h"
 
 #include <csignal>
@@ -375,6 +376,7 @@ void InstallShellServices()
     ScriptMessageServices messages = GetScriptMessageServices();
     messages.sendApplicationPauseToAll = &SendApplicationPauseToAll;
     messages.notifyDisplayListChanged = &NotifyDisplaysUpdated;
+    messages.completeCameraAuthorization = &CompleteUserAuthorization;
     messages.findGameObjectByPath = &FindMessageTarget;
     messages.sendScriptMessage = &SendScriptMessageToTarget;
     if (messages.boxInt == nullptr)

@@ -9,6 +9,7 @@
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIWindow.h"
+#include "platform/media/AssetReader.h"
 
 namespace
 {
@@ -82,6 +83,8 @@ MPVideoPlayback::MPVideoPlayback(const std::string& url, const float bgColor[4],
     for (int i = 0; i < 4; ++i)
         m_BgColor[i] = bgColor[i];
     ChangePlayerPause(kPlayerPaused, true);
+    m_Layout.viewDidLayoutSubviews = [this](const NSNotification&) { viewDidLayoutSubviews(); };
+    RegisterViewControllerListener(m_Layout);
     std::weak_ptr<bool> alive = m_Alive;
     NSRunLoop::mainRunLoop().post(
         [this, alive, url]
@@ -114,6 +117,14 @@ void MPVideoPlayback::actuallyStartTheMovie(const std::string& url)
     m_Player->setControlStyle(m_ControlMode);
     m_Player->setScalingMode(m_ScalingMode);
     m_Player->addObserver([this](media::MoviePlayerController::Notification n) { observe(n); });
+    // A changed audio route (headphones out) stops the system's playback;
+    // the movie plays on.
+    m_RouteObserver = media::AudioSession::AddRouteChangeObserver(
+        [this]
+        {
+            if (m_Player != nullptr)
+                m_Player->play();
+        });
     m_View->setFrame(RootBounds());
     if (UIView* root = RootView())
         root->addSubview(m_View.get());
@@ -165,12 +176,15 @@ void MPVideoPlayback::finish()
     if (m_Player != nullptr)
     {
         m_Player->removeAllObservers();
+        media::AudioSession::RemoveRouteChangeObserver(m_RouteObserver);
+        m_RouteObserver = 0;
         m_View->removeFromSuperview();
         m_Player->pause();
         m_Player->stop();
         m_Player.reset();
     }
     m_View->removeFromSuperview();
+    UnregisterViewControllerListener(m_Layout);
     if (gCurrentPlayback == this)
     {
         gCurrentPlayback = nullptr;

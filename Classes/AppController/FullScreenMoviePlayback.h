@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/AppController/DazazViewControllers.h"
 #include "platform/ios/UIView.h"
 #include "platform/media/MoviePlayerController.h"
 
@@ -58,6 +59,10 @@ private:
     int m_ScalingMode;
     bool m_CancelOnTouch;
     bool m_Finished = false;
+    // The root view's layout, followed from creation to finish.
+    ViewControllerListener m_Layout;
+    // The audio route changes while the movie player exists (0: none).
+    int m_RouteObserver = 0;
     std::shared_ptr<bool> m_Alive;
 };
 

@@ -210,9 +210,9 @@ void VideoPlayer::becomeReady()
         m_Delegate->onPlayerReady();
 }
 
-bool VideoPlayer::playWithPrepareStep(bool (VideoPlayer::*step)())
+bool VideoPlayer::playWithPrepareStep(const std::function<bool()>& step)
 {
-    if (!m_PlayerReady || (step != nullptr && !(this->*step)()))
+    if (!m_PlayerReady || (step && !step()))
         return false;
     m_LastFrameTimestamp = ZeroTime();
     m_CurFrameTimestamp = ZeroTime();
@@ -220,9 +220,19 @@ bool VideoPlayer::playWithPrepareStep(bool (VideoPlayer::*step)())
     return true;
 }
 
+bool VideoPlayer::playToView(VideoPlayerView& view)
+{
+    return playWithPrepareStep(
+        [this, &view]
+        {
+            view.setPlayer(m_Player);
+            return true;
+        });
+}
+
 bool VideoPlayer::playToTexture()
 {
-    return playWithPrepareStep(&VideoPlayer::prepareReader);
+    return playWithPrepareStep([this] { return prepareReader(); });
 }
 
 bool VideoPlayer::playVideoPlayer()

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Classes/AppController/VideoTextureCache.h"
+#include "platform/ios/UIView.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/MediaPlayer.h"
 
@@ -36,6 +38,22 @@ std::intptr_t CMVideoSamplingUpload(CMVideoSampling* sampling, const media::Vide
                                     uint32_t height, uint32_t& outWidth, uint32_t& outHeight);
 std::intptr_t CMVideoSamplingCurrentTexture(const CMVideoSampling* sampling);
 
+// A view showing what a media player plays. It keeps the player while it
+// shows it, as the platform's player layer does, and lets it go when it is
+// destroyed.
+class VideoPlayerView : public UIView
+{
+public:
+    using UIView::UIView;
+    ~VideoPlayerView() override { setPlayer(nullptr); }
+
+    media::Player* player() const { return m_Player.get(); }
+    void setPlayer(std::shared_ptr<media::Player> player) { m_Player = std::move(player); }
+
+private:
+    std::shared_ptr<media::Player> m_Player;
+};
+
 // The shell's player of a movie: it loads the asset and the item, tells the
 // delegate when it can play, has finished or failed, and plays bare, or to
 // textures read in step with its clock. Main thread.
@@ -51,6 +69,8 @@ public:
 
     // False when no asset can be made for the URL.
     bool loadVideo(const std::string& url);
+    // Shows the movie in view and starts it; false before the player is ready.
+    bool playToView(VideoPlayerView& view);
     bool playToTexture();
     bool playVideoPlayer();
     bool isPlaying() const;
@@ -78,7 +98,7 @@ public:
 
 private:
     void prepareAsset(const std::shared_ptr<media::Asset>& asset, const std::vector<std::string>& keys);
-    bool playWithPrepareStep(bool (VideoPlayer::*step)());
+    bool playWithPrepareStep(const std::function<bool()>& step);
     bool prepareReader();
     void itemStatusChanged(media::ItemStatus status);
     void currentItemChanged(bool hasItem);
@@ -91,7 +111,7 @@ private:
 
     VideoPlayerDelegate* m_Delegate;
     std::shared_ptr<media::PlayerItem> m_PlayerItem;
-    std::unique_ptr<media::Player> m_Player;
+    std::shared_ptr<media::Player> m_Player;
     std::unique_ptr<media::AssetReader> m_Reader;
     const media::VideoFrameData* m_SampleBuffer = nullptr;
     CMVideoSampling m_VideoSampling;

@@ -4,12 +4,14 @@
 
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <string>
 
+#include "Classes/Shell/DeferredShellEvents.h"
 #include "Classes/Shell/DeviceState.h"
 #include "Runtime/CoreBindings/AdvertisingIdentifierService.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
@@ -127,39 +129,53 @@ int DeviceAuthorizationState(AVCaptureDevice::MediaType type)
     }
 }
 
-// A request whose answer was known at once.
+// A request whose answer was known at once. Neither kind of permission
+// request reports progress.
 class AVCaptureAuthDoneOperation : public AsyncOperation
 {
 public:
     bool IsDone() override { return true; }
-    float GetProgress() override { return 1.0f; }
+    float GetProgress() override { return 0.0f; }
 };
 
-// Waits for one answer per requested device.
+// Waits for one answer per requested device. Answers come on the platform's
+// threads: the last one only raises the shell's flag, and the main thread
+// finishes the operation in the next frame.
 class AVCaptureAuthOperation : public AsyncOperation
 {
 public:
     explicit AVCaptureAuthOperation(int waiting) : m_Waiting(waiting) {}
-    bool IsDone() override { return m_Waiting <= 0; }
-    float GetProgress() override { return IsDone() ? 1.0f : 0.0f; }
-    void Answered();
+    bool IsDone() override { return m_Done.load(std::memory_order_acquire); }
+    float GetProgress() override { return 0.0f; }
+    void Answered()
+    {
+        if (m_Waiting.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            RaiseCameraAuthorizationFinished();
+    }
+    bool AllAnswered() const { return m_Waiting.load(std::memory_order_acquire) <= 0; }
+    void MarkDone() { m_Done.store(true, std::memory_order_release); }
 
 private:
-    int m_Waiting;
+    std::atomic<int> m_Waiting;
+    std::atomic<bool> m_Done{false};
 };
 
 AVCaptureAuthOperation* gPendingAuthorization = nullptr;
-
-void AVCaptureAuthOperation::Answered()
-{
-    if (--m_Waiting > 0)
-        return;
-    // The pending slot held one reference.
-    if (gPendingAuthorization == this)
-        gPendingAuthorization = nullptr;
-    Release();
-}
 } // namespace ApplicationBindingsDetail
+
+void CompleteUserAuthorization()
+{
+    using ApplicationBindingsDetail::gPendingAuthorization;
+    ApplicationBindingsDetail::AVCaptureAuthOperation* operation = gPendingAuthorization;
+    if (operation == nullptr || !operation->AllAnswered())
+        return;
+    operation->MarkDone();
+    // A coroutine waiting on the request resumes.
+    operation->InvokeCompletion();
+    gPendingAuthorization = nullptr;
+    // The pending slot held one reference.
+    operation->Release();
+}
 
 int GetUserAuthorizationState(int mode)
 {

@@ -26,6 +26,9 @@ int GetUserAuthorizationState(int mode);
 // The native operation of a permission request (one reference for the
 // caller), or null with an error when a request is pending.
 AsyncOperation* RequestUserAuthorizationOperation(int mode);
+// Main thread, once the shell has seen every answer to the pending request:
+// the request is done, its waiting coroutine resumes and it stops pending.
+void CompleteUserAuthorization();
 
 // The system-language number of a language tag ("en-GB"); 42 when unknown.
 int SystemLanguageFromTag(const char* tag);

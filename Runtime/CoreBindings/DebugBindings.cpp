@@ -100,18 +100,18 @@ ScriptingArrayPtr GetReports()
 
 ScriptingStringPtr GetReportData(ScriptingStringPtr identifier, double* time)
 {
-    *time = 0.0;
     const core::string id = ScriptingStringToCoreString(identifier);
-    // Only a report the folder lists is read: an identifier from a script
-    // never names a file outside it.
-    if (!CrashReporter::IsListedReport(id.c_str()))
-        return nullptr;
+    // Only a report the folder lists is read (an identifier from a script
+    // never names a file outside it); any other, like an unreadable one,
+    // leaves the caller's time as it was.
     std::string text;
-    if (!CrashReporter::GetCrashReportData(id.c_str(), text, *time))
+    double stamp = 0.0;
+    if (!CrashReporter::GetCrashReportData(id.c_str(), text, stamp))
     {
         PrintToConsole("CrashReporter: failed to init crash report\n");
         return nullptr;
     }
+    *time = stamp;
     return NewScriptingStringWithLength(text.data(), text.size());
 }
 

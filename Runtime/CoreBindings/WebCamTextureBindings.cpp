@@ -55,9 +55,11 @@ bool IsPlaying(ScriptingObjectPtr self)
 {
     return Self(self).IsPlaying();
 }
+// A name cleared by the script reads as the default device's.
 ScriptingStringPtr GetDeviceName(ScriptingObjectPtr self)
 {
-    return NewScriptingString(Self(self).GetDevice().c_str());
+    const core::string& stored = Self(self).GetDevice();
+    return NewScriptingString(stored.empty() ? WebCamTexture::GetDefaultDeviceName().c_str() : stored.c_str());
 }
 void SetDeviceName(ScriptingObjectPtr self, ScriptingStringPtr name)
 {

@@ -169,9 +169,9 @@ UnzipTask* UnzipTask::StartFromStream(System::String* label, System::String* tar
 
 void UnzipTask::Run(System::Object* state)
 {
-    auto* task = ro2ded::As<UnzipTask>(state);
-    if (task == nullptr)
-        return;
+    // The state must be a task: another object is an invalid cast, none a
+    // null reference.
+    auto* task = ro2ded::NullCheck(ro2ded::Cast<UnzipTask>(state));
     // Every failure, opening the archive and reading its directory
     // included, ends the task: the poll must see it done.
     System::IO::Stream* input = task->sourceStream;

@@ -17,6 +17,7 @@
 #include "managed/engine/Screen.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/GC.h"
 #include "platform/ro2ded/System/String.h"
@@ -37,6 +38,15 @@ constexpr int32_t kLabelWidth = 25;
 System::String* S(const std::string& text)
 {
     return System::String::New(text);
+}
+
+// The slot of a ring for a frame; an empty ring (a length of 0 set before
+// start) has none and fails the frame with an index error.
+int32_t RingSlot(int32_t frame, int32_t length)
+{
+    if (length <= 0)
+        ro2ded::RaiseIndexOutOfRangeException("The debugger's rings need at least one entry.");
+    return frame % length;
 }
 
 std::string Format(const char* format, double value)
@@ -194,9 +204,9 @@ void PathfindingDebugger::Update()
     if (!playing)
         return;
     const int32_t frame = DazazEngine::Time::get_frameCount();
-    frameRates->At(frame % frameRates->get_Length()) =
+    frameRates->At(debugger_overlay::RingSlot(frame, frameRates->get_Length())) =
         frameTime == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / frameTime;
-    GraphSample& sample = samples->At(frame % samples->get_Length());
+    GraphSample& sample = samples->At(debugger_overlay::RingSlot(frame, samples->get_Length()));
     sample.frameRate = frameTime < DazazEngine::Mathf::Epsilon() ? 0.0f : 1.0f / frameTime;
     sample.memory = static_cast<float>(allocated);
 

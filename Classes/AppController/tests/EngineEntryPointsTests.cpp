@@ -29,6 +29,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/GraphicsHelper.h"
+#include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameCounters.h"
@@ -55,9 +56,11 @@
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/plugins/PluginInterfaceRegistry.h"
+#include "Runtime/core/utilities/AsyncOperation.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Display.h"
+#include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
@@ -669,6 +672,25 @@ void ManagedCallsReachTheLoadedAssemblies()
         CHILD_EXPECT(displays->Data()[1]->nativeDisplay.m_value == listed[1]);
     }
     CHILD_EXPECT(displayUpdates == 1);
+
+    // A permission request answered on a platform thread is finished in the
+    // next deferred delivery, where its waiter resumes.
+    static int authorizationCompletions = 0;
+    AVCaptureDevice::SetDevice(AVCaptureDevice::kMediaTypeVideo, true, AVCaptureDevice::kNotDetermined);
+    AsyncOperation* request = RequestUserAuthorizationOperation(1);
+    CHILD_EXPECT(request != nullptr);
+    if (request != nullptr)
+    {
+        // Counted by the clean-up, which runs once the completion has run.
+        request->SetCompletion([](Object*, void*) {}, nullptr, nullptr, [](void*) { ++authorizationCompletions; });
+        std::thread([] { AVCaptureDevice::AnswerAccessRequests(AVCaptureDevice::kMediaTypeVideo, true); }).join();
+        CHILD_EXPECT(!request->IsDone());
+        ProcessDeferredShellEvents();
+        CHILD_EXPECT(request->IsDone());
+        CHILD_EXPECT(authorizationCompletions == 1);
+        request->Release();
+    }
+    AVCaptureDevice::Reset();
 
     ShutdownEngineFromShell();
     CHILD_EXPECT(GetRuntimeInitializeMethodInvoker() == nullptr);

@@ -10,8 +10,10 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIWindow.h"
+#include "platform/media/AssetReader.h"
 #include "tests/support/ObjectWorld.h"
 
 namespace full_screen_movie_playback_tests
@@ -163,6 +165,30 @@ TEST_F(FullScreenMoviePlaybackTest, WhatTheMovieReportsEndsItOrFillsTheScreen)
     EXPECT_TRUE(CheckScalingModeAspectFill(1136, 640, 568, 320));
     EXPECT_FALSE(CheckScalingModeAspectFill(640, 480, 1136, 640));
 }
+// While the movie is shown, an audio route change plays it on and a layout
+// of the root view fits the movie's view to it; after finish neither reaches
+// the playback.
+TEST_F(FullScreenMoviePlaybackTest, RouteChangesPlayOnAndLayoutsFitTheMovieUntilFinish)
+{
+    MPVideoPlayback* playback = Play("a.mp4", 0);
+    ASSERT_NE(nullptr, playback);
+    playback->moviePlayer()->pause();
+    media::AudioSession::PostRouteChange();
+    EXPECT_TRUE(playback->moviePlayer()->isPlaying());
+
+    m_Window.setFrame(CGRect{{0, 0}, {640, 1136}});
+    NSNotificationCenter::defaultCenter().postNotification("kDazazViewDidLayoutSubviews");
+    EXPECT_EQ(640, playback->movieView().frame().size.width);
+    EXPECT_EQ(1136, playback->movieView().frame().size.height);
+
+    playback->finish();
+    m_Window.setFrame(CGRect{{0, 0}, {1136, 640}});
+    NSNotificationCenter::defaultCenter().postNotification("kDazazViewDidLayoutSubviews");
+    media::AudioSession::PostRouteChange();
+    EXPECT_EQ(640, playback->movieView().frame().size.width);
+    EXPECT_EQ(std::vector<bool>({true, false}), gPauseChanges);
+}
+
 // Coming back to a shown movie that the system paused plays it on; the
 // engine stays paused for it.
 TEST_F(FullScreenMoviePlaybackTest, TryResumePlaysOnAShownMovie)

@@ -94,6 +94,26 @@ TEST_F(VideoPlayerTest, ANetworkURLDoesNotPlayToATexture)
     EXPECT_TRUE(player.playVideoPlayer());
 }
 
+// A view shows the player once it is ready and keeps it after the movie is
+// unloaded, until the view lets it go.
+TEST_F(VideoPlayerTest, PlayingToAViewGivesItThePlayer)
+{
+    VideoPlayerView view;
+    EXPECT_FALSE(player.playToView(view)) << "not ready";
+    EXPECT_EQ(nullptr, view.player());
+    Load(Clip());
+    ASSERT_TRUE(player.playToView(view));
+    ASSERT_NE(nullptr, view.player());
+    EXPECT_EQ(player.player(), view.player());
+    EXPECT_TRUE(player.isPlaying());
+    player.unloadPlayer();
+    EXPECT_EQ(nullptr, player.player());
+    ASSERT_NE(nullptr, view.player());
+    EXPECT_EQ(0.0f, view.player()->GetRate()) << "paused by the unload";
+    view.setPlayer(nullptr);
+    EXPECT_EQ(nullptr, view.player());
+}
+
 // Seeking keeps fractions of a second.
 TEST_F(VideoPlayerTest, SeekingKeepsFractionsOfASecond)
 {

@@ -478,7 +478,16 @@ TEST_F(CoreBindingsTest, CrashReportsAreReadOnlyByListedIdentifiers)
     static ro2ded::InternalCall<bool(System::String*)> s_RemoveReport(
         "DazazEngine.CrashReport::RemoveReport(System.String)");
 
+    std::filesystem::remove_all(CrashReporter::GetCrashReportFolder());
     EXPECT_EQ(0, s_GetReports()->get_Length());
+    {
+        LogCapture log;
+        double unset = 5.0;
+        EXPECT_EQ(nullptr, s_GetReportData(Text("report-1"), &unset));
+        EXPECT_NE(std::string::npos, log.ConsoleText().find("CrashReporter: failed to init crash report"))
+            << "no folder";
+        EXPECT_EQ(5.0, unset);
+    }
     ASSERT_TRUE(CrashReporter::WriteReport("report-1", 1700000000.7, "crashed here"));
     std::ofstream(CrashReporter::GetCrashReportFolder() + "/garbage") << "not a report";
     const std::string outside = NSCachesDirectory() + "/outside.txt";
@@ -491,11 +500,17 @@ TEST_F(CoreBindingsTest, CrashReportsAreReadOnlyByListedIdentifiers)
     EXPECT_EQ("crashed here", data->ToUtf8());
     EXPECT_EQ(1700000000.0, time);
 
-    LogCapture log;
-    EXPECT_EQ(nullptr, s_GetReportData(Text("garbage"), &time));
-    EXPECT_NE(std::string::npos, log.ConsoleText().find("CrashReporter: failed to init crash report"));
-    EXPECT_EQ(nullptr, s_GetReportData(Text("../outside.txt"), &time));
-    EXPECT_EQ(0.0, time);
+    // Unreadable, missing or outside the folder: the message each time, and
+    // the time read before stays.
+    for (const char* unread : {"garbage", "missing", "../outside.txt"})
+    {
+        SCOPED_TRACE(unread);
+        LogCapture log;
+        time = 5.0;
+        EXPECT_EQ(nullptr, s_GetReportData(Text(unread), &time));
+        EXPECT_NE(std::string::npos, log.ConsoleText().find("CrashReporter: failed to init crash report"));
+        EXPECT_EQ(5.0, time);
+    }
 
     EXPECT_FALSE(s_RemoveReport(Text("../outside.txt")));
     EXPECT_TRUE(std::filesystem::exists(outside));
@@ -760,12 +775,24 @@ TEST_F(CoreBindingsTest, UserAuthorizationFinishesAtOnceWhenDecided)
         EXPECT_EQ(nullptr, RequestUserAuthorizationOperation(1));
         EXPECT_EQ(1, log.CountMessages("A RequestUserAuthorization is already pending.", kLogTypeError));
     }
-    AVCaptureDevice::AnswerAccessRequests(AVCaptureDevice::kMediaTypeVideo, true);
-    EXPECT_FALSE(waiting->IsDone());
-    AVCaptureDevice::AnswerAccessRequests(AVCaptureDevice::kMediaTypeAudio, true);
+    static int completions = 0;
+    completions = 0;
+    waiting->SetCompletion([](Object*, void*) { ++completions; }, input, nullptr, nullptr);
+    // Answers come on the platform's threads; the request finishes only on
+    // the main thread, once both have come.
+    std::thread([] { AVCaptureDevice::AnswerAccessRequests(AVCaptureDevice::kMediaTypeVideo, true); }).join();
+    CompleteUserAuthorization();
+    EXPECT_FALSE(waiting->IsDone()) << "the microphone has not answered";
+    std::thread([] { AVCaptureDevice::AnswerAccessRequests(AVCaptureDevice::kMediaTypeAudio, true); }).join();
+    EXPECT_FALSE(waiting->IsDone()) << "answered, not yet finished on the main thread";
+    EXPECT_EQ(0, completions);
+    CompleteUserAuthorization();
     EXPECT_TRUE(waiting->IsDone());
+    EXPECT_EQ(1, completions);
+    EXPECT_EQ(0.0f, waiting->GetProgress());
     EXPECT_TRUE(Application::HasUserAuthorization(3));
     waiting->Release();
+    CompleteUserAuthorization(); // nothing pends
     AsyncOperation* again = RequestUserAuthorizationOperation(1);
     ASSERT_NE(nullptr, again);
     again->Release();

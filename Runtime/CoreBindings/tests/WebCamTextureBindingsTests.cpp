@@ -257,4 +257,27 @@ TEST_F(WebCamTextureBindingsTest, AnUnnamedTextureWithoutCamerasNamesNone)
     EXPECT_EQ("no camera available.", texture->get_deviceName()->ToUtf8());
     EXPECT_EQ(0, ManagedWebCam::get_devices()->get_Length());
 }
+
+// The default device is the first one listed, a custom device when the
+// platform has no camera; a name cleared later reads as the default again.
+TEST_F(WebCamTextureBindingsTest, TheDefaultDeviceIsTheFirstListed)
+{
+    AVCaptureDevice::SetVideoDevices({});
+    ::WebCamTexture::RegisterCustomDevice("Virtual", 0, &MakeCustomTexture);
+    gCustomMade = nullptr;
+    ManagedWebCam* texture = ro2ded::New<ManagedWebCam>();
+    EXPECT_EQ(nullptr, gCustomMade) << "only a name asked for makes a custom device's texture";
+    EXPECT_EQ("Virtual", texture->get_deviceName()->ToUtf8());
+
+    AVCaptureDevice::SetVideoDevices({{"Back", false}});
+    texture->set_deviceName(System::String::New(""));
+    EXPECT_EQ("Back", texture->get_deviceName()->ToUtf8());
+    EXPECT_TRUE(Native(texture)->GetDevice().empty()) << "the stored name stays as set";
+    texture->set_deviceName(System::String::New("Front"));
+    EXPECT_EQ("Front", texture->get_deviceName()->ToUtf8());
+    ::WebCamTexture::UnregisterCustomDevice("Virtual");
+    texture->set_deviceName(System::String::New(""));
+    AVCaptureDevice::SetVideoDevices({});
+    EXPECT_EQ("no camera available.", texture->get_deviceName()->ToUtf8());
+}
 } // namespace

@@ -120,8 +120,10 @@ void WebCamTexture::GetDevices(dynamic_array<WebCamDeviceRecord>& devices)
 
 core::string WebCamTexture::GetDefaultDeviceName()
 {
+    // The first of the listed devices: a custom device counts when the
+    // platform has no camera.
     dynamic_array<WebCamDeviceRecord> devices;
-    EnumerateWebCamDevices(devices);
+    GetDevices(devices);
     return devices.empty() ? core::string("no camera available.") : devices[0].name;
 }
 

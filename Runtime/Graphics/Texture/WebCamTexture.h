@@ -49,7 +49,7 @@ public:
     typedef WebCamTexture* (*CustomDeviceFactory)();
     static void RegisterCustomDevice(const core::string& name, int32_t flags, CustomDeviceFactory factory);
     static void UnregisterCustomDevice(const core::string& name);
-    // The first camera's name, or "no camera available.".
+    // The first listed device's name, or "no camera available.".
     static core::string GetDefaultDeviceName();
 
     void Update() override;

@@ -252,6 +252,14 @@ TEST_F(ZipUtilityTest, AnEntryLeavingTheTargetFailsTheTaskAfterTheEarlierFiles)
     }
 }
 
+// The worker body takes only a task for its state.
+TEST_F(ZipUtilityTest, TheWorkerBodyRefusesAStateThatIsNoTask)
+{
+    EXPECT_EQ("System.InvalidCastException",
+              ManagedRaiseOf([] { UnzipTask::Run(System::String::New("archive.zip")); }).className);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([] { UnzipTask::Run(nullptr); }).className);
+}
+
 TEST_F(ZipUtilityTest, AnArchiveThatCannotBeOpenedEndsTheTaskAsFailed)
 {
     auto* garbage = ro2ded::New<System::IO::MemoryStream>(System::ArrayOf<uint8_t>::New(10));

@@ -31,8 +31,8 @@
 #include "plugins/pathfinding/RVOSimulator.h"
 #include "plugins/pathfinding/RVOSquareObstacle.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
-#include "plugins/pathfinding/tests/GizmoRecorder.h"
 #include "plugins/pathfinding/tests/NavmeshFromLists.h"
+#include "tests/support/DebugLineRecorder.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -341,7 +341,7 @@ TEST_F(AvoidanceComponentTest, ObstacleWithoutASimulatorFailsOnlyAfterStart)
 TEST_F(AvoidanceComponentTest, GizmoOutlinesAreRebuiltOnlyWhenTheWindingModeChanges)
 {
     ro2ded::DefineClasses<ClockwiseObstacle>();
-    GizmoRecord::Install();
+    DebugLineRecorder::Scope gizmos;
     AvoidanceSimulation* sim = MakeSimulator();
     GameObject* go = objects.Make("Pen", false);
     auto* pen = AddComponent<ClockwiseObstacle>(go);
@@ -349,11 +349,11 @@ TEST_F(AvoidanceComponentTest, GizmoOutlinesAreRebuiltOnlyWhenTheWindingModeChan
     pen->OnDrawGizmos();
     EXPECT_EQ(pen->builds, 1);
     EXPECT_EQ(sim->GetObstacles()->get_Count(), 0) << "drawing never registers";
-    EXPECT_EQ(GizmoRecord::lines.size(), 4u) << "the outline only, unselected";
-    EXPECT_FLOAT_EQ(GizmoRecord::colors.back().a, 0.7f);
+    EXPECT_EQ(DebugLineRecorder::Lines().size(), 4u) << "the outline only, unselected";
+    EXPECT_FLOAT_EQ(DebugLineRecorder::GizmoColours().back().a, 0.7f);
     pen->OnDrawGizmosSelected();
     EXPECT_EQ(pen->builds, 1);
-    EXPECT_EQ(GizmoRecord::lines.size(), 4u + 4u * 6u) << "outline, top, uprights and arrows";
+    EXPECT_EQ(DebugLineRecorder::Lines().size(), 4u + 4u * 6u) << "outline, top, uprights and arrows";
     pen->windingMode = RVOObstacleBase::kSolidOutside;
     pen->OnDrawGizmos();
     EXPECT_EQ(pen->builds, 2);

@@ -11,6 +11,7 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Event.h"
+#include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/Time.h"
@@ -23,6 +24,7 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/PathfindingDebugger.h"
+#include "tests/support/DebugLineRecorder.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/SwitchableInternalCall.h"
@@ -192,20 +194,8 @@ void FakeScreenToWorld(DazazEngine::Camera*, DazazEngine::Vector3* screen, Dazaz
 {
     *world = *screen;
 }
-struct DrawnLine
-{
-    DazazEngine::Vector3 from, to;
-    DazazEngine::Color colour;
-};
-std::vector<DrawnLine> gLines;
-void FakeDrawLine(const void* from, const void* to, const void* colour, float, bool)
-{
-    gLines.push_back({*static_cast<const DazazEngine::Vector3*>(from), *static_cast<const DazazEngine::Vector3*>(to),
-                      *static_cast<const DazazEngine::Color*>(colour)});
-}
 using PixelWidthCall = SwitchableInternalCall<&FakePixelWidth>;
 using ScreenToWorldCall = SwitchableInternalCall<&FakeScreenToWorld>;
-using DrawLineCall = SwitchableInternalCall<&FakeDrawLine>;
 using PlayingCall = SwitchableInternalCall<&FakeIsPlaying>;
 using DeltaTimeCall = SwitchableInternalCall<&FakeDeltaTime>;
 using FrameCountCall = SwitchableInternalCall<&FakeFrameCount>;
@@ -222,7 +212,9 @@ struct DebuggerClockEnvironment : ::testing::Environment
         RealtimeCall::Install("DazazEngine.Time::get_realtimeSinceStartup");
         PixelWidthCall::Install("DazazEngine.Camera::get_pixelWidth");
         ScreenToWorldCall::Install("DazazEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint");
-        DrawLineCall::Install("DazazEngine.Debug::INTERNAL_CALL_DrawLine");
+        // Every test of this executable records debug and gizmo lines
+        // through the one recorder.
+        DebugLineRecorder::Install();
         // Resolved now, while the forwarding bodies are the registered ones:
         // a later test may register every engine body again.
         PlayingCall::Scope playing;
@@ -235,13 +227,14 @@ struct DebuggerClockEnvironment : ::testing::Environment
         DazazEngine::Time::get_realtimeSinceStartup();
         PixelWidthCall::Scope pixelWidth;
         ScreenToWorldCall::Scope screenToWorld;
-        DrawLineCall::Scope drawLine;
+        DebugLineRecorder::Scope lines;
         DazazEngine::Camera* camera =
             static_cast<DazazEngine::Camera*>(ro2ded::AllocObject(ro2ded::ClassOf<DazazEngine::Camera>()));
         camera->get_pixelWidth();
         camera->CameraScreenToWorldPoint({0.0f, 0.0f, 0.0f});
         DazazEngine::Debug::DebugDrawLine({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, DazazEngine::Color::blue());
-        gLines.clear();
+        DazazEngine::Gizmos::set_color(DazazEngine::Color::blue());
+        DazazEngine::Gizmos::DrawLine({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
     }
 };
 ::testing::Environment* const debuggerClockEnvironment =
@@ -255,7 +248,7 @@ protected:
     {
         m_World.Start();
         gClock = FakeClock();
-        gLines.clear();
+        DebugLineRecorder::Clear();
     }
     void TearDown() override { m_World.Stop(); }
 
@@ -306,7 +299,7 @@ protected:
     ScriptWorld m_World;
     PixelWidthCall::Scope m_PixelWidth;
     ScreenToWorldCall::Scope m_ScreenToWorld;
-    DrawLineCall::Scope m_DrawLine;
+    DebugLineRecorder::Scope m_Lines;
     PlayingCall::Scope m_Playing;
     DeltaTimeCall::Scope m_DeltaTime;
     FrameCountCall::Scope m_FrameCount;
@@ -385,6 +378,27 @@ TEST_F(DebuggerPlayModeTest, AFrameOfNoTimeIsInfiniteInTheRingAndZeroInTheGraph)
     EXPECT_EQ(7.0f, debugger->frameRates->At(0));
 }
 
+// A ring made empty before start fails each play-mode frame with an index
+// error; the text box still works.
+TEST_F(DebuggerPlayModeTest, AnEmptyRingFailsTheFrameWithAnIndexError)
+{
+    for (const bool emptyRates : {true, false})
+    {
+        SCOPED_TRACE(emptyRates ? "frame-rate ring" : "graph ring");
+        PathfindingDebugger* debugger = Debugger();
+        if (emptyRates)
+            debugger->frameRates = System::ArrayOf<float>::New(0);
+        else
+            debugger->samples = System::ArrayOf<Pathfinding::GraphSample>::New(0);
+        gClock.frame = 5;
+        for (int frame = 0; frame < 2; ++frame)
+            EXPECT_EQ("System.IndexOutOfRangeException", ManagedRaiseOf([&] { debugger->Update(); }).className);
+        debugger->showMemory = true;
+        Gui(debugger);
+        EXPECT_NE(std::string::npos, ro2ded::ToUtf8(debugger->cachedText).find("Version 3.8.1"));
+    }
+}
+
 // The graphs join each sample to the next, 0.8 of the camera's width across,
 // except the newest to the oldest; outside play mode they are not drawn.
 TEST_F(DebuggerPlayModeTest, TheGraphsNeverJoinTheNewestSampleToTheOldest)
@@ -402,15 +416,15 @@ TEST_F(DebuggerPlayModeTest, TheGraphsNeverJoinTheNewestSampleToTheOldest)
     } cases[] = {{5, {10.0f, 50.0f}}, {7, {10.0f, 30.0f, 50.0f}}, {4, {30.0f, 50.0f}}};
     for (const auto& c : cases)
     {
-        gLines.clear();
+        DebugLineRecorder::Clear();
         gClock.frame = c.frame;
         debugger->Update();
         EXPECT_EQ(80.0f, debugger->graphWidth);
-        ASSERT_EQ(2 * c.starts.size(), gLines.size()) << c.frame;
+        ASSERT_EQ(2 * c.starts.size(), DebugLineRecorder::Lines().size()) << c.frame;
         for (size_t i = 0; i < c.starts.size(); ++i)
         {
-            const DrawnLine& memory = gLines[2 * i];
-            const DrawnLine& rate = gLines[2 * i + 1];
+            const RecordedLine& memory = DebugLineRecorder::Lines()[2 * i];
+            const RecordedLine& rate = DebugLineRecorder::Lines()[2 * i + 1];
             EXPECT_FLOAT_EQ(c.starts[i], memory.from.x) << c.frame;
             EXPECT_FLOAT_EQ(c.starts[i] + 20.0f, memory.to.x) << c.frame;
             EXPECT_EQ(1.0f, memory.colour.b);
@@ -419,10 +433,10 @@ TEST_F(DebuggerPlayModeTest, TheGraphsNeverJoinTheNewestSampleToTheOldest)
             EXPECT_EQ(1.0f, memory.from.z);
         }
     }
-    gLines.clear();
+    DebugLineRecorder::Clear();
     gClock.playing = false;
     debugger->visibleWhenNotPlaying = true;
     debugger->Update();
-    EXPECT_TRUE(gLines.empty());
+    EXPECT_TRUE(DebugLineRecorder::Lines().empty());
 }
 } // namespace debugger_play_mode_tests

@@ -19,7 +19,7 @@
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
-#include "plugins/pathfinding/tests/GizmoRecorder.h"
+#include "tests/support/DebugLineRecorder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
@@ -291,7 +291,7 @@ TEST_F(GraphCollectionTest, DebugColoursFollowTheManagersMode)
 
 TEST_F(GraphCollectionTest, DebugDrawingShowsLinksOrTheSearchTree)
 {
-    GizmoRecord::Install();
+    DebugLineRecorder::Scope gizmos;
     PointGraph* graph = Graph();
     PointNode* a = graph->AddNode(Int3(0, 0, 0));
     PointNode* b = graph->AddNode(Int3(1000, 0, 0));
@@ -301,15 +301,15 @@ TEST_F(GraphCollectionTest, DebugDrawingShowsLinksOrTheSearchTree)
     b->AddConnection(c, 1000);
     astar->debugMode = kDebugConnections;
     graph->DrawGizmos(false);
-    EXPECT_TRUE(GizmoRecord::lines.empty());
+    EXPECT_TRUE(DebugLineRecorder::Lines().empty());
     graph->DrawGizmos(true);
-    EXPECT_EQ(3u, GizmoRecord::colors.size());
-    ASSERT_EQ(3u, GizmoRecord::lines.size());
-    EXPECT_EQ(2.0f, GizmoRecord::lines[2].second.x);
+    EXPECT_EQ(3u, DebugLineRecorder::GizmoColours().size());
+    ASSERT_EQ(3u, DebugLineRecorder::Lines().size());
+    EXPECT_EQ(2.0f, DebugLineRecorder::Lines()[2].to.x);
 
     // The search tree of the debug path: a is outside it, b (the root) draws
     // its links, c only the line to b, its parent.
-    GizmoRecord::lines.clear();
+    DebugLineRecorder::Lines().clear();
     SearchContext* context = AstarPath::threadInfos->Data()[0].searchContext;
     Path* path = ro2ded::New<PointToPointPath>();
     path->SetSearchContext(context);
@@ -325,10 +325,10 @@ TEST_F(GraphCollectionTest, DebugDrawingShowsLinksOrTheSearchTree)
     astar->debugPath = path;
     astar->drawSearchTree = true;
     graph->DrawGizmos(true);
-    ASSERT_EQ(3u, GizmoRecord::lines.size());
-    EXPECT_EQ(1.0f, GizmoRecord::lines[0].first.x);
-    EXPECT_EQ(2.0f, GizmoRecord::lines[2].first.x);
-    EXPECT_EQ(1.0f, GizmoRecord::lines[2].second.x);
+    ASSERT_EQ(3u, DebugLineRecorder::Lines().size());
+    EXPECT_EQ(1.0f, DebugLineRecorder::Lines()[0].from.x);
+    EXPECT_EQ(2.0f, DebugLineRecorder::Lines()[2].from.x);
+    EXPECT_EQ(1.0f, DebugLineRecorder::Lines()[2].to.x);
     astar->debugPath = nullptr;
 }
 

@@ -7,8 +7,8 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
-#include "plugins/pathfinding/tests/GizmoRecorder.h"
 #include "plugins/pathfinding/tests/NavmeshCorridor.h"
+#include "tests/support/DebugLineRecorder.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace navmesh_cast_tests
@@ -141,9 +141,9 @@ TEST_F(NavmeshCastTest, AreaUpdatesBeyondTheIntegerRangeCoverTheWholeMesh)
 
 TEST_F(NavmeshCastTest, EditorDrawingShowsLinksAndEdgesAndFollowsTheScale)
 {
-    GizmoRecord::Install();
+    DebugLineRecorder::Scope gizmos;
     graph->DrawGizmos(false);
-    EXPECT_EQ(0, static_cast<int32_t>(GizmoRecord::lines.size()));
+    EXPECT_EQ(0, static_cast<int32_t>(DebugLineRecorder::Lines().size()));
 
     int32_t links = 0, count = 0;
     graph->ForEachNode(
@@ -153,15 +153,17 @@ TEST_F(NavmeshCastTest, EditorDrawingShowsLinksAndEdgesAndFollowsTheScale)
             links += static_cast<TriangleMeshNode*>(n)->connections->get_Length();
         });
     graph->DrawGizmos(true);
-    EXPECT_EQ(links + 3 * count, static_cast<int32_t>(GizmoRecord::lines.size()));
-    EXPECT_EQ(2 * count, static_cast<int32_t>(GizmoRecord::colors.size())) << "node colour, then edge colour";
+    EXPECT_EQ(links + 3 * count, static_cast<int32_t>(DebugLineRecorder::Lines().size()));
+    EXPECT_EQ(2 * count, static_cast<int32_t>(DebugLineRecorder::GizmoColours().size()))
+        << "node colour, then edge colour";
 
     // An unwalkable triangle shows its edges only.
     TriangleMeshNode* closed = Under({0.8f, 0, 0.1f});
     closed->SetWalkable(false);
-    GizmoRecord::lines.clear();
+    DebugLineRecorder::Lines().clear();
     graph->DrawGizmos(true);
-    EXPECT_EQ(links - closed->connections->get_Length() + 3 * count, static_cast<int32_t>(GizmoRecord::lines.size()));
+    EXPECT_EQ(links - closed->connections->get_Length() + 3 * count,
+              static_cast<int32_t>(DebugLineRecorder::Lines().size()));
 
     // A changed scale moves the graph while it is drawn.
     graph->scale = 2;

@@ -10,8 +10,8 @@
 #include "plugins/pathfinding/Link3Node.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/PointNode.h"
-#include "plugins/pathfinding/tests/GizmoRecorder.h"
 #include "plugins/pathfinding/tests/LinkedNavmeshWorld.h"
+#include "tests/support/DebugLineRecorder.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace node_link_tests
@@ -220,20 +220,20 @@ namespace node_link_tests
 {
 TEST_F(Link2Test, GizmosAreTwoCirclesAndTheArcBetweenThem)
 {
-    GizmoRecord::Install();
+    DebugLineRecorder::Scope gizmos;
     Link2* link = MakeLink<Link2>({1.5f, 0, 0.5f}, {4.5f, 0, 0.5f});
     link->OnDrawGizmos();
     // Eleven lines per circle, twenty for the arc.
-    ASSERT_EQ(11u + 11u + 20u, GizmoRecord::lines.size());
-    EXPECT_EQ((Vector3{1.9f, 0, 0.5f}), GizmoRecord::lines[0].first);
-    EXPECT_EQ(Link2::gizmoColor, GizmoRecord::colors.at(0));
-    GizmoRecord::Install();
+    ASSERT_EQ(11u + 11u + 20u, DebugLineRecorder::Lines().size());
+    EXPECT_EQ((Vector3{1.9f, 0, 0.5f}), DebugLineRecorder::Lines()[0].from);
+    EXPECT_EQ(Link2::gizmoColor, DebugLineRecorder::GizmoColours().at(0));
+    DebugLineRecorder::Clear();
     link->OnDrawGizmosSelected();
-    EXPECT_EQ(11u + 11u + 60u, GizmoRecord::lines.size()) << "the arc and its two shifted copies";
-    EXPECT_EQ(Link2::gizmoColorSelected, GizmoRecord::colors.at(0));
-    GizmoRecord::Install();
+    EXPECT_EQ(11u + 11u + 60u, DebugLineRecorder::Lines().size()) << "the arc and its two shifted copies";
+    EXPECT_EQ(Link2::gizmoColorSelected, DebugLineRecorder::GizmoColours().at(0));
+    DebugLineRecorder::Clear();
     link->end = nullptr;
     link->OnDrawGizmos();
-    EXPECT_EQ(11u, GizmoRecord::lines.size());
+    EXPECT_EQ(11u, DebugLineRecorder::Lines().size());
 }
 } // namespace node_link_tests

@@ -19,7 +19,7 @@
 #include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/recast/RecastGraph.h"
-#include "plugins/pathfinding/tests/GizmoRecorder.h"
+#include "tests/support/DebugLineRecorder.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -251,13 +251,13 @@ TEST_F(RecastGraphTest, OneTileMovesWithTheMatrixAndDrawsItsOutline)
 
     // Three edges per triangle; none with the outline off (the bounds box
     // alone).
-    GizmoRecord::Install();
+    DebugLineRecorder::Scope gizmos;
     graph->DrawGizmos(true);
-    EXPECT_EQ(3u, GizmoRecord::lines.size());
-    GizmoRecord::lines.clear();
+    EXPECT_EQ(3u, DebugLineRecorder::Lines().size());
+    DebugLineRecorder::Lines().clear();
     graph->showMeshOutline = false;
     graph->DrawGizmos(true);
-    EXPECT_TRUE(GizmoRecord::lines.empty());
+    EXPECT_TRUE(DebugLineRecorder::Lines().empty());
 
     // More than one tile cannot move.
     Grid(2, 1);
