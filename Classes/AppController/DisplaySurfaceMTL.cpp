@@ -204,8 +204,8 @@ void BeginDrawableMTL(DazazDisplaySurfaceMTL* s)
     EndDrawableMTL(s);
     if (s->layerTexture == nullptr)
         return; // no drawable: this display skips the frame
-    s->frameDrawable = true;
-    s->drawableTexture = mtl::Retain(s->layerTexture);
+    s->frameDrawable = new mtl::Drawable(s->layerTexture);
+    s->drawableTexture = mtl::Retain(s->frameDrawable->texture());
     MetalNativeSurfaceDesc system;
     system.width = int(s->systemWidth);
     system.height = int(s->systemHeight);
@@ -224,7 +224,8 @@ void BeginDrawableMTL(DazazDisplaySurfaceMTL* s)
 void EndDrawableMTL(DazazDisplaySurfaceMTL* s)
 {
     display_surface_mtl::Drop(s->drawableTexture);
-    s->frameDrawable = false;
+    mtl::Release(s->frameDrawable);
+    s->frameDrawable = nullptr;
 }
 
 void PrepareScreenMTL(DazazDisplaySurfaceMTL* s)
@@ -240,10 +241,9 @@ void PrepareScreenMTL(DazazDisplaySurfaceMTL* s)
 
 void PresentScreenMTL(DazazDisplaySurfaceMTL* s)
 {
-    // The platform schedules the drawable on the device's command buffer;
-    // the stand-in's screen is the drawable texture itself.
-    if (s->frameDrawable && CurrentMetalCommandBuffer() != nullptr)
-        ++s->presentedFrames;
+    mtl::CommandBuffer* buffer = CurrentMetalCommandBuffer();
+    if (s->frameDrawable != nullptr && buffer != nullptr)
+        buffer->presentDrawable(s->frameDrawable);
 }
 
 void StartMetalRendering()

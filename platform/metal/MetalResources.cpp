@@ -270,4 +270,11 @@ SamplerState::SamplerState(const SamplerDescriptor& d)
 {
     setLabel(d.label());
 }
+
+Drawable::Drawable(Texture* texture) : m_Texture(Retain(texture)) {}
+
+Drawable::~Drawable()
+{
+    Release(m_Texture);
+}
 } // namespace mtl

@@ -209,6 +209,42 @@ TEST_F(StandIn, ARenderPassClearsStoresAndResolvesItsAttachments)
     EXPECT_EQ(0, rgba[3]);
 }
 
+TEST_F(StandIn, ADrawableIsPresentedAfterItsBuffersPassHasRun)
+{
+    Ref<mtl::Texture> screen = MakeTexture(*device, mtl::PixelFormatBGRA8Unorm, 2, 2);
+    Ref<mtl::Drawable> drawable = Ref<mtl::Drawable>::Adopt(new mtl::Drawable(screen.get()));
+    EXPECT_EQ(screen.get(), drawable->texture());
+    Ref<mtl::RenderPassDescriptor> pass = Ref<mtl::RenderPassDescriptor>::Adopt(new mtl::RenderPassDescriptor());
+    pass->colorAttachment(0)->setTexture(screen.get());
+    pass->colorAttachment(0)->loadAction = mtl::LoadActionClear;
+    pass->colorAttachment(0)->storeAction = mtl::StoreActionStore;
+    pass->colorAttachment(0)->clearColor = {0.0, 0.0, 1.0, 1.0};
+
+    mtl::CommandBuffer* buffer = queue->commandBuffer();
+    mtl::RenderCommandEncoder* encoder = buffer->renderCommandEncoderWithDescriptor(pass.get());
+    encoder->endEncoding();
+    encoder->release();
+    buffer->presentDrawable(drawable.get());
+    std::atomic<bool> presentedWithPass{false};
+    buffer->addCompletedHandler(
+        [&](mtl::CommandBuffer*)
+        {
+            std::uint8_t bgra[4] = {};
+            screen->getBytes(bgra, 8, mtl::MakeRegion2D(1, 1, 1, 1), 0);
+            presentedWithPass = drawable->presented() && bgra[0] == 255;
+        });
+    EXPECT_FALSE(drawable->presented());
+    buffer->commit();
+    buffer->waitUntilCompleted();
+    EXPECT_TRUE(presentedWithPass);
+
+    // A committed buffer schedules no more presentations.
+    Ref<mtl::Drawable> late = Ref<mtl::Drawable>::Adopt(new mtl::Drawable(screen.get()));
+    buffer->presentDrawable(late.get());
+    buffer->release();
+    EXPECT_FALSE(late->presented());
+}
+
 TEST_F(StandIn, BlitsCopyBuffersAndTexturesAndBoxFilterMipmaps)
 {
     Ref<mtl::Buffer> source = Ref<mtl::Buffer>::Adopt(device->newBufferWithLength(16, 0));
