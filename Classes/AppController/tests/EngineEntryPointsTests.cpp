@@ -255,11 +255,42 @@ void StartEngine(const Bundle& bundle)
 int gMetalPresents = 0;
 int gMetalPasses = 0;
 int gMetalClearedPasses = 0;
+int gMetalDraws = 0;
 
 void EngineStartsOnMetalWithTheStandIn()
 {
-    Bundle bundle("16", SampleDataFiles(), {}, "Cam 0 0 -10 Camera background=0.25,0.5,1\n");
+    // The camera sees two cubes of the sample's flat shader, which has a
+    // Metal program; a third stands behind it.
+    Bundle bundle("16");
     CHILD_EXPECT(bundle.written);
+    SampleProject project;
+    project.settings = {{"scenes", "Assets/Scenes/Test.dazaz"}, {"graphicsAPIs", "16"}, {"showSplashScreen", "false"}};
+    std::string error;
+    CHILD_EXPECT(ParseSceneText("Cam 0 0 -10 Camera background=0.25,0.5,1\n"
+                                "Left -1 0 0 mesh=Cube material=Lantern\n"
+                                "Right 1.5 0 0 mesh=Cube material=Signal\n"
+                                "Behind 0 0 -20 mesh=Cube material=Lantern\n",
+                                project.level0, error));
+    auto sampleFile = [](const char* path)
+    {
+        std::ifstream in(std::string(DAZAZ_SAMPLE_FOLDER) + "/" + path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    project.shaders.push_back({"Shaders/Flat.shader", sampleFile("Shaders/Flat.shader")});
+    project.materials.emplace_back();
+    CHILD_EXPECT(ParseMaterialText(sampleFile("Materials/Lantern.txt"), "Materials/Lantern.txt",
+                                   project.materials.back(), error));
+    project.materials.back().name = "Lantern";
+    // A second colour of the same shader: the cubes are not batched together.
+    project.materials.push_back(project.materials.back());
+    project.materials.back().name = "Signal";
+    project.materials.back().values["_Color"] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const bool written = WriteSampleData(project, bundle.path + "/Data", error);
+    if (!written)
+        std::fprintf(stderr, "data folder: %s\n", error.c_str());
+    CHILD_EXPECT(written);
     ConsoleToStderr();
     mtl::SetSystemDeviceEnabled(true);
     StartRuntime();
@@ -296,6 +327,10 @@ void EngineStartsOnMetalWithTheStandIn()
                 {
                     ++gMetalPasses;
                     gMetalClearedPasses += pass->pass().colorAttachment(0)->loadAction == mtl::LoadActionClear;
+                    gMetalDraws += pass->CountCalls("drawIndexedPrimitives:indexCount:indexType:indexBuffer:"
+                                                    "indexBufferOffset:instanceCount:baseVertex:baseInstance:") +
+                                   pass->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:"
+                                                    "baseInstance:");
                 }
         NotifyPresent();
     };
@@ -307,6 +342,9 @@ void EngineStartsOnMetalWithTheStandIn()
     CHILD_EXPECT(gMetalPresents == 3);
     CHILD_EXPECT(gMetalPasses == 3);
     CHILD_EXPECT(gMetalClearedPasses == 3);
+    if (gMetalDraws != 3 * 2)
+        std::fprintf(stderr, "recorded draws: %d in %d passes\n", gMetalDraws, gMetalPasses);
+    CHILD_EXPECT(gMetalDraws == 3 * 2);
     CHILD_EXPECT(rgba[0] == 64 && rgba[1] == 128 && rgba[2] == 255);
     FinishChild();
 }
