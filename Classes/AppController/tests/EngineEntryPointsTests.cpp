@@ -19,6 +19,7 @@
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/DisplaySurfaceMTL.h"
 #include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/AppController/VideoTextureCache.h"
 #include "Classes/Shell/DeferredShellEvents.h"
 #include "Classes/Shell/PlayerPrefs.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
@@ -346,6 +347,57 @@ void EngineStartsOnMetalWithTheStandIn()
         std::fprintf(stderr, "recorded draws: %d in %d passes\n", gMetalDraws, gMetalPasses);
     CHILD_EXPECT(gMetalDraws == 3 * 2);
     CHILD_EXPECT(rgba[0] == 64 && rgba[1] == 128 && rgba[2] == 255);
+    FinishChild();
+}
+
+// With Metal selected the video texture caches are Metal caches of the
+// shell's device: frames of pixel buffers become BGRA8 textures, and a
+// display target backed by the cache renders into the cache's texture.
+void VideoTextureCachesAreMetalOnMetal()
+{
+    Bundle bundle("16");
+    CHILD_EXPECT(bundle.written);
+    ConsoleToStderr();
+    mtl::SetSystemDeviceEnabled(true);
+    StartRuntime();
+    UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
+    InitTrampoline();
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    controller->selectRenderingAPI();
+    CHILD_EXPECT(DazazSelectedRenderingAPI() == apiMetal);
+
+    std::shared_ptr<cv::TextureCache> cache = NewVideoTextureCache();
+    CHILD_EXPECT(cache != nullptr && cache->IsMetal());
+    std::shared_ptr<cv::PixelBuffer> frame = MakeCachePixelBuffer(2, 2);
+    frame->Lock();
+    std::memcpy(frame->BaseAddress(), "\x10\x20\x30\xFF", 4);
+    frame->Unlock();
+    std::shared_ptr<cv::CacheTexture> texture = MakeCacheTextureFromImage(cache.get(), frame, 2, 2);
+    CHILD_EXPECT(texture != nullptr);
+    mtl::Texture* metal = GetMetalTextureFromCVTextureCache(texture.get());
+    CHILD_EXPECT(metal != nullptr && metal->pixelFormat() == 80);
+    CHILD_EXPECT(GetNativeTextureOfCacheTexture(texture.get()) == reinterpret_cast<std::intptr_t>(metal));
+    UInt8 texel[4] = {};
+    metal->getBytes(texel, 4, mtl::MakeRegion2D(0, 0, 1, 1), 0);
+    CHILD_EXPECT(std::memcmp(texel, "\x10\x20\x30\xFF", 4) == 0);
+    CHILD_EXPECT(IsCacheTextureFlipped(texture.get()));
+
+    DazazDisplaySurfaceMTL surface;
+    surface.metalDevice = GetShellMetalDevice();
+    surface.systemWidth = surface.targetWidth = 8;
+    surface.systemHeight = surface.targetHeight = 4;
+    surface.useTextureCache = 1;
+    BuildRenderTargetMTL(&surface);
+    CHILD_EXPECT(surface.videoTextureCache != nullptr && surface.cachePixelBuffer != nullptr);
+    CHILD_EXPECT(surface.cacheTexture != nullptr && surface.targetColorRT != nullptr);
+    CHILD_EXPECT(surface.targetColorRT == surface.cacheTexture->MetalTexture());
+    CHILD_EXPECT(surface.targetColorRT->label() == "targetColorRT");
+    CHILD_EXPECT(surface.cachePixelBuffer->Width() == 8 && surface.cachePixelBuffer->Height() == 4);
+    ReleaseRenderTargetMTL(&surface);
+    CHILD_EXPECT(surface.targetColorRT == nullptr && surface.videoTextureCache == nullptr &&
+                 surface.cacheTexture == nullptr && surface.cachePixelBuffer == nullptr);
     FinishChild();
 }
 
@@ -1043,6 +1095,22 @@ TEST_F(EngineEntryPointsTest, GfxDeviceFailureExitsWithItsMessage)
 TEST_F(EngineEntryPointsTest, WithTheMetalStandInTheEngineRendersOnMetal)
 {
     EXPECT_EXIT(EngineStartsOnMetalWithTheStandIn(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, VideoTextureCachesAreMetalOnMetal)
+{
+    EXPECT_EXIT(VideoTextureCachesAreMetalOnMetal(), ::testing::ExitedWithCode(0), "");
+}
+
+// Each API's getter of a cache texture is an internal error under the other.
+TEST(VideoTextureCacheApi, TheMetalTextureOfACacheTextureIsAnErrorUnderGLES)
+{
+    EXPECT_DEATH(
+        {
+            ConsoleToStderr();
+            GetMetalTextureFromCVTextureCache(nullptr);
+        },
+        "Internal error: DazazSelectedRenderingAPI\\(\\) == apiMetal");
 }
 
 TEST_F(EngineEntryPointsTest, GraphicsFailureExitsWithItsMessage)
