@@ -257,6 +257,7 @@ int gMetalPresents = 0;
 int gMetalPasses = 0;
 int gMetalClearedPasses = 0;
 int gMetalDraws = 0;
+int gMetalPositionFormat = 0;
 
 void EngineStartsOnMetalWithTheStandIn()
 {
@@ -332,6 +333,14 @@ void EngineStartsOnMetalWithTheStandIn()
                                                     "indexBufferOffset:instanceCount:baseVertex:baseInstance:") +
                                    pass->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:"
                                                     "baseInstance:");
+                    // The flat shader's pipeline reads the positions at the
+                    // attribute its program declares.
+                    const mtl::RecordedCall* set = pass->LastCall("setRenderPipelineState:");
+                    auto* state =
+                        set != nullptr ? dynamic_cast<mtl::RenderPipelineState*>(set->objects.at(0)) : nullptr;
+                    if (state != nullptr && state->vertexFunction() != nullptr &&
+                        state->vertexFunction()->name() == "vmain")
+                        gMetalPositionFormat = int(state->attribute(0).format);
                 }
         NotifyPresent();
     };
@@ -346,6 +355,7 @@ void EngineStartsOnMetalWithTheStandIn()
     if (gMetalDraws != 3 * 2)
         std::fprintf(stderr, "recorded draws: %d in %d passes\n", gMetalDraws, gMetalPasses);
     CHILD_EXPECT(gMetalDraws == 3 * 2);
+    CHILD_EXPECT(gMetalPositionFormat == 30); // three floats
     CHILD_EXPECT(rgba[0] == 64 && rgba[1] == 128 && rgba[2] == 255);
     FinishChild();
 }
