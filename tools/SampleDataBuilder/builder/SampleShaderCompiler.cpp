@@ -170,8 +170,7 @@ struct MetalType
     SInt32 size, align, rows, columns;
 };
 const MetalType kMetalTypes[] = {{"float", 4, 4, 1, 1},    {"float2", 8, 8, 1, 2},     {"float3", 12, 16, 1, 3},
-                                 {"float4", 16, 16, 1, 4}, {"float3x3", 48, 16, 3, 3}, {"float4x4", 64, 16, 4, 4},
-                                 {"half4", 8, 8, 1, 4}};
+                                 {"float4", 16, 16, 1, 4}, {"float3x3", 48, 16, 3, 3}, {"float4x4", 64, 16, 4, 4}};
 const std::pair<const char*, SInt32> kAttributeChannels[] = {
     {"_glesVertex", 0},         {"_glesNormal", 1},         {"_glesColor", 2},          {"_glesMultiTexCoord0", 3},
     {"_glesMultiTexCoord1", 4}, {"_glesMultiTexCoord2", 5}, {"_glesMultiTexCoord3", 6}, {"_glesTANGENT", 7}};
