@@ -3,6 +3,7 @@
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
+#include "Classes/AppController/VideoTextureCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
@@ -110,13 +111,24 @@ void BuildRenderTargetMTL(DazazDisplaySurfaceMTL* s)
     using namespace display_surface_mtl;
     ReleaseRenderTargetMTL(s);
     const std::uint32_t format = s->sRGBEnabled ? 81 : 80;
-    // The cache-backed target has no Metal texture cache here: a plain
-    // texture serves.
     if (s->targetWidth != s->systemWidth || s->targetHeight != s->systemHeight || s->useTextureCache)
     {
-        mtl::Ref<mtl::TextureDescriptor> d = mtl::Ref<mtl::TextureDescriptor>::Adopt(
-            Describe(mtl::TextureType2D, s->targetWidth, s->targetHeight, format, 1, 7));
-        s->targetColorRT = NewTexture(s, *d);
+        if (s->useTextureCache)
+            s->videoTextureCache = NewVideoTextureCache();
+        if (s->videoTextureCache != nullptr)
+        {
+            s->cacheTexture = MakeCacheBackedRenderTexture(s->videoTextureCache.get(), s->targetWidth, s->targetHeight,
+                                                           s->cachePixelBuffer);
+            if (s->cacheTexture != nullptr)
+                s->targetColorRT = mtl::Retain(GetMetalTextureFromCVTextureCache(s->cacheTexture.get()));
+        }
+        // Without a cache (or its texture) a plain texture serves.
+        if (s->targetColorRT == nullptr)
+        {
+            mtl::Ref<mtl::TextureDescriptor> d = mtl::Ref<mtl::TextureDescriptor>::Adopt(
+                Describe(mtl::TextureType2D, s->targetWidth, s->targetHeight, format, 1, 7));
+            s->targetColorRT = NewTexture(s, *d);
+        }
         if (s->targetColorRT != nullptr)
             s->targetColorRT->setLabel("targetColorRT");
     }
@@ -204,8 +216,8 @@ void BeginDrawableMTL(DazazDisplaySurfaceMTL* s)
     EndDrawableMTL(s);
     if (s->layerTexture == nullptr)
         return; // no drawable: this display skips the frame
-    s->frameDrawable = true;
-    s->drawableTexture = mtl::Retain(s->layerTexture);
+    s->frameDrawable = new mtl::Drawable(s->layerTexture);
+    s->drawableTexture = mtl::Retain(s->frameDrawable->texture());
     MetalNativeSurfaceDesc system;
     system.width = int(s->systemWidth);
     system.height = int(s->systemHeight);
@@ -224,7 +236,8 @@ void BeginDrawableMTL(DazazDisplaySurfaceMTL* s)
 void EndDrawableMTL(DazazDisplaySurfaceMTL* s)
 {
     display_surface_mtl::Drop(s->drawableTexture);
-    s->frameDrawable = false;
+    mtl::Release(s->frameDrawable);
+    s->frameDrawable = nullptr;
 }
 
 void PrepareScreenMTL(DazazDisplaySurfaceMTL* s)
@@ -240,10 +253,9 @@ void PrepareScreenMTL(DazazDisplaySurfaceMTL* s)
 
 void PresentScreenMTL(DazazDisplaySurfaceMTL* s)
 {
-    // The platform schedules the drawable on the device's command buffer;
-    // the stand-in's screen is the drawable texture itself.
-    if (s->frameDrawable && CurrentMetalCommandBuffer() != nullptr)
-        ++s->presentedFrames;
+    mtl::CommandBuffer* buffer = CurrentMetalCommandBuffer();
+    if (s->frameDrawable != nullptr && buffer != nullptr)
+        buffer->presentDrawable(s->frameDrawable);
 }
 
 void StartMetalRendering()

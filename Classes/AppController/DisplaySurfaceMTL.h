@@ -8,28 +8,28 @@ namespace mtl
 {
 class CommandQueue;
 class Device;
+class Drawable;
 class Texture;
 } // namespace mtl
 
 // A Metal display: the drawable of the frame, an optional off-screen target
 // (plain or multisampled) and depth and stencil textures. The stand-in's
-// layer hands out one drawable texture of the screen's size, kept by the
-// surface, as the platform's layer keeps its pool of them.
+// layer hands out drawables over one texture of the screen's size, kept by
+// the surface, as the platform's layer keeps its pool of them.
 struct DazazDisplaySurfaceMTL : DazazDisplaySurfaceBase
 {
     DrawableLayer* drawLayer = nullptr;
     mtl::Device* metalDevice = nullptr;             // the shell's
     mtl::CommandQueue* frameCommandQueue = nullptr; // owned
-    bool frameDrawable = false;
-    mtl::Texture* layerTexture = nullptr;    // owned: what the layer hands out
-    mtl::Texture* drawableTexture = nullptr; // the frame's drawable
+    mtl::Drawable* frameDrawable = nullptr;         // owned, for one frame
+    mtl::Texture* layerTexture = nullptr;           // owned: what the layer hands out
+    mtl::Texture* drawableTexture = nullptr;        // the frame's drawable
     mtl::Texture* targetColorRT = nullptr;
     mtl::Texture* targetAAColorRT = nullptr;
     mtl::Texture* depthTexture = nullptr;
     mtl::Texture* stencilTexture = nullptr;
     std::uint32_t colorPixelFormat = 0;
     std::uint32_t reservedFormat = 0;
-    int presentedFrames = 0;
 };
 
 // The steps of a Metal display surface, in the order the display connection

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include "platform/metal/MetalDescriptors.h"
+#include "platform/metal/MetalDevice.h"
+#include "platform/metal/MetalResources.h"
+
 namespace cv
 {
 Return PixelBuffer::Lock()
@@ -41,6 +45,7 @@ CacheTexture::~CacheTexture()
 {
     if (m_Name != 0)
         glDeleteTextures(1, &m_Name);
+    mtl::Release(m_MetalTexture);
 }
 
 Return TextureCache::Create(std::shared_ptr<TextureCache>& out)
@@ -49,9 +54,31 @@ Return TextureCache::Create(std::shared_ptr<TextureCache>& out)
     return kReturnSuccess;
 }
 
+Return TextureCache::CreateMetal(mtl::Device* device, std::shared_ptr<TextureCache>& out)
+{
+    out.reset();
+    if (device == nullptr)
+        return kReturnInvalidArgument;
+    out = std::make_shared<TextureCache>();
+    out->m_Device = mtl::Retain(device);
+    return kReturnSuccess;
+}
+
+TextureCache::~TextureCache()
+{
+    mtl::Release(m_Device);
+}
+
 void TextureCache::Upload(CacheTexture& texture)
 {
     const PixelBuffer& buffer = *texture.m_Buffer;
+    if (texture.m_MetalTexture != nullptr)
+    {
+        // BGRA rows as they are, the top row first.
+        texture.m_MetalTexture->replaceRegion(mtl::MakeRegion2D(0, 0, buffer.m_Width, buffer.m_Height), 0,
+                                              buffer.m_Pixels.data(), buffer.m_BytesPerRow);
+        return;
+    }
     // BGRA rows into RGBA texels.
     std::vector<std::uint8_t> rgba(std::size_t(buffer.m_Width) * buffer.m_Height * 4);
     for (std::uint32_t y = 0; y < buffer.m_Height; ++y)
@@ -83,7 +110,7 @@ Return TextureCache::CreateTextureFromImage(const std::shared_ptr<PixelBuffer>& 
                                             std::shared_ptr<CacheTexture>& out)
 {
     out.reset();
-    if (buffer == nullptr || target != GL_TEXTURE_2D || internalFormat != GL_RGBA || format != 0x80E1 ||
+    if (IsMetal() || buffer == nullptr || target != GL_TEXTURE_2D || internalFormat != GL_RGBA || format != 0x80E1 ||
         type != GL_UNSIGNED_BYTE || plane != 0)
         return kReturnInvalidArgument;
     if (width != buffer->Width() || height != buffer->Height())
@@ -95,12 +122,40 @@ Return TextureCache::CreateTextureFromImage(const std::shared_ptr<PixelBuffer>& 
     if (texture->m_Name == 0)
         return kReturnAllocationFailed;
     Upload(*texture);
+    Keep(texture);
+    out = std::move(texture);
+    return kReturnSuccess;
+}
+
+Return TextureCache::CreateMetalTextureFromImage(const std::shared_ptr<PixelBuffer>& buffer, std::uint32_t pixelFormat,
+                                                 std::uint32_t width, std::uint32_t height, std::size_t plane,
+                                                 std::shared_ptr<CacheTexture>& out)
+{
+    out.reset();
+    if (!IsMetal() || buffer == nullptr || pixelFormat != mtl::PixelFormatBGRA8Unorm || plane != 0)
+        return kReturnInvalidArgument;
+    if (width != buffer->Width() || height != buffer->Height())
+        return kReturnInvalidSize;
+    mtl::Ref<mtl::TextureDescriptor> d = mtl::Ref<mtl::TextureDescriptor>::Adopt(
+        mtl::TextureDescriptor::texture2DDescriptorWithPixelFormat(pixelFormat, width, height, false));
+    d->usage = 7; // shader read and write, render target
+    std::shared_ptr<CacheTexture> texture(new CacheTexture());
+    texture->m_Buffer = buffer;
+    texture->m_MetalTexture = m_Device->newTextureWithDescriptor(d.get());
+    if (texture->m_MetalTexture == nullptr)
+        return kReturnAllocationFailed;
+    Upload(*texture);
+    Keep(texture);
+    out = std::move(texture);
+    return kReturnSuccess;
+}
+
+void TextureCache::Keep(const std::shared_ptr<CacheTexture>& texture)
+{
     m_Textures.erase(std::remove_if(m_Textures.begin(), m_Textures.end(),
                                     [](const std::weak_ptr<CacheTexture>& t) { return t.expired(); }),
                      m_Textures.end());
     m_Textures.push_back(texture);
-    out = std::move(texture);
-    return kReturnSuccess;
 }
 
 void TextureCache::Flush(std::uint32_t)

@@ -327,6 +327,8 @@ CommandBuffer::~CommandBuffer()
 {
     for (CommandEncoder* e : m_Encoders)
         Release(e);
+    for (Drawable* d : m_Presents)
+        Release(d);
     Release(m_Queue);
 }
 
@@ -383,6 +385,13 @@ void CommandBuffer::addCompletedHandler(Handler handler)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Handlers.push_back(std::move(handler));
+}
+
+void CommandBuffer::presentDrawable(Drawable* drawable)
+{
+    if (drawable == nullptr || status() >= CommandBufferStatusCommitted)
+        return;
+    m_Presents.push_back(Retain(drawable));
 }
 
 RenderCommandEncoder* CommandBuffer::renderCommandEncoderWithDescriptor(const RenderPassDescriptor* pass)
@@ -677,5 +686,7 @@ void CommandBuffer::Execute()
                 RunBlit(c);
         // Compute work is recorded only.
     }
+    for (Drawable* d : m_Presents)
+        d->m_Presented = true;
 }
 } // namespace mtl

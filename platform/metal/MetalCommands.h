@@ -145,6 +145,9 @@ public:
     void commit();
     void waitUntilCompleted();
     void addCompletedHandler(Handler handler);
+    // The drawable is presented once this buffer's work has run; a
+    // committed buffer takes no more.
+    void presentDrawable(Drawable* drawable);
 
     // Each opens an encoder owned by the caller (+1); the buffer keeps its
     // own reference for execution.
@@ -164,6 +167,7 @@ private:
     CommandQueue* m_Queue;
     std::vector<CommandEncoder*> m_Encoders;
     std::vector<Handler> m_Handlers;
+    std::vector<Drawable*> m_Presents; // retained
     mutable std::mutex m_Mutex;
     std::condition_variable m_Changed;
     std::uint32_t m_Status = CommandBufferStatusNotEnqueued;

@@ -207,12 +207,16 @@ void Texture::replaceRegion(const Region& region, std::uint32_t level, std::uint
     const std::uint32_t bx = region.origin.x / layout.blockWidth, by = region.origin.y / layout.blockHeight;
     const std::size_t copy = std::size_t(Blocks(region.size.width, layout.blockWidth)) * layout.bytesPerBlock;
     const std::uint32_t rows = Blocks(region.size.height, layout.blockHeight);
+    // Zero strides mean tightly packed source rows and images, as PVRTC
+    // uploads must pass them.
+    const std::size_t sourceRow = bytesPerRow != 0 ? bytesPerRow : copy;
+    const std::size_t sourceImage = bytesPerImage != 0 ? bytesPerImage : sourceRow * rows;
     const std::uint8_t* source = static_cast<const std::uint8_t*>(bytes);
     for (std::uint32_t z = 0; z < region.size.depth; ++z)
         for (std::uint32_t row = 0; row < rows; ++row)
             std::memcpy(base + (region.origin.z + z) * plane + (by + row) * rowBytes +
                             std::size_t(bx) * layout.bytesPerBlock,
-                        source + z * bytesPerImage + row * bytesPerRow, copy);
+                        source + z * sourceImage + row * sourceRow, copy);
 }
 
 void Texture::getBytes(void* bytes, std::size_t bytesPerRow, std::size_t bytesPerImage, const Region& region,
@@ -265,5 +269,12 @@ SamplerState::SamplerState(const SamplerDescriptor& d)
       m_S(d.sAddressMode), m_T(d.tAddressMode), m_R(d.rAddressMode)
 {
     setLabel(d.label());
+}
+
+Drawable::Drawable(Texture* texture) : m_Texture(Retain(texture)) {}
+
+Drawable::~Drawable()
+{
+    Release(m_Texture);
 }
 } // namespace mtl

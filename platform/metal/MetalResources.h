@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -98,6 +99,24 @@ private:
     std::shared_ptr<Storage> m_Storage;
     std::uint32_t m_FirstLevel = 0, m_FirstSlice = 0;
     Texture* m_Parent = nullptr;
+};
+
+// A layer's drawable: its texture is shown once a command buffer that
+// scheduled its presentation has run.
+class Drawable : public Object
+{
+public:
+    explicit Drawable(Texture* texture);
+    Texture* texture() const { return m_Texture; }
+    bool presented() const { return m_Presented.load(); }
+
+protected:
+    ~Drawable() override;
+
+private:
+    friend class CommandBuffer;
+    Texture* m_Texture;
+    std::atomic<bool> m_Presented{false};
 };
 
 class SamplerDescriptor;

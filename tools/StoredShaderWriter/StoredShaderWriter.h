@@ -25,6 +25,11 @@ constexpr SInt32 kShaderClassID = 48;
 // GLSL texts.
 constexpr UInt32 kGles3Platform = 9;
 constexpr SInt32 kGles3ProgramType = 4;
+// The Metal platform's range, and the program types of its vertex and
+// fragment functions.
+constexpr UInt32 kMetalPlatform = 14;
+constexpr SInt32 kMetalVertexProgramType = 23;
+constexpr SInt32 kMetalFragmentProgramType = 24;
 
 struct StoredShader
 {
@@ -63,10 +68,14 @@ struct GlslPassSource
     std::string program;
     int variantOf = -1;
     std::vector<std::string> keywords;
+    // The same program for Metal, when the pass has one: the vertex and the
+    // fragment entry (program types 23 and 24, keywords set by the writer).
+    std::vector<shader_blob_writer::BlobEntry> metal;
 };
 
 // A shader of one sub-shader with the given passes, their programs stored
-// for the OpenGL ES 3 platform (two blob entries per pass: vertex, fragment).
+// for the OpenGL ES 3 platform (two blob entries per pass: vertex, fragment)
+// and, for the passes that have one, for Metal.
 inline StoredShader BuildGlslShader(const std::string& name,
                                     const std::vector<ShaderForm::SerializedProperty>& properties,
                                     const std::vector<GlslPassSource>& passes,
@@ -78,7 +87,7 @@ inline StoredShader BuildGlslShader(const std::string& name,
     stored.parsedForm.m_PropInfo.m_Props = properties;
     ShaderForm::SerializedSubShader subShader;
     subShader.m_Tags = subShaderTags;
-    std::vector<std::vector<UInt8>> entries;
+    std::vector<std::vector<UInt8>> entries, metalEntries;
     std::vector<int> passOfSource;
     for (const GlslPassSource& source : passes)
     {
@@ -106,9 +115,22 @@ inline StoredShader BuildGlslShader(const std::string& name,
             pass.m_Programs[kind].m_SubPrograms.push_back(sub);
             entries.push_back(entry.Encode());
         }
+        for (size_t stage = 0; stage < source.metal.size() && stage < 2; ++stage)
+        {
+            shader_blob_writer::BlobEntry metal = source.metal[stage];
+            metal.programType = stage == 0 ? kMetalVertexProgramType : kMetalFragmentProgramType;
+            metal.keywords = source.keywords;
+            ShaderForm::SerializedSubProgram sub;
+            sub.m_BlobIndex = UInt32(metalEntries.size());
+            sub.m_GpuProgramType = metal.programType;
+            pass.m_Programs[stage + 1].m_SubPrograms.push_back(sub);
+            metalEntries.push_back(metal.Encode());
+        }
     }
     stored.parsedForm.m_SubShaders.push_back(subShader);
     stored.blob.AddRange(kGles3Platform, shader_blob_writer::BuildProgramData(entries));
+    if (!metalEntries.empty())
+        stored.blob.AddRange(kMetalPlatform, shader_blob_writer::BuildProgramData(metalEntries));
     stored.baked = true;
     return stored;
 }

@@ -125,8 +125,11 @@ TEST_F(DisplaySurfaceMTLTest, TheEngineRendersIntoTheDrawableAndTheOffscreenTarg
     BeginDrawableMTL(&surface);
     PrepareScreenMTL(&surface);
     PresentScreenMTL(&surface);
-    EXPECT_EQ(surface.presentedFrames, 1);
+    mtl::Ref<mtl::Drawable> drawable = mtl::Ref<mtl::Drawable>::Adopt(mtl::Retain(surface.frameDrawable));
+    ASSERT_TRUE(drawable);
+    EXPECT_FALSE(drawable->presented());
     device->GetContext().Commit(true);
+    EXPECT_TRUE(drawable->presented());
     device->EnsureCommandBuffer();
     UInt8 out[4];
     mtl::Region one;

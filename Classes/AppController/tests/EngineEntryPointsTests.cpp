@@ -19,6 +19,7 @@
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/DisplaySurfaceMTL.h"
 #include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/AppController/VideoTextureCache.h"
 #include "Classes/Shell/DeferredShellEvents.h"
 #include "Classes/Shell/PlayerPrefs.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
@@ -258,11 +259,43 @@ void StartEngine(const Bundle& bundle)
 int gMetalPresents = 0;
 int gMetalPasses = 0;
 int gMetalClearedPasses = 0;
+int gMetalDraws = 0;
+int gMetalPositionFormat = 0;
 
 void EngineStartsOnMetalWithTheStandIn()
 {
-    Bundle bundle("16", SampleDataFiles(), {}, "Cam 0 0 -10 Camera background=0.25,0.5,1\n");
+    // The camera sees two cubes of the sample's flat shader, which has a
+    // Metal program; a third stands behind it.
+    Bundle bundle("16");
     CHILD_EXPECT(bundle.written);
+    SampleProject project;
+    project.settings = {{"scenes", "Assets/Scenes/Test.dazaz"}, {"graphicsAPIs", "16"}, {"showSplashScreen", "false"}};
+    std::string error;
+    CHILD_EXPECT(ParseSceneText("Cam 0 0 -10 Camera background=0.25,0.5,1\n"
+                                "Left -1 0 0 mesh=Cube material=Lantern\n"
+                                "Right 1.5 0 0 mesh=Cube material=Signal\n"
+                                "Behind 0 0 -20 mesh=Cube material=Lantern\n",
+                                project.level0, error));
+    auto sampleFile = [](const char* path)
+    {
+        std::ifstream in(std::string(DAZAZ_SAMPLE_FOLDER) + "/" + path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    project.shaders.push_back({"Shaders/Flat.shader", sampleFile("Shaders/Flat.shader")});
+    project.materials.emplace_back();
+    CHILD_EXPECT(ParseMaterialText(sampleFile("Materials/Lantern.txt"), "Materials/Lantern.txt",
+                                   project.materials.back(), error));
+    project.materials.back().name = "Lantern";
+    // A second colour of the same shader: the cubes are not batched together.
+    project.materials.push_back(project.materials.back());
+    project.materials.back().name = "Signal";
+    project.materials.back().values["_Color"] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const bool written = WriteSampleData(project, bundle.path + "/Data", error);
+    if (!written)
+        std::fprintf(stderr, "data folder: %s\n", error.c_str());
+    CHILD_EXPECT(written);
     ConsoleToStderr();
     mtl::SetSystemDeviceEnabled(true);
     StartRuntime();
@@ -299,6 +332,18 @@ void EngineStartsOnMetalWithTheStandIn()
                 {
                     ++gMetalPasses;
                     gMetalClearedPasses += pass->pass().colorAttachment(0)->loadAction == mtl::LoadActionClear;
+                    gMetalDraws += pass->CountCalls("drawIndexedPrimitives:indexCount:indexType:indexBuffer:"
+                                                    "indexBufferOffset:instanceCount:baseVertex:baseInstance:") +
+                                   pass->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:"
+                                                    "baseInstance:");
+                    // The flat shader's pipeline reads the positions at the
+                    // attribute its program declares.
+                    const mtl::RecordedCall* set = pass->LastCall("setRenderPipelineState:");
+                    auto* state =
+                        set != nullptr ? dynamic_cast<mtl::RenderPipelineState*>(set->objects.at(0)) : nullptr;
+                    if (state != nullptr && state->vertexFunction() != nullptr &&
+                        state->vertexFunction()->name() == "vmain")
+                        gMetalPositionFormat = int(state->attribute(0).format);
                 }
         NotifyPresent();
     };
@@ -310,7 +355,62 @@ void EngineStartsOnMetalWithTheStandIn()
     CHILD_EXPECT(gMetalPresents == 3);
     CHILD_EXPECT(gMetalPasses == 3);
     CHILD_EXPECT(gMetalClearedPasses == 3);
+    if (gMetalDraws != 3 * 2)
+        std::fprintf(stderr, "recorded draws: %d in %d passes\n", gMetalDraws, gMetalPasses);
+    CHILD_EXPECT(gMetalDraws == 3 * 2);
+    CHILD_EXPECT(gMetalPositionFormat == 30); // three floats
     CHILD_EXPECT(rgba[0] == 64 && rgba[1] == 128 && rgba[2] == 255);
+    FinishChild();
+}
+
+// With Metal selected the video texture caches are Metal caches of the
+// shell's device: frames of pixel buffers become BGRA8 textures, and a
+// display target backed by the cache renders into the cache's texture.
+void VideoTextureCachesAreMetalOnMetal()
+{
+    Bundle bundle("16");
+    CHILD_EXPECT(bundle.written);
+    ConsoleToStderr();
+    mtl::SetSystemDeviceEnabled(true);
+    StartRuntime();
+    UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
+    InitTrampoline();
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    controller->selectRenderingAPI();
+    CHILD_EXPECT(DazazSelectedRenderingAPI() == apiMetal);
+
+    std::shared_ptr<cv::TextureCache> cache = NewVideoTextureCache();
+    CHILD_EXPECT(cache != nullptr && cache->IsMetal());
+    std::shared_ptr<cv::PixelBuffer> frame = MakeCachePixelBuffer(2, 2);
+    frame->Lock();
+    std::memcpy(frame->BaseAddress(), "\x10\x20\x30\xFF", 4);
+    frame->Unlock();
+    std::shared_ptr<cv::CacheTexture> texture = MakeCacheTextureFromImage(cache.get(), frame, 2, 2);
+    CHILD_EXPECT(texture != nullptr);
+    mtl::Texture* metal = GetMetalTextureFromCVTextureCache(texture.get());
+    CHILD_EXPECT(metal != nullptr && metal->pixelFormat() == 80);
+    CHILD_EXPECT(GetNativeTextureOfCacheTexture(texture.get()) == reinterpret_cast<std::intptr_t>(metal));
+    UInt8 texel[4] = {};
+    metal->getBytes(texel, 4, mtl::MakeRegion2D(0, 0, 1, 1), 0);
+    CHILD_EXPECT(std::memcmp(texel, "\x10\x20\x30\xFF", 4) == 0);
+    CHILD_EXPECT(IsCacheTextureFlipped(texture.get()));
+
+    DazazDisplaySurfaceMTL surface;
+    surface.metalDevice = GetShellMetalDevice();
+    surface.systemWidth = surface.targetWidth = 8;
+    surface.systemHeight = surface.targetHeight = 4;
+    surface.useTextureCache = 1;
+    BuildRenderTargetMTL(&surface);
+    CHILD_EXPECT(surface.videoTextureCache != nullptr && surface.cachePixelBuffer != nullptr);
+    CHILD_EXPECT(surface.cacheTexture != nullptr && surface.targetColorRT != nullptr);
+    CHILD_EXPECT(surface.targetColorRT == surface.cacheTexture->MetalTexture());
+    CHILD_EXPECT(surface.targetColorRT->label() == "targetColorRT");
+    CHILD_EXPECT(surface.cachePixelBuffer->Width() == 8 && surface.cachePixelBuffer->Height() == 4);
+    ReleaseRenderTargetMTL(&surface);
+    CHILD_EXPECT(surface.targetColorRT == nullptr && surface.videoTextureCache == nullptr &&
+                 surface.cacheTexture == nullptr && surface.cachePixelBuffer == nullptr);
     FinishChild();
 }
 
@@ -1027,6 +1127,22 @@ TEST_F(EngineEntryPointsTest, GfxDeviceFailureExitsWithItsMessage)
 TEST_F(EngineEntryPointsTest, WithTheMetalStandInTheEngineRendersOnMetal)
 {
     EXPECT_EXIT(EngineStartsOnMetalWithTheStandIn(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, VideoTextureCachesAreMetalOnMetal)
+{
+    EXPECT_EXIT(VideoTextureCachesAreMetalOnMetal(), ::testing::ExitedWithCode(0), "");
+}
+
+// Each API's getter of a cache texture is an internal error under the other.
+TEST(VideoTextureCacheApi, TheMetalTextureOfACacheTextureIsAnErrorUnderGLES)
+{
+    EXPECT_DEATH(
+        {
+            ConsoleToStderr();
+            GetMetalTextureFromCVTextureCache(nullptr);
+        },
+        "Internal error: DazazSelectedRenderingAPI\\(\\) == apiMetal");
 }
 
 TEST_F(EngineEntryPointsTest, GraphicsFailureExitsWithItsMessage)

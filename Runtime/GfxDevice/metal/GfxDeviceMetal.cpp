@@ -84,6 +84,8 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::Device* device)
     SetMetalDeviceObject(m_Device);
     m_Renderer = kGfxRendererMetal;
     m_MaxBufferedFrames = kMaxBufferedFrames;
+    // Shaders loaded from now on make their Metal programs on this device.
+    RegisterMetalGpuProgramFactory();
     mtl::CommandQueue* queue =
         GetMetalShellServices().getCommandQueue != nullptr ? GetMetalShellServices().getCommandQueue() : nullptr;
     if (queue == nullptr)
@@ -119,6 +121,7 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::Device* device)
 GfxDeviceMetal::~GfxDeviceMetal()
 {
     DispatchGfxDeviceEvent(kGfxRendererMetal, kGfxDeviceEventShutdown);
+    SetMetalGpuProgramFactory(nullptr);
     EndRenderPass();
     if (gfx_device_metal::gRealMetalDevice == this)
         gfx_device_metal::gRealMetalDevice = nullptr;

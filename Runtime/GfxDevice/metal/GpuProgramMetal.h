@@ -57,22 +57,23 @@ public:
     mtl::String* GetLabel() const { return m_Label; }
     mtl::Function* GetFunction() const { return m_Function; }
     int GetMetalStage() const { return m_MetalStage; }
-    // The vertex attribute index that reads a vertex channel, -1 for none.
+    // The vertex attribute index that reads a vertex channel, -1 for none:
+    // the metadata words, which the shader runtime fills from the
+    // sub-program's channel bindings.
     int GetChannelAttribute(int channel) const
     {
-        return channel >= 0 && channel < 8 ? m_ChannelAttributes[channel] : -1;
+        return channel >= 0 && channel < 8 ? int(m_MetadataWords[channel]) : -1;
     }
     void SetChannelAttribute(int channel, int attribute)
     {
         if (channel >= 0 && channel < 8)
-            m_ChannelAttributes[channel] = SInt8(attribute);
+            m_MetadataWords[channel] = attribute;
     }
 
 private:
     mtl::String* m_Label = nullptr;
     mtl::Function* m_Function = nullptr;
     SInt32 m_MetalStage = -1;
-    SInt8 m_ChannelAttributes[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 // A program from the shader side's code bytes (uint32 source offset, entry

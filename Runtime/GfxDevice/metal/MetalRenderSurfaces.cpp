@@ -255,35 +255,64 @@ UInt32 GetMetalSurfaceStencilPixelFormat(const MetalRenderSurface* s)
     return s->resolveOrStencil->pixelFormat();
 }
 
+namespace metal_render_surfaces
+{
+// An empty surface: no texture, 2D, one sample, flag 0x40.
+void MakeEmptySurface(MetalRenderSurface* s, bool colorSurface, const MetalNativeSurfaceDesc& desc)
+{
+    s->colorSurface = colorSurface ? 1 : 0;
+    s->backBuffer = desc.backBuffer ? 1 : 0;
+    s->width = desc.width;
+    s->height = desc.height;
+    s->textureID = TextureID();
+    s->depth = 0;
+    s->dim = 2;
+    s->samples = 1;
+    s->flags = kSurfaceCreateFailed;
+    s->loadStoreFlags = 0;
+    s->loadAction = s->storeAction = 0;
+    s->resolveRequest = 0;
+    s->platformFlags = 0;
+}
+
+// A record of the current device; the ownership calls let the thread that
+// runs its commands see it.
+MetalRenderSurface* AllocSurface(GfxDevice& device, bool colorSurface)
+{
+    MetalRenderSurface* s = static_cast<MetalRenderSurface*>(device.AllocRenderSurface(colorSurface));
+    device.AcquireThreadOwnership();
+    device.ReleaseThreadOwnership();
+    return s;
+}
+} // namespace metal_render_surfaces
+
+MetalRenderSurface* CreateMetalDummySurface(GfxDevice& device, bool colorSurface, const MetalNativeSurfaceDesc& desc)
+{
+    MetalRenderSurface* s = metal_render_surfaces::AllocSurface(device, colorSurface);
+    metal_render_surfaces::MakeEmptySurface(s, colorSurface, desc);
+    return s;
+}
+
 MetalRenderSurface* InitMetalSurfaceFromNative(GfxDevice& device, MetalRenderSurface* s, bool colorSurface,
                                                int dimension, TextureID textureID, UInt32 flags,
                                                const MetalNativeSurfaceDesc& desc)
 {
-    if (s == nullptr)
+    if (flags & kSurfaceCreateFailed)
     {
-        s = static_cast<MetalRenderSurface*>(device.AllocRenderSurface(colorSurface));
-        device.AcquireThreadOwnership();
-        device.ReleaseThreadOwnership();
+        if (s == nullptr)
+            return CreateMetalDummySurface(device, colorSurface, desc);
+        ClearMetalSurfaceTextures(s);
+        metal_render_surfaces::MakeEmptySurface(s, colorSurface, desc);
+        return s;
     }
+    if (s == nullptr)
+        s = metal_render_surfaces::AllocSurface(device, colorSurface);
     else
         ClearMetalSurfaceTextures(s);
     s->colorSurface = colorSurface ? 1 : 0;
     s->backBuffer = desc.backBuffer ? 1 : 0;
     s->width = desc.width;
     s->height = desc.height;
-    if (flags & kSurfaceCreateFailed)
-    {
-        s->textureID = TextureID();
-        s->depth = 0;
-        s->dim = 2;
-        s->samples = 1;
-        s->flags = kSurfaceCreateFailed;
-        s->loadStoreFlags = 0;
-        s->loadAction = s->storeAction = 0;
-        s->resolveRequest = 0;
-        s->platformFlags = 0;
-        return s;
-    }
     s->textureID = textureID;
     s->flags = flags;
     s->dim = dimension;

@@ -91,5 +91,7 @@ struct MetalNativeSurfaceDesc
 MetalRenderSurface* InitMetalSurfaceFromNative(GfxDevice& device, MetalRenderSurface* surface, bool colorSurface,
                                                int dimension, TextureID textureID, UInt32 flags,
                                                const MetalNativeSurfaceDesc& desc);
+// A new empty (flag 0x40) record of the current device, without textures.
+MetalRenderSurface* CreateMetalDummySurface(GfxDevice& device, bool colorSurface, const MetalNativeSurfaceDesc& desc);
 // Releases the surface's textures and forgets them (aliases do not own).
 void ClearMetalSurfaceTextures(MetalRenderSurface* surface);

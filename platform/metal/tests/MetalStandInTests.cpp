@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/metal/MetalCommands.h"
 #include "platform/metal/MetalDevice.h"
@@ -87,6 +88,45 @@ TEST_F(StandIn, TexturesKeepTheBytesWrittenIntoARegion)
     EXPECT_EQ(0, corner[0]);
 }
 
+// Bytes per row (and per image) 0 is how block formats such as PVRTC are
+// written: the source rows and images are packed.
+TEST_F(StandIn, ZeroStridesWriteRegionsFromPackedRowsAndImages)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t format, type, width, height, depth;
+        std::size_t packedRow; // bytes of one row of blocks
+        std::uint32_t blockRows;
+    };
+    const Case cases[] = {
+        {"PVRTC 4 bpp, 4 block rows", 162, mtl::TextureType2D, 16, 16, 1, 4 * 8, 4},
+        {"PVRTC 2 bpp, 2 block rows", 160, mtl::TextureType2D, 16, 8, 1, 2 * 8, 2},
+        {"RGBA8 rows", mtl::PixelFormatRGBA8Unorm, mtl::TextureType2D, 3, 5, 1, 3 * 4, 5},
+        {"RGBA8 3D images", mtl::PixelFormatRGBA8Unorm, mtl::TextureType3D, 2, 3, 2, 2 * 4, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<mtl::TextureDescriptor> d = Ref<mtl::TextureDescriptor>::Adopt(
+            mtl::TextureDescriptor::texture2DDescriptorWithPixelFormat(c.format, c.width, c.height, false));
+        d->textureType = c.type;
+        d->depth = c.depth;
+        Ref<mtl::Texture> t = Ref<mtl::Texture>::Adopt(device->newTextureWithDescriptor(d.get()));
+        ASSERT_TRUE(t);
+        const std::size_t image = c.packedRow * c.blockRows;
+        std::vector<std::uint8_t> source(image * c.depth);
+        for (std::size_t i = 0; i < source.size(); ++i)
+            source[i] = std::uint8_t(i * 7 + 1);
+        mtl::Region region = mtl::MakeRegion2D(0, 0, c.width, c.height);
+        region.size.depth = c.depth;
+        t->replaceRegion(region, 0, 0, source.data(), 0, 0);
+        std::vector<std::uint8_t> back(source.size());
+        t->getBytes(back.data(), c.packedRow, image, region, 0, 0);
+        EXPECT_EQ(source, back);
+    }
+}
+
 TEST_F(StandIn, CommittedBuffersRunTheirCompletionHandlersOnTheGpuThread)
 {
     mtl::CommandBuffer* buffer = queue->commandBuffer();
@@ -167,6 +207,42 @@ TEST_F(StandIn, ARenderPassClearsStoresAndResolvesItsAttachments)
     EXPECT_EQ(0, rgba[0]);
     EXPECT_EQ(255, rgba[2]);
     EXPECT_EQ(0, rgba[3]);
+}
+
+TEST_F(StandIn, ADrawableIsPresentedAfterItsBuffersPassHasRun)
+{
+    Ref<mtl::Texture> screen = MakeTexture(*device, mtl::PixelFormatBGRA8Unorm, 2, 2);
+    Ref<mtl::Drawable> drawable = Ref<mtl::Drawable>::Adopt(new mtl::Drawable(screen.get()));
+    EXPECT_EQ(screen.get(), drawable->texture());
+    Ref<mtl::RenderPassDescriptor> pass = Ref<mtl::RenderPassDescriptor>::Adopt(new mtl::RenderPassDescriptor());
+    pass->colorAttachment(0)->setTexture(screen.get());
+    pass->colorAttachment(0)->loadAction = mtl::LoadActionClear;
+    pass->colorAttachment(0)->storeAction = mtl::StoreActionStore;
+    pass->colorAttachment(0)->clearColor = {0.0, 0.0, 1.0, 1.0};
+
+    mtl::CommandBuffer* buffer = queue->commandBuffer();
+    mtl::RenderCommandEncoder* encoder = buffer->renderCommandEncoderWithDescriptor(pass.get());
+    encoder->endEncoding();
+    encoder->release();
+    buffer->presentDrawable(drawable.get());
+    std::atomic<bool> presentedWithPass{false};
+    buffer->addCompletedHandler(
+        [&](mtl::CommandBuffer*)
+        {
+            std::uint8_t bgra[4] = {};
+            screen->getBytes(bgra, 8, mtl::MakeRegion2D(1, 1, 1, 1), 0);
+            presentedWithPass = drawable->presented() && bgra[0] == 255;
+        });
+    EXPECT_FALSE(drawable->presented());
+    buffer->commit();
+    buffer->waitUntilCompleted();
+    EXPECT_TRUE(presentedWithPass);
+
+    // A committed buffer schedules no more presentations.
+    Ref<mtl::Drawable> late = Ref<mtl::Drawable>::Adopt(new mtl::Drawable(screen.get()));
+    buffer->presentDrawable(late.get());
+    buffer->release();
+    EXPECT_FALSE(late->presented());
 }
 
 TEST_F(StandIn, BlitsCopyBuffersAndTexturesAndBoxFilterMipmaps)

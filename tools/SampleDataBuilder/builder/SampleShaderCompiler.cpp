@@ -1,6 +1,7 @@
 #include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -156,6 +157,167 @@ bool HasStage(const std::string& program, const char* stage)
 {
     return program.find(std::string("#ifdef ") + stage) != std::string::npos;
 }
+
+// The Metal program of a pass: both stage functions ("vmain", "fmain") in one
+// source. What the device must know of it is read from the source as a
+// shader compiler's reflection would give it: the members of "VGlobals" and
+// "FGlobals" (each stage's constants, laid out by Metal's rules, bound where
+// the function's "[[buffer(n)]]" says), the vertex attributes by their GLSL
+// names and the fragment stage's 2D textures.
+struct MetalType
+{
+    const char* name;
+    SInt32 size, align, rows, columns;
+};
+const MetalType kMetalTypes[] = {{"float", 4, 4, 1, 1},    {"float2", 8, 8, 1, 2},     {"float3", 12, 16, 1, 3},
+                                 {"float4", 16, 16, 1, 4}, {"float3x3", 48, 16, 3, 3}, {"float4x4", 64, 16, 4, 4}};
+const std::pair<const char*, SInt32> kAttributeChannels[] = {
+    {"_glesVertex", 0},         {"_glesNormal", 1},         {"_glesColor", 2},          {"_glesMultiTexCoord0", 3},
+    {"_glesMultiTexCoord1", 4}, {"_glesMultiTexCoord2", 5}, {"_glesMultiTexCoord3", 6}, {"_glesTANGENT", 7}};
+
+// The n of "<what>n)" in the declaration that starts at 'from' (up to its
+// next ';', ',', '{' or ')'), -1 when it has none.
+SInt32 AttributeNumber(const std::string& text, size_t from, const char* what)
+{
+    const size_t end = text.find_first_of(";,{)", from);
+    const size_t at = text.find(what, from);
+    if (at == std::string::npos || (end != std::string::npos && at > end))
+        return -1;
+    char* stop = nullptr;
+    const long n = std::strtol(text.c_str() + at + std::strlen(what), &stop, 10);
+    return stop != nullptr && *stop == ')' && n >= 0 && n < 31 ? SInt32(n) : -1;
+}
+
+// The members of 'structName' as constant-buffer parameters; false with a
+// reason on a type the layout does not know.
+bool ReadMetalConstants(const std::string& source, const char* structName, shader_blob_writer::BlobEntry& entry,
+                        std::string& why)
+{
+    const size_t at = source.find(std::string("struct ") + structName);
+    if (at == std::string::npos)
+        return true;
+    const size_t open = source.find('{', at), close = source.find('}', at);
+    if (open == std::string::npos || close == std::string::npos || close < open)
+    {
+        why = std::string("struct ") + structName + " has no body";
+        return false;
+    }
+    shader_blob_writer::BlobGroup group;
+    group.name = structName;
+    SInt32 offset = 0;
+    std::stringstream members(source.substr(open + 1, close - open - 1));
+    std::string member;
+    while (std::getline(members, member, ';'))
+    {
+        const std::vector<std::string> words = Words(member);
+        if (words.empty())
+            continue;
+        const MetalType* type = nullptr;
+        for (const MetalType& t : kMetalTypes)
+            if (words.size() == 2 && words[0] == t.name)
+                type = &t;
+        if (type == nullptr)
+        {
+            std::string shown;
+            for (const std::string& word : words)
+                shown += (shown.empty() ? "" : " ") + word;
+            why = std::string("struct ") + structName + ": expected '<float type> <name>;', found '" + shown + "'";
+            return false;
+        }
+        std::string name = words[1];
+        SInt32 count = 0;
+        const size_t bracket = name.find('[');
+        if (bracket != std::string::npos)
+        {
+            count = SInt32(std::strtol(name.c_str() + bracket + 1, nullptr, 10));
+            name.resize(bracket);
+        }
+        offset = (offset + type->align - 1) / type->align * type->align;
+        shader_blob_writer::BlobParam param;
+        param.name = name;
+        param.rows = type->rows;
+        param.columns = type->columns;
+        param.isMatrix = type->rows > 1 ? 1 : 0;
+        param.arraySize = count;
+        param.index = offset;
+        group.params.push_back(param);
+        const SInt32 stride = (type->size + type->align - 1) / type->align * type->align;
+        offset += count > 0 ? stride * count : type->size;
+    }
+    group.size = (offset + 15) / 16 * 16;
+    const size_t use = source.find(std::string(structName) + "&");
+    const SInt32 index = use != std::string::npos ? AttributeNumber(source, use, "[[buffer(") : -1;
+    if (index < 0)
+    {
+        why = std::string("no function binds ") + structName + "& at '[[buffer(n)]]'";
+        return false;
+    }
+    entry.groups.push_back(shader_blob_writer::BlobGroup()); // the global group
+    entry.groups.push_back(group);
+    shader_blob_writer::BlobBinding binding;
+    binding.name = structName;
+    binding.kind = 1;
+    binding.index = index;
+    entry.bindings.push_back(binding);
+    return true;
+}
+
+// The code the Metal device reads: the source's offset, the entry name, the
+// source.
+std::vector<UInt8> MetalCode(const std::string& source, const char* entryName)
+{
+    std::vector<UInt8> code(4);
+    const UInt32 offset = UInt32(4 + std::strlen(entryName) + 1);
+    std::memcpy(code.data(), &offset, 4);
+    code.insert(code.end(), entryName, entryName + std::strlen(entryName) + 1);
+    code.insert(code.end(), source.begin(), source.end());
+    return code;
+}
+
+bool BuildMetalEntries(const std::string& source, std::vector<shader_blob_writer::BlobEntry>& entries, std::string& why)
+{
+    for (const char* function : {"vmain(", "fmain("})
+        if (source.find(function) == std::string::npos)
+        {
+            why = std::string("the Metal program needs the function '") + function + ")'";
+            return false;
+        }
+    shader_blob_writer::BlobEntry vertex, fragment;
+    vertex.code = MetalCode(source, "vmain");
+    fragment.code = MetalCode(source, "fmain");
+    if (!ReadMetalConstants(source, "VGlobals", vertex, why) || !ReadMetalConstants(source, "FGlobals", fragment, why))
+        return false;
+    for (const auto& [name, channel] : kAttributeChannels)
+    {
+        const size_t at = source.find(std::string(name) + " [[attribute(");
+        if (at == std::string::npos)
+            continue;
+        const SInt32 attribute = AttributeNumber(source, at, "[[attribute(");
+        if (attribute >= 0 && attribute < 16)
+            vertex.channels.emplace_back(channel, 12 + attribute);
+    }
+    for (size_t at = source.find("texture2d<"); at != std::string::npos; at = source.find("texture2d<", at + 1))
+    {
+        const size_t close = source.find('>', at);
+        const std::vector<std::string> words =
+            close != std::string::npos ? Words(source.substr(close + 1, source.find('[', close) - close - 1))
+                                       : std::vector<std::string>();
+        const SInt32 unit = close != std::string::npos ? AttributeNumber(source, close, "[[texture(") : -1;
+        if (words.size() != 1 || unit < 0)
+        {
+            why = "a texture2d needs '<name> [[texture(n)]]'";
+            return false;
+        }
+        shader_blob_writer::BlobBinding texture;
+        texture.name = words[0];
+        texture.kind = 0;
+        texture.index = unit;
+        texture.extra = (UInt32(unit) << 8) | 2u; // its sampler shares the unit; 2D
+        fragment.bindings.push_back(texture);
+    }
+    entries = {vertex, fragment};
+    return true;
+}
 } // namespace sample_shader_compiler
 
 bool CompileSampleShader(const std::string& text, const std::string& file, stored_shader_writer::StoredShader& shader,
@@ -172,6 +334,9 @@ bool CompileSampleShader(const std::string& text, const std::string& file, store
     bool inVariant = false;
     int lastPass = -1;
     int programLine = 0;
+    bool inMetal = false;
+    std::string metalSource;
+    int metalLine = 0;
     std::stringstream stream(text);
     std::string line;
     int number = 0;
@@ -186,6 +351,19 @@ bool CompileSampleShader(const std::string& text, const std::string& file, store
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         const std::vector<std::string> words = Words(line);
+        if (inMetal)
+        {
+            if (words.size() == 1 && words[0] == "ENDMETAL")
+            {
+                inMetal = false;
+                std::string why;
+                if (!BuildMetalEntries(metalSource, passes.back().metal, why))
+                    return fail(metalLine, why);
+                continue;
+            }
+            metalSource += line + "\n";
+            continue;
+        }
         if (inProgram)
         {
             if (words.size() == 1 && words[0] == "ENDGLSL")
@@ -262,8 +440,8 @@ bool CompileSampleShader(const std::string& text, const std::string& file, store
             passHasProgram = false;
             continue;
         }
-        if (inVariant && directive != "GLSLPROGRAM")
-            return fail(number, "a variant holds only its GLSLPROGRAM");
+        if (inVariant && directive != "GLSLPROGRAM" && directive != "METALPROGRAM")
+            return fail(number, "a variant holds only its GLSLPROGRAM and METALPROGRAM");
         ShaderForm::SerializedShaderState& state = passes.back().state;
         float value = 0.0f;
         if (directive == "LightMode" && words.size() == 2)
@@ -303,11 +481,21 @@ bool CompileSampleShader(const std::string& text, const std::string& file, store
             passHasProgram = true;
             programLine = number;
         }
+        else if (directive == "METALPROGRAM" && words.size() == 1)
+        {
+            if (!passHasProgram || !passes.back().metal.empty())
+                return fail(number, "a METALPROGRAM follows its pass's GLSLPROGRAM, once");
+            inMetal = true;
+            metalSource.clear();
+            metalLine = number;
+        }
         else
             return fail(number, "unknown or malformed directive '" + directive + "'");
     }
     if (inProgram)
         return fail(programLine, "GLSLPROGRAM without ENDGLSL");
+    if (inMetal)
+        return fail(metalLine, "METALPROGRAM without ENDMETAL");
     if (name.empty() || passes.empty() || !passHasProgram)
         return fail(number, "a shader needs a name and at least one pass with a program");
     shader = stored_shader_writer::BuildGlslShader(name, properties, passes, subShaderTags);

@@ -5,8 +5,9 @@
 #include "tools/StoredShaderWriter/StoredShaderWriter.h"
 
 // The sample project's shader sources ("Shaders/*.shader") compiled into the
-// stored shader form the player loads: the parsed passes with their states
-// and the GLSL programs in the OpenGL ES 3 blob range.
+// stored shader form the player loads: the parsed passes with their states,
+// the GLSL programs in the OpenGL ES 3 blob range and the Metal programs of
+// the passes that have one in the Metal range.
 //
 // One directive a line ("//" starts a comment line outside the programs):
 //   Shader <name>                                  the rest of the line
@@ -24,6 +25,13 @@
 //   GLSLPROGRAM ... ENDGLSL                        the pass's program: both
 //                                                  stages, between "#ifdef
 //                                                  VERTEX" and "#ifdef FRAGMENT"
+//   METALPROGRAM ... ENDMETAL                      after a GLSLPROGRAM: the
+//                                                  same program in Metal's
+//                                                  language, functions "vmain"
+//                                                  and "fmain"; constants in
+//                                                  struct VGlobals / FGlobals
+//                                                  bound at [[buffer(n)]],
+//                                                  attributes named as in GLSL
 //   Variant <keyword>...                           after a pass's program: the
 //                                                  program the pass runs while
 //                                                  those keywords are on (its

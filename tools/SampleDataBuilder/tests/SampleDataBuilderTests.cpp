@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Shaders/ShaderProgramBlob.h"
+#include "Runtime/core/compression/Lz4Compressor.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
@@ -146,9 +149,22 @@ TEST(SampleDataBuilderTest, ShaderSourcesCompileOrNameTheFault)
         {"VariantBeforeProgram", "Shader A\nPass P\nVariant K\n",
          "S.shader:3: a variant follows its pass's GLSLPROGRAM"},
         {"VariantWithState", "Shader A\nPass P\n" + program + "Variant K\nZTest Always\n",
-         "S.shader:12: a variant holds only its GLSLPROGRAM"},
+         "S.shader:12: a variant holds only its GLSLPROGRAM and METALPROGRAM"},
         {"VariantWithoutKeyword", "Shader A\nPass P\n" + program + "Variant\n",
          "S.shader:11: expected 'Variant <keyword>...'"},
+        {"MetalBeforeGlsl", "Shader A\nPass P\nMETALPROGRAM\nENDMETAL\n" + program,
+         "S.shader:3: a METALPROGRAM follows its pass's GLSLPROGRAM, once"},
+        {"MetalUnclosed", "Shader A\nPass P\n" + program + "METALPROGRAM\nvmain( fmain(\n",
+         "S.shader:11: METALPROGRAM without ENDMETAL"},
+        {"MetalWithoutFragment", "Shader A\nPass P\n" + program + "METALPROGRAM\nvertex void vmain() {}\nENDMETAL\n",
+         "S.shader:11: the Metal program needs the function 'fmain()'"},
+        {"MetalUnknownConstantType",
+         "Shader A\nPass P\n" + program + "METALPROGRAM\nstruct VGlobals { float5 x; };\nvmain( fmain(\nENDMETAL\n",
+         "S.shader:11: struct VGlobals: expected '<float type> <name>;', found 'float5 x'"},
+        {"MetalConstantsUnbound",
+         "Shader A\nPass P\n" + program +
+             "METALPROGRAM\nstruct FGlobals { float4 c; };\nvmain() fmain(constant FGlobals& g)\nENDMETAL\n",
+         "S.shader:11: no function binds FGlobals& at '[[buffer(n)]]'"},
     };
     for (const Case& c : cases)
     {
@@ -175,6 +191,80 @@ TEST(SampleDataBuilderTest, ShaderSourcesCompileOrNameTheFault)
         EXPECT_EQ(stored_shader_writer::kGles3Platform, shader.blob.platforms[0]);
         EXPECT_EQ(1u, pass.m_Programs[2].m_SubPrograms.at(0).m_BlobIndex);
     }
+}
+
+// A pass's Metal program is stored in the Metal range beside the GLSL one:
+// the vertex and fragment entries name their function, lay their constants
+// out by Metal's rules at the bound buffer index, and carry the vertex
+// attributes and the fragment textures.
+TEST(SampleDataBuilderTest, AMetalProgramJoinsItsPassInTheMetalRange)
+{
+    GetInitCleanupRegistry().RunInitializers();
+    const std::string text = "Shader A\nPass P\nGLSLPROGRAM\n#ifdef VERTEX\n#endif\n#ifdef FRAGMENT\n#endif\n"
+                             "ENDGLSL\nMETALPROGRAM\n"
+                             "struct VGlobals { float4x4 m; float f; float3 v; float4 a[2]; };\n"
+                             "struct FGlobals { float2 uv; float4 _Color; };\n"
+                             "struct In { float4 _glesVertex [[attribute(0)]]; float4 _glesMultiTexCoord0 "
+                             "[[attribute(3)]]; };\n"
+                             "vertex float4 vmain(In i [[stage_in]], constant VGlobals& g [[buffer(2)]]) {}\n"
+                             "fragment half4 fmain(constant FGlobals& g [[buffer(1)]], texture2d<half> _MainTex "
+                             "[[texture(5)]]) {}\n"
+                             "ENDMETAL\n";
+    stored_shader_writer::StoredShader shader;
+    std::string error;
+    ASSERT_TRUE(CompileSampleShader(text, "S.shader", shader, error)) << error;
+    const ShaderForm::SerializedPass& pass = shader.parsedForm.m_SubShaders.at(0).m_Passes.at(0);
+    ASSERT_EQ(2u, pass.m_Programs[1].m_SubPrograms.size());
+    EXPECT_EQ(stored_shader_writer::kMetalVertexProgramType, pass.m_Programs[1].m_SubPrograms[1].m_GpuProgramType);
+    EXPECT_EQ(stored_shader_writer::kMetalFragmentProgramType, pass.m_Programs[2].m_SubPrograms[1].m_GpuProgramType);
+    ASSERT_EQ(2u, shader.blob.platforms.size());
+    EXPECT_EQ(stored_shader_writer::kMetalPlatform, shader.blob.platforms[1]);
+
+    Lz4Decompressor lz4;
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    ASSERT_TRUE(ShaderForm::UnpackShaderBlob(lz4, shader.blob.compressedBlob, data, shader.blob.decompressedLengths[1],
+                                             shader.blob.compressedLengths[1], shader.blob.offsets[1]));
+    ASSERT_EQ(2u, ShaderForm::GetShaderBlobEntryCount(data.data(), data.size()));
+    std::unique_ptr<ShaderForm::SerializedSubProgram> stage[2];
+    for (UInt32 i = 0; i < 2; ++i)
+    {
+        const UInt8 *start = nullptr, *end = nullptr;
+        ASSERT_TRUE(ShaderForm::GetShaderBlobEntry(data.data(), data.size(), i, start, end));
+        stage[i] = ShaderForm::ReadSubProgramFromBlobEntry(start, end);
+        ASSERT_NE(nullptr, stage[i]);
+        // The code: the source's offset, the entry name, the source.
+        const dynamic_array<UInt8>& code = stage[i]->m_ProgramCode;
+        ASSERT_GT(code.size(), 10u);
+        UInt32 offset = 0;
+        std::memcpy(&offset, code.data(), 4);
+        EXPECT_STREQ(i == 0 ? "vmain" : "fmain", reinterpret_cast<const char*>(code.data() + 4));
+        EXPECT_EQ(0, std::memcmp(code.data() + offset, "struct VGlobals", 15));
+    }
+    const ShaderForm::SerializedSubProgram& vertex = *stage[0];
+    ASSERT_EQ(1u, vertex.m_ConstantBuffers.size());
+    const ShaderForm::ConstantBuffer& vcb = vertex.m_ConstantBuffers[0];
+    EXPECT_STREQ("VGlobals", vcb.m_Name.c_str());
+    EXPECT_EQ(128, vcb.m_Size); // m at 0, f 64, v 80 (16-aligned), a 96 and 112
+    ASSERT_EQ(1u, vcb.m_MatrixParams.size());
+    ASSERT_EQ(3u, vcb.m_VectorParams.size());
+    EXPECT_EQ(64, vcb.m_VectorParams[0].m_Index);
+    EXPECT_EQ(80, vcb.m_VectorParams[1].m_Index);
+    EXPECT_EQ(96, vcb.m_VectorParams[2].m_Index);
+    EXPECT_EQ(2, vcb.m_VectorParams[2].m_ArraySize);
+    ASSERT_EQ(1u, vertex.m_ConstantBufferBindings.size());
+    EXPECT_EQ(2, vertex.m_ConstantBufferBindings[0].m_Index);
+    ASSERT_EQ(2u, vertex.m_Channels.m_Channels.size());
+    EXPECT_EQ((1 << 0) | (1 << 3), vertex.m_Channels.m_SourceMap);
+
+    const ShaderForm::SerializedSubProgram& fragment = *stage[1];
+    ASSERT_EQ(1u, fragment.m_ConstantBuffers.size());
+    EXPECT_EQ(32, fragment.m_ConstantBuffers[0].m_Size);
+    EXPECT_EQ(16, fragment.m_ConstantBuffers[0].m_VectorParams.at(1).m_Index);
+    EXPECT_EQ(1, fragment.m_ConstantBufferBindings.at(0).m_Index);
+    ASSERT_EQ(1u, fragment.m_TextureParams.size());
+    EXPECT_STREQ("_MainTex", fragment.m_TextureParams[0].m_Name.c_str());
+    EXPECT_EQ(5, fragment.m_TextureParams[0].m_Index);
+    EXPECT_EQ(2, fragment.m_TextureParams[0].m_Dim);
 }
 
 // A variant's program joins its pass (no pass of its own) under its

@@ -56,6 +56,71 @@ INSTANTIATE_TEST_SUITE_P(Table, SurfaceShapes,
                                            SurfaceCase{32, 32, 1, 6, kTexDim2DArray, 0, 3, 1, 1, 6, 1, false},
                                            SurfaceCase{32, 32, 1, 16, kTexDim3D, 0, 7, 1, 1, 1, 16, false}));
 
+// Records of surfaces whose textures the shell makes: samples clamped to
+// 1..4; flag 0x40 gives an empty surface, a new one when none is passed in.
+TEST_F(Surfaces, NativeSurfaceRecordsClampSamplesOrAreEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        bool color, existing;
+        UInt32 flags;
+        int samples, width;
+        bool backBuffer;
+        int wantSamples, wantDim;
+        UInt32 wantFlags;
+    };
+    const Case cases[] = {
+        {"samples 0", true, false, 0, 0, 16, true, 1, 3, 0},
+        {"samples 6", false, false, 0, 6, 16, false, 4, 3, 0},
+        {"empty colour", true, false, kSurfaceCreateFailed, 4, 32, true, 1, 2, kSurfaceCreateFailed},
+        {"empty depth", false, false, kSurfaceCreateFailed, 2, 8, false, 1, 2, kSurfaceCreateFailed},
+        {"emptied record", true, true, kSurfaceCreateFailed, 4, 32, true, 1, 2, kSurfaceCreateFailed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MetalNativeSurfaceDesc desc;
+        desc.width = c.width;
+        desc.height = 4;
+        desc.samples = c.samples;
+        desc.backBuffer = c.backBuffer;
+        MetalRenderSurface* given = nullptr;
+        if (c.existing)
+        {
+            given = static_cast<MetalRenderSurface*>(device->AllocRenderSurface(c.color));
+            mtl::Ref<mtl::TextureDescriptor> d = mtl::Ref<mtl::TextureDescriptor>::Adopt(
+                mtl::TextureDescriptor::texture2DDescriptorWithPixelFormat(mtl::PixelFormatBGRA8Unorm, 4, 4, false));
+            given->texture = standIn->newTextureWithDescriptor(d.get());
+        }
+        MetalRenderSurface* s = InitMetalSurfaceFromNative(*device, given, c.color, 3, TextureID(), c.flags, desc);
+        ASSERT_NE(nullptr, s);
+        if (c.existing)
+            EXPECT_EQ(given, s);
+        EXPECT_EQ(c.color ? 1 : 0, int(s->colorSurface));
+        EXPECT_EQ(c.width, s->width);
+        EXPECT_EQ(4, s->height);
+        EXPECT_EQ(c.backBuffer ? 1 : 0, int(s->backBuffer));
+        EXPECT_EQ(c.wantSamples, s->samples);
+        EXPECT_EQ(c.wantDim, s->dim);
+        EXPECT_EQ(c.wantFlags, s->flags);
+        EXPECT_EQ(nullptr, s->texture);
+        EXPECT_EQ(0u, GetMetalSurfacePixelFormat(s));
+        RenderSurfaceHandle h(s);
+        device->DestroyRenderSurface(h);
+    }
+    MetalNativeSurfaceDesc desc;
+    desc.width = 10;
+    desc.height = 20;
+    MetalRenderSurface* dummy = CreateMetalDummySurface(*device, false, desc);
+    ASSERT_NE(nullptr, dummy);
+    EXPECT_EQ(0, int(dummy->colorSurface));
+    EXPECT_EQ(kSurfaceCreateFailed, dummy->flags);
+    EXPECT_EQ(20, dummy->height);
+    RenderSurfaceHandle h(dummy);
+    device->DestroyRenderSurface(h);
+}
+
 TEST_F(Surfaces, DepthFormatTwoAddsAStencilTextureOfTheSameSampleCount)
 {
     for (int format : {1, 2})
