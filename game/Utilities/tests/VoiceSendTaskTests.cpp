@@ -45,6 +45,17 @@ VoiceSendTask* LiveTask()
     return nullptr;
 }
 
+std::vector<VoiceSendTask*> LiveTasks()
+{
+    std::vector<VoiceSendTask*> live;
+    System::ArrayOf<DazazEngine::Object*>* all =
+        DazazEngine::Resources::FindObjectsOfTypeAll(System::Type::Of<VoiceSendTask>());
+    for (DazazEngine::Object* o : *all)
+        if (DazazEngine::Object::ObjectToBool(o))
+            live.push_back(static_cast<VoiceSendTask*>(o));
+    return live;
+}
+
 // A route whose answers wait while the gate is shut (at most 10 s).
 struct Gate
 {
@@ -326,6 +337,33 @@ TEST_F(VoiceSendTaskTest, RecognitionWithoutAnAnswerEndsByTheTimer)
         EXPECT_EQ(2u, m_Events.size()) << m_Events.back();
         EXPECT_EQ(c.recognitionRequests, RequestsTo("/recognize").size() - before) << c.recognitionId;
     }
+}
+
+// Two messages sent at once each keep their own countdown: the first one's
+// answer stops only its own timer, and the second still ends by its timer.
+TEST_F(VoiceSendTaskTest, MessagesSentAtOnceKeepTheirOwnRecognitionTimers)
+{
+    m_RecognitionGate.open = false;
+    Send(Clip(800), 800, 77);
+    Send(Clip(800), 800, 78);
+    ASSERT_TRUE(FramesUntil([&] { return m_Events.size() >= 2; }));
+    EXPECT_EQ((std::vector<std::string>{"uploaded(true)", "uploaded(true)"}), m_Events);
+    std::vector<VoiceSendTask*> tasks = LiveTasks();
+    ASSERT_EQ(2u, tasks.size());
+    ASSERT_TRUE(tasks[0]->timerName != nullptr && tasks[1]->timerName != nullptr);
+    EXPECT_NE(U(tasks[0]->timerName), U(tasks[1]->timerName));
+    tasks[0]->OnRecognized(String::New("first"));
+    for (int i = 0; i < 101; ++i)
+        TimerManager::get_Instance()->UpdateWith(0.1f, 0.1f);
+    m_World.Frame();
+    EXPECT_TRUE(LiveTasks().empty());
+    EXPECT_EQ((std::vector<std::string>{"uploaded(true)", "uploaded(true)", "recognized(first)",
+                                        "recognized(" + std::string(VoiceSendTask::kTimeoutText) + ")"}),
+              m_Events);
+    m_RecognitionGate.open = true;
+    ASSERT_TRUE(FramesUntil([&] { return RecognitionsEnded(); }));
+    m_World.Frame();
+    EXPECT_EQ(4u, m_Events.size()) << m_Events.back();
 }
 
 TEST_F(VoiceSendTaskTest, AClipTooShortToEncodeGivesErrorThreeAndSendsNothing)
