@@ -23,7 +23,13 @@ int16_t AmrCodec::SampleToPcm(float sample)
 {
     // Truncated toward zero, low 16 bits kept: no clamping, as stored voice
     // files were written that way.
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int32_t>(sample * 32767.0))));
+    // A product outside the int32 range (or NaN) has no integer value; it
+    // becomes int32's minimum, whose low 16 bits are 0, as the managed cast
+    // gives on this hardware.
+    const double scaled = sample * 32767.0;
+    if (!(scaled > -2147483649.0 && scaled < 2147483648.0))
+        return 0;
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int32_t>(scaled))));
 }
 
 int32_t AmrCodec::HeaderLength()
