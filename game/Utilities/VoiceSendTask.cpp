@@ -94,18 +94,13 @@ void VoiceSendTask::Send(System::String* fileName, DazazEngine::AudioClip* clip,
     task->onError = onError;
 
     // Ten percent headroom over the count asked for; the clip is taken as
-    // 8 kHz mono as it stands.
+    // 8 kHz mono as it stands. Only the clip's samples are ever encoded, so
+    // the copy is no longer than the clip, whatever count the script gives.
     int64_t length = std::max<int64_t>(0, static_cast<int64_t>(sampleCount) + sampleCount / 10);
-    task->samples = System::ArrayOf<float>::New(static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX)));
-    int32_t available = std::min(clip->get_samples(), task->samples->get_Length());
+    int32_t available = static_cast<int32_t>(std::min<int64_t>(std::max(0, clip->get_samples()), length));
+    task->samples = System::ArrayOf<float>::New(available);
     if (available > 0)
-    {
-        // The clip is read whole when it fits, else as much as the array holds.
-        auto* read = available == task->samples->get_Length() ? task->samples : System::ArrayOf<float>::New(available);
-        clip->GetData(read, 0);
-        if (read != task->samples)
-            std::copy(read->Data(), read->Data() + available, task->samples->Data());
-    }
+        clip->GetData(task->samples, 0);
     task->sampleCount = available;
 
     auto* thread = ro2ded::New<System::Threading::Thread>(

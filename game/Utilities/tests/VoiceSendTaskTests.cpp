@@ -204,12 +204,17 @@ TEST_F(VoiceSendTaskTest, TheCountAskedForGetsTenPercentHeadroomAndTheClipBounds
     struct Case
     {
         int32_t clipSamples;
+        int32_t sampleCount;
         int32_t frames;
     };
-    for (const Case& c : {Case{800, 5}, Case{2000, 6}})
+    for (const Case& c : {Case{800, 1000, 5}, Case{2000, 1000, 6}, Case{800, 100000000, 5}})
     {
         m_Events.clear();
-        Send(Clip(c.clipSamples), 1000);
+        Send(Clip(c.clipSamples), c.sampleCount);
+        // The copy holds what is encoded: a count far past the clip takes
+        // no more room than the clip.
+        ASSERT_NE(nullptr, LiveTask());
+        EXPECT_EQ(std::min(c.clipSamples, 1100), LiveTask()->samples->get_Length()) << c.sampleCount;
         ASSERT_TRUE(FramesUntil([&] { return m_Events.size() >= 2 && LiveTask() == nullptr; })) << c.clipSamples;
         const std::string length = std::to_string(6 + 32 * c.frames);
         // The same voice data goes to recognition, under the message's id.
