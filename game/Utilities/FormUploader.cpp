@@ -401,6 +401,13 @@ void HttpClientRequest::DefineClass(ro2ded::ClassBuilder<HttpClientRequest>& c)
 HttpResult* HttpClientBase::ReadResponse(HttpClientRequest* request)
 {
     using form_uploader::T;
+    if (request == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    // The method, content type and user agent go into the request's head as
+    // they stand (scripts can set them), so they follow AddHeader's rule.
+    if (form_uploader::HasLineEnd(request->method) || form_uploader::HasLineEnd(request->contentType) ||
+        form_uploader::HasLineEnd(request->userAgent))
+        ro2ded::RaiseArgumentException("Header names and values cannot hold line ends.");
     NSURLRequest platform;
     platform.url = T(request->url);
     platform.httpMethod = request->method != nullptr ? T(request->method) : std::string(kMethod);
