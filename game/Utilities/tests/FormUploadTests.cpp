@@ -322,6 +322,12 @@ TEST_F(FormUploadTest, TokenClientFailuresAreStatus400AndSendNothing)
     String* agent = UploadConfig::userAgent;
     UploadConfig::userAgent = String::New("Game/1\r\nX-Injected: 1");
     EXPECT_EQ(client->Call(String::New(Url("/call")))->statusCode, 400);
+    HttpResult* posted = nullptr;
+    EXPECT_NO_THROW(posted = MultipartRequest::PostStream(
+                        String::New(Url("/call")), FormUploader::BuildForm(String::New("T"), String::New("K"), nullptr),
+                        Stream("ab")));
+    ASSERT_NE(posted, nullptr);
+    EXPECT_EQ(posted->statusCode, 400);
     UploadConfig::userAgent = agent;
     EXPECT_EQ(m_Server.RequestCount(), 0);
     EXPECT_THROW(client->Apply(nullptr), ro2ded::ManagedException);
