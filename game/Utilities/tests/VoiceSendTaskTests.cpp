@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/TimerManager/TimerManager.h"
+#include "game/Utilities/AmrCodec.h"
 #include "game/Utilities/ThreadTask.h"
 #include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/VoiceFileTask.h"
@@ -21,7 +22,9 @@
 #include "game/Utilities/WebTextRequester.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/AudioClip.h"
+#include "managed/engine/Microphone.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/FakeMicrophone.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScriptAudioManager.h"
@@ -238,6 +241,33 @@ TEST_F(VoiceSendTaskTest, TheCountAskedForGetsTenPercentHeadroomAndTheClipBounds
     EXPECT_EQ("msg-1.amr", U(m_Info->fileName));
     EXPECT_EQ(1.5f, m_Result->userValue);
     EXPECT_EQ("extra", U(m_Result->userText));
+}
+
+// A message recorded with the microphone (from a fake one hearing a tone)
+// is sent whole: one second at 8 kHz is 50 voice frames.
+TEST_F(VoiceSendTaskTest, AMessageRecordedWithTheMicrophoneIsSentAndRecognised)
+{
+    m_Audio.reset();
+    m_Audio = std::make_unique<ScriptAudioManager>(
+        std::vector<KitRecordDriver>{fake_microphone::Hearing(fake_microphone::Tone(220.0f, 0.5f, 1.0f))});
+    ASSERT_TRUE(m_Audio->Running());
+    DazazEngine::AudioClip* recording = DazazEngine::Microphone::Start(nullptr, false, 1, 8000);
+    ASSERT_NE(nullptr, recording);
+    for (int i = 0; i < 1000 && DazazEngine::Microphone::IsRecording(nullptr); ++i)
+        m_Audio->Manager().Update();
+    ASSERT_FALSE(DazazEngine::Microphone::IsRecording(nullptr));
+
+    Send(recording, 8000);
+    ASSERT_TRUE(FramesUntil([&] { return m_Events.size() >= 2 && LiveTask() == nullptr; }));
+    std::vector<std::string> events = m_Events;
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ((std::vector<std::string>{"recognized(hello)", "uploaded(true)"}), events);
+    LoopbackHttpRequest recognition = RequestsTo("/recognize").back();
+    ASSERT_EQ(6u + 32 * 50, recognition.body.size());
+    // Voice, not the silence of a microphone that heard nothing.
+    auto* silence = System::ArrayOf<float>::New(8000);
+    System::ArrayOf<uint8_t>* quiet = AmrCodec::Encode(silence, 8000, true);
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(quiet->Data()), quiet->get_Length()), recognition.body);
 }
 
 TEST_F(VoiceSendTaskTest, ATrailingFullWidthCommaIsDropped)
