@@ -23,7 +23,13 @@ int16_t AmrCodec::SampleToPcm(float sample)
 {
     // Truncated toward zero, low 16 bits kept: no clamping, as stored voice
     // files were written that way.
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int32_t>(sample * 32767.0))));
+    // A product outside the int32 range (or NaN) has no integer value; it
+    // becomes int32's minimum, whose low 16 bits are 0, as the managed cast
+    // gives on this hardware.
+    const double scaled = sample * 32767.0;
+    if (!(scaled > -2147483649.0 && scaled < 2147483648.0))
+        return 0;
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int32_t>(scaled))));
 }
 
 int32_t AmrCodec::HeaderLength()
@@ -71,15 +77,28 @@ System::ArrayOf<float>* AmrCodec::Decode(System::ArrayOf<uint8_t>* data, int32_t
         return nullptr;
     int64_t at = static_cast<int64_t>(offset) + (withHeader ? amr_codec::kHeaderLength : 0);
     const int64_t length = data->get_Length();
+    const uint8_t* bytes = data->Data();
     if (at < 0)
         ro2ded::RaiseArgumentOutOfRangeException("offset");
+    // Empty frames take one byte and give a whole frame of samples: data
+    // from outside can ask for more than one array holds. The frames are
+    // counted first, so such data is refused before anything is decoded.
+    int64_t frames = 0;
+    for (int64_t scan = at; scan < length; ++frames)
+    {
+        int32_t size = amr_codec::kFrameSizes[(bytes[scan] >> 3) & 15];
+        if (length - scan < 1 + size)
+            break;
+        scan += 1 + size;
+    }
+    if (frames * kFrameSamples > INT32_MAX)
+        ro2ded::RaiseArgumentException("The voice data decodes to more samples than an array holds.");
     // Reused from call to call on this thread.
     thread_local std::vector<float> decoded;
     decoded.clear();
     void* decoder = Decoder_Interface_init();
     unsigned char frame[512];
     short block[kFrameSamples];
-    const uint8_t* bytes = data->Data();
     while (at < length)
     {
         frame[0] = bytes[at];
@@ -87,13 +106,6 @@ System::ArrayOf<float>* AmrCodec::Decode(System::ArrayOf<uint8_t>* data, int32_t
         if (length - at < 1 + size)
             break;
         std::memcpy(frame + 1, bytes + at + 1, static_cast<size_t>(size));
-        // Empty frames take one byte and give a whole frame of samples: data
-        // from outside can ask for more than one array holds.
-        if (decoded.size() + kFrameSamples > size_t(INT32_MAX))
-        {
-            Decoder_Interface_exit(decoder);
-            ro2ded::RaiseArgumentException("The voice data decodes to more samples than an array holds.");
-        }
         Decoder_Interface_Decode(decoder, frame, block, 0);
         for (short value : block)
             decoded.push_back(PcmToSample(value));

@@ -401,6 +401,19 @@ void HttpClientRequest::DefineClass(ro2ded::ClassBuilder<HttpClientRequest>& c)
 HttpResult* HttpClientBase::ReadResponse(HttpClientRequest* request)
 {
     using form_uploader::T;
+    if (request == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    // The method, content type and user agent go into the request's head as
+    // they stand (scripts can set them), so they follow AddHeader's rule.
+    // Like every failure of this step, it is a status 400 with the exception.
+    if (form_uploader::HasLineEnd(request->method) || form_uploader::HasLineEnd(request->contentType) ||
+        form_uploader::HasLineEnd(request->userAgent))
+    {
+        const char* message = "Header names and values cannot hold line ends.";
+        GameLog::Log(form_uploader::S("Request to " + form_uploader::ForLog(T(request->url)) + " failed: " + message));
+        return ro2ded::New<HttpResult>(
+            400, static_cast<System::Exception*>(ro2ded::New<System::ArgumentException>(form_uploader::S(message))));
+    }
     NSURLRequest platform;
     platform.url = T(request->url);
     platform.httpMethod = request->method != nullptr ? T(request->method) : std::string(kMethod);

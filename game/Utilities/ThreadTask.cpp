@@ -55,12 +55,15 @@ ThreadTaskRunner* ThreadTaskRunner::get_instance()
 
 void ThreadTaskRunner::AddTask(ThreadTask* task)
 {
-    if (!polling)
+    // The timer service may have been made anew since the poll was armed
+    // (its object destroyed): the poll is armed again there, else the tasks
+    // would never be polled.
+    TimerManager* timers = ro2ded::NullCheck(TimerManager::get_Instance());
+    System::String* name = System::String::New(kTimerName);
+    if (!polling || !timers->HasRepeatingTimer(name))
     {
         polling = true;
-        ro2ded::NullCheck(TimerManager::get_Instance())
-            ->AddRepeatingTimer(System::String::New(kTimerName), TimerCallback::Create(this, &ThreadTaskRunner::Poll),
-                                false, kPollInterval);
+        timers->AddRepeatingTimer(name, TimerCallback::Create(this, &ThreadTaskRunner::Poll), false, kPollInterval);
     }
     tasks->Add(task);
 }

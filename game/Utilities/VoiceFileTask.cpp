@@ -94,7 +94,17 @@ void VoiceFileTask::FinishLoad()
     if (loadError == nullptr)
     {
         GameLog::Log(voice_file_task::S("Voice file read: " + voice_file_task::U(loadPath)));
-        System::ArrayOf<float>* samples = AmrCodec::Decode(loadedBytes, 0, true);
+        System::ArrayOf<float>* samples = nullptr;
+        try
+        {
+            samples = AmrCodec::Decode(loadedBytes, 0, true);
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            // Damaged data still answers the script (with null) and ends
+            // the carrier.
+            GameLog::LogException(e.GetException());
+        }
         if (samples != nullptr && samples->get_Length() > 0)
         {
             clip = DazazEngine::AudioClip::Create(voice_file_task::S("VoiceClip"), samples->get_Length(), 1,

@@ -28,6 +28,8 @@ std::string U(System::String* text)
 {
     return text == nullptr ? std::string() : text->ToUtf8();
 }
+// Main thread only: each recognition gets the next number for its timer.
+int64_t g_TimerCount = 0;
 template <typename T> void Publish(T& field, T value)
 {
     __atomic_store_n(&field, value, __ATOMIC_RELEASE);
@@ -92,18 +94,13 @@ void VoiceSendTask::Send(System::String* fileName, DazazEngine::AudioClip* clip,
     task->onError = onError;
 
     // Ten percent headroom over the count asked for; the clip is taken as
-    // 8 kHz mono as it stands.
+    // 8 kHz mono as it stands. Only the clip's samples are ever encoded, so
+    // the copy is no longer than the clip, whatever count the script gives.
     int64_t length = std::max<int64_t>(0, static_cast<int64_t>(sampleCount) + sampleCount / 10);
-    task->samples = System::ArrayOf<float>::New(static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX)));
-    int32_t available = std::min(clip->get_samples(), task->samples->get_Length());
+    int32_t available = static_cast<int32_t>(std::min<int64_t>(std::max(0, clip->get_samples()), length));
+    task->samples = System::ArrayOf<float>::New(available);
     if (available > 0)
-    {
-        // The clip is read whole when it fits, else as much as the array holds.
-        auto* read = available == task->samples->get_Length() ? task->samples : System::ArrayOf<float>::New(available);
-        clip->GetData(read, 0);
-        if (read != task->samples)
-            std::copy(read->Data(), read->Data() + available, task->samples->Data());
-    }
+        clip->GetData(task->samples, 0);
     task->sampleCount = available;
 
     auto* thread = ro2ded::New<System::Threading::Thread>(
@@ -216,10 +213,10 @@ void VoiceSendTask::StartRecognition()
     if (encoded == nullptr || encoded->get_Length() == 0)
         return;
     recognitionPending = true;
+    timerName = voice_send_task::S(std::string(kTimerName) + "#" + std::to_string(++voice_send_task::g_TimerCount));
     if (TimerManager* timers = TimerManager::get_Instance())
-        timers->AddTimer(voice_send_task::S(kTimerName), nullptr,
-                         TimerCompleteCallback::Create(this, &VoiceSendTask::OnRecognitionTimeout), false,
-                         kRecognitionSeconds, kRecognitionTick);
+        timers->AddTimer(timerName, nullptr, TimerCompleteCallback::Create(this, &VoiceSendTask::OnRecognitionTimeout),
+                         false, kRecognitionSeconds, kRecognitionTick);
     // The requester's value is an int32: an id outside that range is refused
     // rather than cut to another id, and the timer then ends the wait.
     if (recognitionId < INT32_MIN || recognitionId > INT32_MAX)
@@ -238,8 +235,8 @@ void VoiceSendTask::OnRecognized(System::String* text)
     if (recognitionEnded)
         return;
     recognitionEnded = true;
-    if (TimerManager* timers = TimerManager::get_Instance())
-        timers->StopCountdown(voice_send_task::S(kTimerName));
+    if (TimerManager* timers = TimerManager::get_Instance(); timers != nullptr && timerName != nullptr)
+        timers->StopCountdown(timerName);
     if (text != nullptr && text->get_Length() > 0 && text->get_Chars(text->get_Length() - 1) == kFullWidthComma)
         text = text->Substring(0, text->get_Length() - 1);
     info->text = text;
@@ -296,6 +293,7 @@ void VoiceSendTask::DefineClass(ro2ded::ClassBuilder<VoiceSendTask>& c)
         .Field("samples", &VoiceSendTask::samples)
         .Field("info", &VoiceSendTask::info)
         .Field("result", &VoiceSendTask::result)
+        .Field("timerName", &VoiceSendTask::timerName)
         .Method("Send", &VoiceSendTask::Send)
         .Method("Awake", &VoiceSendTask::Awake)
         .Method("Update", &VoiceSendTask::Update);

@@ -92,6 +92,9 @@ struct VoiceSendTask : DazazEngine::MonoBehaviour
     System::ArrayOf<float>* samples = nullptr;
     VoiceMessageInfo* info = nullptr;
     VoiceUploadResult* result = nullptr;
+    // This message's own recognition countdown: messages sent at once must
+    // neither replace nor stop each other's timers.
+    System::String* timerName = nullptr;
 
     static void Send(System::String* fileName, DazazEngine::AudioClip* clip, int64_t recognitionId, int64_t id,
                      float userValue, System::String* userText, int32_t sampleCount, System::String* uploadTarget,

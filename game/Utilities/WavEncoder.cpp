@@ -50,6 +50,13 @@ System::ArrayOf<float>* ReadClip(DazazEngine::AudioClip* clip)
 }
 } // namespace wav_encoder
 
+int32_t WavEncoder::PcmBytes(int32_t count, int32_t headerBytes)
+{
+    if (count < 0 || count > (INT32_MAX - headerBytes) / 2)
+        ro2ded::RaiseArgumentException("Too many samples for a WAV image.");
+    return headerBytes + count * 2;
+}
+
 int16_t WavEncoder::ToPcm16(float value)
 {
     // NaN has no level to clip to: it becomes silence.
@@ -65,10 +72,7 @@ System::ArrayOf<uint8_t>* WavEncoder::EncodeWav(System::ArrayOf<float>* samples,
     (void)samplesPerChannel;
     if (samples == nullptr)
         ro2ded::RaiseNullReferenceException();
-    int32_t count = samples->get_Length();
-    if (count > (INT32_MAX - kHeaderSize) / 2)
-        ro2ded::RaiseArgumentException("Too many samples for a WAV image.");
-    int32_t dataSize = count * 2;
+    int32_t dataSize = PcmBytes(samples->get_Length(), kHeaderSize) - kHeaderSize;
     auto* image = System::ArrayOf<uint8_t>::New(kHeaderSize + dataSize);
     uint8_t* out = image->Data();
     std::memcpy(out, "RIFF", 4);
@@ -85,7 +89,7 @@ System::ArrayOf<uint8_t>* WavEncoder::EncodeWav(System::ArrayOf<float>* samples,
     wav_encoder::Put16(out + 34, 16);
     std::memcpy(out + 36, "data", 4);
     wav_encoder::Put32(out + 40, dataSize);
-    wav_encoder::PutSamples(out + kHeaderSize, samples->Data(), count);
+    wav_encoder::PutSamples(out + kHeaderSize, samples->Data(), samples->get_Length());
     return image;
 }
 
@@ -111,7 +115,7 @@ System::IO::Stream* WavEncoder::CreateEmpty(System::String* path)
 System::ArrayOf<uint8_t>* WavEncoder::ClipToBytes(DazazEngine::AudioClip* clip)
 {
     System::ArrayOf<float>* samples = wav_encoder::ReadClip(clip);
-    auto* bytes = System::ArrayOf<uint8_t>::New(samples->get_Length() * 2);
+    auto* bytes = System::ArrayOf<uint8_t>::New(PcmBytes(samples->get_Length(), 0));
     wav_encoder::PutSamples(bytes->Data(), samples->Data(), samples->get_Length());
     return bytes;
 }

@@ -31,6 +31,9 @@ struct WavEncoder : System::Object
     // A sample as 16-bit PCM; values outside -1..1 are clamped first, so an
     // overdriven sample clips instead of wrapping to the opposite sign.
     static int16_t ToPcm16(float value);
+    // Bytes of count 16-bit samples after a header of headerBytes; raises an
+    // ArgumentException past an array's size.
+    static int32_t PcmBytes(int32_t count, int32_t headerBytes);
 
     // The data size in the header is that of the samples actually written.
     static System::ArrayOf<uint8_t>* EncodeWav(System::ArrayOf<float>* samples, int32_t sampleRate, int32_t channels,

@@ -203,7 +203,8 @@ void WebTextRequester::PostBody(int32_t value, System::ArrayOf<uint8_t>* body, i
 {
     auto* routine = ro2ded::New<WebTextRoutine>();
     const std::string head = web_text_req::Base() + kPostPath + std::to_string(value) + kKeyPart;
-    routine->address = web_text_req::S(head + web_text_req::U(serviceKey));
+    // The key came from the service's reply: escaped, it stays one value.
+    routine->address = web_text_req::S(head + web_text_req::U(web_text_req::Escaped(serviceKey)));
     routine->loggedAddress = web_text_req::S(head);
     routine->body = body;
     routine->length = length;

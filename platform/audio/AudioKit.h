@@ -350,6 +350,14 @@ struct KitRecordDriver
     int maxFrequency = 48000;
     FMOD::Sound* target = nullptr;
     bool loop = false;
+    // What the driver hears, as mono frames at the recording's rate: each
+    // update writes as many of them into every channel of the target as the
+    // mixer advanced (silence once they run out). A driver hearing nothing
+    // keeps its record position at 0.
+    std::vector<float> heard;
+    // Mixer frames and recorded frames since the recording started.
+    uint64_t mixedFrames = 0;
+    uint64_t recordedFrames = 0;
 };
 
 class KitOutputSink
@@ -916,6 +924,9 @@ private:
     void MixOneBlock();
     struct MixerThread;
     void DeliverEnds();
+    // Drivers that hear something write into their recordings what the
+    // mixer's last frames brought.
+    void AdvanceRecordings(uint64_t mixedFrames);
     FMOD_RESULT DecodeInto(Sound* sound, const uint8_t* bytes, size_t size, unsigned int mode,
                            const FMOD_CREATESOUNDEXINFO* info);
 

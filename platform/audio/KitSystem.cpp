@@ -465,16 +465,47 @@ FMOD_RESULT System::update()
         if (m_Callback != nullptr)
             m_Callback(this, FMOD_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED, nullptr, nullptr);
     }
+    uint64_t blocks = 1;
     if (m_ManualClock)
     {
-        const uint64_t blocks = m_OwedFrames / m_BlockLength;
+        blocks = m_OwedFrames / m_BlockLength;
         m_OwedFrames -= blocks * m_BlockLength;
-        MixBlocks(static_cast<unsigned int>(blocks));
     }
-    else
-        MixBlocks(1);
+    MixBlocks(static_cast<unsigned int>(blocks));
+    // After mixing: the mixer thread is idle, so a recording that is also
+    // playing is not written while it is read.
+    AdvanceRecordings(blocks * m_BlockLength);
     DeliverEnds();
     return FMOD_OK;
+}
+
+void System::AdvanceRecordings(uint64_t mixed)
+{
+    for (KitRecordDriver& driver : m_RecordDrivers)
+    {
+        Sound* sound = driver.target;
+        if (sound == nullptr || driver.heard.empty() || sound->m_Data == nullptr || sound->m_Frames == 0 ||
+            m_SampleRate <= 0)
+            continue;
+        driver.mixedFrames += mixed;
+        const uint64_t reached = static_cast<uint64_t>(static_cast<double>(driver.mixedFrames) *
+                                                       static_cast<double>(sound->m_Rate) / m_SampleRate);
+        const int channels = sound->m_Channels;
+        for (uint64_t frame = driver.recordedFrames; frame < reached; ++frame)
+        {
+            // A recording without looping is full at the sound's end and stops.
+            if (!driver.loop && frame >= sound->m_Frames)
+            {
+                driver.target = nullptr;
+                break;
+            }
+            const float value = frame < driver.heard.size() ? driver.heard[frame] : 0.0f;
+            float* at = sound->m_Data + static_cast<size_t>(frame % sound->m_Frames) * channels;
+            for (int c = 0; c < channels; ++c)
+                at[c] = value;
+        }
+        driver.recordedFrames = driver.loop ? reached : std::min<uint64_t>(reached, sound->m_Frames);
+    }
 }
 
 FMOD_RESULT System::getMasterChannelGroup(ChannelGroup** group)
@@ -955,6 +986,8 @@ FMOD_RESULT System::recordStart(int driver, Sound* sound, bool loop)
         return FMOD_ERR_INVALID_PARAM;
     m_RecordDrivers[driver].target = sound;
     m_RecordDrivers[driver].loop = loop;
+    m_RecordDrivers[driver].mixedFrames = 0;
+    m_RecordDrivers[driver].recordedFrames = 0;
     return FMOD_OK;
 }
 
@@ -982,6 +1015,13 @@ FMOD_RESULT System::getRecordPosition(int driver, unsigned int* position)
         *position = 0;
     if (driver < 0 || static_cast<size_t>(driver) >= m_RecordDrivers.size() || position == nullptr)
         return FMOD_ERR_INVALID_PARAM;
+    const KitRecordDriver& entry = m_RecordDrivers[driver];
+    unsigned int frames = 0;
+    if (entry.target != nullptr)
+        frames = entry.target->m_Frames;
+    if (frames > 0)
+        *position = static_cast<unsigned int>(entry.loop ? entry.recordedFrames % frames
+                                                         : std::min<uint64_t>(entry.recordedFrames, frames - 1));
     return FMOD_OK;
 }
 

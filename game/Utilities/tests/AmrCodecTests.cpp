@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/Utilities/AmrCodec.h"
@@ -66,8 +67,17 @@ TEST_F(AmrCodecTest, SamplesWrapInSixteenBitsAndDecodeSlightlyBelowMinusOne)
         int16_t pcm;
     };
     // 1.5 x 32767 truncates to 49150, which wraps to -16386.
-    const Case cases[] = {{0.0f, 0},         {1.0f, 32767},  {-1.0f, -32767}, {1.5f, static_cast<int16_t>(49150)},
-                          {0.99999f, 32766}, {-0.5f, -16383}};
+    const Case cases[] = {{0.0f, 0},
+                          {1.0f, 32767},
+                          {-1.0f, -32767},
+                          {1.5f, static_cast<int16_t>(49150)},
+                          {0.99999f, 32766},
+                          {-0.5f, -16383},
+                          // Products past int32 (and NaN) have no integer value: 0.
+                          {1e6f, 0},
+                          {-1e9f, 0},
+                          {std::numeric_limits<float>::infinity(), 0},
+                          {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Case& c : cases)
         EXPECT_EQ(AmrCodec::SampleToPcm(c.sample), c.pcm) << c.sample;
     EXPECT_LT(AmrCodec::PcmToSample(-32768), -1.0f);

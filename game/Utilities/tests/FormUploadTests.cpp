@@ -291,6 +291,7 @@ TEST_F(FormUploadTest, TokenClientFailuresAreStatus400AndSendNothing)
         std::string url;
         const char* body;
         int64_t length;
+        const char* contentType = "text/plain";
     };
     const Case cases[] = {
         {"short body", "T", Url("/call"), "ab", 3},
@@ -299,13 +300,14 @@ TEST_F(FormUploadTest, TokenClientFailuresAreStatus400AndSendNothing)
         {"local file", "T", "file:///etc/hostname", "ab", 2},
         {"no scheme", "T", "127.0.0.1/call", "ab", 2},
         {"line end in the token", "T\r\nX-Injected: 1", Url("/call"), "ab", 2},
+        {"line end in the content type", "T", Url("/call"), "ab", 2, "text/plain\r\nX-Injected: 1"},
         {"unreachable host", "T", unreachable, "ab", 2},
     };
     for (const Case& c : cases)
     {
         auto* client = ro2ded::New<UploadTokenAuthorizer>(String::New(c.token));
         HttpResult* result = nullptr;
-        EXPECT_NO_THROW(result = client->CallWithBody(String::New(c.url), String::New("text/plain"),
+        EXPECT_NO_THROW(result = client->CallWithBody(String::New(c.url), String::New(c.contentType),
                                                       c.body != nullptr ? Stream(c.body) : nullptr, c.length))
             << c.what;
         ASSERT_NE(result, nullptr) << c.what;
@@ -315,6 +317,18 @@ TEST_F(FormUploadTest, TokenClientFailuresAreStatus400AndSendNothing)
     auto* client = ro2ded::New<UploadTokenAuthorizer>(String::New("T"));
     EXPECT_EQ(client->Call(nullptr)->statusCode, 400);
     EXPECT_EQ(client->Call(String::New("file:///etc/hostname"))->statusCode, 400);
+    // A user agent set by a script with a line end sends nothing either.
+    UploadConfig::EnsureDefaults();
+    String* agent = UploadConfig::userAgent;
+    UploadConfig::userAgent = String::New("Game/1\r\nX-Injected: 1");
+    EXPECT_EQ(client->Call(String::New(Url("/call")))->statusCode, 400);
+    HttpResult* posted = nullptr;
+    EXPECT_NO_THROW(posted = MultipartRequest::PostStream(
+                        String::New(Url("/call")), FormUploader::BuildForm(String::New("T"), String::New("K"), nullptr),
+                        Stream("ab")));
+    ASSERT_NE(posted, nullptr);
+    EXPECT_EQ(posted->statusCode, 400);
+    UploadConfig::userAgent = agent;
     EXPECT_EQ(m_Server.RequestCount(), 0);
     EXPECT_THROW(client->Apply(nullptr), ro2ded::ManagedException);
 }

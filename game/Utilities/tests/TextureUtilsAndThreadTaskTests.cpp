@@ -170,6 +170,24 @@ TEST_F(ThreadTaskTest, AFinishedTaskWithoutACallbackLeavesTheList)
     EXPECT_EQ(ThreadTask::kFinished, task->get_state());
 }
 
+TEST_F(ThreadTaskTest, TasksAddedAfterTheTimerServiceWasMadeAnewAreStillPolled)
+{
+    bool called = false;
+    auto finishing = [&called]
+    {
+        called = false;
+        return ro2ded::New<ThreadTask>(nullptr, ThreadTaskCallback::FromLambda([&called] { called = true; }));
+    };
+    ThreadTaskRunner::get_instance()->AddTask(finishing());
+    ASSERT_TRUE(PollUntil([&called] { return called; }));
+    // The service's object goes (a script destroyed it); the next one is new.
+    DazazEngine::Object::ObjectDestroyImmediate(TimerManager::get_Instance()->get_gameObject());
+    TimerManager::instance = nullptr;
+    ThreadTaskRunner::get_instance()->AddTask(finishing());
+    EXPECT_TRUE(PollUntil([&called] { return called; }));
+    EXPECT_TRUE(PollUntil([] { return Listed() == 0; }));
+}
+
 TEST_F(ThreadTaskTest, AFailingWorkIsLoggedAndItsTaskFinished)
 {
     LogCapture capture;

@@ -179,13 +179,22 @@ TEST_F(VoiceFileTaskTest, AStoredVoiceFileBecomesAClipOnTheMainThreadAndTheCarri
     std::ofstream(stored, std::ios::binary).write(reinterpret_cast<const char*>(amr->Data()), amr->get_Length());
     const std::string empty = m_Documents.path() + "/empty.amr";
     std::ofstream(empty, std::ios::binary).write("#!AMR\n", 6);
+    // One-byte empty frames each decode to a whole frame: more samples than
+    // an array holds. The script still hears back.
+    const std::string oversized = m_Documents.path() + "/oversized.amr";
+    {
+        std::string bytes = "#!AMR\n";
+        bytes.append(INT32_MAX / AmrCodec::kFrameSamples + 1, static_cast<char>(15 << 3));
+        std::ofstream(oversized, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
 
     struct Case
     {
         std::string path;
         bool clip;
     };
-    const Case cases[] = {{stored, true}, {empty, false}, {m_Documents.path() + "/missing.amr", false}};
+    const Case cases[] = {
+        {stored, true}, {empty, false}, {oversized, false}, {m_Documents.path() + "/missing.amr", false}};
     for (const Case& c : cases)
     {
         int calls = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/TimerManager/TimerManager.h"
+#include "game/Utilities/AmrCodec.h"
 #include "game/Utilities/ThreadTask.h"
 #include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/VoiceFileTask.h"
@@ -21,7 +22,9 @@
 #include "game/Utilities/WebTextRequester.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/AudioClip.h"
+#include "managed/engine/Microphone.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/FakeMicrophone.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScriptAudioManager.h"
@@ -43,6 +46,17 @@ VoiceSendTask* LiveTask()
         if (DazazEngine::Object::ObjectToBool(o))
             return static_cast<VoiceSendTask*>(o);
     return nullptr;
+}
+
+std::vector<VoiceSendTask*> LiveTasks()
+{
+    std::vector<VoiceSendTask*> live;
+    System::ArrayOf<DazazEngine::Object*>* all =
+        DazazEngine::Resources::FindObjectsOfTypeAll(System::Type::Of<VoiceSendTask>());
+    for (DazazEngine::Object* o : *all)
+        if (DazazEngine::Object::ObjectToBool(o))
+            live.push_back(static_cast<VoiceSendTask*>(o));
+    return live;
 }
 
 // A route whose answers wait while the gate is shut (at most 10 s).
@@ -193,12 +207,17 @@ TEST_F(VoiceSendTaskTest, TheCountAskedForGetsTenPercentHeadroomAndTheClipBounds
     struct Case
     {
         int32_t clipSamples;
+        int32_t sampleCount;
         int32_t frames;
     };
-    for (const Case& c : {Case{800, 5}, Case{2000, 6}})
+    for (const Case& c : {Case{800, 1000, 5}, Case{2000, 1000, 6}, Case{800, 100000000, 5}})
     {
         m_Events.clear();
-        Send(Clip(c.clipSamples), 1000);
+        Send(Clip(c.clipSamples), c.sampleCount);
+        // The copy holds what is encoded: a count far past the clip takes
+        // no more room than the clip.
+        ASSERT_NE(nullptr, LiveTask());
+        EXPECT_EQ(std::min(c.clipSamples, 1100), LiveTask()->samples->get_Length()) << c.sampleCount;
         ASSERT_TRUE(FramesUntil([&] { return m_Events.size() >= 2 && LiveTask() == nullptr; })) << c.clipSamples;
         const std::string length = std::to_string(6 + 32 * c.frames);
         // The same voice data goes to recognition, under the message's id.
@@ -222,6 +241,33 @@ TEST_F(VoiceSendTaskTest, TheCountAskedForGetsTenPercentHeadroomAndTheClipBounds
     EXPECT_EQ("msg-1.amr", U(m_Info->fileName));
     EXPECT_EQ(1.5f, m_Result->userValue);
     EXPECT_EQ("extra", U(m_Result->userText));
+}
+
+// A message recorded with the microphone (from a fake one hearing a tone)
+// is sent whole: one second at 8 kHz is 50 voice frames.
+TEST_F(VoiceSendTaskTest, AMessageRecordedWithTheMicrophoneIsSentAndRecognised)
+{
+    m_Audio.reset();
+    m_Audio = std::make_unique<ScriptAudioManager>(
+        std::vector<KitRecordDriver>{fake_microphone::Hearing(fake_microphone::Tone(220.0f, 0.5f, 1.0f))});
+    ASSERT_TRUE(m_Audio->Running());
+    DazazEngine::AudioClip* recording = DazazEngine::Microphone::Start(nullptr, false, 1, 8000);
+    ASSERT_NE(nullptr, recording);
+    for (int i = 0; i < 1000 && DazazEngine::Microphone::IsRecording(nullptr); ++i)
+        m_Audio->Manager().Update();
+    ASSERT_FALSE(DazazEngine::Microphone::IsRecording(nullptr));
+
+    Send(recording, 8000);
+    ASSERT_TRUE(FramesUntil([&] { return m_Events.size() >= 2 && LiveTask() == nullptr; }));
+    std::vector<std::string> events = m_Events;
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ((std::vector<std::string>{"recognized(hello)", "uploaded(true)"}), events);
+    LoopbackHttpRequest recognition = RequestsTo("/recognize").back();
+    ASSERT_EQ(6u + 32 * 50, recognition.body.size());
+    // Voice, not the silence of a microphone that heard nothing.
+    auto* silence = System::ArrayOf<float>::New(8000);
+    System::ArrayOf<uint8_t>* quiet = AmrCodec::Encode(silence, 8000, true);
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(quiet->Data()), quiet->get_Length()), recognition.body);
 }
 
 TEST_F(VoiceSendTaskTest, ATrailingFullWidthCommaIsDropped)
@@ -326,6 +372,33 @@ TEST_F(VoiceSendTaskTest, RecognitionWithoutAnAnswerEndsByTheTimer)
         EXPECT_EQ(2u, m_Events.size()) << m_Events.back();
         EXPECT_EQ(c.recognitionRequests, RequestsTo("/recognize").size() - before) << c.recognitionId;
     }
+}
+
+// Two messages sent at once each keep their own countdown: the first one's
+// answer stops only its own timer, and the second still ends by its timer.
+TEST_F(VoiceSendTaskTest, MessagesSentAtOnceKeepTheirOwnRecognitionTimers)
+{
+    m_RecognitionGate.open = false;
+    Send(Clip(800), 800, 77);
+    Send(Clip(800), 800, 78);
+    ASSERT_TRUE(FramesUntil([&] { return m_Events.size() >= 2; }));
+    EXPECT_EQ((std::vector<std::string>{"uploaded(true)", "uploaded(true)"}), m_Events);
+    std::vector<VoiceSendTask*> tasks = LiveTasks();
+    ASSERT_EQ(2u, tasks.size());
+    ASSERT_TRUE(tasks[0]->timerName != nullptr && tasks[1]->timerName != nullptr);
+    EXPECT_NE(U(tasks[0]->timerName), U(tasks[1]->timerName));
+    tasks[0]->OnRecognized(String::New("first"));
+    for (int i = 0; i < 101; ++i)
+        TimerManager::get_Instance()->UpdateWith(0.1f, 0.1f);
+    m_World.Frame();
+    EXPECT_TRUE(LiveTasks().empty());
+    EXPECT_EQ((std::vector<std::string>{"uploaded(true)", "uploaded(true)", "recognized(first)",
+                                        "recognized(" + std::string(VoiceSendTask::kTimeoutText) + ")"}),
+              m_Events);
+    m_RecognitionGate.open = true;
+    ASSERT_TRUE(FramesUntil([&] { return RecognitionsEnded(); }));
+    m_World.Frame();
+    EXPECT_EQ(4u, m_Events.size()) << m_Events.back();
 }
 
 TEST_F(VoiceSendTaskTest, AClipTooShortToEncodeGivesErrorThreeAndSendsNothing)

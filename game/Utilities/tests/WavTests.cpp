@@ -10,6 +10,7 @@
 
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/File.h"
 #include "platform/ro2ded/System/String.h"
@@ -115,6 +116,31 @@ TEST_F(WavTest, DataSizeFollowsTheSamplesAndOverdrivenSamplesClip)
     EXPECT_EQ(I16(image, 46), -32767);
     EXPECT_EQ(I16(image, 52), 8191);
     EXPECT_EQ(WavEncoder::ToPcm16(-0.00001f), 0);
+}
+
+// Clip bytes and WAV images are sized in int32: a sample count whose bytes
+// do not fit is refused before anything is allocated.
+TEST_F(WavTest, PcmByteCountsPastAnArraysSizeAreRefused)
+{
+    struct Case
+    {
+        int32_t count;
+        int32_t header;
+        int32_t bytes; // -1: refused
+    };
+    const Case cases[] = {{0, 0, 0},
+                          {3, WavEncoder::kHeaderSize, 50},
+                          {INT32_MAX / 2, 0, INT32_MAX - 1},
+                          {INT32_MAX / 2 + 1, 0, -1},
+                          {(INT32_MAX - WavEncoder::kHeaderSize) / 2 + 1, WavEncoder::kHeaderSize, -1},
+                          {-1, 0, -1}};
+    for (const Case& c : cases)
+    {
+        if (c.bytes < 0)
+            EXPECT_THROW(WavEncoder::PcmBytes(c.count, c.header), ro2ded::ManagedException) << c.count;
+        else
+            EXPECT_EQ(c.bytes, WavEncoder::PcmBytes(c.count, c.header)) << c.count;
+    }
 }
 
 TEST_F(WavTest, TrimmingDropsLeadingAndTrailingSilence)

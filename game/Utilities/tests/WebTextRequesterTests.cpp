@@ -204,6 +204,18 @@ TEST_F(WebTextRequesterTest, OverlappingPostsEachAnswerTheirOwnCaller)
     }
 }
 
+TEST_F(WebTextRequesterTest, AServiceKeyFromTheReplyStaysOneValueOfThePostAddress)
+{
+    server.Route("/recognize", Reply("ok"));
+    requester->StoreServiceKey(S("{\"key\":\"k 1&rate=9#x\"}"));
+    requester->PostBody(16000, Bytes("one"), 3, WebTextCallback::Create(&HeardA));
+    ASSERT_TRUE(RunUntil([] { return Heard().size() == 1; }));
+    EXPECT_EQ("A:ok", Heard()[0]);
+    ASSERT_EQ(1u, server.Requests().size());
+    const std::string target = server.Requests().back().target;
+    EXPECT_NE(std::string::npos, target.find("rate=16000&key=k+1%26rate%3d9%23x")) << target;
+}
+
 TEST_F(WebTextRequesterTest, AFailedPostReportsTheErrorToItsCaller)
 {
     requester->PostBody(16000, Bytes("x"), 1, WebTextCallback::Create(&HeardA));
