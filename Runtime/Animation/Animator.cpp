@@ -29,6 +29,7 @@
 #include "Runtime/Animation/ossira/animation/Clip.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscle.h"
 #include "Runtime/Animation/ossira/animation/ClipValues.h"
+#include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
@@ -725,8 +726,19 @@ struct AnimatorBindingData
     dynamic_array<ossira::SkeletonNodeBinding> nodeSlots{kMemAnimation};
     ossira::SkeletonPose* localPose = nullptr;
     ossira::SkeletonPose* globalPose = nullptr;
-    // This frame's evaluation ran; its transforms were written.
+    // A humanoid avatar's records: the evaluated muscles retargeted onto the
+    // human skeleton where the root pose stands (goals, body and look-at in
+    // world space, which the scripts' IK step edits), the avatar skeleton
+    // pose written from it and the transforms of its nodes.
+    ossira::AvatarEvalInput* humanInput = nullptr;
+    ossira::AvatarMemory* humanMemory = nullptr;
+    ossira::AvatarWorkspace* workspace = nullptr;
+    ossira::AvatarOutput* avatarOutput = nullptr;
+    AvatarBindings* skeletonBindings = nullptr;
+    // This frame's evaluation ran; its human pose was retargeted; its
+    // transforms were written.
     bool evaluated = false;
+    bool humanPosed = false;
     bool written = false;
 };
 
@@ -1088,10 +1100,20 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
     const ossira::AnimationSet& animationSet = *set.animationSet;
     data->defaults = ossira::ValueArrayCreate(animationSet.m_DynamicFullValuesConstant, m_Allocator);
     // A generic animator whose clips carry motion curves moves its root by
-    // them (root motion only); the human pose is not evaluated here.
-    const bool rootMotion = animationSet.m_HasRootMotion != 0 && !ossira::AvatarIsHumanoid(m_AvatarConstant);
+    // them (root motion only); a humanoid one by its clips' body motion.
+    const bool humanoid = ossira::AvatarIsHumanoid(m_AvatarConstant);
+    const bool rootMotion = animationSet.m_HasRootMotion != 0 && !humanoid;
     data->output =
-        ossira::NodeOutputCreate(animationSet.m_DynamicFullValuesConstant, rootMotion, false, true, m_Allocator);
+        ossira::NodeOutputCreate(animationSet.m_DynamicFullValuesConstant, rootMotion, humanoid, true, m_Allocator);
+    if (humanoid)
+    {
+        data->humanInput = ossira::AvatarEvalInputCreate(m_Allocator);
+        data->humanMemory = ossira::AvatarMemoryCreate(m_Allocator);
+        data->workspace = ossira::AvatarWorkspaceCreate(m_AvatarConstant, m_Allocator);
+        data->avatarOutput = ossira::AvatarOutputCreate(m_AvatarConstant, true, m_Allocator);
+        if (m_HasTransformHierarchy)
+            data->skeletonBindings = AnimatorBindings::CreateAvatarBindings(root, m_AvatarConstant, m_Allocator);
+    }
 
     std::unordered_map<UInt32, Transform*> byPath;
     CollectByPath(root, byPath);
@@ -1197,6 +1219,7 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
     constant.genericBindingCount = UInt32(set.floatBindingCount);
     constant.gravityWeightIndex = animationSet.m_GravityWeightIndex;
     constant.rootMotion = rootMotion;
+    constant.humanoid = humanoid;
     constant.owner = this;
     return data;
 }
@@ -1205,6 +1228,15 @@ void Animator::DestroyBindingData(AnimatorBindingData* data)
 {
     if (data == nullptr)
         return;
+    AnimatorBindings::DestroyAvatarBindings(data->skeletonBindings, m_Allocator);
+    if (data->avatarOutput != nullptr)
+        ossira::AvatarOutputDestroy(data->avatarOutput, m_Allocator);
+    if (data->workspace != nullptr)
+        ossira::AvatarWorkspaceDestroy(data->workspace, m_Allocator);
+    if (data->humanMemory != nullptr)
+        ossira::AvatarMemoryDestroy(data->humanMemory, m_Allocator);
+    if (data->humanInput != nullptr)
+        ossira::AvatarEvalInputDestroy(data->humanInput, m_Allocator);
     if (data->localPose != nullptr)
         ossira::DestroySkeletonPose(data->localPose, m_Allocator);
     if (data->globalPose != nullptr)
@@ -1596,21 +1628,34 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
             for (AnimatorControllerPlayable* playable : item.animator->GetControllerPlayables())
                 passes = std::max(passes, playable->GetLayerCount());
         }
-        // Humanoid animators give their scripts and behaviours an IK step per
-        // layer that asks for one.
+        // Humanoid animators: the human pose where the root stands, its IK
+        // with the hints asked for, then per layer that asks for it an IK
+        // step of the scripts and behaviours solved at once.
+        std::vector<AnimatorWorkItem*> humans;
+        for (AnimatorWorkItem& item : items)
+            if (item.animator->IsInitialized() && ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
+                humans.push_back(&item);
+        for (AnimatorWorkItem* item : humans)
+        {
+            item->animator->ComputeHumanPose();
+            item->animator->SolveHumanIK(true);
+        }
         for (int layer = 0; layer < passes; ++layer)
-            for (AnimatorWorkItem& item : items)
+            for (AnimatorWorkItem* item : humans)
             {
-                if (item.animator == nullptr || !item.animator->IsInitialized() ||
-                    !ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
+                if (item->animator == nullptr || !item->animator->IsInitialized())
                     continue;
-                for (AnimatorControllerPlayable* playable : item.animator->GetControllerPlayables())
+                bool ran = false;
+                for (AnimatorControllerPlayable* playable : item->animator->GetControllerPlayables())
                     if (playable->GetLayerCount() > layer && playable->IsLayerIKPass(layer))
                     {
-                        item.animator->IKPassStep(layer);
+                        item->animator->IKPassStep(layer);
                         ForgetDestroyed(items);
+                        ran = true;
                         break;
                     }
+                if (ran && item->animator != nullptr && item->animator->IsInitialized())
+                    item->animator->SolveHumanIK(false);
             }
         // One group per hierarchy, so no two groups write one hierarchy.
         // The transform setters notify at once, so the groups are written
@@ -1649,8 +1694,8 @@ void Animator::PrepareEvaluation(AnimatorWorkItem& item)
     if (item.playables.size() > 1 && m_Bindings->mixBuffer == nullptr && m_Bindings->motionSet != nullptr)
     {
         const ossira::ValueArrayConstant* layout = m_Bindings->constant.valueLayout;
-        m_Bindings->mixBuffer =
-            ossira::NodeOutputCreate(layout, m_Bindings->constant.rootMotion, false, true, m_Allocator);
+        m_Bindings->mixBuffer = ossira::NodeOutputCreate(layout, m_Bindings->constant.rootMotion,
+                                                         m_Bindings->constant.humanoid, true, m_Allocator);
         m_Bindings->mixWeights = ossira::ValueWeightsCreate(layout, m_Allocator);
     }
 }
@@ -1661,14 +1706,26 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
     m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
     m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    m_Bindings->humanPosed = false;
     ossira::PlayableNodeOutput* out = m_Bindings->output;
     if (out == nullptr)
         return;
+    const AnimationEvaluationConstant& constant = m_Bindings->constant;
+    const bool motion = (constant.rootMotion || constant.humanoid) && out->motion != nullptr;
     ossira::ValueArrayCopy(m_Bindings->defaults, out->values);
     ossira::ValueMaskClear(out->mask);
     AnimationEvaluationInput input;
     ossira::PlayableNodeOutput* buffer = m_Bindings->mixBuffer;
     const bool mixing = item.playables.size() > 1 && buffer != nullptr && m_Bindings->mixWeights != nullptr;
+    if (mixing)
+    {
+        if (motion)
+            ossira::MotionRecordClear(*out->motion);
+        if (constant.humanoid && out->humanPose != nullptr)
+            ossira::human::HumanPoseClear(*out->humanPose);
+    }
+    const ossira::human::HumanPoseMask fullMask = ossira::human::HumanPoseMaskFull();
+    float totalWeight = 0.0f;
     for (const AnimatorWorkItem::Source& source : item.playables)
     {
         if (!IsValid(source.handle) || !source.playable->IsAllocated())
@@ -1676,7 +1733,7 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
         if (!mixing)
         {
             AnimationNodeOutputWrapper wrapper{out, false};
-            source.playable->Evaluate(m_Bindings->constant, input, wrapper);
+            source.playable->Evaluate(constant, input, wrapper);
             break;
         }
         if (source.weight <= 0.0f)
@@ -1684,14 +1741,27 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
         ossira::ValueArrayCopy(m_Bindings->defaults, buffer->values);
         ossira::ValueMaskClear(buffer->mask);
         AnimationNodeOutputWrapper wrapper{buffer, false};
-        source.playable->Evaluate(m_Bindings->constant, input, wrapper);
+        source.playable->Evaluate(constant, input, wrapper);
         ossira::ValueArrayAccumulate(out->values, m_Bindings->mixWeights, out->mask, buffer->values, buffer->mask,
                                      source.weight);
+        // The outputs' motion and human poses mix by the same weights.
+        if (motion && buffer->motion != nullptr)
+            ossira::MotionRecordAccumulate(*out->motion, *buffer->motion, constant.rootMotion, constant.humanoid,
+                                           fullMask, source.weight);
+        if (constant.humanoid && out->humanPose != nullptr && buffer->humanPose != nullptr)
+            ossira::human::HumanPoseAccumulate(*out->humanPose, *buffer->humanPose, source.weight);
+        totalWeight += source.weight;
     }
     if (mixing)
+    {
         ossira::ValueArrayFinishMix(out->values, out->mask, m_Bindings->mixWeights, m_Bindings->defaults);
-    else if (m_Bindings->constant.rootMotion && out->motion != nullptr)
-        ApplyMotionResults(*out->motion);
+        if (motion)
+            ossira::MotionRecordFinish(*out->motion, constant.rootMotion, constant.humanoid, fullMask, totalWeight);
+        if (constant.humanoid && out->humanPose != nullptr)
+            ossira::human::HumanPoseFinishMix(*out->humanPose, totalWeight);
+    }
+    if (motion)
+        ApplyMotionResults(*out->motion, constant.humanoid ? HumanScale() : 1.0f);
     m_Bindings->evaluated = true;
     // The events passed, unless this animator is firing events now.
     if ((m_StateFlags & kStateFiringEvents) != 0)
@@ -1701,7 +1771,56 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
             source.playable->CollectEventSamples(item.events, 1.0f);
 }
 
-void Animator::ApplyMotionResults(const ossira::MotionBlendRecord& motion)
+float Animator::HumanScale() const
+{
+    return ossira::AvatarIsHumanoid(m_AvatarConstant) ? m_AvatarConstant->m_Human->m_Scale : 1.0f;
+}
+
+ossira::human::HumanPose* Animator::GetHumanPose()
+{
+    return IsInitialized() && m_Bindings->avatarOutput != nullptr ? m_Bindings->avatarOutput->m_HumanPose : nullptr;
+}
+
+namespace animator_pass_detail
+{
+ossira::math::xform RootX(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    ossira::math::xform x;
+    x.t = ossira::math::float3(position.x, position.y, position.z);
+    const Quaternionf q = NormalizeSafe(rotation);
+    x.q = ossira::math::float4(q.x, q.y, q.z, q.w);
+    x.s = ossira::math::float3(scale.x, scale.y, scale.z);
+    return x;
+}
+} // namespace animator_pass_detail
+
+void Animator::ComputeHumanPose()
+{
+    AnimatorBindingData& data = *m_Bindings;
+    ossira::AvatarOutput* avatarOutput = data.avatarOutput;
+    if (avatarOutput == nullptr || avatarOutput->m_HumanPose == nullptr || data.workspace == nullptr ||
+        data.output == nullptr || data.output->humanPose == nullptr || !data.evaluated)
+        return;
+    // The muscles and the body relative to the root, placed where the root
+    // pose stands: the goals, body and look-at scripts set are world space.
+    *avatarOutput->m_HumanPose = *data.output->humanPose;
+    data.humanMemory->m_AvatarX = animator_pass_detail::RootX(m_RootPosition, m_RootRotation, m_RootScale);
+    data.humanInput->m_DeltaTime = m_FrameDeltaTime;
+    ossira::AvatarRetargetAndIK(m_AvatarConstant, *data.humanInput, *avatarOutput, *data.humanMemory, *data.workspace,
+                                true);
+    data.humanPosed = true;
+}
+
+void Animator::SolveHumanIK(bool hints)
+{
+    AnimatorBindingData& data = *m_Bindings;
+    if (!data.humanPosed)
+        return;
+    ossira::AvatarSolveIK(m_AvatarConstant, *data.humanInput, *data.avatarOutput, *data.humanMemory, *data.workspace,
+                          hints);
+}
+
+void Animator::ApplyMotionResults(const ossira::MotionBlendRecord& motion, float humanScale)
 {
     // World space: the root pose's rotation applied to the motion scaled by
     // the root's scale.
@@ -1712,10 +1831,10 @@ void Animator::ApplyMotionResults(const ossira::MotionBlendRecord& motion)
         step.deltaTime = m_FrameDeltaTime;
     const ossira::math::float4 t = ossira::MotionDeltaPosition(step);
     const ossira::math::float4 q = ossira::MotionDeltaRotation(step);
-    m_DeltaPosition = RotateVectorByQuat(rotation, Scale(Vector3f(t.x, t.y, t.z), m_RootScale));
+    m_DeltaPosition = RotateVectorByQuat(rotation, Scale(Vector3f(t.x, t.y, t.z), m_RootScale) * humanScale);
     m_DeltaRotation = NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w));
     m_Velocity = RotateVectorByQuat(
-        rotation, Scale(Vector3f(motion.velocity.x, motion.velocity.y, motion.velocity.z), m_RootScale));
+        rotation, Scale(Vector3f(motion.velocity.x, motion.velocity.y, motion.velocity.z), m_RootScale) * humanScale);
     m_AngularVelocity = RotateVectorByQuat(
         rotation, Vector3f(motion.angularVelocity.x, motion.angularVelocity.y, motion.angularVelocity.z));
     // The root pose moves on by the motion; built-in root motion places the
@@ -1841,15 +1960,44 @@ void Animator::WriteTransforms()
     if (!m_WriteNeeded || !IsInitialized() || m_Bindings->output == nullptr || !m_Bindings->evaluated)
         return;
     m_WriteNeeded = false;
+    ossira::AvatarOutput* avatarOutput = m_Bindings->humanPosed ? m_Bindings->avatarOutput : nullptr;
+    if (avatarOutput != nullptr && avatarOutput->m_SkeletonPoseOutput != nullptr)
+        ossira::AvatarWriteSkeletonPose(m_AvatarConstant, *m_Bindings->humanInput, *avatarOutput,
+                                        animator_pass_detail::RootX(m_RootPosition, m_RootRotation, m_RootScale),
+                                        *m_Bindings->workspace);
+    else
+        avatarOutput = nullptr;
     if (m_HasTransformHierarchy)
     {
         m_StateFlags |= kStateWriteBack;
+        if (avatarOutput != nullptr && m_Bindings->skeletonBindings != nullptr)
+        {
+            // Below the root, the skeleton's nodes as the human pose places
+            // them; the writes notify once each.
+            const AvatarBindings& skeleton = *m_Bindings->skeletonBindings;
+            AnimatorBindings::WriteSkeletonPose(skeleton, *avatarOutput->m_SkeletonPoseOutput, 1);
+            for (UInt64 i = 1; i < skeleton.nodeCount; ++i)
+                if (Transform* transform = skeleton.transforms[i])
+                    AnimatorBindings::ReportTransformChange(*transform, true);
+        }
         AnimatorBindings::WriteTransformValues(m_Bindings->transforms.data(), m_Bindings->transforms.size(),
                                                *m_Bindings->output->values, nullptr);
         m_StateFlags &= ~UInt32(kStateWriteBack);
     }
     else if (m_Bindings->localPose != nullptr && m_Bindings->globalPose != nullptr)
-        ComputeSkeletonPose(m_Bindings->output->values, m_Bindings, *m_Bindings->localPose, *m_Bindings->globalPose);
+    {
+        if (avatarOutput != nullptr && avatarOutput->m_SkeletonPoseOutput->m_Count == m_Bindings->localPose->m_Count)
+        {
+            // The skeleton as the human pose places it, its root at the
+            // root pose.
+            ossira::SkeletonPoseCopy(avatarOutput->m_SkeletonPoseOutput, m_Bindings->localPose);
+            ossira::SkeletonPoseComputeGlobal(m_AvatarConstant->m_AvatarSkeleton.Get(), m_Bindings->localPose,
+                                              m_Bindings->globalPose);
+        }
+        else
+            ComputeSkeletonPose(m_Bindings->output->values, m_Bindings, *m_Bindings->localPose,
+                                *m_Bindings->globalPose);
+    }
     m_Bindings->written = true;
 }
 

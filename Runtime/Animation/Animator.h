@@ -38,6 +38,10 @@ namespace math
 {
 struct xform;
 }
+namespace human
+{
+struct HumanPose;
+}
 template <typename T> struct SkeletonPoseT;
 typedef SkeletonPoseT<math::xform> SkeletonPose;
 } // namespace ossira
@@ -251,6 +255,12 @@ public:
     void Update(float deltaTime);
     PlayableHandle GetGraphHandle() const { return m_GraphHandle; }
     bool IsInIKPass() const { return (m_StateFlags & kStateIKPass) != 0; }
+    // A bound humanoid animator's human pose as pass two left it (body, goals
+    // and look-at in world space), which the scripts' IK step edits; null
+    // for other animators.
+    ossira::human::HumanPose* GetHumanPose();
+    // The avatar's human scale, 1 for a generic avatar.
+    float HumanScale() const;
 
     // Root-motion and target results of the last evaluation.
     Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
@@ -307,7 +317,13 @@ private:
     void FireAnimationEvents(AnimatorWorkItem& item);
     // The root-motion results of a generic evaluation's motion, and the
     // root pose moved on by them.
-    void ApplyMotionResults(const ossira::MotionBlendRecord& motion);
+    // humanScale scales a humanoid avatar's body motion to the character.
+    void ApplyMotionResults(const ossira::MotionBlendRecord& motion, float humanScale);
+    // Pass two of a humanoid animator: the evaluated human pose retargeted
+    // where the root pose stands, and its IK solved (hints computed when
+    // asked).
+    void ComputeHumanPose();
+    void SolveHumanIK(bool hints);
     // "OnAnimatorMove" to the scripts, the move callbacks of the behaviours,
     // else the built-in root motion.
     void ApplyRootMotionStep();

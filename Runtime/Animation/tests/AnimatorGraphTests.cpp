@@ -20,9 +20,12 @@
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
+#include "Runtime/Animation/ossira/MuscleCurveNameTable.h"
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
 #include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscle.h"
+#include "Runtime/Animation/ossira/human/Human.h"
+#include "Runtime/Animation/ossira/human/HumanBodyTables.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -121,6 +124,26 @@ public:
     bool inPass = true;
 };
 
+// Puts the left hand's IK goal on a point with full weight in each IK step.
+class HandReacher : public Dazaz::Component
+{
+    REGISTER_CLASS(HandReacher, Dazaz::Component);
+
+public:
+    HandReacher(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    void OnAnimatorIK(int)
+    {
+        ossira::human::HumanPose* pose = GetGameObject().QueryComponent<Animator>()->GetHumanPose();
+        if (pose == nullptr || weight == 0.0f)
+            return;
+        ossira::human::HumanGoal& goal = pose->m_GoalArray[ossira::human::kLeftHandGoal];
+        goal.m_X.t = ossira::math::float3(target.x, target.y, target.z);
+        goal.m_WeightT = weight;
+    }
+    Vector3f target = Vector3f(0.0f, 0.0f, 0.0f);
+    float weight = 0.0f;
+};
+
 class AnimatorGraphTest : public ::testing::Test
 {
 protected:
@@ -132,11 +155,13 @@ protected:
                 RegisterTestClass<MoveScript>(registry, 9461);
                 RegisterTestClass<MotionTaker>(registry, 9462);
                 RegisterTestClass<IKNoter>(registry, 9463);
+                RegisterTestClass<HandReacher>(registry, 9464);
             },
             []
             {
                 RegisterMessageHandler<&MoveScript::OnAnimatorMove>(kOnAnimatorMove);
                 RegisterMessageHandler<&IKNoter::OnAnimatorIK>(kOnAnimatorIK, GetPlainTypeRecord(kPlainTypeInt));
+                RegisterMessageHandler<&HandReacher::OnAnimatorIK>(kOnAnimatorIK, GetPlainTypeRecord(kPlainTypeInt));
                 RegisterMessageHandler<&MotionTaker::OnAnimatorMoveBuiltin>(
                     kOnAnimatorMoveBuiltin, GetPlainTypeRecord(kPlainTypeRootMotionData));
             });
@@ -165,6 +190,55 @@ protected:
         boneTransform = bone->GetTransform();
         return static_cast<Animator*>(AddComponentUnchecked(*rig, TypeOf<Animator>()));
     }
+    // "Rig" with the animator over the human rig's bones (named as the body
+    // bones, placed in its T-pose), and the rig's avatar naming them by path.
+    Animator* MakeHumanRig(HumanRig::Rig& human, ScopedObject<Avatar>& avatar)
+    {
+        GameObject* rig = objects.Make("Rig");
+        const ossira::Skeleton* skeleton = human.skeleton;
+        std::vector<Transform*> nodes(skeleton->m_Count, rig->GetTransform());
+        std::vector<std::string> paths(skeleton->m_Count);
+        for (UInt32 bone = 0; bone < ossira::human::kLastBone; ++bone)
+        {
+            const SInt32 n = human.node[bone];
+            if (n < 0)
+                continue;
+            const SInt32 parent = skeleton->m_Node[n].m_ParentId;
+            const char* name = ossira::human::HumanBoneName(bone);
+            GameObject* go = objects.Make(name);
+            go->GetTransform()->SetParent(nodes[parent], false);
+            const ossira::math::xform& x = human.pose->m_X[n];
+            go->GetTransform()->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z));
+            nodes[n] = go->GetTransform();
+            paths[n] = parent == 0 ? std::string(name) : paths[parent] + "/" + name;
+            human.skeleton->m_ID[n] = Hash(paths[n].c_str());
+            human.human->m_Skeleton->m_ID[n] = Hash(paths[n].c_str());
+        }
+        human.avatar = ossira::AvatarConstantBuild(human.skeleton, human.pose, human.defaultPose, human.human, nullptr,
+                                                   -1, ossira::math::xform(), human.arena);
+        avatar->SetAsset(human.avatar, NameIDTable());
+        humanNodes = nodes;
+        Animator* animator = static_cast<Animator*>(AddComponentUnchecked(*rig, TypeOf<Animator>()));
+        return animator;
+    }
+    // Each clip's first curve doubles as the left forearm's stretch, which
+    // makes it a human motion; the base layer passes the whole body.
+    void MakeClipsHumanMotion()
+    {
+        blend->Controller().GetControllerConstant()->m_LayerArray[0]->m_BodyMask = ossira::human::HumanPoseMaskFull();
+        const UInt32 kForearmStretch = 42;
+        for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+        {
+            const_cast<ossira::ClipMuscleConstant*>(blend->Clip(k).GetMuscleClip())
+                ->m_IndexArray[ossira::kBodyMuscleSlot + kForearmStretch] = 0;
+            GenericBinding muscle;
+            muscle.attribute = UInt32(ossira::kFirstHumanoidCurveIndex) + kForearmStretch;
+            muscle.typeID = 95;
+            muscle.customType = 8;
+            blend->Clip(k).GetBindingConstant().genericBindings.push_back(muscle);
+        }
+    }
+    Transform* HumanBone(const HumanRig::Rig& human, UInt32 bone) const { return humanNodes[human.node[bone]]; }
     // The bone's x is the base layer's clip blended half with the upper
     // layer's.
     void ExpectBoneAt(UInt32 baseClip, float baseTime, float overTime, const char* when)
@@ -191,6 +265,7 @@ protected:
     std::unique_ptr<BlendingController> blend;
     GameObjectFactory objects;
     Transform* boneTransform = nullptr;
+    std::vector<Transform*> humanNodes;
 };
 
 TEST_F(AnimatorGraphTest, InitializeMakesTheGraphOutputAndControllerPlayableAndBindsTheControllersClips)
@@ -661,6 +736,97 @@ TEST_F(AnimatorGraphTest, HumanoidAnimatorsGiveTheirScriptsAnIKStepPerLayer)
         EXPECT_FALSE(animator->IsInIKPass()) << c.name;
     }
     upper.m_IKPass = true;
+    objects.DeleteAll();
+}
+
+// A humanoid animator evaluates its clips' muscle curves to a human pose and
+// writes it to the bones where the animator stands; a generic avatar on the
+// same bones leaves them alone.
+TEST_F(AnimatorGraphTest, AHumanoidAnimatorPosesItsBonesFromTheClipsMuscles)
+{
+    MakeClipsHumanMotion();
+    struct Case
+    {
+        const char* name;
+        bool humanoid;
+        bool posed;
+    };
+    const Case cases[] = {{"humanoid", true, true}, {"generic", false, false}};
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->GetGameObject().GetTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        if (c.humanoid)
+            animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Transform* hips = HumanBone(human, ossira::human::kHips);
+        Transform* lowerArm = HumanBone(human, ossira::human::kLeftLowerArm);
+        Transform* hand = HumanBone(human, ossira::human::kLeftHand);
+        const Vector3f restHand = hand->GetPosition();
+        const Quaternionf restLowerArm = lowerArm->GetLocalRotation();
+        const float armLength = Magnitude(hand->GetPosition() - lowerArm->GetPosition());
+        std::vector<Quaternionf> lowerArmRotations;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Frames(1);
+            lowerArmRotations.push_back(lowerArm->GetLocalRotation());
+            // The bones keep their lengths and stand where the animator
+            // does.
+            EXPECT_NEAR(armLength, Magnitude(hand->GetPosition() - lowerArm->GetPosition()), 1e-3f) << c.name;
+            EXPECT_NEAR(5.0f, hips->GetPosition().x, 0.05f) << c.name;
+        }
+        const bool moved = Magnitude(hand->GetPosition() - restHand) > 1e-3f;
+        EXPECT_EQ(c.posed, moved) << c.name;
+        // The curve changes from frame to frame, and so does the elbow.
+        const bool followed = std::fabs(Dot(lowerArmRotations[0], lowerArmRotations[2])) < 0.99999f;
+        EXPECT_EQ(c.posed, followed) << c.name;
+        if (!c.posed)
+            EXPECT_TRUE(CompareApproximately(restLowerArm, lowerArm->GetLocalRotation())) << c.name;
+        objects.DeleteAll();
+    }
+    objects.DeleteAll();
+}
+
+// A script's left-hand goal in the IK step brings the hand onto it; without
+// weight the hand stays where the clip put it.
+TEST_F(AnimatorGraphTest, TheIKStepsGoalsAreSolvedBeforeTheBonesAreWritten)
+{
+    MakeClipsHumanMotion();
+    struct Case
+    {
+        const char* name;
+        float weight;
+        bool reached;
+    };
+    const Case cases[] = {{"full weight", 1.0f, true}, {"no weight", 0.0f, false}};
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->GetGameObject().GetTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        HandReacher* reacher =
+            static_cast<HandReacher*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<HandReacher>()));
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        // In reach of the shoulder, away from where the clip puts the hand.
+        const Vector3f shoulder = HumanBone(human, ossira::human::kLeftUpperArm)->GetPosition();
+        const Vector3f hand = HumanBone(human, ossira::human::kLeftHand)->GetPosition();
+        const Vector3f target = shoulder + (hand - shoulder) * 0.7f + Vector3f(0.0f, 0.15f, 0.1f);
+        reacher->target = target;
+        reacher->weight = c.weight;
+        Frames(1);
+        const float miss = Magnitude(HumanBone(human, ossira::human::kLeftHand)->GetPosition() - target);
+        EXPECT_EQ(c.reached, miss < 0.01f) << c.name << " misses by " << miss;
+        // The solve used the goal's weights up.
+        EXPECT_EQ(0.0f, animator->GetHumanPose()->m_GoalArray[ossira::human::kLeftHandGoal].m_WeightT) << c.name;
+        objects.DeleteAll();
+    }
     objects.DeleteAll();
 }
 
