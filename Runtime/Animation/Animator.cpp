@@ -1762,6 +1762,9 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
     }
     if (motion)
         ApplyMotionResults(*out->motion, constant.humanoid ? HumanScale() : 1.0f);
+    if (constant.humanoid)
+        ApplyTargetMatching();
+    m_CompleteMatch = false;
     m_Bindings->evaluated = true;
     // The events passed, unless this animator is firing events now.
     if ((m_StateFlags & kStateFiringEvents) != 0)
@@ -1793,6 +1796,131 @@ ossira::math::xform RootX(const Vector3f& position, const Quaternionf& rotation,
     return x;
 }
 } // namespace animator_pass_detail
+
+void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, int target,
+                           const Vector3f& positionWeight, float rotationWeight, float startTime, float targetTime)
+{
+    AnimatorControllerPlayable* controller = IsInitialized() ? GetControllerPlayable() : nullptr;
+    AnimatorStateInfo state;
+    if (target < 0 || target > 5 || m_MatchStart >= 0.0f || controller == nullptr || controller->IsInTransition(0) ||
+        GetHumanPose() == nullptr || !controller->GetAnimatorStateInfo(0, 0, state))
+        return;
+    const float whole = std::floor(state.normalizedTime);
+    const float fraction = state.normalizedTime - whole;
+    float start = whole + startTime;
+    float end = whole + targetTime;
+    if (fraction > startTime)
+    {
+        // Past the start: from now on, or in the next cycle once past the
+        // end too.
+        if (fraction < targetTime)
+            start = whole + fraction;
+        else
+        {
+            start += 1.0f;
+            end += 1.0f;
+        }
+    }
+    if (state.loop == 0 && targetTime < start)
+        return;
+    m_MatchPositionWeight = positionWeight;
+    m_MatchRotationWeight = rotationWeight;
+    m_MatchStart = start;
+    m_MatchStateHash = state.fullPathHash;
+    m_MatchPosition = position;
+    const float lengthSquared =
+        rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
+    m_MatchRotation = lengthSquared > 0.0f ? rotation : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    m_TargetIndex = target;
+    m_TargetNormalizedTime = end < start ? end + 1.0f : end;
+}
+
+void Animator::ApplyTargetMatching()
+{
+    if (m_MatchStart < 0.0f)
+        return;
+    AnimatorControllerPlayable* controller = GetControllerPlayable();
+    AnimatorStateInfo state;
+    const bool haveState = controller != nullptr && controller->GetAnimatorStateInfo(0, 0, state);
+    // A transition or another state completes the match at once.
+    if (!haveState || controller->IsInTransition(0) ||
+        (state.fullPathHash != m_MatchStateHash && state.pathHash != m_MatchStateHash &&
+         state.nameHash != m_MatchStateHash))
+        m_CompleteMatch = true;
+    ossira::PlayableNodeOutput* out = m_Bindings->output;
+    if (out == nullptr || out->humanPose == nullptr || m_TargetIndex < 0 || m_TargetIndex > 5)
+        return;
+    ossira::human::HumanPose& pose = *out->humanPose;
+    const float n = haveState ? state.normalizedTime : 0.0f;
+    const float length = haveState && state.length > 0.0f ? state.length : 1.0f;
+    if (n < m_MatchStart && !m_CompleteMatch)
+        return;
+    float f = 1.0f;
+    if (!m_CompleteMatch)
+    {
+        const float d = m_FrameDeltaTime / length;
+        const float left = std::max(m_TargetNormalizedTime - (n - d), 0.0f);
+        f = left > 0.0f ? std::clamp(d / left, 0.0f, 1.0f) : 1.0f;
+    }
+    // The part's pose relative to the root: the root itself, the body or an
+    // IK goal.
+    const float h = HumanScale();
+    ossira::math::xform part;
+    if (m_TargetIndex == 1)
+        part = pose.m_RootX;
+    else if (m_TargetIndex >= 2)
+        part = pose.m_GoalArray[m_TargetIndex - 2].m_X;
+    const Vector3f partPosition(part.t.x, part.t.y, part.t.z);
+    const Quaternionf partRotation = NormalizeSafe(Quaternionf(part.q.x, part.q.y, part.q.z, part.q.w));
+    const Vector3f partScale(part.s.x, part.s.y, part.s.z);
+    // Its world pose under the root pose.
+    const Quaternionf R = NormalizeSafe(m_RootRotation);
+    const Vector3f C = m_RootPosition + RotateVectorByQuat(R, Scale(m_RootScale, partPosition * h));
+    const Quaternionf D = NormalizeSafe(R * partRotation);
+    Vector3f t = Scale(m_RootScale, partScale);
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::fabs(t[axis]) < 1e-9f)
+            t[axis] = 1.0f;
+    // The clip's own motion toward the part's target at the end time, none
+    // when completing.
+    Vector3f u(0.0f, 0.0f, 0.0f);
+    Quaternionf v(0.0f, 0.0f, 0.0f, 1.0f);
+    if (!m_CompleteMatch && out->motion != nullptr)
+    {
+        const ossira::math::xform& target = out->motion->targetX;
+        u = Vector3f(target.t.x, target.t.y, target.t.z);
+        v = NormalizeSafe(Quaternionf(target.q.x, target.q.y, target.q.z, target.q.w));
+    }
+    const Vector3f local = RotateVectorByQuat(Inverse(D), m_MatchPosition - C);
+    Vector3f delta;
+    for (int axis = 0; axis < 3; ++axis)
+        delta[axis] = (local[axis] / t[axis] - u[axis]) * f * m_MatchPositionWeight[axis] * partScale[axis] / h;
+    const Vector3f newPosition = partPosition + RotateVectorByQuat(partRotation, delta);
+    Quaternionf error = NormalizeSafe(Inverse(v) * (Inverse(D) * NormalizeSafe(m_MatchRotation)));
+    if (error.w < 0.0f)
+        error = Quaternionf(-error.x, -error.y, -error.z, -error.w);
+    const float k = f * m_MatchRotationWeight;
+    const Quaternionf eased =
+        NormalizeSafe(Quaternionf(error.x * k, error.y * k, error.z * k, 1.0f + (error.w - 1.0f) * k));
+    const Quaternionf newRotation = NormalizeSafe(partRotation * eased);
+    // The pose follows the part rigidly: body and goals move with it.
+    const Quaternionf turn = NormalizeSafe(newRotation * Inverse(partRotation));
+    auto carry = [&](ossira::math::xform& x)
+    {
+        const Vector3f p = newPosition + RotateVectorByQuat(turn, Vector3f(x.t.x, x.t.y, x.t.z) - partPosition);
+        const Quaternionf q = NormalizeSafe(turn * Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w));
+        x.t = ossira::math::float3(p.x, p.y, p.z);
+        x.q = ossira::math::float4(q.x, q.y, q.z, q.w);
+    };
+    carry(pose.m_RootX);
+    for (ossira::human::HumanGoal& goal : pose.m_GoalArray)
+        carry(goal.m_X);
+    if (f >= 1.0f)
+    {
+        m_MatchStart = -1.0f;
+        m_MatchStateHash = -1;
+    }
+}
 
 void Animator::ComputeHumanPose()
 {

@@ -278,6 +278,15 @@ public:
     float m_TargetNormalizedTime = 0.0f;
     SInt32 m_MatchStateHash = -1;
     bool m_CompleteMatch = false;
+    Vector3f m_MatchPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_MatchRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Vector3f m_MatchPositionWeight = Vector3f(1.0f, 1.0f, 1.0f);
+    float m_MatchRotationWeight = 0.0f;
+    // Starts bringing the target body part onto the given pose between the
+    // normalized times of layer 0's current state; ignored while a match is
+    // active, during a transition and without a human pose.
+    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, int target, const Vector3f& positionWeight,
+                     float rotationWeight, float startTime, float targetTime);
     // The root pose the next evaluation starts from, while bound.
     void SetRootPosition(const Vector3f& position) { m_RootPosition = position; }
     void SetRootRotation(const Quaternionf& rotation) { m_RootRotation = rotation; }
@@ -324,6 +333,9 @@ private:
     // asked).
     void ComputeHumanPose();
     void SolveHumanIK(bool hints);
+    // Inside the evaluation: moves the matched body part toward the match
+    // target.
+    void ApplyTargetMatching();
     // "OnAnimatorMove" to the scripts, the move callbacks of the behaviours,
     // else the built-in root motion.
     void ApplyRootMotionStep();

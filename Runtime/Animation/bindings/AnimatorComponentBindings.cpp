@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -660,11 +661,18 @@ float GetRightFeetBottomHeight(ScriptingObjectPtr self)
     return avatar != nullptr ? avatar->GetRightFeetBottomHeight() : 0.0f;
 }
 
-// Target matching needs a human pose, so a match never starts here; an
-// interruption without completion ends one at once.
-void MatchTarget(ScriptingObjectPtr self, const Vector3f*, const Quaternionf*, SInt32, const void*, float, float)
+// An interruption without completion ends a match at once.
+void MatchTarget(ScriptingObjectPtr self, const Vector3f* position, const Quaternionf* rotation, SInt32 target,
+                 const void* weightMask, float startTime, float targetTime)
 {
-    AnimatorOf(self);
+    Animator& animator = AnimatorOf(self);
+    // The managed weight mask: the per-axis position weight, then the
+    // rotation weight.
+    float weights[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    if (weightMask != nullptr)
+        std::memcpy(weights, weightMask, sizeof(weights));
+    animator.MatchTarget(*position, *rotation, target, Vector3f(weights[0], weights[1], weights[2]), weights[3],
+                         startTime, targetTime);
 }
 void InterruptMatchTarget(ScriptingObjectPtr self, bool completeMatch)
 {

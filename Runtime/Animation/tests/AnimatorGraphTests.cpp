@@ -830,6 +830,57 @@ TEST_F(AnimatorGraphTest, TheIKStepsGoalsAreSolvedBeforeTheBonesAreWritten)
     objects.DeleteAll();
 }
 
+// Target matching: a match starts from the current time when its start has
+// passed, a second one is ignored, and completing it brings the body onto
+// the match position at the next frame; a generic avatar never matches.
+TEST_F(AnimatorGraphTest, MatchingATargetBringsTheBodyOntoItAndIgnoresASecondMatch)
+{
+    MakeClipsHumanMotion();
+    const Vector3f goal(5.5f, 0.75f, 1.0f);
+    for (bool humanoid : {true, false})
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->GetGameObject().GetTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        if (humanoid)
+            animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        AnimatorStateInfo state;
+        ASSERT_TRUE(animator->GetAnimatorStateInfo(0, 0, state));
+        const Quaternionf identity(0.0f, 0.0f, 0.0f, 1.0f);
+        animator->MatchTarget(goal, identity, 1, Vector3f(1.0f, 1.0f, 1.0f), 0.0f, 0.0f, 0.99f);
+        if (!humanoid)
+        {
+            EXPECT_GT(0.0f, animator->m_MatchStart) << "no human pose to match";
+            continue;
+        }
+        const float fraction = state.normalizedTime - std::floor(state.normalizedTime);
+        ASSERT_GT(fraction, 0.0f);
+        EXPECT_NEAR(state.normalizedTime, animator->m_MatchStart, 1e-5f) << "starts now";
+        EXPECT_EQ(1, animator->m_TargetIndex);
+        animator->MatchTarget(Vector3f(0.0f, 0.0f, 0.0f), identity, 2, Vector3f(1.0f, 1.0f, 1.0f), 0.0f, 0.0f, 0.5f);
+        EXPECT_EQ(1, animator->m_TargetIndex) << "a second match is ignored";
+        animator->m_CompleteMatch = true;
+        Frames(1);
+        EXPECT_GT(0.0f, animator->m_MatchStart) << "a completed match ends";
+        const ossira::math::float4 body = animator->GetHumanPose()->m_RootX.t;
+        EXPECT_NEAR(goal.x, body.x, 1e-3f);
+        EXPECT_NEAR(goal.y, body.y, 1e-3f);
+        EXPECT_NEAR(goal.z, body.z, 1e-3f);
+
+        // During a transition no match starts.
+        animator->CrossFade(0, int(Hash("B")), 0.0f, 0.5f);
+        Frames(1);
+        ASSERT_TRUE(animator->IsInTransition(0));
+        animator->MatchTarget(goal, identity, 1, Vector3f(1.0f, 1.0f, 1.0f), 0.0f, 0.0f, 0.99f);
+        EXPECT_GT(0.0f, animator->m_MatchStart) << "ignored in a transition";
+    }
+    objects.DeleteAll();
+}
+
 TEST_F(AnimatorGraphTest, AnAnimatorDestroyedByItsRootMotionScriptLeavesTheBatch)
 {
     Animator* doomed = MakeRig();
