@@ -735,6 +735,10 @@ struct AnimatorBindingData
     ossira::AvatarWorkspace* workspace = nullptr;
     ossira::AvatarOutput* avatarOutput = nullptr;
     AvatarBindings* skeletonBindings = nullptr;
+    // Without transform hierarchy: the transforms kept under the root that
+    // follow a skeleton node, and per one whether its node is scaled.
+    AvatarBindings* exposedBindings = nullptr;
+    dynamic_array<UInt8> exposedScaled = dynamic_array<UInt8>(kMemAnimation);
     // This frame's evaluation ran; its human pose was retargeted; its
     // transforms were written.
     bool evaluated = false;
@@ -1123,6 +1127,20 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
     const ossira::SkeletonPose* defaultPose = skeleton != nullptr ? m_AvatarConstant->m_DefaultPose.Get() : nullptr;
     if (skeleton != nullptr)
     {
+        data->exposedBindings = AnimatorBindings::CreateOptimizedAvatarBindings(root, m_AvatarConstant, m_Allocator);
+        if (data->exposedBindings != nullptr && data->exposedBindings->exposedCount != 0)
+        {
+            dynamic_array<SInt32> kinds(kMemTempAlloc);
+            dynamic_array<UInt32> paths(kMemTempAlloc);
+            for (UInt64 i = 0; i < set.transformBindingCount; ++i)
+            {
+                kinds.push_back(SInt32(set.transformBindings[i].attribute));
+                paths.push_back(set.transformBindings[i].path);
+            }
+            data->exposedScaled.resize_initialized(size_t(data->exposedBindings->exposedCount), 0);
+            AnimatorBindings::ComputeExposedFlags(*data->exposedBindings, m_AvatarConstant, kinds.data(), paths.data(),
+                                                  kinds.size(), data->exposedScaled.data());
+        }
         data->nodeSlots.resize_initialized(skeleton->m_Count, ossira::SkeletonNodeBinding());
         data->localPose = ossira::CreateSkeletonPose(skeleton, m_Allocator);
         data->globalPose = ossira::CreateSkeletonPose(skeleton, m_Allocator);
@@ -1229,6 +1247,7 @@ void Animator::DestroyBindingData(AnimatorBindingData* data)
     if (data == nullptr)
         return;
     AnimatorBindings::DestroyAvatarBindings(data->skeletonBindings, m_Allocator);
+    AnimatorBindings::DestroyAvatarBindings(data->exposedBindings, m_Allocator);
     if (data->avatarOutput != nullptr)
         ossira::AvatarOutputDestroy(data->avatarOutput, m_Allocator);
     if (data->workspace != nullptr)
@@ -2125,8 +2144,32 @@ void Animator::WriteTransforms()
         else
             ComputeSkeletonPose(m_Bindings->output->values, m_Bindings, *m_Bindings->localPose,
                                 *m_Bindings->globalPose);
+        WriteExposedTransforms();
     }
     m_Bindings->written = true;
+}
+
+void Animator::WriteExposedTransforms()
+{
+    const AvatarBindings* exposed = m_Bindings->exposedBindings;
+    const ossira::SkeletonPose* global = m_Bindings->globalPose;
+    if (exposed == nullptr || global == nullptr || global->m_Count == 0)
+        return;
+    // Each kept transform is a child of the root: its node's pose relative
+    // to the root's.
+    const ossira::math::xform& root = global->m_X[0];
+    for (UInt64 i = 0; i < exposed->exposedCount; ++i)
+    {
+        const ExposedTransform& entry = exposed->exposed[i];
+        if (entry.transform == nullptr || entry.sourceNode < 0 || UInt32(entry.sourceNode) >= global->m_Count)
+            continue;
+        const ossira::math::xform local = ossira::xformInvMul(root, global->m_X[entry.sourceNode]);
+        entry.transform->SetLocalPositionWithoutNotification(Vector3f(local.t.x, local.t.y, local.t.z));
+        entry.transform->SetLocalRotationWithoutNotification(Quaternionf(local.q.x, local.q.y, local.q.z, local.q.w));
+        if (i < m_Bindings->exposedScaled.size() && m_Bindings->exposedScaled[i] != 0)
+            entry.transform->SetLocalScaleWithoutNotification(Vector3f(local.s.x, local.s.y, local.s.z));
+        AnimatorBindings::ReportTransformChange(*entry.transform, true);
+    }
 }
 
 void Animator::ComputeSkeletonPose(const ossira::ValueArray* values, const AnimatorBindingData* bindings,

@@ -346,6 +346,9 @@ private:
     void WriteTransforms();
     // The avatar skeleton's default pose, with the bound nodes' values when
     // given and the root pose at the root node, and its global pose.
+    // Optimized hierarchy: the transforms kept under the root take their
+    // skeleton node's pose from this frame's global pose.
+    void WriteExposedTransforms();
     void ComputeSkeletonPose(const ossira::ValueArray* values, const AnimatorBindingData* bindings,
                              ossira::SkeletonPose& local, ossira::SkeletonPose& global) const;
     void WriteBackMainThread(float deltaTime);

@@ -698,6 +698,50 @@ TEST_F(AnimatorGraphTest, AnOptimizedAnimatorPublishesItsSkeletonsAnimatedPose)
     objects.DeleteAll();
 }
 
+// An optimized hierarchy's kept transforms follow their skeleton node: a
+// "Hand" kept under the root takes the pose of its node below the animated
+// bone, relative to the root.
+TEST_F(AnimatorGraphTest, AnOptimizedAnimatorWritesItsExposedTransformsFromTheSkeleton)
+{
+    ossira::memory::ChainedAllocator arena{1 << 14, kMemAnimation};
+    ossira::Skeleton* skeleton = ossira::CreateSkeleton(3, 0, arena);
+    const UInt32 ids[3] = {0, Hash("Bone"), Hash("Bone/Hand")};
+    for (UInt32 i = 0; i < 3; ++i)
+    {
+        skeleton->m_ID[i] = ids[i];
+        skeleton->m_Node[i].m_ParentId = SInt32(i) - 1;
+    }
+    ossira::SkeletonPose* pose = ossira::CreateSkeletonPose(skeleton, arena);
+    pose->m_X[2].t = ossira::math::float3(0.0f, 0.5f, 0.0f);
+    ossira::AvatarConstant* constant =
+        ossira::AvatarConstantBuild(skeleton, pose, pose, nullptr, nullptr, -1, ossira::math::xform(), arena);
+    UInt32* names = static_cast<UInt32*>(arena.Allocate(sizeof(UInt32) * 3, alignof(UInt32)));
+    names[0] = 0;
+    names[1] = Hash("Bone");
+    names[2] = Hash("Hand");
+    constant->m_SkeletonNameIDArray = names;
+    constant->m_SkeletonNameIDCount = 3;
+    ScopedObject<Avatar> avatar;
+    avatar->SetAsset(constant, NameIDTable());
+
+    Animator* animator = MakeRig();
+    GameObject* hand = objects.Make("Hand");
+    hand->GetTransform()->SetParent(animator->GetGameObject().GetTransform(), false);
+    hand->GetTransform()->SetLocalPosition(Vector3f(9.0f, 9.0f, 9.0f));
+    animator->GetGameObject().GetTransform()->SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    animator->SetHasTransformHierarchy(false);
+    animator->SetAvatar(avatar.object);
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    Frames(3);
+    const Vector3f got = hand->GetTransform()->GetLocalPosition();
+    const float values[3] = {got.x, got.y - 0.5f, got.z};
+    for (UInt32 c = 0; c < kCurves; ++c)
+        EXPECT_NEAR(0.5f * blend->ClipValue(0, c, 0.3f) + 0.5f * blend->ClipValue(2, c, 0.3f), values[c], 1e-4f)
+            << "curve " << c;
+    EXPECT_EQ(Vector3f(1.0f, 1.0f, 1.0f), hand->GetTransform()->GetLocalScale()) << "its node is not scaled";
+    objects.DeleteAll();
+}
+
 // Humanoid animators run an IK step per layer that asks for one, in pass
 // two: a culled animator gets none, a generic one neither.
 TEST_F(AnimatorGraphTest, HumanoidAnimatorsGiveTheirScriptsAnIKStepPerLayer)
