@@ -579,6 +579,47 @@ TEST_F(AnimatorGraphTest, TwoOutputsFeedingOneAnimatorAreMixedByTheirWeights)
     }
 }
 
+// The motion of outputs feeding one animator mixes by their weights too, and
+// built-in root motion moves the transform by it.
+TEST_F(AnimatorGraphTest, TheMotionOfSeveralOutputsIsMixedAndMovesTheRoot)
+{
+    for (UInt32 k : {0u, 1u})
+    {
+        AnimationClip& clip = blend->Clip(k);
+        auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
+        muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
+        ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
+                                                         &clip.GetClipAllocator());
+        deltas.resize(1);
+        deltas.data()[0].m_Start = blend->ClipValue(k, 0, 0.0f);
+        deltas.data()[0].m_Stop = blend->ClipValue(k, 0, 1.0f);
+    }
+    Animator* animator = MakeRig();
+    animator->m_ApplyRootMotion = true;
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    PlayableGraph* other = GetDirectorManager().CreateGraph();
+    AnimationClipPlayable* clip = other->CreatePlayable<AnimationClipPlayable>();
+    clip->SetClip(&blend->Clip(1));
+    AnimationPlayableOutput* extra = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    extra->SetSourcePlayable(clip);
+    extra->SetTarget(animator);
+    other->SetTimeMode(kGraphTimeGame);
+    other->Play();
+    animator->GetOwnOutput()->SetWeight(0.5f);
+    extra->SetWeight(0.5f);
+    Frames(1);
+    Transform& root = *animator->GetGameObject().GetTransform();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        const Vector3f before = root.GetPosition();
+        Frames(1);
+        const Vector3f delta = animator->m_DeltaPosition;
+        EXPECT_GT(std::fabs(delta.z), 1e-4f) << frame;
+        EXPECT_NE(Vector3f(0.0f, 0.0f, 0.0f), animator->m_Velocity) << frame;
+        EXPECT_NEAR(delta.z, (root.GetPosition() - before).z, 1e-5f) << frame;
+    }
+}
+
 TEST_F(AnimatorGraphTest, TheRecorderPlaysTheRecordedFramesBackByTime)
 {
     Animator* animator = MakeRig();
