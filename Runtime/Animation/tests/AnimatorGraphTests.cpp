@@ -915,6 +915,46 @@ TEST_F(AnimatorGraphTest, TheIKStepsGoalsAreSolvedBeforeTheBonesAreWritten)
     objects.DeleteAll();
 }
 
+// A humanoid clip's body motion moves the root, scaled by the avatar's
+// human scale.
+TEST_F(AnimatorGraphTest, AHumanoidClipsBodyMotionMovesTheRootByTheHumanScale)
+{
+    MakeClipsHumanMotion();
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+    {
+        AnimationClip& clip = blend->Clip(k);
+        auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
+        muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
+        ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
+                                                         &clip.GetClipAllocator());
+        deltas.resize(1);
+        deltas.data()[0].m_Start = blend->ClipValue(k, 0, 0.0f);
+        deltas.data()[0].m_Stop = blend->ClipValue(k, 0, 1.0f);
+    }
+    std::vector<float> steps;
+    for (float scale : {1.0f, 2.0f})
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        human.human->m_Scale = scale;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->m_ApplyRootMotion = true;
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        Transform& root = *animator->GetGameObject().GetTransform();
+        const Vector3f before = root.GetPosition();
+        Frames(1);
+        const float step = animator->m_DeltaPosition.z;
+        EXPECT_GT(std::fabs(step), 1e-4f) << scale;
+        EXPECT_NEAR(step, (root.GetPosition() - before).z, 1e-5f) << scale;
+        steps.push_back(step);
+        objects.DeleteAll();
+    }
+    EXPECT_NEAR(2.0f * steps[0], steps[1], 1e-4f);
+}
+
 // Target matching: a match starts from the current time when its start has
 // passed, a second one is ignored, and completing it brings the body onto
 // the match position at the next frame; a generic avatar never matches.
