@@ -20,6 +20,7 @@
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/GenericBindingCache.h"
+#include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/BlobTransfer.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Animation/ossira/animation/ClipMuscle.h"
 #include "Runtime/Animation/ossira/animation/ClipValues.h"
 #include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
+#include "Runtime/Animation/ossira/human/HumanRetarget.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
@@ -1793,6 +1795,38 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
             source.playable->CollectEventSamples(item.events, 1.0f);
 }
 
+Transform* Animator::GetHumanBoneTransform(int publicBone)
+{
+    if (!IsInitialized() || !ossira::AvatarIsHumanoid(m_AvatarConstant))
+        return nullptr;
+    const int bone = HumanTrait::PublicToInternalBone(publicBone);
+    if (bone < 0 || UInt32(bone) >= ossira::human::kLastBone)
+        return nullptr;
+    const SInt32 humanNode = ossira::human::HumanBoneNode(m_AvatarConstant->m_Human.Get(), UInt32(bone));
+    const SInt32* map = m_AvatarConstant->m_HumanSkeletonIndexArray.Get();
+    if (humanNode < 0 || map == nullptr || UInt32(humanNode) >= m_AvatarConstant->m_HumanSkeletonIndexCount)
+        return nullptr;
+    const SInt32 node = map[humanNode];
+    if (node < 0)
+        return nullptr;
+    if (m_HasTransformHierarchy)
+    {
+        const AvatarBindings* bound = m_Bindings->skeletonBindings;
+        return bound != nullptr && UInt64(node) < bound->nodeCount ? bound->transforms[node] : nullptr;
+    }
+    if (const AvatarBindings* exposed = m_Bindings->exposedBindings)
+        for (UInt64 i = 0; i < exposed->exposedCount; ++i)
+            if (exposed->exposed[i].node == node)
+                return exposed->exposed[i].transform;
+    return nullptr;
+}
+
+float Animator::GetGravityWeight() const
+{
+    const ossira::PlayableNodeOutput* out = IsInitialized() ? m_Bindings->output : nullptr;
+    return out != nullptr && out->humanPose != nullptr && out->motion != nullptr ? out->motion->gravityWeight : 0.0f;
+}
+
 float Animator::HumanScale() const
 {
     return ossira::AvatarIsHumanoid(m_AvatarConstant) ? m_AvatarConstant->m_Human->m_Scale : 1.0f;
@@ -2062,7 +2096,7 @@ void Animator::ApplyBuiltinRootMotion()
     RootMotionData motion;
     motion.deltaPosition = m_DeltaPosition;
     motion.targetRotation = rotation;
-    motion.gravityWeight = 0.0f;
+    motion.gravityWeight = GetGravityWeight();
     motion.didApply = false;
     MessageData data;
     data.SetData(&motion, GetPlainTypeRecord(kPlainTypeRootMotionData));

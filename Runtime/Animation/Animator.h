@@ -259,6 +259,12 @@ public:
     // and look-at in world space), which the scripts' IK step edits; null
     // for other animators.
     ossira::human::HumanPose* GetHumanPose();
+    // The transform of a human bone (public number) of a bound humanoid
+    // animator: the bound skeleton transform, or the exposed one of an
+    // optimized hierarchy; null otherwise and for finger bones.
+    Transform* GetHumanBoneTransform(int publicBone);
+    // The gravity weight the clips leave a humanoid, 0 without a human pose.
+    float GetGravityWeight() const;
     // The avatar's human scale, 1 for a generic avatar.
     float HumanScale() const;
 

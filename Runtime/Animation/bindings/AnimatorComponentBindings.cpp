@@ -145,13 +145,10 @@ void SetAvatar(ScriptingObjectPtr self, ScriptingObjectPtr avatar)
     animator.SetAvatar(GetNativeOrNull<Avatar>(avatar));
 }
 
-// Human bones are bound only for human avatars, which this animator does not
-// bind yet: no public bone number names a bound transform.
 ScriptingObjectPtr GetBoneTransformInternal(ScriptingObjectPtr self, SInt32 humanBoneId)
 {
-    AnimatorOf(self);
-    (void)humanBoneId;
-    return nullptr;
+    Transform* transform = AnimatorOf(self).GetHumanBoneTransform(humanBoneId);
+    return transform != nullptr ? GetScriptingWrapper(transform) : nullptr;
 }
 
 // The recorder; its start and stop times are the recorded frames' own.
@@ -650,6 +647,10 @@ void SetBoneLocalRotation(ScriptingObjectPtr self, SInt32, const Quaternionf*)
 {
     AnimatorOf(self);
 }
+float GetGravityWeight(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).GetGravityWeight();
+}
 float GetLeftFeetBottomHeight(ScriptingObjectPtr self)
 {
     Avatar* avatar = AvatarOf(AnimatorOf(self));
@@ -786,7 +787,7 @@ const ScriptingInternalCall kAnimatorCalls[] = {
     {"DazazEngine.Animator::INTERNAL_set_rootPosition", &SetRootPosition},
     {"DazazEngine.Animator::INTERNAL_get_rootRotation", &GetRootRotation},
     {"DazazEngine.Animator::INTERNAL_set_rootRotation", &SetRootRotation},
-    {"DazazEngine.Animator::get_gravityWeight", &GetZeroWeight},
+    {"DazazEngine.Animator::get_gravityWeight", &GetGravityWeight},
     {"DazazEngine.Animator::INTERNAL_CALL_GetBodyPositionInternal", &GetBodyPosition},
     {"DazazEngine.Animator::INTERNAL_CALL_SetBodyPositionInternal", &SetBodyPosition},
     {"DazazEngine.Animator::INTERNAL_CALL_GetBodyRotationInternal", &GetBodyRotation},

@@ -19,6 +19,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/MuscleCurveNameTable.h"
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
@@ -865,6 +866,12 @@ TEST_F(AnimatorGraphTest, AHumanoidAnimatorPosesItsBonesFromTheClipsMuscles)
         }
         const bool moved = Magnitude(hand->GetPosition() - restHand) > 1e-3f;
         EXPECT_EQ(c.posed, moved) << c.name;
+        // Scripts reach the bones by their public numbers.
+        for (UInt32 bone : {ossira::human::kHips, ossira::human::kLeftHand})
+            EXPECT_EQ(c.humanoid ? HumanBone(human, bone) : nullptr,
+                      animator->GetHumanBoneTransform(HumanTrait::InternalToPublicBone(int(bone))))
+                << c.name << " bone " << bone;
+        EXPECT_EQ(nullptr, animator->GetHumanBoneTransform(55)) << c.name;
         // The curve changes from frame to frame, and so does the elbow.
         const bool followed = std::fabs(Dot(lowerArmRotations[0], lowerArmRotations[2])) < 0.99999f;
         EXPECT_EQ(c.posed, followed) << c.name;
