@@ -737,6 +737,9 @@ struct AnimatorBindingData
     ossira::AvatarWorkspace* workspace = nullptr;
     ossira::AvatarOutput* avatarOutput = nullptr;
     AvatarBindings* skeletonBindings = nullptr;
+    // The local rotations scripts set for human bones (by avatar skeleton
+    // node) in this frame's IK step; the next write uses them up.
+    std::vector<std::pair<SInt32, Quaternionf>> boneRotations;
     // Without transform hierarchy: the transforms kept under the root that
     // follow a skeleton node, and per one whether its node is scaled.
     AvatarBindings* exposedBindings = nullptr;
@@ -1821,6 +1824,28 @@ Transform* Animator::GetHumanBoneTransform(int publicBone)
     return nullptr;
 }
 
+bool Animator::SetHumanBoneLocalRotation(int publicBone, const Quaternionf& rotation)
+{
+    if (!IsInitialized() || m_Bindings->avatarOutput == nullptr)
+        return false;
+    const int bone = HumanTrait::PublicToInternalBone(publicBone);
+    if (bone < 0 || UInt32(bone) >= ossira::human::kLastBone)
+        return false;
+    const SInt32 humanNode = ossira::human::HumanBoneNode(m_AvatarConstant->m_Human.Get(), UInt32(bone));
+    const SInt32* map = m_AvatarConstant->m_HumanSkeletonIndexArray.Get();
+    if (humanNode < 0 || map == nullptr || UInt32(humanNode) >= m_AvatarConstant->m_HumanSkeletonIndexCount ||
+        map[humanNode] < 0)
+        return false;
+    for (auto& entry : m_Bindings->boneRotations)
+        if (entry.first == map[humanNode])
+        {
+            entry.second = rotation;
+            return true;
+        }
+    m_Bindings->boneRotations.emplace_back(map[humanNode], rotation);
+    return true;
+}
+
 float Animator::GetGravityWeight() const
 {
     const ossira::PlayableNodeOutput* out = IsInitialized() ? m_Bindings->output : nullptr;
@@ -2143,11 +2168,19 @@ void Animator::WriteTransforms()
     m_WriteNeeded = false;
     ossira::AvatarOutput* avatarOutput = m_Bindings->humanPosed ? m_Bindings->avatarOutput : nullptr;
     if (avatarOutput != nullptr && avatarOutput->m_SkeletonPoseOutput != nullptr)
+    {
         ossira::AvatarWriteSkeletonPose(m_AvatarConstant, *m_Bindings->humanInput, *avatarOutput,
                                         animator_pass_detail::RootX(m_RootPosition, m_RootRotation, m_RootScale),
                                         *m_Bindings->workspace);
+        ossira::SkeletonPose& pose = *avatarOutput->m_SkeletonPoseOutput;
+        for (const auto& [node, q] : m_Bindings->boneRotations)
+            if (UInt32(node) < pose.m_Count)
+                pose.m_X[node].q = ossira::math::float4(q.x, q.y, q.z, q.w);
+    }
     else
         avatarOutput = nullptr;
+    if (m_Bindings->avatarOutput != nullptr)
+        m_Bindings->boneRotations.clear();
     if (m_HasTransformHierarchy)
     {
         m_StateFlags |= kStateWriteBack;

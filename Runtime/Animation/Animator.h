@@ -263,6 +263,10 @@ public:
     // animator: the bound skeleton transform, or the exposed one of an
     // optimized hierarchy; null otherwise and for finger bones.
     Transform* GetHumanBoneTransform(int publicBone);
+    // A human bone's local rotation for this frame's write (usually set in
+    // the IK step); false when the animator is not a bound humanoid or the
+    // avatar lacks the bone.
+    bool SetHumanBoneLocalRotation(int publicBone, const Quaternionf& rotation);
     // The gravity weight the clips leave a humanoid, 0 without a human pose.
     float GetGravityWeight() const;
     // The avatar's human scale, 1 for a generic avatar.

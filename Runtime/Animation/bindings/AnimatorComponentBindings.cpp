@@ -643,9 +643,9 @@ void SetLookAtWeight(ScriptingObjectPtr self, float weight, float body, float he
     if (ossira::human::HumanPose* pose = HumanPoseOf(self))
         pose->m_LookAtWeight = ossira::math::float4(clamp, body * weight, head * weight, eyes * weight);
 }
-void SetBoneLocalRotation(ScriptingObjectPtr self, SInt32, const Quaternionf*)
+void SetBoneLocalRotation(ScriptingObjectPtr self, SInt32 humanBoneId, const Quaternionf* rotation)
 {
-    AnimatorOf(self);
+    AnimatorOf(self).SetHumanBoneLocalRotation(humanBoneId, *rotation);
 }
 float GetGravityWeight(ScriptingObjectPtr self)
 {

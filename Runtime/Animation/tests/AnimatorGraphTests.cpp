@@ -134,7 +134,11 @@ public:
     HandReacher(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
     void OnAnimatorIK(int)
     {
-        ossira::human::HumanPose* pose = GetGameObject().QueryComponent<Animator>()->GetHumanPose();
+        Animator& animator = *GetGameObject().QueryComponent<Animator>();
+        if (elbow)
+            elbowSet = animator.SetHumanBoneLocalRotation(
+                HumanTrait::InternalToPublicBone(int(ossira::human::kLeftLowerArm)), *elbow);
+        ossira::human::HumanPose* pose = animator.GetHumanPose();
         if (pose == nullptr || weight == 0.0f)
             return;
         ossira::human::HumanGoal& goal = pose->m_GoalArray[ossira::human::kLeftHandGoal];
@@ -143,6 +147,9 @@ public:
     }
     Vector3f target = Vector3f(0.0f, 0.0f, 0.0f);
     float weight = 0.0f;
+    // Also turns the left elbow to this local rotation.
+    const Quaternionf* elbow = nullptr;
+    bool elbowSet = false;
 };
 
 class AnimatorGraphTest : public ::testing::Test
@@ -960,6 +967,36 @@ TEST_F(AnimatorGraphTest, AHumanoidClipsBodyMotionMovesTheRootByTheHumanScale)
         objects.DeleteAll();
     }
     EXPECT_NEAR(2.0f * steps[0], steps[1], 1e-4f);
+}
+
+// A bone rotation a script sets in the IK step is the bone's local rotation
+// for that frame only; a generic animator refuses it.
+TEST_F(AnimatorGraphTest, ABoneRotationSetInTheIKStepHoldsForThatFrame)
+{
+    MakeClipsHumanMotion();
+    const Quaternionf turn(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+    for (bool humanoid : {true, false})
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        HandReacher* reacher =
+            static_cast<HandReacher*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<HandReacher>()));
+        if (humanoid)
+            animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(1);
+        Transform* lowerArm = HumanBone(human, ossira::human::kLeftLowerArm);
+        reacher->elbow = &turn;
+        Frames(1);
+        EXPECT_EQ(humanoid, reacher->elbowSet);
+        EXPECT_EQ(humanoid, CompareApproximately(turn, lowerArm->GetLocalRotation(), 1e-5f)) << humanoid;
+        reacher->elbow = nullptr;
+        Frames(1);
+        EXPECT_FALSE(CompareApproximately(turn, lowerArm->GetLocalRotation(), 1e-5f)) << "the clip's pose again";
+        objects.DeleteAll();
+    }
 }
 
 // Target matching: a match starts from the current time when its start has
