@@ -1942,7 +1942,8 @@ void Animator::ApplyTargetMatching()
     }
     // The part's pose relative to the root: the root itself, the body or an
     // IK goal.
-    const float h = HumanScale();
+    // A stored scale of zero would divide by zero below.
+    const float h = HumanScale() > 0.0f ? HumanScale() : 1.0f;
     ossira::math::xform part;
     if (m_TargetIndex == 1)
         part = pose.m_RootX;
