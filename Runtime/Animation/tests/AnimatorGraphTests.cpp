@@ -1050,6 +1050,27 @@ TEST_F(AnimatorGraphTest, MatchingATargetBringsTheBodyOntoItAndIgnoresASecondMat
     objects.DeleteAll();
 }
 
+// An avatar stored with a zero human scale still matches: the body's pose
+// stays finite.
+TEST_F(AnimatorGraphTest, MatchingOnAnAvatarOfZeroHumanScaleKeepsTheBodyFinite)
+{
+    MakeClipsHumanMotion();
+    HumanRig::Rig human;
+    human.human->m_Scale = 0.0f;
+    ScopedObject<Avatar> avatar;
+    Animator* animator = MakeHumanRig(human, avatar);
+    animator->SetAvatar(avatar.object);
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    Frames(2);
+    animator->MatchTarget(Vector3f(0.5f, 0.75f, 1.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1,
+                          Vector3f(1.0f, 1.0f, 1.0f), 0.0f, 0.0f, 0.99f);
+    ASSERT_LE(0.0f, animator->m_MatchStart);
+    Frames(1);
+    const ossira::math::float4 body = animator->GetHumanPose()->m_RootX.t;
+    EXPECT_TRUE(std::isfinite(body.x) && std::isfinite(body.y) && std::isfinite(body.z));
+    objects.DeleteAll();
+}
+
 TEST_F(AnimatorGraphTest, AnAnimatorDestroyedByItsRootMotionScriptLeavesTheBatch)
 {
     Animator* doomed = MakeRig();
