@@ -1071,6 +1071,41 @@ TEST_F(AnimatorGraphTest, MatchingOnAnAvatarOfZeroHumanScaleKeepsTheBodyFinite)
     objects.DeleteAll();
 }
 
+// Without transform hierarchy a humanoid animator's skinning pose is its
+// human pose: the forearm's curve moves the hand's node, and the bones'
+// transforms stay as they are.
+TEST_F(AnimatorGraphTest, AnOptimizedHumanoidSkinsItsHumanPose)
+{
+    MakeClipsHumanMotion();
+    HumanRig::Rig human;
+    ScopedObject<Avatar> avatar;
+    Animator* animator = MakeHumanRig(human, avatar);
+    animator->SetHasTransformHierarchy(false);
+    animator->SetAvatar(avatar.object);
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    const SInt32 handNode = human.node[ossira::human::kLeftHand];
+    auto handPosition = [&]
+    {
+        AnimatedSkeletonPose skinning;
+        EXPECT_TRUE(Animator::AcquireSkinningPose(*animator, 0, skinning));
+        const Vector3f p = handNode < skinning.nodeCount ? skinning.globalMatrices[handNode].GetPosition() : Vector3f();
+        Animator::ReleaseSkinningPose(*animator, skinning);
+        return p;
+    };
+    const Vector3f rest = handPosition();
+    const Vector3f stored = HumanBone(human, ossira::human::kLeftHand)->GetPosition();
+    std::vector<Vector3f> positions;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Frames(1);
+        positions.push_back(handPosition());
+    }
+    EXPECT_GT(Magnitude(positions[0] - rest), 1e-3f) << "the muscles bend the arm";
+    EXPECT_GT(Magnitude(positions[2] - positions[0]), 1e-4f) << "frame by frame";
+    EXPECT_EQ(stored, HumanBone(human, ossira::human::kLeftHand)->GetPosition()) << "no bone is written";
+    objects.DeleteAll();
+}
+
 TEST_F(AnimatorGraphTest, AnAnimatorDestroyedByItsRootMotionScriptLeavesTheBatch)
 {
     Animator* doomed = MakeRig();
