@@ -2006,7 +2006,8 @@ void Animator::ComputeHumanPose()
     AnimatorBindingData& data = *m_Bindings;
     ossira::AvatarOutput* avatarOutput = data.avatarOutput;
     if (avatarOutput == nullptr || avatarOutput->m_HumanPose == nullptr || data.workspace == nullptr ||
-        data.output == nullptr || data.output->humanPose == nullptr || !data.evaluated)
+        data.humanMemory == nullptr || data.humanInput == nullptr || data.output == nullptr ||
+        data.output->humanPose == nullptr || !data.evaluated)
         return;
     // The muscles and the body relative to the root, placed where the root
     // pose stands: the goals, body and look-at scripts set are world space.
