@@ -20,6 +20,7 @@
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/GenericBindingCache.h"
+#include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/BlobTransfer.h"
@@ -29,6 +30,8 @@
 #include "Runtime/Animation/ossira/animation/Clip.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscle.h"
 #include "Runtime/Animation/ossira/animation/ClipValues.h"
+#include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
+#include "Runtime/Animation/ossira/human/HumanRetarget.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
@@ -725,8 +728,26 @@ struct AnimatorBindingData
     dynamic_array<ossira::SkeletonNodeBinding> nodeSlots{kMemAnimation};
     ossira::SkeletonPose* localPose = nullptr;
     ossira::SkeletonPose* globalPose = nullptr;
-    // This frame's evaluation ran; its transforms were written.
+    // A humanoid avatar's records: the evaluated muscles retargeted onto the
+    // human skeleton where the root pose stands (goals, body and look-at in
+    // world space, which the scripts' IK step edits), the avatar skeleton
+    // pose written from it and the transforms of its nodes.
+    ossira::AvatarEvalInput* humanInput = nullptr;
+    ossira::AvatarMemory* humanMemory = nullptr;
+    ossira::AvatarWorkspace* workspace = nullptr;
+    ossira::AvatarOutput* avatarOutput = nullptr;
+    AvatarBindings* skeletonBindings = nullptr;
+    // The local rotations scripts set for human bones (by avatar skeleton
+    // node) in this frame's IK step; the next write uses them up.
+    std::vector<std::pair<SInt32, Quaternionf>> boneRotations;
+    // Without transform hierarchy: the transforms kept under the root that
+    // follow a skeleton node, and per one whether its node is scaled.
+    AvatarBindings* exposedBindings = nullptr;
+    dynamic_array<UInt8> exposedScaled = dynamic_array<UInt8>(kMemAnimation);
+    // This frame's evaluation ran; its human pose was retargeted; its
+    // transforms were written.
     bool evaluated = false;
+    bool humanPosed = false;
     bool written = false;
 };
 
@@ -1088,10 +1109,20 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
     const ossira::AnimationSet& animationSet = *set.animationSet;
     data->defaults = ossira::ValueArrayCreate(animationSet.m_DynamicFullValuesConstant, m_Allocator);
     // A generic animator whose clips carry motion curves moves its root by
-    // them (root motion only); the human pose is not evaluated here.
-    const bool rootMotion = animationSet.m_HasRootMotion != 0 && !ossira::AvatarIsHumanoid(m_AvatarConstant);
+    // them (root motion only); a humanoid one by its clips' body motion.
+    const bool humanoid = ossira::AvatarIsHumanoid(m_AvatarConstant);
+    const bool rootMotion = animationSet.m_HasRootMotion != 0 && !humanoid;
     data->output =
-        ossira::NodeOutputCreate(animationSet.m_DynamicFullValuesConstant, rootMotion, false, true, m_Allocator);
+        ossira::NodeOutputCreate(animationSet.m_DynamicFullValuesConstant, rootMotion, humanoid, true, m_Allocator);
+    if (humanoid)
+    {
+        data->humanInput = ossira::AvatarEvalInputCreate(m_Allocator);
+        data->humanMemory = ossira::AvatarMemoryCreate(m_Allocator);
+        data->workspace = ossira::AvatarWorkspaceCreate(m_AvatarConstant, m_Allocator);
+        data->avatarOutput = ossira::AvatarOutputCreate(m_AvatarConstant, true, m_Allocator);
+        if (m_HasTransformHierarchy)
+            data->skeletonBindings = AnimatorBindings::CreateAvatarBindings(root, m_AvatarConstant, m_Allocator);
+    }
 
     std::unordered_map<UInt32, Transform*> byPath;
     CollectByPath(root, byPath);
@@ -1101,6 +1132,20 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
     const ossira::SkeletonPose* defaultPose = skeleton != nullptr ? m_AvatarConstant->m_DefaultPose.Get() : nullptr;
     if (skeleton != nullptr)
     {
+        data->exposedBindings = AnimatorBindings::CreateOptimizedAvatarBindings(root, m_AvatarConstant, m_Allocator);
+        if (data->exposedBindings != nullptr && data->exposedBindings->exposedCount != 0)
+        {
+            dynamic_array<SInt32> kinds(kMemTempAlloc);
+            dynamic_array<UInt32> paths(kMemTempAlloc);
+            for (UInt64 i = 0; i < set.transformBindingCount; ++i)
+            {
+                kinds.push_back(SInt32(set.transformBindings[i].attribute));
+                paths.push_back(set.transformBindings[i].path);
+            }
+            data->exposedScaled.resize_initialized(size_t(data->exposedBindings->exposedCount), 0);
+            AnimatorBindings::ComputeExposedFlags(*data->exposedBindings, m_AvatarConstant, kinds.data(), paths.data(),
+                                                  kinds.size(), data->exposedScaled.data());
+        }
         data->nodeSlots.resize_initialized(skeleton->m_Count, ossira::SkeletonNodeBinding());
         data->localPose = ossira::CreateSkeletonPose(skeleton, m_Allocator);
         data->globalPose = ossira::CreateSkeletonPose(skeleton, m_Allocator);
@@ -1197,6 +1242,7 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
     constant.genericBindingCount = UInt32(set.floatBindingCount);
     constant.gravityWeightIndex = animationSet.m_GravityWeightIndex;
     constant.rootMotion = rootMotion;
+    constant.humanoid = humanoid;
     constant.owner = this;
     return data;
 }
@@ -1205,6 +1251,16 @@ void Animator::DestroyBindingData(AnimatorBindingData* data)
 {
     if (data == nullptr)
         return;
+    AnimatorBindings::DestroyAvatarBindings(data->skeletonBindings, m_Allocator);
+    AnimatorBindings::DestroyAvatarBindings(data->exposedBindings, m_Allocator);
+    if (data->avatarOutput != nullptr)
+        ossira::AvatarOutputDestroy(data->avatarOutput, m_Allocator);
+    if (data->workspace != nullptr)
+        ossira::AvatarWorkspaceDestroy(data->workspace, m_Allocator);
+    if (data->humanMemory != nullptr)
+        ossira::AvatarMemoryDestroy(data->humanMemory, m_Allocator);
+    if (data->humanInput != nullptr)
+        ossira::AvatarEvalInputDestroy(data->humanInput, m_Allocator);
     if (data->localPose != nullptr)
         ossira::DestroySkeletonPose(data->localPose, m_Allocator);
     if (data->globalPose != nullptr)
@@ -1596,21 +1652,34 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
             for (AnimatorControllerPlayable* playable : item.animator->GetControllerPlayables())
                 passes = std::max(passes, playable->GetLayerCount());
         }
-        // Humanoid animators give their scripts and behaviours an IK step per
-        // layer that asks for one.
+        // Humanoid animators: the human pose where the root stands, its IK
+        // with the hints asked for, then per layer that asks for it an IK
+        // step of the scripts and behaviours solved at once.
+        std::vector<AnimatorWorkItem*> humans;
+        for (AnimatorWorkItem& item : items)
+            if (item.animator->IsInitialized() && ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
+                humans.push_back(&item);
+        for (AnimatorWorkItem* item : humans)
+        {
+            item->animator->ComputeHumanPose();
+            item->animator->SolveHumanIK(true);
+        }
         for (int layer = 0; layer < passes; ++layer)
-            for (AnimatorWorkItem& item : items)
+            for (AnimatorWorkItem* item : humans)
             {
-                if (item.animator == nullptr || !item.animator->IsInitialized() ||
-                    !ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
+                if (item->animator == nullptr || !item->animator->IsInitialized())
                     continue;
-                for (AnimatorControllerPlayable* playable : item.animator->GetControllerPlayables())
+                bool ran = false;
+                for (AnimatorControllerPlayable* playable : item->animator->GetControllerPlayables())
                     if (playable->GetLayerCount() > layer && playable->IsLayerIKPass(layer))
                     {
-                        item.animator->IKPassStep(layer);
+                        item->animator->IKPassStep(layer);
                         ForgetDestroyed(items);
+                        ran = true;
                         break;
                     }
+                if (ran && item->animator != nullptr && item->animator->IsInitialized())
+                    item->animator->SolveHumanIK(false);
             }
         // One group per hierarchy, so no two groups write one hierarchy.
         // The transform setters notify at once, so the groups are written
@@ -1649,8 +1718,8 @@ void Animator::PrepareEvaluation(AnimatorWorkItem& item)
     if (item.playables.size() > 1 && m_Bindings->mixBuffer == nullptr && m_Bindings->motionSet != nullptr)
     {
         const ossira::ValueArrayConstant* layout = m_Bindings->constant.valueLayout;
-        m_Bindings->mixBuffer =
-            ossira::NodeOutputCreate(layout, m_Bindings->constant.rootMotion, false, true, m_Allocator);
+        m_Bindings->mixBuffer = ossira::NodeOutputCreate(layout, m_Bindings->constant.rootMotion,
+                                                         m_Bindings->constant.humanoid, true, m_Allocator);
         m_Bindings->mixWeights = ossira::ValueWeightsCreate(layout, m_Allocator);
     }
 }
@@ -1661,14 +1730,26 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
     m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
     m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    m_Bindings->humanPosed = false;
     ossira::PlayableNodeOutput* out = m_Bindings->output;
     if (out == nullptr)
         return;
+    const AnimationEvaluationConstant& constant = m_Bindings->constant;
+    const bool motion = (constant.rootMotion || constant.humanoid) && out->motion != nullptr;
     ossira::ValueArrayCopy(m_Bindings->defaults, out->values);
     ossira::ValueMaskClear(out->mask);
     AnimationEvaluationInput input;
     ossira::PlayableNodeOutput* buffer = m_Bindings->mixBuffer;
     const bool mixing = item.playables.size() > 1 && buffer != nullptr && m_Bindings->mixWeights != nullptr;
+    if (mixing)
+    {
+        if (motion)
+            ossira::MotionRecordClear(*out->motion);
+        if (constant.humanoid && out->humanPose != nullptr)
+            ossira::human::HumanPoseClear(*out->humanPose);
+    }
+    const ossira::human::HumanPoseMask fullMask = ossira::human::HumanPoseMaskFull();
+    float totalWeight = 0.0f;
     for (const AnimatorWorkItem::Source& source : item.playables)
     {
         if (!IsValid(source.handle) || !source.playable->IsAllocated())
@@ -1676,7 +1757,7 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
         if (!mixing)
         {
             AnimationNodeOutputWrapper wrapper{out, false};
-            source.playable->Evaluate(m_Bindings->constant, input, wrapper);
+            source.playable->Evaluate(constant, input, wrapper);
             break;
         }
         if (source.weight <= 0.0f)
@@ -1684,14 +1765,30 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
         ossira::ValueArrayCopy(m_Bindings->defaults, buffer->values);
         ossira::ValueMaskClear(buffer->mask);
         AnimationNodeOutputWrapper wrapper{buffer, false};
-        source.playable->Evaluate(m_Bindings->constant, input, wrapper);
+        source.playable->Evaluate(constant, input, wrapper);
         ossira::ValueArrayAccumulate(out->values, m_Bindings->mixWeights, out->mask, buffer->values, buffer->mask,
                                      source.weight);
+        // The outputs' motion and human poses mix by the same weights.
+        if (motion && buffer->motion != nullptr)
+            ossira::MotionRecordAccumulate(*out->motion, *buffer->motion, constant.rootMotion, constant.humanoid,
+                                           fullMask, source.weight);
+        if (constant.humanoid && out->humanPose != nullptr && buffer->humanPose != nullptr)
+            ossira::human::HumanPoseAccumulate(*out->humanPose, *buffer->humanPose, source.weight);
+        totalWeight += source.weight;
     }
     if (mixing)
+    {
         ossira::ValueArrayFinishMix(out->values, out->mask, m_Bindings->mixWeights, m_Bindings->defaults);
-    else if (m_Bindings->constant.rootMotion && out->motion != nullptr)
-        ApplyMotionResults(*out->motion);
+        if (motion)
+            ossira::MotionRecordFinish(*out->motion, constant.rootMotion, constant.humanoid, fullMask, totalWeight);
+        if (constant.humanoid && out->humanPose != nullptr)
+            ossira::human::HumanPoseFinishMix(*out->humanPose, totalWeight);
+    }
+    if (motion)
+        ApplyMotionResults(*out->motion, constant.humanoid ? HumanScale() : 1.0f);
+    if (constant.humanoid)
+        ApplyTargetMatching();
+    m_CompleteMatch = false;
     m_Bindings->evaluated = true;
     // The events passed, unless this animator is firing events now.
     if ((m_StateFlags & kStateFiringEvents) != 0)
@@ -1701,7 +1798,237 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
             source.playable->CollectEventSamples(item.events, 1.0f);
 }
 
-void Animator::ApplyMotionResults(const ossira::MotionBlendRecord& motion)
+Transform* Animator::GetHumanBoneTransform(int publicBone)
+{
+    if (!IsInitialized() || !ossira::AvatarIsHumanoid(m_AvatarConstant))
+        return nullptr;
+    const int bone = HumanTrait::PublicToInternalBone(publicBone);
+    if (bone < 0 || UInt32(bone) >= ossira::human::kLastBone)
+        return nullptr;
+    const SInt32 humanNode = ossira::human::HumanBoneNode(m_AvatarConstant->m_Human.Get(), UInt32(bone));
+    const SInt32* map = m_AvatarConstant->m_HumanSkeletonIndexArray.Get();
+    if (humanNode < 0 || map == nullptr || UInt32(humanNode) >= m_AvatarConstant->m_HumanSkeletonIndexCount)
+        return nullptr;
+    const SInt32 node = map[humanNode];
+    if (node < 0)
+        return nullptr;
+    if (m_HasTransformHierarchy)
+    {
+        const AvatarBindings* bound = m_Bindings->skeletonBindings;
+        return bound != nullptr && UInt64(node) < bound->nodeCount ? bound->transforms[node] : nullptr;
+    }
+    if (const AvatarBindings* exposed = m_Bindings->exposedBindings)
+        for (UInt64 i = 0; i < exposed->exposedCount; ++i)
+            if (exposed->exposed[i].node == node)
+                return exposed->exposed[i].transform;
+    return nullptr;
+}
+
+bool Animator::SetHumanBoneLocalRotation(int publicBone, const Quaternionf& rotation)
+{
+    if (!IsInitialized() || m_Bindings->avatarOutput == nullptr)
+        return false;
+    const int bone = HumanTrait::PublicToInternalBone(publicBone);
+    if (bone < 0 || UInt32(bone) >= ossira::human::kLastBone)
+        return false;
+    const SInt32 humanNode = ossira::human::HumanBoneNode(m_AvatarConstant->m_Human.Get(), UInt32(bone));
+    const SInt32* map = m_AvatarConstant->m_HumanSkeletonIndexArray.Get();
+    if (humanNode < 0 || map == nullptr || UInt32(humanNode) >= m_AvatarConstant->m_HumanSkeletonIndexCount ||
+        map[humanNode] < 0)
+        return false;
+    for (auto& entry : m_Bindings->boneRotations)
+        if (entry.first == map[humanNode])
+        {
+            entry.second = rotation;
+            return true;
+        }
+    m_Bindings->boneRotations.emplace_back(map[humanNode], rotation);
+    return true;
+}
+
+float Animator::GetGravityWeight() const
+{
+    const ossira::PlayableNodeOutput* out = IsInitialized() ? m_Bindings->output : nullptr;
+    return out != nullptr && out->humanPose != nullptr && out->motion != nullptr ? out->motion->gravityWeight : 0.0f;
+}
+
+float Animator::HumanScale() const
+{
+    return ossira::AvatarIsHumanoid(m_AvatarConstant) ? m_AvatarConstant->m_Human->m_Scale : 1.0f;
+}
+
+ossira::human::HumanPose* Animator::GetHumanPose()
+{
+    return IsInitialized() && m_Bindings->avatarOutput != nullptr ? m_Bindings->avatarOutput->m_HumanPose : nullptr;
+}
+
+namespace animator_pass_detail
+{
+ossira::math::xform RootX(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    ossira::math::xform x;
+    x.t = ossira::math::float3(position.x, position.y, position.z);
+    const Quaternionf q = NormalizeSafe(rotation);
+    x.q = ossira::math::float4(q.x, q.y, q.z, q.w);
+    x.s = ossira::math::float3(scale.x, scale.y, scale.z);
+    return x;
+}
+} // namespace animator_pass_detail
+
+void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, int target,
+                           const Vector3f& positionWeight, float rotationWeight, float startTime, float targetTime)
+{
+    AnimatorControllerPlayable* controller = IsInitialized() ? GetControllerPlayable() : nullptr;
+    AnimatorStateInfo state;
+    if (target < 0 || target > 5 || m_MatchStart >= 0.0f || controller == nullptr || controller->IsInTransition(0) ||
+        GetHumanPose() == nullptr || !controller->GetAnimatorStateInfo(0, 0, state))
+        return;
+    const float whole = std::floor(state.normalizedTime);
+    const float fraction = state.normalizedTime - whole;
+    float start = whole + startTime;
+    float end = whole + targetTime;
+    if (fraction > startTime)
+    {
+        // Past the start: from now on, or in the next cycle once past the
+        // end too.
+        if (fraction < targetTime)
+            start = whole + fraction;
+        else
+        {
+            start += 1.0f;
+            end += 1.0f;
+        }
+    }
+    if (state.loop == 0 && targetTime < start)
+        return;
+    m_MatchPositionWeight = positionWeight;
+    m_MatchRotationWeight = rotationWeight;
+    m_MatchStart = start;
+    m_MatchStateHash = state.fullPathHash;
+    m_MatchPosition = position;
+    const float lengthSquared =
+        rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
+    m_MatchRotation = lengthSquared > 0.0f ? rotation : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    m_TargetIndex = target;
+    m_TargetNormalizedTime = end < start ? end + 1.0f : end;
+}
+
+void Animator::ApplyTargetMatching()
+{
+    if (m_MatchStart < 0.0f)
+        return;
+    AnimatorControllerPlayable* controller = GetControllerPlayable();
+    AnimatorStateInfo state;
+    const bool haveState = controller != nullptr && controller->GetAnimatorStateInfo(0, 0, state);
+    // A transition or another state completes the match at once.
+    if (!haveState || controller->IsInTransition(0) ||
+        (state.fullPathHash != m_MatchStateHash && state.pathHash != m_MatchStateHash &&
+         state.nameHash != m_MatchStateHash))
+        m_CompleteMatch = true;
+    ossira::PlayableNodeOutput* out = m_Bindings->output;
+    if (out == nullptr || out->humanPose == nullptr || m_TargetIndex < 0 || m_TargetIndex > 5)
+        return;
+    ossira::human::HumanPose& pose = *out->humanPose;
+    const float n = haveState ? state.normalizedTime : 0.0f;
+    const float length = haveState && state.length > 0.0f ? state.length : 1.0f;
+    if (n < m_MatchStart && !m_CompleteMatch)
+        return;
+    float f = 1.0f;
+    if (!m_CompleteMatch)
+    {
+        const float d = m_FrameDeltaTime / length;
+        const float left = std::max(m_TargetNormalizedTime - (n - d), 0.0f);
+        f = left > 0.0f ? std::clamp(d / left, 0.0f, 1.0f) : 1.0f;
+    }
+    // The part's pose relative to the root: the root itself, the body or an
+    // IK goal.
+    // A stored scale of zero would divide by zero below.
+    const float h = HumanScale() > 0.0f ? HumanScale() : 1.0f;
+    ossira::math::xform part;
+    if (m_TargetIndex == 1)
+        part = pose.m_RootX;
+    else if (m_TargetIndex >= 2)
+        part = pose.m_GoalArray[m_TargetIndex - 2].m_X;
+    const Vector3f partPosition(part.t.x, part.t.y, part.t.z);
+    const Quaternionf partRotation = NormalizeSafe(Quaternionf(part.q.x, part.q.y, part.q.z, part.q.w));
+    const Vector3f partScale(part.s.x, part.s.y, part.s.z);
+    // Its world pose under the root pose.
+    const Quaternionf R = NormalizeSafe(m_RootRotation);
+    const Vector3f C = m_RootPosition + RotateVectorByQuat(R, Scale(m_RootScale, partPosition * h));
+    const Quaternionf D = NormalizeSafe(R * partRotation);
+    Vector3f t = Scale(m_RootScale, partScale);
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::fabs(t[axis]) < 1e-9f)
+            t[axis] = 1.0f;
+    // The clip's own motion toward the part's target at the end time, none
+    // when completing.
+    Vector3f u(0.0f, 0.0f, 0.0f);
+    Quaternionf v(0.0f, 0.0f, 0.0f, 1.0f);
+    if (!m_CompleteMatch && out->motion != nullptr)
+    {
+        const ossira::math::xform& target = out->motion->targetX;
+        u = Vector3f(target.t.x, target.t.y, target.t.z);
+        v = NormalizeSafe(Quaternionf(target.q.x, target.q.y, target.q.z, target.q.w));
+    }
+    const Vector3f local = RotateVectorByQuat(Inverse(D), m_MatchPosition - C);
+    Vector3f delta;
+    for (int axis = 0; axis < 3; ++axis)
+        delta[axis] = (local[axis] / t[axis] - u[axis]) * f * m_MatchPositionWeight[axis] * partScale[axis] / h;
+    const Vector3f newPosition = partPosition + RotateVectorByQuat(partRotation, delta);
+    Quaternionf error = NormalizeSafe(Inverse(v) * (Inverse(D) * NormalizeSafe(m_MatchRotation)));
+    if (error.w < 0.0f)
+        error = Quaternionf(-error.x, -error.y, -error.z, -error.w);
+    const float k = f * m_MatchRotationWeight;
+    const Quaternionf eased =
+        NormalizeSafe(Quaternionf(error.x * k, error.y * k, error.z * k, 1.0f + (error.w - 1.0f) * k));
+    const Quaternionf newRotation = NormalizeSafe(partRotation * eased);
+    // The pose follows the part rigidly: body and goals move with it.
+    const Quaternionf turn = NormalizeSafe(newRotation * Inverse(partRotation));
+    auto carry = [&](ossira::math::xform& x)
+    {
+        const Vector3f p = newPosition + RotateVectorByQuat(turn, Vector3f(x.t.x, x.t.y, x.t.z) - partPosition);
+        const Quaternionf q = NormalizeSafe(turn * Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w));
+        x.t = ossira::math::float3(p.x, p.y, p.z);
+        x.q = ossira::math::float4(q.x, q.y, q.z, q.w);
+    };
+    carry(pose.m_RootX);
+    for (ossira::human::HumanGoal& goal : pose.m_GoalArray)
+        carry(goal.m_X);
+    if (f >= 1.0f)
+    {
+        m_MatchStart = -1.0f;
+        m_MatchStateHash = -1;
+    }
+}
+
+void Animator::ComputeHumanPose()
+{
+    AnimatorBindingData& data = *m_Bindings;
+    ossira::AvatarOutput* avatarOutput = data.avatarOutput;
+    if (avatarOutput == nullptr || avatarOutput->m_HumanPose == nullptr || data.workspace == nullptr ||
+        data.humanMemory == nullptr || data.humanInput == nullptr || data.output == nullptr ||
+        data.output->humanPose == nullptr || !data.evaluated)
+        return;
+    // The muscles and the body relative to the root, placed where the root
+    // pose stands: the goals, body and look-at scripts set are world space.
+    *avatarOutput->m_HumanPose = *data.output->humanPose;
+    data.humanMemory->m_AvatarX = animator_pass_detail::RootX(m_RootPosition, m_RootRotation, m_RootScale);
+    data.humanInput->m_DeltaTime = m_FrameDeltaTime;
+    ossira::AvatarRetargetAndIK(m_AvatarConstant, *data.humanInput, *avatarOutput, *data.humanMemory, *data.workspace,
+                                true);
+    data.humanPosed = true;
+}
+
+void Animator::SolveHumanIK(bool hints)
+{
+    AnimatorBindingData& data = *m_Bindings;
+    if (!data.humanPosed)
+        return;
+    ossira::AvatarSolveIK(m_AvatarConstant, *data.humanInput, *data.avatarOutput, *data.humanMemory, *data.workspace,
+                          hints);
+}
+
+void Animator::ApplyMotionResults(const ossira::MotionBlendRecord& motion, float humanScale)
 {
     // World space: the root pose's rotation applied to the motion scaled by
     // the root's scale.
@@ -1712,10 +2039,10 @@ void Animator::ApplyMotionResults(const ossira::MotionBlendRecord& motion)
         step.deltaTime = m_FrameDeltaTime;
     const ossira::math::float4 t = ossira::MotionDeltaPosition(step);
     const ossira::math::float4 q = ossira::MotionDeltaRotation(step);
-    m_DeltaPosition = RotateVectorByQuat(rotation, Scale(Vector3f(t.x, t.y, t.z), m_RootScale));
+    m_DeltaPosition = RotateVectorByQuat(rotation, Scale(Vector3f(t.x, t.y, t.z), m_RootScale) * humanScale);
     m_DeltaRotation = NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w));
     m_Velocity = RotateVectorByQuat(
-        rotation, Scale(Vector3f(motion.velocity.x, motion.velocity.y, motion.velocity.z), m_RootScale));
+        rotation, Scale(Vector3f(motion.velocity.x, motion.velocity.y, motion.velocity.z), m_RootScale) * humanScale);
     m_AngularVelocity = RotateVectorByQuat(
         rotation, Vector3f(motion.angularVelocity.x, motion.angularVelocity.y, motion.angularVelocity.z));
     // The root pose moves on by the motion; built-in root motion places the
@@ -1796,7 +2123,7 @@ void Animator::ApplyBuiltinRootMotion()
     RootMotionData motion;
     motion.deltaPosition = m_DeltaPosition;
     motion.targetRotation = rotation;
-    motion.gravityWeight = 0.0f;
+    motion.gravityWeight = GetGravityWeight();
     motion.didApply = false;
     MessageData data;
     data.SetData(&motion, GetPlainTypeRecord(kPlainTypeRootMotionData));
@@ -1841,16 +2168,77 @@ void Animator::WriteTransforms()
     if (!m_WriteNeeded || !IsInitialized() || m_Bindings->output == nullptr || !m_Bindings->evaluated)
         return;
     m_WriteNeeded = false;
+    ossira::AvatarOutput* avatarOutput = m_Bindings->humanPosed ? m_Bindings->avatarOutput : nullptr;
+    if (avatarOutput != nullptr && avatarOutput->m_SkeletonPoseOutput != nullptr)
+    {
+        ossira::AvatarWriteSkeletonPose(m_AvatarConstant, *m_Bindings->humanInput, *avatarOutput,
+                                        animator_pass_detail::RootX(m_RootPosition, m_RootRotation, m_RootScale),
+                                        *m_Bindings->workspace);
+        ossira::SkeletonPose& pose = *avatarOutput->m_SkeletonPoseOutput;
+        for (const auto& [node, q] : m_Bindings->boneRotations)
+            if (UInt32(node) < pose.m_Count)
+                pose.m_X[node].q = ossira::math::float4(q.x, q.y, q.z, q.w);
+    }
+    else
+        avatarOutput = nullptr;
+    if (m_Bindings->avatarOutput != nullptr)
+        m_Bindings->boneRotations.clear();
     if (m_HasTransformHierarchy)
     {
         m_StateFlags |= kStateWriteBack;
+        if (avatarOutput != nullptr && m_Bindings->skeletonBindings != nullptr)
+        {
+            // Below the root, the skeleton's nodes as the human pose places
+            // them; the writes notify once each.
+            const AvatarBindings& skeleton = *m_Bindings->skeletonBindings;
+            AnimatorBindings::WriteSkeletonPose(skeleton, *avatarOutput->m_SkeletonPoseOutput, 1);
+            for (UInt64 i = 1; i < skeleton.nodeCount; ++i)
+                if (Transform* transform = skeleton.transforms[i])
+                    AnimatorBindings::ReportTransformChange(*transform, true);
+        }
         AnimatorBindings::WriteTransformValues(m_Bindings->transforms.data(), m_Bindings->transforms.size(),
                                                *m_Bindings->output->values, nullptr);
         m_StateFlags &= ~UInt32(kStateWriteBack);
     }
     else if (m_Bindings->localPose != nullptr && m_Bindings->globalPose != nullptr)
-        ComputeSkeletonPose(m_Bindings->output->values, m_Bindings, *m_Bindings->localPose, *m_Bindings->globalPose);
+    {
+        if (avatarOutput != nullptr && avatarOutput->m_SkeletonPoseOutput->m_Count == m_Bindings->localPose->m_Count)
+        {
+            // The skeleton as the human pose places it, its root at the
+            // root pose.
+            ossira::SkeletonPoseCopy(avatarOutput->m_SkeletonPoseOutput, m_Bindings->localPose);
+            ossira::SkeletonPoseComputeGlobal(m_AvatarConstant->m_AvatarSkeleton.Get(), m_Bindings->localPose,
+                                              m_Bindings->globalPose);
+        }
+        else
+            ComputeSkeletonPose(m_Bindings->output->values, m_Bindings, *m_Bindings->localPose,
+                                *m_Bindings->globalPose);
+        WriteExposedTransforms();
+    }
     m_Bindings->written = true;
+}
+
+void Animator::WriteExposedTransforms()
+{
+    const AvatarBindings* exposed = m_Bindings->exposedBindings;
+    const ossira::SkeletonPose* global = m_Bindings->globalPose;
+    if (exposed == nullptr || global == nullptr || global->m_Count == 0)
+        return;
+    // Each kept transform is a child of the root: its node's pose relative
+    // to the root's.
+    const ossira::math::xform& root = global->m_X[0];
+    for (UInt64 i = 0; i < exposed->exposedCount; ++i)
+    {
+        const ExposedTransform& entry = exposed->exposed[i];
+        if (entry.transform == nullptr || entry.sourceNode < 0 || UInt32(entry.sourceNode) >= global->m_Count)
+            continue;
+        const ossira::math::xform local = ossira::xformInvMul(root, global->m_X[entry.sourceNode]);
+        entry.transform->SetLocalPositionWithoutNotification(Vector3f(local.t.x, local.t.y, local.t.z));
+        entry.transform->SetLocalRotationWithoutNotification(Quaternionf(local.q.x, local.q.y, local.q.z, local.q.w));
+        if (i < m_Bindings->exposedScaled.size() && m_Bindings->exposedScaled[i] != 0)
+            entry.transform->SetLocalScaleWithoutNotification(Vector3f(local.s.x, local.s.y, local.s.z));
+        AnimatorBindings::ReportTransformChange(*entry.transform, true);
+    }
 }
 
 void Animator::ComputeSkeletonPose(const ossira::ValueArray* values, const AnimatorBindingData* bindings,

@@ -38,6 +38,10 @@ namespace math
 {
 struct xform;
 }
+namespace human
+{
+struct HumanPose;
+}
 template <typename T> struct SkeletonPoseT;
 typedef SkeletonPoseT<math::xform> SkeletonPose;
 } // namespace ossira
@@ -251,6 +255,22 @@ public:
     void Update(float deltaTime);
     PlayableHandle GetGraphHandle() const { return m_GraphHandle; }
     bool IsInIKPass() const { return (m_StateFlags & kStateIKPass) != 0; }
+    // A bound humanoid animator's human pose as pass two left it (body, goals
+    // and look-at in world space), which the scripts' IK step edits; null
+    // for other animators.
+    ossira::human::HumanPose* GetHumanPose();
+    // The transform of a human bone (public number) of a bound humanoid
+    // animator: the bound skeleton transform, or the exposed one of an
+    // optimized hierarchy; null otherwise and for finger bones.
+    Transform* GetHumanBoneTransform(int publicBone);
+    // A human bone's local rotation for this frame's write (usually set in
+    // the IK step); false when the animator is not a bound humanoid or the
+    // avatar lacks the bone.
+    bool SetHumanBoneLocalRotation(int publicBone, const Quaternionf& rotation);
+    // The gravity weight the clips leave a humanoid, 0 without a human pose.
+    float GetGravityWeight() const;
+    // The avatar's human scale, 1 for a generic avatar.
+    float HumanScale() const;
 
     // Root-motion and target results of the last evaluation.
     Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
@@ -268,6 +288,15 @@ public:
     float m_TargetNormalizedTime = 0.0f;
     SInt32 m_MatchStateHash = -1;
     bool m_CompleteMatch = false;
+    Vector3f m_MatchPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_MatchRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Vector3f m_MatchPositionWeight = Vector3f(1.0f, 1.0f, 1.0f);
+    float m_MatchRotationWeight = 0.0f;
+    // Starts bringing the target body part onto the given pose between the
+    // normalized times of layer 0's current state; ignored while a match is
+    // active, during a transition and without a human pose.
+    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, int target, const Vector3f& positionWeight,
+                     float rotationWeight, float startTime, float targetTime);
     // The root pose the next evaluation starts from, while bound.
     void SetRootPosition(const Vector3f& position) { m_RootPosition = position; }
     void SetRootRotation(const Quaternionf& rotation) { m_RootRotation = rotation; }
@@ -307,7 +336,16 @@ private:
     void FireAnimationEvents(AnimatorWorkItem& item);
     // The root-motion results of a generic evaluation's motion, and the
     // root pose moved on by them.
-    void ApplyMotionResults(const ossira::MotionBlendRecord& motion);
+    // humanScale scales a humanoid avatar's body motion to the character.
+    void ApplyMotionResults(const ossira::MotionBlendRecord& motion, float humanScale);
+    // Pass two of a humanoid animator: the evaluated human pose retargeted
+    // where the root pose stands, and its IK solved (hints computed when
+    // asked).
+    void ComputeHumanPose();
+    void SolveHumanIK(bool hints);
+    // Inside the evaluation: moves the matched body part toward the match
+    // target.
+    void ApplyTargetMatching();
     // "OnAnimatorMove" to the scripts, the move callbacks of the behaviours,
     // else the built-in root motion.
     void ApplyRootMotionStep();
@@ -318,6 +356,9 @@ private:
     void WriteTransforms();
     // The avatar skeleton's default pose, with the bound nodes' values when
     // given and the root pose at the root node, and its global pose.
+    // Optimized hierarchy: the transforms kept under the root take their
+    // skeleton node's pose from this frame's global pose.
+    void WriteExposedTransforms();
     void ComputeSkeletonPose(const ossira::ValueArray* values, const AnimatorBindingData* bindings,
                              ossira::SkeletonPose& local, ossira::SkeletonPose& global) const;
     void WriteBackMainThread(float deltaTime);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -11,6 +12,8 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/bindings/ScriptingPlayableGraph.h"
+#include "Runtime/Animation/ossira/human/Human.h"
+#include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -142,13 +145,10 @@ void SetAvatar(ScriptingObjectPtr self, ScriptingObjectPtr avatar)
     animator.SetAvatar(GetNativeOrNull<Avatar>(avatar));
 }
 
-// Human bones are bound only for human avatars, which this animator does not
-// bind yet: no public bone number names a bound transform.
 ScriptingObjectPtr GetBoneTransformInternal(ScriptingObjectPtr self, SInt32 humanBoneId)
 {
-    AnimatorOf(self);
-    (void)humanBoneId;
-    return nullptr;
+    Transform* transform = AnimatorOf(self).GetHumanBoneTransform(humanBoneId);
+    return transform != nullptr ? GetScriptingWrapper(transform) : nullptr;
 }
 
 // The recorder; its start and stop times are the recorded frames' own.
@@ -437,9 +437,6 @@ void Play(ScriptingObjectPtr self, SInt32 stateHash, SInt32 layer, float normali
 
 // Root motion, targets and the human body. The results are the stored
 // values of the last evaluation; the root pose is the output's while bound.
-// Human avatars are not bound by this animator yet, so the human body, IK,
-// look-at and bone overrides answer as for a generic avatar: zeros and the
-// identity, and their setters are ignored.
 Quaternionf Normalized(const Quaternionf& q)
 {
     const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
@@ -519,68 +516,140 @@ void IgnoreFloat(ScriptingObjectPtr self, float)
 {
     AnimatorOf(self);
 }
-void GetHumanVector(ScriptingObjectPtr self, Vector3f* result)
+// The body, IK goals, hints and look-at live in a bound humanoid animator's
+// human pose; other animators answer zeros and the identity and ignore the
+// setters.
+ossira::human::HumanPose* HumanPoseOf(ScriptingObjectPtr self)
 {
-    AnimatorOf(self);
-    *result = kZero;
+    return AnimatorOf(self).GetHumanPose();
 }
-void GetHumanRotation(ScriptingObjectPtr self, Quaternionf* result)
+ossira::human::HumanGoal* GoalOf(ScriptingObjectPtr self, SInt32 goal)
 {
-    AnimatorOf(self);
-    *result = kIdentity;
+    ossira::human::HumanPose* pose = HumanPoseOf(self);
+    return pose != nullptr && goal >= 0 && goal < ossira::human::kLastGoal ? &pose->m_GoalArray[goal] : nullptr;
 }
+Vector3f ToVector(const ossira::math::float4& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+ossira::math::float4 FromVector(const Vector3f& v)
+{
+    return ossira::math::float4(v.x, v.y, v.z, 0.0f);
+}
+Quaternionf ToQuaternion(const ossira::math::float4& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+ossira::math::float4 FromQuaternion(const Quaternionf& q)
+{
+    return ossira::math::float4(q.x, q.y, q.z, q.w);
+}
+Quaternionf GoalAxis(SInt32 goal)
+{
+    return ToQuaternion(ossira::human::HumanGoalAxisRotation(UInt32(goal)));
+}
+
 void GetBodyPosition(ScriptingObjectPtr self, Vector3f* result)
 {
-    GetHumanVector(self, result);
+    const ossira::human::HumanPose* pose = HumanPoseOf(self);
+    *result = pose != nullptr ? ToVector(pose->m_RootX.t) : kZero;
 }
-void SetBodyPosition(ScriptingObjectPtr self, const Vector3f*)
+void SetBodyPosition(ScriptingObjectPtr self, const Vector3f* value)
 {
-    AnimatorOf(self);
+    if (ossira::human::HumanPose* pose = HumanPoseOf(self))
+        pose->m_RootX.t = ossira::math::float3(value->x, value->y, value->z);
 }
 void GetBodyRotation(ScriptingObjectPtr self, Quaternionf* result)
 {
-    GetHumanRotation(self, result);
+    const ossira::human::HumanPose* pose = HumanPoseOf(self);
+    *result = pose != nullptr ? Normalized(ToQuaternion(pose->m_RootX.q)) : kIdentity;
 }
-void SetBodyRotation(ScriptingObjectPtr self, const Quaternionf*)
+void SetBodyRotation(ScriptingObjectPtr self, const Quaternionf* value)
 {
-    AnimatorOf(self);
+    if (ossira::human::HumanPose* pose = HumanPoseOf(self))
+        pose->m_RootX.q = FromQuaternion(*value);
 }
-void GetGoalPosition(ScriptingObjectPtr self, SInt32, Vector3f* result)
+void GetGoalPosition(ScriptingObjectPtr self, SInt32 goal, Vector3f* result)
 {
-    GetHumanVector(self, result);
+    const ossira::human::HumanGoal* g = GoalOf(self, goal);
+    *result = g != nullptr ? ToVector(g->m_X.t) : kZero;
 }
-void SetGoalPosition(ScriptingObjectPtr self, SInt32, const Vector3f*)
+void SetGoalPosition(ScriptingObjectPtr self, SInt32 goal, const Vector3f* value)
 {
-    AnimatorOf(self);
+    if (ossira::human::HumanGoal* g = GoalOf(self, goal))
+        g->m_X.t = ossira::math::float3(value->x, value->y, value->z);
 }
-void GetGoalRotation(ScriptingObjectPtr self, SInt32, Quaternionf* result)
+// The solver's goal frame differs from the script's by the goal's fixed axis
+// rotation.
+void GetGoalRotation(ScriptingObjectPtr self, SInt32 goal, Quaternionf* result)
 {
-    GetHumanRotation(self, result);
+    const ossira::human::HumanGoal* g = GoalOf(self, goal);
+    *result = g != nullptr ? Normalized(ToQuaternion(g->m_X.q) * GoalAxis(goal)) : kIdentity;
 }
-void SetGoalRotation(ScriptingObjectPtr self, SInt32, const Quaternionf*)
+void SetGoalRotation(ScriptingObjectPtr self, SInt32 goal, const Quaternionf* value)
 {
-    AnimatorOf(self);
+    if (ossira::human::HumanGoal* g = GoalOf(self, goal))
+        g->m_X.q = FromQuaternion(Normalized(*value * Inverse(GoalAxis(goal))));
 }
-float GetGoalWeight(ScriptingObjectPtr self, SInt32)
+float GetGoalPositionWeight(ScriptingObjectPtr self, SInt32 goal)
 {
-    AnimatorOf(self);
-    return 0.0f;
+    const ossira::human::HumanGoal* g = GoalOf(self, goal);
+    return g != nullptr ? g->m_WeightT : 0.0f;
 }
-void SetGoalWeight(ScriptingObjectPtr self, SInt32, float)
+void SetGoalPositionWeight(ScriptingObjectPtr self, SInt32 goal, float value)
 {
-    AnimatorOf(self);
+    if (ossira::human::HumanGoal* g = GoalOf(self, goal))
+        g->m_WeightT = value;
 }
-void SetLookAtPosition(ScriptingObjectPtr self, const Vector3f*)
+float GetGoalRotationWeight(ScriptingObjectPtr self, SInt32 goal)
 {
-    AnimatorOf(self);
+    const ossira::human::HumanGoal* g = GoalOf(self, goal);
+    return g != nullptr ? g->m_WeightR : 0.0f;
 }
-void SetLookAtWeight(ScriptingObjectPtr self, float, float, float, float, float)
+void SetGoalRotationWeight(ScriptingObjectPtr self, SInt32 goal, float value)
 {
-    AnimatorOf(self);
+    if (ossira::human::HumanGoal* g = GoalOf(self, goal))
+        g->m_WeightR = value;
 }
-void SetBoneLocalRotation(ScriptingObjectPtr self, SInt32, const Quaternionf*)
+void GetHintPosition(ScriptingObjectPtr self, SInt32 hint, Vector3f* result)
 {
-    AnimatorOf(self);
+    const ossira::human::HumanGoal* g = GoalOf(self, hint);
+    *result = g != nullptr ? ToVector(g->m_HintT) : kZero;
+}
+void SetHintPosition(ScriptingObjectPtr self, SInt32 hint, const Vector3f* value)
+{
+    if (ossira::human::HumanGoal* g = GoalOf(self, hint))
+        g->m_HintT = FromVector(*value);
+}
+float GetHintWeight(ScriptingObjectPtr self, SInt32 hint)
+{
+    const ossira::human::HumanGoal* g = GoalOf(self, hint);
+    return g != nullptr ? g->m_HintWeightT : 0.0f;
+}
+void SetHintWeight(ScriptingObjectPtr self, SInt32 hint, float value)
+{
+    if (ossira::human::HumanGoal* g = GoalOf(self, hint))
+        g->m_HintWeightT = value;
+}
+void SetLookAtPosition(ScriptingObjectPtr self, const Vector3f* value)
+{
+    if (ossira::human::HumanPose* pose = HumanPoseOf(self))
+        pose->m_LookAtPosition = FromVector(*value);
+}
+// Stored as the solver reads them: clamp, then body, head and eyes scaled
+// by the overall weight.
+void SetLookAtWeight(ScriptingObjectPtr self, float weight, float body, float head, float eyes, float clamp)
+{
+    if (ossira::human::HumanPose* pose = HumanPoseOf(self))
+        pose->m_LookAtWeight = ossira::math::float4(clamp, body * weight, head * weight, eyes * weight);
+}
+void SetBoneLocalRotation(ScriptingObjectPtr self, SInt32 humanBoneId, const Quaternionf* rotation)
+{
+    AnimatorOf(self).SetHumanBoneLocalRotation(humanBoneId, *rotation);
+}
+float GetGravityWeight(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).GetGravityWeight();
 }
 float GetLeftFeetBottomHeight(ScriptingObjectPtr self)
 {
@@ -593,11 +662,18 @@ float GetRightFeetBottomHeight(ScriptingObjectPtr self)
     return avatar != nullptr ? avatar->GetRightFeetBottomHeight() : 0.0f;
 }
 
-// Target matching needs a human pose, so a match never starts here; an
-// interruption without completion ends one at once.
-void MatchTarget(ScriptingObjectPtr self, const Vector3f*, const Quaternionf*, SInt32, const void*, float, float)
+// An interruption without completion ends a match at once.
+void MatchTarget(ScriptingObjectPtr self, const Vector3f* position, const Quaternionf* rotation, SInt32 target,
+                 const void* weightMask, float startTime, float targetTime)
 {
-    AnimatorOf(self);
+    Animator& animator = AnimatorOf(self);
+    // The managed weight mask: the per-axis position weight, then the
+    // rotation weight.
+    float weights[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    if (weightMask != nullptr)
+        std::memcpy(weights, weightMask, sizeof(weights));
+    animator.MatchTarget(*position, *rotation, target, Vector3f(weights[0], weights[1], weights[2]), weights[3],
+                         startTime, targetTime);
 }
 void InterruptMatchTarget(ScriptingObjectPtr self, bool completeMatch)
 {
@@ -711,7 +787,7 @@ const ScriptingInternalCall kAnimatorCalls[] = {
     {"DazazEngine.Animator::INTERNAL_set_rootPosition", &SetRootPosition},
     {"DazazEngine.Animator::INTERNAL_get_rootRotation", &GetRootRotation},
     {"DazazEngine.Animator::INTERNAL_set_rootRotation", &SetRootRotation},
-    {"DazazEngine.Animator::get_gravityWeight", &GetZeroWeight},
+    {"DazazEngine.Animator::get_gravityWeight", &GetGravityWeight},
     {"DazazEngine.Animator::INTERNAL_CALL_GetBodyPositionInternal", &GetBodyPosition},
     {"DazazEngine.Animator::INTERNAL_CALL_SetBodyPositionInternal", &SetBodyPosition},
     {"DazazEngine.Animator::INTERNAL_CALL_GetBodyRotationInternal", &GetBodyRotation},
@@ -720,14 +796,14 @@ const ScriptingInternalCall kAnimatorCalls[] = {
     {"DazazEngine.Animator::INTERNAL_CALL_SetIKPositionInternal", &SetGoalPosition},
     {"DazazEngine.Animator::INTERNAL_CALL_GetIKRotationInternal", &GetGoalRotation},
     {"DazazEngine.Animator::INTERNAL_CALL_SetIKRotationInternal", &SetGoalRotation},
-    {"DazazEngine.Animator::GetIKPositionWeightInternal", &GetGoalWeight},
-    {"DazazEngine.Animator::SetIKPositionWeightInternal", &SetGoalWeight},
-    {"DazazEngine.Animator::GetIKRotationWeightInternal", &GetGoalWeight},
-    {"DazazEngine.Animator::SetIKRotationWeightInternal", &SetGoalWeight},
-    {"DazazEngine.Animator::INTERNAL_CALL_GetIKHintPositionInternal", &GetGoalPosition},
-    {"DazazEngine.Animator::INTERNAL_CALL_SetIKHintPositionInternal", &SetGoalPosition},
-    {"DazazEngine.Animator::GetHintWeightPositionInternal", &GetGoalWeight},
-    {"DazazEngine.Animator::SetIKHintPositionWeightInternal", &SetGoalWeight},
+    {"DazazEngine.Animator::GetIKPositionWeightInternal", &GetGoalPositionWeight},
+    {"DazazEngine.Animator::SetIKPositionWeightInternal", &SetGoalPositionWeight},
+    {"DazazEngine.Animator::GetIKRotationWeightInternal", &GetGoalRotationWeight},
+    {"DazazEngine.Animator::SetIKRotationWeightInternal", &SetGoalRotationWeight},
+    {"DazazEngine.Animator::INTERNAL_CALL_GetIKHintPositionInternal", &GetHintPosition},
+    {"DazazEngine.Animator::INTERNAL_CALL_SetIKHintPositionInternal", &SetHintPosition},
+    {"DazazEngine.Animator::GetHintWeightPositionInternal", &GetHintWeight},
+    {"DazazEngine.Animator::SetIKHintPositionWeightInternal", &SetHintWeight},
     {"DazazEngine.Animator::INTERNAL_CALL_SetLookAtPositionInternal", &SetLookAtPosition},
     {"DazazEngine.Animator::SetLookAtWeightInternal", &SetLookAtWeight},
     {"DazazEngine.Animator::INTERNAL_CALL_SetBoneLocalRotationInternal", &SetBoneLocalRotation},

@@ -17,7 +17,11 @@
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/ossira/human/Human.h"
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
+#include "Runtime/Animation/tests/HumanRig.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -30,6 +34,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/SceneWorld.h"
 #include "tests/support/SwappedInternalCalls.h"
 
 namespace AnimatorComponentBindingsTests
@@ -310,6 +315,59 @@ TEST_F(AnimatorComponentBindingsTest, UnboundAndGenericAnimatorsAnswerRootAndHum
     EXPECT_FALSE(matching(self));
     EXPECT_EQ(-1, animator->m_MatchStateHash);
     Object::Delete(animator);
+}
+
+// A bound humanoid animator keeps the scripts' look-at, goal and hint values
+// in its human pose: the look-at weights as the solver reads them (clamp,
+// then body, head and eyes scaled by the weight), goal rotations through the
+// goal's axis. A generic animator and goals out of range keep nothing.
+TEST_F(AnimatorComponentBindingsTest, AHumanoidAnimatorKeepsTheScriptsIKValuesInItsHumanPose)
+{
+    HumanRig::Rig human;
+    ScopedObject<Avatar> avatar;
+    avatar->SetAsset(human.avatar, NameIDTable());
+    struct Case
+    {
+        const char* name;
+        bool humanoid;
+    };
+    for (const Case& c : {Case{"humanoid", true}, Case{"generic", false}})
+    {
+        GameObjectFactory objects;
+        GameObject* go = objects.Make("Character");
+        auto* animator = static_cast<::Animator*>(AddComponentUnchecked(*go, TypeOf<::Animator>()));
+        auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+        if (c.humanoid)
+            animator->SetAvatar(avatar.object);
+        ASSERT_TRUE(animator->EnsureInitialized()) << c.name;
+        ASSERT_EQ(c.humanoid, animator->GetHumanPose() != nullptr) << c.name;
+
+        managed->SetLookAtWeightInternal(0.5f, 1.0f, 1.0f, 1.0f, 0.25f);
+        managed->SetIKPositionWeightInternal(2, 0.75f);
+        managed->SetIKPositionWeightInternal(4, 0.5f);
+        managed->SetIKHintPositionInternal(3, DazazEngine::Vector3{1.0f, 2.0f, 3.0f});
+        const DazazEngine::Quaternion turn{0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f)};
+        managed->SetIKRotationInternal(1, turn);
+        if (c.humanoid)
+        {
+            const ossira::human::HumanPose& pose = *animator->GetHumanPose();
+            EXPECT_EQ(0.25f, pose.m_LookAtWeight.x);
+            EXPECT_EQ(0.5f, pose.m_LookAtWeight.y);
+            EXPECT_EQ(0.5f, pose.m_LookAtWeight.z);
+            EXPECT_EQ(0.5f, pose.m_LookAtWeight.w);
+            EXPECT_EQ(0.75f, pose.m_GoalArray[2].m_WeightT);
+            EXPECT_EQ(2.0f, pose.m_GoalArray[3].m_HintT.y);
+        }
+        EXPECT_EQ(c.humanoid ? 0.75f : 0.0f, managed->GetIKPositionWeightInternal(2)) << c.name;
+        EXPECT_EQ(0.0f, managed->GetIKPositionWeightInternal(4)) << c.name;
+        EXPECT_EQ(c.humanoid ? 2.0f : 0.0f, managed->GetIKHintPositionInternal(3).y) << c.name;
+        // The rotation reads back as set, whatever the goal's axis.
+        const DazazEngine::Quaternion back = managed->GetIKRotationInternal(1);
+        const DazazEngine::Quaternion expected = c.humanoid ? turn : DazazEngine::Quaternion{0.0f, 0.0f, 0.0f, 1.0f};
+        EXPECT_NEAR(expected.y, back.y, 1e-5f) << c.name;
+        EXPECT_NEAR(expected.w, back.w, 1e-5f) << c.name;
+        objects.DeleteAll();
+    }
 }
 
 TEST_F(AnimatorComponentBindingsTest, WithoutAControllerPlayableQueriesGiveTheirDefaults)

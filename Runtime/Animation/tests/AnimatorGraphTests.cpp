@@ -19,10 +19,14 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
+#include "Runtime/Animation/ossira/MuscleCurveNameTable.h"
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
 #include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscle.h"
+#include "Runtime/Animation/ossira/human/Human.h"
+#include "Runtime/Animation/ossira/human/HumanBodyTables.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -121,6 +125,33 @@ public:
     bool inPass = true;
 };
 
+// Puts the left hand's IK goal on a point with full weight in each IK step.
+class HandReacher : public Dazaz::Component
+{
+    REGISTER_CLASS(HandReacher, Dazaz::Component);
+
+public:
+    HandReacher(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    void OnAnimatorIK(int)
+    {
+        Animator& animator = *GetGameObject().QueryComponent<Animator>();
+        if (elbow)
+            elbowSet = animator.SetHumanBoneLocalRotation(
+                HumanTrait::InternalToPublicBone(int(ossira::human::kLeftLowerArm)), *elbow);
+        ossira::human::HumanPose* pose = animator.GetHumanPose();
+        if (pose == nullptr || weight == 0.0f)
+            return;
+        ossira::human::HumanGoal& goal = pose->m_GoalArray[ossira::human::kLeftHandGoal];
+        goal.m_X.t = ossira::math::float3(target.x, target.y, target.z);
+        goal.m_WeightT = weight;
+    }
+    Vector3f target = Vector3f(0.0f, 0.0f, 0.0f);
+    float weight = 0.0f;
+    // Also turns the left elbow to this local rotation.
+    const Quaternionf* elbow = nullptr;
+    bool elbowSet = false;
+};
+
 class AnimatorGraphTest : public ::testing::Test
 {
 protected:
@@ -132,11 +163,13 @@ protected:
                 RegisterTestClass<MoveScript>(registry, 9461);
                 RegisterTestClass<MotionTaker>(registry, 9462);
                 RegisterTestClass<IKNoter>(registry, 9463);
+                RegisterTestClass<HandReacher>(registry, 9464);
             },
             []
             {
                 RegisterMessageHandler<&MoveScript::OnAnimatorMove>(kOnAnimatorMove);
                 RegisterMessageHandler<&IKNoter::OnAnimatorIK>(kOnAnimatorIK, GetPlainTypeRecord(kPlainTypeInt));
+                RegisterMessageHandler<&HandReacher::OnAnimatorIK>(kOnAnimatorIK, GetPlainTypeRecord(kPlainTypeInt));
                 RegisterMessageHandler<&MotionTaker::OnAnimatorMoveBuiltin>(
                     kOnAnimatorMoveBuiltin, GetPlainTypeRecord(kPlainTypeRootMotionData));
             });
@@ -165,6 +198,55 @@ protected:
         boneTransform = bone->GetTransform();
         return static_cast<Animator*>(AddComponentUnchecked(*rig, TypeOf<Animator>()));
     }
+    // "Rig" with the animator over the human rig's bones (named as the body
+    // bones, placed in its T-pose), and the rig's avatar naming them by path.
+    Animator* MakeHumanRig(HumanRig::Rig& human, ScopedObject<Avatar>& avatar)
+    {
+        GameObject* rig = objects.Make("Rig");
+        const ossira::Skeleton* skeleton = human.skeleton;
+        std::vector<Transform*> nodes(skeleton->m_Count, rig->GetTransform());
+        std::vector<std::string> paths(skeleton->m_Count);
+        for (UInt32 bone = 0; bone < ossira::human::kLastBone; ++bone)
+        {
+            const SInt32 n = human.node[bone];
+            if (n < 0)
+                continue;
+            const SInt32 parent = skeleton->m_Node[n].m_ParentId;
+            const char* name = ossira::human::HumanBoneName(bone);
+            GameObject* go = objects.Make(name);
+            go->GetTransform()->SetParent(nodes[parent], false);
+            const ossira::math::xform& x = human.pose->m_X[n];
+            go->GetTransform()->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z));
+            nodes[n] = go->GetTransform();
+            paths[n] = parent == 0 ? std::string(name) : paths[parent] + "/" + name;
+            human.skeleton->m_ID[n] = Hash(paths[n].c_str());
+            human.human->m_Skeleton->m_ID[n] = Hash(paths[n].c_str());
+        }
+        human.avatar = ossira::AvatarConstantBuild(human.skeleton, human.pose, human.defaultPose, human.human, nullptr,
+                                                   -1, ossira::math::xform(), human.arena);
+        avatar->SetAsset(human.avatar, NameIDTable());
+        humanNodes = nodes;
+        Animator* animator = static_cast<Animator*>(AddComponentUnchecked(*rig, TypeOf<Animator>()));
+        return animator;
+    }
+    // Each clip's first curve doubles as the left forearm's stretch, which
+    // makes it a human motion; the base layer passes the whole body.
+    void MakeClipsHumanMotion()
+    {
+        blend->Controller().GetControllerConstant()->m_LayerArray[0]->m_BodyMask = ossira::human::HumanPoseMaskFull();
+        const UInt32 kForearmStretch = 42;
+        for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+        {
+            const_cast<ossira::ClipMuscleConstant*>(blend->Clip(k).GetMuscleClip())
+                ->m_IndexArray[ossira::kBodyMuscleSlot + kForearmStretch] = 0;
+            GenericBinding muscle;
+            muscle.attribute = UInt32(ossira::kFirstHumanoidCurveIndex) + kForearmStretch;
+            muscle.typeID = 95;
+            muscle.customType = 8;
+            blend->Clip(k).GetBindingConstant().genericBindings.push_back(muscle);
+        }
+    }
+    Transform* HumanBone(const HumanRig::Rig& human, UInt32 bone) const { return humanNodes[human.node[bone]]; }
     // The bone's x is the base layer's clip blended half with the upper
     // layer's.
     void ExpectBoneAt(UInt32 baseClip, float baseTime, float overTime, const char* when)
@@ -191,6 +273,7 @@ protected:
     std::unique_ptr<BlendingController> blend;
     GameObjectFactory objects;
     Transform* boneTransform = nullptr;
+    std::vector<Transform*> humanNodes;
 };
 
 TEST_F(AnimatorGraphTest, InitializeMakesTheGraphOutputAndControllerPlayableAndBindsTheControllersClips)
@@ -504,6 +587,47 @@ TEST_F(AnimatorGraphTest, TwoOutputsFeedingOneAnimatorAreMixedByTheirWeights)
     }
 }
 
+// The motion of outputs feeding one animator mixes by their weights too, and
+// built-in root motion moves the transform by it.
+TEST_F(AnimatorGraphTest, TheMotionOfSeveralOutputsIsMixedAndMovesTheRoot)
+{
+    for (UInt32 k : {0u, 1u})
+    {
+        AnimationClip& clip = blend->Clip(k);
+        auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
+        muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
+        ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
+                                                         &clip.GetClipAllocator());
+        deltas.resize(1);
+        deltas.data()[0].m_Start = blend->ClipValue(k, 0, 0.0f);
+        deltas.data()[0].m_Stop = blend->ClipValue(k, 0, 1.0f);
+    }
+    Animator* animator = MakeRig();
+    animator->m_ApplyRootMotion = true;
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    PlayableGraph* other = GetDirectorManager().CreateGraph();
+    AnimationClipPlayable* clip = other->CreatePlayable<AnimationClipPlayable>();
+    clip->SetClip(&blend->Clip(1));
+    AnimationPlayableOutput* extra = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    extra->SetSourcePlayable(clip);
+    extra->SetTarget(animator);
+    other->SetTimeMode(kGraphTimeGame);
+    other->Play();
+    animator->GetOwnOutput()->SetWeight(0.5f);
+    extra->SetWeight(0.5f);
+    Frames(1);
+    Transform& root = *animator->GetGameObject().GetTransform();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        const Vector3f before = root.GetPosition();
+        Frames(1);
+        const Vector3f delta = animator->m_DeltaPosition;
+        EXPECT_GT(std::fabs(delta.z), 1e-4f) << frame;
+        EXPECT_NE(Vector3f(0.0f, 0.0f, 0.0f), animator->m_Velocity) << frame;
+        EXPECT_NEAR(delta.z, (root.GetPosition() - before).z, 1e-5f) << frame;
+    }
+}
+
 TEST_F(AnimatorGraphTest, TheRecorderPlaysTheRecordedFramesBackByTime)
 {
     Animator* animator = MakeRig();
@@ -623,6 +747,50 @@ TEST_F(AnimatorGraphTest, AnOptimizedAnimatorPublishesItsSkeletonsAnimatedPose)
     objects.DeleteAll();
 }
 
+// An optimized hierarchy's kept transforms follow their skeleton node: a
+// "Hand" kept under the root takes the pose of its node below the animated
+// bone, relative to the root.
+TEST_F(AnimatorGraphTest, AnOptimizedAnimatorWritesItsExposedTransformsFromTheSkeleton)
+{
+    ossira::memory::ChainedAllocator arena{1 << 14, kMemAnimation};
+    ossira::Skeleton* skeleton = ossira::CreateSkeleton(3, 0, arena);
+    const UInt32 ids[3] = {0, Hash("Bone"), Hash("Bone/Hand")};
+    for (UInt32 i = 0; i < 3; ++i)
+    {
+        skeleton->m_ID[i] = ids[i];
+        skeleton->m_Node[i].m_ParentId = SInt32(i) - 1;
+    }
+    ossira::SkeletonPose* pose = ossira::CreateSkeletonPose(skeleton, arena);
+    pose->m_X[2].t = ossira::math::float3(0.0f, 0.5f, 0.0f);
+    ossira::AvatarConstant* constant =
+        ossira::AvatarConstantBuild(skeleton, pose, pose, nullptr, nullptr, -1, ossira::math::xform(), arena);
+    UInt32* names = static_cast<UInt32*>(arena.Allocate(sizeof(UInt32) * 3, alignof(UInt32)));
+    names[0] = 0;
+    names[1] = Hash("Bone");
+    names[2] = Hash("Hand");
+    constant->m_SkeletonNameIDArray = names;
+    constant->m_SkeletonNameIDCount = 3;
+    ScopedObject<Avatar> avatar;
+    avatar->SetAsset(constant, NameIDTable());
+
+    Animator* animator = MakeRig();
+    GameObject* hand = objects.Make("Hand");
+    hand->GetTransform()->SetParent(animator->GetGameObject().GetTransform(), false);
+    hand->GetTransform()->SetLocalPosition(Vector3f(9.0f, 9.0f, 9.0f));
+    animator->GetGameObject().GetTransform()->SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    animator->SetHasTransformHierarchy(false);
+    animator->SetAvatar(avatar.object);
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    Frames(3);
+    const Vector3f got = hand->GetTransform()->GetLocalPosition();
+    const float values[3] = {got.x, got.y - 0.5f, got.z};
+    for (UInt32 c = 0; c < kCurves; ++c)
+        EXPECT_NEAR(0.5f * blend->ClipValue(0, c, 0.3f) + 0.5f * blend->ClipValue(2, c, 0.3f), values[c], 1e-4f)
+            << "curve " << c;
+    EXPECT_EQ(Vector3f(1.0f, 1.0f, 1.0f), hand->GetTransform()->GetLocalScale()) << "its node is not scaled";
+    objects.DeleteAll();
+}
+
 // Humanoid animators run an IK step per layer that asks for one, in pass
 // two: a culled animator gets none, a generic one neither.
 TEST_F(AnimatorGraphTest, HumanoidAnimatorsGiveTheirScriptsAnIKStepPerLayer)
@@ -661,6 +829,280 @@ TEST_F(AnimatorGraphTest, HumanoidAnimatorsGiveTheirScriptsAnIKStepPerLayer)
         EXPECT_FALSE(animator->IsInIKPass()) << c.name;
     }
     upper.m_IKPass = true;
+    objects.DeleteAll();
+}
+
+// A humanoid animator evaluates its clips' muscle curves to a human pose and
+// writes it to the bones where the animator stands; a generic avatar on the
+// same bones leaves them alone.
+TEST_F(AnimatorGraphTest, AHumanoidAnimatorPosesItsBonesFromTheClipsMuscles)
+{
+    MakeClipsHumanMotion();
+    struct Case
+    {
+        const char* name;
+        bool humanoid;
+        bool posed;
+    };
+    const Case cases[] = {{"humanoid", true, true}, {"generic", false, false}};
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->GetGameObject().GetTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        if (c.humanoid)
+            animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Transform* hips = HumanBone(human, ossira::human::kHips);
+        Transform* lowerArm = HumanBone(human, ossira::human::kLeftLowerArm);
+        Transform* hand = HumanBone(human, ossira::human::kLeftHand);
+        const Vector3f restHand = hand->GetPosition();
+        const Quaternionf restLowerArm = lowerArm->GetLocalRotation();
+        const float armLength = Magnitude(hand->GetPosition() - lowerArm->GetPosition());
+        std::vector<Quaternionf> lowerArmRotations;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Frames(1);
+            lowerArmRotations.push_back(lowerArm->GetLocalRotation());
+            // The bones keep their lengths and stand where the animator
+            // does.
+            EXPECT_NEAR(armLength, Magnitude(hand->GetPosition() - lowerArm->GetPosition()), 1e-3f) << c.name;
+            EXPECT_NEAR(5.0f, hips->GetPosition().x, 0.05f) << c.name;
+        }
+        const bool moved = Magnitude(hand->GetPosition() - restHand) > 1e-3f;
+        EXPECT_EQ(c.posed, moved) << c.name;
+        // Scripts reach the bones by their public numbers.
+        for (UInt32 bone : {ossira::human::kHips, ossira::human::kLeftHand})
+            EXPECT_EQ(c.humanoid ? HumanBone(human, bone) : nullptr,
+                      animator->GetHumanBoneTransform(HumanTrait::InternalToPublicBone(int(bone))))
+                << c.name << " bone " << bone;
+        EXPECT_EQ(nullptr, animator->GetHumanBoneTransform(55)) << c.name;
+        // The curve changes from frame to frame, and so does the elbow.
+        const bool followed = std::fabs(Dot(lowerArmRotations[0], lowerArmRotations[2])) < 0.99999f;
+        EXPECT_EQ(c.posed, followed) << c.name;
+        if (!c.posed)
+            EXPECT_TRUE(CompareApproximately(restLowerArm, lowerArm->GetLocalRotation())) << c.name;
+        objects.DeleteAll();
+    }
+    objects.DeleteAll();
+}
+
+// A script's left-hand goal in the IK step brings the hand onto it; without
+// weight the hand stays where the clip put it.
+TEST_F(AnimatorGraphTest, TheIKStepsGoalsAreSolvedBeforeTheBonesAreWritten)
+{
+    MakeClipsHumanMotion();
+    struct Case
+    {
+        const char* name;
+        float weight;
+        bool reached;
+    };
+    const Case cases[] = {{"full weight", 1.0f, true}, {"no weight", 0.0f, false}};
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->GetGameObject().GetTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        HandReacher* reacher =
+            static_cast<HandReacher*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<HandReacher>()));
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        // In reach of the shoulder, away from where the clip puts the hand.
+        const Vector3f shoulder = HumanBone(human, ossira::human::kLeftUpperArm)->GetPosition();
+        const Vector3f hand = HumanBone(human, ossira::human::kLeftHand)->GetPosition();
+        const Vector3f target = shoulder + (hand - shoulder) * 0.7f + Vector3f(0.0f, 0.15f, 0.1f);
+        reacher->target = target;
+        reacher->weight = c.weight;
+        Frames(1);
+        const float miss = Magnitude(HumanBone(human, ossira::human::kLeftHand)->GetPosition() - target);
+        EXPECT_EQ(c.reached, miss < 0.01f) << c.name << " misses by " << miss;
+        // The solve used the goal's weights up.
+        EXPECT_EQ(0.0f, animator->GetHumanPose()->m_GoalArray[ossira::human::kLeftHandGoal].m_WeightT) << c.name;
+        objects.DeleteAll();
+    }
+    objects.DeleteAll();
+}
+
+// A humanoid clip's body motion moves the root, scaled by the avatar's
+// human scale.
+TEST_F(AnimatorGraphTest, AHumanoidClipsBodyMotionMovesTheRootByTheHumanScale)
+{
+    MakeClipsHumanMotion();
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+    {
+        AnimationClip& clip = blend->Clip(k);
+        auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
+        muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
+        ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
+                                                         &clip.GetClipAllocator());
+        deltas.resize(1);
+        deltas.data()[0].m_Start = blend->ClipValue(k, 0, 0.0f);
+        deltas.data()[0].m_Stop = blend->ClipValue(k, 0, 1.0f);
+    }
+    std::vector<float> steps;
+    for (float scale : {1.0f, 2.0f})
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        human.human->m_Scale = scale;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->m_ApplyRootMotion = true;
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        Transform& root = *animator->GetGameObject().GetTransform();
+        const Vector3f before = root.GetPosition();
+        Frames(1);
+        const float step = animator->m_DeltaPosition.z;
+        EXPECT_GT(std::fabs(step), 1e-4f) << scale;
+        EXPECT_NEAR(step, (root.GetPosition() - before).z, 1e-5f) << scale;
+        steps.push_back(step);
+        objects.DeleteAll();
+    }
+    EXPECT_NEAR(2.0f * steps[0], steps[1], 1e-4f);
+}
+
+// A bone rotation a script sets in the IK step is the bone's local rotation
+// for that frame only; a generic animator refuses it.
+TEST_F(AnimatorGraphTest, ABoneRotationSetInTheIKStepHoldsForThatFrame)
+{
+    MakeClipsHumanMotion();
+    const Quaternionf turn(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+    for (bool humanoid : {true, false})
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        HandReacher* reacher =
+            static_cast<HandReacher*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<HandReacher>()));
+        if (humanoid)
+            animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(1);
+        Transform* lowerArm = HumanBone(human, ossira::human::kLeftLowerArm);
+        reacher->elbow = &turn;
+        Frames(1);
+        EXPECT_EQ(humanoid, reacher->elbowSet);
+        EXPECT_EQ(humanoid, CompareApproximately(turn, lowerArm->GetLocalRotation(), 1e-5f)) << humanoid;
+        reacher->elbow = nullptr;
+        Frames(1);
+        EXPECT_FALSE(CompareApproximately(turn, lowerArm->GetLocalRotation(), 1e-5f)) << "the clip's pose again";
+        objects.DeleteAll();
+    }
+}
+
+// Target matching: a match starts from the current time when its start has
+// passed, a second one is ignored, and completing it brings the body onto
+// the match position at the next frame; a generic avatar never matches.
+TEST_F(AnimatorGraphTest, MatchingATargetBringsTheBodyOntoItAndIgnoresASecondMatch)
+{
+    MakeClipsHumanMotion();
+    const Vector3f goal(5.5f, 0.75f, 1.0f);
+    for (bool humanoid : {true, false})
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->GetGameObject().GetTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        if (humanoid)
+            animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        AnimatorStateInfo state;
+        ASSERT_TRUE(animator->GetAnimatorStateInfo(0, 0, state));
+        const Quaternionf identity(0.0f, 0.0f, 0.0f, 1.0f);
+        animator->MatchTarget(goal, identity, 1, Vector3f(1.0f, 1.0f, 1.0f), 0.0f, 0.0f, 0.99f);
+        if (!humanoid)
+        {
+            EXPECT_GT(0.0f, animator->m_MatchStart) << "no human pose to match";
+            continue;
+        }
+        const float fraction = state.normalizedTime - std::floor(state.normalizedTime);
+        ASSERT_GT(fraction, 0.0f);
+        EXPECT_NEAR(state.normalizedTime, animator->m_MatchStart, 1e-5f) << "starts now";
+        EXPECT_EQ(1, animator->m_TargetIndex);
+        animator->MatchTarget(Vector3f(0.0f, 0.0f, 0.0f), identity, 2, Vector3f(1.0f, 1.0f, 1.0f), 0.0f, 0.0f, 0.5f);
+        EXPECT_EQ(1, animator->m_TargetIndex) << "a second match is ignored";
+        animator->m_CompleteMatch = true;
+        Frames(1);
+        EXPECT_GT(0.0f, animator->m_MatchStart) << "a completed match ends";
+        const ossira::math::float4 body = animator->GetHumanPose()->m_RootX.t;
+        EXPECT_NEAR(goal.x, body.x, 1e-3f);
+        EXPECT_NEAR(goal.y, body.y, 1e-3f);
+        EXPECT_NEAR(goal.z, body.z, 1e-3f);
+
+        // During a transition no match starts.
+        animator->CrossFade(0, int(Hash("B")), 0.0f, 0.5f);
+        Frames(1);
+        ASSERT_TRUE(animator->IsInTransition(0));
+        animator->MatchTarget(goal, identity, 1, Vector3f(1.0f, 1.0f, 1.0f), 0.0f, 0.0f, 0.99f);
+        EXPECT_GT(0.0f, animator->m_MatchStart) << "ignored in a transition";
+    }
+    objects.DeleteAll();
+}
+
+// An avatar stored with a zero human scale still matches: the body's pose
+// stays finite.
+TEST_F(AnimatorGraphTest, MatchingOnAnAvatarOfZeroHumanScaleKeepsTheBodyFinite)
+{
+    MakeClipsHumanMotion();
+    HumanRig::Rig human;
+    human.human->m_Scale = 0.0f;
+    ScopedObject<Avatar> avatar;
+    Animator* animator = MakeHumanRig(human, avatar);
+    animator->SetAvatar(avatar.object);
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    Frames(2);
+    animator->MatchTarget(Vector3f(0.5f, 0.75f, 1.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1,
+                          Vector3f(1.0f, 1.0f, 1.0f), 0.0f, 0.0f, 0.99f);
+    ASSERT_LE(0.0f, animator->m_MatchStart);
+    Frames(1);
+    const ossira::math::float4 body = animator->GetHumanPose()->m_RootX.t;
+    EXPECT_TRUE(std::isfinite(body.x) && std::isfinite(body.y) && std::isfinite(body.z));
+    objects.DeleteAll();
+}
+
+// Without transform hierarchy a humanoid animator's skinning pose is its
+// human pose: the forearm's curve moves the hand's node, and the bones'
+// transforms stay as they are.
+TEST_F(AnimatorGraphTest, AnOptimizedHumanoidSkinsItsHumanPose)
+{
+    MakeClipsHumanMotion();
+    HumanRig::Rig human;
+    ScopedObject<Avatar> avatar;
+    Animator* animator = MakeHumanRig(human, avatar);
+    animator->SetHasTransformHierarchy(false);
+    animator->SetAvatar(avatar.object);
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    const SInt32 handNode = human.node[ossira::human::kLeftHand];
+    auto handPosition = [&]
+    {
+        AnimatedSkeletonPose skinning;
+        EXPECT_TRUE(Animator::AcquireSkinningPose(*animator, 0, skinning));
+        const Vector3f p = handNode < skinning.nodeCount ? skinning.globalMatrices[handNode].GetPosition() : Vector3f();
+        Animator::ReleaseSkinningPose(*animator, skinning);
+        return p;
+    };
+    const Vector3f rest = handPosition();
+    const Vector3f stored = HumanBone(human, ossira::human::kLeftHand)->GetPosition();
+    std::vector<Vector3f> positions;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Frames(1);
+        positions.push_back(handPosition());
+    }
+    EXPECT_GT(Magnitude(positions[0] - rest), 1e-3f) << "the muscles bend the arm";
+    EXPECT_GT(Magnitude(positions[2] - positions[0]), 1e-4f) << "frame by frame";
+    EXPECT_EQ(stored, HumanBone(human, ossira::human::kLeftHand)->GetPosition()) << "no bone is written";
     objects.DeleteAll();
 }
 
