@@ -55,11 +55,12 @@ SERVER_LOG = [
 # The notice's backing colour in the band below the lamp counter.
 NOTICE = ["77", "51", "15", "12", "inside", "0", "120", "750", "260"]
 NOTICE_FRAMES = 90
-# Where the three crates fall onto the quay (with their shadows), the debug
-# window that counts the run's frames, and the harbour frame by which the
-# crates are at rest.
+# Where the three crates fall onto the quay (with their shadows), and the
+# harbour frame by which they are at rest; the debug window counts the run's
+# frames, so it differs in every frame between roads of different lengths.
 CRATES_FALL = ["340", "200", "730", "720", "0", "590", "290", "700", "0", "770", "260", "990", "290", "590", "640",
-               "700", "544", "122", "740", "218"]
+               "700"]
+DEBUG_WINDOW = ["544", "122", "740", "218"]
 CRATES_AT_REST = 60
 # How many frames the camera shakes for when the first crate lands.
 CAMERA_SHAKE_FRAMES = 6
@@ -211,8 +212,9 @@ def main():
                 continue
             a = os.path.join(frames, "frame_%05d.png" % (first_arrival - 2 + number))
             b = os.path.join(other_folder, "frames", "frame_%05d.png" % (other_arrival - 2 + number))
-            status, output = road.run([frame_check, "differ", a, b, "outside"] + CRATES_FALL)
-            if number > CRATES_AT_REST or status != 0 or float(output.split()[0]) != 0.0:
+            moving = CRATES_FALL if number <= CRATES_AT_REST else []
+            status, output = road.run([frame_check, "differ", a, b, "outside"] + moving + DEBUG_WINDOW)
+            if status != 0 or float(output.split()[0]) != 0.0:
                 road.fail("harbour frame %d differs between the fresh runs (arriving in frames %d and %d) beyond "
                           "the falling crates: %s" % (number, first_arrival, other_arrival, output))
         if first_arrival == other_arrival and digest(os.path.join(first_folder, "harbour.wav")) != \
