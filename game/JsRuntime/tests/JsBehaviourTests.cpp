@@ -34,7 +34,10 @@
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/SpawnPoolRegistry.h"
+#include "game/Loader/ZipUtility.h"
+#include "game/Platform/FileCompression.h"
 #include "game/TimerManager/TimerManager.h"
+#include "game/Utilities/ScriptGlue.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/UI/EventSystems/BaseRaycaster.h"
@@ -49,6 +52,7 @@
 #include "plugins/SkeletalAnimation/SkeletonGraphic.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TouchFeed.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -980,6 +984,84 @@ TEST_F(JsBehaviourTest, ScriptsUseByteBuffersAndStopCountdowns)
     EXPECT_EQ("258 abc -2.5 13 0", GlobalText("read"));
     EXPECT_EQ("ab", GlobalText("short"));
     EXPECT_EQ("false true", GlobalText("[stopped.active, listed].join(' ')"));
+}
+
+// Scripts reach the game's glue classes through their slots: the message
+// receiver found by its object's name forwards to the handler a script set
+// (also when the engine calls it), a restarter is made, the unzip log switch
+// is shared, and the archives scripts write hold the files under their names.
+TEST_F(JsBehaviourTest, ScriptsReachTheMessageReceiverRestarterAndZipUtilities)
+{
+    RunGlue();
+    // Declared first, so that a missing class leaves them unset instead of
+    // breaking the reads below.
+    Run("var got = [], receiver = null, same = false, unset = 'not read', handler = null, kept = false,"
+        " made = null, restarter = null, logOn = null, logOff = null;");
+    Run("receiver = ScriptMessageReceiver.GetInstance(); same = ScriptMessageReceiver.GetInstance() === receiver;"
+        "unset = receiver.onMessage;"
+        "handler = function (text) { got.push(text); }; receiver.onMessage = handler;"
+        "kept = receiver.onMessage === handler;"
+        "receiver.HandleMessageA('a1'); receiver.HandleMessageB('b1'); receiver.HandleMessageC('c1');"
+        "receiver.HandlePlainMessage('p1');");
+    Run("made = new ScriptMessageReceiver(); made.onMessage = function (text) { got.push('made ' + text); };"
+        "made.HandlePlainMessage('p2');");
+    EXPECT_EQ("true undefined true", GlobalText("[same, String(unset), kept].join(' ')"));
+    EXPECT_EQ("true", GlobalText("DazazEngine.GameObject.Find('" + std::string(ScriptMessageReceiver::kObjectName) +
+                                 "') === receiver.gameObject"));
+    ScriptMessageReceiver* receiver = ScriptMessageReceiver::GetInstance();
+    ASSERT_NE(nullptr, receiver);
+    EXPECT_NE(nullptr, receiver->onMessage);
+    receiver->HandleMessageB(System::String::New("engine"));
+    EXPECT_EQ("[a:a1]|[b:b1]|[c:c1]|p1|made p2|[b:engine]", GlobalText("got.join('|')"));
+    EXPECT_EQ("true false", GlobalText("[made instanceof ScriptMessageReceiver, made === receiver].join(' ')"));
+    receiver->onMessage = nullptr;
+
+    auto mappedRestarters = []
+    {
+        int count = 0;
+        for (const auto& [id, entry] : JsRuntime::objectsById())
+            if (entry.target != nullptr && ro2ded::GetObjectClass(entry.target) == ro2ded::ClassOf<TweenRestarter>())
+                ++count;
+        return count;
+    };
+    const int restartersBefore = mappedRestarters();
+    Run("restarter = new TweenRestarter();");
+    EXPECT_EQ("true", GlobalText("restarter instanceof TweenRestarter"));
+    EXPECT_EQ(restartersBefore + 1, mappedRestarters());
+
+    Run("UnzipTask.logEnabled = true; logOn = UnzipTask.logEnabled;");
+    EXPECT_TRUE(UnzipTask::logEnabled);
+    UnzipTask::logEnabled = false;
+    Run("logOff = UnzipTask.logEnabled;");
+    EXPECT_EQ("true false", GlobalText("[logOn, logOff].join(' ')"));
+
+    TempFolder folder("js-zip");
+    const std::string root = folder.path();
+    std::filesystem::create_directories(root + "/src/sub");
+    std::ofstream(root + "/src/a.txt") << "alpha";
+    std::ofstream(root + "/src/sub/b.txt") << "beta";
+    std::ofstream(root + "/src/skip.log") << "log";
+    Run("var root = '" + root +
+        "';"
+        "ZipUtility.ZipFolder(root + '/made/folder.zip', root + '/src/', '*.txt', 6, '');"
+        "ZipUtility.ZipFiles(root + '/files.zip', [root + '/src/a.txt', root + '/src/sub/b.txt'], 9, '');");
+    ASSERT_TRUE(std::filesystem::exists(root + "/made/folder.zip"));
+    ASSERT_TRUE(std::filesystem::exists(root + "/files.zip"));
+    FileCompression::Unzip(System::String::New(root + "/made/folder.zip"), System::String::New(root + "/folder"),
+                           nullptr, true);
+    FileCompression::Unzip(System::String::New(root + "/files.zip"), System::String::New(root + "/files"), nullptr,
+                           true);
+    auto listed = [&](const std::string& at)
+    {
+        std::vector<std::string> names;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(root + "/" + at))
+            if (item.is_regular_file())
+                names.push_back(std::filesystem::relative(item.path(), root + "/" + at).generic_string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ((std::vector<std::string>{"a.txt", "sub/b.txt"}), listed("folder"));
+    EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), listed("files"));
 }
 
 TEST_F(JsBehaviourTest, ManagedComponentTypesAndKindAnswers)
