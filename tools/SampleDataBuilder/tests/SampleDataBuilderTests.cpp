@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr},
         ParseCase{"UnknownAttribute", "A 0 0 0 colour=red\n", "level0.txt:1: unknown attribute 'colour'"},
         ParseCase{"Sound", "Bell 0 0 0 sound=Bell\n", nullptr},
+        ParseCase{"Animator", "Body 0 0 0 skeleton=Keeper skin=keeper animator=Keeper\n", nullptr},
+        ParseCase{"EmptyAnimator", "A 0 0 0 animator=\n", "level0.txt:1: bad value '' for 'animator'"},
         ParseCase{"LightShadows", "Sun 0 0 0 light=Directional shadows=Soft shadowStrength=0.5\n", nullptr},
         ParseCase{"UnknownShadows", "Sun 0 0 0 shadows=Blurry\n", "level0.txt:1: bad value 'Blurry' for 'shadows'"},
         ParseCase{"ShadowStrengthAboveOne", "Sun 0 0 0 shadowStrength=1.5\n",
