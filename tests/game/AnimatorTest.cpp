@@ -200,28 +200,48 @@ TEST(GameAnimator, TheBoatBobsWithItsClipsPeriod)
             << "frame " << from + int(i) << " and half a period later";
 }
 
-// A transition of the keeper's controller to a state it does not have: the
-// player refuses that part of the controller and says so, naming the
-// controller; the keeper still stands and the game plays every frame.
-TEST(GameAnimator, ADamagedControllerIsNamedAndTheGameRunsOn)
+// A damaged keeper's controller: the player refuses the damaged part, says so
+// naming the controller and the fault, and plays on: the keeper still stands
+// and every frame comes.
+struct ControllerDamage
 {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* fault;
+};
+
+class GameAnimatorDamage : public ::testing::TestWithParam<ControllerDamage>
+{
+};
+
+TEST_P(GameAnimatorDamage, ADamagedControllerIsNamedAndTheGameRunsOn)
+{
+    const ControllerDamage& damage = GetParam();
     constexpr int kFrames = 40;
     const PlayerRun run = RunOnChangedSample(
-        "damaged-controller", kFrames,
-        [](const std::string& sample) {
-            ReplaceInFile(sample + "/Animators/Keeper.txt", "transition Idle Walk 0.15", "transition Idle Stroll 0.15");
-        });
+        std::string("damaged-controller-") + damage.name, kFrames,
+        [&](const std::string& sample) { ReplaceInFile(sample + "/Animators/Keeper.txt", damage.from, damage.to); });
     ASSERT_EQ(0, run.ExitStatus()) << run.Console();
     EXPECT_EQ(kFrames, run.FrameCount());
-    const std::string& console = run.Console();
-    const size_t named = console.find("Animator Controller Keeper has damaged data (");
-    ASSERT_NE(std::string::npos, named) << console;
-    EXPECT_NE(std::string::npos, console.find("the damaged parts are left out.", named)) << console;
-    EXPECT_NE(std::string::npos, console.find("Harbour Lights: the keeper stands on the quay, idle")) << console;
+    const std::string said = std::string("Animator Controller Keeper has damaged data (") + damage.fault +
+                             "); the damaged parts are left out.";
+    EXPECT_NE(std::string::npos, run.Console().find(said)) << run.Console();
+    EXPECT_NE(std::string::npos, run.Console().find("Harbour Lights: the keeper stands on the quay, idle"))
+        << run.Console();
     const Image& end = run.Frame(kFrames);
     const Rect keeper =
         SampleScene::Get().ScreenRectOfBox("KeeperBody", {0, 0.95, 0}, {0.6, 1.0, 0.05}, end.width, end.height);
     EXPECT_GT(CountPixels(end, keeper, IsKeeperCoatPixel), 100) << "the keeper is not drawn";
 }
+
+INSTANTIATE_TEST_SUITE_P(Damages, GameAnimatorDamage,
+                         ::testing::Values(ControllerDamage{"Transition", "transition Idle Walk 0.15",
+                                                            "transition Idle Stroll 0.15",
+                                                            "a transition's destination names no state or selector"},
+                                           ControllerDamage{"Clip", "state Walk walk", "state Walk stroll",
+                                                            "a blend tree leaf names a clip past the clip list"}),
+                         [](const ::testing::TestParamInfo<ControllerDamage>& info)
+                         { return std::string(info.param.name); });
 } // namespace animator_test
 } // namespace game_e2e
