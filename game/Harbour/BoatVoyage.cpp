@@ -17,8 +17,8 @@ using DazazEngine::Vector3;
 namespace boat_voyage
 {
 // The course from the start: out to starboard, along the quay and back in
-// towards the harbour mouth.
-constexpr Vector3 kCourse[] = {{3.0f, 0.0f, 4.0f}, {4.0f, 0.0f, 9.0f}, {3.0f, 0.0f, 14.0f}};
+// towards the harbour mouth, where it lies inside the picture's right edge.
+constexpr Vector3 kCourse[] = {{3.0f, 0.0f, 4.0f}, {4.0f, 0.0f, 9.0f}, {2.0f, 0.0f, 14.0f}};
 constexpr int32_t kSubdivisions = 10;
 } // namespace boat_voyage
 

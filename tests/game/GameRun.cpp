@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -361,6 +362,25 @@ bool IsKeeperCoatPixel(const std::uint8_t* rgba)
     return std::abs(rgba[0] - 28) <= 14 && std::abs(rgba[1] - 36) <= 14 && std::abs(rgba[2] - 104) <= 16;
 }
 
+bool IsKeeperBootPixel(const std::uint8_t* p)
+{
+    return p[0] <= 40 && p[1] <= 36 && p[2] <= 36;
+}
+
+int BootSpread(const Image& frame, const Rect& feet)
+{
+    const Rect r = feet.ClippedTo(frame);
+    int lo = INT_MAX, hi = INT_MIN;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x)
+            if (IsKeeperBootPixel(frame.At(x, y)))
+            {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+    return hi >= lo ? hi - lo + 1 : 0;
+}
+
 int PlayerRun::ExitStatus() const
 {
     std::string text;
@@ -623,13 +643,24 @@ bool SampleScene::ToScreen(const Vec3& world, int width, int height, double& x, 
 Rect SampleScene::ScreenRectOfBox(const std::string& name, const Vec3& centre, const Vec3& half, int width,
                                   int height) const
 {
+    return ScreenRectOfCorners([&](const Vec3& local) { return ToWorld(name, local); }, centre, half, width, height);
+}
+
+Rect SampleScene::ScreenRectOfWorldBox(const Vec3& centre, const Vec3& half, int width, int height) const
+{
+    return ScreenRectOfCorners([](const Vec3& world) { return world; }, centre, half, width, height);
+}
+
+Rect SampleScene::ScreenRectOfCorners(const std::function<Vec3(const Vec3&)>& toWorld, const Vec3& centre,
+                                      const Vec3& half, int width, int height) const
+{
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
     for (int corner = 0; corner < 8; ++corner)
     {
         const Vec3 local{centre.x + ((corner & 1) ? half.x : -half.x), centre.y + ((corner & 2) ? half.y : -half.y),
                          centre.z + ((corner & 4) ? half.z : -half.z)};
         double x = 0, y = 0;
-        if (!ToScreen(ToWorld(name, local), width, height, x, y))
+        if (!ToScreen(toWorld(local), width, height, x, y))
             continue;
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);

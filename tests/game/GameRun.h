@@ -140,6 +140,11 @@ bool ParseTriple(const std::string& text, Vec3& value);
 // The keeper's coat as the builder's skeleton atlas draws it (the skeleton
 // is unlit, so the colour comes through as drawn, filtered).
 bool IsKeeperCoatPixel(const std::uint8_t* rgba);
+// His boots, drawn the same way.
+bool IsKeeperBootPixel(const std::uint8_t* rgba);
+// How far apart the keeper's boots are on screen: the width their pixels
+// span inside the rectangle (0 when none shows).
+int BootSpread(const Image& frame, const Rect& feet);
 
 // The sample's first scene as its text places it: world positions composed
 // through the parents' positions, rotations (degrees, applied z, x, y) and
@@ -162,6 +167,8 @@ public:
     // The screen rectangle around the corners of a box given in the object's
     // own space (centre and half sizes), on a frame of the given size.
     Rect ScreenRectOfBox(const std::string& name, const Vec3& centre, const Vec3& half, int width, int height) const;
+    // The same for a box given in the world (a place the console reports).
+    Rect ScreenRectOfWorldBox(const Vec3& centre, const Vec3& half, int width, int height) const;
 
 private:
     struct Node
@@ -175,6 +182,8 @@ private:
         std::map<std::string, std::string> attributes;
     };
     Vec3 LocalToParent(const Node& node, const Vec3& point) const;
+    Rect ScreenRectOfCorners(const std::function<Vec3(const Vec3&)>& toWorld, const Vec3& centre, const Vec3& half,
+                             int width, int height) const;
     std::vector<Node> m_List;
     std::map<std::string, int> m_Nodes;
 };

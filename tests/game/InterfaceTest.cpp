@@ -130,7 +130,7 @@ TEST(GameTweens, TheBoatSailsItsCourseAndArrivesOnce)
     double x = 0, z = 0;
     ASSERT_EQ(2, std::sscanf(console.c_str() + at + arrived.size(), "%lf, z = %lf", &x, &z));
     EXPECT_GT(z, start.z + 10.0) << "the boat did not sail out";
-    EXPECT_NEAR(x, start.x + 3.0, 0.05);
+    EXPECT_NEAR(x, start.x + 2.0, 0.05);
 }
 } // namespace
 } // namespace game_e2e

@@ -20,14 +20,6 @@ namespace game_e2e
 {
 namespace skeleton_test
 {
-// The keeper's boots as the builder's atlas draws them (the skeleton is
-// unlit, so the colours come through as drawn, filtered); his coat is
-// IsKeeperCoatPixel.
-bool IsBoot(const std::uint8_t* p)
-{
-    return p[0] <= 40 && p[1] <= 36 && p[2] <= 36;
-}
-
 // The keeper's figure (1.85 units tall, legs and arms swinging out to 0.6
 // on either side) and the band around his feet, in "KeeperBody"'s space,
 // shifted along x.
@@ -40,21 +32,6 @@ Rect FeetRect(const Image& frame, double shift = 0, double widen = 0)
 {
     return SampleScene::Get().ScreenRectOfBox("KeeperBody", {shift, 0.1, 0}, {0.7 + widen, 0.12, 0.05}, frame.width,
                                               frame.height);
-}
-
-// How far apart the boots are on screen: the width their pixels span.
-int BootSpread(const Image& frame, const Rect& feet)
-{
-    const Rect r = feet.ClippedTo(frame);
-    int lo = INT_MAX, hi = INT_MIN;
-    for (int y = r.y0; y < r.y1; ++y)
-        for (int x = r.x0; x < r.x1; ++x)
-            if (IsBoot(frame.At(x, y)))
-            {
-                lo = std::min(lo, x);
-                hi = std::max(hi, x);
-            }
-    return hi >= lo ? hi - lo + 1 : 0;
 }
 
 int CountLines(const std::string& console, const std::string& line)

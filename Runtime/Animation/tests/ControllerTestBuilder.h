@@ -13,7 +13,7 @@
 #include "Runtime/core/hash/CRC32.h"
 
 // Controller constants put together in code for the controller tests, the
-// runtime tests and the fuzz seeds.
+// runtime tests, the fuzz seeds and the sample's data builder.
 namespace ControllerTestBuilder
 {
 using namespace ossira;

@@ -546,6 +546,8 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         ok = !value.empty(), node.skin = value;
     else if (key == "animation")
         ok = !value.empty(), node.animation = value;
+    else if (key == "animator")
+        ok = !value.empty(), node.animator = value;
     else if (key == "atlas")
         ok = SampleUIAtlasExists(value), node.atlas = value;
     else if (key == "on")
@@ -960,6 +962,11 @@ bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, 
     }
     project.scriptsFolder = sampleFolder + "/Scripts";
     project.folder = sampleFolder;
+    for (const SampleSceneNode& node : project.level0)
+        if (!node.animator.empty() && !project.animators.count(node.animator) &&
+            !sample_data_builder::ReadProjectFile(sampleFolder + "/Animators/" + node.animator + ".txt",
+                                                  project.animators[node.animator], error))
+            return false;
     return sample_data_builder::ReadProjectAssets(project, error) &&
            sample_data_builder::ResolveComponentClasses(project, error);
 }

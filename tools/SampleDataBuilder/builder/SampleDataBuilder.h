@@ -45,6 +45,9 @@
 //   skeleton=<name>  a skeleton the builder makes (SampleSkeleton.h), drawn
 //                    by a skeleton animation component; skin=<skin> shows
 //                    that skin, animation=<clip> plays that clip in a loop
+//   animator=<Name>  an animator over the controller "Animators/<Name>.txt"
+//                    describes (SampleAnimator.h); with skeleton= the
+//                    skeleton plays the animator's clips in place of one
 //   atlas=<name>     the interface atlas the data builder draws
 //                    (SampleUIAtlas.h), handed to the component's fields
 //   <field>Rect=x,y,w,h  a rectangle field of the component (centre and
@@ -108,6 +111,7 @@ struct SampleSceneNode
     std::string skeleton;
     std::string skin;
     std::string animation;
+    std::string animator;
     std::string atlas;
     std::map<std::string, std::array<float, 4>> rects;
     // Boolean fields of the component switched on.
@@ -150,6 +154,8 @@ struct SampleProject
     std::string folder;
     std::vector<SampleMaterial> materials;
     std::vector<SampleShaderFile> shaders;
+    // The texts of "Animators/<Name>.txt" the scene's animators name, by name.
+    std::map<std::string, std::string> animators;
 };
 
 // Parses the texts; false with a message naming the file and line.

@@ -21,6 +21,7 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
+#include "tools/SampleDataBuilder/builder/SampleAnimator.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SamplePhysicsParticles.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
@@ -326,6 +327,12 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
                             UInt8(node.color[2] * 255.0f + 0.5f), UInt8(node.color[3] * 255.0f + 0.5f)));
             add(renderer);
             add(text);
+        }
+        // Before the skeleton, whose renderer follows the animator.
+        if (!node.animator.empty() && !(written = AddSampleAnimator(*objects[i], node, assets, add, error)))
+        {
+            error = "level0.txt: " + node.name + ": " + error;
+            break;
         }
         if (!node.skeleton.empty() && !(written = AddSampleSkeleton(*objects[i], node, assets, add, error)))
         {

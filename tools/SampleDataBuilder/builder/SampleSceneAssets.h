@@ -51,6 +51,7 @@ public:
     // Every object made, in the order made.
     const std::vector<Object*>& GetObjects() const { return m_Objects; }
     const std::vector<std::string>& GetWarnings() const { return m_Warnings; }
+    const SampleProject& GetProject() const { return m_Project; }
 
 private:
     Texture2D* LoadTexture(const std::string& file, std::string& error);

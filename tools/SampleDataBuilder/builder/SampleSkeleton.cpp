@@ -529,9 +529,13 @@ bool AddSampleSkeleton(GameObject& go, const SampleSceneNode& node, SampleSceneA
     System::Object* data = atlas != nullptr ? MakeBehaviour(place, "SkeletonDataAsset", dataBehaviour) : nullptr;
     if (data != nullptr)
         place(dataBehaviour);
+    // With an animator on the object the skeleton plays the animator's
+    // clips; else its own clip in a loop.
+    const bool animated = !node.animator.empty();
     ::MonoBehaviour* animationBehaviour = nullptr;
     System::Object* animation =
-        data != nullptr ? MakeBehaviour(place, "SkeletonAnimation", animationBehaviour) : nullptr;
+        data != nullptr ? MakeBehaviour(place, animated ? "SkeletonAnimator" : "SkeletonAnimation", animationBehaviour)
+                        : nullptr;
     RuntimeClass* materialClass =
         ro2ded::ClassFromName(ro2ded::OpenAssembly("DazazEngine.dll"), "DazazEngine", "Material");
     const auto strings = [](const char* first, const char* second)
@@ -555,9 +559,9 @@ bool AddSampleSkeleton(GameObject& go, const SampleSceneNode& node, SampleSceneA
         SetSampleField(animation, "skeletonDataAsset", data) &&
         SetSampleField(animation, "initialSkinName",
                        node.skin.empty() ? nullptr : System::String::New(node.skin.c_str())) &&
-        SetSampleField(animation, "animationName",
-                       node.animation.empty() ? nullptr : System::String::New(node.animation.c_str())) &&
-        SetSampleField(animation, "loop", true) &&
+        (animated || (SetSampleField(animation, "animationName",
+                                     node.animation.empty() ? nullptr : System::String::New(node.animation.c_str())) &&
+                      SetSampleField(animation, "loop", true))) &&
         // A skeleton that cannot show says why.
         SetSampleField(animation, "reportErrors", true);
     if (!set)

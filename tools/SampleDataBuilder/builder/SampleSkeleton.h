@@ -41,7 +41,9 @@ bool MakeSampleSkeleton(const std::string& name, SampleSkeletonFiles& files);
 // page texture with its material (the project's "Harbour/Skeleton" shader),
 // the atlas and skeleton data assets (kept in the assets record), and the
 // mesh filter, mesh renderer and skeleton animation component on the object
-// (given to `add`), showing node.skin and playing node.animation in a loop.
+// (given to `add`), showing node.skin and playing node.animation in a loop;
+// with node.animator a skeleton animator, which plays the clips of the
+// object's animator (added before it) instead.
 // False with a message.
 bool AddSampleSkeleton(GameObject& go, const SampleSceneNode& node, SampleSceneAssets& assets,
                        const std::function<void(Object*)>& add, std::string& error);

@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr},
         ParseCase{"UnknownAttribute", "A 0 0 0 colour=red\n", "level0.txt:1: unknown attribute 'colour'"},
         ParseCase{"Sound", "Bell 0 0 0 sound=Bell\n", nullptr},
+        ParseCase{"Animator", "Body 0 0 0 skeleton=Keeper skin=keeper animator=Keeper\n", nullptr},
+        ParseCase{"EmptyAnimator", "A 0 0 0 animator=\n", "level0.txt:1: bad value '' for 'animator'"},
         ParseCase{"LightShadows", "Sun 0 0 0 light=Directional shadows=Soft shadowStrength=0.5\n", nullptr},
         ParseCase{"UnknownShadows", "Sun 0 0 0 shadows=Blurry\n", "level0.txt:1: bad value 'Blurry' for 'shadows'"},
         ParseCase{"ShadowStrengthAboveOne", "Sun 0 0 0 shadowStrength=1.5\n",
@@ -484,8 +486,21 @@ TEST(SampleDataBuilderTest, ReadsTheSampleProject)
     EXPECT_EQ("JsBindings", project.startupScripts[0]);
     EXPECT_EQ("main", project.startupScripts[1]);
     EXPECT_EQ(0u, project.settings.count("startupScripts"));
+    // The controllers the scene's animators name, read once each.
+    EXPECT_EQ(2u, project.animators.size());
+    EXPECT_NE(std::string::npos, project.animators["Keeper"].find("state Walk walk"));
+    EXPECT_NE(std::string::npos, project.animators["Boat"].find("height=Hull,"));
     EXPECT_FALSE(ReadSampleProject("/nonexistent-sample", project, error));
     EXPECT_EQ("cannot read /nonexistent-sample/ProjectSettings.txt", error);
+
+    const TempFolder temp("dazaz-sample-animators");
+    const std::string folder = temp.path();
+    std::filesystem::create_directories(folder + "/Scenes");
+    std::ofstream(folder + "/ProjectSettings.txt") << "productName = T\n";
+    std::ofstream(folder + "/Scenes/level0.txt") << "A 0 0 0 animator=Gone\n";
+    SampleProject missing;
+    EXPECT_FALSE(ReadSampleProject(folder, missing, error));
+    EXPECT_EQ("cannot read " + folder + "/Animators/Gone.txt", error);
 }
 
 // A project with start-up scripts gets a script host in its first scene and
@@ -601,6 +616,52 @@ TEST(SampleDataBuilderTest, SkeletonsPlacedByNameAreWrittenOrNamed)
         std::ifstream level0(data + "/level0", std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(level0)), std::istreambuf_iterator<char>());
         for (const char* stored : {"Keeper_SkeletonData", "Keeper.atlas", "fisher-torso", "KeeperAtlas_Material"})
+            EXPECT_NE(std::string::npos, bytes.find(stored)) << stored;
+    }
+}
+
+// An animator's controller comes from the project's text of its name: the
+// controller and its clips are written with the scene; a missing text or a
+// line the builder cannot read is named, file and line, and nothing is
+// written.
+TEST(SampleDataBuilderTest, AnimatorsPlacedByNameAreWrittenOrNamed)
+{
+    struct Case
+    {
+        const char* text;  // null: the project has no such text
+        const char* error; // null: written
+    };
+    const Case cases[] = {
+        {"# a swing\nparameter Push 0\nclip sway 1 loop height=Seat,0.5,0.25\nclip still 1\nstate Sway sway\n"
+         "state Rest still\ntransition Sway Rest 0.2 Push < 0.5\n",
+         nullptr},
+        {nullptr, "level0.txt: Rig: no Animators/Swing.txt"},
+        {"clip sway 1 loop\nstate Sway\n", "level0.txt: Rig: Animators/Swing.txt: line 2: cannot read \"state Sway\""},
+        {"clip sway -1\nstate Sway sway\n",
+         "level0.txt: Rig: Animators/Swing.txt: line 1: cannot read \"clip sway -1\""},
+        {"clip sway 1 loop\n", "level0.txt: Rig: Animators/Swing.txt: no state"},
+    };
+    for (const Case& c : cases)
+    {
+        const TempFolder temp("dazaz-sample-animator");
+        SampleProject project;
+        project.settings = {{"scenes", "Assets/Scenes/A.dazaz"}};
+        if (c.text != nullptr)
+            project.animators["Swing"] = c.text;
+        std::string error;
+        ASSERT_TRUE(ParseSceneText("Rig 0 0 0 animator=Swing\n  Seat 0 0.5 0\n", project.level0, error)) << error;
+        const std::string data = temp.path() + "/Data";
+        const bool written = WriteSampleData(project, data, error);
+        if (c.error != nullptr)
+        {
+            EXPECT_FALSE(written) << (c.text ? c.text : "no text");
+            EXPECT_EQ(c.error, error);
+            continue;
+        }
+        ASSERT_TRUE(written) << error;
+        std::ifstream level0(data + "/level0", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(level0)), std::istreambuf_iterator<char>());
+        for (const char* stored : {"Swing", "sway", "still", "Push"})
             EXPECT_NE(std::string::npos, bytes.find(stored)) << stored;
     }
 }
