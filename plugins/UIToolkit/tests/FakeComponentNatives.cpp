@@ -1,5 +1,6 @@
 // Engine component classes the toolkit's tests need but whose modules are
-// not built yet or not linked here: bare native classes, so that the managed
+// not linked here (the animation module comes with the sample data builder):
+// bare native classes, so that the managed
 // classes of the same names are added and found like any engine component.
 // Their members are the fakes of FakeComponentNatives.h.
 
@@ -15,13 +16,9 @@
         NAME(MemoryLabel label, ObjectCreationMode mode) : BASE(label, mode) {}                                        \
     }
 
-TOOLKIT_COMPONENT_STAND_IN(Animation, Behaviour);
-TOOLKIT_COMPONENT_STAND_IN(Animator, Behaviour);
 TOOLKIT_COMPONENT_STAND_IN(AudioBehaviour, Behaviour);
 TOOLKIT_COMPONENT_STAND_IN(AudioSource, AudioBehaviour);
 #undef TOOLKIT_COMPONENT_STAND_IN
 
-IMPLEMENT_REGISTER_CLASS(Animation, 111, kClassSealed);
-IMPLEMENT_REGISTER_CLASS(Animator, 95, kClassFlagNone);
 IMPLEMENT_REGISTER_CLASS(AudioBehaviour, 180, kClassAbstract);
 IMPLEMENT_REGISTER_CLASS(AudioSource, 82, kClassFlagNone);
