@@ -2,11 +2,13 @@
 #include <limits>
 
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "managed/engine/AnimationEvent.h"
 #include "managed/engine/Caching.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/UIVertex.h"
+#include "managed/engine/tests/EngineLogRecorder.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -149,5 +151,54 @@ TEST_F(SmallRecordsTest, AVersionNumberIsTheLastWordOfTheHashAndTheRawVectorIsAC
     raw.y = 9.0f;
     EXPECT_EQ(2.0f, g_EngineRaw.y);
     EXPECT_EQ(2.0f, compass->get_rawVector().y);
+}
+class AnimationEventRecordTest : public EngineWorldTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EngineWorldTest::SetUpTestSuite();
+        RegisterScriptingInternalCall("DazazEngine.DebugLogHandler::Internal_Log", &RecordEngineLog);
+    }
+    static int SenderErrors()
+    {
+        int count = 0;
+        for (const std::string& line : EngineLogLines())
+            if (line.find("This event was fired by no") != std::string::npos)
+                ++count;
+        return count;
+    }
+};
+
+// A new event reads back empty texts; the sender accessors answer for their
+// own source and log for the other, returning the stored value either way.
+TEST_F(AnimationEventRecordTest, SenderAccessorsLogForTheOtherSource)
+{
+    DazazEngine::AnimationEvent* e = ro2ded::New<DazazEngine::AnimationEvent>();
+    EXPECT_EQ(0.0f, e->get_time());
+    EXPECT_EQ("", e->get_functionName()->ToUtf8());
+    EXPECT_EQ("", e->get_data()->ToUtf8());
+    e->set_data(System::String::New("word"));
+    EXPECT_EQ("word", e->get_stringParameter()->ToUtf8());
+
+    struct Case
+    {
+        int32_t firedBy;
+        int stateErrors, animatorErrors;
+    };
+    const Case cases[] = {{0, 1, 2}, {1, 0, 2}, {2, 1, 0}};
+    for (const Case& c : cases)
+    {
+        e->m_FiredBy = c.firedBy;
+        e->m_AnimatorClipInfo.m_ClipInstanceID = 7;
+        EXPECT_EQ(c.firedBy == 1, e->get_isFiredByLegacy());
+        EXPECT_EQ(c.firedBy == 2, e->get_isFiredByAnimator());
+        EngineLogLines().clear();
+        EXPECT_EQ(nullptr, e->get_animationState());
+        EXPECT_EQ(c.stateErrors, SenderErrors()) << c.firedBy;
+        EXPECT_EQ(7, e->get_animatorClipInfo().m_ClipInstanceID);
+        EXPECT_EQ(0, e->get_animatorStateInfo().m_Name);
+        EXPECT_EQ(c.stateErrors + c.animatorErrors, SenderErrors()) << c.firedBy;
+    }
 }
 } // namespace small_records_tests
