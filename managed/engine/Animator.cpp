@@ -7,6 +7,7 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/HumanPoseHandler.h"
+#include "managed/engine/PlayableHandle.h"
 #include "managed/engine/RuntimeAnimatorController.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -47,7 +48,10 @@ Call<void(Animator*, int32_t)> setUpdateMode(ANIMATOR_CALL("set_updateMode(Dazaz
 Call<bool(Animator*)> isInitialized(ANIMATOR_CALL("get_isInitialized()"));
 Call<bool(Animator*)> isHuman(ANIMATOR_CALL("get_isHuman()"));
 Call<int32_t(Animator*)> getCullingMode(ANIMATOR_CALL("get_cullingMode()"));
-Call<void(Animator*, int32_t)> setCullingMode(ANIMATOR_CALL("set_cullingMode(System.Int32)"));
+Call<void(Animator*, int32_t)> setCullingMode(ANIMATOR_CALL("set_cullingMode(DazazEngine.AnimatorCullingMode)"));
+Call<bool(Animator*)> isOptimizable(ANIMATOR_CALL("get_isOptimizable()"));
+Call<void(Animator*, Experimental::Director::PlayableGraph*)>
+    currentGraph(ANIMATOR_CALL("InternalGetCurrentGraph(DazazEngine.Experimental.Director.PlayableGraph&)"));
 Call<bool(Animator*)> hasBoundPlayables(ANIMATOR_CALL("get_hasBoundPlayables()"));
 Call<int32_t(Animator*)> layerCount(ANIMATOR_CALL("get_layerCount()"));
 Call<System::String*(Animator*, int32_t)> layerName(ANIMATOR_CALL("GetLayerName(System.Int32)"));
@@ -801,6 +805,16 @@ bool Animator::get_isHuman()
 {
     return AnimatorCalls::isHuman(this);
 }
+bool Animator::get_isOptimizable()
+{
+    return AnimatorCalls::isOptimizable(this);
+}
+Experimental::Director::PlayableGraph Animator::get_playableGraph()
+{
+    Experimental::Director::PlayableGraph graph{};
+    AnimatorCalls::currentGraph(this, &graph);
+    return graph;
+}
 int32_t Animator::get_cullingMode()
 {
     return AnimatorCalls::getCullingMode(this);
@@ -1020,6 +1034,8 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Method("set_updateMode", &Animator::set_updateMode)
         .Method("get_isInitialized", &Animator::get_isInitialized)
         .Method("get_isHuman", &Animator::get_isHuman)
+        .Method("get_isOptimizable", &Animator::get_isOptimizable)
+        .Method("get_playableGraph", &Animator::get_playableGraph)
         .Method("get_cullingMode", &Animator::get_cullingMode)
         .Method("set_cullingMode", &Animator::set_cullingMode)
         .Method("get_hasBoundPlayables", &Animator::get_hasBoundPlayables)

@@ -72,6 +72,10 @@ struct Avatar;
 struct MatchTargetWeightMask;
 struct RuntimeAnimatorController;
 struct Transform;
+namespace Experimental::Director
+{
+struct PlayableGraph;
+}
 
 // One clip of a state and its blend weight; the clip is named by instance ID.
 struct AnimatorClipInfo
@@ -139,6 +143,9 @@ struct Animator : Behaviour
     void set_updateMode(int32_t mode);
     bool get_isInitialized();
     bool get_isHuman();
+    bool get_isOptimizable();
+    // The graph the animator plays from, zero without one.
+    Experimental::Director::PlayableGraph get_playableGraph();
     int32_t get_layerCount();
     System::String* GetLayerName(int32_t layerIndex);
     int32_t GetLayerIndex(System::String* layerName);

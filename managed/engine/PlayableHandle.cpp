@@ -142,6 +142,13 @@ bool PlayableHandle::PlayableHandleEquals(System::Object* other) const
     return m_Version == theirs.m_Version && m_Handle.m_value == theirs.m_Handle.m_value;
 }
 
+void PlayableGraph::DefineClass(ro2ded::ClassBuilder<PlayableGraph>& c)
+{
+    c.Name(kEngineAssembly, kDirectorNamespace, "PlayableGraph")
+        .Field("m_Handle", &PlayableGraph::m_Handle, ro2ded::kFieldPrivate)
+        .Field("m_Version", &PlayableGraph::m_Version, ro2ded::kFieldPrivate);
+}
+
 void PlayableHandle::DefineClass(ro2ded::ClassBuilder<PlayableHandle>& c)
 {
     using T = PlayableHandle;

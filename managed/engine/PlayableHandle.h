@@ -52,6 +52,16 @@ struct PlayableHandle
     static void DefineClass(ro2ded::ClassBuilder<PlayableHandle>& c);
 };
 
+// The director graph an animator plays from, as the engine hands it out: its
+// node record and version; zero for none.
+struct PlayableGraph
+{
+    System::IntPtr m_Handle;
+    int32_t m_Version;
+
+    static void DefineClass(ro2ded::ClassBuilder<PlayableGraph>& c);
+};
+
 // The managed base of the director's node wrappers: one handle, read by
 // every subclass from this same field. Constructing it runs nothing else.
 struct Playable : System::Object

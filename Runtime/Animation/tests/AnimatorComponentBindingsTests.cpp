@@ -23,6 +23,7 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Animator.h"
+#include "managed/engine/PlayableHandle.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
@@ -437,6 +438,34 @@ TEST_F(AnimatorComponentBindingsTest, TheCullingModeAndTheBoundPlayablesReachThe
     Object::Delete(animator);
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { managed->get_cullingMode(); }).className);
 }
+// The managed graph starts zeroed and is what the call fills in.
+int gGraphRecord = 0;
+void GraphOfNine(ScriptingObjectPtr, ScriptingPlayableGraph* graph)
+{
+    EXPECT_EQ(nullptr, graph->handle);
+    EXPECT_EQ(0, graph->version);
+    *graph = ScriptingPlayableGraph{&gGraphRecord, 9};
+}
+TEST_F(AnimatorComponentBindingsTest, TheOptimizableFlagAndThePlayableGraphReachTheirCalls)
+{
+    ::Animator* animator = CreateObject<::Animator>();
+    auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+    ASSERT_NE(nullptr, managed);
+    EXPECT_FALSE(managed->get_isOptimizable());
+    DazazEngine::Experimental::Director::PlayableGraph graph = managed->get_playableGraph();
+    EXPECT_EQ(nullptr, graph.m_Handle.m_value);
+    EXPECT_EQ(0, graph.m_Version);
+    {
+        SwappedInternalCalls bodies;
+        bodies.Swap("DazazEngine.Animator::InternalGetCurrentGraph", &GraphOfNine);
+        graph = managed->get_playableGraph();
+        EXPECT_EQ(&gGraphRecord, graph.m_Handle.m_value);
+        EXPECT_EQ(9, graph.m_Version);
+    }
+    Object::Delete(animator);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { managed->get_isOptimizable(); }).className);
+}
+
 TEST_F(AnimatorComponentBindingsTest, TriggersSetByNameReachTheControllerPlayableAndFailuresAreLogged)
 {
     using ControllerTestBuilder::NameID;
