@@ -48,8 +48,8 @@ ScriptingObjectPtr NewControllerPlayableObject(AnimatorControllerPlayable& playa
         return nullptr;
     const PlayableHandle handle = playable.GetHandle();
     Managed* wrapper = reinterpret_cast<Managed*>(object);
-    wrapper->m_PlayableHandle.m_Handle.m_value = handle.node;
-    wrapper->m_PlayableHandle.m_Version = SInt32(handle.version);
+    wrapper->m_PlayableHandle.m_Slot.m_value = handle.node;
+    wrapper->m_PlayableHandle.m_SlotVersion = SInt32(handle.version);
     return object;
 }
 

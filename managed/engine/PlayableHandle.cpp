@@ -139,7 +139,7 @@ bool PlayableHandle::PlayableHandleEquals(System::Object* other) const
     if (other == nullptr || other->klass != ro2ded::ClassOf<PlayableHandle>())
         return false;
     const PlayableHandle& theirs = *static_cast<const PlayableHandle*>(ro2ded::ValueData(other));
-    return m_Version == theirs.m_Version && m_Handle.m_value == theirs.m_Handle.m_value;
+    return m_SlotVersion == theirs.m_SlotVersion && m_Slot.m_value == theirs.m_Slot.m_value;
 }
 
 void PlayableGraph::DefineClass(ro2ded::ClassBuilder<PlayableGraph>& c)
@@ -153,8 +153,8 @@ void PlayableHandle::DefineClass(ro2ded::ClassBuilder<PlayableHandle>& c)
 {
     using T = PlayableHandle;
     c.Name(kEngineAssembly, kDirectorNamespace, "PlayableHandle")
-        .Field("m_Handle", &T::m_Handle, ro2ded::kFieldPrivate)
-        .Field("m_Version", &T::m_Version, ro2ded::kFieldPrivate)
+        .Field("m_Slot", &T::m_Slot, ro2ded::kFieldPrivate)
+        .Field("m_SlotVersion", &T::m_SlotVersion, ro2ded::kFieldPrivate)
         .Method("IsValid", &T::PlayableHandleIsValid)
         .Method("IsValidInternal", &T::PlayableHandleIsValidInternal)
         .Override(System::Object::EqualsSlot, &T::PlayableHandleEquals)

@@ -28,8 +28,8 @@ namespace Director
 {
 struct PlayableHandle
 {
-    System::IntPtr m_Handle;
-    int32_t m_Version;
+    System::IntPtr m_Slot;
+    int32_t m_SlotVersion;
 
     // Asks the engine whether the node still lives with this version.
     bool PlayableHandleIsValid() const;
@@ -38,11 +38,11 @@ struct PlayableHandle
     bool PlayableHandleEquals(System::Object* other) const;
     int32_t PlayableHandleGetHashCode() const
     {
-        return static_cast<int32_t>(reinterpret_cast<intptr_t>(m_Handle.m_value)) ^ m_Version;
+        return static_cast<int32_t>(reinterpret_cast<intptr_t>(m_Slot.m_value)) ^ m_SlotVersion;
     }
     static bool PlayableHandleOpEquality(PlayableHandle a, PlayableHandle b)
     {
-        return a.m_Handle.m_value == b.m_Handle.m_value && a.m_Version == b.m_Version;
+        return a.m_Slot.m_value == b.m_Slot.m_value && a.m_SlotVersion == b.m_SlotVersion;
     }
     static bool PlayableHandleOpInequality(PlayableHandle a, PlayableHandle b)
     {

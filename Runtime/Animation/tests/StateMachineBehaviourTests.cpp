@@ -263,8 +263,8 @@ TEST_F(StateMachineBehaviourTest, EachPlayableSendsToItsOwnCopiesInOrder)
                                                "with playable"};
     EXPECT_EQ(expected, Calls());
     const PlayableHandle handle = playable->GetHandle();
-    EXPECT_EQ(static_cast<void*>(handle.node), g_LastPlayable.m_Handle.m_value);
-    EXPECT_EQ(SInt32(handle.version), g_LastPlayable.m_Version);
+    EXPECT_EQ(static_cast<void*>(handle.node), g_LastPlayable.m_Slot.m_value);
+    EXPECT_EQ(SInt32(handle.version), g_LastPlayable.m_SlotVersion);
 
     // No range for the key: nothing is sent. A callback the scripts do not
     // declare reaches the empty one of the base class.

@@ -34,9 +34,20 @@ class PlayableHandleTest : public EngineWorldTest
 PlayableHandle Handle(intptr_t slot, int32_t version)
 {
     PlayableHandle handle{};
-    handle.m_Handle.m_value = reinterpret_cast<void*>(slot);
-    handle.m_Version = version;
+    handle.m_Slot.m_value = reinterpret_cast<void*>(slot);
+    handle.m_SlotVersion = version;
     return handle;
+}
+
+// Scripts reach the handle's two fields by these names, the slot first.
+TEST_F(PlayableHandleTest, TheHandleHoldsTheSlotThenItsVersion)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<PlayableHandle>();
+    ro2ded::FieldInfo* slot = ro2ded::FindField(klass, "m_Slot");
+    ro2ded::FieldInfo* version = ro2ded::FindField(klass, "m_SlotVersion");
+    ASSERT_NE(nullptr, slot);
+    ASSERT_NE(nullptr, version);
+    EXPECT_LT(slot->offset, version->offset);
 }
 
 TEST_F(PlayableHandleTest, HandlesAreEqualByNodeAndVersionAndOnlyToBoxedHandles)
@@ -129,7 +140,7 @@ TEST_F(PlayableHandleTest, ControllerPlayOperationsHashNamesAndFillTheAnimatorDe
         calls.Swap((prefix + name).c_str(), &FakeCrossFade);
 
     AnimatorControllerPlayable& playable = *ro2ded::New<AnimatorControllerPlayable>();
-    playable.m_PlayableHandle.m_Version = 4;
+    playable.m_PlayableHandle.m_SlotVersion = 4;
     const float noTime = -INFINITY;
     struct Case
     {
