@@ -185,15 +185,15 @@ DazazEngine::AnimatorStateInfo StateInfo(PlayableHandle* handle, SInt32 layer, i
     AnimatorStateInfo info;
     if (!playable.GetAnimatorStateInfo(layer, which, info))
         return result;
-    result.m_Name = info.nameHash;
-    result.m_Path = info.pathHash;
-    result.m_FullPath = info.fullPathHash;
+    result.m_NameHash = info.nameHash;
+    result.m_StatePathHash = info.pathHash;
+    result.m_FullPathHash = info.fullPathHash;
     result.m_NormalizedTime = info.normalizedTime;
-    result.m_Length = info.length;
-    result.m_Speed = info.speed;
+    result.m_StateLength = info.length;
+    result.m_StateSpeed = info.speed;
     result.m_SpeedMultiplier = info.speedMultiplier;
-    result.m_Tag = info.tagHash;
-    result.m_Loop = SInt32(info.loop);
+    result.m_TagHash = info.tagHash;
+    result.m_LoopFlag = SInt32(info.loop);
     return result;
 }
 DazazEngine::AnimatorStateInfo GetCurrentAnimatorStateInfoInternal(PlayableHandle* handle, SInt32 layer)
@@ -211,12 +211,12 @@ DazazEngine::AnimatorTransitionInfo GetAnimatorTransitionInfoInternal(PlayableHa
     AnimatorTransitionInfo info;
     if (!playable.GetAnimatorTransitionInfo(layer, info))
         return result;
-    result.m_FullPath = info.fullPathHash;
-    result.m_UserName = info.userNameHash;
-    result.m_Name = info.nameHash;
+    result.m_FullPathHash = info.fullPathHash;
+    result.m_UserNameHash = info.userNameHash;
+    result.m_NameHash = info.nameHash;
     result.m_NormalizedTime = info.normalizedTime;
     result.m_AnyState = info.anyState != 0;
-    result.m_TransitionType = info.transitionType;
+    result.m_TransitionKind = info.transitionType;
     return result;
 }
 

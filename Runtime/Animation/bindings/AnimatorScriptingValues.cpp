@@ -41,9 +41,9 @@ ScriptingArrayPtr NewParameterArray(const dynamic_array<AnimatorControllerParame
             continue;
         auto* parameter = reinterpret_cast<DazazEngine::AnimatorControllerParameter*>(object);
         const AnimatorControllerParameter& record = records[i];
-        parameter->m_Name =
+        parameter->m_ParameterName =
             reinterpret_cast<System::String*>(NewScriptingStringWithLength(record.name.c_str(), record.name.size()));
-        parameter->m_Type = record.type;
+        parameter->m_ParameterType = record.type;
         parameter->m_DefaultFloat = record.defaultFloat;
         parameter->m_DefaultInt = record.defaultInt;
         parameter->m_DefaultBool = record.defaultBool;

@@ -52,7 +52,7 @@ struct NotingBehaviour : DazazEngine::StateMachineBehaviour
 {
     void OnStateEnter(Animator*, ManagedStateInfo info, int32_t layer)
     {
-        Calls().push_back("enter " + std::to_string(layer) + " " + std::to_string(info.m_FullPath));
+        Calls().push_back("enter " + std::to_string(layer) + " " + std::to_string(info.m_FullPathHash));
     }
     void OnStateMachineEnter(Animator*, int32_t hash) { Calls().push_back("machine " + std::to_string(hash)); }
     static void DefineClass(ro2ded::ClassBuilder<NotingBehaviour>& c)
@@ -140,7 +140,7 @@ struct StateNotingBehaviour : DazazEngine::StateMachineBehaviour
     static std::string Name(const ManagedStateInfo& info)
     {
         for (const char* name : {"Idle", "Run"})
-            if (SInt32(NameID((std::string("Base.") + name).c_str())) == info.m_FullPath)
+            if (SInt32(NameID((std::string("Base.") + name).c_str())) == info.m_FullPathHash)
                 return name;
         return "?";
     }

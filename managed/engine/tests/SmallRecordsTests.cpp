@@ -1,8 +1,10 @@
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/AnimationEvent.h"
+#include "managed/engine/Animator.h"
 #include "managed/engine/Caching.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/GuiScrollRecord.h"
@@ -10,6 +12,7 @@
 #include "managed/engine/UIVertex.h"
 #include "managed/engine/tests/EngineLogRecorder.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/String.h"
 
 namespace small_records_tests
@@ -197,8 +200,42 @@ TEST_F(AnimationEventRecordTest, SenderAccessorsLogForTheOtherSource)
         EXPECT_EQ(nullptr, e->get_animationState());
         EXPECT_EQ(c.stateErrors, SenderErrors()) << c.firedBy;
         EXPECT_EQ(7, e->get_animatorClipInfo().m_ClipInstanceID);
-        EXPECT_EQ(0, e->get_animatorStateInfo().m_Name);
+        EXPECT_EQ(0, e->get_animatorStateInfo().m_NameHash);
         EXPECT_EQ(c.stateErrors + c.animatorErrors, SenderErrors()) << c.firedBy;
     }
+}
+// Scripts and the engine reach the animator's records by these field names,
+// in this order.
+TEST_F(SmallRecordsTest, AnimatorRecordsNameTheirFieldsInOrder)
+{
+    struct Case
+    {
+        RuntimeClass* klass;
+        std::vector<const char*> fields;
+    };
+    const Case cases[] = {
+        {ro2ded::ClassOf<DazazEngine::AnimatorClipInfo>(), {"m_ClipInstanceID", "m_ClipWeight"}},
+        {ro2ded::ClassOf<DazazEngine::AnimatorStateInfo>(),
+         {"m_NameHash", "m_StatePathHash", "m_FullPathHash", "m_NormalizedTime", "m_StateLength", "m_StateSpeed",
+          "m_SpeedMultiplier", "m_TagHash", "m_LoopFlag"}},
+        {ro2ded::ClassOf<DazazEngine::AnimatorTransitionInfo>(),
+         {"m_FullPathHash", "m_UserNameHash", "m_NameHash", "m_NormalizedTime", "m_AnyState", "m_TransitionKind"}},
+        {ro2ded::ClassOf<DazazEngine::AnimatorControllerParameter>(),
+         {"m_ParameterName", "m_ParameterType", "m_DefaultFloat", "m_DefaultInt", "m_DefaultBool"}},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t previous = -1;
+        for (const char* name : c.fields)
+        {
+            ro2ded::FieldInfo* field = ro2ded::FindField(c.klass, name);
+            ASSERT_NE(nullptr, field) << name;
+            EXPECT_GT(field->offset, previous) << name;
+            previous = field->offset;
+        }
+    }
+    DazazEngine::AnimatorStateInfo info{};
+    info.m_StatePathHash = 5;
+    EXPECT_EQ(5, info.get_pathHash());
 }
 } // namespace small_records_tests
