@@ -278,6 +278,42 @@ struct AnimatorControllerPlayable : AnimationPlayable
         PlayInternal(m_PlayableHandle, stateNameHash, layer, normalizedTime);
     }
 
+    // The shorter managed forms of the play operations, each filling in the
+    // defaults above.
+    void CrossFadeInFixedTimeName2(System::String* n, float d) { AnimatorControllerPlayableCrossFadeInFixedTime(n, d); }
+    void CrossFadeInFixedTimeName3(System::String* n, float d, int32_t l)
+    {
+        AnimatorControllerPlayableCrossFadeInFixedTime(n, d, l);
+    }
+    void CrossFadeInFixedTimeHash2(int32_t h, float d) { AnimatorControllerPlayableCrossFadeInFixedTime(h, d); }
+    void CrossFadeInFixedTimeHash3(int32_t h, float d, int32_t l)
+    {
+        AnimatorControllerPlayableCrossFadeInFixedTime(h, d, l);
+    }
+    void CrossFadeName2(System::String* n, float d) { AnimatorControllerPlayableCrossFade(n, d); }
+    void CrossFadeName3(System::String* n, float d, int32_t l) { AnimatorControllerPlayableCrossFade(n, d, l); }
+    void CrossFadeHash2(int32_t h, float d) { AnimatorControllerPlayableCrossFade(h, d); }
+    void CrossFadeHash3(int32_t h, float d, int32_t l) { AnimatorControllerPlayableCrossFade(h, d, l); }
+    void PlayInFixedTimeName1(System::String* n) { AnimatorControllerPlayablePlayInFixedTime(n); }
+    void PlayInFixedTimeName2(System::String* n, int32_t l) { AnimatorControllerPlayablePlayInFixedTime(n, l); }
+    void PlayInFixedTimeHash1(int32_t h) { AnimatorControllerPlayablePlayInFixedTime(h); }
+    void PlayInFixedTimeHash2(int32_t h, int32_t l) { AnimatorControllerPlayablePlayInFixedTime(h, l); }
+    void PlayName1(System::String* n) { AnimatorControllerPlayablePlay(n); }
+    void PlayName2(System::String* n, int32_t l) { AnimatorControllerPlayablePlay(n, l); }
+    void PlayHash1(int32_t h) { AnimatorControllerPlayablePlay(h); }
+    void PlayHash2(int32_t h, int32_t l) { AnimatorControllerPlayablePlay(h, l); }
+    static void CrossFadeInFixedTimeInternal3(H& h, int32_t s, float d) { CrossFadeInFixedTimeInternal(h, s, d); }
+    static void CrossFadeInFixedTimeInternal4(H& h, int32_t s, float d, int32_t l)
+    {
+        CrossFadeInFixedTimeInternal(h, s, d, l);
+    }
+    static void CrossFadeInternal3(H& h, int32_t s, float d) { CrossFadeInternal(h, s, d); }
+    static void CrossFadeInternal4(H& h, int32_t s, float d, int32_t l) { CrossFadeInternal(h, s, d, l); }
+    static void PlayInFixedTimeInternal2(H& h, int32_t s) { PlayInFixedTimeInternal(h, s); }
+    static void PlayInFixedTimeInternal3(H& h, int32_t s, int32_t l) { PlayInFixedTimeInternal(h, s, l); }
+    static void PlayInternal2(H& h, int32_t s) { PlayInternal(h, s); }
+    static void PlayInternal3(H& h, int32_t s, int32_t l) { PlayInternal(h, s, l); }
+
     static void DefineClass(ro2ded::ClassBuilder<AnimatorControllerPlayable>& c);
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "managed/engine/Animator.h"
+#include "managed/engine/AvatarMask.h"
 #include "managed/engine/PlayableHandle.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
@@ -127,6 +128,40 @@ void FakeGetPosition(PlayableHandle* h, DazazEngine::Vector3* value)
     // The engine fills a local the managed side zeroed first.
     gPlay.time = value->x + value->y + value->z;
     value->y = 2.0f;
+}
+
+// Scripts find every shorter play form as its own overload: a name and a hash
+// form per length, and one static form per length over a bare handle.
+int CountMethods(RuntimeClass* klass, const char* name, int parameters, bool isStatic)
+{
+    int count = 0;
+    for (const ro2ded::MethodInfo* method : klass->methods)
+        if (std::string(method->name) == name && method->parameterCount == parameters &&
+            ((method->flags & ro2ded::kMethodStatic) != 0) == isStatic)
+            ++count;
+    return count;
+}
+TEST_F(PlayableHandleTest, EveryShorterPlayFormIsAManagedOverload)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<AnimatorControllerPlayable>();
+    struct Case
+    {
+        const char* name;
+        int shortest;
+    };
+    for (const Case c :
+         {Case{"CrossFadeInFixedTime", 2}, Case{"CrossFade", 2}, Case{"PlayInFixedTime", 1}, Case{"Play", 1}})
+    {
+        for (int length = c.shortest; length < c.shortest + 3; ++length)
+            EXPECT_EQ(2, CountMethods(klass, c.name, length, false)) << c.name << " " << length;
+        const std::string internal = std::string(c.name) + "Internal";
+        for (int length = c.shortest + 1; length < c.shortest + 4; ++length)
+            EXPECT_EQ(1, CountMethods(klass, internal.c_str(), length, true)) << internal << " " << length;
+    }
+    RuntimeClass* mask = ro2ded::ClassOf<DazazEngine::AvatarMask>();
+    for (const char* name : {"AddTransformPath", "RemoveTransformPath"})
+        for (int length : {1, 2})
+            EXPECT_EQ(1, CountMethods(mask, name, length, false)) << name << " " << length;
 }
 
 TEST_F(PlayableHandleTest, ControllerPlayOperationsHashNamesAndFillTheAnimatorDefaults)
