@@ -129,15 +129,15 @@ void AnimationEventToManaged(const AnimationEvent& event, DazazEngine::Animation
     if (const AnimatorStateInfo* info = event.animatorStateInfo)
     {
         DazazEngine::AnimatorStateInfo& out = managed.m_AnimatorStateInfo;
-        out.m_Name = info->nameHash;
-        out.m_Path = info->pathHash;
-        out.m_FullPath = info->fullPathHash;
+        out.m_NameHash = info->nameHash;
+        out.m_StatePathHash = info->pathHash;
+        out.m_FullPathHash = info->fullPathHash;
         out.m_NormalizedTime = info->normalizedTime;
-        out.m_Length = info->length;
-        out.m_Speed = info->speed;
+        out.m_StateLength = info->length;
+        out.m_StateSpeed = info->speed;
         out.m_SpeedMultiplier = info->speedMultiplier;
-        out.m_Tag = info->tagHash;
-        out.m_Loop = info->loop;
+        out.m_TagHash = info->tagHash;
+        out.m_LoopFlag = info->loop;
     }
     managed.m_AnimatorClipInfo = DazazEngine::AnimatorClipInfo{};
     if (const AnimatorClipInfo* info = event.animatorClipInfo)

@@ -48,8 +48,8 @@ ScriptingObjectPtr NewControllerPlayableObject(AnimatorControllerPlayable& playa
         return nullptr;
     const PlayableHandle handle = playable.GetHandle();
     Managed* wrapper = reinterpret_cast<Managed*>(object);
-    wrapper->m_PlayableHandle.m_Handle.m_value = handle.node;
-    wrapper->m_PlayableHandle.m_Version = SInt32(handle.version);
+    wrapper->m_PlayableHandle.m_Slot.m_value = handle.node;
+    wrapper->m_PlayableHandle.m_SlotVersion = SInt32(handle.version);
     return object;
 }
 
@@ -136,15 +136,15 @@ bool SendStateMessage(const StateMachineBehaviourContext& context, const Animato
 {
     // The managed record has a 32-bit loop field.
     DazazEngine::AnimatorStateInfo managed;
-    managed.m_Name = info.nameHash;
-    managed.m_Path = info.pathHash;
-    managed.m_FullPath = info.fullPathHash;
+    managed.m_NameHash = info.nameHash;
+    managed.m_StatePathHash = info.pathHash;
+    managed.m_FullPathHash = info.fullPathHash;
     managed.m_NormalizedTime = info.normalizedTime;
-    managed.m_Length = info.length;
-    managed.m_Speed = info.speed;
+    managed.m_StateLength = info.length;
+    managed.m_StateSpeed = info.speed;
     managed.m_SpeedMultiplier = info.speedMultiplier;
-    managed.m_Tag = info.tagHash;
-    managed.m_Loop = info.loop;
+    managed.m_TagHash = info.tagHash;
+    managed.m_LoopFlag = info.loop;
     ScriptingArguments arguments;
     arguments.AddObject(OwnerObject(context));
     arguments.AddStruct(&managed);

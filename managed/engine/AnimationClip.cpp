@@ -4,6 +4,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
 
 namespace DazazEngine
 {
@@ -32,7 +33,7 @@ ro2ded::InternalCall<void(AnimationClip*)>
 ro2ded::InternalCall<void(AnimationClip*)>
     ensureQuaternionContinuity(CLIP_CALL("INTERNAL_CALL_EnsureQuaternionContinuity(DazazEngine.AnimationClip)"));
 ro2ded::InternalCall<void(AnimationClip*, System::Object*)> addEvent(CLIP_CALL("AddEventInternal(System.Object)"));
-ro2ded::InternalCall<System::ArrayOf<AnimationEvent*>*(AnimationClip*)> getEvents(CLIP_CALL("GetEventsInternal()"));
+ro2ded::InternalCall<System::Array*(AnimationClip*)> getEvents(CLIP_CALL("GetEventsInternal()"));
 ro2ded::InternalCall<void(AnimationClip*, System::ArrayOf<AnimationEvent*>*)>
     setEvents(CLIP_CALL("SetEventsInternal(System.Array)"));
 #undef CLIP_CALL
@@ -110,7 +111,9 @@ void AnimationClip::AddEvent(AnimationEvent* evt)
 }
 System::ArrayOf<AnimationEvent*>* AnimationClip::get_events()
 {
-    return AnimationClipCalls::getEvents(this);
+    // The call answers an untyped array; anything but an event array is a
+    // cast failure, as in a managed cast.
+    return ro2ded::Cast<System::ArrayOf<AnimationEvent*>>(AnimationClipCalls::getEvents(this));
 }
 void AnimationClip::set_events(System::ArrayOf<AnimationEvent*>* value)
 {

@@ -44,9 +44,24 @@ struct AnimationCurve : System::Object
     explicit AnimationCurve(System::ArrayOf<Keyframe>* keys);
     float Evaluate(float time);
     int32_t AddKey(float time, float value);
+    int32_t AddKeyframe(Keyframe key);
+    int32_t MoveKey(int32_t index, Keyframe key);
+    void RemoveKey(int32_t index);
     int32_t get_length();
     // The key at an index (the indexer).
     Keyframe get_Item(int32_t index);
+    // A copy of the keys; setting replaces them all.
+    System::ArrayOf<Keyframe>* get_keys();
+    void set_keys(System::ArrayOf<Keyframe>* keys);
+    void SmoothTangents(int32_t index, float weight);
+    int32_t get_preWrapMode();
+    void set_preWrapMode(int32_t value);
+    int32_t get_postWrapMode();
+    void set_postWrapMode(int32_t value);
+    // Two keys joined by a straight line (the tangent passed on even when the
+    // times are equal), or flat at both ends.
+    static AnimationCurve* Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
+    static AnimationCurve* EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
     // Frees the native curve when the collector finds the curve unused.
     void AnimationCurveFinalize();
     static void DefineClass(ro2ded::ClassBuilder<AnimationCurve>& c);

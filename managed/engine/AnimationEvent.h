@@ -29,6 +29,30 @@ struct AnimationEvent : System::Object
 
     AnimationEvent();
 
+    // "data" is the older name of the string parameter.
+    System::String* get_data() const { return m_StringParameter; }
+    void set_data(System::String* value) { m_StringParameter = value; }
+    System::String* get_stringParameter() const { return m_StringParameter; }
+    void set_stringParameter(System::String* value) { m_StringParameter = value; }
+    float get_floatParameter() const { return m_FloatParameter; }
+    void set_floatParameter(float value) { m_FloatParameter = value; }
+    int32_t get_intParameter() const { return m_IntParameter; }
+    void set_intParameter(int32_t value) { m_IntParameter = value; }
+    Object* get_objectReferenceParameter() const { return m_ObjectReferenceParameter; }
+    void set_objectReferenceParameter(Object* value) { m_ObjectReferenceParameter = value; }
+    System::String* get_functionName() const { return m_FunctionName; }
+    void set_functionName(System::String* value) { m_FunctionName = value; }
+    float get_time() const { return m_EventTime; }
+    void set_time(float value) { m_EventTime = value; }
+    int32_t get_messageOptions() const { return m_MessageOptions; }
+    void set_messageOptions(int32_t value) { m_MessageOptions = value; }
+    bool get_isFiredByLegacy() const { return m_FiredBy == 1; }
+    bool get_isFiredByAnimator() const { return m_FiredBy == 2; }
+    // The sender of the other source logs an error and is still returned.
+    TrackedReference* get_animationState();
+    AnimatorStateInfo get_animatorStateInfo();
+    AnimatorClipInfo get_animatorClipInfo();
+
     static void DefineClass(ro2ded::ClassBuilder<AnimationEvent>& c);
 };
 } // namespace DazazEngine

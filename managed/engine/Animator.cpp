@@ -7,6 +7,7 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/HumanPoseHandler.h"
+#include "managed/engine/PlayableHandle.h"
 #include "managed/engine/RuntimeAnimatorController.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -47,7 +48,10 @@ Call<void(Animator*, int32_t)> setUpdateMode(ANIMATOR_CALL("set_updateMode(Dazaz
 Call<bool(Animator*)> isInitialized(ANIMATOR_CALL("get_isInitialized()"));
 Call<bool(Animator*)> isHuman(ANIMATOR_CALL("get_isHuman()"));
 Call<int32_t(Animator*)> getCullingMode(ANIMATOR_CALL("get_cullingMode()"));
-Call<void(Animator*, int32_t)> setCullingMode(ANIMATOR_CALL("set_cullingMode(System.Int32)"));
+Call<void(Animator*, int32_t)> setCullingMode(ANIMATOR_CALL("set_cullingMode(DazazEngine.AnimatorCullingMode)"));
+Call<bool(Animator*)> isOptimizable(ANIMATOR_CALL("get_isOptimizable()"));
+Call<void(Animator*, Experimental::Director::PlayableGraph*)>
+    currentGraph(ANIMATOR_CALL("InternalGetCurrentGraph(DazazEngine.Experimental.Director.PlayableGraph&)"));
 Call<bool(Animator*)> hasBoundPlayables(ANIMATOR_CALL("get_hasBoundPlayables()"));
 Call<int32_t(Animator*)> layerCount(ANIMATOR_CALL("get_layerCount()"));
 Call<System::String*(Animator*, int32_t)> layerName(ANIMATOR_CALL("GetLayerName(System.Int32)"));
@@ -645,51 +649,51 @@ void Animator::InterruptMatchTarget(bool completeMatch)
 bool AnimatorStateInfo::IsName(System::String* name) const
 {
     const int32_t hash = Animator::StringToHash(name);
-    return hash == m_FullPath || hash == m_Name || hash == m_Path;
+    return hash == m_FullPathHash || hash == m_NameHash || hash == m_StatePathHash;
 }
 bool AnimatorStateInfo::IsTag(System::String* tag) const
 {
-    return Animator::StringToHash(tag) == m_Tag;
+    return Animator::StringToHash(tag) == m_TagHash;
 }
 
 void AnimatorControllerParameter::AnimatorControllerParameterConstruct()
 {
-    m_Name = System::String::New("");
+    m_ParameterName = System::String::New("");
 }
 bool AnimatorControllerParameter::AnimatorControllerParameterEquals(System::Object* other)
 {
     if (other == nullptr || ro2ded::GetObjectClass(other) != ro2ded::ClassOf<AnimatorControllerParameter>())
         return false;
     auto* theirs = static_cast<AnimatorControllerParameter*>(other);
-    return System::String::Equals(m_Name, theirs->m_Name) && m_Type == theirs->m_Type &&
-           m_DefaultFloat == theirs->m_DefaultFloat && m_DefaultInt == theirs->m_DefaultInt &&
-           m_DefaultBool == theirs->m_DefaultBool;
+    return System::String::Equals(m_ParameterName, theirs->m_ParameterName) &&
+           m_ParameterType == theirs->m_ParameterType && m_DefaultFloat == theirs->m_DefaultFloat &&
+           m_DefaultInt == theirs->m_DefaultInt && m_DefaultBool == theirs->m_DefaultBool;
 }
 int32_t AnimatorControllerParameter::AnimatorControllerParameterGetHashCode()
 {
-    return ro2ded::NullCheck(m_Name)->GetHashCode();
+    return ro2ded::NullCheck(m_ParameterName)->GetHashCode();
 }
 
 bool AnimatorTransitionInfo::IsName(System::String* name) const
 {
     const int32_t hash = Animator::StringToHash(name);
-    return hash == m_Name || hash == m_FullPath;
+    return hash == m_NameHash || hash == m_FullPathHash;
 }
 bool AnimatorTransitionInfo::IsUserName(System::String* name) const
 {
-    return Animator::StringToHash(name) == m_UserName;
+    return Animator::StringToHash(name) == m_UserNameHash;
 }
 
 void AnimatorTransitionInfo::DefineClass(ro2ded::ClassBuilder<AnimatorTransitionInfo>& c)
 {
     using T = AnimatorTransitionInfo;
     c.Name(kEngineAssembly, kEngineNamespace, "AnimatorTransitionInfo")
-        .Field("m_FullPath", &T::m_FullPath, ro2ded::kFieldPrivate)
-        .Field("m_UserName", &T::m_UserName, ro2ded::kFieldPrivate)
-        .Field("m_Name", &T::m_Name, ro2ded::kFieldPrivate)
+        .Field("m_FullPathHash", &T::m_FullPathHash, ro2ded::kFieldPrivate)
+        .Field("m_UserNameHash", &T::m_UserNameHash, ro2ded::kFieldPrivate)
+        .Field("m_NameHash", &T::m_NameHash, ro2ded::kFieldPrivate)
         .Field("m_NormalizedTime", &T::m_NormalizedTime, ro2ded::kFieldPrivate)
         .Field("m_AnyState", &T::m_AnyState, ro2ded::kFieldPrivate)
-        .Field("m_TransitionType", &T::m_TransitionType, ro2ded::kFieldPrivate)
+        .Field("m_TransitionKind", &T::m_TransitionKind, ro2ded::kFieldPrivate)
         .Method("IsName", &T::IsName)
         .Method("IsUserName", &T::IsUserName)
         .Method("get_fullPathHash", &T::get_fullPathHash)
@@ -800,6 +804,16 @@ bool Animator::get_isInitialized()
 bool Animator::get_isHuman()
 {
     return AnimatorCalls::isHuman(this);
+}
+bool Animator::get_isOptimizable()
+{
+    return AnimatorCalls::isOptimizable(this);
+}
+Experimental::Director::PlayableGraph Animator::get_playableGraph()
+{
+    Experimental::Director::PlayableGraph graph{};
+    AnimatorCalls::currentGraph(this, &graph);
+    return graph;
 }
 int32_t Animator::get_cullingMode()
 {
@@ -924,7 +938,7 @@ bool Animator::IsParameterControlledByCurve(System::String* name)
 
 int32_t AnimatorControllerParameter::get_nameHash()
 {
-    return Animator::StringToHash(m_Name);
+    return Animator::StringToHash(m_ParameterName);
 }
 
 void AnimatorControllerParameter::DefineClass(ro2ded::ClassBuilder<AnimatorControllerParameter>& c)
@@ -932,8 +946,8 @@ void AnimatorControllerParameter::DefineClass(ro2ded::ClassBuilder<AnimatorContr
     using P = AnimatorControllerParameter;
     c.Name(kEngineAssembly, kEngineNamespace, "AnimatorControllerParameter")
         .ConstructorBody(&P::AnimatorControllerParameterConstruct)
-        .Field("m_Name", &AnimatorControllerParameter::m_Name, ro2ded::kFieldPrivate)
-        .Field("m_Type", &AnimatorControllerParameter::m_Type, ro2ded::kFieldPrivate)
+        .Field("m_ParameterName", &AnimatorControllerParameter::m_ParameterName, ro2ded::kFieldPrivate)
+        .Field("m_ParameterType", &AnimatorControllerParameter::m_ParameterType, ro2ded::kFieldPrivate)
         .Field("m_DefaultFloat", &AnimatorControllerParameter::m_DefaultFloat, ro2ded::kFieldPrivate)
         .Field("m_DefaultInt", &AnimatorControllerParameter::m_DefaultInt, ro2ded::kFieldPrivate)
         .Field("m_DefaultBool", &AnimatorControllerParameter::m_DefaultBool, ro2ded::kFieldPrivate)
@@ -960,7 +974,7 @@ void AnimatorClipInfo::DefineClass(ro2ded::ClassBuilder<AnimatorClipInfo>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "AnimatorClipInfo")
         .Field("m_ClipInstanceID", &AnimatorClipInfo::m_ClipInstanceID, ro2ded::kFieldPrivate)
-        .Field("m_Weight", &AnimatorClipInfo::m_Weight, ro2ded::kFieldPrivate)
+        .Field("m_ClipWeight", &AnimatorClipInfo::m_ClipWeight, ro2ded::kFieldPrivate)
         .Method("get_clip", &AnimatorClipInfo::get_clip)
         .Method("get_weight", &AnimatorClipInfo::get_weight);
 }
@@ -968,20 +982,21 @@ void AnimatorClipInfo::DefineClass(ro2ded::ClassBuilder<AnimatorClipInfo>& c)
 void AnimatorStateInfo::DefineClass(ro2ded::ClassBuilder<AnimatorStateInfo>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "AnimatorStateInfo")
-        .Field("m_Name", &AnimatorStateInfo::m_Name, ro2ded::kFieldPrivate)
-        .Field("m_Path", &AnimatorStateInfo::m_Path, ro2ded::kFieldPrivate)
-        .Field("m_FullPath", &AnimatorStateInfo::m_FullPath, ro2ded::kFieldPrivate)
+        .Field("m_NameHash", &AnimatorStateInfo::m_NameHash, ro2ded::kFieldPrivate)
+        .Field("m_StatePathHash", &AnimatorStateInfo::m_StatePathHash, ro2ded::kFieldPrivate)
+        .Field("m_FullPathHash", &AnimatorStateInfo::m_FullPathHash, ro2ded::kFieldPrivate)
         .Field("m_NormalizedTime", &AnimatorStateInfo::m_NormalizedTime, ro2ded::kFieldPrivate)
-        .Field("m_Length", &AnimatorStateInfo::m_Length, ro2ded::kFieldPrivate)
-        .Field("m_Speed", &AnimatorStateInfo::m_Speed, ro2ded::kFieldPrivate)
+        .Field("m_StateLength", &AnimatorStateInfo::m_StateLength, ro2ded::kFieldPrivate)
+        .Field("m_StateSpeed", &AnimatorStateInfo::m_StateSpeed, ro2ded::kFieldPrivate)
         .Field("m_SpeedMultiplier", &AnimatorStateInfo::m_SpeedMultiplier, ro2ded::kFieldPrivate)
-        .Field("m_Tag", &AnimatorStateInfo::m_Tag, ro2ded::kFieldPrivate)
-        .Field("m_Loop", &AnimatorStateInfo::m_Loop, ro2ded::kFieldPrivate)
+        .Field("m_TagHash", &AnimatorStateInfo::m_TagHash, ro2ded::kFieldPrivate)
+        .Field("m_LoopFlag", &AnimatorStateInfo::m_LoopFlag, ro2ded::kFieldPrivate)
         .Method("get_normalizedTime", &AnimatorStateInfo::get_normalizedTime)
         .Method("get_shortNameHash", &AnimatorStateInfo::get_shortNameHash)
         .Method("get_loop", &AnimatorStateInfo::get_loop)
         .Method("get_length", &AnimatorStateInfo::get_length)
         .Method("get_fullPathHash", &AnimatorStateInfo::get_fullPathHash)
+        .Method("get_pathHash", &AnimatorStateInfo::get_pathHash)
         .Method("get_nameHash", &AnimatorStateInfo::get_nameHash)
         .Method("get_speed", &AnimatorStateInfo::get_speed)
         .Method("get_speedMultiplier", &AnimatorStateInfo::get_speedMultiplier)
@@ -1020,6 +1035,8 @@ void Animator::DefineClass(ro2ded::ClassBuilder<Animator>& c)
         .Method("set_updateMode", &Animator::set_updateMode)
         .Method("get_isInitialized", &Animator::get_isInitialized)
         .Method("get_isHuman", &Animator::get_isHuman)
+        .Method("get_isOptimizable", &Animator::get_isOptimizable)
+        .Method("get_playableGraph", &Animator::get_playableGraph)
         .Method("get_cullingMode", &Animator::get_cullingMode)
         .Method("set_cullingMode", &Animator::set_cullingMode)
         .Method("get_hasBoundPlayables", &Animator::get_hasBoundPlayables)

@@ -14,25 +14,26 @@ namespace DazazEngine
 {
 struct AnimatorStateInfo
 {
-    int32_t m_Name = 0;
-    int32_t m_Path = 0;
-    int32_t m_FullPath = 0;
+    int32_t m_NameHash = 0;
+    int32_t m_StatePathHash = 0;
+    int32_t m_FullPathHash = 0;
     float m_NormalizedTime = 0.0f;
-    float m_Length = 0.0f;
-    float m_Speed = 0.0f;
+    float m_StateLength = 0.0f;
+    float m_StateSpeed = 0.0f;
     float m_SpeedMultiplier = 0.0f;
-    int32_t m_Tag = 0;
-    int32_t m_Loop = 0;
+    int32_t m_TagHash = 0;
+    int32_t m_LoopFlag = 0;
 
     float get_normalizedTime() const { return m_NormalizedTime; }
-    float get_length() const { return m_Length; }
-    int32_t get_shortNameHash() const { return m_Name; }
-    bool get_loop() const { return m_Loop != 0; }
-    int32_t get_fullPathHash() const { return m_FullPath; }
-    int32_t get_nameHash() const { return m_Name; }
-    float get_speed() const { return m_Speed; }
+    float get_length() const { return m_StateLength; }
+    int32_t get_shortNameHash() const { return m_NameHash; }
+    bool get_loop() const { return m_LoopFlag != 0; }
+    int32_t get_fullPathHash() const { return m_FullPathHash; }
+    int32_t get_pathHash() const { return m_StatePathHash; }
+    int32_t get_nameHash() const { return m_NameHash; }
+    float get_speed() const { return m_StateSpeed; }
     float get_speedMultiplier() const { return m_SpeedMultiplier; }
-    int32_t get_tagHash() const { return m_Tag; }
+    int32_t get_tagHash() const { return m_TagHash; }
     // The name's hash against the full path, the name and the path.
     bool IsName(System::String* name) const;
     bool IsTag(System::String* tag) const;
@@ -45,26 +46,26 @@ static_assert(sizeof(AnimatorStateInfo) == 36, "filled field by field by the eng
 // hashes, anyState true and kind 0.
 struct AnimatorTransitionInfo
 {
-    int32_t m_FullPath = 0;
-    int32_t m_UserName = 0;
-    int32_t m_Name = 0;
+    int32_t m_FullPathHash = 0;
+    int32_t m_UserNameHash = 0;
+    int32_t m_NameHash = 0;
     float m_NormalizedTime = 0.0f;
     bool m_AnyState = false;
-    int32_t m_TransitionType = 0;
+    int32_t m_TransitionKind = 0;
 
     bool IsName(System::String* name) const;
     bool IsUserName(System::String* name) const;
-    int32_t get_fullPathHash() const { return m_FullPath; }
-    int32_t get_nameHash() const { return m_Name; }
-    int32_t get_userNameHash() const { return m_UserName; }
+    int32_t get_fullPathHash() const { return m_FullPathHash; }
+    int32_t get_nameHash() const { return m_NameHash; }
+    int32_t get_userNameHash() const { return m_UserNameHash; }
     float get_normalizedTime() const { return m_NormalizedTime; }
     bool get_anyState() const { return m_AnyState; }
-    bool get_entry() const { return (m_TransitionType & 2) != 0; }
-    bool get_exit() const { return (m_TransitionType & 4) != 0; }
+    bool get_entry() const { return (m_TransitionKind & 2) != 0; }
+    bool get_exit() const { return (m_TransitionKind & 4) != 0; }
     static void DefineClass(ro2ded::ClassBuilder<AnimatorTransitionInfo>& c);
 };
 static_assert(sizeof(AnimatorTransitionInfo) == 24 && offsetof(AnimatorTransitionInfo, m_AnyState) == 16 &&
-                  offsetof(AnimatorTransitionInfo, m_TransitionType) == 20,
+                  offsetof(AnimatorTransitionInfo, m_TransitionKind) == 20,
               "the engine's layout: a one-byte bool, then the kind aligned");
 
 struct AnimationClip;
@@ -72,15 +73,19 @@ struct Avatar;
 struct MatchTargetWeightMask;
 struct RuntimeAnimatorController;
 struct Transform;
+namespace Experimental::Director
+{
+struct PlayableGraph;
+}
 
 // One clip of a state and its blend weight; the clip is named by instance ID.
 struct AnimatorClipInfo
 {
     int32_t m_ClipInstanceID = 0;
-    float m_Weight = 0.0f;
+    float m_ClipWeight = 0.0f;
 
     AnimationClip* get_clip() const;
-    float get_weight() const { return m_Weight; }
+    float get_weight() const { return m_ClipWeight; }
     static void DefineClass(ro2ded::ClassBuilder<AnimatorClipInfo>& c);
 };
 
@@ -88,18 +93,18 @@ struct AnimatorClipInfo
 // field by field.
 struct AnimatorControllerParameter : System::Object
 {
-    System::String* m_Name = nullptr;
-    int32_t m_Type = 0;
+    System::String* m_ParameterName = nullptr;
+    int32_t m_ParameterType = 0;
     float m_DefaultFloat = 0.0f;
     int32_t m_DefaultInt = 0;
     bool m_DefaultBool = false;
 
     // A new parameter has the empty name.
     void AnimatorControllerParameterConstruct();
-    System::String* get_name() { return m_Name; }
+    System::String* get_name() { return m_ParameterName; }
     int32_t get_nameHash();
-    int32_t get_type() const { return m_Type; }
-    void set_type(int32_t value) { m_Type = value; }
+    int32_t get_type() const { return m_ParameterType; }
+    void set_type(int32_t value) { m_ParameterType = value; }
     float get_defaultFloat() const { return m_DefaultFloat; }
     void set_defaultFloat(float value) { m_DefaultFloat = value; }
     int32_t get_defaultInt() const { return m_DefaultInt; }
@@ -139,6 +144,9 @@ struct Animator : Behaviour
     void set_updateMode(int32_t mode);
     bool get_isInitialized();
     bool get_isHuman();
+    bool get_isOptimizable();
+    // The graph the animator plays from, zero without one.
+    Experimental::Director::PlayableGraph get_playableGraph();
     int32_t get_layerCount();
     System::String* GetLayerName(int32_t layerIndex);
     int32_t GetLayerIndex(System::String* layerName);

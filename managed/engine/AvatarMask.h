@@ -43,6 +43,12 @@ struct AvatarMask : Object
     // A missing or destroyed transform is refused before the engine is asked.
     void AvatarMaskAddTransformPath(Transform* transform, bool recursive = true);
     void AvatarMaskRemoveTransformPath(Transform* transform, bool recursive = true);
+    // The one-argument managed forms: recursive.
+    void AvatarMaskAddTransformPathRecursive(Transform* transform) { AvatarMaskAddTransformPath(transform, true); }
+    void AvatarMaskRemoveTransformPathRecursive(Transform* transform)
+    {
+        AvatarMaskRemoveTransformPath(transform, true);
+    }
     System::String* GetTransformPath(int32_t index);
     void SetTransformPath(int32_t index, System::String* path);
     bool GetTransformActive(int32_t index);

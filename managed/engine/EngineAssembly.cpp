@@ -9,6 +9,7 @@
 #include "managed/engine/AnimationEvent.h"
 #include "managed/engine/Animator.h"
 #include "managed/engine/AnimatorOverrideController.h"
+#include "managed/engine/AnimatorUtility.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/AsyncOperation.h"
@@ -221,12 +222,12 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<PlayMode, QueueMode, AnimationBlendMode, AnimationCullingType>();
     ro2ded::DefineClasses<AnimationState, Animation, Animation::Enumerator, AnimatorStateInfo, AnimatorTransitionInfo,
                           AnimatorClipInfo, Animator>();
-    ro2ded::DefineClasses<Experimental::Director::PlayableHandle, Experimental::Director::FrameData,
-                          Experimental::Director::Playable, Experimental::Director::AnimationPlayable,
-                          Experimental::Director::AnimationClipPlayable, Experimental::Director::AnimationMixerPlayable,
-                          Experimental::Director::AnimationLayerMixerPlayable,
-                          Experimental::Director::AnimationOffsetPlayable,
-                          Experimental::Director::AnimatorControllerPlayable, Experimental::Director::ScriptPlayable>();
+    ro2ded::DefineClasses<
+        Experimental::Director::PlayableHandle, Experimental::Director::PlayableGraph,
+        Experimental::Director::FrameData, Experimental::Director::Playable, Experimental::Director::AnimationPlayable,
+        Experimental::Director::AnimationClipPlayable, Experimental::Director::AnimationMixerPlayable,
+        Experimental::Director::AnimationLayerMixerPlayable, Experimental::Director::AnimationOffsetPlayable,
+        Experimental::Director::AnimatorControllerPlayable, Experimental::Director::ScriptPlayable>();
     ro2ded::DefineClasses<LightType, LightShadows, LightRenderMode, Rendering::LightShadowResolution>();
     ro2ded::DefineClasses<LightProbes, LightmapsMode, LightmapData, LightmapSettings>();
     ro2ded::DefineClasses<AudioSource, Light, ParticleSystem, ParticleSystem::Particle, ParticleSystem::EmitParams,
@@ -287,7 +288,8 @@ void DefineEngineAssembly()
                           HumanBone, HumanDescription, HumanPose, Avatar, HumanPoseHandler,
                           SharedBetweenAnimatorsAttribute, StateMachineBehaviour, InvalidEngineObjectException,
                           InvalidEngineReferenceException>();
-    ro2ded::DefineClasses<AnimatorOverrideController, AvatarMaskBodyPart, AvatarMask, AvatarBuilder, HumanTrait>();
+    ro2ded::DefineClasses<AnimatorOverrideController, AvatarMaskBodyPart, AvatarMask, AvatarBuilder, HumanTrait,
+                          AnimatorUtility>();
 }
 
 // Handlers of static events belong to the runtime that added them: a

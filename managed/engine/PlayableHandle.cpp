@@ -139,15 +139,22 @@ bool PlayableHandle::PlayableHandleEquals(System::Object* other) const
     if (other == nullptr || other->klass != ro2ded::ClassOf<PlayableHandle>())
         return false;
     const PlayableHandle& theirs = *static_cast<const PlayableHandle*>(ro2ded::ValueData(other));
-    return m_Version == theirs.m_Version && m_Handle.m_value == theirs.m_Handle.m_value;
+    return m_SlotVersion == theirs.m_SlotVersion && m_Slot.m_value == theirs.m_Slot.m_value;
+}
+
+void PlayableGraph::DefineClass(ro2ded::ClassBuilder<PlayableGraph>& c)
+{
+    c.Name(kEngineAssembly, kDirectorNamespace, "PlayableGraph")
+        .Field("m_Handle", &PlayableGraph::m_Handle, ro2ded::kFieldPrivate)
+        .Field("m_Version", &PlayableGraph::m_Version, ro2ded::kFieldPrivate);
 }
 
 void PlayableHandle::DefineClass(ro2ded::ClassBuilder<PlayableHandle>& c)
 {
     using T = PlayableHandle;
     c.Name(kEngineAssembly, kDirectorNamespace, "PlayableHandle")
-        .Field("m_Handle", &T::m_Handle, ro2ded::kFieldPrivate)
-        .Field("m_Version", &T::m_Version, ro2ded::kFieldPrivate)
+        .Field("m_Slot", &T::m_Slot, ro2ded::kFieldPrivate)
+        .Field("m_SlotVersion", &T::m_SlotVersion, ro2ded::kFieldPrivate)
         .Method("IsValid", &T::PlayableHandleIsValid)
         .Method("IsValidInternal", &T::PlayableHandleIsValidInternal)
         .Override(System::Object::EqualsSlot, &T::PlayableHandleEquals)
@@ -487,7 +494,31 @@ void AnimatorControllerPlayable::DefineClass(ro2ded::ClassBuilder<AnimatorContro
         .Method("CrossFadeInFixedTimeInternal", &T::CrossFadeInFixedTimeInternal)
         .Method("CrossFadeInternal", &T::CrossFadeInternal)
         .Method("PlayInFixedTimeInternal", &T::PlayInFixedTimeInternal)
-        .Method("PlayInternal", &T::PlayInternal);
+        .Method("PlayInternal", &T::PlayInternal)
+        .Method("CrossFadeInFixedTime", &T::CrossFadeInFixedTimeName2)
+        .Method("CrossFadeInFixedTime", &T::CrossFadeInFixedTimeName3)
+        .Method("CrossFadeInFixedTime", &T::CrossFadeInFixedTimeHash2)
+        .Method("CrossFadeInFixedTime", &T::CrossFadeInFixedTimeHash3)
+        .Method("CrossFade", &T::CrossFadeName2)
+        .Method("CrossFade", &T::CrossFadeName3)
+        .Method("CrossFade", &T::CrossFadeHash2)
+        .Method("CrossFade", &T::CrossFadeHash3)
+        .Method("PlayInFixedTime", &T::PlayInFixedTimeName1)
+        .Method("PlayInFixedTime", &T::PlayInFixedTimeName2)
+        .Method("PlayInFixedTime", &T::PlayInFixedTimeHash1)
+        .Method("PlayInFixedTime", &T::PlayInFixedTimeHash2)
+        .Method("Play", &T::PlayName1)
+        .Method("Play", &T::PlayName2)
+        .Method("Play", &T::PlayHash1)
+        .Method("Play", &T::PlayHash2)
+        .Method("CrossFadeInFixedTimeInternal", &T::CrossFadeInFixedTimeInternal3)
+        .Method("CrossFadeInFixedTimeInternal", &T::CrossFadeInFixedTimeInternal4)
+        .Method("CrossFadeInternal", &T::CrossFadeInternal3)
+        .Method("CrossFadeInternal", &T::CrossFadeInternal4)
+        .Method("PlayInFixedTimeInternal", &T::PlayInFixedTimeInternal2)
+        .Method("PlayInFixedTimeInternal", &T::PlayInFixedTimeInternal3)
+        .Method("PlayInternal", &T::PlayInternal2)
+        .Method("PlayInternal", &T::PlayInternal3);
 }
 
 AnimationClip* AnimationClipPlayable::GetAnimationClip(H& h)

@@ -28,8 +28,8 @@ namespace Director
 {
 struct PlayableHandle
 {
-    System::IntPtr m_Handle;
-    int32_t m_Version;
+    System::IntPtr m_Slot;
+    int32_t m_SlotVersion;
 
     // Asks the engine whether the node still lives with this version.
     bool PlayableHandleIsValid() const;
@@ -38,11 +38,11 @@ struct PlayableHandle
     bool PlayableHandleEquals(System::Object* other) const;
     int32_t PlayableHandleGetHashCode() const
     {
-        return static_cast<int32_t>(reinterpret_cast<intptr_t>(m_Handle.m_value)) ^ m_Version;
+        return static_cast<int32_t>(reinterpret_cast<intptr_t>(m_Slot.m_value)) ^ m_SlotVersion;
     }
     static bool PlayableHandleOpEquality(PlayableHandle a, PlayableHandle b)
     {
-        return a.m_Handle.m_value == b.m_Handle.m_value && a.m_Version == b.m_Version;
+        return a.m_Slot.m_value == b.m_Slot.m_value && a.m_SlotVersion == b.m_SlotVersion;
     }
     static bool PlayableHandleOpInequality(PlayableHandle a, PlayableHandle b)
     {
@@ -50,6 +50,16 @@ struct PlayableHandle
     }
 
     static void DefineClass(ro2ded::ClassBuilder<PlayableHandle>& c);
+};
+
+// The director graph an animator plays from, as the engine hands it out: its
+// node record and version; zero for none.
+struct PlayableGraph
+{
+    System::IntPtr m_Handle;
+    int32_t m_Version;
+
+    static void DefineClass(ro2ded::ClassBuilder<PlayableGraph>& c);
 };
 
 // The managed base of the director's node wrappers: one handle, read by
@@ -267,6 +277,42 @@ struct AnimatorControllerPlayable : AnimationPlayable
     {
         PlayInternal(m_PlayableHandle, stateNameHash, layer, normalizedTime);
     }
+
+    // The shorter managed forms of the play operations, each filling in the
+    // defaults above.
+    void CrossFadeInFixedTimeName2(System::String* n, float d) { AnimatorControllerPlayableCrossFadeInFixedTime(n, d); }
+    void CrossFadeInFixedTimeName3(System::String* n, float d, int32_t l)
+    {
+        AnimatorControllerPlayableCrossFadeInFixedTime(n, d, l);
+    }
+    void CrossFadeInFixedTimeHash2(int32_t h, float d) { AnimatorControllerPlayableCrossFadeInFixedTime(h, d); }
+    void CrossFadeInFixedTimeHash3(int32_t h, float d, int32_t l)
+    {
+        AnimatorControllerPlayableCrossFadeInFixedTime(h, d, l);
+    }
+    void CrossFadeName2(System::String* n, float d) { AnimatorControllerPlayableCrossFade(n, d); }
+    void CrossFadeName3(System::String* n, float d, int32_t l) { AnimatorControllerPlayableCrossFade(n, d, l); }
+    void CrossFadeHash2(int32_t h, float d) { AnimatorControllerPlayableCrossFade(h, d); }
+    void CrossFadeHash3(int32_t h, float d, int32_t l) { AnimatorControllerPlayableCrossFade(h, d, l); }
+    void PlayInFixedTimeName1(System::String* n) { AnimatorControllerPlayablePlayInFixedTime(n); }
+    void PlayInFixedTimeName2(System::String* n, int32_t l) { AnimatorControllerPlayablePlayInFixedTime(n, l); }
+    void PlayInFixedTimeHash1(int32_t h) { AnimatorControllerPlayablePlayInFixedTime(h); }
+    void PlayInFixedTimeHash2(int32_t h, int32_t l) { AnimatorControllerPlayablePlayInFixedTime(h, l); }
+    void PlayName1(System::String* n) { AnimatorControllerPlayablePlay(n); }
+    void PlayName2(System::String* n, int32_t l) { AnimatorControllerPlayablePlay(n, l); }
+    void PlayHash1(int32_t h) { AnimatorControllerPlayablePlay(h); }
+    void PlayHash2(int32_t h, int32_t l) { AnimatorControllerPlayablePlay(h, l); }
+    static void CrossFadeInFixedTimeInternal3(H& h, int32_t s, float d) { CrossFadeInFixedTimeInternal(h, s, d); }
+    static void CrossFadeInFixedTimeInternal4(H& h, int32_t s, float d, int32_t l)
+    {
+        CrossFadeInFixedTimeInternal(h, s, d, l);
+    }
+    static void CrossFadeInternal3(H& h, int32_t s, float d) { CrossFadeInternal(h, s, d); }
+    static void CrossFadeInternal4(H& h, int32_t s, float d, int32_t l) { CrossFadeInternal(h, s, d, l); }
+    static void PlayInFixedTimeInternal2(H& h, int32_t s) { PlayInFixedTimeInternal(h, s); }
+    static void PlayInFixedTimeInternal3(H& h, int32_t s, int32_t l) { PlayInFixedTimeInternal(h, s, l); }
+    static void PlayInternal2(H& h, int32_t s) { PlayInternal(h, s); }
+    static void PlayInternal3(H& h, int32_t s, int32_t l) { PlayInternal(h, s, l); }
 
     static void DefineClass(ro2ded::ClassBuilder<AnimatorControllerPlayable>& c);
 };

@@ -132,7 +132,7 @@ void SkeletonAnimator::ApplyClips(System::ArrayOf<AnimatorClipInfo>* clips, floa
     int32_t from = 0;
     if (firstAtFullStrength)
     {
-        while (from < count && layerWeight * clips->At(from).m_Weight == 0.0f)
+        while (from < count && layerWeight * clips->At(from).m_ClipWeight == 0.0f)
             ++from;
         if (from == count)
             return;
@@ -141,7 +141,7 @@ void SkeletonAnimator::ApplyClips(System::ArrayOf<AnimatorClipInfo>* clips, floa
     for (int32_t i = from; i < count; ++i)
     {
         AnimatorClipInfo& info = clips->At(i);
-        const float weight = layerWeight * info.m_Weight;
+        const float weight = layerWeight * info.m_ClipWeight;
         if (weight == 0.0f)
             continue;
         SkeletonClip* clip = ClipFor(info);
@@ -167,7 +167,7 @@ void SkeletonAnimator::NoteWeighted(System::ArrayOf<AnimatorClipInfo>* clips, fl
     if (clips == nullptr)
         return;
     for (AnimatorClipInfo& info : *clips)
-        if (info.m_Weight * layerWeight != 0.0f)
+        if (info.m_ClipWeight * layerWeight != 0.0f)
             if (SkeletonClip* clip = ClipFor(info))
                 previousAnimations->Add(clip);
 }

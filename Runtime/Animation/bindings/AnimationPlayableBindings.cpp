@@ -11,14 +11,13 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/bindings/AnimatorScriptingValues.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Animator.h"
-#include "platform/ro2ded/ClassOf.h"
-#include "platform/ro2ded/System/Collections/Generic/List.h"
 
 namespace AnimationPlayableBindingsDetail
 {
@@ -186,15 +185,15 @@ DazazEngine::AnimatorStateInfo StateInfo(PlayableHandle* handle, SInt32 layer, i
     AnimatorStateInfo info;
     if (!playable.GetAnimatorStateInfo(layer, which, info))
         return result;
-    result.m_Name = info.nameHash;
-    result.m_Path = info.pathHash;
-    result.m_FullPath = info.fullPathHash;
+    result.m_NameHash = info.nameHash;
+    result.m_StatePathHash = info.pathHash;
+    result.m_FullPathHash = info.fullPathHash;
     result.m_NormalizedTime = info.normalizedTime;
-    result.m_Length = info.length;
-    result.m_Speed = info.speed;
+    result.m_StateLength = info.length;
+    result.m_StateSpeed = info.speed;
     result.m_SpeedMultiplier = info.speedMultiplier;
-    result.m_Tag = info.tagHash;
-    result.m_Loop = SInt32(info.loop);
+    result.m_TagHash = info.tagHash;
+    result.m_LoopFlag = SInt32(info.loop);
     return result;
 }
 DazazEngine::AnimatorStateInfo GetCurrentAnimatorStateInfoInternal(PlayableHandle* handle, SInt32 layer)
@@ -212,24 +211,18 @@ DazazEngine::AnimatorTransitionInfo GetAnimatorTransitionInfoInternal(PlayableHa
     AnimatorTransitionInfo info;
     if (!playable.GetAnimatorTransitionInfo(layer, info))
         return result;
-    result.m_FullPath = info.fullPathHash;
-    result.m_UserName = info.userNameHash;
-    result.m_Name = info.nameHash;
+    result.m_FullPathHash = info.fullPathHash;
+    result.m_UserNameHash = info.userNameHash;
+    result.m_NameHash = info.nameHash;
     result.m_NormalizedTime = info.normalizedTime;
     result.m_AnyState = info.anyState != 0;
-    result.m_TransitionType = info.transitionType;
+    result.m_TransitionKind = info.transitionType;
     return result;
 }
 
 ScriptingArrayPtr ClipInfoArray(PlayableHandle* handle, SInt32 layer, bool current)
 {
-    AnimatorControllerPlayable& playable = ControllerOf(handle);
-    dynamic_array<AnimatorClipInfo> infos(kMemTempAlloc);
-    playable.GetAnimatorClipInfo(layer, current, infos);
-    auto* array = System::ArrayOf<DazazEngine::AnimatorClipInfo>::New(int32_t(infos.size()));
-    for (size_t i = 0; i < infos.size(); ++i)
-        array->Data()[i] = DazazEngine::AnimatorClipInfo{infos[i].clipInstanceID, infos[i].weight};
-    return reinterpret_cast<ScriptingArrayPtr>(array);
+    return AnimatorScriptingValues::ClipInfoArray(ControllerOf(handle), layer, current);
 }
 ScriptingArrayPtr GetCurrentAnimatorClipInfoInternal(PlayableHandle* handle, SInt32 layer)
 {
@@ -245,20 +238,7 @@ ScriptingArrayPtr GetNextAnimatorClipInfoInternal(PlayableHandle* handle, SInt32
 void GetAnimatorClipInfoInternal(ScriptingObjectPtr, PlayableHandle* handle, SInt32 layer, bool current,
                                  ScriptingObjectPtr list)
 {
-    using ClipInfoList = System::Collections::Generic::List<DazazEngine::AnimatorClipInfo>;
-    AnimatorControllerPlayable& playable = ControllerOf(handle);
-    if (list == nullptr)
-        RaiseNullReferenceException(list);
-    dynamic_array<AnimatorClipInfo> infos(kMemTempAlloc);
-    playable.GetAnimatorClipInfo(layer, current, infos);
-    auto* target = reinterpret_cast<ClipInfoList*>(list);
-    const int32_t count = int32_t(infos.size());
-    if (target->_items == nullptr || target->_items->get_Length() < count)
-        target->_items = System::ArrayOf<DazazEngine::AnimatorClipInfo>::New(count);
-    for (int32_t i = 0; i < count; ++i)
-        target->_items->Data()[i] = DazazEngine::AnimatorClipInfo{infos[i].clipInstanceID, infos[i].weight};
-    target->_size = count;
-    ++target->_version;
+    AnimatorScriptingValues::FillClipInfoList(ControllerOf(handle), layer, current, list);
 }
 SInt32 GetAnimatorClipInfoCountInternal(PlayableHandle* handle, SInt32 layer, bool current)
 {
@@ -281,30 +261,9 @@ SInt32 GetParameterCountInternal(PlayableHandle* handle)
 {
     return ControllerOf(handle).GetParameterCount();
 }
-// New managed parameter objects, made without running their constructor;
-// empty, never null, for a controller without parameters.
 ScriptingArrayPtr GetParametersArrayInternal(PlayableHandle* handle)
 {
-    AnimatorControllerPlayable& playable = ControllerOf(handle);
-    const dynamic_array<AnimatorControllerParameter> records = playable.GetParameters();
-    ScriptingClassPtr klass = ro2ded::ClassOf<DazazEngine::AnimatorControllerParameter>();
-    ScriptingArrayPtr array = NewScriptingArray(klass, sizeof(ScriptingObjectPtr), int32_t(records.size()));
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        ScriptingObjectPtr object = NewScriptingObject(klass);
-        if (object == nullptr)
-            continue;
-        auto* parameter = reinterpret_cast<DazazEngine::AnimatorControllerParameter*>(object);
-        const AnimatorControllerParameter& record = records[i];
-        parameter->m_Name =
-            reinterpret_cast<System::String*>(NewScriptingStringWithLength(record.name.c_str(), record.name.size()));
-        parameter->m_Type = record.type;
-        parameter->m_DefaultFloat = record.defaultFloat;
-        parameter->m_DefaultInt = record.defaultInt;
-        parameter->m_DefaultBool = record.defaultBool;
-        SetScriptingArrayElement(array, int32_t(i), object);
-    }
-    return array;
+    return AnimatorScriptingValues::NewParameterArray(ControllerOf(handle).GetParameters());
 }
 SInt32 StringToHash(ScriptingStringPtr name)
 {
@@ -336,17 +295,11 @@ void PlayInternal(PlayableHandle* handle, SInt32 stateHash, SInt32 layer, float 
 template <typename Request> void ByName(PlayableHandle* handle, ScriptingStringPtr name, Request request)
 {
     AnimatorControllerPlayable& playable = ControllerOf(handle);
-    const core::string text = ScriptingStringToCoreString(name);
-    const int result = request(playable, Animator::StringToHash(text.c_str()));
-    if (result != kParameterSucceeded)
-        playable.ReportParameterError(result, text.c_str());
+    AnimatorScriptingValues::ParameterByName(playable, ScriptingStringToCoreString(name), request);
 }
 template <typename Request> void ById(PlayableHandle* handle, SInt32 id, Request request)
 {
-    AnimatorControllerPlayable& playable = ControllerOf(handle);
-    const int result = request(playable, id);
-    if (result != kParameterSucceeded)
-        playable.ReportParameterErrorForHash(result, id);
+    AnimatorScriptingValues::ParameterById(ControllerOf(handle), id, request);
 }
 using P = AnimatorControllerPlayable;
 

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/bindings/AnimatorScriptingValues.h"
 #include "Runtime/Animation/bindings/ScriptingPlayableGraph.h"
 #include "Runtime/Animation/ossira/human/Human.h"
 #include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
@@ -19,8 +20,6 @@
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Animator.h"
-#include "platform/ro2ded/ClassOf.h"
-#include "platform/ro2ded/System/Collections/Generic/List.h"
 
 namespace AnimatorComponentBindingsDetail
 {
@@ -191,17 +190,11 @@ SInt32 StringToHash(ScriptingStringPtr name)
 template <typename Request> void ByName(ScriptingObjectPtr self, ScriptingStringPtr name, Request request)
 {
     Animator& animator = AnimatorOf(self);
-    const core::string text = ScriptingStringToCoreString(name);
-    const int result = request(animator, Animator::StringToHash(text.c_str()));
-    if (result != kParameterSucceeded)
-        animator.ReportParameterError(result, text.c_str());
+    AnimatorScriptingValues::ParameterByName(animator, ScriptingStringToCoreString(name), request);
 }
 template <typename Request> void ById(ScriptingObjectPtr self, SInt32 id, Request request)
 {
-    Animator& animator = AnimatorOf(self);
-    const int result = request(animator, id);
-    if (result != kParameterSucceeded)
-        animator.ReportParameterErrorForHash(result, id);
+    AnimatorScriptingValues::ParameterById(AnimatorOf(self), id, request);
 }
 
 void SetFloatString(ScriptingObjectPtr self, ScriptingStringPtr name, float value)
@@ -704,28 +697,7 @@ void SetTarget(ScriptingObjectPtr self, SInt32 target, float normalizedTime)
 // without running their constructor; empty, never null, without one.
 ScriptingArrayPtr GetParameters(ScriptingObjectPtr self)
 {
-    Animator& animator = AnimatorOf(self);
-    const dynamic_array<AnimatorControllerParameter> records = animator.GetParameters();
-    ScriptingClassPtr klass = ro2ded::ClassOf<DazazEngine::AnimatorControllerParameter>();
-    if (klass == nullptr)
-        return nullptr;
-    ScriptingArrayPtr array = NewScriptingArray(klass, sizeof(ScriptingObjectPtr), int32_t(records.size()));
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        ScriptingObjectPtr object = NewScriptingObject(klass);
-        if (object == nullptr)
-            continue;
-        auto* parameter = reinterpret_cast<DazazEngine::AnimatorControllerParameter*>(object);
-        const AnimatorControllerParameter& record = records[i];
-        parameter->m_Name =
-            reinterpret_cast<System::String*>(NewScriptingStringWithLength(record.name.c_str(), record.name.size()));
-        parameter->m_Type = record.type;
-        parameter->m_DefaultFloat = record.defaultFloat;
-        parameter->m_DefaultInt = record.defaultInt;
-        parameter->m_DefaultBool = record.defaultBool;
-        SetScriptingArrayElement(array, int32_t(i), object);
-    }
-    return array;
+    return AnimatorScriptingValues::NewParameterArray(AnimatorOf(self).GetParameters());
 }
 
 bool CheckIfInIKPassInternal(ScriptingObjectPtr self)
@@ -743,12 +715,7 @@ void InternalGetCurrentGraph(ScriptingObjectPtr self, ScriptingPlayableGraph* gr
 // Clip infos of the current or next state of a layer.
 ScriptingArrayPtr ClipInfoArray(ScriptingObjectPtr self, SInt32 layer, bool current)
 {
-    dynamic_array<AnimatorClipInfo> infos(kMemTempAlloc);
-    AnimatorOf(self).GetAnimatorClipInfo(layer, current, infos);
-    auto* array = System::ArrayOf<DazazEngine::AnimatorClipInfo>::New(int32_t(infos.size()));
-    for (size_t i = 0; i < infos.size(); ++i)
-        array->Data()[i] = DazazEngine::AnimatorClipInfo{infos[i].clipInstanceID, infos[i].weight};
-    return reinterpret_cast<ScriptingArrayPtr>(array);
+    return AnimatorScriptingValues::ClipInfoArray(AnimatorOf(self), layer, current);
 }
 ScriptingArrayPtr GetCurrentAnimatorClipInfo(ScriptingObjectPtr self, SInt32 layer)
 {
@@ -761,20 +728,7 @@ ScriptingArrayPtr GetNextAnimatorClipInfo(ScriptingObjectPtr self, SInt32 layer)
 // Fills a script's list, keeping its items array when it is large enough.
 void GetAnimatorClipInfoInternal(ScriptingObjectPtr self, SInt32 layer, bool current, ScriptingObjectPtr list)
 {
-    using ClipInfoList = System::Collections::Generic::List<DazazEngine::AnimatorClipInfo>;
-    Animator& animator = AnimatorOf(self);
-    if (list == nullptr)
-        RaiseNullReferenceException(list);
-    dynamic_array<AnimatorClipInfo> infos(kMemTempAlloc);
-    animator.GetAnimatorClipInfo(layer, current, infos);
-    auto* target = reinterpret_cast<ClipInfoList*>(list);
-    const int32_t count = int32_t(infos.size());
-    if (target->_items == nullptr || target->_items->get_Length() < count)
-        target->_items = System::ArrayOf<DazazEngine::AnimatorClipInfo>::New(count);
-    for (int32_t i = 0; i < count; ++i)
-        target->_items->Data()[i] = DazazEngine::AnimatorClipInfo{infos[i].clipInstanceID, infos[i].weight};
-    target->_size = count;
-    ++target->_version;
+    AnimatorScriptingValues::FillClipInfoList(AnimatorOf(self), layer, current, list);
 }
 
 // In the order of the managed class.

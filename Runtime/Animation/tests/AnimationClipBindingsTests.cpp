@@ -14,6 +14,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 namespace AnimationClipBindingsTests
 {
@@ -169,5 +170,31 @@ TEST_F(AnimationClipBindingsTest, EventsCrossAsNewManagedCopies)
     managed->set_events(nullptr);
     EXPECT_TRUE(clip->GetEvents().empty());
     Object::Delete(clip);
+}
+// The events call answers an untyped array: any other array is a cast
+// failure, not an event array.
+const char* const kGetEvents = "DazazEngine.AnimationClip::GetEventsInternal()";
+ScriptingArrayPtr NotEventsArray(ScriptingObjectPtr)
+{
+    return reinterpret_cast<ScriptingArrayPtr>(System::ArrayOf<int32_t>::New(1));
+}
+ScriptingArrayPtr NoEvents(ScriptingObjectPtr)
+{
+    return nullptr;
+}
+TEST_F(AnimationClipBindingsTest, EventsOfAnotherArrayTypeRaiseInvalidCast)
+{
+    ManagedClip* managed = ro2ded::New<ManagedClip>();
+    {
+        SwappedInternalCalls calls;
+        calls.Swap(kGetEvents, &NotEventsArray);
+        const ManagedRaise raise = ManagedRaiseOf([&] { managed->get_events(); });
+        EXPECT_EQ("System.InvalidCastException", raise.className);
+        EXPECT_EQ("Unable to cast object of type 'System.Int32[]' to type 'DazazEngine.AnimationEvent[]'.",
+                  raise.message);
+        calls.Swap(kGetEvents, &NoEvents);
+        EXPECT_EQ(nullptr, managed->get_events());
+    }
+    Object::Delete(static_cast<::AnimationClip*>(GetCachedNativePtr(managed)));
 }
 } // namespace AnimationClipBindingsTests

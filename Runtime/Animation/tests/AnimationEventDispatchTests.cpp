@@ -84,10 +84,10 @@ struct EventScript : DazazEngine::MonoBehaviour
     // What the animator that fired it says of its state and clip.
     void Info(DazazEngine::AnimationEvent* e)
     {
-        Note("Info " + std::to_string(e->m_AnimatorStateInfo.m_Name) + " " +
-             std::to_string(e->m_AnimatorStateInfo.m_Loop) + " " +
+        Note("Info " + std::to_string(e->m_AnimatorStateInfo.m_NameHash) + " " +
+             std::to_string(e->m_AnimatorStateInfo.m_LoopFlag) + " " +
              std::to_string(e->m_AnimatorClipInfo.m_ClipInstanceID) + " " +
-             std::to_string(static_cast<int>(e->m_AnimatorClipInfo.m_Weight * 100)));
+             std::to_string(static_cast<int>(e->m_AnimatorClipInfo.m_ClipWeight * 100)));
     }
     void Pair(float, int32_t) { Note("Pair"); }
     // Whether an object destroyed now would go only after the step.

@@ -63,8 +63,8 @@ protected:
     {
         M* wrapper = ro2ded::New<M>();
         const PlayableHandle handle = node->GetHandle();
-        wrapper->m_PlayableHandle.m_Handle.m_value = handle.node;
-        wrapper->m_PlayableHandle.m_Version = SInt32(handle.version);
+        wrapper->m_PlayableHandle.m_Slot.m_value = handle.node;
+        wrapper->m_PlayableHandle.m_SlotVersion = SInt32(handle.version);
         return wrapper;
     }
     AnimatorControllerPlayable* MakeController()
@@ -145,7 +145,7 @@ TEST_F(AnimationPlayableBindingsTest, HandlesOfNoNodeOrOfADestroyedOneRaiseBefor
 
     Director::PlayableHandle none{};
     Director::PlayableHandle noNode{};
-    noNode.m_Version = 3;
+    noNode.m_SlotVersion = 3;
     struct Case
     {
         Director::PlayableHandle* handle;

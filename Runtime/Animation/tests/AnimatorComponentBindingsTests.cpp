@@ -27,6 +27,7 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Animator.h"
+#include "managed/engine/PlayableHandle.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
@@ -153,19 +154,19 @@ TEST_F(AnimatorWithControllerTest, LayersAndStatesComeFromTheControllerPlayable)
     DazazEngine::AnimatorStateInfo info = managed->GetCurrentAnimatorStateInfo(0);
     AnimatorStateInfo native;
     ASSERT_TRUE(playable->GetAnimatorStateInfo(0, 0, native));
-    EXPECT_EQ(native.nameHash, info.m_Name);
-    EXPECT_EQ(native.fullPathHash, info.m_FullPath);
-    EXPECT_EQ(int(NameID("Idle")), info.m_Name);
+    EXPECT_EQ(native.nameHash, info.m_NameHash);
+    EXPECT_EQ(native.fullPathHash, info.m_FullPathHash);
+    EXPECT_EQ(int(NameID("Idle")), info.m_NameHash);
 
     // A play is a request the next step takes.
     managed->Play(Text("Run"), 0, 0.0f);
     graph->EvaluateNow(0.1);
-    EXPECT_EQ(int(NameID("Run")), managed->GetCurrentAnimatorStateInfo(0).m_Name);
+    EXPECT_EQ(int(NameID("Run")), managed->GetCurrentAnimatorStateInfo(0).m_NameHash);
     EXPECT_FALSE(managed->IsInTransition(0));
     managed->CrossFade(int(NameID("Idle")), 0.5f, 0, 0.0f);
     graph->EvaluateNow(0.1);
     EXPECT_TRUE(managed->IsInTransition(0));
-    EXPECT_EQ(int(NameID("Idle")), managed->GetNextAnimatorStateInfo(0).m_Name);
+    EXPECT_EQ(int(NameID("Idle")), managed->GetNextAnimatorStateInfo(0).m_NameHash);
 }
 
 TEST_F(AnimatorWithControllerTest, TheTransitionInfoCopiesTheControllerPlayablesFieldByField)
@@ -187,7 +188,7 @@ TEST_F(AnimatorWithControllerTest, TheTransitionInfoCopiesTheControllerPlayables
     EXPECT_FLOAT_EQ(native.normalizedTime, info.get_normalizedTime());
     EXPECT_GT(info.get_normalizedTime(), 0.0f);
     EXPECT_EQ(native.anyState != 0, info.get_anyState());
-    EXPECT_EQ(native.transitionType, info.m_TransitionType);
+    EXPECT_EQ(native.transitionType, info.m_TransitionKind);
 
     // A layer the controller does not have leaves the struct zeroed.
     LogCapture log;
@@ -252,7 +253,7 @@ TEST_F(AnimatorWithControllerTest, ClipInfosFillNewArraysOrTheScriptsListInPlace
     ASSERT_NE(nullptr, current);
     auto* array = reinterpret_cast<System::ArrayOf<DazazEngine::AnimatorClipInfo>*>(current(self, 0));
     ASSERT_EQ(count, array->get_Length());
-    EXPECT_EQ(native[0].weight, (*array)[0].m_Weight);
+    EXPECT_EQ(native[0].weight, (*array)[0].m_ClipWeight);
     EXPECT_EQ(native[0].clipInstanceID, (*array)[0].m_ClipInstanceID);
 
     using ClipInfoList = System::Collections::Generic::List<DazazEngine::AnimatorClipInfo>;
@@ -267,7 +268,7 @@ TEST_F(AnimatorWithControllerTest, ClipInfosFillNewArraysOrTheScriptsListInPlace
     EXPECT_EQ(large, list->_items) << "a large enough array is kept";
     EXPECT_EQ(count, list->_size);
     EXPECT_EQ(6, list->_version);
-    EXPECT_EQ(native[0].weight, (*large)[0].m_Weight);
+    EXPECT_EQ(native[0].weight, (*large)[0].m_ClipWeight);
     list->_items = System::ArrayOf<DazazEngine::AnimatorClipInfo>::New(0);
     fill(self, 0, true, reinterpret_cast<ScriptingObjectPtr>(list));
     EXPECT_EQ(count, list->_items->get_Length());
@@ -382,8 +383,8 @@ TEST_F(AnimatorComponentBindingsTest, WithoutAControllerPlayableQueriesGiveTheir
     ASSERT_NE(nullptr, managed->get_parameters());
     EXPECT_EQ(0, managed->get_parameters()->get_Length());
     const DazazEngine::AnimatorStateInfo info = managed->GetNextAnimatorStateInfo(0);
-    EXPECT_EQ(0, info.m_FullPath);
-    EXPECT_EQ(0.0f, info.m_Length);
+    EXPECT_EQ(0, info.m_FullPathHash);
+    EXPECT_EQ(0.0f, info.m_StateLength);
     EXPECT_FALSE(managed->get_isInitialized());
     EXPECT_FALSE(managed->get_isHuman());
     Object::Delete(animator);
@@ -495,6 +496,34 @@ TEST_F(AnimatorComponentBindingsTest, TheCullingModeAndTheBoundPlayablesReachThe
     Object::Delete(animator);
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { managed->get_cullingMode(); }).className);
 }
+// The managed graph starts zeroed and is what the call fills in.
+int gGraphRecord = 0;
+void GraphOfNine(ScriptingObjectPtr, ScriptingPlayableGraph* graph)
+{
+    EXPECT_EQ(nullptr, graph->handle);
+    EXPECT_EQ(0, graph->version);
+    *graph = ScriptingPlayableGraph{&gGraphRecord, 9};
+}
+TEST_F(AnimatorComponentBindingsTest, TheOptimizableFlagAndThePlayableGraphReachTheirCalls)
+{
+    ::Animator* animator = CreateObject<::Animator>();
+    auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+    ASSERT_NE(nullptr, managed);
+    EXPECT_FALSE(managed->get_isOptimizable());
+    DazazEngine::Experimental::Director::PlayableGraph graph = managed->get_playableGraph();
+    EXPECT_EQ(nullptr, graph.m_Handle.m_value);
+    EXPECT_EQ(0, graph.m_Version);
+    {
+        SwappedInternalCalls bodies;
+        bodies.Swap("DazazEngine.Animator::InternalGetCurrentGraph", &GraphOfNine);
+        graph = managed->get_playableGraph();
+        EXPECT_EQ(&gGraphRecord, graph.m_Handle.m_value);
+        EXPECT_EQ(9, graph.m_Version);
+    }
+    Object::Delete(animator);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { managed->get_isOptimizable(); }).className);
+}
+
 TEST_F(AnimatorComponentBindingsTest, TriggersSetByNameReachTheControllerPlayableAndFailuresAreLogged)
 {
     using ControllerTestBuilder::NameID;
@@ -752,10 +781,10 @@ TEST_F(AnimatorComponentBindingsTest, StateInfoNamesMatchAnyOfTheirThreeHashesAn
 {
     using DazazEngine::Animator;
     DazazEngine::AnimatorStateInfo state{};
-    state.m_Name = Animator::StringToHash(System::String::New("Run"));
-    state.m_Path = Animator::StringToHash(System::String::New("Base.Run"));
-    state.m_FullPath = Animator::StringToHash(System::String::New("Base Layer.Base.Run"));
-    state.m_Tag = Animator::StringToHash(System::String::New("Moving"));
+    state.m_NameHash = Animator::StringToHash(System::String::New("Run"));
+    state.m_StatePathHash = Animator::StringToHash(System::String::New("Base.Run"));
+    state.m_FullPathHash = Animator::StringToHash(System::String::New("Base Layer.Base.Run"));
+    state.m_TagHash = Animator::StringToHash(System::String::New("Moving"));
     for (const char* name : {"Run", "Base.Run", "Base Layer.Base.Run"})
         EXPECT_TRUE(state.IsName(System::String::New(name))) << name;
     EXPECT_FALSE(state.IsName(System::String::New("Walk")));

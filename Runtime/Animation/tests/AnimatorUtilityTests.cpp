@@ -22,6 +22,7 @@
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/AnimatorUtility.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -250,5 +251,12 @@ TEST_F(AnimatorUtilityTest, TheScriptCallsNeedAGameObjectAndTakeTheExposedPaths)
     deoptimize(go);
     EXPECT_TRUE(animator->m_HasTransformHierarchy);
     EXPECT_EQ(leg, character->Find("Hips/Leg"));
+    // The managed class forwards to the same calls.
+    using ManagedUtility = DazazEngine::AnimatorUtility;
+    auto* managedGo = reinterpret_cast<DazazEngine::GameObject*>(go);
+    ManagedUtility::OptimizeTransformHierarchy(managedGo, reinterpret_cast<System::ArrayOf<System::String*>*>(exposed));
+    EXPECT_FALSE(animator->m_HasTransformHierarchy);
+    ManagedUtility::DeoptimizeTransformHierarchy(managedGo);
+    EXPECT_TRUE(animator->m_HasTransformHierarchy);
 }
 } // namespace AnimatorUtilityTests

@@ -52,7 +52,7 @@ struct NotingBehaviour : DazazEngine::StateMachineBehaviour
 {
     void OnStateEnter(Animator*, ManagedStateInfo info, int32_t layer)
     {
-        Calls().push_back("enter " + std::to_string(layer) + " " + std::to_string(info.m_FullPath));
+        Calls().push_back("enter " + std::to_string(layer) + " " + std::to_string(info.m_FullPathHash));
     }
     void OnStateMachineEnter(Animator*, int32_t hash) { Calls().push_back("machine " + std::to_string(hash)); }
     static void DefineClass(ro2ded::ClassBuilder<NotingBehaviour>& c)
@@ -140,7 +140,7 @@ struct StateNotingBehaviour : DazazEngine::StateMachineBehaviour
     static std::string Name(const ManagedStateInfo& info)
     {
         for (const char* name : {"Idle", "Run"})
-            if (SInt32(NameID((std::string("Base.") + name).c_str())) == info.m_FullPath)
+            if (SInt32(NameID((std::string("Base.") + name).c_str())) == info.m_FullPathHash)
                 return name;
         return "?";
     }
@@ -263,8 +263,8 @@ TEST_F(StateMachineBehaviourTest, EachPlayableSendsToItsOwnCopiesInOrder)
                                                "with playable"};
     EXPECT_EQ(expected, Calls());
     const PlayableHandle handle = playable->GetHandle();
-    EXPECT_EQ(static_cast<void*>(handle.node), g_LastPlayable.m_Handle.m_value);
-    EXPECT_EQ(SInt32(handle.version), g_LastPlayable.m_Version);
+    EXPECT_EQ(static_cast<void*>(handle.node), g_LastPlayable.m_Slot.m_value);
+    EXPECT_EQ(SInt32(handle.version), g_LastPlayable.m_SlotVersion);
 
     // No range for the key: nothing is sent. A callback the scripts do not
     // declare reaches the empty one of the base class.

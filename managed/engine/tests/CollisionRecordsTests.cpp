@@ -231,7 +231,7 @@ TEST_F(CollisionRecordsTest, A2DCollisionNeverCrossesToNativeByValue)
 TEST_F(CollisionRecordsTest, AClipPlayablePassesTheAddressOfItsOwnHandle)
 {
     AnimationClipPlayable& playable = *ro2ded::New<AnimationClipPlayable>();
-    playable.m_PlayableHandle.m_Version = 7;
+    playable.m_PlayableHandle.m_SlotVersion = 7;
     EXPECT_EQ(2.5f, playable.get_speed());
     EXPECT_EQ(&playable.m_PlayableHandle, gLastHandle);
     playable.set_speed(0.5f);

@@ -123,6 +123,75 @@ TEST_F(CurveCallTest, MoveKeyOntoNearTimeKeepsOldTime)
     EXPECT_EQ(1.0f, Key(1).m_Value);
 }
 
+// The factories build their two keys on the managed side; equal times pass
+// the infinite tangent on.
+TEST_F(CurveCallTest, LinearAndEaseInOutCurvesHoldTheirTwoKeys)
+{
+    struct Case
+    {
+        bool linear;
+        float t0, v0, t1, v1;
+        Keyframe first, second;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {true, 0.0f, 0.0f, 2.0f, 4.0f, {0.0f, 0.0f, 0.0f, 2.0f}, {2.0f, 4.0f, 2.0f, 0.0f}},
+        {true, 1.0f, 0.0f, 1.0f, 3.0f, {1.0f, 0.0f, 0.0f, inf}, {1.0f, 3.0f, inf, 0.0f}},
+        {false, 0.0f, 0.0f, 1.0f, 1.0f, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationCurve* made = c.linear ? AnimationCurve::Linear(c.t0, c.v0, c.t1, c.v1)
+                                        : AnimationCurve::EaseInOut(c.t0, c.v0, c.t1, c.v1);
+        System::ArrayOf<Keyframe>* keys = made->get_keys();
+        ASSERT_EQ(2, keys->get_Length());
+        const Keyframe* expected[] = {&c.first, &c.second};
+        for (int i = 0; i < 2; ++i)
+        {
+            const Keyframe& key = keys->Data()[i];
+            EXPECT_EQ(expected[i]->m_Time, key.m_Time) << c.linear << i;
+            EXPECT_EQ(expected[i]->m_Value, key.m_Value) << c.linear << i;
+            EXPECT_EQ(expected[i]->m_InTangent, key.m_InTangent) << c.linear << i;
+            EXPECT_EQ(expected[i]->m_OutTangent, key.m_OutTangent) << c.linear << i;
+        }
+        Native<void(AnimationCurve*)>("DazazEngine.AnimationCurve::Cleanup")(made);
+    }
+}
+
+// The managed members reach the curve's calls: keys by value, moved and
+// removed by index, a copy of the keys, tangents and wrap modes.
+TEST_F(CurveCallTest, ManagedMembersEditTheNativeCurve)
+{
+    EXPECT_EQ(0, curve->AddKeyframe(Keyframe{0.0f, 1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(1, curve->AddKeyframe(Keyframe{2.0f, 3.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(0, curve->MoveKey(1, Keyframe{-1.0f, 5.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(-1.0f, curve->get_Item(0).m_Time);
+    EXPECT_EQ(5.0f, curve->get_Item(0).m_Value);
+
+    System::ArrayOf<Keyframe>* copy = curve->get_keys();
+    ASSERT_EQ(2, copy->get_Length());
+    copy->Data()[0].m_Value = 100.0f;
+    EXPECT_EQ(5.0f, curve->get_Item(0).m_Value) << "the getter hands out a copy";
+    curve->set_keys(copy);
+    EXPECT_EQ(100.0f, curve->get_Item(0).m_Value);
+
+    curve->AddKey(4.0f, 0.0f);
+    curve->SmoothTangents(1, 0.0f);
+    EXPECT_EQ(curve->get_Item(1).m_InTangent, curve->get_Item(1).m_OutTangent);
+    curve->RemoveKey(0);
+    EXPECT_EQ(2, curve->get_length());
+    ExpectRaises(ro2ded::ClassOf<System::IndexOutOfRangeException>(), "RemoveKey", [&] { curve->RemoveKey(2); });
+    ExpectRaises(ro2ded::ClassOf<System::IndexOutOfRangeException>(), "MoveKey",
+                 [&] { curve->MoveKey(-1, Keyframe{}); });
+    ExpectRaises(ro2ded::ClassOf<System::IndexOutOfRangeException>(), "SmoothTangents",
+                 [&] { curve->SmoothTangents(5, 0.0f); });
+
+    curve->set_preWrapMode(2);
+    curve->set_postWrapMode(4);
+    EXPECT_EQ(2, curve->get_preWrapMode());
+    EXPECT_EQ(4, curve->get_postWrapMode());
+}
+
 // The collector finalizes a curve nobody holds: that frees its native half
 // (the native slot is cleared), and a later clean-up frees nothing twice.
 TEST_F(CurveCallTest, TheFinalizerFreesTheNativeCurve)

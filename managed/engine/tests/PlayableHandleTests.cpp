@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "managed/engine/Animator.h"
+#include "managed/engine/AvatarMask.h"
 #include "managed/engine/PlayableHandle.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
@@ -34,9 +35,20 @@ class PlayableHandleTest : public EngineWorldTest
 PlayableHandle Handle(intptr_t slot, int32_t version)
 {
     PlayableHandle handle{};
-    handle.m_Handle.m_value = reinterpret_cast<void*>(slot);
-    handle.m_Version = version;
+    handle.m_Slot.m_value = reinterpret_cast<void*>(slot);
+    handle.m_SlotVersion = version;
     return handle;
+}
+
+// Scripts reach the handle's two fields by these names, the slot first.
+TEST_F(PlayableHandleTest, TheHandleHoldsTheSlotThenItsVersion)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<PlayableHandle>();
+    ro2ded::FieldInfo* slot = ro2ded::FindField(klass, "m_Slot");
+    ro2ded::FieldInfo* version = ro2ded::FindField(klass, "m_SlotVersion");
+    ASSERT_NE(nullptr, slot);
+    ASSERT_NE(nullptr, version);
+    EXPECT_LT(slot->offset, version->offset);
 }
 
 TEST_F(PlayableHandleTest, HandlesAreEqualByNodeAndVersionAndOnlyToBoxedHandles)
@@ -118,6 +130,40 @@ void FakeGetPosition(PlayableHandle* h, DazazEngine::Vector3* value)
     value->y = 2.0f;
 }
 
+// Scripts find every shorter play form as its own overload: a name and a hash
+// form per length, and one static form per length over a bare handle.
+int CountMethods(RuntimeClass* klass, const char* name, int parameters, bool isStatic)
+{
+    int count = 0;
+    for (const ro2ded::MethodInfo* method : klass->methods)
+        if (std::string(method->name) == name && method->parameterCount == parameters &&
+            ((method->flags & ro2ded::kMethodStatic) != 0) == isStatic)
+            ++count;
+    return count;
+}
+TEST_F(PlayableHandleTest, EveryShorterPlayFormIsAManagedOverload)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<AnimatorControllerPlayable>();
+    struct Case
+    {
+        const char* name;
+        int shortest;
+    };
+    for (const Case c :
+         {Case{"CrossFadeInFixedTime", 2}, Case{"CrossFade", 2}, Case{"PlayInFixedTime", 1}, Case{"Play", 1}})
+    {
+        for (int length = c.shortest; length < c.shortest + 3; ++length)
+            EXPECT_EQ(2, CountMethods(klass, c.name, length, false)) << c.name << " " << length;
+        const std::string internal = std::string(c.name) + "Internal";
+        for (int length = c.shortest + 1; length < c.shortest + 4; ++length)
+            EXPECT_EQ(1, CountMethods(klass, internal.c_str(), length, true)) << internal << " " << length;
+    }
+    RuntimeClass* mask = ro2ded::ClassOf<DazazEngine::AvatarMask>();
+    for (const char* name : {"AddTransformPath", "RemoveTransformPath"})
+        for (int length : {1, 2})
+            EXPECT_EQ(1, CountMethods(mask, name, length, false)) << name << " " << length;
+}
+
 TEST_F(PlayableHandleTest, ControllerPlayOperationsHashNamesAndFillTheAnimatorDefaults)
 {
     SwappedInternalCalls calls;
@@ -129,7 +175,7 @@ TEST_F(PlayableHandleTest, ControllerPlayOperationsHashNamesAndFillTheAnimatorDe
         calls.Swap((prefix + name).c_str(), &FakeCrossFade);
 
     AnimatorControllerPlayable& playable = *ro2ded::New<AnimatorControllerPlayable>();
-    playable.m_PlayableHandle.m_Version = 4;
+    playable.m_PlayableHandle.m_SlotVersion = 4;
     const float noTime = -INFINITY;
     struct Case
     {

@@ -1,13 +1,18 @@
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "managed/engine/AnimationEvent.h"
+#include "managed/engine/Animator.h"
 #include "managed/engine/Caching.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/UIVertex.h"
+#include "managed/engine/tests/EngineLogRecorder.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/String.h"
 
 namespace small_records_tests
@@ -149,5 +154,88 @@ TEST_F(SmallRecordsTest, AVersionNumberIsTheLastWordOfTheHashAndTheRawVectorIsAC
     raw.y = 9.0f;
     EXPECT_EQ(2.0f, g_EngineRaw.y);
     EXPECT_EQ(2.0f, compass->get_rawVector().y);
+}
+class AnimationEventRecordTest : public EngineWorldTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EngineWorldTest::SetUpTestSuite();
+        RegisterScriptingInternalCall("DazazEngine.DebugLogHandler::Internal_Log", &RecordEngineLog);
+    }
+    static int SenderErrors()
+    {
+        int count = 0;
+        for (const std::string& line : EngineLogLines())
+            if (line.find("This event was fired by no") != std::string::npos)
+                ++count;
+        return count;
+    }
+};
+
+// A new event reads back empty texts; the sender accessors answer for their
+// own source and log for the other, returning the stored value either way.
+TEST_F(AnimationEventRecordTest, SenderAccessorsLogForTheOtherSource)
+{
+    DazazEngine::AnimationEvent* e = ro2ded::New<DazazEngine::AnimationEvent>();
+    EXPECT_EQ(0.0f, e->get_time());
+    EXPECT_EQ("", e->get_functionName()->ToUtf8());
+    EXPECT_EQ("", e->get_data()->ToUtf8());
+    e->set_data(System::String::New("word"));
+    EXPECT_EQ("word", e->get_stringParameter()->ToUtf8());
+
+    struct Case
+    {
+        int32_t firedBy;
+        int stateErrors, animatorErrors;
+    };
+    const Case cases[] = {{0, 1, 2}, {1, 0, 2}, {2, 1, 0}};
+    for (const Case& c : cases)
+    {
+        e->m_FiredBy = c.firedBy;
+        e->m_AnimatorClipInfo.m_ClipInstanceID = 7;
+        EXPECT_EQ(c.firedBy == 1, e->get_isFiredByLegacy());
+        EXPECT_EQ(c.firedBy == 2, e->get_isFiredByAnimator());
+        EngineLogLines().clear();
+        EXPECT_EQ(nullptr, e->get_animationState());
+        EXPECT_EQ(c.stateErrors, SenderErrors()) << c.firedBy;
+        EXPECT_EQ(7, e->get_animatorClipInfo().m_ClipInstanceID);
+        EXPECT_EQ(0, e->get_animatorStateInfo().m_NameHash);
+        EXPECT_EQ(c.stateErrors + c.animatorErrors, SenderErrors()) << c.firedBy;
+    }
+}
+// Scripts and the engine reach the animator's records by these field names,
+// in this order.
+TEST_F(SmallRecordsTest, AnimatorRecordsNameTheirFieldsInOrder)
+{
+    struct Case
+    {
+        RuntimeClass* klass;
+        std::vector<const char*> fields;
+    };
+    const Case cases[] = {
+        {ro2ded::ClassOf<DazazEngine::AnimatorClipInfo>(), {"m_ClipInstanceID", "m_ClipWeight"}},
+        {ro2ded::ClassOf<DazazEngine::AnimatorStateInfo>(),
+         {"m_NameHash", "m_StatePathHash", "m_FullPathHash", "m_NormalizedTime", "m_StateLength", "m_StateSpeed",
+          "m_SpeedMultiplier", "m_TagHash", "m_LoopFlag"}},
+        {ro2ded::ClassOf<DazazEngine::AnimatorTransitionInfo>(),
+         {"m_FullPathHash", "m_UserNameHash", "m_NameHash", "m_NormalizedTime", "m_AnyState", "m_TransitionKind"}},
+        {ro2ded::ClassOf<DazazEngine::AnimatorControllerParameter>(),
+         {"m_ParameterName", "m_ParameterType", "m_DefaultFloat", "m_DefaultInt", "m_DefaultBool"}},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t previous = -1;
+        for (const char* name : c.fields)
+        {
+            ro2ded::FieldInfo* field = ro2ded::FindField(c.klass, name);
+            ASSERT_NE(nullptr, field) << name;
+            EXPECT_GT(field->offset, previous) << name;
+            previous = field->offset;
+        }
+    }
+    DazazEngine::AnimatorStateInfo info{};
+    info.m_StatePathHash = 5;
+    EXPECT_EQ(5, info.get_pathHash());
 }
 } // namespace small_records_tests

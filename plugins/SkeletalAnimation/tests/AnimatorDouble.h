@@ -70,9 +70,9 @@ public:
     static DazazEngine::AnimatorStateInfo State(int32_t shortNameHash, float normalizedTime, bool loop)
     {
         DazazEngine::AnimatorStateInfo info{};
-        info.m_Name = shortNameHash;
+        info.m_NameHash = shortNameHash;
         info.m_NormalizedTime = normalizedTime;
-        info.m_Loop = loop ? 1 : 0;
+        info.m_LoopFlag = loop ? 1 : 0;
         return info;
     }
 
