@@ -10,6 +10,7 @@
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ScriptingClassCache.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingManager.h"
@@ -26,30 +27,16 @@ struct ClothScriptingClasses
     ScriptingClassPtr clothSkinningCoefficient = nullptr;
     ScriptingClassPtr clothSphereColliderPair = nullptr;
 };
-ClothScriptingClasses* gClasses = nullptr;
 
-void CleanupClasses()
+void FillClasses(ClothScriptingClasses& classes)
 {
-    DeleteWithLabel(gClasses, kMemScriptManager);
-    gClasses = nullptr;
-}
-
-void BuildClasses()
-{
-    if (gClasses != nullptr)
-        return;
-    gClasses = RequireAllocation(NewWithLabel<ClothScriptingClasses>(kMemScriptManager), "the ClothScriptingClasses");
-    gClasses->clothSkinningCoefficient =
-        FindScriptingClass("DazazEngine.dll", "DazazEngine", "ClothSkinningCoefficient");
-    gClasses->clothSphereColliderPair = FindScriptingClass("DazazEngine.dll", "DazazEngine", "ClothSphereColliderPair");
-    RegisterScriptingCacheCallbacks(&BuildClasses, &CleanupClasses);
+    classes.clothSkinningCoefficient = FindScriptingClass("DazazEngine.dll", "DazazEngine", "ClothSkinningCoefficient");
+    classes.clothSphereColliderPair = FindScriptingClass("DazazEngine.dll", "DazazEngine", "ClothSphereColliderPair");
 }
 
 const ClothScriptingClasses& GetClothScriptingClasses()
 {
-    if (gClasses == nullptr)
-        BuildClasses();
-    return *gClasses;
+    return ScriptingClassCache<ClothScriptingClasses, &FillClasses>::Get();
 }
 
 ScriptingClassPtr RequireClass(ScriptingClassPtr klass, const char* name)

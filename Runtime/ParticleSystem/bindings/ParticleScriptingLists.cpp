@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/scripting/ScriptingClassCache.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingManager.h"
@@ -12,27 +13,13 @@
 
 namespace
 {
-ParticleScriptingClasses* gClasses = nullptr;
-
-void BuildClasses()
+void FillClasses(ParticleScriptingClasses& classes)
 {
-    if (gClasses == nullptr)
-        gClasses = new (RequireAllocation(AllocateWithLabel(sizeof(ParticleScriptingClasses), 16, kMemScriptManager),
-                                          "the particle scripting classes")) ParticleScriptingClasses();
-    gClasses->particle = FindScriptingClass("DazazEngine.dll", "DazazEngine", "Particle");
-    gClasses->particleCollisionEvent = FindScriptingClass("DazazEngine.dll", "DazazEngine", "ParticleCollisionEvent");
-    gClasses->particleSystemParticle = FindScriptingClass("DazazEngine.dll", "DazazEngine", "ParticleSystem/Particle");
-    gClasses->particleSystemVertexStream =
+    classes.particle = FindScriptingClass("DazazEngine.dll", "DazazEngine", "Particle");
+    classes.particleCollisionEvent = FindScriptingClass("DazazEngine.dll", "DazazEngine", "ParticleCollisionEvent");
+    classes.particleSystemParticle = FindScriptingClass("DazazEngine.dll", "DazazEngine", "ParticleSystem/Particle");
+    classes.particleSystemVertexStream =
         FindScriptingClass("DazazEngine.dll", "DazazEngine", "ParticleSystemVertexStream");
-}
-
-void CleanupClasses()
-{
-    if (gClasses == nullptr)
-        return;
-    gClasses->~ParticleScriptingClasses();
-    FreeWithLabel(gClasses, kMemScriptManager);
-    gClasses = nullptr;
 }
 
 // Any element type: the natives touch only the three fields every list has
@@ -49,12 +36,7 @@ AnyList& List(ScriptingObjectPtr list)
 
 const ParticleScriptingClasses& GetParticleScriptingClasses()
 {
-    if (gClasses == nullptr)
-    {
-        RegisterScriptingCacheCallbacks(&BuildClasses, &CleanupClasses);
-        BuildClasses();
-    }
-    return *gClasses;
+    return ScriptingClassCache<ParticleScriptingClasses, &FillClasses>::Get();
 }
 
 System::Array* FillScriptingList(ScriptingObjectPtr list, int32_t count, ScriptingClassPtr elementClass)

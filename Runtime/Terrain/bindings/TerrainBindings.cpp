@@ -11,6 +11,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
+#include "Runtime/scripting/ScriptingClassCache.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingManager.h"
@@ -36,29 +37,16 @@ struct TerrainScriptingClasses
     ScriptingClassPtr treeInstance = nullptr;
     ScriptingClassPtr treePrototype = nullptr;
 };
-TerrainScriptingClasses* gClasses = nullptr;
 
-void CleanupClasses()
+void FillClasses(TerrainScriptingClasses& classes)
 {
-    DeleteWithLabel(gClasses, kMemScriptManager);
-    gClasses = nullptr;
-}
-
-void BuildClasses()
-{
-    if (gClasses != nullptr)
-        return;
-    gClasses = RequireAllocation(NewWithLabel<TerrainScriptingClasses>(kMemScriptManager), "the terrain classes");
-    gClasses->treeInstance = FindScriptingClass("DazazEngine.dll", "DazazEngine", "TreeInstance");
-    gClasses->treePrototype = FindScriptingClass("DazazEngine.dll", "DazazEngine", "TreePrototype");
-    RegisterScriptingCacheCallbacks(&BuildClasses, &CleanupClasses);
+    classes.treeInstance = FindScriptingClass("DazazEngine.dll", "DazazEngine", "TreeInstance");
+    classes.treePrototype = FindScriptingClass("DazazEngine.dll", "DazazEngine", "TreePrototype");
 }
 
 const TerrainScriptingClasses& Classes()
 {
-    if (gClasses == nullptr)
-        BuildClasses();
-    return *gClasses;
+    return ScriptingClassCache<TerrainScriptingClasses, &FillClasses>::Get();
 }
 
 // The fields of a managed TreePrototype, after its header.
