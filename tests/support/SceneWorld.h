@@ -85,11 +85,6 @@ private:
     }
     static void DeleteComponentsAndObject(GameObject* go)
     {
-        // Deactivated first, as the engine's own destruction does, so that
-        // components leave the registries that reach them from later frames
-        // (a deleted skinned renderer left in the skinning list).
-        if (go->IsActive())
-            go->Deactivate(kGameObjectDestroyDeactivate);
         go->BeginDestroyComponents();
         while (go->GetComponentCount() != 0)
         {

@@ -9,6 +9,7 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
+#include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/TextEditor.h"
@@ -66,6 +67,9 @@ protected:
     void TearDown() override
     {
         KeyboardDelegate::Destroy();
+        // The fields' editors (and the keyboards they hold) become garbage.
+        if (GUIStateObjectCache::s_StateCache != nullptr)
+            GUIStateObjectCache::s_StateCache->Clear();
         GUI::s_Skin = nullptr;
         GUISkin::ClearStaticState();
         GetGUIDisplayState(0) = GUIDisplayState();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingTypes.h"
 #include "game/Utilities/AnimatorOverrideClipLength.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/AnimationClip.h"
@@ -34,7 +35,8 @@ struct Engine
     std::vector<std::pair<AnimationClip*, AnimationClip*>> table;
     std::map<DazazEngine::Object*, std::string> names;
     std::map<AnimationClip*, float> lengths;
-    System::String* (*engineName)(DazazEngine::Object*) = nullptr;
+    // The engine's own body, called through its own type.
+    ScriptingStringPtr (*engineName)(ScriptingObjectPtr) = nullptr;
 };
 Engine gEngine;
 
@@ -67,7 +69,7 @@ System::String* Name(DazazEngine::Object* object)
     auto found = gEngine.names.find(object);
     if (found != gEngine.names.end())
         return System::String::New(found->second);
-    return gEngine.engineName(object);
+    return gEngine.engineName(reinterpret_cast<ScriptingObjectPtr>(object));
 }
 
 class AnimatorOverrideClipLengthTest : public UtilityWorldTest
@@ -77,7 +79,7 @@ protected:
     {
         UtilityWorldTest::SetUp();
         gEngine = {};
-        gEngine.engineName = reinterpret_cast<System::String* (*)(DazazEngine::Object*)>(
+        gEngine.engineName = reinterpret_cast<ScriptingStringPtr (*)(ScriptingObjectPtr)>(
             const_cast<void*>(FindScriptingInternalCall("DazazEngine.Object::get_name")));
         ASSERT_NE(nullptr, gEngine.engineName);
         m_Calls.emplace_back(std::make_unique<InternalCallStandIn>("DazazEngine.Object::get_name", &Name));
