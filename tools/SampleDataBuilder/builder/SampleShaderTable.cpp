@@ -9,8 +9,7 @@
 namespace
 {
 // Realtime GI's default meta material and its debug view's shaders are
-// looked up by name too, and so are the immediate-mode GUI's three and the
-// canvas graphics' default material's.
+// looked up by name too, and so are the immediate-mode GUI's three.
 const char* const kLookedUpShaders[] = {"Hidden/BlitCopy",
                                         "Hidden/Internal-DefaultMeta",
                                         "Hidden/GIDebug/TextureUV",
@@ -18,8 +17,7 @@ const char* const kLookedUpShaders[] = {"Hidden/BlitCopy",
                                         "Unlit/Color",
                                         "Hidden/Internal-GUITextureClip",
                                         "Hidden/Internal-GUITextureClipText",
-                                        "Hidden/Internal-GUITextureBlit",
-                                        "UI/Default"};
+                                        "Hidden/Internal-GUITextureBlit"};
 } // namespace
 
 bool AddSampleShaderTable(SampleSceneAssets& assets, ScriptMapper& mapper, SInt64 firstIdentifier,
