@@ -95,7 +95,7 @@ std::string BuildBundle(TemporaryFolder& folder, const std::string& sceneText, c
     const fs::path sample = DAZAZ_SAMPLE_FOLDER;
     fs::remove_all(root);
     fs::create_directories(root / "project" / "Scenes");
-    for (const char* part : {"Shaders", "Materials", "Textures", "Scripts"})
+    for (const char* part : {"Shaders", "Materials", "Textures", "Animators", "Scripts"})
         if (fs::exists(sample / part) && (part != std::string("Scripts") || !startupScripts.empty()))
             fs::copy(sample / part, root / "project" / part, fs::copy_options::recursive);
     std::ifstream settings(sample / "ProjectSettings.txt");
