@@ -34,7 +34,7 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CleanupBeforeDestroy() override;
 
-    ossira::ControllerConstant* GetControllerConstant() override { return m_Controller; }
+    ossira::ControllerConstant* GetControllerConstant(bool /*build*/ = false) override { return m_Controller; }
     AnimationSetBindings* GetAnimationSetBindings() override { return m_AnimationSetBindings; }
     AnimationClipVector GetAnimationClipList() override;
     core::string StringFromID(UInt32 id) const override;

@@ -79,10 +79,10 @@ RuntimeAnimatorController* AnimatorOverrideController::GetAnimatorController() c
     return m_Controller.Get();
 }
 
-ossira::ControllerConstant* AnimatorOverrideController::GetControllerConstant()
+ossira::ControllerConstant* AnimatorOverrideController::GetControllerConstant(bool build)
 {
     RuntimeAnimatorController* wrapped = GetAnimatorController();
-    return wrapped != nullptr ? wrapped->GetControllerConstant() : nullptr;
+    return wrapped != nullptr ? wrapped->GetControllerConstant(build) : nullptr;
 }
 
 AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
@@ -316,7 +316,7 @@ void AnimatorOverrideController::BuildAsset()
     RuntimeAnimatorController* wrapped = GetAnimatorController();
     // Without a usable wrapped controller (it may load later, in another
     // bundle) the override records stay; only the binding set is left out.
-    if (wrapped == nullptr || wrapped->GetControllerConstant() == nullptr)
+    if (wrapped == nullptr || wrapped->GetControllerConstant(true) == nullptr)
         return;
     CollectAnimationClips();
     m_AnimationSetBindings = CreateAnimationSetBindingsFromIDs(GetAnimationClipList(), m_Allocator);

@@ -40,7 +40,7 @@ public:
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
 
-    ossira::ControllerConstant* GetControllerConstant() override;
+    ossira::ControllerConstant* GetControllerConstant(bool build = false) override;
     AnimationSetBindings* GetAnimationSetBindings() override;
     AnimationClipVector GetAnimationClipList() override;
     core::string StringFromID(UInt32 id) const override;

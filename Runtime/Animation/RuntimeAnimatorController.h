@@ -37,7 +37,10 @@ public:
 
     void CleanupBeforeDestroy() override;
 
-    virtual ossira::ControllerConstant* GetControllerConstant() = 0;
+    // build: the caller builds data over the constant (an override
+    // controller its binding set) and passes the flag on to the controller
+    // it wraps. A loaded controller's constant is there either way.
+    virtual ossira::ControllerConstant* GetControllerConstant(bool build = false) = 0;
     virtual AnimationSetBindings* GetAnimationSetBindings() = 0;
     virtual AnimationClipVector GetAnimationClipList() = 0;
     // Empty when the id has no name.

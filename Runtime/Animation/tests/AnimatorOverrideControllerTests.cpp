@@ -30,17 +30,37 @@ public:
     int controllerMessages = 0;
 };
 
+// A controller that notes the build flag of every constant request.
+class BuildFlagRecorder : public AnimatorController
+{
+    REGISTER_CLASS(BuildFlagRecorder, AnimatorController);
+
+public:
+    BuildFlagRecorder(MemoryLabel label, ObjectCreationMode mode) : AnimatorController(label, mode) {}
+    ossira::ControllerConstant* GetControllerConstant(bool build = false) override
+    {
+        builds.push_back(build);
+        return AnimatorController::GetControllerConstant(build);
+    }
+    std::vector<bool> builds;
+};
+
 class OverrideControllerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        StartObjectWorld([](TypeRegistry& registry) { RegisterTestClass<MessageCounter>(registry, 9320); },
-                         []
-                         {
-                             RegisterMessageHandler<&MessageCounter::OnOverrideClip>(kDidModifyOverrideClip);
-                             RegisterMessageHandler<&MessageCounter::OnController>(kDidModifyAnimatorController);
-                         });
+        StartObjectWorld(
+            [](TypeRegistry& registry)
+            {
+                RegisterTestClass<MessageCounter>(registry, 9320);
+                RegisterTestClass<BuildFlagRecorder>(registry, 9321);
+            },
+            []
+            {
+                RegisterMessageHandler<&MessageCounter::OnOverrideClip>(kDidModifyOverrideClip);
+                RegisterMessageHandler<&MessageCounter::OnController>(kDidModifyAnimatorController);
+            });
         RegisterDefaultConverters();
         c1 = CreateObject<AnimationClip>();
         c2 = CreateObject<AnimationClip>();
@@ -230,6 +250,25 @@ TEST_F(OverrideControllerTest, WithoutAWrappedControllerAnswersAreEmptyAndOverri
     ASSERT_EQ(3u, bindings->animationSet->m_ClipCount);
     EXPECT_EQ(x, bindings->animationSet->m_ClipConstant[0].m_Clip);
     EXPECT_EQ(c2, bindings->animationSet->m_ClipConstant[1].m_Clip);
+}
+
+TEST_F(OverrideControllerTest, TheBuildFlagOfAConstantRequestReachesTheWrappedController)
+{
+    ScopedObject<BuildFlagRecorder> wrapped;
+    wrapped->SetControllerConstant(ControllerTestBuilder::MakeTwoLayerConstant(wrapped->GetAllocator()), 0);
+    wrapped->GetClips().push_back(PPtr<AnimationClip>(c1));
+    const ossira::ControllerConstant* constant = wrapped->GetControllerConstant();
+    override->SetAnimatorController(wrapped->GetInstanceID());
+    wrapped->builds.clear();
+    EXPECT_EQ(constant, override->GetControllerConstant(true));
+    EXPECT_EQ(constant, override->GetControllerConstant(false));
+    EXPECT_EQ((std::vector<bool>{true, false}), wrapped->builds);
+    // Building the binding set asks with the flag set.
+    wrapped->builds.clear();
+    ASSERT_NE(nullptr, override->GetAnimationSetBindings());
+    ASSERT_FALSE(wrapped->builds.empty());
+    EXPECT_TRUE(wrapped->builds.front());
+    override->SetAnimatorController(kInstanceIDNone);
 }
 
 TEST_F(OverrideControllerTest, StoredFormRoundTripsThroughEveryReader)

@@ -62,7 +62,7 @@ class TestController : public RuntimeAnimatorController
 
 public:
     TestController(MemoryLabel label, ObjectCreationMode mode) : RuntimeAnimatorController(label, mode) {}
-    ossira::ControllerConstant* GetControllerConstant() override { return nullptr; }
+    ossira::ControllerConstant* GetControllerConstant(bool = false) override { return nullptr; }
     AnimationSetBindings* GetAnimationSetBindings() override { return nullptr; }
     AnimationClipVector GetAnimationClipList() override { return clips; }
     core::string StringFromID(UInt32) const override { return core::string(); }
