@@ -196,6 +196,23 @@ void Animator::SetCullingMode(SInt32 mode)
         return;
     m_CullingMode = mode;
     SetupCulling();
+    UpdateOutputsCulling();
+}
+
+void Animator::UpdateOutputsCulling()
+{
+    const bool culled = m_CullingMode == 2 && !m_Visible;
+    for (AnimationPlayableOutput* output : m_BoundOutputs)
+        output->SetCulled(culled);
+}
+
+void Animator::SetVisible(bool visible)
+{
+    // The state machines run once after the animator shows again.
+    if (visible && !m_Visible)
+        m_ForceStateMachine = true;
+    m_Visible = visible;
+    UpdateOutputsCulling();
 }
 
 void Animator::UnregisterRendererCallbacks()
@@ -276,6 +293,7 @@ void Animator::AddBoundOutput(AnimationPlayableOutput* output)
     // Rebuilt over the motions of every output at the next use.
     FreeBindings();
     MarkBindingsStale();
+    UpdateOutputsCulling();
 }
 
 void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)

@@ -144,6 +144,9 @@ public:
     SInt32 GetCullingMode() const { return m_CullingMode; }
     void SetupCulling();
     bool IsVisible() const { return m_Visible; }
+    // Tells every bound output whether it is culled: culling mode 2 while
+    // invisible.
+    void UpdateOutputsCulling();
     const dynamic_array<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers; }
 
     // The director's stage callbacks of animation outputs: pass one and
@@ -389,13 +392,8 @@ private:
     static void RendererVisibilityCallback(void* userData, Object* sender, int event);
     void UnregisterRendererCallbacks();
     bool AnyRendererVisible() const;
-    void SetVisible(bool visible)
-    {
-        // The state machines run once after the animator shows again.
-        if (visible && !m_Visible)
-            m_ForceStateMachine = true;
-        m_Visible = visible;
-    }
+    // The state machines run once after the animator shows again.
+    void SetVisible(bool visible);
 
     dynamic_array<AnimationPlayableOutput*> m_BoundOutputs;
     bool m_NeedsRebind = true;

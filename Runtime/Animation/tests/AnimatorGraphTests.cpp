@@ -34,6 +34,7 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
@@ -247,6 +248,15 @@ protected:
         }
     }
     Transform* HumanBone(const HumanRig::Rig& human, UInt32 bone) const { return humanNodes[human.node[bone]]; }
+    // A renderer on the rig, out of any scene: invisible until told.
+    Renderer* AddRigRenderer(Animator& animator)
+    {
+        core::string error;
+        Renderer* renderer =
+            static_cast<Renderer*>(AddComponent(animator.GetGameObject(), TypeOf<MeshRenderer>(), nullptr, &error));
+        EXPECT_NE(nullptr, renderer) << error.c_str();
+        return renderer;
+    }
     // The bone's x is the base layer's clip blended half with the upper
     // layer's.
     void ExpectBoneAt(UInt32 baseClip, float baseTime, float overTime, const char* when)
@@ -438,6 +448,43 @@ TEST_F(AnimatorGraphTest, AnInvisibleCulledAnimatorWritesNothing)
         const Vector3f stored = boneTransform->GetLocalPosition();
         Frames(3);
         EXPECT_EQ(c.second, stored != boneTransform->GetLocalPosition()) << "mode " << c.first;
+    }
+}
+
+TEST_F(AnimatorGraphTest, EveryBoundOutputIsToldWhetherTheAnimatorCullsItCompletely)
+{
+    for (SInt32 mode : {0, 1, 2})
+    {
+        objects.DeleteAll();
+        Animator* animator = MakeRig();
+        Renderer* renderer = AddRigRenderer(*animator);
+        animator->SetCullingMode(mode);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        ASSERT_NE(nullptr, animator->GetOwnOutput());
+        EXPECT_EQ(mode == 2, animator->GetOwnOutput()->IsCulled()) << "mode " << mode;
+
+        // An output that starts targeting the animator is told at once.
+        PlayableGraph* other = GetDirectorManager().CreateGraph();
+        AnimatorControllerPlayable* second = other->CreatePlayable<AnimatorControllerPlayable>();
+        second->SetAnimatorController(&blend->Controller());
+        AnimationPlayableOutput* extra = other->CreateOutput<AnimationPlayableOutput>("Extra");
+        extra->SetSourcePlayable(second);
+        extra->SetTarget(animator);
+        EXPECT_EQ(mode == 2, extra->IsCulled()) << "mode " << mode;
+
+        renderer->RendererBecameVisible();
+        EXPECT_FALSE(animator->GetOwnOutput()->IsCulled()) << "mode " << mode << ", shown";
+        EXPECT_FALSE(extra->IsCulled()) << "mode " << mode << ", shown";
+        renderer->RendererBecameInvisible();
+        EXPECT_EQ(mode == 2, animator->GetOwnOutput()->IsCulled()) << "mode " << mode << ", hidden";
+        EXPECT_EQ(mode == 2, extra->IsCulled()) << "mode " << mode << ", hidden";
+
+        // Always animating: nothing culled.
+        animator->SetCullingMode(0);
+        EXPECT_FALSE(animator->GetOwnOutput()->IsCulled()) << "mode " << mode << ", then 0";
+        EXPECT_FALSE(extra->IsCulled()) << "mode " << mode << ", then 0";
+        extra->SetTarget(nullptr);
+        GetDirectorManager().DestroyGraph(other->GetHandle());
     }
 }
 
