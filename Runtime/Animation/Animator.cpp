@@ -208,10 +208,27 @@ void Animator::UpdateOutputsCulling()
 
 void Animator::SetVisible(bool visible)
 {
-    // The state machines run once after the animator shows again.
-    if (visible && !m_Visible)
-        m_ForceStateMachine = true;
+    const bool shown = visible && !m_Visible;
     m_Visible = visible;
+    if (shown && IsWorldPlaying() && IsActiveAndEnabled())
+    {
+        // What was culled catches up at once rather than at the next frame:
+        // the state machines when they were stopped too (or were to run
+        // anyway), then the write.
+        const TimeManager* time = GetTimeManager();
+        if (time != nullptr && time->GetDeltaTime() != 0.0f && GetGraph() != nullptr && EnsureInitialized())
+        {
+            const bool runStateMachines = m_CullingMode == 2 || m_ForceStateMachine;
+            m_ForceStateMachine = true;
+            if (GetGraph() != nullptr && GetOwnOutput() != nullptr && GetControllerPlayable() != nullptr)
+            {
+                dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+                outputs.push_back(GetOwnOutput());
+                UpdateAnimators(outputs, runStateMachines, true, true);
+            }
+        }
+    }
+    // Also when nothing was evaluated: no output stays culled while shown.
     UpdateOutputsCulling();
 }
 

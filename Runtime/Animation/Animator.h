@@ -392,7 +392,7 @@ private:
     static void RendererVisibilityCallback(void* userData, Object* sender, int event);
     void UnregisterRendererCallbacks();
     bool AnyRendererVisible() const;
-    // The state machines run once after the animator shows again.
+    // An animator that shows again is evaluated and written at once.
     void SetVisible(bool visible);
 
     dynamic_array<AnimationPlayableOutput*> m_BoundOutputs;

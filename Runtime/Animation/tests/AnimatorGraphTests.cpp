@@ -488,6 +488,49 @@ TEST_F(AnimatorGraphTest, EveryBoundOutputIsToldWhetherTheAnimatorCullsItComplet
     }
 }
 
+TEST_F(AnimatorGraphTest, AnAnimatorThatShowsAgainIsWrittenAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        SInt32 mode;
+        bool enabled;
+        bool timeRuns;
+        bool written;
+    };
+    const Case cases[] = {
+        {"mode 1: the running state machines written", 1, true, true, true},
+        {"mode 2: evaluated, then written", 2, true, true, true},
+        {"disabled", 2, false, true, false},
+        {"no frame time", 2, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        time->time->SetTimeScale(1.0f);
+        Animator* animator = MakeRig();
+        Renderer* renderer = AddRigRenderer(*animator);
+        animator->SetCullingMode(c.mode);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        const Vector3f stored = boneTransform->GetLocalPosition();
+        Frames(3);
+        ASSERT_EQ(stored, boneTransform->GetLocalPosition()) << c.name << ": nothing written while hidden";
+        animator->SetEnabled(c.enabled);
+        if (!c.timeRuns)
+        {
+            time->time->SetTimeScale(0.0f);
+            time->Frame(0.1);
+        }
+        // Shown between frames: no frame runs before the check.
+        renderer->RendererBecameVisible();
+        EXPECT_EQ(c.written, stored != boneTransform->GetLocalPosition()) << c.name;
+        EXPECT_FALSE(animator->GetOwnOutput()->IsCulled()) << c.name << ": shown, written or not";
+        if (c.written && c.mode == 1)
+            ExpectBoneAt(0, 0.3f, 0.3f, c.name);
+    }
+    time->time->SetTimeScale(1.0f);
+}
+
 TEST_F(AnimatorGraphTest, TheUpdateModeMovesThePlayingGraphBetweenStages)
 {
     Animator* animator = MakeRig();
