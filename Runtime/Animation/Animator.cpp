@@ -42,6 +42,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -94,6 +95,31 @@ void Animator::InitializeClass()
         RegisterScriptMethod(slot++, name, &Animator::FindStateMethod);
     RegisterScriptMethod(slot++, "OnStateMachineEnter", &Animator::FindStateMachineMethod);
     RegisterScriptMethod(slot++, "OnStateMachineExit", &Animator::FindStateMachineMethod);
+
+    GetGlobalCallbacks().scriptingManagerAwake.Unregister(&Animator::RebindAll);
+    GetGlobalCallbacks().scriptingManagerAwake.Register(&Animator::RebindAll);
+}
+
+void Animator::CleanupClass()
+{
+    GetGlobalCallbacks().scriptingManagerAwake.Unregister(&Animator::RebindAll);
+}
+
+void Animator::RebindAll()
+{
+    // By id: a rebind may run scripts that destroy other animators.
+    dynamic_array<InstanceID> animators(kMemTempAlloc);
+    Object::FindAllDerivedObjects(Animator::GetClassTypeRecord(), animators, false);
+    for (InstanceID id : animators)
+    {
+        Animator* animator = dynamic_cast<Animator*>(FindObjectFromInstanceID(id, kFindObjectDontLoad));
+        if (animator == nullptr)
+            continue;
+        animator->m_StateFlags |= kStateRebindAll;
+        animator->Rebind(false);
+        if (FindObjectFromInstanceID(id, kFindObjectDontLoad) == animator)
+            animator->m_StateFlags &= ~UInt32(kStateRebindAll);
+    }
 }
 
 namespace

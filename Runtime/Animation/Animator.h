@@ -69,6 +69,10 @@ public:
     Animator(MemoryLabel label, ObjectCreationMode mode);
 
     static void InitializeClass();
+    static void CleanupClass();
+    // Rebinds every live animator (the scripts were loaded again, so script
+    // fields may bind now).
+    static void RebindAll();
     // Checks of the behaviour callbacks a script class declares: state
     // callbacks take (Animator, AnimatorStateInfo, int) and optionally the
     // controller playable, state machine callbacks (Animator, int) and
@@ -420,6 +424,7 @@ private:
         kStateIKPass = 0x4,
         kStateFiringEvents = 0x8,
         kStateWriteBack = 0x10,
+        kStateRebindAll = 0x40,
         kStateSampling = 0x80
     };
     UInt32 m_StateFlags = 0;

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -289,6 +290,25 @@ TEST_F(AnimatorCullingTest, ARendererAddedToTheOwnObjectIsWatchedAtOnceOneOnAChi
     Renderer* own = AddRenderer(*root);
     ASSERT_EQ(2u, animator->GetCullingRenderers().size());
     EXPECT_EQ(own, animator->GetCullingRenderers()[0]);
+}
+
+TEST_F(AnimatorCullingTest, LoadedScriptsRebindEveryActiveAnimator)
+{
+    GameObject* other = objects.Make("Other");
+    Animator* inactive = static_cast<Animator*>(AddComponentUnchecked(*other, TypeOf<Animator>()));
+    ASSERT_NE(nullptr, inactive);
+    inactive->SetCullingMode(1);
+    other->Deactivate(kNormalDeactivate);
+    animator->SetCullingMode(1);
+    // A renderer on a child is picked up only by the next rebind.
+    Renderer* below = AddRenderer(*child);
+    AddRenderer(*other);
+    ASSERT_TRUE(animator->GetCullingRenderers().empty());
+
+    GetGlobalCallbacks().scriptingManagerAwake.Invoke();
+    ASSERT_EQ(1u, animator->GetCullingRenderers().size());
+    EXPECT_EQ(below, animator->GetCullingRenderers()[0]);
+    EXPECT_TRUE(inactive->GetCullingRenderers().empty()) << "an inactive animator binds nothing";
 }
 
 TEST_F(AnimatorCullingTest, DeactivationLetsGoOfTheWatchedRenderers)
