@@ -404,7 +404,10 @@ const dynamic_array<AnimatorControllerPlayable*>& Animator::GetControllerPlayabl
                 for (AnimatorControllerPlayable* seen : m_ControllerPlayables)
                     known = known || seen == controller;
                 if (!known)
+                {
                     m_ControllerPlayables.push_back(controller);
+                    m_MaxLayerCount = std::max(m_MaxLayerCount, controller->GetLayerCount());
+                }
             }
             for (int i = node->GetInputCount() - 1; i >= 0; --i)
                 if (Playable* input = node->GetInputSource(i))
@@ -943,6 +946,9 @@ bool Animator::EnsureInitialized()
 {
     if (!m_AvatarBound || m_Bindings == nullptr)
         Initialize();
+    // The animator's speed wins over one set on the playable itself.
+    if (AnimatorControllerPlayable* playable = m_Controller.Get() != nullptr ? GetControllerPlayable() : nullptr)
+        playable->SetSpeed(m_Speed);
     return IsInitialized();
 }
 
@@ -1710,8 +1716,8 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
         for (AnimatorWorkItem& item : items)
         {
             item.animator->m_WriteNeeded = true;
-            for (AnimatorControllerPlayable* playable : item.animator->GetControllerPlayables())
-                passes = std::max(passes, playable->GetLayerCount());
+            item.animator->GetControllerPlayables();
+            passes = std::max(passes, item.animator->m_MaxLayerCount);
         }
         // Humanoid animators: the human pose where the root stands, its IK
         // with the hints asked for, then per layer that asks for it an IK

@@ -217,6 +217,9 @@ public:
     void ReportParameterError(int result, const char* name) const;
     void ReportParameterErrorForHash(int result, int id) const;
     const dynamic_array<AnimatorControllerPlayable*>& GetControllerPlayables();
+    // The most layers any of them has had since the animator was made; pass
+    // two runs that many IK layer steps.
+    int GetMaxLayerCount() const { return m_MaxLayerCount; }
 
     // State queries, answered by the first controller playable; false, 0 or
     // empty without one.
@@ -407,6 +410,8 @@ private:
     bool m_WriteNeeded = false;
     float m_FrameDeltaTime = 0.0f;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
+    // The most layers any controller playable had; never goes down.
+    int m_MaxLayerCount = 0;
     dynamic_array<Renderer*> m_CullingRenderers;
     JobFence m_JobFence;
     PPtr<Avatar> m_Avatar;

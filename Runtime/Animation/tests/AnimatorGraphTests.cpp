@@ -531,6 +531,33 @@ TEST_F(AnimatorGraphTest, AnAnimatorThatShowsAgainIsWrittenAtOnce)
     time->time->SetTimeScale(1.0f);
 }
 
+TEST_F(AnimatorGraphTest, TheAnimatorsSpeedAndMostLayersHoldForItsControllerPlayables)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    animator->SetSpeed(0.5f);
+    AnimatorControllerPlayable* playable = animator->GetControllerPlayable();
+    ASSERT_NE(nullptr, playable);
+    // A speed set on the playable itself gives way to the animator's.
+    playable->SetSpeed(2.0);
+    ASSERT_TRUE(animator->EnsureInitialized());
+    EXPECT_EQ(0.5, playable->GetSpeed());
+
+    animator->GetControllerPlayables();
+    EXPECT_EQ(2, animator->GetMaxLayerCount());
+    // A controller of one layer: the most layers seen stays.
+    ScopedObject<AnimatorController> single;
+    ossira::ControllerConstant* constant = ControllerTestBuilder::MakeTwoLayerConstant(single->GetAllocator());
+    constant->m_LayerCount = 1;
+    single->SetControllerConstant(constant, 0);
+    animator->SetRuntimeAnimatorController(single.object);
+    ASSERT_NE(nullptr, animator->GetControllerPlayable());
+    ASSERT_EQ(1u, animator->GetControllerPlayables().size());
+    EXPECT_EQ(1, animator->GetControllerPlayables()[0]->GetLayerCount());
+    EXPECT_EQ(2, animator->GetMaxLayerCount());
+    animator->SetRuntimeAnimatorController(nullptr);
+}
+
 TEST_F(AnimatorGraphTest, TheUpdateModeMovesThePlayingGraphBetweenStages)
 {
     Animator* animator = MakeRig();
