@@ -1430,6 +1430,7 @@ void Animator::ClearBindings()
 {
     if ((m_StateFlags & kStateWriteBack) != 0)
         return;
+    InvokeEvent(kAnimatorEventBindingsCleared);
     if (!m_JobFence.IsEmpty())
         SyncJobFence(m_JobFence);
     FreeBindings();

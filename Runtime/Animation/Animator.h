@@ -57,6 +57,9 @@ namespace Dazaz
 class Component;
 }
 
+// The object event an animator raises when its bindings are cleared.
+const int kAnimatorEventBindingsCleared = 3;
+
 // The component that plays a controller on an avatar. This holds its stored
 // fields; data of version 2 or earlier with "m_AnimatePhysics" set reads as
 // update mode 1.
@@ -98,6 +101,8 @@ public:
     void Initialize();
     bool EnsureInitialized();
     bool IsInitialized() const;
+    // Raises kAnimatorEventBindingsCleared on the animator's own event list
+    // first, so what keeps data of the bindings lets go of it.
     void ClearBindings();
     void ReleaseControllerPlayable();
     // The bound transforms and properties back to the values they had when

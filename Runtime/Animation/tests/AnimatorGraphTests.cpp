@@ -399,6 +399,31 @@ TEST_F(AnimatorGraphTest, AnOptimizedHierarchyWithoutAvatarBindsNothing)
     EXPECT_TRUE(animator->EnsureInitialized());
 }
 
+TEST_F(AnimatorGraphTest, ClearedBindingsAreAnnouncedOnTheAnimatorsOwnEvents)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    ASSERT_TRUE(animator->IsInitialized());
+    struct Listener
+    {
+        std::vector<int> codes;
+        // Whether the bindings were still there to let go of.
+        std::vector<bool> bound;
+    } listener;
+    auto note = [](void* userData, Object* sender, int code)
+    {
+        Listener& self = *static_cast<Listener*>(userData);
+        self.codes.push_back(code);
+        self.bound.push_back(static_cast<Animator*>(sender)->IsInitialized());
+    };
+    animator->AddEvent(note, &listener);
+    animator->ClearBindings();
+    EXPECT_FALSE(animator->IsInitialized());
+    EXPECT_EQ(std::vector<int>{kAnimatorEventBindingsCleared}, listener.codes);
+    EXPECT_EQ(std::vector<bool>{true}, listener.bound);
+    animator->RemoveEvent(note, &listener);
+}
+
 TEST_F(AnimatorGraphTest, SamplingOneClipWritesItsValuesAtTheTime)
 {
     Animator* animator = MakeRig();
