@@ -50,6 +50,8 @@ SERVER_LOG = [
     "sent the notice 'The ferry is late tonight' for frame 60",
     "sent the end of the schedule (2 messages)",
     "received a text message (51): lamp 1 frame ",
+    # The run options press the lamp's button a second time.
+    "received a text message (51): lamp 2 frame ",
     "the game closed the connection",
 ]
 # The notice's backing colour in the band below the lamp counter.

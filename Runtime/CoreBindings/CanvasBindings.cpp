@@ -42,6 +42,21 @@ UI::CanvasRenderer& SelfRenderer(ScriptingObjectPtr self)
 
 // clang-format off
 int GetRenderMode(ScriptingObjectPtr self) { return SelfCanvas(self).GetEffectiveRenderMode(); }
+// clang-format on
+// A mode outside the three raises; a root canvas re-fits its rectangle to
+// the screen (or leaves it, in world space) and the canvases re-collect.
+void SetRenderMode(ScriptingObjectPtr self, int mode)
+{
+    UI::Canvas& canvas = SelfCanvas(self);
+    if (mode < UI::kRenderModeScreenSpaceOverlay || mode > UI::kRenderModeWorldSpace)
+        RaiseArgumentException("%d is not a canvas render mode (0 overlay, 1 camera, 2 world space)", mode);
+    if (mode == canvas.GetRenderMode())
+        return;
+    canvas.SetRenderMode(mode);
+    canvas.CheckConsistency();
+    canvas.UpdateCanvasRectTransform(true);
+}
+// clang-format off
 bool GetIsRootCanvas(ScriptingObjectPtr self) { return SelfCanvas(self).IsRootCanvas(); }
 ScriptingObjectPtr GetWorldCamera(ScriptingObjectPtr self) { return GetScriptingWrapper(SelfCanvas(self).GetRootCamera()); }
 float GetScaleFactor(ScriptingObjectPtr self) { return SelfCanvas(self).GetScaleFactor(); }
@@ -234,6 +249,7 @@ int GetRenderOrder(ScriptingObjectPtr self)
 
 const ScriptingInternalCall kCanvasCalls[] = {
     CORE_BINDING("DazazEngine.Canvas::get_renderMode", GetRenderMode),
+    CORE_BINDING("DazazEngine.Canvas::set_renderMode", SetRenderMode),
     CORE_BINDING("DazazEngine.Canvas::get_isRootCanvas", GetIsRootCanvas),
     CORE_BINDING("DazazEngine.Canvas::get_worldCamera", GetWorldCamera),
     CORE_BINDING("DazazEngine.Canvas::get_scaleFactor", GetScaleFactor),

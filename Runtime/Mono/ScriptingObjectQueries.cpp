@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -252,6 +253,8 @@ ScriptingObjectPtr ScriptingGetComponents(const ComponentQuery& query)
         return GetScriptingWrapper(found.first);
     if (query.resultList != nullptr)
     {
+        if (query.clearList != 0)
+            ClearScriptingObjectList(query.resultList);
         FillList(query.resultList, klass, found.all);
         return nullptr;
     }
@@ -530,5 +533,16 @@ void FillScriptingObjectList(ScriptingObjectPtr list, ScriptingClassPtr elementC
     for (int32_t i = 0; i < size; ++i)
         SetScriptingArrayElement(layout->items, i, GetScriptingWrapper(objects[i]));
     layout->size = size;
+    layout->version += 1;
+}
+
+void ClearScriptingObjectList(ScriptingObjectPtr list)
+{
+    using ScriptingObjectQueriesDetail::ManagedListLayout;
+    ManagedListLayout* layout = reinterpret_cast<ManagedListLayout*>(list);
+    const int32_t held = layout->items != nullptr ? std::min(layout->size, GetScriptingArrayLength(layout->items)) : 0;
+    for (int32_t i = 0; i < held; ++i)
+        SetScriptingArrayElement(layout->items, i, nullptr);
+    layout->size = 0;
     layout->version += 1;
 }

@@ -27,6 +27,9 @@ struct ComponentQuery
     uint8_t includeInactive = 0;
     int32_t direction = 0;
     uint8_t typedArray = 0;
+    // The result list is cleared before it is filled (its old items let go
+    // of, past the new count too).
+    uint8_t clearList = 0;
 };
 
 // Single mode: a wrapper or null. Collect mode: a new array, or null after
@@ -50,6 +53,9 @@ enum FindObjectsMode
 // none); its size becomes the count and its version goes up by one.
 void FillScriptingObjectList(ScriptingObjectPtr list, ScriptingClassPtr elementClass, Object* const* objects,
                              size_t count);
+// Empties a managed list of objects as List.Clear does: the slots it held go
+// back to null, the count to 0, and the version changes.
+void ClearScriptingObjectList(ScriptingObjectPtr list);
 ScriptingArrayPtr ScriptingFindObjectsOfType(ScriptingObjectPtr type, FindObjectsMode mode);
 // The engine type that stores objects of the managed class; null when none.
 const TypeRecord* NativeTypeForScriptingClass(ScriptingClassPtr klass);

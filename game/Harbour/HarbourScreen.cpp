@@ -177,6 +177,18 @@ UIAtlas* HarbourScreen::MakeAtlas()
     return atlas;
 }
 
+System::String* HarbourScreen::SpriteNamed(System::String* given, const char* atlasName, const char* field)
+{
+    System::String* name = System::String::IsNullOrEmpty(given) ? System::String::New(atlasName) : given;
+    if (atlas->GetSprite(name) == nullptr)
+        GameLog::LogErrorWithContext(System::String::New("HarbourScreen on '" +
+                                                         ro2ded::ToUtf8(get_gameObject()->get_name()) +
+                                                         "': the atlas has no sprite '" + ro2ded::ToUtf8(name) + "' (" +
+                                                         field + "); that widget is not drawn"),
+                                     this);
+    return name;
+}
+
 void HarbourScreen::Build()
 {
     built = true;
@@ -222,12 +234,17 @@ void HarbourScreen::Build()
     atlas = MakeAtlas();
     font = DazazEngine::Font::FontCreateFromSystemFont(System::String::New(harbour_screen::kFontName), 48);
 
+    System::String* backingName =
+        SpriteNamed(backingSpriteName, harbour_screen::kBackingSpriteName, "backingSpriteName");
+    System::String* buttonName = SpriteNamed(buttonSpriteName, harbour_screen::kButtonSpriteName, "buttonSpriteName");
+    // The notice's backing, made later, draws the same sprite.
+    backingSpriteName = backingName;
     const Color backingColour{0.10f, 0.16f, 0.30f, 1.0f};
     for (const Vector4* rect : {&labelRect, &buttonRect})
     {
         UISprite* backing = harbour_screen::MakeChild("Backing", panelObject)->AddComponent<UISprite>();
         backing->set_atlas(atlas);
-        backing->set_spriteName(System::String::New(harbour_screen::kBackingSpriteName));
+        backing->set_spriteName(backingName);
         backing->set_drawMode(UISpriteBase::DrawMode::Sliced);
         backing->set_color(backingColour);
         harbour_screen::Place(backing, *rect, harbour_screen::kBackingMargin, 0);
@@ -241,7 +258,7 @@ void HarbourScreen::Build()
     GameObject* buttonObject = harbour_screen::MakeChild("LampButton", panelObject);
     button = buttonObject->AddComponent<UISprite>();
     button->set_atlas(atlas);
-    button->set_spriteName(System::String::New(harbour_screen::kButtonSpriteName));
+    button->set_spriteName(buttonName);
     button->set_drawMode(UISpriteBase::DrawMode::Sliced);
     harbour_screen::Place(button, buttonRect, 0, 1);
     buttonObject->AddComponent<DazazEngine::BoxCollider>()->BoxColliderSetSize(
@@ -295,7 +312,7 @@ void HarbourScreen::PrepareNotice()
     GameObject* holder = harbour_screen::MakeChild("Notice", panelObject);
     noticeBacking = harbour_screen::MakeChild("NoticeBacking", holder)->AddComponent<UISprite>();
     noticeBacking->set_atlas(atlas);
-    noticeBacking->set_spriteName(System::String::New(harbour_screen::kBackingSpriteName));
+    noticeBacking->set_spriteName(backingSpriteName);
     noticeBacking->set_drawMode(UISpriteBase::DrawMode::Sliced);
     noticeBacking->set_color(Color{0.30f, 0.20f, 0.06f, 0.0f});
     harbour_screen::Place(noticeBacking, rect, harbour_screen::kBackingMargin / 2, 4);
@@ -322,6 +339,8 @@ void HarbourScreen::DefineClass(ro2ded::ClassBuilder<HarbourScreen>& c)
         .Field("atlasMaterial", &HarbourScreen::atlasMaterial)
         .Field("buttonSprite", &HarbourScreen::buttonSprite)
         .Field("buttonBorder", &HarbourScreen::buttonBorder)
+        .Field("buttonSpriteName", &HarbourScreen::buttonSpriteName)
+        .Field("backingSpriteName", &HarbourScreen::backingSpriteName)
         .Field("backingSprite", &HarbourScreen::backingSprite)
         .Field("labelRect", &HarbourScreen::labelRect)
         .Field("buttonRect", &HarbourScreen::buttonRect)

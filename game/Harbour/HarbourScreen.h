@@ -58,6 +58,10 @@ struct HarbourScreen : DazazEngine::MonoBehaviour
     DazazEngine::Vector4 buttonSprite{};
     DazazEngine::Vector4 buttonBorder{};
     DazazEngine::Vector4 backingSprite{};
+    // The atlas sprites the button and the backings draw (the atlas's own
+    // names when the scene gives none).
+    System::String* buttonSpriteName = nullptr;
+    System::String* backingSpriteName = nullptr;
     DazazEngine::Vector4 labelRect{0.0f, 600.0f, 280.0f, 80.0f};
     DazazEngine::Vector4 buttonRect{0.0f, -600.0f, 360.0f, 100.0f};
     int32_t lamps = 0;
@@ -87,4 +91,7 @@ struct HarbourScreen : DazazEngine::MonoBehaviour
 private:
     void Build();
     UIAtlas* MakeAtlas();
+    // The sprite name the scene gives, or the atlas's own; a name the atlas
+    // lacks is said once, and the widget goes undrawn.
+    System::String* SpriteNamed(System::String* given, const char* atlasName, const char* field);
 };

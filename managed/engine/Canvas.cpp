@@ -18,6 +18,7 @@ namespace CanvasCalls
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 #define CANVAS_CALL(name) "DazazEngine.Canvas::" name
 Call<int32_t(Canvas*)> getRenderMode(CANVAS_CALL("get_renderMode()"));
+Call<void(Canvas*, int32_t)> setRenderMode(CANVAS_CALL("set_renderMode(DazazEngine.RenderMode)"));
 Call<bool(Canvas*)> getIsRootCanvas(CANVAS_CALL("get_isRootCanvas()"));
 Call<Camera*(Canvas*)> getWorldCamera(CANVAS_CALL("get_worldCamera()"));
 Call<float(Canvas*)> getScaleFactor(CANVAS_CALL("get_scaleFactor()"));
@@ -84,6 +85,7 @@ Call<void(AnyObject*, AnyObject*, AnyObject*, AnyObject*, AnyObject*, AnyObject*
 
 // clang-format off
 int32_t Canvas::get_renderMode() { return CanvasCalls::getRenderMode(this); }
+void Canvas::set_renderMode(int32_t value) { CanvasCalls::setRenderMode(this, value); }
 bool Canvas::get_isRootCanvas() { return CanvasCalls::getIsRootCanvas(this); }
 Camera* Canvas::get_worldCamera() { return CanvasCalls::getWorldCamera(this); }
 float Canvas::get_scaleFactor() { return CanvasCalls::getScaleFactor(this); }
@@ -171,6 +173,7 @@ void Canvas::DefineClass(ro2ded::ClassBuilder<Canvas>& c)
         .StaticField("willRenderCanvases", &Canvas::willRenderCanvases, ro2ded::kFieldPrivate)
         .Constructor<>()
         .Method("get_renderMode", &Canvas::get_renderMode)
+        .Method("set_renderMode", &Canvas::set_renderMode)
         .Method("get_isRootCanvas", &Canvas::get_isRootCanvas)
         .Method("get_worldCamera", &Canvas::get_worldCamera)
         .Method("get_scaleFactor", &Canvas::get_scaleFactor)

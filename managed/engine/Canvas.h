@@ -28,7 +28,9 @@ struct Canvas : Behaviour
     // Null while nobody is subscribed.
     static inline CanvasRenderHook* willRenderCanvases = nullptr;
 
+    // 0 screen-space overlay, 1 screen-space camera, 2 world space.
     int32_t get_renderMode();
+    void set_renderMode(int32_t value);
     bool get_isRootCanvas();
     Camera* get_worldCamera();
     float get_scaleFactor();

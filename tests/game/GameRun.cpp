@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -489,6 +491,35 @@ PlayerRun RunOnChangedSample(const std::string& name, int frames,
 int CameraShakeFrame(const PlayerRun& run)
 {
     const char* const said = "Harbour Lights: the camera shakes as the crate lands, in frame ";
+    const size_t at = run.Console().find(said);
+    return at == std::string::npos ? 0 : std::atoi(run.Console().c_str() + at + std::strlen(said));
+}
+
+bool IsBrightWarmPixel(const std::uint8_t* p)
+{
+    return p[0] > 200 && p[1] > 90 && p[2] < 120 && p[0] - p[2] > 120;
+}
+
+bool IsWarmPixel(const std::uint8_t* p)
+{
+    return p[0] > p[2] + 20 && p[0] > 70;
+}
+
+Rect AboveTheTop(const Image& frame)
+{
+    const SampleScene& scene = SampleScene::Get();
+    double x = 0, top = 0;
+    EXPECT_TRUE(scene.ToScreen(scene.Position("Beacon"), frame.width, frame.height, x, top));
+    const Rect roof = scene.ScreenRectOfBox("LanternRoof", {0, 0, 0}, {0.5, 0.5, 0.5}, frame.width, frame.height);
+    Rect above = scene.ScreenRectOfBox("Beacon", {0, 3, 0}, {2.5, 3, 2.5}, frame.width, frame.height);
+    above.y0 = 0;
+    above.y1 = std::min(int(std::floor(top)), roof.y0) - 1;
+    return above.ClippedTo(frame);
+}
+
+int SparksOffFrame(const PlayerRun& run)
+{
+    const char* const said = "Harbour Lights: the sparks are switched off in frame ";
     const size_t at = run.Console().find(said);
     return at == std::string::npos ? 0 : std::atoi(run.Console().c_str() + at + std::strlen(said));
 }

@@ -125,6 +125,11 @@ constexpr int kCameraShakeFrames = 6;
 int CameraShakeFrame(const PlayerRun& run);
 bool InCameraShake(const PlayerRun& run, int frame);
 
+// The script frame in which the settings panel's toggle switched the
+// beacon's sparks off (settings.js says it; 0 when it does not): the
+// emitter throws no new sparks from then on.
+int SparksOffFrame(const PlayerRun& run);
+
 // Reads a whole file; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& bytes);
 bool LoadPNG(const std::string& path, Image& image, std::string& error);
@@ -145,6 +150,16 @@ bool IsKeeperBootPixel(const std::uint8_t* rgba);
 // How far apart the keeper's boots are on screen: the width their pixels
 // span inside the rectangle (0 when none shows).
 int BootSpread(const Image& frame, const Rect& feet);
+
+// The beacon's sparks at their brightest: yellow to orange, far from the
+// sky's blue.
+bool IsBrightWarmPixel(const std::uint8_t* rgba);
+// Any trace of a spark over the sky, bright or faded.
+bool IsWarmPixel(const std::uint8_t* rgba);
+// Above the lighthouse tower's top (the beacon, and the roof's rim, which
+// the camera sees from below) up to the frame's top edge, as wide as the
+// sparks' cone spreads.
+Rect AboveTheTop(const Image& frame);
 
 // The sample's first scene as its text places it: world positions composed
 // through the parents' positions, rotations (degrees, applied z, x, y) and

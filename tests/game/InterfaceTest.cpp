@@ -112,7 +112,14 @@ TEST(GameInterface, ThePressReachesTheScriptOnce)
     const size_t at = console.find(line);
     ASSERT_NE(std::string::npos, at) << console;
     EXPECT_EQ(std::string::npos, console.find(line, at + 1));
-    EXPECT_EQ(std::string::npos, console.find("lamps 2"));
+    // The run's options press the button a second time, later (the bell
+    // rings again), and no more.
+    const std::string second = "Harbour Lights: the lamp button was pressed, lamps 2\n";
+    const size_t again = console.find(second);
+    ASSERT_NE(std::string::npos, again) << console;
+    EXPECT_GT(again, at);
+    EXPECT_EQ(std::string::npos, console.find(second, again + 1));
+    EXPECT_EQ(std::string::npos, console.find("lamps 3"));
 }
 // The boat sails its course by a path tween over six seconds, easing in and
 // out: it sets out where the scene puts it and says once where it arrived.

@@ -27,24 +27,21 @@ int LastFrame()
     return FirstRun().FrameCount();
 }
 
+// The last written frame whose sparks the emitter threw while it burned:
+// the settings panel's toggle switches it off later in the run (a written
+// frame may trail the script's by one).
+int LastSparksFrame()
+{
+    const int off = SparksOffFrame(FirstRun());
+    return off > 0 ? std::min(LastFrame(), off - 2) : LastFrame();
+}
+
 // The crates' planks (the crate material's warm tint over its texture, lit
 // or in shade): red above green above blue, unlike the sky (blue) and the
 // quay's grey-green stones.
 bool IsCratePixel(const std::uint8_t* p)
 {
     return p[0] > 40 && p[0] > p[1] && p[1] > p[2] && p[0] - p[2] > 30 && p[1] * 20 > p[0] * 9;
-}
-
-// The sparks at their brightest: yellow to orange, far from the sky's blue.
-bool IsBrightWarmPixel(const std::uint8_t* p)
-{
-    return p[0] > 200 && p[1] > 90 && p[2] < 120 && p[0] - p[2] > 120;
-}
-
-// Any trace of a spark over the sky, bright or faded.
-bool IsWarmPixel(const std::uint8_t* p)
-{
-    return p[0] > p[2] + 20 && p[0] > 70;
 }
 
 // The crate's box where it starts and where it rests (the cube's bottom on
@@ -229,21 +226,6 @@ TEST(GameLighthouse, TheTowerIsDrawnAndStandsStill)
     EXPECT_EQ(0, DifferingPixels(first, final, lantern, 0));
 }
 
-// Above the tower's top (the beacon, and the roof's rim, which the camera
-// sees from below) up to the frame's top edge, as wide as the sparks' cone
-// spreads.
-Rect AboveTheTop(const Image& frame)
-{
-    const SampleScene& scene = SampleScene::Get();
-    double x = 0, top = 0;
-    EXPECT_TRUE(scene.ToScreen(scene.Position("Beacon"), frame.width, frame.height, x, top));
-    const Rect roof = scene.ScreenRectOfBox("LanternRoof", {0, 0, 0}, {0.5, 0.5, 0.5}, frame.width, frame.height);
-    Rect above = scene.ScreenRectOfBox("Beacon", {0, 3, 0}, {2.5, 3, 2.5}, frame.width, frame.height);
-    above.y0 = 0;
-    above.y1 = std::min(int(std::floor(top)), roof.y0) - 1;
-    return above.ClippedTo(frame);
-}
-
 TEST(GameSparks, BrightWarmPixelsRiseAboveTheTopOnlyOnceTheLampStarts)
 {
     const Image& first = FirstRun().Frame(1);
@@ -257,11 +239,12 @@ TEST(GameSparks, BrightWarmPixelsRiseAboveTheTopOnlyOnceTheLampStarts)
             shown = frame;
     ASSERT_NE(0, shown) << "no sparks by frame " << kPressFrame + 2;
     EXPECT_GE(shown, kPressFrame - 2);
-    // From then on sparks show in every frame, and as they move their count
-    // of bright pixels changes from frame to frame (a few frames may repeat a
-    // count by chance; the pixels always move).
+    // From then on sparks show in every frame while the emitter burns, and
+    // as they move their count of bright pixels changes from frame to frame
+    // (a few frames may repeat a count by chance; the pixels always move).
+    ASSERT_GT(LastSparksFrame(), shown + 100) << "the sparks were switched off early";
     int previous = -1, repeats = 0, frames = 0;
-    for (int frame = shown + 1; frame <= LastFrame(); ++frame)
+    for (int frame = shown + 1; frame <= LastSparksFrame(); ++frame)
     {
         const Image& image = FirstRun().Frame(frame);
         const int bright = CountPixels(image, above, IsBrightWarmPixel);
@@ -280,9 +263,9 @@ TEST(GameSparks, BrightWarmPixelsRiseAboveTheTopOnlyOnceTheLampStarts)
 
 TEST(GameSparks, TheSparksFadeAsTheyRise)
 {
-    // Late in the run the emitter is full: sparks just above the top are
+    // Late in the burning the emitter is full: sparks just above the top are
     // bright, the ones high above (older) mostly faded towards the sky.
-    const Image& final = FirstRun().Frame(LastFrame());
+    const Image& final = FirstRun().Frame(LastSparksFrame());
     const Rect above = AboveTheTop(final);
     const int middle = above.y1 - (above.y1 - above.y0) / 4;
     const Rect low{above.x0, middle, above.x1, above.y1};

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/game/GameRun.h"
+#include "tests/game/GameSound.h"
 
 namespace game_e2e
 {
@@ -28,88 +29,11 @@ namespace
 // time.
 constexpr double kFrameSeconds = 1.0 / 30.0;
 const char kBellLine[] = "Harbour Lights: the bell rings in frame ";
-constexpr double kBellHz = 880.0;
 constexpr double kPi = 3.14159265358979323846;
 
 double FrameTime(double frame)
 {
     return (frame - 1.0) * kFrameSeconds;
-}
-
-// The mix as mono samples (the mean of the channels).
-struct Sound
-{
-    int rate = 0;
-    std::vector<double> samples;
-    double Seconds() const { return rate > 0 ? double(samples.size()) / rate : 0.0; }
-    size_t At(double seconds) const { return std::min(samples.size(), size_t(std::max(0.0, seconds) * rate)); }
-};
-
-uint32_t Le(const std::string& bytes, size_t at, int width)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < width; ++i)
-        value |= uint32_t(uint8_t(bytes[at + size_t(i)])) << (8 * i);
-    return value;
-}
-
-// Reads a float WAV file, walking its chunks; false with a message.
-bool ReadFloatWav(const std::string& path, Sound& sound, std::string& error)
-{
-    std::string bytes;
-    if (!ReadFile(path, bytes))
-    {
-        error = "cannot read " + path;
-        return false;
-    }
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-    {
-        error = path + " is not a WAV file";
-        return false;
-    }
-    int channels = 0, format = 0, bits = 0;
-    for (size_t at = 12; at + 8 <= bytes.size();)
-    {
-        const std::string id = bytes.substr(at, 4);
-        const uint32_t size = Le(bytes, at + 4, 4);
-        if (size > bytes.size() - at - 8)
-        {
-            error = path + ": chunk '" + id + "' runs past the end";
-            return false;
-        }
-        if (id == "fmt " && size >= 16)
-        {
-            format = int(Le(bytes, at + 8, 2));
-            channels = int(Le(bytes, at + 10, 2));
-            sound.rate = int(Le(bytes, at + 12, 4));
-            bits = int(Le(bytes, at + 22, 2));
-        }
-        else if (id == "data")
-        {
-            if (format != 3 || bits != 32 || channels < 1 || sound.rate <= 0)
-            {
-                error = path + ": not 32-bit float samples";
-                return false;
-            }
-            const size_t frames = size / (4 * size_t(channels));
-            sound.samples.resize(frames);
-            for (size_t f = 0; f < frames; ++f)
-            {
-                double sum = 0;
-                for (int c = 0; c < channels; ++c)
-                {
-                    float value;
-                    std::memcpy(&value, &bytes[at + 8 + (f * size_t(channels) + size_t(c)) * 4], 4);
-                    sum += value;
-                }
-                sound.samples[f] = sum / channels;
-            }
-            return true;
-        }
-        at += 8 + size + (size & 1);
-    }
-    error = path + " has no data chunk";
-    return false;
 }
 
 const Sound& RunSound()
@@ -120,31 +44,6 @@ const Sound& RunSound()
     if (!read)
         ADD_FAILURE() << error;
     return sound;
-}
-
-double Rms(const Sound& sound, double from, double to)
-{
-    const size_t a = sound.At(from), b = sound.At(to);
-    double sum = 0;
-    for (size_t i = a; i < b; ++i)
-        sum += sound.samples[i] * sound.samples[i];
-    return b > a ? std::sqrt(sum / double(b - a)) : 0.0;
-}
-
-// The amplitude of the 880 Hz component over a stretch (Goertzel).
-double BellAmplitude(const Sound& sound, double from, double to)
-{
-    const size_t a = sound.At(from), b = sound.At(to);
-    const double coefficient = 2.0 * std::cos(2.0 * kPi * kBellHz / sound.rate);
-    double s1 = 0, s2 = 0;
-    for (size_t i = a; i < b; ++i)
-    {
-        const double s0 = sound.samples[i] + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    return b > a ? 2.0 * std::sqrt(std::max(0.0, power)) / double(b - a) : 0.0;
 }
 
 // The power spectrum of a Hann-windowed stretch of n (a power of two)
@@ -216,6 +115,18 @@ int PressFrame()
         return kPressFrame;
     }
     return std::atoi(console.c_str() + line + std::strlen(kBellLine)) - 1;
+}
+
+// Where the run's second press rings the bell again, in the file's time, a
+// frame early; `otherwise` without one.
+double SecondRingTime(double otherwise)
+{
+    const char again[] = "Harbour Lights: the bell rings again in frame ";
+    const std::string& console = FirstRun().Console();
+    const size_t line = console.find(again);
+    if (line == std::string::npos)
+        return otherwise;
+    return FrameTime(std::atoi(console.c_str() + line + std::strlen(again)) - 2);
 }
 
 TEST(GameSound, TheRunWritesItsWholeLengthOfSound)
@@ -294,7 +205,11 @@ TEST(GameSound, TheBellDecays)
     for (size_t i = 1; i < levels.size(); ++i)
         EXPECT_LT(levels[i], 0.9 * levels[i - 1]) << "stretch " << i;
     EXPECT_LT(levels.back(), levels.front() / 10.0);
-    EXPECT_LT(Rms(sound, onset + 3.0, sound.Seconds()), 1e-3) << "the bell rings on";
+    // Silent again until the run's second press rings it anew (or to the
+    // end, without one).
+    const double quietUntil = SecondRingTime(sound.Seconds());
+    ASSERT_GT(quietUntil, onset + 3.5) << "the bell rang again too soon to hear the first ring die away";
+    EXPECT_LT(Rms(sound, onset + 3.0, quietUntil), 1e-3) << "the bell rings on";
 }
 
 // The option is listed by --help, and a file that cannot be written stops

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
@@ -294,6 +295,48 @@ TEST_F(CanvasBindingsTest, ScaleFactorAndGroupAlphaAreHeldToTheirRanges)
             group->set_alpha(c.value);
             EXPECT_FLOAT_EQ(c.alpha, group->get_alpha()) << c.value;
         }
+    }
+}
+
+// Scripts choose the mode: a world-space canvas made by a script becomes a
+// screen overlay whose rectangle the canvas fits to the screen (anchors and
+// pivot held), its nested canvases following the root; a value outside the
+// three modes raises and changes nothing.
+TEST_F(CanvasBindingsTest, ScriptsSetTheRenderModeAndTheRootFitsItsRectangle)
+{
+    ManagedCanvas* root = Wrap<ManagedCanvas>(canvas);
+    Transform* nestedAt = Make("nested", canvasTransform);
+    ManagedCanvas* nested = Wrap<ManagedCanvas>(Add<UI::Canvas>(nestedAt));
+    nestedAt->GetGameObject().Deactivate(kNormalDeactivate);
+    nestedAt->GetGameObject().Activate();
+
+    root->set_renderMode(UI::kRenderModeWorldSpace);
+    EXPECT_EQ(UI::kRenderModeWorldSpace, canvas->GetRenderMode());
+    EXPECT_EQ(UI::kRenderModeWorldSpace, nested->get_renderMode());
+    // The canvas laid itself on a rectangle transform in place of the plain
+    // one.
+    auto* rect = dynamic_cast<UI::RectTransform*>(canvas->GetGameObject().QueryComponent<Transform>());
+    ASSERT_NE(nullptr, rect);
+    rect->SetAnchorMin(Vector2f(0.25f, 0.25f));
+    rect->SetPivot(Vector2f(0, 1));
+
+    root->set_renderMode(UI::kRenderModeScreenSpaceOverlay);
+    EXPECT_EQ(UI::kRenderModeScreenSpaceOverlay, root->get_renderMode());
+    EXPECT_EQ(UI::kRenderModeScreenSpaceOverlay, nested->get_renderMode());
+    EXPECT_EQ(Vector2f(0, 0), rect->GetAnchorMin());
+    EXPECT_EQ(Vector2f(0.5f, 0.5f), rect->GetPivot());
+    // Camera mode without a camera draws as an overlay.
+    root->set_renderMode(UI::kRenderModeScreenSpaceCamera);
+    EXPECT_EQ(UI::kRenderModeScreenSpaceCamera, canvas->GetRenderMode());
+    EXPECT_EQ(UI::kRenderModeScreenSpaceOverlay, root->get_renderMode());
+
+    for (int32_t bad : {-1, 3, 1000})
+    {
+        const ManagedRaise raised = ManagedRaiseOf([&] { root->set_renderMode(bad); });
+        EXPECT_EQ("System.ArgumentException", raised.className) << bad;
+        EXPECT_NE(std::string::npos, raised.message.find(std::to_string(bad) + " is not a canvas render mode"))
+            << raised.message;
+        EXPECT_EQ(UI::kRenderModeScreenSpaceCamera, canvas->GetRenderMode());
     }
 }
 

@@ -21,6 +21,7 @@
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/LayoutElement.h"
 #include "managed/engine/UI/LayoutRebuilder.h"
+#include "managed/engine/UI/ObjectPool.h"
 #include "managed/engine/UI/PropertySetter.h"
 #include "managed/engine/UI/RatioFitter.h"
 #include "managed/engine/UI/VerticalLayoutGroup.h"
@@ -343,6 +344,29 @@ TEST_F(UILayoutTest, TheGroupBaseAlignsByItsAnchorAndMarksAsARootOrForItsChildre
     ASSERT_EQ(0, QueuedLayoutCount());
     ui_test_world::TransformOf(leaving)->SetParent(nullptr, false);
     EXPECT_TRUE(Queued(RectOf(outerObject)));
+}
+
+// The rebuilder's pooled component lists are filled again and again (the
+// walk up from a marked rect asks each parent for its groups); once back in
+// the pool they hold no component, or a destroyed group and its padding
+// record stay reachable for as long as the process runs.
+TEST_F(UILayoutTest, ThePooledComponentListsKeepNoComponentOnceReleased)
+{
+    GameObject* groupObject = MakeGroupObject(200, 200);
+    AddManaged<VerticalLayoutGroup>(groupObject);
+    std::vector<ManagedRect*> children = MakeChildren(groupObject, 2);
+    CanvasUpdate();
+    // The child's parent has a group, the group's parent (the canvas) none.
+    LayoutRebuilder::MarkLayoutForRebuild(children[0]);
+    EXPECT_TRUE(Queued(RectOf(groupObject)));
+    auto* pooled = DazazEngine::UI::ListPool<DazazEngine::Component*>::Pool()->m_Stack;
+    ASSERT_GT(pooled->get_Count(), 0);
+    for (int32_t i = 0; i < pooled->get_Count(); ++i)
+    {
+        auto* items = pooled->_array->Data()[i]->_items;
+        for (int32_t k = 0; k < items->get_Length(); ++k)
+            EXPECT_EQ(nullptr, items->Data()[k]) << "pooled list " << i << ", slot " << k;
+    }
 }
 
 // On an object without a rect transform the components have nothing to

@@ -78,6 +78,11 @@ void GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr ty
     query.type = type;
     query.resultList = list;
     query.includeInactive = 1;
+    // Unlike the game object's form, which leaves the slots past the new
+    // count as they were: the UI's pooled lists are filled here again and
+    // again, and a slot left holding a component would keep it (and what it
+    // owns natively) alive after its object is gone.
+    query.clearList = 1;
     ScriptingGetComponents(query);
 }
 

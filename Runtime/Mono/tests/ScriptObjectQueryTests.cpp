@@ -250,6 +250,17 @@ TEST_F(ScriptObjectQueryTest, FillingAListReusesLongArraysAndAlwaysChangesTheVer
         "DazazEngine.Component::GetComponentsForListInternal")(Wrap(go->GetTransform()), TypeOfClass<ProbeScript>(),
                                                                reinterpret_cast<ScriptingObjectPtr>(viaComponent));
     EXPECT_EQ(2, viaComponent->_size);
+    // It clears the list first: a shorter answer leaves no component in the
+    // slots past it (the UI's pooled lists would keep it alive for good).
+    System::ArrayOf<DazazEngine::Component*>* held = viaComponent->_items;
+    Call<void(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingObjectPtr)>(
+        "DazazEngine.Component::GetComponentsForListInternal")(Wrap(go->GetTransform()),
+                                                               TypeOfClass<DerivedProbeScript>(),
+                                                               reinterpret_cast<ScriptingObjectPtr>(viaComponent));
+    EXPECT_EQ(1, viaComponent->_size);
+    ASSERT_EQ(held, viaComponent->_items);
+    EXPECT_NE(nullptr, held->Data()[0]);
+    EXPECT_EQ(nullptr, held->Data()[1]);
 }
 
 TEST_F(ScriptObjectQueryTest, InterfaceTypeFindsImplementingScriptsAndNullTypeRaises)

@@ -569,6 +569,8 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
              std::all_of(rect.begin(), rect.end(), [](float v) { return std::isfinite(v); });
         node.rects[key] = rect;
     }
+    else if (key.size() > 10 && key.compare(key.size() - 10, 10, "SpriteName") == 0)
+        ok = !value.empty(), node.spriteNames[key] = value;
     else if (ApplySamplePhysicsParticlesAttribute(key, value, node, ok))
     {
     }

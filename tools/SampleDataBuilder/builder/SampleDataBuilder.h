@@ -52,6 +52,8 @@
 //                    (SampleUIAtlas.h), handed to the component's fields
 //   <field>Rect=x,y,w,h  a rectangle field of the component (centre and
 //                    size, in the component's units)
+//   <field>SpriteName=<name>  a sprite name field of the component (a
+//                    sprite of its atlas)
 //   on=<field>[,<field>...] boolean fields of the component set true
 //   collider=Box     a box collider: the unit box, or boxSize=x,y,z and
 //                    boxCenter=x,y,z in the object's own space
@@ -114,6 +116,8 @@ struct SampleSceneNode
     std::string animator;
     std::string atlas;
     std::map<std::string, std::array<float, 4>> rects;
+    // Sprite name fields of the component.
+    std::map<std::string, std::string> spriteNames;
     // Boolean fields of the component switched on.
     std::vector<std::string> onFields;
     // Physics and particles (SamplePhysicsParticles.h).

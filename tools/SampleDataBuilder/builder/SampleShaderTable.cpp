@@ -9,7 +9,8 @@
 namespace
 {
 // Realtime GI's default meta material and its debug view's shaders are
-// looked up by name too, and so are the immediate-mode GUI's three.
+// looked up by name too, and so are the immediate-mode GUI's three and the
+// canvas graphics' default material's.
 const char* const kLookedUpShaders[] = {"Hidden/BlitCopy",
                                         "Hidden/Internal-DefaultMeta",
                                         "Hidden/GIDebug/TextureUV",
@@ -17,7 +18,8 @@ const char* const kLookedUpShaders[] = {"Hidden/BlitCopy",
                                         "Unlit/Color",
                                         "Hidden/Internal-GUITextureClip",
                                         "Hidden/Internal-GUITextureClipText",
-                                        "Hidden/Internal-GUITextureBlit"};
+                                        "Hidden/Internal-GUITextureBlit",
+                                        "UI/Default"};
 } // namespace
 
 bool AddSampleShaderTable(SampleSceneAssets& assets, ScriptMapper& mapper, SInt64 firstIdentifier,

@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/String.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
@@ -142,7 +143,7 @@ bool SetSampleInterfaceFields(MonoBehaviour& component, const SampleSceneNode& n
     using sample_ui_atlas::Four;
     auto* managed = static_cast<System::Object*>(component.GetInstance());
     if (managed == nullptr)
-        return node.atlas.empty() && node.rects.empty() && node.onFields.empty();
+        return node.atlas.empty() && node.rects.empty() && node.onFields.empty() && node.spriteNames.empty();
     const std::string where = "level0.txt: " + node.name + ": ";
     auto fail = [&](const std::string& field)
     {
@@ -173,6 +174,16 @@ bool SetSampleInterfaceFields(MonoBehaviour& component, const SampleSceneNode& n
     for (const auto& [name, rect] : node.rects)
         if (!SetSampleField(managed, name.c_str(), Four{{rect[0], rect[1], rect[2], rect[3]}}))
             return fail(name);
+    for (const auto& [name, sprite] : node.spriteNames)
+    {
+        const ro2ded::FieldInfo* field = ro2ded::FindField(ro2ded::GetObjectClass(managed), name.c_str());
+        if (field == nullptr || field->type == nullptr || field->type() != ro2ded::ClassOf<System::String>())
+        {
+            error = where + "the component class '" + node.componentClass + "' has no text field '" + name + "'";
+            return false;
+        }
+        SetSampleField(managed, name.c_str(), System::String::New(sprite));
+    }
     for (const std::string& name : node.onFields)
     {
         const ro2ded::FieldInfo* field = ro2ded::FindField(ro2ded::GetObjectClass(managed), name.c_str());

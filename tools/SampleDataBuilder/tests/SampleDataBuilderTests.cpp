@@ -94,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"InterfaceAttributes", "Screen 0 0 0 component=HarbourScreen atlas=Harbour labelRect=0,600,200,60\n",
                   nullptr},
         ParseCase{"UnknownAtlas", "A 0 0 0 atlas=Docks\n", "level0.txt:1: bad value 'Docks' for 'atlas'"},
+        ParseCase{"SpriteName", "A 0 0 0 component=HarbourScreen buttonSpriteName=Button\n", nullptr},
+        ParseCase{"EmptySpriteName", "A 0 0 0 buttonSpriteName=\n",
+                  "level0.txt:1: bad value '' for 'buttonSpriteName'"},
         ParseCase{"ShortRect", "A 0 0 0 labelRect=1,2,3\n", "level0.txt:1: bad value '1,2,3' for 'labelRect'"},
         ParseCase{"NegativeRectSize", "A 0 0 0 buttonRect=0,0,-5,4\n",
                   "level0.txt:1: bad value '0,0,-5,4' for 'buttonRect'"},
@@ -693,6 +696,9 @@ TEST(SampleDataBuilderTest, InterfaceFieldsAreWrittenOrNamed)
          "level0.txt: Boot: the component class 'HarbourScreen' has no boolean field 'labelRect'"},
         {"Boot 0 0 0 component=HarbourScreen on=lampLit\n", true,
          "level0.txt: Boot: the component class 'HarbourScreen' has no boolean field 'lampLit'"},
+        {"Boot 0 0 0 component=HarbourScreen atlas=Harbour buttonSpriteName=Lantern\n", true, nullptr},
+        {"Boot 0 0 0 component=HarbourScreen labelSpriteName=Lantern\n", true,
+         "level0.txt: Boot: the component class 'HarbourScreen' has no text field 'labelSpriteName'"},
     };
     for (const Case& c : cases)
     {
