@@ -1528,6 +1528,37 @@ void EvaluateJob(void* userData, unsigned index)
         item.animator->EvaluateWorkItem(item);
 }
 
+// The human pose jobs of pass two, one per humanoid animator.
+void HumanPoseJob(void* userData, unsigned index)
+{
+    Animator& animator = *(*static_cast<std::vector<Animator*>*>(userData))[index];
+    if (animator.IsInitialized())
+        animator.RunHumanPoseStep();
+}
+
+void HumanHintsAndIKJob(void* userData, unsigned index)
+{
+    Animator& animator = *(*static_cast<std::vector<Animator*>*>(userData))[index];
+    if (animator.IsInitialized())
+        animator.SolveHumanIK(true);
+}
+
+void HumanIKJob(void* userData, unsigned index)
+{
+    Animator& animator = *(*static_cast<std::vector<Animator*>*>(userData))[index];
+    if (animator.IsInitialized())
+        animator.SolveHumanIK(false);
+}
+
+void RunHumanJobs(std::vector<Animator*>& animators, JobForEachFunc job)
+{
+    if (animators.empty())
+        return;
+    JobFence fence;
+    ScheduleJobForEach(fence, job, &animators, int(animators.size()), nullptr, kJobScheduleImmediate);
+    SyncJobFence(fence);
+}
+
 bool StillInitialized(void* animator)
 {
     return static_cast<Animator*>(animator)->IsInitialized();
@@ -1687,33 +1718,48 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
         }
         // Humanoid animators: the human pose where the root stands, its IK
         // with the hints asked for, then per layer that asks for it an IK
-        // step of the scripts and behaviours solved at once.
-        std::vector<AnimatorWorkItem*> humans;
+        // step of the scripts and behaviours, solved before the next layer.
+        // The pose and IK steps touch only their own animator's records, so
+        // they run as job batches; scripts run between them on this thread.
+        std::vector<Animator*> humans;
         for (AnimatorWorkItem& item : items)
             if (item.animator->IsInitialized() && ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
-                humans.push_back(&item);
-        for (AnimatorWorkItem* item : humans)
-        {
-            item->animator->ComputeHumanPose(item->animator->HumanPoseIsSingleLayer());
-            item->animator->SolveHumanIK(true);
-        }
-        for (int layer = 0; layer < passes; ++layer)
-            for (AnimatorWorkItem* item : humans)
             {
-                if (item->animator == nullptr || !item->animator->IsInitialized())
+                item.animator->m_Bindings->singleLayer = item.animator->HumanPoseIsSingleLayer();
+                humans.push_back(item.animator);
+            }
+        RunHumanJobs(humans, &HumanPoseJob);
+        RunHumanJobs(humans, &HumanHintsAndIKJob);
+        std::vector<Animator*> solving;
+        std::vector<size_t> ran;
+        for (int layer = 0; layer < passes; ++layer)
+        {
+            ran.clear();
+            for (size_t i = 0; i < items.size(); ++i)
+            {
+                AnimatorWorkItem& item = items[i];
+                if (item.animator == nullptr || !item.animator->IsInitialized() ||
+                    !ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
                     continue;
-                bool ran = false;
-                for (AnimatorControllerPlayable* playable : item->animator->GetControllerPlayables())
+                bool stepped = false;
+                for (AnimatorControllerPlayable* playable : item.animator->GetControllerPlayables())
                     if (playable->GetLayerCount() > layer && playable->IsLayerIKPass(layer))
                     {
-                        item->animator->IKPassStep(layer);
+                        item.animator->IKPassStep(layer);
                         ForgetDestroyed(items);
-                        ran = true;
+                        stepped = true;
                         break;
                     }
-                if (ran && item->animator != nullptr && item->animator->IsInitialized())
-                    item->animator->SolveHumanIK(false);
+                if (stepped)
+                    ran.push_back(i);
             }
+            // A script of a later animator may have destroyed an earlier one.
+            solving.clear();
+            for (size_t i : ran)
+                if (items[i].animator != nullptr && items[i].animator->IsInitialized())
+                    solving.push_back(items[i].animator);
+            RunHumanJobs(solving, &HumanIKJob);
+        }
         // One group per hierarchy, so no two groups write one hierarchy.
         // The transform setters notify at once, so the groups are written
         // here rather than on workers.

@@ -35,6 +35,7 @@
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "tests/support/BlendingController.h"
@@ -1405,5 +1406,49 @@ TEST_F(AnimatorGraphTest, StabilizedFeetGoalsMoveNoFasterThanTheClipsFeet)
     }
     EXPECT_GT(travels[0], 0.1f);
     EXPECT_LT(travels[1], 0.5f * travels[0]);
+}
+// The human pose and IK steps of several humanoid animators run on the
+// job workers and pose the bones as they do on the main thread alone.
+TEST_F(AnimatorGraphTest, HumanPoseAndIKJobsOnWorkersPoseTheBonesAsOnTheMainThread)
+{
+    MakeClipsHumanMotion();
+    ASSERT_FALSE(JobSystemExists());
+    std::vector<std::vector<Vector3f>> runs;
+    for (bool workers : {false, true})
+    {
+        if (workers)
+            CreateJobQueue("Job", "Worker Thread", 2);
+        objects.DeleteAll();
+        HumanRig::Rig humans[3];
+        ScopedObject<Avatar> avatars[3];
+        std::vector<Transform*> hands;
+        for (int i = 0; i < 3; ++i)
+        {
+            Animator* animator = MakeHumanRig(humans[i], avatars[i]);
+            animator->GetGameObject().GetTransform()->SetPosition(Vector3f(2.0f * float(i), 0.0f, 0.0f));
+            HandReacher* reacher =
+                static_cast<HandReacher*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<HandReacher>()));
+            reacher->target = Vector3f(2.0f * float(i) - 0.3f, 1.3f, 0.2f);
+            reacher->weight = 0.5f * float(i);
+            animator->SetAvatar(avatars[i].object);
+            animator->SetRuntimeAnimatorController(&blend->Controller());
+            hands.push_back(HumanBone(humans[i], ossira::human::kLeftHand));
+            hands.push_back(HumanBone(humans[i], ossira::human::kLeftFoot));
+        }
+        std::vector<Vector3f> positions;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Frames(1);
+            for (Transform* hand : hands)
+                positions.push_back(hand->GetPosition());
+        }
+        runs.push_back(positions);
+        objects.DeleteAll();
+        if (workers)
+            DestroyJobQueue();
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (size_t i = 0; i < runs[0].size(); ++i)
+        EXPECT_EQ(runs[0][i], runs[1][i]) << i;
 }
 } // namespace animator_graph_tests
