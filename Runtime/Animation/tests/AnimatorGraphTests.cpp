@@ -1451,4 +1451,49 @@ TEST_F(AnimatorGraphTest, HumanPoseAndIKJobsOnWorkersPoseTheBonesAsOnTheMainThre
     for (size_t i = 0; i < runs[0].size(); ++i)
         EXPECT_EQ(runs[0][i], runs[1][i]) << i;
 }
+// The body part SetTarget names is sampled at its time, through the
+// controller's layers: the root of a generic clip moving along its z lies,
+// for a turned animator, along the world's x, at another place for another
+// time. Without a target nothing is sampled.
+TEST_F(AnimatorGraphTest, TheTargetIsTheBodyPartAtItsTimeInWorldSpace)
+{
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+    {
+        AnimationClip& clip = blend->Clip(k);
+        auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
+        muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
+        ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
+                                                         &clip.GetClipAllocator());
+        deltas.resize(1);
+        deltas.data()[0].m_Start = blend->ClipValue(k, 0, 0.0f);
+        deltas.data()[0].m_Stop = blend->ClipValue(k, 0, 1.0f);
+    }
+    const Quaternionf turn(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+    std::vector<Vector3f> targets;
+    for (float time : {-1.0f, 0.2f, 0.9f})
+    {
+        objects.DeleteAll();
+        Animator* animator = MakeRig();
+        Transform& root = *animator->GetGameObject().GetTransform();
+        root.SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+        root.SetRotation(turn);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(1);
+        if (time >= 0.0f)
+        {
+            animator->m_TargetIndex = 0;
+            animator->m_TargetNormalizedTime = time;
+        }
+        Frames(1);
+        targets.push_back(animator->m_TargetPosition);
+        if (time >= 0.0f)
+        {
+            EXPECT_NEAR(0.0f, animator->m_TargetPosition.z, 1e-5f) << "turned with the root";
+            EXPECT_TRUE(CompareApproximately(turn, animator->m_TargetRotation, 1e-5f));
+        }
+    }
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), targets[0]) << "no target";
+    EXPECT_GT(Magnitude(targets[2] - targets[1]), 1e-3f);
+    objects.DeleteAll();
+}
 } // namespace animator_graph_tests
