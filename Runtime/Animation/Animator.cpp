@@ -790,6 +790,10 @@ struct AnimatorBindingData
     // Without transform hierarchy: per avatar skeleton node the value
     // slots of its bindings, and the global pose the last write computed.
     dynamic_array<ossira::SkeletonNodeBinding> nodeSlots{kMemAnimation};
+    // A generic avatar with a root motion bone: per avatar skeleton node the
+    // value slots of its bindings, through which the clips move the bone's
+    // motion onto the root.
+    dynamic_array<ossira::SkeletonNodeBinding> rootSlots{kMemAnimation};
     ossira::SkeletonPose* localPose = nullptr;
     ossira::SkeletonPose* globalPose = nullptr;
     // A humanoid avatar's records: the evaluated muscles retargeted onto the
@@ -798,6 +802,9 @@ struct AnimatorBindingData
     // pose written from it and the transforms of its nodes.
     ossira::AvatarEvalInput* humanInput = nullptr;
     ossira::AvatarMemory* humanMemory = nullptr;
+    // The output's second human pose, which the layers that include the body
+    // blend; left out of the evaluation while layers affect the mass centre.
+    ossira::human::HumanPose* massCentrePose = nullptr;
     ossira::AvatarWorkspace* workspace = nullptr;
     ossira::AvatarOutput* avatarOutput = nullptr;
     AvatarBindings* skeletonBindings = nullptr;
@@ -813,6 +820,11 @@ struct AnimatorBindingData
     bool evaluated = false;
     bool humanPosed = false;
     bool written = false;
+    // The evaluated playables asked for foot IK; the human pose step then
+    // adjusts the feet goals.
+    bool footIK = false;
+    // Set by the main thread for the human pose job.
+    bool singleLayer = true;
 };
 
 namespace animator_binding_detail
@@ -1179,8 +1191,10 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
     // them (root motion only); a humanoid one by its clips' body motion.
     const bool humanoid = ossira::AvatarIsHumanoid(m_AvatarConstant);
     const bool rootMotion = animationSet.m_HasRootMotion != 0 && !humanoid;
-    data->output =
-        ossira::NodeOutputCreate(animationSet.m_DynamicFullValuesConstant, rootMotion, humanoid, true, m_Allocator);
+    data->output = ossira::NodeOutputCreate(animationSet.m_DynamicFullValuesConstant, rootMotion, humanoid, !humanoid,
+                                            m_Allocator);
+    if (data->output != nullptr)
+        data->massCentrePose = data->output->secondHumanPose;
     if (humanoid)
     {
         data->humanInput = ossira::AvatarEvalInputCreate(m_Allocator);
@@ -1217,12 +1231,25 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
         data->localPose = ossira::CreateSkeletonPose(skeleton, m_Allocator);
         data->globalPose = ossira::CreateSkeletonPose(skeleton, m_Allocator);
     }
+    // The root motion bone's chain is read from, and written back to, the
+    // values of its nodes' bindings, with or without transform hierarchy.
+    const ossira::Skeleton* rootMotionSkeleton = !humanoid && m_AvatarConstant != nullptr &&
+                                                         m_AvatarConstant->m_RootMotionBoneIndex != -1 &&
+                                                         !m_AvatarConstant->m_RootMotionSkeleton.IsNull()
+                                                     ? m_AvatarConstant->m_AvatarSkeleton.Get()
+                                                     : nullptr;
+    if (rootMotionSkeleton != nullptr)
+        data->rootSlots.resize_initialized(rootMotionSkeleton->m_Count, ossira::SkeletonNodeBinding());
     UInt32 position = 0, rotation = 0, scale = 0;
     for (UInt64 i = 0; i < set.transformBindingCount; ++i)
     {
         const TransformBinding& binding = set.transformBindings[i];
         if (binding.attribute < 1 || binding.attribute > 4)
             continue;
+        if (rootMotionSkeleton != nullptr)
+            if (const SInt32 rootNode = ossira::SkeletonFindNode(rootMotionSkeleton, binding.path); rootNode >= 0)
+                BindSkeletonNode(data->rootSlots[rootNode], nullptr, binding.attribute, nullptr, position, rotation,
+                                 scale);
         const auto found = byPath.find(binding.path);
         BoundCurve curve;
         curve.bindType = SInt32(binding.attribute);
@@ -1310,6 +1337,9 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
     constant.gravityWeightIndex = animationSet.m_GravityWeightIndex;
     constant.rootMotion = rootMotion;
     constant.humanoid = humanoid;
+    // The playables keep a second pose for the layers that include the body.
+    constant.secondPose = humanoid;
+    constant.rootBindings = data->rootSlots.empty() ? nullptr : data->rootSlots.data();
     constant.owner = this;
     return data;
 }
@@ -1334,6 +1364,8 @@ void Animator::DestroyBindingData(AnimatorBindingData* data)
         ossira::DestroySkeletonPose(data->globalPose, m_Allocator);
     ossira::NodeOutputDestroy(data->mixBuffer, m_Allocator);
     ossira::ValueWeightsDestroy(data->mixWeights, m_Allocator);
+    if (data->output != nullptr)
+        data->output->secondHumanPose = data->massCentrePose;
     ossira::NodeOutputDestroy(data->output, m_Allocator);
     ossira::ValueArrayDestroy(data->defaults, m_Allocator);
     if (data->ownsMotionSet)
@@ -1435,6 +1467,7 @@ void Animator::ClearBindings()
         SyncJobFence(m_JobFence);
     FreeBindings();
     FreeAvatarData();
+    m_InputSettings = InputSettings();
     m_NeedsRebind = true;
     if (!IsActiveAndEnabled() && GetGraph() != nullptr)
     {
@@ -1561,6 +1594,37 @@ void EvaluateJob(void* userData, unsigned index)
     AnimatorWorkItem& item = (*static_cast<std::vector<AnimatorWorkItem>*>(userData))[index];
     if (item.animator->IsInitialized())
         item.animator->EvaluateWorkItem(item);
+}
+
+// The human pose jobs of pass two, one per humanoid animator.
+void HumanPoseJob(void* userData, unsigned index)
+{
+    Animator& animator = *(*static_cast<std::vector<Animator*>*>(userData))[index];
+    if (animator.IsInitialized())
+        animator.RunHumanPoseStep();
+}
+
+void HumanHintsAndIKJob(void* userData, unsigned index)
+{
+    Animator& animator = *(*static_cast<std::vector<Animator*>*>(userData))[index];
+    if (animator.IsInitialized())
+        animator.SolveHumanIK(true);
+}
+
+void HumanIKJob(void* userData, unsigned index)
+{
+    Animator& animator = *(*static_cast<std::vector<Animator*>*>(userData))[index];
+    if (animator.IsInitialized())
+        animator.SolveHumanIK(false);
+}
+
+void RunHumanJobs(std::vector<Animator*>& animators, JobForEachFunc job)
+{
+    if (animators.empty())
+        return;
+    JobFence fence;
+    ScheduleJobForEach(fence, job, &animators, int(animators.size()), nullptr, kJobScheduleImmediate);
+    SyncJobFence(fence);
 }
 
 bool StillInitialized(void* animator)
@@ -1722,33 +1786,48 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
         }
         // Humanoid animators: the human pose where the root stands, its IK
         // with the hints asked for, then per layer that asks for it an IK
-        // step of the scripts and behaviours solved at once.
-        std::vector<AnimatorWorkItem*> humans;
+        // step of the scripts and behaviours, solved before the next layer.
+        // The pose and IK steps touch only their own animator's records, so
+        // they run as job batches; scripts run between them on this thread.
+        std::vector<Animator*> humans;
         for (AnimatorWorkItem& item : items)
             if (item.animator->IsInitialized() && ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
-                humans.push_back(&item);
-        for (AnimatorWorkItem* item : humans)
-        {
-            item->animator->ComputeHumanPose();
-            item->animator->SolveHumanIK(true);
-        }
-        for (int layer = 0; layer < passes; ++layer)
-            for (AnimatorWorkItem* item : humans)
             {
-                if (item->animator == nullptr || !item->animator->IsInitialized())
+                item.animator->m_Bindings->singleLayer = item.animator->HumanPoseIsSingleLayer();
+                humans.push_back(item.animator);
+            }
+        RunHumanJobs(humans, &HumanPoseJob);
+        RunHumanJobs(humans, &HumanHintsAndIKJob);
+        std::vector<Animator*> solving;
+        std::vector<size_t> ran;
+        for (int layer = 0; layer < passes; ++layer)
+        {
+            ran.clear();
+            for (size_t i = 0; i < items.size(); ++i)
+            {
+                AnimatorWorkItem& item = items[i];
+                if (item.animator == nullptr || !item.animator->IsInitialized() ||
+                    !ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
                     continue;
-                bool ran = false;
-                for (AnimatorControllerPlayable* playable : item->animator->GetControllerPlayables())
+                bool stepped = false;
+                for (AnimatorControllerPlayable* playable : item.animator->GetControllerPlayables())
                     if (playable->GetLayerCount() > layer && playable->IsLayerIKPass(layer))
                     {
-                        item->animator->IKPassStep(layer);
+                        item.animator->IKPassStep(layer);
                         ForgetDestroyed(items);
-                        ran = true;
+                        stepped = true;
                         break;
                     }
-                if (ran && item->animator != nullptr && item->animator->IsInitialized())
-                    item->animator->SolveHumanIK(false);
+                if (stepped)
+                    ran.push_back(i);
             }
+            // A script of a later animator may have destroyed an earlier one.
+            solving.clear();
+            for (size_t i : ran)
+                if (items[i].animator != nullptr && items[i].animator->IsInitialized())
+                    solving.push_back(items[i].animator);
+            RunHumanJobs(solving, &HumanIKJob);
+        }
         // One group per hierarchy, so no two groups write one hierarchy.
         // The transform setters notify at once, so the groups are written
         // here rather than on workers.
@@ -1786,8 +1865,9 @@ void Animator::PrepareEvaluation(AnimatorWorkItem& item)
     if (item.playables.size() > 1 && m_Bindings->mixBuffer == nullptr && m_Bindings->motionSet != nullptr)
     {
         const ossira::ValueArrayConstant* layout = m_Bindings->constant.valueLayout;
-        m_Bindings->mixBuffer = ossira::NodeOutputCreate(layout, m_Bindings->constant.rootMotion,
-                                                         m_Bindings->constant.humanoid, true, m_Allocator);
+        m_Bindings->mixBuffer =
+            ossira::NodeOutputCreate(layout, m_Bindings->constant.rootMotion, m_Bindings->constant.humanoid,
+                                     !m_Bindings->constant.secondPose, m_Allocator);
         m_Bindings->mixWeights = ossira::ValueWeightsCreate(layout, m_Allocator);
     }
 }
@@ -1799,14 +1879,30 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
     m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
     m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     m_Bindings->humanPosed = false;
+    m_Bindings->footIK = false;
     ossira::PlayableNodeOutput* out = m_Bindings->output;
     if (out == nullptr)
         return;
     const AnimationEvaluationConstant& constant = m_Bindings->constant;
+    ossira::AvatarEvalInput* avatarInput = m_Bindings->humanInput;
+    if (avatarInput != nullptr)
+    {
+        avatarInput->m_DeltaTime = m_FrameDeltaTime;
+        avatarInput->m_FeetPivotActive = m_InputSettings.feetPivotActive;
+        avatarInput->m_StabilizeFeet = m_InputSettings.stabilizeFeet;
+        avatarInput->m_LayersAffectMassCenter = m_InputSettings.layersAffectMassCenter;
+    }
+    // The second pose (the layers that include the body) is evaluated only
+    // while those layers alone place the body.
+    const bool massCentreFromAllLayers = avatarInput == nullptr || avatarInput->m_LayersAffectMassCenter;
+    out->secondHumanPose = massCentreFromAllLayers ? nullptr : m_Bindings->massCentrePose;
     const bool motion = (constant.rootMotion || constant.humanoid) && out->motion != nullptr;
     ossira::ValueArrayCopy(m_Bindings->defaults, out->values);
     ossira::ValueMaskClear(out->mask);
     AnimationEvaluationInput input;
+    // The clips sample the body part SetTarget asks for at its time.
+    input.state.matchTarget = m_TargetIndex;
+    input.state.targetNormalizedTime = m_TargetNormalizedTime;
     ossira::PlayableNodeOutput* buffer = m_Bindings->mixBuffer;
     const bool mixing = item.playables.size() > 1 && buffer != nullptr && m_Bindings->mixWeights != nullptr;
     if (mixing)
@@ -1815,6 +1911,8 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
             ossira::MotionRecordClear(*out->motion);
         if (constant.humanoid && out->humanPose != nullptr)
             ossira::human::HumanPoseClear(*out->humanPose);
+        if (constant.humanoid && out->secondHumanPose != nullptr)
+            ossira::human::HumanPoseClear(*out->secondHumanPose);
     }
     const ossira::human::HumanPoseMask fullMask = ossira::human::HumanPoseMaskFull();
     float totalWeight = 0.0f;
@@ -1826,6 +1924,7 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
         {
             AnimationNodeOutputWrapper wrapper{out, false};
             source.playable->Evaluate(constant, input, wrapper);
+            m_Bindings->footIK = wrapper.footIK;
             break;
         }
         if (source.weight <= 0.0f)
@@ -1834,6 +1933,7 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
         ossira::ValueMaskClear(buffer->mask);
         AnimationNodeOutputWrapper wrapper{buffer, false};
         source.playable->Evaluate(constant, input, wrapper);
+        m_Bindings->footIK = m_Bindings->footIK || wrapper.footIK;
         ossira::ValueArrayAccumulate(out->values, m_Bindings->mixWeights, out->mask, buffer->values, buffer->mask,
                                      source.weight);
         // The outputs' motion and human poses mix by the same weights.
@@ -1842,6 +1942,8 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
                                            fullMask, source.weight);
         if (constant.humanoid && out->humanPose != nullptr && buffer->humanPose != nullptr)
             ossira::human::HumanPoseAccumulate(*out->humanPose, *buffer->humanPose, source.weight);
+        if (constant.humanoid && out->secondHumanPose != nullptr && buffer->secondHumanPose != nullptr)
+            ossira::human::HumanPoseAccumulate(*out->secondHumanPose, *buffer->secondHumanPose, source.weight);
         totalWeight += source.weight;
     }
     if (mixing)
@@ -1851,12 +1953,22 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
             ossira::MotionRecordFinish(*out->motion, constant.rootMotion, constant.humanoid, fullMask, totalWeight);
         if (constant.humanoid && out->humanPose != nullptr)
             ossira::human::HumanPoseFinishMix(*out->humanPose, totalWeight);
+        if (constant.humanoid && out->secondHumanPose != nullptr)
+            ossira::human::HumanPoseFinishMix(*out->secondHumanPose, totalWeight);
     }
     if (motion)
+    {
+        if (constant.humanoid)
+            ApplyFeetPivot(*out->motion);
         ApplyMotionResults(*out->motion, constant.humanoid ? HumanScale() : 1.0f);
+    }
     if (constant.humanoid)
         ApplyTargetMatching();
     m_CompleteMatch = false;
+    if (constant.humanoid || constant.rootMotion)
+        ComputePivotAndTarget(motion ? out->motion : nullptr);
+    if (m_Bindings->humanMemory != nullptr && avatarInput != nullptr)
+        ossira::AvatarFirstEvalUpdate(*m_Bindings->humanMemory, *avatarInput);
     m_Bindings->evaluated = true;
     // The events passed, unless this animator is firing events now.
     if ((m_StateFlags & kStateFiringEvents) != 0)
@@ -1918,6 +2030,54 @@ float Animator::GetGravityWeight() const
 {
     const ossira::PlayableNodeOutput* out = IsInitialized() ? m_Bindings->output : nullptr;
     return out != nullptr && out->humanPose != nullptr && out->motion != nullptr ? out->motion->gravityWeight : 0.0f;
+}
+
+float Animator::GetFeetPivotActive() const
+{
+    return m_AvatarBound ? m_InputSettings.feetPivotActive : 0.0f;
+}
+
+void Animator::SetFeetPivotActive(float value)
+{
+    if (m_AvatarBound)
+        m_InputSettings.feetPivotActive = value;
+}
+
+bool Animator::GetStabilizeFeet() const
+{
+    return m_AvatarBound && m_InputSettings.stabilizeFeet;
+}
+
+void Animator::SetStabilizeFeet(bool value)
+{
+    if (m_AvatarBound)
+        m_InputSettings.stabilizeFeet = value;
+}
+
+bool Animator::GetLayersAffectMassCenter() const
+{
+    return m_AvatarBound && m_InputSettings.layersAffectMassCenter;
+}
+
+void Animator::SetLayersAffectMassCenter(bool value)
+{
+    if (m_AvatarBound)
+        m_InputSettings.layersAffectMassCenter = value;
+}
+
+float Animator::GetPivotWeight() const
+{
+    return IsInitialized() && m_Bindings->humanMemory != nullptr ? m_Bindings->humanMemory->m_PivotWeight : 0.0f;
+}
+
+Quaternionf Animator::GetTargetRotationForScripts() const
+{
+    if (!m_AvatarBound || m_TargetIndex < 2 || m_TargetIndex > 5)
+        return m_TargetRotation;
+    // The solver's goal frame differs from the script's by the goal's fixed
+    // axis rotation.
+    const ossira::math::float4 axis = ossira::human::HumanGoalAxisRotation(UInt32(m_TargetIndex - 2));
+    return m_TargetRotation * NormalizeSafe(Quaternionf(axis.x, axis.y, axis.z, axis.w));
 }
 
 float Animator::HumanScale() const
@@ -2062,6 +2222,9 @@ void Animator::ApplyTargetMatching()
     carry(pose.m_RootX);
     for (ossira::human::HumanGoal& goal : pose.m_GoalArray)
         carry(goal.m_X);
+    // The body placed by the layers that include it moves along.
+    if (out->secondHumanPose != nullptr)
+        carry(out->secondHumanPose->m_RootX);
     if (f >= 1.0f)
     {
         m_MatchStart = -1.0f;
@@ -2069,7 +2232,25 @@ void Animator::ApplyTargetMatching()
     }
 }
 
-void Animator::ComputeHumanPose()
+bool Animator::HumanPoseIsSingleLayer()
+{
+    if (m_InputSettings.layersAffectMassCenter)
+        return true;
+    const dynamic_array<AnimatorControllerPlayable*>& playables = GetControllerPlayables();
+    if (playables.empty())
+        return false;
+    for (AnimatorControllerPlayable* playable : playables)
+        if (playable->GetLayerCount() > 1)
+            return false;
+    return true;
+}
+
+void Animator::RunHumanPoseStep()
+{
+    ComputeHumanPose(m_Bindings->singleLayer);
+}
+
+void Animator::ComputeHumanPose(bool singleLayer)
 {
     AnimatorBindingData& data = *m_Bindings;
     ossira::AvatarOutput* avatarOutput = data.avatarOutput;
@@ -2080,10 +2261,29 @@ void Animator::ComputeHumanPose()
     // The muscles and the body relative to the root, placed where the root
     // pose stands: the goals, body and look-at scripts set are world space.
     *avatarOutput->m_HumanPose = *data.output->humanPose;
+    // Several layers of which some leave the body out: the body is placed by
+    // the layers that include it, the muscles come from all of them.
+    const bool single =
+        singleLayer || data.output->secondHumanPose == nullptr || avatarOutput->m_SecondHumanPose == nullptr;
+    if (!single)
+        *avatarOutput->m_SecondHumanPose = *data.output->secondHumanPose;
     data.humanMemory->m_AvatarX = animator_pass_detail::RootX(m_RootPosition, m_RootRotation, m_RootScale);
-    data.humanInput->m_DeltaTime = m_FrameDeltaTime;
-    ossira::AvatarRetargetAndIK(m_AvatarConstant, *data.humanInput, *avatarOutput, *data.humanMemory, *data.workspace,
-                                true);
+    ossira::AvatarEvalInput& input = *data.humanInput;
+    input.m_DeltaTime = m_FrameDeltaTime;
+    input.m_SkipSecondHumanPose = single;
+    input.m_AdjustFeetGoals = data.footIK;
+    // The feet goals' speed limit reads the frame's motion; a blend keeps no
+    // step of its own, so it spans the frame.
+    ossira::MotionBlendRecord step;
+    if (data.output->motion != nullptr)
+    {
+        step = *data.output->motion;
+        if (step.deltaTime == 0.0f)
+            step.deltaTime = m_FrameDeltaTime;
+        avatarOutput->m_MotionOutput = &step;
+    }
+    ossira::AvatarRetargetAndIK(m_AvatarConstant, input, *avatarOutput, *data.humanMemory, *data.workspace, single);
+    avatarOutput->m_MotionOutput = nullptr;
     data.humanPosed = true;
 }
 
@@ -2117,6 +2317,42 @@ void Animator::ApplyMotionResults(const ossira::MotionBlendRecord& motion, float
     // transform there.
     m_RootPosition += m_DeltaPosition;
     m_RootRotation = NormalizeSafe(rotation * m_DeltaRotation);
+}
+
+void Animator::ApplyFeetPivot(ossira::MotionBlendRecord& record)
+{
+    AnimatorBindingData& data = *m_Bindings;
+    if (data.humanInput == nullptr || data.humanMemory == nullptr || data.workspace == nullptr ||
+        data.output == nullptr || data.output->humanPose == nullptr)
+        return;
+    // The body of this frame starts where the root pose stands now.
+    ossira::MotionBlendRecord step = record;
+    if (step.deltaTime == 0.0f)
+        step.deltaTime = m_FrameDeltaTime;
+    data.humanMemory->m_AvatarX = animator_pass_detail::RootX(m_RootPosition, m_RootRotation, m_RootScale);
+    ossira::AvatarOutput view;
+    view.m_MotionOutput = &step;
+    view.m_HumanPose = data.output->humanPose;
+    ossira::AvatarComputeBodyAndPivot(m_AvatarConstant, *data.humanInput, *data.humanMemory, *data.workspace, view);
+    record.velocity = step.velocity;
+}
+
+void Animator::ComputePivotAndTarget(const ossira::MotionBlendRecord* motion)
+{
+    // World space under the root pose where the character now stands.
+    const Quaternionf rotation = NormalizeSafe(m_RootRotation);
+    const ossira::AvatarMemory* memory = m_Bindings->humanMemory;
+    const float h = memory != nullptr ? HumanScale() : 1.0f;
+    const Vector3f pivot = memory != nullptr ? Vector3f(memory->m_Pivot.x, memory->m_Pivot.y, memory->m_Pivot.z)
+                                             : Vector3f(0.0f, 0.0f, 0.0f);
+    m_PivotPosition = m_RootPosition + RotateVectorByQuat(rotation, Scale(pivot, m_RootScale) * h);
+    // The clips sampled the target only when one is set.
+    if (motion == nullptr || m_TargetIndex < 0)
+        return;
+    const ossira::math::xform& target = motion->targetX;
+    m_TargetPosition =
+        m_RootPosition + RotateVectorByQuat(rotation, Scale(Vector3f(target.t.x, target.t.y, target.t.z), m_RootScale));
+    m_TargetRotation = NormalizeSafe(rotation * Quaternionf(target.q.x, target.q.y, target.q.z, target.q.w));
 }
 
 void Animator::FireAnimationEvents(AnimatorWorkItem& item)

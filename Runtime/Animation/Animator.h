@@ -176,6 +176,11 @@ public:
     // output (mixed by their weights when there are several) and collects
     // the events they passed.
     void EvaluateWorkItem(AnimatorWorkItem& item);
+    // The job bodies of pass two of a humanoid animator: the evaluated human
+    // pose retargeted where the root pose stands, and its IK solved (goal
+    // hints computed when asked). They touch this animator's records only.
+    void RunHumanPoseStep();
+    void SolveHumanIK(bool hints);
     // The behaviour callbacks of mask the last state machine update
     // reported; true when one returned without exception.
     bool FireStateMachineBehaviours(int mask);
@@ -284,6 +289,24 @@ public:
     bool SetHumanBoneLocalRotation(int publicBone, const Quaternionf& rotation);
     // The gravity weight the clips leave a humanoid, 0 without a human pose.
     float GetGravityWeight() const;
+    // Settings of the evaluation input, which lives with the bound avatar
+    // (a clear starts it anew): feet pivot (scales the
+    // horizontal correction that keeps the planted foot in place), stabilize
+    // feet (limits how fast the feet goals move) and layers affect mass
+    // centre (every layer, not only those that include the body, places the
+    // body). Unbound animators answer 0 or false and ignore the setters.
+    float GetFeetPivotActive() const;
+    void SetFeetPivotActive(float value);
+    bool GetStabilizeFeet() const;
+    void SetStabilizeFeet(bool value);
+    bool GetLayersAffectMassCenter() const;
+    void SetLayersAffectMassCenter(bool value);
+    // How far the pivot lies from the left foot toward the right one; 0
+    // without a bound humanoid.
+    float GetPivotWeight() const;
+    // The target rotation as scripts see it: an IK goal's in the goal's
+    // frame while bound.
+    Quaternionf GetTargetRotationForScripts() const;
     // The avatar's human scale, 1 for a generic avatar.
     float HumanScale() const;
 
@@ -298,8 +321,8 @@ public:
     // Target matching: a start below 0 means no match is active.
     float m_MatchStart = -1.0f;
     // The body part SetTarget asks the next evaluations for (0 root, 1 body,
-    // 2 to 5 the IK goals) and its normalized time.
-    SInt32 m_TargetIndex = 0;
+    // 2 to 5 the IK goals; -1 none) and its normalized time.
+    SInt32 m_TargetIndex = -1;
     float m_TargetNormalizedTime = 0.0f;
     SInt32 m_MatchStateHash = -1;
     bool m_CompleteMatch = false;
@@ -353,11 +376,17 @@ private:
     // root pose moved on by them.
     // humanScale scales a humanoid avatar's body motion to the character.
     void ApplyMotionResults(const ossira::MotionBlendRecord& motion, float humanScale);
-    // Pass two of a humanoid animator: the evaluated human pose retargeted
-    // where the root pose stands, and its IK solved (hints computed when
-    // asked).
-    void ComputeHumanPose();
-    void SolveHumanIK(bool hints);
+    // singleLayer: the whole blend places the body, not only the layers
+    // that include it.
+    void ComputeHumanPose(bool singleLayer);
+    // Whether the human pose step takes the body from the whole blend; reads
+    // the controller playables, so the main thread asks before the jobs.
+    bool HumanPoseIsSingleLayer();
+    // Inside the evaluation, humanoid: corrects the motion so the planted
+    // foot stays where it was and moves the pivot between the feet.
+    void ApplyFeetPivot(ossira::MotionBlendRecord& step);
+    // The pivot and target results of an evaluation, in world space.
+    void ComputePivotAndTarget(const ossira::MotionBlendRecord* motion);
     // Inside the evaluation: moves the matched body part toward the match
     // target.
     void ApplyTargetMatching();
@@ -438,6 +467,15 @@ private:
         kStateSampling = 0x80
     };
     UInt32 m_StateFlags = 0;
+    // The evaluation input's settings that scripts set, copied into it for
+    // every evaluation.
+    struct InputSettings
+    {
+        float feetPivotActive = 1.0f;
+        bool stabilizeFeet = false;
+        bool layersAffectMassCenter = false;
+    };
+    InputSettings m_InputSettings;
     float m_Speed = 1.0f;
     AvatarPlayback m_Recorder{kMemAnimation};
     ossira::AvatarMemory* m_RecorderAvatarMemory = nullptr;

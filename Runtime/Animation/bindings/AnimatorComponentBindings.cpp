@@ -487,27 +487,38 @@ void GetTargetPosition(ScriptingObjectPtr self, Vector3f* result)
 {
     *result = AnimatorOf(self).m_TargetPosition;
 }
+// An IK goal's rotation in the goal's frame, as its IK rotation reads.
 void GetTargetRotation(ScriptingObjectPtr self, Quaternionf* result)
 {
-    *result = AnimatorOf(self).m_TargetRotation;
+    *result = AnimatorOf(self).GetTargetRotationForScripts();
 }
-float GetZeroWeight(ScriptingObjectPtr self)
+float GetPivotWeight(ScriptingObjectPtr self)
 {
-    AnimatorOf(self);
-    return 0.0f;
+    return AnimatorOf(self).GetPivotWeight();
 }
-bool GetFalse(ScriptingObjectPtr self)
+float GetFeetPivotActive(ScriptingObjectPtr self)
 {
-    AnimatorOf(self);
-    return false;
+    return AnimatorOf(self).GetFeetPivotActive();
 }
-void IgnoreBool(ScriptingObjectPtr self, bool)
+void SetFeetPivotActive(ScriptingObjectPtr self, float value)
 {
-    AnimatorOf(self);
+    AnimatorOf(self).SetFeetPivotActive(value);
 }
-void IgnoreFloat(ScriptingObjectPtr self, float)
+bool GetStabilizeFeet(ScriptingObjectPtr self)
 {
-    AnimatorOf(self);
+    return AnimatorOf(self).GetStabilizeFeet();
+}
+void SetStabilizeFeet(ScriptingObjectPtr self, bool value)
+{
+    AnimatorOf(self).SetStabilizeFeet(value);
+}
+bool GetLayersAffectMassCenter(ScriptingObjectPtr self)
+{
+    return AnimatorOf(self).GetLayersAffectMassCenter();
+}
+void SetLayersAffectMassCenter(ScriptingObjectPtr self, bool value)
+{
+    AnimatorOf(self).SetLayersAffectMassCenter(value);
 }
 // The body, IK goals, hints and look-at live in a bound humanoid animator's
 // human pose; other animators answer zeros and the identity and ignore the
@@ -761,14 +772,14 @@ const ScriptingInternalCall kAnimatorCalls[] = {
     {"DazazEngine.Animator::INTERNAL_CALL_SetLookAtPositionInternal", &SetLookAtPosition},
     {"DazazEngine.Animator::SetLookAtWeightInternal", &SetLookAtWeight},
     {"DazazEngine.Animator::INTERNAL_CALL_SetBoneLocalRotationInternal", &SetBoneLocalRotation},
-    {"DazazEngine.Animator::get_stabilizeFeet", &GetFalse},
-    {"DazazEngine.Animator::set_stabilizeFeet", &IgnoreBool},
+    {"DazazEngine.Animator::get_stabilizeFeet", &GetStabilizeFeet},
+    {"DazazEngine.Animator::set_stabilizeFeet", &SetStabilizeFeet},
     {"DazazEngine.Animator::GetCurrentAnimatorClipInfo", &GetCurrentAnimatorClipInfo},
     {"DazazEngine.Animator::GetAnimatorClipInfoInternal", &GetAnimatorClipInfoInternal},
     {"DazazEngine.Animator::GetNextAnimatorClipInfo", &GetNextAnimatorClipInfo},
-    {"DazazEngine.Animator::get_feetPivotActive", &GetZeroWeight},
-    {"DazazEngine.Animator::set_feetPivotActive", &IgnoreFloat},
-    {"DazazEngine.Animator::get_pivotWeight", &GetZeroWeight},
+    {"DazazEngine.Animator::get_feetPivotActive", &GetFeetPivotActive},
+    {"DazazEngine.Animator::set_feetPivotActive", &SetFeetPivotActive},
+    {"DazazEngine.Animator::get_pivotWeight", &GetPivotWeight},
     {"DazazEngine.Animator::INTERNAL_get_pivotPosition", &GetPivotPosition},
     {"DazazEngine.Animator::INTERNAL_CALL_MatchTarget", &MatchTarget},
     {"DazazEngine.Animator::InterruptMatchTarget", &InterruptMatchTarget},
@@ -777,8 +788,8 @@ const ScriptingInternalCall kAnimatorCalls[] = {
     {"DazazEngine.Animator::INTERNAL_get_targetRotation", &GetTargetRotation},
     {"DazazEngine.Animator::InternalGetCurrentGraph", &InternalGetCurrentGraph},
     {"DazazEngine.Animator::CheckIfInIKPassInternal", &CheckIfInIKPassInternal},
-    {"DazazEngine.Animator::get_layersAffectMassCenter", &GetFalse},
-    {"DazazEngine.Animator::set_layersAffectMassCenter", &IgnoreBool},
+    {"DazazEngine.Animator::get_layersAffectMassCenter", &GetLayersAffectMassCenter},
+    {"DazazEngine.Animator::set_layersAffectMassCenter", &SetLayersAffectMassCenter},
     {"DazazEngine.Animator::get_leftFeetBottomHeight", &GetLeftFeetBottomHeight},
     {"DazazEngine.Animator::get_rightFeetBottomHeight", &GetRightFeetBottomHeight},
     {"DazazEngine.Animator::get_isInitialized", &GetIsInitialized},

@@ -40,8 +40,12 @@ Groups Select(bool rootMotion, bool humanoid, const human::HumanPoseMask& mask)
 template <typename R1, typename R2, typename F> void ForEachTransform(R1& a, R2& b, const Groups& g, F f)
 {
     if (g.motion)
+    {
         for (int i = 0; i < 4; ++i)
             f(a.motionX[i], b.motionX[i]);
+        // The match target is where the motion will be: it blends with it.
+        f(a.targetX, b.targetX);
+    }
     if (g.root)
         f(a.rootX, b.rootX);
     if (g.leftFoot)
@@ -69,6 +73,7 @@ void FillRecord(MotionBlendRecord& record, const float4& q)
     record.angularVelocity = zero;
     for (xform& m : record.motionX)
         m = x;
+    record.targetX = x;
     record.motionScalar = 0.0f;
     record.rootX = x;
     record.leftFootX = x;

@@ -19,6 +19,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/ossira/human/Human.h"
+#include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
 #include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -369,6 +370,113 @@ TEST_F(AnimatorComponentBindingsTest, AHumanoidAnimatorKeepsTheScriptsIKValuesIn
         EXPECT_NEAR(expected.w, back.w, 1e-5f) << c.name;
         objects.DeleteAll();
     }
+}
+
+// The feet pivot, stabilize feet and mass centre settings live in a bound
+// animator's evaluation input: an unbound animator answers 0 and false and
+// ignores them, a bound one keeps them until its bindings are cleared. The
+// pivot weight is a humanoid's, half way between the feet at first.
+TEST_F(AnimatorComponentBindingsTest, FeetAndMassCentreSettingsLiveWhileTheAvatarIsBound)
+{
+    HumanRig::Rig human;
+    ScopedObject<Avatar> avatar;
+    avatar->SetAsset(human.avatar, NameIDTable());
+    struct Case
+    {
+        const char* name;
+        bool bound;
+        bool humanoid;
+        float pivotWeight;
+    };
+    const Case cases[] = {
+        {"unbound", false, false, 0.0f}, {"generic", true, false, 0.0f}, {"humanoid", true, true, 0.5f}};
+    for (const Case& c : cases)
+    {
+        GameObjectFactory objects;
+        // Without a game object nothing binds.
+        auto* animator =
+            c.bound ? static_cast<::Animator*>(AddComponentUnchecked(*objects.Make("Character"), TypeOf<::Animator>()))
+                    : CreateObject<::Animator>();
+        auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+        if (c.humanoid)
+            animator->SetAvatar(avatar.object);
+        EXPECT_EQ(c.bound, animator->EnsureInitialized()) << c.name;
+        EXPECT_EQ(c.bound ? 1.0f : 0.0f, managed->get_feetPivotActive()) << c.name;
+        EXPECT_FALSE(managed->get_stabilizeFeet()) << c.name;
+        EXPECT_FALSE(managed->get_layersAffectMassCenter()) << c.name;
+        EXPECT_EQ(c.pivotWeight, managed->get_pivotWeight()) << c.name;
+        managed->set_feetPivotActive(0.25f);
+        managed->set_stabilizeFeet(true);
+        managed->set_layersAffectMassCenter(true);
+        EXPECT_EQ(c.bound ? 0.25f : 0.0f, managed->get_feetPivotActive()) << c.name;
+        EXPECT_EQ(c.bound, managed->get_stabilizeFeet()) << c.name;
+        EXPECT_EQ(c.bound, managed->get_layersAffectMassCenter()) << c.name;
+        if (c.bound)
+        {
+            // Kept over a rebuild of the bindings, started anew by a clear.
+            animator->OnOutputTopologyChanged(nullptr, 0);
+            ASSERT_TRUE(animator->EnsureInitialized()) << c.name;
+            EXPECT_EQ(0.25f, managed->get_feetPivotActive()) << c.name;
+            animator->ClearBindings();
+            ASSERT_TRUE(animator->EnsureInitialized()) << c.name;
+            EXPECT_EQ(1.0f, managed->get_feetPivotActive()) << c.name;
+            EXPECT_FALSE(managed->get_stabilizeFeet()) << c.name;
+            EXPECT_FALSE(managed->get_layersAffectMassCenter()) << c.name;
+        }
+        else
+            Object::Delete(animator);
+        objects.DeleteAll();
+    }
+}
+
+// The target rotation scripts read is the stored one, turned into an IK
+// goal's own frame while the avatar is bound and the target is a goal.
+TEST_F(AnimatorComponentBindingsTest, AnIKGoalTargetsRotationReadsThroughTheGoalsAxis)
+{
+    HumanRig::Rig human;
+    ScopedObject<Avatar> avatar;
+    avatar->SetAsset(human.avatar, NameIDTable());
+    const Quaternionf stored(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+    auto read = [&](::Animator* animator)
+    {
+        const DazazEngine::Quaternion q =
+            static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator))->AnimatorGetTargetRotation();
+        return Quaternionf(q.x, q.y, q.z, q.w);
+    };
+    // Without a game object nothing binds.
+    ::Animator* unbound = CreateObject<::Animator>();
+    unbound->m_TargetRotation = stored;
+    unbound->m_TargetIndex = 3;
+    EXPECT_TRUE(CompareApproximately(stored, read(unbound), 1e-6f)) << "unbound";
+    Object::Delete(unbound);
+
+    GameObjectFactory objects;
+    GameObject* go = objects.Make("Character");
+    auto* animator = static_cast<::Animator*>(AddComponentUnchecked(*go, TypeOf<::Animator>()));
+    animator->SetAvatar(avatar.object);
+    ASSERT_TRUE(animator->EnsureInitialized());
+    animator->m_TargetRotation = stored;
+    struct Case
+    {
+        SInt32 target;
+        bool throughAxis;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, true}, Case{5, true}})
+    {
+        animator->m_TargetIndex = c.target;
+        Quaternionf expected = stored;
+        if (c.throughAxis)
+        {
+            const ossira::math::float4 axis = ossira::human::HumanGoalAxisRotation(UInt32(c.target - 2));
+            expected = stored * Quaternionf(axis.x, axis.y, axis.z, axis.w);
+        }
+        EXPECT_TRUE(CompareApproximately(expected, read(animator), 1e-5f)) << "target " << c.target;
+        if (c.throughAxis)
+        {
+            EXPECT_FALSE(CompareApproximately(stored, read(animator), 1e-3f)) << "target " << c.target;
+        }
+    }
+    objects.DeleteAll();
 }
 
 TEST_F(AnimatorComponentBindingsTest, WithoutAControllerPlayableQueriesGiveTheirDefaults)

@@ -36,6 +36,7 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "tests/support/BlendingController.h"
@@ -1359,5 +1360,282 @@ TEST_F(AnimatorGraphTest, ASceneReadBackFromAFileAnimatesItsBoneAndFollowsATrigg
     ExpectBoneAt(1, 0.2f, 0.6f, "after the trigger");
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
     DeleteLoadedSceneObjects(loaded);
+}
+} // namespace animator_graph_tests
+
+namespace animator_graph_tests
+{
+// The pivot lies on the foot that moves least (the left foot's goal moves,
+// the right one's stays). When a state switch puts the planted foot
+// elsewhere, the feet pivot moves the root so that the foot stays where it
+// was; with the feet pivot off the root stays.
+TEST_F(AnimatorGraphTest, TheFeetPivotKeepsThePlantedFootInPlace)
+{
+    MakeClipsHumanMotion();
+    const UInt32 kLeftFootGoalX = ossira::kGoalSlot;
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+        const_cast<ossira::ClipMuscleConstant*>(blend->Clip(k).GetMuscleClip())->m_IndexArray[kLeftFootGoalX] =
+            k == 1 ? 2 : 0;
+    for (float feetPivot : {1.0f, 0.0f})
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->m_ApplyRootMotion = true;
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        animator->SetFeetPivotActive(feetPivot);
+        Transform& root = *animator->GetGameObject().GetTransform();
+        Frames(2);
+        EXPECT_EQ(1.0f, animator->GetPivotWeight()) << "on the right foot";
+        EXPECT_TRUE(CompareApproximately(root.GetPosition(), animator->m_PivotPosition, 1e-5f))
+            << "the right foot's goal stays at the root";
+        // A switch to B, whose left foot stands elsewhere.
+        animator->CrossFade(0, int(Hash("B")), 0.0f, 0.0f);
+        Frames(1);
+        const Vector3f before = root.GetPosition();
+        Frames(1);
+        const float moved = Magnitude(root.GetPosition() - before);
+        if (feetPivot > 0.0f)
+        {
+            EXPECT_GT(moved, 0.1f);
+        }
+        else
+        {
+            EXPECT_EQ(0.0f, moved);
+        }
+        EXPECT_EQ(feetPivot, animator->GetFeetPivotActive());
+        objects.DeleteAll();
+    }
+}
+// With two layers of which the upper one leaves the body out, the body is
+// placed by the base layer alone unless layers affect the mass centre: the
+// upper layer's forearm then shifts the hips. An upper layer that includes
+// the body places it either way.
+TEST_F(AnimatorGraphTest, OnlyLayersThatIncludeTheBodyPlaceItUnlessLayersAffectTheMassCentre)
+{
+    MakeClipsHumanMotion();
+    ossira::human::HumanPoseMask& upperMask = blend->Controller().GetControllerConstant()->m_LayerArray[1]->m_BodyMask;
+    struct Case
+    {
+        const char* name;
+        bool upperIncludesBody;
+        bool flagMatters;
+    };
+    const Case cases[] = {{"upper layer without the body", false, true}, {"upper layer with the body", true, false}};
+    for (const Case& c : cases)
+    {
+        upperMask = ossira::human::HumanPoseMaskFull();
+        if (!c.upperIncludesBody)
+            upperMask.word0 &= ~1u;
+        std::vector<Vector3f> hips;
+        for (bool allLayers : {false, true})
+        {
+            objects.DeleteAll();
+            HumanRig::Rig human;
+            ScopedObject<Avatar> avatar;
+            Animator* animator = MakeHumanRig(human, avatar);
+            animator->SetAvatar(avatar.object);
+            animator->SetRuntimeAnimatorController(&blend->Controller());
+            animator->SetLayersAffectMassCenter(allLayers);
+            Frames(3);
+            hips.push_back(HumanBone(human, ossira::human::kHips)->GetPosition());
+            objects.DeleteAll();
+        }
+        const float shift = Magnitude(hips[1] - hips[0]);
+        if (c.flagMatters)
+        {
+            EXPECT_GT(shift, 1e-4f) << c.name;
+        }
+        else
+        {
+            EXPECT_LT(shift, 1e-6f) << c.name;
+        }
+    }
+}
+// A generic avatar whose root motion bone is "Bone": the clips' motion goes
+// to the root, so the bone's own curves are written relative to it and the
+// bone stays put while its curves move; without that avatar the bone
+// follows its curves.
+TEST_F(AnimatorGraphTest, TheRootMotionBoneOfAGenericAvatarIsWrittenRelativeToTheMotion)
+{
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+    {
+        AnimationClip& clip = blend->Clip(k);
+        auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
+        ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
+                                                         &clip.GetClipAllocator());
+        deltas.resize(kCurves);
+        // The motion is the bone's translation, as a bone's motion is baked.
+        for (UInt32 c = 0; c < kCurves; ++c)
+        {
+            muscle->m_IndexArray[ossira::kMotionSlot + c] = SInt32(c);
+            deltas.data()[c].m_Start = blend->ClipValue(k, c, 0.0f);
+            deltas.data()[c].m_Stop = blend->ClipValue(k, c, 1.0f);
+        }
+    }
+    ossira::memory::ChainedAllocator arena(1 << 12, kMemAnimation);
+    ossira::Skeleton* skeleton = ossira::CreateSkeleton(2, 0, arena);
+    skeleton->m_ID[0] = 0;
+    skeleton->m_ID[1] = Hash("Bone");
+    skeleton->m_Node[0].m_ParentId = -1;
+    skeleton->m_Node[1].m_ParentId = 0;
+    ossira::SkeletonPose* pose = ossira::CreateSkeletonPose(skeleton, arena);
+    ossira::SkeletonPose* defaultPose = ossira::CreateSkeletonPose(skeleton, arena);
+    ScopedObject<Avatar> avatar;
+    avatar->SetAsset(
+        ossira::AvatarConstantBuild(skeleton, pose, defaultPose, nullptr, skeleton, 1, ossira::math::xform(), arena),
+        NameIDTable());
+    for (bool rootMotionBone : {true, false})
+    {
+        objects.DeleteAll();
+        Animator* animator = MakeRig();
+        if (rootMotionBone)
+            animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(1);
+        std::vector<Vector3f> bone;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Frames(1);
+            EXPECT_GT(Magnitude(animator->m_DeltaPosition), 1e-4f) << rootMotionBone;
+            bone.push_back(boneTransform->GetLocalPosition());
+        }
+        const float travel = Magnitude(bone[2] - bone[0]) + Magnitude(bone[1] - bone[0]);
+        if (rootMotionBone)
+        {
+            EXPECT_LT(travel, 1e-4f);
+        }
+        else
+        {
+            EXPECT_GT(travel, 1e-2f);
+        }
+        objects.DeleteAll();
+    }
+}
+// With stabilize feet a foot goal moves no faster than the body and the
+// clip's foot allow: on a character ten times the clip's size the left
+// foot's goal covers a fraction of the way it covers without.
+TEST_F(AnimatorGraphTest, StabilizedFeetGoalsMoveNoFasterThanTheClipsFeet)
+{
+    MakeClipsHumanMotion();
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+        const_cast<ossira::ClipMuscleConstant*>(blend->Clip(k).GetMuscleClip())->m_IndexArray[ossira::kGoalSlot] = 0;
+    std::vector<float> travels;
+    for (bool stabilize : {false, true})
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        human.human->m_Scale = 10.0f;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        animator->SetStabilizeFeet(stabilize);
+        Frames(2);
+        float travel = 0.0f;
+        ossira::math::float4 last = animator->GetHumanPose()->m_GoalArray[ossira::human::kLeftFootGoal].m_X.t;
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            Frames(1);
+            const ossira::math::float4 now = animator->GetHumanPose()->m_GoalArray[ossira::human::kLeftFootGoal].m_X.t;
+            travel += std::fabs(now.x - last.x);
+            last = now;
+        }
+        travels.push_back(travel);
+        objects.DeleteAll();
+    }
+    EXPECT_GT(travels[0], 0.1f);
+    EXPECT_LT(travels[1], 0.5f * travels[0]);
+}
+// The human pose and IK steps of several humanoid animators run on the
+// job workers and pose the bones as they do on the main thread alone.
+TEST_F(AnimatorGraphTest, HumanPoseAndIKJobsOnWorkersPoseTheBonesAsOnTheMainThread)
+{
+    MakeClipsHumanMotion();
+    ASSERT_FALSE(JobSystemExists());
+    std::vector<std::vector<Vector3f>> runs;
+    for (bool workers : {false, true})
+    {
+        if (workers)
+            CreateJobQueue("Job", "Worker Thread", 2);
+        objects.DeleteAll();
+        HumanRig::Rig humans[3];
+        ScopedObject<Avatar> avatars[3];
+        std::vector<Transform*> hands;
+        for (int i = 0; i < 3; ++i)
+        {
+            Animator* animator = MakeHumanRig(humans[i], avatars[i]);
+            animator->GetGameObject().GetTransform()->SetPosition(Vector3f(2.0f * float(i), 0.0f, 0.0f));
+            HandReacher* reacher =
+                static_cast<HandReacher*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<HandReacher>()));
+            reacher->target = Vector3f(2.0f * float(i) - 0.3f, 1.3f, 0.2f);
+            reacher->weight = 0.5f * float(i);
+            animator->SetAvatar(avatars[i].object);
+            animator->SetRuntimeAnimatorController(&blend->Controller());
+            hands.push_back(HumanBone(humans[i], ossira::human::kLeftHand));
+            hands.push_back(HumanBone(humans[i], ossira::human::kLeftFoot));
+        }
+        std::vector<Vector3f> positions;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Frames(1);
+            for (Transform* hand : hands)
+                positions.push_back(hand->GetPosition());
+        }
+        runs.push_back(positions);
+        objects.DeleteAll();
+        if (workers)
+            DestroyJobQueue();
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (size_t i = 0; i < runs[0].size(); ++i)
+        EXPECT_EQ(runs[0][i], runs[1][i]) << i;
+}
+// The body part SetTarget names is sampled at its time, through the
+// controller's layers: the root of a generic clip moving along its z lies,
+// for a turned animator, along the world's x, at another place for another
+// time. Without a target nothing is sampled.
+TEST_F(AnimatorGraphTest, TheTargetIsTheBodyPartAtItsTimeInWorldSpace)
+{
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+    {
+        AnimationClip& clip = blend->Clip(k);
+        auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
+        muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
+        ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
+                                                         &clip.GetClipAllocator());
+        deltas.resize(1);
+        deltas.data()[0].m_Start = blend->ClipValue(k, 0, 0.0f);
+        deltas.data()[0].m_Stop = blend->ClipValue(k, 0, 1.0f);
+    }
+    const Quaternionf turn(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+    std::vector<Vector3f> targets;
+    for (float time : {-1.0f, 0.2f, 0.9f})
+    {
+        objects.DeleteAll();
+        Animator* animator = MakeRig();
+        Transform& root = *animator->GetGameObject().GetTransform();
+        root.SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+        root.SetRotation(turn);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(1);
+        if (time >= 0.0f)
+        {
+            animator->m_TargetIndex = 0;
+            animator->m_TargetNormalizedTime = time;
+        }
+        Frames(1);
+        targets.push_back(animator->m_TargetPosition);
+        if (time >= 0.0f)
+        {
+            EXPECT_NEAR(0.0f, animator->m_TargetPosition.z, 1e-5f) << "turned with the root";
+            EXPECT_TRUE(CompareApproximately(turn, animator->m_TargetRotation, 1e-5f));
+        }
+    }
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), targets[0]) << "no target";
+    EXPECT_GT(Magnitude(targets[2] - targets[1]), 1e-3f);
+    objects.DeleteAll();
 }
 } // namespace animator_graph_tests
