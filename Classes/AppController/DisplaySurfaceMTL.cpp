@@ -67,11 +67,11 @@ RenderSurfaceHandle Wrap(RenderSurfaceHandle existing, bool color, mtl::Texture*
     GfxDeviceMetal* device = MetalDevice();
     if (device == nullptr)
         return existing;
-    MetalRenderSurface* s =
-        InitMetalSurfaceFromNative(*device, static_cast<MetalRenderSurface*>(existing.object), color, 2, TextureID(),
-                                   texture != nullptr ? 0 : kSurfaceCreateFailed, desc);
-    s->texture = mtl::Retain(texture);
-    s->resolveOrStencil = mtl::Retain(second);
+    RenderSurfaceBase* s = InitMetalSurfaceFromNative(*device, existing.object, color, 2, TextureID(),
+                                                      texture != nullptr ? 0 : kSurfaceCreateFailed, desc);
+    auto* native = static_cast<MetalRenderSurface*>(device->GetNativeRenderSurfacePointer(RenderSurfaceHandle(s)));
+    native->texture = mtl::Retain(texture);
+    native->resolveOrStencil = mtl::Retain(second);
     return RenderSurfaceHandle(s);
 }
 
