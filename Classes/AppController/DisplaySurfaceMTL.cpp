@@ -2,6 +2,7 @@
 
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayManager.h"
+#include "Classes/AppController/DisplaySurfaceGLES.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/VideoTextureCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -260,6 +261,9 @@ void PresentScreenMTL(DazazDisplaySurfaceMTL* s)
 
 void StartMetalRendering()
 {
+    // Metal displays always multisample as asked (the device rounds counts it
+    // lacks to 4), so a changed sample count rebuilds them.
+    GetDisplayCapsGLES().msaaSupported = true;
     display_surface_mtl::gTextureUsageSupported =
         mtl::ClassNamed("MTLTextureDescriptor") != nullptr &&
         mtl::ClassNamed("MTLTextureDescriptor")->instancesRespondToProperty("usage");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DazazView.h"
 #include "Classes/AppController/DisplayList.h"
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/DisplaySurfaceMTL.h"
@@ -370,6 +371,16 @@ void EngineStartsOnMetalWithTheStandIn()
     CHILD_EXPECT(gMetalDraws == 3 * 2);
     CHILD_EXPECT(gMetalPositionFormat == 30); // three floats
     CHILD_EXPECT(rgba[0] == 64 && rgba[1] == 128 && rgba[2] == 255);
+    // The quality level's anti-aliasing reaches the Metal display: the view
+    // sees the sample count differ and the surface is rebuilt with it.
+    QualitySettings* quality = GetQualitySettings();
+    CHILD_EXPECT(DisplayManager::Instance().mainDisplay()->surface()->sampleCount != 4);
+    std::vector<QualitySetting> levels = quality->GetLevels();
+    levels.at(size_t(quality->GetCurrentIndex())).antiAliasing = 4;
+    quality->SetLevels(levels);
+    DazazView view(CGRect{{0, 0}, {64, 32}});
+    view.recreateGLESSurfaceIfNeeded();
+    CHILD_EXPECT(DisplayManager::Instance().mainDisplay()->surface()->sampleCount == 4);
     FinishChild();
 }
 
