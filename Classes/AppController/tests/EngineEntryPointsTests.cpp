@@ -392,6 +392,9 @@ struct MetalPassRecord
     bool backBuffer = false;
     bool cleared = false;
     int draws = 0;
+    // Draws by the name of the pipeline they were made with (the shader of
+    // its fragment program).
+    std::map<std::string, int> drawsByPipeline;
 };
 std::vector<std::vector<MetalPassRecord>> gMetalFrames;
 mtl::Texture* gMetalBackBuffer = nullptr;
@@ -409,9 +412,15 @@ void RecordMetalFrame(const GfxDeviceStats&)
                 record.backBuffer = color != nullptr && color->texture() != nullptr &&
                                     color->texture()->width() == 64 && color->texture()->height() == 32;
                 record.cleared = color != nullptr && color->loadAction == mtl::LoadActionClear;
-                record.draws = pass->CountCalls("drawIndexedPrimitives:indexCount:indexType:indexBuffer:"
-                                                "indexBufferOffset:instanceCount:baseVertex:baseInstance:") +
-                               pass->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:");
+                std::string pipeline;
+                for (const mtl::RecordedCall& call : pass->calls())
+                    if (call.name == "setRenderPipelineState:")
+                        pipeline = call.objects.empty() || call.objects[0] == nullptr ? "" : call.objects[0]->label();
+                    else if (call.name.rfind("draw", 0) == 0)
+                    {
+                        ++record.draws;
+                        ++record.drawsByPipeline[pipeline];
+                    }
                 frame.push_back(record);
             }
     gMetalFrames.push_back(frame);
@@ -421,8 +430,9 @@ void RecordMetalFrame(const GfxDeviceStats&)
 // The draws the scene's renderers give a camera: one a material of every
 // active, enabled renderer on a layer the camera sees whose world bounds lie
 // in its frustum (dynamic batching off); with 'casters', only those whose
-// shader has a shadow caster pass.
-int VisibleRendererDraws(Camera& camera, bool casters)
+// shader has a shadow caster pass. The draws are added to 'byShader' under
+// their shader's name.
+int VisibleRendererDraws(Camera& camera, bool casters, std::map<std::string, int>& byShader)
 {
     Plane planes[6];
     ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
@@ -455,7 +465,10 @@ int VisibleRendererDraws(Camera& camera, bool casters)
             Shader* shader = resolved != nullptr ? resolved->GetShader() : nullptr;
             int passIndex = 0;
             if (!casters || (shader != nullptr && shader->GetShadowCasterPass(0, passIndex) != nullptr))
+            {
                 ++draws;
+                ++byShader[shader != nullptr ? shader->GetName() : ""];
+            }
         }
     }
     return draws;
@@ -472,8 +485,9 @@ void EngineRendersTheSampleSceneOnMetal(const char* withoutMetal)
     std::string error;
     CHILD_EXPECT(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, project, error));
     project.settings["graphicsAPIs"] = "16";
-    // The game's scripts need the script runtime, which the shell's tests
-    // do not start: the scene's objects stay, without their scripts. The
+    // The game's scripts need the script host and its binding glue, which
+    // the shell's tests do not have: the scene's objects stay, without their
+    // scripts. The
     // debug window goes too: its immediate-mode GUI draws follow its layout,
     // not the scene's renderers.
     project.startupScripts.clear();
@@ -514,18 +528,29 @@ void EngineRendersTheSampleSceneOnMetal(const char* withoutMetal)
     // gets the casters the main camera sees.
     Camera* main = nullptr;
     int backBufferDraws = 0, casterDraws = 0;
+    std::map<std::string, int> byShader, castersByShader;
     for (InstanceID id : GetCameraManager()->GetOnscreenCameras())
         if (Camera* camera = FindCameraFromID(id); camera != nullptr && camera->GetEnabled())
         {
-            backBufferDraws += VisibleRendererDraws(*camera, false);
+            backBufferDraws += VisibleRendererDraws(*camera, false, byShader);
             if (main == nullptr)
             {
                 main = camera;
-                casterDraws = VisibleRendererDraws(*camera, true);
+                casterDraws = VisibleRendererDraws(*camera, true, castersByShader);
             }
             else if (camera->GetClearFlags() != Camera::kDontClear)
+            {
                 ++backBufferDraws;
+                ++byShader["Hidden/InternalClearMetal"];
+            }
         }
+    // The skeleton's shader without its Metal program is not supported: the
+    // error shader draws its objects.
+    if (withoutMetal != nullptr)
+    {
+        byShader["Hidden/InternalErrorShader"] += byShader["Harbour/Skeleton"];
+        byShader.erase("Harbour/Skeleton");
+    }
     CHILD_EXPECT(main != nullptr);
     CHILD_EXPECT(GetCameraManager()->GetOnscreenCameras().size() == 2);
     CHILD_EXPECT(backBufferDraws > 20);
@@ -545,6 +570,13 @@ void EngineRendersTheSampleSceneOnMetal(const char* withoutMetal)
                          casterDraws, backBufferDraws);
         CHILD_EXPECT(frame[0].draws == casterDraws);
         CHILD_EXPECT(frame[1].draws == backBufferDraws);
+        // Every object is drawn by its own shader.
+        CHILD_EXPECT(frame[0].drawsByPipeline == castersByShader);
+        CHILD_EXPECT(frame[1].drawsByPipeline == byShader);
+        if (frame[1].drawsByPipeline != byShader)
+            for (const auto& [name, count] : frame[1].drawsByPipeline)
+                std::fprintf(stderr, "recorded: %d draws of '%s', expected %d\n", count, name.c_str(),
+                             byShader.count(name) != 0 ? byShader.at(name) : 0);
     }
     // The stand-in executes clears, not draws: the back buffer holds the
     // camera's background.
