@@ -87,9 +87,9 @@ fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[
     float4 texel = _MainTex.sample(sampler_MainTex, in.uv);
     float3 colour = texel.rgb;
     if (globals._Decode_HDR.x > 0.0)
-    colour *= globals._Decode_HDR.x * pow(texel.a, globals._Decode_HDR.y);
+        colour *= globals._Decode_HDR.x * pow(texel.a, globals._Decode_HDR.y);
     if (globals._ConvertToLinearSpace > 0.5)
-    colour = pow(max(colour, float3(0.0)), float3(1.0 / 2.2));
+        colour = pow(max(colour, float3(0.0)), float3(1.0 / 2.2));
     result = float4(colour, 1.0);
     return half4(result);
 }

@@ -63,7 +63,7 @@ vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& global
 {
     VertexOutput out;
     float2 uv = globals._StaticUV1 > 0.5 ? in._glesMultiTexCoord1.xy * globals.dazaz_LightmapST.xy + globals.dazaz_LightmapST.zw
-    : in._glesMultiTexCoord2.xy * globals.dazaz_DynamicLightmapST.xy + globals.dazaz_DynamicLightmapST.zw;
+                                     : in._glesMultiTexCoord2.xy * globals.dazaz_DynamicLightmapST.xy + globals.dazaz_DynamicLightmapST.zw;
     out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * float4(uv, 0.0, 1.0));
     return out;
 }

@@ -70,7 +70,7 @@ fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[
     float4 result;
     float2 d = globals._BlurSize * globals._MainTex_TexelSize.xy;
     result = 0.25 * (_MainTex.sample(sampler_MainTex, in.uv + d) + _MainTex.sample(sampler_MainTex, in.uv - d) + _MainTex.sample(sampler_MainTex, in.uv + float2(d.x, -d.y)) +
-    _MainTex.sample(sampler_MainTex, in.uv + float2(-d.x, d.y)));
+                     _MainTex.sample(sampler_MainTex, in.uv + float2(-d.x, d.y)));
     return half4(result);
 }
 ENDMETAL

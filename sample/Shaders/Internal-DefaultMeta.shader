@@ -72,9 +72,9 @@ vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& global
     VertexOutput out;
     float2 uv = float2(0.0);
     if (globals.dazaz_MetaVertexControl.x > 0.0)
-    uv = in._glesMultiTexCoord1.xy * globals.dazaz_LightmapST.xy + globals.dazaz_LightmapST.zw;
+        uv = in._glesMultiTexCoord1.xy * globals.dazaz_LightmapST.xy + globals.dazaz_LightmapST.zw;
     if (globals.dazaz_MetaVertexControl.y > 0.0)
-    uv = in._glesMultiTexCoord2.xy * globals.dazaz_DynamicLightmapST.xy + globals.dazaz_DynamicLightmapST.zw;
+        uv = in._glesMultiTexCoord2.xy * globals.dazaz_DynamicLightmapST.xy + globals.dazaz_DynamicLightmapST.zw;
     // The target spans 0..1 in both directions.
     out.position = float4(uv * 2.0 - 1.0, 0.0, 1.0);
     return out;

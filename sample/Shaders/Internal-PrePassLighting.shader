@@ -115,7 +115,7 @@ fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[
     // lights shine along globals._LightDir (their globals.dazaz_WorldToLight tiles the
     // cookie over x and y and flattens z, so its third row is zero).
     bool directional = globals.dazaz_WorldToLight[2][2] == 0.0 && globals.dazaz_WorldToLight[0][2] == 0.0 &&
-    globals.dazaz_WorldToLight[1][2] == 0.0;
+                       globals.dazaz_WorldToLight[1][2] == 0.0;
     float atten = directional ? 1.0 : max(0.0, 1.0 - dot(toLight, toLight) * globals._LightPos.w);
     float3 direction = directional ? -globals._LightDir.xyz : normalize(toLight);
     float3 light = globals._LightColor.rgb * max(0.0, dot(normal, direction)) * atten;
@@ -223,7 +223,7 @@ fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[
     float3 normal = normalize(_CameraNormalsTexture.sample(sampler_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
     float3 toLight = globals._LightPos.xyz - world;
     bool directional = globals.dazaz_WorldToLight[2][2] == 0.0 && globals.dazaz_WorldToLight[0][2] == 0.0 &&
-    globals.dazaz_WorldToLight[1][2] == 0.0;
+                       globals.dazaz_WorldToLight[1][2] == 0.0;
     float atten = directional ? 1.0 : max(0.0, 1.0 - dot(toLight, toLight) * globals._LightPos.w);
     float3 direction = directional ? -globals._LightDir.xyz : normalize(toLight);
     result = float4(globals._LightColor.rgb * max(0.0, dot(normal, direction)) * atten, 1.0);

@@ -103,7 +103,7 @@ fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[
     float4 z = float4(view.z);
     float4 weights = float4(greaterThanEqual(z, globals._LightSplitsNear)) * float4(lessThan(z, globals._LightSplitsFar));
     float4 coord = (globals.dazaz_WorldToShadow0 * world) * weights.x + (globals.dazaz_WorldToShadow1 * world) * weights.y +
-    (globals.dazaz_WorldToShadow2 * world) * weights.z + (globals.dazaz_WorldToShadow3 * world) * weights.w;
+                       (globals.dazaz_WorldToShadow2 * world) * weights.z + (globals.dazaz_WorldToShadow3 * world) * weights.w;
     float lit = dot(weights, float4(1.0)) > 0.0 ? _ShadowMapTexture.sample_compare(sampler_ShadowMapTexture, (coord.xyz).xy, (coord.xyz).z) : 1.0;
     result = float4(mix(globals._LightShadowData.x, 1.0, lit));
     return half4(result);

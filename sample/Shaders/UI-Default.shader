@@ -105,10 +105,10 @@ fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[
     float4 result;
     result = in.colour * _MainTex.sample(sampler_MainTex, in.uv);
     if (globals._UseClipRect > 0.5 && (in.canvasPosition.x < globals._ClipRect.x || in.canvasPosition.y < globals._ClipRect.y ||
-    in.canvasPosition.x >= globals._ClipRect.z || in.canvasPosition.y >= globals._ClipRect.w))
-    discard_fragment();
+                               in.canvasPosition.x >= globals._ClipRect.z || in.canvasPosition.y >= globals._ClipRect.w))
+        discard_fragment();
     if (globals._UseUIAlphaClip > 0.5 && result.a < 0.001)
-    discard_fragment();
+        discard_fragment();
     return half4(result);
 }
 ENDMETAL
