@@ -2,6 +2,7 @@
 
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayManager.h"
+#include "Classes/AppController/DisplaySurfaceGLES.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/VideoTextureCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -67,11 +68,11 @@ RenderSurfaceHandle Wrap(RenderSurfaceHandle existing, bool color, mtl::Texture*
     GfxDeviceMetal* device = MetalDevice();
     if (device == nullptr)
         return existing;
-    MetalRenderSurface* s =
-        InitMetalSurfaceFromNative(*device, static_cast<MetalRenderSurface*>(existing.object), color, 2, TextureID(),
-                                   texture != nullptr ? 0 : kSurfaceCreateFailed, desc);
-    s->texture = mtl::Retain(texture);
-    s->resolveOrStencil = mtl::Retain(second);
+    RenderSurfaceBase* s = InitMetalSurfaceFromNative(*device, existing.object, color, 2, TextureID(),
+                                                      texture != nullptr ? 0 : kSurfaceCreateFailed, desc);
+    auto* native = static_cast<MetalRenderSurface*>(device->GetNativeRenderSurfacePointer(RenderSurfaceHandle(s)));
+    native->texture = mtl::Retain(texture);
+    native->resolveOrStencil = mtl::Retain(second);
     return RenderSurfaceHandle(s);
 }
 
@@ -260,6 +261,9 @@ void PresentScreenMTL(DazazDisplaySurfaceMTL* s)
 
 void StartMetalRendering()
 {
+    // Metal displays always multisample as asked (the device rounds counts it
+    // lacks to 4), so a changed sample count rebuilds them.
+    GetDisplayCapsGLES().msaaSupported = true;
     display_surface_mtl::gTextureUsageSupported =
         mtl::ClassNamed("MTLTextureDescriptor") != nullptr &&
         mtl::ClassNamed("MTLTextureDescriptor")->instancesRespondToProperty("usage");

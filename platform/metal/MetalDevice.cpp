@@ -21,6 +21,7 @@ Function* Library::newFunctionWithName(const char* name) const
 RenderPipelineState::RenderPipelineState(const RenderPipelineDescriptor& d)
     : m_Vertex(Retain(d.vertexFunction())), m_Fragment(Retain(d.fragmentFunction()))
 {
+    setLabel(d.label());
     for (int i = 0; i < 8; ++i)
     {
         m_ColorFormats[i] = d.colorAttachment(i)->pixelFormat;

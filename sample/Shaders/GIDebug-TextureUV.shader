@@ -47,3 +47,50 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+    float4 dazaz_LightmapST;
+    float4 dazaz_DynamicLightmapST;
+    float _StaticUV1;
+};
+struct FGlobals
+{
+    float4 _Decode_HDR;
+    float _ConvertToLinearSpace;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord0 [[attribute(3)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float2 uv;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    float4 st = globals._StaticUV1 > 0.5 ? globals.dazaz_LightmapST : globals.dazaz_DynamicLightmapST;
+    out.uv = in._glesMultiTexCoord0.xy * st.xy + st.zw;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[buffer(0)]], texture2d<float> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])
+{
+    float4 result;
+    float4 texel = _MainTex.sample(sampler_MainTex, in.uv);
+    float3 colour = texel.rgb;
+    if (globals._Decode_HDR.x > 0.0)
+        colour *= globals._Decode_HDR.x * pow(texel.a, globals._Decode_HDR.y);
+    if (globals._ConvertToLinearSpace > 0.5)
+        colour = pow(max(colour, float3(0.0)), float3(1.0 / 2.2));
+    result = float4(colour, 1.0);
+    return half4(result);
+}
+ENDMETAL

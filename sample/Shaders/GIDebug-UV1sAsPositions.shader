@@ -34,3 +34,43 @@ out lowp vec4 result;
 void main() { result = _Color; }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+    float4 dazaz_LightmapST;
+    float4 dazaz_DynamicLightmapST;
+    float _StaticUV1;
+};
+struct FGlobals
+{
+    float4 _Color;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord1 [[attribute(4)]];
+    float4 _glesMultiTexCoord2 [[attribute(5)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    float2 uv = globals._StaticUV1 > 0.5 ? in._glesMultiTexCoord1.xy * globals.dazaz_LightmapST.xy + globals.dazaz_LightmapST.zw
+                                     : in._glesMultiTexCoord2.xy * globals.dazaz_DynamicLightmapST.xy + globals.dazaz_DynamicLightmapST.zw;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * float4(uv, 0.0, 1.0));
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[buffer(0)]])
+{
+    float4 result;
+    result = globals._Color;
+    return half4(result);
+}
+ENDMETAL

@@ -35,3 +35,42 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+};
+struct FGlobals
+{
+    float _BlurSize;
+    float4 _MainTex_TexelSize;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord0 [[attribute(3)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float2 uv;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    out.uv = in._glesMultiTexCoord0.xy;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[buffer(0)]], texture2d<float> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])
+{
+    float4 result;
+    float2 d = globals._BlurSize * globals._MainTex_TexelSize.xy;
+    result = 0.25 * (_MainTex.sample(sampler_MainTex, in.uv + d) + _MainTex.sample(sampler_MainTex, in.uv - d) + _MainTex.sample(sampler_MainTex, in.uv + float2(d.x, -d.y)) +
+                     _MainTex.sample(sampler_MainTex, in.uv + float2(-d.x, d.y)));
+    return half4(result);
+}
+ENDMETAL

@@ -65,6 +65,67 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixV;
+    float4x4 dazaz_MatrixVP;
+    float _LightAsQuad;
+};
+struct FGlobals
+{
+    float4 dazaz_SpecCube0_HDR;
+    float4 dazaz_SpecCube0_BoxMin;
+    float4 dazaz_SpecCube0_BoxMax;
+    float4 dazaz_SpecCube1_ProbePosition;
+    float4 _ZBufferParams;
+    float4 _ScreenParams;
+    float4 _WorldSpaceCameraPos;
+    float4x4 dazaz_MatrixInvV;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float3 _glesNormal [[attribute(1)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float3 ray;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    float4 world = globals.dazaz_ObjectToWorld * in._glesVertex;
+    // Quads carry the camera-space point behind each corner (z forward);
+    // boxes give their own view-space position (z backward).
+    float3 view = (globals.dazaz_MatrixV * world).xyz;
+    out.ray = mix(view, float3(in._glesNormal.xy, -in._glesNormal.z), globals._LightAsQuad);
+    out.position = globals.dazaz_MatrixVP * world;
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[buffer(0)]], texture2d<float> _CameraDepthTexture [[texture(0)]], sampler sampler_CameraDepthTexture [[sampler(0)]], texture2d<float> _CameraGBufferTexture1 [[texture(1)]], sampler sampler_CameraGBufferTexture1 [[sampler(1)]], texture2d<float> _CameraGBufferTexture2 [[texture(2)]], sampler sampler_CameraGBufferTexture2 [[sampler(2)]], texturecube<float> dazaz_SpecCube0 [[texture(3)]], sampler samplerdazaz_SpecCube0 [[sampler(3)]])
+{
+    float4 result;
+    float2 uv = in.position.xy / globals._ScreenParams.xy;
+    float depth = _CameraDepthTexture.sample(sampler_CameraDepthTexture, uv).r;
+    float eye = 1.0 / (globals._ZBufferParams.z * depth + globals._ZBufferParams.w);
+    float3 view = in.ray * (eye / -in.ray.z);
+    float3 world = (globals.dazaz_MatrixInvV * float4(view, 1.0)).xyz;
+    float3 normal = normalize(_CameraGBufferTexture2.sample(sampler_CameraGBufferTexture2, uv).xyz * 2.0 - 1.0);
+    float3 specular = _CameraGBufferTexture1.sample(sampler_CameraGBufferTexture1, uv).rgb;
+    float3 direction = reflect(normalize(world - globals._WorldSpaceCameraPos.xyz), normal);
+    float3 colour = dazaz_SpecCube0.sample(samplerdazaz_SpecCube0, direction).rgb * globals.dazaz_SpecCube0_HDR.x * specular;
+    // Outside the box the weight falls off over the blend distance.
+    float3 outside = max(max(globals.dazaz_SpecCube0_BoxMin.xyz - world, world - globals.dazaz_SpecCube0_BoxMax.xyz), 0.0);
+    float weight = clamp(1.0 - length(outside) / globals.dazaz_SpecCube1_ProbePosition.w, 0.0, 1.0);
+    result = float4(colour, weight);
+    return half4(result);
+}
+ENDMETAL
 Pass COMPOSITE
 ZTest Always
 ZWrite Off
@@ -90,3 +151,38 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+};
+struct FGlobals
+{
+    float4 _ScreenParams;
+    float _SrcBlend;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[buffer(0)]], texture2d<float> _CameraReflectionsTexture [[texture(0)]], sampler sampler_CameraReflectionsTexture [[sampler(0)]])
+{
+    float4 result;
+    float3 reflection = _CameraReflectionsTexture.sample(sampler_CameraReflectionsTexture, in.position.xy / globals._ScreenParams.xy).rgb;
+    result = globals._SrcBlend == 1.0 ? float4(reflection, 1.0) : float4(exp2(-reflection), 1.0);
+    return half4(result);
+}
+ENDMETAL

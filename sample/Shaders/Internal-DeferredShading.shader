@@ -67,6 +67,70 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixV;
+    float4x4 dazaz_MatrixVP;
+    float _LightAsQuad;
+};
+struct FGlobals
+{
+    float4 _ZBufferParams;
+    float4 _ScreenParams;
+    float4x4 dazaz_MatrixInvV;
+    float4x4 dazaz_WorldToLight;
+    float4 _LightPos;
+    float4 _LightDir;
+    float4 _LightColor;
+    float _SrcBlend;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float3 _glesNormal [[attribute(1)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float3 ray;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    float4 world = globals.dazaz_ObjectToWorld * in._glesVertex;
+    // Quads carry the camera-space point behind each corner (z forward);
+    // volumes give their own view-space position (z backward).
+    float3 view = (globals.dazaz_MatrixV * world).xyz;
+    out.ray = mix(view, float3(in._glesNormal.xy, -in._glesNormal.z), globals._LightAsQuad);
+    out.position = globals.dazaz_MatrixVP * world;
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[buffer(0)]], texture2d<float> _CameraDepthTexture [[texture(0)]], sampler sampler_CameraDepthTexture [[sampler(0)]], texture2d<float> _CameraGBufferTexture0 [[texture(1)]], sampler sampler_CameraGBufferTexture0 [[sampler(1)]], texture2d<float> _CameraGBufferTexture2 [[texture(2)]], sampler sampler_CameraGBufferTexture2 [[sampler(2)]])
+{
+    float4 result;
+    float2 uv = in.position.xy / globals._ScreenParams.xy;
+    float depth = _CameraDepthTexture.sample(sampler_CameraDepthTexture, uv).r;
+    float eye = 1.0 / (globals._ZBufferParams.z * depth + globals._ZBufferParams.w);
+    float3 view = in.ray * (eye / -in.ray.z);
+    float3 world = (globals.dazaz_MatrixInvV * float4(view, 1.0)).xyz;
+    float3 albedo = _CameraGBufferTexture0.sample(sampler_CameraGBufferTexture0, uv).rgb;
+    float3 normal = normalize(_CameraGBufferTexture2.sample(sampler_CameraGBufferTexture2, uv).xyz * 2.0 - 1.0);
+    float3 toLight = globals._LightPos.xyz - world;
+    // Directional lights' globals.dazaz_WorldToLight tiles the cookie over x and y
+    // and flattens z: its third row is zero.
+    bool directional = globals.dazaz_WorldToLight[2][2] == 0.0 && globals.dazaz_WorldToLight[0][2] == 0.0 &&
+                       globals.dazaz_WorldToLight[1][2] == 0.0;
+    float atten = directional ? 1.0 : max(0.0, 1.0 - dot(toLight, toLight) * globals._LightPos.w);
+    float3 direction = directional ? -globals._LightDir.xyz : normalize(toLight);
+    float3 light = albedo * globals._LightColor.rgb * max(0.0, dot(normal, direction)) * atten;
+    result = globals._SrcBlend == 1.0 ? float4(light, 1.0) : float4(exp2(-light), 1.0);
+    return half4(result);
+}
+ENDMETAL
 Pass FINAL
 ZTest Always
 ZWrite Off
@@ -93,3 +157,35 @@ out lowp vec4 result;
 void main() { result = vec4(-log2(max(texture(_LightBuffer, uv).rgb, vec3(1.0 / 1024.0))), 1.0); }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord0 [[attribute(3)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float2 uv;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    out.uv = in._glesMultiTexCoord0.xy;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], texture2d<float> _LightBuffer [[texture(0)]], sampler sampler_LightBuffer [[sampler(0)]])
+{
+    float4 result;
+    result = float4(-log2(max(_LightBuffer.sample(sampler_LightBuffer, in.uv).rgb, float3(1.0 / 1024.0))), 1.0);
+    return half4(result);
+}
+ENDMETAL

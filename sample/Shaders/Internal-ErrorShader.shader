@@ -15,3 +15,32 @@ out lowp vec4 colour;
 void main() { colour = vec4(1.0, 0.0, 1.0, 1.0); }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]])
+{
+    float4 colour;
+    colour = float4(1.0, 0.0, 1.0, 1.0);
+    return half4(colour);
+}
+ENDMETAL

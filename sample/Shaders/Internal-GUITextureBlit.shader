@@ -44,3 +44,45 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixV;
+    float4x4 dazaz_MatrixVP;
+    float4x4 dazaz_GUIClipTextureMatrix;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(2)]];
+    float4 _glesMultiTexCoord0 [[attribute(3)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float4 colour;
+    float2 uv;
+    float2 clipUV;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    float4 world = globals.dazaz_ObjectToWorld * in._glesVertex;
+    out.colour = in._glesColor;
+    out.uv = in._glesMultiTexCoord0.xy;
+    // The clip rectangle is in GUI pixels, where the view (a text's offset)
+    // has placed the vertex.
+    out.clipUV = (globals.dazaz_GUIClipTextureMatrix * (globals.dazaz_MatrixV * world)).xy;
+    out.position = globals.dazaz_MatrixVP * world;
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], texture2d<float> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])
+{
+    float4 result;
+    result = in.colour * _MainTex.sample(sampler_MainTex, in.uv);
+    return half4(result);
+}
+ENDMETAL

@@ -54,3 +54,58 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+};
+struct FGlobals
+{
+    float4 _ZBufferParams;
+    float4x4 dazaz_CameraToWorld;
+    float4x4 dazaz_WorldToShadow0;
+    float4x4 dazaz_WorldToShadow1;
+    float4x4 dazaz_WorldToShadow2;
+    float4x4 dazaz_WorldToShadow3;
+    float4 _LightSplitsNear;
+    float4 _LightSplitsFar;
+    float4 _LightShadowData;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesMultiTexCoord0 [[attribute(3)]];
+    float4 _glesMultiTexCoord1 [[attribute(4)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float2 uv;
+    float3 ray;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    out.uv = in._glesMultiTexCoord0.xy;
+    out.ray = in._glesMultiTexCoord1.xyz;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[buffer(0)]], texture2d<float> _CameraDepthTexture [[texture(0)]], sampler sampler_CameraDepthTexture [[sampler(0)]], depth2d<float> _ShadowMapTexture [[texture(1)]], sampler sampler_ShadowMapTexture [[sampler(1)]])
+{
+    float4 result;
+    float depth = _CameraDepthTexture.sample(sampler_CameraDepthTexture, in.uv).r;
+    float3 view = in.ray / (globals._ZBufferParams.x * depth + globals._ZBufferParams.y);
+    float4 world = globals.dazaz_CameraToWorld * float4(view, 1.0);
+    float4 z = float4(view.z);
+    float4 weights = float4(greaterThanEqual(z, globals._LightSplitsNear)) * float4(lessThan(z, globals._LightSplitsFar));
+    float4 coord = (globals.dazaz_WorldToShadow0 * world) * weights.x + (globals.dazaz_WorldToShadow1 * world) * weights.y +
+                       (globals.dazaz_WorldToShadow2 * world) * weights.z + (globals.dazaz_WorldToShadow3 * world) * weights.w;
+    float lit = dot(weights, float4(1.0)) > 0.0 ? _ShadowMapTexture.sample_compare(sampler_ShadowMapTexture, (coord.xyz).xy, (coord.xyz).z) : 1.0;
+    result = float4(mix(globals._LightShadowData.x, 1.0, lit));
+    return half4(result);
+}
+ENDMETAL

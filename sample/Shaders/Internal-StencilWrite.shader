@@ -16,3 +16,32 @@ out lowp vec4 result;
 void main() { result = vec4(0.0); }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]])
+{
+    float4 result;
+    result = float4(0.0);
+    return half4(result);
+}
+ENDMETAL

@@ -46,6 +46,52 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_WorldToObject;
+    float4x4 dazaz_MatrixVP;
+};
+struct FGlobals
+{
+    float4 _Color;
+    float4 _Ambient;
+    float4 _WorldSpaceLightPos0;
+    float4 _LightColor0;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float3 _glesNormal [[attribute(1)]];
+    float4 _glesMultiTexCoord0 [[attribute(3)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float3 worldNormal;
+    float2 uv;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    // Normals go to world space through the inverse transpose.
+    out.worldNormal = normalize((float4(in._glesNormal, 0.0) * globals.dazaz_WorldToObject).xyz);
+    out.uv = in._glesMultiTexCoord0.xy;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[buffer(0)]], texture2d<float> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])
+{
+    float4 colour;
+    float3 albedo = _MainTex.sample(sampler_MainTex, in.uv).rgb * globals._Color.rgb;
+    float lambert = max(0.0, dot(normalize(in.worldNormal), globals._WorldSpaceLightPos0.xyz));
+    colour = float4(albedo * (globals._Ambient.rgb + globals._LightColor0.rgb * lambert), 1.0);
+    return half4(colour);
+}
+ENDMETAL
 Variant SHADOWS_DEPTH
 GLSLPROGRAM
 #version 300 es
@@ -92,6 +138,58 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_WorldToObject;
+    float4x4 dazaz_MatrixVP;
+    float4x4 dazaz_WorldToShadow0;
+};
+struct FGlobals
+{
+    float4 _Color;
+    float4 _Ambient;
+    float4 _WorldSpaceLightPos0;
+    float4 _LightColor0;
+    float4 _LightShadowData;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float3 _glesNormal [[attribute(1)]];
+    float4 _glesMultiTexCoord0 [[attribute(3)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float3 worldNormal;
+    float2 uv;
+    float4 shadowCoord;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    out.worldNormal = normalize((float4(in._glesNormal, 0.0) * globals.dazaz_WorldToObject).xyz);
+    out.uv = in._glesMultiTexCoord0.xy;
+    float4 world = globals.dazaz_ObjectToWorld * in._glesVertex;
+    out.shadowCoord = globals.dazaz_WorldToShadow0 * world;
+    out.position = globals.dazaz_MatrixVP * world;
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[buffer(0)]], texture2d<float> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]], depth2d<float> _ShadowMapTexture [[texture(1)]], sampler sampler_ShadowMapTexture [[sampler(1)]])
+{
+    float4 colour;
+    float3 albedo = _MainTex.sample(sampler_MainTex, in.uv).rgb * globals._Color.rgb;
+    float lambert = max(0.0, dot(normalize(in.worldNormal), globals._WorldSpaceLightPos0.xyz));
+    float lit = _ShadowMapTexture.sample_compare(sampler_ShadowMapTexture, (in.shadowCoord.xyz / in.shadowCoord.w).xy, (in.shadowCoord.xyz / in.shadowCoord.w).z);
+    float shadow = mix(globals._LightShadowData.x, 1.0, lit);
+    colour = float4(albedo * (globals._Ambient.rgb + globals._LightColor0.rgb * lambert * shadow), 1.0);
+    return half4(colour);
+}
+ENDMETAL
 // Depth only: the colour goes nowhere.
 Pass SHADOWCASTER
 LightMode ShadowCaster
@@ -114,3 +212,32 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]])
+{
+    float4 colour;
+    colour = float4(0.0);
+    return half4(colour);
+}
+ENDMETAL

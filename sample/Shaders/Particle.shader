@@ -27,3 +27,35 @@ out lowp vec4 fragment;
 void main() { fragment = colour; }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(2)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float4 colour;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    out.colour = in._glesColor;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]])
+{
+    float4 fragment;
+    fragment = in.colour;
+    return half4(fragment);
+}
+ENDMETAL

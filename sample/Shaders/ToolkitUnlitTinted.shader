@@ -37,3 +37,39 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(2)]];
+    float4 _glesMultiTexCoord0 [[attribute(3)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float4 colour;
+    float2 uv;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    out.colour = in._glesColor;
+    out.uv = in._glesMultiTexCoord0.xy;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], texture2d<float> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])
+{
+    float4 result;
+    float4 c = in.colour * _MainTex.sample(sampler_MainTex, in.uv);
+    result = c;
+    return half4(result);
+}
+ENDMETAL

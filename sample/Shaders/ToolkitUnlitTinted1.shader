@@ -50,3 +50,50 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+    float4 _ClipRange0;
+    float4 _ClipArgs0;
+};
+struct FGlobals
+{
+    float4 _ClipArgs0;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(2)]];
+    float4 _glesMultiTexCoord0 [[attribute(3)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float4 colour;
+    float2 uv;
+    float2 clip0;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    out.colour = in._glesColor;
+    out.uv = in._glesMultiTexCoord0.xy;
+    out.clip0 = in._glesVertex.xy * globals._ClipRange0.zw + globals._ClipRange0.xy;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[buffer(0)]], texture2d<float> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])
+{
+    float4 result;
+    float4 c = in.colour * _MainTex.sample(sampler_MainTex, in.uv);
+    float f = 1.0;
+    f = min(f, Edge(in.clip0, globals._ClipArgs0.xy));
+    c.a *= f;
+    result = c;
+    return half4(result);
+}
+ENDMETAL

@@ -46,3 +46,47 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+    float4 _MainTex_ST;
+};
+struct FGlobals
+{
+    float4 _ClipSharpness;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(2)]];
+    float4 _glesMultiTexCoord0 [[attribute(3)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float4 colour;
+    float2 uv;
+    float2 clip0;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    out.colour = in._glesColor;
+    out.uv = in._glesMultiTexCoord0.xy;
+    out.clip0 = in._glesVertex.xy * globals._MainTex_ST.xy + globals._MainTex_ST.zw;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[buffer(0)]], texture2d<float> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])
+{
+    float4 result;
+    float4 c = in.colour * _MainTex.sample(sampler_MainTex, in.uv);
+    c.a *= Edge(in.clip0, globals._ClipSharpness.xy);
+    result = c;
+    return half4(result);
+}
+ENDMETAL

@@ -62,3 +62,53 @@ void main()
 }
 #endif
 ENDGLSL
+METALPROGRAM
+#include <metal_stdlib>
+using namespace metal;
+struct VGlobals
+{
+    float4x4 dazaz_ObjectToWorld;
+    float4x4 dazaz_MatrixVP;
+    float4 _MainTex_ST;
+    float4 _Color;
+};
+struct FGlobals
+{
+    float _UseClipRect;
+    float4 _ClipRect;
+    float _UseUIAlphaClip;
+};
+struct VertexInput
+{
+    float4 _glesVertex [[attribute(0)]];
+    float4 _glesColor [[attribute(2)]];
+    float4 _glesMultiTexCoord0 [[attribute(3)]];
+};
+struct VertexOutput
+{
+    float4 position [[position]];
+    float4 colour;
+    float2 uv;
+    float2 canvasPosition;
+};
+vertex VertexOutput vmain(VertexInput in [[stage_in]], constant VGlobals& globals [[buffer(0)]])
+{
+    VertexOutput out;
+    out.colour = in._glesColor * globals._Color;
+    out.uv = in._glesMultiTexCoord0.xy * globals._MainTex_ST.xy + globals._MainTex_ST.zw;
+    out.canvasPosition = in._glesVertex.xy;
+    out.position = globals.dazaz_MatrixVP * (globals.dazaz_ObjectToWorld * in._glesVertex);
+    return out;
+}
+fragment half4 fmain(VertexOutput in [[stage_in]], constant FGlobals& globals [[buffer(0)]], texture2d<float> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])
+{
+    float4 result;
+    result = in.colour * _MainTex.sample(sampler_MainTex, in.uv);
+    if (globals._UseClipRect > 0.5 && (in.canvasPosition.x < globals._ClipRect.x || in.canvasPosition.y < globals._ClipRect.y ||
+                               in.canvasPosition.x >= globals._ClipRect.z || in.canvasPosition.y >= globals._ClipRect.w))
+        discard_fragment();
+    if (globals._UseUIAlphaClip > 0.5 && result.a < 0.001)
+        discard_fragment();
+    return half4(result);
+}
+ENDMETAL

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DazazView.h"
 #include "Classes/AppController/DisplayList.h"
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/DisplaySurfaceMTL.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/CoreBindings/ApplicationBindings.h"
+#include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameCounters.h"
@@ -40,11 +42,13 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/QualitySettings.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Renderers/CustomRenderTextureManager.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -262,6 +266,36 @@ int gMetalClearedPasses = 0;
 int gMetalDraws = 0;
 int gMetalPositionFormat = 0;
 
+// The shell starts the engine of the bundle on Metal over the stand-in:
+// client, worker and device, the main display 64x32.
+void StartOnMetal(const std::string& bundlePath)
+{
+    ConsoleToStderr();
+    mtl::SetSystemDeviceEnabled(true);
+    StartRuntime();
+    UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
+    InitTrampoline();
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    StartEngineWithoutGraphics(bundlePath.c_str());
+    controller->selectRenderingAPI();
+    CHILD_EXPECT(controller->selectedRenderingApi() == apiMetal);
+    CHILD_EXPECT(GetShellMetalDevice() != nullptr);
+    // Plug-ins find the framework bundle the shell chose.
+    // The runtime registered the table at its start.
+    const auto* plugins = static_cast<const MetalPluginInterface*>(
+        PluginInterfaceRegistry::GetInterfaceSplit(kMetalPluginInterfaceHigh, kMetalPluginInterfaceLow));
+    CHILD_EXPECT(plugins != nullptr && plugins->MetalBundle() == controller->metalBundle());
+    DisplayManager::Instance().mainDisplay()->createWithLayerSize(64, 32);
+    StartEngineGraphics(false);
+    CHILD_EXPECT(GetRealGfxDevice().GetRenderer() == kGfxRendererMetal);
+    CHILD_EXPECT(&GetGfxDevice() != &GetRealGfxDevice());
+    CHILD_EXPECT(controller->isGfxInited());
+    CHILD_EXPECT(GetMainDisplayCommandQueue() != nullptr);
+    RecreateMainDisplaySurface();
+    CHILD_EXPECT(GetMainDisplayColorBuffer() != nullptr);
+}
+
 void EngineStartsOnMetalWithTheStandIn()
 {
     // The camera sees two cubes of the sample's flat shader, which has a
@@ -296,30 +330,7 @@ void EngineStartsOnMetalWithTheStandIn()
     if (!written)
         std::fprintf(stderr, "data folder: %s\n", error.c_str());
     CHILD_EXPECT(written);
-    ConsoleToStderr();
-    mtl::SetSystemDeviceEnabled(true);
-    StartRuntime();
-    UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
-    InitTrampoline();
-    DazazAppController* controller = new DazazAppController();
-    UIApplication::sharedApplication().setDelegate(controller);
-    StartEngineWithoutGraphics(bundle.path.c_str());
-    controller->selectRenderingAPI();
-    CHILD_EXPECT(controller->selectedRenderingApi() == apiMetal);
-    CHILD_EXPECT(GetShellMetalDevice() != nullptr);
-    // Plug-ins find the framework bundle the shell chose.
-    // The runtime registered the table at its start.
-    const auto* plugins = static_cast<const MetalPluginInterface*>(
-        PluginInterfaceRegistry::GetInterfaceSplit(kMetalPluginInterfaceHigh, kMetalPluginInterfaceLow));
-    CHILD_EXPECT(plugins != nullptr && plugins->MetalBundle() == controller->metalBundle());
-    DisplayManager::Instance().mainDisplay()->createWithLayerSize(64, 32);
-    StartEngineGraphics(false);
-    CHILD_EXPECT(GetRealGfxDevice().GetRenderer() == kGfxRendererMetal);
-    CHILD_EXPECT(&GetGfxDevice() != &GetRealGfxDevice());
-    CHILD_EXPECT(controller->isGfxInited());
-    CHILD_EXPECT(GetMainDisplayCommandQueue() != nullptr);
-    RecreateMainDisplaySurface();
-    CHILD_EXPECT(GetMainDisplayColorBuffer() != nullptr);
+    StartOnMetal(bundle.path);
     // What each presented frame recorded, seen on the render thread.
     MetalShellServices& metal = GetMetalShellServices();
     metal.present = [](const GfxDeviceStats&)
@@ -360,6 +371,237 @@ void EngineStartsOnMetalWithTheStandIn()
     CHILD_EXPECT(gMetalDraws == 3 * 2);
     CHILD_EXPECT(gMetalPositionFormat == 30); // three floats
     CHILD_EXPECT(rgba[0] == 64 && rgba[1] == 128 && rgba[2] == 255);
+    // The quality level's anti-aliasing reaches the Metal display: the view
+    // sees the sample count differ and the surface is rebuilt with it.
+    QualitySettings* quality = GetQualitySettings();
+    CHILD_EXPECT(DisplayManager::Instance().mainDisplay()->surface()->sampleCount != 4);
+    std::vector<QualitySetting> levels = quality->GetLevels();
+    levels.at(size_t(quality->GetCurrentIndex())).antiAliasing = 4;
+    quality->SetLevels(levels);
+    DazazView view(CGRect{{0, 0}, {64, 32}});
+    view.recreateGLESSurfaceIfNeeded();
+    CHILD_EXPECT(DisplayManager::Instance().mainDisplay()->surface()->sampleCount == 4);
+    FinishChild();
+}
+
+// What each presented frame recorded on Metal, seen on the render thread:
+// the draws of each render pass and whether the pass drew into the display's
+// back buffer.
+struct MetalPassRecord
+{
+    bool backBuffer = false;
+    bool cleared = false;
+    int draws = 0;
+    // Draws by the name of the pipeline they were made with (the shader of
+    // its fragment program).
+    std::map<std::string, int> drawsByPipeline;
+};
+std::vector<std::vector<MetalPassRecord>> gMetalFrames;
+mtl::Texture* gMetalBackBuffer = nullptr;
+
+void RecordMetalFrame(const GfxDeviceStats&)
+{
+    std::vector<MetalPassRecord> frame;
+    auto& device = static_cast<GfxDeviceMetal&>(GetRealGfxDevice());
+    if (mtl::CommandBuffer* commands = device.CurrentCommandBuffer())
+        for (mtl::CommandEncoder* e : commands->encoders())
+            if (auto* pass = dynamic_cast<mtl::RenderCommandEncoder*>(e))
+            {
+                MetalPassRecord record;
+                const mtl::RenderPassColorAttachmentDescriptor* color = pass->pass().colorAttachment(0);
+                record.backBuffer = color != nullptr && color->texture() != nullptr &&
+                                    color->texture()->width() == 64 && color->texture()->height() == 32;
+                record.cleared = color != nullptr && color->loadAction == mtl::LoadActionClear;
+                std::string pipeline;
+                for (const mtl::RecordedCall& call : pass->calls())
+                    if (call.name == "setRenderPipelineState:")
+                        pipeline = call.objects.empty() || call.objects[0] == nullptr ? "" : call.objects[0]->label();
+                    else if (call.name.rfind("draw", 0) == 0)
+                    {
+                        ++record.draws;
+                        ++record.drawsByPipeline[pipeline];
+                    }
+                frame.push_back(record);
+            }
+    gMetalFrames.push_back(frame);
+    NotifyPresent();
+}
+
+// The draws the scene's renderers give a camera: one a material of every
+// active, enabled renderer on a layer the camera sees whose world bounds lie
+// in its frustum (dynamic batching off); with 'casters', only those whose
+// shader has a shadow caster pass. The draws are added to 'byShader' under
+// their shader's name.
+int VisibleRendererDraws(Camera& camera, bool casters, std::map<std::string, int>& byShader)
+{
+    Plane planes[6];
+    ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
+    dynamic_array<Object*> renderers(kMemTempAlloc);
+    Object::FindAllDerivedObjects(Renderer::GetClassTypeRecord(), renderers, true);
+    int draws = 0;
+    for (Object* object : renderers)
+    {
+        auto* renderer = static_cast<Renderer*>(object);
+        if (!renderer->IsActive() || !renderer->GetEnabled() ||
+            (camera.GetCullingMask() & (1u << renderer->GetLayer())) == 0)
+            continue;
+        const AABB bounds = renderer->GetWorldAABB();
+        bool inside = true;
+        for (const Plane& plane : planes)
+        {
+            const Vector3f& c = bounds.m_Center;
+            const Vector3f& e = bounds.m_Extent;
+            const float reach =
+                std::abs(plane.normal.x) * e.x + std::abs(plane.normal.y) * e.y + std::abs(plane.normal.z) * e.z;
+            inside = inside && plane.GetDistanceToPoint(c) >= -reach;
+        }
+        if (!inside)
+            continue;
+        for (int i = 0; i < renderer->GetMaterialCount(); ++i)
+        {
+            PPtr<Material> material;
+            material.SetInstanceID(renderer->GetMaterialID(i));
+            Material* resolved = material;
+            Shader* shader = resolved != nullptr ? resolved->GetShader() : nullptr;
+            int passIndex = 0;
+            if (!casters || (shader != nullptr && shader->GetShadowCasterPass(0, passIndex) != nullptr))
+            {
+                ++draws;
+                ++byShader[shader != nullptr ? shader->GetName() : ""];
+            }
+        }
+    }
+    return draws;
+}
+
+// The sample project's own first scene on Metal: the harbour's renderers,
+// its sun's shadow map and the interface camera's toolkit screen. With
+// 'withoutMetal' that shader file's Metal programs are taken out: the shader
+// is reported unsupported and its objects are drawn by the error shader.
+void EngineRendersTheSampleSceneOnMetal(const char* withoutMetal)
+{
+    TempFolder folder(BundleFolderPrefix(OwnerProcess()).c_str());
+    SampleProject project;
+    std::string error;
+    CHILD_EXPECT(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, project, error));
+    project.settings["graphicsAPIs"] = "16";
+    // The game's scripts need the script host and its binding glue, which
+    // the shell's tests do not have: the scene's objects stay, without their
+    // scripts. The
+    // debug window goes too: its immediate-mode GUI draws follow its layout,
+    // not the scene's renderers.
+    project.startupScripts.clear();
+    std::erase_if(project.level0, [](const SampleSceneNode& node) { return node.name == "DebugWindow"; });
+    for (SampleSceneNode& node : project.level0)
+        if (!node.scriptClass.empty())
+        {
+            node.scriptClass.clear();
+            node.componentClass.clear();
+        }
+    for (SampleShaderFile& shader : project.shaders)
+        while (withoutMetal != nullptr && shader.path == withoutMetal)
+        {
+            const size_t from = shader.text.find("METALPROGRAM\n");
+            const size_t to = shader.text.find("ENDMETAL\n", from);
+            if (from == std::string::npos || to == std::string::npos)
+                break;
+            shader.text.erase(from, to + 9 - from);
+        }
+    const bool written = WriteSampleData(project, folder.path() + "/Data", error);
+    if (!written)
+        std::fprintf(stderr, "data folder: %s\n", error.c_str());
+    CHILD_EXPECT(written);
+    LogCapture log;
+    StartOnMetal(folder.path());
+    GetMetalShellServices().present = &RecordMetalFrame;
+    // Each renderer one draw, so that the count follows from the scene.
+    GetBuildSettings().enableDynamicBatching = false;
+    LoadFirstSceneFromShell();
+    for (int i = 0; i < 3; ++i)
+        RunFrameFromShell(false);
+    std::vector<UInt8> rgba(64 * 32 * 4);
+    CHILD_EXPECT(GetGfxDevice().CaptureScreenshot(0, 0, 64, 32, rgba.data()));
+
+    // The draws the scene's cameras should issue: the first camera clears
+    // the back buffer with the pass's load action, each later one that
+    // clears draws the clear quad in the open pass; the sun's shadow map
+    // gets the casters the main camera sees.
+    Camera* main = nullptr;
+    int backBufferDraws = 0, casterDraws = 0;
+    std::map<std::string, int> byShader, castersByShader;
+    for (InstanceID id : GetCameraManager()->GetOnscreenCameras())
+        if (Camera* camera = FindCameraFromID(id); camera != nullptr && camera->GetEnabled())
+        {
+            backBufferDraws += VisibleRendererDraws(*camera, false, byShader);
+            if (main == nullptr)
+            {
+                main = camera;
+                casterDraws = VisibleRendererDraws(*camera, true, castersByShader);
+            }
+            else if (camera->GetClearFlags() != Camera::kDontClear)
+            {
+                ++backBufferDraws;
+                ++byShader["Hidden/InternalClearMetal"];
+            }
+        }
+    // The skeleton's shader without its Metal program is not supported: the
+    // error shader draws its objects.
+    if (withoutMetal != nullptr)
+    {
+        byShader["Hidden/InternalErrorShader"] += byShader["Harbour/Skeleton"];
+        byShader.erase("Harbour/Skeleton");
+    }
+    CHILD_EXPECT(main != nullptr);
+    CHILD_EXPECT(GetCameraManager()->GetOnscreenCameras().size() == 2);
+    CHILD_EXPECT(backBufferDraws > 20);
+    CHILD_EXPECT(casterDraws > 10);
+    CHILD_EXPECT(gMetalFrames.size() == 3);
+    for (const std::vector<MetalPassRecord>& frame : gMetalFrames)
+    {
+        // The shadow map's pass (no colour), then one pass into the back
+        // buffer, cleared, with every draw of the scene.
+        CHILD_EXPECT(frame.size() == 2);
+        if (frame.size() != 2)
+            continue;
+        CHILD_EXPECT(!frame[0].backBuffer);
+        CHILD_EXPECT(frame[1].backBuffer && frame[1].cleared);
+        if (frame[0].draws != casterDraws || frame[1].draws != backBufferDraws)
+            std::fprintf(stderr, "recorded draws %d and %d, expected %d and %d\n", frame[0].draws, frame[1].draws,
+                         casterDraws, backBufferDraws);
+        CHILD_EXPECT(frame[0].draws == casterDraws);
+        CHILD_EXPECT(frame[1].draws == backBufferDraws);
+        // Every object is drawn by its own shader.
+        CHILD_EXPECT(frame[0].drawsByPipeline == castersByShader);
+        CHILD_EXPECT(frame[1].drawsByPipeline == byShader);
+        if (frame[1].drawsByPipeline != byShader)
+            for (const auto& [name, count] : frame[1].drawsByPipeline)
+                std::fprintf(stderr, "recorded: %d draws of '%s', expected %d\n", count, name.c_str(),
+                             byShader.count(name) != 0 ? byShader.at(name) : 0);
+    }
+    // The stand-in executes clears, not draws: the back buffer holds the
+    // camera's background.
+    if (main != nullptr)
+    {
+        const ColorRGBA& background = main->GetBackgroundColor();
+        const float expected[3] = {background.r, background.g, background.b};
+        for (int c = 0; c < 3; ++c)
+        {
+            if (std::abs(int(rgba[size_t(c)]) - int(expected[c] * 255.0f + 0.5f)) > 1)
+                std::fprintf(stderr, "channel %d: %d, background %f\n", c, int(rgba[size_t(c)]), expected[c]);
+            CHILD_EXPECT(std::abs(int(rgba[size_t(c)]) - int(expected[c] * 255.0f + 0.5f)) <= 1);
+        }
+    }
+    // A shader without a Metal program is said, naming it and its pass.
+    auto said = [&](const std::string& text)
+    {
+        for (const LogCapture::ConsoleLine& line : log.console)
+            if (line.text.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    CHILD_EXPECT(said("Unsupported: ") == (withoutMetal != nullptr));
+    if (withoutMetal != nullptr)
+        CHILD_EXPECT(said("Unsupported: 'Harbour/Skeleton' - Pass 'SKELETON' has no vertex shader"));
     FinishChild();
 }
 
@@ -1127,6 +1369,18 @@ TEST_F(EngineEntryPointsTest, GfxDeviceFailureExitsWithItsMessage)
 TEST_F(EngineEntryPointsTest, WithTheMetalStandInTheEngineRendersOnMetal)
 {
     EXPECT_EXIT(EngineStartsOnMetalWithTheStandIn(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, TheSampleSceneRendersOnMetal)
+{
+    EXPECT_EXIT(EngineRendersTheSampleSceneOnMetal(nullptr), ::testing::ExitedWithCode(0), "");
+}
+
+// The skeleton without its Metal program: reported, and still drawn (by the
+// error shader), so the frame's draws stay those of the scene.
+TEST_F(EngineEntryPointsTest, AShaderWithoutAMetalProgramIsReportedAndItsObjectsStillDrawn)
+{
+    EXPECT_EXIT(EngineRendersTheSampleSceneOnMetal("Shaders/Skeleton.shader"), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, VideoTextureCachesAreMetalOnMetal)

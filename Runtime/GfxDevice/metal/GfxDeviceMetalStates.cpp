@@ -206,6 +206,9 @@ mtl::RenderPipelineState* GfxDeviceMetal::GetRenderPipeline(const MetalPipelineK
     }
     d->setVertexFunction(key.vertex->GetFunction());
     d->setFragmentFunction(key.fragment->GetFunction());
+    // The pipeline is named after its fragment program's shader.
+    if (key.fragment->GetLabel() != nullptr)
+        d->setLabel(key.fragment->GetLabel()->UTF8String());
 
     mtl::Ref<mtl::VertexDescriptor> v = mtl::Ref<mtl::VertexDescriptor>::Adopt(new mtl::VertexDescriptor());
     bool used[5] = {};

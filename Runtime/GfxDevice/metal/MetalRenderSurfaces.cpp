@@ -258,7 +258,7 @@ UInt32 GetMetalSurfaceStencilPixelFormat(const MetalRenderSurface* s)
 namespace metal_render_surfaces
 {
 // An empty surface: no texture, 2D, one sample, flag 0x40.
-void MakeEmptySurface(MetalRenderSurface* s, bool colorSurface, const MetalNativeSurfaceDesc& desc)
+void MakeEmptySurface(RenderSurfaceBase* s, bool colorSurface, const MetalNativeSurfaceDesc& desc)
 {
     s->colorSurface = colorSurface ? 1 : 0;
     s->backBuffer = desc.backBuffer ? 1 : 0;
@@ -271,52 +271,79 @@ void MakeEmptySurface(MetalRenderSurface* s, bool colorSurface, const MetalNativ
     s->flags = kSurfaceCreateFailed;
     s->loadStoreFlags = 0;
     s->loadAction = s->storeAction = 0;
-    s->resolveRequest = 0;
-    s->platformFlags = 0;
 }
 
 // A record of the current device; the ownership calls let the thread that
-// runs its commands see it.
-MetalRenderSurface* AllocSurface(GfxDevice& device, bool colorSurface)
+// runs its commands see it (behind the threaded client they also wait until
+// the render thread has made its own record).
+RenderSurfaceBase* AllocSurface(GfxDevice& device, bool colorSurface)
 {
-    MetalRenderSurface* s = static_cast<MetalRenderSurface*>(device.AllocRenderSurface(colorSurface));
+    RenderSurfaceBase* s = device.AllocRenderSurface(colorSurface);
     device.AcquireThreadOwnership();
     device.ReleaseThreadOwnership();
     return s;
 }
+
+// The Metal device's own record behind the current device's one: the same
+// record on the Metal device, the render thread's behind the threaded client.
+MetalRenderSurface* NativeRecord(GfxDevice& device, RenderSurfaceBase* s)
+{
+    return static_cast<MetalRenderSurface*>(device.GetNativeRenderSurfacePointer(RenderSurfaceHandle(s)));
+}
+
+// Applies 'fill' to the record and, when it is another one, to the device's
+// native record.
+template <class Fill> void FillBothRecords(GfxDevice& device, RenderSurfaceBase* s, const Fill& fill)
+{
+    fill(*s);
+    MetalRenderSurface* native = NativeRecord(device, s);
+    if (native != nullptr && native != s)
+        fill(*native);
+}
+
+void MakeEmptyRecords(GfxDevice& device, RenderSurfaceBase* s, bool colorSurface, const MetalNativeSurfaceDesc& desc)
+{
+    FillBothRecords(device, s, [&](RenderSurfaceBase& r) { MakeEmptySurface(&r, colorSurface, desc); });
+    if (MetalRenderSurface* native = NativeRecord(device, s))
+        native->resolveRequest = native->platformFlags = 0;
+}
 } // namespace metal_render_surfaces
 
-MetalRenderSurface* CreateMetalDummySurface(GfxDevice& device, bool colorSurface, const MetalNativeSurfaceDesc& desc)
+RenderSurfaceBase* CreateMetalDummySurface(GfxDevice& device, bool colorSurface, const MetalNativeSurfaceDesc& desc)
 {
-    MetalRenderSurface* s = metal_render_surfaces::AllocSurface(device, colorSurface);
-    metal_render_surfaces::MakeEmptySurface(s, colorSurface, desc);
+    RenderSurfaceBase* s = metal_render_surfaces::AllocSurface(device, colorSurface);
+    metal_render_surfaces::MakeEmptyRecords(device, s, colorSurface, desc);
     return s;
 }
 
-MetalRenderSurface* InitMetalSurfaceFromNative(GfxDevice& device, MetalRenderSurface* s, bool colorSurface,
-                                               int dimension, TextureID textureID, UInt32 flags,
-                                               const MetalNativeSurfaceDesc& desc)
+RenderSurfaceBase* InitMetalSurfaceFromNative(GfxDevice& device, RenderSurfaceBase* s, bool colorSurface, int dimension,
+                                              TextureID textureID, UInt32 flags, const MetalNativeSurfaceDesc& desc)
 {
+    using namespace metal_render_surfaces;
+    if (s == nullptr && (flags & kSurfaceCreateFailed))
+        return CreateMetalDummySurface(device, colorSurface, desc);
+    if (s == nullptr)
+        s = AllocSurface(device, colorSurface);
+    // The textures live in the native record only.
+    else if (MetalRenderSurface* native = NativeRecord(device, s))
+        ClearMetalSurfaceTextures(native);
     if (flags & kSurfaceCreateFailed)
     {
-        if (s == nullptr)
-            return CreateMetalDummySurface(device, colorSurface, desc);
-        ClearMetalSurfaceTextures(s);
-        metal_render_surfaces::MakeEmptySurface(s, colorSurface, desc);
+        MakeEmptyRecords(device, s, colorSurface, desc);
         return s;
     }
-    if (s == nullptr)
-        s = metal_render_surfaces::AllocSurface(device, colorSurface);
-    else
-        ClearMetalSurfaceTextures(s);
-    s->colorSurface = colorSurface ? 1 : 0;
-    s->backBuffer = desc.backBuffer ? 1 : 0;
-    s->width = desc.width;
-    s->height = desc.height;
-    s->textureID = textureID;
-    s->flags = flags;
-    s->dim = dimension;
-    s->depth = desc.depth;
-    s->samples = std::clamp(desc.samples, 1, 4);
+    FillBothRecords(device, s,
+                    [&](RenderSurfaceBase& r)
+                    {
+                        r.colorSurface = colorSurface ? 1 : 0;
+                        r.backBuffer = desc.backBuffer ? 1 : 0;
+                        r.width = desc.width;
+                        r.height = desc.height;
+                        r.textureID = textureID;
+                        r.flags = flags;
+                        r.dim = dimension;
+                        r.depth = desc.depth;
+                        r.samples = std::clamp(desc.samples, 1, 4);
+                    });
     return s;
 }

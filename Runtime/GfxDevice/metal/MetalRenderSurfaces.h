@@ -85,13 +85,15 @@ struct MetalNativeSurfaceDesc
     bool backBuffer = true;
 };
 // Fills (or first allocates through 'device') the record of a surface whose
-// textures come from elsewhere; samples 0 become 1, above 4 become 4. With
-// flag 0x40 the record is an empty surface. The caller then stores the
-// textures (retained) and registers them.
-MetalRenderSurface* InitMetalSurfaceFromNative(GfxDevice& device, MetalRenderSurface* surface, bool colorSurface,
-                                               int dimension, TextureID textureID, UInt32 flags,
-                                               const MetalNativeSurfaceDesc& desc);
+// textures come from elsewhere, and the Metal device's native record behind
+// it (GfxDevice::GetNativeRenderSurfacePointer: the render thread's record
+// behind the threaded client); samples 0 become 1, above 4 become 4. With
+// flag 0x40 the records are an empty surface. The caller then stores the
+// textures (retained) in the native record and registers them.
+RenderSurfaceBase* InitMetalSurfaceFromNative(GfxDevice& device, RenderSurfaceBase* surface, bool colorSurface,
+                                              int dimension, TextureID textureID, UInt32 flags,
+                                              const MetalNativeSurfaceDesc& desc);
 // A new empty (flag 0x40) record of the current device, without textures.
-MetalRenderSurface* CreateMetalDummySurface(GfxDevice& device, bool colorSurface, const MetalNativeSurfaceDesc& desc);
+RenderSurfaceBase* CreateMetalDummySurface(GfxDevice& device, bool colorSurface, const MetalNativeSurfaceDesc& desc);
 // Releases the surface's textures and forgets them (aliases do not own).
 void ClearMetalSurfaceTextures(MetalRenderSurface* surface);

@@ -163,7 +163,7 @@ bool HasStage(const std::string& program, const char* stage)
 // shader compiler's reflection would give it: the members of "VGlobals" and
 // "FGlobals" (each stage's constants, laid out by Metal's rules, bound where
 // the function's "[[buffer(n)]]" says), the vertex attributes by their GLSL
-// names and the fragment stage's 2D textures.
+// names and the fragment stage's 2D, depth and cube textures.
 struct MetalType
 {
     const char* name;
@@ -296,25 +296,28 @@ bool BuildMetalEntries(const std::string& source, std::vector<shader_blob_writer
         if (attribute >= 0 && attribute < 16)
             vertex.channels.emplace_back(channel, 12 + attribute);
     }
-    for (size_t at = source.find("texture2d<"); at != std::string::npos; at = source.find("texture2d<", at + 1))
-    {
-        const size_t close = source.find('>', at);
-        const std::vector<std::string> words =
-            close != std::string::npos ? Words(source.substr(close + 1, source.find('[', close) - close - 1))
-                                       : std::vector<std::string>();
-        const SInt32 unit = close != std::string::npos ? AttributeNumber(source, close, "[[texture(") : -1;
-        if (words.size() != 1 || unit < 0)
+    // Depth textures are 2D ones read with a comparison (shadow maps).
+    const std::pair<const char*, UInt32> kTextureKinds[] = {{"texture2d<", 2u}, {"depth2d<", 2u}, {"texturecube<", 4u}};
+    for (const auto& [kind, dimension] : kTextureKinds)
+        for (size_t at = source.find(kind); at != std::string::npos; at = source.find(kind, at + 1))
         {
-            why = "a texture2d needs '<name> [[texture(n)]]'";
-            return false;
+            const size_t close = source.find('>', at);
+            const std::vector<std::string> words =
+                close != std::string::npos ? Words(source.substr(close + 1, source.find('[', close) - close - 1))
+                                           : std::vector<std::string>();
+            const SInt32 unit = close != std::string::npos ? AttributeNumber(source, close, "[[texture(") : -1;
+            if (words.size() != 1 || unit < 0)
+            {
+                why = std::string("a ") + std::string(kind, std::strlen(kind) - 1) + " needs '<name> [[texture(n)]]'";
+                return false;
+            }
+            shader_blob_writer::BlobBinding texture;
+            texture.name = words[0];
+            texture.kind = 0;
+            texture.index = unit;
+            texture.extra = (UInt32(unit) << 8) | dimension; // its sampler shares the unit
+            fragment.bindings.push_back(texture);
         }
-        shader_blob_writer::BlobBinding texture;
-        texture.name = words[0];
-        texture.kind = 0;
-        texture.index = unit;
-        texture.extra = (UInt32(unit) << 8) | 2u; // its sampler shares the unit; 2D
-        fragment.bindings.push_back(texture);
-    }
     entries = {vertex, fragment};
     return true;
 }

@@ -31,7 +31,10 @@
 //                                                  and "fmain"; constants in
 //                                                  struct VGlobals / FGlobals
 //                                                  bound at [[buffer(n)]],
-//                                                  attributes named as in GLSL
+//                                                  attributes named as in GLSL,
+//                                                  fragment textures (texture2d,
+//                                                  depth2d, texturecube) at
+//                                                  [[texture(n)]]
 //   Variant <keyword>...                           after a pass's program: the
 //                                                  program the pass runs while
 //                                                  those keywords are on (its

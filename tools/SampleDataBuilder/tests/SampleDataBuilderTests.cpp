@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -270,6 +271,54 @@ TEST(SampleDataBuilderTest, AMetalProgramJoinsItsPassInTheMetalRange)
     EXPECT_STREQ("_MainTex", fragment.m_TextureParams[0].m_Name.c_str());
     EXPECT_EQ(5, fragment.m_TextureParams[0].m_Index);
     EXPECT_EQ(2, fragment.m_TextureParams[0].m_Dim);
+}
+
+// Every pass and variant of the sample's shaders has a Metal program beside
+// its GLSL one, so no renderer goes undrawn on Metal for want of one; shadow
+// maps and cube maps are bound as the fragment textures they are.
+TEST(SampleDataBuilderTest, EverySampleShaderPassHasAMetalProgram)
+{
+    GetInitCleanupRegistry().RunInitializers();
+    SampleProject project;
+    std::string error;
+    ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, project, error)) << error;
+    ASSERT_GE(project.shaders.size(), 20u);
+    std::map<std::string, int> textureDims;
+    for (const SampleShaderFile& file : project.shaders)
+    {
+        SCOPED_TRACE(file.path);
+        stored_shader_writer::StoredShader shader;
+        ASSERT_TRUE(CompileSampleShader(file.text, file.path, shader, error)) << error;
+        ASSERT_EQ(2u, shader.blob.platforms.size());
+        EXPECT_EQ(stored_shader_writer::kMetalPlatform, shader.blob.platforms[1]);
+        for (const ShaderForm::SerializedPass& pass : shader.parsedForm.m_SubShaders.at(0).m_Passes)
+            for (int kind : {1, 2})
+            {
+                int glsl = 0, metal = 0;
+                for (const ShaderForm::SerializedSubProgram& sub : pass.m_Programs[kind].m_SubPrograms)
+                    (sub.m_GpuProgramType == stored_shader_writer::kGles3ProgramType ? glsl : metal)++;
+                EXPECT_GT(glsl, 0);
+                EXPECT_EQ(glsl, metal) << "pass " << pass.m_State.m_Name.c_str() << ", stage " << kind;
+            }
+        Lz4Decompressor lz4;
+        dynamic_array<UInt8> data(kMemTempAlloc);
+        ASSERT_TRUE(ShaderForm::UnpackShaderBlob(lz4, shader.blob.compressedBlob, data,
+                                                 shader.blob.decompressedLengths[1], shader.blob.compressedLengths[1],
+                                                 shader.blob.offsets[1]));
+        for (UInt32 i = 0; i < ShaderForm::GetShaderBlobEntryCount(data.data(), data.size()); ++i)
+        {
+            const UInt8 *start = nullptr, *end = nullptr;
+            ASSERT_TRUE(ShaderForm::GetShaderBlobEntry(data.data(), data.size(), i, start, end));
+            std::unique_ptr<ShaderForm::SerializedSubProgram> stage =
+                ShaderForm::ReadSubProgramFromBlobEntry(start, end);
+            ASSERT_NE(nullptr, stage);
+            for (const ShaderForm::TextureParameter& t : stage->m_TextureParams)
+                textureDims[t.m_Name.c_str()] = t.m_Dim;
+        }
+    }
+    EXPECT_EQ(2, textureDims["_MainTex"]);
+    EXPECT_EQ(2, textureDims["_ShadowMapTexture"]);
+    EXPECT_EQ(4, textureDims["dazaz_SpecCube0"]);
 }
 
 // A variant's program joins its pass (no pass of its own) under its

@@ -293,6 +293,27 @@ TEST_F(States, DepthWriteMakesItsOwnPipelineAndEqualDescriptionsShareOneDepthSte
     EXPECT_EQ(device->GetDepthStencilStateCount(), states);
 }
 
+// A pipeline is named after the shader its fragment program belongs to; a
+// program without a name leaves the pipeline unnamed.
+TEST_F(States, PipelinesAreNamedAfterTheirFragmentProgram)
+{
+    for (const char* name : {"Harbour/Lit", ""})
+    {
+        SCOPED_TRACE(name);
+        BindPrograms();
+        if (*name != 0)
+            device->SetGpuProgramName(programs.back(), name);
+        DrawTriangle();
+        std::vector<mtl::RenderCommandEncoder*> passes = RenderPasses();
+        ASSERT_FALSE(passes.empty());
+        const mtl::RecordedCall* set = passes.back()->LastCall("setRenderPipelineState:");
+        ASSERT_NE(nullptr, set);
+        auto* state = dynamic_cast<mtl::RenderPipelineState*>(set->objects.at(0));
+        ASSERT_NE(nullptr, state);
+        EXPECT_EQ(std::string(name), state->label());
+    }
+}
+
 struct CompareCase
 {
     UInt8 engine;

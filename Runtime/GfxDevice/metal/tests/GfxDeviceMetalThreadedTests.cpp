@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
 #include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -138,5 +139,66 @@ TEST_F(MetalBehindTheClient, TheEngineRendersThreeFramesOnTheRenderThreadAndRead
     metal->DestroyGpuProgram(vertex);
     metal->DestroyGpuProgram(fragment);
     client->ReleaseThreadOwnership();
+}
+// Behind the client the shell's surface records are the client's; the
+// description reaches the render thread's record too, and a rebuilt surface
+// drops the textures that record holds (not the client's own fields).
+TEST_F(MetalBehindTheClient, NativeSurfaceRecordsReachTheRenderThreadsRecord)
+{
+    GfxDevice* device = InitializeGfxDevice(0);
+    ASSERT_NE(device, nullptr);
+    auto* client = dynamic_cast<GfxDeviceClient*>(device);
+    ASSERT_NE(client, nullptr);
+    auto nativeOf = [&](RenderSurfaceBase* s)
+    { return static_cast<MetalRenderSurface*>(client->GetNativeRenderSurfacePointer(RenderSurfaceHandle(s))); };
+    struct Step
+    {
+        const char* name;
+        UInt32 flags;
+        int width, height, samples;
+        int wantSamples, wantDim;
+    };
+    const Step steps[] = {
+        {"made", 0, 64, 32, 0, 1, 3},
+        {"rebuilt larger", 0, 128, 48, 6, 4, 3},
+        {"emptied", kSurfaceCreateFailed, 16, 8, 2, 1, 2},
+        {"filled again", 0, 20, 10, 1, 1, 3},
+    };
+    RenderSurfaceBase* record = nullptr;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        MetalNativeSurfaceDesc desc;
+        desc.width = step.width;
+        desc.height = step.height;
+        desc.samples = step.samples;
+        record = InitMetalSurfaceFromNative(*client, record, true, 3, TextureID(), step.flags, desc);
+        ASSERT_NE(nullptr, record);
+        client->AcquireThreadOwnership();
+        MetalRenderSurface* native = nativeOf(record);
+        ASSERT_NE(nullptr, native);
+        EXPECT_NE(static_cast<RenderSurfaceBase*>(native), record);
+        for (const RenderSurfaceBase* r :
+             {static_cast<const RenderSurfaceBase*>(record), static_cast<const RenderSurfaceBase*>(native)})
+        {
+            EXPECT_EQ(step.width, r->width);
+            EXPECT_EQ(step.height, r->height);
+            EXPECT_EQ(step.wantSamples, r->samples);
+            EXPECT_EQ(step.wantDim, r->dim);
+            EXPECT_EQ(step.flags, r->flags);
+            EXPECT_EQ(1, int(r->colorSurface));
+        }
+        // Each rebuild released the texture the shell stored last time.
+        EXPECT_EQ(nullptr, native->texture);
+        mtl::Ref<mtl::TextureDescriptor> d =
+            mtl::Ref<mtl::TextureDescriptor>::Adopt(mtl::TextureDescriptor::texture2DDescriptorWithPixelFormat(
+                mtl::PixelFormatBGRA8Unorm, UInt32(step.width), UInt32(step.height), false));
+        native->texture = standIn->newTextureWithDescriptor(d.get());
+        client->ReleaseThreadOwnership();
+    }
+    client->AcquireThreadOwnership();
+    ClearMetalSurfaceTextures(nativeOf(record));
+    client->ReleaseThreadOwnership();
+    client->DeallocRenderSurface(record);
 }
 } // namespace gfx_device_metal_threaded_tests

@@ -93,7 +93,8 @@ TEST_F(Surfaces, NativeSurfaceRecordsClampSamplesOrAreEmpty)
                 mtl::TextureDescriptor::texture2DDescriptorWithPixelFormat(mtl::PixelFormatBGRA8Unorm, 4, 4, false));
             given->texture = standIn->newTextureWithDescriptor(d.get());
         }
-        MetalRenderSurface* s = InitMetalSurfaceFromNative(*device, given, c.color, 3, TextureID(), c.flags, desc);
+        auto* s = static_cast<MetalRenderSurface*>(
+            InitMetalSurfaceFromNative(*device, given, c.color, 3, TextureID(), c.flags, desc));
         ASSERT_NE(nullptr, s);
         if (c.existing)
             EXPECT_EQ(given, s);
@@ -112,7 +113,7 @@ TEST_F(Surfaces, NativeSurfaceRecordsClampSamplesOrAreEmpty)
     MetalNativeSurfaceDesc desc;
     desc.width = 10;
     desc.height = 20;
-    MetalRenderSurface* dummy = CreateMetalDummySurface(*device, false, desc);
+    auto* dummy = static_cast<MetalRenderSurface*>(CreateMetalDummySurface(*device, false, desc));
     ASSERT_NE(nullptr, dummy);
     EXPECT_EQ(0, int(dummy->colorSurface));
     EXPECT_EQ(kSurfaceCreateFailed, dummy->flags);
