@@ -487,11 +487,13 @@ void EngineRendersTheSampleSceneOnMetal(const char* withoutMetal)
     project.settings["graphicsAPIs"] = "16";
     // The game's scripts need the script host and its binding glue, which
     // the shell's tests do not have: the scene's objects stay, without their
-    // scripts. The
-    // debug window goes too: its immediate-mode GUI draws follow its layout,
-    // not the scene's renderers.
+    // scripts. The debug window and the settings panel go too: the
+    // immediate-mode GUI's draws follow its layout and the overlay canvas's
+    // follow its batching, not the scene's renderers.
     project.startupScripts.clear();
-    std::erase_if(project.level0, [](const SampleSceneNode& node) { return node.name == "DebugWindow"; });
+    std::erase_if(project.level0, [](const SampleSceneNode& node) {
+        return node.name == "DebugWindow" || node.name == "Settings";
+    });
     for (SampleSceneNode& node : project.level0)
         if (!node.scriptClass.empty())
         {
