@@ -252,3 +252,24 @@ size_t CollectTransformChangedMessages(TransformHierarchy& hierarchy, SInt32 ind
     }
     return recorded;
 }
+
+bool ClearTransformChangedWithoutListeners(TransformHierarchy& hierarchy, SInt32 index)
+{
+    UInt8* pending = hierarchy.pendingChangeFlags;
+    const UInt32 count = hierarchy.deepChildCount[index];
+    UInt8 anyPending = 0;
+    SInt32 k = index;
+    for (UInt32 n = 0; n < count; ++n, k = hierarchy.nextIndices[k])
+    {
+        if (hierarchy.IsMessageListener(k))
+            return false;
+        anyPending |= pending[k];
+    }
+    if (anyPending != 0)
+    {
+        k = index;
+        for (UInt32 n = 0; n < count; ++n, k = hierarchy.nextIndices[k])
+            pending[k] = 0;
+    }
+    return true;
+}
