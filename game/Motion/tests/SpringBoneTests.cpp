@@ -125,6 +125,30 @@ TEST_F(SpringBoneTest, GravityBendsTheChainAndCollidersHoldItOff)
     EXPECT_GE(Vector3::Vector3Distance(chain->particles->get_Item(2)->position, {2, -1, 0}), 0.8f - 1e-3f);
 }
 
+// Whether a collider is enabled is taken anew every frame.
+TEST_F(SpringBoneTest, ADisabledColliderHoldsNothingUntilEnabledAgain)
+{
+    SpringBoneChain* chain = MakeChain();
+    chain->stiffness = 0;
+    chain->elasticity = 0;
+    SpringBoneCollider* sphere = MakeCollider({2, -0.3f, 0}, 0.5f);
+    chain->colliders = ro2ded::New<SpringBoneChain::Colliders>();
+    chain->colliders->Add(sphere);
+    chain->SetupParticles();
+    const auto leafDistance = [&] {
+        return Vector3::Vector3Distance(chain->particles->get_Item(2)->position, {2, -0.3f, 0});
+    };
+
+    sphere->set_enabled(false);
+    chain->UpdateParticlesFrame(1.0f / 60);
+    EXPECT_NEAR(0.3f, leafDistance(), 1e-3f);
+    sphere->set_enabled(true);
+    chain->UpdateParticlesFrame(1.0f / 60);
+    // Pushed out to the surface, then drawn back a little to its rest length.
+    EXPECT_GT(leafDistance(), 0.45f);
+    chain->particles->Clear();
+}
+
 TEST_F(SpringBoneTest, SpheresAndCapsulesPushOutOrKeepIn)
 {
     SpringBoneCollider* collider = MakeCollider({0, 0, 0}, 1);
