@@ -420,13 +420,23 @@ void SpringBoneChain::SkipStep()
     }
 }
 
+namespace
+{
+Matrix4x4 ChildLocalToWorld(const SpringBoneParticle* parent, const SpringBoneParticle* p)
+{
+    return parent->localToWorld * Matrix4x4::Matrix4x4FromTRS(p->localPosition, p->localRotation, p->localScale);
+}
+} // namespace
+
 void SpringBoneChain::ApplyToTransforms()
 {
     // The poses worked out for the steps still hold here. Bones are set in
     // local terms from their parents' poses, kept up to date as they turn:
     // a bone is only read after all its ancestors have been set. The local
     // values the chain read or set this frame come from its own copies; a
-    // rotation is read back, as the engine keeps it normalised.
+    // rotation is read back, as the engine keeps it normalised. A parent's
+    // pose is final once its first child is set, so a bone's matrix waits
+    // until a child needs it (or the pass ends) unless the bone is turned.
     for (int32_t i = 1; i < particles->get_Count(); ++i)
     {
         SpringBoneParticle* p = particles->get_Item(i);
@@ -450,9 +460,14 @@ void SpringBoneChain::ApplyToTransforms()
                 const Quaternion local = Quaternion::QuaternionInverse(pp->worldRotation) * p0->worldRotation;
                 t0->TransformSetLocalRotation(local);
                 p0->localRotation = t0->TransformGetLocalRotation();
-                p0->localToWorld = pp->localToWorld *
-                                   Matrix4x4::Matrix4x4FromTRS(p0->localPosition, p0->localRotation, p0->localScale);
+                p0->localToWorld = ChildLocalToWorld(pp, p0);
             }
+            p0->localToWorldDue = false;
+        }
+        else if (p0->localToWorldDue)
+        {
+            p0->localToWorld = ChildLocalToWorld(particles->get_Item(p0->parentIndex), p0);
+            p0->localToWorldDue = false;
         }
         if (Transform* t = p->transform; t != nullptr)
         {
@@ -463,10 +478,15 @@ void SpringBoneChain::ApplyToTransforms()
                                    ? local
                                    : t->TransformGetLocalPosition();
             p->worldRotation = p0->worldRotation * p->localRotation;
-            p->localToWorld =
-                p0->localToWorld * Matrix4x4::Matrix4x4FromTRS(p->localPosition, p->localRotation, p->localScale);
+            p->localToWorldDue = true;
         }
     }
+    for (int32_t i = 1; i < particles->get_Count(); ++i)
+        if (SpringBoneParticle* p = particles->get_Item(i); p->localToWorldDue)
+        {
+            p->localToWorld = ChildLocalToWorld(particles->get_Item(p->parentIndex), p);
+            p->localToWorldDue = false;
+        }
 }
 
 void SpringBoneParticle::DefineClass(ro2ded::ClassBuilder<SpringBoneParticle>& c)

@@ -42,6 +42,9 @@ struct SpringBoneParticle : System::Object
     Vector3 localPosition{};
     DazazEngine::Quaternion localRotation = DazazEngine::Quaternion::identity();
     Vector3 localScale{1.0f, 1.0f, 1.0f};
+    // Set while localToWorld waits to be worked out from the parent's pose:
+    // a bone that is turned next has its matrix made anew then.
+    bool localToWorldDue = false;
 
     static void DefineClass(ro2ded::ClassBuilder<SpringBoneParticle>& c);
 };
