@@ -473,5 +473,17 @@ TEST_F(TransformSettersTest, SubtreesWithoutListenersSpendTheirChanges)
     EXPECT_EQ(std::vector<std::string>{"leaf:OnTransformChanged:1"}, SettersProbeEvents());
     EXPECT_LT(Magnitude(leaf->GetPosition() - Vector3f(-3, 2, 5)), 1e-5f);
     EXPECT_EQ(0, h->pendingChangeFlags[leaf->GetNodeIndex()]);
+
+    // A listener beside the subtree hears nothing of it; the subtree's
+    // deferred change is spent all the same.
+    Transform* side = Make("side", top, true);
+    Transform* twig = Make("twig", middle);
+    SettersProbeEvents().clear();
+    ProbeOf(side)->lastFlags = -1;
+    twig->SetLocalPositionWithoutNotification(Vector3f(1, 0, 0));
+    middle->SetLocalPosition(Vector3f(4, 0, 0));
+    EXPECT_EQ(std::vector<std::string>{"leaf:OnTransformChanged:17"}, SettersProbeEvents());
+    EXPECT_EQ(0, twig->GetHierarchy()->pendingChangeFlags[twig->GetNodeIndex()]);
+    EXPECT_EQ(-1, ProbeOf(side)->lastFlags);
 }
 } // namespace
