@@ -94,14 +94,15 @@ Matrix4x4f& Matrix4x4f::SetTR(const Vector3f& position, const Quaternionf& rotat
 
 Matrix4x4f& Matrix4x4f::SetTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
 {
-    QuaternionToMatrix(rotation, *this);
-    for (int r = 0; r < 3; ++r)
-    {
-        m_Data[r] *= scale.x;
-        m_Data[4 + r] *= scale.y;
-        m_Data[8 + r] *= scale.z;
-    }
-    SetPosition(position);
+    // QuaternionToMatrix's terms, each column times its scale, stored once:
+    // scaling the stored rotation in place reads back what was just written.
+    const float x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
+    const float sx = scale.x, sy = scale.y, sz = scale.z;
+    *this = Matrix4x4f((1.0f - 2.0f * y * y - 2.0f * z * z) * sx, (2.0f * x * y - 2.0f * w * z) * sy,
+                       (2.0f * x * z + 2.0f * w * y) * sz, position.x, (2.0f * x * y + 2.0f * w * z) * sx,
+                       (1.0f - 2.0f * x * x - 2.0f * z * z) * sy, (2.0f * y * z - 2.0f * w * x) * sz, position.y,
+                       (2.0f * x * z - 2.0f * w * y) * sx, (2.0f * y * z + 2.0f * w * x) * sy,
+                       (1.0f - 2.0f * x * x - 2.0f * y * y) * sz, position.z, 0.0f, 0.0f, 0.0f, 1.0f);
     return *this;
 }
 

@@ -269,7 +269,10 @@ void SpringBoneChain::CacheWorldPoses()
     if (colliders != nullptr)
         for (int32_t c = 0; c < colliders->get_Count(); ++c)
             if (SpringBoneCollider* collider = colliders->get_Item(c); Object::ObjectToBool(collider))
+            {
                 collider->worldShape = collider->GetWorldShape();
+                collider->worldShape.enabled = collider->get_enabled();
+            }
     // Particles come parent first, so each bone builds on its parent's pose.
     for (int32_t i = 0; i < particles->get_Count(); ++i)
     {
@@ -285,10 +288,12 @@ void SpringBoneChain::CacheWorldPoses()
         else
         {
             SpringBoneParticle* p0 = particles->get_Item(p->parentIndex);
-            const Quaternion local = t->TransformGetLocalRotation();
-            p->localToWorld = p0->localToWorld * Matrix4x4::Matrix4x4FromTRS(t->TransformGetLocalPosition(), local,
-                                                                             t->TransformGetLocalScale());
-            p->worldRotation = p0->worldRotation * local;
+            p->localRotation = t->TransformGetLocalRotation();
+            p->localPosition = t->TransformGetLocalPosition();
+            p->localScale = t->TransformGetLocalScale();
+            p->localToWorld =
+                p0->localToWorld * Matrix4x4::Matrix4x4FromTRS(p->localPosition, p->localRotation, p->localScale);
+            p->worldRotation = p0->worldRotation * p->localRotation;
         }
         p->worldPosition = {p->localToWorld.At(0, 3), p->localToWorld.At(1, 3), p->localToWorld.At(2, 3)};
     }
@@ -341,7 +346,7 @@ void SpringBoneChain::Constrain()
             m0.At(0, 3) = p0->position.x;
             m0.At(1, 3) = p0->position.y;
             m0.At(2, 3) = p0->position.z;
-            const Vector3 local = p->transform != nullptr ? p->transform->TransformGetLocalPosition() : p->endOffset;
+            const Vector3 local = p->transform != nullptr ? p->localPosition : p->endOffset;
             const Vector3 rest = m0.Matrix4x4MultiplyPoint3x4(local);
             p->position = p->position + (rest - p->position) * p->elasticity;
             if (s > 0.0f)
@@ -359,7 +364,7 @@ void SpringBoneChain::Constrain()
             for (int32_t c = 0; c < colliders->get_Count(); ++c)
             {
                 SpringBoneCollider* collider = colliders->get_Item(c);
-                if (Object::ObjectToBool(collider) && collider->get_enabled())
+                if (Object::ObjectToBool(collider) && collider->worldShape.enabled)
                     collider->Collide(collider->worldShape, p->position, particleRadius);
             }
         }
@@ -401,7 +406,7 @@ void SpringBoneChain::SkipStep()
             m0.At(0, 3) = p0->position.x;
             m0.At(1, 3) = p0->position.y;
             m0.At(2, 3) = p0->position.z;
-            const Vector3 local = p->transform != nullptr ? p->transform->TransformGetLocalPosition() : p->endOffset;
+            const Vector3 local = p->transform != nullptr ? p->localPosition : p->endOffset;
             const Vector3 d = m0.Matrix4x4MultiplyPoint3x4(local) - p->position;
             const float len = d.Vector3Length();
             const float limit = restLength * (1.0f - s) * 2.0f;
@@ -415,11 +420,23 @@ void SpringBoneChain::SkipStep()
     }
 }
 
+namespace
+{
+Matrix4x4 ChildLocalToWorld(const SpringBoneParticle* parent, const SpringBoneParticle* p)
+{
+    return parent->localToWorld * Matrix4x4::Matrix4x4FromTRS(p->localPosition, p->localRotation, p->localScale);
+}
+} // namespace
+
 void SpringBoneChain::ApplyToTransforms()
 {
     // The poses worked out for the steps still hold here. Bones are set in
     // local terms from their parents' poses, kept up to date as they turn:
-    // a bone is only read after all its ancestors have been set.
+    // a bone is only read after all its ancestors have been set. The local
+    // values the chain read or set this frame come from its own copies; a
+    // rotation is read back, as the engine keeps it normalised. A parent's
+    // pose is final once its first child is set, so a bone's matrix waits
+    // until a child needs it (or the pass ends) unless the bone is turned.
     for (int32_t i = 1; i < particles->get_Count(); ++i)
     {
         SpringBoneParticle* p = particles->get_Item(i);
@@ -427,7 +444,7 @@ void SpringBoneChain::ApplyToTransforms()
         Transform* t0 = p0->transform;
         if (t0->get_childCount() <= 1)
         {
-            const Vector3 v = p->transform != nullptr ? p->transform->TransformGetLocalPosition() : p->endOffset;
+            const Vector3 v = p->transform != nullptr ? p->localPosition : p->endOffset;
             const Quaternion r =
                 Quaternion::QuaternionFromToRotation(p0->worldRotation * v, p->position - p0->position);
             p0->worldRotation = r * p0->worldRotation;
@@ -442,20 +459,34 @@ void SpringBoneChain::ApplyToTransforms()
                 SpringBoneParticle* pp = particles->get_Item(p0->parentIndex);
                 const Quaternion local = Quaternion::QuaternionInverse(pp->worldRotation) * p0->worldRotation;
                 t0->TransformSetLocalRotation(local);
-                p0->localToWorld = pp->localToWorld * Matrix4x4::Matrix4x4FromTRS(t0->TransformGetLocalPosition(),
-                                                                                  t0->TransformGetLocalRotation(),
-                                                                                  t0->TransformGetLocalScale());
+                p0->localRotation = t0->TransformGetLocalRotation();
+                p0->localToWorld = ChildLocalToWorld(pp, p0);
             }
+            p0->localToWorldDue = false;
+        }
+        else if (p0->localToWorldDue)
+        {
+            p0->localToWorld = ChildLocalToWorld(particles->get_Item(p0->parentIndex), p0);
+            p0->localToWorldDue = false;
         }
         if (Transform* t = p->transform; t != nullptr)
         {
-            t->TransformSetLocalPosition(InverseTransformPoint(p0->localToWorld, p->position));
-            const Quaternion local = t->TransformGetLocalRotation();
-            p->worldRotation = p0->worldRotation * local;
-            p->localToWorld = p0->localToWorld * Matrix4x4::Matrix4x4FromTRS(t->TransformGetLocalPosition(), local,
-                                                                             t->TransformGetLocalScale());
+            const Vector3 local = InverseTransformPoint(p0->localToWorld, p->position);
+            t->TransformSetLocalPosition(local);
+            // The engine refuses a value that is not finite and keeps its own.
+            p->localPosition = std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z)
+                                   ? local
+                                   : t->TransformGetLocalPosition();
+            p->worldRotation = p0->worldRotation * p->localRotation;
+            p->localToWorldDue = true;
         }
     }
+    for (int32_t i = 1; i < particles->get_Count(); ++i)
+        if (SpringBoneParticle* p = particles->get_Item(i); p->localToWorldDue)
+        {
+            p->localToWorld = ChildLocalToWorld(particles->get_Item(p->parentIndex), p);
+            p->localToWorldDue = false;
+        }
 }
 
 void SpringBoneParticle::DefineClass(ro2ded::ClassBuilder<SpringBoneParticle>& c)

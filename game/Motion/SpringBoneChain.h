@@ -36,6 +36,15 @@ struct SpringBoneParticle : System::Object
     Vector3 worldPosition{};
     DazazEngine::Quaternion worldRotation = DazazEngine::Quaternion::identity();
     DazazEngine::Matrix4x4 localToWorld{};
+    // The bone's local values as read with its pose, its position as last
+    // set by the chain; kept for the rest of the frame so that each is asked
+    // of the engine once.
+    Vector3 localPosition{};
+    DazazEngine::Quaternion localRotation = DazazEngine::Quaternion::identity();
+    Vector3 localScale{1.0f, 1.0f, 1.0f};
+    // Set while localToWorld waits to be worked out from the parent's pose:
+    // a bone that is turned next has its matrix made anew then.
+    bool localToWorldDue = false;
 
     static void DefineClass(ro2ded::ClassBuilder<SpringBoneParticle>& c);
 };

@@ -32,6 +32,8 @@ struct SpringBoneCollider : DazazEngine::MonoBehaviour
         Vector3 c1{};
         float radius = 0.0f;
         bool capsule = false;
+        // Whether the collider was enabled when the shape was taken.
+        bool enabled = false;
     };
     // Kept by the chains for a frame's steps, during which nothing moves.
     WorldShape worldShape{};

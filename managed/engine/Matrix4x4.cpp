@@ -99,15 +99,15 @@ void Matrix4x4::Matrix4x4SetRow(int32_t i, Vector4 v)
 
 Matrix4x4 Matrix4x4::Matrix4x4Multiply(const Matrix4x4& a, const Matrix4x4& b)
 {
+    // Column by column, the four rows of a column side by side in storage:
+    // each entry is summed in the same order as row by row.
     Matrix4x4 result;
-    for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column)
     {
-        for (int column = 0; column < 4; ++column)
-        {
-            result.At(row, column) = ((a.Get(row, 0) * b.Get(0, column) + a.Get(row, 1) * b.Get(1, column)) +
-                                      a.Get(row, 2) * b.Get(2, column)) +
-                                     a.Get(row, 3) * b.Get(3, column);
-        }
+        const float b0 = b.Get(0, column), b1 = b.Get(1, column), b2 = b.Get(2, column), b3 = b.Get(3, column);
+        for (int row = 0; row < 4; ++row)
+            result.At(row, column) =
+                ((a.Get(row, 0) * b0 + a.Get(row, 1) * b1) + a.Get(row, 2) * b2) + a.Get(row, 3) * b3;
     }
     return result;
 }

@@ -870,6 +870,12 @@ void Transform::SendTransformChanged(int flags)
 {
     EnsureHierarchy();
     TransformHierarchy& h = *m_Hierarchy;
+    // Most subtrees have no listener: then there is nothing to collect or send.
+    if (ClearTransformChangedWithoutListeners(h, m_NodeIndex))
+    {
+        QueueForDispatch(h);
+        return;
+    }
     TransformTempArray<TransformChangedMessage> records(h.deepChildCount[m_NodeIndex]);
     const size_t count = CollectTransformChangedMessages(h, m_NodeIndex, flags, records.data());
     // The walk is over before the first receiver runs: receivers may change

@@ -252,3 +252,51 @@ size_t CollectTransformChangedMessages(TransformHierarchy& hierarchy, SInt32 ind
     }
     return recorded;
 }
+
+namespace
+{
+// Blocks of up to this many slots are looked at whole, cheaper than walking
+// a subtree; a listener or pending flag outside the subtree (free slots are
+// kept clear) only sends the check the long way.
+constexpr UInt32 kWholeBlockSlots = 64;
+
+void ClearSubtreePending(TransformHierarchy& hierarchy, SInt32 index)
+{
+    const UInt32 count = hierarchy.deepChildCount[index];
+    SInt32 k = index;
+    for (UInt32 n = 0; n < count; ++n, k = hierarchy.nextIndices[k])
+        hierarchy.pendingChangeFlags[k] = 0;
+}
+} // namespace
+
+bool ClearTransformChangedWithoutListeners(TransformHierarchy& hierarchy, SInt32 index)
+{
+    UInt8* pending = hierarchy.pendingChangeFlags;
+    if (hierarchy.capacity <= kWholeBlockSlots)
+    {
+        UInt32 listeners = 0;
+        for (UInt32 w = 0; w < (hierarchy.capacity + 31) / 32; ++w)
+            listeners |= hierarchy.messageListeners[w];
+        if (listeners == 0)
+        {
+            UInt8 anyPending = 0;
+            for (UInt32 i = 0; i < hierarchy.capacity; ++i)
+                anyPending |= pending[i];
+            if (anyPending != 0)
+                ClearSubtreePending(hierarchy, index);
+            return true;
+        }
+    }
+    const UInt32 count = hierarchy.deepChildCount[index];
+    UInt8 anyPending = 0;
+    SInt32 k = index;
+    for (UInt32 n = 0; n < count; ++n, k = hierarchy.nextIndices[k])
+    {
+        if (hierarchy.IsMessageListener(k))
+            return false;
+        anyPending |= pending[k];
+    }
+    if (anyPending != 0)
+        ClearSubtreePending(hierarchy, index);
+    return true;
+}

@@ -149,3 +149,8 @@ private:
 // records must hold deepChildCount[index] entries; returns how many it filled.
 size_t CollectTransformChangedMessages(TransformHierarchy& hierarchy, SInt32 index, int flags,
                                        TransformChangedMessage* records);
+
+// The same walk's outcome when no node of the subtree of index listens: the
+// pending flags of the subtree are cleared and true returned. False, with
+// nothing changed, when a listener is there.
+bool ClearTransformChangedWithoutListeners(TransformHierarchy& hierarchy, SInt32 index);

@@ -191,6 +191,38 @@ TEST(Matrix4x4f, InvertAffineRefusesTinyScaleThatInvertAccepts)
     EXPECT_NEAR(1e5, out.Get(2, 2), 1.0);
 }
 
+// Transform and binding code relies on SetTRS giving the very floats of the
+// rotation matrix with each column scaled, every entry written.
+TEST(Matrix4x4f, SetTRSIsTheRotationMatrixWithScaledColumnsExactly)
+{
+    struct Case
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        Vector3f scale;
+    } cases[] = {
+        {Vector3f(1, 2, 3), Quaternionf::identity, Vector3f(1, 1, 1)},
+        {Vector3f(5, -6, 7), UnitQuat(0.3, -0.4, 0.8, -2.9), Vector3f(-1, 0.5, 4)},
+        {Vector3f(0.1f, 1e6f, -3), Quaternionf(0.9f, -0.2f, 0.7f, 0.4f), Vector3f(1e-7f, -3, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        Matrix4x4f expected;
+        QuaternionToMatrix(c.rotation, expected);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                expected.Get(row, column) *= c.scale[column];
+        expected.SetPosition(c.position);
+
+        Matrix4x4f m;
+        for (int i = 0; i < 16; ++i)
+            m.GetPtr()[i] = -7.0f;
+        m.SetTRS(c.position, c.rotation, c.scale);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(expected.GetPtr()[i], m.GetPtr()[i]) << "entry " << i;
+    }
+}
+
 TEST(Matrix4x4f, CompositionMatchesTranslationRotationScale)
 {
     struct Case

@@ -125,6 +125,30 @@ TEST_F(SpringBoneTest, GravityBendsTheChainAndCollidersHoldItOff)
     EXPECT_GE(Vector3::Vector3Distance(chain->particles->get_Item(2)->position, {2, -1, 0}), 0.8f - 1e-3f);
 }
 
+// Whether a collider is enabled is taken anew every frame.
+TEST_F(SpringBoneTest, ADisabledColliderHoldsNothingUntilEnabledAgain)
+{
+    SpringBoneChain* chain = MakeChain();
+    chain->stiffness = 0;
+    chain->elasticity = 0;
+    SpringBoneCollider* sphere = MakeCollider({2, -0.3f, 0}, 0.5f);
+    chain->colliders = ro2ded::New<SpringBoneChain::Colliders>();
+    chain->colliders->Add(sphere);
+    chain->SetupParticles();
+    const auto leafDistance = [&] {
+        return Vector3::Vector3Distance(chain->particles->get_Item(2)->position, {2, -0.3f, 0});
+    };
+
+    sphere->set_enabled(false);
+    chain->UpdateParticlesFrame(1.0f / 60);
+    EXPECT_NEAR(0.3f, leafDistance(), 1e-3f);
+    sphere->set_enabled(true);
+    chain->UpdateParticlesFrame(1.0f / 60);
+    // Pushed out to the surface, then drawn back a little to its rest length.
+    EXPECT_GT(leafDistance(), 0.45f);
+    chain->particles->Clear();
+}
+
 TEST_F(SpringBoneTest, SpheresAndCapsulesPushOutOrKeepIn)
 {
     SpringBoneCollider* collider = MakeCollider({0, 0, 0}, 1);
@@ -257,5 +281,51 @@ TEST_F(SpringBoneTest, TenBoneChainsKeepTheirWorkedOutPoses)
         }
         chain->particles->Clear(); // the bones go before the chain at tear-down
     }
+}
+} // namespace spring_bone_tests
+
+namespace spring_bone_tests
+{
+// A bone with two children is not turned: each child is set from its pose.
+TEST_F(SpringBoneTest, AForkedChainKeepsItsWorkedOutPoses)
+{
+    SpringBoneChain* chain = MakeChain();
+    Transform* twig = Bone("twig", m_Mid, {0.5f, 0.5f, 0});
+    Transform* tip = Bone("tip", m_Leaf, {1, 0, 0});
+    chain->force = {0, -0.05f, 0.02f};
+    chain->stiffness = 0.2f;
+    chain->elasticity = 0.1f;
+    chain->SetupParticles();
+    ASSERT_EQ(5, chain->particles->get_Count());
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        chain->InitTransforms();
+        chain->UpdateParticlesFrame(1.0f / 30);
+    }
+    struct Pose
+    {
+        Transform* bone;
+        Vector3 position;
+        DazazEngine::Quaternion rotation;
+    };
+    // The fork (mid) keeps the root's turn; the twig follows it.
+    const Pose expected[] = {
+        {m_Root, {0.000000f, 0.000000f, 0.000000f}, {0.000000f, -0.074555f, -0.186388f, 0.979643f}},
+        {m_Mid, {0.919402f, -0.365187f, 0.146075f}, {0.000000f, -0.074555f, -0.186388f, 0.979643f}},
+        {m_Leaf, {1.868721f, -0.657021f, 0.262808f}, {0.000000f, -0.087559f, -0.218898f, 0.971811f}},
+        {twig, {1.580868f, -0.263148f, 0.374222f}, {0.000000f, -0.074555f, -0.186388f, 0.979643f}},
+        {tip, {2.757555f, -1.082476f, 0.432991f}, {0.000000f, -0.087559f, -0.218898f, 0.971811f}},
+    };
+    for (const Pose& e : expected)
+    {
+        SCOPED_TRACE(e.bone->get_name()->ToUtf8());
+        ExpectNear(e.position, e.bone->TransformGetPosition());
+        const DazazEngine::Quaternion q = e.bone->TransformGetRotation();
+        EXPECT_NEAR(e.rotation.x, q.x, 1e-4f);
+        EXPECT_NEAR(e.rotation.y, q.y, 1e-4f);
+        EXPECT_NEAR(e.rotation.z, q.z, 1e-4f);
+        EXPECT_NEAR(e.rotation.w, q.w, 1e-4f);
+    }
+    chain->particles->Clear();
 }
 } // namespace spring_bone_tests

@@ -30,21 +30,26 @@ ScriptingObjectPtr Wrap(Transform* transform)
 // A NaN or an infinity from a script would spread through the hierarchy and
 // every renderer below it: the value is refused with a warning naming the
 // object, and the transform keeps what it had.
+[[gnu::cold]] [[gnu::noinline]] bool RefuseNonFiniteValue(Transform& transform, const char* property,
+                                                          const float* components, int count)
+{
+    return CheckFiniteValue(FormatString("Transform.%s", property).c_str(), transform.GetName(), components, count,
+                            transform.GetInstanceID());
+}
 bool IsFiniteValue(Transform& transform, const char* property, const float* components, int count)
 {
-    // The warning's member name is formatted only for a refused value: this
+    // The warning is formatted only for a refused value, out of line: this
     // runs on every position and rotation a script sets.
     for (int i = 0; i < count; ++i)
-        if (!std::isfinite(components[i]))
-            return CheckFiniteValue(FormatString("Transform.%s", property).c_str(), transform.GetName(), components,
-                                    count, transform.GetInstanceID());
+        if (!std::isfinite(components[i])) [[unlikely]]
+            return RefuseNonFiniteValue(transform, property, components, count);
     return true;
 }
-bool IsFiniteValue(Transform& transform, const char* property, const Vector3f& value)
+inline bool IsFiniteValue(Transform& transform, const char* property, const Vector3f& value)
 {
     return IsFiniteValue(transform, property, &value.x, 3);
 }
-bool IsFiniteValue(Transform& transform, const char* property, const Quaternionf& value)
+inline bool IsFiniteValue(Transform& transform, const char* property, const Quaternionf& value)
 {
     return IsFiniteValue(transform, property, value.GetPtr(), 4);
 }

@@ -288,6 +288,27 @@ TEST_F(ManagedMathTest, MatrixElementsRowsAndProducts)
     EXPECT_EQ(expectedHash, affine.Matrix4x4HashCode());
 }
 
+// Each entry of a product is its row times its column summed left to right,
+// to the bit.
+TEST(Matrices, ProductEntriesSumLeftToRight)
+{
+    Matrix4x4 a, b;
+    for (int i = 0; i < 16; ++i)
+    {
+        a.m[i] = std::sin(float(i) * 1.7f + 0.3f) * (i % 3 == 0 ? 1e4f : 1.0f);
+        b.m[i] = std::cos(float(i) * 0.9f - 0.2f) * (i % 5 == 0 ? 1e-3f : 3.0f);
+    }
+    const Matrix4x4 product = Matrix4x4::Matrix4x4Multiply(a, b);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+        {
+            float sum = a.Get(row, 0) * b.Get(0, column);
+            for (int k = 1; k < 4; ++k)
+                sum = sum + a.Get(row, k) * b.Get(k, column);
+            EXPECT_SAME_FLOAT(sum, product.Get(row, column));
+        }
+}
+
 TEST_F(ManagedMathTest, EulerWrapAndNativeRotations)
 {
     const struct

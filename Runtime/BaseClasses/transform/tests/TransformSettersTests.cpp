@@ -433,3 +433,57 @@ TEST_F(TransformSettersTest, ReceiverDestroyedByAnEarlierOneIsSkipped)
     EXPECT_TRUE(TreeIsConsistent(c));
     gDestroyDuringDispatch = {};
 }
+
+namespace
+{
+// Notifying setters on trees where few or no nodes listen: listeners below
+// silent nodes still hear, a subtree without listeners spends its pending
+// flags all the same, and world values follow the parent at once.
+TEST_F(TransformSettersTest, SubtreesWithoutListenersSpendTheirChanges)
+{
+    Transform* top = Make("top");
+    Transform* middle = Make("middle", top);
+    Transform* leaf = Make("leaf", middle);
+    SetInterestInTree(top, positionSystem, -1);
+    ClearChanges(top);
+    TransformHierarchy* h = top->GetHierarchy();
+
+    // Nobody listens: the leaf's deferred change is spent by its parent's.
+    leaf->SetLocalPositionWithoutNotification(Vector3f(0, 1, 0));
+    middle->SetLocalPosition(Vector3f(2, 0, 0));
+    EXPECT_TRUE(SettersProbeEvents().empty());
+    EXPECT_EQ(0, h->pendingChangeFlags[leaf->GetNodeIndex()]);
+    EXPECT_EQ(0, h->pendingChangeFlags[middle->GetNodeIndex()]);
+    EXPECT_TRUE(Changed(leaf, positionSystem));
+    EXPECT_GE(h->queueIndex, 0);
+    EXPECT_LT(Magnitude(leaf->GetPosition() - Vector3f(2, 1, 0)), 1e-6f);
+    // Nothing is left to deliver once a listener comes.
+    leaf->GetGameObject().AddComponentInternal(CreateObject<SettersProbe>());
+    top->SendPendingTransformChanged(0);
+    EXPECT_TRUE(SettersProbeEvents().empty());
+
+    // A listener under silent nodes hears a change through its parents,
+    // and a change of its own with its own flags.
+    top->SetLocalRotation(RefAxisAngle(Vector3f(0, 0, 1), 90));
+    EXPECT_EQ(std::vector<std::string>{"leaf:OnTransformChanged:19"}, SettersProbeEvents());
+    EXPECT_LT(Magnitude(leaf->GetPosition() - Vector3f(-1, 2, 0)), 1e-5f);
+    SettersProbeEvents().clear();
+    leaf->SetLocalPositionWithoutNotification(Vector3f(0, 3, 0));
+    top->SetLocalPosition(Vector3f(0, 0, 5));
+    EXPECT_EQ(std::vector<std::string>{"leaf:OnTransformChanged:1"}, SettersProbeEvents());
+    EXPECT_LT(Magnitude(leaf->GetPosition() - Vector3f(-3, 2, 5)), 1e-5f);
+    EXPECT_EQ(0, h->pendingChangeFlags[leaf->GetNodeIndex()]);
+
+    // A listener beside the subtree hears nothing of it; the subtree's
+    // deferred change is spent all the same.
+    Transform* side = Make("side", top, true);
+    Transform* twig = Make("twig", middle);
+    SettersProbeEvents().clear();
+    ProbeOf(side)->lastFlags = -1;
+    twig->SetLocalPositionWithoutNotification(Vector3f(1, 0, 0));
+    middle->SetLocalPosition(Vector3f(4, 0, 0));
+    EXPECT_EQ(std::vector<std::string>{"leaf:OnTransformChanged:17"}, SettersProbeEvents());
+    EXPECT_EQ(0, twig->GetHierarchy()->pendingChangeFlags[twig->GetNodeIndex()]);
+    EXPECT_EQ(-1, ProbeOf(side)->lastFlags);
+}
+} // namespace
