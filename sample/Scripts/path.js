@@ -1,66 +1,92 @@
-// The harbour keeper's walk. When the lamp starts, the keeper's seeker asks
-// the pathfinding manager for a path from where the keeper stands to the
-// lighthouse door, round the crate stack on the quay; the keeper then walks
-// the path's points at a steady pace, one step a frame, and stops at the
-// door. A request the grid cannot serve is said once, and the keeper stays.
-var keeperWalk = { keeper: 'Keeper', goal: 'LighthouseDoor', stepPerFrame: 0.08, transform: null, points: null,
-                   next: 0, walking: false, arrived: false };
+// The harbour's walkers: the keeper and the fisher. When the lamp starts,
+// each walker's seeker asks the pathfinding manager for a path from where he
+// stands to his goal (the keeper's round the crate stack to the lighthouse
+// door, the fisher's down the quay's right side to his fishing spot); he then
+// walks the path's points at his own pace and stops at the goal. Each walks
+// through his avoidance agent: he says the velocity he wants, towards the
+// next point, and the agents keep clear of each other on the way. A request
+// the grid cannot serve is said once, and the walker stays.
+var walkers = [
+    { who: 'the keeper', object: 'Keeper', goal: 'LighthouseDoor', place: 'the lighthouse door', speed: 2.4 },
+    { who: 'the fisher', object: 'Fisher', goal: 'FishingSpot', place: 'his fishing spot', speed: 2.2 }
+];
+// A point of the way is passed once the walker is this near it; the last
+// one is reached nearer still, slowing to it.
+var walkPassDistance = 0.3;
+var walkArriveDistance = 0.05;
+var walkArriveSlowing = 5;
 
-onLampStarted(function () {
-    var keeper = DazazEngine.GameObject.Find(keeperWalk.keeper);
-    var goal = DazazEngine.GameObject.Find(keeperWalk.goal);
-    if (!keeper || !goal) {
-        GameLog.Log('Harbour Lights: the keeper has nowhere to walk: no ' + (keeper ? keeperWalk.goal : keeperWalk.keeper) +
+function startWalk(walk) {
+    var walker = DazazEngine.GameObject.Find(walk.object);
+    var goal = DazazEngine.GameObject.Find(walk.goal);
+    if (!walker || !goal) {
+        GameLog.Log('Harbour Lights: ' + walk.who + ' has nowhere to walk: no ' + (walker ? walk.goal : walk.object) +
                     ' in the scene');
         return;
     }
-    var seeker = keeper.transform.GetComponent('Seeker');
-    if (!seeker) {
-        GameLog.Log('Harbour Lights: the keeper has no seeker to ask for a path');
+    var seeker = walker.transform.GetComponent('Seeker');
+    var agent = walker.transform.GetComponent('Pathfinding.RVOController');
+    if (!seeker || !agent) {
+        GameLog.Log('Harbour Lights: ' + walk.who + ' has no ' + (seeker ? 'avoidance agent to walk with' :
+                                                                           'seeker to ask for a path'));
         return;
     }
-    keeperWalk.transform = keeper.transform;
-    seeker.StartPath(keeper.transform.position, goal.transform.position, function (path) {
+    walk.transform = walker.transform;
+    walk.agent = agent;
+    seeker.StartPath(walker.transform.position, goal.transform.position, function (path) {
         var points = path.vectorPath;
         if (path.GetCompletion() !== 2 || !points || points.length === 0) {
-            GameLog.Log('Harbour Lights: the keeper found no path to ' + keeperWalk.goal + ': ' +
+            GameLog.Log('Harbour Lights: ' + walk.who + ' found no path to ' + walk.goal + ': ' +
                         (path.GetErrorLog() || 'the search gave no points'));
             return;
         }
-        GameLog.Log('Harbour Lights: the keeper found a path to ' + keeperWalk.goal + ', ' +
+        GameLog.Log('Harbour Lights: ' + walk.who + ' found a path to ' + walk.goal + ', ' +
                     path.GetTotalLength().toFixed(2) + ' units long through ' + points.length + ' points');
-        keeperWalk.points = points;
-        keeperWalk.next = 0;
-        keeperWalk.walking = true;
+        walk.points = points;
+        walk.next = 0;
+        walk.walking = true;
     });
+}
+
+onLampStarted(function () {
+    for (var i = 0; i < walkers.length; ++i)
+        startWalk(walkers[i]);
 });
 
-// Moves the keeper one step along the path: past as many points as the step
-// reaches, so the pace stays the same round corners.
-onEveryFrame(function () {
-    if (!keeperWalk.walking)
-        return;
-    var position = keeperWalk.transform.position;
-    var left = keeperWalk.stepPerFrame;
-    while (keeperWalk.next < keeperWalk.points.length) {
-        var target = keeperWalk.points[keeperWalk.next];
-        var dx = target.x - position.x, dz = target.z - position.z;
-        var distance = Math.sqrt(dx * dx + dz * dz);
-        if (distance > left) {
-            position.x += dx / distance * left;
-            position.z += dz / distance * left;
+// Steers a walker towards the next point of his way, past the points he is
+// near; at the last one he stops.
+function stepWalk(walk) {
+    var position = walk.transform.position;
+    var last = walk.points.length - 1;
+    var dx = 0, dz = 0, distance = 0;
+    while (walk.next <= last) {
+        var target = walk.points[walk.next];
+        dx = target.x - position.x;
+        dz = target.z - position.z;
+        distance = Math.sqrt(dx * dx + dz * dz);
+        if (distance > (walk.next === last ? walkArriveDistance : walkPassDistance))
             break;
-        }
-        position.x = target.x;
-        position.z = target.z;
-        left -= distance;
-        keeperWalk.next += 1;
+        walk.next += 1;
     }
-    keeperWalk.transform.position = position;
-    if (keeperWalk.next >= keeperWalk.points.length) {
-        keeperWalk.walking = false;
-        keeperWalk.arrived = true;
-        GameLog.Log('Harbour Lights: the keeper reached the lighthouse door at x = ' + position.x.toFixed(2) +
+    if (walk.next > last) {
+        // The last hair's breadth in one step, onto the goal itself (the
+        // agent follows the object there).
+        position.x = walk.points[last].x;
+        position.z = walk.points[last].z;
+        walk.transform.position = position;
+        walk.agent.Move({ x: 0, y: 0, z: 0 });
+        walk.walking = false;
+        walk.arrived = true;
+        GameLog.Log('Harbour Lights: ' + walk.who + ' reached ' + walk.place + ' at x = ' + position.x.toFixed(2) +
                     ', z = ' + position.z.toFixed(2));
+        return;
     }
+    var speed = walk.next === last ? Math.min(walk.speed, distance * walkArriveSlowing) : walk.speed;
+    walk.agent.Move({ x: dx / distance * speed, y: 0, z: dz / distance * speed });
+}
+
+onEveryFrame(function () {
+    for (var i = 0; i < walkers.length; ++i)
+        if (walkers[i].walking)
+            stepWalk(walkers[i]);
 });

@@ -364,6 +364,11 @@ bool IsKeeperCoatPixel(const std::uint8_t* rgba)
     return std::abs(rgba[0] - 28) <= 14 && std::abs(rgba[1] - 36) <= 14 && std::abs(rgba[2] - 104) <= 16;
 }
 
+bool IsFisherCoatPixel(const std::uint8_t* rgba)
+{
+    return std::abs(rgba[0] - 236) <= 16 && std::abs(rgba[1] - 196) <= 16 && std::abs(rgba[2] - 40) <= 20;
+}
+
 bool IsKeeperBootPixel(const std::uint8_t* p)
 {
     return p[0] <= 40 && p[1] <= 36 && p[2] <= 36;
@@ -668,6 +673,28 @@ bool SampleScene::ToScreen(const Vec3& world, int width, int height, double& x, 
     const double ny = view.y / view.z / tanHalf;
     x = (nx + 1.0) * 0.5 * width;
     y = (1.0 - (ny + 1.0) * 0.5) * height;
+    return true;
+}
+
+bool SampleScene::FromScreen(double x, double y, double planeHeight, int width, int height, Vec3& world) const
+{
+    auto found = m_Nodes.find("MainCamera");
+    if (found == m_Nodes.end() || !m_List[size_t(found->second)].camera)
+        Fail("the sample scene has no camera named MainCamera");
+    const Node& camera = m_List[size_t(found->second)];
+    // ToScreen backwards: the ray's direction in the camera's space, turned
+    // into the world's.
+    const double tanHalf = std::tan(Radians(30.0));
+    const double aspect = double(width) / double(height);
+    const Vec3 view{(x / width * 2.0 - 1.0) * tanHalf * aspect, (1.0 - y / height * 2.0) * tanHalf, 1.0};
+    const Vec3 ray = Rotate(camera.rotation, view);
+    const Vec3 eye = Position(camera.name);
+    if (std::fabs(ray.y) < 1e-9)
+        return false;
+    const double t = (planeHeight - eye.y) / ray.y;
+    if (t <= 0)
+        return false;
+    world = {eye.x + ray.x * t, planeHeight, eye.z + ray.z * t};
     return true;
 }
 

@@ -145,6 +145,9 @@ bool ParseTriple(const std::string& text, Vec3& value);
 // The keeper's coat as the builder's skeleton atlas draws it (the skeleton
 // is unlit, so the colour comes through as drawn, filtered).
 bool IsKeeperCoatPixel(const std::uint8_t* rgba);
+// The fisher's coat and hat (the skeleton's "fisher" skin), drawn the same
+// way.
+bool IsFisherCoatPixel(const std::uint8_t* rgba);
 // His boots, drawn the same way.
 bool IsKeeperBootPixel(const std::uint8_t* rgba);
 // How far apart the keeper's boots are on screen: the width their pixels
@@ -179,6 +182,10 @@ public:
     // "MainCamera") draws a world point on a frame of the given size: pixels
     // from the top-left corner. False behind the camera.
     bool ToScreen(const Vec3& world, int width, int height, double& x, double& y) const;
+    // The world point on the level plane at the given height that the main
+    // camera draws at a screen point (pixels from the top-left corner);
+    // false when the camera's ray through it misses the plane.
+    bool FromScreen(double x, double y, double planeHeight, int width, int height, Vec3& world) const;
     // The screen rectangle around the corners of a box given in the object's
     // own space (centre and half sizes), on a frame of the given size.
     Rect ScreenRectOfBox(const std::string& name, const Vec3& centre, const Vec3& half, int width, int height) const;

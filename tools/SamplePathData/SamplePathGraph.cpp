@@ -1,5 +1,6 @@
 #include "tools/SamplePathData/SamplePathGraph.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -16,6 +17,8 @@
 #include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/GridNode.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/RVOController.h"
+#include "plugins/pathfinding/RVOSimulator.h"
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
@@ -82,10 +85,10 @@ std::vector<uint8_t> CopyBytes(System::ArrayOf<uint8_t>* bytes)
 
 // One managed component of the pathfinding library on the game object.
 System::Object* AddPathComponent(GameObject& go, const char* className, std::vector<Object*>& scripts,
-                                 std::vector<std::pair<SInt64, Object*>>& entries)
+                                 std::vector<std::pair<SInt64, Object*>>& entries, const char* nameSpace = "")
 {
     MonoScript* script = CreateSampleObject<MonoScript>();
-    script->Init(className, "", kPathfindingAssembly, false);
+    script->Init(className, nameSpace, kPathfindingAssembly, false);
     script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     scripts.push_back(script);
     MonoBehaviour* behaviour = CreateSampleObject<MonoBehaviour>();
@@ -219,6 +222,14 @@ bool WriteSamplePathComponents(const std::vector<SampleSceneNode>& nodes, const 
                                std::string& error)
 {
     using namespace Pathfinding;
+    const bool agents =
+        std::any_of(nodes.begin(), nodes.end(), [](const SampleSceneNode& node) { return node.hasPathAgent; });
+    if (agents &&
+        std::none_of(nodes.begin(), nodes.end(), [](const SampleSceneNode& node) { return node.hasPathGrid; }))
+    {
+        error = "level0.txt: 'pathAgent' needs the scene's 'pathGrid' object, which carries the avoidance simulation";
+        return false;
+    }
     size_t grids = 0;
     for (size_t i = 0; i < nodes.size(); ++i)
     {
@@ -248,6 +259,38 @@ bool WriteSamplePathComponents(const std::vector<SampleSceneNode>& nodes, const 
             auto* stored = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(baked.size()));
             std::copy(baked.begin(), baked.end(), stored->Data());
             astar->data->SetData(stored);
+            if (agents)
+            {
+                auto* simulator = ro2ded::As<RVOSimulator>(sample_path_graph::AddPathComponent(
+                    *objects[i], "RVOSimulator", madeObjects, entries, kPathfindingNamespace));
+                if (simulator == nullptr)
+                {
+                    error = std::string("the avoidance simulation's class is not in ") + kPathfindingAssembly;
+                    return false;
+                }
+                // Worker threads would finish their agents in any order; the
+                // runs must play the same.
+                simulator->workerThreads = 0;
+            }
+        }
+        if (node.hasPathAgent)
+        {
+            auto* controller = ro2ded::As<RVOController>(sample_path_graph::AddPathComponent(
+                *objects[i], "RVOController", madeObjects, entries, kPathfindingNamespace));
+            if (controller == nullptr)
+            {
+                error = std::string("the avoidance agent's class is not in ") + kPathfindingAssembly;
+                return false;
+            }
+            controller->radius = node.pathAgent.radius;
+            controller->maxSpeed = node.pathAgent.maxSpeed;
+            controller->avoidsLayers = node.pathAgent.avoidsLayers;
+            // The quay is flat at the object's feet: no ground ray, and the
+            // agent's centre half its height above them. The figures are
+            // drawn facing the camera, so the agent does not turn them.
+            controller->groundMask.m_Mask = 0;
+            controller->center = {0.0f, controller->height * 0.5f, 0.0f};
+            controller->enableRotation = false;
         }
         if (node.pathSeeker && ro2ded::As<Seeker>(sample_path_graph::AddPathComponent(*objects[i], "Seeker",
                                                                                       madeObjects, entries)) == nullptr)

@@ -106,7 +106,7 @@ protected:
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(709u, classes.size());
+    ASSERT_EQ(710u, classes.size());
     EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
     EXPECT_STREQ("DazazEngine.Transform", classes[120].typeName);
     EXPECT_STREQ("DazazEngine.SceneManagement.SceneManager", classes[669].typeName);
@@ -115,14 +115,15 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_STREQ("DazazEngine.SocialPlatforms.GameCenter.GameCenterPlatform", classes[704].typeName);
     EXPECT_STREQ("DazazEngine.ProceduralMaterial", classes[707].typeName);
     EXPECT_STREQ("SkeletalAnimation.SkeletonAnimator", classes[708].typeName);
+    EXPECT_STREQ("Pathfinding.RVOController", classes[709].typeName);
     EXPECT_TRUE(classes[13].fields.empty() && classes[13].properties.empty() && classes[13].constructors.empty() &&
                 classes[13].methods.empty());
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].type);
     LogCapture log;
     RegisterAllBindings();
-    EXPECT_EQ(1418u, classes.size());
+    EXPECT_EQ(1420u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
-    EXPECT_STREQ(classes[81].typeName, classes[709 + 81].typeName);
+    EXPECT_STREQ(classes[81].typeName, classes[710 + 81].typeName);
 }
 
 TEST_F(JsBindingsTest, NumericSettingsStartAtTheirValuesAndKeepWhatScriptsWrite)

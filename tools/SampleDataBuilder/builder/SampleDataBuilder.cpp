@@ -453,6 +453,23 @@ bool ParseSamplePathGrid(const std::string& text, SampleSceneNode& node)
     return true;
 }
 
+// "radius,maxSpeed[,avoidsLayers]": a positive radius and speed; the layer
+// mask a whole number (0: the agent avoids no one).
+bool ParseSamplePathAgent(const std::string& text, SampleSceneNode& node)
+{
+    float values[3] = {0.0f, 0.0f, -1.0f};
+    if (!ParseFloats(text, values, 2, 3))
+        return false;
+    for (float value : {values[0], values[1]})
+        if (!std::isfinite(value) || value <= 0.0f)
+            return false;
+    if (!(values[2] >= -2147483648.0f && values[2] < 2147483648.0f) || values[2] != std::floor(values[2]))
+        return false;
+    node.pathAgent = SamplePathAgent{values[0], values[1], int(values[2])};
+    node.hasPathAgent = true;
+    return true;
+}
+
 // Walks the "key = value" lines of a text, passing over blank lines and '#'
 // comments. A line with no key (or, when a value is required, no value) is
 // refused as "<file>:<line>: expected 'key = value'"; onPair(key, value,
@@ -535,6 +552,8 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         node.hasPathObstacle = true;
     else if (key == "pathSeeker")
         ok = value == "true", node.pathSeeker = ok;
+    else if (key == "pathAgent")
+        ok = ParseSamplePathAgent(value, node);
     else if (key == "component")
         // A script class names its own component class.
         ok = !value.empty() && node.scriptClass.empty(), node.componentClass = value;
@@ -1002,7 +1021,8 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
                                     [](const SampleSceneNode& node)
                                     {
                                         return (node.scriptClass.empty() && !node.componentClass.empty()) ||
-                                               node.hasPathGrid || node.pathSeeker || !node.skeleton.empty();
+                                               node.hasPathGrid || node.pathSeeker || node.hasPathAgent ||
+                                               !node.skeleton.empty();
                                     });
     std::unique_ptr<MonoManager> scripting;
     if (ok && (hasHost || placesComponents) && !(scripting = sample_data_builder::StartWriterScripting(error)))

@@ -39,6 +39,12 @@
 //   pathObstacle=hx,hy,hz a box of those half sizes standing on the ground at
 //                    the object: the grid's cells under it are not walkable
 //   pathSeeker=true  a seeker that scripts ask for paths
+//   pathAgent=r,speed[,avoids] a local-avoidance agent of that radius and
+//                    top speed (units a second) that scripts steer by the
+//                    velocity they want, kept clear of the other agents
+//                    whose layers the mask "avoids" names (all by
+//                    default); the scene's avoidance simulation goes on the
+//                    "pathGrid" object
 //   sound=<Name>     a 2D audio source over a clip of that sound, which the
 //                    builder synthesises into the data folder (SampleSound.h);
 //                    it does not play on waking
@@ -79,6 +85,14 @@ struct SamplePathGrid
     float clearance = 0.0f;
 };
 
+// A "pathAgent": the agent's radius, top speed and the layers it avoids.
+struct SamplePathAgent
+{
+    float radius = 0.5f;
+    float maxSpeed = 1.0f;
+    int avoidsLayers = -1;
+};
+
 struct SampleSceneNode
 {
     std::string name;
@@ -109,6 +123,8 @@ struct SampleSceneNode
     bool hasPathObstacle = false;
     float pathObstacle[3] = {0.0f, 0.0f, 0.0f};
     bool pathSeeker = false;
+    bool hasPathAgent = false;
+    SamplePathAgent pathAgent;
     std::string sound;
     std::string skeleton;
     std::string skin;

@@ -154,7 +154,7 @@ bool WritePathComponents(const std::vector<SampleSceneNode>& nodes, const std::v
 {
     for (const SampleSceneNode& node : nodes)
     {
-        if (!node.hasPathGrid && !node.pathSeeker)
+        if (!node.hasPathGrid && !node.pathSeeker && !node.hasPathAgent)
             continue;
         if (gPathComponentWriter != nullptr)
             return gPathComponentWriter(nodes, objects, entries, madeObjects, error);

@@ -572,7 +572,7 @@ TEST(SampleDataBuilderTest, ScriptsFolderHoldsSourcesOrPrecompiledScripts)
         // These tests link no pathfinding writer (tools/SamplePathData's
         // tests write the whole sample).
         for (SampleSceneNode& node : project.level0)
-            node.hasPathGrid = node.pathSeeker = false;
+            node.hasPathGrid = node.pathSeeker = node.hasPathAgent = false;
         SampleDataFiles files;
         files.precompiledScripts = precompiled;
         files.extraScripts = {extra};

@@ -37,6 +37,12 @@ TEST(SamplePathGraphTest, PathAttributesParseOrNameTheFault)
         {"A 0 0 0 pathObstacle=inf,1,1\n", "level0.txt:1: bad value 'inf,1,1' for 'pathObstacle'"},
         {"A 0 0 0 pathSeeker=true\n", nullptr},
         {"A 0 0 0 pathSeeker=yes\n", "level0.txt:1: bad value 'yes' for 'pathSeeker'"},
+        {"A 0 0 0 pathAgent=0.5,2.4\n", nullptr},
+        {"A 0 0 0 pathAgent=0.5,2.4,0\n", nullptr},
+        {"A 0 0 0 pathAgent=0.5\n", "level0.txt:1: bad value '0.5' for 'pathAgent'"},
+        {"A 0 0 0 pathAgent=0,2.4\n", "level0.txt:1: bad value '0,2.4' for 'pathAgent'"},
+        {"A 0 0 0 pathAgent=0.5,inf\n", "level0.txt:1: bad value '0.5,inf' for 'pathAgent'"},
+        {"A 0 0 0 pathAgent=0.5,2,1.5\n", "level0.txt:1: bad value '0.5,2,1.5' for 'pathAgent'"},
     };
     for (const AttributeCase& c : cases)
     {
@@ -85,6 +91,23 @@ TEST(SamplePathGraphTest, TheSceneCarriesTheManagerAndTheSeeker)
     EXPECT_NE(std::string::npos, level0.find("AstarPath"));
     EXPECT_NE(std::string::npos, level0.find("Seeker"));
     EXPECT_NE(std::string::npos, level0.find("Pathfinding.dll"));
+}
+
+// Agents bring the avoidance simulation onto the grid's object; without a
+// grid there is no object for it.
+TEST(SamplePathGraphTest, AgentsCarryControllersAndTheGridTheSimulation)
+{
+    bool written = false;
+    std::string error, level0;
+    WriteScene("Ground 0 0 0 pathGrid=4,4,1\nWalker -1 0 -1 pathSeeker=true pathAgent=0.5,2,0\n", written, error,
+               level0);
+    ASSERT_TRUE(written) << error;
+    EXPECT_NE(std::string::npos, level0.find("RVOSimulator"));
+    EXPECT_NE(std::string::npos, level0.find("RVOController"));
+    WriteScene("Walker -1 0 -1 pathAgent=0.5,2\n", written, error, level0);
+    EXPECT_FALSE(written);
+    EXPECT_EQ("level0.txt: 'pathAgent' needs the scene's 'pathGrid' object, which carries the avoidance simulation",
+              error);
 }
 
 struct BakeCase
