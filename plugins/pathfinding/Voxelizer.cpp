@@ -28,35 +28,55 @@ int32_t ClampedInt(float v, int32_t lo, int32_t hi)
     return static_cast<int32_t>(v);
 }
 
+// Corners a clip buffer holds: a triangle cut by four planes keeps at most
+// seven, and the clip writes one corner past those it keeps; the rest is
+// headroom for slivers that rounding leaves slightly concave.
+constexpr int32_t kClipCapacity = 32;
+
 // One plane of the column clip (VoxelHelpers::ClipPolygon's arithmetic):
 // keeps the corners where multi * p[axis] + offset >= 0, writing only the
-// components First..Last that the later planes and the span read. A triangle
-// cut by four planes keeps at most seven corners, so the arrays always hold it.
+// components First..Last that the later planes and the span read. Both
+// candidate corners of every edge are written and kept or overwritten by
+// the count alone: the inside tests are too random for branches.
 template <int32_t First, int32_t Last>
-inline int32_t ClipColumn(const float* in, int32_t n, float* out, float multi, float offset, int32_t axis)
+inline int32_t ClipColumn(const float*& poly, int32_t n, float* out, float multi, float offset, int32_t axis)
 {
-    float d[VoxelHelpers::kMaxClipCorners];
+    const float* in = poly;
+    float d[kClipCapacity];
+    bool allInside = true;
     for (int32_t i = 0; i < n; ++i)
+    {
         d[i] = multi * in[i * 3 + axis] + offset;
+        allInside &= d[i] >= 0;
+    }
+    // Wholly inside, the clip would copy the corners in their order.
+    if (allInside)
+        return n;
     int32_t m = 0;
     for (int32_t i = 0, j = n - 1; i < n; j = i++)
     {
-        const bool prevInside = d[j] >= 0, thisInside = d[i] >= 0;
-        if (prevInside != thisInside)
-        {
-            const float s = d[j] / (d[j] - d[i]);
-            for (int32_t k = First; k <= Last; ++k)
-                out[m * 3 + k] = in[j * 3 + k] + (in[i * 3 + k] - in[j * 3 + k]) * s;
-            ++m;
-        }
-        if (thisInside)
-        {
-            for (int32_t k = First; k <= Last; ++k)
-                out[m * 3 + k] = in[i * 3 + k];
-            ++m;
-        }
+        const int32_t prevInside = d[j] >= 0, thisInside = d[i] >= 0;
+        // Used only where the signs differ, so never a division by zero.
+        const float s = d[j] / (d[j] - d[i]);
+        for (int32_t k = First; k <= Last; ++k)
+            out[m * 3 + k] = in[j * 3 + k] + (in[i * 3 + k] - in[j * 3 + k]) * s;
+        m += prevInside ^ thisInside;
+        for (int32_t k = First; k <= Last; ++k)
+            out[m * 3 + k] = in[i * 3 + k];
+        m += thisInside;
+        if (m >= kClipCapacity - 1)
+            break;
     }
+    poly = out;
     return m;
+}
+
+// std::nearbyint in the default rounding mode (half to even) for the cell
+// range: values from 0 to 2^23 round by the float addition itself, others
+// are left as they are and clamped by ClampedInt alike.
+inline float RoundCell(float v)
+{
+    return v >= 0 && v < 8388608.0f ? (v + 8388608.0f) - 8388608.0f : v;
 }
 
 constexpr int32_t kDirX[4] = {-1, 0, 1, 0};
@@ -115,7 +135,8 @@ void Voxelizer::VoxelizeInput()
             maxVerts = std::max(maxVerts, ro2ded::NullCheck(mesh.vertices)->get_Length());
     }
     float tri[9];
-    float clipA[21] = {}, clipB[21] = {}, clipC[21] = {}, clipD[21] = {};
+    float clipA[kClipCapacity * 3] = {}, clipB[kClipCapacity * 3] = {}, clipC[kClipCapacity * 3] = {},
+                                clipD[kClipCapacity * 3] = {};
     auto* verts = System::ArrayOf<Vector3>::New(maxVerts);
 
     const Matrix4x4 voxelMatrix = Matrix4x4::Matrix4x4Multiply(
@@ -178,34 +199,36 @@ void Voxelizer::VoxelizeInput()
             for (int32_t x = x0; x <= x1; ++x)
             {
                 const float fx = static_cast<float>(x);
-                int32_t n = ClipColumn<0, 2>(tri, 3, clipA, 1, -fx + 0.5f, 0);
+                const float* strip = tri;
+                int32_t n = ClipColumn<0, 2>(strip, 3, clipA, 1, -fx + 0.5f, 0);
                 if (n < 3)
                     continue;
-                n = ClipColumn<1, 2>(clipA, n, clipB, -1, fx + 0.5f, 0);
+                n = ClipColumn<1, 2>(strip, n, clipB, -1, fx + 0.5f, 0);
                 if (n < 3)
                     continue;
-                float zmin = clipB[2], zmax = zmin;
+                float zmin = strip[2], zmax = zmin;
                 for (int32_t k = 1; k < n; ++k)
                 {
-                    zmin = std::min(zmin, clipB[k * 3 + 2]);
-                    zmax = std::max(zmax, clipB[k * 3 + 2]);
+                    zmin = std::min(zmin, strip[k * 3 + 2]);
+                    zmax = std::max(zmax, strip[k * 3 + 2]);
                 }
-                const int32_t cz0 = ClampedInt(std::nearbyint(zmin), 0, d - 1);
-                const int32_t cz1 = ClampedInt(std::nearbyint(zmax), 0, d - 1);
+                const int32_t cz0 = ClampedInt(RoundCell(zmin), 0, d - 1);
+                const int32_t cz1 = ClampedInt(RoundCell(zmax), 0, d - 1);
                 for (int32_t z = cz0; z <= cz1; ++z)
                 {
                     const float fz = static_cast<float>(z);
-                    const int32_t nz = ClipColumn<1, 2>(clipB, n, clipC, 1, -fz + 0.5f, 2);
+                    const float* cell = strip;
+                    const int32_t nz = ClipColumn<1, 2>(cell, n, clipC, 1, -fz + 0.5f, 2);
                     if (nz < 3)
                         continue;
-                    const int32_t nh = ClipColumn<1, 1>(clipC, nz, clipD, -1, fz + 0.5f, 2);
+                    const int32_t nh = ClipColumn<1, 1>(cell, nz, clipD, -1, fz + 0.5f, 2);
                     if (nh < 3)
                         continue;
-                    float ymin = clipD[1], ymax = ymin;
+                    float ymin = cell[1], ymax = ymin;
                     for (int32_t k = 1; k < nh; ++k)
                     {
-                        ymin = std::min(ymin, clipD[k * 3 + 1]);
-                        ymax = std::max(ymax, clipD[k * 3 + 1]);
+                        ymin = std::min(ymin, cell[k * 3 + 1]);
+                        ymax = std::max(ymax, cell[k * 3 + 1]);
                     }
                     const float topF = std::ceil(ymax);
                     if (!(topF >= 0))
