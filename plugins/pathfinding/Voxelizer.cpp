@@ -56,7 +56,7 @@ inline int32_t ClipColumn(const float*& poly, int32_t n, float* out, float multi
     for (int32_t i = 0, j = n - 1; i < n; j = i++)
     {
         const int32_t prevInside = d[j] >= 0, thisInside = d[i] >= 0;
-        // Used only where the signs differ, so never a division by zero.
+        // Worked out for every edge and kept only where the signs differ.
         const float s = d[j] / (d[j] - d[i]);
         for (int32_t k = First; k <= Last; ++k)
             out[m * 3 + k] = in[j * 3 + k] + (in[i * 3 + k] - in[j * 3 + k]) * s;
@@ -68,6 +68,53 @@ inline int32_t ClipColumn(const float*& poly, int32_t n, float* out, float multi
             break;
     }
     poly = out;
+    return m;
+}
+
+// The last plane of the column clip, giving only the count and the lowest
+// and highest y of the corners kept, taken in the order the clip would
+// write them (so that the minimum and maximum see the same sequence).
+inline int32_t ClipHeights(const float* in, int32_t n, float multi, float offset, int32_t axis, float& ymin,
+                           float& ymax)
+{
+    float d[kClipCapacity];
+    bool allInside = true;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        d[i] = multi * in[i * 3 + axis] + offset;
+        allInside &= d[i] >= 0;
+    }
+    if (allInside)
+    {
+        float lo = in[1], hi = lo;
+        for (int32_t k = 1; k < n; ++k)
+        {
+            lo = std::min(lo, in[k * 3 + 1]);
+            hi = std::max(hi, in[k * 3 + 1]);
+        }
+        ymin = lo;
+        ymax = hi;
+        return n;
+    }
+    int32_t m = 0;
+    float lo = 0, hi = 0;
+    const auto keep = [&](bool kept, float y)
+    {
+        const float nextLo = m == 0 ? y : std::min(lo, y);
+        const float nextHi = m == 0 ? y : std::max(hi, y);
+        lo = kept ? nextLo : lo;
+        hi = kept ? nextHi : hi;
+        m += kept;
+    };
+    for (int32_t i = 0, j = n - 1; i < n; j = i++)
+    {
+        const bool prevInside = d[j] >= 0, thisInside = d[i] >= 0;
+        const float s = d[j] / (d[j] - d[i]);
+        keep(prevInside != thisInside, in[j * 3 + 1] + (in[i * 3 + 1] - in[j * 3 + 1]) * s);
+        keep(thisInside, in[i * 3 + 1]);
+    }
+    ymin = lo;
+    ymax = hi;
     return m;
 }
 
@@ -135,8 +182,7 @@ void Voxelizer::VoxelizeInput()
             maxVerts = std::max(maxVerts, ro2ded::NullCheck(mesh.vertices)->get_Length());
     }
     float tri[9];
-    float clipA[kClipCapacity * 3] = {}, clipB[kClipCapacity * 3] = {}, clipC[kClipCapacity * 3] = {},
-                                clipD[kClipCapacity * 3] = {};
+    float clipA[kClipCapacity * 3] = {}, clipB[kClipCapacity * 3] = {}, clipC[kClipCapacity * 3] = {};
     auto* verts = System::ArrayOf<Vector3>::New(maxVerts);
 
     const Matrix4x4 voxelMatrix = Matrix4x4::Matrix4x4Multiply(
@@ -214,6 +260,16 @@ void Voxelizer::VoxelizeInput()
                 }
                 const int32_t cz0 = ClampedInt(RoundCell(zmin), 0, d - 1);
                 const int32_t cz1 = ClampedInt(RoundCell(zmax), 0, d - 1);
+                const auto addSpan = [&](int32_t z, float ymin, float ymax)
+                {
+                    const float topF = std::ceil(ymax);
+                    if (!(topF >= 0))
+                        return;
+                    const int32_t bottom = ClampedInt(ymin, 0, INT32_MAX - 1);
+                    const int32_t top = std::max(bottom + 1, ClampedInt(topF, 0, INT32_MAX));
+                    g->AddLinkedSpan(x + z * w, static_cast<uint32_t>(bottom), static_cast<uint32_t>(top), areaCode,
+                                     walkableClimbVoxels);
+                };
                 for (int32_t z = cz0; z <= cz1; ++z)
                 {
                     const float fz = static_cast<float>(z);
@@ -221,22 +277,9 @@ void Voxelizer::VoxelizeInput()
                     const int32_t nz = ClipColumn<1, 2>(cell, n, clipC, 1, -fz + 0.5f, 2);
                     if (nz < 3)
                         continue;
-                    const int32_t nh = ClipColumn<1, 1>(cell, nz, clipD, -1, fz + 0.5f, 2);
-                    if (nh < 3)
-                        continue;
-                    float ymin = cell[1], ymax = ymin;
-                    for (int32_t k = 1; k < nh; ++k)
-                    {
-                        ymin = std::min(ymin, cell[k * 3 + 1]);
-                        ymax = std::max(ymax, cell[k * 3 + 1]);
-                    }
-                    const float topF = std::ceil(ymax);
-                    if (!(topF >= 0))
-                        continue;
-                    const int32_t bottom = ClampedInt(ymin, 0, INT32_MAX - 1);
-                    const int32_t top = std::max(bottom + 1, ClampedInt(topF, 0, INT32_MAX));
-                    g->AddLinkedSpan(x + z * w, static_cast<uint32_t>(bottom), static_cast<uint32_t>(top), areaCode,
-                                     walkableClimbVoxels);
+                    float ymin, ymax;
+                    if (ClipHeights(cell, nz, -1, fz + 0.5f, 2, ymin, ymax) >= 3)
+                        addSpan(z, ymin, ymax);
                 }
             }
         }
