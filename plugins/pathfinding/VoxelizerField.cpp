@@ -51,6 +51,34 @@ const int32_t* Neighbours(VoxelGrid* g)
     }
     return table;
 }
+
+// The blur of BoxBlur over the link table of the current links.
+void Blur(VoxelGrid* g, const uint16_t* s, uint16_t* out, const int32_t* nb)
+{
+    for (int32_t i = 0, count = g->compactSpanCount; i < count; ++i)
+    {
+        const int32_t dist = s[i];
+        if (dist <= 19)
+        {
+            out[i] = static_cast<uint16_t>(dist);
+            continue;
+        }
+        int32_t sum = dist;
+        for (int32_t dir = 0; dir < 4; ++dir)
+        {
+            const int32_t a = nb[i * 4 + dir];
+            if (a < 0)
+            {
+                sum += dist * 2;
+                continue;
+            }
+            sum += s[a];
+            const int32_t b = nb[a * 4 + ((dir + 1) & 3)];
+            sum += b >= 0 ? s[b] : dist;
+        }
+        out[i] = static_cast<uint16_t>(static_cast<float>(sum + 5) / 9.0f);
+    }
+}
 } // namespace
 
 void Voxelizer::BuildCompactField()
@@ -220,7 +248,9 @@ void Voxelizer::BuildDistanceField()
     UShorts* destination = g->distances;
     if (destination == nullptr || destination->get_Length() < g->compactSpanCount)
         destination = System::ArrayOf<uint16_t>::New(g->compactSpanCount);
-    g->distances = BoxBlur(work, destination);
+    // The table CalculateDistanceField made for these links.
+    Blur(g, work->Data(), destination->Data(), neighbourTable.data());
+    g->distances = destination;
 }
 
 Voxelizer::UShorts* Voxelizer::BoxBlur(UShorts* src, UShorts* dst)
@@ -230,32 +260,7 @@ Voxelizer::UShorts* Voxelizer::BoxBlur(UShorts* src, UShorts* dst)
     ro2ded::NullCheck(dst);
     if (src->get_Length() < g->compactSpanCount || dst->get_Length() < g->compactSpanCount)
         ro2ded::RaiseIndexOutOfRangeException("A distance array is shorter than the open spans");
-    const uint16_t* s = src->Data();
-    uint16_t* out = dst->Data();
-    const int32_t* nb = Neighbours(g);
-    for (int32_t i = 0, count = g->compactSpanCount; i < count; ++i)
-    {
-        const int32_t dist = s[i];
-        if (dist <= 19)
-        {
-            out[i] = static_cast<uint16_t>(dist);
-            continue;
-        }
-        int32_t sum = dist;
-        for (int32_t dir = 0; dir < 4; ++dir)
-        {
-            const int32_t a = nb[i * 4 + dir];
-            if (a < 0)
-            {
-                sum += dist * 2;
-                continue;
-            }
-            sum += s[a];
-            const int32_t b = nb[a * 4 + ((dir + 1) & 3)];
-            sum += b >= 0 ? s[b] : dist;
-        }
-        out[i] = static_cast<uint16_t>(static_cast<float>(sum + 5) / 9.0f);
-    }
+    Blur(g, src->Data(), dst->Data(), Neighbours(g));
     return dst;
 }
 } // namespace Pathfinding
