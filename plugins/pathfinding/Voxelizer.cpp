@@ -28,9 +28,10 @@ int32_t ClampedInt(float v, int32_t lo, int32_t hi)
     return static_cast<int32_t>(v);
 }
 
-// Corners a clip buffer holds: a triangle cut by four planes keeps at most
-// seven, and the clip writes one corner past those it keeps; the rest is
-// headroom for slivers that rounding leaves slightly concave.
+// Corners a clip buffer holds. A plane keeps at most two corners per corner
+// it is given (a triangle cut by four planes keeps at most seven, but
+// rounding can leave slivers slightly concave) and writes one past those it
+// keeps: 3, 6, 12 and 24 corners into the three buffers always fit.
 constexpr int32_t kClipCapacity = 32;
 
 // One plane of the column clip (VoxelHelpers::ClipPolygon's arithmetic):
@@ -64,8 +65,6 @@ inline int32_t ClipColumn(const float*& poly, int32_t n, float* out, float multi
         for (int32_t k = First; k <= Last; ++k)
             out[m * 3 + k] = in[i * 3 + k];
         m += thisInside;
-        if (m >= kClipCapacity - 1)
-            break;
     }
     poly = out;
     return m;
@@ -337,6 +336,10 @@ void Voxelizer::FilterLedges(uint32_t voxelWalkableHeight, int32_t voxelWalkable
                             }
                         }
                     }
+                    // The drop and the spread only grow: the rest cannot
+                    // save a ledge.
+                    if (minh < -climb || aMax - aMin > climb)
+                        break;
                 }
                 if (minh < -climb || aMax - aMin > climb)
                     spans[s].area = 0;
