@@ -44,15 +44,19 @@ inline int32_t ClipColumn(const float*& poly, int32_t n, float* out, float multi
 {
     const float* in = poly;
     float d[kClipCapacity];
-    bool allInside = true;
+    bool allInside = true, anyInside = false;
     for (int32_t i = 0; i < n; ++i)
     {
         d[i] = multi * in[i * 3 + axis] + offset;
         allInside &= d[i] >= 0;
+        anyInside |= d[i] >= 0;
     }
-    // Wholly inside, the clip would copy the corners in their order.
+    // Wholly inside, the clip would copy the corners in their order; wholly
+    // outside, it would keep none.
     if (allInside)
         return n;
+    if (!anyInside)
+        return 0;
     int32_t m = 0;
     for (int32_t i = 0, j = n - 1; i < n; j = i++)
     {
@@ -77,12 +81,15 @@ inline int32_t ClipHeights(const float* in, int32_t n, float multi, float offset
                            float& ymax)
 {
     float d[kClipCapacity];
-    bool allInside = true;
+    bool allInside = true, anyInside = false;
     for (int32_t i = 0; i < n; ++i)
     {
         d[i] = multi * in[i * 3 + axis] + offset;
         allInside &= d[i] >= 0;
+        anyInside |= d[i] >= 0;
     }
+    if (!anyInside)
+        return 0;
     if (allInside)
     {
         float lo = in[1], hi = lo;
