@@ -36,9 +36,7 @@ constexpr int32_t kClipCapacity = 32;
 
 // One plane of the column clip (VoxelHelpers::ClipPolygon's arithmetic):
 // keeps the corners where multi * p[axis] + offset >= 0, writing only the
-// components First..Last that the later planes and the span read. Both
-// candidate corners of every edge are written and kept or overwritten by
-// the count alone: the inside tests are too random for branches.
+// components First..Last that the later planes and the span read.
 template <int32_t First, int32_t Last>
 inline int32_t ClipColumn(const float*& poly, int32_t n, float* out, float multi, float offset, int32_t axis)
 {
@@ -60,15 +58,20 @@ inline int32_t ClipColumn(const float*& poly, int32_t n, float* out, float multi
     int32_t m = 0;
     for (int32_t i = 0, j = n - 1; i < n; j = i++)
     {
-        const int32_t prevInside = d[j] >= 0, thisInside = d[i] >= 0;
-        // Worked out for every edge and kept only where the signs differ.
-        const float s = d[j] / (d[j] - d[i]);
-        for (int32_t k = First; k <= Last; ++k)
-            out[m * 3 + k] = in[j * 3 + k] + (in[i * 3 + k] - in[j * 3 + k]) * s;
-        m += prevInside ^ thisInside;
-        for (int32_t k = First; k <= Last; ++k)
-            out[m * 3 + k] = in[i * 3 + k];
-        m += thisInside;
+        const bool prevInside = d[j] >= 0, thisInside = d[i] >= 0;
+        if (prevInside != thisInside)
+        {
+            const float s = d[j] / (d[j] - d[i]);
+            for (int32_t k = First; k <= Last; ++k)
+                out[m * 3 + k] = in[j * 3 + k] + (in[i * 3 + k] - in[j * 3 + k]) * s;
+            ++m;
+        }
+        if (thisInside)
+        {
+            for (int32_t k = First; k <= Last; ++k)
+                out[m * 3 + k] = in[i * 3 + k];
+            ++m;
+        }
     }
     poly = out;
     return m;
