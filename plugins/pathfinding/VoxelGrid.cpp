@@ -21,6 +21,7 @@ VoxelGrid::VoxelGrid(int32_t width_, int32_t depth_) : width(width_), depth(dept
     // Eight slots per column, rounded up to whole blocks of sixteen.
     const int32_t capacity = (static_cast<int32_t>(static_cast<float>(width * depth) * 8.0f) + 15) & ~15;
     linkedSpans = System::ArrayOf<LinkedSpan>::New(capacity);
+    std::fill(linkedSpans->Data(), linkedSpans->Data() + capacity, LinkedSpan());
     ResetLinkedSpans();
     dirOffsetX = System::ArrayOf<int32_t>::New(4);
     dirOffsetZ = System::ArrayOf<int32_t>::New(4);
@@ -38,12 +39,11 @@ VoxelGrid::VoxelGrid(int32_t width_, int32_t depth_) : width(width_), depth(dept
 
 void VoxelGrid::ResetLinkedSpans()
 {
+    // Slots from linkedSpanCount on were never handed out since the last
+    // reset (growing fills them empty), so only those before it are cleared.
+    const int32_t used = std::clamp(linkedSpanCount, 0, linkedSpans->get_Length());
+    std::fill(linkedSpans->Data(), linkedSpans->Data() + used, LinkedSpan());
     linkedSpanCount = width * depth;
-    LinkedSpan* slots = linkedSpans->Data();
-    const LinkedSpan empty;
-    for (int32_t i = 0, n = linkedSpans->get_Length(); i < n; i += 16)
-        for (int32_t k = 0; k < 16; ++k)
-            slots[i + k] = empty;
     freeSlotCount = 0;
 }
 
@@ -70,74 +70,6 @@ void VoxelGrid::GrowLinkedSpans()
         to[i] = empty;
     linkedSpans = grown;
     GameLog::Log(System::String::New("Voxel span storage grew to " + std::to_string(capacity * 2) + " slots"));
-}
-
-void VoxelGrid::AddLinkedSpan(int32_t index, uint32_t bottom, uint32_t top, int32_t area, int32_t mergeThreshold)
-{
-    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(width * depth))
-        ro2ded::RaiseIndexOutOfRangeException(nullptr);
-    LinkedSpan* spans = linkedSpans->Data();
-    if (spans[index].bottom == kEmpty)
-    {
-        spans[index] = LinkedSpan(bottom, top, area, -1);
-        return;
-    }
-    int32_t prev = -1;
-    int32_t cur = index;
-    while (cur != -1)
-    {
-        LinkedSpan& c = spans[cur];
-        if (c.bottom > top)
-            break;
-        if (c.top < bottom)
-        {
-            prev = cur;
-            cur = c.next;
-            continue;
-        }
-        bottom = std::min(bottom, c.bottom);
-        top = std::max(top, c.top);
-        const int64_t gap = static_cast<int64_t>(top) - static_cast<int64_t>(c.top);
-        if ((gap < 0 ? -gap : gap) <= mergeThreshold)
-            area = std::max(area, c.area);
-        const int32_t next = c.next;
-        if (prev == -1)
-        {
-            if (next == -1)
-            {
-                spans[index] = LinkedSpan(bottom, top, area, -1);
-                return;
-            }
-            spans[index] = spans[next];
-            FreeLinkedSpan(next);
-        }
-        else
-        {
-            spans[prev].next = next;
-            FreeLinkedSpan(cur);
-            cur = next;
-        }
-    }
-    if (linkedSpanCount >= linkedSpans->get_Length())
-    {
-        GrowLinkedSpans();
-        spans = linkedSpans->Data();
-    }
-    int32_t slot;
-    if (freeSlotCount >= 1)
-        slot = freeSlots->Data()[--freeSlotCount];
-    else
-        slot = linkedSpanCount++;
-    if (prev == -1)
-    {
-        spans[slot] = spans[index];
-        spans[index] = LinkedSpan(bottom, top, area, slot);
-    }
-    else
-    {
-        spans[slot] = LinkedSpan(bottom, top, area, spans[prev].next);
-        spans[prev].next = slot;
-    }
 }
 
 void VoxelGrid::FreeLinkedSpan(int32_t index)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
 
@@ -129,7 +131,8 @@ struct VoxelGrid : System::Object
     // Adds the span to the column, merging it with every span it overlaps
     // or touches; the merged span keeps the larger area code when its top
     // lies within mergeThreshold of the other's. A column outside the grid
-    // raises the index error.
+    // raises the index error. Inline: the rasteriser adds a span per cell of
+    // every triangle.
     void AddLinkedSpan(int32_t index, uint32_t bottom, uint32_t top, int32_t area, int32_t mergeThreshold);
     void FreeLinkedSpan(int32_t index);
     int32_t CountAllSpans();
@@ -140,6 +143,74 @@ struct VoxelGrid : System::Object
 private:
     void GrowLinkedSpans();
 };
+
+inline void VoxelGrid::AddLinkedSpan(int32_t index, uint32_t bottom, uint32_t top, int32_t area, int32_t mergeThreshold)
+{
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(width * depth))
+        ro2ded::RaiseIndexOutOfRangeException(nullptr);
+    LinkedSpan* spans = linkedSpans->Data();
+    if (spans[index].bottom == kEmpty)
+    {
+        spans[index] = LinkedSpan(bottom, top, area, -1);
+        return;
+    }
+    int32_t prev = -1;
+    int32_t cur = index;
+    while (cur != -1)
+    {
+        LinkedSpan& c = spans[cur];
+        if (c.bottom > top)
+            break;
+        if (c.top < bottom)
+        {
+            prev = cur;
+            cur = c.next;
+            continue;
+        }
+        bottom = std::min(bottom, c.bottom);
+        top = std::max(top, c.top);
+        const int64_t gap = static_cast<int64_t>(top) - static_cast<int64_t>(c.top);
+        if ((gap < 0 ? -gap : gap) <= mergeThreshold)
+            area = std::max(area, c.area);
+        const int32_t next = c.next;
+        if (prev == -1)
+        {
+            if (next == -1)
+            {
+                spans[index] = LinkedSpan(bottom, top, area, -1);
+                return;
+            }
+            spans[index] = spans[next];
+            FreeLinkedSpan(next);
+        }
+        else
+        {
+            spans[prev].next = next;
+            FreeLinkedSpan(cur);
+            cur = next;
+        }
+    }
+    if (linkedSpanCount >= linkedSpans->get_Length())
+    {
+        GrowLinkedSpans();
+        spans = linkedSpans->Data();
+    }
+    int32_t slot;
+    if (freeSlotCount >= 1)
+        slot = freeSlots->Data()[--freeSlotCount];
+    else
+        slot = linkedSpanCount++;
+    if (prev == -1)
+    {
+        spans[slot] = spans[index];
+        spans[index] = LinkedSpan(bottom, top, area, slot);
+    }
+    else
+    {
+        spans[slot] = LinkedSpan(bottom, top, area, spans[prev].next);
+        spans[prev].next = slot;
+    }
+}
 
 static_assert(sizeof(LinkedSpan) == 16);
 static_assert(sizeof(CompactSpan) == 16);

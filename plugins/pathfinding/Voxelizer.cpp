@@ -28,16 +28,33 @@ int32_t ClampedInt(float v, int32_t lo, int32_t hi)
     return static_cast<int32_t>(v);
 }
 
+// Corners a clip buffer holds. A plane keeps at most two corners per corner
+// it is given (a triangle cut by four planes keeps at most seven, but
+// rounding can leave slivers slightly concave) and writes one past those it
+// keeps: 3, 6, 12 and 24 corners into the three buffers always fit.
+constexpr int32_t kClipCapacity = 32;
+
 // One plane of the column clip (VoxelHelpers::ClipPolygon's arithmetic):
 // keeps the corners where multi * p[axis] + offset >= 0, writing only the
-// components First..Last that the later planes and the span read. A triangle
-// cut by four planes keeps at most seven corners, so the arrays always hold it.
+// components First..Last that the later planes and the span read.
 template <int32_t First, int32_t Last>
-inline int32_t ClipColumn(const float* in, int32_t n, float* out, float multi, float offset, int32_t axis)
+inline int32_t ClipColumn(const float*& poly, int32_t n, float* out, float multi, float offset, int32_t axis)
 {
-    float d[VoxelHelpers::kMaxClipCorners];
+    const float* in = poly;
+    float d[kClipCapacity];
+    bool allInside = true, anyInside = false;
     for (int32_t i = 0; i < n; ++i)
+    {
         d[i] = multi * in[i * 3 + axis] + offset;
+        allInside &= d[i] >= 0;
+        anyInside |= d[i] >= 0;
+    }
+    // Wholly inside, the clip would copy the corners in their order; wholly
+    // outside, it would keep none.
+    if (allInside)
+        return n;
+    if (!anyInside)
+        return 0;
     int32_t m = 0;
     for (int32_t i = 0, j = n - 1; i < n; j = i++)
     {
@@ -56,7 +73,66 @@ inline int32_t ClipColumn(const float* in, int32_t n, float* out, float multi, f
             ++m;
         }
     }
+    poly = out;
     return m;
+}
+
+// The last plane of the column clip, giving only the count and the lowest
+// and highest y of the corners kept, taken in the order the clip would
+// write them (so that the minimum and maximum see the same sequence).
+inline int32_t ClipHeights(const float* in, int32_t n, float multi, float offset, int32_t axis, float& ymin,
+                           float& ymax)
+{
+    float d[kClipCapacity];
+    bool allInside = true, anyInside = false;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        d[i] = multi * in[i * 3 + axis] + offset;
+        allInside &= d[i] >= 0;
+        anyInside |= d[i] >= 0;
+    }
+    if (!anyInside)
+        return 0;
+    if (allInside)
+    {
+        float lo = in[1], hi = lo;
+        for (int32_t k = 1; k < n; ++k)
+        {
+            lo = std::min(lo, in[k * 3 + 1]);
+            hi = std::max(hi, in[k * 3 + 1]);
+        }
+        ymin = lo;
+        ymax = hi;
+        return n;
+    }
+    int32_t m = 0;
+    float lo = 0, hi = 0;
+    const auto keep = [&](bool kept, float y)
+    {
+        const float nextLo = m == 0 ? y : std::min(lo, y);
+        const float nextHi = m == 0 ? y : std::max(hi, y);
+        lo = kept ? nextLo : lo;
+        hi = kept ? nextHi : hi;
+        m += kept;
+    };
+    for (int32_t i = 0, j = n - 1; i < n; j = i++)
+    {
+        const bool prevInside = d[j] >= 0, thisInside = d[i] >= 0;
+        const float s = d[j] / (d[j] - d[i]);
+        keep(prevInside != thisInside, in[j * 3 + 1] + (in[i * 3 + 1] - in[j * 3 + 1]) * s);
+        keep(thisInside, in[i * 3 + 1]);
+    }
+    ymin = lo;
+    ymax = hi;
+    return m;
+}
+
+// std::nearbyint in the default rounding mode (half to even) for the cell
+// range: values from 0 to 2^23 round by the float addition itself, others
+// are left as they are and clamped by ClampedInt alike.
+inline float RoundCell(float v)
+{
+    return v >= 0 && v < 8388608.0f ? (v + 8388608.0f) - 8388608.0f : v;
 }
 
 constexpr int32_t kDirX[4] = {-1, 0, 1, 0};
@@ -115,7 +191,7 @@ void Voxelizer::VoxelizeInput()
             maxVerts = std::max(maxVerts, ro2ded::NullCheck(mesh.vertices)->get_Length());
     }
     float tri[9];
-    float clipA[21] = {}, clipB[21] = {}, clipC[21] = {}, clipD[21] = {};
+    float clipA[kClipCapacity * 3] = {}, clipB[kClipCapacity * 3] = {}, clipC[kClipCapacity * 3] = {};
     auto* verts = System::ArrayOf<Vector3>::New(maxVerts);
 
     const Matrix4x4 voxelMatrix = Matrix4x4::Matrix4x4Multiply(
@@ -178,42 +254,41 @@ void Voxelizer::VoxelizeInput()
             for (int32_t x = x0; x <= x1; ++x)
             {
                 const float fx = static_cast<float>(x);
-                int32_t n = ClipColumn<0, 2>(tri, 3, clipA, 1, -fx + 0.5f, 0);
+                const float* strip = tri;
+                int32_t n = ClipColumn<0, 2>(strip, 3, clipA, 1, -fx + 0.5f, 0);
                 if (n < 3)
                     continue;
-                n = ClipColumn<1, 2>(clipA, n, clipB, -1, fx + 0.5f, 0);
+                n = ClipColumn<1, 2>(strip, n, clipB, -1, fx + 0.5f, 0);
                 if (n < 3)
                     continue;
-                float zmin = clipB[2], zmax = zmin;
+                float zmin = strip[2], zmax = zmin;
                 for (int32_t k = 1; k < n; ++k)
                 {
-                    zmin = std::min(zmin, clipB[k * 3 + 2]);
-                    zmax = std::max(zmax, clipB[k * 3 + 2]);
+                    zmin = std::min(zmin, strip[k * 3 + 2]);
+                    zmax = std::max(zmax, strip[k * 3 + 2]);
                 }
-                const int32_t cz0 = ClampedInt(std::nearbyint(zmin), 0, d - 1);
-                const int32_t cz1 = ClampedInt(std::nearbyint(zmax), 0, d - 1);
-                for (int32_t z = cz0; z <= cz1; ++z)
+                const int32_t cz0 = ClampedInt(RoundCell(zmin), 0, d - 1);
+                const int32_t cz1 = ClampedInt(RoundCell(zmax), 0, d - 1);
+                const auto addSpan = [&](int32_t z, float ymin, float ymax)
                 {
-                    const float fz = static_cast<float>(z);
-                    const int32_t nz = ClipColumn<1, 2>(clipB, n, clipC, 1, -fz + 0.5f, 2);
-                    if (nz < 3)
-                        continue;
-                    const int32_t nh = ClipColumn<1, 1>(clipC, nz, clipD, -1, fz + 0.5f, 2);
-                    if (nh < 3)
-                        continue;
-                    float ymin = clipD[1], ymax = ymin;
-                    for (int32_t k = 1; k < nh; ++k)
-                    {
-                        ymin = std::min(ymin, clipD[k * 3 + 1]);
-                        ymax = std::max(ymax, clipD[k * 3 + 1]);
-                    }
                     const float topF = std::ceil(ymax);
                     if (!(topF >= 0))
-                        continue;
+                        return;
                     const int32_t bottom = ClampedInt(ymin, 0, INT32_MAX - 1);
                     const int32_t top = std::max(bottom + 1, ClampedInt(topF, 0, INT32_MAX));
                     g->AddLinkedSpan(x + z * w, static_cast<uint32_t>(bottom), static_cast<uint32_t>(top), areaCode,
                                      walkableClimbVoxels);
+                };
+                for (int32_t z = cz0; z <= cz1; ++z)
+                {
+                    const float fz = static_cast<float>(z);
+                    const float* cell = strip;
+                    const int32_t nz = ClipColumn<1, 2>(cell, n, clipC, 1, -fz + 0.5f, 2);
+                    if (nz < 3)
+                        continue;
+                    float ymin, ymax;
+                    if (ClipHeights(cell, nz, -1, fz + 0.5f, 2, ymin, ymax) >= 3)
+                        addSpan(z, ymin, ymax);
                 }
             }
         }
@@ -271,6 +346,10 @@ void Voxelizer::FilterLedges(uint32_t voxelWalkableHeight, int32_t voxelWalkable
                             }
                         }
                     }
+                    // The drop and the spread only grow: the rest cannot
+                    // save a ledge.
+                    if (minh < -climb || aMax - aMin > climb)
+                        break;
                 }
                 if (minh < -climb || aMax - aMin > climb)
                     spans[s].area = 0;

@@ -3,6 +3,7 @@
 // field that region growing follows.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -20,6 +21,63 @@ System::ArrayOf<uint16_t>* WorkBuffer(VoxelGrid* g, int32_t count)
     if (g->workBuffer == nullptr || g->workBuffer->get_Length() < count)
         g->workBuffer = System::ArrayOf<uint16_t>::New(count);
     return g->workBuffer;
+}
+
+// The open span each span links to per direction (-1 where it has no link),
+// four per span: the distance passes follow links several times per span.
+thread_local std::vector<int32_t> neighbourTable;
+
+const int32_t* Neighbours(VoxelGrid* g)
+{
+    // Spans of no column (only in hand-made grids) keep no links.
+    neighbourTable.assign(static_cast<size_t>(g->compactSpanCount) * 4, -1);
+    int32_t* table = neighbourTable.data();
+    const CompactCell* cells = g->compactCells->Data();
+    const CompactSpan* open = g->compactSpans->Data();
+    int32_t offset[4];
+    for (int32_t dir = 0; dir < 4; ++dir)
+        offset[dir] = g->dirOffsetX->Data()[dir] + g->dirOffsetZ->Data()[dir];
+    for (int32_t column = 0, n = g->width * g->depth; column < n; ++column)
+    {
+        const CompactCell cell = cells[column];
+        for (uint32_t i = cell.index, end = cell.index + cell.count; i < end; ++i)
+            for (int32_t dir = 0; dir < 4; ++dir)
+            {
+                const int32_t link = open[i].GetConnection(dir);
+                table[i * 4 + dir] = link == CompactSpan::NotConnected
+                                         ? -1
+                                         : static_cast<int32_t>(cells[column + offset[dir]].index) + link;
+            }
+    }
+    return table;
+}
+
+// The blur of BoxBlur over the link table of the current links.
+void Blur(VoxelGrid* g, const uint16_t* s, uint16_t* out, const int32_t* nb)
+{
+    for (int32_t i = 0, count = g->compactSpanCount; i < count; ++i)
+    {
+        const int32_t dist = s[i];
+        if (dist <= 19)
+        {
+            out[i] = static_cast<uint16_t>(dist);
+            continue;
+        }
+        int32_t sum = dist;
+        for (int32_t dir = 0; dir < 4; ++dir)
+        {
+            const int32_t a = nb[i * 4 + dir];
+            if (a < 0)
+            {
+                sum += dist * 2;
+                continue;
+            }
+            sum += s[a];
+            const int32_t b = nb[a * 4 + ((dir + 1) & 3)];
+            sum += b >= 0 ? s[b] : dist;
+        }
+        out[i] = static_cast<uint16_t>(static_cast<float>(sum + 5) / 9.0f);
+    }
 }
 } // namespace
 
@@ -136,73 +194,44 @@ uint16_t Voxelizer::CalculateDistanceField(UShorts* distances)
     if (distances->get_Length() < g->compactSpanCount)
         ro2ded::RaiseIndexOutOfRangeException("The distance array is shorter than the open spans");
     uint16_t* dist = distances->Data();
-    const int32_t w = g->width, d = g->depth;
-    const CompactCell* cells = g->compactCells->Data();
-    const CompactSpan* open = g->compactSpans->Data();
-    const int32_t* dx = g->dirOffsetX->Data();
-    const int32_t* dz = g->dirOffsetZ->Data();
-    const auto neighbour = [&](int32_t column, int32_t dir, const CompactSpan& s)
-    { return static_cast<int32_t>(cells[column + dx[dir] + dz[dir]].index) + s.GetConnection(dir); };
-    const auto relax = [&](uint32_t i, int32_t other, int32_t step)
+    const int32_t count = g->compactSpanCount;
+    const int32_t* nb = Neighbours(g);
+    // Spans without all four links are at the edge.
+    for (int32_t i = 0; i < count; ++i)
+        if ((nb[i * 4] | nb[i * 4 + 1] | nb[i * 4 + 2] | nb[i * 4 + 3]) < 0)
+            dist[i] = 0;
+
+    // Two sweeps in storage order and back: orthogonal steps cost 2,
+    // diagonal ones 3.
+    const auto relax = [&](int32_t i, int32_t other, int32_t step)
     {
         const int32_t candidate = static_cast<int32_t>(dist[other]) + step;
         if (candidate < dist[i])
             dist[i] = static_cast<uint16_t>(candidate);
     };
-
-    for (int32_t z = 0, row = 0; z < d; ++z, row += w)
-        for (int32_t x = 0; x < w; ++x)
-        {
-            const CompactCell cell = cells[x + row];
-            for (uint32_t i = cell.index, end = cell.index + cell.count; i < end; ++i)
-            {
-                int linked = 0;
-                for (int32_t dir = 0; dir < 4; ++dir)
-                    if (open[i].GetConnection(dir) != CompactSpan::NotConnected)
-                        ++linked;
-                if (linked != 4)
-                    dist[i] = 0;
-            }
-        }
-
-    // Two sweeps: orthogonal steps cost 2, diagonal ones 3.
-    const auto sweep =
-        [&](uint32_t i, int32_t column, int32_t first, int32_t firstDiagonal, int32_t second, int32_t secondDiagonal)
+    const auto sweep = [&](int32_t i, int32_t first, int32_t firstDiagonal, int32_t second, int32_t secondDiagonal)
     {
-        const CompactSpan& s = open[i];
-        if (s.GetConnection(first) != CompactSpan::NotConnected)
+        const int32_t a = nb[i * 4 + first];
+        if (a >= 0)
         {
-            const int32_t a = neighbour(column, first, s);
             relax(i, a, 2);
-            const CompactSpan& as = open[a];
-            if (as.GetConnection(firstDiagonal) != CompactSpan::NotConnected)
-                relax(i, neighbour(column + dx[first] + dz[first], firstDiagonal, as), 3);
+            const int32_t b = nb[a * 4 + firstDiagonal];
+            if (b >= 0)
+                relax(i, b, 3);
         }
-        if (s.GetConnection(second) != CompactSpan::NotConnected)
+        const int32_t c = nb[i * 4 + second];
+        if (c >= 0)
         {
-            const int32_t a = neighbour(column, second, s);
-            relax(i, a, 2);
-            const CompactSpan& as = open[a];
-            if (as.GetConnection(secondDiagonal) != CompactSpan::NotConnected)
-                relax(i, neighbour(column + dx[second] + dz[second], secondDiagonal, as), 3);
+            relax(i, c, 2);
+            const int32_t e = nb[c * 4 + secondDiagonal];
+            if (e >= 0)
+                relax(i, e, 3);
         }
     };
-    for (int32_t z = 0; z < d; ++z)
-        for (int32_t x = 0; x < w; ++x)
-        {
-            const int32_t column = x + z * w;
-            const CompactCell cell = cells[column];
-            for (uint32_t i = cell.index, end = cell.index + cell.count; i < end; ++i)
-                sweep(i, column, 0, 3, 3, 2);
-        }
-    for (int32_t z = d - 1; z >= 0; --z)
-        for (int32_t x = w - 1; x >= 0; --x)
-        {
-            const int32_t column = x + z * w;
-            const CompactCell cell = cells[column];
-            for (uint32_t i = cell.index, end = cell.index + cell.count; i < end; ++i)
-                sweep(i, column, 2, 1, 1, 0);
-        }
+    for (int32_t i = 0; i < count; ++i)
+        sweep(i, 0, 3, 3, 2);
+    for (int32_t i = count - 1; i >= 0; --i)
+        sweep(i, 2, 1, 1, 0);
 
     uint16_t maxDist = 0;
     for (int32_t i = 0; i < g->compactSpanCount; ++i)
@@ -219,7 +248,9 @@ void Voxelizer::BuildDistanceField()
     UShorts* destination = g->distances;
     if (destination == nullptr || destination->get_Length() < g->compactSpanCount)
         destination = System::ArrayOf<uint16_t>::New(g->compactSpanCount);
-    g->distances = BoxBlur(work, destination);
+    // The table CalculateDistanceField made for these links.
+    Blur(g, work->Data(), destination->Data(), neighbourTable.data());
+    g->distances = destination;
 }
 
 Voxelizer::UShorts* Voxelizer::BoxBlur(UShorts* src, UShorts* dst)
@@ -229,49 +260,7 @@ Voxelizer::UShorts* Voxelizer::BoxBlur(UShorts* src, UShorts* dst)
     ro2ded::NullCheck(dst);
     if (src->get_Length() < g->compactSpanCount || dst->get_Length() < g->compactSpanCount)
         ro2ded::RaiseIndexOutOfRangeException("A distance array is shorter than the open spans");
-    const uint16_t* s = src->Data();
-    uint16_t* out = dst->Data();
-    const int32_t w = g->width, d = g->depth;
-    const CompactCell* cells = g->compactCells->Data();
-    const CompactSpan* open = g->compactSpans->Data();
-    const int32_t* dx = g->dirOffsetX->Data();
-    const int32_t* dz = g->dirOffsetZ->Data();
-    for (int32_t z = d - 1; z >= 0; --z)
-        for (int32_t x = w - 1; x >= 0; --x)
-        {
-            const int32_t column = x + z * w;
-            const CompactCell cell = cells[column];
-            for (uint32_t i = cell.index, end = cell.index + cell.count; i < end; ++i)
-            {
-                const int32_t dist = s[i];
-                if (dist <= 19)
-                {
-                    out[i] = static_cast<uint16_t>(dist);
-                    continue;
-                }
-                int32_t sum = dist;
-                for (int32_t dir = 0; dir < 4; ++dir)
-                {
-                    const CompactSpan& span = open[i];
-                    if (span.GetConnection(dir) == CompactSpan::NotConnected)
-                    {
-                        sum += dist * 2;
-                        continue;
-                    }
-                    const int32_t ncolumn = column + dx[dir] + dz[dir];
-                    const int32_t a = static_cast<int32_t>(cells[ncolumn].index) + span.GetConnection(dir);
-                    sum += s[a];
-                    const int32_t dir2 = (dir + 1) & 3;
-                    const CompactSpan& as = open[a];
-                    if (as.GetConnection(dir2) != CompactSpan::NotConnected)
-                        sum += s[static_cast<int32_t>(cells[ncolumn + dx[dir2] + dz[dir2]].index) +
-                                 as.GetConnection(dir2)];
-                    else
-                        sum += dist;
-                }
-                out[i] = static_cast<uint16_t>(static_cast<float>(sum + 5) / 9.0f);
-            }
-        }
+    Blur(g, src->Data(), dst->Data(), Neighbours(g));
     return dst;
 }
 } // namespace Pathfinding

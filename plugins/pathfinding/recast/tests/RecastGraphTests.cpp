@@ -3,7 +3,9 @@
 // border, the ring order of nearest-node searches and the stored tiles.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -157,6 +159,154 @@ TEST_F(RecastGraphTest, ATileBuildVoxelizesItsCellsWithTheAgentBorder)
 
     EXPECT_TRUE(Int3::Equal(Int3(-1000, 30, 0),
                             RecastGraph::VoxelToWorld(Int3(2, 3, 4), Vector3{0.5f, 0.01f, 0.5f}, Vector3{-2, 0, -2})));
+}
+
+// Every stage of a tile build pinned on a varied scene: the solid spans, the
+// open field (links, areas, distances, regions) and the tile's vertices,
+// triangles and node links, as hashes, so that faster code can be shown to
+// build the same tiles.
+TEST_F(RecastGraphTest, TileBuildsProduceTheirPinnedOutput)
+{
+    struct Hash
+    {
+        uint64_t h = 1469598103934665603ull;
+        void Add(int64_t v)
+        {
+            for (int32_t b = 0; b < 8; b++)
+            {
+                h ^= static_cast<uint64_t>(v >> (b * 8)) & 0xFF;
+                h *= 1099511628211ull;
+            }
+        }
+    };
+    struct Case
+    {
+        float cellSize, agentRadius, maxSlope, minRegionArea, maxEdgeLength;
+        int32_t tileSize;
+        int32_t nodes;
+        uint64_t solid, field, tiles;
+    };
+    const Case cases[] = {
+        {0.5f, 0.5f, 30, 3, 20, 48, 64, 2628141691991230674ull, 68117272844655836ull, 10528664831035305484ull},
+        {0.3f, 0.7f, 42, 1, 6, 80, 109, 3326594674776569342ull, 13607257553514924988ull, 10978821356310509343ull},
+    };
+
+    using DazazEngine::Matrix4x4;
+    using DazazEngine::Quaternion;
+    auto* meshes = ro2ded::New<System::Collections::Generic::List<ExtraMesh>>();
+    // Uneven ground with a steep ridge, so that some of it is too steep.
+    std::vector<float> heights(49 * 49);
+    for (int32_t r = 0; r < 49; r++)
+        for (int32_t c = 0; c < 49; c++)
+            heights[r * 49 + c] = 0.45f + 0.3f * std::sin(c * 0.37f + r * 0.11f) * std::cos(r * 0.23f) +
+                                  (c == 30 && r > 10 && r < 40 ? 0.25f : 0.0f);
+    meshes->Add(RecastGraph::TerrainMesh(heights.data(), 49, 49, 1, Vector3{1, 1, 1}, Vector3{48, 4, 48},
+                                         Vector3{-14, 0, -14}));
+    // Boxes: turned, tilted into ramps, lifted into tables an agent walks
+    // under and over, overlapping, and one mirrored.
+    struct Box
+    {
+        Vector3 centre, half, axis;
+        float angle;
+    };
+    const Box boxes[] = {
+        {{-6, 1, -5}, {1.5f, 1, 1}, {0, 1, 0}, 30},      {{0, 0.5f, 4}, {4, 0.3f, 1.2f}, {1, 0, 0}, 18},
+        {{7, 3.4f, -2}, {3, 0.25f, 2.5f}, {0, 1, 0}, 0}, {{8, 1.4f, 1}, {1, 1.4f, 1}, {0, 1, 0}, 10},
+        {{9, 1.4f, 1.5f}, {1, 2, 0.6f}, {0, 1, 0}, 55},  {{-10, 0.8f, 12}, {2, 0.8f, 2}, {1, 0, 1}, 25},
+        {{14, 0.6f, 14}, {-2, 0.6f, 1}, {0, 1, 0}, 70},  {{2, 2.5f, 15}, {5, 0.2f, 0.4f}, {0, 0, 1}, 8},
+        {{-12, 1, -12}, {0.3f, 1, 0.3f}, {0, 1, 0}, 45}, {{20, 1, 20}, {6, 1, 0.5f}, {0, 1, 0}, 90},
+    };
+    for (const Box& b : boxes)
+    {
+        ExtraMesh box(graph->boxVertices, graph->boxTriangles, DazazEngine::Bounds{},
+                      Matrix4x4::Matrix4x4FromTRS(b.centre, Quaternion::QuaternionAngleAxis(b.angle, b.axis), b.half));
+        box.RecalculateBounds();
+        meshes->Add(box);
+    }
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.cellSize);
+        graph->cellSize = c.cellSize;
+        graph->agentRadius = c.agentRadius;
+        graph->maxSlope = c.maxSlope;
+        graph->minRegionArea = c.minRegionArea;
+        graph->maxEdgeLength = c.maxEdgeLength;
+        graph->boundsCenter = Vector3{10, 4, 10};
+        graph->boundsSize = Vector3{48, 16, 48};
+        graph->useTiles = true;
+        graph->tileSize = c.tileSize;
+        graph->scanEmpty = true;
+        graph->ScanInternal(nullptr);
+        ASSERT_EQ(4, graph->tileXCount * graph->tileZCount);
+        TriangleMeshNode::SetNavmeshHolder(0, graph);
+        auto* vox = ro2ded::New<Voxelizer>(graph->cellHeight, graph->cellSize, graph->maxClimb, graph->agentHeight,
+                                           graph->maxSlope);
+        vox->inputMeshes = meshes;
+        vox->maxEdgeLength = graph->maxEdgeLength;
+        Hash solid, field, tiles;
+        int32_t nodes = 0;
+        for (int32_t t = 0; t < 4; t++)
+        {
+            graph->BuildTileMesh(vox, t % 2, t / 2);
+            const VoxelGrid* g = vox->grid;
+            const LinkedSpan* spans = g->linkedSpans->Data();
+            for (int32_t column = 0; column < g->width * g->depth; column++)
+                for (int32_t s = column; s != -1 && spans[s].bottom != VoxelGrid::kEmpty; s = spans[s].next)
+                {
+                    solid.Add(column);
+                    solid.Add(spans[s].bottom);
+                    solid.Add(spans[s].top);
+                    solid.Add(spans[s].area);
+                }
+            field.Add(g->compactSpanCount);
+            field.Add(g->maxDistance);
+            field.Add(g->maxRegions);
+            for (int32_t column = 0; column < g->width * g->depth; column++)
+                field.Add(g->compactCells->At(column).count);
+            for (int32_t i = 0; i < g->compactSpanCount; i++)
+            {
+                const CompactSpan& s = g->compactSpans->At(i);
+                field.Add(s.y);
+                field.Add(s.height);
+                field.Add(s.connections);
+                field.Add(s.region);
+                field.Add(g->areaTypes->At(i));
+                field.Add(g->distances->At(i));
+            }
+            NavmeshTile* tile = graph->tiles->At(t);
+            for (const Int3& v : *tile->verts)
+            {
+                tiles.Add(v.x);
+                tiles.Add(v.y);
+                tiles.Add(v.z);
+            }
+            for (int32_t i : *tile->tris)
+                tiles.Add(i);
+            std::unordered_map<GraphNode*, int32_t> index;
+            for (int32_t i = 0; i < tile->nodes->get_Length(); i++)
+                index[tile->nodes->At(i)] = i;
+            for (TriangleMeshNode* node : *tile->nodes)
+            {
+                tiles.Add(node->vertex0);
+                tiles.Add(node->vertex1);
+                tiles.Add(node->vertex2);
+                tiles.Add(node->position.x);
+                tiles.Add(node->position.y);
+                tiles.Add(node->position.z);
+                for (int32_t k = 0; k < node->connections->get_Length(); k++)
+                {
+                    tiles.Add(index.at(node->connections->At(k)));
+                    tiles.Add(node->connectionCosts->At(k));
+                }
+            }
+            nodes += tile->nodes->get_Length();
+        }
+        EXPECT_EQ(c.nodes, nodes);
+        EXPECT_EQ(c.solid, solid.h);
+        EXPECT_EQ(c.field, field.h);
+        EXPECT_EQ(c.tiles, tiles.h);
+    }
 }
 
 TEST_F(RecastGraphTest, TilesWeldOrientAndConnectTheirTriangles)
