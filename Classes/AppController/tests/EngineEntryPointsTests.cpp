@@ -268,7 +268,8 @@ int gMetalPositionFormat = 0;
 
 // The shell starts the engine of the bundle on Metal over the stand-in:
 // client, worker and device, the main display 64x32.
-void StartOnMetal(const std::string& bundlePath)
+// The shell's start up to its choice of Metal over the stand-in.
+DazazAppController* StartShellChoosingMetal(const std::string& bundlePath)
 {
     ConsoleToStderr();
     mtl::SetSystemDeviceEnabled(true);
@@ -280,6 +281,13 @@ void StartOnMetal(const std::string& bundlePath)
     StartEngineWithoutGraphics(bundlePath.c_str());
     controller->selectRenderingAPI();
     CHILD_EXPECT(controller->selectedRenderingApi() == apiMetal);
+    CHILD_EXPECT(DazazSelectedRenderingAPI() == apiMetal);
+    return controller;
+}
+
+void StartOnMetal(const std::string& bundlePath)
+{
+    DazazAppController* controller = StartShellChoosingMetal(bundlePath);
     CHILD_EXPECT(GetShellMetalDevice() != nullptr);
     // Plug-ins find the framework bundle the shell chose.
     // The runtime registered the table at its start.
@@ -491,9 +499,8 @@ void EngineRendersTheSampleSceneOnMetal(const char* withoutMetal)
     // immediate-mode GUI's draws follow its layout and the overlay canvas's
     // follow its batching, not the scene's renderers.
     project.startupScripts.clear();
-    std::erase_if(project.level0, [](const SampleSceneNode& node) {
-        return node.name == "DebugWindow" || node.name == "Settings";
-    });
+    std::erase_if(project.level0,
+                  [](const SampleSceneNode& node) { return node.name == "DebugWindow" || node.name == "Settings"; });
     for (SampleSceneNode& node : project.level0)
         if (!node.scriptClass.empty())
         {
@@ -614,16 +621,7 @@ void VideoTextureCachesAreMetalOnMetal()
 {
     Bundle bundle("16");
     CHILD_EXPECT(bundle.written);
-    ConsoleToStderr();
-    mtl::SetSystemDeviceEnabled(true);
-    StartRuntime();
-    UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
-    InitTrampoline();
-    DazazAppController* controller = new DazazAppController();
-    UIApplication::sharedApplication().setDelegate(controller);
-    StartEngineWithoutGraphics(bundle.path.c_str());
-    controller->selectRenderingAPI();
-    CHILD_EXPECT(DazazSelectedRenderingAPI() == apiMetal);
+    StartShellChoosingMetal(bundle.path);
 
     std::shared_ptr<cv::TextureCache> cache = NewVideoTextureCache();
     CHILD_EXPECT(cache != nullptr && cache->IsMetal());

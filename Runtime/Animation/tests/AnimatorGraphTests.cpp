@@ -231,6 +231,19 @@ protected:
         Animator* animator = static_cast<Animator*>(AddComponentUnchecked(*rig, TypeOf<Animator>()));
         return animator;
     }
+    // Clip k's first curve, from its value at time 0 to its value at 1,
+    // becomes the z of its motion.
+    void MakeClipMoveAlongZ(UInt32 k)
+    {
+        AnimationClip& clip = blend->Clip(k);
+        auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
+        muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
+        ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
+                                                         &clip.GetClipAllocator());
+        deltas.resize(1);
+        deltas.data()[0].m_Start = blend->ClipValue(k, 0, 0.0f);
+        deltas.data()[0].m_Stop = blend->ClipValue(k, 0, 1.0f);
+    }
     // Each clip's first curve doubles as the left forearm's stretch, which
     // makes it a human motion; the base layer passes the whole body.
     void MakeClipsHumanMotion()
@@ -735,16 +748,7 @@ TEST_F(AnimatorGraphTest, TwoOutputsFeedingOneAnimatorAreMixedByTheirWeights)
 TEST_F(AnimatorGraphTest, TheMotionOfSeveralOutputsIsMixedAndMovesTheRoot)
 {
     for (UInt32 k : {0u, 1u})
-    {
-        AnimationClip& clip = blend->Clip(k);
-        auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
-        muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
-        ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
-                                                         &clip.GetClipAllocator());
-        deltas.resize(1);
-        deltas.data()[0].m_Start = blend->ClipValue(k, 0, 0.0f);
-        deltas.data()[0].m_Stop = blend->ClipValue(k, 0, 1.0f);
-    }
+        MakeClipMoveAlongZ(k);
     Animator* animator = MakeRig();
     animator->m_ApplyRootMotion = true;
     animator->SetRuntimeAnimatorController(&blend->Controller());
@@ -1078,16 +1082,7 @@ TEST_F(AnimatorGraphTest, AHumanoidClipsBodyMotionMovesTheRootByTheHumanScale)
 {
     MakeClipsHumanMotion();
     for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
-    {
-        AnimationClip& clip = blend->Clip(k);
-        auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
-        muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
-        ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
-                                                         &clip.GetClipAllocator());
-        deltas.resize(1);
-        deltas.data()[0].m_Start = blend->ClipValue(k, 0, 0.0f);
-        deltas.data()[0].m_Stop = blend->ClipValue(k, 0, 1.0f);
-    }
+        MakeClipMoveAlongZ(k);
     std::vector<float> steps;
     for (float scale : {1.0f, 2.0f})
     {
@@ -1268,14 +1263,7 @@ TEST_F(AnimatorGraphTest, AnAnimatorDestroyedByItsRootMotionScriptLeavesTheBatch
 // its transform by it unless root motion is off or a body takes it.
 TEST_F(AnimatorGraphTest, AGenericClipsMotionMovesTheRootInWorldSpace)
 {
-    AnimationClip& clip = blend->Clip(0);
-    auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
-    muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
-    ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
-                                                     &clip.GetClipAllocator());
-    deltas.resize(1);
-    deltas.data()[0].m_Start = blend->ClipValue(0, 0, 0.0f);
-    deltas.data()[0].m_Stop = blend->ClipValue(0, 0, 1.0f);
+    MakeClipMoveAlongZ(0);
     struct Case
     {
         const char* name;
@@ -1600,16 +1588,7 @@ TEST_F(AnimatorGraphTest, HumanPoseAndIKJobsOnWorkersPoseTheBonesAsOnTheMainThre
 TEST_F(AnimatorGraphTest, TheTargetIsTheBodyPartAtItsTimeInWorldSpace)
 {
     for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
-    {
-        AnimationClip& clip = blend->Clip(k);
-        auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
-        muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
-        ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
-                                                         &clip.GetClipAllocator());
-        deltas.resize(1);
-        deltas.data()[0].m_Start = blend->ClipValue(k, 0, 0.0f);
-        deltas.data()[0].m_Stop = blend->ClipValue(k, 0, 1.0f);
-    }
+        MakeClipMoveAlongZ(k);
     const Quaternionf turn(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
     std::vector<Vector3f> targets;
     for (float time : {-1.0f, 0.2f, 0.9f})
