@@ -12,10 +12,13 @@
 # absolute path: ours name them from the repository root, so that a unit reads
 # the same in every checkout and ccache shares its object.
 # Batches of 16 rather than 8 cost 8-10% less CPU in the libraries, 26% less
-# in the clang tree's test executables and 14% less in gcc's.
+# in the clang tree's test executables and 14% less in gcc's. Test files share
+# far more (GoogleTest's templates, the fixtures' engine headers) than engine
+# files do: their batches of 32 cost another 12-30% less than 16, where the
+# libraries' gain 2-11% and would recompile twice the code for each edit.
 option(DAZAZ_UNITY_BUILD "Compile each target's sources in batches (jumbo build)" ON)
 set(DAZAZ_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per jumbo unit in engine libraries")
-set(DAZAZ_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per jumbo unit in test executables")
+set(DAZAZ_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per jumbo unit in test executables")
 
 # dazaz_jumbo(<out-var> <target> <batch-size> <source>...): the target's
 # sources with its .cpp files gathered into jumbo units (the .cpp files stay
