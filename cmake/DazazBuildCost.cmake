@@ -64,8 +64,9 @@ endfunction()
 
 # Tests and benchmarks are compiled for build speed, the engine for run
 # speed: the libraries keep the build type's optimisation (-O2), the test
-# code gets light optimisation and no debug information (most of a test
-# unit's compile time is optimising and describing GoogleTest's templates).
+# code gets none and no debug information (most of a test unit's compile
+# time is optimising and describing GoogleTest's templates; gcc's -Og costs
+# 15% more than -O0 there, and the suites' time is the engine's).
 # Benchmarks keep the optimisation, since they measure the code in their own
 # units too, and drop the debug information.
 #
@@ -88,7 +89,7 @@ add_compile_options("$<$<CONFIG:RelWithDebInfo>:${DAZAZ_DEBUG_INFO_OPTIONS}>")
 if(DAZAZ_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(_test_options -O0 -g0 -fno-sanitize=fuzzer-no-link)
 else()
-  set(_test_options -Og -g0)
+  set(_test_options -O0 -g0)
 endif()
 set(DAZAZ_TEST_COMPILE_OPTIONS "${_test_options}" CACHE STRING "Compile options of test executables")
 set(DAZAZ_BENCH_COMPILE_OPTIONS "-g0" CACHE STRING "Compile options of benchmark executables")
