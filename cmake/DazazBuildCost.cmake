@@ -12,10 +12,13 @@
 # absolute path: ours name them from the repository root, so that a unit reads
 # the same in every checkout and ccache shares its object.
 # Batches of 16 rather than 8 cost 8-10% less CPU in the libraries, 26% less
-# in the clang tree's test executables and 14% less in gcc's.
+# in the clang tree's test executables and 14% less in gcc's. Test files share
+# far more (GoogleTest's templates, the fixtures' engine headers) than engine
+# files do: their batches of 32 cost another 12-30% less than 16, where the
+# libraries' gain 2-11% and would recompile twice the code for each edit.
 option(DAZAZ_UNITY_BUILD "Compile each target's sources in batches (jumbo build)" ON)
 set(DAZAZ_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per jumbo unit in engine libraries")
-set(DAZAZ_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per jumbo unit in test executables")
+set(DAZAZ_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per jumbo unit in test executables")
 
 # dazaz_jumbo(<out-var> <target> <batch-size> <source>...): the target's
 # sources with its .cpp files gathered into jumbo units (the .cpp files stay
@@ -61,8 +64,9 @@ endfunction()
 
 # Tests and benchmarks are compiled for build speed, the engine for run
 # speed: the libraries keep the build type's optimisation (-O2), the test
-# code gets light optimisation and no debug information (most of a test
-# unit's compile time is optimising and describing GoogleTest's templates).
+# code gets none and no debug information (most of a test unit's compile
+# time is optimising and describing GoogleTest's templates; gcc's -Og costs
+# 15% more than -O0 there, and the suites' time is the engine's).
 # Benchmarks keep the optimisation, since they measure the code in their own
 # units too, and drop the debug information.
 #
@@ -85,7 +89,7 @@ add_compile_options("$<$<CONFIG:RelWithDebInfo>:${DAZAZ_DEBUG_INFO_OPTIONS}>")
 if(DAZAZ_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(_test_options -O0 -g0 -fno-sanitize=fuzzer-no-link)
 else()
-  set(_test_options -Og -g0)
+  set(_test_options -O0 -g0)
 endif()
 set(DAZAZ_TEST_COMPILE_OPTIONS "${_test_options}" CACHE STRING "Compile options of test executables")
 set(DAZAZ_BENCH_COMPILE_OPTIONS "-g0" CACHE STRING "Compile options of benchmark executables")

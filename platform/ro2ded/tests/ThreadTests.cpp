@@ -22,6 +22,8 @@
 namespace thread_tests
 {
 using namespace System::Threading;
+// The engine's own Thread (Runtime/core) may be declared beside this file.
+using System::Threading::Thread;
 
 TEST(Threads, NamePriorityAndArgumentReachTheBodyAndJoinWaits)
 {
