@@ -7,15 +7,16 @@
 // scene without the press, the harbour scene as it stood before the game's
 // parts (the same project with scene
 // bench/appshell/scenes/HarbourBeforeTheGame.txt and the main script alone)
-// the game as it stood before the sun's shadows and the bouncing embers
-// (the same data with the quality level's shadows off and no embers, played
-// with the same options: the frame of the game of the release before)
+// the game as it stood before the sun's shadows, the bouncing embers, the
+// fisher, the settings panel and the debug window (the same data with the
+// quality level's shadows off and without those objects, played with the
+// same options: the frame of the game of the release before)
 // and an empty scene (one camera, no renderers, no scripts: the camera
 // clears the screen). Each measurement runs the player twice on the virtual
 // clock, for 30 and for 630 frames, and takes the difference, so that
 // start-up and shut-down cancel out; the press comes in the 30th frame, so
 // the difference holds what it starts.
-//   ./build/bench/bench_appshell --benchmark_filter=SceneFrames\|GameFrames
+//   ./build/bench/bench_appshell --benchmark_filter=Frames
 
 #include <benchmark/benchmark.h>
 
@@ -140,19 +141,27 @@ const std::string& HarbourBeforeTheGameBundle()
     return bundle;
 }
 
-// The sample's game without its shadows (the quality level's off) and
-// without the embers, with the sample's scripts: what the game drew before
-// they came.
-const std::string& GameBeforeShadowsAndEmbersBundle()
+// The sample's game without its shadows (the quality level's off), the
+// embers, the fisher, the settings panel and the debug window, with the
+// sample's scripts (they say once what is missing): what the game drew
+// before they came.
+const std::string& EarlierGameBundle()
 {
-    static TemporaryFolder folder("game-before-shadows");
+    static TemporaryFolder folder("earlier-game");
     static const std::string bundle = []
     {
         std::ifstream scene(DAZAZ_SAMPLE_FOLDER "/Scenes/level0.txt");
         std::ifstream settings(DAZAZ_SAMPLE_FOLDER "/ProjectSettings.txt");
         std::string text, scripts;
+        const auto later = [](const std::string& line)
+        {
+            for (const char* name : {"Fisher ", "FishingSpot ", "Settings ", "DebugWindow "})
+                if (line.rfind(name, 0) == 0)
+                    return true;
+            return line.find("particles=Embers") != std::string::npos;
+        };
         for (std::string line; std::getline(scene, line);)
-            if (line.find("particles=Embers") == std::string::npos)
+            if (!later(line))
                 text += line + "\n";
         for (std::string line; std::getline(settings, line);)
             if (line.rfind("startupScripts = ", 0) == 0)
@@ -206,9 +215,9 @@ void BM_SampleSceneFrames(benchmark::State& state)
     MeasureFrames(state, DAZAZ_SAMPLE_BUNDLE);
 }
 
-void BM_GameBeforeShadowsAndEmbersFrames(benchmark::State& state)
+void BM_EarlierGameFrames(benchmark::State& state)
 {
-    MeasureFrames(state, GameBeforeShadowsAndEmbersBundle(), appshell_bench::GameRunOptions());
+    MeasureFrames(state, EarlierGameBundle(), appshell_bench::GameRunOptions());
 }
 
 void BM_HarbourBeforeTheGameSceneFrames(benchmark::State& state)
@@ -222,7 +231,7 @@ void BM_EmptySceneFrames(benchmark::State& state)
 }
 
 BENCHMARK(BM_SampleGameFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameBeforeShadowsAndEmbersFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EarlierGameFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleSceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HarbourBeforeTheGameSceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptySceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
