@@ -2392,6 +2392,16 @@ void Animator::ApplyRootMotionStep()
 {
     m_StateFlags |= kStateRootMotion;
     GameObject& go = GetGameObject();
+    // Playback shows the recorded motion as it was: no script, behaviour or
+    // body takes it.
+    if (IsPlayingBack())
+    {
+        if (m_ApplyRootMotion)
+            if (Transform* own = go.QueryComponent<Transform>())
+                own->SetPositionAndRotation(m_RootPosition, NormalizeSafe(m_RootRotation));
+        m_StateFlags &= ~UInt32(kStateRootMotion);
+        return;
+    }
     bool handled = false;
     if (go.HasComponentHandlingMessage(kOnAnimatorMove))
     {

@@ -818,6 +818,44 @@ TEST_F(AnimatorGraphTest, TheRecorderPlaysTheRecordedFramesBackByTime)
     ExpectBoneAt(0, 0.2f, 0.2f, "playing on from the restored state");
 }
 
+// Played back, the recorded motion places the root as it was: neither the
+// script's move step nor a body takes it.
+TEST_F(AnimatorGraphTest, PlaybackPlacesTheRootWithoutTheMoveStepOrABody)
+{
+    for (UInt32 k : {0u, 1u})
+        MakeClipMoveAlongZ(k);
+    Animator* animator = MakeRig();
+    animator->m_ApplyRootMotion = true;
+    GameObject& rig = animator->GetGameObject();
+    MoveScript* script = static_cast<MoveScript*>(AddComponentUnchecked(rig, TypeOf<MoveScript>()));
+    script->velocity = Vector3f(0.0f, 0.0f, 2.0f);
+    script->rootPosition = Vector3f(1.0f, 2.0f, 3.0f);
+    MotionTaker* body = static_cast<MotionTaker*>(AddComponentUnchecked(rig, TypeOf<MotionTaker>()));
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    animator->StartRecording(0);
+    Frames(3);
+    animator->StopRecording();
+    ASSERT_EQ(3, script->moves);
+    ASSERT_EQ(3, body->offers);
+
+    animator->StartPlayback();
+    Transform& root = *rig.GetTransform();
+    const Vector3f before = root.GetPosition();
+    animator->SetPlaybackTimeFromScript(0.15f);
+    Frames(1);
+    EXPECT_EQ(3, script->moves) << "no move step in playback";
+    EXPECT_EQ(3, body->offers) << "no body takes it";
+    EXPECT_GT(std::fabs(animator->m_DeltaPosition.z), 1e-4f);
+    EXPECT_NEAR(animator->m_DeltaPosition.z, (root.GetPosition() - before).z, 1e-5f);
+    EXPECT_EQ(animator->GetRootPosition(), root.GetPosition());
+
+    // Off, the frame's motion goes to the script again.
+    animator->StopPlayback();
+    animator->SetSpeed(1.0f);
+    Frames(1);
+    EXPECT_EQ(4, script->moves);
+}
+
 TEST_F(AnimatorGraphTest, ANegativeSpeedIsKeptOnlyByTheRecorder)
 {
     Animator* animator = MakeRig();
