@@ -476,17 +476,28 @@ TEST_F(AnimatorGraphTest, MovesOfTheOwnTransformReachTheRootPose)
 
 TEST_F(AnimatorGraphTest, AnInvisibleCulledAnimatorWritesNothing)
 {
-    // Without renderers, culling modes 1 and 2 count as invisible.
-    const std::pair<SInt32, bool> cases[] = {{0, true}, {1, false}, {2, false}};
-    for (const auto& c : cases)
+    // Without renderers, culling modes 1 and 2 count as invisible; mode 1
+    // still runs pass one, whose root-motion step the script answers. Mode
+    // 2 runs it once only: the animator was visible under mode 0 before.
+    struct Case
+    {
+        SInt32 mode;
+        bool writes;
+        int moves;
+    };
+    const Case cases[] = {{0, true, 3}, {1, false, 3}, {2, false, 1}};
+    for (const Case& c : cases)
     {
         objects.DeleteAll();
         Animator* animator = MakeRig();
-        animator->SetCullingMode(c.first);
+        MoveScript* script =
+            static_cast<MoveScript*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<MoveScript>()));
+        animator->SetCullingMode(c.mode);
         animator->SetRuntimeAnimatorController(&blend->Controller());
         const Vector3f stored = boneTransform->GetLocalPosition();
         Frames(3);
-        EXPECT_EQ(c.second, stored != boneTransform->GetLocalPosition()) << "mode " << c.first;
+        EXPECT_EQ(c.writes, stored != boneTransform->GetLocalPosition()) << "mode " << c.mode;
+        EXPECT_EQ(c.moves, script->moves) << "mode " << c.mode;
     }
 }
 
