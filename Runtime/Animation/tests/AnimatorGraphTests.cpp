@@ -474,6 +474,27 @@ TEST_F(AnimatorGraphTest, MovesOfTheOwnTransformReachTheRootPose)
     EXPECT_EQ(Vector3f(2.0f, 2.0f, 2.0f), animator->GetRootScale());
 }
 
+// A script may destroy an animated object at once: the animator lets go
+// of it, goes on with the rest and binds a new one of that path when it
+// binds again.
+TEST_F(AnimatorGraphTest, ADestroyedBoundTransformIsLeftOutOfLaterWrites)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    Frames(1);
+    ASSERT_TRUE(animator->IsInitialized());
+    DestroyObjectChecked(&boneTransform->GetGameObject(), false);
+    GameObject* again = objects.Make("Bone");
+    again->GetTransform()->SetParent(animator->GetGameObject().GetTransform(), false);
+    boneTransform = again->GetTransform();
+    Frames(2);
+    EXPECT_TRUE(animator->IsInitialized());
+    animator->Rebind(true);
+    const Vector3f before = boneTransform->GetLocalPosition();
+    Frames(1);
+    EXPECT_NE(before, boneTransform->GetLocalPosition()) << "bound again";
+}
+
 TEST_F(AnimatorGraphTest, AnInvisibleCulledAnimatorWritesNothing)
 {
     // Without renderers, culling modes 1 and 2 count as invisible; mode 1
