@@ -1143,6 +1143,44 @@ void Animator::ReleaseControllerPlayable()
     m_ControllerUser.Clear();
 }
 
+namespace animator_target_detail
+{
+// A bound object a script destroys at once is let go: its entries keep
+// their kind, so the value slots of the others stay where they are.
+void OnTargetEvent(void* userData, Object* sender, int eventCode)
+{
+    if (eventCode != kObjectEventWillDelete)
+        return;
+    AnimatorBindingData& data = *static_cast<AnimatorBindingData*>(userData);
+    for (dynamic_array<BoundCurve>* list : {&data.transforms, &data.floats, &data.objects})
+        for (BoundCurve& entry : *list)
+            if (entry.targetObject == sender)
+            {
+                entry.targetObject = nullptr;
+                entry.targetPtr = nullptr;
+                entry.customBinding = nullptr;
+            }
+    sender->RemoveEvent(&OnTargetEvent, userData);
+}
+
+void WatchTargets(AnimatorBindingData* data, bool watch)
+{
+    if (data == nullptr)
+        return;
+    for (dynamic_array<BoundCurve>* list : {&data->transforms, &data->floats, &data->objects})
+        for (const BoundCurve& entry : *list)
+        {
+            Object* target = entry.targetObject;
+            if (target == nullptr || target->HasEvent(&OnTargetEvent, data) == watch)
+                continue;
+            if (watch)
+                target->AddEvent(&OnTargetEvent, data);
+            else
+                target->RemoveEvent(&OnTargetEvent, data);
+        }
+}
+} // namespace animator_target_detail
+
 void Animator::BuildBindings()
 {
     FreeBindings();
@@ -1170,6 +1208,7 @@ void Animator::BuildBindings()
                 motion->AddObjectUser(m_ClipUser);
     }
     m_Bindings = CreateBindingData(motionSet, owns, *root);
+    animator_target_detail::WatchTargets(m_Bindings, true);
 }
 
 AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet, bool ownsMotionSet, Transform& root)
@@ -1348,6 +1387,7 @@ void Animator::DestroyBindingData(AnimatorBindingData* data)
 {
     if (data == nullptr)
         return;
+    animator_target_detail::WatchTargets(data, false);
     AnimatorBindings::DestroyAvatarBindings(data->skeletonBindings, m_Allocator);
     AnimatorBindings::DestroyAvatarBindings(data->exposedBindings, m_Allocator);
     if (data->avatarOutput != nullptr)
@@ -2392,6 +2432,16 @@ void Animator::ApplyRootMotionStep()
 {
     m_StateFlags |= kStateRootMotion;
     GameObject& go = GetGameObject();
+    // Playback shows the recorded motion as it was: no script, behaviour or
+    // body takes it.
+    if (IsPlayingBack())
+    {
+        if (m_ApplyRootMotion)
+            if (Transform* own = go.QueryComponent<Transform>())
+                own->SetPositionAndRotation(m_RootPosition, NormalizeSafe(m_RootRotation));
+        m_StateFlags &= ~UInt32(kStateRootMotion);
+        return;
+    }
     bool handled = false;
     if (go.HasComponentHandlingMessage(kOnAnimatorMove))
     {

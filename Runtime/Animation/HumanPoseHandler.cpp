@@ -13,6 +13,7 @@
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/Object.h"
 #include "Runtime/core/strings/FormatString.h"
 
 using namespace ossira;
@@ -42,6 +43,9 @@ HumanPoseHandler::HumanPoseHandler(Avatar* avatar, Transform* root) : m_Allocato
         return;
     m_AvatarConstant = constant;
     m_Root = root;
+    m_Avatar = avatar;
+    m_AvatarID = avatar->GetInstanceID();
+    m_RootID = root->GetInstanceID();
     m_AvatarBindings = AnimatorBindings::CreateAvatarBindings(*root, constant, m_Allocator);
     const Skeleton* avatarSkeleton = constant->m_AvatarSkeleton.Get();
     const Skeleton* humanSkeleton = constant->m_Human->m_Skeleton.Get();
@@ -77,9 +81,19 @@ Quaternionf HumanPoseHandler::BodyRotation(const Quaternionf& root)
     return Quaternionf(root.x * scale, root.y * scale, root.z * scale, root.w * scale);
 }
 
+// The handler holds neither the avatar nor the root: a script may destroy
+// them, or rebuild the avatar, while it keeps the handler.
+bool HumanPoseHandler::StillBound() const
+{
+    return m_AvatarConstant != nullptr &&
+           FindObjectFromInstanceID(m_AvatarID, kFindObjectDontLoad) == static_cast<const Object*>(m_Avatar) &&
+           m_Avatar->GetAsset() == m_AvatarConstant &&
+           FindObjectFromInstanceID(m_RootID, kFindObjectDontLoad) == static_cast<const Object*>(m_Root);
+}
+
 bool HumanPoseHandler::GetHumanPose(Vector3f& bodyPosition, Quaternionf& bodyRotation, float* muscles)
 {
-    if (m_AvatarConstant == nullptr || muscles == nullptr)
+    if (muscles == nullptr || !StillBound())
         return false;
     const AvatarConstant* constant = m_AvatarConstant;
     const human::Human* human = constant->m_Human.Get();
@@ -112,7 +126,7 @@ bool HumanPoseHandler::GetHumanPose(Vector3f& bodyPosition, Quaternionf& bodyRot
 
 bool HumanPoseHandler::SetHumanPose(const Vector3f& bodyPosition, const Quaternionf& bodyRotation, const float* muscles)
 {
-    if (m_AvatarConstant == nullptr || muscles == nullptr)
+    if (muscles == nullptr || !StillBound())
         return false;
     // Script values: a non-finite one would reach every bound transform.
     const float body[7] = {bodyPosition.x, bodyPosition.y, bodyPosition.z, bodyRotation.x,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/ossira/memory/Allocator.h"
+#include "Runtime/core/object/InstanceID.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
 
@@ -24,7 +25,8 @@ typedef SkeletonPoseT<math::xform> SkeletonPose;
 // Reads and writes a humanoid's pose in muscle space: a human avatar bound
 // to the transforms under a root. Muscles are 95 floats: 55 body values,
 // then 20 for the left hand and 20 for the right. Without a human avatar or
-// a root the handler stays empty and both calls answer false.
+// a root the handler stays empty and both calls answer false; so they do
+// once the avatar or the root is destroyed, or the avatar rebuilt.
 class HumanPoseHandler
 {
 public:
@@ -41,9 +43,14 @@ public:
     static Quaternionf BodyRotation(const Quaternionf& root);
 
 private:
+    bool StillBound() const;
+
     ossira::memory::OssiraAllocator m_Allocator;
     const ossira::AvatarConstant* m_AvatarConstant = nullptr;
     Transform* m_Root = nullptr;
+    const Avatar* m_Avatar = nullptr;
+    InstanceID m_AvatarID = 0;
+    InstanceID m_RootID = 0;
     AvatarBindings* m_AvatarBindings = nullptr;
     ossira::SkeletonPose* m_AvatarPose = nullptr;
     ossira::SkeletonPose* m_AvatarWorkPose = nullptr;

@@ -474,19 +474,51 @@ TEST_F(AnimatorGraphTest, MovesOfTheOwnTransformReachTheRootPose)
     EXPECT_EQ(Vector3f(2.0f, 2.0f, 2.0f), animator->GetRootScale());
 }
 
+// A script may destroy an animated object at once: the animator lets go
+// of it, goes on with the rest and binds a new one of that path when it
+// binds again.
+TEST_F(AnimatorGraphTest, ADestroyedBoundTransformIsLeftOutOfLaterWrites)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    Frames(1);
+    ASSERT_TRUE(animator->IsInitialized());
+    DestroyObjectChecked(&boneTransform->GetGameObject(), false);
+    GameObject* again = objects.Make("Bone");
+    again->GetTransform()->SetParent(animator->GetGameObject().GetTransform(), false);
+    boneTransform = again->GetTransform();
+    Frames(2);
+    EXPECT_TRUE(animator->IsInitialized());
+    animator->Rebind(true);
+    const Vector3f before = boneTransform->GetLocalPosition();
+    Frames(1);
+    EXPECT_NE(before, boneTransform->GetLocalPosition()) << "bound again";
+}
+
 TEST_F(AnimatorGraphTest, AnInvisibleCulledAnimatorWritesNothing)
 {
-    // Without renderers, culling modes 1 and 2 count as invisible.
-    const std::pair<SInt32, bool> cases[] = {{0, true}, {1, false}, {2, false}};
-    for (const auto& c : cases)
+    // Without renderers, culling modes 1 and 2 count as invisible; mode 1
+    // still runs pass one, whose root-motion step the script answers. Mode
+    // 2 runs it once only: the animator was visible under mode 0 before.
+    struct Case
+    {
+        SInt32 mode;
+        bool writes;
+        int moves;
+    };
+    const Case cases[] = {{0, true, 3}, {1, false, 3}, {2, false, 1}};
+    for (const Case& c : cases)
     {
         objects.DeleteAll();
         Animator* animator = MakeRig();
-        animator->SetCullingMode(c.first);
+        MoveScript* script =
+            static_cast<MoveScript*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<MoveScript>()));
+        animator->SetCullingMode(c.mode);
         animator->SetRuntimeAnimatorController(&blend->Controller());
         const Vector3f stored = boneTransform->GetLocalPosition();
         Frames(3);
-        EXPECT_EQ(c.second, stored != boneTransform->GetLocalPosition()) << "mode " << c.first;
+        EXPECT_EQ(c.writes, stored != boneTransform->GetLocalPosition()) << "mode " << c.mode;
+        EXPECT_EQ(c.moves, script->moves) << "mode " << c.mode;
     }
 }
 
@@ -816,6 +848,44 @@ TEST_F(AnimatorGraphTest, TheRecorderPlaysTheRecordedFramesBackByTime)
     EXPECT_EQ(-1.0f, animator->GetPlaybackTime());
     Frames(1);
     ExpectBoneAt(0, 0.2f, 0.2f, "playing on from the restored state");
+}
+
+// Played back, the recorded motion places the root as it was: neither the
+// script's move step nor a body takes it.
+TEST_F(AnimatorGraphTest, PlaybackPlacesTheRootWithoutTheMoveStepOrABody)
+{
+    for (UInt32 k : {0u, 1u})
+        MakeClipMoveAlongZ(k);
+    Animator* animator = MakeRig();
+    animator->m_ApplyRootMotion = true;
+    GameObject& rig = animator->GetGameObject();
+    MoveScript* script = static_cast<MoveScript*>(AddComponentUnchecked(rig, TypeOf<MoveScript>()));
+    script->velocity = Vector3f(0.0f, 0.0f, 2.0f);
+    script->rootPosition = Vector3f(1.0f, 2.0f, 3.0f);
+    MotionTaker* body = static_cast<MotionTaker*>(AddComponentUnchecked(rig, TypeOf<MotionTaker>()));
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    animator->StartRecording(0);
+    Frames(3);
+    animator->StopRecording();
+    ASSERT_EQ(3, script->moves);
+    ASSERT_EQ(3, body->offers);
+
+    animator->StartPlayback();
+    Transform& root = *rig.GetTransform();
+    const Vector3f before = root.GetPosition();
+    animator->SetPlaybackTimeFromScript(0.15f);
+    Frames(1);
+    EXPECT_EQ(3, script->moves) << "no move step in playback";
+    EXPECT_EQ(3, body->offers) << "no body takes it";
+    EXPECT_GT(std::fabs(animator->m_DeltaPosition.z), 1e-4f);
+    EXPECT_NEAR(animator->m_DeltaPosition.z, (root.GetPosition() - before).z, 1e-5f);
+    EXPECT_EQ(animator->GetRootPosition(), root.GetPosition());
+
+    // Off, the frame's motion goes to the script again.
+    animator->StopPlayback();
+    animator->SetSpeed(1.0f);
+    Frames(1);
+    EXPECT_EQ(4, script->moves);
 }
 
 TEST_F(AnimatorGraphTest, ANegativeSpeedIsKeptOnlyByTheRecorder)

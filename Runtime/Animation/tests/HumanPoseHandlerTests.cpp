@@ -19,6 +19,7 @@
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/core/object/MessageHandler.h"
@@ -143,6 +144,43 @@ TEST_F(HumanPoseHandlerTest, APoseSetIsReadBackThroughTheTransforms)
     const float length = std::sqrt(readRotation.x * readRotation.x + readRotation.y * readRotation.y +
                                    readRotation.z * readRotation.z + readRotation.w * readRotation.w);
     EXPECT_NEAR(1.0f, length, 1e-5f);
+}
+
+// A script may keep a handler after destroying its avatar or its root, or
+// after rebuilding the avatar: the handler then answers false.
+TEST_F(HumanPoseHandlerTest, AHandlerWhoseAvatarOrRootIsGoneAnswersFalse)
+{
+    Vector3f position;
+    Quaternionf rotation;
+    float muscles[HumanPoseHandler::kMuscleCount];
+    auto build = [&]
+    {
+        Avatar* built = CreateObject<Avatar>();
+        EXPECT_EQ("", AvatarBuilder::BuildAvatar(*built, *character->GetGameObjectPtr(), Describe(),
+                                                 AvatarBuilder::kHumanAvatar | AvatarBuilder::kUseSkeletonFilter));
+        return built;
+    };
+    Avatar* other = build();
+    HumanPoseHandler keptAvatar(avatar, character);
+    HumanPoseHandler rebuilt(other, character);
+    ASSERT_TRUE(keptAvatar.GetHumanPose(position, rotation, muscles));
+    ASSERT_TRUE(rebuilt.GetHumanPose(position, rotation, muscles));
+
+    Object::Delete(avatar);
+    avatar = nullptr;
+    Avatar* donor = build();
+    other->SetAsset(nullptr, NameIDTable());
+    EXPECT_FALSE(keptAvatar.GetHumanPose(position, rotation, muscles)) << "avatar destroyed";
+    EXPECT_FALSE(keptAvatar.SetHumanPose(position, rotation, muscles)) << "avatar destroyed";
+    EXPECT_FALSE(rebuilt.GetHumanPose(position, rotation, muscles)) << "avatar emptied";
+
+    HumanPoseHandler keptRoot(donor, character);
+    ASSERT_TRUE(keptRoot.GetHumanPose(position, rotation, muscles));
+    DestroyGameObjectHierarchy(*character->GetGameObjectPtr());
+    EXPECT_FALSE(keptRoot.SetHumanPose(position, rotation, muscles)) << "root destroyed";
+    EXPECT_FALSE(keptRoot.GetHumanPose(position, rotation, muscles)) << "root destroyed";
+    Object::Delete(donor);
+    Object::Delete(other);
 }
 
 TEST_F(HumanPoseHandlerTest, ASetPoseReportsTheMovedBonesOnlyAndOnce)
