@@ -58,7 +58,7 @@ TEST(HarbourDebugWindow, ItsTextStaysInItsRectangle)
     EXPECT_EQ(inside, CountPixels(frame, ring, IsInkPixel));
 }
 
-TEST(HarbourDebugWindow, TheFrameLineChangesEveryFrameAndTheKeeperLineWhenHeWalks)
+TEST(HarbourDebugWindow, TheFrameLineChangesEveryFrameAndTheKeeperLineWhenHeWalksAndStops)
 {
     const PlayerRun& run = FirstRun();
     const Rect window = WindowRect().ClippedTo(run.Frame(1));
@@ -84,6 +84,15 @@ TEST(HarbourDebugWindow, TheFrameLineChangesEveryFrameAndTheKeeperLineWhenHeWalk
     // The keeper's line keeps still while he walks on.
     for (int row : DifferingRows(run.Frame(walking + 11), run.Frame(walking + 12), window))
         EXPECT_EQ(0u, keeperLine.count(row)) << "row " << row;
+    // Standing at the lighthouse door by the run's end, his line changes
+    // back to what it said before he set off.
+    const int last = run.FrameCount();
+    size_t changedBack = 0;
+    for (int row : DifferingRows(run.Frame(walking + 12), run.Frame(last), window))
+        changedBack += keeperLine.count(row);
+    EXPECT_GE(changedBack, 4u) << "the keeper's line does not change when he stops at the door";
+    for (int row : DifferingRows(run.Frame(standing), run.Frame(last), window))
+        EXPECT_EQ(0u, keeperLine.count(row)) << "row " << row << " of the keeper's line differs from his first stand";
 }
 // A built-in skin whose script cannot be found (its class name damaged in
 // the built-in resources) is named once in the console; the window draws

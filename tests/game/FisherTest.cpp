@@ -28,10 +28,8 @@ namespace game_e2e
 {
 namespace fisher_test
 {
-// The coat's middle above the feet (torso and arms of the skeleton, in
-// world units), and the whole figure's box round the feet: 1.95 high, the
-// legs swinging out to 0.55 on either side.
-constexpr double kCoatHeight = 1.25;
+// The whole figure's box round the feet: 1.95 high, the legs swinging out to
+// 0.55 on either side.
 constexpr Vec3 kFigureCentre{0, 0.975, 0};
 constexpr Vec3 kFigureHalf{0.55, 0.975, 0.05};
 // How far two footprints may overlap on the screen (pixels) and still count
@@ -66,13 +64,7 @@ Rect WalkingRect(const Image& frame)
 Walker Find(const Image& frame, const PixelTest& coat, const Rect& within)
 {
     Walker walker;
-    double x = 0, y = 0;
-    const SampleScene& scene = SampleScene::Get();
-    if (!Centroid(frame, within, coat, x, y) ||
-        !scene.FromScreen(x, y, kCoatHeight, frame.width, frame.height, walker.feet))
-        return walker;
-    walker.seen = true;
-    walker.feet.y = 0;
+    walker.seen = WalkerFeet(frame, coat, within, walker.feet);
     return walker;
 }
 

@@ -369,9 +369,21 @@ bool IsFisherCoatPixel(const std::uint8_t* rgba)
     return std::abs(rgba[0] - 236) <= 16 && std::abs(rgba[1] - 196) <= 16 && std::abs(rgba[2] - 40) <= 20;
 }
 
+bool WalkerFeet(const Image& frame, const PixelTest& coat, const Rect& within, Vec3& feet)
+{
+    double x = 0, y = 0;
+    if (!Centroid(frame, within, coat, x, y) ||
+        !SampleScene::Get().FromScreen(x, y, kWalkerCoatHeight, frame.width, frame.height, feet))
+        return false;
+    feet.y = 0;
+    return true;
+}
+
 bool IsKeeperBootPixel(const std::uint8_t* p)
 {
-    return p[0] <= 40 && p[1] <= 36 && p[2] <= 36;
+    // Dark brown: redder than green, unlike the quay's stones in the
+    // walkers' own shadows.
+    return p[0] <= 40 && p[1] <= 36 && p[2] <= 36 && p[0] > p[1];
 }
 
 int BootSpread(const Image& frame, const Rect& feet)

@@ -150,6 +150,12 @@ bool IsKeeperCoatPixel(const std::uint8_t* rgba);
 bool IsFisherCoatPixel(const std::uint8_t* rgba);
 // His boots, drawn the same way.
 bool IsKeeperBootPixel(const std::uint8_t* rgba);
+// Where a walker's feet stand on the quay in a frame: the centroid of his
+// coat's pixels inside the rectangle, carried along the camera's ray to the
+// height the coat's middle has above his feet (the torso and arms of the
+// skeleton). False when no coat pixel shows.
+constexpr double kWalkerCoatHeight = 1.25;
+bool WalkerFeet(const Image& frame, const PixelTest& coat, const Rect& within, Vec3& feet);
 // How far apart the keeper's boots are on screen: the width their pixels
 // span inside the rectangle (0 when none shows).
 int BootSpread(const Image& frame, const Rect& feet);

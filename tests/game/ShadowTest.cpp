@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "tests/game/GameRun.h"
@@ -124,6 +125,58 @@ TEST(HarbourShadows, TheCastersShadowsDarkenTheQuayAwayFromTheSun)
         ASSERT_FALSE(lit.Empty());
         EXPECT_EQ(0, DifferingPixels(shadowed, plain, lit, 4));
     }
+}
+
+// Where the keeper's shadow falls on the quay while he stands at his feet:
+// the shadow of his coat's middle, along the sun's light.
+Rect KeeperShadowPatch(const Vec3& feet, const Image& frame)
+{
+    double dx = 0, dz = 0, reach = 0;
+    SunLight(dx, dz, reach);
+    const double along = kWalkerCoatHeight * reach;
+    return PatchAt(feet.x + dx * along, feet.z + dz * along, frame);
+}
+
+// How much darker the patch is than in the shadows-off run's same frame (1
+// where nothing falls on it).
+double Shade(int frame, const Rect& patch)
+{
+    return Brightness(MeanColour(FirstRun().Frame(frame), patch)) /
+           Brightness(MeanColour(ShadowsOffRun().Frame(frame), patch));
+}
+
+// The keeper's shadow goes where he goes: standing at his start it darkens
+// the quay behind him to his left, and once he has walked off towards the
+// lighthouse it darkens the quay where his shadow now falls and has left
+// the patch it covered before (the shadows-off run's same frames the
+// measure). Later in his walk his shadow falls behind the crate.
+TEST(HarbourShadows, TheKeepersShadowMovesWithHim)
+{
+    // Idle at his start, and walking, before the crate hides his shadow.
+    constexpr int kStanding = 20;
+    constexpr int kWalking = 43;
+    static_assert(kStanding < kPressFrame && kWalking <= kShadowsOffFrames);
+    const PlayerRun& off = ShadowsOffRun();
+    ASSERT_EQ(kShadowsOffFrames, off.FrameCount()) << off.Console();
+    const Image& standing = FirstRun().Frame(kStanding);
+    const Image& walking = FirstRun().Frame(kWalking);
+    const Rect everywhere{0, 0, standing.width, standing.height};
+    Vec3 start, walked;
+    ASSERT_TRUE(WalkerFeet(standing, &IsKeeperCoatPixel, everywhere, start));
+    ASSERT_TRUE(WalkerFeet(walking, &IsKeeperCoatPixel, everywhere, walked));
+    ASSERT_GT(std::hypot(walked.x - start.x, walked.z - start.z), 0.4) << "the keeper has not walked off";
+    const Rect before = KeeperShadowPatch(start, standing);
+    const Rect after = KeeperShadowPatch(walked, walking);
+    ASSERT_GE((before.x1 - before.x0) * (before.y1 - before.y0), 4);
+    ASSERT_GE((after.x1 - after.x0) * (after.y1 - after.y0), 4);
+    ASSERT_TRUE(after.x1 <= before.x0 || before.x1 <= after.x0 || after.y1 <= before.y0 || before.y1 <= after.y0)
+        << "his shadow's two places overlap";
+    std::printf("the keeper's shadow: %.2f of the unshadowed quay at his start in frame %d; in frame %d %.2f where "
+                "he now casts it, %.2f at his start\n",
+                Shade(kStanding, before), kStanding, kWalking, Shade(kWalking, after), Shade(kWalking, before));
+    EXPECT_LT(Shade(kStanding, before), 0.7) << "no shadow behind the standing keeper";
+    EXPECT_LT(Shade(kWalking, after), 0.8) << "no shadow behind the walking keeper";
+    EXPECT_GT(Shade(kWalking, before), 0.95) << "his shadow stayed where he stood";
 }
 
 // The run without shadows is clean, and the frames differ only where
