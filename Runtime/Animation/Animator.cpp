@@ -29,6 +29,7 @@
 #include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
 #include "Runtime/Animation/ossira/animation/Clip.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscle.h"
+#include "Runtime/Animation/ossira/animation/ClipRootMotion.h"
 #include "Runtime/Animation/ossira/animation/ClipValues.h"
 #include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
 #include "Runtime/Animation/ossira/human/HumanRetarget.h"
@@ -1413,6 +1414,11 @@ void Animator::DestroyBindingData(AnimatorBindingData* data)
     DeleteWithLabel(data, kMemAnimation);
 }
 
+namespace animator_pass_detail
+{
+ossira::math::xform RootX(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+} // namespace animator_pass_detail
+
 bool Animator::SampleClip(AnimationClip& clip, float time)
 {
     if (clip.IsLegacy() || m_Controller.Get() == nullptr)
@@ -1430,6 +1436,27 @@ bool Animator::SampleClip(AnimationClip& clip, float time)
     AnimatorBindingData* data = CreateBindingData(CreateAnimationSetBindingsFromIDs(ids, m_Allocator), true, *root);
     const ossira::ClipMuscleConstant* muscle = clip.GetMuscleClip();
     const ossira::Clip* built = muscle != nullptr ? muscle->m_Clip.Get() : nullptr;
+    ossira::AvatarOutput* human = data != nullptr && data->humanInput != nullptr && data->humanMemory != nullptr &&
+                                          data->workspace != nullptr && data->skeletonBindings != nullptr &&
+                                          data->avatarOutput != nullptr && data->avatarOutput->m_HumanPose != nullptr &&
+                                          data->avatarOutput->m_SkeletonPoseOutput != nullptr
+                                      ? data->avatarOutput
+                                      : nullptr;
+    // The bones below the root as the human pose places them.
+    auto writeHumanSkeleton = [&]
+    {
+        const ossira::math::xform rootX = animator_pass_detail::RootX(m_RootPosition, m_RootRotation, m_RootScale);
+        data->humanMemory->m_AvatarX = rootX;
+        ossira::AvatarRetargetAndIK(m_AvatarConstant, *data->humanInput, *human, *data->humanMemory, *data->workspace,
+                                    true);
+        ossira::AvatarWriteSkeletonPose(m_AvatarConstant, *data->humanInput, *human, rootX, *data->workspace);
+        AnimatorBindings::WriteSkeletonPose(*data->skeletonBindings, *human->m_SkeletonPoseOutput, 1);
+    };
+    if (built == nullptr && human != nullptr)
+    {
+        ossira::human::HumanPoseClear(*human->m_HumanPose);
+        writeHumanSkeleton();
+    }
     bool sampled = false;
     if (data != nullptr && built != nullptr && data->output != nullptr && data->defaults != nullptr)
     {
@@ -1447,6 +1474,17 @@ bool Animator::SampleClip(AnimationClip& clip, float time)
                                                         values.m_IntValues.Get());
             AnimatorBindings::WriteFloatProperties(data->floats.data(), data->floats.size(),
                                                    values.m_FloatValues.Get());
+            if (human != nullptr)
+            {
+                ossira::ClipMuscleInput input;
+                input.m_Time = time;
+                input.m_PreviousTime = time;
+                ossira::MotionBlendRecord motion{};
+                ossira::MotionRecordReset(motion);
+                ossira::EvaluateClipRootMotion(muscle, &input, sample->m_Values, sample->m_Values, motion, true);
+                ossira::EvaluateClipHumanPose(muscle, &input, sample->m_Values, &motion, *human->m_HumanPose);
+                writeHumanSkeleton();
+            }
             AnimatorBindings::WriteTransformValues(data->transforms.data(), data->transforms.size(), values, nullptr);
             sampled = true;
         }

@@ -110,8 +110,9 @@ public:
     void WriteDefaultValues();
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     // Writes one built clip at time onto the hierarchy through bindings of
-    // its own; false for legacy clips, without a controller or avatar data,
-    // and for clips without built data.
+    // its own (a humanoid's bones through the clip's muscles); false for
+    // legacy clips, without a controller or avatar data, and for clips
+    // without built data (a humanoid then takes its default pose).
     bool SampleClip(AnimationClip& clip, float time);
     void SetAvatar(Avatar* avatar);
     // Moves a playing graph between the frame and the fixed-step stages.

@@ -459,6 +459,49 @@ TEST_F(AnimatorGraphTest, SamplingOneClipWritesItsValuesAtTheTime)
     EXPECT_EQ(p, boneTransform->GetLocalPosition()) << "nothing written by the refused samples";
 }
 
+// A humanoid's sampled clip poses the bones through its muscles; an unbuilt
+// clip puts them back in the default pose.
+TEST_F(AnimatorGraphTest, SamplingOneClipPosesAHumanoidsBonesFromItsMuscles)
+{
+    MakeClipsHumanMotion();
+    for (bool humanoid : {true, false})
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        if (humanoid)
+            animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Transform* lowerArm = HumanBone(human, ossira::human::kLeftLowerArm);
+        Transform* hand = HumanBone(human, ossira::human::kLeftHand);
+        const Quaternionf rest = lowerArm->GetLocalRotation();
+        const float armLength = Magnitude(hand->GetPosition() - lowerArm->GetPosition());
+        AnimationClip& clip = blend->Clip(0);
+        ASSERT_TRUE(animator->SampleClip(clip, 0.1f)) << humanoid;
+        const Quaternionf early = lowerArm->GetLocalRotation();
+        ASSERT_TRUE(animator->SampleClip(clip, 0.9f)) << humanoid;
+        const Quaternionf late = lowerArm->GetLocalRotation();
+        EXPECT_NEAR(armLength, Magnitude(hand->GetPosition() - lowerArm->GetPosition()), 1e-3f) << humanoid;
+        if (!humanoid)
+        {
+            EXPECT_TRUE(CompareApproximately(rest, late)) << "a generic avatar has no bones to pose";
+            continue;
+        }
+        EXPECT_LT(std::fabs(Dot(early, late)), 0.99999f) << "the elbow follows the muscle curve";
+        animator->SampleClip(clip, 0.1f);
+        EXPECT_TRUE(CompareApproximately(early, lowerArm->GetLocalRotation())) << "the same time, the same pose";
+        ScopedObject<AnimationClip> unbuilt;
+        EXPECT_FALSE(animator->SampleClip(*unbuilt, 0.5f));
+        const Quaternionf reset = lowerArm->GetLocalRotation();
+        EXPECT_LT(std::fabs(Dot(early, reset)), 0.99999f) << "the default pose replaces the sampled one";
+        animator->SampleClip(clip, 0.9f);
+        animator->SampleClip(*unbuilt, 0.1f);
+        EXPECT_TRUE(CompareApproximately(reset, lowerArm->GetLocalRotation())) << "whatever was sampled before";
+    }
+    objects.DeleteAll();
+}
+
 TEST_F(AnimatorGraphTest, MovesOfTheOwnTransformReachTheRootPose)
 {
     Animator* animator = MakeRig();
