@@ -97,7 +97,25 @@ void AnimatorController::InitializeClass()
 
 void AnimatorController::OnClipChanged()
 {
+    // The bindings map each clip's own layout and a deleted clip is only
+    // gone once this message is over; the old ones stay in the arena for
+    // users still holding them until they rebind.
+    if (m_AnimationSetBindings != nullptr)
+    {
+        m_AnimationSetBindings = nullptr;
+        m_ClipBindingsStale = true;
+    }
     NotifyObjectUsers(kDidModifyAnimatorController);
+}
+
+AnimationSetBindings* AnimatorController::GetAnimationSetBindings()
+{
+    if (m_ClipBindingsStale && m_Controller != nullptr)
+    {
+        m_ClipBindingsStale = false;
+        m_AnimationSetBindings = CreateAnimationSetBindingsFromIDs(GetAnimationClipList(), m_Allocator);
+    }
+    return m_AnimationSetBindings;
 }
 
 void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -107,6 +125,7 @@ void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
         return;
     // As a user of its clips the controller hears of their changes.
     CollectAnimationClips();
+    m_ClipBindingsStale = false;
     m_AnimationSetBindings = CreateAnimationSetBindingsFromIDs(GetAnimationClipList(), m_Allocator);
 }
 
@@ -114,6 +133,7 @@ void AnimatorController::CleanupBeforeDestroy()
 {
     // The constant and the clip bindings live in the arena and go with it.
     m_AnimationSetBindings = nullptr;
+    m_ClipBindingsStale = false;
     m_Controller = nullptr;
     m_ControllerSize = 0;
     m_TOS.clear();
@@ -137,6 +157,7 @@ template <class TransferFunction> void AnimatorController::Transfer(TransferFunc
         // the clip bindings in it are built again after the load.
         m_Controller = nullptr;
         m_AnimationSetBindings = nullptr;
+        m_ClipBindingsStale = false;
         m_Allocator.Reset();
     }
     ossira::TransferBlobRoot(transfer, m_Allocator, m_Controller, "m_Controller", m_ControllerSize, "m_ControllerSize");

@@ -35,7 +35,7 @@ public:
     void CleanupBeforeDestroy() override;
 
     ossira::ControllerConstant* GetControllerConstant(bool /*build*/ = false) override { return m_Controller; }
-    AnimationSetBindings* GetAnimationSetBindings() override { return m_AnimationSetBindings; }
+    AnimationSetBindings* GetAnimationSetBindings() override;
     AnimationClipVector GetAnimationClipList() override;
     core::string StringFromID(UInt32 id) const override;
     dynamic_array<InstanceID> GetStateMachineBehaviours() override;
@@ -72,4 +72,7 @@ private:
     dynamic_array<PPtr<StateMachineBehaviourReference>> m_StateMachineBehaviours{kMemAnimation};
     bool m_MultiThreadedStateMachine = true;
     AnimationSetBindings* m_AnimationSetBindings = nullptr;
+    // The clip bindings were built and a clip changed since: built again
+    // from the clips as they are now at the next request.
+    bool m_ClipBindingsStale = false;
 };

@@ -507,4 +507,41 @@ TEST_F(AnimatorControllerTest, ALoadedControllerBindsItsClipsAndPassesTheirChang
     for (Object* clip : clips)
         Object::Delete(clip);
 }
+
+// The clip bindings follow their clips: a changed clip's new curve is bound,
+// and a deleted clip is left out rather than kept by its old address.
+TEST_F(AnimatorControllerTest, ClipBindingsAreBuiltAgainAfterAClipChangesOrGoes)
+{
+    blending_controller::BlendingController blend(2, false);
+    AnimatorController& controller = blend.Controller();
+    AnimationClip* extra = CreateObject<AnimationClip>();
+    controller.GetClips().push_back(PPtr<AnimationClip>(extra));
+    controller.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    const AnimationSetBindings* built = controller.GetAnimationSetBindings();
+    ASSERT_NE(nullptr, built);
+    const UInt64 floats = built->floatBindingCount;
+    ASSERT_EQ(extra, built->animationSet->m_ClipConstant[blending_controller::kClipCount].m_Clip);
+    ControllerUser* user = CreateObject<ControllerUser>();
+    user->users.AddUser(controller.GetObjectUsers());
+
+    GenericBinding added;
+    added.attribute = 200;
+    added.typeID = 108;
+    blend.Clip(1).GetBindingConstant().genericBindings.push_back(added);
+    blend.Clip(1).NotifyObjectUsers(kDidModifyMotion);
+    EXPECT_EQ(1, user->messages);
+    const AnimationSetBindings* changed = controller.GetAnimationSetBindings();
+    ASSERT_NE(nullptr, changed);
+    EXPECT_EQ(floats + 1, changed->floatBindingCount) << "the changed clip's new curve";
+    EXPECT_EQ(changed, controller.GetAnimationSetBindings()) << "built once per change";
+
+    Object::Delete(extra);
+    EXPECT_EQ(2, user->messages);
+    const AnimationSetBindings* after = controller.GetAnimationSetBindings();
+    ASSERT_NE(nullptr, after);
+    ASSERT_EQ(blending_controller::kClipCount + 1, after->animationSet->m_ClipCount);
+    EXPECT_EQ(nullptr, after->animationSet->m_ClipConstant[blending_controller::kClipCount].m_Clip);
+    EXPECT_EQ(&blend.Clip(0), after->animationSet->m_ClipConstant[0].m_Clip);
+    Object::Delete(user);
+}
 } // namespace AnimatorControllerTests
