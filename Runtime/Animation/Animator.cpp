@@ -14,6 +14,7 @@
 #include "Runtime/Animation/AnimationEventDispatch.h"
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
@@ -130,6 +131,12 @@ namespace
 ScriptingMethodPtr CheckBehaviourMethod(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context,
                                         std::initializer_list<ScriptingClassPtr> shortForm, const char* expected)
 {
+    // The base class's empty callbacks are not the behaviour's own: one
+    // called would count as handled (the move step then skips the built-in
+    // root motion).
+    const ScriptingClassPtr base = GetAnimationScriptingClasses().stateMachineBehaviour;
+    if (method.method == nullptr || (base != nullptr && method.method->klass == base))
+        return ScriptingMethodPtr();
     const int count = GetScriptingMethodParamCount(method);
     const int shortCount = int(shortForm.size());
     bool matches = count == shortCount || count == shortCount + 1;

@@ -267,10 +267,10 @@ TEST_F(StateMachineBehaviourTest, EachPlayableSendsToItsOwnCopiesInOrder)
     EXPECT_EQ(SInt32(handle.version), g_LastPlayable.m_SlotVersion);
 
     // No range for the key: nothing is sent. A callback the scripts do not
-    // declare reaches the empty one of the base class.
+    // declare is not called at all.
     Calls().clear();
     EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 1, kOnStateEnter));
-    EXPECT_TRUE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, kOnStateExit));
+    EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, kOnStateExit));
     LogCapture log;
     EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, 0x80));
     EXPECT_EQ(2, log.CountMessages("Unknow Message ID: 80", kLogTypeWarning));
@@ -302,6 +302,24 @@ TEST_F(StateMachineBehaviourTest, CallbacksWithOtherParametersAreReportedAndNeve
     EXPECT_FALSE(
         SendStateMachineMessage(playable->GetBehaviourContext(), int(NameID("Base.Idle")), 0, kOnStateMachineEnter));
     EXPECT_TRUE(Calls().empty());
+}
+
+// The base class's empty callbacks are no methods of the behaviour: a
+// callback it does not declare is never called (nor counts as handled, which
+// would take the move step from the built-in root motion).
+TEST_F(StateMachineBehaviourTest, OnlyTheCallbacksABehaviourDeclaresAreCalled)
+{
+    MakeBehaviour("NotingBehaviour");
+    Attach(StateKey{NameID("Base.Idle"), 0}, {0});
+    AnimatorControllerPlayable* playable = Make();
+    const StateMachineBehaviourContext& context = playable->GetBehaviourContext();
+    for (int message : {kOnStateExit, kOnStateUpdate, kOnStateMove, kOnStateIK})
+        EXPECT_FALSE(SendStateMessage(context, Idle(), 0, message)) << message;
+    EXPECT_FALSE(SendStateMachineMessage(context, int(NameID("Base.Idle")), 0, kOnStateMachineExit));
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(SendStateMessage(context, Idle(), 0, kOnStateEnter));
+    EXPECT_TRUE(SendStateMachineMessage(context, int(NameID("Base.Idle")), 0, kOnStateMachineEnter));
+    EXPECT_EQ(2u, Calls().size());
 }
 
 TEST_F(StateMachineBehaviourTest, ABehaviourThatResetsTheAnimatorStopsTheRest)
