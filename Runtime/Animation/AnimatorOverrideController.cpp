@@ -130,15 +130,6 @@ const AnimationClipOverride* AnimatorOverrideController::FindOverride(InstanceID
     return const_cast<AnimatorOverrideController*>(this)->FindOverride(original);
 }
 
-namespace override_controller_detail
-{
-InstanceID EffectiveClip(const AnimationClipOverride& record)
-{
-    return record.m_OverrideClip.Get() != nullptr ? record.m_OverrideClip.GetInstanceID()
-                                                  : record.m_OriginalClip.GetInstanceID();
-}
-} // namespace override_controller_detail
-
 AnimationClipVector AnimatorOverrideController::GetAnimationClipList()
 {
     if (!m_AnimationClipsCache.empty())
@@ -150,8 +141,7 @@ AnimationClipVector AnimatorOverrideController::GetAnimationClipList()
         for (InstanceID clip : originals)
         {
             const AnimationClipOverride* record = FindOverride(clip);
-            m_AnimationClipsCache.push_back(record != nullptr ? override_controller_detail::EffectiveClip(*record)
-                                                              : clip);
+            m_AnimationClipsCache.push_back(record != nullptr ? record->GetEffectiveClipID() : clip);
         }
     }
     return m_AnimationClipsCache;
@@ -180,7 +170,7 @@ AnimationClipVector AnimatorOverrideController::GetAnimationClips()
     for (InstanceID original : originals)
     {
         const AnimationClipOverride* record = FindOverride(original);
-        overrides.push_back(record != nullptr ? record->m_OverrideClip.GetInstanceID() : kInstanceIDNone);
+        overrides.push_back(record != nullptr ? record->GetOverrideClipID() : kInstanceIDNone);
     }
     return overrides;
 }
@@ -212,7 +202,7 @@ InstanceID AnimatorOverrideController::GetOriginalClip(int index)
 InstanceID AnimatorOverrideController::GetOverrideClip(InstanceID original) const
 {
     const AnimationClipOverride* record = FindOverride(original);
-    return record != nullptr ? record->m_OverrideClip.GetInstanceID() : kInstanceIDNone;
+    return record != nullptr ? record->GetOverrideClipID() : kInstanceIDNone;
 }
 
 bool AnimatorOverrideController::IsOriginalClip(InstanceID clip)
@@ -231,8 +221,7 @@ InstanceID AnimatorOverrideController::GetClip(InstanceID original, bool returnE
     const AnimationClipOverride* record = FindOverride(original);
     if (record == nullptr)
         return original;
-    return returnEffectiveClip ? override_controller_detail::EffectiveClip(*record)
-                               : record->m_OverrideClip.GetInstanceID();
+    return returnEffectiveClip ? record->GetEffectiveClipID() : record->GetOverrideClipID();
 }
 
 InstanceID AnimatorOverrideController::FindOriginalClipByName(const char* name)
@@ -257,8 +246,7 @@ InstanceID AnimatorOverrideController::GetClipByName(const char* name, bool retu
     const AnimationClipOverride* record = FindOverride(original);
     if (record == nullptr)
         return original;
-    return returnEffectiveClip ? override_controller_detail::EffectiveClip(*record)
-                               : record->m_OverrideClip.GetInstanceID();
+    return returnEffectiveClip ? record->GetEffectiveClipID() : record->GetOverrideClipID();
 }
 
 void AnimatorOverrideController::AssignOverride(InstanceID original, InstanceID replacement, bool notify)

@@ -18,6 +18,13 @@ struct AnimationClipOverride
         TRANSFER(m_OverrideClip);
     }
 
+    InstanceID GetOverrideClipID() const { return m_OverrideClip.GetInstanceID(); }
+    // The override while it names a live clip, else the original.
+    InstanceID GetEffectiveClipID() const
+    {
+        return m_OverrideClip.Get() != nullptr ? GetOverrideClipID() : m_OriginalClip.GetInstanceID();
+    }
+
     PPtr<AnimationClip> m_OriginalClip;
     PPtr<AnimationClip> m_OverrideClip;
 };
