@@ -20,6 +20,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarRootSearch.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -1151,6 +1152,20 @@ void Animator::ReleaseControllerPlayable()
     m_ControllerUser.Clear();
 }
 
+Transform* Animator::GetAvatarRoot()
+{
+    Transform* own = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    Avatar* avatar = m_Avatar;
+    const ossira::AvatarConstant* constant = avatar != nullptr ? avatar->GetAsset() : nullptr;
+    const ossira::Skeleton* skeleton = constant != nullptr ? constant->m_AvatarSkeleton.Get() : nullptr;
+    if (own == nullptr || skeleton == nullptr)
+        return own;
+    const UInt32* names =
+        constant->m_SkeletonNameIDCount == skeleton->m_Count ? constant->m_SkeletonNameIDArray.Get() : nullptr;
+    Transform* best = FindBestAvatarRoot(*skeleton, names, *own, m_HasTransformHierarchy);
+    return best != nullptr ? best : own;
+}
+
 namespace animator_target_detail
 {
 // A bound object a script destroys at once is let go: its entries keep
@@ -1192,7 +1207,7 @@ void WatchTargets(AnimatorBindingData* data, bool watch)
 void Animator::BuildBindings()
 {
     FreeBindings();
-    Transform* root = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    Transform* root = GetAvatarRoot();
     if (root == nullptr)
         return;
     AnimationSetBindings* motionSet = nullptr;
@@ -1430,7 +1445,7 @@ bool Animator::SampleClip(AnimationClip& clip, float time)
 {
     if (clip.IsLegacy() || m_Controller.Get() == nullptr)
         return false;
-    Transform* root = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    Transform* root = GetAvatarRoot();
     FreeAvatarData();
     BindAvatar();
     if (m_Bindings != nullptr)

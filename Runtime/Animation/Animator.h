@@ -344,6 +344,9 @@ public:
     JobFence& GetJobFence() { return m_JobFence; }
 
     PPtr<Avatar> GetAvatarReference() const { return m_Avatar; }
+    // Where the avatar's skeleton starts: the Transform below the own one that
+    // matches the skeleton best, else the own Transform.
+    Transform* GetAvatarRoot();
     void SetAvatarReference(PPtr<Avatar> avatar) { m_Avatar = avatar; }
     PPtr<RuntimeAnimatorController> GetControllerReference() const { return m_Controller; }
     void SetControllerReference(PPtr<RuntimeAnimatorController> controller) { m_Controller = controller; }

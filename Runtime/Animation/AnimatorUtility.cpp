@@ -5,7 +5,6 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/AvatarRootSearch.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -27,20 +26,6 @@ const ossira::AvatarConstant* ValidConstant(Animator& animator)
 {
     Avatar* avatar = animator.GetAvatarReference();
     return avatar != nullptr && avatar->IsValid() ? avatar->GetAsset() : nullptr;
-}
-
-// Where the avatar's skeleton starts below the animator: the best match, or
-// the animator's own transform.
-Transform* AvatarRoot(Animator& animator, const ossira::AvatarConstant& constant)
-{
-    Transform* own = animator.GetGameObject().QueryComponent<Transform>();
-    const ossira::Skeleton* skeleton = constant.m_AvatarSkeleton.Get();
-    if (own == nullptr || skeleton == nullptr)
-        return own;
-    const UInt32* names =
-        constant.m_SkeletonNameIDCount == skeleton->m_Count ? constant.m_SkeletonNameIDArray.Get() : nullptr;
-    Transform* best = FindBestAvatarRoot(*skeleton, names, *own, animator.m_HasTransformHierarchy);
-    return best != nullptr ? best : own;
 }
 
 void SkinnedRenderers(Transform& root, dynamic_array<Dazaz::Component*>& out)
@@ -180,7 +165,7 @@ void AnimatorUtility::OptimizeTransformHierarchy(GameObject& gameObject, const c
     const ossira::AvatarConstant* constant = ValidConstant(*animator);
     if (constant == nullptr || constant->m_AvatarSkeleton.IsNull())
         return;
-    Transform* root = AvatarRoot(*animator, *constant);
+    Transform* root = animator->GetAvatarRoot();
     if (root == nullptr)
         return;
     const ossira::Skeleton& skeleton = *constant->m_AvatarSkeleton;
@@ -270,7 +255,7 @@ void AnimatorUtility::DeoptimizeTransformHierarchy(GameObject& gameObject)
     const ossira::AvatarConstant* constant = ValidConstant(*animator);
     if (constant == nullptr || constant->m_AvatarSkeleton.IsNull())
         return;
-    Transform* root = AvatarRoot(*animator, *constant);
+    Transform* root = animator->GetAvatarRoot();
     if (root == nullptr)
         return;
     const ossira::Skeleton& skeleton = *constant->m_AvatarSkeleton;

@@ -502,6 +502,28 @@ TEST_F(AnimatorGraphTest, SamplingOneClipPosesAHumanoidsBonesFromItsMuscles)
     objects.DeleteAll();
 }
 
+// An animator above its model binds the skeleton where the avatar's paths
+// start, below it.
+TEST_F(AnimatorGraphTest, AnAnimatorAboveItsModelBindsTheSkeletonAtTheAvatarRoot)
+{
+    MakeClipsHumanMotion();
+    HumanRig::Rig human;
+    ScopedObject<Avatar> avatar;
+    Animator* model = MakeHumanRig(human, avatar);
+    GameObject* top = objects.Make("Top");
+    model->GetGameObject().GetTransform()->SetParent(top->GetTransform(), false);
+    Animator* animator = static_cast<Animator*>(AddComponentUnchecked(*top, TypeOf<Animator>()));
+    animator->SetAvatar(avatar.object);
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    EXPECT_EQ(model->GetGameObject().GetTransform(), animator->GetAvatarRoot());
+    EXPECT_EQ(model->GetGameObject().GetTransform(), model->GetAvatarRoot()) << "no avatar: the own transform";
+    Transform* lowerArm = HumanBone(human, ossira::human::kLeftLowerArm);
+    const Quaternionf rest = lowerArm->GetLocalRotation();
+    ASSERT_TRUE(animator->SampleClip(blend->Clip(0), 0.5f));
+    EXPECT_FALSE(CompareApproximately(rest, lowerArm->GetLocalRotation())) << "the elbow is posed";
+    objects.DeleteAll();
+}
+
 TEST_F(AnimatorGraphTest, MovesOfTheOwnTransformReachTheRootPose)
 {
     Animator* animator = MakeRig();
