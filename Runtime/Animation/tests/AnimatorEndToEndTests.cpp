@@ -10,21 +10,15 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/tests/SceneFileWorld.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Director/DirectorManager.h"
-#include "Runtime/PlayerLoop/PlayerLoop.h"
-#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
-#include "Runtime/serialize/TypeTreeConverters.h"
 #include "managed/engine/Animator.h"
-#include "managed/engine/tests/EngineTestWorld.h"
-#include "platform/ro2ded/System/String.h"
 #include "tests/support/BlendingController.h"
-#include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/SettableTimeManager.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -33,26 +27,23 @@ namespace animator_end_to_end_tests
 using blending_controller::BlendingController;
 using blending_controller::Hash;
 
-class AnimatorEndToEnd : public EngineWorldTest
+class AnimatorEndToEnd : public SceneFileWorldTest
 {
 protected:
     void SetUp() override
     {
-        EngineWorldTest::SetUp();
-        RegisterDefaultConverters();
-        CreatePathNamePersistentManager();
+        SceneFileWorldTest::SetUp();
         CreateDirectorManager();
-        time = std::make_unique<SettableTimeManager>();
         blend = std::make_unique<BlendingController>(1, false);
     }
     void TearDown() override
     {
+        // Before the controller and clips they use go.
         DeleteLoadedSceneObjects(loaded);
+        loaded.clear();
         blend.reset();
         DestroyDirectorManager();
-        time.reset();
-        CleanupPersistentManager();
-        EngineWorldTest::TearDown();
+        SceneFileWorldTest::TearDown();
     }
     // "Rig" with its transform and an Animator over the blending controller,
     // the controller and its clips; locals 1 onwards in that order.
@@ -76,19 +67,7 @@ protected:
             locals.push_back(entry.first);
         return written ? locals : std::vector<SInt64>{};
     }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            time->Frame(0.1);
-            PlayerLoop();
-        }
-    }
-    static System::String* Text(const char* text) { return System::String::New(text); }
-
-    std::unique_ptr<SettableTimeManager> time;
     std::unique_ptr<BlendingController> blend;
-    std::vector<Object*> loaded;
 };
 
 TEST_F(AnimatorEndToEnd, ALoadedAnimatorFollowsATriggerSetThroughItsCallsAndReportsItsStates)

@@ -9,18 +9,12 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/tests/SceneFileWorld.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
-#include "Runtime/PlayerLoop/PlayerLoop.h"
-#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
-#include "Runtime/serialize/TypeTreeConverters.h"
 #include "managed/engine/Animation.h"
-#include "managed/engine/tests/EngineTestWorld.h"
-#include "platform/ro2ded/System/String.h"
-#include "tests/support/LoadedScene.h"
-#include "tests/support/SettableTimeManager.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -41,23 +35,9 @@ namespace legacy_animation_end_to_end_tests
     return clip;
 }
 
-class LegacyAnimationEndToEnd : public EngineWorldTest
+class LegacyAnimationEndToEnd : public SceneFileWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineWorldTest::SetUp();
-        RegisterDefaultConverters();
-        CreatePathNamePersistentManager();
-        time = std::make_unique<SettableTimeManager>();
-    }
-    void TearDown() override
-    {
-        DeleteLoadedSceneObjects(loaded);
-        time.reset();
-        CleanupPersistentManager();
-        EngineWorldTest::TearDown();
-    }
     // "Walker" with its transform and an Animation over "walk" (a loop of
     // one second, x 0 to 10, the default clip) and "wave" (once, half a
     // second, x at 100); locals 1-5.
@@ -82,18 +62,6 @@ protected:
         Object::Delete(wave);
         return written ? std::vector<SInt64>{1, 2, 3, 4, 5} : std::vector<SInt64>{};
     }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            time->Frame(0.1);
-            PlayerLoop();
-        }
-    }
-    static System::String* Text(const char* text) { return System::String::New(text); }
-
-    std::unique_ptr<SettableTimeManager> time;
-    std::vector<Object*> loaded;
 };
 
 TEST_F(LegacyAnimationEndToEnd, ALoadedAnimationPlaysCrossFadesAndQueuesThroughItsCallsFrameByFrame)
