@@ -268,7 +268,7 @@ void RegisterRendererAnimationBindings()
     gReceiveShadows =
         RequireAllocation(NewWithLabel<GenericPropertyBinding>(kMemAnimation), "the renderer's property binding");
     gReceiveShadows->Register(
-        "m_ReceiveShadows", &kAnimationBoolValue,
+        "m_ReceiveShadows", &kAnimationFloatValue,
         [](Object* target, const AnimationBoundCurve&)
         { return static_cast<Renderer*>(target)->GetReceiveShadows() ? 1.0f : 0.0f; },
         [](Object* target, const AnimationBoundCurve&, float value)

@@ -82,7 +82,7 @@ public:
 
 // Made when the Renderer class starts with an animation module present and
 // registered with it for the Renderer class under the ids above (the
-// receive-shadows flag as a bool property "m_ReceiveShadows"); clean-up
+// receive-shadows flag as a float property "m_ReceiveShadows"); clean-up
 // removes them from the module and frees them.
 void RegisterRendererAnimationBindings();
 void DestroyRendererAnimationBindings();

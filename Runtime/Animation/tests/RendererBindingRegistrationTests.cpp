@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/OssiraAnimation.h"
@@ -196,5 +198,69 @@ TEST_F(RendererBindingRegistrationTest, ReferenceCurvesSwapTheBoundMaterialSlot)
     EXPECT_EQ(77, renderer->GetMaterialID(1));
     EXPECT_EQ(0, renderer->GetMaterialID(0));
     EXPECT_EQ(77, GenericBindingCache::GetPPtrValue(bound));
+}
+TEST_F(RendererBindingRegistrationTest, ALegacyAnimationPlayingAClipDrivesTheRenderersBelowIt)
+{
+    GameObject* owner = objects.Make("Animated");
+    Animation* animation = CreateObject<Animation>();
+    owner->AddComponentInternal(animation);
+    // Each renderer on a child named as the curves' paths.
+    auto child = [&](auto* component)
+    {
+        component->GetGameObject().GetTransform()->SetParent(owner->GetTransform(), false);
+        return component;
+    };
+    Mesh* mesh = CreateObject<Mesh>();
+    meshes.push_back(mesh);
+    MeshBlendShapeChannel channel;
+    channel.name = "smile";
+    channel.nameHash = CRC32End(CRC32Update(CRC32Begin(), "smile", 5));
+    mesh->m_Shapes.channels.push_back(channel);
+    SkinnedMeshRenderer* skinned = child(Add<SkinnedMeshRenderer>("Face"));
+    skinned->SetMesh(mesh);
+    MeshRenderer* box = child(Add<MeshRenderer>("Box"));
+    box->SetReceiveShadows(true);
+    LineRenderer* line = child(Add<LineRenderer>("Line"));
+    TrailRenderer* trail = child(Add<TrailRenderer>("Trail"));
+
+    AnimationClip* clip = CreateObject<AnimationClip>();
+    clip->SetName("renderers");
+    clip->SetLegacy(true);
+    const struct
+    {
+        const char* path;
+        const TypeRecord* type;
+        const char* attribute;
+        float value;
+    } curves[] = {
+        {"Face", SkinnedMeshRenderer::GetClassTypeRecord(), "blendShape.smile", 60.0f},
+        {"Box", MeshRenderer::GetClassTypeRecord(), "material._Glow", 0.5f},
+        {"Box", MeshRenderer::GetClassTypeRecord(), "m_ReceiveShadows", 0.0f},
+        {"Line", LineRenderer::GetClassTypeRecord(), "m_Parameters.widthMultiplier", 3.0f},
+        {"Trail", TrailRenderer::GetClassTypeRecord(), "m_Parameters.widthMultiplier", 0.5f},
+    };
+    for (const auto& c : curves)
+    {
+        AnimationCurve curve;
+        curve.AddKey(Keyframe(0.0f, c.value));
+        curve.AddKey(Keyframe(1.0f, c.value));
+        clip->SetCurve(c.path, c.type, kInstanceIDNone, c.attribute, &curve);
+    }
+    animation->GetClips().push_back(PPtr<AnimationClip>(clip));
+
+    animation->Play("renderers", 0);
+    animation->UpdateAnimation(0.5);
+    EXPECT_EQ(5u, animation->GetBoundCurves().size());
+    EXPECT_FLOAT_EQ(60.0f, skinned->GetBlendShapeWeight(0));
+    const ShaderPropertySheet* block = box->GetPropertyBlock();
+    ASSERT_NE(nullptr, block);
+    const int glow = block->FindPropertyIndex(FastPropertyName("_Glow"), kShaderPropFloat);
+    ASSERT_GE(glow, 0);
+    EXPECT_FLOAT_EQ(0.5f, block->GetFloat(glow));
+    EXPECT_FALSE(box->GetReceiveShadows());
+    EXPECT_FLOAT_EQ(3.0f, line->GetParameters().widthMultiplier);
+    EXPECT_FLOAT_EQ(0.5f, trail->GetParameters().widthMultiplier);
+    objects.DeleteAll();
+    Object::Delete(clip);
 }
 } // namespace renderer_binding_registration_tests

@@ -196,7 +196,7 @@ TEST_F(RendererStoredFormTest, CurvesWriteSlotsAndPropertiesOfTheBoundRenderer)
     AnimationGenericBinding generated;
     ASSERT_TRUE(shadows->GenerateBinding("m_ReceiveShadows", false, generated));
     UInt32 index = 0;
-    EXPECT_EQ(&kAnimationBoolValue, shadows->ResolveBoundIndex(generated, index));
+    EXPECT_EQ(&kAnimationFloatValue, shadows->ResolveBoundIndex(generated, index));
     const AnimationBoundCurve bound{index, renderer, false};
     shadows->SetFloatValue(bound, 0.0005f);
     EXPECT_EQ(0.0f, shadows->GetFloatValue(bound));
