@@ -248,9 +248,14 @@ void SpriteRenderer::InitializeClass()
                                                &CreateRendererUpdateJobData, &CreateRendererUpdateJobDataForOne,
                                                &DestroyRendererUpdateJobData);
     GetGlobalCallbacks().scenesUnloaded.Register(&SpriteRenderer_cpp::OnScenesLoaded);
-    if (GetAnimationModule() != nullptr && SpriteRenderer_cpp::gAnimationBinding == nullptr)
+    IAnimation* animation = GetAnimationModule();
+    if (animation != nullptr && SpriteRenderer_cpp::gAnimationBinding == nullptr)
+    {
         SpriteRenderer_cpp::gAnimationBinding = RequireAllocation(
             NewWithLabel<SpriteRendererAnimationBinding>(kMemAnimation), "the SpriteRendererAnimationBinding");
+        animation->RegisterAnimationBinding(SpriteRenderer::GetClassTypeRecord(), kSpriteRendererSpriteBinding,
+                                            SpriteRenderer_cpp::gAnimationBinding);
+    }
 }
 
 const SpriteRendererAnimationBinding* GetSpriteRendererAnimationBinding()
@@ -262,6 +267,10 @@ void SpriteRenderer::CleanupClass()
 {
     UnregisterPrepareRenderNodesCallbacks(kRendererTypeSprite);
     GetGlobalCallbacks().scenesUnloaded.Unregister(&SpriteRenderer_cpp::OnScenesLoaded);
+    IAnimation* animation = GetAnimationModule();
+    if (animation != nullptr && SpriteRenderer_cpp::gAnimationBinding != nullptr)
+        animation->RegisterAnimationBinding(SpriteRenderer::GetClassTypeRecord(), kSpriteRendererSpriteBinding,
+                                            nullptr);
     DeleteWithLabel(SpriteRenderer_cpp::gAnimationBinding, kMemAnimation);
     SpriteRenderer_cpp::gAnimationBinding = nullptr;
     DeleteWithLabel(SpriteRenderer_cpp::gSlicedRenderData, kMemSprites);

@@ -360,8 +360,8 @@ const void* GenericBindingCache::BindCustom(const GenericBinding& binding, Trans
     if (custom == nullptr)
         return nullptr;
     UInt32 index = 0;
-    const AnimationValueKind* kind =
-        custom->ResolveBoundIndex(AnimationGenericBinding{binding.attribute, binding.isPPtrCurve != 0}, index);
+    const AnimationValueKind* kind = custom->ResolveTargetBoundIndex(
+        target, AnimationGenericBinding{binding.attribute, binding.isPPtrCurve != 0}, index);
     if (kind == nullptr)
         return nullptr;
     out.targetPtr = nullptr;

@@ -60,6 +60,41 @@ bool BlendshapePropertyBinding::ResolveBoundIndex(const Object* target, UInt32 a
     return false;
 }
 
+namespace BlendshapePropertyBinding_cpp
+{
+BlendshapeBoundCurve Curve(const AnimationBoundCurve& bound)
+{
+    SkinnedMeshRenderer* renderer = bound.targetObject != nullptr && bound.targetObject->Is<SkinnedMeshRenderer>()
+                                        ? static_cast<SkinnedMeshRenderer*>(bound.targetObject)
+                                        : nullptr;
+    return BlendshapeBoundCurve{renderer, bound.attribute};
+}
+} // namespace BlendshapePropertyBinding_cpp
+
+float BlendshapePropertyBinding::GetFloatValue(const AnimationBoundCurve& bound) const
+{
+    return GetFloatValue(BlendshapePropertyBinding_cpp::Curve(bound));
+}
+
+void BlendshapePropertyBinding::SetFloatValue(const AnimationBoundCurve& bound, float value) const
+{
+    SetFloatValue(BlendshapePropertyBinding_cpp::Curve(bound), value);
+}
+
+bool BlendshapePropertyBinding::GenerateBinding(const char* attribute, bool pptrCurve,
+                                                AnimationGenericBinding& outBinding) const
+{
+    return GenerateBinding(attribute, pptrCurve, outBinding.attribute);
+}
+
+const AnimationValueKind* BlendshapePropertyBinding::ResolveTargetBoundIndex(const Object* target,
+                                                                             const AnimationGenericBinding& binding,
+                                                                             UInt32& outIndex) const
+{
+    return !binding.isPPtrCurve && ResolveBoundIndex(target, binding.attribute, outIndex) ? &kAnimationFloatValue
+                                                                                          : nullptr;
+}
+
 core::string BlendshapePropertyBinding::RemapPropertyPath(const Object* target, const char* path) const
 {
     using namespace BlendshapePropertyBinding_cpp;
@@ -91,11 +126,18 @@ void CreateBlendshapePropertyBinding()
         return;
     gBinding =
         RequireAllocation(NewWithLabel<BlendshapePropertyBinding>(kMemAnimation), "the BlendshapePropertyBinding");
+    GetAnimationModule()->RegisterAnimationBinding(SkinnedMeshRenderer::GetClassTypeRecord(),
+                                                   kBlendshapePropertyBindingID, gBinding);
 }
 
 void DestroyBlendshapePropertyBinding()
 {
     using namespace BlendshapePropertyBinding_cpp;
+    if (gBinding == nullptr)
+        return;
+    if (IAnimation* animation = GetAnimationModule())
+        animation->RegisterAnimationBinding(SkinnedMeshRenderer::GetClassTypeRecord(), kBlendshapePropertyBindingID,
+                                            nullptr);
     DeleteWithLabel(gBinding, kMemAnimation);
     gBinding = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/modules/IAnimationBinding.h"
 #include "Runtime/core/object/InstanceID.h"
 #include "Runtime/core/strings/CoreString.h"
 
@@ -19,9 +20,21 @@ struct BlendshapeBoundCurve
 
 // Animates blend-shape weights: curves whose attribute is "blendShape."
 // followed by a channel name are bound to that channel of the renderer's mesh.
-class BlendshapePropertyBinding
+class BlendshapePropertyBinding : public IAnimationBinding
 {
 public:
+    // The animation system's calls: the bound index is the channel, the
+    // target the renderer; without a target nothing binds.
+    float GetFloatValue(const AnimationBoundCurve& bound) const override;
+    void SetFloatValue(const AnimationBoundCurve& bound, float value) const override;
+    bool GenerateBinding(const char* attribute, bool pptrCurve, AnimationGenericBinding& outBinding) const override;
+    const AnimationValueKind* ResolveBoundIndex(const AnimationGenericBinding&, UInt32&) const override
+    {
+        return nullptr;
+    }
+    const AnimationValueKind* ResolveTargetBoundIndex(const Object* target, const AnimationGenericBinding& binding,
+                                                      UInt32& outIndex) const override;
+
     float GetFloatValue(const BlendshapeBoundCurve& curve) const;
     void SetFloatValue(const BlendshapeBoundCurve& curve, float value) const;
     void SetPPtrValue(const BlendshapeBoundCurve&, InstanceID) const {}
@@ -36,7 +49,8 @@ public:
 };
 
 // Made at the class initialisation of SkinnedMeshRenderer when an animation
-// module is present (it registers bindings), freed at its clean-up.
+// module is present and registered with it for the class under the id
+// above; clean-up removes it from the module and frees it.
 void CreateBlendshapePropertyBinding();
 void DestroyBlendshapePropertyBinding();
 const BlendshapePropertyBinding* GetBlendshapePropertyBinding();

@@ -27,7 +27,7 @@ IMPLEMENT_REGISTER_CLASS(LineRenderer, 120, 0);
 
 namespace LineRenderer_cpp
 {
-LineParametersAnimationBinding<LineRenderer>* gAnimationBinding = nullptr;
+GenericPropertyBinding* gAnimationBinding = nullptr;
 
 // One line of an asynchronous geometry write: what its job reads, held by
 // reference until the job has run.
@@ -104,21 +104,20 @@ void LineRenderer::InitializeClass()
                                                &CreateRendererUpdateJobData, &CreateRendererUpdateJobDataForOne,
                                                &DestroyRendererUpdateJobData);
     GetVisibleRendererCallbacks(kRendererTypeLine).Register(&LineRenderer::PrepareGeometryJobs);
-    if (GetAnimationModule() != nullptr && LineRenderer_cpp::gAnimationBinding == nullptr)
+    if (LineRenderer_cpp::gAnimationBinding == nullptr)
         LineRenderer_cpp::gAnimationBinding =
-            RequireAllocation(NewWithLabel<LineParametersAnimationBinding<LineRenderer>>(kMemAnimation),
-                              "the LineParametersAnimationBinding");
+            RegisterLineParametersAnimationBinding<LineRenderer>(kLineRendererWidthBinding);
 }
 
 void LineRenderer::CleanupClass()
 {
     GetVisibleRendererCallbacks(kRendererTypeLine).Unregister(&LineRenderer::PrepareGeometryJobs);
     UnregisterPrepareRenderNodesCallbacks(kRendererTypeLine);
-    DeleteWithLabel(LineRenderer_cpp::gAnimationBinding, kMemAnimation);
-    LineRenderer_cpp::gAnimationBinding = nullptr;
+    UnregisterLineParametersAnimationBinding<LineRenderer>(LineRenderer_cpp::gAnimationBinding,
+                                                           kLineRendererWidthBinding);
 }
 
-const LineParametersAnimationBinding<LineRenderer>* GetLineRendererAnimationBinding()
+const GenericPropertyBinding* GetLineRendererAnimationBinding()
 {
     return LineRenderer_cpp::gAnimationBinding;
 }

@@ -214,6 +214,7 @@ void Renderer::PostInitializeClass()
 void Renderer::CleanupClass()
 {
     using namespace Renderer_cpp;
+    DestroyRendererAnimationBindings();
     SetRendererSceneUpdateStep(nullptr);
     GetCameraCullingServices().updateAllRenderers = nullptr;
     SetCommandBufferRendererLookup(nullptr);

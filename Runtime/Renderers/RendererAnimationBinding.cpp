@@ -8,6 +8,8 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/GenericPropertyBinding.h"
+#include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/core/modules/IEnlighten.h"
 #include "Runtime/core/strings/CoreString.h"
 
@@ -21,7 +23,7 @@ constexpr UInt16 kLastRealtimeLightmapIndex = 0xFFFD;
 
 RendererAnimationBinding* gMaterialReferences = nullptr;
 RendererMaterialAnimationBinding* gMaterialProperties = nullptr;
-RendererReceiveShadowsBinding* gReceiveShadows = nullptr;
+GenericPropertyBinding* gReceiveShadows = nullptr;
 
 FastPropertyName EmissionColorName()
 {
@@ -34,6 +36,14 @@ int BoundSlot(const RendererBoundCurve& curve)
 {
     const SInt32 slot = SInt32(curve.attribute);
     return curve.renderer != nullptr && slot >= 0 && slot < curve.renderer->GetMaterialCount() ? slot : -1;
+}
+
+RendererBoundCurve Curve(const AnimationBoundCurve& bound)
+{
+    Renderer* renderer = bound.targetObject != nullptr && bound.targetObject->Is<Renderer>()
+                             ? static_cast<Renderer*>(bound.targetObject)
+                             : nullptr;
+    return RendererBoundCurve{renderer, bound.attribute};
 }
 } // namespace RendererAnimationBinding_cpp
 
@@ -69,6 +79,31 @@ bool RendererAnimationBinding::GenerateBinding(const char* path, bool isPPtrCurv
         return false;
     attribute = UInt32(slot);
     return true;
+}
+
+void RendererAnimationBinding::SetPPtrValue(const AnimationBoundCurve& bound, InstanceID value) const
+{
+    SetPPtrValue(RendererAnimationBinding_cpp::Curve(bound), value);
+}
+
+InstanceID RendererAnimationBinding::GetPPtrValue(const AnimationBoundCurve& bound) const
+{
+    return GetPPtrValue(RendererAnimationBinding_cpp::Curve(bound));
+}
+
+bool RendererAnimationBinding::GenerateBinding(const char* attribute, bool pptrCurve,
+                                               AnimationGenericBinding& outBinding) const
+{
+    return GenerateBinding(attribute, pptrCurve, outBinding.attribute);
+}
+
+const AnimationValueKind* RendererAnimationBinding::ResolveBoundIndex(const AnimationGenericBinding& binding,
+                                                                      UInt32& outIndex) const
+{
+    if (!binding.isPPtrCurve)
+        return nullptr;
+    outIndex = ResolveBoundIndex(binding.attribute);
+    return &kAnimationReferenceValue;
 }
 
 // --- Material properties ------------------------------------------------------
@@ -191,16 +226,29 @@ void RendererMaterialAnimationBinding::SetFloatValue(const RendererBoundCurve& c
     }
 }
 
-// --- Receive shadows ------------------------------------------------------------
-
-float RendererReceiveShadowsBinding::GetFloatValue(const Renderer& renderer) const
+float RendererMaterialAnimationBinding::GetFloatValue(const AnimationBoundCurve& bound) const
 {
-    return renderer.GetReceiveShadows() ? 1.0f : 0.0f;
+    return GetFloatValue(RendererAnimationBinding_cpp::Curve(bound));
 }
 
-void RendererReceiveShadowsBinding::SetFloatValue(Renderer& renderer, float value) const
+void RendererMaterialAnimationBinding::SetFloatValue(const AnimationBoundCurve& bound, float value) const
 {
-    renderer.SetReceiveShadows(value < -0.001f || value > 0.001f);
+    SetFloatValue(RendererAnimationBinding_cpp::Curve(bound), value);
+}
+
+bool RendererMaterialAnimationBinding::GenerateBinding(const char* attribute, bool pptrCurve,
+                                                       AnimationGenericBinding& outBinding) const
+{
+    return GenerateBinding(attribute, pptrCurve, outBinding.attribute);
+}
+
+const AnimationValueKind* RendererMaterialAnimationBinding::ResolveBoundIndex(const AnimationGenericBinding& binding,
+                                                                              UInt32& outIndex) const
+{
+    if (binding.isPPtrCurve)
+        return nullptr;
+    outIndex = ResolveBoundIndex(binding.attribute);
+    return &kAnimationFloatValue;
 }
 
 // --- Registration ------------------------------------------------------------------
@@ -209,18 +257,37 @@ void RegisterRendererAnimationBindings()
 {
     using namespace RendererAnimationBinding_cpp;
     DestroyRendererAnimationBindings();
+    IAnimation* animation = GetAnimationModule();
+    if (animation == nullptr)
+        return;
     EmissionColorName();
     gMaterialReferences =
         RequireAllocation(NewWithLabel<RendererAnimationBinding>(kMemAnimation), "the RendererAnimationBinding");
     gMaterialProperties = RequireAllocation(NewWithLabel<RendererMaterialAnimationBinding>(kMemAnimation),
                                             "the RendererMaterialAnimationBinding");
-    gReceiveShadows = RequireAllocation(NewWithLabel<RendererReceiveShadowsBinding>(kMemAnimation),
-                                        "the RendererReceiveShadowsBinding");
+    gReceiveShadows =
+        RequireAllocation(NewWithLabel<GenericPropertyBinding>(kMemAnimation), "the renderer's property binding");
+    gReceiveShadows->Register(
+        "m_ReceiveShadows", &kAnimationFloatValue,
+        [](Object* target, const AnimationBoundCurve&)
+        { return static_cast<Renderer*>(target)->GetReceiveShadows() ? 1.0f : 0.0f; },
+        [](Object* target, const AnimationBoundCurve&, float value)
+        { static_cast<Renderer*>(target)->SetReceiveShadows(value < -0.001f || value > 0.001f); });
+    const TypeRecord* type = Renderer::GetClassTypeRecord();
+    animation->RegisterAnimationBinding(type, kRendererMaterialReferenceBinding, gMaterialReferences);
+    animation->RegisterAnimationBinding(type, kRendererMaterialPropertyBinding, gMaterialProperties);
+    animation->RegisterAnimationBinding(type, kRendererReceiveShadowsBinding, gReceiveShadows);
 }
 
 void DestroyRendererAnimationBindings()
 {
     using namespace RendererAnimationBinding_cpp;
+    if (gMaterialReferences == nullptr)
+        return;
+    if (IAnimation* animation = GetAnimationModule())
+        for (int id :
+             {kRendererMaterialReferenceBinding, kRendererMaterialPropertyBinding, kRendererReceiveShadowsBinding})
+            animation->RegisterAnimationBinding(Renderer::GetClassTypeRecord(), id, nullptr);
     DeleteWithLabel(gMaterialReferences, kMemAnimation);
     DeleteWithLabel(gMaterialProperties, kMemAnimation);
     DeleteWithLabel(gReceiveShadows, kMemAnimation);
@@ -239,7 +306,7 @@ const RendererMaterialAnimationBinding* GetRendererMaterialAnimationBinding()
     return RendererAnimationBinding_cpp::gMaterialProperties;
 }
 
-const RendererReceiveShadowsBinding* GetRendererReceiveShadowsBinding()
+const GenericPropertyBinding* GetRendererReceiveShadowsBinding()
 {
     return RendererAnimationBinding_cpp::gReceiveShadows;
 }

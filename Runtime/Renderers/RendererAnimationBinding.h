@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/modules/IAnimationBinding.h"
 #include "Runtime/core/object/InstanceID.h"
 
+class GenericPropertyBinding;
 class Renderer;
 
 // Custom binding ids that animation data stores for renderer curves.
@@ -22,9 +24,18 @@ struct RendererBoundCurve
 
 // Material references: "m_Materials.Array.data[N]" object-reference curves.
 // The bound value is the slot N.
-class RendererAnimationBinding
+class RendererAnimationBinding : public IAnimationBinding
 {
 public:
+    // The animation system's calls, on the renderer the curve drives.
+    float GetFloatValue(const AnimationBoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const AnimationBoundCurve&, float) const override {}
+    void SetPPtrValue(const AnimationBoundCurve& bound, InstanceID value) const override;
+    InstanceID GetPPtrValue(const AnimationBoundCurve& bound) const override;
+    bool GenerateBinding(const char* attribute, bool pptrCurve, AnimationGenericBinding& outBinding) const override;
+    const AnimationValueKind* ResolveBoundIndex(const AnimationGenericBinding& binding,
+                                                UInt32& outIndex) const override;
+
     float GetFloatValue(const RendererBoundCurve&) const { return 0.0f; }
     void SetFloatValue(const RendererBoundCurve&, float) const {}
     // Slots past the material list are ignored; the list never grows.
@@ -40,7 +51,7 @@ public:
 // float curves, written into the renderer's property block. Bound value:
 // bits 0-27 the name (hash once generated, name id once resolved), 28-29 the
 // component, 30-31 the kind.
-class RendererMaterialAnimationBinding
+class RendererMaterialAnimationBinding : public IAnimationBinding
 {
 public:
     enum Kind
@@ -60,20 +71,21 @@ public:
     bool GenerateBinding(const char* path, bool isPPtrCurve, UInt32& attribute) const;
     // Replaces the name hash by the property's name id.
     UInt32 ResolveBoundIndex(UInt32 attribute) const;
+
+    // The animation system's calls, on the renderer the curve drives.
+    float GetFloatValue(const AnimationBoundCurve& bound) const override;
+    void SetFloatValue(const AnimationBoundCurve& bound, float value) const override;
+    bool GenerateBinding(const char* attribute, bool pptrCurve, AnimationGenericBinding& outBinding) const override;
+    const AnimationValueKind* ResolveBoundIndex(const AnimationGenericBinding& binding,
+                                                UInt32& outIndex) const override;
 };
 
-// The receive-shadows flag as a float.
-class RendererReceiveShadowsBinding
-{
-public:
-    float GetFloatValue(const Renderer& renderer) const;
-    void SetFloatValue(Renderer& renderer, float value) const;
-};
-
-// Made when the Renderer class starts with an animation module present, for
-// that module to hold under the ids above; freed at class clean-up.
+// Made when the Renderer class starts with an animation module present and
+// registered with it for the Renderer class under the ids above (the
+// receive-shadows flag as a float property "m_ReceiveShadows"); clean-up
+// removes them from the module and frees them.
 void RegisterRendererAnimationBindings();
 void DestroyRendererAnimationBindings();
 const RendererAnimationBinding* GetRendererAnimationBinding();
 const RendererMaterialAnimationBinding* GetRendererMaterialAnimationBinding();
-const RendererReceiveShadowsBinding* GetRendererReceiveShadowsBinding();
+const GenericPropertyBinding* GetRendererReceiveShadowsBinding();

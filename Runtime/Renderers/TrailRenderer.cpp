@@ -28,7 +28,7 @@ IMPLEMENT_REGISTER_CLASS(TrailRenderer, 96, 0);
 
 namespace TrailRenderer_cpp
 {
-LineParametersAnimationBinding<TrailRenderer>* gAnimationBinding = nullptr;
+GenericPropertyBinding* gAnimationBinding = nullptr;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -119,20 +119,20 @@ void TrailRenderer::InitializeClass()
                                                &CreateRendererUpdateJobData, &CreateRendererUpdateJobDataForOne,
                                                &DestroyRendererUpdateJobData);
     GetVisibleRendererCallbacks(kRendererTypeTrail).Register(&TrailRenderer::PrepareGeometryJobs);
-    if (GetAnimationModule() != nullptr && TrailRenderer_cpp::gAnimationBinding == nullptr)
-        TrailRenderer_cpp::gAnimationBinding = RequireAllocation(
-            NewWithLabel<LineParametersAnimationBinding<TrailRenderer>>(kMemAnimation), "the trail animation binding");
+    if (TrailRenderer_cpp::gAnimationBinding == nullptr)
+        TrailRenderer_cpp::gAnimationBinding =
+            RegisterLineParametersAnimationBinding<TrailRenderer>(kTrailRendererWidthBinding);
 }
 
 void TrailRenderer::CleanupClass()
 {
     GetVisibleRendererCallbacks(kRendererTypeTrail).Unregister(&TrailRenderer::PrepareGeometryJobs);
     UnregisterPrepareRenderNodesCallbacks(kRendererTypeTrail);
-    DeleteWithLabel(TrailRenderer_cpp::gAnimationBinding, kMemAnimation);
-    TrailRenderer_cpp::gAnimationBinding = nullptr;
+    UnregisterLineParametersAnimationBinding<TrailRenderer>(TrailRenderer_cpp::gAnimationBinding,
+                                                            kTrailRendererWidthBinding);
 }
 
-const LineParametersAnimationBinding<TrailRenderer>* GetTrailRendererAnimationBinding()
+const GenericPropertyBinding* GetTrailRendererAnimationBinding()
 {
     return TrailRenderer_cpp::gAnimationBinding;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
+#include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -320,6 +322,66 @@ TEST_F(SpriteRendererTest, AnimationSwapsTheSpriteThroughItsOnlyBinding)
     EXPECT_EQ(sprite, renderer->GetCachedSprite());
     EXPECT_EQ(sprite->GetInstanceID(), binding.GetPPtrValue(*renderer));
     EXPECT_EQ(0.0f, binding.GetFloatValue(*renderer));
+}
+
+// Keeps what the sprite renderer class hands to the animation module.
+class RecordingAnimation : public IAnimation
+{
+public:
+    using IAnimation::RegisterAnimationBinding;
+    void RegisterAnimationBinding(const TypeRecord* type, int customType, IAnimationBinding* binding) override
+    {
+        calls.push_back({type, customType, binding});
+    }
+    struct Call
+    {
+        const TypeRecord* type;
+        int customType;
+        IAnimationBinding* binding;
+    };
+    std::vector<Call> calls;
+};
+
+TEST_F(SpriteRendererTest, TheClassRegistersItsSpriteBindingWithTheAnimationModuleAndRemovesIt)
+{
+    IAnimation* previous = GetAnimationModule();
+    RecordingAnimation animation;
+    SpriteRenderer::CleanupClass();
+    SetAnimationModule(&animation);
+    SpriteRenderer::InitializeClass();
+    ASSERT_EQ(1u, animation.calls.size());
+    EXPECT_EQ(SpriteRenderer::GetClassTypeRecord(), animation.calls[0].type);
+    EXPECT_EQ(23, animation.calls[0].customType);
+    IAnimationBinding* registered = animation.calls[0].binding;
+    ASSERT_NE(nullptr, registered);
+    EXPECT_EQ(static_cast<const IAnimationBinding*>(GetSpriteRendererAnimationBinding()), registered);
+
+    // The animation system's record of a bound "m_Sprite" curve swaps the sprite.
+    AnimationGenericBinding generated;
+    ASSERT_TRUE(registered->GenerateBinding("m_Sprite", true, generated));
+    EXPECT_FALSE(registered->GenerateBinding("m_Sprite", false, generated));
+    UInt32 index = 7;
+    EXPECT_EQ(nullptr, registered->ResolveBoundIndex(AnimationGenericBinding{0, false}, index));
+    EXPECT_NE(nullptr, registered->ResolveBoundIndex(AnimationGenericBinding{0, true}, index));
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    SpriteRenderer* renderer = MakeRenderer();
+    const AnimationBoundCurve bound{index, renderer, true};
+    registered->SetPPtrValue(bound, sprite->GetInstanceID());
+    EXPECT_EQ(sprite, renderer->GetCachedSprite());
+    EXPECT_EQ(sprite->GetInstanceID(), registered->GetPPtrValue(bound));
+    EXPECT_EQ(kInstanceIDNone, registered->GetPPtrValue(AnimationBoundCurve{index, texture, true}))
+        << "another object is no sprite renderer";
+
+    scene_test::DeleteAllObjects();
+    SpriteRenderer::CleanupClass();
+    ASSERT_EQ(2u, animation.calls.size());
+    EXPECT_EQ(SpriteRenderer::GetClassTypeRecord(), animation.calls[1].type);
+    EXPECT_EQ(23, animation.calls[1].customType);
+    EXPECT_EQ(nullptr, animation.calls[1].binding);
+    EXPECT_EQ(nullptr, GetSpriteRendererAnimationBinding());
+    SetAnimationModule(previous);
+    SpriteRenderer::InitializeClass();
 }
 } // namespace sprite_renderer_tests
 

@@ -297,18 +297,28 @@ TEST_F(LineRendererTest, BoundsCoverThePointsPaddedByHalfTheWidth)
 }
 TEST_F(LineRendererTest, OnlyTheWidthMultiplierIsAnimatableAndWritesGoToAPrivateCopy)
 {
-    LineParametersAnimationBinding<LineRenderer> binding;
-    UInt32 attribute = 7;
-    EXPECT_TRUE(binding.GenerateBinding("m_Parameters.widthMultiplier", false, attribute));
-    EXPECT_FALSE(binding.GenerateBinding("m_Parameters.widthMultiplier", true, attribute));
-    EXPECT_FALSE(binding.GenerateBinding("m_Parameters.numCapVertices", false, attribute));
-    EXPECT_FALSE(binding.GenerateBinding("m_Parameters.widthMultiplierX", false, attribute));
+    IAnimation module;
+    IAnimation* previous = GetAnimationModule();
+    SetAnimationModule(&module);
+    GenericPropertyBinding* binding = RegisterLineParametersAnimationBinding<LineRenderer>(kLineRendererWidthBinding);
+    GenericPropertyBinding* trailBinding =
+        RegisterLineParametersAnimationBinding<TrailRenderer>(kTrailRendererWidthBinding);
+    ASSERT_NE(nullptr, binding);
+    ASSERT_NE(nullptr, trailBinding);
+    AnimationGenericBinding attribute;
+    EXPECT_TRUE(binding->GenerateBinding("m_Parameters.widthMultiplier", false, attribute));
+    EXPECT_FALSE(binding->GenerateBinding("m_Parameters.widthMultiplier", true, attribute));
+    EXPECT_FALSE(binding->GenerateBinding("m_Parameters.numCapVertices", false, attribute));
+    EXPECT_FALSE(binding->GenerateBinding("m_Parameters.widthMultiplierX", false, attribute));
+    binding->GenerateBinding("m_Parameters.widthMultiplier", false, attribute);
+    UInt32 index = 0;
+    EXPECT_EQ(&kAnimationFloatValue, binding->ResolveBoundIndex(attribute, index));
 
     LineRenderer* line = MakeLine("line");
     LineParameters* held = const_cast<LineParameters*>(line->GetSharedParameters());
     held->Retain();
-    binding.SetFloatValue(*line, 2.5f);
-    EXPECT_EQ(2.5f, binding.GetFloatValue(*line));
+    binding->SetFloatValue(AnimationBoundCurve{index, line, false}, 2.5f);
+    EXPECT_EQ(2.5f, binding->GetFloatValue(AnimationBoundCurve{index, line, false}));
     EXPECT_EQ(1.0f, held->widthMultiplier) << "the job's snapshot keeps its value";
     ThreadSharedObject::Release(held, held->m_Label);
 
@@ -316,8 +326,12 @@ TEST_F(LineRendererTest, OnlyTheWidthMultiplierIsAnimatableAndWritesGoToAPrivate
     TrailRenderer* trail = CreateObject<TrailRenderer>();
     trail->Reset();
     go->AddComponentInternal(trail);
-    LineParametersAnimationBinding<TrailRenderer> trailBinding;
-    trailBinding.SetFloatValue(*trail, 0.25f);
+    trailBinding->SetFloatValue(AnimationBoundCurve{index, trail, false}, 0.25f);
     EXPECT_EQ(0.25f, trail->GetParameters().widthMultiplier);
+
+    UnregisterLineParametersAnimationBinding<LineRenderer>(binding, kLineRendererWidthBinding);
+    UnregisterLineParametersAnimationBinding<TrailRenderer>(trailBinding, kTrailRendererWidthBinding);
+    EXPECT_EQ(nullptr, binding);
+    SetAnimationModule(previous);
 }
 } // namespace line_renderer_tests

@@ -4,6 +4,8 @@
 #include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/core/modules/GenericPropertyBinding.h"
+#include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/core/modules/IEnlighten.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
@@ -185,10 +187,22 @@ TEST_F(RendererStoredFormTest, CurvesWriteSlotsAndPropertiesOfTheBoundRenderer)
     ASSERT_EQ(1u, gi.calls.size());
     EXPECT_EQ(float(renderer->GetInstanceID()), gi.calls[0][0]);
 
-    RendererReceiveShadowsBinding shadows;
-    shadows.SetFloatValue(*renderer, 0.0005f);
-    EXPECT_EQ(0.0f, shadows.GetFloatValue(*renderer));
-    shadows.SetFloatValue(*renderer, -0.5f);
-    EXPECT_EQ(1.0f, shadows.GetFloatValue(*renderer));
+    IAnimation module;
+    IAnimation* previous = GetAnimationModule();
+    SetAnimationModule(&module);
+    RegisterRendererAnimationBindings();
+    const GenericPropertyBinding* shadows = GetRendererReceiveShadowsBinding();
+    ASSERT_NE(nullptr, shadows);
+    AnimationGenericBinding generated;
+    ASSERT_TRUE(shadows->GenerateBinding("m_ReceiveShadows", false, generated));
+    UInt32 index = 0;
+    EXPECT_EQ(&kAnimationFloatValue, shadows->ResolveBoundIndex(generated, index));
+    const AnimationBoundCurve bound{index, renderer, false};
+    shadows->SetFloatValue(bound, 0.0005f);
+    EXPECT_EQ(0.0f, shadows->GetFloatValue(bound));
+    shadows->SetFloatValue(bound, -0.5f);
+    EXPECT_EQ(1.0f, shadows->GetFloatValue(bound));
+    DestroyRendererAnimationBindings();
+    SetAnimationModule(previous);
 }
 } // namespace renderer_stored_form_tests

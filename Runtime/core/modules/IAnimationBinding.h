@@ -29,6 +29,7 @@ struct AnimationValueKind
 };
 inline constexpr AnimationValueKind kAnimationBoolValue{"bool"};
 inline constexpr AnimationValueKind kAnimationFloatValue{"float"};
+inline constexpr AnimationValueKind kAnimationReferenceValue{"object reference"};
 
 // A class's custom binding: how animation curves name, read and write its
 // properties. The animation module holds one per custom-binding type.
@@ -49,6 +50,14 @@ public:
     // The value kind of the bound property (null when none), and its index.
     virtual const AnimationValueKind* ResolveBoundIndex(const AnimationGenericBinding& binding,
                                                         UInt32& outIndex) const = 0;
+    // The same for the object the curve drives: bindings whose index depends
+    // on that object (a mesh's channels) override this one.
+    virtual const AnimationValueKind*
+    ResolveTargetBoundIndex(const Object* target, const AnimationGenericBinding& binding, UInt32& outIndex) const
+    {
+        (void)target;
+        return ResolveBoundIndex(binding, outIndex);
+    }
     virtual const char* RemapPropertyPath(const char* path) const
     {
         (void)path;
