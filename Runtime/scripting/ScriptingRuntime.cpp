@@ -36,22 +36,43 @@ void ClearNativeObject(ScriptingObjectPtr wrapper)
 const ScriptingGCHandleCallbacks kHandleCallbacks = {&AcquireHandle, &ReleaseHandle, &GetHandleTarget,
                                                      &ClearNativeObject};
 
-constexpr int kMaxStaticsReleases = 8;
-void (*gStaticsReleases[kMaxStaticsReleases])() = {};
-int gStaticsReleaseCount = 0;
+// Functions shut-down calls, each added once.
+struct ReleaseList
+{
+    static constexpr int kMax = 8;
+    void (*functions[kMax])() = {};
+    int count = 0;
+
+    void Add(void (*release)(), const char* fullMessage)
+    {
+        for (int i = 0; i < count; ++i)
+            if (functions[i] == release)
+                return;
+        if (count == kMax)
+        {
+            ErrorString(fullMessage);
+            return;
+        }
+        functions[count++] = release;
+    }
+    void RunAll() const
+    {
+        for (int i = 0; i < count; ++i)
+            functions[i]();
+    }
+};
+ReleaseList gStaticsReleases;
+ReleaseList gShutdownReleases;
 } // namespace
 
 void AddScriptingStaticsRelease(void (*release)())
 {
-    for (int i = 0; i < gStaticsReleaseCount; ++i)
-        if (gStaticsReleases[i] == release)
-            return;
-    if (gStaticsReleaseCount == kMaxStaticsReleases)
-    {
-        ErrorString("Too many managed statics releases");
-        return;
-    }
-    gStaticsReleases[gStaticsReleaseCount++] = release;
+    gStaticsReleases.Add(release, "Too many managed statics releases");
+}
+
+void AddScriptingShutdownRelease(void (*release)())
+{
+    gShutdownReleases.Add(release, "Too many shut-down releases of managed-owned records");
 }
 
 bool InitializeScriptingRuntime(const char* assembliesPath, const char* configPath, int argc, const char* argv[])
@@ -85,9 +106,11 @@ void CleanupScriptingRuntime()
     // one last collection runs them before the runtime stops. Objects kept
     // in statics are let go of first, so that they are garbage too.
     if (ro2ded::IsRuntimeRunning() && ro2ded::IsCurrentThreadAttached())
-        for (int i = 0; i < gStaticsReleaseCount; ++i)
-            gStaticsReleases[i]();
+        gStaticsReleases.RunAll();
     FinalizeScriptingGarbage();
+    // What that collection still took for reachable (a stale word on a stack
+    // is enough for a conservative collector) is given back here.
+    gShutdownReleases.RunAll();
     SetManagedStackTraceExtractor(nullptr);
     SetScriptingGCHandleCallbacks(nullptr);
     ro2ded::CleanupRuntime();

@@ -31,6 +31,12 @@ void CleanupScriptingRuntime();
 // added is not added twice.
 void AddScriptingStaticsRelease(void (*release)());
 
+// A function shut-down calls after its last collection, before the runtime
+// stops: it gives back the native records whose managed owners that
+// collection did not finalize (ScriptingOwnedRecords.h). Main thread; a
+// function already added is not added twice.
+void AddScriptingShutdownRelease(void (*release)());
+
 // One collection and the finalizers of the managed wrappers that became
 // garbage, which give back the native records they own; on the main thread
 // of a running runtime, else nothing. Shut-down runs it last.

@@ -10,6 +10,7 @@
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "Runtime/scripting/ScriptingOwnedRecords.h"
 #include "managed/engine/GUIStyleState.h"
 
 namespace GUIStyleBindingsDetail
@@ -58,17 +59,32 @@ InstanceID LiveInstanceIDOf(ScriptingObjectPtr object)
     return native != nullptr ? native->GetInstanceID() : kInstanceIDNone;
 }
 
+// The records owner-less handles make, given back by their finalizers or,
+// for owners the last collection kept, at shut-down.
+void FreeStateRecord(::GUIStyleState* state)
+{
+    DeleteWithLabel(state, kMemNewDelete);
+}
+void FreeStyleRecord(::GUIStyle* style)
+{
+    DeleteWithLabel(style, kMemNewDelete);
+}
+typedef ScriptingOwnedRecords<::GUIStyleState, &FreeStateRecord> OwnedStates;
+typedef ScriptingOwnedRecords<::GUIStyle, &FreeStyleRecord> OwnedStyles;
+
 // GUIStyleState.
 void InitState(ScriptingObjectPtr self)
 {
     StateSlot(self) = NewWithLabel<::GUIStyleState>(kMemNewDelete);
+    OwnedStates::Track(StateSlot(self), &StateSlot(self));
 }
 // The pointer is cleared so that a second clean-up frees nothing twice.
 void CleanupState(ScriptingObjectPtr self)
 {
     if (self == nullptr || StateSlot(self) == nullptr)
         return;
-    DeleteWithLabel(StateSlot(self), kMemNewDelete);
+    OwnedStates::Forget(StateSlot(self));
+    FreeStateRecord(StateSlot(self));
     StateSlot(self) = nullptr;
 }
 void SetBackground(ScriptingObjectPtr self, ScriptingObjectPtr texture)
@@ -96,19 +112,22 @@ void SetTextColor(ScriptingObjectPtr self, const ColorRGBA* color)
 void InitStyle(ScriptingObjectPtr self)
 {
     StyleSlot(self) = NewWithLabel<::GUIStyle>(kMemNewDelete);
+    OwnedStyles::Track(StyleSlot(self), &StyleSlot(self));
 }
 void InitStyleCopy(ScriptingObjectPtr self, ScriptingObjectPtr other)
 {
     if (other == nullptr || StyleSlot(other) == nullptr)
         RaiseNullException("GetRef");
     StyleSlot(self) = NewWithLabel<::GUIStyle>(kMemNewDelete, *StyleSlot(other));
+    OwnedStyles::Track(StyleSlot(self), &StyleSlot(self));
 }
 // The pointer is cleared so that a second clean-up frees nothing twice.
 void CleanupStyle(ScriptingObjectPtr self)
 {
     if (self == nullptr || StyleSlot(self) == nullptr)
         return;
-    DeleteWithLabel(StyleSlot(self), kMemNewDelete);
+    OwnedStyles::Forget(StyleSlot(self));
+    FreeStyleRecord(StyleSlot(self));
     StyleSlot(self) = nullptr;
 }
 ScriptingStringPtr GetName(ScriptingObjectPtr self)

@@ -14,6 +14,7 @@
 #include "Runtime/math/Rectf.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
+#include "Runtime/scripting/ScriptingOwnedRecords.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/RectOffset.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -169,18 +170,28 @@ void SetKeys(ScriptingObjectPtr self, ScriptingArrayPtr colorKeys, ScriptingArra
     gradient.SetKeys(colors, colorCount, alphas, alphaCount);
 }
 
+// A rectangle offset's record, given back by its handle's finalizer or, for
+// a handle the last collection kept, at shut-down.
+void FreeRectOffsetRecord(::RectOffset* offset)
+{
+    DeleteWithLabel(offset, kMemDefault);
+}
+typedef ScriptingOwnedRecords<::RectOffset, &FreeRectOffsetRecord> OwnedRectOffsets;
+
 void InitRectOffset(ScriptingObjectPtr self)
 {
     ::RectOffset* offset = NewWithLabel<::RectOffset>(kMemDefault);
     if (offset == nullptr)
         ro2ded::RaiseOutOfMemoryException(sizeof(::RectOffset));
     Slot<::RectOffset, DazazEngine::RectOffset>(self) = offset;
+    OwnedRectOffsets::Track(offset, &Slot<::RectOffset, DazazEngine::RectOffset>(self));
 }
 void CleanupRectOffset(ScriptingObjectPtr self)
 {
     if (self == nullptr || Slot<::RectOffset, DazazEngine::RectOffset>(self) == nullptr)
         return;
-    DeleteWithLabel(Slot<::RectOffset, DazazEngine::RectOffset>(self), kMemDefault);
+    OwnedRectOffsets::Forget(Slot<::RectOffset, DazazEngine::RectOffset>(self));
+    FreeRectOffsetRecord(Slot<::RectOffset, DazazEngine::RectOffset>(self));
     Slot<::RectOffset, DazazEngine::RectOffset>(self) = nullptr;
 }
 
