@@ -136,6 +136,26 @@ void GfxDeviceWorker::RunCommandLoop()
     }
 }
 
+// While the main thread owns the device it replays display lists through
+// this worker's replay state (ExecuteDisplayListInline: the current stream,
+// the replay depth, the last command), so the worker thread touches none of
+// it until the device comes back: it reads the live stream alone, whose next
+// command hands the device back or quits.
+void GfxDeviceWorker::WaitForOwnership()
+{
+    ThreadedStreamBuffer& live = *m_LiveStream;
+    int last = kGfxCmd_ReleaseThreadOwnership;
+    for (;;)
+    {
+        const UInt32 id = ReadU32(live);
+        if (IsUnassigned(id) || !PerformCommand(id, live))
+            ReportUnknownCommand(last, int(id));
+        last = int(id);
+        if (id == kGfxCmd_AcquireThreadOwnership || m_Quit)
+            return;
+    }
+}
+
 void GfxDeviceWorker::CopyStatsTo(GfxDeviceStats& target)
 {
     ScopedMutexLock lock(m_StatsMutex);
@@ -566,6 +586,8 @@ bool GfxDeviceWorker::PerformCommand(UInt32 id, ThreadedStreamBuffer& s)
     case kGfxCmd_ReleaseThreadOwnership:
         d.ReleaseThreadOwnership();
         Acknowledge();
+        if (m_Thread != nullptr)
+            WaitForOwnership();
         return true;
     case kGfxCmd_InvokeNativePluginCallbacks:
         d.InvokeNativePluginCallbacks(reinterpret_cast<void*>(uintptr_t(ReadU32(s))));

@@ -73,6 +73,7 @@ private:
     bool PerformComputeCommand(UInt32 id, ThreadedStreamBuffer& stream);
     bool PerformMoreCommand(UInt32 id, ThreadedStreamBuffer& stream);
     void Acknowledge() { m_AckSemaphore.Signal(); }
+    void WaitForOwnership();
     // Upload data is held until the frame is presented, so that uploads of
     // one frame reuse the storage and a frame's end gives it back.
     void ReleaseScratchAfterUpload() { m_ScratchReleasePending = true; }
