@@ -63,12 +63,12 @@ function(dazaz_jumbo out target batch)
 endfunction()
 
 # Tests and benchmarks are compiled for build speed, the engine for run
-# speed: the libraries keep the build type's optimisation (-O2), the test
-# code gets none and no debug information (most of a test unit's compile
-# time is optimising and describing GoogleTest's templates; gcc's -Og costs
-# 15% more than -O0 there, and the suites' time is the engine's).
-# Benchmarks keep the optimisation, since they measure the code in their own
-# units too, and drop the debug information.
+# speed: the libraries are optimised (DAZAZ_ENGINE_OPTIMIZE below), the test
+# code gets no optimisation and no debug information (most of a test unit's
+# compile time is optimising and describing GoogleTest's templates; gcc's -Og
+# costs 15% more than -O0 there, and the suites' time is the engine's).
+# Benchmarks keep the optimisation in Release trees, since they measure the
+# code in their own units too, and drop the debug information.
 #
 # The libraries' debug information is line tables only: enough for the
 # sanitizers' and a crash's stack traces with file and line, at a fraction of
@@ -82,6 +82,17 @@ endif()
 set(DAZAZ_DEBUG_INFO_OPTIONS "${_line_tables}" CACHE STRING "Debug information options of RelWithDebInfo builds")
 add_compile_options("$<$<CONFIG:RelWithDebInfo>:${DAZAZ_DEBUG_INFO_OPTIONS}>")
 
+# The engine's optimisation in the test tree (RelWithDebInfo, the tree the
+# suite and the player run from; the sanitizer tree has its own setting):
+# -O1 compiles the engine in 22% less CPU time than the build type's -O2 and
+# computes the same results (no -O2 pass reorders floating-point arithmetic
+# here). Figures are measured in a Release tree (tools/bench.sh), which keeps
+# -O3.
+if(NOT DAZAZ_SANITIZE)
+  set(DAZAZ_ENGINE_OPTIMIZE -O1 CACHE STRING "Optimisation of the engine code in RelWithDebInfo builds")
+  add_compile_options("$<$<CONFIG:RelWithDebInfo>:${DAZAZ_ENGINE_OPTIMIZE}>")
+endif()
+
 # In the clang sanitizer tree, test code is compiled without optimisation
 # (clang's -Og is -O1, which under the sanitizers costs twice the compile time
 # of -O0; the engine code there has DAZAZ_SANITIZE_OPTIMIZE) and without
@@ -92,7 +103,11 @@ else()
   set(_test_options -O0 -g0)
 endif()
 set(DAZAZ_TEST_COMPILE_OPTIONS "${_test_options}" CACHE STRING "Compile options of test executables")
-set(DAZAZ_BENCH_COMPILE_OPTIONS "-g0" CACHE STRING "Compile options of benchmark executables")
+# Benchmarks measure only in a Release tree; elsewhere they are built to show
+# that they still compile, so their own code gets no optimisation (44% less
+# CPU time).
+set(DAZAZ_BENCH_COMPILE_OPTIONS "-g0;$<$<NOT:$<CONFIG:Release>>:-O0>" CACHE STRING
+    "Compile options of benchmark executables")
 
 # A faster linker where one is installed: lld links the test executables in a
 # fraction of the time of the default linker.
