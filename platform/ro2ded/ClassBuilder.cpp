@@ -186,6 +186,28 @@ MethodInfo* ClassBuilderBase::AddMethod(const MethodInfo& prototype)
     return method;
 }
 
+MethodInfo* ClassBuilderBase::AddMethodRecord(const char* name, uint64_t pointerLow, uint64_t pointerHigh,
+                                              Invoker invoker, void* thunk, void* objectThunk, ClassGetter returnType,
+                                              const ParameterInfo* parameters, uint8_t parameterCount,
+                                              uint16_t flags, const void* signature)
+{
+    MethodInfo method{};
+    method.name = name;
+    method.returnType = returnType;
+    method.parameters = parameters;
+    method.parameterCount = parameterCount;
+    method.flags = flags;
+    method.slot = -1;
+    method.invoker = invoker;
+    method.thunk = thunk;
+    method.objectThunk = objectThunk;
+    static_assert(sizeof(method.pointer.bytes) == 2 * sizeof(uint64_t), "a method pointer is two words");
+    memcpy(method.pointer.bytes, &pointerLow, sizeof(pointerLow));
+    memcpy(method.pointer.bytes + sizeof(pointerLow), &pointerHigh, sizeof(pointerHigh));
+    method.signature = signature;
+    return AddMethod(method);
+}
+
 void ClassBuilderBase::MarkLastMethodNonPublic()
 {
     if (m_LastMethod != nullptr)

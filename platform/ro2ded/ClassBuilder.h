@@ -101,7 +101,7 @@ template <typename T> template <typename F> ClassBuilder<T>& ClassBuilder<T>::Me
     typedef detail::FunctionTraits<F> Traits;
     if constexpr (!Traits::kStatic)
         static_assert(IsBodyOf<typename Traits::Class, T>, "method of another class");
-    AddMethod(detail::MakeMethodPrototype(name, function));
+    detail::AddMethodOf(*this, name, function);
     return *this;
 }
 
@@ -122,9 +122,7 @@ template <typename T> template <typename F> ClassBuilder<T>& ClassBuilder<T>::Co
 {
     static_assert(!detail::FunctionTraits<F>::kStatic, "a constructor body is an instance method");
     static_assert(IsBodyOf<typename detail::FunctionTraits<F>::Class, T>, "constructor of another class");
-    MethodInfo method = detail::MakeMethodPrototype(".ctor", body);
-    method.flags |= kMethodConstructor;
-    AddMethod(method);
+    detail::AddMethodOf(*this, ".ctor", body, kMethodConstructor);
     return *this;
 }
 
@@ -136,9 +134,7 @@ ClassBuilder<T>& ClassBuilder<T>::Virtual(const char* name, VirtualSlot<Sig>& sl
                   "the body's signature must be the slot's");
     static_assert(!detail::FunctionTraits<F>::kStatic, "virtual methods are instance methods");
     static_assert(IsBodyOf<typename detail::FunctionTraits<F>::Class, T>, "virtual method of another class");
-    MethodInfo prototype = detail::MakeMethodPrototype(name, body);
-    prototype.flags |= kMethodVirtual;
-    BindVirtual(slot, name, SignatureId<Sig>(), AddMethod(prototype));
+    BindVirtual(slot, name, SignatureId<Sig>(), detail::AddMethodOf(*this, name, body, kMethodVirtual));
     return *this;
 }
 
@@ -170,9 +166,7 @@ ClassBuilder<T>& ClassBuilder<T>::Override(VirtualSlot<Sig>& slot, F body)
     static_assert(!detail::FunctionTraits<F>::kStatic, "virtual methods are instance methods");
     typedef typename detail::FunctionTraits<F>::Class BodyClass;
     static_assert(IsBodyOf<BodyClass, T>, "override of another class");
-    MethodInfo prototype = detail::MakeMethodPrototype(slot.name != nullptr ? slot.name : "", body);
-    prototype.flags |= kMethodVirtual;
-    BindOverride(slot, AddMethod(prototype));
+    BindOverride(slot, detail::AddMethodOf(*this, slot.name != nullptr ? slot.name : "", body, kMethodVirtual));
     return *this;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -183,6 +185,20 @@ template <typename R, typename... A> struct FunctionTraits<R (*)(A...) noexcept>
     typedef StaticCall<R (*)(A...) noexcept, R, A...> Call;
 };
 
+// The entry that takes self as an object: static methods and methods of
+// reference classes take self as the invoker does, so they share the thunk;
+// value types' methods step over the object header first.
+template <typename F> void* ObjectThunkOf()
+{
+    typedef FunctionTraits<F> Traits;
+    if constexpr (Traits::kStatic)
+        return reinterpret_cast<void*>(&Traits::Call::Thunk);
+    else if constexpr (!Traits::Call::kValueType)
+        return reinterpret_cast<void*>(&Traits::Call::Thunk);
+    else
+        return reinterpret_cast<void*>(&Traits::Call::ObjectThunk);
+}
+
 // A method record for a function or member pointer; not yet in a class.
 template <typename F> MethodInfo MakeMethodPrototype(const char* name, F function)
 {
@@ -197,13 +213,29 @@ template <typename F> MethodInfo MakeMethodPrototype(const char* name, F functio
     method.slot = -1;
     method.invoker = &Call::Invoke;
     method.thunk = reinterpret_cast<void*>(&Call::Thunk);
-    if constexpr (Traits::kStatic)
-        method.objectThunk = method.thunk;
-    else
-        method.objectThunk = reinterpret_cast<void*>(&Call::ObjectThunk);
+    method.objectThunk = ObjectThunkOf<F>();
     method.pointer = MethodPointer::From(function);
     method.signature = SignatureId<typename Traits::Signature>();
     return method;
+}
+
+// Adds the method record of a function or member pointer to the builder's
+// class, with extraFlags. Each registered method costs only this call: the
+// record is filled out of line (ClassBuilderBase::AddMethodRecord) from what
+// the pointer's type gives, with no record built on the caller's stack.
+template <typename F>
+MethodInfo* AddMethodOf(ClassBuilderBase& builder, const char* name, F function, uint16_t extraFlags = 0)
+{
+    typedef FunctionTraits<F> Traits;
+    typedef typename Traits::Call Call;
+    uint64_t words[2] = {0, 0};
+    static_assert(sizeof(F) <= sizeof(words), "method pointer too large");
+    memcpy(words, &function, sizeof(F));
+    return builder.AddMethodRecord(name, words[0], words[1], &Call::Invoke, reinterpret_cast<void*>(&Call::Thunk),
+                                   ObjectThunkOf<F>(), TypeOf<typename Traits::Result>::Getter(),
+                                   Traits::Parameters::Get(), static_cast<uint8_t>(Traits::kArity),
+                                   static_cast<uint16_t>((Traits::kStatic ? kMethodStatic : 0) | extraFlags),
+                                   SignatureId<typename Traits::Signature>());
 }
 } // namespace detail
 } // namespace ro2ded

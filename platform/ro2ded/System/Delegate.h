@@ -191,7 +191,7 @@ template <typename Self, typename R, typename... A> struct DelegateType<Self, R(
         NullCheck(target);
         Self* delegate = New<Self>();
         delegate->m_target = static_cast<System::Object*>(static_cast<Ro2DedObject*>(target));
-        delegate->m_thunk = reinterpret_cast<void*>(&Traits::Call::ObjectThunk);
+        delegate->m_thunk = detail::ObjectThunkOf<M>();
         delegate->m_pointer = MethodPointer::From(member);
         return delegate;
     }
