@@ -13,6 +13,7 @@
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/YieldInstructions.h"
+#include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
@@ -20,6 +21,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
 
 namespace lockout_and_delay_tests
 {
@@ -33,8 +35,14 @@ System::String* S(const char* text)
 class WorldTest : public UtilityWorldTest
 {
 protected:
+    // The preference store lives in a home of this test's own: the default
+    // home's store is one file that test executables running beside this
+    // one write too, so a saved store read back could be another's.
     void SetUp() override
     {
+        previousHome = NSHomeDirectory();
+        SetNSHomeDirectory(home.path());
+        NSUserDefaults::resetStandardUserDefaults();
         UtilityWorldTest::SetUp();
         PlayerPrefs::DeleteKey(S(FailureLockout::kCountKey));
         PlayerPrefs::DeleteKey(S(FailureLockout::kTimeKey));
@@ -45,7 +53,12 @@ protected:
         NSUserDefaults::standardUserDefaults().setRefusesWrites(false);
         FailureLockout::instance = nullptr;
         UtilityWorldTest::TearDown();
+        NSUserDefaults::resetStandardUserDefaults();
+        SetNSHomeDirectory(previousHome);
     }
+
+    TempFolder home{"failure-lockout"};
+    std::string previousHome;
 
     static bool HasKey(const char* key) { return PlayerPrefs::HasKey(S(key)); }
     static float Remaining() { return TimerManager::get_Instance()->GetRemainingTime(S(FailureLockout::kTimerName)); }
