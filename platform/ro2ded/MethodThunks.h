@@ -87,32 +87,40 @@ template <typename... A> struct ParameterList
     }
 };
 
-// Calls through a member pointer of class C on self (the object, or the
-// value's data for value types).
-template <typename C, typename MP, typename R, typename... A> struct MemberCall
+// The boxed-argument invoker of instance methods: one per signature, shared
+// by the methods of that signature of every class, calling through the
+// method's typed thunk (self as the invoker takes it).
+template <typename R, typename... A> struct MemberInvoker
 {
-    static constexpr bool kValueType = !IsManagedClassType<C>;
-
     template <size_t... I>
     static Ro2DedObject* InvokeImpl(const MethodInfo* method, void* self, Ro2DedObject** args,
                                     std::index_sequence<I...>)
     {
-        MP pointer = method->pointer.As<MP>();
-        C* target = static_cast<C*>(self);
-        if (target == nullptr) [[unlikely]]
+        if (self == nullptr) [[unlikely]]
             RaiseNullReferenceForCall();
+        typedef R (*TypedThunk)(const MethodPointer&, void*, A...);
+        const TypedThunk thunk = reinterpret_cast<TypedThunk>(method->thunk);
         if constexpr (std::is_void_v<R>)
         {
-            (target->*pointer)(Arg<A>::Get(args, I)...);
+            thunk(method->pointer, self, Arg<A>::Get(args, I)...);
             return nullptr;
         }
         else
-            return BoxResult<R>((target->*pointer)(Arg<A>::Get(args, I)...));
+            return BoxResult<R>(thunk(method->pointer, self, Arg<A>::Get(args, I)...));
     }
     static Ro2DedObject* Invoke(const MethodInfo* method, void* self, Ro2DedObject** args)
     {
         return InvokeImpl(method, self, args, std::index_sequence_for<A...>{});
     }
+};
+
+// Calls through a member pointer of class C on self (the object, or the
+// value's data for value types).
+template <typename C, typename MP, typename R, typename... A> struct MemberCall
+{
+    static constexpr bool kValueType = !IsManagedClassType<C>;
+    typedef MemberInvoker<R, A...> Boxed;
+
     static R Thunk(const MethodPointer& pointer, void* self, A... args)
     {
         return (static_cast<C*>(self)->*pointer.As<MP>())(std::forward<A>(args)...);
@@ -127,6 +135,7 @@ template <typename C, typename MP, typename R, typename... A> struct MemberCall
 
 template <typename FP, typename R, typename... A> struct StaticCall
 {
+    typedef StaticCall Boxed;
     template <size_t... I>
     static Ro2DedObject* InvokeImpl(const MethodInfo* method, void*, Ro2DedObject** args, std::index_sequence<I...>)
     {
@@ -211,7 +220,7 @@ template <typename F> MethodInfo MakeMethodPrototype(const char* name, F functio
     method.parameterCount = static_cast<uint8_t>(Traits::kArity);
     method.flags = Traits::kStatic ? kMethodStatic : 0;
     method.slot = -1;
-    method.invoker = &Call::Invoke;
+    method.invoker = &Call::Boxed::Invoke;
     method.thunk = reinterpret_cast<void*>(&Call::Thunk);
     method.objectThunk = ObjectThunkOf<F>();
     method.pointer = MethodPointer::From(function);
@@ -231,7 +240,7 @@ MethodInfo* AddMethodOf(ClassBuilderBase& builder, const char* name, F function,
     uint64_t words[2] = {0, 0};
     static_assert(sizeof(F) <= sizeof(words), "method pointer too large");
     memcpy(words, &function, sizeof(F));
-    return builder.AddMethodRecord(name, words[0], words[1], &Call::Invoke, reinterpret_cast<void*>(&Call::Thunk),
+    return builder.AddMethodRecord(name, words[0], words[1], &Call::Boxed::Invoke, reinterpret_cast<void*>(&Call::Thunk),
                                    ObjectThunkOf<F>(), TypeOf<typename Traits::Result>::Getter(),
                                    Traits::Parameters::Get(), static_cast<uint8_t>(Traits::kArity),
                                    static_cast<uint16_t>((Traits::kStatic ? kMethodStatic : 0) | extraFlags),
