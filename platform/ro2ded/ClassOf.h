@@ -95,7 +95,7 @@ template <typename T> struct TypeOf
     typedef std::remove_cv_t<std::remove_reference_t<T>> Bare;
     typedef std::conditional_t<IsManagedReference<Bare>, std::remove_cv_t<std::remove_pointer_t<Bare>>, Bare> Class;
     static constexpr bool kByRef = std::is_lvalue_reference_v<T> && !std::is_const_v<std::remove_reference_t<T>>;
-    static ClassGetter Getter()
+    static constexpr ClassGetter Getter()
     {
         if constexpr (std::is_void_v<T>)
             return nullptr;
