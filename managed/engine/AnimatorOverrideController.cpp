@@ -34,60 +34,58 @@ Call<int32_t(Self*)> getOverridesCount(OVERRIDE_CALL("get_overridesCount()"));
 #undef OVERRIDE_CALL
 } // namespace AnimatorOverrideControllerCalls
 
-namespace Calls = AnimatorOverrideControllerCalls;
-
 void AnimatorOverrideController::AnimatorOverrideControllerConstruct()
 {
-    Calls::create(this, nullptr);
+    AnimatorOverrideControllerCalls::create(this, nullptr);
 }
 void AnimatorOverrideController::AnimatorOverrideControllerConstruct(RuntimeAnimatorController* controller)
 {
-    Calls::create(this, controller);
+    AnimatorOverrideControllerCalls::create(this, controller);
 }
 
 RuntimeAnimatorController* AnimatorOverrideController::get_runtimeAnimatorController()
 {
-    return Calls::getController(this);
+    return AnimatorOverrideControllerCalls::getController(this);
 }
 void AnimatorOverrideController::set_runtimeAnimatorController(RuntimeAnimatorController* value)
 {
-    Calls::setController(this, value);
+    AnimatorOverrideControllerCalls::setController(this, value);
 }
 AnimationClip* AnimatorOverrideController::AnimatorOverrideControllerGetItem(System::String* name)
 {
-    return Calls::getClipByName(this, name, true);
+    return AnimatorOverrideControllerCalls::getClipByName(this, name, true);
 }
 void AnimatorOverrideController::AnimatorOverrideControllerSetItem(System::String* name, AnimationClip* value)
 {
-    Calls::setClipByName(this, name, value);
+    AnimatorOverrideControllerCalls::setClipByName(this, name, value);
 }
 AnimationClip* AnimatorOverrideController::AnimatorOverrideControllerGetItem(AnimationClip* clip)
 {
-    return Calls::getClip(this, clip, true);
+    return AnimatorOverrideControllerCalls::getClip(this, clip, true);
 }
 void AnimatorOverrideController::AnimatorOverrideControllerSetItem(AnimationClip* clip, AnimationClip* value)
 {
-    Calls::setClip(this, clip, value, true);
+    AnimatorOverrideControllerCalls::setClip(this, clip, value, true);
 }
 void AnimatorOverrideController::Internal_SetClip(AnimationClip* originalClip, AnimationClip* overrideClip, bool notify)
 {
-    Calls::setClip(this, originalClip, overrideClip, notify);
+    AnimatorOverrideControllerCalls::setClip(this, originalClip, overrideClip, notify);
 }
 void AnimatorOverrideController::SendNotification()
 {
-    Calls::sendNotification(this);
+    AnimatorOverrideControllerCalls::sendNotification(this);
 }
 AnimationClip* AnimatorOverrideController::Internal_GetOriginalClip(int32_t index)
 {
-    return Calls::getOriginalClip(this, index);
+    return AnimatorOverrideControllerCalls::getOriginalClip(this, index);
 }
 AnimationClip* AnimatorOverrideController::Internal_GetOverrideClip(AnimationClip* originalClip)
 {
-    return Calls::getOverrideClip(this, originalClip);
+    return AnimatorOverrideControllerCalls::getOverrideClip(this, originalClip);
 }
 int32_t AnimatorOverrideController::get_overridesCount()
 {
-    return Calls::getOverridesCount(this);
+    return AnimatorOverrideControllerCalls::getOverridesCount(this);
 }
 
 void AnimatorOverrideController::AnimatorOverrideControllerGetOverrides(ClipPairs* overrides)

@@ -31,55 +31,53 @@ Call<void(AvatarMask*, int32_t, bool)> setTransformActive(MASK_CALL("SetTransfor
 #undef MASK_CALL
 } // namespace AvatarMaskCalls
 
-namespace Calls = AvatarMaskCalls;
-
 void AvatarMask::AvatarMaskConstruct()
 {
-    Calls::create(this);
+    AvatarMaskCalls::create(this);
 }
 bool AvatarMask::GetHumanoidBodyPartActive(AvatarMaskBodyPart index)
 {
-    return Calls::getBodyPartActive(this, index);
+    return AvatarMaskCalls::getBodyPartActive(this, index);
 }
 void AvatarMask::SetHumanoidBodyPartActive(AvatarMaskBodyPart index, bool value)
 {
-    Calls::setBodyPartActive(this, index, value);
+    AvatarMaskCalls::setBodyPartActive(this, index, value);
 }
 int32_t AvatarMask::get_transformCount()
 {
-    return Calls::getTransformCount(this);
+    return AvatarMaskCalls::getTransformCount(this);
 }
 void AvatarMask::set_transformCount(int32_t value)
 {
-    Calls::setTransformCount(this, value);
+    AvatarMaskCalls::setTransformCount(this, value);
 }
 void AvatarMask::AvatarMaskAddTransformPath(Transform* transform, bool recursive)
 {
     if (!Object::ObjectToBool(transform))
         ro2ded::RaiseArgumentNullException("transform");
-    Calls::addTransformPath(this, transform, recursive);
+    AvatarMaskCalls::addTransformPath(this, transform, recursive);
 }
 void AvatarMask::AvatarMaskRemoveTransformPath(Transform* transform, bool recursive)
 {
     if (!Object::ObjectToBool(transform))
         ro2ded::RaiseArgumentNullException("transform");
-    Calls::removeTransformPath(this, transform, recursive);
+    AvatarMaskCalls::removeTransformPath(this, transform, recursive);
 }
 System::String* AvatarMask::GetTransformPath(int32_t index)
 {
-    return Calls::getTransformPath(this, index);
+    return AvatarMaskCalls::getTransformPath(this, index);
 }
 void AvatarMask::SetTransformPath(int32_t index, System::String* path)
 {
-    Calls::setTransformPath(this, index, path);
+    AvatarMaskCalls::setTransformPath(this, index, path);
 }
 bool AvatarMask::GetTransformActive(int32_t index)
 {
-    return Calls::getTransformActive(this, index);
+    return AvatarMaskCalls::getTransformActive(this, index);
 }
 void AvatarMask::SetTransformActive(int32_t index, bool value)
 {
-    Calls::setTransformActive(this, index, value);
+    AvatarMaskCalls::setTransformActive(this, index, value);
 }
 
 void DefineClass(ro2ded::ClassBuilder<AvatarMaskBodyPart>& c)

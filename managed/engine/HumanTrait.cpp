@@ -25,51 +25,49 @@ Call<int32_t(int32_t)> parentBone(TRAIT_CALL("GetParentBone(System.Int32)"));
 #undef TRAIT_CALL
 } // namespace HumanTraitCalls
 
-namespace Calls = HumanTraitCalls;
-
 int32_t HumanTrait::get_MuscleCount()
 {
-    return Calls::muscleCount();
+    return HumanTraitCalls::muscleCount();
 }
 System::ArrayOf<System::String*>* HumanTrait::get_MuscleName()
 {
-    return Calls::muscleName();
+    return HumanTraitCalls::muscleName();
 }
 int32_t HumanTrait::get_BoneCount()
 {
-    return Calls::boneCount();
+    return HumanTraitCalls::boneCount();
 }
 System::ArrayOf<System::String*>* HumanTrait::get_BoneName()
 {
-    return Calls::boneName();
+    return HumanTraitCalls::boneName();
 }
 int32_t HumanTrait::MuscleFromBone(int32_t i, int32_t dofIndex)
 {
-    return Calls::muscleFromBone(i, dofIndex);
+    return HumanTraitCalls::muscleFromBone(i, dofIndex);
 }
 int32_t HumanTrait::BoneFromMuscle(int32_t i)
 {
-    return Calls::boneFromMuscle(i);
+    return HumanTraitCalls::boneFromMuscle(i);
 }
 bool HumanTrait::RequiredBone(int32_t i)
 {
-    return Calls::requiredBone(i);
+    return HumanTraitCalls::requiredBone(i);
 }
 int32_t HumanTrait::get_RequiredBoneCount()
 {
-    return Calls::requiredBoneCount();
+    return HumanTraitCalls::requiredBoneCount();
 }
 float HumanTrait::GetMuscleDefaultMin(int32_t i)
 {
-    return Calls::muscleDefaultMin(i);
+    return HumanTraitCalls::muscleDefaultMin(i);
 }
 float HumanTrait::GetMuscleDefaultMax(int32_t i)
 {
-    return Calls::muscleDefaultMax(i);
+    return HumanTraitCalls::muscleDefaultMax(i);
 }
 int32_t HumanTrait::GetParentBone(int32_t i)
 {
-    return Calls::parentBone(i);
+    return HumanTraitCalls::parentBone(i);
 }
 
 void HumanTrait::DefineClass(ro2ded::ClassBuilder<HumanTrait>& c)

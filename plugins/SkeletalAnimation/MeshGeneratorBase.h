@@ -13,6 +13,11 @@ namespace SkeletalAnimation
 struct Skeleton;
 struct SubmeshInstruction;
 
+// The "empty" bounds a fill starts from: the first vertex written replaces
+// both corners.
+constexpr float kEmptyBoundsMin = 2147483648.0f;
+constexpr float kEmptyBoundsMax = -2147483648.0f;
+
 // One submesh's index buffer and what it was last filled for.
 struct SubmeshTriangleStore : System::Object
 {

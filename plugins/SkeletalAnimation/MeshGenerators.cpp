@@ -16,10 +16,6 @@ namespace
 {
 using DazazEngine::Vector3;
 
-// The "empty" bounds: the first vertex written replaces both corners.
-constexpr float kEmptyMin = 2147483648.0f;
-constexpr float kEmptyMax = -2147483648.0f;
-
 int32_t DrawOrderCount(Skeleton* skeleton)
 {
     ItemArrayList<Slot*>* drawOrder = ro2ded::NullCheck(ro2ded::NullCheck(skeleton)->drawOrder);
@@ -76,8 +72,8 @@ void ApplyTangents(MeshGeneratorBase* generator, DazazEngine::Mesh* mesh, ItemAr
 
 void DepthBounds(float zSpacing, float depth, Vector3& boundsMin, Vector3& boundsMax)
 {
-    boundsMin = Vector3{kEmptyMin, kEmptyMin, zSpacing > 0.0f ? 0.0f : zSpacing * depth};
-    boundsMax = Vector3{kEmptyMax, kEmptyMax, zSpacing > 0.0f ? zSpacing * depth : 0.0f};
+    boundsMin = Vector3{kEmptyBoundsMin, kEmptyBoundsMin, zSpacing > 0.0f ? 0.0f : zSpacing * depth};
+    boundsMax = Vector3{kEmptyBoundsMax, kEmptyBoundsMax, zSpacing > 0.0f ? zSpacing * depth : 0.0f};
 }
 
 void ScaleXY(Vector3& v, float scale)
@@ -138,8 +134,8 @@ DazazEngine::Mesh* SingleMeshGenerator::GenerateMesh(Skeleton* skeleton)
     Vector3 boundsMin{0.0f, 0.0f, 0.0f}, boundsMax{0.0f, 0.0f, 0.0f};
     if (vertexCount > 0)
     {
-        boundsMin = Vector3{kEmptyMin, kEmptyMin, -0.01f * scale};
-        boundsMax = Vector3{kEmptyMax, kEmptyMax, 0.01f * scale};
+        boundsMin = Vector3{kEmptyBoundsMin, kEmptyBoundsMin, -0.01f * scale};
+        boundsMax = Vector3{kEmptyBoundsMax, kEmptyBoundsMax, 0.01f * scale};
         int32_t vertexIndex = 0;
         FillVertexData(skeleton, 0, slotCount, zSpacing, premultiplyVertexColors, vertices, uvs, colors, vertexIndex,
                        tempVertices, boundsMin, boundsMax, true);

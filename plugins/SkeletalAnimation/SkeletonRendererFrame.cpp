@@ -3,6 +3,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/SkeletalAnimation/MeshAttachment.h"
+#include "plugins/SkeletalAnimation/MeshGeneratorBase.h"
 #include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/SkeletonExtensions.h"
 #include "plugins/SkeletalAnimation/SkeletonRenderer.h"
@@ -12,10 +13,6 @@ namespace SkeletalAnimation
 namespace
 {
 using DazazEngine::Vector3;
-
-// The "empty" bounds: the first vertex written replaces both corners.
-constexpr float kEmptyMin = 2147483648.0f;
-constexpr float kEmptyMax = -2147483648.0f;
 
 template <typename T> int32_t ListCount(ItemArrayList<T>* list)
 {
@@ -148,8 +145,8 @@ void SkeletonRenderer::BaseLateUpdate()
     if (vertexCount > 0)
     {
         const float depth = zSpacing * static_cast<float>(slotCount - 1);
-        boundsMin = Vector3{kEmptyMin, kEmptyMin, zSpacing > 0.0f ? 0.0f : depth};
-        boundsMax = Vector3{kEmptyMax, kEmptyMax, zSpacing > 0.0f ? depth : 0.0f};
+        boundsMin = Vector3{kEmptyBoundsMin, kEmptyBoundsMin, zSpacing > 0.0f ? 0.0f : depth};
+        boundsMax = Vector3{kEmptyBoundsMax, kEmptyBoundsMax, zSpacing > 0.0f ? depth : 0.0f};
     }
     int32_t vertexIndex = 0;
     MeshGeneratorBase::FillVertexData(skeleton, 0, slotCount, zSpacing, premultiplyVertexColors, vertices, uvs, colors,

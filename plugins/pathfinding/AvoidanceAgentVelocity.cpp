@@ -39,10 +39,10 @@ float Dot(Vector2 a, Vector2 b)
     return a.x * b.x + a.y * b.y;
 }
 } // namespace agent_velocity
-using namespace agent_velocity;
 
 void AvoidanceAgent::CalculateVelocity(VelocityScratch* scratch)
 {
+    using namespace agent_velocity;
     if (simLocked)
     {
         newVelocity = {0.0f, 0.0f, 0.0f};
@@ -137,6 +137,7 @@ void AvoidanceAgent::CalculateVelocity(VelocityScratch* scratch)
 Vector2 AvoidanceAgent::Descend(const VelocityObstacle* vos, int32_t count, Vector2 start, float cutoff,
                                 float& bestScore)
 {
+    using namespace agent_velocity;
     Vector2 q = start;
     float best = kInfinity;
     const Vector2 desired = Flat(simDesiredVelocity);
@@ -174,6 +175,7 @@ Vector2 AvoidanceAgent::Descend(const VelocityObstacle* vos, int32_t count, Vect
 
 Vector2 AvoidanceAgent::SolveGradient(const VelocityObstacle* vos, int32_t count)
 {
+    using namespace agent_velocity;
     const Vector2 p = Flat(simPosition);
     const float cutoff = Length(Flat(simVelocity)) * simulation->descentCutoffFactor;
     if (drawDebug)
@@ -201,6 +203,7 @@ Vector2 AvoidanceAgent::SolveGradient(const VelocityObstacle* vos, int32_t count
 
 Vector2 AvoidanceAgent::SolveSampling(VelocityScratch* scratch, const VelocityObstacle* vos, int32_t count)
 {
+    using namespace agent_velocity;
     const Vector2 p = Flat(simPosition);
     const Vector2 v = Flat(simVelocity);
     const Vector2 desired = Flat(simDesiredVelocity);

@@ -11,6 +11,7 @@
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/PathMath.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/VectorMath.h"
 
 namespace Pathfinding
 {
@@ -19,14 +20,6 @@ using DazazEngine::Vector3;
 namespace
 {
 constexpr float kIntToWorld = 0.001f;
-
-float SqrDistance(Vector3 a, Vector3 b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
 
 // Height distance used to choose between stacked triangles under one point.
 float HeightGap(GraphNode* node, Vector3 p)

@@ -166,4 +166,10 @@ struct GraphNode : System::Object
 
     static void DefineClass(ro2ded::ClassBuilder<GraphNode>& c);
 };
+
+// The cost of the connection between two nodes: their distance.
+inline uint32_t CostBetween(const GraphNode* a, const GraphNode* b)
+{
+    return static_cast<uint32_t>(Int3::Subtract(a->position, b->position).get_costMagnitude());
+}
 } // namespace Pathfinding

@@ -13,19 +13,11 @@
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
+#include "plugins/pathfinding/VectorMath.h"
 
 namespace Pathfinding
 {
 using DazazEngine::Vector3;
-
-namespace
-{
-float SqrDistance(Vector3 a, Vector3 b)
-{
-    const Vector3 d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-} // namespace
 
 Vector3 GraphUtilities::InvoluteOfCircle(float a, float t)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/System/Object.h"
@@ -101,6 +103,16 @@ struct Int3
     friend Int3 operator/(Int3 a, float f) { return DivideFloat(a, f); }
 
     static void DefineClass(ro2ded::ClassBuilder<Int3>& c);
+};
+
+// Hashes a position for the vertex tables the mesh graphs weld by.
+struct Int3Hash
+{
+    size_t operator()(const Int3& v) const
+    {
+        return std::hash<int64_t>()((static_cast<int64_t>(v.x) * 73856093) ^ (static_cast<int64_t>(v.y) * 19349663) ^
+                                    (static_cast<int64_t>(v.z) * 83492791));
+    }
 };
 
 // Grid and tile coordinates in the ground plane (y stands for z).

@@ -34,24 +34,6 @@ using DazazEngine::Vector3;
 
 namespace
 {
-struct Int3Hash
-{
-    size_t operator()(const Int3& v) const
-    {
-        return std::hash<int64_t>()((static_cast<int64_t>(v.x) * 73856093) ^ (static_cast<int64_t>(v.y) * 19349663) ^
-                                    (static_cast<int64_t>(v.z) * 83492791));
-    }
-};
-struct Int3Eq
-{
-    bool operator()(const Int3& a, const Int3& b) const { return a.x == b.x && a.y == b.y && a.z == b.z; }
-};
-
-uint32_t CostBetween(GraphNode* a, GraphNode* b)
-{
-    return static_cast<uint32_t>(Int3::Subtract(a->position, b->position).get_costMagnitude());
-}
-
 float SqrLength(Vector3 v)
 {
     return v.x * v.x + v.y * v.y + v.z * v.z;
@@ -100,7 +82,7 @@ void NavmeshGraph::GenerateNodes(System::ArrayOf<Vector3>* positions, System::Ar
     for (int32_t i = 0; i < positionCount; i++)
         world[i] = Int3::FromVector3(matrix.Matrix4x4MultiplyPoint3x4(positions->Data()[i]));
 
-    std::unordered_map<Int3, int32_t, Int3Hash, Int3Eq> welded;
+    std::unordered_map<Int3, int32_t, Int3Hash> welded;
     std::vector<int32_t> firstOf;
     std::vector<int32_t> newIndex(static_cast<size_t>(positionCount));
     for (int32_t i = 0; i < positionCount; i++)

@@ -13,6 +13,14 @@ template <typename T> class ClassBuilder;
 
 namespace Pathfinding
 {
+inline float SqrDistance(DazazEngine::Vector3 a, DazazEngine::Vector3 b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    const float dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
 // Small geometric routines shared by graphs, modifiers and movement code.
 // Names ending in XZ work in the ground plane and ignore y. Integer forms take
 // coordinate differences in wrapping 32-bit math and products in 64 bits,

@@ -34,21 +34,8 @@ constexpr int32_t kBoxTriangles[36] = {0, 1, 2, 0, 2, 3, 6, 5, 4, 7, 6, 4, 0, 5,
 constexpr float kBoxVertices[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1},
                                       {-1, 1, -1},  {1, 1, -1},  {1, 1, 1},  {-1, 1, 1}};
 
-struct Int3Hash
-{
-    size_t operator()(const Int3& v) const
-    {
-        return std::hash<int64_t>()((static_cast<int64_t>(v.x) * 73856093) ^ (static_cast<int64_t>(v.y) * 19349663) ^
-                                    (static_cast<int64_t>(v.z) * 83492791));
-    }
-};
-struct Int3Eq
-{
-    bool operator()(const Int3& a, const Int3& b) const { return Int3::Equal(a, b); }
-};
-
 // Reused from tile to tile; tiles are built on one thread at a time.
-thread_local std::unordered_map<Int3, int32_t, Int3Hash, Int3Eq> vertexLookup;
+thread_local std::unordered_map<Int3, int32_t, Int3Hash> vertexLookup;
 thread_local std::unordered_map<int64_t, int32_t> edgeOwners;
 
 int64_t EdgeKey(int32_t a, int32_t b)
@@ -64,11 +51,6 @@ int32_t Axis(const Int3& v, int32_t axis)
 float Axis(const Vector3& v, int32_t axis)
 {
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-}
-
-uint32_t CostBetween(GraphNode* a, GraphNode* b)
-{
-    return static_cast<uint32_t>(Int3::Subtract(a->position, b->position).get_costMagnitude());
 }
 
 void RebuildTree(NavmeshTile* tile)
