@@ -58,8 +58,10 @@ SERVER_LOG = [
 NOTICE = ["77", "51", "15", "12", "inside", "0", "120", "750", "260"]
 NOTICE_FRAMES = 90
 # Where the three crates fall onto the quay (with their shadows), and the
-# harbour frame by which they are at rest; the debug window counts the run's
-# frames, so it differs in every frame between roads of different lengths.
+# harbour frame by which they are at rest for roads of one length (with the
+# physics' steps in another phase a crate can settle later, so the frames the
+# roads differ by are added to it); the debug window counts the run's frames,
+# so it differs in every frame between roads of different lengths.
 CRATES_FALL = ["340", "200", "730", "720", "0", "590", "290", "700", "0", "770", "260", "990", "290", "590", "640",
                "700"]
 DEBUG_WINDOW = ["544", "122", "740", "218"]
@@ -214,7 +216,7 @@ def main():
                 continue
             a = os.path.join(frames, "frame_%05d.png" % (first_arrival - 2 + number))
             b = os.path.join(other_folder, "frames", "frame_%05d.png" % (other_arrival - 2 + number))
-            moving = CRATES_FALL if number <= CRATES_AT_REST else []
+            moving = CRATES_FALL if number <= CRATES_AT_REST + abs(first_arrival - other_arrival) else []
             status, output = road.run([frame_check, "differ", a, b, "outside"] + moving + DEBUG_WINDOW)
             if status != 0 or float(output.split()[0]) != 0.0:
                 road.fail("harbour frame %d differs between the fresh runs (arriving in frames %d and %d) beyond "
