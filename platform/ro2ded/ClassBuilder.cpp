@@ -186,10 +186,10 @@ MethodInfo* ClassBuilderBase::AddMethod(const MethodInfo& prototype)
     return method;
 }
 
-MethodInfo* ClassBuilderBase::AddMethodRecord(const char* name, uint64_t pointerLow, uint64_t pointerHigh,
-                                              Invoker invoker, void* thunk, void* objectThunk, ClassGetter returnType,
-                                              const ParameterInfo* parameters, uint8_t parameterCount,
-                                              uint16_t flags, const void* signature)
+MethodInfo ClassBuilderBase::MethodRecord(const char* name, uint64_t pointerLow, uint64_t pointerHigh, Invoker invoker,
+                                          void* thunk, void* objectThunk, ClassGetter returnType,
+                                          const ParameterInfo* parameters, uint8_t parameterCount, uint16_t flags,
+                                          const void* signature)
 {
     MethodInfo method{};
     method.name = name;
@@ -205,7 +205,16 @@ MethodInfo* ClassBuilderBase::AddMethodRecord(const char* name, uint64_t pointer
     memcpy(method.pointer.bytes, &pointerLow, sizeof(pointerLow));
     memcpy(method.pointer.bytes + sizeof(pointerLow), &pointerHigh, sizeof(pointerHigh));
     method.signature = signature;
-    return AddMethod(method);
+    return method;
+}
+
+MethodInfo* ClassBuilderBase::AddMethodRecord(const char* name, uint64_t pointerLow, uint64_t pointerHigh,
+                                              Invoker invoker, void* thunk, void* objectThunk, ClassGetter returnType,
+                                              const ParameterInfo* parameters, uint8_t parameterCount, uint16_t flags,
+                                              const void* signature)
+{
+    return AddMethod(MethodRecord(name, pointerLow, pointerHigh, invoker, thunk, objectThunk, returnType, parameters,
+                                  parameterCount, flags, signature));
 }
 
 void ClassBuilderBase::MarkLastMethodNonPublic()

@@ -149,9 +149,13 @@ public:
     // function or member pointer, its invoker and thunks, its result and
     // parameter types, flags and signature (detail::AddMethodOf fills them).
     MethodInfo* AddMethodRecord(const char* name, uint64_t pointerLow, uint64_t pointerHigh, Invoker invoker,
-                                void* thunk, void* objectThunk, ClassGetter returnType,
-                                const ParameterInfo* parameters, uint8_t parameterCount, uint16_t flags,
-                                const void* signature);
+                                void* thunk, void* objectThunk, ClassGetter returnType, const ParameterInfo* parameters,
+                                uint8_t parameterCount, uint16_t flags, const void* signature);
+    // The same record, of no class yet.
+    static MethodInfo MethodRecord(const char* name, uint64_t pointerLow, uint64_t pointerHigh, Invoker invoker,
+                                   void* thunk, void* objectThunk, ClassGetter returnType,
+                                   const ParameterInfo* parameters, uint8_t parameterCount, uint16_t flags,
+                                   const void* signature);
     MethodInfo* AddGenericMethodInstance(const MethodInfo& prototype, const ClassGetter* arguments, int count);
     // A new virtual slot of this class (or interface); method null = abstract.
     void BindVirtual(VirtualSlotBase& slot, const char* name, const void* signature, MethodInfo* method);

@@ -208,30 +208,27 @@ template <typename F> void* ObjectThunkOf()
         return reinterpret_cast<void*>(&Traits::Call::ObjectThunk);
 }
 
-// A method record for a function or member pointer; not yet in a class.
+// A method record for a function or member pointer; not yet in a class
+// (generic method instances start from it).
 template <typename F> MethodInfo MakeMethodPrototype(const char* name, F function)
 {
     typedef FunctionTraits<F> Traits;
     typedef typename Traits::Call Call;
-    MethodInfo method{};
-    method.name = name;
-    method.returnType = TypeOf<typename Traits::Result>::Getter();
-    method.parameters = Traits::Parameters::Get();
-    method.parameterCount = static_cast<uint8_t>(Traits::kArity);
-    method.flags = Traits::kStatic ? kMethodStatic : 0;
-    method.slot = -1;
-    method.invoker = &Call::Boxed::Invoke;
-    method.thunk = reinterpret_cast<void*>(&Call::Thunk);
-    method.objectThunk = ObjectThunkOf<F>();
-    method.pointer = MethodPointer::From(function);
-    method.signature = SignatureId<typename Traits::Signature>();
-    return method;
+    uint64_t words[2] = {0, 0};
+    static_assert(sizeof(F) <= sizeof(words), "method pointer too large");
+    memcpy(words, &function, sizeof(F));
+    return ClassBuilderBase::MethodRecord(
+        name, words[0], words[1], &Call::Boxed::Invoke, reinterpret_cast<void*>(&Call::Thunk), ObjectThunkOf<F>(),
+        TypeOf<typename Traits::Result>::Getter(), Traits::Parameters::Get(), static_cast<uint8_t>(Traits::kArity),
+        static_cast<uint16_t>(Traits::kStatic ? kMethodStatic : 0), SignatureId<typename Traits::Signature>());
 }
 
 // Adds the method record of a function or member pointer to the builder's
 // class, with extraFlags. Each registered method costs only this call: the
 // record is filled out of line (ClassBuilderBase::AddMethodRecord) from what
-// the pointer's type gives, with no record built on the caller's stack.
+// the pointer's type gives, with no record built on the caller's stack (a
+// record returned to the caller and passed on to AddMethod costs a binding
+// unit a quarter more compile time).
 template <typename F>
 MethodInfo* AddMethodOf(ClassBuilderBase& builder, const char* name, F function, uint16_t extraFlags = 0)
 {
@@ -240,11 +237,11 @@ MethodInfo* AddMethodOf(ClassBuilderBase& builder, const char* name, F function,
     uint64_t words[2] = {0, 0};
     static_assert(sizeof(F) <= sizeof(words), "method pointer too large");
     memcpy(words, &function, sizeof(F));
-    return builder.AddMethodRecord(name, words[0], words[1], &Call::Boxed::Invoke, reinterpret_cast<void*>(&Call::Thunk),
-                                   ObjectThunkOf<F>(), TypeOf<typename Traits::Result>::Getter(),
-                                   Traits::Parameters::Get(), static_cast<uint8_t>(Traits::kArity),
-                                   static_cast<uint16_t>((Traits::kStatic ? kMethodStatic : 0) | extraFlags),
-                                   SignatureId<typename Traits::Signature>());
+    return builder.AddMethodRecord(
+        name, words[0], words[1], &Call::Boxed::Invoke, reinterpret_cast<void*>(&Call::Thunk), ObjectThunkOf<F>(),
+        TypeOf<typename Traits::Result>::Getter(), Traits::Parameters::Get(), static_cast<uint8_t>(Traits::kArity),
+        static_cast<uint16_t>((Traits::kStatic ? kMethodStatic : 0) | extraFlags),
+        SignatureId<typename Traits::Signature>());
 }
 } // namespace detail
 } // namespace ro2ded
