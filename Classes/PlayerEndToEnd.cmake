@@ -76,11 +76,10 @@ if(at LESS 0)
   message(FATAL_ERROR "missing trace '${tide}' in:\n${out}")
 endif()
 # The application's delegate is the SDK bridge: the SDK's initialisation
-# result is queued for the scripts' "_SdkMessageHandler", which the sample
-# does not have.
-string(FIND "${out}" "SendMessage: object _SdkMessageHandler not found!" at)
+# result is queued for the sample's "_SdkMessageHandler", which notes it.
+string(FIND "${out}" "Harbour Lights: the channel SDK answers \"init\" with code" at)
 if(at LESS 0)
-  message(FATAL_ERROR "the SDK bridge's initialisation event did not reach the script message queue:\n${out}")
+  message(FATAL_ERROR "the SDK bridge's initialisation event did not reach the sample's handler:\n${out}")
 endif()
 # The script's start line once; no error lines.
 string(REGEX MATCHALL "Harbour Lights: scripts running" starts "${out}")
@@ -88,7 +87,10 @@ list(LENGTH starts count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected the script's start line once, found it ${count} times:\n${out}")
 endif()
-foreach(failure "intialization failed" "Internal error" "rror" "xception" "could not be loaded" "Failed")
+# A clean run finds every class the engine looks up and every message's
+# receiver.
+foreach(failure "intialization failed" "Internal error" "rror" "xception" "could not be loaded" "Failed"
+        "Unable to find" "SendMessage: object")
   string(FIND "${out}${err}" "${failure}" at)
   if(NOT at LESS 0)
     message(FATAL_ERROR "unexpected '${failure}' in:\n${out}\n${err}")

@@ -3,6 +3,7 @@
 #include "game/Harbour/HarbourDebugWindow.h"
 #include "game/Harbour/HarbourLink.h"
 #include "game/Harbour/HarbourScreen.h"
+#include "game/Harbour/HarbourSdkEvents.h"
 #include "game/Harbour/HarbourSettings.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
@@ -12,7 +13,8 @@ namespace harbour_game
 {
 void DefineHarbourGameClasses()
 {
-    ro2ded::DefineClasses<HarbourScreen, BoatVoyage, HarbourLink, HarbourDebugWindow, HarbourSettings>();
+    ro2ded::DefineClasses<HarbourScreen, BoatVoyage, HarbourLink, HarbourDebugWindow, HarbourSettings,
+                          HarbourSdkEvents>();
 }
 
 void RegisterHarbourGameClasses(void*)

@@ -207,6 +207,11 @@ void DefineEngineAssembly()
                           HeadingAttribute, SpacingAttribute, ContextMenu, HoverTextAttribute, HelpURLAttribute,
                           HideInInspector, DocsExclusionAttribute, ImageEffectOpaque, ImageEffectTransformsToLDR, RPC,
                           ParameterDefaultAttribute, Serialization::FormerlySerializedAsAttribute>();
+    ro2ded::DefineClasses<
+        AssemblyIsEditorAssembly, PreferBinarySerialization, Collections::DeallocateOnJobCompletionAttribute,
+        Collections::NativeContainerAttribute, Collections::NativeContainerSupportsAtomicWriteAttribute,
+        Collections::NativeContainerSupportsMinMaxWriteRestrictionAttribute, Collections::ReadOnlyAttribute,
+        Collections::ReadWriteAttribute, Collections::WriteOnlyAttribute>();
     ro2ded::DefineClasses<FontStyle, CharacterInfo, Font, Font::FontRebuildCallback, Font::TextureRebuiltHandler>();
     ro2ded::DefineClasses<RectTransform, RectTransform::DrivenPropertiesHandler, DrivenRectTracker,
                           RectTransformUtility>();

@@ -25,6 +25,59 @@ int32_t ParameterDefaultAttribute::ParameterDefaultAttributeGetHashCode()
     return defaultValue->GetHashCode();
 }
 
+namespace
+{
+// A marker attribute: a name, the attribute base and a constructor without
+// arguments.
+template <typename T> void DefineMarkerAttribute(ro2ded::ClassBuilder<T>& c, const char* namespaze, const char* name)
+{
+    c.Name(kEngineAssembly, namespaze, name).template Parent<System::Attribute>().template Constructor<>();
+}
+constexpr const char* kCollectionsNamespace = "DazazEngine.Collections";
+} // namespace
+
+void AssemblyIsEditorAssembly::DefineClass(ro2ded::ClassBuilder<AssemblyIsEditorAssembly>& c)
+{
+    DefineMarkerAttribute(c, kEngineNamespace, "AssemblyIsEditorAssembly");
+}
+void PreferBinarySerialization::DefineClass(ro2ded::ClassBuilder<PreferBinarySerialization>& c)
+{
+    DefineMarkerAttribute(c, kEngineNamespace, "PreferBinarySerialization");
+}
+namespace Collections
+{
+void DeallocateOnJobCompletionAttribute::DefineClass(ro2ded::ClassBuilder<DeallocateOnJobCompletionAttribute>& c)
+{
+    DefineMarkerAttribute(c, kCollectionsNamespace, "DeallocateOnJobCompletionAttribute");
+}
+void NativeContainerAttribute::DefineClass(ro2ded::ClassBuilder<NativeContainerAttribute>& c)
+{
+    DefineMarkerAttribute(c, kCollectionsNamespace, "NativeContainerAttribute");
+}
+void NativeContainerSupportsAtomicWriteAttribute::DefineClass(
+    ro2ded::ClassBuilder<NativeContainerSupportsAtomicWriteAttribute>& c)
+{
+    DefineMarkerAttribute(c, kCollectionsNamespace, "NativeContainerSupportsAtomicWriteAttribute");
+}
+void NativeContainerSupportsMinMaxWriteRestrictionAttribute::DefineClass(
+    ro2ded::ClassBuilder<NativeContainerSupportsMinMaxWriteRestrictionAttribute>& c)
+{
+    DefineMarkerAttribute(c, kCollectionsNamespace, "NativeContainerSupportsMinMaxWriteRestrictionAttribute");
+}
+void ReadOnlyAttribute::DefineClass(ro2ded::ClassBuilder<ReadOnlyAttribute>& c)
+{
+    DefineMarkerAttribute(c, kCollectionsNamespace, "ReadOnlyAttribute");
+}
+void ReadWriteAttribute::DefineClass(ro2ded::ClassBuilder<ReadWriteAttribute>& c)
+{
+    DefineMarkerAttribute(c, kCollectionsNamespace, "ReadWriteAttribute");
+}
+void WriteOnlyAttribute::DefineClass(ro2ded::ClassBuilder<WriteOnlyAttribute>& c)
+{
+    DefineMarkerAttribute(c, kCollectionsNamespace, "WriteOnlyAttribute");
+}
+} // namespace Collections
+
 void PropertyAttribute::DefineClass(ro2ded::ClassBuilder<PropertyAttribute>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "PropertyAttribute")

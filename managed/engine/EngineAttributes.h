@@ -142,6 +142,54 @@ struct ImageEffectTransformsToLDR : System::Attribute
     static void DefineClass(ro2ded::ClassBuilder<ImageEffectTransformsToLDR>& c);
 };
 
+// Marks an assembly as built for the editor; the engine looks the class up
+// at start-up and finds no such assembly in a player.
+struct AssemblyIsEditorAssembly : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<AssemblyIsEditorAssembly>& c);
+};
+// On a scriptable object class: store its instances in binary form even where
+// text is asked for. A player reads either form, so only the class exists.
+struct PreferBinarySerialization : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<PreferBinarySerialization>& c);
+};
+
+namespace Collections
+{
+// The safety markers of native containers and job fields. The engine's core
+// class table holds them; this player has no job safety checks that read
+// them.
+struct DeallocateOnJobCompletionAttribute : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<DeallocateOnJobCompletionAttribute>& c);
+};
+struct NativeContainerAttribute : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<NativeContainerAttribute>& c);
+};
+struct NativeContainerSupportsAtomicWriteAttribute : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<NativeContainerSupportsAtomicWriteAttribute>& c);
+};
+struct NativeContainerSupportsMinMaxWriteRestrictionAttribute : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<NativeContainerSupportsMinMaxWriteRestrictionAttribute>& c);
+};
+struct ReadOnlyAttribute : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<ReadOnlyAttribute>& c);
+};
+struct ReadWriteAttribute : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<ReadWriteAttribute>& c);
+};
+struct WriteOnlyAttribute : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<WriteOnlyAttribute>& c);
+};
+} // namespace Collections
+
 // The declared default of an optional parameter, as source text
 // ("TouchScreenKeyboardType.Default", "true", "null", ...).
 struct ParameterDefaultAttribute : System::Attribute

@@ -32,6 +32,7 @@ void DefineCorlibClasses()
 {
     using namespace System;
     DefineClasses<Object, ValueType, Enum, String, Array, Type, Attribute, FlagsAttribute, SerializableAttribute,
+                  AttributeUsageAttribute,
                   IntPtr, bool, char16_t, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t,
                   float, double, StringSplitOptions, Delegate, MulticastDelegate, GC, WeakReference, Threading::Monitor,
                   Threading::Interlocked, Threading::EventWaitHandle, Threading::ManualResetEvent,

@@ -346,12 +346,15 @@ TEST_F(CoreBindingsTest, LogEntriesReachManagedHandlersByThread)
     EXPECT_EQ(3, gMainHandlerCalls);
 }
 
-// What the core class cache reports names something the engine assembly
-// lacks: a required class it does not define, or a method of such a class.
+// The engine assembly defines every class the core class cache and the
+// corlib table require: a clean start reports none missing. Whatever is
+// reported names something the assembly lacks.
 TEST_F(CoreBindingsTest, CoreClassCacheReportsOnlyWhatTheEngineAssemblyLacks)
 {
     LogCapture log;
     RunScriptingCacheBuilders();
+    for (const LogCapture::Message& message : log.messages)
+        EXPECT_EQ(std::string::npos, message.text.find("Unable to find")) << message.text;
     const std::string typePrefix = "Unable to find type [DazazEngine.dll]";
     const std::string methodMarker = " in [DazazEngine.dll]";
     std::set<std::string> seen;

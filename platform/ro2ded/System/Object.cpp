@@ -86,6 +86,16 @@ void SerializableAttribute::DefineClass(ro2ded::ClassBuilder<SerializableAttribu
     c.Name("mscorlib.dll", "System", "SerializableAttribute").Parent<Attribute>();
 }
 
+void AttributeUsageAttribute::DefineClass(ro2ded::ClassBuilder<AttributeUsageAttribute>& c)
+{
+    c.Name("mscorlib.dll", "System", "AttributeUsageAttribute")
+        .Parent<Attribute>()
+        .Field("m_AttributeTarget", &AttributeUsageAttribute::validOn, ro2ded::kFieldPrivate)
+        .Field("m_AllowMultiple", &AttributeUsageAttribute::allowMultiple, ro2ded::kFieldPrivate)
+        .Field("m_Inherited", &AttributeUsageAttribute::inherited, ro2ded::kFieldPrivate)
+        .Constructor<int32_t>();
+}
+
 void IntPtr::DefineClass(ro2ded::ClassBuilder<IntPtr>& c)
 {
     c.Name("mscorlib.dll", "System", "IntPtr").AddFlags(ro2ded::kClassPrimitive);

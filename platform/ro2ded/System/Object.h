@@ -58,6 +58,18 @@ struct SerializableAttribute : Attribute
 {
     static void DefineClass(ro2ded::ClassBuilder<SerializableAttribute>& c);
 };
+// Where an attribute class may be put (AttributeTargets bits), whether twice,
+// and whether subclasses inherit it. The engine keeps the class in its corlib
+// table; nothing at run time reads the values.
+struct AttributeUsageAttribute : Attribute
+{
+    int32_t validOn = 0x7fff; // AttributeTargets.All
+    bool allowMultiple = false;
+    bool inherited = true;
+    AttributeUsageAttribute() = default;
+    explicit AttributeUsageAttribute(int32_t targets) : validOn(targets) {}
+    static void DefineClass(ro2ded::ClassBuilder<AttributeUsageAttribute>& c);
+};
 
 // System.IntPtr: a native pointer as a managed value.
 struct IntPtr
