@@ -131,6 +131,16 @@ template <class TransferFunction> void LightProbeData::Transfer(TransferFunction
     transfer.Transfer(m_NonTetrahedralizedProbeSetIndexMap, "m_NonTetrahedralizedProbeSetIndexMap");
     if constexpr (TransferFunction::kIsReading)
     {
+        // The map is stored as a list of pairs and looked up by halving: a
+        // file whose pairs are out of order or repeat a hash is read as the
+        // sorted map it stands for, the first pair of a hash winning.
+        auto& map = m_NonTetrahedralizedProbeSetIndexMap;
+        using Pair = StoredPair<Hash128, SInt32>;
+        std::stable_sort(map.begin(), map.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
+        map.erase(std::unique(map.begin(), map.end(),
+                              [](const Pair& a, const Pair& b)
+                              { return !(a.first < b.first) && !(b.first < a.first); }),
+                  map.end());
         if (const char* fault = FindTetrahedralizationFault())
         {
             ErrorString(FormatString("Light probes: %s; the tetrahedralization is dropped and ambient lighting is "

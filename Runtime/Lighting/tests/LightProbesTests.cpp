@@ -412,6 +412,27 @@ TEST_F(LightProbesTest, ProbeSetsAreFoundByHashInSecondWordOrder)
     EXPECT_EQ(std::make_pair(SInt32(-1), SInt32(0)), probes->FindNonTetrahedralizedProbeSet(HashOf(5, 9)));
 }
 
+// A stored map whose pairs are out of order, or that names a hash twice, is
+// read as the sorted map it stands for: every hash it holds is found.
+TEST_F(LightProbesTest, AStoredProbeSetMapOutOfOrderIsReadSorted)
+{
+    ScopedObject<LightProbes> probes;
+    LightProbeData& data = probes->GetData();
+    data.m_ProbeSets.push_back({HashOf(1, 7), 0, 10});
+    data.m_ProbeSets.push_back({HashOf(5, 2), 10, 4});
+    data.m_ProbeSets.push_back({HashOf(5, 9), 30, 3});
+    data.m_NonTetrahedralizedProbeSetIndexMap.push_back({HashOf(5, 9), 2});
+    data.m_NonTetrahedralizedProbeSetIndexMap.push_back({HashOf(1, 7), 0});
+    data.m_NonTetrahedralizedProbeSetIndexMap.push_back({HashOf(5, 2), 1});
+    data.m_NonTetrahedralizedProbeSetIndexMap.push_back({HashOf(1, 7), 2}); // a repeat: the first pair holds
+    ScopedObject<LightProbes> read;
+    ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*read, settings_test::WriteObject(*probes)));
+    EXPECT_EQ(std::make_pair(SInt32(30), SInt32(3)), read->FindNonTetrahedralizedProbeSet(HashOf(5, 9)));
+    EXPECT_EQ(std::make_pair(SInt32(0), SInt32(10)), read->FindNonTetrahedralizedProbeSet(HashOf(1, 7)));
+    EXPECT_EQ(std::make_pair(SInt32(10), SInt32(4)), read->FindNonTetrahedralizedProbeSet(HashOf(5, 2)));
+    EXPECT_EQ(3u, read->GetData().m_NonTetrahedralizedProbeSetIndexMap.size());
+}
+
 TEST_F(LightProbesTest, CoefficientsAndRealtimeLinkRaiseTheChangeEvent)
 {
     ScopedObject<LightProbes> probes;
