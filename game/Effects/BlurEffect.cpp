@@ -28,16 +28,18 @@ void BlurEffect::Start()
         set_enabled(false);
 }
 
+// The cached shader and camera are engine objects: one destroyed since it was
+// cached compares equal to null and is looked up again.
 DazazEngine::Shader* BlurEffect::get_shader()
 {
-    if (blurShader == nullptr)
+    if (!blur_effect::Live(blurShader))
         blurShader = AssetLoader::get_Instance()->FindShader(System::String::New(kShaderName));
     return blurShader;
 }
 
 DazazEngine::Camera* BlurEffect::get_effectCamera()
 {
-    if (effectCamera == nullptr)
+    if (!blur_effect::Live(effectCamera))
         effectCamera = GetComponent<DazazEngine::Camera>();
     return effectCamera;
 }
@@ -74,10 +76,12 @@ void BlurEffect::OnRenderImage(DazazEngine::RenderTexture* source, DazazEngine::
     DazazEngine::RenderTexture* a = DazazEngine::RenderTexture::GetTemporary(width, height, 0, format);
     DazazEngine::RenderTexture* b = DazazEngine::RenderTexture::GetTemporary(width, height, 0, format);
     DazazEngine::Graphics::Blit(source, a);
-    System::String* sizeName = System::String::New(kBlurSizeProperty);
+    // The property's id is looked up once: a frame allocates nothing but the
+    // pooled temporaries.
+    static const int32_t sizeID = DazazEngine::Shader::PropertyToID(System::String::New(kBlurSizeProperty));
     for (int32_t i = 0; i < iterations; ++i)
     {
-        material->MaterialSetFloat(sizeName, blurSize);
+        material->MaterialSetFloat(sizeID, blurSize);
         DazazEngine::Graphics::Blit(a, b, material);
         DazazEngine::Graphics::Blit(b, a, material);
     }

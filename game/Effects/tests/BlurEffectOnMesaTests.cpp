@@ -93,6 +93,32 @@ TEST_F(BlurEffectOnMesa, ADisabledEffectMakesItsMaterialAnew)
     EXPECT_NE(second, first);
 }
 
+// A cached shader or camera destroyed since is an engine object that
+// compares equal to null: the getters look it up again instead of keeping it.
+TEST_F(BlurEffectOnMesa, ADestroyedCachedShaderOrCameraIsLookedUpAgain)
+{
+    AddBlurShader();
+    BlurEffect* blur = MakeBlur();
+    DazazEngine::Shader* first = blur->get_shader();
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(first));
+    // The scene deletes the shaders it compiled when it stops: this one is
+    // gone before.
+    auto* native = static_cast<::Shader*>(first->GetCachedPtr());
+    this->m_Shaders.erase(std::remove(this->m_Shaders.begin(), this->m_Shaders.end(), native), this->m_Shaders.end());
+    DazazEngine::Object::DestroyImmediate(first, false);
+    AddBlurShader();
+    DazazEngine::Shader* second = blur->get_shader();
+    EXPECT_TRUE(DazazEngine::Object::ObjectToBool(second));
+    EXPECT_NE(second, first);
+
+    auto* camera = blur->get_gameObject()->AddComponent<DazazEngine::Camera>();
+    EXPECT_EQ(blur->get_effectCamera(), camera);
+    DazazEngine::Object::DestroyImmediate(camera, false);
+    EXPECT_EQ(blur->get_effectCamera(), nullptr);
+    auto* again = blur->get_gameObject()->AddComponent<DazazEngine::Camera>();
+    EXPECT_EQ(blur->get_effectCamera(), again);
+}
+
 TEST_F(BlurEffectOnMesa, WithoutItsShaderTheEffectDisablesItselfAndDrawsNothing)
 {
     BlurEffect* blur = MakeBlur();
