@@ -322,6 +322,34 @@ bool DazazAppController::applicationOpenURL(UIApplication&, const std::string& u
     return true;
 }
 
+bool DazazAppController::applicationOpenURLSourceApplication(UIApplication& app, const std::string& url,
+                                                             const std::string& sourceApplication,
+                                                             const std::string& annotation)
+{
+    UIApplicationOptions given;
+    if (!sourceApplication.empty())
+        given["sourceApplication"] = sourceApplication;
+    if (!annotation.empty())
+        given["annotation"] = annotation;
+    return DazazAppController::applicationOpenURL(app, url, given);
+}
+
+bool DazazAppController::applicationHandleOpenURL(UIApplication&, const std::string&)
+{
+    return true;
+}
+
+bool DazazAppController::applicationContinueUserActivity(UIApplication&, const std::string&)
+{
+    return true;
+}
+
+unsigned DazazAppController::applicationSupportedInterfaceOrientationsForWindow(UIApplication&, UIWindow*)
+{
+    // Portrait, upside down and both landscapes.
+    return 30;
+}
+
 void DazazAppController::applicationDidReceiveLocalNotification(UIApplication&, UILocalNotification& notification)
 {
     NSNotification posted;

@@ -64,6 +64,14 @@ public:
     void applicationDidReceiveMemoryWarning(UIApplication& app) override;
     void applicationWillTerminate(UIApplication& app) override;
     bool applicationOpenURL(UIApplication& app, const std::string& url, const UIApplicationOptions& options) override;
+    // The older URL forms, user activities and the window's orientations: the
+    // platform stand-in delivers none of them itself; a subclass that takes
+    // them (the SDK bridge) calls these first.
+    bool applicationOpenURLSourceApplication(UIApplication& app, const std::string& url,
+                                             const std::string& sourceApplication, const std::string& annotation);
+    bool applicationHandleOpenURL(UIApplication& app, const std::string& url);
+    bool applicationContinueUserActivity(UIApplication& app, const std::string& activityType);
+    unsigned applicationSupportedInterfaceOrientationsForWindow(UIApplication& app, UIWindow* window);
     void applicationDidReceiveLocalNotification(UIApplication& app, UILocalNotification& notification) override;
     void applicationDidReceiveRemoteNotification(UIApplication& app, const NSPlistRef& userInfo) override;
     void applicationDidReceiveRemoteNotificationFetchCompletionHandler(

@@ -147,46 +147,46 @@ bool OrrinSdkController::applicationOpenURLSourceApplication(UIApplication& app,
                                                              const std::string& sourceApplication,
                                                              const std::string& annotation)
 {
-    DazazAppController::applicationOpenURL(app, url,
-                                           {{"sourceApplication", sourceApplication}, {"annotation", annotation}});
+    DazazAppController::applicationOpenURLSourceApplication(app, url, sourceApplication, annotation);
     return cls_SSDK::sharedInstance().applicationOpenURLSourceApplication(&app, url, sourceApplication, annotation);
 }
 
 bool OrrinSdkController::applicationHandleOpenURL(UIApplication& app, const std::string& url)
 {
-    DazazAppController::applicationOpenURL(app, url, {});
+    DazazAppController::applicationHandleOpenURL(app, url);
     return cls_SSDK::sharedInstance().applicationHandleOpenURL(&app, url);
 }
 
 bool OrrinSdkController::applicationContinueUserActivity(UIApplication& app, const std::string& activityType)
 {
-    // The shell keeps no user activities of its own.
+    DazazAppController::applicationContinueUserActivity(app, activityType);
     return cls_SSDK::sharedInstance().applicationContinueUserActivity(&app, activityType);
 }
 
 unsigned OrrinSdkController::applicationSupportedInterfaceOrientationsForWindow(UIApplication& app, UIWindow* window)
 {
+    DazazAppController::applicationSupportedInterfaceOrientationsForWindow(app, window);
     return cls_SSDK::sharedInstance().applicationSupportedInterfaceOrientationsForWindow(&app, window);
 }
 
 void OrrinSdkController::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
     UIApplication& app, const std::vector<uint8_t>& deviceToken)
 {
-    cls_SSDK::sharedInstance().applicationDidRegisterForRemoteNotificationsWithDeviceToken(&app, deviceToken);
     DazazAppController::applicationDidRegisterForRemoteNotificationsWithDeviceToken(app, deviceToken);
+    cls_SSDK::sharedInstance().applicationDidRegisterForRemoteNotificationsWithDeviceToken(&app, deviceToken);
 }
 
 void OrrinSdkController::applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication& app,
                                                                                      const std::string& error)
 {
-    cls_SSDK::sharedInstance().applicationDidFailToRegisterForRemoteNotificationsWithError(&app, error);
     DazazAppController::applicationDidFailToRegisterForRemoteNotificationsWithError(app, error);
+    cls_SSDK::sharedInstance().applicationDidFailToRegisterForRemoteNotificationsWithError(&app, error);
 }
 
 void OrrinSdkController::applicationDidReceiveRemoteNotification(UIApplication& app, const NSPlistRef& userInfo)
 {
-    cls_SSDK::sharedInstance().applicationDidReceiveRemoteNotification(&app, userInfo);
     DazazAppController::applicationDidReceiveRemoteNotification(app, userInfo);
+    cls_SSDK::sharedInstance().applicationDidReceiveRemoteNotification(&app, userInfo);
 }
 
 void OrrinSdkController::sendMessageToDazaz(const char* kind, int32_t code, const std::string& data)

@@ -365,12 +365,53 @@ TEST_F(OrrinSdkControllerTest, TheFacadesAnswerToAUrlWins)
     const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
     EXPECT_EQ("application:openURL:options:", forwarded.front());
 }
+// Every URL form, the user activity and the orientation query reach the
+// shell's handler before the facade; only the source-application form tells
+// the shell's listeners of the URL.
+TEST_F(OrrinSdkControllerTest, UrlActivityAndOrientationEventsReachTheShellFirst)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    world.WriteInfo("channelsdkname = StandInChannel\n");
+    std::vector<std::pair<std::map<std::string, std::string>, size_t>> opened;
+    const UInt64 token = NSNotificationCenter::defaultCenter().addObserver(
+        "kDazazOnOpenURL", m_Controller,
+        [&opened](const NSNotification& n)
+        { opened.emplace_back(n.userInfo, cls_SSDK::sharedInstance().forwardedEvents().size()); });
+    const size_t before = cls_SSDK::sharedInstance().forwardedEvents().size();
+    m_Controller->applicationOpenURLSourceApplication(app, "app://a", "com.example.mail", "");
+    m_Controller->applicationHandleOpenURL(app, "app://b");
+    m_Controller->applicationContinueUserActivity(app, "browsing");
+    m_Controller->applicationSupportedInterfaceOrientationsForWindow(app, nullptr);
+    NSNotificationCenter::defaultCenter().removeObserver(token);
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_EQ((std::map<std::string, std::string>{{"url", "app://a"}, {"sourceApplication", "com.example.mail"}}),
+              opened[0].first);
+    EXPECT_EQ(before, opened[0].second);
+    const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
+    EXPECT_EQ(
+        (std::vector<std::string>{"application:openURL:sourceApplication:annotation:", "application:handleOpenURL:",
+                                  "application:continueUserActivity:restorationHandler:",
+                                  "application:supportedInterfaceOrientationsForWindow:"}),
+        std::vector<std::string>(forwarded.begin() + long(before), forwarded.end()));
+    DazazAppController& shell = *m_Controller;
+    EXPECT_EQ(30u, shell.applicationSupportedInterfaceOrientationsForWindow(app, nullptr));
+    EXPECT_TRUE(shell.applicationContinueUserActivity(app, "browsing"));
+}
+
 TEST_F(OrrinSdkControllerTest, RegistrationResultsGoToTheFacadeAndToTheShellsListeners)
 {
     UIApplication& app = UIApplication::sharedApplication();
     std::vector<std::string> posted;
+    // How many events the facade had when the shell posted: the shell goes
+    // first, so the facade has not yet seen the event being posted.
+    std::vector<size_t> facadeEventsWhenPosted;
     const UInt64 token = NSNotificationCenter::defaultCenter().addObserver(
-        "", m_Controller, [&posted](const NSNotification& n) { posted.push_back(n.name); });
+        "", m_Controller,
+        [&posted, &facadeEventsWhenPosted](const NSNotification& n)
+        {
+            posted.push_back(n.name);
+            facadeEventsWhenPosted.push_back(cls_SSDK::sharedInstance().forwardedEvents().size());
+        });
     // Called through the application's delegate, as the platform does.
     UIApplicationDelegate* delegate = app.delegate();
     delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(app, {1, 2});
@@ -388,6 +429,7 @@ TEST_F(OrrinSdkControllerTest, RegistrationResultsGoToTheFacadeAndToTheShellsLis
                                         "kDazazDidFailToRegisterForRemoteNotificationsWithError",
                                         "kDazazDidReceiveRemoteNotification", "kDazazDidReceiveRemoteNotification"}),
               posted);
+    EXPECT_EQ((std::vector<size_t>{0, 1, 2, 3}), facadeEventsWhenPosted);
     ClearReceivedRemoteNotifications();
 }
 
