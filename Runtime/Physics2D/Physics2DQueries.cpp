@@ -136,19 +136,22 @@ struct QueryShape
         polygon.m_radius = DefaultContactOffset();
         shape = &polygon;
     }
-    // Radius from the narrow side, the straight part along the long one.
+    // Radius from the narrow side, the straight part along the long one; the
+    // rounded sides carry the default contact offset as their skin, as the
+    // box's polygon does.
     void MakeCapsule(const Vector2f& size, int direction)
     {
         const float w = std::max(size.x, kMinShapeSize), h = std::max(size.y, kMinShapeSize);
+        const float skin = DefaultContactOffset();
         if (direction == kCapsuleHorizontal2D)
         {
             const float half = std::max(w - h, kMinShapeSize) * 0.5f;
-            capsule.Set(b2Vec2(-half, 0), b2Vec2(half, 0), h * 0.5f);
+            capsule.Set(b2Vec2(-half, 0), b2Vec2(half, 0), h * 0.5f + skin);
         }
         else
         {
             const float half = std::max(h - w, kMinShapeSize) * 0.5f;
-            capsule.SetUpright(w * 0.5f, half * 2.0f);
+            capsule.SetUpright(w * 0.5f + skin, half * 2.0f);
         }
         shape = &capsule;
     }
@@ -892,6 +895,15 @@ ColliderDistance2DRecord Physics2DManager::Distance(Collider2D* a, Collider2D* b
         const b2Transform& xfA = fixtureA->GetBody()->GetTransform();
         for (int32 childA = 0; childA < shapeA->GetChildCount(); ++childA)
         {
+            // A chain's child edge stands in for it when the pair touches, so
+            // the contact is built from the edge that touches.
+            b2EdgeShape childEdgeA;
+            const b2Shape* queryA = shapeA;
+            if (shapeA->GetType() == b2Shape::e_chain)
+            {
+                static_cast<const b2ChainShape*>(shapeA)->GetChildEdge(&childEdgeA, childA);
+                queryA = &childEdgeA;
+            }
             for (b2Fixture* fixtureB : b->GetFixtures())
             {
                 const b2Shape* shapeB = fixtureB->GetShape();
@@ -915,7 +927,7 @@ ColliderDistance2DRecord Physics2DManager::Distance(Collider2D* a, Collider2D* b
                         // A's child stands in as the query shape; the
                         // contact's normal then points from B towards A, and
                         // the points are placed along its reverse.
-                        if (!EvaluateShapeContact(shapeA, xfA, fixtureB, childB, allocator, contact))
+                        if (!EvaluateShapeContact(queryA, xfA, fixtureB, childB, allocator, contact))
                             continue;
                         const b2Vec2 n = -contact.world.normal;
                         float s;

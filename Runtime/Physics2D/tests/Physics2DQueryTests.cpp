@@ -443,6 +443,46 @@ TEST_F(Physics2DQueryTest, TheDistanceOfTwoCollidersPointsFromBTowardsA)
     EXPECT_EQ(0.0f, invalid.distance);
     EXPECT_EQ(Vector2f(0, 0), invalid.pointA);
 }
+// A chain's pair is judged by the edge that touches, whichever collider comes
+// first: an edge collider whose second edge dips 0.51 into a circle gives the
+// same overlap both ways round.
+TEST_F(Physics2DQueryTest, TheDistanceToAnEdgeColliderUsesTheEdgeThatTouches)
+{
+    GameObject* go = MakeObject("edge", Vector3f(0, 0, 0));
+    EdgeCollider2D* edge = Add<EdgeCollider2D>(*go);
+    const Vector2f points[] = {Vector2f(-6, 0), Vector2f(-2, 0), Vector2f(2, 0)};
+    ASSERT_TRUE(edge->SetPoints(points, 3));
+    CircleCollider2D* circle = AddCircle("circle", Vector3f(1, 0.49f, 0), 1.0f);
+    const ColliderDistance2DRecord forth = Manager().Distance(edge, circle);
+    const ColliderDistance2DRecord back = Manager().Distance(circle, edge);
+    EXPECT_NEAR(-0.51f, forth.distance, 0.03f);
+    EXPECT_NEAR(-0.51f, back.distance, 0.03f);
+    EXPECT_NEAR(forth.distance, back.distance, 1e-3f);
+}
+
+// The capsule's query shape carries the same skin as the box's: a box
+// collider whose near side is 0.515 from a 1 x 1 query's centre is found by
+// both, one at 0.525 by neither.
+TEST_F(Physics2DQueryTest, CapsuleQueriesReachAsFarAsBoxQueriesOfTheirSize)
+{
+    struct Case
+    {
+        float gap;
+        bool found;
+    };
+    for (const Case& c : {Case{0.515f, true}, Case{0.525f, false}})
+    {
+        SCOPED_TRACE(c.gap);
+        BoxCollider2D* box = AddBox("beyond", Vector3f(c.gap + 0.5f, 0, 0), Vector2f(1, 1), false);
+        Manager().Simulate();
+        EXPECT_EQ(c.found ? box : nullptr, Manager().OverlapBox(Vector2f(0, 0), Vector2f(1, 1), filter, nullptr, 0.0f));
+        EXPECT_EQ(c.found ? box : nullptr,
+                  Manager().OverlapCapsule(Vector2f(0, 0), Vector2f(1, 1), kCapsuleVertical2D, filter, nullptr, 0.0f));
+        box->GetGameObject().GetTransform()->SetPosition(Vector3f(100, 0, 0));
+        Manager().Simulate();
+    }
+}
+
 // Four particles in lanes: index, previous and current positions, radius.
 ParticleSegments4 ParticleBlock(const float (&lanes)[4][6], int firstIndex)
 {
