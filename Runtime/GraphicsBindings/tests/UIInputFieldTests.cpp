@@ -274,6 +274,28 @@ TEST_F(UIInputFieldTest, TheMinusSignRulesFollowTheCaretAndTheSelection)
     EXPECT_EQ(u'x', field->Validate(field->get_text(), 3, u'x'));
 }
 
+// A full stop typed anywhere in an e-mail address never lands beside another.
+TEST_F(UIInputFieldTest, AnEmailFullStopNeverStandsBesideAnother)
+{
+    field->m_CharacterValidation = Validation::EmailAddress;
+    struct Case
+    {
+        const char* text;
+        int32_t pos;
+        char16_t result;
+    };
+    const Case cases[] = {
+        {"ab", 1, u'.'},  // a.b
+        {"a.b", 2, 0},    // after the full stop: a..b
+        {"a.b", 1, 0},    // before it
+        {"a.b", 3, u'.'}, // at the end, away from it: a.b.
+        {"ab.", 3, 0},    // right after a final full stop
+        {"", 0, u'.'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, field->Validate(S(c.text), c.pos, u'.')) << c.text << " at " << c.pos;
+}
+
 // A pending composition counts in the internal caret positions, and the
 // public anchor cannot be moved meanwhile.
 TEST_F(UIInputFieldTest, APendingCompositionShiftsTheInternalPositions)

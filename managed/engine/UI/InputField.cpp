@@ -544,6 +544,10 @@ char16_t InputField::Validate(System::String* text, int32_t pos, char16_t ch)
             return ch;
         if (ch == u'.')
         {
+            // A full stop never stands beside another: neither after the one
+            // before the caret nor before the one at it.
+            if (pos > 0 && pos <= length && chars(pos - 1) == u'.')
+                return 0;
             const char16_t lastChar = length > 0 ? chars(std::clamp(pos, 0, length - 1)) : u' ';
             const char16_t nextChar = length > 0 ? chars(std::clamp(pos + 1, 0, length - 1)) : u'\n';
             if (lastChar != u'.' && nextChar != u'.')
