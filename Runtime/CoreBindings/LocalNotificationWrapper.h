@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/scripting/ScriptingTypes.h"
@@ -34,10 +35,11 @@ LocalNotificationWrapper* CreateLocalNotificationWrapper();
 // A received push notification as the shell hands it to scripts: read only.
 struct RemoteNotificationRecord
 {
-    core::string alertBody;
+    // Absent when the push has none: scripts read null, not "".
+    std::optional<core::string> alertBody;
     bool hasAction = false;
     int applicationIconBadgeNumber = 0;
-    core::string soundName;
+    std::optional<core::string> soundName;
     // A dictionary, or null.
     NSPlistRef userInfo;
 };

@@ -209,7 +209,7 @@ RemoteNotificationRecord* Remote(ScriptingObjectPtr self)
 ScriptingStringPtr RemoteAlertBody(ScriptingObjectPtr self)
 {
     RemoteNotificationRecord* record = Remote(self);
-    return record != nullptr ? NewScriptingString(record->alertBody.c_str()) : nullptr;
+    return record != nullptr && record->alertBody ? NewScriptingString(record->alertBody->c_str()) : nullptr;
 }
 bool RemoteHasAction(ScriptingObjectPtr self)
 {
@@ -224,7 +224,7 @@ int RemoteBadgeNumber(ScriptingObjectPtr self)
 ScriptingStringPtr RemoteSoundName(ScriptingObjectPtr self)
 {
     RemoteNotificationRecord* record = Remote(self);
-    return record != nullptr ? NewScriptingString(record->soundName.c_str()) : nullptr;
+    return record != nullptr && record->soundName ? NewScriptingString(record->soundName->c_str()) : nullptr;
 }
 ScriptingObjectPtr RemoteUserInfo(ScriptingObjectPtr self)
 {

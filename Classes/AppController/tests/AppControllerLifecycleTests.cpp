@@ -353,7 +353,8 @@ TEST_F(AppControllerLifecycleTest, ReceivedNotificationsArePostedAndAPushLeavesI
 
     ASSERT_EQ(1u, ReceivedRemoteNotificationCount());
     std::unique_ptr<RemoteNotificationRecord> record = TakeReceivedRemoteNotification();
-    EXPECT_STREQ("Ship in", record->alertBody.c_str());
+    ASSERT_TRUE(record->alertBody.has_value());
+    EXPECT_STREQ("Ship in", record->alertBody->c_str());
     EXPECT_EQ(2, record->applicationIconBadgeNumber);
     EXPECT_EQ(payload, record->userInfo);
 }

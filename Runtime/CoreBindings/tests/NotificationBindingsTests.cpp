@@ -293,8 +293,8 @@ TEST_F(NotificationTest, APushPayloadBecomesARecordScriptsRead)
     const Case cases[] = {
         {"text alert", NSPlistObject::String("Ship in"), "Ship in", true},
         {"alert dictionary", alertDictionary, "Ship in", true},
-        {"no alert", nullptr, "", false},
-        {"alert of another kind", NSPlistObject::NumberWithInt(4), "", false},
+        {"no alert", nullptr, "<null>", false},
+        {"alert of another kind", NSPlistObject::NumberWithInt(4), "<null>", false},
     };
     for (const Case& c : cases)
     {
@@ -322,6 +322,14 @@ TEST_F(NotificationTest, APushPayloadBecomesARecordScriptsRead)
         EXPECT_EQ("north", Utf8(ro2ded::Cast<System::String>(info->get_Item(System::String::New("pier")))));
         remote->Destroy();
     }
+    // Without a sound entry the sound name is null too.
+    NSPlistRef silent = NSPlistObject::Dictionary();
+    silent->setObjectForKey(NSPlistObject::Dictionary(), "aps");
+    AddReceivedRemoteNotification(CreateRemoteNotificationRecord(silent));
+    RemoteNotification* quiet = ro2ded::New<RemoteNotification>();
+    quiet->notificationPtr.m_value = TakeReceivedRemoteNotification().release();
+    EXPECT_EQ("<null>", Utf8(quiet->get_soundName()));
+    quiet->Destroy();
     // A payload that is not a dictionary gives an empty record.
     std::unique_ptr<RemoteNotificationRecord> empty = CreateRemoteNotificationRecord(NSPlistObject::String("x"));
     ASSERT_NE(nullptr, empty);
