@@ -1,5 +1,7 @@
 #include "game/Utilities/VirtualJoystick.h"
 
+#include <string>
+
 #include "managed/engine/Camera.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -192,6 +194,14 @@ void VirtualJoystick::Begin()
         baseWidget->get_transform()->TransformSetPosition(pressPosition);
     if (onBegin != nullptr)
         onBegin->Invoke();
+}
+
+System::String* VirtualJoystick::NewFadeTweenId()
+{
+    // Made on the main thread with the component; the numbers follow the
+    // order controls are made in, so runs stay alike.
+    static uint32_t made = 0;
+    return System::String::New(std::string(kTweenId) + "#" + std::to_string(++made));
 }
 
 void VirtualJoystick::FadeBetween(float from, float to)

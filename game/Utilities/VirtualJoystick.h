@@ -45,7 +45,9 @@ struct VirtualJoystick : DazazEngine::MonoBehaviour
     DazazEngine::Vector2 currentOffset{};
     DazazEngine::Vector2 originOffset{};
     float holdTimer = kBeginDelay;
-    System::String* tweenId = System::String::New(kTweenId);
+    // The fixed text and a number of this control's own: tweens are killed
+    // by their text, so two joysticks must not share one.
+    System::String* tweenId = NewFadeTweenId();
     DazazEngine::Vector3 pressPosition{};
     bool locked = false;
     bool dragging = false;
@@ -81,6 +83,7 @@ struct VirtualJoystick : DazazEngine::MonoBehaviour
 
     void UpdateThumb();
     void Begin();
+    static System::String* NewFadeTweenId();
     void FadeBetween(float from, float to);
     void SetAlphaNow(float alpha);
     float GetFadeAlpha();

@@ -223,6 +223,20 @@ TEST_F(JoystickTest, ABeginKillsTheFadeAndALockedControlCallsNothing)
     EXPECT_FLOAT_EQ(1.0f, m_Rect->get_alpha());
 }
 
+// Each control's fade is its own: a second joystick stopping its fade leaves
+// the first one's running.
+TEST_F(JoystickTest, AnotherJoysticksBeginLeavesThisOnesFadeRunning)
+{
+    VirtualJoystick* other = AddTo<VirtualJoystick>("other stick");
+    other->get_gameObject()->AddComponent<UIWidget>();
+    other->Start();
+    m_Stick->FadeBetween(1.0f, 0.0f);
+    other->SetAlphaNow(1.0f);
+    Tick(0.25f);
+    EXPECT_GT(m_Rect->get_alpha(), 0.0f);
+    EXPECT_LT(m_Rect->get_alpha(), 1.0f);
+}
+
 TEST_F(JoystickTest, TheForwardedEventAndDestroyClearTheCallbacks)
 {
     GameObject* seen = nullptr;
