@@ -109,7 +109,7 @@ void MeshCollider::Reset()
     {
         const InstanceID before = m_Mesh.GetInstanceID();
         m_Mesh.SetInstanceID(filter->GetSharedMeshID());
-        if (m_Mesh.GetInstanceID() != before && IsActive())
+        if (m_Mesh.GetInstanceID() != before && IsActive() && GetEnabled())
             Recreate();
     }
     m_Convex = false;

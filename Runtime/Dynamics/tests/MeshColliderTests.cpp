@@ -18,6 +18,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -234,6 +235,25 @@ TEST_F(MeshColliderTest, AScaleChangeNoMeshCanServeKeepsTheOldGeometry)
     EXPECT_EQ(1, log.CountMessages("Setting scale failed, ignoring request. Please check all scaling axes are "
                                    "non-zero.",
                                    kLogTypeWarning));
+}
+
+// Resetting takes the mesh filter's mesh; only an enabled collider on an
+// active object builds its shape from it then.
+TEST_F(MeshColliderTest, ResettingADisabledColliderTakesTheFiltersMeshWithoutAShape)
+{
+    Mesh* mesh = Cube();
+    GameObject* go = objects.Make("filtered");
+    MeshFilter* filter = CreateObject<MeshFilter>();
+    go->AddComponentInternal(filter);
+    filter->SetSharedMesh(mesh);
+    MeshCollider* collider = CreateObject<MeshCollider>();
+    go->AddComponentInternal(collider);
+    collider->SetEnabled(false);
+    collider->Reset();
+    EXPECT_EQ(mesh->GetInstanceID(), collider->GetSharedMeshInstanceID());
+    EXPECT_EQ(nullptr, collider->GetShape());
+    collider->SetEnabled(true);
+    EXPECT_NE(nullptr, collider->GetShape());
 }
 
 TEST_F(MeshColliderTest, SkinWidthIsClampedByTheSetterAndTheConsistencyCheck)
