@@ -175,8 +175,10 @@ void FlareManager::UpdateVisibility(const Camera* camera, const VisibilityInputs
             continue;
         const Vector3f source = flare.directional ? in.cameraPosition + flare.position : flare.position;
         const Vector3f viewport = in.toViewport(in.user, source);
-        bool visible = (flare.directional || viewport.z < in.farDistance) && viewport.x > 0.0f && viewport.x < 1.0f &&
-                       viewport.y > 0.0f && viewport.y < 1.0f;
+        // A source behind the camera projects into the viewport mirrored:
+        // only what lies in front counts.
+        bool visible = viewport.z > 0.0f && (flare.directional || viewport.z < in.farDistance) && viewport.x > 0.0f &&
+                       viewport.x < 1.0f && viewport.y > 0.0f && viewport.y < 1.0f;
         if (visible && in.raycast != nullptr)
         {
             Vector3f direction;

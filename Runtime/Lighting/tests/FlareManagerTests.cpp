@@ -79,6 +79,8 @@ TEST(FlareManagerTest, TargetNeedsTheViewportInteriorTheFarPlaneAndAFreeLine)
         {"top border", {0.5f, 1.0f, 10.0f}, false, 0xFFFFFFFFu, false, false},
         {"far", {0.5f, 0.5f, 150.0f}, false, 0xFFFFFFFFu, false, false},
         {"directional ignores far", {0.0f, 0.0f, 150.0f}, true, 0xFFFFFFFFu, false, true},
+        {"behind the camera", {0.5f, 0.5f, -10.0f}, false, 0xFFFFFFFFu, false, false},
+        {"directional behind the camera", {0.0f, 0.0f, -150.0f}, true, 0xFFFFFFFFu, false, false},
         {"occluded", {0.5f, 0.5f, 10.0f}, false, 6u, true, false},
         {"every layer ignored", {0.5f, 0.5f, 10.0f}, false, 0xFFFFFFFFu, true, true},
     };
