@@ -91,9 +91,12 @@ void KeyboardDriveController::Update()
 
     if (DazazEngine::Object::ObjectToBool(material))
     {
+        // A limit of 0 holds its motion at 0: that share of the scroll is 0,
+        // not 0 / 0.
+        auto share = [](float value, float limit) { return limit != 0.0f ? std::fabs(value / limit) : 0.0f; };
         Vector2 offset = material->MaterialGetMainTextureOffset();
         offset.x += Mathf::MathfSign(speed) *
-                    Mathf::MathfLerp(0.0f, textureScroll, std::fabs(speed / maxSpeed) + std::fabs(turn / maxTurn));
+                    Mathf::MathfLerp(0.0f, textureScroll, share(speed, maxSpeed) + share(turn, maxTurn));
         material->MaterialSetMainTextureOffset(offset);
     }
 

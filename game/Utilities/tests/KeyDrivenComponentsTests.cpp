@@ -160,6 +160,16 @@ TEST_F(DriveTest, FlagsWheelsMotionAndMaterialFollowTheDrive)
     m_Drive->Update();
     EXPECT_FALSE(wheel->moving);
 
+    // Limits of 0 hold the car still and leave the scroll where it was.
+    m_Drive->maxSpeed = 0.0f;
+    m_Drive->maxTurn = 0.0f;
+    const float scrolled = m_Drive->material->MaterialGetMainTextureOffset().x;
+    gHeldKeys = {key_driven::kW, key_driven::kD};
+    m_Drive->Update();
+    EXPECT_EQ(scrolled, m_Drive->material->MaterialGetMainTextureOffset().x);
+    m_Drive->maxSpeed = 20.0f;
+    m_Drive->maxTurn = 10.0f;
+
     // Not controlled: the keys do nothing and the behaviour is off.
     gFlags.clear();
     m_Drive->controlled = false;
