@@ -235,10 +235,13 @@ void Texture::getBytes(void* bytes, std::size_t bytesPerRow, std::size_t bytesPe
     const std::uint32_t bx = region.origin.x / layout.blockWidth, by = region.origin.y / layout.blockHeight;
     const std::size_t copy = std::size_t(Blocks(region.size.width, layout.blockWidth)) * layout.bytesPerBlock;
     const std::uint32_t rows = Blocks(region.size.height, layout.blockHeight);
+    // Zero strides read into packed rows and images, as they write from them.
+    const std::size_t outRow = bytesPerRow != 0 ? bytesPerRow : copy;
+    const std::size_t outImage = bytesPerImage != 0 ? bytesPerImage : outRow * rows;
     std::uint8_t* out = static_cast<std::uint8_t*>(bytes);
     for (std::uint32_t z = 0; z < region.size.depth; ++z)
         for (std::uint32_t row = 0; row < rows; ++row)
-            std::memcpy(out + z * bytesPerImage + row * bytesPerRow,
+            std::memcpy(out + z * outImage + row * outRow,
                         base + (region.origin.z + z) * plane + (by + row) * rowBytes +
                             std::size_t(bx) * layout.bytesPerBlock,
                         copy);

@@ -86,6 +86,10 @@ TEST_F(StandIn, TexturesKeepTheBytesWrittenIntoARegion)
     std::uint8_t corner[4] = {9, 9, 9, 9};
     t->getBytes(corner, 4, mtl::MakeRegion2D(0, 0, 1, 1), 0);
     EXPECT_EQ(0, corner[0]);
+    // A zero stride reads the rows packed, one after the other.
+    std::uint8_t packed[16] = {};
+    t->getBytes(packed, 0, mtl::MakeRegion2D(1, 2, 2, 2), 0);
+    EXPECT_EQ(0, std::memcmp(texels, packed, 16));
 }
 
 // Bytes per row (and per image) 0 is how block formats such as PVRTC are
