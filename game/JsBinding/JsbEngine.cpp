@@ -106,14 +106,20 @@ struct EngineState
     bool heapNearlyFull = false;
     int32_t nextId = 1;
     int32_t firstId = 1;
-    // Hashed by id; the reverse map is keyed by the value's bits and rebuilt
-    // after every collection, because moved cells change those bits.
+    // Hashed by id; the reverse map is keyed by the value's bits, which
+    // change when a cell moves: a full collection rebuilds it, a minor one
+    // re-keys only the entries that were entered while their cell was in
+    // the nursery (tenured cells do not move then).
     std::unordered_map<int32_t, Entry, std::hash<int32_t>, std::equal_to<int32_t>,
                        RecyclingAllocator<std::pair<const int32_t, Entry>>>
         ids;
     std::unordered_map<uint64_t, int32_t, std::hash<uint64_t>, std::equal_to<uint64_t>,
                        RecyclingAllocator<std::pair<const uint64_t, int32_t>>>
         reverse;
+    // (id, bits at entry) of values entered since the last collection while
+    // their cell was in the nursery.
+    std::vector<std::pair<int32_t, uint64_t>> nurseryEntries;
+    uint64_t reverseEntriesVisited = 0;
 };
 
 // Plain globals rather than function statics: these are read on every
@@ -129,8 +135,33 @@ void RebuildReverseMap()
 {
     EngineState& s = State();
     s.reverse.clear();
+    s.nurseryEntries.clear();
     for (auto& [id, entry] : s.ids)
         s.reverse[Bits(entry.value.get())] = id;
+    s.reverseEntriesVisited += s.ids.size();
+}
+
+// A nursery address is reused by the next cells allocated there, so the old
+// key goes even when its entry did too.
+void RekeyNurseryEntries()
+{
+    EngineState& s = State();
+    for (const auto& [id, oldBits] : s.nurseryEntries)
+    {
+        auto back = s.reverse.find(oldBits);
+        if (back != s.reverse.end() && back->second == id)
+            s.reverse.erase(back);
+        auto found = s.ids.find(id);
+        if (found != s.ids.end())
+            s.reverse[Bits(found->second.value.get())] = id;
+    }
+    s.reverseEntriesVisited += s.nurseryEntries.size();
+    s.nurseryEntries.clear();
+}
+
+bool InNursery(const JS::Value& value)
+{
+    return value.isGCThing() && js::gc::IsInsideNursery(value.toGCThing());
 }
 
 // Roots the entries that something holds and the call layer's buffers.
@@ -202,7 +233,7 @@ bool OnInterrupt(JSContext* cx)
 void OnNurseryCollection(JSContext*, JS::GCNurseryProgress progress, JS::GCReason)
 {
     if (progress == JS::GCNurseryProgress::GC_NURSERY_COLLECTION_END)
-        RebuildReverseMap();
+        RekeyNurseryEntries();
 }
 
 bool AllowCodeFromStrings(JSContext*, JS::RuntimeCode, JS::HandleString)
@@ -362,6 +393,8 @@ int32_t AddValue(const JS::Value& value)
     int32_t id = s.nextId++;
     s.ids[id].value = value;
     s.reverse.emplace(jsb_engine_detail::Bits(value), id);
+    if (jsb_engine_detail::InNursery(value))
+        s.nurseryEntries.emplace_back(id, jsb_engine_detail::Bits(value));
     return id;
 }
 
@@ -420,7 +453,13 @@ void ClearValueTables()
 {
     jsb_engine_detail::State().ids.clear();
     jsb_engine_detail::State().reverse.clear();
+    jsb_engine_detail::State().nurseryEntries.clear();
     ResetTransferState();
+}
+
+uint64_t ReverseMapEntriesVisited()
+{
+    return jsb_engine_detail::State().reverseEntriesVisited;
 }
 
 void ReportPendingException(JSContext* cx)

@@ -22,6 +22,9 @@ int32_t GetOrAddValueId(const JS::Value& value, bool add);
 int32_t RemoveValue(int32_t id, bool force);
 int32_t ValueSetPending(int32_t id);
 void ClearValueTables();
+// Entries of the id table that re-keying the reverse map has visited, over
+// the process: the work that collections put on the table.
+uint64_t ReverseMapEntriesVisited();
 
 // The running session; null when the engine is not running.
 JSContext* Context();

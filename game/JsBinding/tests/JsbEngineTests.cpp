@@ -4,6 +4,8 @@
 #include <js/Conversions.h>
 #include <js/PropertyAndElement.h>
 
+#include <algorithm>
+
 namespace JsbTests
 {
 TEST_F(JsbSession, CsCallDispatchesAndArgumentsAreReadInOrder)
@@ -254,6 +256,52 @@ TEST_F(JsbSession, IdsStayRightWhileTheCollectorMovesObjects)
         ASSERT_TRUE(JS_GetProperty(cx, obj, "n", &n));
         EXPECT_EQ(i, n.toInt32());
     }
+}
+
+// A minor collection moves only nursery cells: the reverse map's work then
+// follows the values entered since, not the size of the table, and a value
+// entered in the nursery is still found after it moved, while a new cell at
+// its old address is not taken for it.
+TEST_F(JsbSession, MinorCollectionsReKeyOnlyValuesEnteredSinceTheLast)
+{
+    JSContext* cx = jsb::Context();
+    JS::RootedObject global(cx, jsb::GlobalObject());
+    const auto elementIds = [&](const char* name, uint32_t count)
+    {
+        std::vector<int32_t> ids;
+        JS::RootedValue array(cx);
+        EXPECT_TRUE(JS_GetProperty(cx, global, name, &array));
+        JS::RootedObject arrayObject(cx, &array.toObject());
+        JS::RootedValue element(cx);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            EXPECT_TRUE(JS_GetElement(cx, arrayObject, i, &element));
+            ids.push_back(jsb::AddValue(element));
+        }
+        return ids;
+    };
+    ASSERT_EQ(1, Eval("var held = []; for (var i = 0; i < 20000; ++i) held.push({ n: i });"));
+    const std::vector<int32_t> held = elementIds("held", 20000);
+    for (int32_t id : held)
+        ASSERT_EQ(1, jsb_AddRef(id));
+    jsb_CollectGarbage();
+
+    ASSERT_EQ(1, Eval("var fresh = [{ n: -1 }, { n: -2 }, { n: -3 }];"));
+    const std::vector<int32_t> fresh = elementIds("fresh", 3);
+    const uint64_t visited = jsb::ReverseMapEntriesVisited();
+    const uint32_t major = JS_GetGCParameter(cx, JSGC_MAJOR_GC_NUMBER);
+    const uint32_t minor = JS_GetGCParameter(cx, JSGC_MINOR_GC_NUMBER);
+    for (int i = 0; i < 1000 && JS_GetGCParameter(cx, JSGC_MINOR_GC_NUMBER) == minor; ++i)
+        ASSERT_EQ(1, Eval("for (var j = 0; j < 20000; ++j) ({ j: j });"));
+    ASSERT_NE(minor, JS_GetGCParameter(cx, JSGC_MINOR_GC_NUMBER));
+    ASSERT_EQ(major, JS_GetGCParameter(cx, JSGC_MAJOR_GC_NUMBER));
+    EXPECT_LT(jsb::ReverseMapEntriesVisited() - visited, 100u);
+
+    EXPECT_EQ(fresh, elementIds("fresh", 3));
+    EXPECT_EQ(held, elementIds("held", 20000));
+    ASSERT_EQ(1, Eval("var newer = [{ n: 9 }, { n: 10 }, { n: 11 }];"));
+    for (int32_t id : elementIds("newer", 3))
+        EXPECT_EQ(fresh.end(), std::find(fresh.begin(), fresh.end(), id));
 }
 
 TEST_F(JsbSession, DeadFunctionIdReadsAsUndefined)
