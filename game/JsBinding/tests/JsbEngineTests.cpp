@@ -372,4 +372,57 @@ TEST_F(JsbSession, AllocationPastTheHeapLimitEndsTheCallWithAnOutOfMemoryError)
     }
     EXPECT_EQ(3, Number("calls"));
 }
+
+// What a script keeps outside the collected heap counts against the bound as
+// its objects do: a script holding ever more arrays, typed arrays or long
+// strings is stopped with the out-of-memory line near the bound, frame after
+// frame, while another script's frame function runs every frame.
+TEST_F(JsbSession, WhatAScriptHoldsOutsideTheCollectedHeapCountsAgainstTheBound)
+{
+    constexpr uint32_t kLimit = jsb::kDefaultHeapLimitBytes;
+    struct RestoreLimit
+    {
+        ~RestoreLimit() { jsb::SetHeapLimitBytes(jsb::kDefaultHeapLimitBytes); }
+    } restore;
+    struct Case
+    {
+        const char* what;
+        const char* item;
+    } cases[] = {
+        {"typed arrays", "new Float64Array(1 << 17)"},
+        {"arrays", "(function () { var a = []; for (var j = 0; j < 131072; ++j) a.push(j + 0.5); return a; })()"},
+        {"array buffers", "new ArrayBuffer(1 << 20)"},
+        {"strings", "(function () { var s = 'x'.repeat(1 << 20) + held.length; s.charCodeAt(1); return s; })()"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        jsb_ShutdownEngine(0);
+        jsb::SetHeapLimitBytes(kLimit);
+        ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+        // 1 MiB an item, up to 512 MiB a call.
+        const std::string source = std::string("var held = [], frames = 0; function tick() { ++frames; }"
+                                               " function hog() { for (var i = 0; i < 512; ++i) held.push(") +
+                                   c.item + "); }";
+        ASSERT_EQ(1, Eval(source.c_str()));
+        const int32_t hog = IdOfGlobal("hog"), tick = IdOfGlobal("tick");
+        ASSERT_GT(hog, 0);
+        ASSERT_GT(tick, 0);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Calls().errors.clear();
+            jsb_CallFunction(0, hog, 0);
+            ASSERT_EQ(1u, Calls().errors.size()) << frame;
+            EXPECT_EQ(0u, Calls().errors[0].message.find("out of memory")) << frame;
+            jsb_CallFunction(0, tick, 0);
+            EXPECT_EQ(frame + 1, Number("frames"));
+            EXPECT_EQ(1u, Calls().errors.size()) << frame;
+        }
+        // Each ended call kept what it made up to its end, a small step past
+        // the bound; the calls after it are ended sooner.
+        EXPECT_GT(jsb::PeakHeapUse().Total(), uint64_t(kLimit));
+        EXPECT_LT(jsb::PeakHeapUse().Total(), 2ull * kLimit);
+        EXPECT_LT(Number("held.length"), 2.0 * (kLimit >> 20));
+    }
+}
 } // namespace JsbTests
