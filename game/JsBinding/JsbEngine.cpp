@@ -120,6 +120,8 @@ struct EngineState
     jsb::ScriptHeapUse peakHeapUse;
     // The engine's own view of its memory (not reachable from scripts).
     JS::PersistentRootedObject* memoryInfo = nullptr;
+    // The records' bytes the collector was told of, as memory of the global.
+    uint64_t associatedBytes = 0;
     int32_t nextId = 1;
     int32_t firstId = 1;
     // Hashed by id; the reverse map is keyed by the value's bits, which
@@ -228,6 +230,42 @@ template <typename Map> uint64_t MapBytes(const Map& map)
     return map.size() * (sizeof(void*) + sizeof(typename Map::value_type)) + map.bucket_count() * sizeof(void*);
 }
 
+uint64_t RecordBytes(const EngineState& s)
+{
+    return MapBytes(s.ids) + MapBytes(s.reverse) +
+           s.nurseryEntries.capacity() * sizeof(decltype(s.nurseryEntries)::value_type) +
+           jsb::ArgIdCapacity() * sizeof(int32_t);
+}
+
+// The collector schedules collections by the memory it is told of: the
+// records are told of in steps, so that a table growing alone (its cells
+// long tenured) still brings the collection that counts it.
+constexpr uint64_t kAssociationStep = 1u << 20;
+
+void AssociateRecords(EngineState& s)
+{
+    if (!s.global || !*s.global || JS::RuntimeHeapIsBusy())
+        return;
+    const uint64_t bytes = RecordBytes(s);
+    if (bytes >= s.associatedBytes + kAssociationStep)
+    {
+        JS::AddAssociatedMemory(*s.global, size_t(bytes - s.associatedBytes), JS::MemoryUse::Embedding1);
+        s.associatedBytes = bytes;
+    }
+    else if (bytes + kAssociationStep <= s.associatedBytes)
+    {
+        JS::RemoveAssociatedMemory(*s.global, size_t(s.associatedBytes - bytes), JS::MemoryUse::Embedding1);
+        s.associatedBytes = bytes;
+    }
+}
+
+void ForgetRecordAssociation(EngineState& s)
+{
+    if (s.global && *s.global && s.associatedBytes > 0)
+        JS::RemoveAssociatedMemory(*s.global, size_t(s.associatedBytes), JS::MemoryUse::Embedding1);
+    s.associatedBytes = 0;
+}
+
 // The collector's own counts: its heap, and the memory its cells own outside
 // it (object slots and elements, typed array and buffer contents, string
 // characters), which it keeps to schedule collections; then the value
@@ -245,9 +283,9 @@ jsb::ScriptHeapUse CountHeapUse(JSContext* cx)
             mallocBytes.toNumber() > 0)
             use.externalBytes = uint64_t(mallocBytes.toNumber());
     }
-    use.recordBytes = MapBytes(s.ids) + MapBytes(s.reverse) +
-                      s.nurseryEntries.capacity() * sizeof(decltype(s.nurseryEntries)::value_type) +
-                      jsb::ArgIdCapacity() * sizeof(int32_t);
+    use.recordBytes = RecordBytes(s);
+    // The records' share of the collector's count is theirs.
+    use.externalBytes -= std::min(use.externalBytes, s.associatedBytes);
     return use;
 }
 
@@ -557,6 +595,7 @@ int32_t AddValue(const JS::Value& value)
     s.reverse.emplace(jsb_engine_detail::Bits(value), id);
     if (jsb_engine_detail::InNursery(value))
         s.nurseryEntries.emplace_back(id, jsb_engine_detail::Bits(value));
+    jsb_engine_detail::AssociateRecords(s);
     return id;
 }
 
@@ -598,6 +637,7 @@ int32_t RemoveValue(int32_t id, bool force)
     if (back != s.reverse.end() && back->second == id)
         s.reverse.erase(back);
     s.ids.erase(found);
+    jsb_engine_detail::AssociateRecords(s);
     return 1;
 }
 
@@ -799,6 +839,7 @@ extern "C"
         jsb::ResetEntryAndResults();
         JS_RemoveExtraGCRootsTracer(s.cx, TraceValues, nullptr);
         jsb::ClearValueTables();
+        ForgetRecordAssociation(s);
         if (s.enteredFrom || s.global)
             JS::LeaveRealm(s.cx, s.enteredFrom);
         s.enteredFrom = nullptr;

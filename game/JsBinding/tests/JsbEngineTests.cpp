@@ -425,4 +425,26 @@ TEST_F(JsbSession, WhatAScriptHoldsOutsideTheCollectedHeapCountsAgainstTheBound)
         EXPECT_LT(Number("held.length"), 2.0 * (kLimit >> 20));
     }
 }
+
+// The value table's records of what the managed side holds count too: a
+// script handing over objects that the managed side keeps is ended before
+// their records and cells pass the bound.
+TEST_F(JsbSession, TheValueTableRecordsOfHeldValuesCountAgainstTheBound)
+{
+    Calls().csCall = [](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        jsb_AddRef(jsb_GetObjectId(0));
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("function hand() { for (var i = 0; i < 4e6; ++i) CS.Call(1, 0, 0, false, {n: i}); }"));
+    const int32_t hand = IdOfGlobal("hand");
+    jsb_CallFunction(0, hand, 0);
+    ASSERT_EQ(1u, Calls().errors.size());
+    EXPECT_EQ(0u, Calls().errors[0].message.find("out of memory"));
+    const jsb::ScriptHeapUse peak = jsb::PeakHeapUse();
+    // Each held value has a node in the id table and one in the reverse
+    // map: 64 bytes at least, with its cell.
+    EXPECT_LT(uint64_t(jsb_GetValueCount()) * 64 + peak.gcHeapBytes, uint64_t(jsb::kDefaultHeapLimitBytes) * 3 / 2);
+    EXPECT_LT(peak.Total(), uint64_t(jsb::kDefaultHeapLimitBytes) * 3 / 2);
+}
 } // namespace JsbTests
