@@ -351,17 +351,20 @@ void ParticleSystem::LimitCatchUp(float step)
     // time once a step no longer changes it.
     constexpr float kMostCatchUpSteps = 100000.0f;
     const float length = settings.lengthInSec;
+    const float catchUp = std::max(std::min(length, 1.0f), step);
+    const float pending = state.pendingTime;
+    if (std::isnan(pending))
+        state.pendingTime = 0.0f;
+    // The frames' spans end here, before the particles are looked at.
+    if (!(pending > std::min(length + 10.0f, catchUp * kMostCatchUpSteps)))
+        return;
     float longest = std::max(GetValueRange(m_Modules->initial.startLifetime).hi, 0.0f);
     const size_t count = std::min({p.GetCount(), p.agePercent.size(), p.invStartLifetime.size()});
     for (size_t i = 0; i < count; ++i)
         if (p.invStartLifetime[i] > 0.0f)
             longest = std::max(longest, (1.0f - p.agePercent[i] * 0.01f) / p.invStartLifetime[i]);
-    const float catchUp = std::max(std::min(length, 1.0f), step);
     const float horizon =
         std::min(std::max(state.startDelayRemaining, 0.0f) + length + longest + 10.0f, catchUp * kMostCatchUpSteps);
-    const float pending = state.pendingTime;
-    if (std::isnan(pending))
-        state.pendingTime = 0.0f;
     if (!(pending > horizon))
         return;
     if (!settings.looping || !std::isfinite(pending))
