@@ -157,6 +157,7 @@ public:
     void UpdateImmediate(int flags, float deltaTime);
     void EnsureParticleChannels();
     void RunSubSteps(ParticleSystemUpdateContext& context, int flags, float step);
+    void LimitCatchUp(float step);
     // The procedural fast path: emissions are recorded as batches during the
     // time loop (never beyond max particles) and the surviving particles are
     // built once at the end in closed form.

@@ -249,7 +249,9 @@ void ParticleSystem::Step(ParticleSystemUpdateContext& context, int flags, SInt6
     else
     {
         const float maximum = MaximumParticleStep();
-        step = maximum >= dt ? dt : dt / std::ceil(dt / maximum);
+        // A span too long to count its pieces in float takes the maximum.
+        const float pieces = std::ceil(dt / maximum);
+        step = maximum >= dt ? dt : std::isfinite(pieces) ? dt / pieces : maximum;
     }
     if (step >= 0.00001f)
     {
@@ -283,11 +285,15 @@ void ParticleSystem::RunSubSteps(ParticleSystemUpdateContext& context, int flags
     ParticleSystemState& state = *m_State;
     ParticleSystemSettings& settings = *m_Settings;
     ParticleSystemModules& modules = *m_Modules;
-    if (state.pendingTime < step)
+    // Without fixed steps the span is cut in equal sub-steps that must all
+    // run: their float sum may fall short of it by a rounding.
+    const float slack = (flags & kStepFixed) ? 0.0f : step * 0.001f;
+    if (state.pendingTime + slack < step)
         return;
+    LimitCatchUp(step);
     const bool timeWasZero = state.time == 0.0f;
     float h = step;
-    while (state.pendingTime >= h)
+    while (state.pendingTime + slack >= h)
     {
         const float pending = state.pendingTime;
         // A stall is caught up in longer steps.
@@ -297,7 +303,7 @@ void ParticleSystem::RunSubSteps(ParticleSystemUpdateContext& context, int flags
             h = h > 0.2f ? h : std::min(settings.lengthInSec, 0.2f);
         else
             h = step;
-        if (state.pendingTime < h)
+        if (state.pendingTime + slack < h)
             break;
         const float t0 = state.time;
         if (state.startDelayRemaining == 0.0f)
@@ -326,10 +332,50 @@ void ParticleSystem::RunSubSteps(ParticleSystemUpdateContext& context, int flags
                     SpawnParticles(context, rateCount, total, t1, e, std::max(pending / h - 1.0f, 0.0f));
             }
         }
-        state.pendingTime -= h;
-        if (!(flags & kStepProcedural) && state.pendingTime >= h && modules.externalForces.GetEnabled())
+        state.pendingTime = std::max(state.pendingTime - h, 0.0f);
+        if (!(flags & kStepProcedural) && state.pendingTime + slack >= h && modules.externalForces.GetEnabled())
             UpdateBounds();
     }
+}
+
+void ParticleSystem::LimitCatchUp(float step)
+{
+    ParticleSystemState& state = *m_State;
+    ParticleSystemSettings& settings = *m_Settings;
+    ParticleBuffer& p = *m_Particles;
+    // What a span leaves (the live particles, the place in the cycle) comes
+    // from its last stretch: the start delay, one cycle and the longest life
+    // a particle has or can be given, plus the catch-up steps' thresholds.
+    // Longer spans are cut to it, whole cycles at a time when looping; a
+    // span of more catch-up steps than that would also never end in float
+    // time once a step no longer changes it.
+    constexpr float kMostCatchUpSteps = 100000.0f;
+    const float length = settings.lengthInSec;
+    const float catchUp = std::max(std::min(length, 1.0f), step);
+    const float pending = state.pendingTime;
+    if (std::isnan(pending))
+        state.pendingTime = 0.0f;
+    // The frames' spans end here, before the particles are looked at.
+    if (!(pending > std::min(length + 10.0f, catchUp * kMostCatchUpSteps)))
+        return;
+    float longest = std::max(GetValueRange(m_Modules->initial.startLifetime).hi, 0.0f);
+    const size_t count = std::min({p.GetCount(), p.agePercent.size(), p.invStartLifetime.size()});
+    for (size_t i = 0; i < count; ++i)
+        if (p.invStartLifetime[i] > 0.0f)
+            longest = std::max(longest, (1.0f - p.agePercent[i] * 0.01f) / p.invStartLifetime[i]);
+    const float horizon =
+        std::min(std::max(state.startDelayRemaining, 0.0f) + length + longest + 10.0f, catchUp * kMostCatchUpSteps);
+    if (!(pending > horizon))
+        return;
+    if (!settings.looping || !std::isfinite(pending))
+    {
+        state.pendingTime = horizon;
+        return;
+    }
+    const double excess = double(pending) - double(horizon);
+    const double cycles = std::floor(excess / double(length));
+    state.pendingTime = float(double(horizon) + std::fmod(excess, double(length)));
+    state.loopCount = SInt32(std::min(double(state.loopCount) + cycles, double(std::numeric_limits<SInt32>::max())));
 }
 
 void ParticleSystem::RecordEmissionBatch(float t, float e, UInt64 rateCount, UInt64 total)

@@ -166,6 +166,30 @@ void TrailEmitter::DisarmImpl()
     fadingStrips->Clear();
 }
 
+void TrailEmitter::OnDisable()
+{
+    // A suspended emitter was disarmed already: disarming it again would
+    // unbalance the count of armed emitters.
+    if (suspended)
+        suspended = false;
+    else
+        DisarmOnExit();
+}
+
+void TrailEmitter::OnApplicationPause(bool paused)
+{
+    if (paused && !suspended && get_isActiveAndEnabled())
+    {
+        suspended = true;
+        DisarmOnSuspend();
+    }
+    else if (!paused && suspended)
+    {
+        suspended = false;
+        ArmOnResume();
+    }
+}
+
 void TrailEmitter::SyncEmitState()
 {
     if (emitting == Emit)
@@ -502,6 +526,7 @@ void TrailEmitter::DefineClass(ro2ded::ClassBuilder<TrailEmitter>& c)
         .Method("Update", &TrailEmitter::Update)
         .Method("LateUpdate", &TrailEmitter::LateUpdate)
         .Method("OnDisable", &TrailEmitter::OnDisable)
+        .Method("OnApplicationPause", &TrailEmitter::OnApplicationPause)
         .Virtual("ArmOnEntry", ArmOnEntrySlot, &TrailEmitter::ArmOnEntryImpl)
         .Virtual("Begin", BeginSlot, &TrailEmitter::BeginImpl)
         .Virtual("DrawAll", DrawAllSlot, &TrailEmitter::DrawAllImpl)

@@ -118,13 +118,19 @@ struct TrailEmitter : DazazEngine::MonoBehaviour
     static inline bool drawnThisFrame = false;
     static inline int32_t liveEmitterCount = 0;
 
+    // Disarmed by the application's suspension, to be armed again when it
+    // resumes.
+    bool suspended = false;
+
     // Engine messages: enabling arms, starting begins, the update ticks, the
-    // late update draws, disabling disarms.
+    // late update draws, disabling disarms; the application's suspension
+    // disarms an enabled emitter and its resumption arms it again.
     void OnEnable() { ArmOnEntry(); }
     void Start() { Begin(); }
     void Update() { Tick(); }
     void LateUpdate() { DrawAll(); }
-    void OnDisable() { DisarmOnExit(); }
+    void OnDisable();
+    void OnApplicationPause(bool paused);
 
     static inline ro2ded::VirtualSlot<void()> ArmOnEntrySlot;
     static inline ro2ded::VirtualSlot<void()> BeginSlot;

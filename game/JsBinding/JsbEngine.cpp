@@ -104,16 +104,40 @@ struct EngineState
     uint32_t heapLimitBytes = jsb::kDefaultHeapLimitBytes;
     // Set by a full collection that left the heap close to its bound.
     bool heapNearlyFull = false;
+    // Set by every collection: what the scripts hold is counted before they
+    // run on.
+    bool heapCountPending = false;
+    // The total a full collection forced by the count left; garbage past it
+    // forces the next one only after a further share of the bound.
+    uint64_t collectedTotal = 0;
+    // The total held when a call was last ended past the bound, while the
+    // scripts still hold more than the bound.
+    uint64_t endedAtTotal = 0;
+    bool nurseryNarrowed = false;
+    // The engine's heap growth factors (percent) as a session starts.
+    uint32_t growthPercent[3] = {};
+    jsb::ScriptHeapUse lastHeapUse;
+    jsb::ScriptHeapUse peakHeapUse;
+    // The engine's own view of its memory (not reachable from scripts).
+    JS::PersistentRootedObject* memoryInfo = nullptr;
+    // The records' bytes the collector was told of, as memory of the global.
+    uint64_t associatedBytes = 0;
     int32_t nextId = 1;
     int32_t firstId = 1;
-    // Hashed by id; the reverse map is keyed by the value's bits and rebuilt
-    // after every collection, because moved cells change those bits.
+    // Hashed by id; the reverse map is keyed by the value's bits, which
+    // change when a cell moves: a full collection rebuilds it, a minor one
+    // re-keys only the entries that were entered while their cell was in
+    // the nursery (tenured cells do not move then).
     std::unordered_map<int32_t, Entry, std::hash<int32_t>, std::equal_to<int32_t>,
                        RecyclingAllocator<std::pair<const int32_t, Entry>>>
         ids;
     std::unordered_map<uint64_t, int32_t, std::hash<uint64_t>, std::equal_to<uint64_t>,
                        RecyclingAllocator<std::pair<const uint64_t, int32_t>>>
         reverse;
+    // (id, bits at entry) of values entered since the last collection while
+    // their cell was in the nursery.
+    std::vector<std::pair<int32_t, uint64_t>> nurseryEntries;
+    uint64_t reverseEntriesVisited = 0;
 };
 
 // Plain globals rather than function statics: these are read on every
@@ -129,8 +153,33 @@ void RebuildReverseMap()
 {
     EngineState& s = State();
     s.reverse.clear();
+    s.nurseryEntries.clear();
     for (auto& [id, entry] : s.ids)
         s.reverse[Bits(entry.value.get())] = id;
+    s.reverseEntriesVisited += s.ids.size();
+}
+
+// A nursery address is reused by the next cells allocated there, so the old
+// key goes even when its entry did too.
+void RekeyNurseryEntries()
+{
+    EngineState& s = State();
+    for (const auto& [id, oldBits] : s.nurseryEntries)
+    {
+        auto back = s.reverse.find(oldBits);
+        if (back != s.reverse.end() && back->second == id)
+            s.reverse.erase(back);
+        auto found = s.ids.find(id);
+        if (found != s.ids.end())
+            s.reverse[Bits(found->second.value.get())] = id;
+    }
+    s.reverseEntriesVisited += s.nurseryEntries.size();
+    s.nurseryEntries.clear();
+}
+
+bool InNursery(const JS::Value& value)
+{
+    return value.isGCThing() && js::gc::IsInsideNursery(value.toGCThing());
 }
 
 // Roots the entries that something holds and the call layer's buffers.
@@ -175,34 +224,200 @@ bool HeapNearlyFull(JSContext* cx)
     return used * kHeapNearlyFullDenominator > uint64_t(State().heapLimitBytes) * kHeapNearlyFullNumerator;
 }
 
+template <typename Map> uint64_t MapBytes(const Map& map)
+{
+    // A node holds the next link and the pair; the buckets are one link each.
+    return map.size() * (sizeof(void*) + sizeof(typename Map::value_type)) + map.bucket_count() * sizeof(void*);
+}
+
+uint64_t RecordBytes(const EngineState& s)
+{
+    return MapBytes(s.ids) + MapBytes(s.reverse) +
+           s.nurseryEntries.capacity() * sizeof(decltype(s.nurseryEntries)::value_type) +
+           jsb::ArgIdCapacity() * sizeof(int32_t);
+}
+
+// The collector schedules collections by the memory it is told of: the
+// records are told of in steps, so that a table growing alone (its cells
+// long tenured) still brings the collection that counts it.
+constexpr uint64_t kAssociationStep = 1u << 20;
+
+void AssociateRecords(EngineState& s)
+{
+    if (!s.global || !*s.global || JS::RuntimeHeapIsBusy())
+        return;
+    const uint64_t bytes = RecordBytes(s);
+    if (bytes >= s.associatedBytes + kAssociationStep)
+    {
+        JS::AddAssociatedMemory(*s.global, size_t(bytes - s.associatedBytes), JS::MemoryUse::Embedding1);
+        s.associatedBytes = bytes;
+    }
+    else if (bytes + kAssociationStep <= s.associatedBytes)
+    {
+        JS::RemoveAssociatedMemory(*s.global, size_t(s.associatedBytes - bytes), JS::MemoryUse::Embedding1);
+        s.associatedBytes = bytes;
+    }
+}
+
+void ForgetRecordAssociation(EngineState& s)
+{
+    if (s.global && *s.global && s.associatedBytes > 0)
+        JS::RemoveAssociatedMemory(*s.global, size_t(s.associatedBytes), JS::MemoryUse::Embedding1);
+    s.associatedBytes = 0;
+}
+
+// The collector's own counts: its heap, and the memory its cells own outside
+// it (object slots and elements, typed array and buffer contents, string
+// characters), which it keeps to schedule collections; then the value
+// table's records. Reading them allocates nothing.
+jsb::ScriptHeapUse CountHeapUse(JSContext* cx)
+{
+    EngineState& s = State();
+    jsb::ScriptHeapUse use;
+    use.gcHeapBytes = JS_GetGCParameter(cx, JSGC_BYTES);
+    if (s.memoryInfo && *s.memoryInfo)
+    {
+        JSAutoRealm realm(cx, *s.memoryInfo);
+        JS::RootedValue mallocBytes(cx);
+        if (JS_GetProperty(cx, *s.memoryInfo, "mallocBytes", &mallocBytes) && mallocBytes.isNumber() &&
+            mallocBytes.toNumber() > 0)
+            use.externalBytes = uint64_t(mallocBytes.toNumber());
+    }
+    use.recordBytes = RecordBytes(s);
+    // The records' share of the collector's count is theirs.
+    use.externalBytes -= std::min(use.externalBytes, s.associatedBytes);
+    return use;
+}
+
+constexpr uint32_t kNurseryBytes = 0x1000000u;
+constexpr uint32_t kNarrowNurseryBytes = 0x100000u;
+// Cells allocated outside the nursery and the memory they own are counted
+// at the full collections their growth starts: close to the bound it may
+// grow by a fifth before the next one instead of by up to three times. The
+// small-heap factor first, as it bounds the large-heap one.
+constexpr JSGCParamKey kGrowthKeys[] = {JSGC_HIGH_FREQUENCY_SMALL_HEAP_GROWTH, JSGC_HIGH_FREQUENCY_LARGE_HEAP_GROWTH,
+                                        JSGC_LOW_FREQUENCY_HEAP_GROWTH};
+constexpr uint32_t kNarrowGrowthPercent = 120;
+
+void NoteHeapUse(JSContext* cx, const jsb::ScriptHeapUse& use)
+{
+    EngineState& s = State();
+    s.lastHeapUse = use;
+    if (use.Total() > s.peakHeapUse.Total())
+        s.peakHeapUse = use;
+    // Counts come with collections; a minor one follows a nursery's worth of
+    // new cells and the buffers they own. Close to the bound a narrow
+    // nursery counts in finer steps, so that a script keeping all it makes
+    // is ended within a small step past the bound.
+    const uint64_t bound = s.heapLimitBytes;
+    if (!s.nurseryNarrowed && use.Total() > bound / 4 * 3)
+    {
+        s.nurseryNarrowed = true;
+        JS_SetGCParameter(cx, JSGC_MAX_NURSERY_BYTES, kNarrowNurseryBytes);
+        for (JSGCParamKey key : kGrowthKeys)
+            JS_SetGCParameter(cx, key, kNarrowGrowthPercent);
+    }
+    else if (s.nurseryNarrowed && use.Total() < bound / 2)
+    {
+        s.nurseryNarrowed = false;
+        JS_SetGCParameter(cx, JSGC_MAX_NURSERY_BYTES, kNurseryBytes);
+        for (size_t i = 0; i < std::size(kGrowthKeys); ++i)
+            JS_SetGCParameter(cx, kGrowthKeys[i], s.growthPercent[i]);
+    }
+}
+
+void ApplyHeapLimit(EngineState& s)
+{
+    JS_SetGCParameter(s.cx, JSGC_MAX_BYTES, s.heapLimitBytes);
+    // Memory the cells own outside the collected heap is counted after full
+    // collections: one is due by the time that memory reaches half the
+    // bound, not only past the engine's default of 38 MiB.
+    JS_SetGCParameter(s.cx, JSGC_MALLOC_THRESHOLD_BASE, std::max<uint32_t>(s.heapLimitBytes >> 21, 1));
+}
+
 void OnGc(JSContext* cx, JSGCStatus status, JS::GCReason, void*)
 {
     if (status != JSGC_END)
         return;
     RebuildReverseMap();
+    State().heapCountPending = true;
     if (HeapNearlyFull(cx))
-    {
         State().heapNearlyFull = true;
-        JS_RequestInterruptCallback(cx);
+    JS_RequestInterruptCallback(cx);
+}
+
+// Only what survives a full collection ends a script: a count past the
+// bound collects first (once per further eighth of the bound of garbage, so
+// that a script holding close to the bound does not collect at every minor
+// collection) and counts again. What a script keeps past the bound stays
+// held after its call ends: the calls after it are ended only when the
+// total grows on by a sixteenth of the bound (they are what allocates), and
+// all of them past half the bound more.
+bool HeapUseWithinBound(JSContext* cx)
+{
+    EngineState& s = State();
+    s.heapCountPending = false;
+    jsb::ScriptHeapUse use = CountHeapUse(cx);
+    const uint64_t bound = s.heapLimitBytes;
+    if (use.Total() > bound && use.Total() > s.collectedTotal + bound / 8)
+    {
+        JS_GC(cx);
+        s.heapCountPending = false;
+        use = CountHeapUse(cx);
+        s.collectedTotal = use.Total();
     }
+    NoteHeapUse(cx, use);
+    if (use.Total() <= bound)
+    {
+        s.endedAtTotal = 0;
+        return true;
+    }
+    const uint64_t allowed = s.endedAtTotal == 0 ? bound : std::min(s.endedAtTotal + bound / 16, bound + bound / 2);
+    if (use.Total() <= allowed)
+        return true;
+    s.endedAtTotal = use.Total();
+    return false;
+}
+
+// The collection after an ended call only frees: counted here, so that the
+// next call is not judged by it.
+void NoteEndedCallCollected(JSContext* cx)
+{
+    EngineState& s = State();
+    s.heapCountPending = false;
+    const jsb::ScriptHeapUse use = CountHeapUse(cx);
+    NoteHeapUse(cx, use);
+    s.collectedTotal = use.Total();
+    if (use.Total() <= s.heapLimitBytes)
+        s.endedAtTotal = 0;
 }
 
 bool OnInterrupt(JSContext* cx)
 {
     EngineState& s = State();
-    if (!s.heapNearlyFull)
-        return true;
-    s.heapNearlyFull = false;
-    if (!HeapNearlyFull(cx))
+    bool full = false;
+    if (s.heapNearlyFull)
+    {
+        s.heapNearlyFull = false;
+        full = HeapNearlyFull(cx);
+    }
+    if (s.heapCountPending && !HeapUseWithinBound(cx))
+        full = true;
+    if (!full)
         return true;
     JS_ReportOutOfMemory(cx);
     return false;
 }
 
-void OnNurseryCollection(JSContext*, JS::GCNurseryProgress progress, JS::GCReason)
+void OnNurseryCollection(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason)
 {
-    if (progress == JS::GCNurseryProgress::GC_NURSERY_COLLECTION_END)
-        RebuildReverseMap();
+    if (progress != JS::GCNurseryProgress::GC_NURSERY_COLLECTION_END)
+        return;
+    RekeyNurseryEntries();
+    // What the scripts hold grows as cells are tenured: counted before they
+    // run on.
+    State().heapCountPending = true;
+    JS_RequestInterruptCallback(cx);
 }
 
 bool AllowCodeFromStrings(JSContext*, JS::RuntimeCode, JS::HandleString)
@@ -306,12 +521,28 @@ void SetHeapLimitBytes(uint32_t bytes)
     // Below a few MiB the engine cannot even start its standard classes.
     s.heapLimitBytes = std::max<uint32_t>(bytes, kMinimumHeapLimitBytes);
     if (s.cx)
-        JS_SetGCParameter(s.cx, JSGC_MAX_BYTES, s.heapLimitBytes);
+        jsb_engine_detail::ApplyHeapLimit(s);
 }
 
 uint32_t HeapLimitBytes()
 {
     return jsb_engine_detail::State().heapLimitBytes;
+}
+
+ScriptHeapUse LastHeapUse()
+{
+    return jsb_engine_detail::State().lastHeapUse;
+}
+
+ScriptHeapUse PeakHeapUse()
+{
+    return jsb_engine_detail::State().peakHeapUse;
+}
+
+ScriptHeapUse CountHeapUse()
+{
+    JSContext* cx = jsb_engine_detail::State().cx;
+    return cx ? jsb_engine_detail::CountHeapUse(cx) : ScriptHeapUse();
 }
 
 void InstallBuildIdOp()
@@ -362,6 +593,9 @@ int32_t AddValue(const JS::Value& value)
     int32_t id = s.nextId++;
     s.ids[id].value = value;
     s.reverse.emplace(jsb_engine_detail::Bits(value), id);
+    if (jsb_engine_detail::InNursery(value))
+        s.nurseryEntries.emplace_back(id, jsb_engine_detail::Bits(value));
+    jsb_engine_detail::AssociateRecords(s);
     return id;
 }
 
@@ -403,6 +637,7 @@ int32_t RemoveValue(int32_t id, bool force)
     if (back != s.reverse.end() && back->second == id)
         s.reverse.erase(back);
     s.ids.erase(found);
+    jsb_engine_detail::AssociateRecords(s);
     return 1;
 }
 
@@ -420,7 +655,13 @@ void ClearValueTables()
 {
     jsb_engine_detail::State().ids.clear();
     jsb_engine_detail::State().reverse.clear();
+    jsb_engine_detail::State().nurseryEntries.clear();
     ResetTransferState();
+}
+
+uint64_t ReverseMapEntriesVisited()
+{
+    return jsb_engine_detail::State().reverseEntriesVisited;
 }
 
 void ReportPendingException(JSContext* cx)
@@ -435,6 +676,7 @@ void ReportPendingException(JSContext* cx)
         // the next frame's calls.
         JS_ClearPendingException(cx);
         JS_GC(cx);
+        jsb_engine_detail::NoteEndedCallCollected(cx);
         char message[160];
         snprintf(message, sizeof(message),
                  "out of memory: the script heap reached its limit of %u bytes; the script's call was ended",
@@ -508,8 +750,14 @@ extern "C"
             return 1;
         // Bounded so that a script allocating without end fails its own call
         // with an out-of-memory error instead of taking the device's memory.
-        JS_SetGCParameter(s.cx, JSGC_MAX_BYTES, s.heapLimitBytes);
-        JS_SetGCParameter(s.cx, JSGC_MAX_NURSERY_BYTES, 0x1000000u);
+        ApplyHeapLimit(s);
+        JS_SetGCParameter(s.cx, JSGC_MAX_NURSERY_BYTES, kNurseryBytes);
+        for (size_t i = 0; i < std::size(kGrowthKeys); ++i)
+            s.growthPercent[i] = JS_GetGCParameter(s.cx, kGrowthKeys[i]);
+        s.lastHeapUse = s.peakHeapUse = jsb::ScriptHeapUse();
+        s.heapCountPending = s.heapNearlyFull = false;
+        s.collectedTotal = s.endedAtTotal = 0;
+        s.nurseryNarrowed = false;
         // Promise reactions need a job queue: without one the first promise
         // a script settles ends the process. It is set up before
         // the self-hosted code, as the engine requires.
@@ -562,6 +810,9 @@ extern "C"
             ErrorString("The script globals could not be defined.");
         }
         s.csCell = new JS::PersistentRootedObject(cx, cs);
+        s.memoryInfo = new JS::PersistentRootedObject(cx, js::gc::NewMemoryInfoObject(cx));
+        if (!*s.memoryInfo)
+            JS_ClearPendingException(cx);
         s.firstId = s.nextId;
         return 0;
     }
@@ -572,6 +823,8 @@ extern "C"
         EngineState& s = State();
         delete s.csCell;
         s.csCell = nullptr;
+        delete s.memoryInfo;
+        s.memoryInfo = nullptr;
         if (!s.cx)
         {
             if (full == 1 && s.libraryInitialised && !s.ended)
@@ -586,6 +839,7 @@ extern "C"
         jsb::ResetEntryAndResults();
         JS_RemoveExtraGCRootsTracer(s.cx, TraceValues, nullptr);
         jsb::ClearValueTables();
+        ForgetRecordAssociation(s);
         if (s.enteredFrom || s.global)
             JS::LeaveRealm(s.cx, s.enteredFrom);
         s.enteredFrom = nullptr;

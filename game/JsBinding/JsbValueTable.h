@@ -22,6 +22,9 @@ int32_t GetOrAddValueId(const JS::Value& value, bool add);
 int32_t RemoveValue(int32_t id, bool force);
 int32_t ValueSetPending(int32_t id);
 void ClearValueTables();
+// Entries of the id table that re-keying the reverse map has visited, over
+// the process: the work that collections put on the table.
+uint64_t ReverseMapEntriesVisited();
 
 // The running session; null when the engine is not running.
 JSContext* Context();
@@ -35,6 +38,24 @@ constexpr uint32_t kDefaultHeapLimitBytes = 64u << 20;
 constexpr uint32_t kMinimumHeapLimitBytes = 8u << 20;
 void SetHeapLimitBytes(uint32_t bytes);
 uint32_t HeapLimitBytes();
+
+// What the scripts of a session hold, against the bound: the collected heap,
+// the memory its cells own outside it (slots and elements, typed array and
+// buffer contents, string characters) and the value table's records.
+// Counted after every collection, before the scripts run on; a count past
+// the bound that a full collection confirms ends the running call as out of
+// memory.
+struct ScriptHeapUse
+{
+    uint64_t gcHeapBytes = 0;
+    uint64_t externalBytes = 0;
+    uint64_t recordBytes = 0;
+    uint64_t Total() const { return gcHeapBytes + externalBytes + recordBytes; }
+};
+// The last count, the largest of the session, and a count made now.
+ScriptHeapUse LastHeapUse();
+ScriptHeapUse PeakHeapUse();
+ScriptHeapUse CountHeapUse();
 
 // Hands the pending exception, if any, to the error reporter and clears it.
 void ReportPendingException(JSContext* cx);

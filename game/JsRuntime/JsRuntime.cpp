@@ -428,8 +428,10 @@ void JsRuntime::AddFunctionDelegate(int32_t id, System::Delegate* delegate)
 void JsRuntime::RemoveFunctionDelegate(int32_t id)
 {
     auto& map = functionDelegates();
-    for (auto it = map.begin(); it != map.end();)
-        it = it->first.first == id ? map.erase(it) : std::next(it);
+    auto it = map.lower_bound({id, nullptr});
+    for (; it != map.end() && it->first.first == id; it = map.erase(it))
+        ++delegateEntriesVisited;
+    ++delegateEntriesVisited;
 }
 
 int32_t JsRuntime::FindFunctionIdForDelegate(System::Delegate* delegate)

@@ -129,14 +129,21 @@ struct JsRuntime
     using IdMap = ro2ded::gc_unordered_map<int32_t, JsObjectEntry>;
     using ReverseMap = ro2ded::gc_unordered_map<System::Object*, JsObjectEntry>;
     using DelegateKey = std::pair<int32_t, RuntimeClass*>;
-    struct DelegateKeyHash
+    // Ordered by function id first, so that releasing a function finds its
+    // delegates (one per delegate type) without walking the others.
+    struct DelegateKeyLess
     {
-        size_t operator()(const DelegateKey& k) const
+        bool operator()(const DelegateKey& a, const DelegateKey& b) const
         {
-            return std::hash<int64_t>()(k.first) ^ (std::hash<const void*>()(k.second) << 1);
+            if (a.first != b.first)
+                return a.first < b.first;
+            return std::less<const void*>()(a.second, b.second);
         }
     };
-    using DelegateMap = ro2ded::gc_unordered_map<DelegateKey, System::WeakReference*, DelegateKeyHash>;
+    using DelegateMap = ro2ded::gc_map<DelegateKey, System::WeakReference*, DelegateKeyLess>;
+    // Entries that removals of function delegates have looked at, over the
+    // process.
+    static inline uint64_t delegateEntriesVisited = 0;
 
     static inline int32_t sessionId = 1;
     static inline int32_t firstIdOfSession = 0;

@@ -6,6 +6,7 @@
 // settings and the record they are given.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/ParticleSystem/ColorModule.h"
@@ -16,6 +17,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/SizeModule.h"
 #include "Runtime/ParticleSystem/bindings/ParticleScriptingLists.h"
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
@@ -79,6 +81,16 @@ float GetTime(ScriptingObjectPtr self)
 void SetTime(ScriptingObjectPtr self, float time)
 {
     Synced(self).SetTime(time);
+}
+// The older name of the main module's simulation speed, with its clamp to
+// [0, 100]; NaN has no place there and leaves the speed as it was.
+void SetPlaybackSpeed(ScriptingObjectPtr self, float speed)
+{
+    ParticleSystem& system = Synced(self);
+    if (std::isnan(speed) &&
+        !CheckFiniteValue("ParticleSystem.playbackSpeed", system.GetName(), speed, system.GetInstanceID()))
+        return;
+    system.GetSettings().simulationSpeed = std::clamp(speed, 0.0f, 100.0f);
 }
 int GetParticleCount(ScriptingObjectPtr self)
 {
@@ -237,6 +249,7 @@ const ScriptingInternalCall kParticleSystemCalls[] = {
     PARTICLE_SYSTEM_CALL("set_randomSeed", SetRandomSeed),
     PARTICLE_SYSTEM_CALL("get_useAutoRandomSeed", GetUseAutoRandomSeed),
     PARTICLE_SYSTEM_CALL("set_useAutoRandomSeed", SetUseAutoRandomSeed),
+    PARTICLE_SYSTEM_CALL("set_playbackSpeed", SetPlaybackSpeed),
     PARTICLE_SYSTEM_CALL("SetParticles", SetParticles),
     PARTICLE_SYSTEM_CALL("GetParticles", GetParticles),
     PARTICLE_SYSTEM_CALL("INTERNAL_CALL_Emit", EmitCount),

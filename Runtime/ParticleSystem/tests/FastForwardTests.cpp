@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
@@ -93,6 +94,62 @@ TEST_F(FastForwardWorld, ALoopingRestartToALaterTimeEndsPausedThere)
     system->Simulate(0.5f, false, true);
     EXPECT_NEAR(std::fmod(before + 0.5f, 5.0f), system->GetTime(), 0.03f);
     EXPECT_TRUE(system->IsPaused());
+}
+
+// Without fixed steps a span is cut in equal sub-steps no longer than the
+// maximum particle step: all of them run, so the system stands at the time
+// asked for, however the span divides in float.
+TEST_F(FastForwardWorld, SimulatingWithoutFixedStepsReachesTheTimeAskedFor)
+{
+    struct Case
+    {
+        float t;
+        bool restart;
+        bool looping;
+    } cases[] = {
+        {0.3f, true, true},   {0.3f, false, true}, {0.3f, true, false},  {0.09f, true, true},
+        {0.7f, false, false}, {1.3f, true, true},  {0.21f, false, true}, {2.9f, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.t << (c.restart ? " restart" : "") << (c.looping ? " looping" : ""));
+        ParticleSystem* system = MakeEmitter(5.0f, 2.0f, c.looping);
+        system->Play();
+        system->Simulate(c.t, c.restart, false);
+        EXPECT_TRUE(system->IsPaused());
+        EXPECT_NEAR(c.t, system->GetTime(), 1e-5f);
+    }
+}
+
+// A span longer than float time can step through still ends: a looping
+// system stands where the last stretch of the span leaves it (in its cycle,
+// with the particles of its last two seconds), a non-looping one ends with
+// its life over.
+TEST_F(FastForwardWorld, HugeSpansEndAsTheirLastStretchLeavesTheSystem)
+{
+    const float huge[] = {1e30f, std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(), 1e9f};
+    for (const float t : huge)
+        for (const bool restart : {false, true})
+            for (const bool fixed : {true, false})
+            {
+                SCOPED_TRACE(testing::Message() << t << (restart ? " restart" : "") << (fixed ? " fixed" : ""));
+                ParticleSystem* looping = MakeEmitter(5.0f, 2.0f, true);
+                looping->Play();
+                looping->Simulate(t, restart, fixed);
+                EXPECT_TRUE(looping->IsPaused());
+                EXPECT_GE(looping->GetTime(), 0.0f);
+                EXPECT_LE(looping->GetTime(), 5.0f);
+                EXPECT_GE(looping->GetParticleCount(), 18u);
+                EXPECT_LE(looping->GetParticleCount(), 21u);
+
+                ParticleSystem* once = MakeEmitter(5.0f, 2.0f, false);
+                once->Play();
+                once->Simulate(t, restart, fixed);
+                EXPECT_FALSE(once->IsPlaying());
+                EXPECT_EQ(0u, once->GetParticleCount());
+                // A restart past the whole life does not simulate at all.
+                EXPECT_EQ(restart ? 0.0f : 5.0f, once->GetTime());
+            }
 }
 
 TEST_F(FastForwardWorld, ACycleOfSubEmittersStillRestartsAndFastForwards)

@@ -31,7 +31,7 @@ TEST(ParticleInternalCalls, ClassAndLegacyCallsAreRegisteredOnceEachUnderPlainNa
         const char* prefix;
         size_t count;
     } classes[] = {
-        {"DazazEngine.ParticleSystem::", 24},         {"DazazEngine.ParticleSystem/Particle::", 3},
+        {"DazazEngine.ParticleSystem::", 25},         {"DazazEngine.ParticleSystem/Particle::", 3},
         {"DazazEngine.ParticleCollisionEvent::", 1},  {"DazazEngine.ParticleSystemExtensionsImpl::", 5},
         {"DazazEngine.ParticleSystemRenderer::", 32}, {"DazazEngine.ParticleEmitter::", 12},
         {"DazazEngine.ParticleAnimator::", 5},

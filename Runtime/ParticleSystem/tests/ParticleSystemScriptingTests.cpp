@@ -154,6 +154,28 @@ TEST_F(ParticleSystemScripting, QueriesAndSeedsReachTheEngine)
     EXPECT_EQ("System.NullReferenceException: ", Raised([&] { managed->PlayAll(); }));
 }
 
+// The playback speed is the simulation speed under its older name: kept in
+// [0, 100], and a NaN is refused with a line naming it.
+TEST_F(ParticleSystemScripting, PlaybackSpeedSetsTheSimulationSpeed)
+{
+    ParticleSystem* system = MakeBareSystem();
+    ManagedSystem* managed = Managed(system);
+    struct Case
+    {
+        float speed;
+        float expected;
+    } cases[] = {{1.5f, 1.5f}, {0.0f, 0.0f}, {-2.0f, 0.0f}, {250.0f, 100.0f}, {INFINITY, 100.0f}, {0.25f, 0.25f}};
+    for (const Case& c : cases)
+    {
+        managed->set_playbackSpeed(c.speed);
+        EXPECT_EQ(c.expected, system->GetSettings().simulationSpeed) << c.speed;
+    }
+    LogCapture log;
+    managed->set_playbackSpeed(NAN);
+    EXPECT_EQ(0.25f, system->GetSettings().simulationSpeed);
+    EXPECT_EQ(1, log.CountMessages("ParticleSystem.playbackSpeed", kLogTypeWarning));
+}
+
 TEST_F(ParticleSystemScripting, SetParticlesClampsSizeAndLifetimeInTheCallersArray)
 {
     ParticleSystem* system = MakeBareSystem();

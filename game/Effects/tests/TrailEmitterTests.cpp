@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/BaseClasses/SendMessageToAllGameObjects.h"
+#include "Runtime/Player/PlayerApplicationEvents.h"
 #include "game/Effects/TrailEmitter.h"
 #include "game/Effects/TrailEmitters.h"
 #include "game/Effects/tests/EffectsOnMesa.h"
@@ -237,6 +239,48 @@ TEST_F(TrailTest, DistanceEmittersAddPointsPerSpacingAndCountLiveStrips)
     EXPECT_FALSE(trail->fadingStrips->At(0)->IsEmitting);
     trail->Translate({0, 3, 0});
     EXPECT_NEAR(trail->fadingStrips->At(0)->Points->At(0)->Position.y, 3.0f, 1e-5f);
+}
+
+// The engine's suspension of the application disarms every enabled emitter
+// and its resumption arms them again, with a fresh strip while they emit;
+// a disabled emitter is left alone, and one disabled while suspended is not
+// disarmed twice.
+TEST_F(TrailTest, SuspendingTheApplicationDisarmsTheEmittersAndResumingArmsThem)
+{
+    const auto sendPause = [](bool paused)
+    {
+        MessageData data;
+        data.SetData(paused, MessageParameterTypeOf<bool>());
+        SendMessageToAllGameObjects(kOnApplicationPause, data);
+    };
+    std::vector<TrailEmitter*> enabled = {Make<Trail>(KeyMaterial(), true), Make<SmokeTrail>(KeyMaterial(), true),
+                                          Make<SmoothTrail>(KeyMaterial(), true), Make<SmokePlume>(KeyMaterial())};
+    TrailEmitter* off = Make<Trail>(KeyMaterial(), true);
+    off->set_enabled(false);
+    ASSERT_EQ(TrailEmitter::liveEmitterCount, 4);
+    TrailStrip* before = enabled[0]->activeStrip;
+    ASSERT_NE(before, nullptr);
+
+    sendPause(true);
+    EXPECT_EQ(TrailEmitter::liveEmitterCount, 0);
+    for (TrailEmitter* emitter : enabled)
+        EXPECT_TRUE(emitter->suspended);
+    EXPECT_FALSE(off->suspended);
+    // Suspended twice in a row, it is disarmed once.
+    sendPause(true);
+    EXPECT_EQ(TrailEmitter::liveEmitterCount, 0);
+
+    sendPause(false);
+    EXPECT_EQ(TrailEmitter::liveEmitterCount, 4);
+    EXPECT_NE(enabled[0]->activeStrip, nullptr);
+    EXPECT_NE(enabled[0]->activeStrip, before);
+    for (TrailEmitter* emitter : enabled)
+        EXPECT_FALSE(emitter->suspended);
+
+    sendPause(true);
+    enabled[1]->set_enabled(false);
+    sendPause(false);
+    EXPECT_EQ(TrailEmitter::liveEmitterCount, 3);
 }
 
 TEST_F(TrailTest, AStripAtCapacityDropsItsOldestPoint)

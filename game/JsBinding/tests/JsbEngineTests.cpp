@@ -4,6 +4,8 @@
 #include <js/Conversions.h>
 #include <js/PropertyAndElement.h>
 
+#include <algorithm>
+
 namespace JsbTests
 {
 TEST_F(JsbSession, CsCallDispatchesAndArgumentsAreReadInOrder)
@@ -256,6 +258,52 @@ TEST_F(JsbSession, IdsStayRightWhileTheCollectorMovesObjects)
     }
 }
 
+// A minor collection moves only nursery cells: the reverse map's work then
+// follows the values entered since, not the size of the table, and a value
+// entered in the nursery is still found after it moved, while a new cell at
+// its old address is not taken for it.
+TEST_F(JsbSession, MinorCollectionsReKeyOnlyValuesEnteredSinceTheLast)
+{
+    JSContext* cx = jsb::Context();
+    JS::RootedObject global(cx, jsb::GlobalObject());
+    const auto elementIds = [&](const char* name, uint32_t count)
+    {
+        std::vector<int32_t> ids;
+        JS::RootedValue array(cx);
+        EXPECT_TRUE(JS_GetProperty(cx, global, name, &array));
+        JS::RootedObject arrayObject(cx, &array.toObject());
+        JS::RootedValue element(cx);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            EXPECT_TRUE(JS_GetElement(cx, arrayObject, i, &element));
+            ids.push_back(jsb::AddValue(element));
+        }
+        return ids;
+    };
+    ASSERT_EQ(1, Eval("var held = []; for (var i = 0; i < 20000; ++i) held.push({ n: i });"));
+    const std::vector<int32_t> held = elementIds("held", 20000);
+    for (int32_t id : held)
+        ASSERT_EQ(1, jsb_AddRef(id));
+    jsb_CollectGarbage();
+
+    ASSERT_EQ(1, Eval("var fresh = [{ n: -1 }, { n: -2 }, { n: -3 }];"));
+    const std::vector<int32_t> fresh = elementIds("fresh", 3);
+    const uint64_t visited = jsb::ReverseMapEntriesVisited();
+    const uint32_t major = JS_GetGCParameter(cx, JSGC_MAJOR_GC_NUMBER);
+    const uint32_t minor = JS_GetGCParameter(cx, JSGC_MINOR_GC_NUMBER);
+    for (int i = 0; i < 1000 && JS_GetGCParameter(cx, JSGC_MINOR_GC_NUMBER) == minor; ++i)
+        ASSERT_EQ(1, Eval("for (var j = 0; j < 20000; ++j) ({ j: j });"));
+    ASSERT_NE(minor, JS_GetGCParameter(cx, JSGC_MINOR_GC_NUMBER));
+    ASSERT_EQ(major, JS_GetGCParameter(cx, JSGC_MAJOR_GC_NUMBER));
+    EXPECT_LT(jsb::ReverseMapEntriesVisited() - visited, 100u);
+
+    EXPECT_EQ(fresh, elementIds("fresh", 3));
+    EXPECT_EQ(held, elementIds("held", 20000));
+    ASSERT_EQ(1, Eval("var newer = [{ n: 9 }, { n: 10 }, { n: 11 }];"));
+    for (int32_t id : elementIds("newer", 3))
+        EXPECT_EQ(fresh.end(), std::find(fresh.begin(), fresh.end(), id));
+}
+
 TEST_F(JsbSession, DeadFunctionIdReadsAsUndefined)
 {
     ASSERT_EQ(1, Eval("var handler = function () { return 5; };"));
@@ -323,5 +371,80 @@ TEST_F(JsbSession, AllocationPastTheHeapLimitEndsTheCallWithAnOutOfMemoryError)
                             " return s + o.v; }, 0)"));
     }
     EXPECT_EQ(3, Number("calls"));
+}
+
+// What a script keeps outside the collected heap counts against the bound as
+// its objects do: a script holding ever more arrays, typed arrays or long
+// strings is stopped with the out-of-memory line near the bound, frame after
+// frame, while another script's frame function runs every frame.
+TEST_F(JsbSession, WhatAScriptHoldsOutsideTheCollectedHeapCountsAgainstTheBound)
+{
+    constexpr uint32_t kLimit = jsb::kDefaultHeapLimitBytes;
+    struct RestoreLimit
+    {
+        ~RestoreLimit() { jsb::SetHeapLimitBytes(jsb::kDefaultHeapLimitBytes); }
+    } restore;
+    struct Case
+    {
+        const char* what;
+        const char* item;
+    } cases[] = {
+        {"typed arrays", "new Float64Array(1 << 17)"},
+        {"arrays", "(function () { var a = []; for (var j = 0; j < 131072; ++j) a.push(j + 0.5); return a; })()"},
+        {"array buffers", "new ArrayBuffer(1 << 20)"},
+        {"strings", "(function () { var s = 'x'.repeat(1 << 20) + held.length; s.charCodeAt(1); return s; })()"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        jsb_ShutdownEngine(0);
+        jsb::SetHeapLimitBytes(kLimit);
+        ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+        // 1 MiB an item, up to 512 MiB a call.
+        const std::string source = std::string("var held = [], frames = 0; function tick() { ++frames; }"
+                                               " function hog() { for (var i = 0; i < 512; ++i) held.push(") +
+                                   c.item + "); }";
+        ASSERT_EQ(1, Eval(source.c_str()));
+        const int32_t hog = IdOfGlobal("hog"), tick = IdOfGlobal("tick");
+        ASSERT_GT(hog, 0);
+        ASSERT_GT(tick, 0);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Calls().errors.clear();
+            jsb_CallFunction(0, hog, 0);
+            ASSERT_EQ(1u, Calls().errors.size()) << frame;
+            EXPECT_EQ(0u, Calls().errors[0].message.find("out of memory")) << frame;
+            jsb_CallFunction(0, tick, 0);
+            EXPECT_EQ(frame + 1, Number("frames"));
+            EXPECT_EQ(1u, Calls().errors.size()) << frame;
+        }
+        // Each ended call kept what it made up to its end, a small step past
+        // the bound; the calls after it are ended sooner.
+        EXPECT_GT(jsb::PeakHeapUse().Total(), uint64_t(kLimit));
+        EXPECT_LT(jsb::PeakHeapUse().Total(), 2ull * kLimit);
+        EXPECT_LT(Number("held.length"), 2.0 * (kLimit >> 20));
+    }
+}
+
+// The value table's records of what the managed side holds count too: a
+// script handing over objects that the managed side keeps is ended before
+// their records and cells pass the bound.
+TEST_F(JsbSession, TheValueTableRecordsOfHeldValuesCountAgainstTheBound)
+{
+    Calls().csCall = [](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        jsb_AddRef(jsb_GetObjectId(0));
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("function hand() { for (var i = 0; i < 4e6; ++i) CS.Call(1, 0, 0, false, {n: i}); }"));
+    const int32_t hand = IdOfGlobal("hand");
+    jsb_CallFunction(0, hand, 0);
+    ASSERT_EQ(1u, Calls().errors.size());
+    EXPECT_EQ(0u, Calls().errors[0].message.find("out of memory"));
+    const jsb::ScriptHeapUse peak = jsb::PeakHeapUse();
+    // Each held value has a node in the id table and one in the reverse
+    // map: 64 bytes at least, with its cell.
+    EXPECT_LT(uint64_t(jsb_GetValueCount()) * 64 + peak.gcHeapBytes, uint64_t(jsb::kDefaultHeapLimitBytes) * 3 / 2);
+    EXPECT_LT(peak.Total(), uint64_t(jsb::kDefaultHeapLimitBytes) * 3 / 2);
 }
 } // namespace JsbTests

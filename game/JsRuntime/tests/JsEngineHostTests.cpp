@@ -16,12 +16,14 @@
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "game/JsBinding/JsbValueTable.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -197,6 +199,35 @@ TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
     EXPECT_EQ(nullptr, JsEngineHost::instance);
     EXPECT_FALSE(JsEngineHost::IsReady());
     EXPECT_EQ(session + 1, JsRuntime::sessionId);
+}
+
+// A frame function that keeps ever more arrays and typed arrays meets the
+// script heap bound: each frame its call is ended with the out-of-memory
+// line, while the late frame function and the frames themselves go on and
+// what the scripts hold stays near the bound by the engine's own count.
+TEST_F(JsEngineHostTest, AFrameFunctionPastTheHeapBoundIsEndedAndTheFramesGoOn)
+{
+    std::ofstream(js_test_data::Folder() / "Scripts" / "boot.js")
+        << "var held = [], frames = 0, lateFrames = 0;"
+           "function jsOnFrame() { ++frames;"
+           " for (var i = 0; i < 400; ++i) {"
+           "  held.push(new Float64Array(1 << 16));"
+           "  var a = []; for (var j = 0; j < 65536; ++j) a.push(j + 0.5); held.push(a); } }"
+           "function jsOnLateFrame() { ++lateFrames; }"
+           "function jsOnFixedStep() {}";
+    WriteHostScene(JsEngineHost::kHostObjectName, {"boot"});
+    LoadScene();
+    ASSERT_TRUE(JsEngineHost::IsReady());
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        LogCapture log;
+        m_World.Frame();
+        EXPECT_EQ(1, log.CountMessages("out of memory: the script heap reached its limit", kLogTypeError)) << frame;
+        EXPECT_EQ(frame, Number("frames"));
+        EXPECT_EQ(frame, Number("lateFrames"));
+    }
+    EXPECT_LT(jsb::PeakHeapUse().Total(), 2ull * jsb::HeapLimitBytes());
+    EXPECT_LT(Number("held.length") * 0.5, 2.0 * (jsb::HeapLimitBytes() >> 20));
 }
 
 TEST_F(JsEngineHostTest, StartUpWithoutAHostObjectFailsOnceAndForAll)

@@ -407,6 +407,33 @@ TEST_F(JsRuntimeTest, CollectedScriptDelegateIsReplacedByTheNextOne)
     g_action = nullptr;
 }
 
+// Releasing a script function drops its delegates of every type and looks
+// at those alone, however many other functions have delegates.
+TEST_F(JsRuntimeTest, ReleasingAFunctionLooksOnlyAtItsOwnDelegates)
+{
+    Eval("function f(x) { return x > 1; } call(4, 5, true, f); call(4, 6, true, f);");
+    ASSERT_NE(nullptr, g_action);
+    ASSERT_NE(nullptr, g_predicate);
+    const int32_t id = JsRuntime::FindFunctionIdForDelegate(g_action);
+    ASSERT_NE(0, id);
+    // Other functions' entries on both sides of the released one.
+    for (int32_t other = 1; other <= 20000; ++other)
+        JsRuntime::AddFunctionDelegate(id + other * (other % 2 == 0 ? 1 : -1), g_action);
+    const size_t entries = JsRuntime::functionDelegates().size();
+    const uint64_t visited = JsRuntime::delegateEntriesVisited;
+    JsRuntime::RemoveFunctionDelegate(id);
+    EXPECT_LE(JsRuntime::delegateEntriesVisited - visited, 3u);
+    EXPECT_EQ(entries - 2, JsRuntime::functionDelegates().size());
+    EXPECT_EQ(nullptr, JsRuntime::GetFunctionDelegate(id, ro2ded::ClassOf<System::Action<int32_t>>()));
+    EXPECT_EQ(nullptr, JsRuntime::GetFunctionDelegate(id, ro2ded::GetObjectClass(g_predicate)));
+    EXPECT_EQ(g_action, JsRuntime::GetFunctionDelegate(id + 2, ro2ded::ClassOf<System::Action<int32_t>>()));
+    EXPECT_EQ(g_action, JsRuntime::GetFunctionDelegate(id - 1, ro2ded::ClassOf<System::Action<int32_t>>()));
+    for (int32_t other = 1; other <= 20000; ++other)
+        JsRuntime::RemoveFunctionDelegate(id + other * (other % 2 == 0 ? 1 : -1));
+    g_action = nullptr;
+    g_predicate = nullptr;
+}
+
 // The audio kit calls a clip's sample reader on its mixer thread: a reader
 // over a script function must not run the script there, where the engine is
 // not safe to enter.

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "platform/ro2ded/Heap.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "tests/support/ScriptGameObjects.h"
@@ -67,5 +69,50 @@ TEST_F(JsTweenBinding, AScriptTweensATransformToItsEndValue)
     EXPECT_EQ("9.00,4.00,-8.00", Text("[tr.position.x.toFixed(2), tr.position.y.toFixed(2),"
                                       " tr.position.z.toFixed(2)]"));
     EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+// Tweens whose completion starts the next tween: the live tweens stay a few,
+// so the released ones are recycled within the first capacity, and what the
+// script hands over for each tween (its functions) leaves the binding's
+// tables with the tween instead of piling up.
+TEST_F(JsTweenBinding, TweensThatStartTweensStayWithinTheFirstCapacity)
+{
+    using Tweening::TweenScheduler;
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory, started = 0, value = 0;"
+                     "function start() { ++started;"
+                     " var t = T.To(function () { return value; }, function (v) { value = v; }, started % 7, 0.05);"
+                     " t.completeHandler = start; }"
+                     "for (var i = 0; i < 40; ++i) start();"));
+    const int32_t capacity = TweenScheduler::valueTweenCapacity;
+    size_t valuesAfterWarmUp = 0, delegatesAfterWarmUp = 0;
+    int startedAfterWarmUp = 0;
+    uint64_t delegateWorkAfterWarmUp = 0;
+    for (int frame = 0; frame < 3000; ++frame)
+    {
+        TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.02f, 0.02f);
+        if (frame % 100 == 99)
+        {
+            ro2ded::CollectGarbage();
+            ro2ded::RunPendingFinalizers();
+            JsMainThreadQueue::RunQueuedActions();
+            JsNativeApi::CollectGarbage();
+        }
+        if (frame == 499)
+        {
+            valuesAfterWarmUp = size_t(jsb_GetValueCount());
+            delegatesAfterWarmUp = JsRuntime::functionDelegates().size();
+            startedAfterWarmUp = std::stoi(Text("started"));
+            delegateWorkAfterWarmUp = JsRuntime::delegateEntriesVisited;
+        }
+    }
+    const int started = std::stoi(Text("started"));
+    EXPECT_GT(started, 40 * 600);
+    // Each tween's functions are released one by one: a few entries each,
+    // not the whole map.
+    EXPECT_LE(JsRuntime::delegateEntriesVisited - delegateWorkAfterWarmUp, uint64_t(started - startedAfterWarmUp) * 10);
+    EXPECT_EQ(40, TweenScheduler::activeCount);
+    EXPECT_EQ(capacity, TweenScheduler::valueTweenCapacity);
+    EXPECT_LE(TweenScheduler::valueTweenCount, capacity);
+    EXPECT_LE(size_t(jsb_GetValueCount()), valuesAfterWarmUp + 200);
+    EXPECT_LE(JsRuntime::functionDelegates().size(), delegatesAfterWarmUp + 200);
 }
 } // namespace js_tween_binding_tests
