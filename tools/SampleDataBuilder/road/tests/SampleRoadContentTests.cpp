@@ -116,6 +116,12 @@ TEST(SampleRoadContentTest, WritesTheBundleAndTheContentForTheHost)
     const std::string managers = ReadText(data + "/globalgamemanagers");
     EXPECT_NE(std::string::npos, managers.find("resources.assets"));
     EXPECT_NE(std::string::npos, managers.find("ui/loadingscreen"));
+    // The shaders engine code looks up by name are stored with the managers,
+    // as the game's own data has them: the game's canvases and GUI draw from
+    // the fetched scene with them.
+    for (const char* shader : {"UI/Default", "Hidden/Internal-GUITextureClipText", "Hidden/Internal-GUITextureClip",
+                               "Hidden/Internal-ScreenSpaceShadows"})
+        EXPECT_NE(std::string::npos, managers.find(shader)) << shader;
     const std::string resources = ReadText(data + "/resources.assets");
     for (const char* part : {"LoadingScreenView", "LoadingScreen", "UIPanel", "UILabel", "UITexture", "Frame", "PanelA",
                              "PanelB", "Status", "Picture", "Background", "Build"})
