@@ -33,6 +33,7 @@
 #include "game/Startup/GameBootstrap.h"
 #include "game/Startup/LoadingScreen.h"
 #include "managed/engine/Font.h"
+#include "managed/engine/Material.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
@@ -42,6 +43,7 @@
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UITexture.h"
+#include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SampleDataBuilder/builder/SampleResourceFile.h"
@@ -69,6 +71,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kHostPlaceholder = "{contentHost}";
 constexpr const char* kResourcesFile = "resources.assets";
+// The loading screen's picture draws with the interface toolkit's default
+// shader.
+constexpr const char* kPictureShader = uitoolkit::kDefaultSpriteShaderName;
 constexpr const char* kGameAssembly = "Assembly-CSharp.dll";
 // A desktop player's platform, on which the game's file store writes plain
 // files (on iOS it also marks them for the device's backup).
@@ -175,9 +180,10 @@ template <typename T> T* AddComponent(StoredPrefab& prefab, GameObject& go, cons
 // widgets at the view's fixed child paths (LoadingScreenView::Bind), laid
 // out over the 750x1334 screen: the background picture over all of it, the
 // status line below the middle and the build text at the bottom. The labels
-// draw with the given font, which the prefab's file must carry: the player
-// loads no font for them from elsewhere.
-bool MakeLoadingScreen(StoredPrefab& prefab, TextRendering::Font* font, std::string& error)
+// draw with the given font and the picture with the given material, which
+// the prefab's file must carry: the player loads neither from elsewhere (the
+// interface's draw calls find no shader by name before the game's data).
+bool MakeLoadingScreen(StoredPrefab& prefab, TextRendering::Font* font, ::Material* pictureMaterial, std::string& error)
 {
     constexpr int32_t kScreenWidth = 750, kScreenHeight = 1334;
     GameObject* root = prefab.Node("LoadingScreen", nullptr);
@@ -213,9 +219,17 @@ bool MakeLoadingScreen(StoredPrefab& prefab, TextRendering::Font* font, std::str
         error = "the loading screen's font has no managed object";
         return false;
     }
+    auto* material =
+        ro2ded::As<DazazEngine::Material>(static_cast<System::Object*>(GetScriptingWrapper(pictureMaterial)));
+    if (material == nullptr)
+    {
+        error = "the loading screen's picture material has no managed object";
+        return false;
+    }
     background->width = kScreenWidth;
     background->height = kScreenHeight;
     background->depth = 0;
+    background->assignedMaterial = material;
     for (UILabel* label : {status, build})
     {
         label->mDynamicFont = dynamicFont;
@@ -528,16 +542,31 @@ bool WriteRoadObjects(const SampleProject& project, const SampleProject& game, c
             Shader* fontShader = assets.GetShaderOfFile("Shaders/Font.shader", error);
             if (fontShader == nullptr && error.empty())
                 error = "the project has no Shaders/Font.shader for the loading screen's labels";
+            Shader* pictureShader = fontShader != nullptr ? assets.GetShader(kPictureShader, error) : nullptr;
+            if (fontShader != nullptr && pictureShader == nullptr && error.empty())
+                error = std::string("the project has no shader '") + kPictureShader +
+                        "' in Shaders/ for the loading screen's picture";
+            std::unique_ptr<::Material, void (*)(::Material*)> pictureMaterial(nullptr, [](::Material* m)
+                                                                               { Object::Delete(m); });
+            if (pictureShader != nullptr)
+            {
+                pictureMaterial.reset(CreateSampleObject<::Material>());
+                pictureMaterial->Reset();
+                pictureMaterial->SetName("Loading Picture");
+                pictureMaterial->SetShader(pictureShader);
+            }
             StoredPrefab screen;
-            ok = fontShader != nullptr && MakeSampleFont(font, fontShader, error) &&
-                 MakeLoadingScreen(screen, font.font, error);
+            ok = pictureShader != nullptr && MakeSampleFont(font, fontShader, error) &&
+                 MakeLoadingScreen(screen, font.font, pictureMaterial.get(), error);
             SampleResourceFile resources;
             resources.path = kResourcesFile;
             resources.objects = screen.Numbered(1);
-            // The labels' font after the prefab, with what it draws with.
+            // The labels' font after the prefab, with what it draws with,
+            // and the picture's material and shader.
             SInt64 next = SInt64(resources.objects.size()) + 1;
             for (Object* part : {static_cast<Object*>(font.font), static_cast<Object*>(font.texture),
-                                 static_cast<Object*>(font.material), static_cast<Object*>(fontShader)})
+                                 static_cast<Object*>(font.material), static_cast<Object*>(fontShader),
+                                 static_cast<Object*>(pictureMaterial.get()), static_cast<Object*>(pictureShader)})
                 if (part != nullptr)
                     resources.objects.push_back({next++, part});
             resources.entries.push_back({LoadingScreen::kPrefabPath, screen.Root()});
