@@ -15,7 +15,9 @@ the first run and none for the run on the same home folder (the frames to
 the harbour of both are printed); the two fresh runs writing the same harbour
 frames (counted from the harbour's first frame) and sound; the first run's
 harbour drawn as the offline game (the player on its own data with the same
-options) draws it, but for what moves on the game clock and the notice. Both servers are
+options) draws it, but for what moves on the game clock and the notice; and
+a road whose content server's port refuses connections showing its retry
+dialog over the loading screen. Both servers are
 stopped at the end, also when a check fails.
 
     PlayerOnlineEndToEnd.py <player> <data builder> <script glue> <sample folder>
@@ -26,6 +28,7 @@ import hashlib
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 
@@ -121,6 +124,43 @@ def options_of(path, folder, frames=True):
             if len(parts) > 1:
                 options.append(parts[1].replace("@BUILD@", folder))
     return options
+
+
+# A road whose content server is not there (its port refuses connections):
+# the server list cannot be fetched, and the road asks in its retry dialog
+# whether to try again or quit. Frames 1 and 151 are written; the dialog
+# comes after the fetch's retries, some 70 frames in.
+DIALOG_FRAMES = 151
+DIALOG_MESSAGE = "VersionFileManager: serverlist.json could not be fetched: Could not connect to the server."
+
+
+def check_retry_dialog(player, builder, glue, sample, frame_check, work):
+    """The road against a port that refuses connections ends in its retry
+    dialog, drawn over the loading screen."""
+    folder = os.path.join(work, "refused")
+    home = os.path.join(folder, "home")
+    os.makedirs(home)
+    # Bound but not listening: a connection to it is refused, and no other
+    # program can take the port meanwhile.
+    with socket.socket() as closed:
+        closed.bind(("127.0.0.1", 0))
+        host = "127.0.0.1:%d" % closed.getsockname()[1]
+        status, output = road.run([builder, "--script", glue, "--road", os.path.join(sample, "Road"), "--content",
+                                   os.path.join(folder, "content"), "--content-host", host, sample,
+                                   os.path.join(folder, "bundle", "Data")])
+        if status != 0:
+            road.fail("refused road: the data builder failed with %d:\n%s" % (status, output))
+        env = dict(os.environ, HOME=home)
+        env.pop("XDG_CONFIG_HOME", None)
+        frames = os.path.join(folder, "frames")
+        status, console = road.run([player, "-bundle", os.path.join(folder, "bundle"), "-app-home", home, "--frames",
+                                    str(DIALOG_FRAMES), "-virtual-time", "--png-dir", frames, "--png-every",
+                                    str(DIALOG_FRAMES - 1)], env, timeout=300)
+    if status != 0:
+        road.fail("refused road: the player exited with %d:\n%s" % (status, console))
+    if DIALOG_MESSAGE not in console or "No message box for" in console or "GameMain:" in console:
+        road.fail("refused road: expected '%s' in a dialog and no game:\n%s" % (DIALOG_MESSAGE, console))
+    road.check_dialog(frame_check, os.path.join(frames, "frame_%05d.png" % DIALOG_FRAMES), 2, "refused road")
 
 
 def press_frames(options):
@@ -319,6 +359,8 @@ def main():
     finally:
         road.stop(content_server)
         road.stop(game_server)
+
+    check_retry_dialog(player, builder, glue, sample, frame_check, work)
 
     with open(game_log) as source:
         log = [line.rstrip("\n") for line in source]

@@ -156,6 +156,33 @@ def check_loading_screen(frame_check, frames, label):
                  (label, name, count, first, MIN_TEXT_PIXELS))
 
 
+# The road's message box over the loading screen: a dark backing in the
+# middle of the screen, the message in white in its upper part and the
+# buttons' light blue faces below it (one button is centred).
+DIALOG_BACKING = ["45", "447", "705", "887"]
+DIALOG_TEXT_BAND = ["60", "560", "690", "640"]
+DIALOG_BUTTONS = {1: ["255", "749", "495", "829"], 2: ["105", "749", "645", "829"]}
+BUTTON_FACE = ["115", "158", "255"]
+# Most of a button's face (its caption takes the rest), and a line of text.
+MIN_FACE_PIXELS = 15000
+MIN_MESSAGE_PIXELS = 500
+
+
+def check_dialog(frame_check, frame, buttons, label):
+    """The frame shows the message box with its message and so many buttons."""
+    checks = [("the buttons' faces", BUTTON_FACE + ["12", "inside"] + DIALOG_BUTTONS[buttons],
+               buttons * MIN_FACE_PIXELS),
+              ("the message", ["255", "255", "255", "40", "inside"] + DIALOG_TEXT_BAND, MIN_MESSAGE_PIXELS)]
+    for name, arguments, least in checks:
+        status, output = run([frame_check, "near", frame] + arguments)
+        if status != 0 or int(output.split()[0]) < least:
+            fail("%s: the dialog is not drawn in %s (%s): %s" % (label, frame, name, output))
+    # The backing is dark where the loading screen's picture is light.
+    status, output = run([frame_check, "mean", frame, "inside"] + DIALOG_BACKING)
+    if status != 0 or float(output.split()[0]) > 90.0:
+        fail("%s: the dialog's backing is not drawn in %s: %s" % (label, frame, output))
+
+
 def main():
     player, builder, glue, sample, server_tool, work, frame_check = sys.argv[1:8]
     shutil.rmtree(work, ignore_errors=True)

@@ -534,6 +534,13 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         ok = ParseFloat(value, node.shadowStrength) && node.shadowStrength >= 0.0f && node.shadowStrength <= 1.0f;
     else if (key == "background")
         ok = ParseFloats(value, node.background, 3, 4), node.solidClear = true;
+    else if (key == "orthographic")
+    {
+        float* view = node.orthographicView;
+        ok = ParseFloats(value, view, 3, 3) && std::isfinite(view[0]) && std::isfinite(view[1]) &&
+             std::isfinite(view[2]) && view[0] > 0.0f && view[1] < view[2];
+        node.orthographic = true;
+    }
     else if (key == "text")
         node.text = value, node.hasText = true;
     else if (key == "size")
