@@ -128,15 +128,21 @@ def options_of(path, folder, frames=True):
 
 # A road whose content server is not there (its port refuses connections):
 # the server list cannot be fetched, and the road asks in its retry dialog
-# whether to try again or quit. Frames 1 and 151 are written; the dialog
-# comes after the fetch's retries, some 70 frames in.
-DIALOG_FRAMES = 151
+# whether to try again or quit; the dialog comes after the fetch's retries,
+# some 70 frames after the fetch begins. A finger presses its "Retry" in
+# frame 140 (the road fetches again and asks again) and its "Quit" in frame
+# 330, which ends the run before its 400 frames. Every tenth frame is
+# written.
+DIALOG_FRAMES = 400
+DIALOG_TOUCHES = "225,545,0,140;225,545,3,141;525,545,0,330;525,545,3,331"
+DIALOG_SHOWN = (131, 321)
+QUIT_BY = 341
 DIALOG_MESSAGE = "VersionFileManager: serverlist.json could not be fetched: Could not connect to the server."
 
 
 def check_retry_dialog(player, builder, glue, sample, frame_check, work):
     """The road against a port that refuses connections ends in its retry
-    dialog, drawn over the loading screen."""
+    dialog, drawn over the loading screen, whose buttons retry and quit."""
     folder = os.path.join(work, "refused")
     home = os.path.join(folder, "home")
     os.makedirs(home)
@@ -154,13 +160,16 @@ def check_retry_dialog(player, builder, glue, sample, frame_check, work):
         env.pop("XDG_CONFIG_HOME", None)
         frames = os.path.join(folder, "frames")
         status, console = road.run([player, "-bundle", os.path.join(folder, "bundle"), "-app-home", home, "--frames",
-                                    str(DIALOG_FRAMES), "-virtual-time", "--png-dir", frames, "--png-every",
-                                    str(DIALOG_FRAMES - 1)], env, timeout=300)
+                                    str(DIALOG_FRAMES), "-virtual-time", "--png-dir", frames, "--png-every", "10",
+                                    "-touch", DIALOG_TOUCHES], env, timeout=300)
     if status != 0:
         road.fail("refused road: the player exited with %d:\n%s" % (status, console))
-    if DIALOG_MESSAGE not in console or "No message box for" in console or "GameMain:" in console:
-        road.fail("refused road: expected '%s' in a dialog and no game:\n%s" % (DIALOG_MESSAGE, console))
-    road.check_dialog(frame_check, os.path.join(frames, "frame_%05d.png" % DIALOG_FRAMES), 2, "refused road")
+    if console.count(DIALOG_MESSAGE) != 2 or "No message box for" in console or "GameMain:" in console:
+        road.fail("refused road: expected '%s' twice, asked in a dialog, and no game:\n%s" % (DIALOG_MESSAGE, console))
+    for number in DIALOG_SHOWN:
+        road.check_dialog(frame_check, os.path.join(frames, "frame_%05d.png" % number), 2, "refused road")
+    if os.path.exists(os.path.join(frames, "frame_%05d.png" % QUIT_BY)):
+        road.fail("refused road: the dialog's 'Quit' did not end the run")
 
 
 def press_frames(options):

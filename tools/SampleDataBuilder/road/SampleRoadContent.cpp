@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Graphics/Image/ImageDecoder.h"
 #include "Runtime/Graphics/Image/ImageEncoders.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -164,6 +165,16 @@ public:
         return objects;
     }
 
+    // An engine component of the object, written with it.
+    template <typename T> T* AddNative(GameObject& go)
+    {
+        T* component = CreateSampleObject<T>();
+        component->Reset();
+        go.AddComponentNoAwake(component);
+        m_Parts.push_back(component);
+        return component;
+    }
+
     GameObject* Root() const { return m_GameObjects.empty() ? nullptr : m_GameObjects.front(); }
 
 private:
@@ -246,7 +257,8 @@ bool MakeLoadingScreen(StoredPrefab& prefab, TextRendering::Font* font, ::Materi
 // The interface's message box, which the road shows its retry and quit
 // questions in: a panel root with the box's component and, at the component's
 // fixed child paths, the message over a dark backing and the two buttons
-// (each a light face with its caption) below it, in the screen's pixels. It
+// (each a light face with its caption, and a collider for the interface
+// camera's touches to find it by) below it, in the screen's pixels. It
 // is placed under the interface camera, which sits on the UI root, and draws
 // with the loading screen's font and its picture's material, the backing and
 // faces tinting the given white texture, its panel in front of the loading
@@ -311,6 +323,7 @@ bool MakeMessageBox(StoredPrefab& prefab, TextRendering::Font* font, ::Material*
         face->width = 240;
         face->height = 80;
         face->depth = 11;
+        prefab.AddNative<BoxCollider>(*buttonNode)->SetSize(Vector3f(240.0f, 80.0f, 1.0f));
         caption->mDynamicFont = dynamicFont;
         caption->mFontSize = 32;
         caption->color = kCaption;
