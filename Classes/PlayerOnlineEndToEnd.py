@@ -13,7 +13,11 @@ in the top panel for 90 consecutive frames; the game server's log in order
 with the lamp message; the content server's log listing each bundle once for
 the first run and none for the run on the same home folder (the frames to
 the harbour of both are printed); the two fresh runs writing the same harbour
-frames (counted from the harbour's first frame) and sound. Both servers are
+frames (counted from the harbour's first frame) and sound; the first run's
+harbour drawn as the offline game (the player on its own data with the same
+options) draws it, but for what moves on the game clock and the notice; and
+a road whose content server's port refuses connections showing its retry
+dialog over the loading screen. Both servers are
 stopped at the end, also when a check fails.
 
     PlayerOnlineEndToEnd.py <player> <data builder> <script glue> <sample folder>
@@ -24,6 +28,7 @@ import hashlib
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 
@@ -69,6 +74,28 @@ CRATES_AT_REST = 60
 # How many frames the camera shakes for when the first crate lands.
 CAMERA_SHAKE_FRAMES = 6
 
+# The offline game (the player on its own data, the same run options) is
+# what the online harbour must look like. Its frame k shows what the online
+# run's frame k + arrival - 1 shows. Loading the scene from its bundle moves
+# the game clock's phase by a part of a frame (the time manager's short first
+# step after a scene load), so what moves on the game clock is left out: the
+# falling crates and their shadows until they rest, the beacon's sparks, the
+# embers, the walking keeper and fisher, the camera's shake, and the debug
+# window's lines below its title (the frame counter, the keeper's state).
+# The server's notice is left out while it shows; the tide moves nothing.
+OFFLINE_FRAMES = 300
+CLOCK_MOVED = ["40", "0", "300", "275", "90", "280", "360", "670", "340", "530", "750", "990", "544", "140", "740",
+               "218"]
+NOTICE_BAND = ["0", "120", "750", "260"]
+# The interface that stands still but while a finger works it (a press's
+# colour fades on the game clock): identical in every other frame.
+STILL_INTERFACE = {"settings panel": "12 962 212 1108", "lamp counter": "240 20 520 95",
+                   "lamp button": "180 1200 570 1310", "debug window's title": "544 122 740 140"}
+PRESS_FRAMES_BEFORE, PRESS_FRAMES_AFTER = 3, 12
+# Elsewhere the frames may differ by a few pixels of what moves on the game
+# clock beyond its rectangles (an ember bouncing wide).
+MAX_ELSEWHERE_PERCENT = 0.1
+
 
 def start(command, label):
     process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -97,6 +124,100 @@ def options_of(path, folder, frames=True):
             if len(parts) > 1:
                 options.append(parts[1].replace("@BUILD@", folder))
     return options
+
+
+# A road whose content server is not there (its port refuses connections):
+# the server list cannot be fetched, and the road asks in its retry dialog
+# whether to try again or quit; the dialog comes after the fetch's retries,
+# some 70 frames after the fetch begins. A finger presses its "Retry" in
+# frame 140 (the road fetches again and asks again) and its "Quit" in frame
+# 330, which ends the run before its 400 frames. Every tenth frame is
+# written.
+DIALOG_FRAMES = 400
+DIALOG_TOUCHES = "225,545,0,140;225,545,3,141;525,545,0,330;525,545,3,331"
+DIALOG_SHOWN = (131, 321)
+QUIT_BY = 341
+DIALOG_MESSAGE = "VersionFileManager: serverlist.json could not be fetched: Could not connect to the server."
+
+
+def check_retry_dialog(player, builder, glue, sample, frame_check, work):
+    """The road against a port that refuses connections ends in its retry
+    dialog, drawn over the loading screen, whose buttons retry and quit."""
+    folder = os.path.join(work, "refused")
+    home = os.path.join(folder, "home")
+    os.makedirs(home)
+    # Bound but not listening: a connection to it is refused, and no other
+    # program can take the port meanwhile.
+    with socket.socket() as closed:
+        closed.bind(("127.0.0.1", 0))
+        host = "127.0.0.1:%d" % closed.getsockname()[1]
+        status, output = road.run([builder, "--script", glue, "--road", os.path.join(sample, "Road"), "--content",
+                                   os.path.join(folder, "content"), "--content-host", host, sample,
+                                   os.path.join(folder, "bundle", "Data")])
+        if status != 0:
+            road.fail("refused road: the data builder failed with %d:\n%s" % (status, output))
+        env = dict(os.environ, HOME=home)
+        env.pop("XDG_CONFIG_HOME", None)
+        frames = os.path.join(folder, "frames")
+        status, console = road.run([player, "-bundle", os.path.join(folder, "bundle"), "-app-home", home, "--frames",
+                                    str(DIALOG_FRAMES), "-virtual-time", "--png-dir", frames, "--png-every", "10",
+                                    "-touch", DIALOG_TOUCHES], env, timeout=300)
+    if status != 0:
+        road.fail("refused road: the player exited with %d:\n%s" % (status, console))
+    if console.count(DIALOG_MESSAGE) != 2 or "No message box for" in console or "GameMain:" in console:
+        road.fail("refused road: expected '%s' twice, asked in a dialog, and no game:\n%s" % (DIALOG_MESSAGE, console))
+    for number in DIALOG_SHOWN:
+        road.check_dialog(frame_check, os.path.join(frames, "frame_%05d.png" % number), 2, "refused road")
+    if os.path.exists(os.path.join(frames, "frame_%05d.png" % QUIT_BY)):
+        road.fail("refused road: the dialog's 'Quit' did not end the run")
+
+
+def press_frames(options):
+    """The frames in which the run options' touches begin."""
+    touches = options[options.index("-touch") + 1] if "-touch" in options else ""
+    return [int(touch.split(",")[3]) for touch in touches.split(";") if touch and touch.split(",")[2] == "0"]
+
+
+def shake_frame(console, label):
+    found = re.search(r"the camera shakes as the crate lands, in frame (\d+)", console)
+    if not found:
+        road.fail("%s: the camera did not shake:\n%s" % (label, console))
+    return int(found.group(1))
+
+
+def compare_with_offline(frame_check, offline, online, arrival, noticed, shakes, presses):
+    """The online harbour's frames against the offline game's, but for what
+    moves on the game clock and the server's notice."""
+    last = min(OFFLINE_FRAMES, FRAMES - arrival + 1)
+    # The scripts' frame n shows in offline frame n - 1.
+    shaking = range(min(shakes) - 3, max(shakes) + CAMERA_SHAKE_FRAMES + 1)
+    compared = 0
+    for k in range(1, last + 1):
+        if k in shaking:
+            continue
+        a = os.path.join(offline, "frame_%05d.png" % k)
+        b = os.path.join(online, "frame_%05d.png" % (k + arrival - 1))
+        pressed = any(press - PRESS_FRAMES_BEFORE <= k <= press + PRESS_FRAMES_AFTER for press in presses)
+        left_out = list(CLOCK_MOVED)
+        if k <= CRATES_AT_REST + arrival:
+            left_out += CRATES_FALL
+        if noticed[0] - 5 <= k + arrival - 1 <= noticed[-1] + 5:
+            left_out += NOTICE_BAND
+        if pressed:
+            for band in STILL_INTERFACE.values():
+                left_out += band.split()
+        else:
+            for name, band in STILL_INTERFACE.items():
+                status, output = road.run([frame_check, "differ", a, b, "inside"] + band.split())
+                if status != 0 or float(output.split()[0]) != 0.0:
+                    road.fail("offline frame %d and online frame %d: the %s differs: %s" %
+                              (k, k + arrival - 1, name, output))
+        status, output = road.run([frame_check, "differ", a, b, "outside"] + left_out)
+        if status != 0 or float(output.split()[0]) > MAX_ELSEWHERE_PERCENT:
+            road.fail("offline frame %d and online frame %d differ beyond what moves on the game clock: %s" %
+                      (k, k + arrival - 1, output))
+        compared += 1
+    return compared
 
 
 def digest(path):
@@ -173,6 +294,13 @@ def main():
         first_folder, _, first_arrival = runs["first"]
         frames = os.path.join(first_folder, "frames")
         road.check_loading_screen(frame_check, frames, "first run")
+        # The offline game, for the harbour to be compared with.
+        offline = os.path.join(work, "offline")
+        os.makedirs(offline)
+        offline_options = options_of(run_options, offline)
+        status, offline_console = road.run([player, "--frames", str(OFFLINE_FRAMES)] + offline_options, timeout=300)
+        if status != 0:
+            road.fail("offline run: the player exited with %d:\n%s" % (status, offline_console))
         noticed = []
         for number in range(1, FRAMES + 1):
             path = os.path.join(frames, "frame_%05d.png" % number)
@@ -185,6 +313,11 @@ def main():
                 noticed[0] <= first_arrival:
             road.fail("the notice shows in frames %s, not in %d consecutive harbour frames" %
                       (noticed, NOTICE_FRAMES))
+
+        # The scripts count the harbour's frames alike online and offline.
+        shakes = [shake_frame(offline_console, "offline run"), shake_frame(runs["first"][1], "first run")]
+        compared = compare_with_offline(frame_check, os.path.join(offline, "frames"), frames, first_arrival, noticed,
+                                        shakes, press_frames(offline_options))
 
         # Two runs on fresh home folders: the same harbour from its first
         # frame (the one before its arrival is logged). The road's length
@@ -229,12 +362,14 @@ def main():
                   (first_arrival - 2, other_arrival - 2, differing))
         # The scene arrives at the end of the harbour's first frame.
         print("loading screen in frames 1 to %d, the harbour from frame %d (%d cached), the notice in frames "
-              "%d to %d; %d of %d harbour frames alike in both fresh runs" %
-              (first_arrival - 2, first_arrival - 1, cached - 1, noticed[0], noticed[-1], harbour - len(differing),
-               harbour))
+              "%d to %d; %d of %d harbour frames alike in both fresh runs; %d harbour frames as the offline game "
+              "draws them" % (first_arrival - 2, first_arrival - 1, cached - 1, noticed[0], noticed[-1],
+                              harbour - len(differing), harbour, compared))
     finally:
         road.stop(content_server)
         road.stop(game_server)
+
+    check_retry_dialog(player, builder, glue, sample, frame_check, work)
 
     with open(game_log) as source:
         log = [line.rstrip("\n") for line in source]

@@ -6,9 +6,9 @@ builds the road's bundle and content folder for that port with the data
 builder, runs the player on the bundle (its first scene carries the game's
 bootstrap) and checks that the road reaches the game's scripts, which load
 the game's scene from its fetched bundle, whose scripts then start: their
-log lines once each and in order, no error line; the loading screen's labels
-(the build text at the bottom, the status line below the middle) are drawn
-in the first run's frames. A second run finds the content in place: the
+log lines once each and in order, no error line; the loading screen's
+picture over the whole screen and its labels (the build text at the bottom,
+the status line below the middle) are drawn in the first run's frames. A second run finds the content in place: the
 scripts start again and no bundle is fetched again (the frames to the game's
 scene of both runs are printed). The tool is stopped at the end, also when a check fails.
 
@@ -129,9 +129,23 @@ LABEL_BANDS = {"build text": "0 1200 750 1334", "status line": "0 800 750 940"}
 MIN_TEXT_PIXELS = 500
 
 
+# The road's camera clears to its background colour; the loading screen's
+# picture covers the whole screen in front of it, so next to none of the
+# first frame's pixels keep that colour (the labels' glyphs have none).
+CAMERA_BACKGROUND = ["20", "26", "41"]
+MAX_BACKGROUND_PIXELS = 1000
+
+
 def check_loading_screen(frame_check, frames, label):
-    """The first frame shows both labels of the loading screen."""
+    """The first frame shows the loading screen's picture and both its
+    labels."""
     first = os.path.join(frames, "frame_00001.png")
+    status, output = run([frame_check, "near", first] + CAMERA_BACKGROUND + ["12", "outside", "0", "0", "0", "0"])
+    if status != 0:
+        fail("%s: dazaz-frame-check failed on %s:\n%s" % (label, first, output))
+    if int(output.split()[0]) > MAX_BACKGROUND_PIXELS:
+        fail("%s: the loading screen's picture is not drawn in %s: %s pixels show the camera's background" %
+             (label, first, output.split()[0]))
     for name, band in LABEL_BANDS.items():
         status, output = run([frame_check, "near", first, "255", "255", "255", "40", "inside"] + band.split())
         if status != 0:
@@ -140,6 +154,33 @@ def check_loading_screen(frame_check, frames, label):
         if count < MIN_TEXT_PIXELS:
             fail("%s: the loading screen's %s has %d text pixels in %s, fewer than %d" %
                  (label, name, count, first, MIN_TEXT_PIXELS))
+
+
+# The road's message box over the loading screen: a dark backing in the
+# middle of the screen, the message in white in its upper part and the
+# buttons' light blue faces below it (one button is centred).
+DIALOG_BACKING = ["45", "447", "705", "887"]
+DIALOG_TEXT_BAND = ["60", "560", "690", "640"]
+DIALOG_BUTTONS = {1: ["255", "749", "495", "829"], 2: ["105", "749", "645", "829"]}
+BUTTON_FACE = ["115", "158", "255"]
+# Most of a button's face (its caption takes the rest), and a line of text.
+MIN_FACE_PIXELS = 15000
+MIN_MESSAGE_PIXELS = 500
+
+
+def check_dialog(frame_check, frame, buttons, label):
+    """The frame shows the message box with its message and so many buttons."""
+    checks = [("the buttons' faces", BUTTON_FACE + ["12", "inside"] + DIALOG_BUTTONS[buttons],
+               buttons * MIN_FACE_PIXELS),
+              ("the message", ["255", "255", "255", "40", "inside"] + DIALOG_TEXT_BAND, MIN_MESSAGE_PIXELS)]
+    for name, arguments, least in checks:
+        status, output = run([frame_check, "near", frame] + arguments)
+        if status != 0 or int(output.split()[0]) < least:
+            fail("%s: the dialog is not drawn in %s (%s): %s" % (label, frame, name, output))
+    # The backing is dark where the loading screen's picture is light.
+    status, output = run([frame_check, "mean", frame, "inside"] + DIALOG_BACKING)
+    if status != 0 or float(output.split()[0]) > 90.0:
+        fail("%s: the dialog's backing is not drawn in %s: %s" % (label, frame, output))
 
 
 def main():

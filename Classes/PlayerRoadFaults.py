@@ -7,12 +7,13 @@ but for the game root's bundle it either stops in the middle of the body
 (the connection closes after half the bytes) or serves bytes that do not
 match the bundle's digest. Each case runs the player on a fresh home folder
 and checks that it ends by itself with a clear line on the console and no
-crash, and what the server was asked for. Damaged bytes are refused and not
+crash, the road's fatal dialog (one button) over the loading screen in its
+last frame, and what the server was asked for. Damaged bytes are refused and not
 kept: the index stays at its old revision, so the next launch on the same
 home folder asks for the bundle again and reports it again.
 
     PlayerRoadFaults.py <player> <data builder> <script glue> <sample folder>
-                        <work folder>
+                        <work folder> <frame check tool>
 """
 import functools
 import http.server
@@ -27,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import PlayerRoadEndToEnd as road  # noqa: E402
 
 BUNDLE = "gameroot_1"
+FRAMES = 300
 
 
 class FaultyHandler(http.server.SimpleHTTPRequestHandler):
@@ -72,7 +74,7 @@ class FaultyHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
-    player, builder, glue, sample, work = sys.argv[1:6]
+    player, builder, glue, sample, work, frame_check = sys.argv[1:7]
     shutil.rmtree(work, ignore_errors=True)
     content = os.path.join(work, "content")
     bundle = os.path.join(work, "bundle")
@@ -87,11 +89,12 @@ def main():
                                    content, "--content-host", host, sample, os.path.join(bundle, "Data")])
         if status != 0:
             road.fail("the data builder failed with %d:\n%s" % (status, output))
-        # The mode, the console line the road ends with, how often the bundle
+        # The mode, the console line the road ends with (before its dialog
+        # says that the update could not be installed), how often the bundle
         # may be asked for at least and at most in one launch, and the
         # launches on one home folder.
         cases = [
-            ("cut", "The update could not be installed.", 2, None, 1),
+            ("cut", "Cannot fetch http://%s/content/res/ios/assets/%s" % (host, BUNDLE), 2, None, 1),
             ("corrupt", "should have digest", 1, 1, 2),
         ]
         for mode, line, least, most, launches in cases:
@@ -104,14 +107,19 @@ def main():
                 label = "%s, launch %d" % (mode, launch)
                 with FaultyHandler.lock:
                     del FaultyHandler.requests[:]
-                status, console = road.run([player, "-bundle", bundle, "-app-home", home, "--frames", "300",
-                                            "-virtual-time"], env, timeout=200)
+                frames = os.path.join(work, "frames-%s-%d" % (mode, launch))
+                status, console = road.run([player, "-bundle", bundle, "-app-home", home, "--frames", str(FRAMES),
+                                            "-virtual-time", "--png-dir", frames, "--png-every", str(FRAMES - 1)],
+                                           env, timeout=200)
                 if status != 0:
                     road.fail("%s: the player exited with %d:\n%s" % (label, status, console))
                 if line not in console:
                     road.fail("%s: no '%s' on the console:\n%s" % (label, line, console))
                 if "GameMain: started" in console:
                     road.fail("%s: the game started on content that did not arrive whole:\n%s" % (label, console))
+                if "No message box for" in console:
+                    road.fail("%s: the road's dialog had no message box:\n%s" % (label, console))
+                road.check_dialog(frame_check, os.path.join(frames, "frame_%05d.png" % FRAMES), 1, label)
                 with FaultyHandler.lock:
                     asked = FaultyHandler.requests.count(BUNDLE)
                 if asked < least or (most is not None and asked > most):

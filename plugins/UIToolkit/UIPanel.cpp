@@ -9,6 +9,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -1196,6 +1197,9 @@ void UIPanelGeometryCallback::DefineClass(ro2ded::ClassBuilder<UIPanelGeometryCa
 
 void UIPanel::DefineClass(ro2ded::ClassBuilder<UIPanel>& c)
 {
+    // Of the private state, the panel's clipping, alpha, depth and sorting
+    // order are stored (kept through SerializeField); the rest is worked out
+    // at run time.
     c.Name(uitoolkit::kAssembly, "", "UIPanel")
         .Parent<UIAnchoredRect>()
         .Field("onGeometryChanged", &UIPanel::onGeometryChanged)
@@ -1214,16 +1218,24 @@ void UIPanel::DefineClass(ro2ded::ClassBuilder<UIPanel>& c)
         .Field("drawCallClipRange", &UIPanel::drawCallClipRange)
         .Field("onClipMove", &UIPanel::onClipMove)
         .Field("mClipTexture", &UIPanel::mClipTexture, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mAlpha", &UIPanel::mAlpha, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mClipping", &UIPanel::mClipping, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mClipRegion", &UIPanel::mClipRegion, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mClipSoftness", &UIPanel::mClipSoftness, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mDepth", &UIPanel::mDepth, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mSortingOrder", &UIPanel::mSortingOrder, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mSortingLayerName", &UIPanel::mSortingLayerName, ro2ded::kFieldPrivate)
         .Field("mRebuildPending", &UIPanel::mRebuildPending, ro2ded::kFieldPrivate)
         .Field("mRecheckVisibility", &UIPanel::mRecheckVisibility, ro2ded::kFieldPrivate)
         .Field("mClipOffset", &UIPanel::mClipOffset, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mTransformFrame", &UIPanel::mTransformFrame, ro2ded::kFieldPrivate)
         .Field("mAlphaFrame", &UIPanel::mAlphaFrame, ro2ded::kFieldPrivate)
         .Field("mLayer", &UIPanel::mLayer, ro2ded::kFieldPrivate)

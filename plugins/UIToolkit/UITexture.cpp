@@ -1,6 +1,7 @@
 #include "plugins/UIToolkit/UITexture.h"
 
 #include "managed/engine/Mathf.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 
@@ -212,14 +213,22 @@ void UITexture::TextureOnFill(Verts* verts, Uvs* uvs, Cols* cols)
 
 void UITexture::DefineClass(ro2ded::ClassBuilder<UITexture>& c)
 {
+    // The widget's stored state is private and kept through SerializeField;
+    // the premultiplied-alpha answer is worked out again after loading.
     c.Name(uitoolkit::kAssembly, "", "UITexture")
         .Parent<UISpriteBase>()
         .Field("uvRect", &UITexture::uvRect, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("assignedTexture", &UITexture::assignedTexture, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("assignedMaterial", &UITexture::assignedMaterial, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("assignedShader", &UITexture::assignedShader, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("border", &UITexture::border, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("fixedAspect", &UITexture::fixedAspect, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("premultipliedState", &UITexture::premultipliedState, ro2ded::kFieldPrivate)
         .Override(getMainTextureSlot, &UITexture::TextureGetMainTexture)
         .Override(setMainTextureSlot, &UITexture::TextureSetMainTexture)

@@ -237,8 +237,10 @@ dynamic_array<core::string> BuildAssemblyNames()
     return names;
 }
 
-// With resources, the resource table lists that file's objects (the start-up
-// road's data); without, the script mapper names the sample's shader table.
+// The script mapper names the sample's shader table and the graphics
+// settings carry their built-in shaders, all stored with the managers; with
+// resources, the resource table also lists that file's objects (the start-up
+// road's data, whose game draws the same shaders from its fetched bundles).
 bool WriteGlobalManagers(const std::string& path, const SampleProject& project, std::string& error,
                          const SampleResourceFile* resources = nullptr)
 {
@@ -275,33 +277,28 @@ bool WriteGlobalManagers(const std::string& path, const SampleProject& project, 
     const size_t managers = objects.size();
     SampleSceneAssets assets(project);
     bool written = ApplySettings(settings, *player, *build, *graphics, *quality, error);
-    if (resources != nullptr)
+    written = written && AddSampleShaderTable(assets, *mapper, kManagerCount + 1, objects, error);
+    // The graphics settings' built-in shaders, stored with them: the
+    // screen-space shadow collector and the deferred paths' lights.
+    const std::pair<int, const char*> builtins[] = {
+        {GraphicsSettings::kScreenSpaceShadows, "Shaders/Internal-ScreenSpaceShadows.shader"},
+        {GraphicsSettings::kDeferredShading, "Shaders/Internal-DeferredShading.shader"},
+        {GraphicsSettings::kDeferredReflections, "Shaders/Internal-DeferredReflections.shader"},
+        {GraphicsSettings::kLegacyDeferredLighting, "Shaders/Internal-PrePassLighting.shader"}};
+    for (const std::pair<int, const char*>& builtin : builtins)
     {
-        if (written && !(written = WriteSampleObjectsFile(path, objects, *resources, *table)))
-            error = "cannot write " + path;
+        Shader* shader = written ? assets.GetShaderOfFile(builtin.second, error) : nullptr;
+        written = written && error.empty();
+        if (shader == nullptr)
+            continue;
+        graphics->GetBuiltinShaderSetting(builtin.first).m_Shader = shader;
+        objects.push_back({SInt64(kManagerCount + 1 + (objects.size() - managers)), shader});
     }
-    else
-    {
-        written = written && AddSampleShaderTable(assets, *mapper, kManagerCount + 1, objects, error);
-        // The graphics settings' built-in shaders, stored with them: the
-        // screen-space shadow collector and the deferred paths' lights.
-        const std::pair<int, const char*> builtins[] = {
-            {GraphicsSettings::kScreenSpaceShadows, "Shaders/Internal-ScreenSpaceShadows.shader"},
-            {GraphicsSettings::kDeferredShading, "Shaders/Internal-DeferredShading.shader"},
-            {GraphicsSettings::kDeferredReflections, "Shaders/Internal-DeferredReflections.shader"},
-            {GraphicsSettings::kLegacyDeferredLighting, "Shaders/Internal-PrePassLighting.shader"}};
-        for (const std::pair<int, const char*>& builtin : builtins)
-        {
-            Shader* shader = written ? assets.GetShaderOfFile(builtin.second, error) : nullptr;
-            written = written && error.empty();
-            if (shader == nullptr)
-                continue;
-            graphics->GetBuiltinShaderSetting(builtin.first).m_Shader = shader;
-            objects.push_back({SInt64(kManagerCount + 1 + (objects.size() - managers)), shader});
-        }
-        if (written && !(written = WriteSampleObjectsFileWithStoredShaders(path, objects, assets)))
-            error = "cannot write " + path;
-    }
+    if (written)
+        written = resources != nullptr ? WriteSampleObjectsFile(path, objects, *resources, *table, assets)
+                                       : WriteSampleObjectsFileWithStoredShaders(path, objects, assets);
+    if (!written && error.empty())
+        error = "cannot write " + path;
     // The shaders belong to the assets.
     for (size_t i = 0; i < managers; ++i)
         Object::Delete(objects[i].second);
@@ -537,6 +534,13 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         ok = ParseFloat(value, node.shadowStrength) && node.shadowStrength >= 0.0f && node.shadowStrength <= 1.0f;
     else if (key == "background")
         ok = ParseFloats(value, node.background, 3, 4), node.solidClear = true;
+    else if (key == "orthographic")
+    {
+        float* view = node.orthographicView;
+        ok = ParseFloats(value, view, 3, 3) && std::isfinite(view[0]) && std::isfinite(view[1]) &&
+             std::isfinite(view[2]) && view[0] > 0.0f && view[1] < view[2];
+        node.orthographic = true;
+    }
     else if (key == "text")
         node.text = value, node.hasText = true;
     else if (key == "size")

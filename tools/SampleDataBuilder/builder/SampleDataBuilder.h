@@ -28,6 +28,8 @@
 //   text="..."       a text mesh over the built-in font, drawn through the
 //                    font's material; size=<character size> fontSize=<pixels>
 //   background=r,g,b  a camera's solid clear colour
+//   orthographic=size,near,far a camera's orthographic view of that half
+//                    height and clip planes (near below far)
 //   component=<class> a component of that managed class (by full name) of
 //                    the build's assemblies, bound to no script object (not
 //                    with a ScriptClass); it wakes with the scene
@@ -106,6 +108,9 @@ struct SampleSceneNode
     bool camera = false;
     bool solidClear = false;
     float background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // Half height, near and far clip plane of an orthographic camera.
+    bool orthographic = false;
+    float orthographicView[3] = {0.0f, 0.0f, 0.0f};
     std::string mesh;
     std::string material;
     std::string light;

@@ -274,6 +274,13 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
                 camera->SetBackgroundColor(
                     ColorRGBA(node.background[0], node.background[1], node.background[2], node.background[3]));
             }
+            if (node.orthographic)
+            {
+                camera->SetOrthographic(true);
+                camera->SetOrthographicSize(node.orthographicView[0]);
+                camera->SetNear(node.orthographicView[1]);
+                camera->SetFar(node.orthographicView[2]);
+            }
             objects[i]->AddComponentNoAwake(camera);
             add(camera);
         }

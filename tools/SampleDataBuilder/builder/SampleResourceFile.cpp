@@ -5,10 +5,11 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/core/strings/StringUtility.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+#include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
-                            const SampleResourceFile& resources, ResourceManager& table)
+                            const SampleResourceFile& resources, ResourceManager& table, SampleSceneAssets& assets)
 {
     for (const auto& [resourcePath, object] : resources.entries)
     {
@@ -24,8 +25,8 @@ bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair
         table.GetDependentAssets().push_back(record);
     }
     table.SortDependencies();
-    return WriteObjectsToFile(core::string(path.c_str()), objects,
-                              {{core::string(resources.path.c_str()), resources.objects}});
+    return WriteSampleObjectsFileWithStoredShaders(path, objects,
+                                                   {{core::string(resources.path.c_str()), resources.objects}}, assets);
 }
 
 SampleGameSkin::~SampleGameSkin()

@@ -21,11 +21,13 @@ struct SampleResourceFile
 };
 
 class ResourceManager;
+class SampleSceneAssets;
 // Writes a file of objects holding the resource table, which gets the
 // resource file's entries and dependency records first; the file refers to
-// the resource file through an external entry.
+// the resource file through an external entry. The assets' shaders among the
+// objects are written in their stored forms.
 bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
-                            const SampleResourceFile& resources, ResourceManager& table);
+                            const SampleResourceFile& resources, ResourceManager& table, SampleSceneAssets& assets);
 
 class MonoScript;
 class MonoBehaviour;

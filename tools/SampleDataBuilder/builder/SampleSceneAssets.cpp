@@ -262,7 +262,15 @@ bool WriteSampleObjectsFileWithStoredShaders(const std::string& path,
                                              const std::vector<std::pair<SInt64, Object*>>& objects,
                                              SampleSceneAssets& assets)
 {
-    ScopedLocalIdentifiers identifiers(objects);
+    return WriteSampleObjectsFileWithStoredShaders(path, objects, {}, assets);
+}
+
+bool WriteSampleObjectsFileWithStoredShaders(const std::string& path,
+                                             const std::vector<std::pair<SInt64, Object*>>& objects,
+                                             const std::vector<ExternalFileObjects>& externals,
+                                             SampleSceneAssets& assets)
+{
+    ScopedLocalIdentifiers identifiers(objects, externals);
     SerializedFileWriter writer;
     for (const auto& [localIdentifier, object] : objects)
     {
@@ -278,5 +286,7 @@ bool WriteSampleObjectsFileWithStoredShaders(const std::string& path,
             return false;
         writer.AddObjectData(localIdentifier, stored_shader_writer::kShaderClassID, bytes.data(), bytes.size(), tree);
     }
+    for (const ExternalFileObjects& external : externals)
+        writer.AddExternal(external.pathName, SerializedGUID(), 0);
     return writer.WriteToFile(core::string(path.c_str()));
 }

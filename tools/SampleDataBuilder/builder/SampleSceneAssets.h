@@ -71,6 +71,13 @@ private:
 bool WriteSampleObjectsFileWithStoredShaders(const std::string& path,
                                              const std::vector<std::pair<SInt64, Object*>>& objects,
                                              SampleSceneAssets& assets);
+struct ExternalFileObjects;
+// The same, with references to the objects of other files stored through
+// external entries, one per file in the given order.
+bool WriteSampleObjectsFileWithStoredShaders(const std::string& path,
+                                             const std::vector<std::pair<SInt64, Object*>>& objects,
+                                             const std::vector<ExternalFileObjects>& externals,
+                                             SampleSceneAssets& assets);
 // The cube mesh (24 vertices with normals and uvs, unit size, centred) and the
 // plane (10 x 10 units in x and z, facing +y), made fresh.
 Mesh* MakeSampleMesh(const std::string& name);

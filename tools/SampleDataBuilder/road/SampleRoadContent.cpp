@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Graphics/Image/ImageDecoder.h"
 #include "Runtime/Graphics/Image/ImageEncoders.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -32,16 +33,20 @@
 #include "game/Platform/DeviceServices.h"
 #include "game/Startup/GameBootstrap.h"
 #include "game/Startup/LoadingScreen.h"
+#include "game/Utilities/MessageBox.h"
 #include "managed/engine/Font.h"
+#include "managed/engine/Material.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
+#include "plugins/UIToolkit/UIButton.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UITexture.h"
+#include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SampleDataBuilder/builder/SampleResourceFile.h"
@@ -69,6 +74,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kHostPlaceholder = "{contentHost}";
 constexpr const char* kResourcesFile = "resources.assets";
+// The loading screen's picture draws with the interface toolkit's default
+// shader.
+constexpr const char* kPictureShader = uitoolkit::kDefaultSpriteShaderName;
 constexpr const char* kGameAssembly = "Assembly-CSharp.dll";
 // A desktop player's platform, on which the game's file store writes plain
 // files (on iOS it also marks them for the device's backup).
@@ -157,6 +165,16 @@ public:
         return objects;
     }
 
+    // An engine component of the object, written with it.
+    template <typename T> T* AddNative(GameObject& go)
+    {
+        T* component = CreateSampleObject<T>();
+        component->Reset();
+        go.AddComponentNoAwake(component);
+        m_Parts.push_back(component);
+        return component;
+    }
+
     GameObject* Root() const { return m_GameObjects.empty() ? nullptr : m_GameObjects.front(); }
 
 private:
@@ -175,9 +193,10 @@ template <typename T> T* AddComponent(StoredPrefab& prefab, GameObject& go, cons
 // widgets at the view's fixed child paths (LoadingScreenView::Bind), laid
 // out over the 750x1334 screen: the background picture over all of it, the
 // status line below the middle and the build text at the bottom. The labels
-// draw with the given font, which the prefab's file must carry: the player
-// loads no font for them from elsewhere.
-bool MakeLoadingScreen(StoredPrefab& prefab, TextRendering::Font* font, std::string& error)
+// draw with the given font and the picture with the given material, which
+// the prefab's file must carry: the player loads neither from elsewhere (the
+// interface's draw calls find no shader by name before the game's data).
+bool MakeLoadingScreen(StoredPrefab& prefab, TextRendering::Font* font, ::Material* pictureMaterial, std::string& error)
 {
     constexpr int32_t kScreenWidth = 750, kScreenHeight = 1334;
     GameObject* root = prefab.Node("LoadingScreen", nullptr);
@@ -213,9 +232,17 @@ bool MakeLoadingScreen(StoredPrefab& prefab, TextRendering::Font* font, std::str
         error = "the loading screen's font has no managed object";
         return false;
     }
+    auto* material =
+        ro2ded::As<DazazEngine::Material>(static_cast<System::Object*>(GetScriptingWrapper(pictureMaterial)));
+    if (material == nullptr)
+    {
+        error = "the loading screen's picture material has no managed object";
+        return false;
+    }
     background->width = kScreenWidth;
     background->height = kScreenHeight;
     background->depth = 0;
+    background->assignedMaterial = material;
     for (UILabel* label : {status, build})
     {
         label->mDynamicFont = dynamicFont;
@@ -223,6 +250,86 @@ bool MakeLoadingScreen(StoredPrefab& prefab, TextRendering::Font* font, std::str
         label->width = kScreenWidth - 80;
         label->height = 60;
         label->depth = 2;
+    }
+    return true;
+}
+
+// The interface's message box, which the road shows its retry and quit
+// questions in: a panel root with the box's component and, at the component's
+// fixed child paths, the message over a dark backing and the two buttons
+// (each a light face with its caption, and a collider for the interface
+// camera's touches to find it by) below it, in the screen's pixels. It
+// is placed under the interface camera, which sits on the UI root, and draws
+// with the loading screen's font and its picture's material, the backing and
+// faces tinting the given white texture, its panel in front of the loading
+// screen's.
+bool MakeMessageBox(StoredPrefab& prefab, TextRendering::Font* font, ::Material* faceMaterial, Texture2D* white,
+                    std::string& error)
+{
+    constexpr int32_t kPanelDepth = 10;
+    GameObject* root = prefab.Node("MessageBox", nullptr);
+    GameObject* backingNode = prefab.Node("Backing", root);
+    GameObject* messageNode = prefab.Node(MessageBox::kMessagePath, root);
+    UIPanel* panel = nullptr;
+    UITexture* backing = nullptr;
+    UILabel* message = nullptr;
+    const bool made = (panel = AddComponent<UIPanel>(prefab, *root, "UIPanel")) != nullptr &&
+                      AddComponent<MessageBox>(prefab, *root, "MessageBox") != nullptr &&
+                      (backing = AddComponent<UITexture>(prefab, *backingNode, "UITexture")) != nullptr &&
+                      (message = AddComponent<UILabel>(prefab, *messageNode, "UILabel")) != nullptr;
+    auto* dynamicFont = ro2ded::As<DazazEngine::Font>(static_cast<System::Object*>(GetScriptingWrapper(font)));
+    auto* material = ro2ded::As<DazazEngine::Material>(static_cast<System::Object*>(GetScriptingWrapper(faceMaterial)));
+    auto* texture = ro2ded::As<DazazEngine::Texture>(static_cast<System::Object*>(GetScriptingWrapper(white)));
+    if (!made || dynamicFont == nullptr || material == nullptr || texture == nullptr)
+    {
+        error = "the message box's classes are not in the game's assembly";
+        return false;
+    }
+    const DazazEngine::Color kBacking{0.10f, 0.16f, 0.30f, 0.95f};
+    const DazazEngine::Color kFace{0.45f, 0.62f, 1.0f, 1.0f};
+    const DazazEngine::Color kCaption{0.06f, 0.08f, 0.16f, 1.0f};
+    panel->mDepth = kPanelDepth;
+    backing->assignedMaterial = material;
+    backing->assignedTexture = texture;
+    backing->color = kBacking;
+    backing->width = 660;
+    backing->height = 440;
+    backing->depth = 10;
+    messageNode->GetTransform()->SetLocalPositionWithoutNotification(Vector3f(0.0f, 70.0f, 0.0f));
+    message->mDynamicFont = dynamicFont;
+    message->mFontSize = 30;
+    message->mOverflow = UILabelOverflow::ShrinkContent;
+    message->width = 600;
+    message->height = 230;
+    message->depth = 12;
+    // The two buttons side by side; with one, the box centres the first.
+    const std::pair<const char*, float> buttons[] = {{MessageBox::kFirstButtonPath, -150.0f},
+                                                     {MessageBox::kSecondButtonPath, 150.0f}};
+    for (const auto& [path, x] : buttons)
+    {
+        GameObject* buttonNode = prefab.Node(path, root);
+        GameObject* captionNode = prefab.Node("Label", buttonNode);
+        buttonNode->GetTransform()->SetLocalPositionWithoutNotification(Vector3f(x, -122.0f, 0.0f));
+        UITexture* face = AddComponent<UITexture>(prefab, *buttonNode, "UITexture");
+        UILabel* caption = AddComponent<UILabel>(prefab, *captionNode, "UILabel");
+        if (face == nullptr || caption == nullptr || AddComponent<UIButton>(prefab, *buttonNode, "UIButton") == nullptr)
+        {
+            error = "the message box's classes are not in the game's assembly";
+            return false;
+        }
+        face->assignedMaterial = material;
+        face->assignedTexture = texture;
+        face->color = kFace;
+        face->width = 240;
+        face->height = 80;
+        face->depth = 11;
+        prefab.AddNative<BoxCollider>(*buttonNode)->SetSize(Vector3f(240.0f, 80.0f, 1.0f));
+        caption->mDynamicFont = dynamicFont;
+        caption->mFontSize = 32;
+        caption->color = kCaption;
+        caption->width = 220;
+        caption->height = 60;
+        caption->depth = 12;
     }
     return true;
 }
@@ -528,19 +635,50 @@ bool WriteRoadObjects(const SampleProject& project, const SampleProject& game, c
             Shader* fontShader = assets.GetShaderOfFile("Shaders/Font.shader", error);
             if (fontShader == nullptr && error.empty())
                 error = "the project has no Shaders/Font.shader for the loading screen's labels";
-            StoredPrefab screen;
-            ok = fontShader != nullptr && MakeSampleFont(font, fontShader, error) &&
-                 MakeLoadingScreen(screen, font.font, error);
+            Shader* pictureShader = fontShader != nullptr ? assets.GetShader(kPictureShader, error) : nullptr;
+            if (fontShader != nullptr && pictureShader == nullptr && error.empty())
+                error = std::string("the project has no shader '") + kPictureShader +
+                        "' in Shaders/ for the loading screen's picture";
+            std::unique_ptr<::Material, void (*)(::Material*)> pictureMaterial(nullptr, [](::Material* m)
+                                                                               { Object::Delete(m); });
+            if (pictureShader != nullptr)
+            {
+                pictureMaterial.reset(CreateSampleObject<::Material>());
+                pictureMaterial->Reset();
+                pictureMaterial->SetName("Loading Picture");
+                pictureMaterial->SetShader(pictureShader);
+            }
+            // The message box's backing and buttons tint a white texture.
+            std::unique_ptr<Texture2D, void (*)(Texture2D*)> white(CreateSampleObject<Texture2D>(),
+                                                                   [](Texture2D* t) { Object::Delete(t); });
+            white->Reset();
+            white->SetName("White");
+            ImageReference whitePixels;
+            if (!white->InitTexture(4, 4, kTexFormatRGBA32, 0, 1) || !white->GetImageReference(whitePixels, 0, 0))
+                error = "the message box's texture cannot be made";
+            else
+                for (int y = 0; y < whitePixels.height; ++y)
+                    std::fill_n(whitePixels.data + y * whitePixels.rowBytes, whitePixels.width * 4, UInt8(255));
+            StoredPrefab screen, box;
+            ok = pictureShader != nullptr && error.empty() && MakeSampleFont(font, fontShader, error) &&
+                 MakeLoadingScreen(screen, font.font, pictureMaterial.get(), error) &&
+                 MakeMessageBox(box, font.font, pictureMaterial.get(), white.get(), error);
             SampleResourceFile resources;
             resources.path = kResourcesFile;
             resources.objects = screen.Numbered(1);
-            // The labels' font after the prefab, with what it draws with.
+            for (const auto& entry : box.Numbered(SInt64(resources.objects.size()) + 1))
+                resources.objects.push_back(entry);
+            // The labels' font after the prefab, with what it draws with,
+            // and the picture's material and shader.
             SInt64 next = SInt64(resources.objects.size()) + 1;
             for (Object* part : {static_cast<Object*>(font.font), static_cast<Object*>(font.texture),
-                                 static_cast<Object*>(font.material), static_cast<Object*>(fontShader)})
+                                 static_cast<Object*>(font.material), static_cast<Object*>(fontShader),
+                                 static_cast<Object*>(pictureMaterial.get()), static_cast<Object*>(pictureShader),
+                                 static_cast<Object*>(white.get())})
                 if (part != nullptr)
                     resources.objects.push_back({next++, part});
             resources.entries.push_back({LoadingScreen::kPrefabPath, screen.Root()});
+            resources.entries.push_back({MessageBox::kPrefabPath, box.Root()});
             const std::string resourcesPath = dataFolder + "/" + kResourcesFile;
             if (ok && !(ok = WriteSampleObjectsFileWithStoredShaders(resourcesPath, resources.objects, assets)))
                 error = "cannot write " + resourcesPath;

@@ -111,14 +111,22 @@ TEST(SampleRoadContentTest, WritesTheBundleAndTheContentForTheHost)
         EXPECT_NE(std::string::npos, text.find("127.0.0.1:5555")) << text;
         EXPECT_EQ(std::string::npos, text.find("{contentHost}")) << text;
     }
-    // The global managers' resource table lists the loading screen of the
-    // resources file, which holds the prefab and its view.
+    // The global managers' resource table lists the loading screen and the
+    // message box of the resources file, which holds the prefabs.
     const std::string managers = ReadText(data + "/globalgamemanagers");
     EXPECT_NE(std::string::npos, managers.find("resources.assets"));
     EXPECT_NE(std::string::npos, managers.find("ui/loadingscreen"));
+    EXPECT_NE(std::string::npos, managers.find("ui/messagebox"));
+    // The shaders engine code looks up by name are stored with the managers,
+    // as the game's own data has them: the game's canvases and GUI draw from
+    // the fetched scene with them.
+    for (const char* shader : {"UI/Default", "Hidden/Internal-GUITextureClipText", "Hidden/Internal-GUITextureClip",
+                               "Hidden/Internal-ScreenSpaceShadows"})
+        EXPECT_NE(std::string::npos, managers.find(shader)) << shader;
     const std::string resources = ReadText(data + "/resources.assets");
     for (const char* part : {"LoadingScreenView", "LoadingScreen", "UIPanel", "UILabel", "UITexture", "Frame", "PanelA",
-                             "PanelB", "Status", "Picture", "Background", "Build"})
+                             "PanelB", "Status", "Picture", "Background", "Build", "MessageBox", "Message",
+                             "FirstButton", "SecondButton", "UIButton"})
         EXPECT_NE(std::string::npos, resources.find(part)) << part;
     // The first scene carries the bootstrap and no script host of its own;
     // the scripts are the road's.
