@@ -34,6 +34,7 @@ enum NSURLErrorCode : int64_t
     NSURLErrorUserCancelledAuthentication = -1012,
     NSURLErrorUserAuthenticationRequired = -1013,
     NSURLErrorFileDoesNotExist = -1100,
+    NSURLErrorNoPermissionsToReadFile = -1102,
     NSURLErrorSecureConnectionFailed = -1200,
     NSURLErrorServerCertificateUntrusted = -1202,
 };

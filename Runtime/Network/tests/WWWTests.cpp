@@ -66,7 +66,7 @@ TEST(WWWTest, InitialStateAndPlainAccessors)
     CountingWWW* request = new CountingWWW();
     EXPECT_EQ(1, request->GetRefCount());
     EXPECT_EQ(2, request->GetThreadPriority());
-    EXPECT_EQ(nullptr, request->GetError());
+    EXPECT_TRUE(request->GetError().empty());
     EXPECT_EQ(nullptr, request->GetAssetBundleLoader());
     EXPECT_EQ(nullptr, request->GetClientPointer());
     EXPECT_TRUE(request->IsStoredInCache()); // made with writeToCache
@@ -78,9 +78,9 @@ TEST(WWWTest, InitialStateAndPlainAccessors)
     request->SetClientPointer(&client);
     EXPECT_EQ(&client, request->GetClientPointer());
     request->SetError(core::string("broken"));
-    EXPECT_STREQ("broken", request->GetError());
+    EXPECT_STREQ("broken", request->GetError().c_str());
     request->SetError(core::string());
-    EXPECT_EQ(nullptr, request->GetError());
+    EXPECT_TRUE(request->GetError().empty());
     EXPECT_FALSE(request->IsDone());
     request->downloadDone = true;
     EXPECT_TRUE(request->IsDone());
