@@ -87,6 +87,34 @@ TEST(WWWTest, InitialStateAndPlainAccessors)
     request->Release();
 }
 
+TEST(WWWTest, AnErrorReadWhileTheTransportSetsAnotherIsOneOfTheTwoWhole)
+{
+    // Both texts live on the heap: the old pointer into the error went to
+    // freed memory as soon as the other thread set the next one.
+    const core::string first(std::string(200, 'a').c_str());
+    const core::string second(std::string(300, 'b').c_str());
+    CountingWWW* request = new CountingWWW();
+    request->SetError(first);
+    std::atomic<bool> stop{false};
+    std::thread transport(
+        [&]
+        {
+            for (int i = 0; !stop.load(); ++i)
+                request->SetError(i % 2 == 0 ? second : first);
+        });
+    int torn = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const core::string seen = request->GetError();
+        if (seen != first && seen != second)
+            ++torn;
+    }
+    stop = true;
+    transport.join();
+    EXPECT_EQ(torn, 0);
+    request->Release();
+}
+
 TEST(WWWTest, TheLoaderAnswersForTheRequestWhileItExists)
 {
     ExposedWWW* request = new ExposedWWW();
