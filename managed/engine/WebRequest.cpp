@@ -99,7 +99,18 @@ DazazWebRequest::DazazWebRequest(System::String* url, System::String* method, Do
 
 DazazWebRequest* DazazWebRequest::Get(System::String* url)
 {
-    return ro2ded::New<DazazWebRequest>(url, System::String::New("GET"), ro2ded::New<DownloadHandlerBuffer>(), nullptr);
+    auto* download = ro2ded::New<DownloadHandlerBuffer>();
+    try
+    {
+        return ro2ded::New<DazazWebRequest>(url, System::String::New("GET"), download, nullptr);
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+        // The native handler holds its managed object until it is destroyed:
+        // left to the collector, the pair would never be given back.
+        download->Dispose();
+        throw;
+    }
 }
 
 void DazazWebRequest::set_url(System::String* value)
