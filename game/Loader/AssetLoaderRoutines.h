@@ -4,6 +4,7 @@
 #include "platform/ro2ded/System/Collections/Generic/Stack.h"
 
 #include <cstdint>
+#include <string>
 
 #include "game/Loader/AssetLoader.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -192,6 +193,29 @@ private:
     bool Ready(bool changed);
 };
 
+// The time-outs of one attempt of a retrying fetch: it fails when no byte
+// has come for kStallSeconds (a request never answered, a status line with
+// no body), or when, kSlowAfterSeconds or more into it, it has averaged
+// less than kMinBytesPerSecond (a body that trickles).
+struct TransferWatch
+{
+    static constexpr double kStallSeconds = 15.0;
+    static constexpr double kSlowAfterSeconds = 30.0;
+    static constexpr double kMinBytesPerSecond = 512.0;
+    // The watch's clock in seconds: the engine's real time since start-up
+    // unless a test installs its own.
+    static inline double (*clockSeconds)() = nullptr;
+    static double Now();
+
+    double startedAt = 0.0;
+    double movedAt = 0.0;
+    uint64_t bytes = 0;
+
+    void Start();
+    // Why the attempt is given up now, or empty while it may go on.
+    std::string Check(uint64_t received);
+};
+
 // A GET with a number of attempts over the web request or the WWW.
 struct RetryingRequestRoutine : LoaderRoutine
 {
@@ -202,6 +226,15 @@ struct RetryingRequestRoutine : LoaderRoutine
     LoaderTextCallback* onError = nullptr;
     float retryDelay = 0.0f;
     WebRequestDoneCallback* onDone = nullptr;
+    // The most a manifest or a compressed index fetched whole may hold: as
+    // much as the JSON readers inflate at most.
+    static constexpr int64_t kMaxListingBytes = int64_t(64) << 20;
+
+    // The most the body may hold (what the index says the file is); 0 keeps
+    // the download handler's own limit.
+    int64_t maxBytes = 0;
+    DazazEngine::AsyncOperation* operation = nullptr;
+    TransferWatch watch;
     bool MoveNextImpl();
     void DisposeTransfer();
     // Ended from outside: a transfer it waits for or waits to retry goes.
@@ -218,6 +251,7 @@ struct RetryingWwwRoutine : LoaderRoutine
     LoaderTextCallback* onError = nullptr;
     float retryDelay = 0.0f;
     WwwDoneCallback* onDone = nullptr;
+    TransferWatch watch;
     bool MoveNextImpl();
     void DisposeTransfer();
     // Ended from outside: a transfer it waits for or waits to retry goes.

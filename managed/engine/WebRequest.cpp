@@ -3,6 +3,7 @@
 #include <regex>
 #include <string>
 
+#include "Runtime/scripting/ManagedDownloadAccess.h"
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -224,6 +225,17 @@ void DazazWebRequest::set_downloadHandler(DownloadHandler* handler)
 void DazazWebRequest::set_uploadHandler(UploadHandler* handler)
 {
     WebRequestCalls::setUploadHandler(this, handler);
+}
+
+void DownloadHandler::LimitLength(uint64_t maxBytes)
+{
+    if (gManagedDownloadAccess.setMaxLength != nullptr)
+        gManagedDownloadAccess.setMaxLength(this, maxBytes);
+}
+
+uint64_t DownloadHandler::ReceivedBytes()
+{
+    return gManagedDownloadAccess.bytesReceived != nullptr ? gManagedDownloadAccess.bytesReceived(this) : 0;
 }
 
 void DownloadHandler::DefineClass(ro2ded::ClassBuilder<DownloadHandler>& c)
