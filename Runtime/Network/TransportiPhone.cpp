@@ -78,8 +78,11 @@ int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int met
                              const HeaderHelper* headers, UploadHandler* upload, DownloadHandler* download,
                              StatusHelper* status, bool manualRedirect)
 {
-    if (m_Cancelled)
-        return kWebErrorAborted;
+    if (m_Cancelled || m_AbortRequested)
+    {
+        m_ErrorCode = kWebErrorAborted;
+        return m_ErrorCode;
+    }
     m_StartTime = GetTimeSinceStartup();
     m_Timeout = CheckedTimeoutSeconds(timeoutMs);
     m_Url = url;
@@ -102,6 +105,15 @@ int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int met
     // A hop after a redirect replaces the ended connection of the one before.
     ReleaseConnection();
     m_Connection = DazazWebConnectionCreate(this, methodText.c_str(), fields, url.c_str());
+    if (m_AbortRequested)
+    {
+        // Aborted while the connection was made: it never starts, and a wait
+        // on it returns at once.
+        DazazWebConnectionCancel(m_Connection);
+        m_Cancelled = true;
+        m_ErrorCode = kWebErrorAborted;
+        return m_ErrorCode;
+    }
 
     std::vector<UInt8> body;
     if (upload != nullptr)
@@ -134,6 +146,7 @@ int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int met
 
 void TransportiPhone::Abort()
 {
+    m_AbortRequested = true;
     if (m_Connection != nullptr)
     {
         DazazWebConnectionCancel(m_Connection);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -85,6 +86,9 @@ private:
     std::string m_Url;
     DazazWebConnection m_Connection = nullptr;
     bool m_Cancelled = false;
+    // Set by every Abort, also one that comes before the connection exists
+    // (the request's worker has not opened it yet): no connection opens after.
+    std::atomic<bool> m_AbortRequested{false};
     bool m_CompleteDownloadOnFinish = false;
     int m_ErrorCode = 0;
     double m_StartTime = 0.0;

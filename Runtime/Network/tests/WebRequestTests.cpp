@@ -629,3 +629,44 @@ TEST(DownloadHandlerBufferTest, AGrowthThatFailsIsRefusedNotCopiedThrough)
         });
 }
 #endif
+
+TEST_F(WebRequestWorld, ShutDownEndsARequestNobodyAnswers)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpReply silent;
+    silent.silent = true;
+    server.Route("/silent", silent);
+    LoopbackHttpReply headersOnly;
+    headersOnly.stall = true;
+    headersOnly.body = std::string(100, 'h');
+    server.Route("/headers", headersOnly);
+    struct Case
+    {
+        const char* path;
+        bool asked; // shut down once the server has the request, or at once
+    } cases[] = {{"/silent", true}, {"/headers", true}, {"/silent", false}, {"/headers", false}};
+    for (const Case& c : cases)
+    {
+        const char* path = c.path;
+        const int before = server.RequestCount();
+        DazazWebRequest* request = Make(server.Url(path));
+        ASSERT_EQ(request->Begin(), kWebErrorOK);
+        // At once, the abort may come before the request's worker has opened
+        // its connection: it used to open it afterwards and wait for ever.
+        const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (c.asked && server.RequestCount() == before && std::chrono::steady_clock::now() < asked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ShutdownWebRequestSystem();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!request->IsDone() && std::chrono::steady_clock::now() < deadline)
+        {
+            GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(request->IsDone()) << path << " " << c.asked;
+        EXPECT_EQ(request->GetErrorCode(), kWebErrorAborted) << path << " " << c.asked;
+        request->Release();
+        InitializeWebRequestSystem();
+    }
+    server.Stop();
+}
