@@ -48,7 +48,12 @@ size_t iPhoneWWWDownloadBuffer::ReceiveData(const UInt8* data, size_t length)
     m_Owner.m_ResponseDataStarted = true;
     const size_t taken = DownloadHandlerBuffer::ReceiveData(data, length);
     if (taken < length)
-        return taken; // refused: the transport ends the transfer
+    {
+        // Refused, and the transport ends the transfer: a stream record that
+        // would wait for the last piece gets its end now.
+        m_Owner.FeedStream(true);
+        return taken;
+    }
     m_Owner.m_EstimatedSecondsLeft =
         EstimateRemainingDownloadTime(GetDataLength(), GetExpectedLength(), m_Owner.m_StartTime);
     m_Owner.FeedStream(false);

@@ -32,14 +32,18 @@ public:
     void Feed(const void* bytes, size_t size, bool final) override
     {
         std::lock_guard<std::mutex> lock(mutex);
-        fed.append(static_cast<const char*>(bytes), size);
+        if (keep)
+            fed.append(static_cast<const char*>(bytes), size);
+        fedBytes += size;
         ++feeds;
         finals += final ? 1 : 0;
     }
     void Close() override { closed = true; }
 
     std::mutex mutex;
+    bool keep = true; // else only counted
     std::string fed;
+    size_t fedBytes = 0;
     int feeds = 0;
     int finals = 0;
     int priority = -1;
@@ -187,6 +191,31 @@ TEST_F(PlatformWWW, OnlyAnArchiveMakesAStreamRecordWhichGetsEveryByteOnce)
     EXPECT_TRUE(stream.closed);
     bundle->Release();
     EXPECT_EQ(stream.destroyed, 1);
+}
+
+TEST_F(PlatformWWW, AnArchiveStreamPastTheLimitEndsItsStreamRecord)
+{
+    // The record waited for a final piece that a refused body never brings:
+    // the request was never done.
+    LoopbackHttpServer server;
+    LoopbackHttpReply endless;
+    endless.body = std::string("DazazFS\0", 8) + std::string((1 << 16) - 8, 'a');
+    endless.endless = true;
+    endless.chunked = true;
+    server.Route("/archive", endless);
+    stream.keep = false;
+    WWW* bundle = Get(server.Url("/archive"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!bundle->IsDone() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(bundle->IsDone());
+    EXPECT_EQ(iPhoneWWWTests::gCreated, 1);
+    EXPECT_EQ(stream.finals, 1);
+    EXPECT_TRUE(stream.closed);
+    EXPECT_LE(stream.fedBytes, DownloadHandlerBuffer::kDefaultMaxLength);
+    EXPECT_NE(bundle->GetError().find("is longer than the limit"), core::string::npos);
+    bundle->Release();
+    server.Stop();
 }
 
 TEST(PlatformWWWEstimate, ElapsedTimeIsAtLeastATenthOfASecond)
