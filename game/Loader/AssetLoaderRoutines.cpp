@@ -514,15 +514,28 @@ bool TextureFetchRoutine::MoveNextImpl()
     {
     case 0:
         www = ro2ded::New<DazazEngine::WWW>(url);
-        current = www;
+        watch.Start();
+        // Looked at every frame: the time-outs need a look while it runs.
+        current = nullptr;
         state = 1;
         return true;
     case 1:
-        if (!System::String::IsNullOrEmpty(www->get_error()))
+    {
+        std::string late;
+        if (!www->get_isDone())
         {
-            GameLog::LogError(
-                asset_loader_routines::S("AssetLoader: the file " + asset_loader_routines::U(url) +
-                                         " did not arrive: " + asset_loader_routines::U(www->get_error())));
+            late = watch.Check(static_cast<uint64_t>(std::max(www->get_bytesDownloaded(), 0)));
+            if (late.empty())
+            {
+                current = nullptr;
+                return true;
+            }
+        }
+        if (!late.empty() || !System::String::IsNullOrEmpty(www->get_error()))
+        {
+            GameLog::LogError(asset_loader_routines::S(
+                "AssetLoader: the file " + asset_loader_routines::U(url) +
+                " did not arrive: " + (late.empty() ? asset_loader_routines::U(www->get_error()) : late)));
             request->Fail();
             www->Dispose();
             state = 3;
@@ -530,6 +543,7 @@ bool TextureFetchRoutine::MoveNextImpl()
         }
         state = 2;
         [[fallthrough]];
+    }
     case 2:
     {
         if (limit > 0)
@@ -1856,28 +1870,61 @@ bool DownloadNowRoutine::MoveNextImpl()
                 ++position;
                 continue;
             }
+            auto* handler = ro2ded::New<DazazEngine::Networking::DownloadHandlerBuffer>();
+            // No more than the index says the file is.
+            if (entry->size > 0)
+                handler->LimitLength(static_cast<uint64_t>(entry->size));
             transfer = ro2ded::New<DazazEngine::Networking::DazazWebRequest>(
-                loader->BundleUrl(entry), asset_loader_routines::S("GET"),
-                ro2ded::New<DazazEngine::Networking::DownloadHandlerBuffer>(), nullptr);
-            current = transfer->Send();
+                loader->BundleUrl(entry), asset_loader_routines::S("GET"), handler, nullptr);
+            operation = transfer->Send();
+            watch.Start();
+            // Looked at every frame: the time-outs need a look while it runs.
+            current = nullptr;
             state = 2;
             return true;
         }
         case 2:
         {
+            std::string late;
+            if (!asset_loader_routines::IsDone(operation))
+            {
+                DazazEngine::Networking::DownloadHandler* handler = transfer->GetDownloadHandler();
+                late = watch.Check(handler != nullptr ? handler->ReceivedBytes() : 0);
+                if (late.empty())
+                {
+                    current = nullptr;
+                    return true;
+                }
+            }
             System::String* name = names->get_Item(position);
-            if (transfer->get_isError() || !asset_loader_routines::IsSuccessStatus(transfer->get_responseCode()))
+            if (!late.empty() || transfer->get_isError() ||
+                !asset_loader_routines::IsSuccessStatus(transfer->get_responseCode()))
             {
                 loader->backgroundNames->Remove(name);
-                GameLog::LogError(asset_loader_routines::S(
-                    "AssetLoader: the download of " + asset_loader_routines::U(transfer->get_url()) + " failed: " +
-                    (transfer->get_isError() ? asset_loader_routines::U(transfer->get_error())
-                                             : "HTTP status " + std::to_string(transfer->get_responseCode()))));
+                const std::string why = !late.empty() ? late
+                                        : transfer->get_isError()
+                                            ? asset_loader_routines::U(transfer->get_error())
+                                            : "HTTP status " + std::to_string(transfer->get_responseCode());
+                GameLog::LogError(asset_loader_routines::S("AssetLoader: the download of " +
+                                                           asset_loader_routines::U(transfer->get_url()) +
+                                                           " failed: " + why));
             }
             else
-                loader->OnBackgroundBundleDownloaded(name, transfer);
+            {
+                try
+                {
+                    loader->OnBackgroundBundleDownloaded(name, transfer);
+                }
+                catch (const std::bad_alloc&)
+                {
+                    loader->backgroundNames->Remove(name);
+                    GameLog::LogError(asset_loader_routines::S("AssetLoader: out of memory while reading " +
+                                                               asset_loader_routines::U(transfer->get_url())));
+                }
+            }
             transfer->Dispose();
             transfer = nullptr;
+            operation = nullptr;
             ++position;
             state = 1;
             continue;

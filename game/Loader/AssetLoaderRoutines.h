@@ -31,6 +31,29 @@ struct LoaderRoutine : System::Object
     }
 };
 
+// The time-outs of one attempt of a loader fetch: it fails when no byte
+// has come for kStallSeconds (a request never answered, a status line with
+// no body), or when, kSlowAfterSeconds or more into it, it has averaged
+// less than kMinBytesPerSecond (a body that trickles).
+struct TransferWatch
+{
+    static constexpr double kStallSeconds = 15.0;
+    static constexpr double kSlowAfterSeconds = 30.0;
+    static constexpr double kMinBytesPerSecond = 512.0;
+    // The watch's clock in seconds: the engine's real time since start-up
+    // unless a test installs its own.
+    static inline double (*clockSeconds)() = nullptr;
+    static double Now();
+
+    double startedAt = 0.0;
+    double movedAt = 0.0;
+    uint64_t bytes = 0;
+
+    void Start();
+    // Why the attempt is given up now, or empty while it may go on.
+    std::string Check(uint64_t received);
+};
+
 struct LoadAllAssetsRoutine : LoaderRoutine
 {
     LoadedBundle* record = nullptr;
@@ -84,6 +107,7 @@ struct TextureFetchRoutine : LoaderRoutine
     AssetRequest* request = nullptr;
     int32_t limit = 0;
     DazazEngine::WWW* www = nullptr;
+    TransferWatch watch;
     bool MoveNextImpl();
     static void DefineClass(ro2ded::ClassBuilder<TextureFetchRoutine>& c);
 };
@@ -193,29 +217,6 @@ private:
     bool Ready(bool changed);
 };
 
-// The time-outs of one attempt of a retrying fetch: it fails when no byte
-// has come for kStallSeconds (a request never answered, a status line with
-// no body), or when, kSlowAfterSeconds or more into it, it has averaged
-// less than kMinBytesPerSecond (a body that trickles).
-struct TransferWatch
-{
-    static constexpr double kStallSeconds = 15.0;
-    static constexpr double kSlowAfterSeconds = 30.0;
-    static constexpr double kMinBytesPerSecond = 512.0;
-    // The watch's clock in seconds: the engine's real time since start-up
-    // unless a test installs its own.
-    static inline double (*clockSeconds)() = nullptr;
-    static double Now();
-
-    double startedAt = 0.0;
-    double movedAt = 0.0;
-    uint64_t bytes = 0;
-
-    void Start();
-    // Why the attempt is given up now, or empty while it may go on.
-    std::string Check(uint64_t received);
-};
-
 // A GET with a number of attempts over the web request or the WWW.
 struct RetryingRequestRoutine : LoaderRoutine
 {
@@ -315,6 +316,8 @@ struct DownloadNowRoutine : LoaderRoutine
     System::Collections::Generic::List<System::String*>* names = nullptr;
     int32_t position = 0;
     DazazEngine::Networking::DazazWebRequest* transfer = nullptr;
+    DazazEngine::AsyncOperation* operation = nullptr;
+    TransferWatch watch;
     // Fetches the bundle alone and hands nothing to the bundle pump.
     bool fetchOnly = false;
     bool MoveNextImpl();

@@ -1271,6 +1271,53 @@ TEST_F(AssetLoaderFetchTest, ARequestedBackgroundBundleIsFetchedOnceThenServed)
     EXPECT_EQ((std::vector<std::string>{"later"}), DependentsOf("laterdep"));
 }
 
+// A bundle fetched on request has the same bounds as the retrying fetches:
+// a server that never answers fails it after its time-out, a body larger
+// than the index says is refused; either way the request fails with a line.
+TEST_F(AssetLoaderFetchTest, ARequestedBundleWhoseDownloadNeverEndsFailsWithALine)
+{
+    struct Case
+    {
+        bool silent;
+        const char* line;
+    } cases[] = {{true, "failed: no data for 15 s"}, {false, "failed: Unable to write data"}};
+    TransferWatch::clockSeconds = &WatchClock;
+    for (const Case& c : cases)
+    {
+        Events().clear();
+        const std::string name = c.silent ? "silent" : "oversized";
+        BundleEntry* entry = AddBundle(name);
+        const std::string path = U(m_Loader->EntryPath(entry));
+        entry->size = static_cast<int64_t>(std::filesystem::file_size(path));
+        std::filesystem::remove(path);
+        LoopbackHttpReply reply;
+        reply.silent = c.silent;
+        reply.body = std::string(static_cast<size_t>(entry->size) + 1, 'x');
+        m_Server.Route("/" + name + "_3", reply);
+        m_Loader->backgroundList =
+            m_Loader->backgroundList != nullptr ? m_Loader->backgroundList : ro2ded::New<BackgroundDownloadList>();
+        m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+        m_Loader->serverUrl = S(m_Server.Url(""));
+        m_Loader->index->hasBackgroundPart = true;
+        AssetLoader::persistentRootOverride = S(m_Folder.path());
+        m_Loader->BuildBackgroundQueue();
+        LogCapture log;
+        m_Loader->LoadAssetAsyncFromBundle(S(name), S("hero"), Loaded("one"), Failed("one"), nullptr, 0.0f);
+        for (int frame = 0; frame < 200 && Events().empty(); ++frame)
+        {
+            gWatchClock += 1.0;
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        AssetLoader::persistentRootOverride = nullptr;
+        EXPECT_EQ((std::vector<std::string>{"one:failed"}), Events()) << name;
+        EXPECT_EQ(1, log.CountMessages("AssetLoader: the download of " + m_Server.Url("/" + name + "_3") + " " + c.line,
+                                       kLogTypeError))
+            << name;
+    }
+    TransferWatch::clockSeconds = nullptr;
+}
+
 // A scene bundle listed for the background download is fetched first, then
 // its scene loads additively; the loading priority is as it was before.
 TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsSceneLoads)
