@@ -149,8 +149,13 @@ void TransportiPhone::Abort()
     m_AbortRequested = true;
     if (m_Connection != nullptr)
     {
-        DazazWebConnectionCancel(m_Connection);
+        // The code is set once no callback can change it and before the
+        // waiters are released: a waiter woken first read the old one and
+        // took the aborted transfer for a finished one.
+        m_Connection->CancelConnection();
         m_Cancelled = true;
+        m_ErrorCode = kWebErrorAborted;
+        m_Connection->Finish();
     }
     m_ErrorCode = kWebErrorAborted;
 }
@@ -214,11 +219,12 @@ void TransportiPhone::RefuseBody(uint64_t announcedLength)
     else
         text = FormatString("The body of %s is longer than the limit of %llu bytes", m_Url.c_str(), limit).c_str();
     ErrorString(text.c_str());
-    if (m_Connection != nullptr)
-        DazazWebConnectionCancel(m_Connection);
-    m_Cancelled = true;
+    // The outcome first: cancelling releases the waiters.
     SetErrorText(text.c_str());
     m_ErrorCode = code;
+    m_Cancelled = true;
+    if (m_Connection != nullptr)
+        DazazWebConnectionCancel(m_Connection);
 }
 
 void TransportiPhone::ReleaseConnection()
@@ -238,12 +244,13 @@ bool TransportiPhone::CheckTimeout()
 {
     if (m_Timeout <= 0.0 || GetTimeSinceStartup() - m_StartTime < m_Timeout)
         return true;
+    // The outcome first: cancelling releases the waiters.
+    OnError(-1001, "The connection timed out.");
     if (m_Connection != nullptr)
     {
-        DazazWebConnectionCancel(m_Connection);
         m_Cancelled = true;
+        DazazWebConnectionCancel(m_Connection);
     }
-    OnError(-1001, "The connection timed out.");
     return false;
 }
 
