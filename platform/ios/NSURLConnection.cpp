@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <type_traits>
 
 namespace NSURLConnectionFile
@@ -288,6 +289,8 @@ const char* NSURLConnection::LocalizedDescriptionForError(int64_t code)
         return "The requested URL was not found on this server.";
     case NSURLErrorNoPermissionsToReadFile:
         return "The file cannot be read.";
+    case NSURLErrorDataLengthExceedsMaximum:
+        return "resource exceeds maximum size";
     case NSURLErrorSecureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     case NSURLErrorServerCertificateUntrusted:
@@ -337,9 +340,30 @@ void NSURLConnection::SendSynchronousRequest(const NSURLRequest& request, std::u
             response = std::make_unique<NSURLResponse>(r);
             data.clear();
         }
-        void DidReceiveData(NSURLConnection&, const uint8_t* bytes, size_t size) override
+        void DidReceiveData(NSURLConnection& connection, const uint8_t* bytes, size_t size) override
         {
-            data.insert(data.end(), bytes, bytes + size);
+            // A body past the limit, or one there is no room for, ends the
+            // request: a server that never stops would fill the memory.
+            bool refused = data.size() + size > kMaxSynchronousBodyBytes;
+            if (!refused)
+            {
+                try
+                {
+                    data.insert(data.end(), bytes, bytes + size);
+                }
+                catch (const std::bad_alloc&)
+                {
+                    refused = true;
+                }
+            }
+            if (refused)
+            {
+                WarningString(("NSURLConnection: the body of " + connection.OriginalRequest().url +
+                               " is longer than the limit or than the memory left")
+                                  .c_str());
+                error = NSURLErrorDataLengthExceedsMaximum;
+                connection.Cancel();
+            }
         }
         void DidFailWithError(NSURLConnection&, int64_t code, const std::string&) override { error = code; }
     } collector(response, data, error);
