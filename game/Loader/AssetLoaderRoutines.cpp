@@ -17,7 +17,6 @@
 #include "managed/engine/SceneManager.h"
 #include "managed/engine/Shader.h"
 #include "managed/engine/Texture.h"
-#include "managed/engine/Time.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebRequest.h"
 #include "managed/engine/YieldInstructions.h"
@@ -610,7 +609,11 @@ System::String* AssetLoader::FailureMessage(System::String* url, System::String*
 
 double TransferWatch::Now()
 {
-    return clockSeconds != nullptr ? clockSeconds() : DazazEngine::Time::get_realtimeSinceStartup();
+    if (clockSeconds != nullptr)
+        return clockSeconds();
+    // The network keeps real time also when the player runs on its virtual
+    // clock, which may run far ahead of it.
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void TransferWatch::Start()

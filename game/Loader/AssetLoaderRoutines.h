@@ -40,8 +40,8 @@ struct TransferWatch
     static constexpr double kStallSeconds = 15.0;
     static constexpr double kSlowAfterSeconds = 30.0;
     static constexpr double kMinBytesPerSecond = 512.0;
-    // The watch's clock in seconds: the engine's real time since start-up
-    // unless a test installs its own.
+    // The watch's clock in seconds: a monotonic one (a change of the wall
+    // clock neither fakes nor hides a time-out) unless a test installs its own.
     static inline double (*clockSeconds)() = nullptr;
     static double Now();
 
