@@ -86,6 +86,7 @@ int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int met
     m_StartTime = GetTimeSinceStartup();
     m_Timeout = CheckedTimeoutSeconds(timeoutMs);
     m_Url = url;
+    m_Method = method;
 
     static const char* const kMethods[] = {"GET", "POST", "PUT", "HEAD"};
     const std::string methodText = method >= kWebRequestGet && method <= kWebRequestHead ? kMethods[method]
@@ -266,7 +267,10 @@ void TransportiPhone::OnResponse(int64_t status, uint64_t estimatedLength, const
                 m_Download->SetHeadersReceived();
         }
     }
-    if (estimatedLength != 0 && m_Download != nullptr && !m_Cancelled)
+    // A HEAD answer, a 204 or a 304 announces a length no body follows:
+    // nothing is reserved for it, nor refused.
+    const bool bodyFollows = m_Method != kWebRequestHead && status != 204 && status != 304;
+    if (estimatedLength != 0 && m_Download != nullptr && !m_Cancelled && bodyFollows)
     {
         m_Download->ReceiveContentLength(estimatedLength);
         if (m_Download->GetErrorCode() != kWebErrorOK)

@@ -84,6 +84,7 @@ private:
     std::string m_ErrorText;
     mutable std::mutex m_ErrorTextMutex;
     std::string m_Url;
+    int m_Method = kWebRequestGet;
     DazazWebConnection m_Connection = nullptr;
     bool m_Cancelled = false;
     // Set by every Abort, also one that comes before the connection exists

@@ -563,6 +563,23 @@ TEST_F(WebRequestWorld, ABodyPastItsLimitEndsTheRequestWithALine)
     server.Stop();
 }
 
+// Only a body is bounded: a HEAD answer announcing more than the limit is no
+// error.
+TEST_F(WebRequestWorld, AHeadAnswerAnnouncingALongBodyIsNoError)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpReply head;
+    head.contentLength = false;
+    head.headers.push_back({"Content-Length", "1099511627776"});
+    server.Route("/big", head);
+    DazazWebRequest* request = Make(server.Url("/big"), kWebRequestHead);
+    Run(*request);
+    EXPECT_EQ(request->GetErrorCode(), kWebErrorOK);
+    EXPECT_EQ(request->GetState(), kWebRequestDone);
+    request->Release();
+    server.Stop();
+}
+
 TEST(DownloadHandlerBufferTest, ABodyAtItsLimitIsKeptAndOneByteMoreIsRefused)
 {
     DownloadHandlerBuffer* buffer = new DownloadHandlerBuffer();
