@@ -1,6 +1,8 @@
 #include "Classes/Shell/WWWConnection.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -463,6 +465,16 @@ void DazazWebConnectionWait(DazazWebConnection connection)
         return;
     std::unique_lock<std::mutex> lock(waiters->mutex);
     waiters->signal.wait(lock, [&] { return waiters->finished; });
+}
+
+bool DazazWebConnectionWaitFor(DazazWebConnection connection, double seconds)
+{
+    std::shared_ptr<DazazWebConnectionCondition> waiters = connection->condition();
+    if (waiters == nullptr)
+        return true;
+    std::unique_lock<std::mutex> lock(waiters->mutex);
+    return waiters->signal.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)),
+                                    [&] { return waiters->finished; });
 }
 
 void DazazWebConnectionCancel(DazazWebConnection connection)

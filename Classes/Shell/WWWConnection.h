@@ -167,6 +167,8 @@ void DazazWebConnectionSend(DazazWebConnection connection, const void* body, uin
                             uint64_t timeoutSeconds);
 bool DazazWebConnectionIsFinished(DazazWebConnection connection);
 void DazazWebConnectionWait(DazazWebConnection connection);
+// Waits at most that many seconds; true when the connection has finished.
+bool DazazWebConnectionWaitFor(DazazWebConnection connection, double seconds);
 void DazazWebConnectionCancel(DazazWebConnection connection);
 void DazazWebConnectionDestroy(DazazWebConnection connection);
 

@@ -215,7 +215,9 @@ void WWWRestClient::ParseIfNeeded()
         return;
     m_ResponseHeaders.clear();
     core::string text(kMemCloudService);
-    const char* error = request->GetError();
+    // A copy: the text stays the same while it is parsed.
+    const core::string errorCopy = request->GetError();
+    const char* error = errorCopy.empty() ? nullptr : errorCopy.c_str();
     core::string numberedError(kMemCloudService);
     // The platform request keeps the HTTP status apart from its header text
     // and names an HTTP error without its number: both are put back here so

@@ -6,6 +6,8 @@
 #include "Runtime/Network/WebRequestHandlers.h"
 #include "Runtime/Network/WebRequestHeaders.h"
 #include "Runtime/Network/WebRequestRedirects.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 
 int MapPlatformError(int64_t number)
 {
@@ -76,10 +78,15 @@ int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int met
                              const HeaderHelper* headers, UploadHandler* upload, DownloadHandler* download,
                              StatusHelper* status, bool manualRedirect)
 {
-    if (m_Cancelled)
-        return kWebErrorAborted;
+    if (m_Cancelled || m_AbortRequested)
+    {
+        m_ErrorCode = kWebErrorAborted;
+        return m_ErrorCode;
+    }
     m_StartTime = GetTimeSinceStartup();
     m_Timeout = CheckedTimeoutSeconds(timeoutMs);
+    m_Url = url;
+    m_Method = method;
 
     static const char* const kMethods[] = {"GET", "POST", "PUT", "HEAD"};
     const std::string methodText = method >= kWebRequestGet && method <= kWebRequestHead ? kMethods[method]
@@ -99,6 +106,15 @@ int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int met
     // A hop after a redirect replaces the ended connection of the one before.
     ReleaseConnection();
     m_Connection = DazazWebConnectionCreate(this, methodText.c_str(), fields, url.c_str());
+    if (m_AbortRequested)
+    {
+        // Aborted while the connection was made: it never starts, and a wait
+        // on it returns at once.
+        DazazWebConnectionCancel(m_Connection);
+        m_Cancelled = true;
+        m_ErrorCode = kWebErrorAborted;
+        return m_ErrorCode;
+    }
 
     std::vector<UInt8> body;
     if (upload != nullptr)
@@ -131,10 +147,16 @@ int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int met
 
 void TransportiPhone::Abort()
 {
+    m_AbortRequested = true;
     if (m_Connection != nullptr)
     {
-        DazazWebConnectionCancel(m_Connection);
+        // The code is set once no callback can change it and before the
+        // waiters are released: a waiter woken first read the old one and
+        // took the aborted transfer for a finished one.
+        m_Connection->CancelConnection();
         m_Cancelled = true;
+        m_ErrorCode = kWebErrorAborted;
+        m_Connection->Finish();
     }
     m_ErrorCode = kWebErrorAborted;
 }
@@ -160,8 +182,50 @@ void TransportiPhone::WaitAndClose()
 {
     if (m_Connection == nullptr)
         return;
-    DazazWebConnectionWait(m_Connection);
+    if (!DazazWebConnectionWaitFor(m_Connection, closeWaitSeconds))
+    {
+        WarningString(FormatString("The transfer of %s did not end within %.0f s; it is cancelled", m_Url.c_str(),
+                                   closeWaitSeconds)
+                          .c_str());
+        m_Cancelled = true;
+        m_ErrorCode = kWebErrorAborted;
+    }
     DazazWebConnectionCancel(m_Connection);
+}
+
+std::string TransportiPhone::GetErrorText() const
+{
+    std::lock_guard<std::mutex> lock(m_ErrorTextMutex);
+    return m_ErrorText;
+}
+
+void TransportiPhone::SetErrorText(const char* text)
+{
+    std::lock_guard<std::mutex> lock(m_ErrorTextMutex);
+    m_ErrorText = text;
+}
+
+void TransportiPhone::RefuseBody(uint64_t announcedLength)
+{
+    const int code = m_Download->GetErrorCode() != kWebErrorOK ? m_Download->GetErrorCode() : kWebErrorUnknown;
+    const DownloadHandlerBuffer* buffer = dynamic_cast<const DownloadHandlerBuffer*>(m_Download);
+    const unsigned long long limit = buffer != nullptr ? buffer->GetMaxLength() : 0;
+    std::string text;
+    if (code == 13)
+        text = FormatString("Out of memory for the body of %s", m_Url.c_str()).c_str();
+    else if (announcedLength > limit)
+        text = FormatString("The body of %s (%llu bytes) is longer than the limit of %llu bytes", m_Url.c_str(),
+                            static_cast<unsigned long long>(announcedLength), limit)
+                   .c_str();
+    else
+        text = FormatString("The body of %s is longer than the limit of %llu bytes", m_Url.c_str(), limit).c_str();
+    ErrorString(text.c_str());
+    // The outcome first: cancelling releases the waiters.
+    SetErrorText(text.c_str());
+    m_ErrorCode = code;
+    m_Cancelled = true;
+    if (m_Connection != nullptr)
+        DazazWebConnectionCancel(m_Connection);
 }
 
 void TransportiPhone::ReleaseConnection()
@@ -181,12 +245,13 @@ bool TransportiPhone::CheckTimeout()
 {
     if (m_Timeout <= 0.0 || GetTimeSinceStartup() - m_StartTime < m_Timeout)
         return true;
+    // The outcome first: cancelling releases the waiters.
+    OnError(-1001, "The connection timed out.");
     if (m_Connection != nullptr)
     {
-        DazazWebConnectionCancel(m_Connection);
         m_Cancelled = true;
+        DazazWebConnectionCancel(m_Connection);
     }
-    OnError(-1001, "The connection timed out.");
     return false;
 }
 
@@ -202,8 +267,15 @@ void TransportiPhone::OnResponse(int64_t status, uint64_t estimatedLength, const
                 m_Download->SetHeadersReceived();
         }
     }
-    if (estimatedLength != 0 && m_Download != nullptr)
+    // A HEAD answer, a 204 or a 304 announces a length no body follows:
+    // nothing is reserved for it, nor refused.
+    const bool bodyFollows = m_Method != kWebRequestHead && status != 204 && status != 304;
+    if (estimatedLength != 0 && m_Download != nullptr && !m_Cancelled && bodyFollows)
+    {
         m_Download->ReceiveContentLength(estimatedLength);
+        if (m_Download->GetErrorCode() != kWebErrorOK)
+            RefuseBody(estimatedLength);
+    }
 }
 
 void TransportiPhone::OnReceivedData(const uint8_t* bytes, uint64_t length, uint64_t estimatedLength)
@@ -213,7 +285,9 @@ void TransportiPhone::OnReceivedData(const uint8_t* bytes, uint64_t length, uint
     if (StatusHelper::IsRedirect(GetStatusCode()) || m_Download == nullptr)
         return; // a redirect's body reaches no handler
     m_Download->ReceiveContentLength(estimatedLength);
-    m_Download->ReceiveData(bytes, static_cast<size_t>(length));
+    if (m_Download->GetErrorCode() != kWebErrorOK ||
+        m_Download->ReceiveData(bytes, static_cast<size_t>(length)) < length)
+        RefuseBody(estimatedLength);
 }
 
 void TransportiPhone::OnSentData(uint64_t totalSent, uint64_t)
@@ -229,7 +303,7 @@ void TransportiPhone::OnError(int64_t number, const char* description)
     if (m_Status != nullptr)
         m_Status->Set(number);
     if (description != nullptr)
-        m_ErrorText = description;
+        SetErrorText(description);
     m_ErrorCode = MapPlatformError(number);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "Classes/Shell/WWWConnection.h"
@@ -30,6 +32,8 @@ class TransportiPhone : public DazazWebConnectionClient
 {
 public:
     static constexpr uint64_t kNoTimeout = UINT64_MAX;
+    // The bound of WaitAndClose; tests shorten it.
+    static inline double closeWaitSeconds = 5.0;
 
     TransportiPhone() = default;
     ~TransportiPhone() override;
@@ -46,10 +50,13 @@ public:
     void WaitForConnection();
     int WaitAndGetError();
     bool IsConnectionFinished();
+    // Waits at most closeWaitSeconds for the connection to end, then cancels
+    // it: a request nobody answers never holds up its owner's destruction.
     void WaitAndClose();
     void ReleaseConnection();
     int64_t GetStatusCode() const;
-    const std::string& GetErrorText() const { return m_ErrorText; }
+    // A copy: the connection's thread may set the text at any time.
+    std::string GetErrorText() const;
     int GetErrorCode() const { return m_ErrorCode; }
     bool IsCancelled() const { return m_Cancelled; }
     // The interval handed to the platform and the one checked here.
@@ -66,13 +73,23 @@ private:
     // False when the timeout has passed: the connection is cancelled and a
     // timeout error recorded.
     bool CheckTimeout();
+    // The download handler took less than it was given (a body past its
+    // limit, or no room for it): the transfer ends with the handler's error.
+    void RefuseBody(uint64_t announcedLength);
+    void SetErrorText(const char* text);
 
     UploadHandler* m_Upload = nullptr;
     DownloadHandler* m_Download = nullptr;
     StatusHelper* m_Status = nullptr;
     std::string m_ErrorText;
+    mutable std::mutex m_ErrorTextMutex;
+    std::string m_Url;
+    int m_Method = kWebRequestGet;
     DazazWebConnection m_Connection = nullptr;
     bool m_Cancelled = false;
+    // Set by every Abort, also one that comes before the connection exists
+    // (the request's worker has not opened it yet): no connection opens after.
+    std::atomic<bool> m_AbortRequested{false};
     bool m_CompleteDownloadOnFinish = false;
     int m_ErrorCode = 0;
     double m_StartTime = 0.0;

@@ -108,7 +108,7 @@ bool WWW::IsDone()
     return IsDownloadDone();
 }
 
-const char* WWW::GetError()
+core::string WWW::GetError()
 {
     ScopedMutexLock lock(m_Mutex);
     WWWAssetBundleLoader* loader = m_AssetBundleLoader.load();
@@ -122,7 +122,7 @@ const char* WWW::GetError()
             m_Error += GetUrl();
         }
     }
-    return m_Error.empty() ? nullptr : m_Error.c_str();
+    return m_Error;
 }
 
 void WWW::SetError(const core::string& error)

@@ -72,10 +72,10 @@ public:
     virtual bool IsDone();
     virtual float GetProgress() = 0;
     virtual float GetUploadProgress() = 0;
-    // The error text, or null when there is none: the request's own, else
-    // the loader's followed by " URL: " and the URL. The text stays valid
-    // until the error changes.
-    virtual const char* GetError();
+    // A copy of the error text, empty when there is none: the request's
+    // own, else the loader's followed by " URL: " and the URL. A copy, since
+    // the transport may set a new error on its own thread at any time.
+    virtual core::string GetError();
     virtual void SetError(const core::string& error);
     virtual const char* GetUrl() = 0;
     virtual core::string GetResponseHeaders();

@@ -95,9 +95,9 @@ bool WWWCached::CacheLoadSucceeded()
            m_CacheLoad->GetAssetBundleInstanceID() != kInstanceIDNone;
 }
 
-void WWWCached::TakeOverRequestError(const char* error)
+void WWWCached::TakeOverRequestError(const core::string& error)
 {
-    SetError(core::string(error != nullptr ? error : ""));
+    SetError(error);
     m_Done = true;
     ReleaseRequest();
 }
@@ -111,10 +111,10 @@ bool WWWCached::IsDownloadDone()
     {
         if (!m_Request->IsDone())
             return false;
-        const char* error = m_Request->GetError();
+        const core::string error = m_Request->GetError();
         if (m_Request->IsStoredInCache())
         {
-            if (error == nullptr)
+            if (error.empty())
             {
                 // The bytes are in the cache now: load the bundle from there.
                 m_LoadingFromCache = true;
@@ -139,7 +139,7 @@ bool WWWCached::IsDownloadDone()
             TakeOverRequestError(error);
             return false;
         }
-        if (error == nullptr)
+        if (error.empty())
             return true;
         TakeOverRequestError(error);
         return false;
@@ -231,24 +231,25 @@ double WWWCached::GetEstimatedSecondsLeft()
     return m_Request != nullptr ? m_Request->GetEstimatedSecondsLeft() : 0.0;
 }
 
-const char* WWWCached::GetError()
+core::string WWWCached::GetError()
 {
     ScopedMutexLock lock(m_Mutex);
     if (!m_Error.empty())
-        return m_Error.c_str();
+        return m_Error;
     if (m_Request != nullptr)
         return m_Request->GetError();
-    return nullptr;
+    return core::string();
 }
 
 bool WWWCached::CheckDataAvailable()
 {
-    if (const char* error = GetError())
+    const core::string error = GetError();
+    if (!error.empty())
     {
         core::string message =
             FormatString("You are trying to load data from a www stream which had the following error when "
                          "downloading.\n%s",
-                         error);
+                         error.c_str());
         LogMessage(message.c_str(), 0, "", 279, kLogModeError, 0);
         return false;
     }

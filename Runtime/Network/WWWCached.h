@@ -24,7 +24,7 @@ public:
     void Cancel() override;
     float GetProgress() override;
     float GetUploadProgress() override { return 0.0f; }
-    const char* GetError() override;
+    core::string GetError() override;
     const char* GetUrl() override { return m_Url != nullptr ? m_Url : ""; }
     bool CheckDataAvailable() override;
     void BlockUntilDone() override;
@@ -48,7 +48,7 @@ private:
     void ReleaseCacheLoad();
     // The load from the cache has ended with a bundle.
     bool CacheLoadSucceeded();
-    void TakeOverRequestError(const char* error);
+    void TakeOverRequestError(const core::string& error);
 
     char* m_Url;
     bool m_LoadingFromCache;

@@ -5,6 +5,13 @@
 
 #include "Runtime/core/memory/MemorySystem.h"
 
+namespace web_request_handlers
+{
+// The web-request error codes of a refused body.
+const int kBodyTooLong = 11;
+const int kOutOfMemory = 13;
+} // namespace web_request_handlers
+
 size_t DownloadHandler::ReceiveData(const UInt8*, size_t length)
 {
     m_BytesReceived += length;
@@ -45,8 +52,29 @@ size_t DownloadHandlerBuffer::ReceiveData(const UInt8* data, size_t length)
 {
     {
         ScopedMutexLock lock(m_DataMutex);
+        if (m_ErrorCode != 0)
+            return 0;
         const size_t old = m_Data.size();
-        m_Data.resize_uninitialized(old + length);
+        const UInt64 limit = m_MaxLength;
+        if (length > limit || old > limit - length)
+        {
+            m_ErrorCode = web_request_handlers::kBodyTooLong;
+            return 0;
+        }
+        // Doubling stops at the limit, so a body just under it never asks
+        // for twice its room.
+        const size_t wanted = old + length;
+        if (wanted > m_Data.capacity())
+        {
+            const size_t doubled = std::max<size_t>(wanted, m_Data.capacity() * 2);
+            const size_t room = static_cast<size_t>(std::min<UInt64>(doubled, limit));
+            if (!m_Data.reserve(room))
+            {
+                m_ErrorCode = web_request_handlers::kOutOfMemory;
+                return 0;
+            }
+        }
+        m_Data.resize_uninitialized(wanted);
         if (length != 0)
             std::memcpy(m_Data.data() + old, data, length);
     }
@@ -58,8 +86,15 @@ void DownloadHandlerBuffer::ReceiveContentLength(UInt64 expectedLength)
 {
     // The length comes from the server or the archive header: room beyond
     // the cap is only taken as the bytes really arrive.
-    const UInt64 reserved = std::min<UInt64>(expectedLength, kMaxReservation);
+    const UInt64 reserved = std::min<UInt64>({expectedLength, kMaxReservation, m_MaxLength.load()});
     ScopedMutexLock lock(m_DataMutex);
+    // An announced body past the limit is refused before any of it comes.
+    if (expectedLength > m_MaxLength)
+    {
+        if (m_ErrorCode == 0)
+            m_ErrorCode = web_request_handlers::kBodyTooLong;
+        return;
+    }
     if (reserved > m_Data.capacity())
         m_Data.reserve(static_cast<size_t>(reserved));
 }

@@ -66,13 +66,19 @@ protected:
     std::atomic<UInt64> m_BytesReceived{0};
 };
 
-// Collects the body in memory.
+// Collects the body in memory, up to a length limit: a body with no end (a
+// device file, a chunked answer never finished) is refused once past it, and
+// so is a growth of the buffer that fails, rather than copied through.
 class DownloadHandlerBuffer : public DownloadHandler
 {
 public:
     // The most reserved ahead for an announced length.
     static constexpr UInt64 kMaxReservation = 256ull << 20;
+    // The most a body may hold unless the owner sets a limit of its own.
+    static constexpr UInt64 kDefaultMaxLength = 256ull << 20;
 
+    // Takes nothing (and returns 0) once the body would pass the limit or
+    // the buffer cannot grow; GetErrorCode then tells which.
     size_t ReceiveData(const UInt8* data, size_t length) override;
     // Reserves room for the expected length (at most kMaxReservation); never shrinks.
     void ReceiveContentLength(UInt64 expectedLength) override;
@@ -86,10 +92,18 @@ public:
     // data received so far; the holder may still ask for data and length.
     void LockData() { m_DataMutex.Lock(); }
     void UnlockData() { m_DataMutex.Unlock(); }
+    // Set before the transfer starts (what an index says a file is).
+    void SetMaxLength(UInt64 maxLength) { m_MaxLength = maxLength; }
+    UInt64 GetMaxLength() const { return m_MaxLength; }
+    // 11 ("Unable to write data") past the limit, 13 ("Out of memory") for a
+    // failed growth, else 0.
+    int GetErrorCode() override { return m_ErrorCode; }
 
 protected:
     Mutex m_DataMutex; // the queue thread appends while the main thread reads sizes
     dynamic_array<UInt8> m_Data = dynamic_array<UInt8>(kMemWebRequest);
+    std::atomic<UInt64> m_MaxLength{kDefaultMaxLength};
+    std::atomic<int> m_ErrorCode{0};
 };
 
 // Where a request's body comes from.

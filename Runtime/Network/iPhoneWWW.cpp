@@ -46,7 +46,14 @@ void iPhoneWWWUploadHandler::OnBytesSent(UInt64 totalSent)
 size_t iPhoneWWWDownloadBuffer::ReceiveData(const UInt8* data, size_t length)
 {
     m_Owner.m_ResponseDataStarted = true;
-    DownloadHandlerBuffer::ReceiveData(data, length);
+    const size_t taken = DownloadHandlerBuffer::ReceiveData(data, length);
+    if (taken < length)
+    {
+        // Refused, and the transport ends the transfer: a stream record that
+        // would wait for the last piece gets its end now.
+        m_Owner.FeedStream(true);
+        return taken;
+    }
     m_Owner.m_EstimatedSecondsLeft =
         EstimateRemainingDownloadTime(GetDataLength(), GetExpectedLength(), m_Owner.m_StartTime);
     m_Owner.FeedStream(false);
@@ -124,11 +131,11 @@ float iPhoneWWW::GetUploadProgress()
     return m_ResponseDataStarted ? 1.0f : static_cast<float>(m_UploadProgress.load());
 }
 
-const char* iPhoneWWW::GetError()
+core::string iPhoneWWW::GetError()
 {
-    const std::string& transportError = m_Transport.GetErrorText();
+    const std::string transportError = m_Transport.GetErrorText();
     if (!transportError.empty())
-        return transportError.c_str();
+        return core::string(transportError.c_str(), transportError.size());
     return WWW::GetError();
 }
 
@@ -140,11 +147,12 @@ core::string iPhoneWWW::GetResponseHeaders()
 
 bool iPhoneWWW::CheckDataAvailable()
 {
-    if (const char* error = GetError())
+    const core::string error = GetError();
+    if (!error.empty())
     {
         LogMessage(FormatString("You are trying to load data from a www stream which had the following error when "
                                 "downloading.\n%s",
-                                error)
+                                error.c_str())
                        .c_str(),
                    0, "", 279, kLogModeError, 0);
         return false;

@@ -64,7 +64,7 @@ public:
     void Cancel() override { m_Transport.Abort(); }
     float GetProgress() override;
     float GetUploadProgress() override;
-    const char* GetError() override;
+    core::string GetError() override;
     const char* GetUrl() override { return m_Status.Url().c_str(); }
     core::string GetResponseHeaders() override;
     bool CheckDataAvailable() override;

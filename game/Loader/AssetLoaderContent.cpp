@@ -386,6 +386,7 @@ bool AssetLoader::CheckPackageVersion(LoaderDoneCallback* callback)
     fetch->url = url;
     fetch->maxAttempts = 3;
     fetch->retryDelay = 2.0f;
+    fetch->maxBytes = RetryingRequestRoutine::kMaxListingBytes;
     fetch->onDone = WebRequestDoneCallback::FromLambda(
         [self, callback](DazazEngine::Networking::DazazWebRequest* request)
         { self->OnRemotePackageManifest(request->get_downloadHandler()->get_text(), callback); });
@@ -495,6 +496,7 @@ void AssetLoader::StartIndexCheck(LoaderDoneCallback* done)
     fetch->url = url;
     fetch->maxAttempts = 3;
     fetch->retryDelay = 2.0f;
+    fetch->maxBytes = RetryingRequestRoutine::kMaxListingBytes;
     fetch->onDone = WebRequestDoneCallback::FromLambda(
         [self, done](DazazEngine::Networking::DazazWebRequest* request)
         {

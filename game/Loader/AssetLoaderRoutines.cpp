@@ -1,8 +1,10 @@
 #include "game/Loader/AssetLoaderRoutines.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "game/Core/ByteArrayHolder.h"
@@ -511,15 +513,28 @@ bool TextureFetchRoutine::MoveNextImpl()
     {
     case 0:
         www = ro2ded::New<DazazEngine::WWW>(url);
-        current = www;
+        watch.Start();
+        // Looked at every frame: the time-outs need a look while it runs.
+        current = nullptr;
         state = 1;
         return true;
     case 1:
-        if (!System::String::IsNullOrEmpty(www->get_error()))
+    {
+        std::string late;
+        if (!www->get_isDone())
         {
-            GameLog::LogError(
-                asset_loader_routines::S("AssetLoader: the file " + asset_loader_routines::U(url) +
-                                         " did not arrive: " + asset_loader_routines::U(www->get_error())));
+            late = watch.Check(static_cast<uint64_t>(std::max(www->get_bytesDownloaded(), 0)));
+            if (late.empty())
+            {
+                current = nullptr;
+                return true;
+            }
+        }
+        if (!late.empty() || !System::String::IsNullOrEmpty(www->get_error()))
+        {
+            GameLog::LogError(asset_loader_routines::S(
+                "AssetLoader: the file " + asset_loader_routines::U(url) +
+                " did not arrive: " + (late.empty() ? asset_loader_routines::U(www->get_error()) : late)));
             request->Fail();
             www->Dispose();
             state = 3;
@@ -527,6 +542,7 @@ bool TextureFetchRoutine::MoveNextImpl()
         }
         state = 2;
         [[fallthrough]];
+    }
     case 2:
     {
         if (limit > 0)
@@ -591,11 +607,69 @@ System::String* AssetLoader::FailureMessage(System::String* url, System::String*
                                     asset_loader_routines::U(error));
 }
 
+double TransferWatch::Now()
+{
+    if (clockSeconds != nullptr)
+        return clockSeconds();
+    // The network keeps real time also when the player runs on its virtual
+    // clock, which may run far ahead of it.
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void TransferWatch::Start()
+{
+    startedAt = movedAt = Now();
+    bytes = 0;
+}
+
+std::string TransferWatch::Check(uint64_t received)
+{
+    const double now = Now();
+    if (received != bytes)
+    {
+        bytes = received;
+        movedAt = now;
+    }
+    char text[128];
+    if (now - movedAt >= kStallSeconds)
+    {
+        std::snprintf(text, sizeof text, "no data for %.0f s", kStallSeconds);
+        return text;
+    }
+    const double elapsed = now - startedAt;
+    if (elapsed >= kSlowAfterSeconds && static_cast<double>(received) < kMinBytesPerSecond * elapsed)
+    {
+        std::snprintf(text, sizeof text, "%llu bytes in %.0f s, slower than %.0f bytes/s",
+                      static_cast<unsigned long long>(received), elapsed, kMinBytesPerSecond);
+        return text;
+    }
+    return std::string();
+}
+
+namespace asset_loader_routines
+{
+// Runs a report or a hand-over of downloaded data; running out of memory on
+// the way (a body or an index too large to decode) is a failure of the fetch,
+// reported as one, not the end of the process.
+template <typename Use> void ReportingOutOfMemory(LoaderTextCallback* onError, String* url, Use use)
+{
+    try
+    {
+        use();
+    }
+    catch (const std::bad_alloc&)
+    {
+        Report(onError, AssetLoader::FailureMessage(url, S("out of memory while reading it")));
+    }
+}
+} // namespace asset_loader_routines
+
 void RetryingRequestRoutine::DisposeTransfer()
 {
     if (transfer != nullptr)
         transfer->Dispose();
     transfer = nullptr;
+    operation = nullptr;
 }
 
 bool RetryingRequestRoutine::MoveNextImpl()
@@ -605,28 +679,47 @@ bool RetryingRequestRoutine::MoveNextImpl()
         switch (state)
         {
         case 0:
+        {
             if (attempt >= maxAttempts)
             {
                 state = 3;
                 return false;
             }
             ++attempt;
-            transfer = ro2ded::New<DazazEngine::Networking::DazazWebRequest>(
-                url, asset_loader_routines::S("GET"), ro2ded::New<DazazEngine::Networking::DownloadHandlerBuffer>(),
-                nullptr);
-            current = transfer->Send();
+            auto* handler = ro2ded::New<DazazEngine::Networking::DownloadHandlerBuffer>();
+            if (maxBytes > 0)
+                handler->LimitLength(static_cast<uint64_t>(maxBytes));
+            transfer = ro2ded::New<DazazEngine::Networking::DazazWebRequest>(url, asset_loader_routines::S("GET"),
+                                                                             handler, nullptr);
+            operation = transfer->Send();
+            watch.Start();
+            // Looked at every frame: the time-outs need a look while it runs.
+            current = nullptr;
             state = 1;
             return true;
+        }
         case 1:
         {
-            const bool networkError = transfer->get_isError();
-            const int64_t status = transfer->get_responseCode();
-            // An error page is a failed attempt like a transport error.
-            if (networkError || !asset_loader_routines::IsSuccessStatus(status))
+            System::String* error = nullptr;
+            if (!asset_loader_routines::IsDone(operation))
             {
-                System::String* error = networkError
-                                            ? transfer->get_error()
-                                            : asset_loader_routines::S("HTTP status " + std::to_string(status));
+                DazazEngine::Networking::DownloadHandler* handler = transfer->GetDownloadHandler();
+                const std::string late = watch.Check(handler != nullptr ? handler->ReceivedBytes() : 0);
+                if (late.empty())
+                {
+                    current = nullptr;
+                    return true;
+                }
+                error = asset_loader_routines::S(late);
+            }
+            const bool networkError = error == nullptr && transfer->get_isError();
+            const int64_t status = error == nullptr ? transfer->get_responseCode() : 0;
+            // An error page is a failed attempt like a transport error.
+            if (error != nullptr || networkError || !asset_loader_routines::IsSuccessStatus(status))
+            {
+                if (error == nullptr)
+                    error = networkError ? transfer->get_error()
+                                         : asset_loader_routines::S("HTTP status " + std::to_string(status));
                 if (attempt < maxAttempts)
                 {
                     GameLog::Log(asset_loader_routines::S("AssetLoader: attempt " + std::to_string(attempt) + " of " +
@@ -651,13 +744,19 @@ bool RetryingRequestRoutine::MoveNextImpl()
                 return false;
             }
             state = 3;
+            System::String* transferUrl = transfer->get_url();
             try
             {
-                System::String* body = transfer->get_downloadHandler()->get_text();
-                if (body != nullptr && body->StartsWith(asset_loader_routines::S(AssetLoader::kErrorMarker)))
-                    asset_loader_routines::Report(onError, AssetLoader::FailureMessage(transfer->get_url(), body));
-                else if (onDone != nullptr)
-                    onDone->Invoke(transfer);
+                asset_loader_routines::ReportingOutOfMemory(
+                    onError, transferUrl,
+                    [&]
+                    {
+                        System::String* body = transfer->get_downloadHandler()->get_text();
+                        if (body != nullptr && body->StartsWith(asset_loader_routines::S(AssetLoader::kErrorMarker)))
+                            asset_loader_routines::Report(onError, AssetLoader::FailureMessage(transferUrl, body));
+                        else if (onDone != nullptr)
+                            onDone->Invoke(transfer);
+                    });
             }
             catch (...)
             {
@@ -712,13 +811,27 @@ bool RetryingWwwRoutine::MoveNextImpl()
             }
             ++attempt;
             transfer = ro2ded::New<DazazEngine::WWW>(url);
-            current = transfer;
+            watch.Start();
+            // Looked at every frame: the time-outs need a look while it runs.
+            current = nullptr;
             state = 1;
             return true;
         case 1:
         {
-            System::String* error = transfer->get_error();
-            const int32_t status = asset_loader_routines::WwwStatus(transfer);
+            System::String* late = nullptr;
+            if (!transfer->get_isDone())
+            {
+                const std::string why =
+                    watch.Check(static_cast<uint64_t>(std::max(transfer->get_bytesDownloaded(), 0)));
+                if (why.empty())
+                {
+                    current = nullptr;
+                    return true;
+                }
+                late = asset_loader_routines::S(why);
+            }
+            System::String* error = late != nullptr ? late : transfer->get_error();
+            const int32_t status = late != nullptr ? 0 : asset_loader_routines::WwwStatus(transfer);
             // An error page is a failed attempt like a transport error.
             if (!System::String::IsNullOrEmpty(error) || !asset_loader_routines::IsSuccessStatus(status))
             {
@@ -750,11 +863,17 @@ bool RetryingWwwRoutine::MoveNextImpl()
             state = 3;
             try
             {
-                System::String* body = transfer->get_text();
-                if (body != nullptr && body->StartsWith(asset_loader_routines::S(AssetLoader::kErrorMarker)))
-                    asset_loader_routines::Report(onError, AssetLoader::FailureMessage(transfer->get_url(), body));
-                else if (onDone != nullptr)
-                    onDone->Invoke(transfer);
+                System::String* transferUrl = transfer->get_url();
+                asset_loader_routines::ReportingOutOfMemory(
+                    onError, transferUrl,
+                    [&]
+                    {
+                        System::String* body = transfer->get_text();
+                        if (body != nullptr && body->StartsWith(asset_loader_routines::S(AssetLoader::kErrorMarker)))
+                            asset_loader_routines::Report(onError, AssetLoader::FailureMessage(transferUrl, body));
+                        else if (onDone != nullptr)
+                            onDone->Invoke(transfer);
+                    });
             }
             catch (...)
             {
@@ -1033,6 +1152,8 @@ bool EntryDownloadRoutine::MoveNextImpl()
         fetch->url = url;
         fetch->maxAttempts = 3;
         fetch->retryDelay = 2.0f;
+        // No more than the index says the file is.
+        fetch->maxBytes = std::max<int64_t>(entry->size, 0);
         fetch->onDone = WebRequestDoneCallback::FromLambda(
             [self](DazazEngine::Networking::DazazWebRequest* request)
             {
@@ -1146,6 +1267,8 @@ bool PackageDownloadRoutine::MoveNextImpl()
             fetch->url = url;
             fetch->maxAttempts = 3;
             fetch->retryDelay = 2.0f;
+            // No more than the manifest says the file is.
+            fetch->maxBytes = std::max<int64_t>(file->size, 0);
             fetch->onDone = WebRequestDoneCallback::FromLambda(
                 [self, file](DazazEngine::Networking::DazazWebRequest* request)
                 {
@@ -1750,28 +1873,61 @@ bool DownloadNowRoutine::MoveNextImpl()
                 ++position;
                 continue;
             }
+            auto* handler = ro2ded::New<DazazEngine::Networking::DownloadHandlerBuffer>();
+            // No more than the index says the file is.
+            if (entry->size > 0)
+                handler->LimitLength(static_cast<uint64_t>(entry->size));
             transfer = ro2ded::New<DazazEngine::Networking::DazazWebRequest>(
-                loader->BundleUrl(entry), asset_loader_routines::S("GET"),
-                ro2ded::New<DazazEngine::Networking::DownloadHandlerBuffer>(), nullptr);
-            current = transfer->Send();
+                loader->BundleUrl(entry), asset_loader_routines::S("GET"), handler, nullptr);
+            operation = transfer->Send();
+            watch.Start();
+            // Looked at every frame: the time-outs need a look while it runs.
+            current = nullptr;
             state = 2;
             return true;
         }
         case 2:
         {
+            std::string late;
+            if (!asset_loader_routines::IsDone(operation))
+            {
+                DazazEngine::Networking::DownloadHandler* handler = transfer->GetDownloadHandler();
+                late = watch.Check(handler != nullptr ? handler->ReceivedBytes() : 0);
+                if (late.empty())
+                {
+                    current = nullptr;
+                    return true;
+                }
+            }
             System::String* name = names->get_Item(position);
-            if (transfer->get_isError() || !asset_loader_routines::IsSuccessStatus(transfer->get_responseCode()))
+            if (!late.empty() || transfer->get_isError() ||
+                !asset_loader_routines::IsSuccessStatus(transfer->get_responseCode()))
             {
                 loader->backgroundNames->Remove(name);
-                GameLog::LogError(asset_loader_routines::S(
-                    "AssetLoader: the download of " + asset_loader_routines::U(transfer->get_url()) + " failed: " +
-                    (transfer->get_isError() ? asset_loader_routines::U(transfer->get_error())
-                                             : "HTTP status " + std::to_string(transfer->get_responseCode()))));
+                const std::string why = !late.empty() ? late
+                                        : transfer->get_isError()
+                                            ? asset_loader_routines::U(transfer->get_error())
+                                            : "HTTP status " + std::to_string(transfer->get_responseCode());
+                GameLog::LogError(asset_loader_routines::S("AssetLoader: the download of " +
+                                                           asset_loader_routines::U(transfer->get_url()) +
+                                                           " failed: " + why));
             }
             else
-                loader->OnBackgroundBundleDownloaded(name, transfer);
+            {
+                try
+                {
+                    loader->OnBackgroundBundleDownloaded(name, transfer);
+                }
+                catch (const std::bad_alloc&)
+                {
+                    loader->backgroundNames->Remove(name);
+                    GameLog::LogError(asset_loader_routines::S("AssetLoader: out of memory while reading " +
+                                                               asset_loader_routines::U(transfer->get_url())));
+                }
+            }
             transfer->Dispose();
             transfer = nullptr;
+            operation = nullptr;
             ++position;
             state = 1;
             continue;

@@ -4,6 +4,7 @@
 #include "platform/ro2ded/System/Collections/Generic/Stack.h"
 
 #include <cstdint>
+#include <string>
 
 #include "game/Loader/AssetLoader.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -28,6 +29,29 @@ struct LoaderRoutine : System::Object
             .Override(IEnumerator::get_CurrentSlot, &T::get_CurrentImpl)
             .Override(IEnumerator::ResetSlot, &T::ResetImpl);
     }
+};
+
+// The time-outs of one attempt of a loader fetch: it fails when no byte
+// has come for kStallSeconds (a request never answered, a status line with
+// no body), or when, kSlowAfterSeconds or more into it, it has averaged
+// less than kMinBytesPerSecond (a body that trickles).
+struct TransferWatch
+{
+    static constexpr double kStallSeconds = 15.0;
+    static constexpr double kSlowAfterSeconds = 30.0;
+    static constexpr double kMinBytesPerSecond = 512.0;
+    // The watch's clock in seconds: a monotonic one (a change of the wall
+    // clock neither fakes nor hides a time-out) unless a test installs its own.
+    static inline double (*clockSeconds)() = nullptr;
+    static double Now();
+
+    double startedAt = 0.0;
+    double movedAt = 0.0;
+    uint64_t bytes = 0;
+
+    void Start();
+    // Why the attempt is given up now, or empty while it may go on.
+    std::string Check(uint64_t received);
 };
 
 struct LoadAllAssetsRoutine : LoaderRoutine
@@ -83,6 +107,7 @@ struct TextureFetchRoutine : LoaderRoutine
     AssetRequest* request = nullptr;
     int32_t limit = 0;
     DazazEngine::WWW* www = nullptr;
+    TransferWatch watch;
     bool MoveNextImpl();
     static void DefineClass(ro2ded::ClassBuilder<TextureFetchRoutine>& c);
 };
@@ -202,6 +227,15 @@ struct RetryingRequestRoutine : LoaderRoutine
     LoaderTextCallback* onError = nullptr;
     float retryDelay = 0.0f;
     WebRequestDoneCallback* onDone = nullptr;
+    // The most a manifest or a compressed index fetched whole may hold: as
+    // much as the JSON readers inflate at most.
+    static constexpr int64_t kMaxListingBytes = int64_t(64) << 20;
+
+    // The most the body may hold (what the index says the file is); 0 keeps
+    // the download handler's own limit.
+    int64_t maxBytes = 0;
+    DazazEngine::AsyncOperation* operation = nullptr;
+    TransferWatch watch;
     bool MoveNextImpl();
     void DisposeTransfer();
     // Ended from outside: a transfer it waits for or waits to retry goes.
@@ -218,6 +252,7 @@ struct RetryingWwwRoutine : LoaderRoutine
     LoaderTextCallback* onError = nullptr;
     float retryDelay = 0.0f;
     WwwDoneCallback* onDone = nullptr;
+    TransferWatch watch;
     bool MoveNextImpl();
     void DisposeTransfer();
     // Ended from outside: a transfer it waits for or waits to retry goes.
@@ -281,6 +316,8 @@ struct DownloadNowRoutine : LoaderRoutine
     System::Collections::Generic::List<System::String*>* names = nullptr;
     int32_t position = 0;
     DazazEngine::Networking::DazazWebRequest* transfer = nullptr;
+    DazazEngine::AsyncOperation* operation = nullptr;
+    TransferWatch watch;
     // Fetches the bundle alone and hands nothing to the bundle pump.
     bool fetchOnly = false;
     bool MoveNextImpl();

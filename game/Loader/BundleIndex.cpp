@@ -3,11 +3,13 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <new>
 #include <string>
 
 #include "game/JsonText/JsonTextUtility.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/FileStore.h"
+#include "game/Loader/GameJson.h"
 #include "game/Platform/FileCompression.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -119,7 +121,7 @@ String* DecompressedText(System::ArrayOf<uint8_t>* compressed)
         return nullptr;
     try
     {
-        System::ArrayOf<uint8_t>* bytes = FileCompression::Decompress(compressed);
+        System::ArrayOf<uint8_t>* bytes = FileCompression::Decompress(compressed, GameJson::kMaxInflatedBytes);
         return System::Text::Utf8::DecodeStrict(bytes->Data(), static_cast<size_t>(bytes->get_Length()));
     }
     catch (const ro2ded::ManagedException& e)
@@ -471,8 +473,10 @@ BundleIndex* BundleIndex::Read(System::ArrayOf<uint8_t>* bytes, bool compressed)
         return nullptr;
     try
     {
+        // A few megabytes may inflate to gigabytes: an index is at most as
+        // large as a JSON table may grow.
         if (compressed)
-            bytes = FileCompression::Decompress(bytes);
+            bytes = FileCompression::Decompress(bytes, GameJson::kMaxInflatedBytes);
         auto* reader = ro2ded::New<System::IO::BinaryReader>(ro2ded::New<System::IO::MemoryStream>(bytes, false));
         auto* index = ro2ded::New<BundleIndex>();
         reader->ReadString();
@@ -508,6 +512,11 @@ BundleIndex* BundleIndex::Read(System::ArrayOf<uint8_t>* bytes, bool compressed)
     catch (const ro2ded::ManagedException& e)
     {
         GameLog::LogError(bundle_index::S(std::string("The bundle index cannot be read: ") + e.what()));
+        return nullptr;
+    }
+    catch (const std::bad_alloc&)
+    {
+        GameLog::LogError(bundle_index::S("The bundle index cannot be read: out of memory"));
         return nullptr;
     }
 }

@@ -32,6 +32,7 @@ const DownloadManager::Transport kWwwTransport = {
     [](System::Object* transfer) { return AsWww(transfer)->get_bytes(); },
     [](System::Object* transfer) { return AsWww(transfer)->get_text(); },
     [](System::Object* transfer) { AsWww(transfer)->Dispose(); },
+    [](System::Object* transfer) { return static_cast<int64_t>(AsWww(transfer)->get_bytesDownloaded()); },
 };
 
 System::Exception* Failure(System::String* message)
@@ -146,6 +147,17 @@ bool DownloadManager::CheckStall(DownloadRequest* request, float progress)
     return false;
 }
 
+bool DownloadManager::TooSlow(int64_t startTicks, int64_t bytes)
+{
+    const double elapsed = static_cast<double>(NowTicks() - startTicks) / static_cast<double>(kTicksPerSecond);
+    if (elapsed < kSlowAfterSeconds || static_cast<double>(bytes) >= kMinBytesPerSecond * elapsed)
+        return false;
+    GameLog::Log(download_manager::S("DownloadManager: " + std::to_string(bytes) + " bytes in " +
+                                     std::to_string(static_cast<int>(elapsed)) + " s (under " +
+                                     std::to_string(static_cast<int>(kMinBytesPerSecond)) + " bytes/s)"));
+    return true;
+}
+
 void DownloadManager::AddListener(System::Object* listener)
 {
     listeners->Add(listener);
@@ -235,6 +247,8 @@ bool DownloadRoutine::Step()
                 headers = request->GetHeaders();
             transfer = io.open(request->GetUrl(), nullptr, headers);
             stalled = false;
+            slow = false;
+            attemptStart = DownloadManager::NowTicks();
             state = kPoll;
             continue;
         }
@@ -246,6 +260,12 @@ bool DownloadRoutine::Step()
                 if (owner->CheckStall(request, progress))
                 {
                     stalled = true;
+                    state = kFailed;
+                    continue;
+                }
+                if (io.bytesReceived != nullptr && DownloadManager::TooSlow(attemptStart, io.bytesReceived(transfer)))
+                {
+                    slow = true;
                     state = kFailed;
                     continue;
                 }
@@ -287,7 +307,9 @@ bool DownloadRoutine::Step()
             continue;
         case kFailed:
         {
-            System::String* error = stalled ? download_manager::S(DownloadManager::kStallMessage) : io.error(transfer);
+            System::String* error = stalled ? download_manager::S(DownloadManager::kStallMessage)
+                                    : slow  ? download_manager::S(DownloadManager::kSlowMessage)
+                                            : io.error(transfer);
             if (attempts >= owner->maxAttempts)
             {
                 state = kCleanup;
@@ -295,7 +317,7 @@ bool DownloadRoutine::Step()
                     onError->Invoke(download_manager::Failure(error));
                 continue;
             }
-            const std::string what = stalled ? "stalled" : "failed (" + ro2ded::ToUtf8(error) + ")";
+            const std::string what = stalled ? "stalled" : slow ? "too slow" : "failed (" + ro2ded::ToUtf8(error) + ")";
             GameLog::Log(download_manager::S("DownloadManager: " + ro2ded::ToUtf8(request->GetUrl()) + " " + what +
                                              " on attempt " + std::to_string(attempts) + "; retrying"));
             // The next attempt makes a new transfer; this one is done with.

@@ -56,6 +56,11 @@ struct DownloadManager : DazazEngine::MonoBehaviour
     // A body starting with this is the server's own failure report.
     static constexpr const char* kErrorPrefix = "#ERROR#";
     static constexpr const char* kStallMessage = "The download stalled.";
+    // A transfer whose progress moves but whose bytes trickle: from 30 s on
+    // it fails when it has averaged under 512 bytes/s.
+    static constexpr double kSlowAfterSeconds = 30.0;
+    static constexpr double kMinBytesPerSecond = 512.0;
+    static constexpr const char* kSlowMessage = "The download is too slow.";
 
     int32_t maxAttempts = 3;
     ProgressTimes* progressTimes = nullptr;
@@ -72,6 +77,8 @@ struct DownloadManager : DazazEngine::MonoBehaviour
         System::ArrayOf<uint8_t>* (*bytes)(System::Object* transfer);
         System::String* (*text)(System::Object* transfer);
         void (*dispose)(System::Object* transfer);
+        // Bytes received so far; without it the speed is not watched.
+        int64_t (*bytesReceived)(System::Object* transfer) = nullptr;
     };
     static inline const Transport* transport = nullptr;
     static const Transport& CurrentTransport();
@@ -94,6 +101,8 @@ struct DownloadManager : DazazEngine::MonoBehaviour
     void MarkStart(DownloadRequest* request);
     void Forget(DownloadRequest* request);
     bool CheckStall(DownloadRequest* request, float progress);
+    // Whether a transfer begun at startTicks has been too slow so far.
+    static bool TooSlow(int64_t startTicks, int64_t bytes);
     void AddListener(System::Object* listener);
 
     static void DefineClass(ro2ded::ClassBuilder<DownloadManager>& c);
@@ -113,6 +122,8 @@ struct DownloadRoutine : System::Object
     int32_t attempts = 0;
     System::Object* transfer = nullptr;
     bool stalled = false;
+    bool slow = false;
+    int64_t attemptStart = 0;
     System::Object* current = nullptr;
     int32_t state = 0;
 

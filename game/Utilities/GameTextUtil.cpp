@@ -4,6 +4,7 @@
 #include <regex>
 #include <string>
 
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -38,6 +39,15 @@ System::String* GameTextUtil::AssetPathFromName(System::String* name)
 {
     if (name == nullptr)
         return System::String::New("");
+    // The expression's engine recurses once per character it takes: a name
+    // from outside (a server list's root) is measured before it is matched.
+    if (name->get_Length() > kMaxAssetNameLength)
+    {
+        GameLog::LogError(System::String::New("GameTextUtil.AssetPathFromName: a name of " +
+                                              std::to_string(name->get_Length()) + " characters is longer than " +
+                                              std::to_string(kMaxAssetNameLength) + "; it gives no path"));
+        return System::String::New("");
+    }
     const std::string text = name->ToUtf8();
     bool marked = false;
     for (const char* marker : kAssetMarkers)

@@ -17,13 +17,15 @@ struct GameTextUtil : System::Object
     // one is the server's host name.
     static constexpr const char* kAssetMarkers[2] = {"http://", "https://"};
     static constexpr const char* kAssetPathPattern = "https?://([^:/?#]*)";
+    // Longer names are refused unmatched: no address is that long.
+    static constexpr int32_t kMaxAssetNameLength = 2048;
 
     // The count in the largest unit that keeps it at 1024 or above, with up
     // to two decimals: "1.5 KB". Counts below 1024 (negative ones too) stay in
     // bytes; gigabytes are the largest unit.
     static System::String* FormatByteCount(int64_t count);
-    // Empty for a name (or null) without either marker, or one the pattern
-    // does not match.
+    // Empty for a name (or null) without either marker, one the pattern does
+    // not match, or one longer than kMaxAssetNameLength (with an error line).
     static System::String* AssetPathFromName(System::String* name);
 
     static void DefineClass(ro2ded::ClassBuilder<GameTextUtil>& c);

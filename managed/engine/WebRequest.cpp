@@ -3,6 +3,7 @@
 #include <regex>
 #include <string>
 
+#include "Runtime/scripting/ManagedDownloadAccess.h"
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -99,7 +100,18 @@ DazazWebRequest::DazazWebRequest(System::String* url, System::String* method, Do
 
 DazazWebRequest* DazazWebRequest::Get(System::String* url)
 {
-    return ro2ded::New<DazazWebRequest>(url, System::String::New("GET"), ro2ded::New<DownloadHandlerBuffer>(), nullptr);
+    auto* download = ro2ded::New<DownloadHandlerBuffer>();
+    try
+    {
+        return ro2ded::New<DazazWebRequest>(url, System::String::New("GET"), download, nullptr);
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+        // The native handler holds its managed object until it is destroyed:
+        // left to the collector, the pair would never be given back.
+        download->Dispose();
+        throw;
+    }
 }
 
 void DazazWebRequest::set_url(System::String* value)
@@ -213,6 +225,17 @@ void DazazWebRequest::set_downloadHandler(DownloadHandler* handler)
 void DazazWebRequest::set_uploadHandler(UploadHandler* handler)
 {
     WebRequestCalls::setUploadHandler(this, handler);
+}
+
+void DownloadHandler::LimitLength(uint64_t maxBytes)
+{
+    if (gManagedDownloadAccess.setMaxLength != nullptr)
+        gManagedDownloadAccess.setMaxLength(this, maxBytes);
+}
+
+uint64_t DownloadHandler::ReceivedBytes()
+{
+    return gManagedDownloadAccess.bytesReceived != nullptr ? gManagedDownloadAccess.bytesReceived(this) : 0;
 }
 
 void DownloadHandler::DefineClass(ro2ded::ClassBuilder<DownloadHandler>& c)

@@ -30,6 +30,11 @@ struct DownloadHandler : System::Object
     void Dispose();
     void FinalizeImpl() { InternalDestroy(); }
 
+    // Engine-side only, not script members: a length limit for the body, set
+    // before the request starts, and the bytes received so far.
+    void LimitLength(uint64_t maxBytes);
+    uint64_t ReceivedBytes();
+
     static void DefineClass(ro2ded::ClassBuilder<DownloadHandler>& c);
 };
 

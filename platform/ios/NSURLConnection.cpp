@@ -4,12 +4,16 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <type_traits>
 
 namespace NSURLConnectionFile
@@ -283,6 +287,10 @@ const char* NSURLConnection::LocalizedDescriptionForError(int64_t code)
         return "The server requires authentication.";
     case NSURLErrorFileDoesNotExist:
         return "The requested URL was not found on this server.";
+    case NSURLErrorNoPermissionsToReadFile:
+        return "The file cannot be read.";
+    case NSURLErrorDataLengthExceedsMaximum:
+        return "resource exceeds maximum size";
     case NSURLErrorSecureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     case NSURLErrorServerCertificateUntrusted:
@@ -332,9 +340,30 @@ void NSURLConnection::SendSynchronousRequest(const NSURLRequest& request, std::u
             response = std::make_unique<NSURLResponse>(r);
             data.clear();
         }
-        void DidReceiveData(NSURLConnection&, const uint8_t* bytes, size_t size) override
+        void DidReceiveData(NSURLConnection& connection, const uint8_t* bytes, size_t size) override
         {
-            data.insert(data.end(), bytes, bytes + size);
+            // A body past the limit, or one there is no room for, ends the
+            // request: a server that never stops would fill the memory.
+            bool refused = data.size() + size > kMaxSynchronousBodyBytes;
+            if (!refused)
+            {
+                try
+                {
+                    data.insert(data.end(), bytes, bytes + size);
+                }
+                catch (const std::bad_alloc&)
+                {
+                    refused = true;
+                }
+            }
+            if (refused)
+            {
+                WarningString(("NSURLConnection: the body of " + connection.OriginalRequest().url +
+                               " is longer than the limit or than the memory left")
+                                  .c_str());
+                error = NSURLErrorDataLengthExceedsMaximum;
+                connection.Cancel();
+            }
         }
         void DidFailWithError(NSURLConnection&, int64_t code, const std::string&) override { error = code; }
     } collector(response, data, error);
@@ -396,33 +425,50 @@ void NSURLConnection::RunFile(NSURLRequest& request)
         path = slash == std::string::npos ? std::string() : path.substr(slash);
     }
     path = path.substr(0, path.find_first_of("?#"));
-    FILE* file = std::fopen(path.c_str(), "rb");
+    auto failWith = [&](int64_t code, const std::string& description)
+    { Deliver([&](NSURLConnectionDelegate& delegate) { delegate.DidFailWithError(*this, code, description); }); };
+    // Opened without waiting (a FIFO nobody writes would block the open) and
+    // read only when it is a regular file: a device, a FIFO or a socket never
+    // ends. A file that grows is read up to the size it had when opened.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return failWith(NSURLErrorFileDoesNotExist, LocalizedDescriptionForError(NSURLErrorFileDoesNotExist));
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        ::close(descriptor);
+        const std::string text = "Not a regular file: " + path;
+        WarningString(("NSURLConnection: " + text).c_str());
+        return failWith(NSURLErrorNoPermissionsToReadFile, text);
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = ::fdopen(descriptor, "rb");
     if (file == nullptr)
     {
-        Deliver(
-            [&](NSURLConnectionDelegate& delegate)
-            {
-                delegate.DidFailWithError(*this, NSURLErrorFileDoesNotExist,
-                                          LocalizedDescriptionForError(NSURLErrorFileDoesNotExist));
-            });
-        return;
+        ::close(descriptor);
+        return failWith(NSURLErrorFileDoesNotExist, LocalizedDescriptionForError(NSURLErrorFileDoesNotExist));
     }
     NSURLResponse response;
     response.url = request.url;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        response.expectedContentLength = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
+    response.expectedContentLength = static_cast<int64_t>(status.st_size);
     Deliver([&](NSURLConnectionDelegate& delegate) { delegate.DidReceiveResponse(*this, response); });
     std::vector<uint8_t> piece(NSURLConnectionFile::kFilePieceSize);
-    size_t got;
-    while (!m_Cancelled && (got = std::fread(piece.data(), 1, piece.size(), file)) > 0)
+    uint64_t remaining = static_cast<uint64_t>(status.st_size);
+    while (!m_Cancelled && remaining > 0)
+    {
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(piece.size(), remaining));
+        const size_t got = std::fread(piece.data(), 1, wanted, file);
+        if (got == 0)
+            break;
+        remaining -= got;
         Deliver([&](NSURLConnectionDelegate& delegate) { delegate.DidReceiveData(*this, piece.data(), got); });
+    }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
+    if (m_Cancelled)
+        return;
     if (failed)
-        Deliver(
-            [&](NSURLConnectionDelegate& delegate)
-            { delegate.DidFailWithError(*this, NSURLErrorUnknown, LocalizedDescriptionForError(NSURLErrorUnknown)); });
+        failWith(NSURLErrorUnknown, LocalizedDescriptionForError(NSURLErrorUnknown));
     else
         Deliver([&](NSURLConnectionDelegate& delegate) { delegate.DidFinishLoading(*this); });
 }

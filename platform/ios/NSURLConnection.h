@@ -34,6 +34,8 @@ enum NSURLErrorCode : int64_t
     NSURLErrorUserCancelledAuthentication = -1012,
     NSURLErrorUserAuthenticationRequired = -1013,
     NSURLErrorFileDoesNotExist = -1100,
+    NSURLErrorNoPermissionsToReadFile = -1102,
+    NSURLErrorDataLengthExceedsMaximum = -1103,
     NSURLErrorSecureConnectionFailed = -1200,
     NSURLErrorServerCertificateUntrusted = -1202,
 };
@@ -131,9 +133,12 @@ public:
     bool IsCancelled() const { return m_Cancelled.load(); }
     const NSURLRequest& OriginalRequest() const { return m_Request; }
 
+    // The most a synchronous request's body may hold.
+    static constexpr size_t kMaxSynchronousBodyBytes = size_t(256) << 20;
+
     // Runs the request on the calling thread, following redirects: the last
     // response (null when none came), the body, and the error number (0 for
-    // none).
+    // none; NSURLErrorDataLengthExceedsMaximum past kMaxSynchronousBodyBytes).
     static void SendSynchronousRequest(const NSURLRequest& request, std::unique_ptr<NSURLResponse>& response,
                                        std::vector<uint8_t>& data, int64_t& error);
 

@@ -1,5 +1,6 @@
 #include "platform/ro2ded/Invoke.h"
 
+#include <new>
 #include <string>
 
 #include "Runtime/core/log/LogMessage.h"
@@ -12,6 +13,18 @@ Ro2DedObject* RuntimeInvokeOnValue(const MethodInfo* method, void* self, Ro2DedO
 {
     if (exception != nullptr)
         *exception = nullptr;
+    auto report = [&](const ManagedException& caught) -> Ro2DedObject*
+    {
+        Ro2DedObject* thrown = reinterpret_cast<Ro2DedObject*>(caught.GetException());
+        if (exception != nullptr)
+            *exception = thrown;
+        else
+        {
+            std::string text = ExceptionToString(thrown);
+            LogMessage(text.c_str(), 0, "", 0, kLogModeScriptingException, 0);
+        }
+        return nullptr;
+    };
     try
     {
         if (method == nullptr)
@@ -22,13 +35,20 @@ Ro2DedObject* RuntimeInvokeOnValue(const MethodInfo* method, void* self, Ro2DedO
     }
     catch (const ManagedException& caught)
     {
-        Ro2DedObject* thrown = reinterpret_cast<Ro2DedObject*>(caught.GetException());
-        if (exception != nullptr)
-            *exception = thrown;
-        else
+        return report(caught);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Native code under a managed call ran out of memory (a download, an
+        // index, a decompressor): the caller sees System.OutOfMemoryException,
+        // as for a managed allocation, and the process goes on.
+        try
         {
-            std::string text = ExceptionToString(thrown);
-            LogMessage(text.c_str(), 0, "", 0, kLogModeScriptingException, 0);
+            RaiseOutOfMemoryException(0);
+        }
+        catch (const ManagedException& caught)
+        {
+            return report(caught);
         }
         return nullptr;
     }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -53,7 +54,11 @@ struct LoopbackHttpRequest
 // What the server answers. The body goes out in pieces of pieceSize bytes
 // with pieceDelayMs between them when pieceSize is set; with stall set the
 // server sends the headers and stallAfter bytes of the body, then nothing
-// until it is stopped.
+// until it is stopped. With endless set the body goes out again and again
+// until the peer leaves or the server stops: a body that never ends, in
+// chunks when chunked is set (a chunked answer never finished), else plain
+// with no length. With silent set nothing at all is sent (a request never
+// answered) until the server stops.
 struct LoopbackHttpReply
 {
     int status = 200;
@@ -65,6 +70,9 @@ struct LoopbackHttpReply
     int pieceDelayMs = 0;
     bool stall = false;
     size_t stallAfter = 0;
+    bool endless = false;
+    bool chunked = false;
+    bool silent = false;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 with a port the system picks, answering
@@ -314,10 +322,18 @@ private:
 
     void Send(int connection, const LoopbackHttpReply& reply)
     {
+        if (reply.silent)
+        {
+            while (!m_Stop)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return;
+        }
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
         for (const auto& header : reply.headers)
             head += header.first + ": " + header.second + "\r\n";
-        if (reply.contentLength)
+        if (reply.chunked)
+            head += "Transfer-Encoding: chunked\r\n";
+        else if (reply.contentLength && !reply.endless)
             head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
         if (!SendAll(connection, head))
@@ -327,6 +343,16 @@ private:
             SendAll(connection, reply.body.substr(0, reply.stallAfter));
             while (!m_Stop)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return;
+        }
+        if (reply.endless)
+        {
+            char size[32];
+            std::snprintf(size, sizeof(size), "%zx\r\n", reply.body.size());
+            const std::string piece = reply.chunked ? size + reply.body + "\r\n" : reply.body;
+            while (!m_Stop && !reply.body.empty() && SendAll(connection, piece))
+                if (reply.pieceDelayMs > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(reply.pieceDelayMs));
             return;
         }
         const size_t piece = reply.pieceSize ? reply.pieceSize : std::max<size_t>(reply.body.size(), 1);

@@ -61,7 +61,7 @@ TEST_F(BundleDownload, BundleIsDecodedWhileItDownloadsAndItsAssetLoads)
     }
     ASSERT_TRUE(request->IsDone());
     EXPECT_TRUE(fedBeforeTheEnd);
-    EXPECT_EQ(request->GetError(), nullptr);
+    EXPECT_EQ(request->GetError(), "");
     EXPECT_EQ(request->GetSize(), body.size());
     auto* stream = static_cast<CachedBundleStream*>(request->GetAssetBundleLoader());
     ASSERT_NE(stream, nullptr);
@@ -86,7 +86,7 @@ TEST_F(BundleDownload, CachedDownloadWritesTheCacheAndTheSecondRequestNeverReach
 
     WWWCached* first = new WWWCached(url.c_str(), version, 0);
     AssetBundle* downloaded = AsBundle(first->GetAssetBundle());
-    ASSERT_NE(downloaded, nullptr) << (first->GetError() ? first->GetError() : "");
+    ASSERT_NE(downloaded, nullptr) << first->GetError().c_str();
     EXPECT_TRUE(downloaded->m_BundlePathIsCacheFolder);
     EXPECT_TRUE(IsVersionCached(core::string(url.c_str()), version));
     EXPECT_EQ(server.RequestCount(), 1);

@@ -142,7 +142,8 @@ int GetSize(ScriptingObjectPtr self)
 }
 ScriptingStringPtr GetError(ScriptingObjectPtr self)
 {
-    return StringOrNull(GetRequestOrRaise(self).GetError());
+    const core::string error = GetRequestOrRaise(self).GetError();
+    return error.empty() ? nullptr : NewScriptingString(error.c_str());
 }
 bool IsDone(ScriptingObjectPtr self)
 {

@@ -13,6 +13,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ManagedDownloadAccess.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -323,4 +324,24 @@ const ScriptingInternalCall kUploadHandlerCalls[] = {
     {"DazazEngine.Networking.UploadHandler::InternalDestroy", &UploadHandlerDestroy},
 };
 const InternalCallGroup kUploadHandlerGroup("DazazEngine.Networking.UploadHandler", kUploadHandlerCalls);
+
+// A destroyed handler (or one of another kind) takes no limit and reports 0.
+void SetMaxLength(ScriptingObjectPtr handler, uint64_t maxLength)
+{
+    if (auto* buffer = dynamic_cast<DownloadHandlerBuffer*>(RecordOf<DownloadHandler>(handler)))
+        buffer->SetMaxLength(maxLength);
+}
+
+uint64_t BytesReceived(ScriptingObjectPtr handler)
+{
+    DownloadHandler* record = RecordOf<DownloadHandler>(handler);
+    return record != nullptr ? record->GetBytesReceived() : 0;
+}
+
+[[maybe_unused]] const bool kAccessInstalled = []
+{
+    gManagedDownloadAccess.setMaxLength = &SetMaxLength;
+    gManagedDownloadAccess.bytesReceived = &BytesReceived;
+    return true;
+}();
 } // namespace WebRequestBindingsDetail

@@ -195,7 +195,7 @@ TEST_F(WWWCachedTest, ACacheHitNeverDownloads)
     EXPECT_FLOAT_EQ(1.0f, request->GetProgress());
     EXPECT_EQ(0.0, request->GetEstimatedSecondsLeft());
     EXPECT_EQ(12u, request->GetSize());
-    EXPECT_EQ(nullptr, request->GetError());
+    EXPECT_TRUE(request->GetError().empty());
     EXPECT_TRUE(request->CheckDataAvailable());
     Object* bundle = request->GetAssetBundle();
     ASSERT_NE(nullptr, bundle);
@@ -260,7 +260,7 @@ TEST_F(WWWCachedTest, ADownloadThatIsNotStoredServesItsOwnBundle)
     ASSERT_EQ(1u, requests.size());
     EXPECT_FALSE(requests[0]->WritesToCache());
     EXPECT_EQ(std::string::npos, capture.ConsoleText().find("loading from cache"));
-    EXPECT_EQ(nullptr, request->GetError());
+    EXPECT_TRUE(request->GetError().empty());
     request->Release();
 }
 
@@ -296,8 +296,8 @@ TEST_F(WWWCachedTest, ARequestWhoseUrlCannotBeHadEndsAtOnce)
     EXPECT_TRUE(cacheLoads.empty());
     EXPECT_TRUE(requests.empty());
     EXPECT_TRUE(request->IsDone());
-    ASSERT_NE(nullptr, request->GetError());
-    EXPECT_EQ("The download of '" + url + "' could not be started.", std::string(request->GetError()));
+    ASSERT_FALSE(request->GetError().empty());
+    EXPECT_EQ("The download of '" + url + "' could not be started.", std::string(request->GetError().c_str()));
     EXPECT_STREQ("", request->GetUrl());
     request->~WWWCached();
 }
@@ -333,8 +333,8 @@ TEST_F(WWWCachedTest, ADownloadErrorEndsTheRequestWithItsText)
         EXPECT_FALSE(request->IsDone());
         EXPECT_TRUE(request->IsDone());
         EXPECT_TRUE(request->IsDone());
-        ASSERT_NE(nullptr, request->GetError());
-        EXPECT_STREQ(c.error, request->GetError());
+        ASSERT_FALSE(request->GetError().empty());
+        EXPECT_STREQ(c.error, request->GetError().c_str());
         EXPECT_FALSE(request->CheckDataAvailable());
         EXPECT_EQ(1, capture.CountMessages(std::string("You are trying to load data from a www stream which had the "
                                                        "following error when downloading.\n") +
@@ -359,7 +359,7 @@ TEST_F(WWWCachedTest, AFailedCacheWriteDownloadsAgainWithoutTheCache)
     EXPECT_FALSE(requests[1]->WritesToCache());
     ASSERT_NE(nullptr, bundle);
     EXPECT_STREQ("second try", bundle->GetName());
-    EXPECT_EQ(nullptr, request->GetError());
+    EXPECT_TRUE(request->GetError().empty());
     EXPECT_EQ(2, server.RequestCount());
     request->Release();
 }
@@ -374,7 +374,7 @@ TEST_F(WWWCachedTest, FinalCacheFailuresBecomeTheError)
         WWWCached* request = new WWWCached(server.Url("/hit").c_str(), kHash, kCrc);
         EXPECT_FALSE(request->IsDone());
         EXPECT_TRUE(request->IsDone());
-        EXPECT_STREQ("Cache entry is damaged", request->GetError());
+        EXPECT_STREQ("Cache entry is damaged", request->GetError().c_str());
         EXPECT_TRUE(requests.empty());
         EXPECT_EQ(nullptr, request->GetAssetBundle());
         request->Release();
@@ -393,9 +393,9 @@ TEST_F(WWWCachedTest, ABundleThatNoLongerExistsIsAnError)
     DestroyObjectByInstanceID(cacheLoads[0]->bundleID);
 
     EXPECT_TRUE(request->IsDone());
-    ASSERT_NE(nullptr, request->GetError());
+    ASSERT_FALSE(request->GetError().empty());
     EXPECT_EQ("The AssetBundle '" + url + "' could not be loaded because it no longer exists.",
-              std::string(request->GetError()));
+              std::string(request->GetError().c_str()));
     EXPECT_EQ(nullptr, request->GetAssetBundle());
     LogCapture capture;
     EXPECT_FALSE(request->CheckDataAvailable());
@@ -409,11 +409,11 @@ TEST_F(WWWCachedTest, AnIncompatibleBundleEndsWithItsMessage)
     WWWCached* request = new WWWCached(url.c_str(), kHash, kCrc);
     EXPECT_FALSE(request->IsDone());
     EXPECT_TRUE(request->IsDone());
-    ASSERT_NE(nullptr, request->GetError());
+    ASSERT_FALSE(request->GetError().empty());
     EXPECT_EQ("The AssetBundle '" + url +
                   "' could not be loaded because it is not compatible with this newer version of the Dazaz runtime. "
                   "Rebuild the AssetBundle to fix this error.",
-              std::string(request->GetError()));
+              std::string(request->GetError().c_str()));
     request->Release();
 }
 
@@ -457,7 +457,7 @@ TEST_F(WWWCachedTest, WithoutAnyDownloadTheRequestEndsWithAnError)
     LogCapture capture;
     WWWCached* request = new WWWCached("http://127.0.0.1:1/none", kHash, kCrc);
     EXPECT_TRUE(request->IsDone());
-    EXPECT_NE(nullptr, request->GetError());
+    EXPECT_FALSE(request->GetError().empty());
     request->Release();
 }
 } // namespace

@@ -145,7 +145,7 @@ public:
     float GetProgress() override { return m_Done ? 1.0f : 0.5f; }
     float GetUploadProgress() override { return 0.0f; }
     const char* GetUrl() override { return m_Url.c_str(); }
-    bool CheckDataAvailable() override { return m_Done && GetError() == nullptr; }
+    bool CheckDataAvailable() override { return m_Done && GetError().empty(); }
     void BlockUntilDone() override
     {
         if (m_Thread.joinable())

@@ -66,7 +66,7 @@ TEST(WWWTest, InitialStateAndPlainAccessors)
     CountingWWW* request = new CountingWWW();
     EXPECT_EQ(1, request->GetRefCount());
     EXPECT_EQ(2, request->GetThreadPriority());
-    EXPECT_EQ(nullptr, request->GetError());
+    EXPECT_TRUE(request->GetError().empty());
     EXPECT_EQ(nullptr, request->GetAssetBundleLoader());
     EXPECT_EQ(nullptr, request->GetClientPointer());
     EXPECT_TRUE(request->IsStoredInCache()); // made with writeToCache
@@ -78,12 +78,40 @@ TEST(WWWTest, InitialStateAndPlainAccessors)
     request->SetClientPointer(&client);
     EXPECT_EQ(&client, request->GetClientPointer());
     request->SetError(core::string("broken"));
-    EXPECT_STREQ("broken", request->GetError());
+    EXPECT_STREQ("broken", request->GetError().c_str());
     request->SetError(core::string());
-    EXPECT_EQ(nullptr, request->GetError());
+    EXPECT_TRUE(request->GetError().empty());
     EXPECT_FALSE(request->IsDone());
     request->downloadDone = true;
     EXPECT_TRUE(request->IsDone());
+    request->Release();
+}
+
+TEST(WWWTest, AnErrorReadWhileTheTransportSetsAnotherIsOneOfTheTwoWhole)
+{
+    // Both texts live on the heap: the old pointer into the error went to
+    // freed memory as soon as the other thread set the next one.
+    const core::string first(std::string(200, 'a').c_str());
+    const core::string second(std::string(300, 'b').c_str());
+    CountingWWW* request = new CountingWWW();
+    request->SetError(first);
+    std::atomic<bool> stop{false};
+    std::thread transport(
+        [&]
+        {
+            for (int i = 0; !stop.load(); ++i)
+                request->SetError(i % 2 == 0 ? second : first);
+        });
+    int torn = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const core::string seen = request->GetError();
+        if (seen != first && seen != second)
+            ++torn;
+    }
+    stop = true;
+    transport.join();
+    EXPECT_EQ(torn, 0);
     request->Release();
 }
 

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Input/StartupClock.h"
 #include "Runtime/Network/DazazWebRequest.h"
@@ -432,6 +437,7 @@ TEST(Transport, FailingUploadReadAbortsWithoutAConnection)
 TEST(DownloadHandlerBufferTest, AnnouncedLengthReservesAtMostTheCap)
 {
     DownloadHandlerBuffer* buffer = new DownloadHandlerBuffer();
+    buffer->SetMaxLength(UINT64_MAX);         // else the length is refused outright
     buffer->ReceiveContentLength(1ull << 50); // a hostile Content-Length
     EXPECT_EQ(buffer->GetCapacity(), DownloadHandlerBuffer::kMaxReservation);
     buffer->ReceiveContentLength(10);
@@ -522,4 +528,162 @@ TEST_F(WebRequestWorld, StepsDroppedAtShutDownGiveBackTheirRequestAndOperation)
         EXPECT_EQ(0, WebRequestTests::CountedHandler::s_Live.load());
         CreateBackgroundJobQueue();
     }
+}
+
+TEST_F(WebRequestWorld, ABodyPastItsLimitEndsTheRequestWithALine)
+{
+    LoopbackHttpServer server;
+    server.Route("/announced", std::string(1000, 'a'));
+    LoopbackHttpReply endless;
+    endless.body = std::string(4096, 'e');
+    endless.endless = true;
+    server.Route("/endless", endless);
+    endless.chunked = true;
+    server.Route("/chunked", endless);
+    struct Case
+    {
+        const char* path;
+        UInt64 limit;
+    } cases[] = {{"/announced", 100}, {"/endless", 64 << 10}, {"/chunked", 64 << 10}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        DazazWebRequest* request = Make(server.Url(c.path));
+        static_cast<DownloadHandlerBuffer*>(request->GetDownloadHandler())->SetMaxLength(c.limit);
+        Run(*request);
+        EXPECT_EQ(request->GetState(), kWebRequestDoneWithError) << c.path;
+        EXPECT_EQ(request->GetErrorCode(), 11) << c.path;
+        EXPECT_STREQ(GetWebErrorString(request->GetErrorCode()), "Unable to write data");
+        EXPECT_LE(request->GetDownloadedBytes(), c.limit) << c.path;
+        EXPECT_EQ(log.CountMessages("is longer than the limit of " + std::to_string(c.limit) + " bytes", kLogTypeError),
+                  1)
+            << c.path;
+        request->Release();
+    }
+    server.Stop();
+}
+
+// Only a body is bounded: a HEAD answer announcing more than the limit is no
+// error.
+TEST_F(WebRequestWorld, AHeadAnswerAnnouncingALongBodyIsNoError)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpReply head;
+    head.contentLength = false;
+    head.headers.push_back({"Content-Length", "1099511627776"});
+    server.Route("/big", head);
+    DazazWebRequest* request = Make(server.Url("/big"), kWebRequestHead);
+    Run(*request);
+    EXPECT_EQ(request->GetErrorCode(), kWebErrorOK);
+    EXPECT_EQ(request->GetState(), kWebRequestDone);
+    request->Release();
+    server.Stop();
+}
+
+TEST(DownloadHandlerBufferTest, ABodyAtItsLimitIsKeptAndOneByteMoreIsRefused)
+{
+    DownloadHandlerBuffer* buffer = new DownloadHandlerBuffer();
+    EXPECT_EQ(buffer->GetMaxLength(), DownloadHandlerBuffer::kDefaultMaxLength);
+    buffer->SetMaxLength(8);
+    const UInt8 bytes[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(buffer->ReceiveData(bytes, 5), 5u);
+    EXPECT_EQ(buffer->ReceiveData(bytes + 5, 3), 3u);
+    EXPECT_EQ(buffer->GetErrorCode(), 0);
+    EXPECT_EQ(buffer->ReceiveData(bytes + 8, 1), 0u);
+    EXPECT_EQ(buffer->GetErrorCode(), 11);
+    EXPECT_EQ(buffer->GetDataLength(), 8u);
+    EXPECT_EQ(buffer->GetBytesReceived(), 8u);
+    EXPECT_LE(buffer->GetCapacity(), 8u) << "growth stops at the limit";
+    buffer->Release();
+
+    DownloadHandlerBuffer* announced = new DownloadHandlerBuffer();
+    announced->SetMaxLength(8);
+    announced->ReceiveContentLength(9);
+    EXPECT_EQ(announced->GetErrorCode(), 11);
+    EXPECT_EQ(announced->GetCapacity(), 0u) << "nothing is reserved for a refused body";
+    announced->Release();
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WEB_REQUEST_TESTS_UNDER_ASAN 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(WEB_REQUEST_TESTS_UNDER_ASAN)
+TEST(DownloadHandlerBufferTest, AGrowthThatFailsIsRefusedNotCopiedThrough)
+{
+    // Under a cap on the address space the buffer's growth fails long before
+    // its limit; the copy used to go through the failed block.
+    RunInChildProcess(
+        []
+        {
+            EnsureMemorySystemStarted();
+            // 256 MiB above what the process maps now.
+            unsigned long long pages = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r"))
+            {
+                if (std::fscanf(statm, "%llu", &pages) != 1)
+                    pages = 0;
+                std::fclose(statm);
+            }
+            rlimit cap = {};
+            getrlimit(RLIMIT_AS, &cap);
+            cap.rlim_cur = pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) + (256ull << 20);
+            if (setrlimit(RLIMIT_AS, &cap) != 0)
+                return true; // no cap to be had here
+            DownloadHandlerBuffer* buffer = new DownloadHandlerBuffer();
+            buffer->SetMaxLength(UINT64_MAX);
+            std::vector<UInt8> piece(1 << 20, 7);
+            size_t taken = 0;
+            for (int i = 0; i < 4096 && (taken = buffer->ReceiveData(piece.data(), piece.size())) != 0; ++i)
+            {
+            }
+            const bool refused = taken == 0 && buffer->GetErrorCode() == 13;
+            if (!refused)
+                std::fprintf(stderr, "taken %zu, error %d\n", taken, buffer->GetErrorCode());
+            buffer->Release();
+            return refused;
+        });
+}
+#endif
+
+TEST_F(WebRequestWorld, ShutDownEndsARequestNobodyAnswers)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpReply silent;
+    silent.silent = true;
+    server.Route("/silent", silent);
+    LoopbackHttpReply headersOnly;
+    headersOnly.stall = true;
+    headersOnly.body = std::string(100, 'h');
+    server.Route("/headers", headersOnly);
+    struct Case
+    {
+        const char* path;
+        bool asked; // shut down once the server has the request, or at once
+    } cases[] = {{"/silent", true}, {"/headers", true}, {"/silent", false}, {"/headers", false}};
+    for (const Case& c : cases)
+    {
+        const char* path = c.path;
+        const int before = server.RequestCount();
+        DazazWebRequest* request = Make(server.Url(path));
+        ASSERT_EQ(request->Begin(), kWebErrorOK);
+        // At once, the abort may come before the request's worker has opened
+        // its connection: it used to open it afterwards and wait for ever.
+        const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (c.asked && server.RequestCount() == before && std::chrono::steady_clock::now() < asked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ShutdownWebRequestSystem();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!request->IsDone() && std::chrono::steady_clock::now() < deadline)
+        {
+            GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(request->IsDone()) << path << " " << c.asked;
+        EXPECT_EQ(request->GetErrorCode(), kWebErrorAborted) << path << " " << c.asked;
+        request->Release();
+        InitializeWebRequestSystem();
+    }
+    server.Stop();
 }

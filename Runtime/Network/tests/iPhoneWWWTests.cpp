@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -10,7 +14,9 @@
 #include "Runtime/Input/StartupClock.h"
 #include "Runtime/Network/WWWServices.h"
 #include "Runtime/Network/iPhoneWWW.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace iPhoneWWWTests
 {
@@ -26,14 +32,18 @@ public:
     void Feed(const void* bytes, size_t size, bool final) override
     {
         std::lock_guard<std::mutex> lock(mutex);
-        fed.append(static_cast<const char*>(bytes), size);
+        if (keep)
+            fed.append(static_cast<const char*>(bytes), size);
+        fedBytes += size;
         ++feeds;
         finals += final ? 1 : 0;
     }
     void Close() override { closed = true; }
 
     std::mutex mutex;
+    bool keep = true; // else only counted
     std::string fed;
+    size_t fedBytes = 0;
     int feeds = 0;
     int finals = 0;
     int priority = -1;
@@ -103,7 +113,7 @@ TEST_F(PlatformWWW, VersionHeaderOnlyForLowerCaseHttpSchemes)
         if (version != nullptr)
             EXPECT_EQ(*version, "5.6.6f2");
         EXPECT_TRUE(WaitUntilDone(*request)) << c.url;
-        EXPECT_NE(request->GetError(), nullptr) << c.url;
+        EXPECT_FALSE(request->GetError().empty()) << c.url;
         request->Release();
     }
 
@@ -146,7 +156,7 @@ TEST_F(PlatformWWW, BodyDecidesTheMethodAndUploadProgressIsFullAtTheFirstRespons
     EXPECT_FLOAT_EQ(posting->GetProgress(), 0.2f);
     posting->Cancel();
     EXPECT_TRUE(posting->IsDone());
-    EXPECT_STREQ(posting->GetError(), nullptr);
+    EXPECT_TRUE(posting->GetError().empty());
     posting->Release();
     EXPECT_EQ(server.Requests()[1].method, "POST");
     EXPECT_EQ(server.Requests()[1].body, "form=1");
@@ -181,6 +191,31 @@ TEST_F(PlatformWWW, OnlyAnArchiveMakesAStreamRecordWhichGetsEveryByteOnce)
     EXPECT_TRUE(stream.closed);
     bundle->Release();
     EXPECT_EQ(stream.destroyed, 1);
+}
+
+TEST_F(PlatformWWW, AnArchiveStreamPastTheLimitEndsItsStreamRecord)
+{
+    // The record waited for a final piece that a refused body never brings:
+    // the request was never done.
+    LoopbackHttpServer server;
+    LoopbackHttpReply endless;
+    endless.body = std::string("DazazFS\0", 8) + std::string((1 << 16) - 8, 'a');
+    endless.endless = true;
+    endless.chunked = true;
+    server.Route("/archive", endless);
+    stream.keep = false;
+    WWW* bundle = Get(server.Url("/archive"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!bundle->IsDone() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(bundle->IsDone());
+    EXPECT_EQ(iPhoneWWWTests::gCreated, 1);
+    EXPECT_EQ(stream.finals, 1);
+    EXPECT_TRUE(stream.closed);
+    EXPECT_LE(stream.fedBytes, DownloadHandlerBuffer::kDefaultMaxLength);
+    EXPECT_NE(bundle->GetError().find("is longer than the limit"), core::string::npos);
+    bundle->Release();
+    server.Stop();
 }
 
 TEST(PlatformWWWEstimate, ElapsedTimeIsAtLeastATenthOfASecond)
@@ -253,4 +288,95 @@ TEST_F(PlatformWWW, LockedPartialDataStaysPutWhileTheTransferRuns)
     ASSERT_TRUE(WaitUntilDone(*request));
     EXPECT_EQ(4096u, request->GetSize());
     request->Release();
+}
+
+TEST_F(PlatformWWW, ASourceThatNeverEndsEndsInAClearError)
+{
+    TempFolder folder("www-sources");
+    const std::string fifo = folder.path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sparse = folder.path() + "/sparse";
+    {
+        const int file = open(sparse.c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(ftruncate(file, off_t(4) << 30), 0); // 4 GiB of nothing on disk
+        close(file);
+    }
+    LoopbackHttpServer server;
+    LoopbackHttpReply endless;
+    endless.body = std::string(1 << 16, 'z');
+    endless.endless = true;
+    endless.chunked = true;
+    server.Route("/chunked", endless);
+    LoopbackHttpReply announced;
+    announced.contentLength = false;
+    announced.headers.push_back({"Content-Length", "1099511627776"});
+    announced.stall = true;
+    server.Route("/announced", announced);
+
+    struct Case
+    {
+        std::string url;
+        const char* error;
+    } cases[] = {
+        {"file://" + fifo, "Not a regular file"},
+        {"file:///dev/zero", "Not a regular file"},
+        {"file://" + sparse, "is longer than the limit of 268435456 bytes"},
+        {server.Url("/announced"), "(1099511627776 bytes) is longer than the limit of 268435456 bytes"},
+        {server.Url("/chunked"), "is longer than the limit of 268435456 bytes"},
+    };
+    for (const Case& c : cases)
+    {
+        WWW* request = Get(c.url);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!request->IsDone() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(request->IsDone()) << c.url;
+        EXPECT_NE(request->GetError().find(c.error), core::string::npos)
+            << c.url << ": " << request->GetError().c_str();
+        EXPECT_LE(request->GetSize(), DownloadHandlerBuffer::kDefaultMaxLength) << c.url;
+        request->Release();
+    }
+    server.Stop();
+}
+
+TEST_F(PlatformWWW, ReleasingATransferNobodyAnswersReturnsAfterTheCloseBound)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpReply silent;
+    silent.silent = true;
+    server.Route("/silent", silent);
+    LoopbackHttpReply headersOnly;
+    headersOnly.body = std::string(100, 'h');
+    headersOnly.stall = true;
+    server.Route("/headers", headersOnly);
+    const double saved = TransportiPhone::closeWaitSeconds;
+    TransportiPhone::closeWaitSeconds = 0.2;
+    for (const char* path : {"/silent", "/headers"})
+    {
+        LogCapture log;
+        WWW* request = Get(server.Url(path));
+        // The last reference goes while the transfer waits: the destruction
+        // used to wait for an end that never comes.
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        std::thread releaser(
+            [request, released]
+            {
+                request->Release();
+                released->store(true);
+            });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!released->load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(released->load()) << path;
+        if (!released->load())
+        {
+            releaser.detach();
+            continue;
+        }
+        releaser.join();
+        EXPECT_EQ(log.CountMessages("did not end within", kLogTypeWarning), 1) << path;
+    }
+    TransportiPhone::closeWaitSeconds = saved;
+    server.Stop();
 }

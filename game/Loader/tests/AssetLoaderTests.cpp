@@ -1014,6 +1014,126 @@ TEST_F(AssetLoaderFetchTest, TheRetryingWebRequestTreatsAnErrorPageAsAFailedAtte
     EXPECT_EQ(2, log.CountMessages("retrying", kLogTypeLog));
 }
 
+namespace
+{
+double gWatchClock = 0.0;
+double WatchClock()
+{
+    return gWatchClock;
+}
+} // namespace
+
+// Every fetch of the loader's road ends: a request never answered, a status
+// line with no body and a body that trickles each fail their attempt on the
+// watch's clock (one second a frame here), are retried and then reported
+// once, by the web request's routine and by the WWW's.
+TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndIsReportedOnce)
+{
+    LoopbackHttpReply silent;
+    silent.silent = true;
+    m_Server.Route("/silent", silent);
+    LoopbackHttpReply headersOnly;
+    headersOnly.body = std::string(100, 'h');
+    headersOnly.stall = true;
+    m_Server.Route("/headers", headersOnly);
+    LoopbackHttpReply trickle;
+    trickle.body = "t";
+    trickle.endless = true;
+    trickle.pieceDelayMs = 1;
+    m_Server.Route("/trickle", trickle);
+    struct Case
+    {
+        const char* path;
+        bool www;
+        const char* reason;
+    } cases[] = {{"/silent", false, "no data for 15 s"},
+                 {"/headers", false, "no data for 15 s"},
+                 {"/trickle", false, "slower than 512 bytes/s"},
+                 {"/silent", true, "no data for 15 s"},
+                 {"/trickle", true, "slower than 512 bytes/s"}};
+    TransferWatch::clockSeconds = &WatchClock;
+    for (const Case& c : cases)
+    {
+        Events().clear();
+        LogCapture log;
+        const int before = m_Server.RequestCount();
+        auto* onError = LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
+        if (c.www)
+            AssetLoader::WebFetch(m_Loader, S(m_Server.Url(c.path)), nullptr, onError, 2, 0.0f);
+        else
+        {
+            auto* routine = ro2ded::New<RetryingRequestRoutine>();
+            routine->url = S(m_Server.Url(c.path));
+            routine->maxAttempts = 2;
+            routine->onError = onError;
+            m_Loader->StartRoutine(routine);
+        }
+        // Two attempts of at most 30 s each, and a few frames more.
+        for (int frame = 0; frame < 100 && Events().empty(); ++frame)
+        {
+            gWatchClock += 1.0;
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(Events().size(), 1u) << c.path << (c.www ? " (WWW)" : "");
+        EXPECT_EQ(Events()[0].rfind("error:Cannot fetch " + m_Server.Url(c.path) + ": ", 0), 0u) << Events()[0];
+        EXPECT_NE(Events()[0].find(c.reason), std::string::npos) << Events()[0];
+        EXPECT_EQ(log.CountMessages("retrying", kLogTypeLog), 1) << c.path;
+        EXPECT_EQ(m_Server.RequestCount() - before, 2) << c.path;
+    }
+    TransferWatch::clockSeconds = nullptr;
+}
+
+// The loader's fetch takes no more than it was told the file is.
+TEST_F(AssetLoaderFetchTest, ABodyPastTheFetchsLimitIsAFailedAttemptWithALine)
+{
+    m_Server.Route("/big", std::string(1000, 'b'));
+    LogCapture log;
+    auto* routine = ro2ded::New<RetryingRequestRoutine>();
+    routine->url = S(m_Server.Url("/big"));
+    routine->maxAttempts = 1;
+    routine->maxBytes = 95;
+    routine->onDone = WebRequestDoneCallback::FromLambda([](DazazEngine::Networking::DazazWebRequest*)
+                                                         { Events().push_back("done"); });
+    routine->onError = LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
+    m_Loader->StartRoutine(routine);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"error:Cannot fetch " + m_Server.Url("/big") + ": Unable to write data"}));
+    EXPECT_EQ(log.CountMessages("(1000 bytes) is longer than the limit of 95 bytes", kLogTypeError), 1);
+}
+
+// Reading what arrived may run out of memory (an index that inflates to
+// gigabytes): the fetch reports it as its failure instead of ending the
+// process from the coroutine.
+TEST_F(AssetLoaderFetchTest, RunningOutOfMemoryOnTheFetchedBytesIsReportedAsTheFetchsFailure)
+{
+    m_Server.Route("/index", "compressed index");
+    for (bool www : {false, true})
+    {
+        Events().clear();
+        auto* onError = LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
+        if (www)
+            AssetLoader::WebFetch(m_Loader, S(m_Server.Url("/index")),
+                                  WwwDoneCallback::FromLambda([](DazazEngine::WWW*) { throw std::bad_alloc(); }),
+                                  onError, 1, 0.0f);
+        else
+        {
+            auto* routine = ro2ded::New<RetryingRequestRoutine>();
+            routine->url = S(m_Server.Url("/index"));
+            routine->maxAttempts = 1;
+            routine->onDone = WebRequestDoneCallback::FromLambda([](DazazEngine::Networking::DazazWebRequest*)
+                                                                 { throw std::bad_alloc(); });
+            routine->onError = onError;
+            m_Loader->StartRoutine(routine);
+        }
+        ASSERT_TRUE(Settled()) << www;
+        EXPECT_EQ(Events(), (std::vector<std::string>{"error:Cannot fetch " + m_Server.Url("/index") +
+                                                      ": out of memory while reading it"}))
+            << www;
+    }
+}
+
 TEST_F(AssetLoaderFetchTest, NoAttemptsRequestNothing)
 {
     m_Server.Route("/version", "{}");
@@ -1149,6 +1269,53 @@ TEST_F(AssetLoaderFetchTest, ARequestedBackgroundBundleIsFetchedOnceThenServed)
     EXPECT_EQ(1, most.load());
     EXPECT_FALSE(m_Loader->IsWaitingForDownload(S("later")));
     EXPECT_EQ((std::vector<std::string>{"later"}), DependentsOf("laterdep"));
+}
+
+// A bundle fetched on request has the same bounds as the retrying fetches:
+// a server that never answers fails it after its time-out, a body larger
+// than the index says is refused; either way the request fails with a line.
+TEST_F(AssetLoaderFetchTest, ARequestedBundleWhoseDownloadNeverEndsFailsWithALine)
+{
+    struct Case
+    {
+        bool silent;
+        const char* line;
+    } cases[] = {{true, "failed: no data for 15 s"}, {false, "failed: Unable to write data"}};
+    TransferWatch::clockSeconds = &WatchClock;
+    for (const Case& c : cases)
+    {
+        Events().clear();
+        const std::string name = c.silent ? "silent" : "oversized";
+        BundleEntry* entry = AddBundle(name);
+        const std::string path = U(m_Loader->EntryPath(entry));
+        entry->size = static_cast<int64_t>(std::filesystem::file_size(path));
+        std::filesystem::remove(path);
+        LoopbackHttpReply reply;
+        reply.silent = c.silent;
+        reply.body = std::string(static_cast<size_t>(entry->size) + 1, 'x');
+        m_Server.Route("/" + name + "_3", reply);
+        m_Loader->backgroundList =
+            m_Loader->backgroundList != nullptr ? m_Loader->backgroundList : ro2ded::New<BackgroundDownloadList>();
+        m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+        m_Loader->serverUrl = S(m_Server.Url(""));
+        m_Loader->index->hasBackgroundPart = true;
+        AssetLoader::persistentRootOverride = S(m_Folder.path());
+        m_Loader->BuildBackgroundQueue();
+        LogCapture log;
+        m_Loader->LoadAssetAsyncFromBundle(S(name), S("hero"), Loaded("one"), Failed("one"), nullptr, 0.0f);
+        for (int frame = 0; frame < 200 && Events().empty(); ++frame)
+        {
+            gWatchClock += 1.0;
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        AssetLoader::persistentRootOverride = nullptr;
+        EXPECT_EQ((std::vector<std::string>{"one:failed"}), Events()) << name;
+        EXPECT_EQ(1, log.CountMessages("AssetLoader: the download of " + m_Server.Url("/" + name + "_3") + " " + c.line,
+                                       kLogTypeError))
+            << name;
+    }
+    TransferWatch::clockSeconds = nullptr;
 }
 
 // A scene bundle listed for the background download is fetched first, then
@@ -1414,6 +1581,21 @@ TEST_F(UpdateDownloadTest, TenChangedFilesNeverHaveMoreThanFiveRequestsOpen)
     EXPECT_EQ(m_Loader->index->revision, 2);
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(std::filesystem::exists(Downloaded("b" + std::to_string(i) + "_2"))) << i;
+}
+
+// The server's body for a bundle the index lists smaller is refused as it
+// arrives, on every attempt, and the update fails.
+TEST_F(UpdateDownloadTest, ABodyLargerThanTheIndexSaysFailsTheUpdate)
+{
+    Changed("listed", std::string(95, 'l'), 2, false);
+    m_Server.Route("/listed_2", std::string(100000, 'L'));
+    LogCapture log;
+    ASSERT_TRUE(Apply());
+    ASSERT_TRUE(RunUntil([] { return Events().back() == "error:The update could not be installed."; }, 20000));
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "done"), 0);
+    EXPECT_EQ(log.CountMessages("(100000 bytes) is longer than the limit of 95 bytes", kLogTypeError), 3);
+    EXPECT_FALSE(std::filesystem::exists(Downloaded("listed_2")));
+    EXPECT_EQ(m_Loader->index->revision, 1);
 }
 
 TEST_F(UpdateDownloadTest, ADigestMismatchFailsTheUpdateAndTheIndexKeepsItsRevision)

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "game/Core/ZlibCodec.h"
 #include "game/Loader/BundleIndex.h"
 #include "game/Loader/FileStore.h"
+#include "game/Loader/GameJson.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
@@ -169,6 +171,18 @@ TEST_F(BundleIndexTest, DamagedDataIsLoggedAndGivesNull)
     LogCapture capture;
     EXPECT_EQ(nullptr, BundleIndex::Read(B(plain), true));
     EXPECT_EQ(1, capture.CountMessages("", kLogTypeError));
+}
+
+// A few kilobytes from a server that inflate past what any index holds are
+// refused as they inflate, not grown until memory runs out.
+TEST_F(BundleIndexTest, AnIndexInflatingPastTheLimitIsRefused)
+{
+    const std::vector<uint8_t> bomb(GameJson::kMaxInflatedBytes + 1, 0);
+    const std::vector<uint8_t> packed = ZlibCodec::Compress(bomb.data(), bomb.size(), 9);
+    ASSERT_LT(packed.size(), size_t(1) << 20);
+    LogCapture capture;
+    EXPECT_EQ(nullptr, BundleIndex::Read(B(packed), true));
+    EXPECT_EQ(1, capture.CountMessages("The bundle index cannot be read", kLogTypeError));
 }
 
 TEST_F(BundleIndexTest, DifferenceListsChangedNewAndRemovedFiles)

@@ -237,6 +237,39 @@ TEST_F(DownloadManagerTest, ProgressStuckForSixteenSecondsFailsTheAttemptButStea
     EXPECT_EQ(Ends(), (std::vector<std::string>{"done:payload"}));
 }
 
+// Progress that moves does not mean bytes that come: a body trickling at a
+// byte a second fails after 30 s, one at 1 KiB/s goes through.
+TEST_F(DownloadManagerTest, ATrickleFailsTheAttemptWhileASteadyBodyGoesThrough)
+{
+    static double bytesPerSecond;
+    static DownloadManager::Transport counting = kScripted;
+    counting.bytesReceived = [](System::Object* t) { return static_cast<int64_t>(Age(t) * bytesPerSecond); };
+    DownloadManager::transport = &counting;
+    m_Manager->maxAttempts = 1;
+    struct Case
+    {
+        double bytesPerSecond;
+        const char* end;
+    } cases[] = {{1.0, "error:The download is too slow."}, {1024.0, "done:payload"}};
+    for (const Case& c : cases)
+    {
+        Events().clear();
+        bytesPerSecond = c.bytesPerSecond;
+        gScripts = {Script::Finishing(40.0)};
+        LogCapture log;
+        const double started = gNow;
+        Start(Request("http://h/trickle"));
+        ASSERT_TRUE(RunUntil([] { return Ended(); }, 4000)) << c.bytesPerSecond;
+        EXPECT_EQ(Ends(), (std::vector<std::string>{c.end})) << c.bytesPerSecond;
+        if (c.bytesPerSecond < 512.0)
+        {
+            EXPECT_GE(gNow - started, 30.0);
+            EXPECT_LT(gNow - started, 31.0);
+            EXPECT_EQ(1, log.CountMessages("bytes/s)", kLogTypeLog));
+        }
+    }
+}
+
 TEST_F(DownloadManagerTest, ThreeErrorsGiveThreeAttemptsTwoPausesAndOneErrorCallback)
 {
     gScripts = {Script::Finishing(0.2, "boom 1"), Script::Finishing(0.2, "boom 2"), Script::Finishing(0.2, "boom 3")};

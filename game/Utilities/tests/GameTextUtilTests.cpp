@@ -7,6 +7,7 @@
 #include "game/Utilities/GameTextUtil.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
 
 namespace game_text_util_tests
 {
@@ -49,5 +50,24 @@ TEST_F(GameTextUtilTest, AssetPathsComeOnlyFromMarkedNames)
     for (const Case& c : cases)
         EXPECT_EQ(GameTextUtil::AssetPathFromName(System::String::New(c.name))->ToUtf8(), c.path) << c.name;
     EXPECT_EQ(GameTextUtil::AssetPathFromName(nullptr)->ToUtf8(), "");
+}
+
+TEST_F(GameTextUtilTest, AnAbsurdlyLongNameIsRefusedBeforeItIsMatched)
+{
+    // A server-list root of 1 MiB overflowed the stack of the expression's
+    // engine; a name at the limit still gives its host.
+    const std::string host(GameTextUtil::kMaxAssetNameLength - 7, 'h');
+    const std::string atLimit = "http://" + host;
+    const std::string huge = "http://" + std::string(1 << 20, 'h');
+    {
+        LogCapture log;
+        EXPECT_EQ(GameTextUtil::AssetPathFromName(System::String::New(atLimit))->ToUtf8(), host);
+        EXPECT_EQ(log.CountMessages("AssetPathFromName", kLogTypeError), 0);
+    }
+    LogCapture log;
+    EXPECT_EQ(GameTextUtil::AssetPathFromName(System::String::New(huge))->ToUtf8(), "");
+    EXPECT_EQ(log.CountMessages("GameTextUtil.AssetPathFromName: a name of 1048583 characters is longer than 2048",
+                                kLogTypeError),
+              1);
 }
 } // namespace game_text_util_tests

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -342,6 +344,39 @@ TEST(URLConnection, FileURLsAnswerWithoutHTTPAndMissingFilesFail)
     auto missingConnection = StartConnection(missing, ConnectionRequest("file://" + folder.path() + "/none"));
     ASSERT_TRUE(missing.WaitForEnd());
     EXPECT_EQ(missing.errorCode, NSURLErrorFileDoesNotExist);
+}
+
+// A FIFO nobody writes blocked the open for ever; a device never ends.
+TEST(URLConnection, FileURLsReadOnlyRegularFiles)
+{
+    TempFolder folder;
+    const std::string fifo = folder.path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), folder.path()})
+    {
+        ConnectionRecorder delegate;
+        auto connection = StartConnection(delegate, ConnectionRequest("file://" + path));
+        ASSERT_TRUE(delegate.WaitForEnd()) << path;
+        EXPECT_EQ(delegate.errorCode, NSURLErrorNoPermissionsToReadFile) << path;
+        EXPECT_EQ(delegate.errorText, "Not a regular file: " + path);
+        EXPECT_TRUE(delegate.responses.empty()) << path;
+    }
+}
+
+TEST(URLConnection, ASynchronousRequestStopsAtItsBodyLimit)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpReply endless;
+    endless.body = std::string(1 << 16, 'e');
+    endless.endless = true;
+    server.Route("/endless", endless);
+    std::unique_ptr<NSURLResponse> response;
+    std::vector<uint8_t> data;
+    int64_t error = 0;
+    NSURLConnection::SendSynchronousRequest(ConnectionRequest(server.Url("/endless")), response, data, error);
+    EXPECT_EQ(error, NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_LE(data.size(), NSURLConnection::kMaxSynchronousBodyBytes);
+    server.Stop();
 }
 
 TEST(URLConnection, UnreachableServerAndUnsupportedSchemeFail)

@@ -129,7 +129,8 @@ TEST_F(ClassRecords, MethodsKeepDeclarationOrderAndSignatures)
     std::string order;
     for (const ro2ded::MethodInfo* method : shape->methods)
         order += std::string(method->name) + ";";
-    EXPECT_EQ(".ctor;get_Area;Describe;ScaleBy;GetScale;GetId;SetName;Add;Swap;Fill;Throw;MakeVector;SizeOf;", order);
+    EXPECT_EQ(".ctor;get_Area;Describe;ScaleBy;GetScale;GetId;SetName;Add;Swap;Fill;Throw;Exhaust;MakeVector;SizeOf;",
+              order);
 
     const ro2ded::MethodInfo* add = ro2ded::GetClassMethod(shape, "Add");
     ASSERT_NE(nullptr, add);
@@ -180,6 +181,16 @@ TEST_F(ClassRecords, InvokersUnboxArgumentsAndBoxResults)
     Ro2DedObject* vector =
         ro2ded::RuntimeInvoke(ro2ded::GetClassMethod(shape, "MakeVector"), nullptr, vectorArgs, &exception);
     EXPECT_EQ((Vector3{1, 2, 3}), ro2ded::Unbox<Vector3>(vector));
+}
+
+TEST_F(ClassRecords, NativeWorkRunningOutOfMemoryRaisesOutOfMemoryExceptionToTheCaller)
+{
+    // A std::bad_alloc used to leave the invoke and end the process.
+    Ro2DedObject* exception = nullptr;
+    EXPECT_EQ(nullptr,
+              ro2ded::RuntimeInvoke(ro2ded::GetClassMethod(ClassOf<Shape>(), "Exhaust"), nullptr, nullptr, &exception));
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(ClassOf<System::OutOfMemoryException>(), exception->klass);
 }
 
 TEST_F(ClassRecords, ValueTypeMethodsTakeTheirValueInPlace)

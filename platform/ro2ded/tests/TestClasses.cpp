@@ -82,6 +82,7 @@ void Shape::DefineClass(ro2ded::ClassBuilder<Shape>& c)
         .Method("Swap", &Shape::Swap)
         .Method("Fill", &Shape::Fill)
         .Method("Throw", &Shape::Throw)
+        .Method("Exhaust", &Shape::Exhaust)
         .Method("MakeVector", &Shape::MakeVector)
         .GenericMethod<int32_t>("SizeOf", &Shape::SizeOf<int32_t>)
         .GenericMethod<double>("SizeOf", &Shape::SizeOf<double>);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <new>
+
 // Small managed classes the runtime tests define: a hierarchy with virtual
 // and abstract methods, an interface, a nested class, a value type and an
 // enum, registered in their own assembly "RuntimeTests.dll".
@@ -92,6 +94,8 @@ struct Shape : System::Object
     }
     static void Fill(System::String*& out) { out = System::String::New("filled"); }
     static void Throw() { ro2ded::RaiseInvalidOperationException("thrown by Throw"); }
+    // Native work under a managed call that runs out of memory.
+    static void Exhaust() { throw std::bad_alloc(); }
     static Vector3 MakeVector(float x, float y, float z) { return Vector3{x, y, z}; }
 
     template <typename T> static int32_t SizeOf() { return static_cast<int32_t>(sizeof(T)); }
