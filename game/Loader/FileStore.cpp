@@ -156,9 +156,10 @@ void ReadStep(Ro2DedObject* state)
                         : 0;
         if (n <= 0)
         {
+            // The file is closed by the time the read reports done.
+            Close(op);
             if (op->onDone != nullptr)
                 op->onDone->Invoke(op);
-            Close(op);
             return;
         }
         op->transferred += n;
