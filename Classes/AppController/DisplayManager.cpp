@@ -46,6 +46,7 @@ DisplayConnection::~DisplayConnection()
 {
     if (DazazDisplaySurfaceMTL* s = m_SurfaceMTL.get())
     {
+        ScopedMutexLock lock(s->recordLock);
         ReleaseScreenSurfaceMTL(s);
         ReleaseRenderTargetMTL(s);
         ReleaseDepthBufferMTL(s);
@@ -126,6 +127,8 @@ void DisplayConnection::initRendering(eagl::Context* share)
 void DisplayConnection::recreateSurfaceMTL(const RenderingSurfaceParams& params)
 {
     DazazDisplaySurfaceMTL* s = m_SurfaceMTL.get();
+    // A frame being drawn or presented never sees the surface half rebuilt.
+    ScopedMutexLock lock(s->recordLock);
     m_ScreenSize = CGSize{double(m_Layer.width), double(m_Layer.height)};
     s->systemWidth = std::uint32_t(m_ScreenSize.width);
     s->systemHeight = std::uint32_t(m_ScreenSize.height);

@@ -89,6 +89,7 @@ void Destroy(RenderSurfaceHandle& h)
 
 void BuildScreenSurfaceMTL(DazazDisplaySurfaceMTL* s)
 {
+    ScopedMutexLock lock(s->recordLock);
     using namespace display_surface_mtl;
     Drop(s->drawableTexture);
     s->colorPixelFormat = s->sRGBEnabled ? 81 : 80;
@@ -103,12 +104,14 @@ void BuildScreenSurfaceMTL(DazazDisplaySurfaceMTL* s)
 
 void ReleaseScreenSurfaceMTL(DazazDisplaySurfaceMTL* s)
 {
+    ScopedMutexLock lock(s->recordLock);
     display_surface_mtl::Drop(s->drawableTexture);
     display_surface_mtl::Drop(s->layerTexture);
 }
 
 void BuildRenderTargetMTL(DazazDisplaySurfaceMTL* s)
 {
+    ScopedMutexLock lock(s->recordLock);
     using namespace display_surface_mtl;
     ReleaseRenderTargetMTL(s);
     const std::uint32_t format = s->sRGBEnabled ? 81 : 80;
@@ -152,6 +155,7 @@ void BuildRenderTargetMTL(DazazDisplaySurfaceMTL* s)
 
 void ReleaseRenderTargetMTL(DazazDisplaySurfaceMTL* s)
 {
+    ScopedMutexLock lock(s->recordLock);
     display_surface_mtl::Drop(s->targetColorRT);
     display_surface_mtl::Drop(s->targetAAColorRT);
     s->cacheTexture.reset();
@@ -161,6 +165,7 @@ void ReleaseRenderTargetMTL(DazazDisplaySurfaceMTL* s)
 
 void BuildDepthBufferMTL(DazazDisplaySurfaceMTL* s)
 {
+    ScopedMutexLock lock(s->recordLock);
     using namespace display_surface_mtl;
     ReleaseDepthBufferMTL(s);
     if (s->metalDevice == nullptr)
@@ -177,12 +182,14 @@ void BuildDepthBufferMTL(DazazDisplaySurfaceMTL* s)
 
 void ReleaseDepthBufferMTL(DazazDisplaySurfaceMTL* s)
 {
+    ScopedMutexLock lock(s->recordLock);
     display_surface_mtl::Drop(s->depthTexture);
     display_surface_mtl::Drop(s->stencilTexture);
 }
 
 void WrapEngineBuffersMTL(DazazDisplaySurfaceMTL* s)
 {
+    ScopedMutexLock lock(s->recordLock);
     using namespace display_surface_mtl;
     MetalNativeSurfaceDesc rendering;
     rendering.width = int(s->targetWidth);
@@ -204,6 +211,7 @@ void WrapEngineBuffersMTL(DazazDisplaySurfaceMTL* s)
 
 void ReleaseEngineBuffersMTL(DazazDisplaySurfaceMTL* s)
 {
+    ScopedMutexLock lock(s->recordLock);
     using namespace display_surface_mtl;
     Destroy(s->engineColorBuffer);
     Destroy(s->systemColorBuffer);
@@ -213,6 +221,7 @@ void ReleaseEngineBuffersMTL(DazazDisplaySurfaceMTL* s)
 
 void BeginDrawableMTL(DazazDisplaySurfaceMTL* s)
 {
+    ScopedMutexLock lock(s->recordLock);
     using namespace display_surface_mtl;
     EndDrawableMTL(s);
     if (s->layerTexture == nullptr)
@@ -236,6 +245,7 @@ void BeginDrawableMTL(DazazDisplaySurfaceMTL* s)
 
 void EndDrawableMTL(DazazDisplaySurfaceMTL* s)
 {
+    ScopedMutexLock lock(s->recordLock);
     display_surface_mtl::Drop(s->drawableTexture);
     mtl::Release(s->frameDrawable);
     s->frameDrawable = nullptr;
@@ -243,6 +253,7 @@ void EndDrawableMTL(DazazDisplaySurfaceMTL* s)
 
 void PrepareScreenMTL(DazazDisplaySurfaceMTL* s)
 {
+    ScopedMutexLock lock(s->recordLock);
     GfxDeviceMetal* device = display_surface_mtl::MetalDevice();
     if (s->targetColorRT != nullptr && s->drawableTexture != nullptr && device != nullptr &&
         device->PrepareBlit(s->drawableTexture))
@@ -254,6 +265,7 @@ void PrepareScreenMTL(DazazDisplaySurfaceMTL* s)
 
 void PresentScreenMTL(DazazDisplaySurfaceMTL* s)
 {
+    ScopedMutexLock lock(s->recordLock);
     mtl::CommandBuffer* buffer = CurrentMetalCommandBuffer();
     if (s->frameDrawable != nullptr && buffer != nullptr)
         buffer->presentDrawable(s->frameDrawable);

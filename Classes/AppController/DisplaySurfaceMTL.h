@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Classes/AppController/DisplaySurfaceGLES.h"
+#include "Runtime/core/threads/Mutex.h"
 
 namespace mtl
 {
@@ -15,9 +16,13 @@ class Texture;
 // A Metal display: the drawable of the frame, an optional off-screen target
 // (plain or multisampled) and depth and stencil textures. The stand-in's
 // layer hands out drawables over one texture of the screen's size, kept by
-// the surface, as the platform's layer keeps its pool of them.
+// the surface, as the platform's layer keeps its pool of them. The render
+// thread's drawable and present steps and a rebuild on the main thread change
+// the same records: every step below holds recordLock, and a rebuild holds it
+// across all of its steps.
 struct DazazDisplaySurfaceMTL : DazazDisplaySurfaceBase
 {
+    Mutex recordLock;
     DrawableLayer* drawLayer = nullptr;
     mtl::Device* metalDevice = nullptr;             // the shell's
     mtl::CommandQueue* frameCommandQueue = nullptr; // owned

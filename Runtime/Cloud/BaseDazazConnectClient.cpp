@@ -151,6 +151,20 @@ void ConfigCallbackMap::Release()
     FreeWithLabel(this, kMemDefault);
 }
 
+void ConfigCallbackMap::Register(const core::string& key, Callback callback, void* userData)
+{
+    ScopedMutexLock lock(m_Lock);
+    sections[key].Register(nullptr, callback, userData);
+}
+
+void ConfigCallbackMap::Unregister(const core::string& key, Callback callback, void* userData)
+{
+    ScopedMutexLock lock(m_Lock);
+    auto found = sections.find(key);
+    if (found != sections.end())
+        found->second.Unregister(callback, userData);
+}
+
 void ConfigCallbackMap::Dispatch(const core::string& text)
 {
     if (text.empty())
@@ -161,6 +175,7 @@ void ConfigCallbackMap::Dispatch(const core::string& text)
     const JsonValue* root = reader.GetCurrentNode();
     if (reader.GetParseError() != 0 || root == nullptr || !root->IsObject())
         return;
+    ScopedMutexLock lock(m_Lock);
     for (auto& [key, list] : sections)
     {
         if (reader.FindChild(root, key.c_str()) == nullptr)
@@ -343,8 +358,7 @@ void BaseDazazConnectClient::RegisterConnectListener()
 {
     if (m_ConnectConfig.connectRegistered || m_ConfigCallbacks == nullptr)
         return;
-    m_ConfigCallbacks->GetOrCreateList(core::string(kConnectKey, kMemString))
-        .Register(nullptr, &ConnectConfigListener, this);
+    m_ConfigCallbacks->Register(core::string(kConnectKey, kMemString), &ConnectConfigListener, this);
     m_ConnectConfig.connectRegistered = true;
 }
 
@@ -352,7 +366,7 @@ void BaseDazazConnectClient::UnregisterConnectListener()
 {
     if (!m_ConnectConfig.connectRegistered || m_ConfigCallbacks == nullptr)
         return;
-    m_ConfigCallbacks->GetOrCreateList(core::string(kConnectKey, kMemString)).Unregister(&ConnectConfigListener, this);
+    m_ConfigCallbacks->Unregister(core::string(kConnectKey, kMemString), &ConnectConfigListener, this);
     m_ConnectConfig.connectRegistered = false;
 }
 

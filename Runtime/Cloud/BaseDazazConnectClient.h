@@ -135,15 +135,22 @@ public:
     void Release();
     int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
-    CallbackList& GetOrCreateList(const core::string& key) { return sections[key]; }
+    // Adds or removes a listener of the key. Dispatches run on the analytics
+    // worker: once Unregister returns, the listener is neither running nor
+    // run again, so its user data may go.
+    void Register(const core::string& key, Callback callback, void* userData);
+    void Unregister(const core::string& key, Callback callback, void* userData);
     // Parses the text and, key by key, calls the listeners of every key the
-    // document's root holds, in registration order. Any thread.
+    // document's root holds, in registration order. Any thread; listeners run
+    // under the map's lock (they may register and unregister).
     void Dispatch(const core::string& text);
 
+    // Guarded by m_Lock.
     std::map<core::string, CallbackList> sections;
 
 private:
     std::atomic<int> m_RefCount{1};
+    Mutex m_Lock;
 };
 
 // The analytics client's base: its state machine, configuration, upload

@@ -117,7 +117,7 @@ void RemoteSettingsStore::RegisterListener(ConfigCallbackMap& registry)
 {
     if (m_Registry != nullptr)
         return;
-    registry.GetOrCreateList(core::string(kPrefsKey, kMemString)).Register(nullptr, &OnPrefs, this);
+    registry.Register(core::string(kPrefsKey, kMemString), &OnPrefs, this);
     registry.Retain();
     m_Registry = &registry;
 }
@@ -126,7 +126,7 @@ void RemoteSettingsStore::UnregisterListener()
 {
     if (m_Registry == nullptr)
         return;
-    m_Registry->GetOrCreateList(core::string(kPrefsKey, kMemString)).Unregister(&OnPrefs, this);
+    m_Registry->Unregister(core::string(kPrefsKey, kMemString), &OnPrefs, this);
     m_Registry->Release();
     m_Registry = nullptr;
 }

@@ -1070,7 +1070,13 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         return;
     loop->context = &context;
     loop->objects.assign(objects.begin(), objects.end());
-    loop->objectFlags.resize_initialized(objects.size(), 0);
+    // The per-object arrays are indexed for every object below: out of
+    // memory for them (reported by the allocator), the pass draws nothing.
+    if (!loop->objectFlags.resize_initialized(loop->objects.size(), 0))
+    {
+        ThreadSharedObject::Release(loop, kMemTempJobAlloc);
+        return;
+    }
     float ambient[kSHFloatCount] = {};
     if (const RenderSettings* settings = GetRenderSettings())
         std::memcpy(ambient, settings->GetAmbientProbe().sh, sizeof(ambient));
@@ -1109,7 +1115,11 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     ObjectLightingInputs lightingInputs;
     std::memcpy(lightingInputs.probes.ambientSH.sh, ambient, sizeof(ambient));
     lightingInputs.pixelLightLimit = vertexLitPath ? 0 : quality.pixelLightCount;
-    loop->lightBlockOffsets.resize_initialized(objects.size(), ForwardShaderRenderLoop::kNoLightBlock);
+    if (!loop->lightBlockOffsets.resize_initialized(loop->objects.size(), ForwardShaderRenderLoop::kNoLightBlock))
+    {
+        ThreadSharedObject::Release(loop, kMemTempJobAlloc);
+        return;
+    }
     loop->lightBlocks.reserve(objects.size() * 168);
     for (int i = 0; i < int(loop->objects.size()); ++i)
     {

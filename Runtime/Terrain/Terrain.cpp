@@ -12,6 +12,7 @@
 #include "Runtime/Terrain/DetailPatchRenderer.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainPatchTree.h"
 #include "Runtime/Terrain/TerrainSerialize.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
@@ -345,6 +346,9 @@ TerrainCameraRenderers* Terrain::GetCameraRenderers(Camera* camera, bool create)
 
 void Terrain::DeleteEntry(TerrainCameraRenderers& entry)
 {
+    // A cull of this frame may still list the entry's renderers.
+    if (TerrainManager* manager = GetInstalledTerrainManager())
+        return manager->ReleaseCameraRenderers(entry, Terrain_cpp::RenderedFrameCount());
     DeleteWithLabel(entry.detailRenderer, kMemTerrain);
     DeleteWithLabel(entry.treeRenderer, kMemTerrain);
     entry.detailRenderer = nullptr;

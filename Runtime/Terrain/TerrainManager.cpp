@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Terrain/DetailPatchRenderer.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Terrain/TerrainPatchMeshes.h"
 #include "Runtime/Terrain/TerrainPatchTree.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/LogMessageOnce.h"
@@ -31,6 +33,19 @@
 namespace TerrainManager_cpp
 {
 TerrainManager* gManager = nullptr;
+
+SInt32 RenderedFrameCount()
+{
+    TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetRenderedFrameCount() : 0;
+}
+
+// Shut-down destroys the scene objects with no camera left to render.
+void FreeAllRetiredCameraRenderers()
+{
+    if (gManager != nullptr)
+        gManager->FreeRetiredCameraRenderers(true);
+}
 
 struct DrawContext
 {
@@ -144,6 +159,7 @@ void InitializeTerrainManager()
         return;
     gManager = RequireAllocation(NewWithLabel<TerrainManager>(kMemTerrain), "the terrain manager");
     SetTerrainManager(gManager);
+    GetGlobalCallbacks().sceneObjectsDestroyed.Register(&FreeAllRetiredCameraRenderers);
 }
 
 void CleanupTerrainManager()
@@ -151,15 +167,57 @@ void CleanupTerrainManager()
     using namespace TerrainManager_cpp;
     if (gManager == nullptr)
         return;
+    GetGlobalCallbacks().sceneObjectsDestroyed.Unregister(&FreeAllRetiredCameraRenderers);
     if (GetTerrainManager() == gManager)
         SetTerrainManager(nullptr);
     DeleteWithLabel(gManager, kMemTerrain);
     gManager = nullptr;
 }
 
+TerrainManager* GetInstalledTerrainManager()
+{
+    return TerrainManager_cpp::gManager;
+}
+
 TerrainManager::TerrainManager() = default;
 
-TerrainManager::~TerrainManager() = default;
+TerrainManager::~TerrainManager()
+{
+    FreeRetiredCameraRenderers(true);
+}
+
+void TerrainManager::Delete(const Retired& renderers)
+{
+    DeleteWithLabel(renderers.detailRenderer, kMemTerrain);
+    DeleteWithLabel(renderers.treeRenderer, kMemTerrain);
+    DeleteWithLabel(renderers.patchTree, kMemTerrain);
+}
+
+void TerrainManager::ReleaseCameraRenderers(TerrainCameraRenderers& entry, SInt32 now)
+{
+    const Retired renderers{entry.patchTree, entry.treeRenderer, entry.detailRenderer, now};
+    entry.patchTree = nullptr;
+    entry.treeRenderer = nullptr;
+    entry.detailRenderer = nullptr;
+    if (entry.lastUsedFrame == now)
+        m_Retired.push_back(renderers);
+    else
+        Delete(renderers);
+}
+
+void TerrainManager::FreeRetiredCameraRenderers(bool all)
+{
+    const SInt32 now = TerrainManager_cpp::RenderedFrameCount();
+    size_t kept = 0;
+    for (const Retired& retired : m_Retired)
+    {
+        if (all || retired.frame != now)
+            Delete(retired);
+        else
+            m_Retired[kept++] = retired;
+    }
+    m_Retired.resize(kept);
+}
 
 Vector3f TerrainManager::GetHeightmapSize(const Heightmap& heightmap)
 {
@@ -237,6 +295,8 @@ void TerrainManager::RenderTerrainsForCamera(Camera& camera, const CullingParame
         TerrainCameraRenderers* entry;
     };
     std::vector<Drawn> drawn;
+    // The culls of earlier frames have drawn what they were handed.
+    FreeRetiredCameraRenderers(false);
 
     for (Terrain* terrain : m_Terrains)
     {

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <list>
+#include <vector>
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/math/Vector3f.h"
 
+class DetailPatchRenderer;
 class TerrainPatchTree;
+class TerrainTreeRenderer;
+struct TerrainCameraRenderers;
 struct IntermediateRenderers;
 struct TerrainRenderContext;
 
@@ -69,9 +73,33 @@ public:
     // context camera's list when null).
     static void DrawPatchTree(TerrainPatchTree& tree, const TerrainRenderContext& context, IntermediateRenderers* list);
 
+    // Frees a camera entry's renderers, or keeps them until a later frame
+    // renders when a cull of this frame used the entry: that cull's results
+    // list the tree renderer's renderers and the camera's own list the patch
+    // and detail renderers drawing from the entry, until the camera has
+    // drawn them (a script may destroy the terrain in between).
+    void ReleaseCameraRenderers(TerrainCameraRenderers& entry, SInt32 now);
+    // The kept renderers of earlier frames, or all of them (nothing renders
+    // any more: shut-down).
+    void FreeRetiredCameraRenderers(bool all);
+    size_t GetRetiredCameraRendererCount() const { return m_Retired.size(); }
+
 private:
+    struct Retired
+    {
+        TerrainPatchTree* patchTree;
+        TerrainTreeRenderer* treeRenderer;
+        DetailPatchRenderer* detailRenderer;
+        SInt32 frame;
+    };
+    static void Delete(const Retired& renderers);
+
     std::list<Terrain*> m_Terrains;
+    std::vector<Retired> m_Retired;
 };
+
+// The installed manager, null before InitializeTerrainManager.
+TerrainManager* GetInstalledTerrainManager();
 
 // Installs the manager at engine start and removes it at shut-down; tests
 // call them directly.

@@ -13,6 +13,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "game/Core/ByteArrayHolder.h"
 #include "game/JsonCodec/JsonObjectMapper.h"
+#include "game/Loader/GameJson.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "gamebase/GameLog/GameLog.h"
@@ -71,6 +72,25 @@ void MarkNoBackup(String* path)
 
 void ReadStep(Ro2DedObject* state);
 
+// The name a write of target writes to before it replaces target. Writes on
+// the pool may run side by side, so each has its own name.
+std::string PartPath(const std::string& target)
+{
+    static std::atomic<uint32_t> s_Writes{0};
+    return target + "." + std::to_string(getpid()) + "-" + std::to_string(s_Writes.fetch_add(1)) + ".part";
+}
+
+// Moves a whole part file over its target; raises (and removes the part)
+// when that fails.
+void ReplaceWithPart(const std::string& part, const std::string& target)
+{
+    if (rename(part.c_str(), target.c_str()) == 0)
+        return;
+    const int error = errno;
+    unlink(part.c_str());
+    System::IO::RaiseIOException((std::string(strerror(error)) + ": \"" + target + "\"").c_str());
+}
+
 String* DecodeUtf8(System::ArrayOf<uint8_t>* bytes)
 {
     ro2ded::NullCheck(bytes);
@@ -106,12 +126,21 @@ void Close(FileStore* op)
         op->stream->Close();
 }
 
+// A write that did not finish leaves no part file behind.
+void DropPart(FileStore* op)
+{
+    Close(op);
+    if (op->partPath != nullptr)
+        unlink(U(op->partPath).c_str());
+    op->partPath = nullptr;
+}
+
 // A completion's exception: logged, then onError with the bare message.
 void FailInCompletion(FileStore* op, const ro2ded::ManagedException& e)
 {
     System::String* message = e.GetException()->get_Message();
     GameLog::LogError(S(kFailureLeadIn + U(message)));
-    Close(op);
+    DropPart(op);
     if (op->onError != nullptr)
         op->onError->Invoke(op->path, message);
 }
@@ -127,9 +156,10 @@ void ReadStep(Ro2DedObject* state)
                         : 0;
         if (n <= 0)
         {
+            // The file is closed by the time the read reports done.
+            Close(op);
             if (op->onDone != nullptr)
                 op->onDone->Invoke(op);
-            Close(op);
             return;
         }
         op->transferred += n;
@@ -149,10 +179,13 @@ void WriteStep(Ro2DedObject* state)
     {
         op->stream->WriteRaw(op->buffer->Data(), op->buffer->get_Length());
         op->transferred = op->buffer->get_Length();
+        Close(op);
+        const std::string part = U(op->partPath);
+        op->partPath = nullptr;
+        ReplaceWithPart(part, U(op->path));
+        MarkNoBackup(op->path);
         if (op->onDone != nullptr)
             op->onDone->Invoke(op);
-        Close(op);
-        MarkNoBackup(op->path);
     }
     catch (const ro2ded::ManagedException& e)
     {
@@ -327,12 +360,9 @@ void FileStore::WriteBytes(System::String* path, System::ArrayOf<uint8_t>* bytes
         EnsureFolder(folder);
     // A write that fails or is cut off half-way must not cost the old file
     // (cached bundles, version records): the bytes go to a file of their own
-    // beside it, which replaces it only once whole. Writes on the pool may
-    // run side by side, so each has its own name.
-    static std::atomic<uint32_t> s_Writes{0};
+    // beside it, which replaces it only once whole.
     const std::string target = path->ToUtf8();
-    const std::string temporary =
-        target + "." + std::to_string(getpid()) + "-" + std::to_string(s_Writes.fetch_add(1)) + ".part";
+    const std::string temporary = file_store::PartPath(target);
     try
     {
         System::IO::File::WriteAllBytes(file_store::S(temporary), bytes);
@@ -342,12 +372,7 @@ void FileStore::WriteBytes(System::String* path, System::ArrayOf<uint8_t>* bytes
         unlink(temporary.c_str());
         throw;
     }
-    if (rename(temporary.c_str(), target.c_str()) != 0)
-    {
-        const int error = errno;
-        unlink(temporary.c_str());
-        System::IO::RaiseIOException((std::string(strerror(error)) + ": \"" + target + "\"").c_str());
-    }
+    file_store::ReplaceWithPart(temporary, target);
     file_store::MarkNoBackup(path);
 }
 
@@ -395,9 +420,9 @@ System::Object* FileStore::LoadJsonFileOf(System::String* path, bool compressed,
     return file_store::GuardedJsonRead(
         [&]
         {
-            System::String* text =
-                compressed ? file_store::DecodeUtf8(FileCompression::Decompress(System::IO::File::ReadAllBytes(path)))
-                           : System::IO::File::ReadAllText(path);
+            System::String* text = compressed ? file_store::DecodeUtf8(FileCompression::Decompress(
+                                                    System::IO::File::ReadAllBytes(path), GameJson::kMaxInflatedBytes))
+                                              : System::IO::File::ReadAllText(path);
             return file_store::Deserialize(text, type);
         });
 }
@@ -407,7 +432,8 @@ System::Object* FileStore::LoadJsonBytesOf(System::ArrayOf<uint8_t>* bytes, bool
     return file_store::GuardedJsonRead(
         [&]
         {
-            System::ArrayOf<uint8_t>* plain = compressed ? FileCompression::Decompress(bytes) : bytes;
+            System::ArrayOf<uint8_t>* plain =
+                compressed ? FileCompression::Decompress(bytes, GameJson::kMaxInflatedBytes) : bytes;
             return file_store::Deserialize(file_store::DecodeUtf8(plain), type);
         });
 }
@@ -537,13 +563,18 @@ FileStore* FileStore::WriteAsync(System::String* path, ByteArrayHolder* holder, 
         System::String* folder = System::IO::Path::GetDirectoryName(path);
         if (!System::String::IsNullOrEmpty(folder))
             EnsureFolder(folder);
+        // The target is replaced only once the bytes are all written (a
+        // missing path raises as it did).
+        if (!System::String::IsNullOrEmpty(path))
+            op->partPath = file_store::S(file_store::PartPath(file_store::U(path)));
         op->stream =
-            ro2ded::New<System::IO::FileStream>(path, System::IO::FileMode::Create, System::IO::FileAccess::ReadWrite);
+            ro2ded::New<System::IO::FileStream>(op->partPath != nullptr ? op->partPath : path,
+                                                System::IO::FileMode::Create, System::IO::FileAccess::ReadWrite);
         System::Threading::ThreadPool::QueueUserWorkItem(&file_store::WriteStep, op);
     }
     catch (const ro2ded::ManagedException& e)
     {
-        file_store::Close(op);
+        file_store::DropPart(op);
         op->Fail(file_store::S(file_store::kFailureLeadIn + file_store::U(e.GetException()->get_Message())), true);
     }
     return op;

@@ -67,6 +67,9 @@ struct FileStore : System::Object
     FileDoneCallback* onDone = nullptr;
     System::IO::FileStream* stream = nullptr;
     System::String* path = nullptr;
+    // A write's own file beside the target, which replaces the target once
+    // written whole.
+    System::String* partPath = nullptr;
 
     static bool FileExists(System::String* path);
     static void EnsureFolder(System::String* path);
@@ -93,6 +96,8 @@ struct FileStore : System::Object
     static System::Object* LoadJsonBytes(System::ArrayOf<uint8_t>* bytes, bool compressed, System::Type* type);
     // The text of ReadTextCompressed deserialised.
     static System::Object* ReadJson(System::String* path, bool compressed, System::Type* type);
+    // Compressed files and bytes inflating past GameJson::kMaxInflatedBytes
+    // are refused (logged, null), as the game's JSON loaders refuse them.
     static System::Object* LoadJsonFileOf(System::String* path, bool compressed, RuntimeClass* type);
     static System::Object* LoadJsonBytesOf(System::ArrayOf<uint8_t>* bytes, bool compressed, RuntimeClass* type);
     static System::Object* ReadJsonOf(System::String* path, bool compressed, RuntimeClass* type);
@@ -122,7 +127,8 @@ struct FileStore : System::Object
     static void SetClipboard(System::String* text);
     // Null, after onError (or an error log), for a missing file.
     static FileStore* ReadAsync(System::String* path, FileDoneCallback* onDone, FileErrorCallback* onError);
-    // Null for a missing holder.
+    // Null for a missing holder. As with WriteBytes, a write that fails
+    // leaves the old file as it was.
     static FileStore* WriteAsync(System::String* path, ByteArrayHolder* holder, FileDoneCallback* onDone,
                                  FileErrorCallback* onError);
 

@@ -94,8 +94,8 @@ void DefineGameUtilityClasses()
     ro2ded::DefineClasses<HttpResult, UploadResult, PutExtra, UploadForm, MultipartRequest, UploadCompletedHandler,
                           FormUploader, StreamUtil, HttpClientRequest, HttpClientBase, UploadTokenAuthorizer>();
     ro2ded::DefineClasses<VoiceUploadCallback, VoiceUploader, VoiceUploadJob, UploadSelfTest, WebCamUtil>();
-    ro2ded::DefineClasses<VoiceClipTools, VoiceErrorCallback, VoiceDoneCallback, VoiceClipCallback, VoiceFileTask,
-                          VoiceDownloadRoutine>();
+    ro2ded::DefineClasses<VoiceClipTools, VoiceErrorCallback, VoiceDoneCallback, VoiceClipCallback, VoiceClipRead,
+                          VoiceFileTask, VoiceDownloadRoutine>();
     ro2ded::DefineClasses<VoiceMessageInfo, VoiceUploadResult, VoiceRecognizedCallback, VoiceUploadedCallback,
                           VoiceSendTask>();
     ro2ded::DefineClasses<ImageEffectSupport, TemporaryTexturePool, EffectParameterAttribute>();

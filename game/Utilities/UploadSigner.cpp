@@ -34,6 +34,18 @@ std::string OsDescription()
     return std::string(name.sysname) + " " + name.release;
 }
 
+template <typename T> T* Load(T* const& setting)
+{
+    return __atomic_load_n(&setting, __ATOMIC_ACQUIRE);
+}
+
+// Stores value unless the setting holds one already.
+template <typename T> void FillOnce(T*& setting, T* value)
+{
+    T* unset = nullptr;
+    __atomic_compare_exchange_n(&setting, &unset, value, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
+}
+
 // The path and query of an absolute URL ("/" when it has neither).
 std::string PathAndQuery(const std::string& url)
 {
@@ -80,22 +92,24 @@ UploadConfig::UploadConfig()
 
 void UploadConfig::EnsureDefaults()
 {
-    if (textEncoding == nullptr)
-        textEncoding = System::Text::Encoding::get_UTF8();
-    if (versionText == nullptr)
-        versionText = System::String::New("1.0.0");
-    if (userAgent == nullptr)
-        userAgent =
-            System::String::New("StorageClient/" + versionText->ToUtf8() + " (" + upload_signer::OsDescription() + ")");
-    if (accessKey == nullptr)
-        accessKey = System::String::Empty();
-    if (secretKey == nullptr)
-        secretKey = System::String::Empty();
+    using upload_signer::FillOnce;
+    using upload_signer::Load;
+    // First users may be pool threads side by side, while the game sets the
+    // settings: each default goes in only where its setting is still unset,
+    // so a value stored meanwhile is never overwritten.
+    if (Load(textEncoding) == nullptr)
+        FillOnce(textEncoding, System::Text::Encoding::get_UTF8());
+    if (Load(versionText) == nullptr)
+        FillOnce(versionText, System::String::New("1.0.0"));
+    if (Load(userAgent) == nullptr)
+        FillOnce(userAgent, System::String::New("StorageClient/" + Load(versionText)->ToUtf8() + " (" +
+                                                upload_signer::OsDescription() + ")"));
     // The service lies outside the system: no host is fixed, the game sets
-    // the endpoints it uses.
-    for (System::String** text : {&managementUrl, &uploadUrl, &downloadUrl, &resourceUrl, &apiUrl})
-        if (*text == nullptr)
-            *text = System::String::Empty();
+    // the endpoints it uses; neither key is built in.
+    for (System::String** text :
+         {&accessKey, &secretKey, &managementUrl, &uploadUrl, &downloadUrl, &resourceUrl, &apiUrl})
+        if (Load(*text) == nullptr)
+            FillOnce(*text, System::String::Empty());
 }
 
 void UploadConfig::Init() {}

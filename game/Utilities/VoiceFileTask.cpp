@@ -1,6 +1,8 @@
 #include "game/Utilities/VoiceFileTask.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "game/Loader/FileStore.h"
 #include "game/Utilities/AmrCodec.h"
@@ -39,6 +41,11 @@ void VoiceClipCallback::DefineClass(ro2ded::ClassBuilder<VoiceClipCallback>& c)
     DefineDelegate(c, "Assembly-CSharp.dll", "", "VoiceClipCallback");
 }
 
+void VoiceClipRead::DefineClass(ro2ded::ClassBuilder<VoiceClipRead>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "VoiceClipRead");
+}
+
 VoiceFileTask* VoiceFileTask::NewCarrier()
 {
     auto* go = ro2ded::New<DazazEngine::GameObject>(voice_file_task::S(kCarrierName));
@@ -61,43 +68,57 @@ void VoiceFileTask::LoadVoiceClip(System::String* path, VoiceClipCallback* onCli
     VoiceFileTask* task = NewCarrier();
     task->onClip = onClip;
     task->loadPath = path;
-    task->loading = true;
+    VoiceClipRead* read = ro2ded::New<VoiceClipRead>();
+    task->read = read;
     // The read calls back on a pool thread (or at once for a missing file);
-    // both completions only publish, the clip is made in Update.
+    // both completions only fill the read, the clip is made in Update.
     FileStore::ReadAsync(path,
                          FileDoneCallback::FromLambda(
-                             [task](FileStore* op)
+                             [read](FileStore* op)
                              {
-                                 task->loadedBytes = op->get_Data();
-                                 __atomic_store_n(&task->loadFinished, true, __ATOMIC_RELEASE);
+                                 read->bytes = op->get_Data();
+                                 read->Finish();
                              }),
                          FileErrorCallback::FromLambda(
-                             [task](System::String*, System::String* message)
+                             [read](System::String*, System::String* message)
                              {
-                                 task->loadError = message == nullptr ? System::String::Empty() : message;
-                                 __atomic_store_n(&task->loadFinished, true, __ATOMIC_RELEASE);
+                                 read->error = message == nullptr ? System::String::Empty() : message;
+                                 read->Finish();
                              }));
 }
 
 void VoiceFileTask::Update()
 {
-    if (loading && __atomic_load_n(&loadFinished, __ATOMIC_ACQUIRE))
+    if (read != nullptr && read->IsFinished())
     {
-        loading = false;
-        FinishLoad();
+        VoiceClipRead* done = read;
+        read = nullptr;
+        FinishLoad(done);
     }
 }
 
-void VoiceFileTask::FinishLoad()
+void VoiceFileTask::OnDestroy()
+{
+    if (read == nullptr)
+        return;
+    for (int32_t waited = 0; waited < kReadWaitMs && !read->IsFinished(); waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!read->IsFinished())
+        GameLog::LogWarning(
+            voice_file_task::S("Voice file read still running as its task goes: " + voice_file_task::U(loadPath)));
+    read = nullptr;
+}
+
+void VoiceFileTask::FinishLoad(VoiceClipRead* done)
 {
     DazazEngine::AudioClip* clip = nullptr;
-    if (loadError == nullptr)
+    if (done->error == nullptr)
     {
         GameLog::Log(voice_file_task::S("Voice file read: " + voice_file_task::U(loadPath)));
         System::ArrayOf<float>* samples = nullptr;
         try
         {
-            samples = AmrCodec::Decode(loadedBytes, 0, true);
+            samples = AmrCodec::Decode(done->bytes, 0, true);
         }
         catch (const ro2ded::ManagedException& e)
         {
@@ -117,7 +138,7 @@ void VoiceFileTask::FinishLoad()
     }
     else
         GameLog::LogError(voice_file_task::S("Voice file could not be read: " + voice_file_task::U(loadPath) + ": " +
-                                             voice_file_task::U(loadError)));
+                                             voice_file_task::U(done->error)));
     if (onClip != nullptr)
         onClip->Invoke(clip);
     End();
@@ -166,9 +187,18 @@ void VoiceFileTask::FinishDownload(DazazEngine::WWW* www, System::String* fileNa
     std::string path = voice_file_task::U(filePath);
     System::String* folder = voice_file_task::S(path.substr(0, path.rfind('/')));
     GameLog::Log(voice_file_task::S("Voice folder: " + voice_file_task::U(folder)));
-    FileStore::EnsureFolder(folder);
     data = www->get_bytes();
-    FileStore::WriteBytes(filePath, data);
+    // A file that cannot be stored is a failed download to the script.
+    try
+    {
+        FileStore::EnsureFolder(folder);
+        FileStore::WriteBytes(filePath, data);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        FailDownload(www->get_url(), e.GetException()->get_Message(), fileName);
+        return;
+    }
     if (onDone != nullptr)
         onDone->Invoke(true);
 }
@@ -195,7 +225,16 @@ bool VoiceDownloadRoutine::MoveNextImpl()
     if (!www->get_isDone())
         return true;
     state = 2;
-    owner->FinishDownload(www, fileName);
+    // The carrier goes even when a script callback raises.
+    try
+    {
+        owner->FinishDownload(www, fileName);
+    }
+    catch (...)
+    {
+        DazazEngine::Object::ObjectDestroy(owner->get_gameObject());
+        throw;
+    }
     DazazEngine::Object::ObjectDestroy(owner->get_gameObject());
     return false;
 }
@@ -227,6 +266,7 @@ void VoiceFileTask::DefineClass(ro2ded::ClassBuilder<VoiceFileTask>& c)
         .Field("onDone", &VoiceFileTask::onDone)
         .Method("LoadVoiceClip", &VoiceFileTask::LoadVoiceClip)
         .Method("DownloadVoiceFile", &VoiceFileTask::DownloadVoiceFile)
-        .Method("Download", &VoiceFileTask::Download)
-        .Method("Update", &VoiceFileTask::Update);
+        .Method("DownloadVoiceFile", &VoiceFileTask::Download)
+        .Method("Update", &VoiceFileTask::Update)
+        .Method("OnDestroy", &VoiceFileTask::OnDestroy);
 }

@@ -35,6 +35,20 @@ struct VoiceClipCallback : ro2ded::DelegateType<VoiceClipCallback, void(DazazEng
     static void DefineClass(ro2ded::ClassBuilder<VoiceClipCallback>& c);
 };
 
+// One stored voice file's read. The pool thread that completes it fills it
+// and publishes finished last; only the carrier (main thread) reads it, so
+// the pool never touches the carrier itself.
+struct VoiceClipRead : System::Object
+{
+    System::ArrayOf<uint8_t>* bytes = nullptr;
+    System::String* error = nullptr;
+    bool finished = false;
+
+    bool IsFinished() const { return __atomic_load_n(&finished, __ATOMIC_ACQUIRE); }
+    void Finish() { __atomic_store_n(&finished, true, __ATOMIC_RELEASE); }
+    static void DefineClass(ro2ded::ClassBuilder<VoiceClipRead>& c);
+};
+
 // One voice-file request on a carrier object of its own that survives scene
 // loads and is destroyed when the request ends, successful or not. Script
 // callbacks run on the main thread only.
@@ -57,10 +71,9 @@ struct VoiceFileTask : DazazEngine::MonoBehaviour
     // publishes its outcome; Update turns it into the clip.
     VoiceClipCallback* onClip = nullptr;
     System::String* loadPath = nullptr;
-    System::ArrayOf<uint8_t>* loadedBytes = nullptr;
-    System::String* loadError = nullptr;
-    bool loading = false;
-    bool loadFinished = false;
+    VoiceClipRead* read = nullptr;
+    // How long a carrier that goes (at shut-down too) waits for its read.
+    static constexpr int32_t kReadWaitMs = 2000;
 
     static VoiceFileTask* NewCarrier();
     static System::String* VoiceFolder();
@@ -68,20 +81,24 @@ struct VoiceFileTask : DazazEngine::MonoBehaviour
     static void LoadVoiceClip(System::String* path, VoiceClipCallback* onClip);
     static void DownloadVoiceFile(System::String* url, System::String* fileName, VoiceDoneCallback* onDone,
                                   VoiceErrorCallback* onError);
-    // The same download on this component, whose game object goes at the end.
+    // The same download on this component, whose game object goes at the
+    // end; scripts call it as the instance form of DownloadVoiceFile.
     void Download(System::String* url, System::String* fileName, VoiceDoneCallback* onDone,
                   VoiceErrorCallback* onError);
     System::Collections::IEnumerator* DownloadRoutine(System::String* url, System::String* fileName,
                                                       VoiceDoneCallback* onDone, VoiceErrorCallback* onError);
 
     void Update();
+    // A read still running is waited for (bounded), so that none is left
+    // behind by a carrier that is gone.
+    void OnDestroy();
     // The last step of a download once the transfer is done.
     void FinishDownload(DazazEngine::WWW* www, System::String* fileName);
 
     static void DefineClass(ro2ded::ClassBuilder<VoiceFileTask>& c);
 
 private:
-    void FinishLoad();
+    void FinishLoad(VoiceClipRead* done);
     void FailDownload(System::String* url, System::String* error, System::String* fileName);
     void End();
 };

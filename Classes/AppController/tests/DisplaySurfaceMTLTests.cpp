@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "Classes/AppController/DisplaySurfaceMTL.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -138,5 +141,46 @@ TEST_F(DisplaySurfaceMTLTest, TheEngineRendersIntoTheDrawableAndTheOffscreenTarg
     surface.drawableTexture->getBytes(out, 4, one, 0);
     EXPECT_EQ(out[2], 255);
     EndDrawableMTL(&surface);
+}
+
+// The render thread draws and presents frames while the main thread
+// rebuilds the surface, switching between drawing straight into the
+// drawable and an off-screen target: no record is released twice or kept
+// after its texture went (the address sanitizer checks), and the surface
+// ends as the last rebuild made it.
+TEST_F(DisplaySurfaceMTLTest, ARebuildWhileFramesArePresentedKeepsTheRecordsWhole)
+{
+    Build();
+    std::atomic<bool> stop{false};
+    std::atomic<int> frames{0};
+    std::thread render(
+        [&]
+        {
+            while (!stop.load())
+            {
+                BeginDrawableMTL(&surface);
+                PrepareScreenMTL(&surface);
+                PresentScreenMTL(&surface);
+                EndDrawableMTL(&surface);
+                ++frames;
+            }
+        });
+    // Odd rebuilds draw straight into the drawable, even ones off-screen;
+    // the last is even.
+    for (int rebuild = 0; (rebuild < 300 || frames.load() < 300 || rebuild % 2 == 0) && rebuild < 100000; ++rebuild)
+    {
+        surface.targetWidth = rebuild % 2 == 0 ? 16 : 32;
+        surface.targetHeight = rebuild % 2 == 0 ? 8 : 16;
+        Build();
+    }
+    stop = true;
+    render.join();
+    EXPECT_EQ(surface.drawableTexture, nullptr);
+    EXPECT_EQ(surface.frameDrawable, nullptr);
+    ASSERT_NE(surface.layerTexture, nullptr);
+    ASSERT_NE(surface.targetColorRT, nullptr);
+    auto* color = static_cast<MetalRenderSurface*>(surface.engineColorBuffer.object);
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->texture, surface.targetColorRT);
 }
 } // namespace display_surface_mtl_tests

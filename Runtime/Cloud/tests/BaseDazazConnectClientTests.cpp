@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Cloud/BaseConnectSettings.h"
@@ -20,6 +24,50 @@ public:
 std::vector<UInt32> Values(const CloudIntervalList& list)
 {
     return std::vector<UInt32>(list.begin(), list.end());
+}
+
+// A listener that stays in its call until told to leave (or a bound passes),
+// counting the dispatches inside it.
+struct SlowListener
+{
+    std::atomic<int> inside{0};
+    std::atomic<bool> entered{false};
+    std::atomic<bool> leave{false};
+
+    static void OnKey(void* data, const core::string&, JsonReadTransfer&)
+    {
+        SlowListener* self = static_cast<SlowListener*>(data);
+        ++self->inside;
+        self->entered = true;
+        for (int waited = 0; waited < 300 && !self->leave.load(); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        --self->inside;
+    }
+};
+
+// The worker dispatches while the main thread unregisters the listener it
+// is calling: the unregistration waits for that call, so the listener's data
+// may go as soon as it returns.
+TEST(ConfigCallbackMap, UnregisterWaitsForADispatchOnTheWorker)
+{
+    ConfigCallbackMap* map = ConfigCallbackMap::Create();
+    auto listener = std::make_unique<SlowListener>();
+    const core::string key("prefs");
+    map->Register(key, &SlowListener::OnKey, listener.get());
+    std::thread worker([map] { map->Dispatch(core::string(R"({"prefs":{"a":1}})")); });
+    for (int waited = 0; waited < 5000 && !listener->entered.load(); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(listener->entered.load());
+    map->Unregister(key, &SlowListener::OnKey, listener.get());
+    const int insideAfterUnregister = listener->inside.load();
+    listener->leave = true;
+    worker.join();
+    EXPECT_EQ(0, insideAfterUnregister) << "the listener still ran after its unregistration returned";
+    // Gone for good: a later dispatch calls nothing.
+    listener->entered = false;
+    map->Dispatch(core::string(R"({"prefs":{"a":2}})"));
+    EXPECT_FALSE(listener->entered.load());
+    map->Release();
 }
 
 TEST(BaseDazazConnectClient, NewClientHoldsTheDefaults)

@@ -42,6 +42,63 @@ protected:
     }
 };
 
+// Memory for one of the forward loop's per-object arrays may not be had:
+// the flags (asked for after the loop's state and its object list) or the
+// light-block offsets (asked for right after the lights), while every other
+// request is served. The pass then draws nothing and touches no entry of
+// the array it could not have; with memory it draws.
+TEST_F(RenderObjectsTest, AForwardPassWithoutItsPerObjectArraysDrawsNothing)
+{
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(Unlit("a"))});
+    AddNode(Vector3f(0, 0, 6), {MakeMaterial(Unlit("b"))});
+    static std::optional<ScopedFailingLabel> outOfMemory;
+    struct Case
+    {
+        const char* failing; // null: memory enough
+        // The requests served before the one that fails.
+        int passedFirst;
+        // The failing starts when the loop asks for the lights.
+        bool fromLightSource;
+    };
+    const Case cases[] = {{nullptr, 0, false}, {"object flags", 2, false}, {"light-block offsets", 0, true}};
+    RunInChildProcess(
+        [&]()
+        {
+            EnsureMemorySystemStarted();
+            RenderLoopContext& context = BuildObjects();
+            if (context.opaqueObjects.size() != 2)
+                return false;
+            const ForwardLightSource lights = GetForwardLightSource();
+            for (const Case& c : cases)
+            {
+                Draws().clear();
+                LogCapture log;
+                CullResults results;
+                results.renderingPath = 1;
+                if (c.fromLightSource)
+                    SetForwardLightSource(
+                        [](const CullResults&) -> const CameraLightList*
+                        {
+                            outOfMemory.emplace(kMemTempJobAlloc, 0, 1);
+                            return nullptr;
+                        });
+                else if (c.failing != nullptr)
+                    outOfMemory.emplace(kMemTempJobAlloc, c.passedFirst, 1);
+                DoForwardShaderRenderLoop(context, context.opaqueObjects, results, true, false, false, 0);
+                outOfMemory.reset();
+                SetForwardLightSource(lights);
+                const bool failing = c.failing != nullptr;
+                if (Draws().empty() != failing || log.messages.empty() == failing)
+                {
+                    fprintf(stderr, "%s: %zu draws and %zu messages\n", failing ? c.failing : "memory enough",
+                            Draws().size(), log.messages.size());
+                    return false;
+                }
+            }
+            return true;
+        });
+}
+
 TEST_F(RenderObjectsTest, QueuesSplitAt2500AndShadowsOnlyNodesAreLeftOut)
 {
     Material* unlit = MakeMaterial(Unlit("a"));

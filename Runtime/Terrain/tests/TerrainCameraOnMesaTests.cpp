@@ -190,6 +190,63 @@ protected:
     mesa_rendering::TempFilePath shaderFile{"dazaz-terrain-camera"};
 };
 
+// A script destroys the terrain between the camera's cull and its render:
+// the cull's results still list the terrain's tree renderers, which stay
+// until a later frame renders, so that render draws the trees from memory
+// still held (the address sanitizer checks) and nothing else goes wrong.
+TEST_F(TerrainCameraOnMesa, ATerrainDestroyedBetweenCullAndRenderKeepsItsTreesForThatRender)
+{
+    TerrainData* data = MakeData();
+    AddTreePrototype(*data);
+    AddTree(*data, Vector3f(30, 0, 12));
+    AddTree(*data, Vector3f(34, 0, 12));
+    Terrain* terrain = MakeTerrain(data, Vector3f(0, 0, 0));
+    GameObject* eye = objects.Make("Camera");
+    eye->GetTransform()->SetPosition(Vector3f(32, 4, -4));
+    camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
+    camera->SetFar(400);
+    RenderTexture* target = mesa_rendering::MakeRenderTexture(kSize, kSize);
+    made.push_back(target);
+    camera->SetTargetTexture(target);
+
+    LogCapture log;
+    gles->BeginFrame();
+    {
+        // The first pass makes the camera's entry.
+        CullResults first;
+        camera->Cull(first, 0);
+        GetIntermediateRenderersFor(camera)->Clear(0);
+    }
+    CullResults results;
+    camera->Cull(results, 0);
+    ASSERT_TRUE(results.isValid);
+    ASSERT_EQ(2, results.sceneInput.lists[kCullingListTerrain].count);
+    objects.Delete(&terrain->GetGameObject());
+    camera->RenderWithDefaultFunction(results, Camera::kRenderFlagSetViewport);
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    gles->EndFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    int yellow = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const UInt8* c = mesa_rendering::PixelAt(read, kSize, x, y);
+            yellow += c[0] > 200 && c[1] > 200 && c[2] < 50;
+        }
+    EXPECT_GT(yellow, 0) << "the trees the cull chose were not drawn";
+
+    // A later cull finds no terrain and lists no tree.
+    CullResults later;
+    camera->Cull(later, 0);
+    EXPECT_EQ(0, later.sceneInput.lists[kCullingListTerrain].count);
+}
+
 TEST_F(TerrainCameraOnMesa, NeighbouringTerrainsDrawSplatsNearTheBaseMapFarAndNoCrackBetween)
 {
     TerrainData* leftData = MakeData();

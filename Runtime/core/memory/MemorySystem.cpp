@@ -659,16 +659,44 @@ namespace
     std::_Exit(1);
 }
 
-// Stands for an allocator that has run out of memory.
+// Stands for an allocator that has run out of memory: from request number
+// firstFailing on, failingCount requests fail; the others go on to the
+// label's own allocator.
 class FailingAllocator final : public BaseAllocator
 {
 public:
     FailingAllocator() : BaseAllocator("ALLOC_FAILING") {}
-    void* Allocate(size_t, int) override { return nullptr; }
-    void* Reallocate(void*, size_t, int) override { return nullptr; }
+    void* Allocate(size_t size, int alignment) override
+    {
+        return Passes() ? m_PassTo->Allocate(size, alignment) : nullptr;
+    }
+    void* Reallocate(void* pointer, size_t size, int alignment) override
+    {
+        return Passes() ? m_PassTo->Reallocate(pointer, size, alignment) : nullptr;
+    }
     void Deallocate(void*) override {}
     bool Contains(const void*) override { return false; }
     size_t GetPtrSize(const void*) override { return 0; }
+
+    void Arm(BaseAllocator* passTo, int firstFailing, int failingCount)
+    {
+        m_PassTo = passTo;
+        m_FirstFailing = firstFailing;
+        m_EndFailing = int64_t(firstFailing) + failingCount;
+        m_Requests.store(0, std::memory_order_relaxed);
+    }
+
+private:
+    bool Passes()
+    {
+        const int64_t request = m_Requests.fetch_add(1, std::memory_order_relaxed);
+        return m_PassTo != nullptr && (request < m_FirstFailing || request >= m_EndFailing);
+    }
+
+    BaseAllocator* m_PassTo = nullptr;
+    int64_t m_FirstFailing = 0;
+    int64_t m_EndFailing = 0;
+    std::atomic<int64_t> m_Requests{0};
 };
 
 struct FailingLabels
@@ -685,9 +713,9 @@ FailingLabels& TheFailingLabels()
 }
 } // namespace
 
-void MemorySystem::SetLabelFailsForTests(MemoryLabel label, bool fail)
+void MemorySystem::SetLabelFailsForTests(MemoryLabel label, bool fail, int passedFirst, int failingCount)
 {
-    static FailingAllocator failing;
+    static FailingAllocator failingOf[kMemLabelCount];
     FailingLabels& state = TheFailingLabels();
     if (!IsActive() || m_UseDebugAllocator || static_cast<UInt32>(label) >= static_cast<UInt32>(kMemLabelCount))
         return;
@@ -705,12 +733,14 @@ void MemorySystem::SetLabelFailsForTests(MemoryLabel label, bool fail)
         }
         else
             m_ThreadAllocator = static_cast<TLSAllocator<StackAllocator>*>(state.savedThreadAllocator);
-        SetLabelFailsForTests(kMemTempOverflow, fail);
+        SetLabelFailsForTests(kMemTempOverflow, fail, passedFirst, failingCount);
         return;
     }
+    FailingAllocator& failing = failingOf[label];
     if (fail && m_Labels[label].allocator != &failing)
     {
         state.saved[label] = m_Labels[label].allocator;
+        failing.Arm(state.saved[label], passedFirst, failingCount);
         m_Labels[label].allocator = &failing;
         __atomic_store_n(&s_DirectRoutes[label], nullptr, __ATOMIC_RELEASE);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstddef>
 #include <new>
 #include <pthread.h>
@@ -80,8 +81,10 @@ public:
     // allocator's running out of memory would (the report unless the options
     // accept failure, then null); blocks freed under it go to their owner.
     // "TempAlloc" requests then skip the thread's stack allocator. Not for
-    // the debug allocator.
-    void SetLabelFailsForTests(MemoryLabel label, bool fail);
+    // the debug allocator. With passedFirst, that many requests still go to
+    // the label's allocator before the failing starts, and with failingCount
+    // only that many fail (the later ones are served again).
+    void SetLabelFailsForTests(MemoryLabel label, bool fail, int passedFirst = 0, int failingCount = INT_MAX);
 
     // Called by the asset garbage collection around its object scan.
     void BeforeAssetGarbageCollection() {}

@@ -68,6 +68,13 @@ void ObjectLinkList::RemoveAt(SInt32 index)
     ++m_Removals;
 }
 
+ObjectLinkList::~ObjectLinkList()
+{
+    for (Delivery* delivery = m_Deliveries; delivery != nullptr; delivery = delivery->outer)
+        delivery->listDestroyed = true;
+    Clear();
+}
+
 void ObjectLinkList::Clear()
 {
     // From the last entry: removing the partner's entry never moves one of
@@ -105,6 +112,8 @@ void ObjectLinkList::SendMessage(const MessageIdentifier& message, MessageData& 
     // once anything was removed, targets already visited are skipped.
     const UInt32 removalsAtStart = m_Removals;
     dynamic_array<const void*> visited(kMemTempAlloc);
+    Delivery delivery{m_Deliveries, false};
+    m_Deliveries = &delivery;
     size_t position = m_Entries.size();
     while (position > 0)
     {
@@ -117,8 +126,12 @@ void ObjectLinkList::SendMessage(const MessageIdentifier& message, MessageData& 
                                               : static_cast<ObjectLinkList*>(entry.target)->GetOwner();
         if (owner != nullptr && handler.HasMessageCallback(owner->GetRuntimeTypeIndex(), message.messageID))
             handler.HandleMessage(owner->GetRuntimeTypeIndex(), owner, message.messageID, data);
+        // A receiver destroyed the owner: nothing of this list may be touched.
+        if (delivery.listDestroyed)
+            return;
         // Receivers may have removed entries.
         if (position > m_Entries.size())
             position = m_Entries.size();
     }
+    m_Deliveries = delivery.outer;
 }

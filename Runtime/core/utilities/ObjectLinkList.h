@@ -47,7 +47,7 @@ public:
     explicit ObjectLinkList(Object* owner = nullptr, MemoryLabel label = kMemDefault) : m_Owner(owner), m_Entries(label)
     {
     }
-    ~ObjectLinkList() { Clear(); }
+    ~ObjectLinkList();
     ObjectLinkList(const ObjectLinkList&) = delete;
     ObjectLinkList& operator=(const ObjectLinkList&) = delete;
 
@@ -61,7 +61,8 @@ public:
     void Clear();
     void Reserve(size_t count);
     // Delivers the message to each target's owner that handles it, last
-    // entry first; entries that receivers remove are not visited.
+    // entry first; entries that receivers remove are not visited. A receiver
+    // may destroy the list (its owner): the delivery then ends at once.
     void SendMessage(const MessageIdentifier& message, MessageData& data);
 
     Object* GetOwner() const { return m_Owner; }
@@ -69,10 +70,18 @@ public:
     const Entry& GetEntry(size_t index) const { return m_Entries[index]; }
 
 private:
+    // A delivery in progress; deliveries started by receivers stack up.
+    struct Delivery
+    {
+        Delivery* outer;
+        bool listDestroyed;
+    };
+
     Entry& Append(void* target, SInt32 backIndex);
 
     Object* m_Owner;
     dynamic_array<Entry> m_Entries;
     // Counts removals, so that a message send notices receivers removing.
     UInt32 m_Removals = 0;
+    Delivery* m_Deliveries = nullptr;
 };

@@ -10,13 +10,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Loader/FileStore.h"
+#include "game/Loader/GameJson.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "managed/engine/Application.h"
@@ -134,6 +138,55 @@ TEST_F(FileStoreTest, AWriteThatFailsKeepsTheOldBytes)
     FileStore::WriteBytes(S(path), large);
     EXPECT_TRUE(FileBytes(path) == std::string(64 * 1024, 'n'));
     EXPECT_TRUE(NSURLIsExcludedFromBackup(path));
+}
+
+// The asynchronous write keeps the old file too when its write fails on the
+// pool: onError hears of it and nothing else is left beside the file.
+TEST_F(FileStoreTest, AnAsynchronousWriteThatFailsKeepsTheOldBytes)
+{
+    const std::string path = P("records/cache.bin");
+    const std::string old(1000, 'o');
+    FileStore::WriteText(S(path), S(old));
+    auto* large = System::ArrayOf<uint8_t>::New(64 * 1024);
+    std::memset(large->Data(), 'n', 64 * 1024);
+    static std::atomic<int> done, failed;
+    done = failed = 0;
+    auto* onDone = FileDoneCallback::FromLambda([](FileStore*) { ++done; });
+    auto* onError = FileErrorCallback::FromLambda([](System::String*, System::String*) { ++failed; });
+
+    rlimit saved{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 8 * 1024;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    {
+        LogCapture capture;
+        EXPECT_NE(nullptr, FileStore::WriteAsync(S(path), ro2ded::New<ByteArrayHolder>(large), onDone, onError));
+        System::Threading::ThreadPool::WaitForIdle();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(0, done.load());
+    EXPECT_EQ(1, failed.load());
+    EXPECT_TRUE(FileBytes(path) == old) << "the old file was cut to " << FileBytes(path).size() << " bytes";
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(P("records")))
+        ++entries;
+    EXPECT_EQ(1u, entries);
+
+    // A write that fits replaces the file, which is whole once onDone runs.
+    static std::string seen;
+    seen.clear();
+    static std::string watched;
+    watched = path;
+    auto* reads = FileDoneCallback::FromLambda([](FileStore*) { seen = FileBytes(watched); });
+    FileStore::WriteAsync(S(path), ro2ded::New<ByteArrayHolder>(large), reads, onError);
+    System::Threading::ThreadPool::WaitForIdle();
+    EXPECT_TRUE(seen == std::string(64 * 1024, 'n'));
+    EXPECT_TRUE(FileBytes(path) == std::string(64 * 1024, 'n'));
+    EXPECT_TRUE(NSURLIsExcludedFromBackup(path));
+    EXPECT_EQ(1, failed.load());
 }
 
 TEST_F(FileStoreTest, AsynchronousReadOfAMissingFileCallsOnError)
@@ -476,6 +529,28 @@ TEST_F(FileStoreTest, DamagedJsonFilesLogOneErrorGiveNullAndStayAsTheyWere)
     EXPECT_EQ(nullptr, FileStore::LoadJsonBytes<SavedRecord*>(nullptr, false));
     EXPECT_EQ(3, capture.CountMessages("", kLogTypeError));
     EXPECT_FALSE(fs::exists(P("missing.json")));
+}
+
+// A small compressed file that inflates past the JSON loaders' limit is
+// refused on every road before the whole of it is inflated.
+TEST_F(FileStoreTest, CompressedJsonInflatingPastTheLimitIsRefused)
+{
+    const std::string past = "{\"level\":9}" + std::string(GameJson::kMaxInflatedBytes - 10, ' ');
+    auto* plain = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(past.size()));
+    std::memcpy(plain->Data(), past.data(), past.size());
+    System::ArrayOf<uint8_t>* packed = FileCompression::Compress(plain);
+    ASSERT_LT(packed->get_Length(), 1 << 20);
+    FileStore::WriteBytes(S(P("bomb.json.z")), packed);
+    const std::vector<std::pair<const char*, std::function<SavedRecord*()>>> loads = {
+        {"bytes", [&] { return FileStore::LoadJsonBytes<SavedRecord*>(packed, true); }},
+        {"file", [&] { return FileStore::LoadJsonFile<SavedRecord*>(S(P("bomb.json.z")), true); }},
+    };
+    for (const auto& [road, load] : loads)
+    {
+        LogCapture capture;
+        EXPECT_EQ(nullptr, load()) << road;
+        EXPECT_EQ(1, capture.CountMessages("larger than 67108864 bytes", kLogTypeError)) << road;
+    }
 }
 
 TEST_F(FileStoreTest, JsonSaveOfAnUnwritableValueRaisesAndKeepsTheOldFile)

@@ -4,17 +4,21 @@
 
 #include <rapidjson/document.h>
 
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "game/Utilities/DownloadLinks.h"
 #include "game/Utilities/PutPolicy.h"
 #include "game/Utilities/UploadSigner.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
-#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Threads.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace upload_signing_tests
@@ -96,6 +100,48 @@ TEST_F(UploadSigningTest, SignerFormsTokensWithTheConfiguredOrGivenKeys)
 
     auto* given = ro2ded::New<UploadSigner>(String::New("other"), B("Jefe"));
     EXPECT_EQ(U(given->SignToken(B("what do ya want for nothing?"))), "other:7_zfauXrL6LSdBbV8YTfnCWafHk=");
+}
+
+// The settings' first use from two pool threads at once, while the game
+// stores its own user agent: both threads see every setting filled, and the
+// game's value is the one that stays. A long version text keeps the threads
+// building the default agent while the game stores.
+TEST_F(UploadSigningTest, FirstUseFromTwoThreadsKeepsWhatTheGameStoresMeanwhile)
+{
+    String* savedVersion = UploadConfig::versionText;
+    String* savedAgent = UploadConfig::userAgent;
+    String* savedManagement = UploadConfig::managementUrl;
+    UploadConfig::versionText = String::New(std::string(4 << 20, '7'));
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        UploadConfig::userAgent = nullptr;
+        UploadConfig::managementUrl = nullptr;
+        std::atomic<bool> go{false};
+        std::atomic<int> complete{0};
+        auto firstUse = [&]
+        {
+            ro2ded::ThreadAttachScope attach;
+            while (!go.load())
+                std::this_thread::yield();
+            UploadConfig::EnsureDefaults();
+            if (UploadConfig::userAgent != nullptr && UploadConfig::managementUrl != nullptr &&
+                UploadConfig::textEncoding != nullptr)
+                ++complete;
+        };
+        std::thread first(firstUse), second(firstUse);
+        String* mine = String::New("Game/2");
+        go = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        __atomic_store_n(&UploadConfig::userAgent, mine, __ATOMIC_RELEASE);
+        first.join();
+        second.join();
+        EXPECT_EQ(2, complete.load());
+        EXPECT_EQ(mine, UploadConfig::userAgent) << "a first use overwrote the agent the game stored";
+    }
+    UploadConfig::versionText = savedVersion;
+    UploadConfig::userAgent = savedAgent;
+    UploadConfig::managementUrl = savedManagement;
 }
 
 TEST_F(UploadSigningTest, PolicyWritesItsMembersInOrderAndAlwaysTheNumbers)

@@ -21,7 +21,11 @@
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Microphone.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/Invoke.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Threading/ThreadPool.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScriptAudioManager.h"
@@ -239,6 +243,91 @@ VoiceErrorCallback* ErrorInto(Outcome& outcome)
 {
     return VoiceErrorCallback::FromLambda([&outcome](int32_t code, String*)
                                           { outcome.calls.push_back("error(" + std::to_string(code) + ")"); });
+}
+
+// Whether this process holds the file open.
+bool HoldsOpen(const std::string& path)
+{
+    std::error_code error;
+    const fs::path wanted = fs::canonical(path, error);
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error))
+    {
+        std::error_code linkError;
+        const fs::path target = fs::read_symlink(entry.path(), linkError);
+        if (!linkError && target == wanted)
+            return true;
+    }
+    return false;
+}
+
+// A carrier that goes while its read is on the pool (as at shut-down, which
+// destroys every game object) waits for that read: nothing of it is left
+// running, the file is closed and the script hears nothing more.
+TEST_F(VoiceFileTaskTest, ACarrierThatGoesMidReadLeavesNoReadRunning)
+{
+    std::vector<float> tone(800, 0.25f);
+    System::ArrayOf<uint8_t>* amr = AmrCodec::Encode(Floats(tone), 800, true);
+    const std::string stored = m_Documents.path() + "/pending.amr";
+    std::ofstream(stored, std::ios::binary).write(reinterpret_cast<const char*>(amr->Data()), amr->get_Length());
+    int calls = 0;
+    VoiceFileTask::LoadVoiceClip(String::New(stored),
+                                 VoiceClipCallback::FromLambda([&](DazazEngine::AudioClip*) { ++calls; }));
+    ASSERT_EQ(1, LiveCarriers());
+    DestroyAllScriptGameObjects();
+    EXPECT_EQ(0, LiveCarriers());
+    EXPECT_FALSE(HoldsOpen(stored)) << "the read still runs after its carrier went";
+    System::Threading::ThreadPool::WaitForIdle();
+    m_World.Frame();
+    EXPECT_EQ(0, calls);
+}
+
+// The instance form of the download works on the component it is called on
+// (no carrier of its own) and takes that component's game object at the end.
+TEST_F(VoiceFileTaskTest, TheInstanceFormDownloadsOnItsOwnComponent)
+{
+    m_Server.Route("/own.amr", std::string("#!AMR\nown", 9));
+    const ro2ded::MethodInfo* instanceForm = nullptr;
+    for (const ro2ded::MethodInfo* method : ro2ded::ClassOf<VoiceFileTask>()->methods)
+        if (std::string(method->name) == "DownloadVoiceFile" && !method->IsStatic() && method->parameterCount == 4)
+            instanceForm = method;
+    ASSERT_NE(nullptr, instanceForm);
+
+    auto* own = AddTo<VoiceFileTask>("OwnVoiceCarrier");
+    Outcome outcome;
+    Ro2DedObject* arguments[] = {String::New(Url("/own.amr")), String::New("own.amr"), DoneInto(outcome),
+                                 ErrorInto(outcome)};
+    Ro2DedObject* raised = nullptr;
+    ro2ded::RuntimeInvoke(instanceForm, own, arguments, &raised);
+    ASSERT_EQ(nullptr, raised);
+    EXPECT_EQ(1, LiveCarriers());
+    ASSERT_TRUE(FramesUntil([&] { return !outcome.calls.empty(); }));
+    m_World.Frame();
+    EXPECT_EQ(std::vector<std::string>{"done(true)"}, outcome.calls);
+    EXPECT_EQ(0, LiveCarriers());
+    EXPECT_TRUE(fs::exists(std::string(VoiceFileTask::VoiceFolder()->ToUtf8()) + "/own.amr"));
+}
+
+// A download whose file cannot be stored answers the script as a failed
+// download does, and its carrier goes.
+TEST_F(VoiceFileTaskTest, AFileThatCannotBeStoredFailsTheDownloadAndTheCarrierGoes)
+{
+    m_Server.Route("/w.amr", std::string("#!AMR\nw", 7));
+    const std::string folder = std::string(VoiceFileTask::VoiceFolder()->ToUtf8());
+    fs::create_directories(folder + "/taken.amr");
+    std::ofstream(folder + "/blocked", std::ios::binary) << "a file where a folder should be";
+    for (const char* name : {"blocked/w.amr", "taken.amr"})
+    {
+        Outcome outcome;
+        LogCapture capture;
+        VoiceFileTask::DownloadVoiceFile(String::New(Url("/w.amr")), String::New(name), DoneInto(outcome),
+                                         ErrorInto(outcome));
+        ASSERT_TRUE(FramesUntil([&] { return outcome.calls.size() >= 2; })) << name;
+        m_World.Frame();
+        EXPECT_EQ((std::vector<std::string>{"error(4)", "done(false)"}), outcome.calls) << name;
+        EXPECT_EQ(0, LiveCarriers()) << name;
+        EXPECT_EQ(1, capture.CountMessages("voice download failed", kLogTypeError)) << name;
+    }
+    EXPECT_TRUE(fs::is_directory(folder + "/taken.amr"));
 }
 
 TEST_F(VoiceFileTaskTest, DownloadsLandInTheVoiceFolderWithTheirFolders)

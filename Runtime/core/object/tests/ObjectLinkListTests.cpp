@@ -172,4 +172,95 @@ TEST(ObjectLinkList, ReceiversUnlinkingDuringSendAreNeverVisitedTwiceOrAfterRemo
         Object::Delete(receiver);
     handler.Cleanup();
 }
+
+// The owner of a sending list, freed by plain delete so that the address
+// sanitizer sees every later access to it.
+struct LinkListOwner
+{
+    ObjectLinkList links;
+};
+
+// A receiver that may destroy the owner of the list sending to it, directly
+// or from a send of its own to the same list.
+class OwnerDestroyer : public TestBaseObject
+{
+    REGISTER_CLASS(OwnerDestroyer, TestBaseObject);
+
+public:
+    OwnerDestroyer(MemoryLabel label, ObjectCreationMode mode) : TestBaseObject(label, mode), node(this) {}
+    void OnNotify()
+    {
+        s_Visits.push_back(this);
+        if (this != s_Destroyer)
+            return;
+        s_Destroyer = nullptr;
+        if (s_SendAgain)
+        {
+            s_SendAgain = false;
+            s_Destroyer = this;
+            MessageData data;
+            s_Owner->links.SendMessage(*s_Message, data);
+        }
+        else
+            delete s_Owner;
+    }
+
+    ObjectLinkNode node;
+    static inline std::vector<OwnerDestroyer*> s_Visits;
+    static inline OwnerDestroyer* s_Destroyer = nullptr;
+    static inline LinkListOwner* s_Owner = nullptr;
+    static inline bool s_SendAgain = false;
+    static inline const MessageIdentifier* s_Message = nullptr;
+};
+
+TEST(ObjectLinkList, AReceiverThatDestroysTheOwnerEndsTheDelivery)
+{
+    MessageIdentifier notify("LinkOwnerNotify", 0);
+    RebuildGlobalTypeRegistry(false,
+                              [](TypeRegistry& registry)
+                              {
+                                  RegisterPlainTypes(registry);
+                                  RegisterTestObjectClasses(registry);
+                                  registry.RegisterClass(MakeClassDescriptor<OwnerDestroyer>(9022, kClassFlagNone));
+                              });
+    MessageHandler& handler = GetMessageHandler();
+    handler.Initialize(GetTypeRegistry(), Object::GetClassTypeRecord());
+    RegisterMessageHandler<&OwnerDestroyer::OnNotify>(notify);
+    handler.ResolveCallbacks();
+    OwnerDestroyer::s_Message = &notify;
+
+    for (bool nested : {false, true})
+    {
+        SCOPED_TRACE(nested ? "nested delivery" : "one delivery");
+        LinkListOwner* owner = new LinkListOwner;
+        ObjectLinkList other;
+        owner->links.Link(other);
+        std::vector<OwnerDestroyer*> receivers;
+        for (int i = 0; i < 4; ++i)
+        {
+            receivers.push_back(CreateTestObject<OwnerDestroyer>());
+            owner->links.AddNode(receivers.back()->node);
+        }
+        // Entries are reached from the last: the third receiver is the
+        // second one visited.
+        OwnerDestroyer::s_Visits.clear();
+        OwnerDestroyer::s_Owner = owner;
+        OwnerDestroyer::s_Destroyer = receivers[2];
+        OwnerDestroyer::s_SendAgain = nested;
+        MessageData data;
+        owner->links.SendMessage(notify, data);
+
+        const std::vector<OwnerDestroyer*> once{receivers[3], receivers[2]};
+        const std::vector<OwnerDestroyer*> twice{receivers[3], receivers[2], receivers[3], receivers[2]};
+        EXPECT_EQ(nested ? twice : once, OwnerDestroyer::s_Visits);
+        // The owner's links went with it, on every side.
+        EXPECT_EQ(0u, other.GetSize());
+        for (OwnerDestroyer* receiver : receivers)
+        {
+            EXPECT_FALSE(receiver->node.IsLinked());
+            Object::Delete(receiver);
+        }
+    }
+    handler.Cleanup();
+}
 } // namespace object_link_list_tests
