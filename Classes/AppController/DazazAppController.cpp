@@ -574,7 +574,7 @@ eagl::Context* DazazAppController::mainDisplayContext() const
     return surface != nullptr && surface->glContext != nullptr ? surface->glContext : m_SelectionContext;
 }
 
-void DazazAppController::callbackPresent()
+void DazazAppController::callbackPresent(const DazazFrameStats&)
 {
     if (gFlags.skipPresent || gFlags.didResignActive)
         return;

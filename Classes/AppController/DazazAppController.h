@@ -7,6 +7,7 @@
 #include "platform/ios/UIApplication.h"
 
 class CADisplayLink;
+struct DazazFrameStats;
 class UIView;
 class UIWindow;
 class UIViewController;
@@ -99,7 +100,7 @@ public:
     // created: the surface gets the main screen's pixel size the first time.
     // False when there is no context to render into.
     bool initMainDisplayRendering();
-    void callbackPresent();
+    void callbackPresent(const DazazFrameStats& stats);
     void callbackFramerateChange(int framesPerSecond);
     bool paused() const;
     void setPaused(bool paused);

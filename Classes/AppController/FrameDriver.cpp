@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DazazFrameStats.h"
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/DisplaySurfaceMTL.h"
@@ -120,10 +121,10 @@ void NotifyGfxInited()
         controller->callbackGfxInited();
 }
 
-void NotifyPresent()
+void NotifyPresent(const GfxDeviceStats& stats)
 {
     if (DazazAppController* controller = GetAppController())
-        controller->callbackPresent();
+        controller->callbackPresent(MakeFrameStats(stats));
 }
 
 void NotifyFramerateChange(int framesPerSecond)
@@ -153,7 +154,7 @@ void InstallGfxShellServicesForShell()
     metal.getMainDepthSurface = &GetMainDisplayDepthBuffer;
     metal.startFrameRendering = &StartFrameOnAllDisplays;
     metal.endFrameRendering = &EndFrameRenderingOnAllDisplays;
-    metal.present = [](const GfxDeviceStats&) { NotifyPresent(); };
+    metal.present = &NotifyPresent;
 }
 
 void SetShellFrameObserver(ShellFrameObserver observer, void* userData)

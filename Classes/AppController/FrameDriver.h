@@ -3,6 +3,8 @@
 // The frame pacing and the graphics back end's calls back into the shell.
 // Main thread.
 
+class GfxDeviceStats;
+
 // Shell graphics-API ids.
 enum
 {
@@ -27,7 +29,7 @@ void RunFrameOnMainDisplay();
 // Called by the graphics device (ready, each present) and by the engine when
 // scripts change the target frame rate.
 void NotifyGfxInited();
-void NotifyPresent();
+void NotifyPresent(const GfxDeviceStats& stats);
 void NotifyFramerateChange(int framesPerSecond);
 
 // The context chosen at launch (an eagl::Context), on which the graphics

@@ -45,7 +45,7 @@ bool DefaultIsContextLost(bool* lost)
     return true;
 }
 
-void DefaultPresent()
+void DefaultPresent(const GfxDeviceStats&)
 {
     if (gMaster)
         gMaster->PresentRenderbuffer();

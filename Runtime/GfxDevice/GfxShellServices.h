@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class GfxDeviceStats;
+
 // What the graphics device asks of the app shell. The shell installs its
 // own functions; until it does, the defaults drive the platform's OpenGL ES
 // contexts directly and answer the fixed values of this platform.
@@ -13,7 +15,8 @@ struct GfxShellServices
     std::uint64_t (*currentGLContext)(); // identity, 0 when none
     void (*releaseMasterContext)();
     bool (*isContextLost)(bool* lost);
-    void (*presentFrame)();
+    // The frame is done: the device hands the shell its statistics.
+    void (*presentFrame)(const GfxDeviceStats& stats);
     int (*getSelectedGraphicsApi)(); // 2 GLES2, 3 GLES3, 4 Metal
     int (*getDeviceGeneration)();
     int (*videoMemoryEstimateMB)();

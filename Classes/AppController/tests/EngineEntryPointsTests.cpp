@@ -341,7 +341,7 @@ void EngineStartsOnMetalWithTheStandIn()
     StartOnMetal(bundle.path);
     // What each presented frame recorded, seen on the render thread.
     MetalShellServices& metal = GetMetalShellServices();
-    metal.present = [](const GfxDeviceStats&)
+    metal.present = [](const GfxDeviceStats& stats)
     {
         ++gMetalPresents;
         auto& device = static_cast<GfxDeviceMetal&>(GetRealGfxDevice());
@@ -364,7 +364,7 @@ void EngineStartsOnMetalWithTheStandIn()
                         state->vertexFunction()->name() == "vmain")
                         gMetalPositionFormat = int(state->attribute(0).format);
                 }
-        NotifyPresent();
+        NotifyPresent(stats);
     };
     LoadFirstSceneFromShell();
     for (int i = 0; i < 3; ++i)
@@ -407,7 +407,7 @@ struct MetalPassRecord
 std::vector<std::vector<MetalPassRecord>> gMetalFrames;
 mtl::Texture* gMetalBackBuffer = nullptr;
 
-void RecordMetalFrame(const GfxDeviceStats&)
+void RecordMetalFrame(const GfxDeviceStats& stats)
 {
     std::vector<MetalPassRecord> frame;
     auto& device = static_cast<GfxDeviceMetal&>(GetRealGfxDevice());
@@ -432,7 +432,7 @@ void RecordMetalFrame(const GfxDeviceStats&)
                 frame.push_back(record);
             }
     gMetalFrames.push_back(frame);
-    NotifyPresent();
+    NotifyPresent(stats);
 }
 
 // The draws the scene's renderers give a camera: one a material of every

@@ -5,13 +5,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DazazFrameStats.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/PNGFrameWriter.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "tests/support/TempFolder.h"
 
@@ -241,4 +244,31 @@ TEST(PNGFrameWriterTest, WritesTheFirstAndEveryNthPresentedFrame)
         unlink((folder + name).c_str());
     }
     EXPECT_NE(0, access((folder + "/frame_00002.png").c_str(), R_OK));
+}
+
+// The present record carries the device's frame: its draws, uploads and
+// timing in the record's own fields; a frame time that is no number gives 0.
+TEST(DazazFrameStatsTest, ThePresentRecordCarriesTheDevicesFrameStatistics)
+{
+    GfxDeviceStats stats;
+    stats.ResetFrame();
+    stats.AddDraw(12, 36, 2, true);
+    stats.GetUploads().dynamicVertexBytes = 4096;
+    stats.GetUploads().vertexBufferCount = 3;
+    stats.CountGrab();
+    stats.AddShadowCasters(5);
+    stats.SetScreenParams(750, 1334, 4, 4, 0);
+    const DazazFrameStats record = MakeFrameStats(stats);
+    EXPECT_EQ(UInt64(stats.Counter(GfxDeviceStats::kPrimitives)), record.primitives);
+    EXPECT_EQ(UInt64(stats.Counter(GfxDeviceStats::kVertices)), record.vertices);
+    EXPECT_EQ(SInt32(stats.Counter(GfxDeviceStats::kDrawCalls)), record.drawCalls);
+    EXPECT_GT(record.drawCalls, 0);
+    EXPECT_EQ(4096u, record.dynamicVertexBytes);
+    EXPECT_EQ(3, record.vertexBufferCount);
+    EXPECT_EQ(1, record.grabs);
+    EXPECT_EQ(5, record.shadowCasters);
+    EXPECT_EQ(750, record.screenWidth);
+    EXPECT_EQ(1334, record.screenHeight);
+    stats.SubtractFrameTime(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(0u, MakeFrameStats(stats).frameTimeNanoseconds);
 }

@@ -762,7 +762,7 @@ void GfxDeviceGLES::EndFrame()
 
 void GfxDeviceGLES::PresentFrame()
 {
-    GetGfxShellServices().presentFrame();
+    GetGfxShellServices().presentFrame(GetFrameStats());
 }
 
 bool GfxDeviceGLES::HandleInvalidState()
