@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/FileStore.h"
@@ -15,6 +14,7 @@
 #include "game/Platform/AppUtil.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Caching.h"
 #include "managed/engine/WWW.h"
@@ -113,18 +113,33 @@ VersionInfo* VersionInfo::FromJson(System::String* text)
         return nullptr;
     }
     auto* info = ro2ded::New<VersionInfo>();
-    auto int64Of = [&](const char* key, int64_t& into)
+    // A number the record gives must be a whole one in its range: one read
+    // as another (a cut to 32 bits, a fraction, 1e30 as 0) would name a
+    // record or pass a build gate the server never meant.
+    auto wholeOf = [&](const char* key, int64_t high, int64_t& into)
     {
         auto it = document.FindMember(key);
-        if (it != document.MemberEnd() && it->value.IsInt64())
+        if (it == document.MemberEnd())
+            return true;
+        if (it->value.IsInt64() && it->value.GetInt64() >= 0 && it->value.GetInt64() <= high)
+        {
             into = it->value.GetInt64();
+            return true;
+        }
+        rapidjson::StringBuffer shown;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(shown);
+        it->value.Accept(writer);
+        GameLog::LogError(asset_loader_content::S("AssetLoader: the version record's " + std::string(key) + " " +
+                                                  std::string(shown.GetString(), shown.GetSize()).substr(0, 40) +
+                                                  " is no whole number from 0 to " + std::to_string(high)));
+        return false;
     };
     int64_t number = 0;
-    int64Of("versionNumber", number);
+    if (!wholeOf("versionNumber", INT32_MAX, number) || !wholeOf("minimumBuild", INT64_MAX, info->minimumBuild) ||
+        !wholeOf("packageRevision", INT64_MAX, info->packageRevision) ||
+        !wholeOf("indexRevision", INT64_MAX, info->indexRevision))
+        return nullptr;
     info->versionNumber = static_cast<int32_t>(number);
-    int64Of("minimumBuild", info->minimumBuild);
-    int64Of("packageRevision", info->packageRevision);
-    int64Of("indexRevision", info->indexRevision);
     auto mandatory = document.FindMember("mandatory");
     if (mandatory != document.MemberEnd() && mandatory->value.IsBool())
         info->mandatory = mandatory->value.GetBool();
@@ -246,8 +261,8 @@ PackageManifest* PackageManifest::FromJson(System::String* text)
         // A negative size would shrink the download total below the disk check.
         if (file->size < 0)
         {
-            GameLog::LogError(asset_loader_content::S("AssetLoader: refused the package file \"" + name +
-                                                      "\" with a negative size"));
+            GameLog::LogError(
+                asset_loader_content::S("AssetLoader: refused the package file \"" + name + "\" with a negative size"));
             continue;
         }
         manifest->files->set_Item(file->name, file);
