@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "game/Loader/AssetLoader.h"
@@ -549,8 +550,25 @@ void AssetLoader::SaveIndex(bool takeRemoteVersion)
         return;
     if (takeRemoteVersion && remoteVersion != nullptr)
         index->runVersion = remoteVersion->versionNumber;
+    BundleIndex* saved = index;
+    if (droppedBundles != nullptr && droppedBundles->get_Count() > 0)
+    {
+        saved = ro2ded::New<BundleIndex>();
+        saved->runVersion = index->runVersion;
+        saved->revision = kUncheckedRevision;
+        saved->buildA = index->buildA;
+        saved->buildB = index->buildB;
+        saved->buildC = index->buildC;
+        saved->stamp = index->stamp;
+        saved->format = index->format;
+        saved->extra = index->extra;
+        saved->hasBackgroundPart = index->hasBackgroundPart;
+        for (auto pair : *index->entries)
+            if (!droppedBundles->Contains(pair.key))
+                saved->entries->Add(pair.key, pair.value);
+    }
     if (System::String* path = asset_loader_content::InRoot(kIndexFile))
-        BundleIndex::Write(index, path, true);
+        BundleIndex::Write(saved, path, true);
 }
 
 void AssetLoader::SaveVersion()
@@ -758,6 +776,63 @@ void AssetLoader::OnBundleDownloadFailed(BundleEntry* entry, System::String* mes
     remainingCount -= 1;
     remainingBytes -= entry != nullptr ? entry->size : 0;
     ReportError(message);
+}
+
+void AssetLoader::DropUnopenedBundle(System::String* bundleName)
+{
+    BundleEntry* entry = index != nullptr ? index->GetEntry(bundleName) : nullptr;
+    if (entry == nullptr || entry->inPackage || IsUnsafeBundleName(bundleName))
+    {
+        GameLog::LogError(asset_loader_content::S("AssetLoader: the bundle " + asset_loader_content::U(bundleName) +
+                                                  " does not open"));
+        return;
+    }
+    try
+    {
+        System::String* path = entry->FileLocation(DownloadFolder());
+        if (path != nullptr && FileStore::FileExists(path))
+            FileStore::DeleteFile(path);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogException(e.GetException());
+    }
+    if (droppedBundles == nullptr)
+        droppedBundles = ro2ded::New<BundleNameList>();
+    if (!droppedBundles->Contains(bundleName))
+        droppedBundles->Add(bundleName);
+    SaveIndex(false);
+    GameLog::LogError(asset_loader_content::S("AssetLoader: the bundle " + asset_loader_content::U(bundleName) +
+                                              " does not open; it is dropped and fetched again by the next update"));
+}
+
+System::String* AssetLoader::CheckBundleBytes(BundleEntry* entry, System::ArrayOf<uint8_t>* bytes)
+{
+    if (entry == nullptr || bytes == nullptr || entry->kind == BundleEntry::kZipArchive)
+        return nullptr;
+    // The archive header: signature, format version, two version texts,
+    // then the whole file's length, big-endian.
+    const uint8_t* data = bytes->Data();
+    const size_t size = static_cast<size_t>(bytes->get_Length());
+    static constexpr char kSignature[] = "DazazFS";
+    if (size < sizeof(kSignature) || std::memcmp(data, kSignature, sizeof(kSignature)) != 0)
+        return nullptr;
+    size_t at = sizeof(kSignature) + 4;
+    for (int text = 0; text < 2 && at <= size; ++text)
+    {
+        const void* end = at < size ? std::memchr(data + at, 0, size - at) : nullptr;
+        at = end != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(end) - data) + 1 : size + 1;
+    }
+    if (at + 8 > size)
+        return asset_loader_content::S("the bundle " + asset_loader_content::U(entry->name) +
+                                       " is too short for its header");
+    uint64_t stated = 0;
+    for (int i = 0; i < 8; ++i)
+        stated = (stated << 8) | data[at + i];
+    if (stated == size)
+        return nullptr;
+    return asset_loader_content::S("the bundle " + asset_loader_content::U(entry->name) + " has " +
+                                   std::to_string(size) + " bytes, its header states " + std::to_string(stated));
 }
 
 void AssetLoader::DeleteRemovedBundles(BundleIndexDiff* diff)
