@@ -103,7 +103,7 @@ TEST_F(VersionFileTest, TheServerListSetsTheBaseRemembersItsRootAndBuildsTheStam
 // A main root that is no host with a port (a scheme, a port out of range,
 // bytes that are no UTF-8, a path) is refused with a line and the default
 // server serves the run; one of the right form that serves nothing (a
-// closed port) is not remembered. Either way the next check starts from
+// closed port, a host no resolver knows) is not remembered. Either way the next check starts from
 // the default server again.
 TEST_F(VersionFileTest, AMainRootIsRememberedOnlyOnceItServedTheVersionFile)
 {
@@ -117,7 +117,7 @@ TEST_F(VersionFileTest, AMainRootIsRememberedOnlyOnceItServedTheVersionFile)
     } cases[] = {
         {"http://" + Root(), false}, {"127.0.0.1:99999", false}, {"127.0.0.1:-1", false}, {"127.0.0.1:0", false},
         {"ho\xc3\x28st:80", false},  {Root() + "/x", false},     {"a b:80", false},       {"", false},
-        {closedRoot, true},
+        {closedRoot, true},          {"nowhere.invalid:80", true},
     };
     AssetRequestManager::get_Instance()->downloader->maxAttempts = 1;
     for (const auto& c : cases)
