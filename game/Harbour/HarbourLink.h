@@ -33,6 +33,11 @@ struct HarbourLink : DazazEngine::MonoBehaviour
     static constexpr const char* kOfflineObjectName = "GameServerLinkOffline";
     static constexpr const char* kTideFunction = "tideMessage";
     static constexpr int32_t kNoticeFrames = 90;
+    // What one frame applies at most of the server's messages.
+    static constexpr int32_t kMaxAppliedPerFrame = 16;
+    // The longest notice the panel shows, in bytes of UTF-8 (the game
+    // server tool's own limit).
+    static constexpr size_t kMaxNoticeBytes = 1000;
     // How long the scene's load waits for the login and the schedule, in
     // milliseconds of wall time.
     static inline int32_t waitMs = 5000;
@@ -53,6 +58,7 @@ struct HarbourLink : DazazEngine::MonoBehaviour
     bool loggedIn = false;
     bool scheduleEnded = false;
     bool failed = false;
+    bool toldDeferred = false;
     // What the schedule's end says the server sent, and what arrived.
     int32_t announced = 0;
     int32_t arrived = 0;
