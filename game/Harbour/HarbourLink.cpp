@@ -65,6 +65,7 @@ HarbourLink* HarbourLink::StartIfAsked(HarbourScreen* screen)
     auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New(kObjectName));
     HarbourLink* link = go->AddComponent<HarbourLink>();
     link->screen = screen;
+    link->scriptFramesBefore = JsEngineHost::framesRun;
     s_Instance = link;
     if (DazazEngine::Object::ObjectToBool(screen))
         screen->PrepareNotice();
@@ -270,13 +271,18 @@ void HarbourLink::Apply(const Item& item)
     noticeUntil = frame + kNoticeFrames;
 }
 
+int32_t HarbourLink::ScriptFrame() const
+{
+    return static_cast<int32_t>(JsEngineHost::framesRun - scriptFramesBefore);
+}
+
 void HarbourLink::LampPressed(int32_t lamps)
 {
     HarbourLink* link = s_Instance;
     if (!DazazEngine::Object::ObjectToBool(link) || !link->online || link->client == nullptr)
         return;
     link->client->SendText(
-        System::String::New("lamp " + std::to_string(lamps) + " frame " + std::to_string(link->frame)));
+        System::String::New("lamp " + std::to_string(lamps) + " frame " + std::to_string(link->ScriptFrame())));
 }
 
 void HarbourLink::OnDestroy()

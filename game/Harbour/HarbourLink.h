@@ -53,6 +53,11 @@ struct HarbourLink : DazazEngine::MonoBehaviour
     NetClient* client = nullptr;
     HarbourScreen* screen = nullptr;
     int32_t frame = 0;
+    // The scripts' frames run before the link was made: a lamp press names
+    // the frame the scripts count at that moment, which the link's own count
+    // is not when the scripts' frame step runs before the link's update and
+    // the press between them (a scene that came from a bundle).
+    int64_t scriptFramesBefore = 0;
     int32_t noticeUntil = -1;
     bool online = false;
     bool loggedIn = false;
@@ -72,6 +77,8 @@ struct HarbourLink : DazazEngine::MonoBehaviour
     static void LampPressed(int32_t lamps);
 
     void Update();
+    // The scripts' frame now: their frame steps since the link was made.
+    int32_t ScriptFrame() const;
     void OnDestroy();
 
     static void DefineClass(ro2ded::ClassBuilder<HarbourLink>& c);
