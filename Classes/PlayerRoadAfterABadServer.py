@@ -197,7 +197,7 @@ def cases(content, host):
         ("a version file naming a file root", version_file(b'{"rootUrl": "file:///etc"}'), "is no http address"),
         ("a version file naming a '..' root",
          version_file(b'{"rootUrl": "http://' + host.encode() + b'/content/../content"}'), "is no http address"),
-        ("a version number past 32 bits", record(b'{"versionNumber": 4294967297, "indexRevision": 1}'),
+        ("a version number past 32 bits", record(b'{"versionNumber": 4294967295, "indexRevision": 1}'),
          "the version record's versionNumber"),
         ("a minimum build of 1e30", record(b'{"versionNumber": 1, "minimumBuild": 1e30, "indexRevision": 1}'),
          "the version record's minimumBuild"),
