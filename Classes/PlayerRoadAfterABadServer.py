@@ -192,6 +192,7 @@ def cases(content, host):
         ("a version file that is no JSON", version_file(b'{"rootUrl": '), "the version information does not read"),
         ("a version file of wrong types", version_file(b'{"rootUrl": [1]}'), "the version information does not read"),
         ("a missing version file", version_file(b"", 404), "launchinfo.json could not be fetched"),
+        ("a version file naming no root", version_file(b"{}"), "names no content root"),
         ("a version file naming a closed port", version_file(b'{"rootUrl": "http://' + closed.encode() + b'/content"}'),
          "The content server cannot be reached"),
         ("a version file naming a file root", version_file(b'{"rootUrl": "file:///etc"}'), "is no http address"),
