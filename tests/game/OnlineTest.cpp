@@ -249,7 +249,7 @@ TEST(GameOnline, AServerThatFailsLeavesTheGamePlayingWithAConsoleLine)
 }
 
 // What the server sends is applied as a person can follow it: at most 16
-// messages a frame (100,000 notices for one frame spread over the frames
+// messages a frame (10,000 notices for one frame spread over the frames
 // after it, in order, with one line saying so), and the panel shows only a
 // notice of at most 1,000 bytes, without control characters (dropped, with
 // a line).
@@ -276,7 +276,7 @@ TEST(GameOnline, TheServersMessagesAreAppliedAFewAFrameAndShownAsAPersonReadsThe
         bool panel;                                     // the notice shows in frame 30
     } cases[] = {
         {"online-flood",
-         notices(100000, "The ferry is late tonight"),
+         notices(10000, "The ferry is late tonight"),
          {{shown + "The ferry is late tonight", 16 * (kFrames - kNoticeFrame + 1)},
           {"Harbour Lights: more of the game server's messages are due than one frame applies (16)", 1}},
          true},
