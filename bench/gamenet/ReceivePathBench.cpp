@@ -60,6 +60,9 @@ void ReceiveDecipherCutParse(benchmark::State& state)
     Stream& stream = GetStream();
     auto* client = ro2ded::New<NetClient>();
     client->Awake();
+    // A logged-in client: its messages are parsed and handled.
+    client->handshakeDone.store(true);
+    client->loginDone.store(true);
     for (auto _ : state)
     {
         client->SetCipherKey(KeyMaterial());

@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > (1u << 20))
         return 0;
-    // First byte: keyed or not; second: the read size; the rest: the stream.
+    // First byte: keyed or not, logged in or not; second: the read size;
+    // the rest: the stream.
     const bool keyed = (data[0] & 1) != 0;
+    const bool loggedIn = (data[0] & 2) == 0;
     const size_t piece = 1 + data[1] * 37u;
     auto* client = ro2ded::New<NetClient>();
     client->Awake();
@@ -32,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     socket->connected.store(true);
     client->socket.store(socket);
     client->state.store(NetClient::kEstablished);
+    client->handshakeDone.store(loggedIn);
+    client->loginDone.store(loggedIn);
     if (keyed)
         client->SetCipherKey(ro2ded::New<ByteArrayHolder>(fuzz_managed_runtime::InputBytes(data, 2)));
     auto* accumulation = ro2ded::New<ByteBuffer>();

@@ -1,7 +1,7 @@
 // Reads random text as the files the game reads at launch, into their typed
 // records: the content version record, the package manifest, the server
-// list, the version file (taken into the configuration as the bootstrap
-// does) and the configuration file (through the configuration's own start).
+// list, the version file (taken into the configuration directly, and as the
+// bootstrap reads and checks it) and the configuration file (through the configuration's own start).
 // The first byte picks the file. A refusal is a null record or a managed
 // exception; a record that was read must write back to text that reads to
 // the same record.
@@ -16,6 +16,7 @@
 #include "game/JsonText/JsonTextUtility.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Platform/GameConfig.h"
+#include "game/Startup/GameBootstrap.h"
 #include "game/Startup/VersionFileManager.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
@@ -91,6 +92,17 @@ void VersionFile(System::String* text)
     GameConfig::FirstResourceUrl();
 }
 
+void CheckedVersionFile(System::String* text)
+{
+    LaunchInfo* info = GameBootstrap::ReadLaunchInfo(text);
+    if (info == nullptr)
+        return;
+    GameConfig::ResetDefaults();
+    GameConfig::ApplyLaunchInfo(info);
+    GameConfig::ResourceUrlList();
+    GameConfig::FirstResourceUrl();
+}
+
 void Configuration(System::String* text)
 {
     GameConfig::ResetDefaults();
@@ -116,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > (1u << 20))
         return 0;
     System::String* text = System::String::New(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
-    void (*const readers[])(System::String*) = {&VersionRecord, &PackageFiles, &ServerFiles, &VersionFile,
-                                                &Configuration};
+    void (*const readers[])(System::String*) = {&VersionRecord, &PackageFiles,  &ServerFiles,
+                                                &VersionFile,   &Configuration, &CheckedVersionFile};
     try
     {
         readers[data[0] % (sizeof(readers) / sizeof(readers[0]))](text);

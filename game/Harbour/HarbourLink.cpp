@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -20,9 +21,9 @@
 
 namespace harbour_link
 {
-// What arrived, applied frame by frame; the main thread's alone (the
-// connection's events are pumped there).
-std::vector<HarbourLink::Item> gItems;
+// What arrived, by the frame it is for and then in the order it came; the
+// main thread's alone (the connection's events are pumped there).
+std::multimap<int32_t, HarbourLink::Item> gItems;
 constexpr const char* kTidePrefix = "tide ";
 constexpr const char* kEndPrefix = "schedule end ";
 // The connection's reason when no connect attempt succeeded.
@@ -64,6 +65,7 @@ HarbourLink* HarbourLink::StartIfAsked(HarbourScreen* screen)
     auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New(kObjectName));
     HarbourLink* link = go->AddComponent<HarbourLink>();
     link->screen = screen;
+    link->scriptFramesBefore = JsEngineHost::framesRun;
     s_Instance = link;
     if (DazazEngine::Object::ObjectToBool(screen))
         screen->PrepareNotice();
@@ -171,7 +173,7 @@ void HarbourLink::OnData(System::Object* payload)
         return;
     }
     ++arrived;
-    harbour_link::gItems.push_back(item);
+    harbour_link::gItems.emplace(item.frame, item);
 }
 
 void HarbourLink::OnNotice(int32_t noticeFrame, System::String* text)
@@ -184,26 +186,68 @@ void HarbourLink::OnNotice(int32_t noticeFrame, System::String* text)
     Item item;
     item.frame = noticeFrame;
     item.text = text != nullptr ? text->ToUtf8() : std::string();
+    // The panel shows what a person reads: a line of at most
+    // kMaxNoticeBytes, without control characters.
+    if (item.text.size() > kMaxNoticeBytes)
+    {
+        harbour_link::Say("the game server's notice of " + std::to_string(item.text.size()) + " bytes is longer than " +
+                          std::to_string(kMaxNoticeBytes) + "; it is dropped");
+        return;
+    }
+    std::string shown;
+    const std::string& given = item.text;
+    for (size_t at = 0; at < given.size(); ++at)
+    {
+        const unsigned char c = static_cast<unsigned char>(given[at]);
+        // C0 controls, DEL, and the C1 controls U+0080 to U+009F.
+        if (c < 0x20 || c == 0x7F)
+            continue;
+        if (c == 0xC2 && at + 1 < given.size() && static_cast<unsigned char>(given[at + 1]) < 0xA0 &&
+            static_cast<unsigned char>(given[at + 1]) >= 0x80)
+        {
+            ++at;
+            continue;
+        }
+        shown += given[at];
+    }
+    if (shown.size() != item.text.size())
+    {
+        harbour_link::Say("the game server's notice holds control characters; they are dropped");
+        item.text = shown;
+    }
+    if (item.text.empty())
+    {
+        harbour_link::Say("the game server's notice is empty; it is dropped");
+        return;
+    }
     ++arrived;
-    harbour_link::gItems.push_back(item);
+    harbour_link::gItems.emplace(item.frame, item);
 }
 
 void HarbourLink::Update()
 {
     // The frame's fixed point: what the server scheduled for this frame, in
     // the order it came; a message for a frame already gone applies now.
+    // At most kMaxAppliedPerFrame messages apply in one frame (each is a
+    // script call or a panel change and a line); more that are due wait,
+    // in order, for the next frames.
     ++frame;
-    std::vector<Item> due;
-    for (auto it = harbour_link::gItems.begin(); it != harbour_link::gItems.end();)
-        if (it->frame <= frame)
-        {
-            due.push_back(*it);
-            it = harbour_link::gItems.erase(it);
-        }
-        else
-            ++it;
-    for (const Item& item : due)
+    int32_t applied = 0;
+    while (!harbour_link::gItems.empty() && harbour_link::gItems.begin()->first <= frame &&
+           applied < kMaxAppliedPerFrame)
+    {
+        const Item item = std::move(harbour_link::gItems.begin()->second);
+        harbour_link::gItems.erase(harbour_link::gItems.begin());
         Apply(item);
+        ++applied;
+    }
+    if (applied == kMaxAppliedPerFrame && !harbour_link::gItems.empty() &&
+        harbour_link::gItems.begin()->first <= frame && !toldDeferred)
+    {
+        toldDeferred = true;
+        harbour_link::Say("more of the game server's messages are due than one frame applies (" +
+                          std::to_string(kMaxAppliedPerFrame) + "); the rest follow in the next frames");
+    }
     if (noticeUntil >= 0 && frame >= noticeUntil)
     {
         noticeUntil = -1;
@@ -227,13 +271,18 @@ void HarbourLink::Apply(const Item& item)
     noticeUntil = frame + kNoticeFrames;
 }
 
+int32_t HarbourLink::ScriptFrame() const
+{
+    return static_cast<int32_t>(JsEngineHost::framesRun - scriptFramesBefore);
+}
+
 void HarbourLink::LampPressed(int32_t lamps)
 {
     HarbourLink* link = s_Instance;
     if (!DazazEngine::Object::ObjectToBool(link) || !link->online || link->client == nullptr)
         return;
     link->client->SendText(
-        System::String::New("lamp " + std::to_string(lamps) + " frame " + std::to_string(link->frame)));
+        System::String::New("lamp " + std::to_string(lamps) + " frame " + std::to_string(link->ScriptFrame())));
 }
 
 void HarbourLink::OnDestroy()

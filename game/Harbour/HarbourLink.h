@@ -33,6 +33,11 @@ struct HarbourLink : DazazEngine::MonoBehaviour
     static constexpr const char* kOfflineObjectName = "GameServerLinkOffline";
     static constexpr const char* kTideFunction = "tideMessage";
     static constexpr int32_t kNoticeFrames = 90;
+    // What one frame applies at most of the server's messages.
+    static constexpr int32_t kMaxAppliedPerFrame = 16;
+    // The longest notice the panel shows, in bytes of UTF-8 (the game
+    // server tool's own limit).
+    static constexpr size_t kMaxNoticeBytes = 1000;
     // How long the scene's load waits for the login and the schedule, in
     // milliseconds of wall time.
     static inline int32_t waitMs = 5000;
@@ -48,11 +53,17 @@ struct HarbourLink : DazazEngine::MonoBehaviour
     NetClient* client = nullptr;
     HarbourScreen* screen = nullptr;
     int32_t frame = 0;
+    // The scripts' frames run before the link was made: a lamp press names
+    // the frame the scripts count at that moment, which the link's own count
+    // is not when the scripts' frame step runs before the link's update and
+    // the press between them (a scene that came from a bundle).
+    int64_t scriptFramesBefore = 0;
     int32_t noticeUntil = -1;
     bool online = false;
     bool loggedIn = false;
     bool scheduleEnded = false;
     bool failed = false;
+    bool toldDeferred = false;
     // What the schedule's end says the server sent, and what arrived.
     int32_t announced = 0;
     int32_t arrived = 0;
@@ -66,6 +77,8 @@ struct HarbourLink : DazazEngine::MonoBehaviour
     static void LampPressed(int32_t lamps);
 
     void Update();
+    // The scripts' frame now: their frame steps since the link was made.
+    int32_t ScriptFrame() const;
     void OnDestroy();
 
     static void DefineClass(ro2ded::ClassBuilder<HarbourLink>& c);

@@ -189,6 +189,7 @@ void JsEngineHost::OnFrame()
     JsMainThreadQueue::RunQueuedActions();
     if (!IsReady())
         return;
+    ++framesRun;
     CallEntryPoint(frameFunctionId);
     if (debuggerActive)
         JsNativeApi::UpdateDebugger();

@@ -33,6 +33,9 @@ struct JsEngineHost : DazazEngine::MonoBehaviour
     System::ArrayOf<System::String*>* startupScripts = nullptr;
     int32_t callsLastFrame = 0;
     int32_t frameFunctionId = 0;
+    // The scripts' frame steps run in this process, for components that
+    // name frames as the scripts count them.
+    static inline int64_t framesRun = 0;
     int32_t lateFrameFunctionId = 0;
     int32_t fixedStepFunctionId = 0;
     float gcTimer = 0.0f;

@@ -723,6 +723,8 @@ DazazEngine::Object* AssetLoader::LoadAssetFromBundle(System::String* bundleName
                                                        ? DazazEngine::AssetBundle::LoadFromFile(
                                                              path, 0, static_cast<uint64_t>(PackedOffset(dependency)))
                                                        : nullptr;
+                if (!asset_loader::IsLive(bundle))
+                    DropUnopenedBundle(name);
                 RegisterLoadedBundle(name, bundle)->AddDependent(bundleName);
             }
         }
@@ -735,6 +737,7 @@ DazazEngine::Object* AssetLoader::LoadAssetFromBundle(System::String* bundleName
         {
             GameLog::LogError(
                 asset_loader::S("AssetLoader: the bundle " + asset_loader::U(bundleName) + " did not load"));
+            DropUnopenedBundle(bundleName);
             return nullptr;
         }
         record = RegisterLoadedBundle(bundleName, bundle);

@@ -250,6 +250,9 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     System::String* serverUrl = nullptr;
     BundleIndex* packageIndex = nullptr;
     BundleIndex* index = nullptr;
+    // Downloaded bundles of this run that did not open: left out of the
+    // saved index (DropUnopenedBundle).
+    BundleNameList* droppedBundles = nullptr;
     PackedBundleTable* packedTable = nullptr;
     bool updateConfirmed = false;
     BackgroundDownloadList* backgroundList = nullptr;
@@ -480,6 +483,17 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     void OnBundleDownloaded(BundleEntry* entry);
     void OnBundleDownloadFailed(BundleEntry* entry, System::String* message);
     void DeleteRemovedBundles(BundleIndexDiff* diff);
+    // A downloaded bundle that does not open: its file is deleted and its
+    // record leaves the saved index, whose revision goes back to
+    // kUncheckedRevision, so the next update compares again and fetches it
+    // (the run's own index keeps the record for its bookkeeping). A shipped
+    // bundle has nothing to fetch and is only reported.
+    void DropUnopenedBundle(System::String* bundleName);
+    static constexpr int64_t kUncheckedRevision = -1;
+    // Null for bytes that may be stored as the entry's file; otherwise why
+    // not: a bundle whose header states another length than it has (cut
+    // short or with bytes after its end).
+    static System::String* CheckBundleBytes(BundleEntry* entry, System::ArrayOf<uint8_t>* bytes);
     bool CheckDiskSpace(int64_t neededBytes);
     // A bundle name from outside that would leave the bundle folders.
     static bool IsUnsafeBundleName(System::String* name);

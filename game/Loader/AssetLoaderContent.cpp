@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
-#include "gamebase/GameLog/GameLog.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/FileStore.h"
@@ -15,6 +15,7 @@
 #include "game/Platform/AppUtil.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Caching.h"
 #include "managed/engine/WWW.h"
@@ -113,18 +114,33 @@ VersionInfo* VersionInfo::FromJson(System::String* text)
         return nullptr;
     }
     auto* info = ro2ded::New<VersionInfo>();
-    auto int64Of = [&](const char* key, int64_t& into)
+    // A number the record gives must be a whole one in its range: one read
+    // as another (a cut to 32 bits, a fraction, 1e30 as 0) would name a
+    // record or pass a build gate the server never meant.
+    auto wholeOf = [&](const char* key, int64_t high, int64_t& into)
     {
         auto it = document.FindMember(key);
-        if (it != document.MemberEnd() && it->value.IsInt64())
+        if (it == document.MemberEnd())
+            return true;
+        if (it->value.IsInt64() && it->value.GetInt64() >= 0 && it->value.GetInt64() <= high)
+        {
             into = it->value.GetInt64();
+            return true;
+        }
+        rapidjson::StringBuffer shown;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(shown);
+        it->value.Accept(writer);
+        GameLog::LogError(asset_loader_content::S("AssetLoader: the version record's " + std::string(key) + " " +
+                                                  std::string(shown.GetString(), shown.GetSize()).substr(0, 40) +
+                                                  " is no whole number from 0 to " + std::to_string(high)));
+        return false;
     };
     int64_t number = 0;
-    int64Of("versionNumber", number);
+    if (!wholeOf("versionNumber", INT32_MAX, number) || !wholeOf("minimumBuild", INT64_MAX, info->minimumBuild) ||
+        !wholeOf("packageRevision", INT64_MAX, info->packageRevision) ||
+        !wholeOf("indexRevision", INT64_MAX, info->indexRevision))
+        return nullptr;
     info->versionNumber = static_cast<int32_t>(number);
-    int64Of("minimumBuild", info->minimumBuild);
-    int64Of("packageRevision", info->packageRevision);
-    int64Of("indexRevision", info->indexRevision);
     auto mandatory = document.FindMember("mandatory");
     if (mandatory != document.MemberEnd() && mandatory->value.IsBool())
         info->mandatory = mandatory->value.GetBool();
@@ -246,8 +262,8 @@ PackageManifest* PackageManifest::FromJson(System::String* text)
         // A negative size would shrink the download total below the disk check.
         if (file->size < 0)
         {
-            GameLog::LogError(asset_loader_content::S("AssetLoader: refused the package file \"" + name +
-                                                      "\" with a negative size"));
+            GameLog::LogError(
+                asset_loader_content::S("AssetLoader: refused the package file \"" + name + "\" with a negative size"));
             continue;
         }
         manifest->files->set_Item(file->name, file);
@@ -536,8 +552,25 @@ void AssetLoader::SaveIndex(bool takeRemoteVersion)
         return;
     if (takeRemoteVersion && remoteVersion != nullptr)
         index->runVersion = remoteVersion->versionNumber;
+    BundleIndex* saved = index;
+    if (droppedBundles != nullptr && droppedBundles->get_Count() > 0)
+    {
+        saved = ro2ded::New<BundleIndex>();
+        saved->runVersion = index->runVersion;
+        saved->revision = kUncheckedRevision;
+        saved->buildA = index->buildA;
+        saved->buildB = index->buildB;
+        saved->buildC = index->buildC;
+        saved->stamp = index->stamp;
+        saved->format = index->format;
+        saved->extra = index->extra;
+        saved->hasBackgroundPart = index->hasBackgroundPart;
+        for (auto pair : *index->entries)
+            if (!droppedBundles->Contains(pair.key))
+                saved->entries->Add(pair.key, pair.value);
+    }
     if (System::String* path = asset_loader_content::InRoot(kIndexFile))
-        BundleIndex::Write(index, path, true);
+        BundleIndex::Write(saved, path, true);
 }
 
 void AssetLoader::SaveVersion()
@@ -745,6 +778,63 @@ void AssetLoader::OnBundleDownloadFailed(BundleEntry* entry, System::String* mes
     remainingCount -= 1;
     remainingBytes -= entry != nullptr ? entry->size : 0;
     ReportError(message);
+}
+
+void AssetLoader::DropUnopenedBundle(System::String* bundleName)
+{
+    BundleEntry* entry = index != nullptr ? index->GetEntry(bundleName) : nullptr;
+    if (entry == nullptr || entry->inPackage || IsUnsafeBundleName(bundleName))
+    {
+        GameLog::LogError(asset_loader_content::S("AssetLoader: the bundle " + asset_loader_content::U(bundleName) +
+                                                  " does not open"));
+        return;
+    }
+    try
+    {
+        System::String* path = entry->FileLocation(DownloadFolder());
+        if (path != nullptr && FileStore::FileExists(path))
+            FileStore::DeleteFile(path);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogException(e.GetException());
+    }
+    if (droppedBundles == nullptr)
+        droppedBundles = ro2ded::New<BundleNameList>();
+    if (!droppedBundles->Contains(bundleName))
+        droppedBundles->Add(bundleName);
+    SaveIndex(false);
+    GameLog::LogError(asset_loader_content::S("AssetLoader: the bundle " + asset_loader_content::U(bundleName) +
+                                              " does not open; it is dropped and fetched again by the next update"));
+}
+
+System::String* AssetLoader::CheckBundleBytes(BundleEntry* entry, System::ArrayOf<uint8_t>* bytes)
+{
+    if (entry == nullptr || bytes == nullptr || entry->kind == BundleEntry::kZipArchive)
+        return nullptr;
+    // The archive header: signature, format version, two version texts,
+    // then the whole file's length, big-endian.
+    const uint8_t* data = bytes->Data();
+    const size_t size = static_cast<size_t>(bytes->get_Length());
+    static constexpr char kSignature[] = "DazazFS";
+    if (size < sizeof(kSignature) || std::memcmp(data, kSignature, sizeof(kSignature)) != 0)
+        return nullptr;
+    size_t at = sizeof(kSignature) + 4;
+    for (int text = 0; text < 2 && at <= size; ++text)
+    {
+        const void* end = at < size ? std::memchr(data + at, 0, size - at) : nullptr;
+        at = end != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(end) - data) + 1 : size + 1;
+    }
+    if (at + 8 > size)
+        return asset_loader_content::S("the bundle " + asset_loader_content::U(entry->name) +
+                                       " is too short for its header");
+    uint64_t stated = 0;
+    for (int i = 0; i < 8; ++i)
+        stated = (stated << 8) | data[at + i];
+    if (stated == size)
+        return nullptr;
+    return asset_loader_content::S("the bundle " + asset_loader_content::U(entry->name) + " has " +
+                                   std::to_string(size) + " bytes, its header states " + std::to_string(stated));
 }
 
 void AssetLoader::DeleteRemovedBundles(BundleIndexDiff* diff)

@@ -378,8 +378,11 @@ bool GroupLoadRoutine::MoveNextImpl()
                     registered->AddDependent(name);
                 }
                 else
+                {
                     GameLog::LogError(asset_loader_routines::S("AssetLoader: the dependency " +
                                                                asset_loader_routines::U(dependency) + " did not load"));
+                    loader->DropUnopenedBundle(dependency);
+                }
                 loader->activeBundleRequests->Remove(dependency);
                 ++position;
                 continue;
@@ -397,8 +400,11 @@ bool GroupLoadRoutine::MoveNextImpl()
                 if (record == nullptr && asset_loader_routines::IsLive(bundle))
                     record = loader->RegisterLoadedBundle(name, bundle);
                 if (record == nullptr)
+                {
                     GameLog::LogError(asset_loader_routines::S("AssetLoader: the bundle " +
                                                                asset_loader_routines::U(name) + " did not load"));
+                    loader->DropUnopenedBundle(name);
+                }
                 loader->activeBundleRequests->Remove(name);
                 if (record == nullptr)
                 {
@@ -1094,6 +1100,9 @@ void EntryDownloadRoutine::OnBytes(System::ArrayOf<uint8_t>* bytes)
             return;
         }
     }
+    if (System::String* why = AssetLoader::CheckBundleBytes(entry, bytes))
+        return FailStore("AssetLoader: " + asset_loader_routines::U(url) +
+                         " is refused: " + asset_loader_routines::U(why));
     // Names from the server never leave the download folder.
     System::String* location =
         AssetLoader::IsUnsafeBundleName(entry->name) ? nullptr : entry->FileLocation(downloadFolder);
@@ -1573,6 +1582,7 @@ bool PreloadRoutine::MoveNextImpl()
             {
                 GameLog::LogError(System::String::Concat(asset_loader_routines::S("AssetLoader: the preload bundle "),
                                                          entry->name, asset_loader_routines::S(" did not load")));
+                loader->DropUnopenedBundle(entry->name);
                 continue;
             }
             record = loader->RegisterLoadedBundle(entry->name, bundle);
@@ -1745,6 +1755,7 @@ bool BundleSceneLoadRoutine::MoveNextImpl()
             if (!asset_loader_routines::IsLive(bundle))
             {
                 DazazEngine::Application::set_backgroundLoadingPriority(savedPriority);
+                loader->DropUnopenedBundle(entry->name);
                 Fail("did not load");
                 return false;
             }

@@ -253,6 +253,9 @@ void NetClient::ConnectTo(System::String* host, int32_t port)
     sendResult.store(0);
     sendCipher.store(nullptr);
     receiveCipher.store(nullptr);
+    handshakeDone.store(false);
+    loginDone.store(false);
+    toldEarlyMessage.store(false);
     Socket* previous = socket.load();
     if (previous != nullptr && previous->get_Connected())
     {
@@ -538,21 +541,17 @@ void NetClient::ReceiveLoop(Socket* own)
 void NetClient::AppendReceived(ByteBuffer* accumulation, const uint8_t* bytes, int32_t count)
 {
     System::IO::MemoryStream* stream = accumulation->stream;
-    Rc4Cipher* cipher = receiveCipher.load();
     const int64_t start = stream->get_Position();
-    // The usual case, appending at the end of a buffer that has the room:
-    // the bytes are deciphered as they are put in place.
-    if (cipher != nullptr && count > 0 && start == stream->m_length && !stream->m_closed && stream->m_writable &&
+    // The usual case, appending at the end of a buffer that has the room.
+    if (count > 0 && start == stream->m_length && !stream->m_closed && stream->m_writable &&
         start + count <= stream->get_Capacity())
     {
-        cipher->XorBytes(bytes, stream->m_buffer->Data() + start, count);
+        std::memcpy(stream->m_buffer->Data() + start, bytes, static_cast<size_t>(count));
         stream->m_length = static_cast<int32_t>(start + count);
         stream->m_position = start + count;
         return;
     }
     stream->WriteRaw(bytes, count);
-    if (cipher != nullptr)
-        cipher->XorBytes(stream->m_buffer->Data() + start, count);
 }
 
 void NetClient::ProcessMessages(ByteBuffer* accumulation)
@@ -572,6 +571,20 @@ void NetClient::ProcessMessages(ByteBuffer* accumulation)
                 client->scratchInUse.store(false);
         }
     } release{this, reuse};
+    if (decidedBuffer != accumulation || receiveDecided > n)
+    {
+        decidedBuffer = accumulation;
+        receiveDecided = 0;
+    }
+    // Deciphers the buffered bytes up to end with the cipher of now.
+    auto decideTo = [&](int32_t end)
+    {
+        if (end <= receiveDecided)
+            return;
+        if (Rc4Cipher* cipher = receiveCipher.load())
+            cipher->XorBytes(stream->m_buffer->Data() + receiveDecided, end - receiveDecided);
+        receiveDecided = end;
+    };
     for (;;)
     {
         const int32_t left = n - offset;
@@ -580,6 +593,7 @@ void NetClient::ProcessMessages(ByteBuffer* accumulation)
         net_client::Verbose([&] { return std::string("Buffered " + std::to_string(left) + " bytes."); });
         if (left <= 3)
             break;
+        decideTo(offset + 4);
         const int32_t length = net_client::ReadBigEndian32(stream->m_buffer->Data() + offset);
         net_client::Verbose([&] { return std::string("Message length " + std::to_string(length)); });
         if (length <= minMessageLength || length >= maxMessageLength)
@@ -593,6 +607,8 @@ void NetClient::ProcessMessages(ByteBuffer* accumulation)
             Disconnect(length <= minMessageLength ? 1 : 2);
             return;
         }
+        // The rest of what is buffered belongs to this message.
+        decideTo(left < length ? n : offset + length);
         if (left < length)
         {
             net_client::Verbose(
@@ -615,6 +631,7 @@ void NetClient::ProcessMessages(ByteBuffer* accumulation)
         uint8_t* data = stream->m_buffer->Data();
         std::memmove(data, data + offset, static_cast<size_t>(n - offset));
         stream->SetLength(n - offset);
+        receiveDecided = receiveDecided > offset ? receiveDecided - offset : 0;
     }
     stream->set_Position(stream->m_length);
 }
@@ -633,9 +650,38 @@ int16_t NetClient::CountReceived(const uint8_t* data, int32_t length)
     return id;
 }
 
+bool NetClient::AcceptsReceived(int16_t id)
+{
+    bool accepted = true;
+    switch (id)
+    {
+    case 2: // the handshake reply
+        break;
+    case 16: // the hello and login replies, the close notice and the
+    case 33: // messages that need no handling
+    case 39:
+    case 6:
+    case 37:
+    case 113:
+    case 116:
+        accepted = handshakeDone.load();
+        break;
+    default:
+        accepted = handshakeDone.load() && loginDone.load();
+        break;
+    }
+    if (!accepted && !toldEarlyMessage.exchange(true))
+        NetLog::Error(("Message " + std::to_string(id) + " came before the " +
+                       (handshakeDone.load() ? "login" : "handshake") + "; it and any more such are dropped.")
+                          .c_str());
+    return accepted;
+}
+
 void NetClient::DispatchReceived(const uint8_t* bytes, int32_t length, bool reuse)
 {
     const int16_t id = CountReceived(bytes, length);
+    if (!AcceptsReceived(id))
+        return;
     // The data messages are parsed where they lie; only their payload is
     // copied, into the array the event hands on.
     if (id == 80 && net_client::HandleInPlace(net_client::RecordFor(routedRecord, reuse), this, bytes, length))
@@ -684,6 +730,7 @@ void NetClient::RouteMessage(int16_t id, ByteBuffer* message, bool reuse)
         auto* reply = ro2ded::New<HandshakeReplyMessage>();
         reply->Deserialize(message);
         reply->Handle(this);
+        handshakeDone.store(true);
         break;
     }
     case 16:
@@ -704,6 +751,7 @@ void NetClient::RouteMessage(int16_t id, ByteBuffer* message, bool reuse)
         auto* reply = ro2ded::New<LoginReply>();
         reply->Deserialize(message);
         reply->Handle(this);
+        loginDone.store(state.load() == kConnected);
         break;
     }
     case 35:

@@ -124,6 +124,15 @@ struct NetClient : DazazEngine::MonoBehaviour
     RoutedDataIn* routedRecord = nullptr;
     BroadcastData* broadcastRecord = nullptr;
     std::atomic<bool> scratchInUse{false};
+    // The accumulation buffer whose first receiveDecided bytes are
+    // deciphered (or taken as plain); the receive thread's alone.
+    ByteBuffer* decidedBuffer = nullptr;
+    int32_t receiveDecided = 0;
+    // The server's messages apply only after the handshake reply and an
+    // accepted login; what comes earlier is dropped (told once).
+    std::atomic<bool> handshakeDone{false};
+    std::atomic<bool> loginDone{false};
+    std::atomic<bool> toldEarlyMessage{false};
 
     // Connection set-up, teardown, the timers and the cipher keys.
     std::recursive_mutex connectionLock;
@@ -191,11 +200,13 @@ struct NetClient : DazazEngine::MonoBehaviour
     void SendNext();
     void OnSendComplete();
     void ReceiveLoop(System::Net::Sockets::Socket* own);
-    // Appends count received bytes to the accumulation buffer, deciphering
-    // exactly those bytes when the receive direction is keyed.
+    // Appends count received bytes to the accumulation buffer as they came.
     void AppendReceived(ByteBuffer* accumulation, const uint8_t* bytes, int32_t count);
     // Cuts and dispatches every whole message at the front of the
-    // accumulation buffer; the remainder stays, positioned at its end.
+    // accumulation buffer; the remainder stays, positioned at its end. The
+    // bytes are deciphered message by message just before they are read,
+    // with the cipher of that moment: the handshake reply keys the stream
+    // from the byte after it, also within the read that brought it.
     void ProcessMessages(ByteBuffer* accumulation);
     // reuse: the message records of this client may be reused (the caller
     // holds them).
@@ -203,6 +214,9 @@ struct NetClient : DazazEngine::MonoBehaviour
     // DispatchMessage over a message's bytes where they lie (in the
     // accumulation), copied only when a handler needs a stream over them.
     void DispatchReceived(const uint8_t* bytes, int32_t length, bool reuse);
+    // Whether a received message of the id applies now (see handshakeDone);
+    // false, told once a connection, for one that came too early.
+    bool AcceptsReceived(int16_t id);
     // Counts a received message and clears the idle flag; its id.
     int16_t CountReceived(const uint8_t* data, int32_t length);
     void RouteMessage(int16_t id, ByteBuffer* message, bool reuse);

@@ -272,7 +272,11 @@ double NetMessage::ReadDouble()
 
 System::String* NetMessage::ReadString()
 {
-    return buffer->ReadString();
+    // The length is checked as a count is: a string may not run past the
+    // message, where a short read would hand on what follows it.
+    const uint32_t count = buffer->ReadUInt16();
+    CheckCount(count, 1);
+    return buffer->ReadUtf8(count);
 }
 
 ByteArrayHolder* NetMessage::ReadByteBlock()
@@ -318,7 +322,7 @@ NetStringList* NetMessage::ReadStringList()
     CheckCount(count, 2);
     auto* list = ro2ded::New<NetStringList>(static_cast<int32_t>(count));
     for (uint32_t n = 0; n < count; ++n)
-        list->Add(buffer->ReadString());
+        list->Add(ReadString());
     return list;
 }
 
@@ -329,8 +333,8 @@ SettingsTextMap* NetMessage::ReadStringMap()
     auto* map = ro2ded::New<SettingsTextMap>();
     for (uint32_t n = 0; n < count; ++n)
     {
-        System::String* key = buffer->ReadString();
-        System::String* value = buffer->ReadString();
+        System::String* key = ReadString();
+        System::String* value = ReadString();
         map->set_Item(key, value);
     }
     return map;

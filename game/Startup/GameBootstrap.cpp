@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <string>
+#include <vector>
 
 #include "game/JsonText/JsonTextUtility.h"
 #include "game/Loader/AssetLoader.h"
@@ -70,16 +71,79 @@ System::ArrayOf<uint8_t>* Utf8(const std::string& text)
     return bytes;
 }
 
-// Null for text that is no version record.
+// A content root of the version file: "http://" or "https://", a usable
+// host and port, then a path of plain segments. A file URL or a ".."
+// segment would point the loader at local files.
+bool IsUsableContentRoot(System::String* root)
+{
+    const std::string text = U(root);
+    size_t at = 0;
+    for (const char* scheme : {"http://", "https://"})
+        if (text.rfind(scheme, 0) == 0)
+            at = std::string(scheme).size();
+    if (at == 0)
+        return false;
+    const size_t slash = text.find('/', at);
+    if (!VersionFileManager::IsUsableRoot(
+            S(text.substr(at, slash == std::string::npos ? std::string::npos : slash - at))))
+        return false;
+    if (slash == std::string::npos)
+        return true;
+    const std::string path = text.substr(slash);
+    for (const char c : path)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || c == '\\' || c == '?' || c == '#' || c == '%')
+            return false;
+    return ("/" + path + "/").find("/../") == std::string::npos && ("/" + path + "/").find("/./") == std::string::npos;
+}
+
+// The roots the version file leads the loader to (as the configuration takes
+// them): at least one, each usable; false with an error line otherwise.
+bool CheckLaunchRoots(LaunchInfo* info)
+{
+    std::vector<System::String*> roots;
+    if (info->extraRoots != nullptr)
+    {
+        for (const char* key : {"primary", "secondary", "tertiary"})
+        {
+            System::String* root = nullptr;
+            if (info->extraRoots->TryGetValue(S(key), root) && !System::String::IsNullOrEmpty(root))
+                roots.push_back(root);
+        }
+    }
+    else if (!System::String::IsNullOrEmpty(info->rootUrl))
+        roots.push_back(info->rootUrl);
+    if (roots.empty())
+    {
+        GameLog::LogError(S("GameBootstrap: the version information names no content root"));
+        return false;
+    }
+    for (System::String* root : roots)
+        if (!IsUsableContentRoot(root))
+        {
+            GameLog::LogError(S("GameBootstrap: the version information's content root '" + U(root).substr(0, 80) +
+                                "' is no http address of a host"));
+            return false;
+        }
+    return true;
+}
+
+// Null, with an error line, for text that is no version record or one
+// that leads nowhere.
 LaunchInfo* ParseLaunchInfo(System::String* text)
 {
     if (System::String::IsNullOrEmpty(text))
+    {
+        GameLog::LogError(S("GameBootstrap: the version information is empty"));
         return nullptr;
+    }
     try
     {
         rapidjson::Document document;
         JsonTextUtility::Parse(text, document);
-        return LaunchInfo::ReadJson(document, JsonTextUtility::Settings());
+        LaunchInfo* info = LaunchInfo::ReadJson(document, JsonTextUtility::Settings());
+        if (info == nullptr)
+            GameLog::LogError(S("GameBootstrap: the version information is empty"));
+        return info != nullptr && CheckLaunchRoots(info) ? info : nullptr;
     }
     catch (const ro2ded::ManagedException& e)
     {
@@ -96,6 +160,11 @@ bool IsMobile(int32_t platform)
 } // namespace game_bootstrap
 
 namespace gb = game_bootstrap;
+
+LaunchInfo* GameBootstrap::ReadLaunchInfo(System::String* text)
+{
+    return gb::ParseLaunchInfo(text);
+}
 
 System::String* ClientBuild::VersionText()
 {
@@ -313,6 +382,8 @@ void GameBootstrap::OnVersionText(System::String* text)
     LaunchInfo* info = gb::ParseLaunchInfo(text);
     if (info == nullptr)
     {
+        // Not kept: the next run fetches it again.
+        VersionFileManager::get_Instance()->DropFile(gb::S(VersionFileManager::kVersionFileName));
         SetStatusText(gb::S("The version information could not be read."));
         return;
     }
@@ -360,8 +431,14 @@ void GameBootstrap::ContinueStartUp()
 void GameBootstrap::StartUpdate()
 {
     GameBootstrap* self = this;
-    AssetLoader::get_Instance()->StartUpdate(-1,
-                                             LoaderDoneCallback::FromLambda([self] { self->CheckClientVersion(); }));
+    AssetLoader::get_Instance()->StartUpdate(-1, LoaderDoneCallback::FromLambda(
+                                                     [self]
+                                                     {
+                                                         // The content root the version file named answered.
+                                                         VersionFileManager::get_Instance()->KeepFile(
+                                                             gb::S(VersionFileManager::kVersionFileName));
+                                                         self->CheckClientVersion();
+                                                     }));
 }
 
 void GameBootstrap::CheckClientVersion()
@@ -472,6 +549,9 @@ void GameBootstrap::ShowRetryDialog(System::String* message)
 
 void GameBootstrap::ShowFatalMessage(System::String* message)
 {
+    // A version file that led to no content is not kept; one the content
+    // answered for this run stays.
+    VersionFileManager::get_Instance()->DropFile(gb::S(VersionFileManager::kVersionFileName));
     if (System::String::IsNullOrEmpty(message))
         return Quit();
     ShowDialog(message, DialogAction::FromLambda([] { Quit(); }), nullptr, 4, "OK", "");

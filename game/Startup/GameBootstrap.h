@@ -6,6 +6,8 @@
 #include "game/Loader/MessageBoxSeam.h"
 #include "managed/engine/Component.h"
 
+struct LaunchInfo;
+
 struct GameBootstrap;
 struct VersionInfo;
 
@@ -93,6 +95,9 @@ struct GameBootstrap : DazazEngine::MonoBehaviour
     void BeginVersionCheck();
     void OnServerListReady();
     void OnVersionText(System::String* text);
+    // The version file's text as the road takes it: null, with an error
+    // line, for text that does not read or names no usable content root.
+    static LaunchInfo* ReadLaunchInfo(System::String* text);
     void StartAssetLoader();
     void OnLoaderReady(bool restart);
     void RestartRequired();

@@ -143,6 +143,87 @@ System::String* VersionFileManager::ServerRoot(System::String* key)
     return root;
 }
 
+bool VersionFileManager::IsUsableRoot(System::String* root)
+{
+    if (root == nullptr)
+        return false;
+    const std::string text = vfm::U(root);
+    const size_t colon = text.rfind(':');
+    const std::string host = text.substr(0, colon);
+    if (host.empty() || host.size() > 253 || host.front() == '.' || host.front() == '-' ||
+        host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") != std::string::npos)
+        return false;
+    if (colon == std::string::npos)
+        return true;
+    const std::string port = text.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int value = std::stoi(port);
+    return value >= 1 && value <= 65535;
+}
+
+bool VersionFileManager::IsCheckedFile(System::String* name)
+{
+    return System::String::Equals(name, vfm::S(kVersionFileName));
+}
+
+void VersionFileManager::KeepFile(System::String* name)
+{
+    if (keptNames == nullptr)
+        keptNames = ro2ded::New<TextMap>();
+    keptNames->set_Item(name, name);
+    System::String* stamp = nullptr;
+    System::String* text = nullptr;
+    if (uncheckedStamps == nullptr || !uncheckedStamps->TryGetValue(name, stamp) ||
+        !uncheckedTexts->TryGetValue(name, text))
+        return;
+    uncheckedStamps->Remove(name);
+    uncheckedTexts->Remove(name);
+    System::String* path = CachePath(name);
+    if (path == nullptr)
+        return;
+    FileStore::WriteTextCompressed(text, path, true);
+    StoreStamp(name, stamp);
+    if (System::String::IsNullOrEmpty(candidateRoot))
+        return;
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("root");
+    const std::string rootText = vfm::U(candidateRoot);
+    writer.String(rootText.c_str(), static_cast<rapidjson::SizeType>(rootText.size()));
+    writer.EndObject();
+    FileStore::WriteText(CachePath(vfm::S(kLastServerFile)), vfm::S(buffer.GetString()));
+    vfm::Log("remembered the main root " + rootText);
+}
+
+void VersionFileManager::DropFile(System::String* name)
+{
+    if (uncheckedStamps != nullptr)
+    {
+        uncheckedStamps->Remove(name);
+        uncheckedTexts->Remove(name);
+    }
+    if (keptNames != nullptr && keptNames->ContainsKey(name))
+        return;
+    System::String* path = CachePath(name);
+    const bool cached = path != nullptr && FileStore::FileExists(path);
+    if (cached)
+        FileStore::DeleteFile(path);
+    DazazEngine::PlayerPrefs::DeleteKey(System::String::Concat(vfm::S(kStampPrefix), name));
+    if (cached)
+        vfm::Log("dropped the cached " + vfm::U(name));
+}
+
+void VersionFileManager::ForgetRememberedRoot(const std::string& why)
+{
+    System::String* path = CachePath(vfm::S(kLastServerFile));
+    if (path != nullptr && FileStore::FileExists(path))
+        FileStore::DeleteFile(path);
+    GameLog::LogError(vfm::S("VersionFileManager: " + why + "; the default server is asked from now on"));
+    rememberedRoot = nullptr;
+}
+
 void VersionFileManager::ClearCache()
 {
     System::String* folder = CacheFolder();
@@ -162,11 +243,14 @@ void VersionFileManager::ApplyRememberedRoot()
         JsonTextUtility::Parse(text, document);
         vfm::Log("remembered server " + vfm::U(text));
         System::String* root = document.IsObject() ? version_file_manager::Text(document, "root") : nullptr;
-        if (!System::String::IsNullOrEmpty(root))
-        {
-            GameConfig::resourceBase = version_file_manager::BaseOf(root);
-            vfm::Log("resource base " + vfm::U(GameConfig::resourceBase));
-        }
+        if (System::String::IsNullOrEmpty(root))
+            return;
+        if (!IsUsableRoot(root))
+            return ForgetRememberedRoot("the remembered root '" + vfm::U(root).substr(0, 80) +
+                                        "' is no host with a port");
+        rememberedRoot = root;
+        GameConfig::resourceBase = version_file_manager::BaseOf(root);
+        vfm::Log("resource base " + vfm::U(GameConfig::resourceBase));
     }
     catch (const ro2ded::ManagedException& e)
     {
@@ -179,12 +263,25 @@ void VersionFileManager::CheckVersion(VersionOkCallback* onOk, VersionTextCallba
 {
     GameConfig::resourceBase = GameConfig::defaultResourceBase;
     vfm::Log("default resource base " + vfm::U(GameConfig::resourceBase));
+    candidateRoot = nullptr;
+    rememberedRoot = nullptr;
+    uncheckedStamps = uncheckedTexts = keptNames = nullptr;
     ApplyRememberedRoot();
     VersionFileManager* self = this;
     LoadFile(vfm::S(kServerListName),
              VersionTextCallback::FromLambda([self, onOk, onFail](System::String* text)
                                              { self->OnServerListText(text, onOk, onFail); }),
-             onFail);
+             VersionTextCallback::FromLambda(
+                 [self, onFail](System::String* message)
+                 {
+                     // A remembered root that does not serve the list is not
+                     // asked again: the retry starts from the default.
+                     if (self->rememberedRoot != nullptr)
+                         self->ForgetRememberedRoot("the remembered root " + vfm::U(self->rememberedRoot) +
+                                                    " did not serve the server list");
+                     if (onFail != nullptr)
+                         onFail->Invoke(message);
+                 }));
 }
 
 void VersionFileManager::CompleteLookups(ServerList* list)
@@ -228,6 +325,8 @@ void VersionFileManager::OnServerListText(System::String* text, VersionOkCallbac
     // A list that does not read is a failed fetch: the caller offers a retry.
     if (list == nullptr)
     {
+        if (rememberedRoot != nullptr)
+            ForgetRememberedRoot("the remembered root " + vfm::U(rememberedRoot) + " served no server list");
         GameConfig::resourceBase = GameConfig::defaultResourceBase;
         if (onFail != nullptr)
             onFail->Invoke(vfm::S(kBadServerList));
@@ -241,18 +340,17 @@ void VersionFileManager::OnServerListText(System::String* text, VersionOkCallbac
         GameConfig::resourceBase = GameConfig::defaultResourceBase;
         vfm::Log("no main root; resource base " + vfm::U(GameConfig::resourceBase));
     }
+    else if (!IsUsableRoot(root))
+    {
+        GameConfig::resourceBase = GameConfig::defaultResourceBase;
+        GameLog::LogError(vfm::S("VersionFileManager: the server list's main root '" + vfm::U(root).substr(0, 80) +
+                                 "' is no host with a port; resource base " + vfm::U(GameConfig::resourceBase)));
+    }
     else
     {
         GameConfig::resourceBase = version_file_manager::BaseOf(root);
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        writer.StartObject();
-        writer.Key("root");
-        const std::string rootText = vfm::U(root);
-        writer.String(rootText.c_str(), static_cast<rapidjson::SizeType>(rootText.size()));
-        writer.EndObject();
-        FileStore::WriteText(CachePath(vfm::S(kLastServerFile)), vfm::S(buffer.GetString()));
-        vfm::Log("main root " + rootText);
+        candidateRoot = root;
+        vfm::Log("main root " + vfm::U(root));
     }
     System::String* extra = ServerRoot(vfm::S(kKeyF));
     if (!System::String::IsNullOrEmpty(extra))
@@ -306,7 +404,19 @@ void VersionFileManager::LoadFile(System::String* name, VersionTextCallback* onL
             System::String* body = holder->GetText();
             if (body == nullptr)
                 body = vfm::S("");
-            if (!System::String::Equals(name, vfm::S(kServerListName)))
+            if (IsCheckedFile(name))
+            {
+                // Cached once its reader found it good (KeepFile).
+                VersionFileManager* self = get_Instance();
+                if (self->uncheckedStamps == nullptr)
+                {
+                    self->uncheckedStamps = ro2ded::New<TextMap>();
+                    self->uncheckedTexts = ro2ded::New<TextMap>();
+                }
+                self->uncheckedStamps->set_Item(name, remote);
+                self->uncheckedTexts->set_Item(name, body);
+            }
+            else if (!System::String::Equals(name, vfm::S(kServerListName)))
             {
                 FileStore::WriteTextCompressed(body, CachePath(name), true);
                 StoreStamp(name, remote);

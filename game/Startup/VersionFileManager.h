@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/Delegate.h"
@@ -44,6 +45,9 @@ struct ServerList : System::Object
 
 // Fetches the server list and the server files it stamps, keeping each file
 // in a local cache under its stamp, and remembers the last resource root.
+// The version file and the root are kept only once they proved good: the
+// version file when its reader has checked it and the content it leads to
+// answered (KeepFile), the root when it served that version file.
 struct VersionFileManager : System::Object
 {
     static constexpr const char* kServerListName = "serverlist.json";
@@ -61,7 +65,19 @@ struct VersionFileManager : System::Object
     static constexpr const char* kEmptyServerList = "The server list is empty.";
     static constexpr const char* kBadServerList = "The server list could not be read.";
 
+    using TextMap = System::Collections::Generic::Dictionary<System::String*, System::String*>;
+
     ServerList* serverList = nullptr;
+    // The server list's main root, remembered once it served the version file.
+    System::String* candidateRoot = nullptr;
+    // The root the run started from when it was the remembered one.
+    System::String* rememberedRoot = nullptr;
+    // Version files fetched this run and not yet found good: name to stamp,
+    // and name to text.
+    TextMap* uncheckedStamps = nullptr;
+    TextMap* uncheckedTexts = nullptr;
+    // Names found good this run.
+    TextMap* keptNames = nullptr;
 
     static inline VersionFileManager* instance = nullptr;
     static inline System::String* scriptText = nullptr;
@@ -78,6 +94,16 @@ struct VersionFileManager : System::Object
     // Null when the server list lacks the key; empty without a server list.
     System::String* ServerRoot(System::String* key);
     static void ClearCache();
+    // The version file found good: cached under its stamp when it was
+    // fetched this run, and the root it came from remembered.
+    void KeepFile(System::String* name);
+    // A file found bad (or leading nowhere): dropped from the cache with its
+    // stamp, so the next run fetches it again. A file kept this run stays.
+    void DropFile(System::String* name);
+    // "host" or "host:port" (port 1 to 65535; letters, digits, dots and
+    // dashes): what a root may be, since it is put between "http://" and a
+    // path.
+    static bool IsUsableRoot(System::String* root);
     static System::String* CacheFolder();
     // Null, with an error, for a name that would leave the cache folder.
     static System::String* CachePath(System::String* name);
@@ -87,5 +113,7 @@ struct VersionFileManager : System::Object
 private:
     void OnServerListText(System::String* text, VersionOkCallback* onOk, VersionTextCallback* onFail);
     static void CompleteLookups(ServerList* list);
-    static void ApplyRememberedRoot();
+    void ApplyRememberedRoot();
+    void ForgetRememberedRoot(const std::string& why);
+    static bool IsCheckedFile(System::String* name);
 };

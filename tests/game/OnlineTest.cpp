@@ -72,22 +72,17 @@ struct OwnRuns
 };
 OwnRuns gOwnRuns;
 
-// The player against a game server serving the schedule (none: no server
-// at all), started on port 0 for the run and stopped after it.
-OnlineRun RunOnline(const std::string& caseName, const char* schedule, int frames)
+// The player against a game server serving the schedule, started on port 0
+// for the run and stopped after it.
+OnlineRun RunScheduled(const std::string& caseName, const GameServerSchedule& schedule, int frames)
 {
     const std::string name = caseName + "-" + std::to_string(getpid());
     gOwnRuns.folders.push_back(std::string(DAZAZ_GAME_RUNS) + "/" + name);
     std::vector<std::string> log;
     std::mutex lock;
-    if (schedule == nullptr)
-        return {RunWithOptions(name, frames, {"-game-server", "127.0.0.1:" + std::to_string(ClosedPort())}), log};
-    GameServerSchedule parsed;
-    std::string error;
-    EXPECT_TRUE(ParseGameServerSchedule(schedule, parsed, error)) << error;
     GameServerDouble server;
     EXPECT_NE(0, server.Port());
-    ServeSchedule(server, parsed,
+    ServeSchedule(server, schedule,
                   [&](const std::string& line)
                   {
                       std::lock_guard<std::mutex> hold(lock);
@@ -96,6 +91,21 @@ OnlineRun RunOnline(const std::string& caseName, const char* schedule, int frame
     PlayerRun run = RunWithOptions(name, frames, {"-game-server", "127.0.0.1:" + std::to_string(server.Port())});
     server.Stop();
     return {run, log};
+}
+
+// The same with the schedule's text (none: no server at all).
+OnlineRun RunOnline(const std::string& caseName, const char* schedule, int frames)
+{
+    if (schedule == nullptr)
+    {
+        const std::string name = caseName + "-" + std::to_string(getpid());
+        gOwnRuns.folders.push_back(std::string(DAZAZ_GAME_RUNS) + "/" + name);
+        return {RunWithOptions(name, frames, {"-game-server", "127.0.0.1:" + std::to_string(ClosedPort())}), {}};
+    }
+    GameServerSchedule parsed;
+    std::string error;
+    EXPECT_TRUE(ParseGameServerSchedule(schedule, parsed, error)) << error;
+    return RunScheduled(caseName, parsed, frames);
 }
 
 const OnlineRun& FirstOnlineRun()
@@ -235,6 +245,74 @@ TEST(GameOnline, AServerThatFailsLeavesTheGamePlayingWithAConsoleLine)
                     found += entry.second;
             EXPECT_EQ(1, found) << c.name << ": " << line << " in:\n" << console;
         }
+    }
+}
+
+// What the server sends is applied as a person can follow it: at most 16
+// messages a frame (10,000 notices for one frame spread over the frames
+// after it, in order, with one line saying so), and the panel shows only a
+// notice of at most 1,000 bytes, without control characters (dropped, with
+// a line).
+TEST(GameOnline, TheServersMessagesAreAppliedAFewAFrameAndShownAsAPersonReadsThem)
+{
+    constexpr int kFrames = 60;
+    constexpr int kNoticeFrame = 20;
+    auto notices = [](size_t count, const std::string& text)
+    {
+        GameServerSchedule schedule;
+        ScheduleEntry entry;
+        entry.kind = ScheduleEntry::kNotice;
+        entry.frame = kNoticeFrame;
+        entry.text = text;
+        schedule.entries.assign(count, entry);
+        return schedule;
+    };
+    const std::string shown = "Harbour Lights: the game server's notice: ";
+    const struct
+    {
+        const char* name;
+        GameServerSchedule schedule;
+        std::vector<std::pair<std::string, int>> lines; // a line's start, how often
+        bool panel;                                     // the notice shows in frame 30
+    } cases[] = {
+        {"online-flood",
+         notices(10000, "The ferry is late tonight"),
+         {{shown + "The ferry is late tonight", 16 * (kFrames - kNoticeFrame + 1)},
+          {"Harbour Lights: more of the game server's messages are due than one frame applies (16)", 1}},
+         true},
+        {"online-long-notice",
+         notices(1, std::string(32000, 'W')),
+         {{"Harbour Lights: the game server's notice of 32000 bytes is longer than 1000; it is dropped", 1},
+          {shown, 0}},
+         false},
+        {"online-control-notice",
+         notices(1, std::string("The ferry\x1b[2J is late\r\n\x07\x08\x7f tonight\0", 35)),
+         {{"Harbour Lights: the game server's notice holds control characters; they are dropped", 1},
+          {shown + "The ferry[2J is late tonight", 1}},
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const OnlineRun online = RunScheduled(c.name, c.schedule, kFrames);
+        const std::string& console = online.run.Console();
+        ASSERT_EQ(0, online.run.ExitStatus()) << console.substr(0, 20000);
+        ASSERT_EQ(kFrames, online.run.FrameCount());
+        const std::map<std::string, int> lines = GameLines(console);
+        for (const auto& [start, count] : c.lines)
+        {
+            int found = 0;
+            for (const auto& entry : lines)
+                if (entry.first.rfind(start, 0) == 0)
+                    found += entry.second;
+            // Sixteen in each frame from the notice's on, give or take the
+            // run's first and last frame.
+            if (count > 16)
+                EXPECT_TRUE(found % 16 == 0 && found >= count - 16 && found <= count + 16) << start << ": " << found;
+            else
+                EXPECT_EQ(count, found) << start;
+        }
+        EXPECT_EQ(c.panel, NoticePixels(online.run.Frame(30)) > 20000);
     }
 }
 } // namespace

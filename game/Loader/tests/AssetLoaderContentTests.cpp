@@ -263,6 +263,50 @@ TEST_F(AssetLoaderContentTest, VersionRecordsRoundTripThroughTheVersionFile)
     EXPECT_EQ(1, log.CountMessages("not valid JSON", kLogTypeError));
 }
 
+// The record's numbers are whole and in range, or the record is refused
+// with a line naming the member: none is cut, rounded or read as 0.
+TEST_F(AssetLoaderContentTest, VersionNumbersOutOfRangeOrNotWholeRefuseTheRecord)
+{
+    const struct
+    {
+        const char* json;
+        const char* member; // null: the record reads
+        int32_t versionNumber;
+        int64_t minimumBuild;
+    } cases[] = {
+        {R"({"versionNumber":2147483647,"minimumBuild":9223372036854775807})", nullptr, INT32_MAX, INT64_MAX},
+        {R"({"versionNumber":0,"minimumBuild":0})", nullptr, 0, 0},
+        {R"({"indexRevision":3})", nullptr, 0, 0},
+        {R"({"versionNumber":2147483648})", "versionNumber", 0, 0},
+        {R"({"versionNumber":4294967295})", "versionNumber", 0, 0},
+        {R"({"versionNumber":-1})", "versionNumber", 0, 0},
+        {R"({"versionNumber":1.5})", "versionNumber", 0, 0},
+        {R"({"versionNumber":"1"})", "versionNumber", 0, 0},
+        {R"({"versionNumber":1,"minimumBuild":1e30})", "minimumBuild", 0, 0},
+        {R"({"versionNumber":1,"minimumBuild":200000.5})", "minimumBuild", 0, 0},
+        {R"({"versionNumber":1,"minimumBuild":18446744073709551615})", "minimumBuild", 0, 0},
+        {R"({"versionNumber":1,"minimumBuild":null})", "minimumBuild", 0, 0},
+        {R"({"versionNumber":1,"packageRevision":-4})", "packageRevision", 0, 0},
+        {R"({"versionNumber":1,"indexRevision":true})", "indexRevision", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        LogCapture log;
+        VersionInfo* info = VersionInfo::FromJson(S(c.json));
+        if (c.member == nullptr)
+        {
+            ASSERT_NE(nullptr, info);
+            EXPECT_EQ(c.versionNumber, info->versionNumber);
+            EXPECT_EQ(c.minimumBuild, info->minimumBuild);
+            EXPECT_EQ(0, log.CountMessages("version record", kLogTypeError));
+            continue;
+        }
+        EXPECT_EQ(nullptr, info);
+        EXPECT_EQ(1, log.CountMessages(std::string("version record's ") + c.member, kLogTypeError));
+    }
+}
+
 // Changed package files are unpacked from the staging folder into the package
 // folder; one the local manifest lacks is named and skipped, and a name that
 // would leave the folder is refused.

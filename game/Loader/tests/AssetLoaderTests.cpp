@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,12 +19,14 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Archive/tests/ArchiveTestBuilder.h"
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "Runtime/Network/DazazWebRequest.h"
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/AssetLoaderRoutines.h"
+#include "game/Loader/FileStore.h"
 #include "game/Loader/MessageBoxSeam.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/tests/TextBundleFixture.h"
@@ -116,6 +119,7 @@ protected:
         AssetLoader::quitting = false;
         AssetLoader::downloadFolderOverride = S(m_Folder.path() + "/download");
         AssetLoader::inPackageFolderOverride = S(m_Folder.path() + "/package");
+        AssetLoader::persistentRootOverride = S(m_Folder.path());
         m_Loader = AssetLoader::get_Instance();
         ASSERT_NE(nullptr, m_Loader);
         m_Loader->index = ro2ded::New<BundleIndex>();
@@ -138,6 +142,7 @@ protected:
         AssetLoader::frameSource = nullptr;
         AssetLoader::downloadFolderOverride = nullptr;
         AssetLoader::inPackageFolderOverride = nullptr;
+        AssetLoader::persistentRootOverride = nullptr;
         // The scripting world owns its delayed-call manager: it goes first.
         m_World.StopScripting();
         scene_test::DeleteAllObjects();
@@ -466,6 +471,122 @@ TEST_F(AssetLoaderTest, AMainBundleThatDoesNotLoadFailsEveryLiveRequestAndFreesI
     EXPECT_EQ(0, m_Loader->activeBundleLoads->get_Count());
     EXPECT_EQ(0, m_Loader->requestGroups->get_Count());
     EXPECT_LE(1, log.CountMessages("missing", kLogTypeError));
+}
+
+// A downloaded bundle that does not open, whatever its damage, is deleted
+// and leaves the saved index, whose revision goes back so that the next
+// update compares again and fetches it; a shipped one stays as it is.
+TEST_F(AssetLoaderTest, ABundleThatDoesNotOpenIsDroppedAndFetchedByTheNextUpdate)
+{
+    bundle_test::BundleSpec spec;
+    spec.bundleName = "knight";
+    const std::vector<uint8_t> file = bundle_test::MakeBundleFile(m_Folder.path(), spec);
+    const std::vector<uint8_t> good = bundle_test::MakeBundleArchive(file, "CAB-knight");
+    std::vector<uint8_t> flipped = good;
+    for (size_t at = flipped.size() / 2; at < flipped.size(); ++at)
+        flipped[at] ^= 0x5A;
+    // The first block's stated expanded size, past the header and the
+    // block information's reserved bytes and count.
+    std::vector<uint8_t> huge = good;
+    const size_t blockSize = 46 + 16 + 4;
+    for (int i = 0; i < 4; ++i)
+        huge[blockSize + i] = i == 0 ? 0xC0 : 0;
+    archive_test::Builder farNode;
+    farNode.Block(archive_test::kLz4, file).Node("CAB-knight", 0, uint64_t(1) << 62);
+    const struct
+    {
+        const char* damage;
+        std::vector<uint8_t> bytes;
+        bool async;
+    } cases[] = {
+        {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), false},
+        {"bytes flipped", flipped, true},
+        {"a block of 3 GiB", huge, false},
+        {"a node of 2^62 bytes", farNode.Build(), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.damage);
+        m_Loader->index = ro2ded::New<BundleIndex>();
+        m_Loader->index->revision = 7;
+        BundleEntry* entry = AddBundle("knight", {}, false);
+        BundleEntry* shipped = AddBundle("shipped", {}, false);
+        shipped->inPackage = true;
+        const std::string path = U(m_Loader->EntryPath(entry));
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        bundle_test::WriteBytes(path, c.bytes);
+        LogCapture log;
+        if (c.async)
+        {
+            Events().clear();
+            m_Loader->LoadBundleAsyncByName(S("knight"), S("hero"), Loaded("one"), Failed("one"), nullptr, 0.0f);
+            ASSERT_TRUE(RunUntil([&] { return !Events().empty(); }));
+            EXPECT_EQ(std::vector<std::string>{"one:failed"}, Events());
+        }
+        else
+            EXPECT_EQ(nullptr, m_Loader->LoadAssetFromBundle(S("knight"), S("hero"), nullptr));
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(1, log.CountMessages("it is dropped and fetched again", kLogTypeError));
+        BundleIndex* saved =
+            BundleIndex::Read(FileStore::ReadBytes(S(m_Folder.path() + "/" + AssetLoader::kIndexFile)), true);
+        ASSERT_NE(nullptr, saved);
+        EXPECT_EQ(nullptr, saved->GetEntry(S("knight")));
+        EXPECT_NE(nullptr, saved->GetEntry(S("shipped")));
+        // The server's index, unchanged, now differs by that bundle alone.
+        auto* remote = ro2ded::New<BundleIndex>();
+        remote->revision = 7;
+        remote->entries->set_Item(entry->name, entry);
+        remote->entries->set_Item(shipped->name, shipped);
+        BundleIndexDiff* diff = BundleIndexDiff::Compute(saved, remote);
+        ASSERT_NE(nullptr, diff);
+        ASSERT_EQ(1, diff->changed->get_Count());
+        EXPECT_EQ("knight", U(diff->changed->get_Item(0)->name));
+
+        EXPECT_EQ(nullptr, m_Loader->LoadAssetFromBundle(S("shipped"), S("hero"), nullptr));
+        EXPECT_EQ(1, log.CountMessages("the bundle shipped does not open", kLogTypeError));
+        EXPECT_NE(nullptr, m_Loader->index->GetEntry(S("shipped")));
+    }
+}
+
+// A bundle is stored only with the length its header states: one cut short
+// or with bytes after its end is refused; other files are not judged.
+TEST(AssetLoaderBundleBytes, ABundleIsStoredOnlyWithTheLengthItsHeaderStates)
+{
+    ASSERT_TRUE(ScriptWorld::StartRuntime("gameloader_tests"));
+    archive_test::Builder builder;
+    builder.Block(archive_test::kStored, std::vector<uint8_t>(100, 7)).Node("CAB-x", 0, 100);
+    const std::vector<uint8_t> good = builder.Build();
+    std::vector<uint8_t> appended = good;
+    appended.insert(appended.end(), {1, 2, 3});
+    auto bytesOf = [](const std::vector<uint8_t>& bytes)
+    {
+        auto* array = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+        if (!bytes.empty())
+            std::memcpy(array->Data(), bytes.data(), bytes.size());
+        return array;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t kind;
+        bool stored;
+    } cases[] = {
+        {"the bundle as written", good, 2, true},
+        {"three bytes appended", appended, 2, false},
+        {"the last byte cut", std::vector<uint8_t>(good.begin(), good.end() - 1), 2, false},
+        {"the header cut", std::vector<uint8_t>(good.begin(), good.begin() + 20), 2, false},
+        {"no archive", {'t', 'e', 'x', 't'}, 2, true},
+        {"a zip archive with bytes appended", appended, BundleEntry::kZipArchive, true},
+    };
+    for (const auto& c : cases)
+    {
+        auto* entry = ro2ded::New<BundleEntry>();
+        entry->name = S("x");
+        entry->kind = c.kind;
+        System::String* why = AssetLoader::CheckBundleBytes(entry, bytesOf(c.bytes));
+        EXPECT_EQ(c.stored, why == nullptr) << c.what << ": " << U(why);
+    }
 }
 
 TEST_F(AssetLoaderTest, AnUnloadScheduledThenARequestInTheSameFrameKeepsTheBundle)

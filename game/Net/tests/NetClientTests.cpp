@@ -191,14 +191,16 @@ protected:
             });
     }
 
-    // A client that behaves as connected without a peer: cutting tests feed
-    // its receive path directly.
+    // A client that behaves as connected and logged in without a peer:
+    // cutting tests feed its receive path directly.
     void FakeConnection()
     {
         auto* socket = ro2ded::New<Socket>(System::Net::AddressFamily::InterNetwork);
         socket->connected.store(true);
         m_Client->socket.store(socket);
         m_Client->state.store(NetClient::kEstablished);
+        m_Client->handshakeDone.store(true);
+        m_Client->loginDone.store(true);
     }
 
     void Feed(ByteBuffer* accumulation, const Bytes& bytes)
@@ -668,6 +670,94 @@ TEST_F(NetClientTest, HandshakeKeysTheStreamAndLogsIn)
     const auto after = server.Received();
     EXPECT_EQ(9, GameWire::ReadI32(after.back(), 8));
     EXPECT_EQ(16 + 4 + 4 + 4 + 4, static_cast<int>(after.back().size()));
+}
+
+// The server's messages apply only once the handshake reply keyed the
+// stream and the login was accepted: a notice, a tide and an entry list sent
+// before the reply, or in the same write right after it, are dropped. The
+// bytes after the reply are deciphered with its key from the byte after it,
+// so the connection stays in step and the later notice arrives whole.
+TEST_F(NetClientTest, NothingAppliesBeforeTheHandshakeAndTheLogin)
+{
+    GameWire tide;
+    tide.F64(1.0).I32(5).I32(1).I32(100).Block({'t', 'i', 'd', 'e'});
+    GameWire entries;
+    entries.Map({}).I32(0).I32(1);
+    entries.Map({}).Str("me").I32(7).Str("").I32(0).I32(0).I32(0).U8(0).U8(0).Str("");
+    Bytes early = Notice(1, "early");
+    for (const Bytes& more : {GameWire::Message(82, tide.bytes), GameWire::Message(52, entries.bytes)})
+        early.insert(early.end(), more.begin(), more.end());
+    const struct
+    {
+        const char* when;
+        bool beforeTheReply;
+        bool keyed;
+    } cases[] = {
+        {"before the handshake reply", true, true},
+        {"in the write of the keyed reply", false, true},
+        {"in the write of a plain reply", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.when);
+        m_Seen = Seen();
+        GameServerDouble server;
+        server.keyed = c.keyed;
+        if (c.beforeTheReply)
+            server.onReceived = [&server, &early](const Bytes& message)
+            {
+                if (GameWire::ReadI16(message, 12) == 1)
+                    server.SendRaw(early);
+            };
+        else
+            server.withHandshakeReply = early;
+        ConnectTo(server);
+        server.SendRaw(Notice(2, "after"));
+        ASSERT_TRUE(PumpUntil([&] { return !m_Seen.notices.empty(); }));
+        EXPECT_EQ((std::vector<std::pair<int, std::string>>{{2, "after"}}), m_Seen.notices);
+        EXPECT_TRUE(m_Seen.data.empty());
+        EXPECT_TRUE(m_Seen.entries.empty());
+        EXPECT_TRUE(m_Seen.disconnects.empty());
+        m_Client->Close();
+        m_Client->Awake();
+    }
+}
+
+// A string's length is checked as a count is: one that runs past the
+// message (a length of -1, 32,767 with three bytes left) fails the read, and
+// the notice is never shown.
+TEST_F(NetClientTest, AStringLongerThanItsMessageFailsTheRead)
+{
+    const struct
+    {
+        Bytes body;
+        const char* text; // null: the read fails
+    } cases[] = {
+        {{0, 0, 0, 9, 0, 3, 'a', 'b', 'c'}, "abc"},         {{0, 0, 0, 9, 0, 0}, ""},
+        {{0, 0, 0, 9, 0xFF, 0xFF, 'a', 'b', 'c'}, nullptr}, {{0, 0, 0, 9, 0x7F, 0xFF, 'a', 'b', 'c'}, nullptr},
+        {{0, 0, 0, 9, 0, 4, 'a', 'b', 'c'}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text != nullptr ? c.text : "(fails)");
+        m_Seen = Seen();
+        GameServerDouble server;
+        ConnectTo(server);
+        server.SendRaw(GameWire::Message(35, c.body));
+        if (c.text == nullptr)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return !m_Seen.disconnects.empty(); }));
+            EXPECT_EQ(std::vector<int>{10}, m_Seen.disconnects);
+            EXPECT_TRUE(m_Seen.notices.empty());
+        }
+        else
+        {
+            ASSERT_TRUE(PumpUntil([&] { return !m_Seen.notices.empty(); }));
+            EXPECT_EQ(std::make_pair(9, std::string(c.text)), m_Seen.notices.at(0));
+        }
+        m_Client->Close();
+        m_Client->Awake();
+    }
 }
 
 TEST_F(NetClientTest, NullKeyAfterKeyingMakesBothDirectionsPlain)

@@ -469,6 +469,116 @@ TEST_F(GameBootstrapTest, TheRoadRunsFromStartToTheGameRoot)
     EXPECT_TRUE(Dialogs().empty()) << (Dialogs().empty() ? "" : Dialogs()[0].message);
 }
 
+// The version file reads, with the right types, and names at least one
+// content root, each an http or https address of a host with plain path
+// segments; anything else is refused with a line.
+TEST_F(GameBootstrapTest, AVersionFileReadsOnlyWithUsableContentRoots)
+{
+    const struct
+    {
+        const char* text;
+        bool reads;
+    } cases[] = {
+        {R"({"rootUrl":"http://127.0.0.1:8642/content"})", true},
+        {R"({"rootUrl":"https://cdn.example/content/ios"})", true},
+        {R"({"extraRoots":{"primary":"http://a:1/x","secondary":"http://b/y"}})", true},
+        {"{not json", false},
+        {"[1]", false},
+        {"null", false},
+        {"", false},
+        {R"({"rootUrl":7})", false},
+        {R"({"rootUrl":"http://a/c","serverMode":true})", false},
+        {"{}", false},
+        {R"({"extraRoots":{"other":"http://a/c"}})", false},
+        {R"({"rootUrl":"file:///etc/content"})", false},
+        {R"({"rootUrl":"ftp://a/c"})", false},
+        {R"({"rootUrl":"http://a/content/../../etc"})", false},
+        {R"({"rootUrl":"http://a/content/%2e%2e/etc"})", false},
+        {R"({"rootUrl":"http://a:99999/c"})", false},
+        {R"({"rootUrl":"http://a b/c"})", false},
+        {R"({"extraRoots":{"primary":"http://a/c","secondary":"file:///x"}})", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        LogCapture log;
+        LaunchInfo* info = GameBootstrap::ReadLaunchInfo(S(c.text));
+        EXPECT_EQ(c.reads, info != nullptr);
+        EXPECT_EQ(c.reads ? 0 : 1, log.CountMessages("GameBootstrap: ", kLogTypeError));
+    }
+}
+
+// A version file that does not read, or leads to content that does not
+// answer, is not kept, nor is the root that served it: the next road in
+// the same home fetches it again, plays, and keeps what played.
+TEST_F(GameBootstrapTest, ABadVersionFileIsNotKeptAndTheNextRoadPlays)
+{
+    MarkSecondLaunch();
+    LoopbackHttpServer closed;
+    const std::string closedUrl = closed.Url("/content");
+    closed.Stop();
+    const struct
+    {
+        std::string text;
+        const char* line;
+    } cases[] = {
+        {"{\"rootUrl\":\"file:///etc\"}", "is no http address"},
+        {"{\"rootUrl\":[1]}", "does not read"},
+        {"{\"rootUrl\":\"" + closedUrl + "\"}", "The content server cannot be reached"},
+    };
+    const std::string cached = U(VersionFileManager::CachePath(S(VersionFileManager::kVersionFileName)));
+    const std::string lastServer = U(VersionFileManager::CachePath(S(VersionFileManager::kLastServerFile)));
+    // A good road; the first good one leaves a local version record, so
+    // later ones ask for version 1.
+    auto serve = [&]
+    {
+        const std::string record = "{\"versionNumber\":1,\"minimumBuild\":200000}";
+        m_Server.Route(ServeTheRoad(record) + "/" + U(VersionInfo::FileNameOf(1)), record);
+    };
+    auto road = [&](const char* line)
+    {
+        AssetLoader::instance = nullptr;
+        LogCapture log;
+        GameBootstrap* bootstrap = Bootstrap();
+        const bool reached = RunUntil(
+            [&]
+            {
+                for (const Dialog& dialog : Dialogs())
+                    if (dialog.message.find(line) != std::string::npos)
+                        return true;
+                for (LogType type : {kLogTypeError, kLogTypeLog, kLogTypeException})
+                    if (log.CountMessages(line, type) > 0)
+                        return true;
+                return false;
+            });
+        EXPECT_TRUE(reached) << Seen(log);
+        // The next road starts with a loader of its own.
+        if (AssetLoader* loader = AssetLoader::instance)
+            DazazEngine::Object::ObjectDestroyImmediate(loader->get_gameObject());
+        AssetLoader::instance = nullptr;
+        DazazEngine::Object::ObjectDestroyImmediate(bootstrap->get_gameObject());
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        VersionFileManager::ClearCache();
+        serve();
+        m_Server.Route("/res/" + U(GameConfig::PlatformName()) + "/" + VersionFileManager::kVersionFileName, c.text);
+        Dialogs().clear();
+        road(c.line);
+        EXPECT_FALSE(std::filesystem::exists(cached));
+        EXPECT_FALSE(std::filesystem::exists(lastServer));
+
+        serve();
+        const int before = m_Server.RequestCount();
+        road("creating the game root");
+        // The server list, the version file again and the version record.
+        EXPECT_EQ(m_Server.RequestCount(), before + 3);
+        EXPECT_TRUE(std::filesystem::exists(cached));
+        EXPECT_TRUE(std::filesystem::exists(lastServer));
+    }
+}
+
 TEST_F(GameBootstrapTest, TheVersionCheckMovesToTheNextServerAndKeepsIt)
 {
     AssetLoader::bundleMode = 1;

@@ -33,6 +33,7 @@ protected:
             PlayerPrefs::DeleteKey(S(std::string(VersionFileManager::kStampPrefix) + name));
     }
 
+    static std::string LastServer() { return U(VersionFileManager::CachePath(S(VersionFileManager::kLastServerFile))); }
     std::string Root() const { return "127.0.0.1:" + std::to_string(m_Server.Port()); }
     std::string Base() const { return "http://" + Root() + "/res/" + U(GameConfig::PlatformName()); }
 
@@ -82,14 +83,133 @@ TEST_F(VersionFileTest, TheServerListSetsTheBaseRemembersItsRootAndBuildsTheStam
     EXPECT_EQ(m_Files->ServerRoot(S("backup")), nullptr);
     // The server list itself is never cached.
     EXPECT_FALSE(std::filesystem::exists(U(VersionFileManager::CachePath(S(VersionFileManager::kServerListName)))));
-    EXPECT_TRUE(std::filesystem::exists(U(VersionFileManager::CachePath(S(VersionFileManager::kLastServerFile)))));
+    // The root is remembered once it served the version file and that was
+    // found good.
+    EXPECT_FALSE(std::filesystem::exists(LastServer()));
+    m_Server.Route("/res/" + U(GameConfig::PlatformName()) + "/" + VersionFileManager::kVersionFileName, "{}");
+    Load(VersionFileManager::kVersionFileName);
+    EXPECT_FALSE(std::filesystem::exists(LastServer()));
+    m_Files->KeepFile(S(VersionFileManager::kVersionFileName));
+    EXPECT_TRUE(std::filesystem::exists(LastServer()));
 
     // The next check starts from the remembered root and fetches the list again.
     m_Server.Route("/res/" + U(GameConfig::PlatformName()) + "/serverlist.json", list);
     Check();
     EXPECT_EQ(Events(), (std::vector<std::string>{"ok"}));
     EXPECT_EQ(Served("/default/serverlist.json"), 1);
-    EXPECT_EQ(Served("/res/"), 1);
+    EXPECT_EQ(Served("/res/" + U(GameConfig::PlatformName()) + "/serverlist.json"), 1);
+}
+
+// A main root that is no host with a port (a scheme, a port out of range,
+// bytes that are no UTF-8, a path) is refused with a line and the default
+// server serves the run; one of the right form that serves nothing (a
+// closed port, a host no resolver knows) is not remembered. Either way the next check starts from
+// the default server again.
+TEST_F(VersionFileTest, AMainRootIsRememberedOnlyOnceItServedTheVersionFile)
+{
+    LoopbackHttpServer closed;
+    const std::string closedRoot = "127.0.0.1:" + std::to_string(closed.Port());
+    closed.Stop();
+    const struct
+    {
+        std::string root;
+        bool usable;
+    } cases[] = {
+        {"http://" + Root(), false}, {"127.0.0.1:99999", false}, {"127.0.0.1:-1", false}, {"127.0.0.1:0", false},
+        {"ho\xc3\x28st:80", false},  {Root() + "/x", false},     {"a b:80", false},       {"", false},
+        {closedRoot, true},          {"nowhere.invalid:80", true},
+    };
+    AssetRequestManager::get_Instance()->downloader->maxAttempts = 1;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.root);
+        VersionFileManager::ClearCache();
+        m_Server.Route("/default/serverlist.json", "{\"rootA\":\"" + c.root + "\",\"versionFileStamp\":\"v1\"}");
+        m_Server.Route("/default/" + std::string(VersionFileManager::kVersionFileName), "{}");
+        LogCapture log;
+        Check();
+        ASSERT_EQ(Events(), (std::vector<std::string>{"ok"}));
+        if (!c.usable)
+        {
+            EXPECT_EQ(U(GameConfig::resourceBase), U(GameConfig::defaultResourceBase));
+            EXPECT_EQ(c.root.empty() ? 0 : 1, log.CountMessages("is no host with a port", kLogTypeError));
+        }
+        Load(VersionFileManager::kVersionFileName);
+        ASSERT_EQ(Events().size(), 1u);
+        EXPECT_EQ(Events()[0].rfind(c.usable ? "fail:" : "text:", 0), 0u) << Events()[0];
+        if (!c.usable)
+            m_Files->KeepFile(S(VersionFileManager::kVersionFileName));
+        EXPECT_FALSE(std::filesystem::exists(LastServer()));
+        const int before = Served("/default/serverlist.json");
+        Check();
+        EXPECT_EQ(Served("/default/serverlist.json"), before + 1);
+    }
+}
+
+// A remembered root that no longer serves the server list is forgotten
+// with a line: the retry asks the default server.
+TEST_F(VersionFileTest, ARememberedRootThatServesNoListIsForgotten)
+{
+    LoopbackHttpServer closed;
+    const std::string closedRoot = "127.0.0.1:" + std::to_string(closed.Port());
+    closed.Stop();
+    const std::string cases[] = {"{\"root\":\"" + closedRoot + "\"}", "{\"root\":\"127.0.0.1:99999\"}"};
+    AssetRequestManager::get_Instance()->downloader->maxAttempts = 1;
+    m_Server.Route("/default/serverlist.json", "{}");
+    for (const std::string& remembered : cases)
+    {
+        SCOPED_TRACE(remembered);
+        std::filesystem::create_directories(std::filesystem::path(LastServer()).parent_path());
+        std::ofstream(LastServer()) << remembered;
+        LogCapture log;
+        Events().clear();
+        m_Files->CheckVersion(
+            VersionOkCallback::FromLambda([] { Events().push_back("ok"); }),
+            VersionTextCallback::FromLambda([](System::String* m) { Events().push_back("fail:" + U(m)); }));
+        ASSERT_TRUE(RunUntil([] { return !Events().empty(); }));
+        EXPECT_EQ(1, log.CountMessages("the default server is asked from now on", kLogTypeError));
+        EXPECT_FALSE(std::filesystem::exists(LastServer()));
+        const int before = Served("/default/serverlist.json");
+        Check();
+        EXPECT_EQ(Events(), (std::vector<std::string>{"ok"}));
+        EXPECT_EQ(Served("/default/serverlist.json"), before + 1);
+    }
+}
+
+// The version file is cached under its stamp only once it was found good:
+// until then every load fetches it, and a dropped one is fetched again.
+TEST_F(VersionFileTest, TheVersionFileIsCachedOnlyOnceFoundGood)
+{
+    m_Server.Route("/default/serverlist.json", "{\"versionFileStamp\":\"v2\"}");
+    Check();
+    ASSERT_EQ(Events(), (std::vector<std::string>{"ok"}));
+    const std::string route = "/default/" + std::string(VersionFileManager::kVersionFileName);
+    const std::string cached = U(VersionFileManager::CachePath(S(VersionFileManager::kVersionFileName)));
+    m_Server.Route(route, "{\"rootUrl\":7}");
+    for (int n = 1; n <= 2; ++n)
+    {
+        Load(VersionFileManager::kVersionFileName);
+        EXPECT_EQ(Events(), (std::vector<std::string>{"text:{\"rootUrl\":7}"}));
+        EXPECT_EQ(Served(route), n);
+        EXPECT_FALSE(std::filesystem::exists(cached));
+    }
+    m_Files->DropFile(S(VersionFileManager::kVersionFileName));
+    m_Server.Route(route, "{}");
+    Load(VersionFileManager::kVersionFileName);
+    m_Files->KeepFile(S(VersionFileManager::kVersionFileName));
+    EXPECT_TRUE(std::filesystem::exists(cached));
+    EXPECT_EQ(U(VersionFileManager::StoredStamp(S(VersionFileManager::kVersionFileName))), "v2");
+    Load(VersionFileManager::kVersionFileName);
+    EXPECT_EQ(Served(route), 3);
+    // A kept file stays through a later failure of the same run; in the next
+    // run a failure drops it, stamp and all.
+    m_Files->DropFile(S(VersionFileManager::kVersionFileName));
+    EXPECT_TRUE(std::filesystem::exists(cached));
+    Check();
+    m_Files->DropFile(S(VersionFileManager::kVersionFileName));
+    EXPECT_FALSE(std::filesystem::exists(cached));
+    Load(VersionFileManager::kVersionFileName);
+    EXPECT_EQ(Served(route), 4);
 }
 
 TEST_F(VersionFileTest, AFileWithTheStoredStampComesFromTheCacheUntilTheCacheIsGone)

@@ -342,14 +342,21 @@ void GameServerDouble::Answer(const std::vector<uint8_t>& message)
     {
         GameWire body;
         body.Map({}).I32(0).I32(keyed ? 1 : 0).Block(std::vector<uint8_t>(keyText.begin(), keyText.end()));
-        SendMessage(2, body.bytes);
+        std::vector<uint8_t> reply = GameWire::Message(2, body.bytes, replyRoute1, replyRoute2);
+        std::lock_guard<std::mutex> hold(m_SendLock);
+        if (m_SendCipher)
+            m_SendCipher->Apply(reply.data(), reply.size());
         if (keyed)
         {
             // Key both directions; the client sends nothing before the hello.
-            std::lock_guard<std::mutex> hold(m_SendLock);
             m_SendCipher = std::make_unique<TestRc4>(keyPrefix + keyText);
             m_ReceiveCipher = std::make_unique<TestRc4>(keyPrefix + keyText);
         }
+        std::vector<uint8_t> more = withHandshakeReply;
+        if (m_SendCipher)
+            m_SendCipher->Apply(more.data(), more.size());
+        reply.insert(reply.end(), more.begin(), more.end());
+        WriteAll(reply.data(), reply.size());
     }
     else if (id == 16)
     {

@@ -87,6 +87,10 @@ public:
     int32_t replyRoute2 = 22;
     uint8_t loginState = 1;
     bool answerLogin = true;
+    // Whole messages written in the same write as the handshake reply, after
+    // it (enciphered under the new key when keyed), as a server that does
+    // not wait for the hello may send them.
+    std::vector<uint8_t> withHandshakeReply;
     // Called for every whole message received (deciphered), on the
     // server's thread, before it is answered.
     std::function<void(const std::vector<uint8_t>&)> onReceived;
