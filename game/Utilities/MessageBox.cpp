@@ -146,6 +146,8 @@ void ShowDialog(System::String* message, DialogAction* onFirst, DialogAction* on
         GameLog::LogError(System::String::New("No message box for: " + ro2ded::ToUtf8(message)));
         return;
     }
+    // What the road tells the player on screen is in the console too.
+    GameLog::Log(System::String::New("Message box: " + ro2ded::ToUtf8(message)));
     MessageBox::Show(message, onFirst, onSecond, messagePivot, firstText, secondText);
 }
 } // namespace message_box
