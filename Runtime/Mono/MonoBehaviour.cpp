@@ -27,6 +27,7 @@
 #include "Runtime/core/modules/ModuleInterfaces.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/PersistentManager.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -977,6 +978,15 @@ template <class TransferFunction> void MonoBehaviour::TransferScript(TransferFun
     {
         if (GetGameObjectPtr() == nullptr)
             m_Name = name;
+        // Only a script is taken from the batch being read: damaged data may
+        // name another object of the file, which taking would wake ahead of
+        // its scene (a game object would join the scene active meanwhile).
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+        {
+            Object* waiting = manager->GetPreparingObject(script.GetInstanceID());
+            if (waiting != nullptr && !waiting->Is<MonoScript>())
+                script = PPtr<MonoScript>();
+        }
         // A script read in the same batch may not have bound its class yet:
         // the behaviour then binds when it wakes.
         MonoScript* loaded = script.Get();

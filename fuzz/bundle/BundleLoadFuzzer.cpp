@@ -2,6 +2,9 @@
 // does (converted, mounted, files loaded, bundle object found or created,
 // with and without compatibility checks), asks the bundle for all its
 // assets, its main asset and its names, and unloads it with its objects.
+// Each input ends as a player frame does: the allocators free the table
+// nodes its blocks emptied, so that no input leaves memory to the next and
+// libFuzzer's leak check after each input stays on.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +14,7 @@
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/files/AsyncReadManager.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "fuzz/FuzzConsole.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -42,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     DestroyPreloadManager();
     CleanupPersistentManager();
+    GetMemorySystem().FrameMaintenance(false);
     return 0;
 }

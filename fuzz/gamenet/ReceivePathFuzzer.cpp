@@ -1,17 +1,21 @@
 // Feeds random bytes through the connection's receive path: optional
 // deciphering, cutting into messages and parsing every message kind. A
 // refusal is a managed exception (the receive loop's reason 10) or a
-// disconnect with a reason; anything else is a finding.
+// disconnect with a reason; anything else is a finding. The timers a login
+// starts (the idle check, the heartbeat) end with the connection, and the
+// input waits for their threads to be gone, so that it frees what it made.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/FuzzManagedRuntime.h"
+#include "fuzz/FuzzThreads.h"
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Core/ByteBuffer.h"
 #include "game/Net/NetClient.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Net/Sockets/Socket.h"
+#include "platform/ro2ded/System/Timers/Timer.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -23,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > (1u << 20))
         return 0;
+    const int threads = fuzz_threads::Count();
     // First byte: keyed or not, logged in or not; second: the read size;
     // the rest: the stream.
     const bool keyed = (data[0] & 1) != 0;
@@ -52,5 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
     }
     client->Close();
+    System::Timers::Timer::WaitForIdle(2000);
+    fuzz_threads::WaitUntilAtMost(threads, 2000);
     return 0;
 }

@@ -2,11 +2,13 @@
 // wrapped by the game with the fuzzers' key, and data enciphered under keys
 // of several lengths; zip archives with folders, names that would leave the
 // target, and enciphered entries; Base64 payloads of plain and compressed
-// bytes, with line breaks and as UTF-16.
+// bytes, with line breaks and as UTF-16; streams of engine value records
+// written by the binary writer's extensions.
 //   fuzz_gameplatform_seeds <root>  ->  <root>/protected_unwrap/*
 //                                       <root>/zip_extract/*
 //                                       <root>/unzip_to_memory/*
 //                                       <root>/base64_payload/*
+//                                       <root>/binary_stream_records/*
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -17,7 +19,9 @@
 #include "fuzz/FuzzManagedRuntime.h"
 #include "fuzz/gameplatform/FuzzGamePlatform.h"
 #include "game/Core/XxteaCipher.h"
+#include "game/Platform/BinaryStreamExtensions.h"
 #include "game/Platform/FileCompression.h"
+#include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
 #include "tests/support/ZipTestBuilder.h"
 
@@ -110,6 +114,32 @@ bool Base64(const char* root)
     ok &= Write(dir + "/wide", {1}, wide);
     return ok;
 }
+
+// Each record is its kind byte (0 vector, 1 quaternion, 2 four-component
+// vector, 3 box) and the writer's bytes.
+bool BinaryRecords(const char* root)
+{
+    using B = BinaryStreamExtensions;
+    const std::string dir = Folder(root, "binary_stream_records");
+    auto* stream = ro2ded::New<System::IO::MemoryStream>();
+    auto* writer = ro2ded::New<System::IO::BinaryWriter>(stream);
+    writer->Write(uint8_t(0));
+    B::WriteVector3(writer, DazazEngine::Vector3{1.5f, -2, 1e30f});
+    writer->Write(uint8_t(1));
+    B::WriteQuaternion(writer, DazazEngine::Quaternion{0, 0.7071068f, 0, 0.7071068f});
+    writer->Write(uint8_t(2));
+    B::WriteVector4(writer, DazazEngine::Vector4{0, -0.0f, 3, 4});
+    writer->Write(uint8_t(3));
+    DazazEngine::Bounds box;
+    box.BoundsConstruct(DazazEngine::Vector3{0, 1, 0}, DazazEngine::Vector3{2, 2, 6});
+    B::WriteBounds(writer, box);
+    bool ok = Write(dir + "/records", {}, Of(stream->ToArray()));
+    // Cut inside the last record: the end of the data comes mid-value.
+    Bytes cut = Of(stream->ToArray());
+    cut.resize(cut.size() - 5);
+    ok &= Write(dir + "/cut", {}, cut);
+    return ok;
+}
 } // namespace game_platform_seeds
 
 int main(int argc, char** argv)
@@ -125,5 +155,6 @@ int main(int argc, char** argv)
     bool ok = game_platform_seeds::Protected(argv[1]);
     ok &= game_platform_seeds::Zips(argv[1]);
     ok &= game_platform_seeds::Base64(argv[1]);
+    ok &= game_platform_seeds::BinaryRecords(argv[1]);
     return ok ? 0 : 1;
 }

@@ -10,12 +10,17 @@
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fuzz/FuzzConsole.h"
+#include "game/JsonCodec/CompactJson.h"
 #include "game/Utilities/AmrCodec.h"
 #include "game/Utilities/WavEncoder.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
+#include "platform/ro2ded/System/Collections/NonGeneric.h"
+#include "platform/ro2ded/System/String.h"
 
 namespace game_utilities_seeds
 {
@@ -33,6 +38,34 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes)
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(out);
+}
+
+// Each seed: the reader byte (0 escapes, 1 key reply, 2 result reply, 3
+// four digits; | 4 for UTF-16), then the text.
+bool WebTextReplies(const std::string& dir)
+{
+    mkdir(dir.c_str(), 0755);
+    auto* reply = ro2ded::New<System::Collections::Hashtable>();
+    reply->set_Item(System::String::New("key"), System::String::New("k3y-\u00e9"));
+    reply->set_Item(System::String::New("message"), System::String::New("ok"));
+    const std::string key = CompactJson::Stringify(reply)->ToUtf8();
+    const std::string escaped = "caf\\u00e9 \\u4e2d\\u6587 \\uD83D\\uDE00 \\u12 \\uzzzz \\";
+    const std::string result = "{\"status\":0,\"result\":[\"" + escaped + "\"]}";
+    const std::pair<std::string, std::string> texts[] = {
+        {std::string(1, '\0') + escaped, "escapes"}, {std::string(1, '\1') + key, "key"},
+        {std::string(1, '\2') + result, "result"},   {std::string(1, '\2') + "\"]\"result\":[\"", "markers-reversed"},
+        {std::string(1, '\3') + "00e9", "digits"},
+    };
+    bool ok = true;
+    for (const auto& [text, name] : texts)
+    {
+        ok &= Write(dir + "/" + name, std::vector<uint8_t>(text.begin(), text.end()));
+        std::vector<uint8_t> wide{uint8_t(text[0] | 4)};
+        for (size_t i = 1; i < text.size(); ++i)
+            wide.push_back(uint8_t(text[i])), wide.push_back(0);
+        ok &= Write(dir + "/" + name + "-wide", wide);
+    }
+    return ok;
 }
 } // namespace game_utilities_seeds
 
@@ -70,5 +103,6 @@ int main(int argc, char** argv)
               game_utilities_seeds::Write(
                   amr + "/" + name, std::vector<uint8_t>(encoded->Data(), encoded->Data() + encoded->get_Length()));
     }
+    ok &= game_utilities_seeds::WebTextReplies(std::string(argv[1]) + "/web_text_replies");
     return ok ? 0 : 1;
 }

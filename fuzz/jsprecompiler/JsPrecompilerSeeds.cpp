@@ -1,7 +1,8 @@
 // Writes the seed corpus of the precompiled-script fuzzer: scripts of many
 // shapes (functions and closures, classes, generators, literals of every
 // kind, regular expressions, try blocks, calls into the host) encoded by the
-// project's precompiler with the engine the fuzzer decodes with.
+// project's precompiler with the engine the fuzzer runs. The seal the
+// precompiler appends is left off: the fuzzer seals each input.
 //   fuzz_jsprecompiler_seeds <root>  ->  <root>/precompiled_script/*
 #include <sys/stat.h>
 
@@ -13,6 +14,7 @@
 
 #include "fuzz/jsprecompiler/FuzzEngineHooks.h"
 #include "game/JsBinding/JsbApi.h"
+#include "game/JsBinding/JsbScriptSeal.h"
 #include "game/JsBinding/JsbValueTable.h"
 #include "tools/JsPrecompiler/lib/JsPrecompiler.h"
 
@@ -67,6 +69,7 @@ int main(int argc, char** argv)
             ok = false;
             continue;
         }
+        encoded.resize(encoded.size() - jsb::kScriptSealSize);
         std::ofstream out(dir + "/" + name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(encoded.data()), std::streamsize(encoded.size()));
         ok &= bool(out);

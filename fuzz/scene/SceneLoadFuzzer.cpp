@@ -4,11 +4,17 @@
 // "sharedassets0.assets", through the scene manager, activated at once. Then
 // every scene is unloaded and the world destroyed as at shut-down, so that
 // what a damaged load left half linked is touched on the way down too.
+// The data folder is this process's own and is removed after each input,
+// so no run leaves one behind. Each input ends as a player frame does: the
+// allocators free the table nodes its blocks emptied, so that no input
+// leaves memory to the next and libFuzzer's leak check after each input
+// stays on.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -22,6 +28,7 @@
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "fuzz/FuzzConsole.h"
 #include "fuzz/scene/FuzzSceneInput.h"
 
@@ -31,6 +38,12 @@ const std::string& DataFolder()
 {
     static const std::string path = "/tmp/dazaz-fuzz-scene-" + std::to_string(getpid());
     return path;
+}
+
+void RemoveDataFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(DataFolder(), ignored);
 }
 
 // Settings of a too old engine end the player; here the input just goes on.
@@ -46,7 +59,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // lines.
     fuzz_console::Silence();
     SetBuildSettingsExitFunction(&fuzz_scene_load::KeepRunning);
-    mkdir(fuzz_scene_load::DataFolder().c_str(), 0755);
     InitRuntimeOnce();
     GetFileSystem().SetCurrentDirectory(fuzz_scene_load::DataFolder().c_str());
     // Classes, messages, modules and the scene loader's hooks; then what the
@@ -60,11 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const fuzz_scene_input::Parts parts = fuzz_scene_input::Split(data, size);
     const std::string& folder = fuzz_scene_load::DataFolder();
+    mkdir(folder.c_str(), 0755);
     for (int i = 0; i < 3; ++i)
     {
         const std::string path = folder + "/" + fuzz_scene_input::kFileNames[i];
         if (!WriteFileBytes(parts.files[i].data(), parts.files[i].size(), path.c_str()))
+        {
+            fuzz_scene_load::RemoveDataFolder();
             return 0;
+        }
     }
 
     if (GetAsyncReadManagerPtr() == nullptr)
@@ -84,5 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DestroyPreloadManager();
     DestroyWorldAtShutdown();
     CleanupPersistentManager();
+    GetMemorySystem().FrameMaintenance(false);
+    fuzz_scene_load::RemoveDataFolder();
     return 0;
 }

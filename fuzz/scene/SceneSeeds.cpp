@@ -5,7 +5,12 @@
 // the builder's texts; an audio source, a rigid body with a box collider and
 // a particle system with its renderer placed by the builder; and a scene
 // made here of a sprite renderer, a 2D body with a box collider and two
-// joints, line, trail, skinned and billboard renderers and a humanoid avatar.
+// joints, line, trail, skinned and billboard renderers and a humanoid avatar;
+// and a second one of a mesh collider and the 3D joints on rigid bodies, a
+// polygon and a composite 2D collider with the 2D effectors, an audio mixer
+// group, an animator override controller, a GUI layer and texture, a sparse
+// texture, and the interface toolkit's atlas and bitmap font as script
+// components.
 //   fuzz_scene_seeds <root>  ->  <root>/scene_load/*
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,28 +18,45 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/tests/HumanRig.h"
+#include "Runtime/Audio/mixer/AudioMixerGroup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/Joints.h"
+#include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/SparseTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Physics2D/CompositeCollider2D.h"
+#include "Runtime/Physics2D/Effectors2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Renderers/BillboardAsset.h"
 #include "Runtime/Renderers/BillboardRenderer.h"
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/TrailRenderer.h"
+#include "Runtime/Text/GUILayer.h"
+#include "Runtime/Text/GUITexture.h"
 #include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/scripting/MonoManager.h"
 #include "fuzz/scene/FuzzSceneInput.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SampleDataSound/SampleAudioObjects.h"
@@ -43,6 +65,7 @@ namespace sample_data_builder
 {
 void SetUpWriterWorld();
 void TearDownWriterWorld();
+std::unique_ptr<MonoManager> StartWriterScripting(std::string& error);
 } // namespace sample_data_builder
 
 namespace fuzz_scene_seeds
@@ -233,6 +256,155 @@ bool WriteComponentScene(const std::string& path)
     return written;
 }
 
+// A component of the engine class T, reset, on the game object.
+template <class T> T* AddComponent(GameObject* go, std::vector<std::pair<SInt64, Object*>>& entries)
+{
+    T* component = CreateSampleObject<T>();
+    component->Reset();
+    go->AddComponentNoAwake(component);
+    entries.push_back({SInt64(entries.size() + 1), component});
+    return component;
+}
+
+// A script component of a managed class (by name) of the build's
+// assemblies, as the builder places one; its managed object, or null.
+System::Object* AddScriptComponent(GameObject* go, const char* name, std::vector<std::pair<SInt64, Object*>>& entries)
+{
+    std::string assembly = "Assembly-CSharp.dll";
+    for (const std::string& candidate : SampleAssemblyNames())
+        if (ro2ded::ClassFromName(ro2ded::FindImage(candidate.c_str()), "", name) != nullptr)
+        {
+            assembly = candidate;
+            break;
+        }
+    MonoScript* script = CreateSampleObject<MonoScript>();
+    script->Init(name, "", assembly.c_str(), false);
+    script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    entries.push_back({SInt64(entries.size() + 1), script});
+    MonoBehaviour* behaviour = CreateSampleObject<MonoBehaviour>();
+    go->AddComponentNoAwake(behaviour);
+    behaviour->SetScript(PPtr<MonoScript>(script));
+    entries.push_back({SInt64(entries.size() + 1), behaviour});
+    return static_cast<System::Object*>(behaviour->GetInstance());
+}
+
+// The components no other seed holds, as one scene file over the writer's
+// object world.
+bool WriteMoreComponentsScene(const std::string& path)
+{
+    sample_data_builder::SetUpWriterWorld();
+    // The script components' classes come from the managed runtime.
+    std::string error;
+    std::unique_ptr<MonoManager> scripting = sample_data_builder::StartWriterScripting(error);
+    std::vector<std::pair<SInt64, Object*>> entries;
+    auto add = [&entries](Object* object) { entries.push_back({SInt64(entries.size() + 1), object}); };
+
+    // A mesh collider over a quad, and a rigid body with every 3D joint
+    // kind, each joined to a second body.
+    Mesh* mesh = CreateSampleObject<Mesh>();
+    const Vector3f vertices[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 1)};
+    mesh->SetVertices(vertices, 4);
+    const UInt16 triangles[6] = {0, 2, 1, 1, 2, 3};
+    mesh->SetIndices16(triangles, 6, 0, 0);
+    add(mesh);
+    GameObject* deck = MakeObject("Deck", Vector3f(0, 0, 0), nullptr, entries);
+    MeshCollider* meshCollider = AddComponent<MeshCollider>(deck, entries);
+    meshCollider->SetSharedMesh(mesh->GetInstanceID());
+    GameObject* anchor = MakeObject("Anchor", Vector3f(0, 2, 0), nullptr, entries);
+    Rigidbody* anchorBody = AddComponent<Rigidbody>(anchor, entries);
+    GameObject* chain = MakeObject("Chain", Vector3f(0, 1, 0), nullptr, entries);
+    AddComponent<Rigidbody>(chain, entries);
+    Dazaz::HingeJoint* hinge = AddComponent<Dazaz::HingeJoint>(chain, entries);
+    hinge->SetConnectedBody(anchorBody->GetInstanceID());
+    hinge->SetUseLimits(true);
+    AddComponent<Dazaz::FixedJoint>(chain, entries)->SetConnectedBody(anchorBody->GetInstanceID());
+    Dazaz::SpringJoint* spring = AddComponent<Dazaz::SpringJoint>(chain, entries);
+    spring->SetConnectedBody(anchorBody->GetInstanceID());
+    spring->SetSpring(20);
+    spring->SetMaxDistance(0.5f);
+    AddComponent<Dazaz::CharacterJoint>(chain, entries)->SetConnectedBody(anchorBody->GetInstanceID());
+    Dazaz::ConfigurableJoint* configurable = AddComponent<Dazaz::ConfigurableJoint>(chain, entries);
+    configurable->SetConnectedBody(anchorBody->GetInstanceID());
+    configurable->SetBreakForce(100);
+
+    // A 2D body with a polygon collider and a composite one, and an object
+    // for each 2D effector over a polygon collider it drives.
+    GameObject* buoy = MakeObject("Buoy", Vector3f(4, 0, 0), nullptr, entries);
+    AddComponent<Rigidbody2D>(buoy, entries);
+    AddComponent<PolygonCollider2D>(buoy, entries)->CreatePrimitive(5, Vector2f(1, 1), Vector2f(0, 0), false);
+    CompositeCollider2D* composite = AddComponent<CompositeCollider2D>(buoy, entries);
+    composite->SetVertexDistance(0.01f);
+    composite->SetEdgeRadius(0.1f);
+    const char* effectorNames[] = {"Current", "Water", "Whirl", "Gangway", "Conveyor"};
+    for (int i = 0; i < 5; ++i)
+    {
+        GameObject* field = MakeObject(effectorNames[i], Vector3f(float(6 + 2 * i), 0, 0), nullptr, entries);
+        AddComponent<PolygonCollider2D>(field, entries)->CreatePrimitive(4, Vector2f(1, 1), Vector2f(0, 0), false);
+        switch (i)
+        {
+        case 0:
+            AddComponent<AreaEffector2D>(field, entries);
+            break;
+        case 1:
+            AddComponent<BuoyancyEffector2D>(field, entries);
+            break;
+        case 2:
+            AddComponent<PointEffector2D>(field, entries);
+            break;
+        case 3:
+            AddComponent<PlatformEffector2D>(field, entries);
+            break;
+        default:
+            AddComponent<SurfaceEffector2D>(field, entries);
+            break;
+        }
+    }
+
+    // Assets: a mixer group, an override of an empty controller, a sparse
+    // texture, and a texture the GUI texture draws.
+    AudioMixerGroup* group = CreateSampleObject<AudioMixerGroup>();
+    group->SetName("Bells");
+    add(group);
+    AnimatorController* controller = CreateSampleObject<AnimatorController>();
+    controller->Reset();
+    controller->SetName("Keeper");
+    add(controller);
+    AnimatorOverrideController* overrides = CreateSampleObject<AnimatorOverrideController>();
+    overrides->Reset();
+    overrides->SetAnimatorController(controller->GetInstanceID());
+    add(overrides);
+    SparseTexture* sparse = CreateSampleObject<SparseTexture>();
+    sparse->Reset();
+    add(sparse);
+    Texture2D* texture = CreateSampleObject<Texture2D>();
+    texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
+    add(texture);
+    GameObject* overlay = MakeObject("Overlay", Vector3f(0, 0, -10), nullptr, entries);
+    AddComponent<GUILayer>(overlay, entries);
+    GameObject* badge = MakeObject("Badge", Vector3f(0.5f, 0.5f, 0), nullptr, entries);
+    GUITexture* guiTexture = AddComponent<GUITexture>(badge, entries);
+    guiTexture->SetTexture(texture);
+    guiTexture->SetColor(ColorRGBA(1, 1, 1, 0.5f));
+
+    // The toolkit's atlas and bitmap font as script components: their state
+    // is private and not stored, so the scene holds their scripts alone,
+    // and loading makes and wakes them empty.
+    GameObject* toolkit = MakeObject("Toolkit", Vector3f(0, 0, 0), nullptr, entries);
+    GameObject* fontObject = MakeObject("Font", Vector3f(0, 0, 0), toolkit->GetTransform(), entries);
+    if (scripting == nullptr || AddScriptComponent(toolkit, "UIAtlas", entries) == nullptr ||
+        AddScriptComponent(fontObject, "UIFont", entries) == nullptr)
+    {
+        scripting.reset();
+        sample_data_builder::TearDownWriterWorld();
+        return false;
+    }
+
+    const bool written = WriteSampleObjectsFile(path, entries);
+    scripting.reset();
+    sample_data_builder::TearDownWriterWorld();
+    return written;
+}
+
 bool ReadWhole(const std::string& path, std::string& out)
 {
     std::ifstream in(path, std::ios::binary);
@@ -272,9 +444,10 @@ int main(int argc, char** argv)
             return 1;
         }
         fuzz_scene_input::Parts parts;
-        if (index == 0 && !fuzz_scene_seeds::WriteComponentScene(data + "/components"))
+        if (index == 0 && (!fuzz_scene_seeds::WriteComponentScene(data + "/components") ||
+                           !fuzz_scene_seeds::WriteMoreComponentsScene(data + "/more-components")))
         {
-            fprintf(stderr, "fuzz_scene_seeds: the component scene was not written\n");
+            fprintf(stderr, "fuzz_scene_seeds: a component scene was not written\n");
             return 1;
         }
         for (int i = 0; i < 3; ++i)
@@ -294,21 +467,22 @@ int main(int argc, char** argv)
             fprintf(stderr, "fuzz_scene_seeds: cannot write %s\n", name.c_str());
             return 1;
         }
-        // The first data folder's managers with the component scene.
+        // The first data folder's managers with each component scene.
         if (index == 1)
-        {
-            fuzz_scene_input::Parts components = parts;
-            if (!fuzz_scene_seeds::ReadWhole(data + "/components", components.files[1]))
-                return 1;
-            const std::string mixed = fuzz_scene_input::Pack(components);
-            std::ofstream again(folder + "/components", std::ios::binary);
-            again.write(mixed.data(), std::streamsize(mixed.size()));
-            if (!again)
-                return 1;
-        }
+            for (const char* scene : {"components", "more-components"})
+            {
+                fuzz_scene_input::Parts components = parts;
+                if (!fuzz_scene_seeds::ReadWhole(data + "/" + scene, components.files[1]))
+                    return 1;
+                const std::string mixed = fuzz_scene_input::Pack(components);
+                std::ofstream again(folder + "/" + scene, std::ios::binary);
+                again.write(mixed.data(), std::streamsize(mixed.size()));
+                if (!again)
+                    return 1;
+            }
     }
-    for (const char* name :
-         {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets", "components"})
+    for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets",
+                             "components", "more-components"})
         unlink((data + "/" + name).c_str());
     // What the builder wrote beside the data files (sounds, built-in
     // resources).

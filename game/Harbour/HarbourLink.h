@@ -84,6 +84,9 @@ struct HarbourLink : DazazEngine::MonoBehaviour
     static void DefineClass(ro2ded::ClassBuilder<HarbourLink>& c);
 
 private:
+    // The fuzz target hands the server's data lines straight to OnData.
+    friend struct HarbourLinkFuzzFeed;
+
     bool Connect(const std::string& address);
     void WaitForSchedule();
     void GoOffline(const std::string& why);

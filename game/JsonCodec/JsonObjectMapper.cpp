@@ -1087,6 +1087,9 @@ Object* ReadObject(RuntimeClass* valueType, JsonTokenReader* reader, int32_t dep
     JsonImportFn* importer = JsonObjectMapper::FindImporter(JsonValueClass(), objectType);
     if (importer != nullptr)
         objectType = JsonValueClass();
+    // An enum has no members to read (its value field has no type).
+    if (objectType->IsEnum())
+        RaiseMapping("Type " + ClassName(objectType) + " can't act as an object");
     ObjectMetadata& metadata = ObjectMetadataOf(objectType);
     Object* instance = JsonObjectMapper::CreateInstance(objectType);
     MarkNodeKind(instance, JsonValueKind::KindObject);

@@ -187,8 +187,16 @@ void WebTextRequester::StoreServiceKey(System::String* json)
         serviceKey = System::String::Empty();
         return;
     }
-    // A reply that is not an object (or does not parse) carries no key.
-    auto* table = ro2ded::As<System::Collections::Hashtable>(CompactJson::ParseText(json));
+    // A reply that is not an object (or does not parse) carries no key. The
+    // codec raises on a damaged escape rather than failing the parse.
+    System::Collections::Hashtable* table = nullptr;
+    try
+    {
+        table = ro2ded::As<System::Collections::Hashtable>(CompactJson::ParseText(json));
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+    }
     if (table == nullptr || table->get_Count() == 0)
     {
         serviceKey = System::String::Empty();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/bindings/SceneManagerBindings.h"
 #include "Runtime/SceneManager/BuildSceneList.h"
 #include "Runtime/SceneManager/PreloadManager.h"
@@ -268,6 +270,51 @@ TEST_F(SceneBindingsTest, OnlyRootsMoveBetweenScenes)
     EXPECT_EQ(1, to.get_rootCount());
     EXPECT_EQ(GetRuntimeSceneManager().GetSceneByHandle(to.m_Handle),
               DazazScene::FromScene(root->QueryComponent<Transform>()->GetScene()));
+}
+
+// A behaviour whose stored script reference names a game object of its own
+// file (damaged data) reads without a script, and reading it does not take
+// that game object from the load and wake it ahead of its scene: the game
+// object (which lists no transform, so the load gives it one) is a root of
+// the scene that loads it, not of the scene active meanwhile.
+TEST_F(SceneBindingsTest, AScriptReferenceToAGameObjectWakesNothingWhileItsSceneLoads)
+{
+    MonoScript* script = CreateObject<MonoScript>();
+    script->Init("LifeCycleScript", "", "Assembly-CSharp.dll", false);
+    script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+    behaviour->SetScript(PPtr<MonoScript>(script));
+    GameObject* named = CreateObject<GameObject>();
+    named->SetName("Named");
+    {
+        SerializedFileWriter writer;
+        {
+            // The script is written under the game object's identifier.
+            ScopedLocalIdentifiers identifiers({{1, script}, {2, behaviour}});
+            writer.AddObject(1, *named);
+            writer.AddObject(2, *behaviour);
+        }
+        ASSERT_TRUE(writer.WriteToFile(core::string((m_Folder.path() + "/damaged").c_str())));
+    }
+    for (Object* object : std::vector<Object*>{named, behaviour, script})
+        Object::Delete(object);
+
+    DazazScene* active = GetRuntimeSceneManager().CreateScene("Before");
+    ASSERT_TRUE(GetRuntimeSceneManager().SetActiveScene(active));
+    DazazScene* loaded = GetRuntimeSceneManager().LoadSceneSync("Assets/Levels/Damaged.dazaz", "damaged", "",
+                                                                DazazScene::Identifier(), -1, 1);
+    ASSERT_NE(nullptr, loaded);
+    auto rootNames = [](DazazScene* scene)
+    {
+        dynamic_array<Transform*> roots(kMemTempAlloc);
+        scene->GetRoots(roots);
+        Lines names;
+        for (Transform* root : roots)
+            names.push_back(root->GetGameObject().GetName());
+        return names;
+    };
+    EXPECT_EQ(Lines{"Named"}, rootNames(loaded));
+    EXPECT_EQ(Lines{}, rootNames(active));
 }
 
 // Unloading by name: a name with a folder is looked up as the build path;

@@ -330,6 +330,8 @@ TEST_F(JsonObjectMapperTest, ReadingRules)
         {"{\"big\":2.5}", true, "JsonMappingError"},
         {"{\"number\":\"5\"}", true, "JsonMappingError"},
         {"{\"mood\":\"Angry\"}", true, "System.ArgumentException"},
+        {"{\"mood\":{}}", true, "JsonMappingError"},
+        {"{\"mood\":{\"value__\":2}}", true, "JsonMappingError"},
         {"{\"unknown\":{\"deep\":[1,2]}}", true, ""},
         {"{\"unknown\":1}", false, "JsonMappingError"},
         {"{\"Number\":1}", false, "JsonMappingError"},

@@ -128,6 +128,8 @@ TEST_F(WebTextRequesterTest, TheServiceKeyComesFromAJsonObjectOnly)
         const char* key;
     } cases[] = {
         {"{\"key\":\"k-1\",\"message\":\"ok\"}", "k-1"},
+        {"{\"key\":\"k\\u00zz\"}", ""},
+        {"{\"message\":\"\\u    \",\"key\":\"k-2\"}", ""},
         {"", ""},
         {"{}", ""},
         {"[\"k-1\"]", ""},
