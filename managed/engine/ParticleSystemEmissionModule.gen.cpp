@@ -25,8 +25,9 @@ ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setRateOverTime(
     "MinMaxCurve&)");
 ro2ded::InternalCall<float(ParticleSystem*)> getRateOverTimeMultiplier(
     "DazazEngine.ParticleSystem/EmissionModule::GetRateOverTimeMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRateOverTimeMultiplier(
-    "DazazEngine.ParticleSystem/EmissionModule::SetRateOverTimeMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRateOverTimeMultiplier(
+    "DazazEngine.ParticleSystem/EmissionModule::SetRateOverTimeMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "rateOverTimeMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getRateOverDistance(
     "DazazEngine.ParticleSystem/"
     "EmissionModule::GetRateOverDistance(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
@@ -35,9 +36,10 @@ ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setRateOverDistance(
     "EmissionModule::SetRateOverDistance(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
 ro2ded::InternalCall<float(ParticleSystem*)> getRateOverDistanceMultiplier(
     "DazazEngine.ParticleSystem/EmissionModule::GetRateOverDistanceMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRateOverDistanceMultiplier(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRateOverDistanceMultiplier(
     "DazazEngine.ParticleSystem/"
-    "EmissionModule::SetRateOverDistanceMultiplier(DazazEngine.ParticleSystem,System.Single)");
+    "EmissionModule::SetRateOverDistanceMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "rateOverDistanceMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, System::ArrayOf<Burst>*, int32_t)> callSetBursts(
     "DazazEngine.ParticleSystem/EmissionModule::SetBursts(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "Burst[],System.Int32)");

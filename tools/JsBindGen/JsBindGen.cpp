@@ -771,6 +771,8 @@ void EmitContractCheck(std::ostream& o, const std::string& contract, const std::
         Fail(line, error);
     if (!words.name.empty())
         Fail(line, "a member's or parameter's contract takes no name: " + contract);
+    if (words.contract.kind == ValueContract::kNone)
+        Fail(line, "[any] checks nothing: leave the contract out");
     static const std::set<std::string> kNumbers = {"sbyte", "byte", "short", "ushort", "int",
                                                    "uint",  "long", "ulong", "float",  "double"};
     static const std::set<std::string> kWhole = {"sbyte", "byte", "short", "ushort", "int", "uint", "long", "ulong"};

@@ -167,7 +167,9 @@ bool ParseValueContract(const std::string& group, ValueContractWords& out, std::
     if (!word.empty())
         words.push_back(word);
     const std::string kind = words.empty() ? std::string() : words[0];
-    if (kind == "finite" && words.size() == 1)
+    if (kind == "any" && words.size() == 1)
+        out.contract.kind = ValueContract::kNone;
+    else if (kind == "finite" && words.size() == 1)
         out.contract.kind = ValueContract::kFinite;
     else if (kind == "notnull" && words.size() == 1)
         out.contract.kind = ValueContract::kNotNull;
@@ -188,7 +190,7 @@ bool ParseValueContract(const std::string& group, ValueContractWords& out, std::
     }
     else
     {
-        error = "a contract is [finite], [range <lo> <hi>], [notnull] or [enum <Name>]: " + group;
+        error = "a contract is [finite], [range <lo> <hi>], [notnull], [enum <Name>] or [any]: " + group;
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 //                       a side open
 //   [notnull]           a reference or a string, not null
 //   [enum <Name>]       one of the listed values of the enumeration Name
+//   [any]               anything (an argument passed over among checked ones)
 //
 // A refused value is reported in one warning, "<Class>.<member>: <value> is
 // not <contract>", and the caller keeps what it had (a setter returns, a

@@ -119,6 +119,7 @@ TEST(ValueContract, TextOfGroups)
     };
     const Good kGood[] = {
         {"[finite]", ValueContract::kFinite, 0, 0, "", ""},
+        {"[any]", ValueContract::kNone, 0, 0, "", ""},
         {"[ range  -1.5 2 ]", ValueContract::kRange, -1.5, 2, "", ""},
         {"[range 0 inf]", ValueContract::kRange, 0, kInf, "", ""},
         {"key[notnull]", ValueContract::kNotNull, 0, 0, "key", ""},
@@ -136,7 +137,7 @@ TEST(ValueContract, TextOfGroups)
         EXPECT_EQ(g.enumName, words.enumName) << g.text;
     }
     const char* const kBad[] = {"finite",      "[]",          "[finit]",       "[finite 1]",  "[range 1]",
-                                "[range 1 0]", "[range 1 1]", "[range 0 nan]", "[range a b]", "[enum]",
+                                "[range 1 0]", "[range 1 1]", "[range 0 nan]", "[range a b]", "[any 1]", "[enum]",
                                 "[enum A B]",  "[notnull] x", "a b[finite]",   "[[finite]]"};
     for (const char* text : kBad)
     {

@@ -442,6 +442,7 @@ TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
         "class 0 A.B class 0 A::B b.h\n  property p float get [finite]\n",
         "class 0 A.B class 0 A::B b.h\n  field p float readonly [finite]\n",
         "class 0 A.B class 0 A::B b.h\n  property p float getset value[finite]\n",
+        "class 0 A.B class 0 A::B b.h\n  property p float getset [any]\n",
         "class 0 A.B class 0 A::B b.h\n  ctor (float seconds [finite])\n",
         "class 0 A.B class 0 A::B b.h\n  method Run void (out float x [finite])\n",
         "class 0 A.B class 0\n  method Run void (float x [finite]) hand-written A::Run a.h\n",
