@@ -638,6 +638,12 @@ void EmitReadParams(std::ostream& o, const std::vector<Param>& params, const std
         const Param& p = params[i];
         const std::string t = CppType(p.type);
         const std::string v = "p" + std::to_string(i);
+        // Scripts' null and undefined read as an empty text: a string that
+        // must not be null is looked at before it is read.
+        const bool absentTest = p.type == "string" && p.mode.empty() && !p.contract.empty();
+        if (absentTest)
+            o << "    const bool absent" << i << " = " << (p.defaultValue.empty() ? "" : argc + " > " + std::to_string(i) + " && ")
+              << "(JsNativeApi::GetValueType(0) & 3) != 0;\n";
         if (p.mode == "ref")
             o << "    const int32_t at" << i << " = JsNativeApi::GetArgIndex();\n    " << t << " " << v << " = ReadArg<"
               << t << ">(1);\n";
@@ -652,7 +658,9 @@ void EmitReadParams(std::ostream& o, const std::vector<Param>& params, const std
             EmitCheckArgument(o, member, p.name);
         if (p.mode == "out" && !p.contract.empty())
             Fail(line, "an out parameter takes no contract");
-        EmitContractCheck(o, p.contract, p.type, where + "(" + p.name + ")", v, refuse, "    ", line);
+        EmitContractCheck(o, p.contract, p.type, where + "(" + p.name + ")",
+                          absentTest ? "(absent" + std::to_string(i) + " ? nullptr : " + v + ")" : v, refuse, "    ",
+                          line);
     }
 }
 
@@ -836,10 +844,13 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         std::string target = m.isStatic ? c.cppType + "::" + m.name : SelfAccess(c) + m.name;
         if (!m.isStatic && !m.readOnly)
         {
-            o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n";
+            const bool absentTest = m.type == "string" && !m.contract.empty();
+            o << "    if (!context.isGet)\n    {\n"
+              << (absentTest ? "        const bool absent = (JsNativeApi::GetValueType(0) & 3) != 0;\n" : "") << "        "
+              << t << " value = ReadArg<" << t << ">(0);\n";
             EmitCheckArgument(o, c.fullName + "." + m.name, "value", "        ");
-            EmitContractCheck(o, m.contract, m.type, ShortClassName(c) + "." + m.name, "value", "return;", "        ",
-                              m.line);
+            EmitContractCheck(o, m.contract, m.type, ShortClassName(c) + "." + m.name,
+                              absentTest ? "(absent ? nullptr : value)" : "value", "return;", "        ", m.line);
             if (m.contract.empty())
                 EmitCheckFiniteField(o, c.fullName + "." + m.name, m.type);
             o << "    ";

@@ -222,6 +222,35 @@ TEST_F(JsBindingsTest, WrongTypedArgumentsRaiseNamingMemberAndArgument)
     EXPECT_EQ("0", Text("(function(){ var c = new DazazEngine.Color(1, 1, 1); c.r = null; return c.r; })()"));
 }
 
+// A null a script passes where a member's contract wants a value is refused
+// with one warning naming the member and its parameter; the call is not made
+// (nothing stored) and the script goes on.
+TEST_F(JsBindingsTest, NullKeysAndValuesOfPreferencesAreRefused)
+{
+    struct Case
+    {
+        const char* call;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {"DazazEngine.PlayerPrefs.SetString(null, null)", "PlayerPrefs.SetString(key): null is not a string"},
+        {"DazazEngine.PlayerPrefs.SetString('contract.kept', null)",
+         "PlayerPrefs.SetString(value): null is not a string"},
+        {"DazazEngine.PlayerPrefs.SetInt(null, 3)", "PlayerPrefs.SetInt(key): null is not a string"},
+        {"DazazEngine.PlayerPrefs.SetFloat(null, 0.5)", "PlayerPrefs.SetFloat(key): null is not a string"},
+        {"DazazEngine.GameObject.Find(null)", "GameObject.Find(name): null is not a string"},
+        {"DazazEngine.GameObject.Find(undefined)", "GameObject.Find(name): null is not a string"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        EXPECT_EQ("done", Text(std::string("(function(){ ") + c.call + "; return 'done'; })()")) << c.call;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
+    }
+    EXPECT_EQ("false,false", Text("[DazazEngine.PlayerPrefs.HasKey(''), "
+                                  "DazazEngine.PlayerPrefs.HasKey('contract.kept')].join()"));
+}
+
 TEST_F(JsBindingsTest, StaticFieldsAndLoggingReachTheGameLog)
 {
     LogCapture log;
@@ -493,7 +522,9 @@ TEST_F(JsBindingsTest, ContractsAreCheckedBeforeTheMemberIsReached)
         {"if (!KeepsReferenceContract(\"Outer.Lamp.tints\", value, kContract, \"an object\"))",
          "self->set_tints(value);"},
         {"if (!js_bind_support::KeepsComponents(\"Outer.Lamp.size\", value, kContract))", "self->set_size(value);"},
-        {"if (!KeepsReferenceContract(\"Outer.Lamp.Find(name)\", p0, kContract, \"a string\"))\n"
+        // A script's null text reads as an empty one: it is looked at first.
+        {"const bool absent0 = (JsNativeApi::GetValueType(0) & 3) != 0;", "ReadArg<System::String*>(0)"},
+        {"if (!KeepsReferenceContract(\"Outer.Lamp.Find(name)\", (absent0 ? nullptr : p0), kContract, \"a string\"))\n"
          "            { WriteResult<Fixture::Lamp*>(0, {}); return true; }",
          "float p1 ="},
         {"if (!KeepsContract(\"Outer.Lamp.Find(x)\", double(p1), kContract))", "Fixture::Lamp::Find(p0, p1)"},
