@@ -34,6 +34,7 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "Runtime/core/log/ValueContract.h"
 
 namespace TextureBindingsDetail
 {
@@ -355,13 +356,7 @@ void Compress(ScriptingObjectPtr self, bool highQuality)
 // reader clamps what it gets to the texture.
 int RectCoordinate(float value)
 {
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return std::numeric_limits<int>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int>::min();
-    return int(value);
+    return SaturateToInt32(value);
 }
 void ReadPixels(ScriptingObjectPtr self, const float* rect, int destX, int destY, bool recalculateMipMaps)
 {

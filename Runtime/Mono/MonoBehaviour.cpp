@@ -39,6 +39,7 @@
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
+#include "Runtime/core/log/ValueContract.h"
 
 IMPLEMENT_REGISTER_CLASS(MonoBehaviour, 114, kClassSealed);
 
@@ -232,7 +233,7 @@ ScriptingObjectPtr ConvertArgument(ScriptingObjectPtr argument, ScriptingClassPt
         {
             const double value = have == kKindDouble ? *static_cast<const double*>(data)
                                                      : static_cast<double>(*static_cast<const float*>(data));
-            return ro2ded::Box(static_cast<int32_t>(std::trunc(value)));
+            return ro2ded::Box(SaturateToInt32(value));
         }
         converted = false;
         return nullptr;
