@@ -23,6 +23,7 @@
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
@@ -34,7 +35,6 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
-#include "Runtime/core/log/ValueContract.h"
 
 namespace TextureBindingsDetail
 {

@@ -24,6 +24,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/modules/ModuleInterfaces.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/MessageHandler.h"
@@ -39,7 +40,6 @@
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
-#include "Runtime/core/log/ValueContract.h"
 
 IMPLEMENT_REGISTER_CLASS(MonoBehaviour, 114, kClassSealed);
 

@@ -5,8 +5,8 @@
 
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextLayoutBuilder.h"
-#include "Runtime/core/strings/UTF16String.h"
 #include "Runtime/core/log/ValueContract.h"
+#include "Runtime/core/strings/UTF16String.h"
 
 namespace text_generator
 {

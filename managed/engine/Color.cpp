@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -11,7 +12,6 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Primitives.h"
 #include "platform/ro2ded/System/String.h"
-#include "Runtime/core/log/ValueContract.h"
 
 namespace DazazEngine
 {

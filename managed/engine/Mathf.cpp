@@ -4,11 +4,11 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Array.h"
-#include "Runtime/core/log/ValueContract.h"
 
 namespace DazazEngine
 {

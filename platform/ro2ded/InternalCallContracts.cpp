@@ -147,7 +147,8 @@ const ParsedContract& Parsed(const InternalCallDeclaration& declaration)
         return *static_cast<const ParsedContract*>(known);
     const ParsedContract* parsed = Parse(declaration);
     if (!parsed->reason.empty())
-        ErrorString(("Internal call " + std::string(declaration.fullName) + " checks nothing: " + parsed->reason).c_str());
+        ErrorString(
+            ("Internal call " + std::string(declaration.fullName) + " checks nothing: " + parsed->reason).c_str());
     declaration.parsedContract.store(parsed, std::memory_order_release);
     return *parsed;
 }

@@ -642,7 +642,8 @@ void EmitReadParams(std::ostream& o, const std::vector<Param>& params, const std
         // must not be null is looked at before it is read.
         const bool absentTest = p.type == "string" && p.mode.empty() && !p.contract.empty();
         if (absentTest)
-            o << "    const bool absent" << i << " = " << (p.defaultValue.empty() ? "" : argc + " > " + std::to_string(i) + " && ")
+            o << "    const bool absent" << i << " = "
+              << (p.defaultValue.empty() ? "" : argc + " > " + std::to_string(i) + " && ")
               << "(JsNativeApi::GetValueType(0) & 3) != 0;\n";
         if (p.mode == "ref")
             o << "    const int32_t at" << i << " = JsNativeApi::GetArgIndex();\n    " << t << " " << v << " = ReadArg<"
@@ -846,8 +847,8 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         {
             const bool absentTest = m.type == "string" && !m.contract.empty();
             o << "    if (!context.isGet)\n    {\n"
-              << (absentTest ? "        const bool absent = (JsNativeApi::GetValueType(0) & 3) != 0;\n" : "") << "        "
-              << t << " value = ReadArg<" << t << ">(0);\n";
+              << (absentTest ? "        const bool absent = (JsNativeApi::GetValueType(0) & 3) != 0;\n" : "")
+              << "        " << t << " value = ReadArg<" << t << ">(0);\n";
             EmitCheckArgument(o, c.fullName + "." + m.name, "value", "        ");
             EmitContractCheck(o, m.contract, m.type, ShortClassName(c) + "." + m.name,
                               absentTest ? "(absent ? nullptr : value)" : "value", "return;", "        ", m.line);

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
@@ -296,12 +296,17 @@ TEST_F(GUIFunctionsTest, WindowRectanglesThatAreNotFiniteAreRefused)
         const char* warning;
     };
     const Case kCases[] = {
-        {[&](GUI::WindowFunction* f) { return GUI::Window(11, Rect{kNaN, 0, 10, 10}, f, System::String::New("w")); },
+        {[&](GUI::WindowFunction* f) {
+             return GUI::Window(11, Rect{kNaN, 0, 10, 10}, f, System::String::New("w"));
+         },
          11, "GUI.Window(clientRect): (nan, 0, 10, 10) is not finite"},
-        {[&](GUI::WindowFunction* f) { return GUI::Window(12, Rect{0, 0, kInf, 10}, f, System::String::New("w")); },
+        {[&](GUI::WindowFunction* f) {
+             return GUI::Window(12, Rect{0, 0, kInf, 10}, f, System::String::New("w"));
+         },
          12, "GUI.Window(clientRect): (0, 0, inf, 10) is not finite"},
-        {[&](GUI::WindowFunction* f)
-         { return GUI::ModalWindow(13, Rect{0, 0, 10, -kInf}, f, System::String::New("w")); },
+        {[&](GUI::WindowFunction* f) {
+             return GUI::ModalWindow(13, Rect{0, 0, 10, -kInf}, f, System::String::New("w"));
+         },
          13, "GUI.ModalWindow(clientRect): (0, 0, 10, -inf) is not finite"},
     };
     auto* contents = GUI::WindowFunction::FromLambda([](int32_t) {});

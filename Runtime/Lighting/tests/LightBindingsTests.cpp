@@ -199,13 +199,15 @@ TEST_F(LightBindingsTest, HostileValuesAreRefusedAndTheOldValueKept)
          "Light.shadowNearPlane: nan is not finite"},
         {[&](float v) { light->set_bounceIntensity(v); }, [&] { return light->get_bounceIntensity(); }, 0.5f, kNaN,
          "Light.bounceIntensity: nan is not finite"},
-        {[&](float v) { light->set_colorTemperature(v); }, [&] { return light->get_colorTemperature(); }, 5000.0f,
-         kInf, "Light.colorTemperature: inf is not finite"},
+        {[&](float v) { light->set_colorTemperature(v); }, [&] { return light->get_colorTemperature(); }, 5000.0f, kInf,
+         "Light.colorTemperature: inf is not finite"},
         {[&](float v) { light->set_cookieSize(v); }, [&] { return light->get_cookieSize(); }, 4.0f, kNaN,
          "Light.cookieSize: nan is not finite"},
-        {[&](float v) { light->set_type(LightType(int32_t(v))); }, [&] { return float(light->get_type()); }, 2.0f,
-         7.0f, "Light.type: 7 is not a value of LightType"},
-        {[&](float v) { light->set_color(DazazEngine::Color{1.0f, v, 0.0f, 1.0f}); },
+        {[&](float v) { light->set_type(LightType(int32_t(v))); }, [&] { return float(light->get_type()); }, 2.0f, 7.0f,
+         "Light.type: 7 is not a value of LightType"},
+        {[&](float v) {
+             light->set_color(DazazEngine::Color{1.0f, v, 0.0f, 1.0f});
+         },
          [&] { return light->get_color().g; }, 0.25f, kNaN, "Light.color: (1, nan, 0, 1) is not finite"},
     };
     for (const Case& c : kCases)

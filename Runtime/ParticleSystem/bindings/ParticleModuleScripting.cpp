@@ -9,11 +9,11 @@
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "platform/ro2ded/System/Array.h"
-#include "Runtime/core/log/ValueContract.h"
 
 namespace ParticleModuleScripting
 {

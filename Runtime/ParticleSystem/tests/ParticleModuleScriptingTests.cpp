@@ -694,8 +694,8 @@ TEST_F(ParticleModuleScripting, HostileValuesAreRefusedAndTheOldValueKept)
     const Case kCases[] = {
         {[&](float v) { managed->get_main().set_duration(v); }, [&] { return Settings().lengthInSec; }, 2.0f, kNaN,
          "ParticleSystem.MainModule.duration: nan is not finite"},
-        {[&](float v) { managed->get_main().set_simulationSpeed(v); }, [&] { return Settings().simulationSpeed; },
-         1.5f, kNaN, "ParticleSystem.MainModule.simulationSpeed: nan is not finite"},
+        {[&](float v) { managed->get_main().set_simulationSpeed(v); }, [&] { return Settings().simulationSpeed; }, 1.5f,
+         kNaN, "ParticleSystem.MainModule.simulationSpeed: nan is not finite"},
         {[&](float v) { managed->get_main().set_startSpeedMultiplier(v); },
          [&] { return Modules().initial.startSpeed.GetScalar(); }, 4.0f, kInf,
          "ParticleSystem.MainModule.startSpeedMultiplier: inf is not finite"},
@@ -711,7 +711,9 @@ TEST_F(ParticleModuleScripting, HostileValuesAreRefusedAndTheOldValueKept)
         {[&](float v) { managed->get_collision().set_mode(int32_t(v)); },
          [&] { return float(Modules().collision.collisionMode); }, 1.0f, -1.0f,
          "ParticleSystem.CollisionModule.mode: -1 is not in [0, 1]"},
-        {[&](float v) { managed->get_shape().set_box(DazazEngine::Vector3{1.0f, v, 1.0f}); },
+        {[&](float v) {
+             managed->get_shape().set_box(DazazEngine::Vector3{1.0f, v, 1.0f});
+         },
          [&] { return Modules().shape.boxY; }, 2.0f, kNaN, "ParticleSystem.ShapeModule.box: (1, nan, 1) is not finite"},
     };
     for (const Case& c : kCases)

@@ -137,8 +137,8 @@ TEST(ValueContract, TextOfGroups)
         EXPECT_EQ(g.enumName, words.enumName) << g.text;
     }
     const char* const kBad[] = {"finite",      "[]",          "[finit]",       "[finite 1]",  "[range 1]",
-                                "[range 1 0]", "[range 1 1]", "[range 0 nan]", "[range a b]", "[any 1]", "[enum]",
-                                "[enum A B]",  "[notnull] x", "a b[finite]",   "[[finite]]"};
+                                "[range 1 0]", "[range 1 1]", "[range 0 nan]", "[range a b]", "[any 1]",
+                                "[enum]",      "[enum A B]",  "[notnull] x",   "a b[finite]", "[[finite]]"};
     for (const char* text : kBad)
     {
         ValueContractWords words;

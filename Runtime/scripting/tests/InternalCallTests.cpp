@@ -295,7 +295,7 @@ TEST(InternalCalls, CheckedDeclarationsRefuseArgumentsOutsideTheirContract)
     RegisterScriptingInternalCall("Tests.Lamp::INTERNAL_set_color", &ContractSetColor);
     RegisterScriptingInternalCall("Tests.Prefs::TryStore", &ContractStore);
     static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> setRange("Tests.Lamp::set_range(System.Single)",
-                                                                           "[range 0 inf]");
+                                                                            "[range 0 inf]");
     static ro2ded::CheckedInternalCall<void(Ro2DedObject*, int32_t)> setMode(
         "Tests.Lamp::set_mode(System.StringSplitOptions)", "[enum System.StringSplitOptions]");
     static ro2ded::CheckedInternalCall<void(Ro2DedObject*, ContractColor*)> setColor(
@@ -348,14 +348,13 @@ TEST(InternalCalls, CheckedDeclarationsRefuseArgumentsOutsideTheirContract)
 TEST(InternalCalls, AContractThatDoesNotFitItsDeclarationIsReported)
 {
     RegisterScriptingInternalCall("Tests.Lamp::set_range", &ContractSetRange);
-    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> broken("Tests.Lamp::set_range(Broken)",
-                                                                         "[range 1]");
+    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> broken("Tests.Lamp::set_range(Broken)", "[range 1]");
     static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> misplaced("Tests.Lamp::set_range(Misplaced)",
-                                                                            "[notnull]");
+                                                                             "[notnull]");
     static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> tooMany("Tests.Lamp::set_range(TooMany)",
-                                                                          "[notnull] [finite] [finite]");
-    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, int32_t)> unknownEnum(
-        "Tests.Lamp::set_mode(Tests.Nothing)", "[enum Tests.Nothing]");
+                                                                           "[notnull] [finite] [finite]");
+    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, int32_t)> unknownEnum("Tests.Lamp::set_mode(Tests.Nothing)",
+                                                                                 "[enum Tests.Nothing]");
     int found = 0;
     for (const ro2ded::InternalCallDeclaration* d = ro2ded::FirstInternalCallDeclaration(); d != nullptr; d = d->next)
     {
