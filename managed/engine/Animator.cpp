@@ -101,8 +101,10 @@ Call<AnimatorTransitionInfo(Animator*, int32_t)>
 Call<bool(Animator*)> getLogWarnings(ANIMATOR_CALL("get_logWarnings()"));
 Call<void(Animator*, bool)> setLogWarnings(ANIMATOR_CALL("set_logWarnings(System.Boolean)"));
 Call<bool(Animator*)> checkIfInIKPass(ANIMATOR_CALL("CheckIfInIKPassInternal()"));
-Call<void(Animator*, float, float, float, float, float)> setLookAtWeight(
-    ANIMATOR_CALL("SetLookAtWeightInternal(System.Single,System.Single,System.Single,System.Single,System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, float, float, float, float, float)> setLookAtWeight(
+    ANIMATOR_CALL("SetLookAtWeightInternal(System.Single,System.Single,System.Single,System.Single,System.Single)"),
+    "SetLookAtWeight(weight)[finite] SetLookAtWeight(bodyWeight)[finite] SetLookAtWeight(headWeight)[finite] "
+    "SetLookAtWeight(eyesWeight)[finite] SetLookAtWeight(clampWeight)[finite]");
 Call<void(Animator*, int32_t, bool, System::Object*)>
     clipInfoList(ANIMATOR_CALL("GetAnimatorClipInfoInternal(System.Int32,System.Boolean,System.Object)"));
 // The body and IK goals: value arguments and results pass through locals.
@@ -124,20 +126,23 @@ Call<void(Animator*, int32_t, Quaternion*)> setIKRotation(ANIMATOR_CALL(
     "INTERNAL_CALL_SetIKRotationInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Quaternion&)"));
 Call<float(Animator*, int32_t)>
     getIKPositionWeight(ANIMATOR_CALL("GetIKPositionWeightInternal(DazazEngine.AvatarIKGoal)"));
-Call<void(Animator*, int32_t, float)>
-    setIKPositionWeight(ANIMATOR_CALL("SetIKPositionWeightInternal(DazazEngine.AvatarIKGoal,System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
+    setIKPositionWeight(ANIMATOR_CALL("SetIKPositionWeightInternal(DazazEngine.AvatarIKGoal,System.Single)"),
+                        "SetIKPositionWeight(value)[finite]");
 Call<float(Animator*, int32_t)>
     getIKRotationWeight(ANIMATOR_CALL("GetIKRotationWeightInternal(DazazEngine.AvatarIKGoal)"));
-Call<void(Animator*, int32_t, float)>
-    setIKRotationWeight(ANIMATOR_CALL("SetIKRotationWeightInternal(DazazEngine.AvatarIKGoal,System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
+    setIKRotationWeight(ANIMATOR_CALL("SetIKRotationWeightInternal(DazazEngine.AvatarIKGoal,System.Single)"),
+                        "SetIKRotationWeight(value)[finite]");
 Call<void(Animator*, int32_t, Vector3*)> getIKHintPosition(ANIMATOR_CALL(
     "INTERNAL_CALL_GetIKHintPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKHint,DazazEngine.Vector3&)"));
 Call<void(Animator*, int32_t, Vector3*)> setIKHintPosition(ANIMATOR_CALL(
     "INTERNAL_CALL_SetIKHintPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKHint,DazazEngine.Vector3&)"));
 Call<float(Animator*, int32_t)>
     getIKHintPositionWeight(ANIMATOR_CALL("GetHintWeightPositionInternal(DazazEngine.AvatarIKHint)"));
-Call<void(Animator*, int32_t, float)>
-    setIKHintPositionWeight(ANIMATOR_CALL("SetIKHintPositionWeightInternal(DazazEngine.AvatarIKHint,System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
+    setIKHintPositionWeight(ANIMATOR_CALL("SetIKHintPositionWeightInternal(DazazEngine.AvatarIKHint,System.Single)"),
+                            "SetIKHintPositionWeight(value)[finite]");
 Call<void(Animator*, Vector3*)> setLookAtPosition(
     ANIMATOR_CALL("INTERNAL_CALL_SetLookAtPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"));
 Call<void(Animator*, int32_t, Quaternion*)> setBoneLocalRotation(ANIMATOR_CALL(

@@ -154,6 +154,14 @@ TEST_F(AnimatorWithControllerTest, HostileParameterValuesAndDurationsAreRefused)
          "Animator.CrossFadeInFixedTime(transitionDuration): inf is not finite and at least 0"},
         {[&] { managed->set_playbackTime(kNaN); }, "Animator.playbackTime: nan is not finite"},
         {[&] { managed->Update(kNaN); }, "Animator.Update: nan is not finite"},
+        {[&] { managed->SetIKPositionWeightInternal(0, kNaN); },
+         "Animator.SetIKPositionWeight(value): nan is not finite"},
+        {[&] { managed->SetIKRotationWeightInternal(0, kInf); },
+         "Animator.SetIKRotationWeight(value): inf is not finite"},
+        {[&] { managed->SetIKHintPositionWeightInternal(0, kNaN); },
+         "Animator.SetIKHintPositionWeight(value): nan is not finite"},
+        {[&] { managed->SetLookAtWeightInternal(1.0f, 1.0f, kNaN, 0.0f, 0.5f); },
+         "Animator.SetLookAtWeight(headWeight): nan is not finite"},
     };
     for (const Case& c : kCases)
     {
