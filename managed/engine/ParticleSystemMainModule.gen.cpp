@@ -28,9 +28,10 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStartDelay("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartDelay(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartDelay("DazazEngine.ParticleSystem/"
-                  "MainModule::SetStartDelay(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                  "MainModule::SetStartDelay(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                  "startDelay[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartDelayMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartDelayMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartDelayMultiplier(
@@ -39,9 +40,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartDelayMultiplie
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getStartLifetime(
     "DazazEngine.ParticleSystem/MainModule::GetStartLifetime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartLifetime(
-    "DazazEngine.ParticleSystem/MainModule::SetStartLifetime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setStartLifetime("DazazEngine.ParticleSystem/"
+                     "MainModule::SetStartLifetime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                     "startLifetime[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartLifetimeMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartLifetimeMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartLifetimeMultiplier(
@@ -50,9 +52,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartLifetimeMultip
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStartSpeed("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartSpeed("DazazEngine.ParticleSystem/"
-                  "MainModule::SetStartSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                  "MainModule::SetStartSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                  "startSpeed[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartSpeedMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartSpeedMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSpeedMultiplier(
@@ -65,9 +68,10 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStartSizeX("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartSizeX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartSizeX("DazazEngine.ParticleSystem/"
-                  "MainModule::SetStartSizeX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                  "MainModule::SetStartSizeX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                  "startSize[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartSizeXMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartSizeXMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSizeXMultiplier(
@@ -76,9 +80,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSizeXMultiplie
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStartSizeY("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartSizeY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartSizeY("DazazEngine.ParticleSystem/"
-                  "MainModule::SetStartSizeY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                  "MainModule::SetStartSizeY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                  "startSizeY[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartSizeYMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartSizeYMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSizeYMultiplier(
@@ -87,9 +92,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSizeYMultiplie
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStartSizeZ("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartSizeZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartSizeZ("DazazEngine.ParticleSystem/"
-                  "MainModule::SetStartSizeZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                  "MainModule::SetStartSizeZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                  "startSizeZ[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartSizeZMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartSizeZMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSizeZMultiplier(
@@ -102,9 +108,10 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setStartRotation3D(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getStartRotationZ(
     "DazazEngine.ParticleSystem/MainModule::GetStartRotationZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartRotationZ(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartRotationZ(
     "DazazEngine.ParticleSystem/MainModule::SetStartRotationZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+    "MinMaxCurve&)",
+    "startRotation[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartRotationZMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartRotationZMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartRotationZMultiplier(
@@ -113,9 +120,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartRotationZMulti
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getStartRotationX(
     "DazazEngine.ParticleSystem/MainModule::GetStartRotationX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartRotationX(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartRotationX(
     "DazazEngine.ParticleSystem/MainModule::SetStartRotationX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+    "MinMaxCurve&)",
+    "startRotationX[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartRotationXMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartRotationXMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartRotationXMultiplier(
@@ -124,9 +132,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartRotationXMulti
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getStartRotationY(
     "DazazEngine.ParticleSystem/MainModule::GetStartRotationY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartRotationY(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartRotationY(
     "DazazEngine.ParticleSystem/MainModule::SetStartRotationY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+    "MinMaxCurve&)",
+    "startRotationY[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartRotationYMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartRotationYMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartRotationYMultiplier(
@@ -140,9 +149,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRandomizeRotationDi
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getGravityModifier(
     "DazazEngine.ParticleSystem/MainModule::GetGravityModifier(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setGravityModifier(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setGravityModifier(
     "DazazEngine.ParticleSystem/MainModule::SetGravityModifier(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+    "MinMaxCurve&)",
+    "gravityModifier[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getGravityModifierMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetGravityModifierMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setGravityModifierMultiplier(

@@ -24,9 +24,10 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setSeparateAxes(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStrengthX("DazazEngine.ParticleSystem/"
                  "NoiseModule::GetStrengthX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStrengthX("DazazEngine.ParticleSystem/"
-                 "NoiseModule::SetStrengthX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                 "NoiseModule::SetStrengthX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                 "strength[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStrengthXMultiplier(
     "DazazEngine.ParticleSystem/NoiseModule::GetStrengthXMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStrengthXMultiplier(
@@ -35,9 +36,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStrengthXMultiplier
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStrengthY("DazazEngine.ParticleSystem/"
                  "NoiseModule::GetStrengthY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStrengthY("DazazEngine.ParticleSystem/"
-                 "NoiseModule::SetStrengthY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                 "NoiseModule::SetStrengthY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                 "strengthY[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStrengthYMultiplier(
     "DazazEngine.ParticleSystem/NoiseModule::GetStrengthYMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStrengthYMultiplier(
@@ -46,9 +48,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStrengthYMultiplier
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStrengthZ("DazazEngine.ParticleSystem/"
                  "NoiseModule::GetStrengthZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStrengthZ("DazazEngine.ParticleSystem/"
-                 "NoiseModule::SetStrengthZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                 "NoiseModule::SetStrengthZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                 "strengthZ[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStrengthZMultiplier(
     "DazazEngine.ParticleSystem/NoiseModule::GetStrengthZMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStrengthZMultiplier(
@@ -84,9 +87,10 @@ ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getScrollSpeed("DazazEngine.ParticleSystem/"
                    "NoiseModule::GetScrollSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setScrollSpeed("DazazEngine.ParticleSystem/"
-                   "NoiseModule::SetScrollSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                   "NoiseModule::SetScrollSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                   "scrollSpeed[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getScrollSpeedMultiplier(
     "DazazEngine.ParticleSystem/NoiseModule::GetScrollSpeedMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setScrollSpeedMultiplier(
@@ -99,9 +103,10 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setRemapEnabled(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getRemapX("DazazEngine.ParticleSystem/NoiseModule::GetRemapX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
               "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setRemapX("DazazEngine.ParticleSystem/NoiseModule::SetRemapX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-              "MinMaxCurve&)");
+              "MinMaxCurve&)",
+              "remap[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRemapXMultiplier("DazazEngine.ParticleSystem/NoiseModule::GetRemapXMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRemapXMultiplier(
@@ -110,9 +115,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRemapXMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getRemapY("DazazEngine.ParticleSystem/NoiseModule::GetRemapY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
               "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setRemapY("DazazEngine.ParticleSystem/NoiseModule::SetRemapY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-              "MinMaxCurve&)");
+              "MinMaxCurve&)",
+              "remapY[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRemapYMultiplier("DazazEngine.ParticleSystem/NoiseModule::GetRemapYMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRemapYMultiplier(
@@ -121,9 +127,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRemapYMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getRemapZ("DazazEngine.ParticleSystem/NoiseModule::GetRemapZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
               "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setRemapZ("DazazEngine.ParticleSystem/NoiseModule::SetRemapZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-              "MinMaxCurve&)");
+              "MinMaxCurve&)",
+              "remapZ[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRemapZMultiplier("DazazEngine.ParticleSystem/NoiseModule::GetRemapZMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRemapZMultiplier(
@@ -450,9 +457,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, int32_t)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getDampen("DazazEngine.ParticleSystem/"
               "CollisionModule::GetDampen(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setDampen("DazazEngine.ParticleSystem/"
-              "CollisionModule::SetDampen(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+              "CollisionModule::SetDampen(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+              "dampen[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getDampenMultiplier("DazazEngine.ParticleSystem/CollisionModule::GetDampenMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setDampenMultiplier(
@@ -461,9 +469,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setDampenMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getBounce("DazazEngine.ParticleSystem/"
               "CollisionModule::GetBounce(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setBounce("DazazEngine.ParticleSystem/"
-              "CollisionModule::SetBounce(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+              "CollisionModule::SetBounce(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+              "bounce[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getBounceMultiplier("DazazEngine.ParticleSystem/CollisionModule::GetBounceMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setBounceMultiplier(
@@ -472,9 +481,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setBounceMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getLifetimeLoss(
     "DazazEngine.ParticleSystem/CollisionModule::GetLifetimeLoss(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setLifetimeLoss(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setLifetimeLoss(
     "DazazEngine.ParticleSystem/CollisionModule::SetLifetimeLoss(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+    "MinMaxCurve&)",
+    "lifetimeLoss[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getLifetimeLossMultiplier(
     "DazazEngine.ParticleSystem/CollisionModule::GetLifetimeLossMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setLifetimeLossMultiplier(

@@ -52,9 +52,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getRadiusSpeed("DazazEngine.ParticleSystem/"
                    "ShapeModule::GetRadiusSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setRadiusSpeed("DazazEngine.ParticleSystem/"
-                   "ShapeModule::SetRadiusSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                   "ShapeModule::SetRadiusSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                   "radiusSpeed[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getRadiusSpeedMultiplier(
     "DazazEngine.ParticleSystem/ShapeModule::GetRadiusSpeedMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRadiusSpeedMultiplier(
@@ -130,9 +131,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getArcSpeed("DazazEngine.ParticleSystem/"
                 "ShapeModule::GetArcSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setArcSpeed("DazazEngine.ParticleSystem/"
-                "ShapeModule::SetArcSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                "ShapeModule::SetArcSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                "arcSpeed[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getArcSpeedMultiplier("DazazEngine.ParticleSystem/ShapeModule::GetArcSpeedMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setArcSpeedMultiplier(
@@ -592,9 +594,10 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/"
          "SizeOverLifetimeModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/"
-         "SizeOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "SizeOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "size[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getXMultiplier("DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetXMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
@@ -603,9 +606,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/"
          "SizeOverLifetimeModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/"
-         "SizeOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "SizeOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getYMultiplier("DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetYMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
@@ -614,9 +618,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/"
          "SizeOverLifetimeModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/"
-         "SizeOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "SizeOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getZMultiplier("DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetZMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setZMultiplier(
@@ -757,9 +762,10 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/"
          "RotationOverLifetimeModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/"
-         "RotationOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "RotationOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "x[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getXMultiplier("DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetXMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
@@ -768,9 +774,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/"
          "RotationOverLifetimeModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/"
-         "RotationOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "RotationOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getYMultiplier("DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetYMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
@@ -779,9 +786,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/"
          "RotationOverLifetimeModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/"
-         "RotationOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "RotationOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getZMultiplier("DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetZMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setZMultiplier(
@@ -978,9 +986,10 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/SizeBySpeedModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
          "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/SizeBySpeedModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-         "MinMaxCurve&)");
+         "MinMaxCurve&)",
+         "size[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getXMultiplier("DazazEngine.ParticleSystem/SizeBySpeedModule::GetXMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
@@ -989,9 +998,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/SizeBySpeedModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
          "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/SizeBySpeedModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-         "MinMaxCurve&)");
+         "MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getYMultiplier("DazazEngine.ParticleSystem/SizeBySpeedModule::GetYMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
@@ -1000,9 +1010,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/SizeBySpeedModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
          "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/SizeBySpeedModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-         "MinMaxCurve&)");
+         "MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getZMultiplier("DazazEngine.ParticleSystem/SizeBySpeedModule::GetZMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setZMultiplier(
@@ -1172,9 +1183,10 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/RotationBySpeedModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
          "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/RotationBySpeedModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-         "MinMaxCurve&)");
+         "MinMaxCurve&)",
+         "x[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getXMultiplier("DazazEngine.ParticleSystem/RotationBySpeedModule::GetXMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
@@ -1183,9 +1195,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/RotationBySpeedModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
          "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/RotationBySpeedModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-         "MinMaxCurve&)");
+         "MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getYMultiplier("DazazEngine.ParticleSystem/RotationBySpeedModule::GetYMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
@@ -1194,9 +1207,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/RotationBySpeedModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
          "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/RotationBySpeedModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-         "MinMaxCurve&)");
+         "MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getZMultiplier("DazazEngine.ParticleSystem/RotationBySpeedModule::GetZMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setZMultiplier(

@@ -38,10 +38,10 @@ ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getFrameOverTime("DazazEngine.ParticleSystem/"
                      "TextureSheetAnimationModule::GetFrameOverTime(DazazEngine.ParticleSystem,DazazEngine."
                      "ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
-    setFrameOverTime("DazazEngine.ParticleSystem/"
-                     "TextureSheetAnimationModule::SetFrameOverTime(DazazEngine.ParticleSystem,DazazEngine."
-                     "ParticleSystem/MinMaxCurve&)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setFrameOverTime(
+    "DazazEngine.ParticleSystem/"
+    "TextureSheetAnimationModule::SetFrameOverTime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+    "frameOverTime[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getFrameOverTimeMultiplier(
     "DazazEngine.ParticleSystem/TextureSheetAnimationModule::GetFrameOverTimeMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setFrameOverTimeMultiplier(
@@ -51,9 +51,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setFrameOverTimeMultip
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getStartFrame(
     "DazazEngine.ParticleSystem/"
     "TextureSheetAnimationModule::GetStartFrame(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartFrame(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartFrame(
     "DazazEngine.ParticleSystem/"
-    "TextureSheetAnimationModule::SetStartFrame(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+    "TextureSheetAnimationModule::SetStartFrame(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+    "startFrame[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartFrameMultiplier(
     "DazazEngine.ParticleSystem/TextureSheetAnimationModule::GetStartFrameMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartFrameMultiplier(
@@ -275,9 +276,10 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setAlphaAffectsIntensity(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getRange("DazazEngine.ParticleSystem/LightsModule::GetRange(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
              "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setRange("DazazEngine.ParticleSystem/LightsModule::SetRange(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-             "MinMaxCurve&)");
+             "MinMaxCurve&)",
+             "range[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRangeMultiplier("DazazEngine.ParticleSystem/LightsModule::GetRangeMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRangeMultiplier(
@@ -286,9 +288,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRangeMultiplier(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getIntensity("DazazEngine.ParticleSystem/"
                  "LightsModule::GetIntensity(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setIntensity("DazazEngine.ParticleSystem/"
-                 "LightsModule::SetIntensity(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                 "LightsModule::SetIntensity(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                 "intensity[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getIntensityMultiplier(
     "DazazEngine.ParticleSystem/LightsModule::GetIntensityMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setIntensityMultiplier(
@@ -450,9 +453,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getLifetime("DazazEngine.ParticleSystem/"
                 "TrailModule::GetLifetime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setLifetime("DazazEngine.ParticleSystem/"
-                "TrailModule::SetLifetime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                "TrailModule::SetLifetime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                "lifetime[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getLifetimeMultiplier("DazazEngine.ParticleSystem/TrailModule::GetLifetimeMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setLifetimeMultiplier(
@@ -496,9 +500,10 @@ ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)> setColorOverLifetim
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getWidthOverTrail(
     "DazazEngine.ParticleSystem/TrailModule::GetWidthOverTrail(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setWidthOverTrail(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setWidthOverTrail(
     "DazazEngine.ParticleSystem/TrailModule::SetWidthOverTrail(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+    "MinMaxCurve&)",
+    "widthOverTrail[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getWidthOverTrailMultiplier(
     "DazazEngine.ParticleSystem/TrailModule::GetWidthOverTrailMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setWidthOverTrailMultiplier(

@@ -18,21 +18,24 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/"
          "VelocityOverLifetimeModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/"
-         "VelocityOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "VelocityOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "x[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/"
          "VelocityOverLifetimeModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/"
-         "VelocityOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "VelocityOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/"
          "VelocityOverLifetimeModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/"
-         "VelocityOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "VelocityOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getXMultiplier("DazazEngine.ParticleSystem/VelocityOverLifetimeModule::GetXMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
@@ -163,9 +166,10 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/"
          "LimitVelocityOverLifetimeModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/"
-         "LimitVelocityOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "LimitVelocityOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "x[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getXMultiplier(
     "DazazEngine.ParticleSystem/LimitVelocityOverLifetimeModule::GetXMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
@@ -175,9 +179,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/"
          "LimitVelocityOverLifetimeModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/"
-         "LimitVelocityOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "LimitVelocityOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getYMultiplier(
     "DazazEngine.ParticleSystem/LimitVelocityOverLifetimeModule::GetYMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
@@ -187,9 +192,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/"
          "LimitVelocityOverLifetimeModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/"
-         "LimitVelocityOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "LimitVelocityOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getZMultiplier(
     "DazazEngine.ParticleSystem/LimitVelocityOverLifetimeModule::GetZMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
@@ -200,10 +206,10 @@ ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getMagnitude("DazazEngine.ParticleSystem/"
                  "LimitVelocityOverLifetimeModule::GetMagnitude(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
                  "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
-    setMagnitude("DazazEngine.ParticleSystem/"
-                 "LimitVelocityOverLifetimeModule::SetMagnitude(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-                 "MinMaxCurve&)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setMagnitude(
+    "DazazEngine.ParticleSystem/"
+    "LimitVelocityOverLifetimeModule::SetMagnitude(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+    "magnitude[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getMagnitudeMultiplier(
     "DazazEngine.ParticleSystem/LimitVelocityOverLifetimeModule::GetMagnitudeMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setMagnitudeMultiplier(
@@ -383,9 +389,10 @@ ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getCurve("DazazEngine.ParticleSystem/"
              "InheritVelocityModule::GetCurve(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setCurve("DazazEngine.ParticleSystem/"
-             "InheritVelocityModule::SetCurve(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+             "InheritVelocityModule::SetCurve(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+             "curve[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getCurveMultiplier(
     "DazazEngine.ParticleSystem/InheritVelocityModule::GetCurveMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setCurveMultiplier(
@@ -456,21 +463,24 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/"
          "ForceOverLifetimeModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/"
-         "ForceOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "ForceOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "x[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/"
          "ForceOverLifetimeModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/"
-         "ForceOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "ForceOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/"
          "ForceOverLifetimeModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/"
-         "ForceOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "ForceOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getXMultiplier("DazazEngine.ParticleSystem/ForceOverLifetimeModule::GetXMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(

@@ -168,8 +168,17 @@ bool Keeps(const ContractGroup& group, const InternalCallArgument& argument)
         // to answer).
         if (argument.reference == nullptr || argument.floats == 0)
             return true;
-        return KeepsContract(group.where.c_str(), static_cast<const float*>(argument.reference), argument.floats,
-                             group.contract);
+        if (argument.floatOffsets == nullptr)
+            return KeepsContract(group.where.c_str(), static_cast<const float*>(argument.reference), argument.floats,
+                                 group.contract);
+        {
+            float components[16];
+            const int count = argument.floats < 16 ? argument.floats : 16;
+            for (int i = 0; i < count; ++i)
+                std::memcpy(&components[i], static_cast<const char*>(argument.reference) + argument.floatOffsets[i],
+                            sizeof(float));
+            return KeepsContract(group.where.c_str(), components, count, group.contract);
+        }
     }
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 
 #include "Runtime/core/object/InternalCallSignature.h"
@@ -184,8 +185,11 @@ struct InternalCallArgument
     Kind kind;
     double number;
     const void* reference;
-    // Floats at the address: of a float, or of a plain record of floats.
+    // Floats at the address: of a float, or of a plain record of floats; a
+    // record of other fields too names its floats' offsets
+    // (kContractFloatOffsets, one static constexpr array of uint16_t).
     int32_t floats;
+    const uint16_t* floatOffsets = nullptr;
 
     template <typename T> static InternalCallArgument Of(const T& value)
     {
@@ -198,6 +202,9 @@ struct InternalCallArgument
                 return {kString, 0.0, value, 0};
             else if constexpr (std::is_same_v<Target, float>)
                 return {kReference, 0.0, value, 1};
+            else if constexpr (requires { Target::kContractFloatOffsets; })
+                return {kReference, 0.0, value, int32_t(std::size(Target::kContractFloatOffsets)),
+                        Target::kContractFloatOffsets};
             else if constexpr (std::is_class_v<Target> && requires { sizeof(Target); })
             {
                 if constexpr (std::is_trivially_copyable_v<Target> && sizeof(Target) % sizeof(float) == 0)

@@ -78,8 +78,9 @@ CALL_CONVERSIONS = {
 
 
 # The shapes whose setter call can state a contract (the value's own
-# argument: a number, or the address of a vector's floats).
-CONTRACT_SHAPES = ("number", "multiplier", "integer", "truncated", "vector2", "vector3")
+# argument: a number, or the address of a vector's floats or of a curve,
+# whose multiplier and constants are checked).
+CONTRACT_SHAPES = ("number", "multiplier", "integer", "truncated", "vector2", "vector3", "curve")
 
 
 class Row:

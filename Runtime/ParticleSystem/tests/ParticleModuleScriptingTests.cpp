@@ -711,6 +711,14 @@ TEST_F(ParticleModuleScripting, HostileValuesAreRefusedAndTheOldValueKept)
         {[&](float v) { managed->get_collision().set_mode(int32_t(v)); },
          [&] { return float(Modules().collision.collisionMode); }, 1.0f, -1.0f,
          "ParticleSystem.CollisionModule.mode: -1 is not in [0, 1]"},
+        // A curve's multiplier and constants (a constant curve keeps its value
+        // in the last).
+        {[&](float v) { managed->get_collision().set_bounce(ManagedCurve(v)); },
+         [&] { return Modules().collision.bounce.GetScalar(); }, 0.75f, kNaN,
+         "ParticleSystem.CollisionModule.bounce: (0, 0, nan) is not finite"},
+        {[&](float v) { managed->get_collision().set_dampen(ManagedCurve(0.0f, v)); },
+         [&] { return Modules().collision.dampen.GetScalar(); }, 0.5f, kInf,
+         "ParticleSystem.CollisionModule.dampen: (0, 0, inf) is not finite"},
         {[&](float v) {
              managed->get_shape().set_box(DazazEngine::Vector3{1.0f, v, 1.0f});
          },
