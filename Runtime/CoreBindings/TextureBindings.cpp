@@ -23,6 +23,7 @@
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
@@ -355,13 +356,7 @@ void Compress(ScriptingObjectPtr self, bool highQuality)
 // reader clamps what it gets to the texture.
 int RectCoordinate(float value)
 {
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return std::numeric_limits<int>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int>::min();
-    return int(value);
+    return SaturateToInt32(value);
 }
 void ReadPixels(ScriptingObjectPtr self, const float* rect, int destX, int destY, bool recalculateMipMaps)
 {

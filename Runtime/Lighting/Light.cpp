@@ -648,7 +648,8 @@ void Light::SetFlare(InstanceID flare)
 void Light::SetRange(float range)
 {
     UnshareLightData();
-    m_SharedData->m_Range = range <= 0.0f ? 0.0f : range;
+    // NaN is not above 0 either.
+    m_SharedData->m_Range = range > 0.0f ? range : 0.0f;
     Precalc();
 }
 

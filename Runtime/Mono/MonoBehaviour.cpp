@@ -24,6 +24,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/modules/ModuleInterfaces.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/MessageHandler.h"
@@ -233,7 +234,7 @@ ScriptingObjectPtr ConvertArgument(ScriptingObjectPtr argument, ScriptingClassPt
         {
             const double value = have == kKindDouble ? *static_cast<const double*>(data)
                                                      : static_cast<double>(*static_cast<const float*>(data));
-            return ro2ded::Box(static_cast<int32_t>(std::trunc(value)));
+            return ro2ded::Box(SaturateToInt32(value));
         }
         converted = false;
         return nullptr;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,16 +114,7 @@ SInt32 EmissionModule::CountBursts(EmissionState& state, float from, float to, b
             {
                 // Saturating conversions: an interval of 0 compares two
                 // saturated values and does not repeat.
-                const auto toInt = [](float v) -> SInt32
-                {
-                    if (std::isnan(v))
-                        return 0;
-                    if (v >= 2147483647.0f)
-                        return 2147483647;
-                    if (v <= -2147483648.0f)
-                        return SInt32(-2147483647 - 1);
-                    return SInt32(std::trunc(v));
-                };
+                const auto toInt = [](float v) -> SInt32 { return SaturateToInt32(v); };
                 fires = toInt((to - b.time) / b.repeatInterval) > toInt(e);
             }
         }

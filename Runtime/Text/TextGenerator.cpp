@@ -5,6 +5,7 @@
 
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextLayoutBuilder.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/strings/UTF16String.h"
 
 namespace text_generator
@@ -24,7 +25,7 @@ UIVertex DefaultVertex()
 
 int SizeFloor(float v, float scaleFactor)
 {
-    return std::min(int(std::floor(v * scaleFactor)), int(TextRendering::kMaxFontSize));
+    return std::min(SaturateToInt32(std::floor(double(v) * scaleFactor)), int(TextRendering::kMaxFontSize));
 }
 } // namespace text_generator
 

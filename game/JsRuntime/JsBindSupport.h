@@ -4,7 +4,9 @@
 // script-engine header, so the generated translation units stay cheap.
 
 #include <cstdint>
+#include <iterator>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/JsScriptDelegates.h"
 #include "game/JsRuntime/JsValueIO.h"
@@ -28,6 +30,13 @@ bool IsFiniteField(const char* member, float value);
 bool IsFiniteField(const char* member, double value);
 bool IsFiniteField(const char* member, const DazazEngine::Vector2& value);
 bool IsFiniteField(const char* member, const DazazEngine::Vector3& value);
+// A bound struct of floats (a vector, a colour, a rectangle) against a
+// member's contract, each component.
+template <typename T> bool KeepsComponents(const char* where, const T& value, const ValueContract& contract)
+{
+    static_assert(sizeof(T) % sizeof(float) == 0, "a contract's components are floats");
+    return KeepsContract(where, reinterpret_cast<const float*>(&value), int(sizeof(T) / sizeof(float)), contract);
+}
 // Logs an error when classes are registered already; registration goes on.
 void WarnIfRegistered();
 } // namespace js_bind_support

@@ -27,15 +27,17 @@ Call<bool(Animator*, int32_t)> isInTransition(ANIMATOR_CALL("IsInTransition(Syst
 Call<int32_t(Animator*, int32_t)> currentClipInfoCount(ANIMATOR_CALL("GetCurrentAnimatorClipInfoCount(System.Int32)"));
 Call<int32_t(Animator*, int32_t)> nextClipInfoCount(ANIMATOR_CALL("GetNextAnimatorClipInfoCount(System.Int32)"));
 Call<bool(Animator*, int32_t, int32_t)> hasState(ANIMATOR_CALL("HasState(System.Int32,System.Int32)"));
-Call<void(Animator*, float)> update(ANIMATOR_CALL("Update(System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, float)> update(ANIMATOR_CALL("Update(System.Single)"), "[finite]");
 Call<void(Animator*)> rebind(ANIMATOR_CALL("Rebind()"));
 Call<void(Animator*, int32_t, int32_t, float)> play(ANIMATOR_CALL("Play(System.Int32,System.Int32,System.Single)"));
 Call<void(Animator*, int32_t, int32_t, float)>
     playInFixedTime(ANIMATOR_CALL("PlayInFixedTime(System.Int32,System.Int32,System.Single)"));
-Call<void(Animator*, int32_t, float, int32_t, float)>
-    crossFade(ANIMATOR_CALL("CrossFade(System.Int32,System.Single,System.Int32,System.Single)"));
-Call<void(Animator*, int32_t, float, int32_t, float)>
-    crossFadeInFixedTime(ANIMATOR_CALL("CrossFadeInFixedTime(System.Int32,System.Single,System.Int32,System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, float, int32_t, float)>
+    crossFade(ANIMATOR_CALL("CrossFade(System.Int32,System.Single,System.Int32,System.Single)"),
+              "CrossFade(transitionDuration)[range 0 inf] [any] [any]");
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, float, int32_t, float)>
+    crossFadeInFixedTime(ANIMATOR_CALL("CrossFadeInFixedTime(System.Int32,System.Single,System.Int32,System.Single)"),
+                         "CrossFadeInFixedTime(transitionDuration)[range 0 inf] [any] [any]");
 Call<float(Animator*)> getSpeed(ANIMATOR_CALL("get_speed()"));
 Call<void(Animator*, float)> setSpeed(ANIMATOR_CALL("set_speed(System.Single)"));
 Call<RuntimeAnimatorController*(Animator*)> getController(ANIMATOR_CALL("get_runtimeAnimatorController()"));
@@ -57,16 +59,19 @@ Call<int32_t(Animator*)> layerCount(ANIMATOR_CALL("get_layerCount()"));
 Call<System::String*(Animator*, int32_t)> layerName(ANIMATOR_CALL("GetLayerName(System.Int32)"));
 Call<int32_t(Animator*, System::String*)> layerIndex(ANIMATOR_CALL("GetLayerIndex(System.String)"));
 Call<float(Animator*, int32_t)> getLayerWeight(ANIMATOR_CALL("GetLayerWeight(System.Int32)"));
-Call<void(Animator*, int32_t, float)> setLayerWeight(ANIMATOR_CALL("SetLayerWeight(System.Int32,System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
+    setLayerWeight(ANIMATOR_CALL("SetLayerWeight(System.Int32,System.Single)"), "SetLayerWeight(weight)[finite]");
 Call<int32_t(Animator*)> parameterCount(ANIMATOR_CALL("get_parameterCount()"));
 Call<System::ArrayOf<AnimatorControllerParameter*>*(Animator*)> parameters(ANIMATOR_CALL("get_parameters()"));
 Call<void(Animator*, int32_t, float)> setTarget(ANIMATOR_CALL("SetTarget(DazazEngine.AvatarTarget,System.Single)"));
 Call<int32_t(System::String*)> stringToHash(ANIMATOR_CALL("StringToHash(System.String)"));
-Call<void(Animator*, System::String*, float)>
-    setFloatString(ANIMATOR_CALL("SetFloatString(System.String,System.Single)"));
-Call<void(Animator*, int32_t, float)> setFloatID(ANIMATOR_CALL("SetFloatID(System.Int32,System.Single)"));
-Call<void(Animator*, System::String*, float, float, float)>
-    setFloatStringDamp(ANIMATOR_CALL("SetFloatStringDamp(System.String,System.Single,System.Single,System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, System::String*, float)>
+    setFloatString(ANIMATOR_CALL("SetFloatString(System.String,System.Single)"), "SetFloat(value)[finite]");
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
+    setFloatID(ANIMATOR_CALL("SetFloatID(System.Int32,System.Single)"), "SetFloat(value)[finite]");
+ro2ded::CheckedInternalCall<void(Animator*, System::String*, float, float, float)>
+    setFloatStringDamp(ANIMATOR_CALL("SetFloatStringDamp(System.String,System.Single,System.Single,System.Single)"),
+                       "SetFloat(value)[finite] SetFloat(dampTime)[range 0 inf] SetFloat(deltaTime)[range 0 inf]");
 Call<float(Animator*, System::String*)> getFloatString(ANIMATOR_CALL("GetFloatString(System.String)"));
 Call<float(Animator*, int32_t)> getFloatID(ANIMATOR_CALL("GetFloatID(System.Int32)"));
 Call<void(Animator*, System::String*, bool)>
@@ -96,8 +101,10 @@ Call<AnimatorTransitionInfo(Animator*, int32_t)>
 Call<bool(Animator*)> getLogWarnings(ANIMATOR_CALL("get_logWarnings()"));
 Call<void(Animator*, bool)> setLogWarnings(ANIMATOR_CALL("set_logWarnings(System.Boolean)"));
 Call<bool(Animator*)> checkIfInIKPass(ANIMATOR_CALL("CheckIfInIKPassInternal()"));
-Call<void(Animator*, float, float, float, float, float)> setLookAtWeight(
-    ANIMATOR_CALL("SetLookAtWeightInternal(System.Single,System.Single,System.Single,System.Single,System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, float, float, float, float, float)> setLookAtWeight(
+    ANIMATOR_CALL("SetLookAtWeightInternal(System.Single,System.Single,System.Single,System.Single,System.Single)"),
+    "SetLookAtWeight(weight)[finite] SetLookAtWeight(bodyWeight)[finite] SetLookAtWeight(headWeight)[finite] "
+    "SetLookAtWeight(eyesWeight)[finite] SetLookAtWeight(clampWeight)[finite]");
 Call<void(Animator*, int32_t, bool, System::Object*)>
     clipInfoList(ANIMATOR_CALL("GetAnimatorClipInfoInternal(System.Int32,System.Boolean,System.Object)"));
 // The body and IK goals: value arguments and results pass through locals.
@@ -119,20 +126,23 @@ Call<void(Animator*, int32_t, Quaternion*)> setIKRotation(ANIMATOR_CALL(
     "INTERNAL_CALL_SetIKRotationInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Quaternion&)"));
 Call<float(Animator*, int32_t)>
     getIKPositionWeight(ANIMATOR_CALL("GetIKPositionWeightInternal(DazazEngine.AvatarIKGoal)"));
-Call<void(Animator*, int32_t, float)>
-    setIKPositionWeight(ANIMATOR_CALL("SetIKPositionWeightInternal(DazazEngine.AvatarIKGoal,System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
+    setIKPositionWeight(ANIMATOR_CALL("SetIKPositionWeightInternal(DazazEngine.AvatarIKGoal,System.Single)"),
+                        "SetIKPositionWeight(value)[finite]");
 Call<float(Animator*, int32_t)>
     getIKRotationWeight(ANIMATOR_CALL("GetIKRotationWeightInternal(DazazEngine.AvatarIKGoal)"));
-Call<void(Animator*, int32_t, float)>
-    setIKRotationWeight(ANIMATOR_CALL("SetIKRotationWeightInternal(DazazEngine.AvatarIKGoal,System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
+    setIKRotationWeight(ANIMATOR_CALL("SetIKRotationWeightInternal(DazazEngine.AvatarIKGoal,System.Single)"),
+                        "SetIKRotationWeight(value)[finite]");
 Call<void(Animator*, int32_t, Vector3*)> getIKHintPosition(ANIMATOR_CALL(
     "INTERNAL_CALL_GetIKHintPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKHint,DazazEngine.Vector3&)"));
 Call<void(Animator*, int32_t, Vector3*)> setIKHintPosition(ANIMATOR_CALL(
     "INTERNAL_CALL_SetIKHintPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKHint,DazazEngine.Vector3&)"));
 Call<float(Animator*, int32_t)>
     getIKHintPositionWeight(ANIMATOR_CALL("GetHintWeightPositionInternal(DazazEngine.AvatarIKHint)"));
-Call<void(Animator*, int32_t, float)>
-    setIKHintPositionWeight(ANIMATOR_CALL("SetIKHintPositionWeightInternal(DazazEngine.AvatarIKHint,System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
+    setIKHintPositionWeight(ANIMATOR_CALL("SetIKHintPositionWeightInternal(DazazEngine.AvatarIKHint,System.Single)"),
+                            "SetIKHintPositionWeight(value)[finite]");
 Call<void(Animator*, Vector3*)> setLookAtPosition(
     ANIMATOR_CALL("INTERNAL_CALL_SetLookAtPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"));
 Call<void(Animator*, int32_t, Quaternion*)> setBoneLocalRotation(ANIMATOR_CALL(
@@ -164,7 +174,8 @@ Call<void(Animator*, float)> setFeetPivotActive(ANIMATOR_CALL("set_feetPivotActi
 Call<float(Animator*)> pivotWeight(ANIMATOR_CALL("get_pivotWeight()"));
 Call<bool(Animator*)> isMatchingTarget(ANIMATOR_CALL("get_isMatchingTarget()"));
 Call<float(Animator*)> playbackTime(ANIMATOR_CALL("get_playbackTime()"));
-Call<void(Animator*, float)> setPlaybackTime(ANIMATOR_CALL("set_playbackTime(System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, float)> setPlaybackTime(ANIMATOR_CALL("set_playbackTime(System.Single)"),
+                                                                    "[finite]");
 Call<float(Animator*)> recorderStartTime(ANIMATOR_CALL("get_recorderStartTime()"));
 Call<float(Animator*)> recorderStopTime(ANIMATOR_CALL("get_recorderStopTime()"));
 Call<void(Animator*)> startPlayback(ANIMATOR_CALL("StartPlayback()"));
@@ -183,8 +194,9 @@ Call<float(Animator*)> leftFeetBottomHeight(ANIMATOR_CALL("get_leftFeetBottomHei
 Call<float(Animator*)> rightFeetBottomHeight(ANIMATOR_CALL("get_rightFeetBottomHeight()"));
 Call<bool(Animator*)> getFireEvents(ANIMATOR_CALL("get_fireEvents()"));
 Call<void(Animator*, bool)> setFireEvents(ANIMATOR_CALL("set_fireEvents(System.Boolean)"));
-Call<void(Animator*, int32_t, float, float, float)>
-    setFloatIDDamp(ANIMATOR_CALL("SetFloatIDDamp(System.Int32,System.Single,System.Single,System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, float, float, float)>
+    setFloatIDDamp(ANIMATOR_CALL("SetFloatIDDamp(System.Int32,System.Single,System.Single,System.Single)"),
+                   "SetFloat(value)[finite] SetFloat(dampTime)[range 0 inf] SetFloat(deltaTime)[range 0 inf]");
 Call<bool(Animator*, int32_t)> controlledByCurveID(ANIMATOR_CALL("IsParameterControlledByCurveID(System.Int32)"));
 Call<Transform*(Animator*, int32_t)> boneTransform(ANIMATOR_CALL("GetBoneTransformInternal(System.Int32)"));
 Call<void(Animator*, Vector3*, Quaternion*, int32_t, MatchTargetWeightMask*, float, float)>

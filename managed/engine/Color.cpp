@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -181,7 +182,8 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr)
     if (v == 0.0f)
         return Color{0.0f, 0.0f, 0.0f, 1.0f};
     const float f = h * 6.0f;
-    const int i = int(std::floor(f));
+    // A script's huge or NaN hue saturates (a plain conversion is undefined).
+    const int i = SaturateToInt32(std::floor(f));
     const float frac = f - float(i);
     const float p = v * (1.0f - s);
     const float q = v * (1.0f - frac * s);

@@ -17,7 +17,8 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 #define MESSAGE_PARAMETERS "(System.String,System.Object,DazazEngine.SendMessageOptions)"
 Call<GameObject*(Component*)> getGameObject(COMPONENT_CALL("get_gameObject()"));
 Call<Transform*(Component*)> getTransform(COMPONENT_CALL("get_transform()"));
-Call<Component*(Component*, System::String*)> getComponentByName(COMPONENT_CALL("GetComponent(System.String)"));
+ro2ded::CheckedInternalCall<Component*(Component*, System::String*)>
+    getComponentByName(COMPONENT_CALL("GetComponent(System.String)"), "GetComponent(type)[notnull]");
 Call<void(Component*, System::Type*, System::Object*)>
     getComponentsForList(COMPONENT_CALL("GetComponentsForListInternal(System.Type,System.Object)"));
 Call<bool(Component*, System::String*)> compareTag(COMPONENT_CALL("CompareTag(System.String)"));

@@ -56,7 +56,8 @@ Call<int32_t(int32_t, int32_t, Rect*)>
     getControlIDWithRect("DazazEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2(System.Int32,DazazEngine."
                          "FocusType,DazazEngine.Rect&)");
 Call<void(bool)> setTextFieldInput("DazazEngine.GUIUtility::set_textFieldInput(System.Boolean)");
-Call<void(Rect*)> dragWindow("DazazEngine.GUI::INTERNAL_CALL_DragWindow(DazazEngine.Rect&)");
+ro2ded::CheckedInternalCall<void(Rect*)> dragWindow("DazazEngine.GUI::INTERNAL_CALL_DragWindow(DazazEngine.Rect&)",
+                                                    "DragWindow(position)[finite]");
 Call<void(int32_t)> bringWindowToFront("DazazEngine.GUI::BringWindowToFront(System.Int32)");
 Call<void(int32_t)> bringWindowToBack("DazazEngine.GUI::BringWindowToBack(System.Int32)");
 Call<void(int32_t)> focusWindow("DazazEngine.GUI::FocusWindow(System.Int32)");
@@ -74,14 +75,21 @@ Call<bool(Rect*, GUIContent*, void*)>
 Call<bool(Rect*, int32_t, bool, GUIContent*, void*)> doToggle(
     "DazazEngine.GUI::INTERNAL_CALL_DoToggle(DazazEngine.Rect&,System.Int32,System.Boolean,DazazEngine.GUIContent,"
     "System.IntPtr)");
-Call<void(int32_t, int32_t, Rect*, GUI::WindowFunction*, GUIContent*, GUIStyle*, GUISkin*, bool, Rect*)>
+// A window's rectangle takes only finite values, as the managed panel's
+// rectangles do; a refused window is not declared this frame and answers an
+// empty rectangle.
+ro2ded::CheckedInternalCall<void(int32_t, int32_t, Rect*, GUI::WindowFunction*, GUIContent*, GUIStyle*, GUISkin*, bool,
+                                 Rect*)>
     doWindow("DazazEngine.GUI::INTERNAL_CALL_Internal_DoWindow(System.Int32,System.Int32,DazazEngine.Rect&,"
              "DazazEngine.GUI/WindowFunction,DazazEngine.GUIContent,DazazEngine.GUIStyle,DazazEngine.GUISkin,"
-             "System.Boolean,DazazEngine.Rect&)");
-Call<void(int32_t, int32_t, Rect*, GUI::WindowFunction*, GUIContent*, GUIStyle*, GUISkin*, Rect*)>
+             "System.Boolean,DazazEngine.Rect&)",
+             "Window(clientRect)[finite] [any] [any] [any] [any] [any] [any]");
+ro2ded::CheckedInternalCall<void(int32_t, int32_t, Rect*, GUI::WindowFunction*, GUIContent*, GUIStyle*, GUISkin*,
+                                 Rect*)>
     doModalWindow("DazazEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow(System.Int32,System.Int32,DazazEngine."
                   "Rect&,DazazEngine.GUI/WindowFunction,DazazEngine.GUIContent,DazazEngine.GUIStyle,DazazEngine."
-                  "GUISkin,DazazEngine.Rect&)");
+                  "GUISkin,DazazEngine.Rect&)",
+                  "ModalWindow(clientRect)[finite] [any] [any] [any] [any] [any]");
 
 // The names behind the control-kind hints, in the order of the hint fields.
 constexpr const char* kControlNames[GUI::kControlNameHashCount] = {"Box",    "repeatButton", "Toggle",    "ButtonGrid",

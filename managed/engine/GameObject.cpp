@@ -21,8 +21,8 @@ Call<Component*(GameObject*, System::Type*)>
     addComponentWithType(GAME_OBJECT_CALL("Internal_AddComponentWithType(System.Type)"));
 Call<GameObject*(int32_t)> createPrimitive(GAME_OBJECT_CALL("CreatePrimitive(DazazEngine.PrimitiveType)"));
 Call<Component*(GameObject*, System::Type*)> getComponent(GAME_OBJECT_CALL("GetComponent(System.Type)"));
-Call<Component*(GameObject*, System::String*)>
-    getComponentByName(GAME_OBJECT_CALL("GetComponentByName(System.String)"));
+ro2ded::CheckedInternalCall<Component*(GameObject*, System::String*)>
+    getComponentByName(GAME_OBJECT_CALL("GetComponentByName(System.String)"), "GetComponent(type)[notnull]");
 Call<Component*(GameObject*, System::Type*, bool)>
     getComponentInChildren(GAME_OBJECT_CALL("GetComponentInChildren(System.Type,System.Boolean)"));
 Call<Component*(GameObject*, System::Type*)>
@@ -45,7 +45,8 @@ Call<bool(GameObject*, System::String*)> compareTag(GAME_OBJECT_CALL("CompareTag
 Call<GameObject*(System::String*)> findGameObjectWithTag(GAME_OBJECT_CALL("FindGameObjectWithTag(System.String)"));
 Call<System::ArrayOf<GameObject*>*(System::String*)>
     findGameObjectsWithTag(GAME_OBJECT_CALL("FindGameObjectsWithTag(System.String)"));
-Call<GameObject*(System::String*)> find(GAME_OBJECT_CALL("Find(System.String)"));
+ro2ded::CheckedInternalCall<GameObject*(System::String*)> find(GAME_OBJECT_CALL("Find(System.String)"),
+                                                               "Find(name)[notnull]");
 Call<void(GameObject*, SceneManagement::Scene*)>
     getScene(GAME_OBJECT_CALL("INTERNAL_get_scene(DazazEngine.SceneManagement.Scene&)"));
 Call<void(GameObject*, System::String*, System::Object*, int32_t)>

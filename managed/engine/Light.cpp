@@ -10,16 +10,18 @@ namespace DazazEngine
 namespace LightCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
-#define DAZAZ_LIGHT_SLOTS(T, name, managedType)                                                                        \
+#define DAZAZ_LIGHT_SLOTS(T, name, managedType, contract)                                                              \
     Call<T(Light*)> get_##name("DazazEngine.Light::get_" #name "()");                                                  \
-    Call<void(Light*, T)> set_##name("DazazEngine.Light::set_" #name "(" managedType ")");
+    ro2ded::CheckedInternalCall<void(Light*, T)> set_##name("DazazEngine.Light::set_" #name "(" managedType ")",       \
+                                                            contract);
 DAZAZ_LIGHT_VALUES(DAZAZ_LIGHT_SLOTS)
 #undef DAZAZ_LIGHT_SLOTS
 Call<bool(Light*)> getIsBaked("DazazEngine.Light::get_isBaked()");
 Call<System::ArrayOf<Light*>*(LightType, int32_t)>
     getLights("DazazEngine.Light::GetLights(DazazEngine.LightType,System.Int32)");
 Call<void(Light*, Color*)> getColor("DazazEngine.Light::INTERNAL_get_color(DazazEngine.Color&)");
-Call<void(Light*, Color*)> setColor("DazazEngine.Light::INTERNAL_set_color(DazazEngine.Color&)");
+ro2ded::CheckedInternalCall<void(Light*, Color*)> setColor("DazazEngine.Light::INTERNAL_set_color(DazazEngine.Color&)",
+                                                           "[finite]");
 Call<int32_t(Light*)> commandBufferCount("DazazEngine.Light::get_commandBufferCount()");
 Call<void(Light*, int32_t, Rendering::CommandBuffer*, int32_t)>
     addCommandBuffer("DazazEngine.Light::AddCommandBuffer(DazazEngine.Rendering.LightEvent,DazazEngine.Rendering."
@@ -33,7 +35,7 @@ Call<System::ArrayOf<Rendering::CommandBuffer*>*(Light*, int32_t)>
     getCommandBuffers("DazazEngine.Light::GetCommandBuffers(DazazEngine.Rendering.LightEvent)");
 } // namespace LightCalls
 
-#define DAZAZ_LIGHT_BODY(T, name, managedType)                                                                         \
+#define DAZAZ_LIGHT_BODY(T, name, managedType, contract)                                                               \
     T Light::get_##name()                                                                                              \
     {                                                                                                                  \
         return LightCalls::get_##name(this);                                                                           \
@@ -119,7 +121,7 @@ void Light::DefineClass(ro2ded::ClassBuilder<Light>& c)
         .Method("GetCommandBuffers", &Light::GetCommandBuffers)
         .Method("get_isBaked", &Light::get_isBaked)
         .Method("GetLights", &Light::GetLights);
-#define DAZAZ_LIGHT_METHODS(T, name, managedType)                                                                      \
+#define DAZAZ_LIGHT_METHODS(T, name, managedType, contract)                                                            \
     c.Method("get_" #name, &Light::get_##name).Method("set_" #name, &Light::set_##name);
     DAZAZ_LIGHT_VALUES(DAZAZ_LIGHT_METHODS)
 #undef DAZAZ_LIGHT_METHODS

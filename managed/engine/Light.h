@@ -54,35 +54,38 @@ enum class LightShadowResolution : int32_t
 void DefineClass(ro2ded::ClassBuilder<LightShadowResolution>& c);
 } // namespace Rendering
 
-// X(type, property, managed type name) for the settings read and written by
-// value.
+// X(type, property, managed type name, contract) for the settings read and
+// written by value; the contract (ro2ded::CheckedInternalCall) is what a
+// setter takes, null where the engine's own rule decides: range (not above 0
+// and NaN become 0), shadow strength (clamped), shadows, shadow resolution
+// and render mode (refused with an exception).
 #define DAZAZ_LIGHT_VALUES(X)                                                                                          \
-    X(LightType, type, "DazazEngine.LightType")                                                                        \
-    X(float, colorTemperature, "System.Single")                                                                        \
-    X(float, intensity, "System.Single")                                                                               \
-    X(float, bounceIntensity, "System.Single")                                                                         \
-    X(LightShadows, shadows, "DazazEngine.LightShadows")                                                               \
-    X(float, shadowStrength, "System.Single")                                                                          \
-    X(Rendering::LightShadowResolution, shadowResolution, "DazazEngine.Rendering.LightShadowResolution")               \
-    X(int32_t, shadowCustomResolution, "System.Int32")                                                                 \
-    X(float, shadowBias, "System.Single")                                                                              \
-    X(float, shadowNormalBias, "System.Single")                                                                        \
-    X(float, shadowNearPlane, "System.Single")                                                                         \
-    X(float, range, "System.Single")                                                                                   \
-    X(float, spotAngle, "System.Single")                                                                               \
-    X(float, cookieSize, "System.Single")                                                                              \
-    X(Texture*, cookie, "DazazEngine.Texture")                                                                         \
-    X(Flare*, flare, "DazazEngine.Flare")                                                                              \
-    X(LightRenderMode, renderMode, "DazazEngine.LightRenderMode")                                                      \
-    X(bool, alreadyLightmapped, "System.Boolean")                                                                      \
-    X(int32_t, cullingMask, "System.Int32")
+    X(LightType, type, "DazazEngine.LightType", "[enum DazazEngine.LightType]")                                        \
+    X(float, colorTemperature, "System.Single", "[finite]")                                                            \
+    X(float, intensity, "System.Single", "[finite]")                                                                   \
+    X(float, bounceIntensity, "System.Single", "[finite]")                                                             \
+    X(LightShadows, shadows, "DazazEngine.LightShadows", nullptr)                                                      \
+    X(float, shadowStrength, "System.Single", nullptr)                                                                 \
+    X(Rendering::LightShadowResolution, shadowResolution, "DazazEngine.Rendering.LightShadowResolution", nullptr)      \
+    X(int32_t, shadowCustomResolution, "System.Int32", nullptr)                                                        \
+    X(float, shadowBias, "System.Single", "[finite]")                                                                  \
+    X(float, shadowNormalBias, "System.Single", "[finite]")                                                            \
+    X(float, shadowNearPlane, "System.Single", "[finite]")                                                             \
+    X(float, range, "System.Single", nullptr)                                                                          \
+    X(float, spotAngle, "System.Single", "[finite]")                                                                   \
+    X(float, cookieSize, "System.Single", "[finite]")                                                                  \
+    X(Texture*, cookie, "DazazEngine.Texture", nullptr)                                                                \
+    X(Flare*, flare, "DazazEngine.Flare", nullptr)                                                                     \
+    X(LightRenderMode, renderMode, "DazazEngine.LightRenderMode", nullptr)                                             \
+    X(bool, alreadyLightmapped, "System.Boolean", nullptr)                                                             \
+    X(int32_t, cullingMask, "System.Int32", nullptr)
 
 struct Light : Behaviour
 {
     // Every shadow-map pass: the passes a two-argument AddCommandBuffer runs in.
     static constexpr int32_t kAllShadowMapPasses = 2047;
 
-#define DAZAZ_LIGHT_DECLARE(T, name, managedType)                                                                      \
+#define DAZAZ_LIGHT_DECLARE(T, name, managedType, contract)                                                            \
     T get_##name();                                                                                                    \
     void set_##name(T value);
     DAZAZ_LIGHT_VALUES(DAZAZ_LIGHT_DECLARE)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -24,13 +25,7 @@ float FromBits(uint32_t bits)
 // nearest bound.
 int32_t SaturateToInt(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
+    return SaturateToInt32(value);
 }
 
 // Round half to even, worked in double on the widened argument.

@@ -12,6 +12,10 @@
 
 namespace DazazEngine
 {
+const uint16_t ParticleSystem::MinMaxCurve::kContractFloatOffsets[3] = {
+    uint16_t(offsetof(MinMaxCurve, m_CurveMultiplier)), uint16_t(offsetof(MinMaxCurve, m_ConstantMin)),
+    uint16_t(offsetof(MinMaxCurve, m_ConstantMax))};
+
 namespace ParticleSystemCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;

@@ -242,6 +242,9 @@ struct ParticleSystem : Component
         float m_ConstantMin = 0.0f;
         float m_ConstantMax = 0.0f;
 
+        // The floats a setter's contract checks (multiplier, constants).
+        static const uint16_t kContractFloatOffsets[3];
+
         MinMaxCurve() = default;
         MinMaxCurve(float constant) : m_ConstantMax(constant) {}
         MinMaxCurve(float multiplier, AnimationCurve* curve)

@@ -20,24 +20,28 @@ ro2ded::InternalCall<int32_t(ParticleSystem*)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getRateOverTime(
     "DazazEngine.ParticleSystem/EmissionModule::GetRateOverTime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setRateOverTime(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setRateOverTime(
     "DazazEngine.ParticleSystem/EmissionModule::SetRateOverTime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+    "MinMaxCurve&)",
+    "rateOverTime[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getRateOverTimeMultiplier(
     "DazazEngine.ParticleSystem/EmissionModule::GetRateOverTimeMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRateOverTimeMultiplier(
-    "DazazEngine.ParticleSystem/EmissionModule::SetRateOverTimeMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRateOverTimeMultiplier(
+    "DazazEngine.ParticleSystem/EmissionModule::SetRateOverTimeMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "rateOverTimeMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getRateOverDistance(
     "DazazEngine.ParticleSystem/"
     "EmissionModule::GetRateOverDistance(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setRateOverDistance(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setRateOverDistance(
     "DazazEngine.ParticleSystem/"
-    "EmissionModule::SetRateOverDistance(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+    "EmissionModule::SetRateOverDistance(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+    "rateOverDistance[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getRateOverDistanceMultiplier(
     "DazazEngine.ParticleSystem/EmissionModule::GetRateOverDistanceMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRateOverDistanceMultiplier(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRateOverDistanceMultiplier(
     "DazazEngine.ParticleSystem/"
-    "EmissionModule::SetRateOverDistanceMultiplier(DazazEngine.ParticleSystem,System.Single)");
+    "EmissionModule::SetRateOverDistanceMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "rateOverDistanceMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, System::ArrayOf<Burst>*, int32_t)> callSetBursts(
     "DazazEngine.ParticleSystem/EmissionModule::SetBursts(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "Burst[],System.Int32)");

@@ -14,8 +14,9 @@ using MinMaxGradient = ParticleSystem::MinMaxGradient;
 using Burst = ParticleSystem::Burst;
 ro2ded::InternalCall<float(ParticleSystem*)>
     getDuration("DazazEngine.ParticleSystem/MainModule::GetDuration(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
-    setDuration("DazazEngine.ParticleSystem/MainModule::SetDuration(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setDuration("DazazEngine.ParticleSystem/MainModule::SetDuration(DazazEngine.ParticleSystem,System.Single)",
+                "duration[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getLoop("DazazEngine.ParticleSystem/MainModule::GetLoop(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)>
@@ -27,33 +28,39 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStartDelay("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartDelay(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartDelay("DazazEngine.ParticleSystem/"
-                  "MainModule::SetStartDelay(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                  "MainModule::SetStartDelay(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                  "startDelay[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartDelayMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartDelayMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setStartDelayMultiplier(
-    "DazazEngine.ParticleSystem/MainModule::SetStartDelayMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartDelayMultiplier(
+    "DazazEngine.ParticleSystem/MainModule::SetStartDelayMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "startDelayMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getStartLifetime(
     "DazazEngine.ParticleSystem/MainModule::GetStartLifetime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartLifetime(
-    "DazazEngine.ParticleSystem/MainModule::SetStartLifetime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
+    setStartLifetime("DazazEngine.ParticleSystem/"
+                     "MainModule::SetStartLifetime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                     "startLifetime[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartLifetimeMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartLifetimeMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setStartLifetimeMultiplier(
-    "DazazEngine.ParticleSystem/MainModule::SetStartLifetimeMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartLifetimeMultiplier(
+    "DazazEngine.ParticleSystem/MainModule::SetStartLifetimeMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "startLifetimeMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStartSpeed("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartSpeed("DazazEngine.ParticleSystem/"
-                  "MainModule::SetStartSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                  "MainModule::SetStartSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                  "startSpeed[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartSpeedMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartSpeedMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setStartSpeedMultiplier(
-    "DazazEngine.ParticleSystem/MainModule::SetStartSpeedMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSpeedMultiplier(
+    "DazazEngine.ParticleSystem/MainModule::SetStartSpeedMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "startSpeedMultiplier[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getStartSize3D("DazazEngine.ParticleSystem/MainModule::GetStartSize3D(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)>
@@ -61,33 +68,39 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStartSizeX("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartSizeX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartSizeX("DazazEngine.ParticleSystem/"
-                  "MainModule::SetStartSizeX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                  "MainModule::SetStartSizeX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                  "startSize[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartSizeXMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartSizeXMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setStartSizeXMultiplier(
-    "DazazEngine.ParticleSystem/MainModule::SetStartSizeXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSizeXMultiplier(
+    "DazazEngine.ParticleSystem/MainModule::SetStartSizeXMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "startSizeMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStartSizeY("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartSizeY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartSizeY("DazazEngine.ParticleSystem/"
-                  "MainModule::SetStartSizeY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                  "MainModule::SetStartSizeY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                  "startSizeY[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartSizeYMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartSizeYMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setStartSizeYMultiplier(
-    "DazazEngine.ParticleSystem/MainModule::SetStartSizeYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSizeYMultiplier(
+    "DazazEngine.ParticleSystem/MainModule::SetStartSizeYMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "startSizeYMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStartSizeZ("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartSizeZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartSizeZ("DazazEngine.ParticleSystem/"
-                  "MainModule::SetStartSizeZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                  "MainModule::SetStartSizeZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                  "startSizeZ[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartSizeZMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartSizeZMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setStartSizeZMultiplier(
-    "DazazEngine.ParticleSystem/MainModule::SetStartSizeZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSizeZMultiplier(
+    "DazazEngine.ParticleSystem/MainModule::SetStartSizeZMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "startSizeZMultiplier[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getStartRotation3D("DazazEngine.ParticleSystem/MainModule::GetStartRotation3D(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)> setStartRotation3D(
@@ -95,47 +108,56 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setStartRotation3D(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getStartRotationZ(
     "DazazEngine.ParticleSystem/MainModule::GetStartRotationZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartRotationZ(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartRotationZ(
     "DazazEngine.ParticleSystem/MainModule::SetStartRotationZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+    "MinMaxCurve&)",
+    "startRotation[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartRotationZMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartRotationZMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setStartRotationZMultiplier(
-    "DazazEngine.ParticleSystem/MainModule::SetStartRotationZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartRotationZMultiplier(
+    "DazazEngine.ParticleSystem/MainModule::SetStartRotationZMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "startRotationMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getStartRotationX(
     "DazazEngine.ParticleSystem/MainModule::GetStartRotationX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartRotationX(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartRotationX(
     "DazazEngine.ParticleSystem/MainModule::SetStartRotationX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+    "MinMaxCurve&)",
+    "startRotationX[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartRotationXMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartRotationXMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setStartRotationXMultiplier(
-    "DazazEngine.ParticleSystem/MainModule::SetStartRotationXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartRotationXMultiplier(
+    "DazazEngine.ParticleSystem/MainModule::SetStartRotationXMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "startRotationXMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getStartRotationY(
     "DazazEngine.ParticleSystem/MainModule::GetStartRotationY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartRotationY(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartRotationY(
     "DazazEngine.ParticleSystem/MainModule::SetStartRotationY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+    "MinMaxCurve&)",
+    "startRotationY[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartRotationYMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartRotationYMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setStartRotationYMultiplier(
-    "DazazEngine.ParticleSystem/MainModule::SetStartRotationYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartRotationYMultiplier(
+    "DazazEngine.ParticleSystem/MainModule::SetStartRotationYMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "startRotationYMultiplier[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getRandomizeRotationDirection(
     "DazazEngine.ParticleSystem/MainModule::GetRandomizeRotationDirection(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRandomizeRotationDirection(
-    "DazazEngine.ParticleSystem/MainModule::SetRandomizeRotationDirection(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRandomizeRotationDirection(
+    "DazazEngine.ParticleSystem/MainModule::SetRandomizeRotationDirection(DazazEngine.ParticleSystem,System.Single)",
+    "randomizeRotationDirection[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getGravityModifier(
     "DazazEngine.ParticleSystem/MainModule::GetGravityModifier(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setGravityModifier(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setGravityModifier(
     "DazazEngine.ParticleSystem/MainModule::SetGravityModifier(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+    "MinMaxCurve&)",
+    "gravityModifier[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getGravityModifierMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetGravityModifierMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setGravityModifierMultiplier(
-    "DazazEngine.ParticleSystem/MainModule::SetGravityModifierMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setGravityModifierMultiplier(
+    "DazazEngine.ParticleSystem/MainModule::SetGravityModifierMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "gravityModifierMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)>
     getStartColor("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartColor(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxGradient&)");
@@ -154,8 +176,9 @@ ro2ded::InternalCall<void(ParticleSystem*, Transform*)>
                              "MainModule::SetCustomSimulationSpace(DazazEngine.ParticleSystem,DazazEngine.Transform)");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getSimulationSpeed("DazazEngine.ParticleSystem/MainModule::GetSimulationSpeed(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setSimulationSpeed(
-    "DazazEngine.ParticleSystem/MainModule::SetSimulationSpeed(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setSimulationSpeed(
+    "DazazEngine.ParticleSystem/MainModule::SetSimulationSpeed(DazazEngine.ParticleSystem,System.Single)",
+    "simulationSpeed[finite]");
 ro2ded::InternalCall<ParticleSystemScalingMode(ParticleSystem*)>
     getScalingMode("DazazEngine.ParticleSystem/MainModule::GetScalingMode(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, ParticleSystemScalingMode)>

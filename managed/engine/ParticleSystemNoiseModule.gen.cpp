@@ -24,37 +24,44 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setSeparateAxes(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStrengthX("DazazEngine.ParticleSystem/"
                  "NoiseModule::GetStrengthX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStrengthX("DazazEngine.ParticleSystem/"
-                 "NoiseModule::SetStrengthX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                 "NoiseModule::SetStrengthX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                 "strength[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStrengthXMultiplier(
     "DazazEngine.ParticleSystem/NoiseModule::GetStrengthXMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setStrengthXMultiplier(
-    "DazazEngine.ParticleSystem/NoiseModule::SetStrengthXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStrengthXMultiplier(
+    "DazazEngine.ParticleSystem/NoiseModule::SetStrengthXMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "strengthMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStrengthY("DazazEngine.ParticleSystem/"
                  "NoiseModule::GetStrengthY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStrengthY("DazazEngine.ParticleSystem/"
-                 "NoiseModule::SetStrengthY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                 "NoiseModule::SetStrengthY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                 "strengthY[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStrengthYMultiplier(
     "DazazEngine.ParticleSystem/NoiseModule::GetStrengthYMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setStrengthYMultiplier(
-    "DazazEngine.ParticleSystem/NoiseModule::SetStrengthYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStrengthYMultiplier(
+    "DazazEngine.ParticleSystem/NoiseModule::SetStrengthYMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "strengthYMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStrengthZ("DazazEngine.ParticleSystem/"
                  "NoiseModule::GetStrengthZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStrengthZ("DazazEngine.ParticleSystem/"
-                 "NoiseModule::SetStrengthZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                 "NoiseModule::SetStrengthZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                 "strengthZ[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStrengthZMultiplier(
     "DazazEngine.ParticleSystem/NoiseModule::GetStrengthZMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setStrengthZMultiplier(
-    "DazazEngine.ParticleSystem/NoiseModule::SetStrengthZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStrengthZMultiplier(
+    "DazazEngine.ParticleSystem/NoiseModule::SetStrengthZMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "strengthZMultiplier[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getFrequency("DazazEngine.ParticleSystem/NoiseModule::GetFrequency(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
-    setFrequency("DazazEngine.ParticleSystem/NoiseModule::SetFrequency(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setFrequency("DazazEngine.ParticleSystem/NoiseModule::SetFrequency(DazazEngine.ParticleSystem,System.Single)",
+                 "frequency[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getDamping("DazazEngine.ParticleSystem/NoiseModule::GetDamping(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)>
@@ -65,12 +72,14 @@ ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
     setOctaveCount("DazazEngine.ParticleSystem/NoiseModule::SetOctaveCount(DazazEngine.ParticleSystem,System.Int32)");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getOctaveMultiplier("DazazEngine.ParticleSystem/NoiseModule::GetOctaveMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setOctaveMultiplier(
-    "DazazEngine.ParticleSystem/NoiseModule::SetOctaveMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setOctaveMultiplier(
+    "DazazEngine.ParticleSystem/NoiseModule::SetOctaveMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "octaveMultiplier[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getOctaveScale("DazazEngine.ParticleSystem/NoiseModule::GetOctaveScale(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
-    setOctaveScale("DazazEngine.ParticleSystem/NoiseModule::SetOctaveScale(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setOctaveScale("DazazEngine.ParticleSystem/NoiseModule::SetOctaveScale(DazazEngine.ParticleSystem,System.Single)",
+                   "octaveScale[finite]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getQuality("DazazEngine.ParticleSystem/NoiseModule::GetQuality(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
@@ -78,13 +87,15 @@ ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getScrollSpeed("DazazEngine.ParticleSystem/"
                    "NoiseModule::GetScrollSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setScrollSpeed("DazazEngine.ParticleSystem/"
-                   "NoiseModule::SetScrollSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                   "NoiseModule::SetScrollSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                   "scrollSpeed[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getScrollSpeedMultiplier(
     "DazazEngine.ParticleSystem/NoiseModule::GetScrollSpeedMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setScrollSpeedMultiplier(
-    "DazazEngine.ParticleSystem/NoiseModule::SetScrollSpeedMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setScrollSpeedMultiplier(
+    "DazazEngine.ParticleSystem/NoiseModule::SetScrollSpeedMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "scrollSpeedMultiplier[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getRemapEnabled("DazazEngine.ParticleSystem/NoiseModule::GetRemapEnabled(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)> setRemapEnabled(
@@ -92,33 +103,39 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setRemapEnabled(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getRemapX("DazazEngine.ParticleSystem/NoiseModule::GetRemapX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
               "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setRemapX("DazazEngine.ParticleSystem/NoiseModule::SetRemapX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-              "MinMaxCurve&)");
+              "MinMaxCurve&)",
+              "remap[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRemapXMultiplier("DazazEngine.ParticleSystem/NoiseModule::GetRemapXMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRemapXMultiplier(
-    "DazazEngine.ParticleSystem/NoiseModule::SetRemapXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRemapXMultiplier(
+    "DazazEngine.ParticleSystem/NoiseModule::SetRemapXMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "remapMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getRemapY("DazazEngine.ParticleSystem/NoiseModule::GetRemapY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
               "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setRemapY("DazazEngine.ParticleSystem/NoiseModule::SetRemapY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-              "MinMaxCurve&)");
+              "MinMaxCurve&)",
+              "remapY[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRemapYMultiplier("DazazEngine.ParticleSystem/NoiseModule::GetRemapYMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRemapYMultiplier(
-    "DazazEngine.ParticleSystem/NoiseModule::SetRemapYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRemapYMultiplier(
+    "DazazEngine.ParticleSystem/NoiseModule::SetRemapYMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "remapYMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getRemapZ("DazazEngine.ParticleSystem/NoiseModule::GetRemapZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
               "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setRemapZ("DazazEngine.ParticleSystem/NoiseModule::SetRemapZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-              "MinMaxCurve&)");
+              "MinMaxCurve&)",
+              "remapZ[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRemapZMultiplier("DazazEngine.ParticleSystem/NoiseModule::GetRemapZMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRemapZMultiplier(
-    "DazazEngine.ParticleSystem/NoiseModule::SetRemapZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRemapZMultiplier(
+    "DazazEngine.ParticleSystem/NoiseModule::SetRemapZMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "remapZMultiplier[finite]");
 } // namespace NoiseModuleCalls
 
 bool ParticleSystem::NoiseModule::get_enabled()
@@ -429,50 +446,60 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)>
     setEnabled("DazazEngine.ParticleSystem/CollisionModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getType("DazazEngine.ParticleSystem/CollisionModule::GetType(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
-    setType("DazazEngine.ParticleSystem/CollisionModule::SetType(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, int32_t)>
+    setType("DazazEngine.ParticleSystem/CollisionModule::SetType(DazazEngine.ParticleSystem,System.Int32)",
+            "type[range 0 1]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getMode("DazazEngine.ParticleSystem/CollisionModule::GetMode(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
-    setMode("DazazEngine.ParticleSystem/CollisionModule::SetMode(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, int32_t)>
+    setMode("DazazEngine.ParticleSystem/CollisionModule::SetMode(DazazEngine.ParticleSystem,System.Int32)",
+            "mode[range 0 1]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getDampen("DazazEngine.ParticleSystem/"
               "CollisionModule::GetDampen(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setDampen("DazazEngine.ParticleSystem/"
-              "CollisionModule::SetDampen(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+              "CollisionModule::SetDampen(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+              "dampen[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getDampenMultiplier("DazazEngine.ParticleSystem/CollisionModule::GetDampenMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setDampenMultiplier(
-    "DazazEngine.ParticleSystem/CollisionModule::SetDampenMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setDampenMultiplier(
+    "DazazEngine.ParticleSystem/CollisionModule::SetDampenMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "dampenMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getBounce("DazazEngine.ParticleSystem/"
               "CollisionModule::GetBounce(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setBounce("DazazEngine.ParticleSystem/"
-              "CollisionModule::SetBounce(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+              "CollisionModule::SetBounce(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+              "bounce[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getBounceMultiplier("DazazEngine.ParticleSystem/CollisionModule::GetBounceMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setBounceMultiplier(
-    "DazazEngine.ParticleSystem/CollisionModule::SetBounceMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setBounceMultiplier(
+    "DazazEngine.ParticleSystem/CollisionModule::SetBounceMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "bounceMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getLifetimeLoss(
     "DazazEngine.ParticleSystem/CollisionModule::GetLifetimeLoss(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setLifetimeLoss(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setLifetimeLoss(
     "DazazEngine.ParticleSystem/CollisionModule::SetLifetimeLoss(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+    "MinMaxCurve&)",
+    "lifetimeLoss[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getLifetimeLossMultiplier(
     "DazazEngine.ParticleSystem/CollisionModule::GetLifetimeLossMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setLifetimeLossMultiplier(
-    "DazazEngine.ParticleSystem/CollisionModule::SetLifetimeLossMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setLifetimeLossMultiplier(
+    "DazazEngine.ParticleSystem/CollisionModule::SetLifetimeLossMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "lifetimeLossMultiplier[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getMinKillSpeed("DazazEngine.ParticleSystem/CollisionModule::GetMinKillSpeed(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setMinKillSpeed(
-    "DazazEngine.ParticleSystem/CollisionModule::SetMinKillSpeed(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setMinKillSpeed(
+    "DazazEngine.ParticleSystem/CollisionModule::SetMinKillSpeed(DazazEngine.ParticleSystem,System.Single)",
+    "minKillSpeed[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getMaxKillSpeed("DazazEngine.ParticleSystem/CollisionModule::GetMaxKillSpeed(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setMaxKillSpeed(
-    "DazazEngine.ParticleSystem/CollisionModule::SetMaxKillSpeed(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setMaxKillSpeed(
+    "DazazEngine.ParticleSystem/CollisionModule::SetMaxKillSpeed(DazazEngine.ParticleSystem,System.Single)",
+    "maxKillSpeed[finite]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getCollidesWith("DazazEngine.ParticleSystem/CollisionModule::GetCollidesWith(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, int32_t)> setCollidesWith(
@@ -492,16 +519,19 @@ ro2ded::InternalCall<void(ParticleSystem*, int32_t)> setMaxCollisionShapes(
     "DazazEngine.ParticleSystem/CollisionModule::SetMaxCollisionShapes(DazazEngine.ParticleSystem,System.Int32)");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getQuality("DazazEngine.ParticleSystem/CollisionModule::GetQuality(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
-    setQuality("DazazEngine.ParticleSystem/CollisionModule::SetQuality(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, int32_t)>
+    setQuality("DazazEngine.ParticleSystem/CollisionModule::SetQuality(DazazEngine.ParticleSystem,System.Int32)",
+               "quality[range 0 2]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getVoxelSize("DazazEngine.ParticleSystem/CollisionModule::GetVoxelSize(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
-    setVoxelSize("DazazEngine.ParticleSystem/CollisionModule::SetVoxelSize(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setVoxelSize("DazazEngine.ParticleSystem/CollisionModule::SetVoxelSize(DazazEngine.ParticleSystem,System.Single)",
+                 "voxelSize[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRadiusScale("DazazEngine.ParticleSystem/CollisionModule::GetRadiusScale(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRadiusScale(
-    "DazazEngine.ParticleSystem/CollisionModule::SetRadiusScale(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRadiusScale(
+    "DazazEngine.ParticleSystem/CollisionModule::SetRadiusScale(DazazEngine.ParticleSystem,System.Single)",
+    "radiusScale[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)> getUsesCollisionMessages(
     "DazazEngine.ParticleSystem/CollisionModule::GetUsesCollisionMessages(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)> setUsesCollisionMessages(
@@ -763,8 +793,9 @@ ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
     setExit("DazazEngine.ParticleSystem/TriggerModule::SetExit(DazazEngine.ParticleSystem,System.Int32)");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRadiusScale("DazazEngine.ParticleSystem/TriggerModule::GetRadiusScale(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRadiusScale(
-    "DazazEngine.ParticleSystem/TriggerModule::SetRadiusScale(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setRadiusScale("DazazEngine.ParticleSystem/TriggerModule::SetRadiusScale(DazazEngine.ParticleSystem,System.Single)",
+                   "radiusScale[finite]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getMaxColliderCount("DazazEngine.ParticleSystem/TriggerModule::GetMaxColliderCount(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, int32_t, Component*)>

@@ -23,50 +23,59 @@ ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
     setShapeType("DazazEngine.ParticleSystem/ShapeModule::SetShapeType(DazazEngine.ParticleSystem,System.Int32)");
 ro2ded::InternalCall<float(ParticleSystem*)> getRandomDirectionAmount(
     "DazazEngine.ParticleSystem/ShapeModule::GetRandomDirectionAmount(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRandomDirectionAmount(
-    "DazazEngine.ParticleSystem/ShapeModule::SetRandomDirectionAmount(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRandomDirectionAmount(
+    "DazazEngine.ParticleSystem/ShapeModule::SetRandomDirectionAmount(DazazEngine.ParticleSystem,System.Single)",
+    "randomDirectionAmount[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getSphericalDirectionAmount(
     "DazazEngine.ParticleSystem/ShapeModule::GetSphericalDirectionAmount(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setSphericalDirectionAmount(
-    "DazazEngine.ParticleSystem/ShapeModule::SetSphericalDirectionAmount(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setSphericalDirectionAmount(
+    "DazazEngine.ParticleSystem/ShapeModule::SetSphericalDirectionAmount(DazazEngine.ParticleSystem,System.Single)",
+    "sphericalDirectionAmount[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getAlignToDirection("DazazEngine.ParticleSystem/ShapeModule::GetAlignToDirection(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)> setAlignToDirection(
     "DazazEngine.ParticleSystem/ShapeModule::SetAlignToDirection(DazazEngine.ParticleSystem,System.Boolean)");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRadius("DazazEngine.ParticleSystem/ShapeModule::GetRadius(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
-    setRadius("DazazEngine.ParticleSystem/ShapeModule::SetRadius(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setRadius("DazazEngine.ParticleSystem/ShapeModule::SetRadius(DazazEngine.ParticleSystem,System.Single)",
+              "radius[finite]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getRadiusMode("DazazEngine.ParticleSystem/ShapeModule::GetRadiusMode(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
     setRadiusMode("DazazEngine.ParticleSystem/ShapeModule::SetRadiusMode(DazazEngine.ParticleSystem,System.Int32)");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRadiusSpread("DazazEngine.ParticleSystem/ShapeModule::GetRadiusSpread(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRadiusSpread(
-    "DazazEngine.ParticleSystem/ShapeModule::SetRadiusSpread(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setRadiusSpread("DazazEngine.ParticleSystem/ShapeModule::SetRadiusSpread(DazazEngine.ParticleSystem,System.Single)",
+                    "radiusSpread[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getRadiusSpeed("DazazEngine.ParticleSystem/"
                    "ShapeModule::GetRadiusSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setRadiusSpeed("DazazEngine.ParticleSystem/"
-                   "ShapeModule::SetRadiusSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                   "ShapeModule::SetRadiusSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                   "radiusSpeed[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getRadiusSpeedMultiplier(
     "DazazEngine.ParticleSystem/ShapeModule::GetRadiusSpeedMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRadiusSpeedMultiplier(
-    "DazazEngine.ParticleSystem/ShapeModule::SetRadiusSpeedMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRadiusSpeedMultiplier(
+    "DazazEngine.ParticleSystem/ShapeModule::SetRadiusSpeedMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "radiusSpeedMultiplier[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getAngle("DazazEngine.ParticleSystem/ShapeModule::GetAngle(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
-    setAngle("DazazEngine.ParticleSystem/ShapeModule::SetAngle(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setAngle("DazazEngine.ParticleSystem/ShapeModule::SetAngle(DazazEngine.ParticleSystem,System.Single)",
+             "angle[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getLength("DazazEngine.ParticleSystem/ShapeModule::GetLength(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
-    setLength("DazazEngine.ParticleSystem/ShapeModule::SetLength(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setLength("DazazEngine.ParticleSystem/ShapeModule::SetLength(DazazEngine.ParticleSystem,System.Single)",
+              "length[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, Vector3*)> getBox(
     "DazazEngine.ParticleSystem/ShapeModule::INTERNAL_CALL_GetBox(DazazEngine.ParticleSystem,DazazEngine.Vector3&)");
-ro2ded::InternalCall<void(ParticleSystem*, Vector3*)> setBox(
-    "DazazEngine.ParticleSystem/ShapeModule::INTERNAL_CALL_SetBox(DazazEngine.ParticleSystem,DazazEngine.Vector3&)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, Vector3*)> setBox(
+    "DazazEngine.ParticleSystem/ShapeModule::INTERNAL_CALL_SetBox(DazazEngine.ParticleSystem,DazazEngine.Vector3&)",
+    "box[finite]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getMeshShapeType("DazazEngine.ParticleSystem/ShapeModule::GetMeshShapeType(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, int32_t)> setMeshShapeType(
@@ -98,34 +107,39 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setUseMeshColors(
     "DazazEngine.ParticleSystem/ShapeModule::SetUseMeshColors(DazazEngine.ParticleSystem,System.Boolean)");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getNormalOffset("DazazEngine.ParticleSystem/ShapeModule::GetNormalOffset(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setNormalOffset(
-    "DazazEngine.ParticleSystem/ShapeModule::SetNormalOffset(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setNormalOffset("DazazEngine.ParticleSystem/ShapeModule::SetNormalOffset(DazazEngine.ParticleSystem,System.Single)",
+                    "normalOffset[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getMeshScale("DazazEngine.ParticleSystem/ShapeModule::GetMeshScale(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
-    setMeshScale("DazazEngine.ParticleSystem/ShapeModule::SetMeshScale(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setMeshScale("DazazEngine.ParticleSystem/ShapeModule::SetMeshScale(DazazEngine.ParticleSystem,System.Single)",
+                 "meshScale[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getArc("DazazEngine.ParticleSystem/ShapeModule::GetArc(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
-    setArc("DazazEngine.ParticleSystem/ShapeModule::SetArc(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setArc("DazazEngine.ParticleSystem/ShapeModule::SetArc(DazazEngine.ParticleSystem,System.Single)", "arc[finite]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getArcMode("DazazEngine.ParticleSystem/ShapeModule::GetArcMode(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
     setArcMode("DazazEngine.ParticleSystem/ShapeModule::SetArcMode(DazazEngine.ParticleSystem,System.Int32)");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getArcSpread("DazazEngine.ParticleSystem/ShapeModule::GetArcSpread(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
-    setArcSpread("DazazEngine.ParticleSystem/ShapeModule::SetArcSpread(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setArcSpread("DazazEngine.ParticleSystem/ShapeModule::SetArcSpread(DazazEngine.ParticleSystem,System.Single)",
+                 "arcSpread[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getArcSpeed("DazazEngine.ParticleSystem/"
                 "ShapeModule::GetArcSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setArcSpeed("DazazEngine.ParticleSystem/"
-                "ShapeModule::SetArcSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                "ShapeModule::SetArcSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                "arcSpeed[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getArcSpeedMultiplier("DazazEngine.ParticleSystem/ShapeModule::GetArcSpeedMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setArcSpeedMultiplier(
-    "DazazEngine.ParticleSystem/ShapeModule::SetArcSpeedMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setArcSpeedMultiplier(
+    "DazazEngine.ParticleSystem/ShapeModule::SetArcSpeedMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "arcSpeedMultiplier[finite]");
 } // namespace ShapeModuleCalls
 
 bool ParticleSystem::ShapeModule::get_enabled()
@@ -580,33 +594,39 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/"
          "SizeOverLifetimeModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/"
-         "SizeOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "SizeOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "size[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getXMultiplier("DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetXMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setXMultiplier(
-    "DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
+    "DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "sizeMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/"
          "SizeOverLifetimeModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/"
-         "SizeOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "SizeOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getYMultiplier("DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetYMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setYMultiplier(
-    "DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
+    "DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "yMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/"
          "SizeOverLifetimeModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/"
-         "SizeOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "SizeOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getZMultiplier("DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetZMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setZMultiplier(
-    "DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setZMultiplier(
+    "DazazEngine.ParticleSystem/SizeOverLifetimeModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "zMultiplier[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getSeparateAxes("DazazEngine.ParticleSystem/SizeOverLifetimeModule::GetSeparateAxes(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)> setSeparateAxes(
@@ -742,33 +762,39 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/"
          "RotationOverLifetimeModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/"
-         "RotationOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "RotationOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "x[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getXMultiplier("DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetXMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setXMultiplier(
-    "DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
+    "DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "xMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/"
          "RotationOverLifetimeModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/"
-         "RotationOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "RotationOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getYMultiplier("DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetYMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setYMultiplier(
-    "DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
+    "DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "yMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/"
          "RotationOverLifetimeModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/"
-         "RotationOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "RotationOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getZMultiplier("DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetZMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setZMultiplier(
-    "DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setZMultiplier(
+    "DazazEngine.ParticleSystem/RotationOverLifetimeModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "zMultiplier[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)> getSeparateAxes(
     "DazazEngine.ParticleSystem/RotationOverLifetimeModule::GetSeparateAxes(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)>
@@ -889,9 +915,10 @@ ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)>
 ro2ded::InternalCall<void(ParticleSystem*, Vector2*)>
     getRange("DazazEngine.ParticleSystem/"
              "ColorBySpeedModule::INTERNAL_CALL_GetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)");
-ro2ded::InternalCall<void(ParticleSystem*, Vector2*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, Vector2*)>
     setRange("DazazEngine.ParticleSystem/"
-             "ColorBySpeedModule::INTERNAL_CALL_SetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)");
+             "ColorBySpeedModule::INTERNAL_CALL_SetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)",
+             "range[finite]");
 } // namespace ColorBySpeedModuleCalls
 
 bool ParticleSystem::ColorBySpeedModule::get_enabled()
@@ -959,33 +986,39 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/SizeBySpeedModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
          "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/SizeBySpeedModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-         "MinMaxCurve&)");
+         "MinMaxCurve&)",
+         "size[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getXMultiplier("DazazEngine.ParticleSystem/SizeBySpeedModule::GetXMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setXMultiplier(
-    "DazazEngine.ParticleSystem/SizeBySpeedModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
+    "DazazEngine.ParticleSystem/SizeBySpeedModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "sizeMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/SizeBySpeedModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
          "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/SizeBySpeedModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-         "MinMaxCurve&)");
+         "MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getYMultiplier("DazazEngine.ParticleSystem/SizeBySpeedModule::GetYMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setYMultiplier(
-    "DazazEngine.ParticleSystem/SizeBySpeedModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
+    "DazazEngine.ParticleSystem/SizeBySpeedModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "yMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/SizeBySpeedModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
          "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/SizeBySpeedModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-         "MinMaxCurve&)");
+         "MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getZMultiplier("DazazEngine.ParticleSystem/SizeBySpeedModule::GetZMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setZMultiplier(
-    "DazazEngine.ParticleSystem/SizeBySpeedModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setZMultiplier(
+    "DazazEngine.ParticleSystem/SizeBySpeedModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "zMultiplier[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getSeparateAxes("DazazEngine.ParticleSystem/SizeBySpeedModule::GetSeparateAxes(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)> setSeparateAxes(
@@ -993,9 +1026,10 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setSeparateAxes(
 ro2ded::InternalCall<void(ParticleSystem*, Vector2*)>
     getRange("DazazEngine.ParticleSystem/"
              "SizeBySpeedModule::INTERNAL_CALL_GetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)");
-ro2ded::InternalCall<void(ParticleSystem*, Vector2*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, Vector2*)>
     setRange("DazazEngine.ParticleSystem/"
-             "SizeBySpeedModule::INTERNAL_CALL_SetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)");
+             "SizeBySpeedModule::INTERNAL_CALL_SetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)",
+             "range[finite]");
 } // namespace SizeBySpeedModuleCalls
 
 bool ParticleSystem::SizeBySpeedModule::get_enabled()
@@ -1149,33 +1183,39 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/RotationBySpeedModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
          "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/RotationBySpeedModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-         "MinMaxCurve&)");
+         "MinMaxCurve&)",
+         "x[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getXMultiplier("DazazEngine.ParticleSystem/RotationBySpeedModule::GetXMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setXMultiplier(
-    "DazazEngine.ParticleSystem/RotationBySpeedModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
+    "DazazEngine.ParticleSystem/RotationBySpeedModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "xMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/RotationBySpeedModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
          "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/RotationBySpeedModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-         "MinMaxCurve&)");
+         "MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getYMultiplier("DazazEngine.ParticleSystem/RotationBySpeedModule::GetYMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setYMultiplier(
-    "DazazEngine.ParticleSystem/RotationBySpeedModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
+    "DazazEngine.ParticleSystem/RotationBySpeedModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "yMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/RotationBySpeedModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
          "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/RotationBySpeedModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-         "MinMaxCurve&)");
+         "MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getZMultiplier("DazazEngine.ParticleSystem/RotationBySpeedModule::GetZMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setZMultiplier(
-    "DazazEngine.ParticleSystem/RotationBySpeedModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setZMultiplier(
+    "DazazEngine.ParticleSystem/RotationBySpeedModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "zMultiplier[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getSeparateAxes("DazazEngine.ParticleSystem/RotationBySpeedModule::GetSeparateAxes(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)> setSeparateAxes(
@@ -1183,9 +1223,10 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setSeparateAxes(
 ro2ded::InternalCall<void(ParticleSystem*, Vector2*)>
     getRange("DazazEngine.ParticleSystem/"
              "RotationBySpeedModule::INTERNAL_CALL_GetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)");
-ro2ded::InternalCall<void(ParticleSystem*, Vector2*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, Vector2*)>
     setRange("DazazEngine.ParticleSystem/"
-             "RotationBySpeedModule::INTERNAL_CALL_SetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)");
+             "RotationBySpeedModule::INTERNAL_CALL_SetRange(DazazEngine.ParticleSystem,DazazEngine.Vector2&)",
+             "range[finite]");
 } // namespace RotationBySpeedModuleCalls
 
 bool ParticleSystem::RotationBySpeedModule::get_enabled()

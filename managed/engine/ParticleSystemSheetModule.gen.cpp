@@ -38,26 +38,29 @@ ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getFrameOverTime("DazazEngine.ParticleSystem/"
                      "TextureSheetAnimationModule::GetFrameOverTime(DazazEngine.ParticleSystem,DazazEngine."
                      "ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
-    setFrameOverTime("DazazEngine.ParticleSystem/"
-                     "TextureSheetAnimationModule::SetFrameOverTime(DazazEngine.ParticleSystem,DazazEngine."
-                     "ParticleSystem/MinMaxCurve&)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setFrameOverTime(
+    "DazazEngine.ParticleSystem/"
+    "TextureSheetAnimationModule::SetFrameOverTime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+    "frameOverTime[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getFrameOverTimeMultiplier(
     "DazazEngine.ParticleSystem/TextureSheetAnimationModule::GetFrameOverTimeMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setFrameOverTimeMultiplier(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setFrameOverTimeMultiplier(
     "DazazEngine.ParticleSystem/"
-    "TextureSheetAnimationModule::SetFrameOverTimeMultiplier(DazazEngine.ParticleSystem,System.Single)");
+    "TextureSheetAnimationModule::SetFrameOverTimeMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "frameOverTimeMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getStartFrame(
     "DazazEngine.ParticleSystem/"
     "TextureSheetAnimationModule::GetStartFrame(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartFrame(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setStartFrame(
     "DazazEngine.ParticleSystem/"
-    "TextureSheetAnimationModule::SetStartFrame(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+    "TextureSheetAnimationModule::SetStartFrame(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+    "startFrame[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartFrameMultiplier(
     "DazazEngine.ParticleSystem/TextureSheetAnimationModule::GetStartFrameMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setStartFrameMultiplier(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartFrameMultiplier(
     "DazazEngine.ParticleSystem/"
-    "TextureSheetAnimationModule::SetStartFrameMultiplier(DazazEngine.ParticleSystem,System.Single)");
+    "TextureSheetAnimationModule::SetStartFrameMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "startFrameMultiplier[finite]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getCycleCount("DazazEngine.ParticleSystem/TextureSheetAnimationModule::GetCycleCount(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, int32_t)> setCycleCount(
@@ -73,12 +76,14 @@ ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
                      "TextureSheetAnimationModule::SetUVChannelMask(DazazEngine.ParticleSystem,System.Int32)");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getFlipU("DazazEngine.ParticleSystem/TextureSheetAnimationModule::GetFlipU(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setFlipU(
-    "DazazEngine.ParticleSystem/TextureSheetAnimationModule::SetFlipU(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setFlipU(
+    "DazazEngine.ParticleSystem/TextureSheetAnimationModule::SetFlipU(DazazEngine.ParticleSystem,System.Single)",
+    "flipU[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getFlipV("DazazEngine.ParticleSystem/TextureSheetAnimationModule::GetFlipV(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setFlipV(
-    "DazazEngine.ParticleSystem/TextureSheetAnimationModule::SetFlipV(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setFlipV(
+    "DazazEngine.ParticleSystem/TextureSheetAnimationModule::SetFlipV(DazazEngine.ParticleSystem,System.Single)",
+    "flipV[finite]");
 } // namespace TextureSheetAnimationModuleCalls
 
 bool ParticleSystem::TextureSheetAnimationModule::get_enabled()
@@ -245,8 +250,9 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)>
     setEnabled("DazazEngine.ParticleSystem/LightsModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRatio("DazazEngine.ParticleSystem/LightsModule::GetRatio(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
-    setRatio("DazazEngine.ParticleSystem/LightsModule::SetRatio(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setRatio("DazazEngine.ParticleSystem/LightsModule::SetRatio(DazazEngine.ParticleSystem,System.Single)",
+             "ratio[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)> getUseRandomDistribution(
     "DazazEngine.ParticleSystem/LightsModule::GetUseRandomDistribution(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)> setUseRandomDistribution(
@@ -270,23 +276,27 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setAlphaAffectsIntensity(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getRange("DazazEngine.ParticleSystem/LightsModule::GetRange(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
              "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setRange("DazazEngine.ParticleSystem/LightsModule::SetRange(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-             "MinMaxCurve&)");
+             "MinMaxCurve&)",
+             "range[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRangeMultiplier("DazazEngine.ParticleSystem/LightsModule::GetRangeMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setRangeMultiplier(
-    "DazazEngine.ParticleSystem/LightsModule::SetRangeMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRangeMultiplier(
+    "DazazEngine.ParticleSystem/LightsModule::SetRangeMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "rangeMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getIntensity("DazazEngine.ParticleSystem/"
                  "LightsModule::GetIntensity(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setIntensity("DazazEngine.ParticleSystem/"
-                 "LightsModule::SetIntensity(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                 "LightsModule::SetIntensity(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                 "intensity[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getIntensityMultiplier(
     "DazazEngine.ParticleSystem/LightsModule::GetIntensityMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setIntensityMultiplier(
-    "DazazEngine.ParticleSystem/LightsModule::SetIntensityMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setIntensityMultiplier(
+    "DazazEngine.ParticleSystem/LightsModule::SetIntensityMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "intensityMultiplier[finite]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getMaxLights("DazazEngine.ParticleSystem/LightsModule::GetMaxLights(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
@@ -437,22 +447,26 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)>
     setEnabled("DazazEngine.ParticleSystem/TrailModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRatio("DazazEngine.ParticleSystem/TrailModule::GetRatio(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
-    setRatio("DazazEngine.ParticleSystem/TrailModule::SetRatio(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
+    setRatio("DazazEngine.ParticleSystem/TrailModule::SetRatio(DazazEngine.ParticleSystem,System.Single)",
+             "ratio[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getLifetime("DazazEngine.ParticleSystem/"
                 "TrailModule::GetLifetime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setLifetime("DazazEngine.ParticleSystem/"
-                "TrailModule::SetLifetime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+                "TrailModule::SetLifetime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+                "lifetime[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getLifetimeMultiplier("DazazEngine.ParticleSystem/TrailModule::GetLifetimeMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setLifetimeMultiplier(
-    "DazazEngine.ParticleSystem/TrailModule::SetLifetimeMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setLifetimeMultiplier(
+    "DazazEngine.ParticleSystem/TrailModule::SetLifetimeMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "lifetimeMultiplier[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getMinVertexDistance("DazazEngine.ParticleSystem/TrailModule::GetMinVertexDistance(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setMinVertexDistance(
-    "DazazEngine.ParticleSystem/TrailModule::SetMinVertexDistance(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setMinVertexDistance(
+    "DazazEngine.ParticleSystem/TrailModule::SetMinVertexDistance(DazazEngine.ParticleSystem,System.Single)",
+    "minVertexDistance[finite]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getTextureMode("DazazEngine.ParticleSystem/TrailModule::GetTextureMode(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, float)>
@@ -486,13 +500,15 @@ ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)> setColorOverLifetim
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getWidthOverTrail(
     "DazazEngine.ParticleSystem/TrailModule::GetWidthOverTrail(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> setWidthOverTrail(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setWidthOverTrail(
     "DazazEngine.ParticleSystem/TrailModule::SetWidthOverTrail(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-    "MinMaxCurve&)");
+    "MinMaxCurve&)",
+    "widthOverTrail[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getWidthOverTrailMultiplier(
     "DazazEngine.ParticleSystem/TrailModule::GetWidthOverTrailMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setWidthOverTrailMultiplier(
-    "DazazEngine.ParticleSystem/TrailModule::SetWidthOverTrailMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setWidthOverTrailMultiplier(
+    "DazazEngine.ParticleSystem/TrailModule::SetWidthOverTrailMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "widthOverTrailMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)> getColorOverTrail(
     "DazazEngine.ParticleSystem/TrailModule::GetColorOverTrail(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxGradient&)");

@@ -18,33 +18,39 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/"
          "VelocityOverLifetimeModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/"
-         "VelocityOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "VelocityOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "x[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/"
          "VelocityOverLifetimeModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/"
-         "VelocityOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "VelocityOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/"
          "VelocityOverLifetimeModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/"
-         "VelocityOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "VelocityOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getXMultiplier("DazazEngine.ParticleSystem/VelocityOverLifetimeModule::GetXMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setXMultiplier(
-    "DazazEngine.ParticleSystem/VelocityOverLifetimeModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
+    "DazazEngine.ParticleSystem/VelocityOverLifetimeModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "xMultiplier[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getYMultiplier("DazazEngine.ParticleSystem/VelocityOverLifetimeModule::GetYMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setYMultiplier(
-    "DazazEngine.ParticleSystem/VelocityOverLifetimeModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
+    "DazazEngine.ParticleSystem/VelocityOverLifetimeModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "yMultiplier[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getZMultiplier("DazazEngine.ParticleSystem/VelocityOverLifetimeModule::GetZMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setZMultiplier(
-    "DazazEngine.ParticleSystem/VelocityOverLifetimeModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setZMultiplier(
+    "DazazEngine.ParticleSystem/VelocityOverLifetimeModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "zMultiplier[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getWorldSpace("DazazEngine.ParticleSystem/VelocityOverLifetimeModule::GetWorldSpace(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)> setWorldSpace(
@@ -160,53 +166,61 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/"
          "LimitVelocityOverLifetimeModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/"
-         "LimitVelocityOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "LimitVelocityOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "x[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getXMultiplier(
     "DazazEngine.ParticleSystem/LimitVelocityOverLifetimeModule::GetXMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
     setXMultiplier("DazazEngine.ParticleSystem/"
-                   "LimitVelocityOverLifetimeModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+                   "LimitVelocityOverLifetimeModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)",
+                   "xMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/"
          "LimitVelocityOverLifetimeModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/"
-         "LimitVelocityOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "LimitVelocityOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getYMultiplier(
     "DazazEngine.ParticleSystem/LimitVelocityOverLifetimeModule::GetYMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
     setYMultiplier("DazazEngine.ParticleSystem/"
-                   "LimitVelocityOverLifetimeModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+                   "LimitVelocityOverLifetimeModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)",
+                   "yMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/"
          "LimitVelocityOverLifetimeModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/"
-         "LimitVelocityOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "LimitVelocityOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getZMultiplier(
     "DazazEngine.ParticleSystem/LimitVelocityOverLifetimeModule::GetZMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
     setZMultiplier("DazazEngine.ParticleSystem/"
-                   "LimitVelocityOverLifetimeModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+                   "LimitVelocityOverLifetimeModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)",
+                   "zMultiplier[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getMagnitude("DazazEngine.ParticleSystem/"
                  "LimitVelocityOverLifetimeModule::GetMagnitude(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
                  "MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
-    setMagnitude("DazazEngine.ParticleSystem/"
-                 "LimitVelocityOverLifetimeModule::SetMagnitude(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
-                 "MinMaxCurve&)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setMagnitude(
+    "DazazEngine.ParticleSystem/"
+    "LimitVelocityOverLifetimeModule::SetMagnitude(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+    "magnitude[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getMagnitudeMultiplier(
     "DazazEngine.ParticleSystem/LimitVelocityOverLifetimeModule::GetMagnitudeMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setMagnitudeMultiplier(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setMagnitudeMultiplier(
     "DazazEngine.ParticleSystem/"
-    "LimitVelocityOverLifetimeModule::SetMagnitudeMultiplier(DazazEngine.ParticleSystem,System.Single)");
+    "LimitVelocityOverLifetimeModule::SetMagnitudeMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "magnitudeMultiplier[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getDampen("DazazEngine.ParticleSystem/LimitVelocityOverLifetimeModule::GetDampen(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setDampen(
-    "DazazEngine.ParticleSystem/LimitVelocityOverLifetimeModule::SetDampen(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setDampen(
+    "DazazEngine.ParticleSystem/LimitVelocityOverLifetimeModule::SetDampen(DazazEngine.ParticleSystem,System.Single)",
+    "dampen[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)> getSeparateAxes(
     "DazazEngine.ParticleSystem/LimitVelocityOverLifetimeModule::GetSeparateAxes(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)>
@@ -375,13 +389,15 @@ ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getCurve("DazazEngine.ParticleSystem/"
              "InheritVelocityModule::GetCurve(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setCurve("DazazEngine.ParticleSystem/"
-             "InheritVelocityModule::SetCurve(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+             "InheritVelocityModule::SetCurve(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+             "curve[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)> getCurveMultiplier(
     "DazazEngine.ParticleSystem/InheritVelocityModule::GetCurveMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setCurveMultiplier(
-    "DazazEngine.ParticleSystem/InheritVelocityModule::SetCurveMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setCurveMultiplier(
+    "DazazEngine.ParticleSystem/InheritVelocityModule::SetCurveMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "curveMultiplier[finite]");
 } // namespace InheritVelocityModuleCalls
 
 bool ParticleSystem::InheritVelocityModule::get_enabled()
@@ -447,33 +463,39 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getX("DazazEngine.ParticleSystem/"
          "ForceOverLifetimeModule::GetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setX("DazazEngine.ParticleSystem/"
-         "ForceOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "ForceOverLifetimeModule::SetX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "x[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getY("DazazEngine.ParticleSystem/"
          "ForceOverLifetimeModule::GetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setY("DazazEngine.ParticleSystem/"
-         "ForceOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "ForceOverLifetimeModule::SetY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "y[finite]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getZ("DazazEngine.ParticleSystem/"
          "ForceOverLifetimeModule::GetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setZ("DazazEngine.ParticleSystem/"
-         "ForceOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
+         "ForceOverLifetimeModule::SetZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
+         "z[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getXMultiplier("DazazEngine.ParticleSystem/ForceOverLifetimeModule::GetXMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setXMultiplier(
-    "DazazEngine.ParticleSystem/ForceOverLifetimeModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setXMultiplier(
+    "DazazEngine.ParticleSystem/ForceOverLifetimeModule::SetXMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "xMultiplier[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getYMultiplier("DazazEngine.ParticleSystem/ForceOverLifetimeModule::GetYMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setYMultiplier(
-    "DazazEngine.ParticleSystem/ForceOverLifetimeModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setYMultiplier(
+    "DazazEngine.ParticleSystem/ForceOverLifetimeModule::SetYMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "yMultiplier[finite]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getZMultiplier("DazazEngine.ParticleSystem/ForceOverLifetimeModule::GetZMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setZMultiplier(
-    "DazazEngine.ParticleSystem/ForceOverLifetimeModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setZMultiplier(
+    "DazazEngine.ParticleSystem/ForceOverLifetimeModule::SetZMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "zMultiplier[finite]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getWorldSpace("DazazEngine.ParticleSystem/ForceOverLifetimeModule::GetWorldSpace(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)> setWorldSpace(
@@ -601,8 +623,9 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)> setEnabled(
     "DazazEngine.ParticleSystem/ExternalForcesModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getMultiplier("DazazEngine.ParticleSystem/ExternalForcesModule::GetMultiplier(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, float)> setMultiplier(
-    "DazazEngine.ParticleSystem/ExternalForcesModule::SetMultiplier(DazazEngine.ParticleSystem,System.Single)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setMultiplier(
+    "DazazEngine.ParticleSystem/ExternalForcesModule::SetMultiplier(DazazEngine.ParticleSystem,System.Single)",
+    "multiplier[finite]");
 } // namespace ExternalForcesModuleCalls
 
 bool ParticleSystem::ExternalForcesModule::get_enabled()

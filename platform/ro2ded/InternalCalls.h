@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <type_traits>
 
 #include "Runtime/core/object/InternalCallSignature.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -14,6 +16,11 @@
 // get_childCount()"), which resolves exactly or else cut at its first "(".
 // The engine's table is written only during start-up and read without locks
 // afterwards.
+
+namespace System
+{
+struct String;
+}
 
 namespace ro2ded
 {
@@ -35,6 +42,10 @@ struct InternalCallDeclaration
     const InternalCallDeclaration* next;
     // The body the declaration resolved, null until then; the slot's cache.
     mutable std::atomic<const void*> body{nullptr};
+    // What the last arguments must be (CheckedInternalCall), null when the
+    // declaration states nothing; read once into the parsed form below.
+    const char* contract = nullptr;
+    mutable std::atomic<const void*> parsedContract{nullptr};
 };
 void LinkInternalCallDeclaration(InternalCallDeclaration* declaration);
 const InternalCallDeclaration* FirstInternalCallDeclaration();
@@ -139,6 +150,14 @@ public:
     const char* GetSignature() const { return m_Declaration.signature; }
     bool IsResolved() const { return m_Declaration.body.load(std::memory_order_acquire) != nullptr; }
 
+protected:
+    InternalCall(const char* fullName, const char* contract)
+        : m_Declaration{fullName, InternalCallSignatureOf<R(A...)>(), nullptr, {nullptr}, contract}
+    {
+        LinkInternalCallDeclaration(&m_Declaration);
+    }
+    const InternalCallDeclaration& Declaration() const { return m_Declaration; }
+
 private:
     Function Resolve()
     {
@@ -150,5 +169,94 @@ private:
     }
 
     InternalCallDeclaration m_Declaration;
+};
+
+// One argument as a declaration's contract sees it: a number (integers,
+// enums, floats), a reference (a string told apart), or the address of a
+// value record or number whose floats a numeric contract checks.
+struct InternalCallArgument
+{
+    enum Kind : uint8_t
+    {
+        kNumber,
+        kReference,
+        kString,
+    };
+    Kind kind;
+    double number;
+    const void* reference;
+    // Floats at the address: of a float, or of a plain record of floats; a
+    // record of other fields too names its floats' offsets
+    // (kContractFloatOffsets, one static constexpr array of uint16_t).
+    int32_t floats;
+    const uint16_t* floatOffsets = nullptr;
+
+    template <typename T> static InternalCallArgument Of(const T& value)
+    {
+        if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
+            return {kNumber, double(value), nullptr, 0};
+        else if constexpr (std::is_pointer_v<T>)
+        {
+            using Target = std::remove_cv_t<std::remove_pointer_t<T>>;
+            if constexpr (std::is_same_v<Target, System::String>)
+                return {kString, 0.0, value, 0};
+            else if constexpr (std::is_same_v<Target, float>)
+                return {kReference, 0.0, value, 1};
+            else if constexpr (requires { Target::kContractFloatOffsets; })
+                return {kReference, 0.0, value, int32_t(std::size(Target::kContractFloatOffsets)),
+                        Target::kContractFloatOffsets};
+            else if constexpr (std::is_class_v<Target> && requires { sizeof(Target); })
+            {
+                if constexpr (std::is_trivially_copyable_v<Target> && sizeof(Target) % sizeof(float) == 0)
+                    return {kReference, 0.0, value, int32_t(sizeof(Target) / sizeof(float))};
+                else
+                    return {kReference, 0.0, value, 0};
+            }
+            else
+                return {kReference, 0.0, value, 0};
+        }
+        else
+            return {kReference, 0.0, nullptr, 0};
+    }
+};
+// True when the arguments keep the declaration's contract; otherwise one
+// warning "<Class>.<member>: <value> is not <contract>" and false.
+bool CheckInternalCallArguments(const InternalCallDeclaration& declaration, const InternalCallArgument* arguments,
+                                size_t count);
+// The declaration's contract read as the calls check it; false, with the
+// reason, when it does not read or does not fit the declaration's shape.
+bool ValidateInternalCallContract(const InternalCallDeclaration& declaration, const char** reason);
+
+// A declaration that states what its last arguments must be, in contract
+// groups (Runtime/core/log/ValueContract.h), one per argument up to the last:
+//
+//     ro2ded::CheckedInternalCall<void(Light*, float)> s_SetRange(
+//         "DazazEngine.Light::set_range(System.Single)", "[range 0 inf]");
+//
+// A group may name what the warning calls the member, "SetString(key)[notnull]";
+// by default it is the method's name without "INTERNAL_", "INTERNAL_CALL_",
+// "set_". A refused argument is reported once and the body is not called:
+// the caller keeps what it had, and the call answers its result's default.
+template <typename Sig> class CheckedInternalCall;
+
+template <typename R, typename... A> class CheckedInternalCall<R(A...)> : public InternalCall<R(A...)>
+{
+    static_assert(sizeof...(A) > 0, "a contract is about arguments");
+
+public:
+    CheckedInternalCall(const char* fullName, const char* contract) : InternalCall<R(A...)>(fullName, contract) {}
+
+    R operator()(A... args)
+    {
+        const InternalCallArgument arguments[] = {InternalCallArgument::Of(args)...};
+        if (!CheckInternalCallArguments(this->Declaration(), arguments, sizeof...(A))) [[unlikely]]
+        {
+            if constexpr (std::is_void_v<R>)
+                return;
+            else
+                return R{};
+        }
+        return InternalCall<R(A...)>::operator()(args...);
+    }
 };
 } // namespace ro2ded

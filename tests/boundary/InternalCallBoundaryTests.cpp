@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "tests/support/ScriptWorld.h"
 
 namespace internal_call_boundary_tests
 {
@@ -103,6 +105,28 @@ TEST(InternalCallBoundary, EveryDeclarationResolvesToABodyOfItsShape)
     EXPECT_GT(declarations, 0u);
     std::printf("%zu managed declarations checked against %zu registered bodies, %zu listed without one\n",
                 declarations, GetScriptingInternalCallCount(), listed.size());
+}
+
+// A declaration's contract reads, fits the arguments it is about and names
+// enumerations the assemblies define; one that does not would check nothing.
+TEST(InternalCallBoundary, EveryContractReadsAndFitsItsDeclaration)
+{
+    ASSERT_TRUE(ScriptWorld::StartRuntime("boundary_tests"));
+    for (const core::string& name : ScriptWorld::PlayerAssemblyNames())
+        ro2ded::OpenAssembly(name.c_str());
+    std::vector<std::string> broken;
+    size_t checked = 0;
+    for (const ro2ded::InternalCallDeclaration* d = ro2ded::FirstInternalCallDeclaration(); d != nullptr; d = d->next)
+    {
+        if (d->contract == nullptr)
+            continue;
+        ++checked;
+        const char* reason = nullptr;
+        if (!ro2ded::ValidateInternalCallContract(*d, &reason))
+            broken.push_back(std::string(d->fullName) + " \"" + d->contract + "\": " + reason);
+    }
+    EXPECT_TRUE(broken.empty()) << "contracts that check nothing:" << Lines(broken);
+    EXPECT_GT(checked, 0u);
 }
 
 // Two bodies under one name would leave one of them unreachable, decided by

@@ -11,11 +11,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "Runtime/core/log/ValueContractText.h"
 
 namespace js_bind_gen
 {
@@ -25,6 +28,8 @@ struct Param
     std::string type;
     std::string name;
     std::string defaultValue;
+    // "[...]" after the parameter: what a script may pass (ValueContract.h).
+    std::string contract;
 };
 
 struct Member
@@ -42,6 +47,9 @@ struct Member
     // shape, declared in handHeader: nothing is generated for it.
     std::string handWritten;
     std::string handHeader;
+    // "[...]" on a field or property line: what a script may set.
+    std::string contract;
+    int line = 0;
 };
 
 struct ClassDesc
@@ -77,6 +85,34 @@ std::vector<std::string> Words(const std::string& s)
     for (std::string w; in >> w;)
         out.push_back(w);
     return out;
+}
+
+// Takes the contract group ("[finite]", "[range 0 1]", ...) out of a line or
+// a parameter; an array type's "[]" is not one. Empty when there is none.
+std::string TakeContract(std::string& text, int line)
+{
+    std::string group;
+    for (size_t at = text.find('['); at != std::string::npos; at = text.find('[', at))
+    {
+        if (at + 1 < text.size() && text[at + 1] == ']')
+        {
+            at += 2;
+            continue;
+        }
+        if (!group.empty())
+            Fail(line, "one contract per member or parameter");
+        const size_t close = text.find(']', at);
+        if (close == std::string::npos)
+            Fail(line, "a contract is closed with \"]\"");
+        group = text.substr(at, close + 1 - at);
+        ValueContractWords words;
+        std::string error;
+        if (!ParseValueContract(group, words, error))
+            Fail(line, error);
+        text = text.substr(0, at) + " " + text.substr(close + 1);
+    }
+    text = Trim(text);
+    return group;
 }
 
 // The described classes by managed full name, for class-typed members.
@@ -239,7 +275,7 @@ std::vector<Param> ParseParams(const std::string& text, int line)
     for (std::string piece : pieces)
     {
         Param p;
-        std::string def;
+        p.contract = TakeContract(piece, line);
         size_t eq = piece.find('=');
         if (eq != std::string::npos)
         {
@@ -430,8 +466,16 @@ std::vector<ClassDesc> Parse(const std::string& path)
             Fail(lineNo, "members need the class's C++ type");
         Member m;
         m.kind = w[0];
+        m.line = lineNo;
         if (m.kind == "field" || m.kind == "property")
         {
+            // The contract follows the member's words, outside its index
+            // parameters.
+            const size_t after = line.rfind(')');
+            std::string tail = after == std::string::npos ? line : line.substr(after + 1);
+            m.contract = TakeContract(tail, lineNo);
+            line = after == std::string::npos ? tail : Trim(line.substr(0, after + 1) + " " + tail);
+            w = Words(line);
             // "-> <getter> [<setter>]" names a property's C++ accessors.
             const size_t arrow = line.find("->");
             if (arrow != std::string::npos)
@@ -503,6 +547,9 @@ std::vector<ClassDesc> Parse(const std::string& path)
         auto head = Words(line.substr(0, open));
         if (m.kind == "ctor")
         {
+            for (const Param& p : m.params)
+                if (!p.contract.empty())
+                    Fail(lineNo, "a constructor's parameters take no contracts: it has no value to keep");
             if (c.kind == "static")
                 Fail(lineNo, "a static class has no constructor");
             if (c.arity > 0)
@@ -577,14 +624,27 @@ void EmitCheckArgument(std::ostream& o, const std::string& member, const std::st
 
 // Reads the parameters into locals p0.. as many as argc passes; ref values
 // come from "Value", out arguments are stepped over.
+void EmitContractCheck(std::ostream& o, const std::string& contract, const std::string& type, const std::string& where,
+                       const std::string& value, const std::string& refuse, const std::string& indent, int line);
+
+// A parameter's contract is checked once it is read (refuse keeps what the
+// member had); warnings name it as "<Class>.<member>(<parameter>)".
 void EmitReadParams(std::ostream& o, const std::vector<Param>& params, const std::string& argc,
-                    const std::string& member)
+                    const std::string& member, const std::string& where = std::string(),
+                    const std::string& refuse = std::string(), int line = 0)
 {
     for (size_t i = 0; i < params.size(); ++i)
     {
         const Param& p = params[i];
         const std::string t = CppType(p.type);
         const std::string v = "p" + std::to_string(i);
+        // Scripts' null and undefined read as an empty text: a string that
+        // must not be null is looked at before it is read.
+        const bool absentTest = p.type == "string" && p.mode.empty() && !p.contract.empty();
+        if (absentTest)
+            o << "    const bool absent" << i << " = "
+              << (p.defaultValue.empty() ? "" : argc + " > " + std::to_string(i) + " && ")
+              << "(JsNativeApi::GetValueType(0) & 3) != 0;\n";
         if (p.mode == "ref")
             o << "    const int32_t at" << i << " = JsNativeApi::GetArgIndex();\n    " << t << " " << v << " = ReadArg<"
               << t << ">(1);\n";
@@ -597,6 +657,11 @@ void EmitReadParams(std::ostream& o, const std::vector<Param>& params, const std
             o << "    " << t << " " << v << " = ReadArg<" << t << ">(0);\n";
         if (p.mode != "out")
             EmitCheckArgument(o, member, p.name);
+        if (p.mode == "out" && !p.contract.empty())
+            Fail(line, "an out parameter takes no contract");
+        EmitContractCheck(o, p.contract, p.type, where + "(" + p.name + ")",
+                          absentTest ? "(absent" + std::to_string(i) + " ? nullptr : " + v + ")" : v, refuse, "    ",
+                          line);
     }
 }
 
@@ -675,6 +740,99 @@ void EmitCheckFiniteField(std::ostream& o, const std::string& member, const std:
         o << "        if (!js_bind_support::IsFiniteField(\"" << member << "\", value))\n            return;\n";
 }
 
+// The class as warnings name it: without its namespace, a nested class after
+// its outer one ("ParticleSystem.MainModule").
+std::string ShortClassName(const ClassDesc& c)
+{
+    const size_t dot = c.fullName.rfind('.', c.fullName.find('/'));
+    std::string name = dot == std::string::npos ? c.fullName : c.fullName.substr(dot + 1);
+    for (char& ch : name)
+        if (ch == '/')
+            ch = '.';
+    return name.substr(0, name.find('`'));
+}
+
+std::string ContractBound(double bound)
+{
+    if (bound == std::numeric_limits<double>::infinity())
+        return "std::numeric_limits<double>::infinity()";
+    if (bound == -std::numeric_limits<double>::infinity())
+        return "-std::numeric_limits<double>::infinity()";
+    char text[40];
+    std::snprintf(text, sizeof(text), "%.17g", bound);
+    return text;
+}
+
+// Emits, in a block of its own, the check of a value a script gives against
+// the member's contract: one out-of-line call that warns and answers false,
+// then refuse (the statement that keeps what the member had). The contract
+// must fit the type: numbers and enumerations take the numeric kinds and
+// [enum], vectors and other bound structs of floats the numeric kinds, each
+// component, references [notnull].
+void EmitContractCheck(std::ostream& o, const std::string& contract, const std::string& type, const std::string& where,
+                       const std::string& value, const std::string& refuse, const std::string& indent, int line)
+{
+    if (contract.empty())
+        return;
+    ValueContractWords words;
+    std::string error;
+    if (!ParseValueContract(contract, words, error))
+        Fail(line, error);
+    if (!words.name.empty())
+        Fail(line, "a member's or parameter's contract takes no name: " + contract);
+    if (words.contract.kind == ValueContract::kNone)
+        Fail(line, "[any] checks nothing: leave the contract out");
+    static const std::set<std::string> kNumbers = {"sbyte", "byte", "short", "ushort", "int",
+                                                   "uint",  "long", "ulong", "float",  "double"};
+    static const std::set<std::string> kWhole = {"sbyte", "byte", "short", "ushort", "int", "uint", "long", "ulong"};
+    const bool isEnum = EnumsByName().count(type) != 0;
+    auto described = ClassesByName().find(type);
+    const bool isStruct = type == "Vector2" || type == "Vector3" ||
+                          (described != ClassesByName().end() && described->second->kind == "struct");
+    const bool isNumber = kNumbers.count(type) != 0 || isEnum;
+    const bool isReference = !isNumber && !isStruct && type != "bool" && type != "char" && type != "jsobject";
+    const ValueContract::Kind kind = words.contract.kind;
+    std::string test;
+    std::string values;
+    if (kind == ValueContract::kNotNull)
+    {
+        if (!isReference)
+            Fail(line, "[notnull] is for references and strings, not " + type);
+        test = "KeepsReferenceContract(\"" + where + "\", " + value + ", kContract, \"" +
+               (type == "string" ? "a string" : "an object") + "\")";
+    }
+    else if (kind == ValueContract::kEnum)
+    {
+        auto enumeration = EnumsByName().find(words.enumName);
+        if (enumeration == EnumsByName().end())
+            Fail(line, "[enum " + words.enumName + "] names no declared enum");
+        if (!(isEnum || kWhole.count(type) != 0))
+            Fail(line, "[enum] is for whole numbers and enumerations, not " + type);
+        for (const auto& listed : enumeration->second.values)
+            values += (values.empty() ? "" : ", ") + std::to_string(listed.second) + "LL";
+        if (values.empty())
+            Fail(line, "the enum " + words.enumName + " lists no values");
+        test = "KeepsContract(\"" + where + "\", double(int64_t(" + value + ")), kContract)";
+    }
+    else if (isNumber)
+        test = "KeepsContract(\"" + where + "\", double(" + value + "), kContract)";
+    else if (isStruct)
+        test = "js_bind_support::KeepsComponents(\"" + where + "\", " + value + ", kContract)";
+    else
+        Fail(line, contract + " is for numbers and vectors, not " + type);
+    o << indent << "{\n";
+    static const char* const kKinds[] = {"kNone", "kFinite", "kRange", "kNotNull", "kEnum"};
+    if (!values.empty())
+        o << indent << "    static constexpr int64_t kValues[] = {" << values << "};\n";
+    std::string enumName = words.enumName.substr(words.enumName.find_last_of("./") + 1);
+    o << indent << "    static constexpr ValueContract kContract{ValueContract::" << kKinds[kind] << ", "
+      << ContractBound(words.contract.low) << ", " << ContractBound(words.contract.high) << ", "
+      << (values.empty() ? "nullptr, nullptr, 0" : "\"" + enumName + "\", kValues, int(std::size(kValues))") << "};\n"
+      << indent << "    if (!" << test << ")\n"
+      << indent << "        " << refuse << "\n"
+      << indent << "}\n";
+}
+
 void EmitClass(std::ostream& o, const ClassDesc& c)
 {
     const std::string id = Ident(c);
@@ -687,9 +845,15 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         std::string target = m.isStatic ? c.cppType + "::" + m.name : SelfAccess(c) + m.name;
         if (!m.isStatic && !m.readOnly)
         {
-            o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n";
+            const bool absentTest = m.type == "string" && !m.contract.empty();
+            o << "    if (!context.isGet)\n    {\n"
+              << (absentTest ? "        const bool absent = (JsNativeApi::GetValueType(0) & 3) != 0;\n" : "")
+              << "        " << t << " value = ReadArg<" << t << ">(0);\n";
             EmitCheckArgument(o, c.fullName + "." + m.name, "value", "        ");
-            EmitCheckFiniteField(o, c.fullName + "." + m.name, m.type);
+            EmitContractCheck(o, m.contract, m.type, ShortClassName(c) + "." + m.name,
+                              absentTest ? "(absent ? nullptr : value)" : "value", "return;", "        ", m.line);
+            if (m.contract.empty())
+                EmitCheckFiniteField(o, c.fullName + "." + m.name, m.type);
             o << "    ";
             EmitReceiver(o, c);
             o << "        " << target << " = value;\n    ";
@@ -700,9 +864,14 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         {
             o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n";
             EmitCheckArgument(o, c.fullName + "." + m.name, "value", "        ");
-            EmitCheckFiniteField(o, c.fullName + "." + m.name, m.type);
+            EmitContractCheck(o, m.contract, m.type, ShortClassName(c) + "." + m.name, "value", "return;", "        ",
+                              m.line);
+            if (m.contract.empty())
+                EmitCheckFiniteField(o, c.fullName + "." + m.name, m.type);
             o << "        " << target << " = value;\n        return;\n    }\n";
         }
+        if (m.readOnly && !m.contract.empty())
+            Fail(m.line, "a read-only field takes no contract");
         if (!m.isStatic)
             EmitReceiver(o, c);
         o << "    WriteResult<" << t << ">(0, " << target << ");\n}\n";
@@ -710,6 +879,18 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
     for (size_t i = 0; i < c.properties.size(); ++i)
     {
         const Member& m = c.properties[i];
+        if (c.arity > 0 || m.readOnly)
+            for (const std::string& contract :
+                 [&m]
+                 {
+                     std::vector<std::string> all{m.contract};
+                     for (const Param& p : m.params)
+                         all.push_back(p.contract);
+                     return all;
+                 }())
+                if (!contract.empty())
+                    Fail(m.line, c.arity > 0 ? "members reached by reflection take no contracts"
+                                             : "a read-only property takes no contract");
         if (c.arity > 0)
         {
             EmitSignature(o, c, m, "Property" + std::to_string(i), m.name);
@@ -723,11 +904,14 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         // Index arguments come first, then the new value.
         const std::string index = ArgList(m.params);
         o << "void Property" << i << "(JsCallContext& context)\n{\n";
-        EmitReadParams(o, m.params, "0", c.fullName + "." + m.name);
+        EmitReadParams(o, m.params, "0", c.fullName + "." + m.name, ShortClassName(c) + "." + m.name, "return;",
+                       m.line);
         if (!m.readOnly)
         {
             o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n";
             EmitCheckArgument(o, c.fullName + "." + m.name, "value", "        ");
+            EmitContractCheck(o, m.contract, m.type, ShortClassName(c) + "." + m.name, "value", "return;", "        ",
+                              m.line);
             if (!m.isStatic)
                 EmitReceiver(o, c);
             o << "        " << owner << (m.cppSetter.empty() ? "set_" + m.name : m.cppSetter) << "(" << index
@@ -766,6 +950,9 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
     for (size_t i = 0; i < c.methods.size(); ++i)
     {
         const Member& m = c.methods[i];
+        for (const Param& p : m.params)
+            if (!p.contract.empty() && (!m.handWritten.empty() || Reflected(c, m)))
+                Fail(m.line, "hand-written members and members reached by reflection take no contracts");
         if (!m.handWritten.empty())
             continue;
         if (Reflected(c, m))
@@ -778,7 +965,12 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         }
         o << "bool Method" << i << "(JsCallContext& context, int32_t argc)\n{\n    (void)context;\n";
         EmitArgcCheck(o, m.params, c.fullName + "." + m.name, 0);
-        EmitReadParams(o, m.params, "argc", c.fullName + "." + m.name);
+        // A refused argument leaves the call undone; a result is its type's
+        // default.
+        const std::string refuse =
+            m.type == "void" ? "return true;" : "{ WriteResult<" + CppType(m.type) + ">(0, {}); return true; }";
+        EmitReadParams(o, m.params, "argc", c.fullName + "." + m.name, ShortClassName(c) + "." + m.name, refuse,
+                       m.line);
         if (!m.isStatic)
             EmitReceiver(o, c);
         std::string call = (m.isStatic ? c.cppType + "::" : SelfAccess(c)) + m.cppName + "(" + ArgList(m.params) + ")";

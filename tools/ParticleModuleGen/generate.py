@@ -77,6 +77,12 @@ CALL_CONVERSIONS = {
 }
 
 
+# The shapes whose setter call can state a contract (the value's own
+# argument: a number, or the address of a vector's floats or of a curve,
+# whose multiplier and constants are checked).
+CONTRACT_SHAPES = ("number", "multiplier", "integer", "truncated", "vector2", "vector3", "curve")
+
+
 class Row:
     def __init__(self, words, line):
         if len(words) < 4:
@@ -93,8 +99,18 @@ class Row:
         self.after = None
         self.through = None
         self.marks = True
+        self.contract = None
         while rest:
-            if rest[0] == "clamp" and len(rest) >= 3:
+            if rest[0].startswith("["):
+                # A contract group, perhaps of several words, up to its "]".
+                end = next((i for i, w in enumerate(rest) if w.endswith("]")), None)
+                if end is None or self.contract is not None:
+                    raise SystemExit(f"ParticleModules.txt:{line}: one contract, closed with \"]\"")
+                self.contract = " ".join(rest[: end + 1])
+                rest = rest[end + 1:]
+                if self.shape not in CONTRACT_SHAPES:
+                    raise SystemExit(f"ParticleModules.txt:{line}: a {self.shape} takes no contract")
+            elif rest[0] == "clamp" and len(rest) >= 3:
                 self.clamp = (rest[1], rest[2])
                 rest = rest[3:]
             elif rest[0] == "type" and len(rest) >= 2:
@@ -159,11 +175,13 @@ class Module:
 
     def calls(self):
         """The rows of the first property of each call, in table order."""
-        seen, out = set(), []
+        seen, out = {}, []
         for r in self.rows:
             if r.call not in seen:
-                seen.add(r.call)
+                seen[r.call] = r
                 out.append(r)
+            elif seen[r.call].contract != r.contract:
+                raise SystemExit(f"ParticleModules.txt: {self.name} states two contracts for {r.call}")
         return out
 
     def field(self, row):
@@ -264,6 +282,14 @@ def managed_common(modules):
     return "".join(out)
 
 
+def setter_slot(r, signature, name, full):
+    """A setter's slot; one with a contract is checked, and warnings name the
+    property."""
+    if r.contract is None:
+        return f'ro2ded::InternalCall<{signature}> {name}("{full}");\n'
+    return f'ro2ded::CheckedInternalCall<{signature}> {name}("{full}", "{r.prop}{r.contract}");\n'
+
+
 def managed_unit(unit, modules):
     used = {r.managed_type().rstrip("*") for m in modules for r in m.rows if r.managed_type()}
     extra = "".join(f'#include "managed/engine/{h}"\n' for h in sorted({HEADERS[t] for t in used if t in HEADERS}))
@@ -304,7 +330,7 @@ def managed_unit(unit, modules):
             if r.shape in CALL_TYPES:
                 get_type, set_type = CALL_TYPES[r.shape]
                 out.append(f'ro2ded::InternalCall<{get_type}(ParticleSystem*)> get{r.call}("{full_name(m, "Get" + r.call, [])}");\n')
-                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {set_type})> set{r.call}("{full_name(m, "Set" + r.call, [arg])}");\n')
+                out.append(setter_slot(r, f"void(ParticleSystem*, {set_type})", f"set{r.call}", full_name(m, "Set" + r.call, [arg])))
                 continue
             if r.shape in BY_REFERENCE or r.is_vector():
                 out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}*)> get{r.call}("{full_name(m, op_name(r, "Get"), [arg])}");\n')
@@ -313,9 +339,9 @@ def managed_unit(unit, modules):
             if r.readonly:
                 continue
             if r.shape in BY_REFERENCE or r.is_vector():
-                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t}*)> set{r.call}("{full_name(m, op_name(r, "Set"), [arg])}");\n')
+                out.append(setter_slot(r, f"void(ParticleSystem*, {t}*)", f"set{r.call}", full_name(m, op_name(r, "Set"), [arg])))
             else:
-                out.append(f'ro2ded::InternalCall<void(ParticleSystem*, {t})> set{r.call}("{full_name(m, "Set" + r.call, [arg])}");\n')
+                out.append(setter_slot(r, f"void(ParticleSystem*, {t})", f"set{r.call}", full_name(m, "Set" + r.call, [arg])))
         out.append(f"}} // namespace {ns}\n\n")
         q = f"ParticleSystem::{m.name}"
         for r in m.rows:

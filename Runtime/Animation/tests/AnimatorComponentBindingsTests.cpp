@@ -122,6 +122,61 @@ TEST_F(AnimatorWithControllerTest, ParametersSetByNameOrHashReadBackAndFailuresA
     EXPECT_EQ(1, log.CountMessages("Parameter 'Hash 12345' does not exist.", kLogTypeWarning));
 }
 
+// Hostile numbers from scripts are refused before they reach the controller:
+// one warning naming the member and the value, and what the animator had
+// stays (a refused cross-fade starts no transition).
+TEST_F(AnimatorWithControllerTest, HostileParameterValuesAndDurationsAreRefused)
+{
+    using ControllerTestBuilder::NameID;
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    // Below the Idle -> Run threshold, so that nothing else starts a transition.
+    managed->SetFloat(Text("Speed"), 0.25f);
+    managed->SetLayerWeight(1, 0.5f);
+    struct Case
+    {
+        std::function<void()> call;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {[&] { managed->SetFloat(Text("Speed"), kNaN); }, "Animator.SetFloat(value): nan is not finite"},
+        {[&] { managed->SetFloatHash(int(NameID("Speed")), -kInf); }, "Animator.SetFloat(value): -inf is not finite"},
+        {[&] { managed->SetFloatDamped(Text("Speed"), 1.0f, -1.0f, 0.1f); },
+         "Animator.SetFloat(dampTime): -1 is not finite and at least 0"},
+        {[&] { managed->SetFloatDamped(Text("Speed"), 1.0f, 0.1f, kNaN); },
+         "Animator.SetFloat(deltaTime): nan is not finite and at least 0"},
+        {[&] { managed->SetLayerWeight(1, kNaN); }, "Animator.SetLayerWeight(weight): nan is not finite"},
+        {[&] { managed->CrossFade(int(NameID("Idle")), kNaN, 0, 0.0f); },
+         "Animator.CrossFade(transitionDuration): nan is not finite and at least 0"},
+        {[&] { managed->CrossFade(int(NameID("Idle")), -2.0f, 0, 0.0f); },
+         "Animator.CrossFade(transitionDuration): -2 is not finite and at least 0"},
+        {[&] { managed->CrossFadeInFixedTime(int(NameID("Idle")), kInf, 0, 0.0f); },
+         "Animator.CrossFadeInFixedTime(transitionDuration): inf is not finite and at least 0"},
+        {[&] { managed->set_playbackTime(kNaN); }, "Animator.playbackTime: nan is not finite"},
+        {[&] { managed->Update(kNaN); }, "Animator.Update: nan is not finite"},
+        {[&] { managed->SetIKPositionWeightInternal(0, kNaN); },
+         "Animator.SetIKPositionWeight(value): nan is not finite"},
+        {[&] { managed->SetIKRotationWeightInternal(0, kInf); },
+         "Animator.SetIKRotationWeight(value): inf is not finite"},
+        {[&] { managed->SetIKHintPositionWeightInternal(0, kNaN); },
+         "Animator.SetIKHintPositionWeight(value): nan is not finite"},
+        {[&] { managed->SetLookAtWeightInternal(1.0f, 1.0f, kNaN, 0.0f, 0.5f); },
+         "Animator.SetLookAtWeight(headWeight): nan is not finite"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        c.call();
+        ASSERT_EQ(1u, log.messages.size()) << c.warning;
+        EXPECT_EQ(c.warning, log.messages[0].text);
+        EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+    }
+    EXPECT_FLOAT_EQ(0.25f, managed->GetFloat(Text("Speed")));
+    EXPECT_FLOAT_EQ(0.5f, managed->GetLayerWeight(1));
+    graph->EvaluateNow(0.1);
+    EXPECT_FALSE(managed->IsInTransition(0));
+}
+
 TEST_F(AnimatorWithControllerTest, LayersAndStatesComeFromTheControllerPlayable)
 {
     using ControllerTestBuilder::NameID;

@@ -205,9 +205,10 @@ bool Decode32(const UInt8* p, TextureFormat format, ColorRGBA32& c)
     }
 }
 
+// NaN gives 0: it would reach the packing below as an undefined conversion.
 float Clamp01(float v)
 {
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 
 UInt32 Field(float v, float scale)

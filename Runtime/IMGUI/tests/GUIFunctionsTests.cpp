@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
@@ -279,6 +281,46 @@ TEST_F(GUIFunctionsTest, SkinReadingFunctionsOutsideAPassRaise)
                  });
          });
     GUI::s_Skin = skin;
+}
+
+// A window rectangle with a NaN or an infinity is refused as the managed
+// panel refuses one: one warning, no window declared, an empty rectangle back.
+TEST_F(GUIFunctionsTest, WindowRectanglesThatAreNotFiniteAreRefused)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::function<DazazEngine::Rect(GUI::WindowFunction*)> declare;
+        int32_t id;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {[&](GUI::WindowFunction* f) {
+             return GUI::Window(11, Rect{kNaN, 0, 10, 10}, f, System::String::New("w"));
+         },
+         11, "GUI.Window(clientRect): (nan, 0, 10, 10) is not finite"},
+        {[&](GUI::WindowFunction* f) {
+             return GUI::Window(12, Rect{0, 0, kInf, 10}, f, System::String::New("w"));
+         },
+         12, "GUI.Window(clientRect): (0, 0, inf, 10) is not finite"},
+        {[&](GUI::WindowFunction* f) {
+             return GUI::ModalWindow(13, Rect{0, 0, 10, -kInf}, f, System::String::New("w"));
+         },
+         13, "GUI.ModalWindow(clientRect): (0, 0, 10, -inf) is not finite"},
+    };
+    auto* contents = GUI::WindowFunction::FromLambda([](int32_t) {});
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        DazazEngine::Rect given{1, 1, 1, 1};
+        Pass(kGUILayout, Vector2f(0, 0), [&] { given = c.declare(contents); });
+        EXPECT_EQ(0.0f, given.m_Width) << c.warning;
+        EXPECT_EQ(1, Containing(log, c.warning)) << c.warning;
+        ASSERT_EQ(1u, log.messages.size()) << c.warning;
+        const GUIWindowSet* windows = State().windows;
+        EXPECT_TRUE(windows == nullptr || windows->Find(c.id) == nullptr) << c.warning;
+    }
 }
 
 TEST_F(GUIFunctionsTest, OfTwoButtonsOnlyTheClickedOneAnswersTrue)

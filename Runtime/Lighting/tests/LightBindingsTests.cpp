@@ -166,6 +166,73 @@ TEST_F(LightBindingsTest, RangeTypeAndBakeStateFollowTheirRules)
     EXPECT_EQ(nullptr, light->get_flare());
 }
 
+// NaN, infinities and values outside an enumeration are refused where a
+// script hands them over: one warning naming the member and the value, and
+// the light keeps what it had.
+TEST_F(LightBindingsTest, HostileValuesAreRefusedAndTheOldValueKept)
+{
+    const auto made = MakeLight("lamp");
+    auto* native = made.first;
+    auto* light = made.second;
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::function<void(float)> set;
+        std::function<float()> get;
+        float kept;
+        float hostile;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {[&](float v) { light->set_intensity(v); }, [&] { return light->get_intensity(); }, 2.0f, kNaN,
+         "Light.intensity: nan is not finite"},
+        {[&](float v) { light->set_intensity(v); }, [&] { return light->get_intensity(); }, 2.0f, kInf,
+         "Light.intensity: inf is not finite"},
+        {[&](float v) { light->set_spotAngle(v); }, [&] { return light->get_spotAngle(); }, 45.0f, kNaN,
+         "Light.spotAngle: nan is not finite"},
+        {[&](float v) { light->set_shadowBias(v); }, [&] { return light->get_shadowBias(); }, 0.1f, -kInf,
+         "Light.shadowBias: -inf is not finite"},
+        {[&](float v) { light->set_shadowNormalBias(v); }, [&] { return light->get_shadowNormalBias(); }, 0.2f, kNaN,
+         "Light.shadowNormalBias: nan is not finite"},
+        {[&](float v) { light->set_shadowNearPlane(v); }, [&] { return light->get_shadowNearPlane(); }, 0.3f, kNaN,
+         "Light.shadowNearPlane: nan is not finite"},
+        {[&](float v) { light->set_bounceIntensity(v); }, [&] { return light->get_bounceIntensity(); }, 0.5f, kNaN,
+         "Light.bounceIntensity: nan is not finite"},
+        {[&](float v) { light->set_colorTemperature(v); }, [&] { return light->get_colorTemperature(); }, 5000.0f, kInf,
+         "Light.colorTemperature: inf is not finite"},
+        {[&](float v) { light->set_cookieSize(v); }, [&] { return light->get_cookieSize(); }, 4.0f, kNaN,
+         "Light.cookieSize: nan is not finite"},
+        {[&](float v) { light->set_type(LightType(int32_t(v))); }, [&] { return float(light->get_type()); }, 2.0f, 7.0f,
+         "Light.type: 7 is not a value of LightType"},
+        {[&](float v) {
+             light->set_color(DazazEngine::Color{1.0f, v, 0.0f, 1.0f});
+         },
+         [&] { return light->get_color().g; }, 0.25f, kNaN, "Light.color: (1, nan, 0, 1) is not finite"},
+    };
+    for (const Case& c : kCases)
+    {
+        c.set(c.kept);
+        LogCapture log;
+        c.set(c.hostile);
+        EXPECT_EQ(c.kept, c.get()) << c.warning;
+        ASSERT_EQ(1u, log.messages.size()) << c.warning;
+        EXPECT_EQ(c.warning, log.messages[0].text);
+        EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+    }
+    EXPECT_EQ(2.0f, native->GetLightData().m_Intensity);
+}
+
+// The engine light takes a NaN range as not above 0, as the binding does,
+// from every setter (an animated range reaches it directly).
+TEST_F(LightBindingsTest, ANaNRangeBecomesZeroInTheEngineLight)
+{
+    ::Light* native = MakeLight("lamp").first;
+    native->SetRange(5.0f);
+    native->SetRange(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(0.0f, native->GetLightData().m_Range);
+}
+
 // A render-side holder of the light's data keeps what it saw: the setter
 // writes a private copy.
 TEST_F(LightBindingsTest, SettersCopyASharedDataRecord)

@@ -3,6 +3,7 @@
 // called by their registered names.
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
+#include "managed/engine/Component.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -22,6 +24,7 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Type.h"
+#include "tests/support/LogCapture.h"
 
 namespace script_object_query_tests
 {
@@ -531,6 +534,35 @@ TEST_F(ScriptObjectQueryTest, FindByNameOrPathAndPrimitives)
     EXPECT_STREQ("Cube", GetCachedNativePtr(cube)->GetName());
     EXPECT_EQ(GetCachedNativePtr(cube), setUp);
     EXPECT_EQ(3, setUpType);
+}
+
+// A null name handed to a look-up by name is refused where the managed
+// call enters: one warning naming the call, and the look-up answers null.
+TEST_F(ScriptObjectQueryTest, NullNamesAreRefusedBeforeTheLookUp)
+{
+    GameObject* go = New("Go");
+    auto* managed = static_cast<DazazEngine::GameObject*>(Wrap(go));
+    auto* transform = static_cast<DazazEngine::Component*>(Wrap(go->GetTransform()));
+    struct Case
+    {
+        std::function<ScriptingObjectPtr()> call;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {[] { return DazazEngine::GameObject::Find(nullptr); }, "GameObject.Find(name): null is not a string"},
+        {[&] { return managed->GameObjectGetComponentNamed(nullptr); },
+         "GameObject.GetComponent(type): null is not a string"},
+        {[&] { return transform->GetComponentNamed(nullptr); }, "Component.GetComponent(type): null is not a string"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, c.call()) << c.warning;
+        ASSERT_EQ(1u, log.messages.size()) << c.warning;
+        EXPECT_EQ(c.warning, log.messages[0].text);
+        EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+    }
+    EXPECT_EQ(Wrap(go), DazazEngine::GameObject::Find(System::String::New("Go")));
 }
 
 TEST_F(ScriptObjectQueryTest, StaticFlagsAndActivity)

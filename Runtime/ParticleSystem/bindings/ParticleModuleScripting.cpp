@@ -9,6 +9,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -142,13 +143,7 @@ int SlotIndex(int index, int count)
 
 int TruncatedToInt(float value)
 {
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return INT_MAX;
-    if (value <= -2147483648.0f)
-        return INT_MIN;
-    return int(value);
+    return SaturateToInt32(value);
 }
 
 SubEmitterData& SubEmitterEntry(ParticleSystem& system, int index)

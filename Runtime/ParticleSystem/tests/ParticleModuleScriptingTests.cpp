@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -18,6 +19,7 @@
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/Invoke.h"
+#include "tests/support/LogCapture.h"
 
 namespace particle_module_scripting_tests
 {
@@ -196,12 +198,13 @@ const ScalarCase kScalarCases[] = {
     {"noise.scrollSpeedMultiplier", [](ManagedSystem* s, float v) { s->get_noise().set_scrollSpeedMultiplier(v); },
      [](ManagedSystem* s) { return s->get_noise().get_scrollSpeedMultiplier(); },
      [](ParticleSystem& s) { return s.GetModules().noise.scrollSpeed.GetScalar(); }},
+    // Planes or world; 3D or 2D.
     {"collision.type", [](ManagedSystem* s, float v) { s->get_collision().set_type(int32_t(v)); },
      [](ManagedSystem* s) { return float(s->get_collision().get_type()); },
-     [](ParticleSystem& s) { return float(s.GetModules().collision.type); }},
+     [](ParticleSystem& s) { return float(s.GetModules().collision.type); }, 0.0f},
     {"collision.mode", [](ManagedSystem* s, float v) { s->get_collision().set_mode(int32_t(v)); },
      [](ManagedSystem* s) { return float(s->get_collision().get_mode()); },
-     [](ParticleSystem& s) { return float(s.GetModules().collision.collisionMode); }},
+     [](ParticleSystem& s) { return float(s.GetModules().collision.collisionMode); }, 0.0f},
     {"collision.lifetimeLossMultiplier",
      [](ManagedSystem* s, float v) { s->get_collision().set_lifetimeLossMultiplier(v); },
      [](ManagedSystem* s) { return s->get_collision().get_lifetimeLossMultiplier(); },
@@ -672,6 +675,93 @@ TEST_F(ParticleModuleScripting, CustomDataStreamsCheckStreamAndComponentFirst)
 }
 
 // ---------------------------------------------------------------- end to end
+
+// Hostile values from scripts are refused by the setters' contracts with one
+// warning naming the member, and the module keeps what it had; a finite
+// value outside the loaded data's limits is still clamped.
+TEST_F(ParticleModuleScripting, HostileValuesAreRefusedAndTheOldValueKept)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::function<void(float)> write;
+        std::function<float()> native;
+        float kept;
+        float hostile;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {[&](float v) { managed->get_main().set_duration(v); }, [&] { return Settings().lengthInSec; }, 2.0f, kNaN,
+         "ParticleSystem.MainModule.duration: nan is not finite"},
+        {[&](float v) { managed->get_main().set_simulationSpeed(v); }, [&] { return Settings().simulationSpeed; }, 1.5f,
+         kNaN, "ParticleSystem.MainModule.simulationSpeed: nan is not finite"},
+        {[&](float v) { managed->get_main().set_startSpeedMultiplier(v); },
+         [&] { return Modules().initial.startSpeed.GetScalar(); }, 4.0f, kInf,
+         "ParticleSystem.MainModule.startSpeedMultiplier: inf is not finite"},
+        {[&](float v) { managed->get_collision().set_bounceMultiplier(v); },
+         [&] { return Modules().collision.bounce.GetScalar(); }, 0.5f, kNaN,
+         "ParticleSystem.CollisionModule.bounceMultiplier: nan is not finite"},
+        {[&](float v) { managed->get_collision().set_dampenMultiplier(v); },
+         [&] { return Modules().collision.dampen.GetScalar(); }, 0.25f, -kInf,
+         "ParticleSystem.CollisionModule.dampenMultiplier: -inf is not finite"},
+        {[&](float v) { managed->get_collision().set_type(int32_t(v)); },
+         [&] { return float(Modules().collision.type); }, 1.0f, 7.0f,
+         "ParticleSystem.CollisionModule.type: 7 is not in [0, 1]"},
+        {[&](float v) { managed->get_collision().set_mode(int32_t(v)); },
+         [&] { return float(Modules().collision.collisionMode); }, 1.0f, -1.0f,
+         "ParticleSystem.CollisionModule.mode: -1 is not in [0, 1]"},
+        // A curve's multiplier and constants (a constant curve keeps its value
+        // in the last).
+        {[&](float v) { managed->get_collision().set_bounce(ManagedCurve(v)); },
+         [&] { return Modules().collision.bounce.GetScalar(); }, 0.75f, kNaN,
+         "ParticleSystem.CollisionModule.bounce: (0, 0, nan) is not finite"},
+        {[&](float v) { managed->get_collision().set_dampen(ManagedCurve(0.0f, v)); },
+         [&] { return Modules().collision.dampen.GetScalar(); }, 0.5f, kInf,
+         "ParticleSystem.CollisionModule.dampen: (0, 0, inf) is not finite"},
+        {[&](float v) {
+             managed->get_shape().set_box(DazazEngine::Vector3{1.0f, v, 1.0f});
+         },
+         [&] { return Modules().shape.boxY; }, 2.0f, kNaN, "ParticleSystem.ShapeModule.box: (1, nan, 1) is not finite"},
+    };
+    for (const Case& c : kCases)
+    {
+        c.write(c.kept);
+        LogCapture log;
+        c.write(c.hostile);
+        EXPECT_EQ(c.kept, c.native()) << c.warning;
+        ASSERT_EQ(1u, log.messages.size()) << c.warning;
+        EXPECT_EQ(c.warning, log.messages[0].text);
+        EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+    }
+}
+
+// A NaN duration used to pass the clamp and emit a hundred times the rate in
+// a second; refused, the system emits as its kept duration says.
+TEST_F(ParticleModuleScripting, ANaNDurationDoesNotChangeWhatIsEmitted)
+{
+    auto emitted = [this](bool hostile)
+    {
+        ParticleSystem* s = MakeSystem();
+        s->GetModules().shape.SetEnabled(false);
+        MainModule main = Managed(s)->get_main();
+        main.set_duration(1.0f);
+        main.set_startLifetimeMultiplier(100.0f);
+        if (hostile)
+        {
+            LogCapture log;
+            main.set_duration(std::numeric_limits<float>::quiet_NaN());
+        }
+        EmissionModule emission = Managed(s)->get_emission();
+        emission.set_enabled(true);
+        emission.set_rateOverTime(ManagedCurve(10.0f));
+        s->Simulate(1.0f, true, true);
+        return s->GetParticleCount();
+    };
+    const size_t kept = emitted(false);
+    EXPECT_GT(kept, 0u);
+    EXPECT_EQ(kept, emitted(true));
+}
 
 TEST_F(ParticleModuleScripting, SimulationSpeedTwoEmitsTwiceAsManyInASecond)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -257,6 +259,120 @@ TEST(InternalCalls, ADeclarationOfAnotherShapeDoesNotBindAndSaysWhy)
     EXPECT_TRUE(right(nullptr, true));
     EXPECT_EQ(nullptr, ro2ded::ResolveTypedInternalCall<bool(Ro2DedObject*, int32_t)>("Tests.Shape::SetEnabled"));
     EXPECT_EQ(&TakesBool, ro2ded::ResolveTypedInternalCall<bool(Ro2DedObject*, bool)>("Tests.Shape::SetEnabled"));
+}
+
+// Bodies of the contract cases: each counts that it was reached.
+int gContractBodyCalls = 0;
+void ContractSetRange(Ro2DedObject*, float)
+{
+    ++gContractBodyCalls;
+}
+void ContractSetMode(Ro2DedObject*, int32_t)
+{
+    ++gContractBodyCalls;
+}
+int32_t ContractStore(System::String*, System::String*)
+{
+    ++gContractBodyCalls;
+    return 7;
+}
+struct ContractColor
+{
+    float r, g, b, a;
+};
+void ContractSetColor(Ro2DedObject*, ContractColor*)
+{
+    ++gContractBodyCalls;
+}
+
+// A checked declaration's contract stands between hostile arguments and the
+// body: a refused argument is reported once in the contract's form, the body
+// is not reached, and the call answers its result's default.
+TEST(InternalCalls, CheckedDeclarationsRefuseArgumentsOutsideTheirContract)
+{
+    RegisterScriptingInternalCall("Tests.Lamp::set_range", &ContractSetRange);
+    RegisterScriptingInternalCall("Tests.Lamp::set_mode", &ContractSetMode);
+    RegisterScriptingInternalCall("Tests.Lamp::INTERNAL_set_color", &ContractSetColor);
+    RegisterScriptingInternalCall("Tests.Prefs::TryStore", &ContractStore);
+    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> setRange("Tests.Lamp::set_range(System.Single)",
+                                                                            "[range 0 inf]");
+    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, int32_t)> setMode(
+        "Tests.Lamp::set_mode(System.StringSplitOptions)", "[enum System.StringSplitOptions]");
+    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, ContractColor*)> setColor(
+        "Tests.Lamp::INTERNAL_set_color(Tests.Color&)", "[finite]");
+    static ro2ded::CheckedInternalCall<int32_t(System::String*, System::String*)> store(
+        "Tests.Prefs::TryStore(System.String,System.String)", "Store(key)[notnull] Store(value)[notnull]");
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    System::String* text = System::String::New("k");
+    ContractColor color{1, 0.5f, kNaN, 1};
+    ContractColor plain{1, 0.5f, 0, 1};
+    struct Case
+    {
+        std::function<int32_t()> call;
+        const char* warning; // null: the body is reached
+    };
+    const Case kCases[] = {
+        {[&] { return setRange(nullptr, 2.5f), 0; }, nullptr},
+        {[&] { return setRange(nullptr, kNaN), 0; }, "Lamp.range: nan is not finite and at least 0"},
+        {[&] { return setRange(nullptr, kInf), 0; }, "Lamp.range: inf is not finite and at least 0"},
+        {[&] { return setRange(nullptr, -1e30f), 0; }, "Lamp.range: -1e+30 is not finite and at least 0"},
+        {[&] { return setMode(nullptr, 1), 0; }, nullptr},
+        {[&] { return setMode(nullptr, 2), 0; }, "Lamp.mode: 2 is not a value of StringSplitOptions"},
+        {[&] { return setMode(nullptr, -1), 0; }, "Lamp.mode: -1 is not a value of StringSplitOptions"},
+        {[&] { return setColor(nullptr, &plain), 0; }, nullptr},
+        {[&] { return setColor(nullptr, &color), 0; }, "Lamp.color: (1, 0.5, nan, 1) is not finite"},
+        {[&] { return store(text, text); }, nullptr},
+        {[&] { return store(nullptr, text); }, "Prefs.Store(key): null is not a string"},
+        {[&] { return store(text, nullptr); }, "Prefs.Store(value): null is not a string"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        gContractBodyCalls = 0;
+        const int32_t result = c.call();
+        EXPECT_EQ(c.warning == nullptr ? 1 : 0, gContractBodyCalls) << (c.warning ? c.warning : "kept");
+        ASSERT_EQ(c.warning == nullptr ? 0u : 1u, log.messages.size()) << (c.warning ? c.warning : "kept");
+        if (c.warning != nullptr)
+        {
+            EXPECT_EQ(c.warning, log.messages[0].text);
+            EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+            EXPECT_EQ(0, result);
+        }
+    }
+}
+
+// A contract that does not read, or does not fit the arguments it is about,
+// is reported once and checks nothing; the boundary test holds every
+// declaration of the engine to readable contracts.
+TEST(InternalCalls, AContractThatDoesNotFitItsDeclarationIsReported)
+{
+    RegisterScriptingInternalCall("Tests.Lamp::set_range", &ContractSetRange);
+    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> broken("Tests.Lamp::set_range(Broken)", "[range 1]");
+    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> misplaced("Tests.Lamp::set_range(Misplaced)",
+                                                                             "[notnull]");
+    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> tooMany("Tests.Lamp::set_range(TooMany)",
+                                                                           "[notnull] [finite] [finite]");
+    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, int32_t)> unknownEnum("Tests.Lamp::set_mode(Tests.Nothing)",
+                                                                                 "[enum Tests.Nothing]");
+    int found = 0;
+    for (const ro2ded::InternalCallDeclaration* d = ro2ded::FirstInternalCallDeclaration(); d != nullptr; d = d->next)
+    {
+        const std::string name = d->fullName;
+        if (name != "Tests.Lamp::set_range(Broken)" && name != "Tests.Lamp::set_range(Misplaced)" &&
+            name != "Tests.Lamp::set_range(TooMany)" && name != "Tests.Lamp::set_mode(Tests.Nothing)")
+            continue;
+        ++found;
+        LogCapture log;
+        const char* reason = nullptr;
+        EXPECT_FALSE(ro2ded::ValidateInternalCallContract(*d, &reason)) << d->contract;
+        EXPECT_NE(std::string(), reason) << d->contract;
+        EXPECT_EQ(1, log.CountMessages("checks nothing", kLogTypeError)) << d->contract;
+    }
+    EXPECT_EQ(4, found);
+    gContractBodyCalls = 0;
+    broken(nullptr, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(1, gContractBodyCalls);
 }
 
 TEST(InternalCalls, EveryStaticDeclarationIsListed)

@@ -222,6 +222,35 @@ TEST_F(JsBindingsTest, WrongTypedArgumentsRaiseNamingMemberAndArgument)
     EXPECT_EQ("0", Text("(function(){ var c = new DazazEngine.Color(1, 1, 1); c.r = null; return c.r; })()"));
 }
 
+// A null a script passes where a member's contract wants a value is refused
+// with one warning naming the member and its parameter; the call is not made
+// (nothing stored) and the script goes on.
+TEST_F(JsBindingsTest, NullKeysAndValuesOfPreferencesAreRefused)
+{
+    struct Case
+    {
+        const char* call;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {"DazazEngine.PlayerPrefs.SetString(null, null)", "PlayerPrefs.SetString(key): null is not a string"},
+        {"DazazEngine.PlayerPrefs.SetString('contract.kept', null)",
+         "PlayerPrefs.SetString(value): null is not a string"},
+        {"DazazEngine.PlayerPrefs.SetInt(null, 3)", "PlayerPrefs.SetInt(key): null is not a string"},
+        {"DazazEngine.PlayerPrefs.SetFloat(null, 0.5)", "PlayerPrefs.SetFloat(key): null is not a string"},
+        {"DazazEngine.GameObject.Find(null)", "GameObject.Find(name): null is not a string"},
+        {"DazazEngine.GameObject.Find(undefined)", "GameObject.Find(name): null is not a string"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        EXPECT_EQ("done", Text(std::string("(function(){ ") + c.call + "; return 'done'; })()")) << c.call;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
+    }
+    EXPECT_EQ("false,false", Text("[DazazEngine.PlayerPrefs.HasKey(''), "
+                                  "DazazEngine.PlayerPrefs.HasKey('contract.kept')].join()"));
+}
+
 TEST_F(JsBindingsTest, StaticFieldsAndLoggingReachTheGameLog)
 {
     LogCapture log;
@@ -428,12 +457,90 @@ TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
         "class 0 A.B class 0\n  method Run void hand-written A::Run a.h ()\n",
         // A generated member still needs its class's C++ type.
         "class 0 A.B class 0\n  method Run void () hand-written A::Run a.h\n  method Walk void ()\n",
+        // Contracts: well formed, one per member, fitting the type, on a
+        // value that can be kept.
+        "class 0 A.B class 0 A::B b.h\n  property p float getset [finit]\n",
+        "class 0 A.B class 0 A::B b.h\n  property p float getset [range 1 0]\n",
+        "class 0 A.B class 0 A::B b.h\n  property p float getset [finite\n",
+        "class 0 A.B class 0 A::B b.h\n  property p float getset [finite] [range 0 1]\n",
+        "class 0 A.B class 0 A::B b.h\n  property p float getset [notnull]\n",
+        "class 0 A.B class 0 A::B b.h\n  property p string getset [finite]\n",
+        "class 0 A.B class 0 A::B b.h\n  property p bool getset [range 0 1]\n",
+        "class 0 A.B class 0 A::B b.h\n  property p float getset [enum A.Missing]\n",
+        "enum A.E A::E e.h\n  value X 1\nclass 0 A.B class 0 A::B b.h\n  property p float getset [enum A.E]\n",
+        "class 0 A.B class 0 A::B b.h\n  property p float get [finite]\n",
+        "class 0 A.B class 0 A::B b.h\n  field p float readonly [finite]\n",
+        "class 0 A.B class 0 A::B b.h\n  property p float getset value[finite]\n",
+        "class 0 A.B class 0 A::B b.h\n  property p float getset [any]\n",
+        "class 0 A.B class 0 A::B b.h\n  ctor (float seconds [finite])\n",
+        "class 0 A.B class 0 A::B b.h\n  method Run void (out float x [finite])\n",
+        "class 0 A.B class 0\n  method Run void (float x [finite]) hand-written A::Run a.h\n",
+        "class 0 A.B class 1\n  method Run void (float x [finite])\n",
     };
     for (const char* description : kBroken)
     {
         TempFolder folder;
         EXPECT_FALSE(Generate(folder, description)) << description;
     }
+}
+
+// A member's contract is checked in its callback as the value is read,
+// before the member is reached: a property's or field's new value, each
+// parameter (an array type's "[]" is no contract), every kind with the
+// message's name of the member and the enumeration's listed values.
+TEST_F(JsBindingsTest, ContractsAreCheckedBeforeTheMemberIsReached)
+{
+    TempFolder folder;
+    ASSERT_TRUE(Generate(folder, "enum Fixture.Mode Fixture::Mode mode.h\n"
+                                 "  value Off 0\n"
+                                 "  value On 3\n"
+                                 "class 0 Fixture.Outer/Lamp class 0 Fixture::Lamp lamp.h\n"
+                                 "  field level float [range 0 1]\n"
+                                 "  property range float getset [range 0 inf] -> GetRange SetRange\n"
+                                 "  property mode int getset [enum Fixture.Mode]\n"
+                                 "  property tints DazazEngine.Vector4[] getset [notnull]\n"
+                                 "  property size Vector2 getset [finite]\n"
+                                 "  method Find Fixture.Outer/Lamp static (string name [notnull], float x=1 [finite])\n"
+                                 "  method Dim void (float[] steps, float by [range -1 1])\n"));
+    const std::string unit = Generated(folder, "JsBindings_0.cpp");
+    struct Case
+    {
+        const char* check;
+        const char* reached; // what the check comes before
+    };
+    const Case kCases[] = {
+        {"ValueContract::kRange, 0, 1, nullptr, nullptr, 0};\n"
+         "            if (!KeepsContract(\"Outer.Lamp.level\", double(value), kContract))\n                return;",
+         "self->level = value;"},
+        {"ValueContract::kRange, 0, std::numeric_limits<double>::infinity(), nullptr, nullptr, 0};\n"
+         "            if (!KeepsContract(\"Outer.Lamp.range\", double(value), kContract))\n                return;",
+         "self->SetRange(value);"},
+        {"kValues[] = {0LL, 3LL};\n            static constexpr ValueContract kContract{ValueContract::kEnum, 0, 0, "
+         "\"Mode\", kValues, int(std::size(kValues))};\n"
+         "            if (!KeepsContract(\"Outer.Lamp.mode\", double(int64_t(value)), kContract))",
+         "self->set_mode(value);"},
+        {"if (!KeepsReferenceContract(\"Outer.Lamp.tints\", value, kContract, \"an object\"))",
+         "self->set_tints(value);"},
+        {"if (!js_bind_support::KeepsComponents(\"Outer.Lamp.size\", value, kContract))", "self->set_size(value);"},
+        // A script's null text reads as an empty one: it is looked at first.
+        {"const bool absent0 = (JsNativeApi::GetValueType(0) & 3) != 0;", "ReadArg<System::String*>(0)"},
+        {"if (!KeepsReferenceContract(\"Outer.Lamp.Find(name)\", (absent0 ? nullptr : p0), kContract, \"a string\"))\n"
+         "            { WriteResult<Fixture::Lamp*>(0, {}); return true; }",
+         "float p1 ="},
+        {"if (!KeepsContract(\"Outer.Lamp.Find(x)\", double(p1), kContract))", "Fixture::Lamp::Find(p0, p1)"},
+        {"ValueContract::kRange, -1, 1, nullptr, nullptr, 0};\n"
+         "        if (!KeepsContract(\"Outer.Lamp.Dim(by)\", double(p1), kContract))\n            return true;",
+         "self->Dim(p0, p1);"},
+    };
+    for (const Case& c : kCases)
+    {
+        const size_t check = unit.find(c.check);
+        ASSERT_NE(std::string::npos, check) << c.check;
+        EXPECT_LT(check, unit.find(c.reached, check)) << c.reached;
+    }
+    // The float field's plain NaN check gives way to its contract.
+    EXPECT_EQ(std::string::npos, unit.find("IsFiniteField(\"Fixture.Outer/Lamp.level\""));
+    EXPECT_EQ(std::string::npos, unit.find("Dim(steps)"));
 }
 
 // A member marked hand-written is registered with the named callback and

@@ -15,6 +15,7 @@
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "plugins/Tweening/TweenScheduler.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace js_scene_binding_tests
@@ -93,6 +94,35 @@ TEST_F(JsSceneBindingTest, ScriptBuildsRendererAndCameraOnNewGameObjects)
 // The engine-object operators take any script value (one that is not an
 // engine object counts as null); a destroyed object equals null, and
 // destroying null or a destroyed object does nothing.
+// An avoidance agent's radius and speed take only finite values of at least
+// 0 from scripts, its wanted velocity only a finite one: anything else is
+// refused with one warning and the agent keeps what it had.
+TEST_F(JsSceneBindingTest, HostileAgentSizesAndVelocitiesAreRefused)
+{
+    ASSERT_TRUE(Eval("var agentGo = new DazazEngine.GameObject('Agent');"
+                     "var agent = ScriptComponentApi.AddComponent(agentGo, 'Pathfinding.RVOController');"
+                     "agent.radius = 0.5; agent.maxSpeed = 3;"));
+    struct Case
+    {
+        const char* assignment;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {"agent.radius = NaN", "RVOController.radius: nan is not finite and at least 0"},
+        {"agent.radius = -2", "RVOController.radius: -2 is not finite and at least 0"},
+        {"agent.radius = Infinity", "RVOController.radius: inf is not finite and at least 0"},
+        {"agent.maxSpeed = -1", "RVOController.maxSpeed: -1 is not finite and at least 0"},
+        {"agent.Move({x: NaN, y: 0, z: 1})", "RVOController.Move(velocity): (nan, 0, 1) is not finite"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        ASSERT_TRUE(Eval(std::string(c.assignment) + ";")) << c.assignment;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.assignment;
+    }
+    EXPECT_EQ("0.5,3", Text("[agent.radius, agent.maxSpeed].join()"));
+}
+
 TEST_F(JsSceneBindingTest, EngineObjectOperatorsFollowDestroyedEqualsNull)
 {
     ASSERT_TRUE(Eval("var O = DazazEngine.Object; var a = new DazazEngine.GameObject('a');"

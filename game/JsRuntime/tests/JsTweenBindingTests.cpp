@@ -12,6 +12,7 @@
 #include "platform/ro2ded/Heap.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptGameObjects.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -114,5 +115,38 @@ TEST_F(JsTweenBinding, TweensThatStartTweensStayWithinTheFirstCapacity)
     EXPECT_LE(TweenScheduler::valueTweenCount, capacity);
     EXPECT_LE(size_t(jsb_GetValueCount()), valuesAfterWarmUp + 200);
     EXPECT_LE(JsRuntime::functionDelegates().size(), delegatesAfterWarmUp + 200);
+}
+
+// A shake a script asks for with a NaN, infinite or negative strength,
+// duration or count is refused before any tween is made: one warning naming
+// the shortcut's parameter, no tween back.
+TEST_F(JsTweenBinding, ShakesWithHostileStrengthDurationOrCountAreRefused)
+{
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts; var shaken = new DazazEngine.GameObject('Shaken');"
+                     "var cam = ScriptComponentApi.AddComponent(shaken, 'DazazEngine.Camera');"));
+    struct Case
+    {
+        const char* call;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {"H.CameraPositionShake(cam, NaN, 3)",
+         "TweenShortcuts.CameraPositionShake(duration): nan is not finite and at least 0"},
+        {"H.CameraPositionShake(cam, -1, 3)",
+         "TweenShortcuts.CameraPositionShake(duration): -1 is not finite and at least 0"},
+        {"H.CameraPositionShake(cam, 1, Infinity)", "TweenShortcuts.CameraPositionShake(strength): inf is not finite"},
+        {"H.CameraPositionShake(cam, 1, {x: NaN, y: 0, z: 0})",
+         "TweenShortcuts.CameraPositionShake(strength): (nan, 0, 0) is not finite"},
+        {"H.CameraPositionShake(cam, 1, 3, -5)",
+         "TweenShortcuts.CameraPositionShake(vibrato): -5 is not finite and at least 0"},
+        {"H.PositionShake(shaken.transform, 1, NaN)", "TweenShortcuts.PositionShake(strength): nan is not finite"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        EXPECT_EQ("true", Text(std::string("(function(){ return ") + c.call + " == null; })()")) << c.call;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
+    }
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
 }
 } // namespace js_tween_binding_tests

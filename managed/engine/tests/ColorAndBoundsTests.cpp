@@ -1,8 +1,12 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/DisplayState.h"
+#include "managed/engine/Mathf.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -54,6 +58,29 @@ TEST_F(ColorValueTest, ConversionsAndHsv)
     {
         EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::IndexOutOfRangeException>()));
     }
+}
+
+// Huge and NaN floats from scripts become whole numbers through the one
+// saturating conversion: the sanitizer tree checks that no conversion here
+// is undefined, and the whole-number results are the saturated ones.
+TEST_F(ColorValueTest, HugeFloatsSaturateWhereTheyBecomeWholeNumbers)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        int32_t (*convert)(float);
+        float value;
+        int32_t expected;
+    };
+    const Case kCases[] = {
+        {&Mathf::MathfRoundToInt, 1e30f, INT32_MAX}, {&Mathf::MathfRoundToInt, -1e30f, INT32_MIN},
+        {&Mathf::MathfFloorToInt, kNaN, 0},          {&Mathf::MathfCeilToInt, 3e9f, INT32_MAX},
+        {&Mathf::MathfFloorToInt, -2.5f, -3},        {&Mathf::MathfCeilToInt, -2.5f, -2},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(c.expected, c.convert(c.value)) << c.value;
+    for (float hue : {1e30f, -1e30f, kNaN, std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(1.0f, Color::HSVToRGB(hue, 1.0f, 1.0f).a) << hue;
 }
 
 class ColorParseTest : public EngineWorldTest

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Graphics/Image/ETCDecompression.h"
@@ -118,6 +119,31 @@ TEST(ImagePixelAccess, CodecsPerFormat)
     SetImagePixel(reinterpret_cast<UInt8*>(&packed), 1, 1, 22, 0, 0, false, ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
     const ColorRGBA shared = GetImagePixel(reinterpret_cast<UInt8*>(&packed), 1, 1, 22, false, 0, 0);
     EXPECT_EQ(shared, ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
+}
+
+// A NaN channel written into a packed format packs as 0, beside the other
+// channels packed as they are.
+TEST(ImagePixelAccess, NaNChannelsPackAsZero)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        int format;
+        UInt16 expected; // red NaN, green 1, blue NaN, alpha 1
+    };
+    const Case kCases[] = {
+        {2, 0xF0F0},    // ARGB4444
+        {7, 0x07E0},    // RGB565
+        {13, 0x0F0F},   // RGBA4444
+        {1002, 0x83E0}, // ARGB1555
+    };
+    for (const Case& c : kCases)
+    {
+        UInt16 packed = 0x5555;
+        SetImagePixel(reinterpret_cast<UInt8*>(&packed), 1, 1, TextureFormat(c.format), 0, 0, false,
+                      ColorRGBA(kNaN, 1.0f, kNaN, 1.0f));
+        EXPECT_EQ(c.expected, packed) << "format " << c.format;
+    }
 }
 
 TEST(ImagePixelAccess, AddressingAndBilinear)

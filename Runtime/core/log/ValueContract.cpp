@@ -1,0 +1,220 @@
+#include "Runtime/core/log/ValueContract.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContractText.h"
+#include "Runtime/core/strings/CoreString.h"
+#include "Runtime/core/strings/FormatString.h"
+
+namespace
+{
+bool InRange(double value, const ValueContract& contract)
+{
+    return std::isfinite(value) && value >= contract.low && value <= contract.high;
+}
+
+bool KeepsNumber(double value, const ValueContract& contract)
+{
+    switch (contract.kind)
+    {
+    case ValueContract::kFinite:
+        return std::isfinite(value);
+    case ValueContract::kRange:
+        return InRange(value, contract);
+    case ValueContract::kEnum:
+        for (int i = 0; i < contract.enumCount; ++i)
+            if (double(contract.enumValues[i]) == value)
+                return true;
+        return false;
+    default:
+        return true;
+    }
+}
+
+void Refuse(const char* where, const core::string& value, const ValueContract& contract, int instanceID)
+{
+    char words[128];
+    DescribeValueContract(contract, words, sizeof(words));
+    WarningString(FormatString("%s: %s is not %s", where != nullptr ? where : "", value.c_str(), words).c_str(),
+                  instanceID);
+}
+} // namespace
+
+bool KeepsContract(const char* where, double value, const ValueContract& contract, int instanceID)
+{
+    if (KeepsNumber(value, contract))
+        return true;
+    Refuse(where, FormatString("%g", value), contract, instanceID);
+    return false;
+}
+
+bool KeepsContract(const char* where, const float* components, int count, const ValueContract& contract, int instanceID)
+{
+    // Components are numbers of a vector or a colour, never enumeration values.
+    bool keeps = true;
+    for (int i = 0; i < count && contract.kind != ValueContract::kEnum; ++i)
+        keeps = keeps && KeepsNumber(components[i], contract);
+    if (keeps)
+        return true;
+    core::string values = "(";
+    for (int i = 0; i < count; ++i)
+        values += FormatString(i == 0 ? "%g" : ", %g", double(components[i]));
+    Refuse(where, values + ")", contract, instanceID);
+    return false;
+}
+
+bool KeepsReferenceContract(const char* where, const void* reference, const ValueContract& contract, const char* what,
+                            int instanceID)
+{
+    if (reference != nullptr || contract.kind != ValueContract::kNotNull)
+        return true;
+    WarningString(
+        FormatString("%s: null is not %s", where != nullptr ? where : "", what != nullptr ? what : "an object").c_str(),
+        instanceID);
+    return false;
+}
+
+const char* DescribeValueContract(const ValueContract& contract, char* buffer, int size)
+{
+    const double kInf = std::numeric_limits<double>::infinity();
+    switch (contract.kind)
+    {
+    case ValueContract::kFinite:
+        std::snprintf(buffer, size_t(size), "finite");
+        break;
+    case ValueContract::kRange:
+        if (contract.high == kInf)
+            std::snprintf(buffer, size_t(size), "finite and at least %g", contract.low);
+        else if (contract.low == -kInf)
+            std::snprintf(buffer, size_t(size), "finite and at most %g", contract.high);
+        else
+            std::snprintf(buffer, size_t(size), "in [%g, %g]", contract.low, contract.high);
+        break;
+    case ValueContract::kNotNull:
+        std::snprintf(buffer, size_t(size), "an object");
+        break;
+    case ValueContract::kEnum:
+        std::snprintf(buffer, size_t(size), "a value of %s", contract.enumName != nullptr ? contract.enumName : "?");
+        break;
+    default:
+        std::snprintf(buffer, size_t(size), "anything");
+        break;
+    }
+    return buffer;
+}
+
+int32_t SaturateToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (value >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return int32_t(value);
+}
+
+namespace
+{
+bool ParseBound(const std::string& word, double& out)
+{
+    if (word == "inf" || word == "+inf")
+        return out = std::numeric_limits<double>::infinity(), true;
+    if (word == "-inf")
+        return out = -std::numeric_limits<double>::infinity(), true;
+    char* end = nullptr;
+    out = std::strtod(word.c_str(), &end);
+    return !word.empty() && end == word.c_str() + word.size() && std::isfinite(out);
+}
+} // namespace
+
+bool ParseValueContract(const std::string& group, ValueContractWords& out, std::string& error)
+{
+    out = ValueContractWords();
+    const size_t open = group.find('[');
+    if (open == std::string::npos || group.back() != ']' || group.find('[', open + 1) != std::string::npos ||
+        group.find(']') + 1 != group.size())
+    {
+        error = "a contract is written \"[<words>]\": " + group;
+        return false;
+    }
+    out.name = group.substr(0, group.find_last_not_of(" \t", open == 0 ? 0 : open - 1) + 1);
+    if (open == 0)
+        out.name.clear();
+    if (out.name.find_first_of(" \t") != std::string::npos)
+    {
+        error = "a contract's name is one word: " + group;
+        return false;
+    }
+    std::vector<std::string> words;
+    std::string word;
+    for (size_t i = open + 1; i + 1 < group.size(); ++i)
+    {
+        const char ch = group[i];
+        if (ch == ' ' || ch == '\t')
+        {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        }
+        else
+            word += ch;
+    }
+    if (!word.empty())
+        words.push_back(word);
+    const std::string kind = words.empty() ? std::string() : words[0];
+    if (kind == "any" && words.size() == 1)
+        out.contract.kind = ValueContract::kNone;
+    else if (kind == "finite" && words.size() == 1)
+        out.contract.kind = ValueContract::kFinite;
+    else if (kind == "notnull" && words.size() == 1)
+        out.contract.kind = ValueContract::kNotNull;
+    else if (kind == "enum" && words.size() == 2)
+    {
+        out.contract.kind = ValueContract::kEnum;
+        out.enumName = words[1];
+    }
+    else if (kind == "range" && words.size() == 3)
+    {
+        out.contract.kind = ValueContract::kRange;
+        if (!ParseBound(words[1], out.contract.low) || !ParseBound(words[2], out.contract.high) ||
+            !(out.contract.low < out.contract.high))
+        {
+            error = "a range is \"[range <lo> <hi>]\" with lo below hi: " + group;
+            return false;
+        }
+    }
+    else
+    {
+        error = "a contract is [finite], [range <lo> <hi>], [notnull], [enum <Name>] or [any]: " + group;
+        return false;
+    }
+    return true;
+}
+
+bool ParseValueContracts(const std::string& text, std::vector<ValueContractWords>& out, std::string& error)
+{
+    out.clear();
+    size_t at = 0;
+    while (true)
+    {
+        at = text.find_first_not_of(" \t", at);
+        if (at == std::string::npos)
+            return true;
+        const size_t close = text.find(']', at);
+        if (close == std::string::npos)
+        {
+            error = "a contract is not closed with \"]\": " + text.substr(at);
+            return false;
+        }
+        ValueContractWords words;
+        if (!ParseValueContract(text.substr(at, close + 1 - at), words, error))
+            return false;
+        out.push_back(words);
+        at = close + 1;
+    }
+}

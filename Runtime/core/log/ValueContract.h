@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+// What a member accepts from outside (a script, a managed caller), stated once
+// per member where the value enters: in the bound API's description and in an
+// internal call's declaration, as bracketed words (ValueContractText.h):
+//
+//   [finite]            a finite number (every component of a vector)
+//   [range <lo> <hi>]   a finite number from lo to hi; "inf" or "-inf" leaves
+//                       a side open
+//   [notnull]           a reference or a string, not null
+//   [enum <Name>]       one of the listed values of the enumeration Name
+//   [any]               anything (an argument passed over among checked ones)
+//
+// A refused value is reported in one warning, "<Class>.<member>: <value> is
+// not <contract>", and the caller keeps what it had (a setter returns, a
+// method answers its default). Members whose own rule clamps or refuses a
+// value otherwise keep that rule and state no contract for it.
+struct ValueContract
+{
+    enum Kind : uint8_t
+    {
+        kNone,
+        kFinite,
+        kRange,
+        kNotNull,
+        kEnum,
+    };
+    Kind kind = kNone;
+    double low = 0.0;
+    double high = 0.0;
+    // An enumeration's name and its listed values.
+    const char* enumName = nullptr;
+    const int64_t* enumValues = nullptr;
+    int enumCount = 0;
+};
+
+// True when the value keeps the contract; otherwise logs the one warning
+// naming "<Class>.<member>" (where) and returns false. A number is checked by
+// the numeric kinds and the enumeration's values; components by the numeric
+// kinds, each of them.
+bool KeepsContract(const char* where, double value, const ValueContract& contract, int instanceID = 0);
+bool KeepsContract(const char* where, const float* components, int count, const ValueContract& contract,
+                   int instanceID = 0);
+// A reference: refused only by [notnull]; what names the expected kind of
+// value in the warning ("a string", "an object").
+bool KeepsReferenceContract(const char* where, const void* reference, const ValueContract& contract,
+                            const char* what = "an object", int instanceID = 0);
+
+// The contract in words, as the warning gives it ("finite", "in [0, 1]",
+// "a value of LightType"); written into buffer, which is returned.
+const char* DescribeValueContract(const ValueContract& contract, char* buffer, int size);
+
+// A script-set float converted to a whole number: NaN gives 0, values beyond
+// the type's range its nearest end (a plain conversion is undefined there).
+int32_t SaturateToInt32(double value);
