@@ -17,7 +17,11 @@ and so is a circle of modules that use each other, a module without a layer,
 two paths in the tree that differ only in case (one path on a
 case-insensitive file system), and an internal-call slot declared as a static
 local outside tests (it would link into the declaration list only once its
-function ran, unseen by the boundary check until then).
+function ran, unseen by the boundary check until then), however it is spelled:
+the slot templates or a file's alias of them, const or not, in a function of
+its own lines or of one line. Includes count in every form that names a file
+of the tree: quoted from the root, quoted from the including file's folder
+("../x.h") and in angle brackets.
 Prints one line per problem and exits 1 when there is any.
 
     python3 tools/check-module-includes.py [repository root]
@@ -28,11 +32,67 @@ import sys
 
 SKIP_TOP = {"build", ".git", "bench", "fuzz", "tests", "sample", "docs", "cmake"}
 SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".hpp", ".inl")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-LOCAL_SLOT = re.compile(r"^[ \t]+static[ \t]+(?:ro2ded::)?InternalCall<", re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)', re.M)
+# A slot's type: the runtime's slot templates, or a file's alias of one
+# ("template <typename Sig> using Call = ro2ded::InternalCall<Sig>;").
+SLOT_TEMPLATES = ("InternalCall", "CheckedInternalCall")
+SLOT_ALIAS = re.compile(r"\busing\s+([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(?:ro2ded::)?(?:%s)\s*<"
+                        % "|".join(SLOT_TEMPLATES))
+STATIC_SLOT = r"\bstatic\s+(?:const\s+|constexpr\s+)?(?:ro2ded::)?(?:%s)\s*<"
 MODULE_CALL = re.compile(r"dazaz_module\(\s*([A-Za-z0-9_]+)(.*?)\)", re.S)
 KEYWORDS = ("DIRS", "EXCLUDE", "DEPS", "PRIVATE_DEPS", "TEST_DEPS", "TEST_USED_BY")
 LAYER_MAP = os.path.join("cmake", "ModuleLayers.txt")
+
+
+def strip_code_comments(text):
+    """C++ text with comments, string and character literals blanked out
+    (their newlines kept), so that braces and words in them do not count."""
+    pattern = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+    return pattern.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+
+
+def local_slots(text):
+    """Line numbers of internal-call slots declared as static locals: inside a
+    function body (one-line functions and lambdas too), spelled with the slot
+    templates or with an alias of them, const or not."""
+    if "static" not in text or not any(name in text for name in SLOT_TEMPLATES):
+        return []
+    code = strip_code_comments(text)
+    names = list(SLOT_TEMPLATES) + SLOT_ALIAS.findall(code)
+    slot = re.compile(STATIC_SLOT % "|".join(re.escape(n) for n in names))
+    # The kind of every open brace: a namespace (or extern block), a type, or
+    # a block of code.
+    kinds = []
+    in_code = []
+    statement_start = 0
+    lines = []
+    starts = {m.start() for m in slot.finditer(code)}
+    for at, ch in enumerate(code):
+        if at in starts and any(kind == "code" for kind in kinds):
+            lines.append(code.count("\n", 0, at) + 1)
+        if ch == "{":
+            head = code[statement_start:at]
+            if re.search(r"\bnamespace\b|\bextern\s*$", head) or re.fullmatch(r"\s*extern\s*\S*\s*", head):
+                kinds.append("namespace")
+            elif re.search(r"\b(class|struct|union|enum)\b[^()]*$", head) and not any(k == "code" for k in kinds):
+                kinds.append("type")
+            elif any(k == "code" for k in kinds) or re.search(r"\)[\s\w:&*<>,=-]*$", head):
+                kinds.append("code")
+            else:
+                kinds.append("type")  # an initializer or aggregate at namespace scope
+            statement_start = at + 1
+        elif ch == "}":
+            if kinds:
+                kinds.pop()
+            statement_start = at + 1
+        elif ch == ";":
+            statement_start = at + 1
+    return lines
+
+
+def strip_code_comments_keep_includes(text):
+    """Text without comments; include lines stay whole."""
+    return re.sub(r'//[^\n]*|/\*.*?\*/', lambda m: re.sub(r"[^\n]", " ", m.group(0)), text, flags=re.S)
 
 
 def strip_comments(text):
@@ -216,12 +276,19 @@ def check_includes(root, modules, pairs, layers, problems):
                         allowed = linked_closure(modules, {name} | module["test_deps"])
                     text = open(os.path.join(root, rel), encoding="utf-8", errors="replace").read()
                     if not in_tests:
-                        for match in LOCAL_SLOT.finditer(text):
-                            line = text.count("\n", 0, match.start()) + 1
+                        for line in local_slots(text):
                             problems.append(f"{rel}:{line}: an internal-call slot as a static local; "
                                             "declare it at namespace scope, so that it links at load")
-                    for included in INCLUDE.findall(text):
+                    for quoted, angled in INCLUDE.findall(strip_code_comments_keep_includes(text)):
+                        included = quoted or angled
+                        # Written from the root, from the including file's
+                        # folder ("../x.h") or in angle brackets: each names
+                        # a file of the tree when one is there.
                         target = os.path.normpath(included)
+                        if quoted and not os.path.exists(os.path.join(root, target)):
+                            beside = os.path.normpath(os.path.join(rel_folder, included))
+                            if os.path.exists(os.path.join(root, beside)):
+                                target = beside
                         if target.startswith("tests" + os.sep + "support"):
                             if not in_tests:
                                 problems.append(f"{rel}: includes test support {included} outside tests")

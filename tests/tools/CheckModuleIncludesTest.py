@@ -71,6 +71,35 @@ CASES = [
                                             "static ro2ded::InternalCall<int()> s_G(\"A::G()\");\n",
                           "base/tests/CallTests.cpp": "void T()\n{\n    static ro2ded::InternalCall<int()> c(\"A::H()\");\n}\n"}),
      []),
+    ("static local slots spelled with an alias, on one line and const",
+     tree(["one: base"], {**module("base"),
+                          "base/Calls.cpp": "template <typename Sig> using Call = ro2ded::InternalCall<Sig>;\n"
+                                            "Call<int()> s_F(\"A::F()\");\n"
+                                            "namespace n\n{\n"
+                                            "int G()\n{\n    static Call<int()> call(\"A::G()\");\n    return call();\n}\n"
+                                            "int H() { static ro2ded::InternalCall<int()> call(\"A::H()\"); return call(); }\n"
+                                            "int K()\n{\n    static const ro2ded::InternalCall<int()> call(\"A::K()\");\n"
+                                            "    return call();\n}\n"
+                                            "struct S\n{\n    int M() const\n    {\n"
+                                            "        static ro2ded::CheckedInternalCall<int()> call(\"A::M()\", \"\");\n"
+                                            "        return call();\n    }\n};\n"
+                                            "} // namespace n\n"}),
+     ["base/Calls.cpp:7: an internal-call slot as a static local", "base/Calls.cpp:10: an internal-call slot",
+      "base/Calls.cpp:13: an internal-call slot", "base/Calls.cpp:20: an internal-call slot"]),
+    ("slots at namespace scope inside a namespace and after a type",
+     tree(["one: base"], {**module("base"),
+                          "base/Calls.cpp": "namespace n\n{\nstruct T\n{\n    int x = 0;\n};\n"
+                                            "static ro2ded::InternalCall<int()> s_F(\"A::F()\");\n"
+                                            "const char* kText = \"{ static ro2ded::InternalCall<int()> x; }\";\n"
+                                            "// static ro2ded::InternalCall<int()> inComment;\n"
+                                            "} // namespace n\n"}),
+     []),
+    ("an include written from the including file's folder, of a module not declared",
+     tree(["low: base", "high: top"], module("base"), module("top", include="../base/base.h")),
+     ["top/top.cpp: includes ../base/base.h of module base, which top does not declare"]),
+    ("an include in angle brackets, of a module above",
+     tree(["low: base", "high: top"], module("top"), {**module("base"), "base/base.cpp": "#include <top/top.h>\n"}),
+     ["base/base.cpp: includes top/top.h of module top, which base does not declare"]),
     ("two files that differ only in case",
      tree(["one: base"], module("base"), {"base/Notes.md": "", "base/notes.md": ""}),
      ["paths differ only in case: base/Notes.md and base/notes.md"]),
