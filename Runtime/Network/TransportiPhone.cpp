@@ -223,6 +223,7 @@ void TransportiPhone::RefuseBody(uint64_t announcedLength)
     // The outcome first: cancelling releases the waiters.
     SetErrorText(text.c_str());
     m_ErrorCode = code;
+    m_Download->OnRefused();
     m_Cancelled = true;
     if (m_Connection != nullptr)
         DazazWebConnectionCancel(m_Connection);

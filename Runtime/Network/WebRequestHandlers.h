@@ -43,6 +43,10 @@ public:
     // An error found before sending (a web-request error code).
     virtual int GetPreparationError() { return 0; }
     virtual void OnAbort() {}
+    // The transport refused the body (past its limit, or no room for it)
+    // once the request's error is set: a handler that waits for the last
+    // piece gets its end here.
+    virtual void OnRefused() {}
     virtual bool IsDone() { return m_Done; }
     virtual int GetErrorCode() { return 0; }
     virtual bool IsBusy() { return false; }

@@ -48,12 +48,7 @@ size_t iPhoneWWWDownloadBuffer::ReceiveData(const UInt8* data, size_t length)
     m_Owner.m_ResponseDataStarted = true;
     const size_t taken = DownloadHandlerBuffer::ReceiveData(data, length);
     if (taken < length)
-    {
-        // Refused, and the transport ends the transfer: a stream record that
-        // would wait for the last piece gets its end now.
-        m_Owner.FeedStream(true);
-        return taken;
-    }
+        return taken; // refused: the transport sets the error, then OnRefused
     m_Owner.m_EstimatedSecondsLeft =
         EstimateRemainingDownloadTime(GetDataLength(), GetExpectedLength(), m_Owner.m_StartTime);
     m_Owner.FeedStream(false);
@@ -67,6 +62,13 @@ void iPhoneWWWDownloadBuffer::ReceiveContentLength(UInt64 expectedLength)
         expectedLength = loader->GetArchiveSize();
     m_ExpectedLength = expectedLength;
     DownloadHandlerBuffer::ReceiveContentLength(expectedLength);
+}
+
+void iPhoneWWWDownloadBuffer::OnRefused()
+{
+    // A stream record would wait for a last piece the refused body never
+    // brings; it ends after the error is there, so the request is done with it.
+    m_Owner.FeedStream(true);
 }
 
 void iPhoneWWWDownloadBuffer::CompleteContent()

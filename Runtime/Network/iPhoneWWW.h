@@ -34,6 +34,7 @@ public:
     // 0 (unknown) takes the archive's size from the stream record.
     void ReceiveContentLength(UInt64 expectedLength) override;
     void CompleteContent() override;
+    void OnRefused() override;
     // The expected length.
     size_t GetCapacity() override { return static_cast<size_t>(m_ExpectedLength.load()); }
     UInt64 GetExpectedLength() const { return m_ExpectedLength.load(); }
