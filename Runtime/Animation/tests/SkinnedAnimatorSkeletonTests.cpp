@@ -17,9 +17,13 @@
 #include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinningRecord.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/jobs/JobSystem.h"
@@ -37,6 +41,66 @@ UInt32 PathHash(const char* path)
 const char kMissingBoneError[] = "The input bones do not match the skeleton of the Avatar(Rig).\nPlease check if the "
                                  "Avatar is generated in optimized mode, or if the Avatar is valid for the attached "
                                  "SkinnedMeshRenderer.";
+
+// A device with GPU skinning: it notes what a pose upload finds in its record.
+class PoseUploadDevice : public FakeGfxDevice
+{
+public:
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override { return reinterpret_cast<GPUSkinPoseBuffer*>(&uploads); }
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const void* poseData) override
+    {
+        const SkinningRecord& record = *static_cast<const SkinningRecord*>(poseData);
+        ++uploads;
+        poseDone = IsJobFenceDone(record.animatorPoseFence);
+        if (record.boneCount > 1)
+            secondBone = record.skinMatrices[1];
+    }
+    int uploads = 0;
+    bool poseDone = false;
+    Matrix4x4f secondBone = Matrix4x4f::identity;
+};
+
+// Workers for the pose jobs, and a job that holds the animator's fence until
+// released.
+class HeldAnimatorFence
+{
+public:
+    explicit HeldAnimatorFence(Animator& animator)
+    {
+        ScheduleJob(
+            animator.GetJobFence(),
+            [](void* flag)
+            {
+                while (!static_cast<std::atomic<bool>*>(flag)->load())
+                {
+                }
+            },
+            &m_Release, kJobScheduleImmediate);
+    }
+    ~HeldAnimatorFence() { Release(); }
+    void Release() { m_Release = true; }
+
+private:
+    std::atomic<bool> m_Release{false};
+};
+
+class WorkerQueue
+{
+public:
+    WorkerQueue() : m_Own(!JobSystemExists())
+    {
+        if (m_Own)
+            CreateJobQueue("Job", "Worker Thread", 2);
+    }
+    ~WorkerQueue()
+    {
+        if (m_Own)
+            DestroyJobQueue();
+    }
+
+private:
+    bool m_Own;
+};
 
 // Rig (Animator, at y = 3) with a skeleton of "", "Hips" (y + 1), "Hips/Spine"
 // (x + 1, turned 90 degrees about z) and "Body"; the renderer sits on the rig
@@ -304,9 +368,7 @@ TEST_F(SkinnedAnimatorSkeletonTest, TheBindingIsDroppedByNewBonesANewMeshDeactiv
 // fence; destroying either side while it waits must wait for it.
 TEST_F(SkinnedAnimatorSkeletonTest, DestroyingTheAnimatorOrTheRendererWaitsForAPendingPoseJob)
 {
-    const bool ownQueue = !JobSystemExists();
-    if (ownQueue)
-        CreateJobQueue("Job", "Worker Thread", 2);
+    WorkerQueue workers;
     struct Case
     {
         const char* name;
@@ -322,16 +384,7 @@ TEST_F(SkinnedAnimatorSkeletonTest, DestroyingTheAnimatorOrTheRendererWaitsForAP
             animator->SetAvatar(avatarObject->object);
         }
         SkinnedMeshRenderer* renderer = MakeRenderer(MakeMesh(Bones()), "Body");
-        std::atomic<bool> release{false};
-        ScheduleJob(
-            animator->GetJobFence(),
-            [](void* flag)
-            {
-                while (!static_cast<std::atomic<bool>*>(flag)->load())
-                {
-                }
-            },
-            &release, kJobScheduleImmediate);
+        HeldAnimatorFence held(*animator);
         SkinningRecord* record =
             renderer->PrepareSkinning(kSkinNoGpuBuffer | (c.destroyAnimator ? kSkinIntoCpuVertices : 0));
         ASSERT_NE(nullptr, record) << c.name;
@@ -339,7 +392,7 @@ TEST_F(SkinnedAnimatorSkeletonTest, DestroyingTheAnimatorOrTheRendererWaitsForAP
         EXPECT_FALSE(IsJobFenceDone(record->animatorPoseFence)) << c.name;
         EXPECT_EQ(renderer->GetAnimatorPoseFence().group, animator->GetJobFence().group) << c.name;
         EXPECT_EQ(renderer->GetAnimatorPoseFence().tag, animator->GetJobFence().tag) << c.name;
-        release = true;
+        held.Release();
         if (c.destroyAnimator)
         {
             DestroyObjectChecked(animator, true);
@@ -357,7 +410,38 @@ TEST_F(SkinnedAnimatorSkeletonTest, DestroyingTheAnimatorOrTheRendererWaitsForAP
             ReleaseSkinningRecord(record);
         }
     }
-    if (ownQueue)
-        DestroyJobQueue();
+}
+
+TEST_F(SkinnedAnimatorSkeletonTest, TheGpuPoseUploadWaitsForThePoseJob)
+{
+    WorkerQueue workers;
+    PlayerSettings* settings = CreateObject<PlayerSettings>();
+    settings->gpuSkinning = true;
+    SetManagerPtrInContext(kPlayerSettings, settings);
+    const UInt8 savedCaps = GetGraphicsCaps().supportsGPUSkinning;
+    GetGraphicsCaps().supportsGPUSkinning = 1;
+    PoseUploadDevice device;
+    SetGfxDevice(&device);
+
+    SkinnedMeshRenderer* renderer = MakeRenderer(MakeMesh(Bones()), "Body");
+    renderer->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    HeldAnimatorFence held(*animator);
+    SkinningRecord* record = renderer->PrepareSkinning(kSkinAllowGpu | kSkinNoGpuBuffer);
+    ASSERT_NE(nullptr, record);
+    EXPECT_TRUE(record->gpuSkinning);
+    EXPECT_FALSE(IsJobFenceDone(record->animatorPoseFence));
+    held.Release();
+    int writes = 0;
+    renderer->SubmitSkinning(record, true, device, nullptr, writes);
+    EXPECT_EQ(1, device.uploads);
+    EXPECT_TRUE(device.poseDone);
+    ExpectNear(Vector3f(1, 1, 0), device.secondBone.MultiplyPoint3(Vector3f(1, 1, 0)), "Spine's pivot");
+    ExpectNear(Vector3f(1, 2, 0), device.secondBone.MultiplyPoint3(Vector3f(2, 1, 0)), "turned about it");
+
+    DestroyObjectChecked(renderer, true);
+    SetGfxDevice(nullptr);
+    GetGraphicsCaps().supportsGPUSkinning = savedCaps;
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    Object::Delete(settings);
 }
 } // namespace skinned_animator_skeleton_tests
