@@ -441,6 +441,10 @@ core::string PathNamePersistentManager::GetLoadErrorMessage(const core::string& 
             return FormatString("Failed to load '%s': the file is too large.", path.c_str());
         case kLoadFailureOutOfMemory:
             return FormatString("Failed to load '%s': there was not enough memory to read it.", path.c_str());
+        case kLoadFailureTrailingBytes:
+            return FormatString("Failed to load '%s': the file is longer than its header says (bytes were appended "
+                                "to it or it is damaged).",
+                                path.c_str());
         case kLoadFailureNone:
             break;
         }
