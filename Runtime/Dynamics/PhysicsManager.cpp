@@ -374,6 +374,14 @@ void PhysicsManager::CheckConsistency()
                                           StoredValueContract::Between(-PhysicsManagerDetail::kMaxStoredGravity,
                                                                        PhysicsManagerDetail::kMaxStoredGravity),
                                           fallback);
+    // Thresholds the kit takes as they are: NaN or infinite ones stop every
+    // bounce, sleep or contact.
+    m_BounceThreshold =
+        StoredValueCheck::Check(site, "m_BounceThreshold", m_BounceThreshold, StoredValueContract::AtLeast(0), 2.0f);
+    m_SleepThreshold =
+        StoredValueCheck::Check(site, "m_SleepThreshold", m_SleepThreshold, StoredValueContract::AtLeast(0), 0.005f);
+    m_DefaultContactOffset = StoredValueCheck::Check(site, "m_DefaultContactOffset", m_DefaultContactOffset,
+                                                     StoredValueContract::Above(0), 0.01f);
 }
 
 void PhysicsManager::AwakeAfterLoad(AwakeFromLoadMode mode)

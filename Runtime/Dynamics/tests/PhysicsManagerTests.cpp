@@ -423,6 +423,50 @@ TEST_F(PhysicsManagerFileTest, StoredGravityThatIsNotFiniteIsReplacedNamingTheFi
     }
 }
 
+// Stored thresholds that are not finite (or negative) take the defaults with
+// a line naming the field; the scene gets the kept bounce threshold.
+TEST_F(PhysicsManagerFileTest, StoredThresholdsOutOfTheirRangeAreReplacedNamingTheField)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float bounce, sleep, offset;
+        float keptBounce, keptSleep, keptOffset;
+        const char* line; // empty: no line
+    };
+    const Case cases[] = {
+        {4.0f, 0.25f, 0.02f, 4.0f, 0.25f, 0.02f, ""},
+        {nan, 0.25f, 0.02f, 2.0f, 0.25f, 0.02f, "m_BounceThreshold nan is not at least 0; 2 is used"},
+        {-1.0f, 0.25f, 0.02f, 2.0f, 0.25f, 0.02f, "m_BounceThreshold -1 is not at least 0; 2 is used"},
+        {4.0f, inf, 0.02f, 4.0f, 0.005f, 0.02f, "m_SleepThreshold inf is not at least 0; 0.005 is used"},
+        {4.0f, 0.25f, inf, 4.0f, 0.25f, 0.01f, "m_DefaultContactOffset inf is not above 0; 0.01 is used"},
+    };
+    for (const Case& c : cases)
+    {
+        StoredSettingsV3 stored;
+        stored.m_Gravity = {};
+        stored.m_Gravity.y = -9.81f;
+        stored.m_BounceThreshold = c.bounce;
+        stored.m_SleepThreshold = c.sleep;
+        stored.m_DefaultContactOffset = c.offset;
+        TypeTree tree(kMemTypeTree);
+        ASSERT_TRUE(physics_file::WriteObjectsFile(path, {}, {StandIn(10, stored, tree)}));
+        ReadManager(10, false);
+        LogCapture log;
+        manager->CheckConsistency();
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(c.keptBounce, manager->GetBounceThreshold()) << c.line;
+        EXPECT_EQ(c.keptSleep, manager->GetSleepThreshold()) << c.line;
+        EXPECT_EQ(c.keptOffset, manager->GetDefaultContactOffset()) << c.line;
+        EXPECT_EQ(c.keptBounce, Scene().getBounceThresholdVelocity()) << c.line;
+        if (c.line[0] != '\0')
+            EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError)) << c.line;
+        else
+            EXPECT_TRUE(log.messages.empty());
+    }
+}
+
 TEST_F(PhysicsManagerFileTest, OldNamesAndAShortMatrixAreAccepted)
 {
     StoredSettingsV1 stored;
