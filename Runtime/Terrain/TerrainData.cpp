@@ -88,6 +88,13 @@ void TerrainData::CheckConsistency()
         layer.smoothness =
             StoredValueCheck::Finite(site, (field + "smoothness").c_str(), layer.smoothness, defaults.smoothness);
     }
+    // A scale that is not finite would place every sample of the terrain
+    // nowhere.
+    Vector3f scale = m_Heightmap.GetScale();
+    const float unitScale[3] = {1, 1, 1};
+    if (!StoredValueCheck::CheckComponents(site, "m_Heightmap.m_Scale", &scale.x, 3, StoredValueContract::Finite(),
+                                           unitScale))
+        m_Heightmap.SetScale(scale);
     m_Heightmap.CheckConsistency();
     m_TreeDatabase.ValidateTrees();
     m_DetailDatabase.CheckConsistency();

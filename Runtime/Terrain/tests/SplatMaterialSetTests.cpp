@@ -185,8 +185,8 @@ TEST_F(SplatMaterialSetTest, SplatPlacementsStayFiniteForNoExtentOrNoTileSize)
     }
 }
 
-// Stored layer numbers that are not finite take a new layer's values, named
-// with the terrain data and the layer.
+// Stored layer numbers and a heightmap scale that are not finite take the
+// defaults, named with the terrain data and the field.
 TEST_F(SplatMaterialSetTest, StoredLayerNumbersThatAreNotFiniteTakeTheDefaults)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -205,6 +205,11 @@ TEST_F(SplatMaterialSetTest, StoredLayerNumbersThatAreNotFiniteTakeTheDefaults)
                                    kLogTypeError));
     EXPECT_EQ(1,
               log.CountMessages("m_SplatDatabase.m_Splats[0].smoothness inf is not finite; 0 is used", kLogTypeError));
+
+    data->GetHeightmap().SetScale(Vector3f(2, nan, 2));
+    data->CheckConsistency();
+    EXPECT_EQ(Vector3f(1, 1, 1), data->GetHeightmap().GetScale());
+    EXPECT_EQ(1, log.CountMessages("m_Heightmap.m_Scale (2, nan, 2) is not finite; (1, 1, 1) is used", kLogTypeError));
 }
 
 TEST_F(SplatMaterialSetTest, WithoutAlphaTexturesOnePassMaterialStillExists)
