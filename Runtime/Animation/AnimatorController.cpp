@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
@@ -80,6 +81,62 @@ void CheckStoredTransitions(const AnimatorController& controller, const NameIDTa
     }
 }
 
+// A parameter a state or blend tree reads and the controller lacks reads as
+// its kind's zero for good; said once where it is named.
+void CheckNamedParameter(const AnimatorController& controller, const NameIDTable& names, const core::string& field,
+                         UInt32 id, const ossira::ValueArrayConstant* values)
+{
+    if (ossira::ValueConstantFind(values, id) < 0)
+        StoredValueCheck::Refuse(StoredValueSite(controller), field.c_str(),
+                                 FormatString("names the parameter %s, which the controller lacks; it reads as 0",
+                                              NameOf(names, id).c_str()));
+}
+
+void CheckStoredState(const AnimatorController& controller, const NameIDTable& names, const core::string& place,
+                      ossira::StateConstant& state, const ossira::ValueArrayConstant* values)
+{
+    const StoredValueSite site(controller);
+    state.m_Speed = StoredValueCheck::Finite(site, (place + ".m_Speed").c_str(), state.m_Speed, 1.0f);
+    state.m_CycleOffset = StoredValueCheck::Finite(site, (place + ".m_CycleOffset").c_str(), state.m_CycleOffset, 0.0f);
+    const std::pair<const char*, UInt32> parameters[] = {{".m_SpeedParamID", state.m_SpeedParamID},
+                                                         {".m_MirrorParamID", state.m_MirrorParamID},
+                                                         {".m_CycleOffsetParamID", state.m_CycleOffsetParamID}};
+    for (const auto& [name, id] : parameters)
+        if (id != 0)
+            CheckNamedParameter(controller, names, place + name, id, values);
+    for (UInt32 t = 0; t < state.m_BlendTreeConstantCount; ++t)
+    {
+        ossira::BlendTreeConstant* tree = state.m_BlendTreeConstantArray[t].Get();
+        for (UInt32 n = 0; tree != nullptr && n < tree->m_NodeCount; ++n)
+        {
+            ossira::BlendTreeNodeConstant* node = tree->m_NodeArray[n].Get();
+            if (node == nullptr || node->m_BlendType == ossira::kBlendTypeRefused)
+                continue;
+            const core::string field =
+                FormatString("%s.m_BlendTreeConstantArray[%u].m_NodeArray[%u]", place.c_str(), t, n);
+            node->m_Duration = StoredValueCheck::Finite(site, (field + ".m_Duration").c_str(), node->m_Duration, 0.0f);
+            node->m_CycleOffset =
+                StoredValueCheck::Finite(site, (field + ".m_CycleOffset").c_str(), node->m_CycleOffset, 0.0f);
+            if (node->m_ChildCount == 0)
+                continue;
+            if (node->m_BlendType == ossira::kBlendDirect)
+            {
+                const ossira::BlendDirectDataConstant* direct = node->m_BlendDirectData.Get();
+                for (UInt32 c = 0; direct != nullptr && c < direct->m_ChildBlendEventIDCount; ++c)
+                    if (direct->m_ChildBlendEventIDArray[c] != ossira::kBlendNoParameter)
+                        CheckNamedParameter(
+                            controller, names,
+                            FormatString("%s.m_BlendDirectData.m_ChildBlendEventIDArray[%u]", field.c_str(), c),
+                            direct->m_ChildBlendEventIDArray[c], values);
+                continue;
+            }
+            CheckNamedParameter(controller, names, field + ".m_BlendEventID", node->m_BlendEventID, values);
+            if (node->m_BlendType != ossira::kBlend1d)
+                CheckNamedParameter(controller, names, field + ".m_BlendEventYID", node->m_BlendEventYID, values);
+        }
+    }
+}
+
 void CheckStoredValues(const AnimatorController& controller, const NameIDTable& names,
                        ossira::ControllerConstant& constant)
 {
@@ -96,6 +153,9 @@ void CheckStoredValues(const AnimatorController& controller, const NameIDTable& 
         for (UInt32 s = 0; s < machine->m_StateConstantCount; ++s)
         {
             ossira::StateConstant* state = machine->m_StateConstantArray[s].Get();
+            if (state != nullptr)
+                CheckStoredState(controller, names, FormatString("%s.m_StateConstantArray[%u]", place.c_str(), s),
+                                 *state, values);
             if (state != nullptr)
                 CheckStoredTransitions(
                     controller, names,

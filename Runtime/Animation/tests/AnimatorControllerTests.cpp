@@ -447,10 +447,11 @@ TEST_F(AnimatorControllerTest, DamagedFileDataLogsOneErrorOnLoad)
     }
 }
 
-// Stored transition times and condition thresholds that are not finite (a
-// NaN duration leaves the cross-fade unfinished for good) take the record's
-// defaults, and a condition naming a parameter the controller lacks is said
-// once; each line names the controller and the field.
+// Stored transition and state times and condition thresholds that are not
+// finite (a NaN duration leaves the cross-fade unfinished for good) take the
+// record's defaults, and a condition, state or blend tree naming a parameter
+// the controller lacks is said once; each line names the controller and the
+// field.
 TEST_F(AnimatorControllerTest, StoredTransitionValuesOutOfTheirContractAreNamedOnLoad)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -507,6 +508,32 @@ TEST_F(AnimatorControllerTest, StoredTransitionValuesOutOfTheirContractAreNamedO
          "m_Controller.m_StateMachineArray[0].m_SelectorStateConstantArray[0].m_TransitionConstantArray[0]."
          "m_ConditionConstantArray[0].m_EventID names the parameter \"Upper\", which the controller lacks; the "
          "condition is never met"},
+        {[](ControllerConstant& c, float v) { c.m_StateMachineArray[0]->m_StateConstantArray[1]->m_Speed = v; }, nan,
+         "m_Controller.m_StateMachineArray[0].m_StateConstantArray[1].m_Speed nan is not finite; 1 is used"},
+        {[](ControllerConstant& c, float)
+         {
+             c.m_StateMachineArray[0]
+                 ->m_StateConstantArray[1]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_BlendEventID = NameID("Sprint");
+         },
+         0.0f,
+         "m_Controller.m_StateMachineArray[0].m_StateConstantArray[1].m_BlendTreeConstantArray[0].m_NodeArray[0]."
+         "m_BlendEventID names the parameter id " +
+             std::to_string(NameID("Sprint")) + ", which the controller lacks; it reads as 0"},
+        {[](ControllerConstant& c, float)
+         {
+             c.m_StateMachineArray[1]
+                 ->m_StateConstantArray[0]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_BlendDirectData->m_ChildBlendEventIDArray[1] = NameID("Upper");
+         },
+         0.0f,
+         "m_Controller.m_StateMachineArray[1].m_StateConstantArray[0].m_BlendTreeConstantArray[0].m_NodeArray[0]."
+         "m_BlendDirectData.m_ChildBlendEventIDArray[1] names the parameter \"Upper\", which the controller lacks; "
+         "it reads as 0"},
     };
     for (const Case& c : cases)
     {
