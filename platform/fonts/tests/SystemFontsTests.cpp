@@ -137,8 +137,9 @@ TEST(SystemFontsTest, EveryListedFontNamesItsFileAndPostScriptName)
     {
         SCOPED_TRACE(Describe(info));
         EXPECT_FALSE(info.familyName.empty());
-        ASSERT_FALSE(info.path.empty());
         EXPECT_LE(info.path.size(), 256u);
+        if (info.path.empty())
+            continue; // a file under a longer path
         std::set<std::string> postScriptNames;
         long faceCount = 1;
         for (long i = 0; i < faceCount; ++i)
@@ -247,8 +248,9 @@ TEST_F(SystemFontsWithAddedFilesTest, APathLongerThan256BytesIsLeftEmpty)
     if (source.path.empty())
         GTEST_SKIP() << "DejaVu Sans is not installed here (fc-list shows what is)";
     ASSERT_FALSE(m_Folder.path().empty());
+    int withoutPathBefore = 0;
     for (const SystemFontInfo& info : ListSystemFonts())
-        ASSERT_FALSE(info.path.empty()) << "a font without a path before the copies: " << Describe(info);
+        withoutPathBefore += info.path.empty() && info.fontName == source.fontName ? 1 : 0;
 
     // Copies under a path of exactly 256 bytes and one of 257.
     std::vector<std::string> paths;
@@ -269,10 +271,9 @@ TEST_F(SystemFontsWithAddedFilesTest, APathLongerThan256BytesIsLeftEmpty)
     {
         EXPECT_NE(info.path, paths[1]);
         fittingListed |= info.path == paths[0];
-        if (info.path.empty())
+        if (info.path.empty() && info.fontName == source.fontName)
         {
             ++withoutPath;
-            EXPECT_EQ(info.fontName, source.fontName);
             EXPECT_EQ(info.familyName, source.familyName);
             EXPECT_EQ(info.styleName, source.styleName);
             EXPECT_EQ(info.bold, source.bold);
@@ -280,7 +281,7 @@ TEST_F(SystemFontsWithAddedFilesTest, APathLongerThan256BytesIsLeftEmpty)
         }
     }
     EXPECT_TRUE(fittingListed);
-    EXPECT_EQ(withoutPath, 1);
+    EXPECT_EQ(withoutPath, withoutPathBefore + 1);
 }
 
 TEST(SystemFontsTest, FallbackNamesAreTheShellsTableInItsOrder)
