@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Mesh/MeshSerialize.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/EngineClassTable.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/SerializedFileTables.h"
@@ -26,6 +27,27 @@ AnimationClipChangedFunction AnimationClipChangedHook = nullptr;
 
 namespace animation_clip_detail
 {
+// Clip times past a day of seconds step no more by a frame in single
+// precision: the built data's start and stop must lie within this bound, and
+// the stop at or after the start (a stop of -1e30 or a length of 1e38 would
+// reach every state that plays the clip). What does not is replaced by a
+// new constant's times (0 and a length of 1).
+constexpr float kMaxStoredClipTime = 100000.0f;
+
+void CheckStoredTimes(const AnimationClip& clip, ossira::ClipMuscleConstant& constant)
+{
+    const StoredValueSite site(clip);
+    constant.m_StartTime =
+        StoredValueCheck::Check(site, "m_MuscleClip.m_StartTime", constant.m_StartTime,
+                                StoredValueContract::Between(-kMaxStoredClipTime, kMaxStoredClipTime), 0.0f);
+    constant.m_StopTime =
+        StoredValueCheck::Check(site, "m_MuscleClip.m_StopTime", constant.m_StopTime,
+                                StoredValueContract::Between(constant.m_StartTime, kMaxStoredClipTime),
+                                std::min(constant.m_StartTime + 1.0f, kMaxStoredClipTime));
+    constant.m_CycleOffset = StoredValueCheck::Finite(site, "m_MuscleClip.m_CycleOffset", constant.m_CycleOffset, 0.0f);
+    constant.m_Level = StoredValueCheck::Finite(site, "m_MuscleClip.m_Level", constant.m_Level, 0.0f);
+}
+
 // Event order: by time, with times that are not a number after all others,
 // so that events from scripts and files can always be sorted.
 bool EventTimeBefore(float a, float b)
@@ -469,6 +491,8 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
         }
         else
             m_MuscleClipSize = 0;
+        if (m_MuscleClip != nullptr)
+            animation_clip_detail::CheckStoredTimes(*this, *m_MuscleClip);
         // Frame times are 1 / rate: a rate SetSampleRate would refuse is
         // replaced by the default.
         if (!(m_SampleRate >= 0.00001f))

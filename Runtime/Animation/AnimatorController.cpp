@@ -1,12 +1,14 @@
 #include "Runtime/Animation/AnimatorController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/NameTableTransfer.h"
 #include "Runtime/Animation/ossira/animation/ControllerTransfer.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
@@ -18,6 +20,161 @@ namespace animator_controller_detail
 {
 const UInt32 kMultiThreadedMetaFlags = 1;
 const UInt64 kDefaultBlockSize = 4096;
+
+// The stored name of an id, or the id itself.
+core::string NameOf(const NameIDTable& names, UInt32 id)
+{
+    auto found = names.find(id);
+    return found != names.end() ? FormatString("\"%s\"", found->second.c_str()) : FormatString("id %u", id);
+}
+
+// A condition of a transition: a threshold or exit time that is not finite
+// never compares true; a parameter the controller lacks makes the condition
+// false for good (the evaluation's rule), which is said once here.
+void CheckStoredConditions(const AnimatorController& controller, const NameIDTable& names, const core::string& place,
+                           UInt32 count, ossira::OffsetPtr<ossira::ConditionConstant>* conditions,
+                           const ossira::ValueArrayConstant* values)
+{
+    const StoredValueSite site(controller);
+    for (UInt32 c = 0; conditions != nullptr && c < count; ++c)
+    {
+        ossira::ConditionConstant* condition = conditions[c].Get();
+        if (condition == nullptr)
+            continue;
+        const core::string field = FormatString("%s.m_ConditionConstantArray[%u]", place.c_str(), c);
+        condition->m_EventThreshold =
+            StoredValueCheck::Finite(site, (field + ".m_EventThreshold").c_str(), condition->m_EventThreshold, 0.0f);
+        condition->m_ExitTime =
+            StoredValueCheck::Finite(site, (field + ".m_ExitTime").c_str(), condition->m_ExitTime, 0.0f);
+        const bool namesParameter = condition->m_ConditionMode != 0 && condition->m_ConditionMode != 5;
+        if (namesParameter && ossira::ValueConstantFind(values, condition->m_EventID) < 0)
+            StoredValueCheck::Refuse(site, (field + ".m_EventID").c_str(),
+                                     FormatString("names the parameter %s, which the controller lacks; the condition "
+                                                  "is never met",
+                                                  NameOf(names, condition->m_EventID).c_str()));
+    }
+}
+
+void CheckStoredTransitions(const AnimatorController& controller, const NameIDTable& names, const core::string& place,
+                            UInt32 count, ossira::OffsetPtr<ossira::TransitionConstant>* transitions,
+                            const ossira::ValueArrayConstant* values)
+{
+    const StoredValueSite site(controller);
+    const ossira::TransitionConstant defaults;
+    for (UInt32 t = 0; transitions != nullptr && t < count; ++t)
+    {
+        ossira::TransitionConstant* transition = transitions[t].Get();
+        if (transition == nullptr)
+            continue;
+        const core::string field = FormatString("%s[%u]", place.c_str(), t);
+        // A duration that is not finite, or negative, leaves the cross-fade
+        // unfinished for good.
+        transition->m_TransitionDuration =
+            StoredValueCheck::Check(site, (field + ".m_TransitionDuration").c_str(), transition->m_TransitionDuration,
+                                    StoredValueContract::AtLeast(0), defaults.m_TransitionDuration);
+        transition->m_TransitionOffset = StoredValueCheck::Finite(
+            site, (field + ".m_TransitionOffset").c_str(), transition->m_TransitionOffset, defaults.m_TransitionOffset);
+        transition->m_ExitTime = StoredValueCheck::Finite(site, (field + ".m_ExitTime").c_str(), transition->m_ExitTime,
+                                                          defaults.m_ExitTime);
+        CheckStoredConditions(controller, names, field, transition->m_ConditionConstantCount,
+                              transition->m_ConditionConstantArray.Get(), values);
+    }
+}
+
+// A parameter a state or blend tree reads and the controller lacks reads as
+// its kind's zero for good; said once where it is named.
+void CheckNamedParameter(const AnimatorController& controller, const NameIDTable& names, const core::string& field,
+                         UInt32 id, const ossira::ValueArrayConstant* values)
+{
+    if (ossira::ValueConstantFind(values, id) < 0)
+        StoredValueCheck::Refuse(StoredValueSite(controller), field.c_str(),
+                                 FormatString("names the parameter %s, which the controller lacks; it reads as 0",
+                                              NameOf(names, id).c_str()));
+}
+
+void CheckStoredState(const AnimatorController& controller, const NameIDTable& names, const core::string& place,
+                      ossira::StateConstant& state, const ossira::ValueArrayConstant* values)
+{
+    const StoredValueSite site(controller);
+    state.m_Speed = StoredValueCheck::Finite(site, (place + ".m_Speed").c_str(), state.m_Speed, 1.0f);
+    state.m_CycleOffset = StoredValueCheck::Finite(site, (place + ".m_CycleOffset").c_str(), state.m_CycleOffset, 0.0f);
+    const std::pair<const char*, UInt32> parameters[] = {{".m_SpeedParamID", state.m_SpeedParamID},
+                                                         {".m_MirrorParamID", state.m_MirrorParamID},
+                                                         {".m_CycleOffsetParamID", state.m_CycleOffsetParamID}};
+    for (const auto& [name, id] : parameters)
+        if (id != 0)
+            CheckNamedParameter(controller, names, place + name, id, values);
+    for (UInt32 t = 0; t < state.m_BlendTreeConstantCount; ++t)
+    {
+        ossira::BlendTreeConstant* tree = state.m_BlendTreeConstantArray[t].Get();
+        for (UInt32 n = 0; tree != nullptr && n < tree->m_NodeCount; ++n)
+        {
+            ossira::BlendTreeNodeConstant* node = tree->m_NodeArray[n].Get();
+            if (node == nullptr || node->m_BlendType == ossira::kBlendTypeRefused)
+                continue;
+            const core::string field =
+                FormatString("%s.m_BlendTreeConstantArray[%u].m_NodeArray[%u]", place.c_str(), t, n);
+            node->m_Duration = StoredValueCheck::Finite(site, (field + ".m_Duration").c_str(), node->m_Duration, 0.0f);
+            node->m_CycleOffset =
+                StoredValueCheck::Finite(site, (field + ".m_CycleOffset").c_str(), node->m_CycleOffset, 0.0f);
+            if (node->m_ChildCount == 0)
+                continue;
+            if (node->m_BlendType == ossira::kBlendDirect)
+            {
+                const ossira::BlendDirectDataConstant* direct = node->m_BlendDirectData.Get();
+                for (UInt32 c = 0; direct != nullptr && c < direct->m_ChildBlendEventIDCount; ++c)
+                    if (direct->m_ChildBlendEventIDArray[c] != ossira::kBlendNoParameter)
+                        CheckNamedParameter(
+                            controller, names,
+                            FormatString("%s.m_BlendDirectData.m_ChildBlendEventIDArray[%u]", field.c_str(), c),
+                            direct->m_ChildBlendEventIDArray[c], values);
+                continue;
+            }
+            CheckNamedParameter(controller, names, field + ".m_BlendEventID", node->m_BlendEventID, values);
+            if (node->m_BlendType != ossira::kBlend1d)
+                CheckNamedParameter(controller, names, field + ".m_BlendEventYID", node->m_BlendEventYID, values);
+        }
+    }
+}
+
+void CheckStoredValues(const AnimatorController& controller, const NameIDTable& names,
+                       ossira::ControllerConstant& constant)
+{
+    const ossira::ValueArrayConstant* values = constant.m_Values.Get();
+    for (UInt32 m = 0; m < constant.m_StateMachineCount; ++m)
+    {
+        ossira::StateMachineConstant* machine = constant.m_StateMachineArray[m].Get();
+        if (machine == nullptr)
+            continue;
+        const core::string place = FormatString("m_Controller.m_StateMachineArray[%u]", m);
+        CheckStoredTransitions(controller, names, place + ".m_AnyStateTransitionConstantArray",
+                               machine->m_AnyStateTransitionConstantCount,
+                               machine->m_AnyStateTransitionConstantArray.Get(), values);
+        for (UInt32 s = 0; s < machine->m_StateConstantCount; ++s)
+        {
+            ossira::StateConstant* state = machine->m_StateConstantArray[s].Get();
+            if (state != nullptr)
+                CheckStoredState(controller, names, FormatString("%s.m_StateConstantArray[%u]", place.c_str(), s),
+                                 *state, values);
+            if (state != nullptr)
+                CheckStoredTransitions(
+                    controller, names,
+                    FormatString("%s.m_StateConstantArray[%u].m_TransitionConstantArray", place.c_str(), s),
+                    state->m_TransitionConstantCount, state->m_TransitionConstantArray.Get(), values);
+        }
+        for (UInt32 s = 0; s < machine->m_SelectorStateConstantCount; ++s)
+        {
+            ossira::SelectorStateConstant* selector = machine->m_SelectorStateConstantArray[s].Get();
+            for (UInt32 t = 0; selector != nullptr && t < selector->m_TransitionConstantCount; ++t)
+                if (ossira::SelectorTransitionConstant* transition = selector->m_TransitionConstantArray[t].Get())
+                    CheckStoredConditions(
+                        controller, names,
+                        FormatString("%s.m_SelectorStateConstantArray[%u].m_TransitionConstantArray[%u]", place.c_str(),
+                                     s, t),
+                        transition->m_ConditionConstantCount, transition->m_ConditionConstantArray.Get(), values);
+        }
+    }
+}
 } // namespace animator_controller_detail
 
 template <class TransferFunction> void StateKey::Transfer(TransferFunction& transfer)
@@ -181,6 +338,8 @@ template <class TransferFunction> void AnimatorController::Transfer(TransferFunc
                                     GetName(), fault.c_str())
                            .c_str(),
                        0, "", 0, kLogModeError, GetInstanceID());
+        if (m_Controller != nullptr)
+            CheckStoredValues(*this, m_TOS, *m_Controller);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/MuscleCurveNameTable.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
@@ -66,6 +67,16 @@ void OssiraAnimation::RegisterAnimationBinding(const TypeRecord* type, int custo
 JobFence* OssiraAnimation::GetAnimatorJobFence(Animator* animator)
 {
     return animator != nullptr ? &animator->GetJobFence() : nullptr;
+}
+
+Animator* OssiraAnimation::FindAnimatorInParent(const GameObject& gameObject)
+{
+    return static_cast<Animator*>(GetComponentInParent(gameObject, TypeOf<Animator>()));
+}
+
+Object* OssiraAnimation::GetAnimatorObject(Animator* animator)
+{
+    return animator;
 }
 
 void OnScriptClassCacheCreated(MonoScriptCache* cache)

@@ -18,6 +18,8 @@ public:
     bool FindSkeletonBoneIndices(Animator* animator, const UInt32* boneHashes, int count, SInt16* outIndices) override;
     void RegisterAnimationBinding(const TypeRecord* type, int customType, IAnimationBinding* binding) override;
     JobFence* GetAnimatorJobFence(Animator* animator) override;
+    Animator* FindAnimatorInParent(const GameObject& gameObject) override;
+    Object* GetAnimatorObject(Animator* animator) override;
 };
 
 // The module's lifecycle hooks (registered with the module callbacks).

@@ -22,6 +22,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/LogMessageOnce.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/ICloth.h"
 #include "Runtime/core/modules/IVehicles.h"
@@ -41,6 +42,7 @@ namespace PhysicsManagerDetail
 {
 constexpr UInt32 kAllLayers = 0xFFFFFFFFu;
 constexpr int kCurrentVersion = 3;
+constexpr float kMaxStoredGravity = 1e6f;
 constexpr int kPrepareStepsSlot = 32;
 constexpr int kSimulateSlot = 41;
 constexpr int kFrameResultsSlot = 47;
@@ -359,16 +361,27 @@ void PhysicsManager::CleanupBeforeDestroy()
 }
 
 // Stored gravity that is not finite would stop every body at the first
-// step: it is replaced by the default, and the settings file named.
+// step, and one past a million metres per second squared throws every body
+// out of the world in one step: such gravity is replaced by the default, and
+// the settings file named.
 void PhysicsManager::CheckConsistency()
 {
     Super::CheckConsistency();
-    if (std::isfinite(m_Gravity.x) && std::isfinite(m_Gravity.y) && std::isfinite(m_Gravity.z))
-        return;
-    ReportStoredValue(*this, "m_Gravity",
-                      FormatString("(%g, %g, %g) is not finite; (0, -9.81, 0) is used", double(m_Gravity.x),
-                                   double(m_Gravity.y), double(m_Gravity.z)));
-    m_Gravity = Vector3f(0, -9.81f, 0);
+    const float fallback[3] = {0, -9.81f, 0};
+    const StoredValueSite site(*this);
+    if (StoredValueCheck::CheckComponents(site, "m_Gravity", &m_Gravity.x, 3, StoredValueContract::Finite(), fallback))
+        StoredValueCheck::CheckComponents(site, "m_Gravity", &m_Gravity.x, 3,
+                                          StoredValueContract::Between(-PhysicsManagerDetail::kMaxStoredGravity,
+                                                                       PhysicsManagerDetail::kMaxStoredGravity),
+                                          fallback);
+    // Thresholds the kit takes as they are: NaN or infinite ones stop every
+    // bounce, sleep or contact.
+    m_BounceThreshold =
+        StoredValueCheck::Check(site, "m_BounceThreshold", m_BounceThreshold, StoredValueContract::AtLeast(0), 2.0f);
+    m_SleepThreshold =
+        StoredValueCheck::Check(site, "m_SleepThreshold", m_SleepThreshold, StoredValueContract::AtLeast(0), 0.005f);
+    m_DefaultContactOffset = StoredValueCheck::Check(site, "m_DefaultContactOffset", m_DefaultContactOffset,
+                                                     StoredValueContract::Above(0), 0.01f);
 }
 
 void PhysicsManager::AwakeAfterLoad(AwakeFromLoadMode mode)

@@ -10,7 +10,7 @@
 #include "Runtime/Dynamics/PhysicsSerialize.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/RendererBounds.h"
-#include "Runtime/core/object/StoredValueReport.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/strings/FormatString.h"
 
 IMPLEMENT_REGISTER_CLASS(BoxCollider, 65, kClassSealed);
@@ -79,19 +79,12 @@ void PrimitiveTransformChanged(Collider& collider, int changeMask)
 // them): the field takes its default and the file is named.
 void KeepFiniteStored(const Collider& collider, const char* field, float& value, float fallback)
 {
-    if (std::isfinite(value))
-        return;
-    ReportStoredValue(collider, field, FormatString("%g is not finite; %g is used", double(value), double(fallback)));
-    value = fallback;
+    value = StoredValueCheck::Finite(StoredValueSite(collider), field, value, fallback);
 }
 void KeepFiniteStored(const Collider& collider, const char* field, Vector3f& value, const Vector3f& fallback)
 {
-    if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z))
-        return;
-    ReportStoredValue(collider, field,
-                      FormatString("(%g, %g, %g) is not finite; (%g, %g, %g) is used", double(value.x), double(value.y),
-                                   double(value.z), double(fallback.x), double(fallback.y), double(fallback.z)));
-    value = fallback;
+    StoredValueCheck::CheckComponents(StoredValueSite(collider), field, &value.x, 3, StoredValueContract::Finite(),
+                                      &fallback.x);
 }
 } // namespace PrimitiveCollidersDetail
 

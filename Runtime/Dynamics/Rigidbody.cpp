@@ -15,6 +15,7 @@
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/IVehicles.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/MessageHandler.h"
@@ -197,6 +198,12 @@ void Rigidbody::CheckConsistency()
         m_Mass = kept;
     }
     m_Mass = std::max(m_Mass, RigidbodyDetail::kMinMass);
+    // Damping that is not finite, or negative (which speeds a body up every
+    // step), takes the default.
+    const StoredValueSite site(*this);
+    m_Drag = StoredValueCheck::Check(site, "m_Drag", m_Drag, StoredValueContract::AtLeast(0), 0.0f);
+    m_AngularDrag =
+        StoredValueCheck::Check(site, "m_AngularDrag", m_AngularDrag, StoredValueContract::AtLeast(0), 0.05f);
 }
 
 // ---- actor life cycle

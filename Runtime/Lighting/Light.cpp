@@ -16,6 +16,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/GenericPropertyBinding.h"
 #include "Runtime/core/modules/IAnimation.h"
@@ -471,7 +472,29 @@ void Light::AwakeAfterLoad(AwakeFromLoadMode mode)
 void Light::CheckConsistency()
 {
     UnshareLightData();
-    m_SharedData->CheckConsistency();
+    // The clamps below let NaN through (a NaN shadow strength turns every lit
+    // surface black): a value that is not finite takes the field's default.
+    SharedLightData& d = *m_SharedData;
+    const StoredValueSite site(*this);
+    // The defaults are Reset's.
+    const float white[4] = {1, 1, 1, 1};
+    const float unitArea[2] = {1, 1};
+    const ShadowSettings shadowDefaults;
+    using StoredValueCheck::Finite;
+    StoredValueCheck::CheckComponents(site, "m_Color", &d.m_Color.r, 4, StoredValueContract::Finite(), white);
+    d.m_Intensity = Finite(site, "m_Intensity", d.m_Intensity, 1.0f);
+    d.m_Range = Finite(site, "m_Range", d.m_Range, 10.0f);
+    d.m_SpotAngle = Finite(site, "m_SpotAngle", d.m_SpotAngle, 30.0f);
+    d.m_CookieSize = Finite(site, "m_CookieSize", d.m_CookieSize, 10.0f);
+    StoredValueCheck::CheckComponents(site, "m_AreaSize", &d.m_AreaSize.x, 2, StoredValueContract::Finite(), unitArea);
+    d.m_BounceIntensity = Finite(site, "m_BounceIntensity", d.m_BounceIntensity, 1.0f);
+    d.m_ColorTemperature = Finite(site, "m_ColorTemperature", d.m_ColorTemperature, 6570.0f);
+    ShadowSettings& shadows = d.m_Shadows;
+    shadows.m_Strength = Finite(site, "m_Shadows.m_Strength", shadows.m_Strength, shadowDefaults.m_Strength);
+    shadows.m_Bias = Finite(site, "m_Shadows.m_Bias", shadows.m_Bias, shadowDefaults.m_Bias);
+    shadows.m_NormalBias = Finite(site, "m_Shadows.m_NormalBias", shadows.m_NormalBias, shadowDefaults.m_NormalBias);
+    shadows.m_NearPlane = Finite(site, "m_Shadows.m_NearPlane", shadows.m_NearPlane, shadowDefaults.m_NearPlane);
+    d.CheckConsistency();
 }
 
 void Light::Reset()

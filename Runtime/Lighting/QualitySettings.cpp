@@ -8,7 +8,9 @@
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Misc/SettingsValueTransfers.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 
@@ -211,6 +213,32 @@ void QualitySettings::CheckConsistency()
         CreateDefaultQualityLevels(defaults);
         m_QualitySettings.push_back(defaults[kGoodLevel]);
     }
+    // The clamps below keep their values; a stored shadow distance or split
+    // that is not finite (NaN would pass them, or fall to 0 unseen) takes the
+    // template level's value, and what a clamp changes of the shadow floats
+    // and of the current level is named.
+    const QualitySetting defaults;
+    const StoredValueSite site(*this);
+    for (size_t i = 0; i < m_QualitySettings.size(); ++i)
+    {
+        QualitySetting& q = m_QualitySettings[i];
+        const auto field = [i](const char* name) { return FormatString("m_QualitySettings[%d].%s", int(i), name); };
+        using StoredValueCheck::Check;
+        const StoredValueContract finite = StoredValueContract::Finite();
+        const StoredValueContract atLeastZero = StoredValueContract::AtLeast(0);
+        q.shadowDistance =
+            Check(site, field("shadowDistance").c_str(), q.shadowDistance, finite, defaults.shadowDistance);
+        q.shadowDistance = Check(site, field("shadowDistance").c_str(), q.shadowDistance, atLeastZero, 0.0f);
+        q.shadowNearPlaneOffset = Check(site, field("shadowNearPlaneOffset").c_str(), q.shadowNearPlaneOffset, finite,
+                                        defaults.shadowNearPlaneOffset);
+        q.shadowNearPlaneOffset =
+            Check(site, field("shadowNearPlaneOffset").c_str(), q.shadowNearPlaneOffset, atLeastZero, 0.0f);
+        q.shadowCascade2Split = Check(site, field("shadowCascade2Split").c_str(), q.shadowCascade2Split, finite,
+                                      defaults.shadowCascade2Split);
+        StoredValueCheck::CheckComponents(site, field("shadowCascade4Split").c_str(), &q.shadowCascade4Split.x, 3,
+                                          finite, &defaults.shadowCascade4Split.x);
+        q.lodBias = Check(site, field("lodBias").c_str(), q.lodBias, finite, defaults.lodBias);
+    }
     for (QualitySetting& q : m_QualitySettings)
     {
         q.pixelLightCount = std::max(0, q.pixelLightCount);
@@ -230,7 +258,9 @@ void QualitySettings::CheckConsistency()
             q.lodBias = 0.01f;
         q.maximumLODLevel = std::clamp(q.maximumLODLevel, 0, 7);
     }
-    m_CurrentQuality = std::clamp(m_CurrentQuality, 0, GetLevelCount() - 1);
+    m_CurrentQuality = StoredValueCheck::Check(site, "m_CurrentQuality", m_CurrentQuality,
+                                               StoredValueContract::Between(0, GetLevelCount() - 1),
+                                               std::clamp(m_CurrentQuality, 0, GetLevelCount() - 1));
 }
 
 void QualitySettings::AwakeAfterLoad(AwakeFromLoadMode mode)

@@ -64,6 +64,8 @@ void EmissionModule::CheckConsistency(float systemDuration)
     using namespace particle_stored_values;
     FiniteConstants(rateOverTime, 10.0f, "EmissionModule.rateOverTime");
     FiniteConstants(rateOverDistance, 0.0f, "EmissionModule.rateOverDistance");
+    NoteBelow(rateOverTime.GetScalar(), 0.0f, 0.0f, "EmissionModule.rateOverTime");
+    NoteBelow(rateOverDistance.GetScalar(), 0.0f, 0.0f, "EmissionModule.rateOverDistance");
     rateOverTime.SetScalar(std::max(rateOverTime.GetScalar(), 0.0f));
     rateOverTime.UpdatePolynomialCache();
     rateOverDistance.SetScalar(std::max(rateOverDistance.GetScalar(), 0.0f));

@@ -104,6 +104,13 @@ void InitialModule::CheckConsistency()
     NotNaNConstants(startSize, 1.0f, "InitialModule.startSize");
     NotNaNConstants(startSizeY, 1.0f, "InitialModule.startSizeY");
     NotNaNConstants(startSizeZ, 1.0f, "InitialModule.startSizeZ");
+    // Negative lifetimes, sizes and limits are raised by the clamps below;
+    // a stored one is said.
+    NoteBelow(startLifetime.GetScalar(), 0.0f, 0.05f, "InitialModule.startLifetime");
+    NoteBelow(startSize.GetScalar(), 0.0f, 0.0f, "InitialModule.startSize");
+    NoteBelow(startSizeY.GetScalar(), 0.0f, 0.0f, "InitialModule.startSizeY");
+    NoteBelow(startSizeZ.GetScalar(), 0.0f, 0.0f, "InitialModule.startSizeZ");
+    NoteBelow(maxNumParticles, 0, "InitialModule.maxNumParticles");
     const float lifetime = startLifetime.GetScalar();
     startLifetime.SetScalar(lifetime < 0.05f ? 0.05f : std::min(lifetime, 100000.0f));
     startLifetime.UpdatePolynomialCache();

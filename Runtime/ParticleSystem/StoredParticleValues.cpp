@@ -38,4 +38,19 @@ float Finite(float value, float fallback, const char* field)
 {
     return std::isfinite(value) ? value : Replace(value, fallback, field);
 }
+
+float NoteBelow(float value, float least, float kept, const char* field)
+{
+    if (value < least && t_Notes != nullptr)
+        t_Notes->push_back(
+            FormatString("%s %g is not at least %g; %g is used", field, double(value), double(least), double(kept)));
+    return value;
+}
+
+SInt32 NoteBelow(SInt32 value, SInt32 least, const char* field)
+{
+    if (value < least && t_Notes != nullptr)
+        t_Notes->push_back(FormatString("%s %d is not at least %d; %d is used", field, value, least, least));
+    return value;
+}
 } // namespace particle_stored_values

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/core/Types.h"
 #include "Runtime/core/strings/CoreString.h"
 
 // While a particle system reads its settings and modules, stored values that
@@ -28,6 +29,10 @@ private:
 float NotNaN(float value, float fallback, const char* field);
 // NaN and the infinities become fallback.
 float Finite(float value, float fallback, const char* field);
+// A value below least, which the module's clamp then raises to kept: noted
+// (outside a read nothing is noted), and answered unchanged for the clamp.
+float NoteBelow(float value, float least, float kept, const char* field);
+SInt32 NoteBelow(SInt32 value, SInt32 least, const char* field);
 // The same for both constants of a curve (its scalar and minimum scalar).
 template <class Curve> void NotNaNConstants(Curve& curve, float fallback, const char* field)
 {

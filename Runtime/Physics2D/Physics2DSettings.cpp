@@ -11,6 +11,7 @@
 #include "Runtime/Physics2DSolver/b2Settings.h"
 #include "Runtime/Physics2DSolver/b2World.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 
@@ -126,6 +127,14 @@ void Physics2DSettings::CheckConsistency()
 {
     using namespace Physics2DSettingsDetail;
     Super::CheckConsistency();
+    // Gravity that is not finite stops every body, and one past a million
+    // throws them out of the world in a step: the default is used.
+    const StoredValueSite site(*this);
+    const float defaultGravity[2] = {0, -9.81f};
+    if (StoredValueCheck::CheckComponents(site, "m_Gravity", &m_Gravity.x, 2, StoredValueContract::Finite(),
+                                          defaultGravity))
+        StoredValueCheck::CheckComponents(site, "m_Gravity", &m_Gravity.x, 2, StoredValueContract::Between(-1e6, 1e6),
+                                          defaultGravity);
     m_VelocityIterations = Iterations(m_VelocityIterations);
     m_PositionIterations = Iterations(m_PositionIterations);
     for (float* value : {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection, &m_MaxTranslationSpeed,

@@ -170,6 +170,12 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
     const core::string error = LoadGlobalManagersEarly(kDataFolderFiles[kGlobalManagersFile]);
     if (!error.empty())
     {
+        // A managers file that did not open says why, before the manager it
+        // could not give.
+        const core::string reason =
+            GetPersistentManager().GetLoadErrorMessage(core::string(kDataFolderFiles[kGlobalManagersFile]));
+        if (!reason.empty())
+            PrintToConsole("PlayerInitEngineNoGraphics settings: %s\n", reason.c_str());
         PrintToConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformType.h"
 #include "Runtime/Batching/MeshBatchDrawing.h"
@@ -19,10 +20,12 @@
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/Renderers/AnimatedSkinMatricesJob.h"
 #include "Runtime/Renderers/BlendshapePropertyBinding.h"
 #include "Runtime/Renderers/SkinnedRendererRegistry.h"
 #include "Runtime/Renderers/SkinnedTransformInfo.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -42,6 +45,9 @@ const char kHookOwner[] = "skinned mesh renderer";
 constexpr UInt32 kSkinnedMotionVectorsNodeBit = 1u << 9;
 constexpr int kMaxStreams = 4;
 constexpr size_t kStackWriteBytes = 2000;
+// The object event an animator raises when its bindings (and the pose the
+// skeleton binding reads) are cleared.
+constexpr int kAnimatorBindingsClearedEvent = 3;
 
 SkinnedRendererRegistry* Registry()
 {
@@ -117,18 +123,42 @@ bool SameDesc(const GfxBufferDesc& a, const GfxBufferDesc& b)
     return a.size == b.size && a.usage == b.usage && a.target == b.target;
 }
 
+void FreeAnimatorPoseJob(AnimatedSkinMatricesJob* job)
+{
+    ThreadSharedObject::Release(job->bindPoseSource);
+    job->bindPoseSource = nullptr;
+    DeleteWithLabel(job, kMemTempJobAlloc);
+}
+
+// The job body: the hook frees the request; when the module went away in
+// the meantime the matrices are left as the identity.
+void RunAnimatorPoseJob(void* data)
+{
+    AnimatedSkinMatricesJob* job = static_cast<AnimatedSkinMatricesJob*>(data);
+    if (AnimatedSkinMatricesHook hook = GetAnimatedSkinMatricesHook())
+    {
+        hook(*job);
+        return;
+    }
+    for (int i = 0; i < job->boneCount; ++i)
+        job->output[i] = Matrix4x4f::identity;
+    FreeAnimatorPoseJob(job);
+}
+
 } // namespace SkinnedMeshRenderer_cpp
 
 // --- Life cycle -------------------------------------------------------------------
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode mode)
     : Renderer(kRendererTypeSkinnedMesh, label, mode), m_MeshNode(this), m_Bones(kMemDynamicArray),
-      m_BlendShapeWeights(label), m_AABB(AABB::zero), m_CpuVertices(kMemDynamicArray)
+      m_BlendShapeWeights(label), m_AABB(AABB::zero), m_CpuVertices(kMemDynamicArray),
+      m_SkeletonIndices(kMemDynamicArray)
 {
 }
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
+    UnbindAnimatorSkeleton();
     if (!m_AnimatorPoseFence.IsEmpty())
         SyncJobFence(m_AnimatorPoseFence);
 }
@@ -166,6 +196,7 @@ void SkinnedMeshRenderer::CleanupBeforeDestroy()
             cloth->FinishSimulation();
     ReleaseSkinningRecord(m_ClothRecord);
     m_ClothRecord = nullptr;
+    UnbindAnimatorSkeleton();
     m_MeshNode.Unlink();
     m_CachedMesh = nullptr;
     if (m_GpuSkinPoseBuffer != nullptr && IsGfxDeviceActive())
@@ -207,6 +238,7 @@ void SkinnedMeshRenderer::Deactivate(DeactivateOperation operation)
         if (ICloth* cloth = GetClothModule())
             cloth->FinishSimulation();
     Super::Deactivate(operation);
+    UnbindAnimatorSkeleton();
 }
 
 void SkinnedMeshRenderer::RendererBecameVisible()
@@ -276,6 +308,7 @@ void SkinnedMeshRenderer::RefreshMesh()
             mesh->AddObjectUser(m_MeshNode);
     }
     m_BlendShapeChannelCount = m_CachedMesh != nullptr ? UInt32(m_CachedMesh->m_Shapes.channels.size()) : 0;
+    UnbindAnimatorSkeleton();
 }
 
 void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
@@ -401,6 +434,8 @@ void SkinnedMeshRenderer::SetBones(const dynamic_array<PPtr<Transform>>& bones)
     if (SkinnedRendererRegistry* registry = SkinnedMeshRenderer_cpp::Registry())
         registry->MarkDirty(*this);
     m_Bones.assign(bones.begin(), bones.end());
+    if (!m_Bones.empty())
+        UnbindAnimatorSkeleton();
 }
 
 void SkinnedMeshRenderer::SetRootBone(Transform* bone)
@@ -509,7 +544,7 @@ bool SkinnedMeshRenderer::IsGpuSkinningAllowed() const
 
 // --- Skinning records ------------------------------------------------------------------
 
-bool SkinnedMeshRenderer::HasBoneSkinning(Mesh& mesh, bool& failed) const
+bool SkinnedMeshRenderer::HasBoneSkinning(Mesh& mesh, bool& failed)
 {
     failed = false;
     const SharedMeshData& shared = mesh.GetSharedData();
@@ -525,7 +560,117 @@ bool SkinnedMeshRenderer::HasBoneSkinning(Mesh& mesh, bool& failed) const
         failed = true;
         return false;
     }
-    return !m_Bones.empty();
+    return !m_Bones.empty() || EnsureAnimatorSkeleton();
+}
+
+// --- Animator skeleton ---------------------------------------------------------------
+
+bool SkinnedMeshRenderer::EnsureAnimatorSkeleton()
+{
+    Mesh* mesh = m_CachedMesh;
+    if (!m_Bones.empty() || mesh == nullptr || mesh->GetSharedData().m_BindPoses.empty() ||
+        GetAnimatedSkinMatricesHook() == nullptr)
+        return false;
+    if (m_BoundAnimator != nullptr && m_SkeletonIndices.size() == mesh->GetSharedData().m_BindPoses.size())
+        return true;
+    return BindAnimatorSkeleton();
+}
+
+bool SkinnedMeshRenderer::BindAnimatorSkeleton()
+{
+    UnbindAnimatorSkeleton();
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return false;
+    const size_t count = mesh->GetSharedData().m_BindPoses.size();
+    if (mesh->m_BoneNameHashes.size() != count)
+    {
+        ErrorString("Bones do not match bindpose.", mesh->GetInstanceID());
+        return false;
+    }
+    IAnimation* module = GetAnimationModule();
+    GameObject* go = GetGameObjectPtr();
+    if (module == nullptr || go == nullptr || count == 0)
+        return false;
+    Animator* animator = module->FindAnimatorInParent(*go);
+    Object* animatorObject = module->GetAnimatorObject(animator);
+    if (animator == nullptr || animatorObject == nullptr)
+        return false;
+    if (!m_AnimatorPoseFence.IsEmpty())
+        SyncJobFence(m_AnimatorPoseFence);
+    SInt16 root = 0;
+    Transform* own = go->GetTransform();
+    Transform* animatorTransform = GetTransformOfObject(animatorObject);
+    if (own != animatorTransform)
+    {
+        UInt32 hash = mesh->m_RootBoneNameHash;
+        if (hash == 0)
+        {
+            const core::string path = Transform::GetTransformPath(own, animatorTransform);
+            hash = CRC32End(CRC32Update(CRC32Begin(), path.c_str(), path.size()));
+        }
+        if (hash == 0 || !module->FindSkeletonBoneIndices(animator, &hash, 1, &root))
+            return false;
+    }
+    m_SkeletonIndices.resize_uninitialized(count);
+    if (!module->FindSkeletonBoneIndices(animator, mesh->m_BoneNameHashes.data(), int(count), m_SkeletonIndices.data()))
+    {
+        m_SkeletonIndices.clear_dealloc();
+        return false;
+    }
+    // Only a complete binding keeps the animator, so every kept animator has
+    // the event that drops it.
+    m_RootSkeletonIndex = root;
+    m_BoundAnimator = animator;
+    m_BoundAnimatorObject = animatorObject;
+    animatorObject->AddEvent(&SkinnedMeshRenderer::OnAnimatorEvent, this);
+    return true;
+}
+
+void SkinnedMeshRenderer::UnbindAnimatorSkeleton()
+{
+    if (m_BoundAnimator == nullptr)
+        return;
+    m_BoundAnimatorObject->RemoveEvent(&SkinnedMeshRenderer::OnAnimatorEvent, this);
+    // The pose job reads the indices and the animator.
+    if (!m_AnimatorPoseFence.IsEmpty())
+        SyncJobFence(m_AnimatorPoseFence);
+    m_SkeletonIndices.clear_dealloc();
+    m_RootSkeletonIndex = 0;
+    m_BoundAnimator = nullptr;
+    m_BoundAnimatorObject = nullptr;
+    if (SkinnedRendererRegistry* registry = SkinnedMeshRenderer_cpp::Registry())
+        registry->MarkDirty(*this);
+}
+
+void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object*, int eventCode)
+{
+    // A deleted animator goes the same way as one whose bindings were cleared.
+    if (eventCode == SkinnedMeshRenderer_cpp::kAnimatorBindingsClearedEvent || eventCode == kObjectEventWillDelete)
+        static_cast<SkinnedMeshRenderer*>(userData)->UnbindAnimatorSkeleton();
+}
+
+AnimatedSkinMatricesJob* SkinnedMeshRenderer::CreateAnimatorPoseJob(Matrix4x4f* out, int count, bool withBindPoses,
+                                                                    bool worldSpace)
+{
+    if (m_BoundAnimator == nullptr || m_CachedMesh == nullptr || out == nullptr || count < 0 ||
+        size_t(count) > m_SkeletonIndices.size() || GetAnimatedSkinMatricesHook() == nullptr)
+        return nullptr;
+    if ((reinterpret_cast<uintptr_t>(out) & 15) != 0)
+        ErrorString("Skin matrices must be 16-byte aligned");
+    AnimatedSkinMatricesJob* job = NewWithLabel<AnimatedSkinMatricesJob>(kMemTempJobAlloc);
+    if (job == nullptr)
+        return nullptr;
+    job->animator = m_BoundAnimator;
+    // The indices were all found, so none is negative.
+    job->boneNodes = reinterpret_cast<const UInt16*>(m_SkeletonIndices.data());
+    job->rootNode = m_RootSkeletonIndex;
+    job->boneCount = count;
+    job->bindPoseSource = withBindPoses ? m_CachedMesh->AcquireSharedMeshData() : nullptr;
+    job->localToRoot = worldSpace;
+    job->ownsRecord = true;
+    job->output = out;
+    return job;
 }
 
 bool SkinnedMeshRenderer::FillBoneSkinning(SkinningRecord& record, const Matrix4x4f& base)
@@ -533,8 +678,26 @@ bool SkinnedMeshRenderer::FillBoneSkinning(SkinningRecord& record, const Matrix4
     SharedMeshData& shared = m_CachedMesh->GetSharedData();
     record.bonesPerVertex = GetBonesPerVertex();
     record.boneInfluences = shared.GetSkin(record.bonesPerVertex);
-    return record.boneInfluences != nullptr &&
-           ComputeSkinMatrices(SkinnedMeshRenderer_cpp::Registry(), *this, base, shared.m_BindPoses.data(),
+    if (record.boneInfluences == nullptr)
+        return false;
+    if (m_Bones.empty())
+    {
+        // The animator skeleton: the matrices come from a job that runs after
+        // the animator's own, and the animator's next work waits for it.
+        AnimatedSkinMatricesJob* job = CreateAnimatorPoseJob(record.skinMatrices, record.boneCount, true, false);
+        if (job == nullptr)
+            return false;
+        IAnimation* module = GetAnimationModule();
+        JobFence* animatorFence = module != nullptr ? module->GetAnimatorJobFence(m_BoundAnimator) : nullptr;
+        const JobFence dependency = animatorFence != nullptr ? *animatorFence : JobFence();
+        ScheduleJobDepends(m_AnimatorPoseFence, &SkinnedMeshRenderer_cpp::RunAnimatorPoseJob, job, dependency,
+                           kJobScheduleImmediate);
+        if (animatorFence != nullptr)
+            *animatorFence = m_AnimatorPoseFence;
+        record.animatorPoseFence = m_AnimatorPoseFence;
+        return true;
+    }
+    return ComputeSkinMatrices(SkinnedMeshRenderer_cpp::Registry(), *this, base, shared.m_BindPoses.data(),
                                record.skinMatrices, record.boneCount);
 }
 
@@ -623,8 +786,23 @@ SkinningRecord* SkinnedMeshRenderer::PrepareSkinningWithBuffers(UInt32 flags)
 bool ComputeBoneWorldMatrices(SkinnedRendererRegistry* registry, SkinnedMeshRenderer& renderer, Matrix4x4f* out,
                               int count)
 {
-    const BoneHierarchyCache* record = registry != nullptr ? registry->GetRecord(renderer) : nullptr;
     const dynamic_array<PPtr<Transform>>& bones = renderer.GetBoneReferences();
+    Mesh* mesh = renderer.GetMesh();
+    if (bones.empty() && mesh != nullptr && !mesh->GetSharedData().m_BindPoses.empty())
+    {
+        // The animator skeleton's pose, here and now.
+        AnimatedSkinMatricesJob* job =
+            renderer.EnsureAnimatorSkeleton() ? renderer.CreateAnimatorPoseJob(out, count, false, true) : nullptr;
+        if (job == nullptr)
+            return false;
+        if (IAnimation* module = GetAnimationModule())
+            if (JobFence* animatorFence = module->GetAnimatorJobFence(renderer.GetBoundAnimator()))
+                if (!animatorFence->IsEmpty())
+                    SyncJobFence(*animatorFence);
+        SkinnedMeshRenderer_cpp::RunAnimatorPoseJob(job);
+        return true;
+    }
+    const BoneHierarchyCache* record = registry != nullptr ? registry->GetRecord(renderer) : nullptr;
     if (record != nullptr && record->IsCurrent() && record->boneCount >= count)
     {
         dynamic_array<Matrix4x4f> nodes(kMemTempAlloc);
@@ -852,6 +1030,9 @@ void SkinnedMeshRenderer::SubmitSkinning(SkinningRecord* record, bool lastGpuRec
     MeshRenderingBuffer* destination = m_SkinnedBuffer;
     if (record->gpuSkinning)
     {
+        // The pose upload reads the matrices of the animator pose job.
+        if (!record->animatorPoseFence.IsEmpty())
+            SyncJobFence(record->animatorPoseFence);
         RetainSkinningRecord(record);
         device.UpdateSkinPoseBuffer(m_GpuSkinPoseBuffer, record);
         ReleaseSkinningRecord(record);

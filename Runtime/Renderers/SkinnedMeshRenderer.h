@@ -9,8 +9,10 @@
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
 
+class Animator;
 class Mesh;
 class GfxDevice;
+struct AnimatedSkinMatricesJob;
 struct GfxAsyncWriteRequest;
 struct GPUSkinPoseBuffer;
 struct SkinningRecord;
@@ -129,6 +131,22 @@ public:
     void UpdateSkinnedTransformInfo();
     void StorePreviousFrame(SInt32 frameIndex, const Matrix4x4f& before);
 
+    // The skeleton of the animator above a renderer without bones whose mesh
+    // has bind poses (an optimized hierarchy): each bind pose's skeleton
+    // node. Binding drops any previous one; false when none results.
+    bool BindAnimatorSkeleton();
+    void UnbindAnimatorSkeleton();
+    Animator* GetBoundAnimator() const { return m_BoundAnimator; }
+    const dynamic_array<SInt16>& GetSkeletonIndices() const { return m_SkeletonIndices; }
+    const JobFence& GetAnimatorPoseFence() const { return m_AnimatorPoseFence; }
+    // The binding, made now when it is missing; false without one (bones of
+    // its own, no bind poses, no animation module or no matching skeleton).
+    bool EnsureAnimatorSkeleton();
+    // A request for count matrices from the bound animator's pose into out
+    // (world space, or root-relative with the bind poses); null without a
+    // binding or the animation module's hook. The hook frees it.
+    AnimatedSkinMatricesJob* CreateAnimatorPoseJob(Matrix4x4f* out, int count, bool withBindPoses, bool worldSpace);
+
     // Mesh messages.
     void OnMeshChanged();
     void OnMeshDeleted();
@@ -137,7 +155,8 @@ public:
 
 private:
     void ReleaseSkinnedBuffers();
-    bool HasBoneSkinning(Mesh& mesh, bool& failed) const;
+    bool HasBoneSkinning(Mesh& mesh, bool& failed);
+    static void OnAnimatorEvent(void* userData, Object* sender, int eventCode);
     // Bones per vertex, influences and skin matrices of a record whose bone
     // count is set; false when either is missing.
     bool FillBoneSkinning(SkinningRecord& record, const Matrix4x4f& base);
@@ -168,6 +187,11 @@ private:
     // The mesh whose bad skinning data was last reported: one error per
     // mesh, not one per frame.
     InstanceID m_ReportedBadMesh = kInstanceIDNone;
+    dynamic_array<SInt16> m_SkeletonIndices;
+    SInt16 m_RootSkeletonIndex = 0;
+    Animator* m_BoundAnimator = nullptr;
+    // The same animator as an object, whose events drop the binding.
+    Object* m_BoundAnimatorObject = nullptr;
     Dazaz::Cloth* m_Cloth = nullptr;
     SkinningRecord* m_ClothRecord = nullptr;
     ClothPoseRecord m_ClothPose;

@@ -182,9 +182,11 @@ int PathNamePersistentManager::FindOrAddStreamForPath(const core::string& path, 
 core::string PathNamePersistentManager::GetStoredPath(InstanceID id)
 {
     SerializedObjectIdentifier identifier;
-    if (!InstanceIDToSerializedObjectIdentifier(id, identifier))
-        return core::string(kMemString);
-    return GetStreamPath(identifier.serializedFileIndex);
+    if (InstanceIDToSerializedObjectIdentifier(id, identifier))
+        return GetStreamPath(identifier.serializedFileIndex);
+    ScopedMutexLock lock(m_MainLock);
+    auto found = m_LastSceneObjectFiles.find(id);
+    return found != m_LastSceneObjectFiles.end() ? GetStreamPath(found->second) : core::string(kMemString);
 }
 
 core::string PathNamePersistentManager::GetReadingPath()
@@ -441,6 +443,10 @@ core::string PathNamePersistentManager::GetLoadErrorMessage(const core::string& 
             return FormatString("Failed to load '%s': the file is too large.", path.c_str());
         case kLoadFailureOutOfMemory:
             return FormatString("Failed to load '%s': there was not enough memory to read it.", path.c_str());
+        case kLoadFailureTrailingBytes:
+            return FormatString("Failed to load '%s': the file is longer than its header says (bytes were appended "
+                                "to it or it is damaged).",
+                                path.c_str());
         case kLoadFailureNone:
             break;
         }
@@ -973,6 +979,8 @@ int PathNamePersistentManager::LoadFileCompletely(const core::string& path, cons
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     ids.resize_initialized(count, kInstanceIDNone);
     bool preallocated = false;
+    if (sceneLoad)
+        m_LastSceneObjectFiles.clear();
     if (sceneLoad && count > 0)
     {
         SInt64 highest = 0;
@@ -1027,6 +1035,8 @@ int PathNamePersistentManager::LoadFileCompletely(const core::string& path, cons
         identifier.serializedFileIndex = index;
         identifier.localIdentifierInFile = localIdentifiers[i];
         Object* object = LoadObjectFromFile(ids[i], identifier, file, !sceneLoad);
+        if (object != nullptr && sceneLoad)
+            m_LastSceneObjectFiles[ids[i]] = index;
         if (object != nullptr && progress != nullptr)
             progress->Notify(object);
     }

@@ -284,6 +284,9 @@ private:
     Mutex m_QueueLock;
     Mutex m_ExternalStreamsLock;
     ActivationQueue m_Queue;
+    // The file of each object the last scene load read: scene objects leave
+    // their file once read, and their checks after loading still name it.
+    std::unordered_map<InstanceID, int> m_LastSceneObjectFiles;
 
     PathToIndex m_LowerPathToIndex;
     dynamic_array<core::string> m_PathNames;

@@ -214,6 +214,7 @@ int SerializedFile::InitializeRead(const core::string& path, ResourceImageGroup&
     }
     // The readable end is absolute; a range never reaches past the file.
     m_ReadableLength = length < 0 ? size : std::min<UInt64>(size, UInt64(baseOffset) + static_cast<UInt64>(length));
+    m_WholeFile = baseOffset == 0 && length < 0;
     m_OpenFlags = openFlags | kSerializedFileOpened;
     m_Swap = (m_OpenFlags & kSerializedFileSwapped) != 0;
     return ReadHeader();
@@ -268,6 +269,11 @@ int SerializedFile::ReadHeader()
         metadataBytes = metadataSize;
         endianness = 0;
     }
+
+    // A file opened whole ends where its header says: bytes past that end
+    // were appended or the file was damaged, and nothing in it is trusted.
+    if (m_WholeFile && m_ReadableLength != m_FileSize)
+        return Fail(kLoadFailureTrailingBytes);
 
     dynamic_array<UInt8> block(kMemSerialization);
     if (!block.resize_uninitialized(static_cast<size_t>(metadataBytes)))

@@ -44,6 +44,7 @@ enum SerializedFileLoadFailure
     kLoadFailureBadMetadata,
     kLoadFailureTooLarge,
     kLoadFailureOutOfMemory,
+    kLoadFailureTrailingBytes,
 };
 
 // One container of persistent objects (or a byte range of a bigger file):
@@ -160,6 +161,9 @@ private:
     SInt32 m_TargetPlatform;
     UInt32 m_Version;
     SerializedFileLoadFailure m_LoadFailure = kLoadFailureNone;
+    // Opened from offset 0 to the end of the file: its length must be the
+    // header's file size.
+    bool m_WholeFile = false;
     // Set when a table of the metadata could not be had while parsing.
     bool m_LackedMemory = false;
     UInt32 m_FileSize;

@@ -10,6 +10,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/strings/FormatString.h"
 
 IMPLEMENT_REGISTER_CLASS(Material, 21, kClassFlagNone);
@@ -459,6 +460,51 @@ void Material::ResetWithShader(Shader* shader)
     m_EnableInstancingVariants = false;
     m_DoubleSidedGI = false;
     ResetShaderDependentState();
+}
+
+// A stored colour or number that is not finite would reach every pixel the
+// material draws: the entry is dropped, so the shader's default fills it.
+// A texture's scale and offset take the identity placement.
+void Material::CheckConsistency()
+{
+    Super::CheckConsistency();
+    const StoredValueSite site(*this);
+    const StoredValueContract finite = StoredValueContract::Finite();
+    for (auto it = m_SavedProperties.m_Floats.begin(); it != m_SavedProperties.m_Floats.end();)
+    {
+        if (finite.Holds(it->second))
+        {
+            ++it;
+            continue;
+        }
+        StoredValueCheck::Refuse(site, FormatString("m_SavedProperties.m_Floats[%s]", it->first.GetName()).c_str(),
+                                 FormatString("%g is not finite; the shader's default is used", double(it->second)));
+        it = m_SavedProperties.m_Floats.erase(it);
+    }
+    for (auto it = m_SavedProperties.m_Colors.begin(); it != m_SavedProperties.m_Colors.end();)
+    {
+        const ColorRGBA& c = it->second;
+        if (finite.Holds(c.r) && finite.Holds(c.g) && finite.Holds(c.b) && finite.Holds(c.a))
+        {
+            ++it;
+            continue;
+        }
+        StoredValueCheck::Refuse(site, FormatString("m_SavedProperties.m_Colors[%s]", it->first.GetName()).c_str(),
+                                 FormatString("(%g, %g, %g, %g) is not finite; the shader's default is used",
+                                              double(c.r), double(c.g), double(c.b), double(c.a)));
+        it = m_SavedProperties.m_Colors.erase(it);
+    }
+    const float identityScale[2] = {1, 1};
+    const float identityOffset[2] = {0, 0};
+    for (auto& [name, env] : m_SavedProperties.m_TexEnvs)
+    {
+        StoredValueCheck::CheckComponents(
+            site, FormatString("m_SavedProperties.m_TexEnvs[%s].m_Scale", name.GetName()).c_str(), env.m_Scale, 2,
+            finite, identityScale);
+        StoredValueCheck::CheckComponents(
+            site, FormatString("m_SavedProperties.m_TexEnvs[%s].m_Offset", name.GetName()).c_str(), env.m_Offset, 2,
+            finite, identityOffset);
+    }
 }
 
 void Material::AwakeAfterLoad(AwakeFromLoadMode mode)

@@ -105,6 +105,7 @@ public:
     void Reset() override;
     void ResetWithShader(Shader* shader);
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
     void CleanupBeforeDestroy() override;
     size_t GetExtraMemorySize() const override;
     void ClearProperties();

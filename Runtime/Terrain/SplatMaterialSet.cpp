@@ -32,6 +32,23 @@ void DeleteMaterial(Material*& material)
         Object::Delete(material);
     material = nullptr;
 }
+
+// A layer's texture scale (tiles across the terrain) and offset. The offset
+// is the scale times the offset's share of the terrain, which is NaN on a
+// terrain of no extent; it is the same as the offset over the tile, used
+// there. A tile of no size would repeat without end: the layer covers the
+// terrain once, as the base map takes it.
+void SplatScaleAndOffset(float size, float tileSize, float tileOffset, float& scale, float& offset)
+{
+    if (tileSize == 0.0f)
+    {
+        scale = 1.0f;
+        offset = 0.0f;
+        return;
+    }
+    scale = size / tileSize;
+    offset = size != 0.0f ? scale * (tileOffset / size) : tileOffset / tileSize;
+}
 } // namespace SplatMaterialSet_cpp
 
 const SplatShaderNames& GetDefaultSplatShaders(int materialType)
@@ -221,9 +238,9 @@ void SplatMaterialSet::UpdatePassMaterials(Material* templateMaterial, bool chan
                     if (material->HasProperty(kSplat[j]))
                     {
                         material->SetTexture(kSplat[j], texture);
-                        const float scale[2] = {sizeX / layer.tileSize.x, sizeZ / layer.tileSize.y};
-                        const float offset[2] = {scale[0] * (layer.tileOffset.x / sizeX),
-                                                 scale[1] * (layer.tileOffset.y / sizeZ)};
+                        float scale[2], offset[2];
+                        SplatScaleAndOffset(sizeX, layer.tileSize.x, layer.tileOffset.x, scale[0], offset[0]);
+                        SplatScaleAndOffset(sizeZ, layer.tileSize.y, layer.tileOffset.y, scale[1], offset[1]);
                         material->SetTextureScaleAndOffset(kSplat[j], scale, offset);
                     }
                     if (material->HasProperty(kNormal[j]))

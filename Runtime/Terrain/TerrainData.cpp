@@ -5,8 +5,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/MessageIdentifier.h"
+#include "Runtime/core/strings/FormatString.h"
 
 IMPLEMENT_REGISTER_CLASS(TerrainData, 156, kClassFlagNone);
 
@@ -67,6 +69,32 @@ void TerrainData::AwakeAfterLoadThreaded()
 void TerrainData::CheckConsistency()
 {
     Super::CheckConsistency();
+    // A layer's numbers that are not finite reach every splat material and
+    // the base map: they take a new layer's values.
+    const StoredValueSite site(*this);
+    const SplatPrototype defaults;
+    dynamic_array<SplatPrototype>& layers = m_SplatDatabase.GetSplatPrototypes();
+    for (size_t i = 0; i < layers.size(); ++i)
+    {
+        SplatPrototype& layer = layers[i];
+        const core::string field = FormatString("m_SplatDatabase.m_Splats[%d].", int(i));
+        const StoredValueContract finite = StoredValueContract::Finite();
+        StoredValueCheck::CheckComponents(site, (field + "tileSize").c_str(), &layer.tileSize.x, 2, finite,
+                                          &defaults.tileSize.x);
+        StoredValueCheck::CheckComponents(site, (field + "tileOffset").c_str(), &layer.tileOffset.x, 2, finite,
+                                          &defaults.tileOffset.x);
+        StoredValueCheck::CheckComponents(site, (field + "specularMetallic").c_str(), &layer.specularMetallic.x, 4,
+                                          finite, &defaults.specularMetallic.x);
+        layer.smoothness =
+            StoredValueCheck::Finite(site, (field + "smoothness").c_str(), layer.smoothness, defaults.smoothness);
+    }
+    // A scale that is not finite would place every sample of the terrain
+    // nowhere.
+    Vector3f scale = m_Heightmap.GetScale();
+    const float unitScale[3] = {1, 1, 1};
+    if (!StoredValueCheck::CheckComponents(site, "m_Heightmap.m_Scale", &scale.x, 3, StoredValueContract::Finite(),
+                                           unitScale))
+        m_Heightmap.SetScale(scale);
     m_Heightmap.CheckConsistency();
     m_TreeDatabase.ValidateTrees();
     m_DetailDatabase.CheckConsistency();

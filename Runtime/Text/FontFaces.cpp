@@ -94,7 +94,7 @@ bool ReadFaceInfo(const core::string& path, int faceIndex, core::string& typefac
 
 SystemFontLocation RegisterSystemFontAlias(const FaceKey& key, const SystemFontInfo& info)
 {
-    FaceKey target{core::string(info.typefaceName.c_str()), StyleOf(info.bold, info.italic)};
+    FaceKey target{core::string(info.familyName.c_str()), StyleOf(info.bold, info.italic)};
     auto it = gSystemFontMap->find(target);
     if (it != gSystemFontMap->end() && it->second.faceIndex != -1)
     {
@@ -256,7 +256,7 @@ const std::vector<core::string>& GetSystemFallbackFontNames()
             "Malgun Gothic", "MS Gothic",        "Nirmala UI"};
         for (const char* name : kFixed)
             names.push_back(core::string(name));
-        for (const char* const* platform = GetPlatformFallbackFontNames(); platform != nullptr && *platform != nullptr;
+        for (const char* const* platform = GetFallbackFontNames(); platform != nullptr && *platform != nullptr;
              ++platform)
             names.push_back(core::string(*platform));
         names.push_back(core::string("LastResort"));
@@ -269,13 +269,13 @@ std::vector<core::string> GetOSInstalledFontNames()
     if (font_faces::gSystemFontMap == nullptr)
     {
         font_faces::EnsureSystemFontMap();
-        for (const SystemFontInfo& info : GetAllSystemFonts())
+        for (const SystemFontInfo& info : ListSystemFonts())
         {
-            if (info.typefaceName.empty())
+            if (info.familyName.empty())
                 continue;
             RegisterSystemFont(
-                FaceKey{core::string(info.typefaceName.c_str()), font_faces::StyleOf(info.bold, info.italic)},
-                SystemFontLocation{core::string(info.filePath.c_str()), -1});
+                FaceKey{core::string(info.familyName.c_str()), font_faces::StyleOf(info.bold, info.italic)},
+                SystemFontLocation{core::string(info.path.c_str()), -1});
         }
     }
     std::vector<core::string> names;
@@ -356,9 +356,9 @@ FT_FaceRec_* FaceCache::LoadSystemFace(const FaceKey& key)
     else
     {
         const SystemFontInfo info =
-            FindSystemFontFile(key.name.c_str(), (key.style & kStyleBold) != 0, (key.style & kStyleItalic) != 0);
-        const core::string path(info.filePath.c_str());
-        const bool sameName = key.name == core::string(info.typefaceName.c_str());
+            FindSystemFont(key.name.c_str(), (key.style & kStyleBold) != 0, (key.style & kStyleItalic) != 0);
+        const core::string path(info.path.c_str());
+        const bool sameName = key.name == core::string(info.familyName.c_str());
         if (path.empty())
             location = RegisterMissingSystemFont(key);
         else if (font_faces::gScannedFontFiles->insert(path).second)

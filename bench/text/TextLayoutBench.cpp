@@ -52,8 +52,8 @@ struct Fixture
         Layout(); // renders and packs every glyph once
 
         FT_Init_FreeType(&library);
-        const SystemFontInfo info = FindSystemFontFile("DejaVu Sans", false, false);
-        FT_New_Face(library, info.filePath.c_str(), 0, &face);
+        const SystemFontInfo info = FindSystemFont("DejaVu Sans", false, false);
+        FT_New_Face(library, info.path.c_str(), 0, &face);
         FT_Set_Pixel_Sizes(face, 0, kSize);
     }
 

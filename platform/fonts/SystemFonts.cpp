@@ -2,12 +2,13 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 
+#include "Classes/Shell/DeviceSettings.h"
 #include "platform/BackgroundStart.h"
-#include "platform/ios/NSUserDefaults.h"
 
 namespace system_fonts
 {
@@ -25,20 +26,30 @@ std::string GetString(FcPattern* pattern, const char* object)
 SystemFontInfo InfoFromPattern(FcPattern* pattern)
 {
     SystemFontInfo info;
-    info.typefaceName = GetString(pattern, FC_FAMILY);
+    info.fontName = GetString(pattern, FC_POSTSCRIPT_NAME);
+    info.familyName = GetString(pattern, FC_FAMILY);
     info.styleName = GetString(pattern, FC_STYLE);
-    info.fontName = GetString(pattern, FC_FULLNAME);
-    if (info.fontName.empty())
-        info.fontName = GetString(pattern, FC_POSTSCRIPT_NAME);
-    info.filePath = GetString(pattern, FC_FILE);
-    if (info.filePath.size() > kMaxPathBytes)
-        info.filePath.clear();
+    info.path = GetString(pattern, FC_FILE);
+    if (info.path.size() > kMaxPathBytes)
+        info.path.clear();
     int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
     FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(pattern, FC_SLANT, 0, &slant);
     info.bold = weight >= FC_WEIGHT_BOLD;
     info.italic = slant != FC_SLANT_ROMAN;
     return info;
+}
+
+// Any of a font's family names may be the one asked for.
+bool HasFamily(FcPattern* pattern, const char* familyName)
+{
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+    {
+        if (family != nullptr && FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(familyName)) == 0)
+            return true;
+    }
+    return false;
 }
 
 std::once_flag gInitOnce;
@@ -62,39 +73,31 @@ void StartSystemFontsInBackground()
     system_fonts::GetBackgroundInit().Start([] { system_fonts::EnsureInit(); });
 }
 
-SystemFontInfo FindSystemFontFile(const char* typefaceName, bool bold, bool italic)
+SystemFontInfo FindSystemFont(const char* familyName, bool bold, bool italic)
 {
     ++system_fonts::gFindCount;
     system_fonts::EnsureInit();
     SystemFontInfo info;
-    if (typefaceName == nullptr || typefaceName[0] == '\0')
+    if (familyName == nullptr || familyName[0] == '\0')
         return info;
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(typefaceName));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
-    // The best face as installed: a plain match is prepared for rendering,
-    // where the configuration may fake a missing bold or italic and report
-    // the style asked for rather than the face's own.
+    // The faces as installed, best first: a plain match is prepared for
+    // rendering, where the configuration may fake a missing bold or italic
+    // and report the style asked for rather than the face's own. The first
+    // face of the family is its best match; other families never answer.
     FcResult result = FcResultNoMatch;
     FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    FcPattern* match = sorted != nullptr && sorted->nfont > 0 ? sorted->fonts[0] : nullptr;
-    if (match != nullptr)
+    for (int i = 0; sorted != nullptr && i < sorted->nfont; ++i)
     {
-        // Only the family asked for counts; any of its names may match.
-        bool sameFamily = false;
-        FcChar8* family = nullptr;
-        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+        if (system_fonts::HasFamily(sorted->fonts[i], familyName))
         {
-            if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(typefaceName)) == 0)
-                sameFamily = true;
-        }
-        if (sameFamily)
-        {
-            info = system_fonts::InfoFromPattern(match);
-            info.typefaceName = system_fonts::GetString(match, FC_FAMILY);
+            info = system_fonts::InfoFromPattern(sorted->fonts[i]);
+            break;
         }
     }
     if (sorted != nullptr)
@@ -103,71 +106,48 @@ SystemFontInfo FindSystemFontFile(const char* typefaceName, bool bold, bool ital
     return info;
 }
 
-std::vector<SystemFontInfo> GetAllSystemFonts()
+std::vector<SystemFontInfo> ListSystemFonts()
 {
     system_fonts::EnsureInit();
-    std::vector<SystemFontInfo> fonts;
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects =
-        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FULLNAME, FC_POSTSCRIPT_NAME, FC_FILE, FC_WEIGHT, FC_SLANT, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
-    if (set != nullptr)
+    // Fonts installed or removed since the last look are picked up, as a
+    // listing would.
+    FcInitBringUptoDate();
+    // The service's own font sets, installed fonts then those the
+    // application added, in the order it holds them (a font listing comes
+    // in hash order, which changes with the properties asked for). Families
+    // in the order of their first font; a font without a family belongs to
+    // none and is left out.
+    std::vector<std::pair<std::string, std::vector<SystemFontInfo>>> families;
+    std::unordered_map<std::string, size_t> familyIndex;
+    for (FcSetName setName : {FcSetSystem, FcSetApplication})
     {
-        for (int i = 0; i < set->nfont; ++i)
-            fonts.push_back(system_fonts::InfoFromPattern(set->fonts[i]));
-        FcFontSetDestroy(set);
+        FcFontSet* set = FcConfigGetFonts(nullptr, setName);
+        for (int i = 0; set != nullptr && i < set->nfont; ++i)
+        {
+            SystemFontInfo info = system_fonts::InfoFromPattern(set->fonts[i]);
+            if (info.familyName.empty())
+                continue;
+            auto [at, added] = familyIndex.emplace(info.familyName, families.size());
+            if (added)
+                families.emplace_back(info.familyName, std::vector<SystemFontInfo>());
+            families[at->second].second.push_back(std::move(info));
+        }
     }
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    // A stable order: the font service lists in cache order.
-    std::sort(fonts.begin(), fonts.end(),
-              [](const SystemFontInfo& a, const SystemFontInfo& b)
-              { return a.typefaceName != b.typefaceName ? a.typefaceName < b.typefaceName : a.filePath < b.filePath; });
+    std::vector<SystemFontInfo> fonts;
+    for (auto& family : families)
+    {
+        for (SystemFontInfo& info : family.second)
+            fonts.push_back(std::move(info));
+    }
     return fonts;
 }
 
-const char* const* GetPlatformFallbackFontNames()
+const char* const* GetFallbackFontNames()
 {
-    static std::vector<std::string> names;
-    static std::vector<const char*> pointers;
-    static std::once_flag once;
-    std::call_once(once,
-                   []
-                   {
-                       std::vector<SystemFontInfo> fonts = GetAllSystemFonts();
-                       for (const SystemFontInfo& font : fonts)
-                       {
-                           if (!font.typefaceName.empty() &&
-                               std::find(names.begin(), names.end(), font.typefaceName) == names.end())
-                               names.push_back(font.typefaceName);
-                       }
-                       std::vector<std::string> languages = HostPreferredLanguages();
-                       const std::string language = languages.empty() ? std::string() : languages.front();
-                       // Korean puts its own typeface first, Chinese its two; the installed
-                       // families have no such faces, so the first four are reordered the
-                       // same way: the fourth first for "ko", the second and third first for
-                       // "zh".
-                       if (names.size() >= 4)
-                       {
-                           if (language.rfind("ko", 0) == 0)
-                               std::rotate(names.begin(), names.begin() + 3, names.begin() + 4);
-                           else if (language.rfind("zh", 0) == 0)
-                           {
-                               std::vector<std::string> first(names.begin(), names.begin() + 4);
-                               names[0] = first[1];
-                               names[1] = first[2];
-                               names[2] = first[0];
-                               names[3] = first[3];
-                           }
-                       }
-                       for (const std::string& name : names)
-                           pointers.push_back(name.c_str());
-                       pointers.push_back(nullptr);
-                   });
-    return pointers.data();
+    return SystemFallbackFontNames();
 }
 
-int GetFindSystemFontFileCount()
+int GetFindSystemFontCount()
 {
     return system_fonts::gFindCount.load();
 }

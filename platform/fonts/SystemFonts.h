@@ -3,14 +3,17 @@
 #include <string>
 #include <vector>
 
-// One installed font as the platform describes it.
+// One installed font as the platform describes it; an attribute the font
+// lacks is an empty string.
 struct SystemFontInfo
 {
+    // The PostScript name.
     std::string fontName;
-    std::string typefaceName;
+    std::string familyName;
     std::string styleName;
-    // At most 256 bytes; empty when the font has no file.
-    std::string filePath;
+    // The font file; empty when the font has no file or its path is longer
+    // than 256 bytes (a cut path would name another file).
+    std::string path;
     bool bold = false;
     bool italic = false;
 };
@@ -19,15 +22,16 @@ struct SystemFontInfo
 // and returns at once; the first question about fonts waits for it.
 void StartSystemFontsInBackground();
 
-// The font file of a typeface in a style. Empty unless the matched family is
-// the one asked for (the font service always offers a substitute).
-SystemFontInfo FindSystemFontFile(const char* typefaceName, bool bold, bool italic);
-// Every installed font.
-std::vector<SystemFontInfo> GetAllSystemFonts();
-// Installed typeface names for missing glyphs, built once; for system
-// languages "ko" and "zh" the first four are put in that language's order.
-// Null-terminated.
-const char* const* GetPlatformFallbackFontNames();
-// How often FindSystemFontFile has been asked (the font code asks once per
-// typeface and style).
-int GetFindSystemFontFileCount();
+// The best installed font of a family in a style. The family is mandatory:
+// an empty record unless a font of that family matches (the font service
+// always offers a substitute). A style the family lacks gives its closest
+// face, whose bold and italic tell its own style.
+SystemFontInfo FindSystemFont(const char* familyName, bool bold, bool italic);
+// Every installed font with a family: the families in the order the font
+// service reports them, the fonts of each family in its order.
+std::vector<SystemFontInfo> ListSystemFonts();
+// The shell's fallback font names, ended by a null entry.
+const char* const* GetFallbackFontNames();
+// How often FindSystemFont has been asked (the font code asks once per
+// family and style).
+int GetFindSystemFontCount();

@@ -129,6 +129,9 @@ void Atlas::Load(System::String* text, System::String* imagesDirectory)
             {
                 page->width = atlas_reader::Int(tuple[0]);
                 page->height = atlas_reader::Int(tuple[1]);
+                const auto fits = [](int32_t side) { return side >= 0 && side <= texts::kAtlasMaxPageSize; };
+                if (!fits(page->width) || !fits(page->height))
+                    atlas_reader::Fail(texts::AtlasBadPageSize(line->ToUtf8(), page->width, page->height));
                 lines.ReadTuple(tuple);
             }
             page->format =

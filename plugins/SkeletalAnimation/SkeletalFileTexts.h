@@ -22,6 +22,14 @@ inline std::string JsonErrorAtLine(const char* message, int32_t line)
 // Atlas text.
 inline constexpr const char* kAtlasNoColon = "Invalid line: ";
 inline constexpr const char* kAtlasEndInHeader = "The atlas text ends inside a page or region header.";
+// A stated page size beyond any texture (or negative) would scale every
+// region's texture coordinates of the page to nothing.
+inline constexpr int32_t kAtlasMaxPageSize = 16384;
+inline std::string AtlasBadPageSize(const std::string& page, int32_t width, int32_t height)
+{
+    return "Page \"" + page + "\": size " + std::to_string(width) + " x " + std::to_string(height) +
+           " is not a page size (0 to take the texture's, else 1 to " + std::to_string(kAtlasMaxPageSize) + " a side)";
+}
 // The repeat words: u only, v only, both.
 inline constexpr const char* kAtlasRepeatU = "x";
 inline constexpr const char* kAtlasRepeatV = "y";
@@ -144,6 +152,18 @@ inline constexpr int32_t kBinaryTransformModeOrder[] = {0, 7, 1, 2, 6};
 
 // Reader messages.
 inline constexpr const char* kInvalidDocument = "Invalid skeleton file: the root is not an object.";
+// A number too large for a float reads as 0, as the parser gives it; said
+// once per file, naming the first such number.
+inline std::string SkeletonNumberOutOfRange(const std::string& file, const std::string& key, int32_t line,
+                                            const std::string& number, int32_t count)
+{
+    std::string text = (file.empty() ? std::string("Skeleton file") : "Skeleton file " + file) + ": ";
+    text += key.empty() ? std::string("a value") : "\"" + key + "\"";
+    text += " at line " + std::to_string(line) + " is " + number + ", which is no float; 0 is used";
+    if (count > 1)
+        text += " (as for " + std::to_string(count - 1) + " more numbers of the file)";
+    return text;
+}
 inline constexpr const char* kParentBoneNotFound = "Parent bone not found: ";
 inline constexpr const char* kSlotBoneNotFound = "Slot bone not found: ";
 inline constexpr const char* kIkBoneNotFound = "IK bone not found: ";

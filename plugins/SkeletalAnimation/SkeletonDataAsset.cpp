@@ -61,7 +61,12 @@ SkeletonData* SkeletonDataAsset::GetSkeletonData(bool quiet)
         if (skeletonFile->get_name()->ToLower()->Contains(System::String::New(texts::kBinaryAssetMarker)))
             read = ReadSkeletonDataFromBytes(skeletonFile->get_bytes(), loader, scale);
         else
-            read = ReadSkeletonDataFromText(skeletonFile->get_text(), loader, scale);
+        {
+            SkeletonJsonReader* reader = ro2ded::New<SkeletonJsonReader>(loader);
+            reader->scale = scale;
+            reader->sourceName = skeletonFile->get_name();
+            read = reader->ReadSkeletonData(skeletonFile->get_text());
+        }
     }
     catch (const ro2ded::ManagedException& e)
     {

@@ -1,6 +1,8 @@
 #include "plugins/SkeletalAnimation/SkeletonJson.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/ro2ded/ClassBuilder.h"
@@ -44,7 +46,7 @@ bool IsNumberChar(char16_t c)
 
 // The number text as ASCII, or empty when it holds anything else (it cannot,
 // by GetLastIndexOfNumber, but the parse must not assume so).
-template <typename T> T ParseNumber(System::String* text)
+template <typename T> T ParseNumber(System::String* text, bool* overflow = nullptr)
 {
     std::string ascii;
     ascii.reserve(static_cast<size_t>(text->get_Length()));
@@ -59,6 +61,16 @@ template <typename T> T ParseNumber(System::String* text)
     if (first == last || *first == '+')
         return 0;
     auto result = std::from_chars(first, last, value);
+    if (result.ec == std::errc::result_out_of_range && result.ptr == last && overflow != nullptr)
+    {
+        // Too large or too small for T: only the first is a value lost (the
+        // second is 0 to the precision at hand).
+        double wide = 0;
+        const auto widened = std::from_chars(first, last, wide);
+        *overflow = widened.ec == std::errc()
+                        ? std::fabs(wide) > double(std::numeric_limits<T>::max())
+                        : ascii.find("e-") == std::string::npos && ascii.find("E-") == std::string::npos;
+    }
     if (result.ec != std::errc() || result.ptr != last)
         return 0;
     return value;
@@ -288,12 +300,16 @@ System::String* SkeletonJsonLexer::GetNumberString()
 
 float SkeletonJsonLexer::ParseFloatNumber()
 {
-    return skeleton_json::ParseNumber<float>(GetNumberString());
+    lastNumberText = GetNumberString();
+    lastNumberOverflowed = false;
+    return skeleton_json::ParseNumber<float>(lastNumberText, &lastNumberOverflowed);
 }
 
 double SkeletonJsonLexer::ParseDoubleNumber()
 {
-    return skeleton_json::ParseNumber<double>(GetNumberString());
+    lastNumberText = GetNumberString();
+    lastNumberOverflowed = false;
+    return skeleton_json::ParseNumber<double>(lastNumberText, &lastNumberOverflowed);
 }
 
 void SkeletonJsonLexer::DefineClass(ro2ded::ClassBuilder<SkeletonJsonLexer>& c)
@@ -323,6 +339,11 @@ System::Object* SkeletonJsonParser::Parse(System::String* text)
 {
     errorMessage = nullptr;
     depth = 0;
+    outOfRangeCount = 0;
+    firstOutOfRangeLine = 0;
+    firstOutOfRangeNumber = nullptr;
+    firstOutOfRangeKey = nullptr;
+    currentKey = nullptr;
     lexer = ro2ded::New<SkeletonJsonLexer>(text);
     lexer->parseNumbersAsFloat = parseNumbersAsFloat;
     return ParseValue();
@@ -354,9 +375,18 @@ System::Object* SkeletonJsonParser::ParseValue()
     case SkeletonJsonToken::String:
         return CheckLexer(lexer->ParseString());
     case SkeletonJsonToken::Number:
-        if (parseNumbersAsFloat)
-            return ro2ded::Box<float>(CheckLexer(lexer->ParseFloatNumber()));
-        return ro2ded::Box<double>(CheckLexer(lexer->ParseDoubleNumber()));
+    {
+        System::Object* number = parseNumbersAsFloat ? ro2ded::Box<float>(CheckLexer(lexer->ParseFloatNumber()))
+                                                     : ro2ded::Box<double>(CheckLexer(lexer->ParseDoubleNumber()));
+        // The number reads as 0; its place is kept for the reader to name.
+        if (lexer->lastNumberOverflowed && outOfRangeCount++ == 0)
+        {
+            firstOutOfRangeLine = lexer->lineNumber;
+            firstOutOfRangeNumber = lexer->lastNumberText;
+            firstOutOfRangeKey = currentKey;
+        }
+        return number;
+    }
     case SkeletonJsonToken::ObjectStart:
     case SkeletonJsonToken::ArrayStart:
     {
@@ -404,7 +434,10 @@ System::Object* SkeletonJsonParser::ParseObject()
             TriggerError(texts::kJsonColonExpected);
             return nullptr;
         }
+        System::String* outerKey = currentKey;
+        currentKey = name;
         System::Object* value = ParseValue();
+        currentKey = outerKey;
         if (errorMessage != nullptr)
             return nullptr;
         map->set_Item(name, value);

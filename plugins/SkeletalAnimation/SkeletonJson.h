@@ -45,6 +45,10 @@ struct SkeletonJsonLexer : System::Object
     int32_t index = 0;
     bool success = true;
     System::ArrayOf<char16_t>* stringBuffer = nullptr;
+    // The text of the last number read, and whether it was too large for
+    // its type (it then reads as 0).
+    System::String* lastNumberText = nullptr;
+    bool lastNumberOverflowed = false;
 
     explicit SkeletonJsonLexer(System::String* text);
 
@@ -80,6 +84,14 @@ struct SkeletonJsonParser : System::Object
     bool parseNumbersAsFloat = false;
     SkeletonJsonLexer* lexer = nullptr;
     int32_t depth = 0;
+    // Numbers too large for their type (read as 0) in the last parse: how
+    // many, and the first one's line, text and member name (null outside an
+    // object).
+    int32_t outOfRangeCount = 0;
+    int32_t firstOutOfRangeLine = 0;
+    System::String* firstOutOfRangeNumber = nullptr;
+    System::String* firstOutOfRangeKey = nullptr;
+    System::String* currentKey = nullptr;
 
     SkeletonJsonParser() = default;
 

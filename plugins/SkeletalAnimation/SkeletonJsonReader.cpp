@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -262,6 +263,7 @@ SkeletonJsonReader::SkeletonJsonReader(AttachmentLoader* loader)
 
 SkeletonData* SkeletonJsonReader::ReadSkeletonDataFromPath(System::String* path)
 {
+    sourceName = path;
     SkeletonData* data = ReadSkeletonData(System::IO::File::ReadAllText(path));
     data->name = System::IO::Path::GetFileNameWithoutExtension(path);
     return data;
@@ -276,6 +278,10 @@ SkeletonData* SkeletonJsonReader::ReadSkeletonData(System::String* text)
     JsonObject* root = ro2ded::As<JsonObject>(parser->Parse(text));
     if (root == nullptr)
         Fail(kInvalidDocument);
+    if (parser->outOfRangeCount > 0)
+        GameLog::LogWarning(System::String::New(SkeletonNumberOutOfRange(
+            ro2ded::ToUtf8(sourceName), ro2ded::ToUtf8(parser->firstOutOfRangeKey), parser->firstOutOfRangeLine,
+            ro2ded::ToUtf8(parser->firstOutOfRangeNumber), parser->outOfRangeCount)));
 
     SkeletonData* data = ro2ded::New<SkeletonData>();
     System::Object* section = nullptr;

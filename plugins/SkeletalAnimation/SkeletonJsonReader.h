@@ -13,6 +13,9 @@ struct SkeletonJsonReader : System::Object
     float scale = 1.0f;
     AttachmentLoader* attachmentLoader = nullptr;
     PendingLinkedMeshList* pendingLinkedMeshes = nullptr;
+    // The file the text comes from, named in the reader's warnings (null:
+    // none).
+    System::String* sourceName = nullptr;
 
     explicit SkeletonJsonReader(System::ArrayOf<Atlas*>* atlases);
     explicit SkeletonJsonReader(AttachmentLoader* attachmentLoader);

@@ -62,11 +62,20 @@ template <typename G> GraphSettingsField GraphSettingsBool(const char* key, bool
             }};
 }
 
+// A stored number: no setting of a graph is NaN or infinite (an agent radius
+// of Infinity would leave no walkable cell and stall every scan).
 template <typename G> GraphSettingsField GraphSettingsFloat(const char* key, float G::*member)
 {
     return {key, [=](NavigationGraph* g, GraphJsonWriter& out) { out.Float(GraphSettingsAs<G>(g)->*member); },
             [=](NavigationGraph* g, const JsonValue& v)
-            { GraphSettingsAs<G>(g)->*member = JsonTypeConverter::ToFloat(v); }};
+            {
+                const float value = JsonTypeConverter::ToFloat(v);
+                if (!std::isfinite(value))
+                    ro2ded::RaiseInvalidOperationException((std::string("The stored setting '") + key + "' is " +
+                                                            std::to_string(value) + "; it must be finite")
+                                                               .c_str());
+                GraphSettingsAs<G>(g)->*member = value;
+            }};
 }
 
 // A stored size: a grid built from a size that is not a finite number above

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,47 @@ TEST_F(AnimationClipTest, DamagedBuiltDataIsDroppedAfterReading)
     EXPECT_EQ(1, log.CountMessages("Animation Clip Walk has damaged built data", kLogTypeError));
     // The curves are kept.
     EXPECT_EQ(1u, loaded->GetPositionCurves().size());
+}
+
+// Built-data times out of their contract (not finite, past a day of
+// seconds, a stop before the start) take a new constant's times with a line
+// naming the clip and the field; the clip's length follows.
+TEST_F(AnimationClipTest, StoredClipTimesOutOfTheirRangeAreReplacedNamingTheField)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float start, stop;
+        float keptStart, keptStop;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {0.0f, 0.2f, 0.0f, 0.2f, {}},
+        {0.0f, -1e30f, 0.0f, 1.0f, {"m_MuscleClip.m_StopTime -1e+30 is not in [0, 100000]; 1 is used"}},
+        {0.0f, 1e38f, 0.0f, 1.0f, {"m_MuscleClip.m_StopTime 1e+38 is not in [0, 100000]; 1 is used"}},
+        {2.0f, 1.5f, 2.0f, 3.0f, {"m_MuscleClip.m_StopTime 1.5 is not in [2, 100000]; 3 is used"}},
+        {nan, 0.5f, 0.0f, 0.5f, {"m_MuscleClip.m_StartTime nan is not in [-100000, 100000]; 0 is used"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stop);
+        ScopedObject<AnimationClip> clip;
+        FillClip(*clip, false);
+        auto* constant = const_cast<ossira::ClipMuscleConstant*>(clip->GetMuscleClip());
+        constant->m_StartTime = c.start;
+        constant->m_StopTime = c.stop;
+        const std::vector<UInt8> bytes = WriteClip(*clip, 0, nullptr);
+        LogCapture log;
+        ScopedObject<AnimationClip> loaded;
+        ReadClipPlain(*loaded, bytes, 0);
+        ASSERT_NE(nullptr, loaded->GetMuscleClip());
+        EXPECT_EQ(c.keptStart, loaded->GetMuscleClip()->m_StartTime);
+        EXPECT_EQ(c.keptStop, loaded->GetMuscleClip()->m_StopTime);
+        EXPECT_FLOAT_EQ(c.keptStop - c.keptStart, loaded->GetLength());
+        ASSERT_EQ(c.lines.size(), log.messages.size());
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ("(not from a file): AnimationClip 'Walk': " + c.lines[i], log.messages[i].text);
+    }
 }
 
 // Older stored layouts, written field by field.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -443,6 +444,118 @@ TEST_F(AnimatorControllerTest, DamagedFileDataLogsOneErrorOnLoad)
         EXPECT_EQ(1u, log.messages.size()) << kind;
         EXPECT_EQ(1, log.CountMessages("Animator Controller Hero has damaged data", kLogTypeError)) << kind;
         EXPECT_EQ(0u, copy->GetControllerConstant()->m_StateMachineArray[0]->m_DefaultState);
+    }
+}
+
+// Stored transition and state times and condition thresholds that are not
+// finite (a NaN duration leaves the cross-fade unfinished for good) take the
+// record's defaults, and a condition, state or blend tree naming a parameter
+// the controller lacks is said once; each line names the controller and the
+// field.
+TEST_F(AnimatorControllerTest, StoredTransitionValuesOutOfTheirContractAreNamedOnLoad)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const char* idleToRun = "m_Controller.m_StateMachineArray[0].m_StateConstantArray[0].m_TransitionConstantArray[0]";
+    using Damage = void (*)(ControllerConstant&, float);
+    struct Case
+    {
+        Damage damage;
+        float value;
+        std::string line; // empty: no line
+    };
+    const Damage duration = [](ControllerConstant& c, float v)
+    { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_TransitionDuration = v; };
+    const Damage threshold = [](ControllerConstant& c, float v)
+    {
+        c.m_StateMachineArray[0]
+            ->m_StateConstantArray[0]
+            ->m_TransitionConstantArray[0]
+            ->m_ConditionConstantArray[0]
+            ->m_EventThreshold = v;
+    };
+    const Case cases[] = {
+        {duration, 0.5f, ""},
+        {duration, nan, std::string(idleToRun) + ".m_TransitionDuration nan is not at least 0; 0 is used"},
+        {duration, -1.0f, std::string(idleToRun) + ".m_TransitionDuration -1 is not at least 0; 0 is used"},
+        {[](ControllerConstant& c, float v)
+         { c.m_StateMachineArray[0]->m_StateConstantArray[1]->m_TransitionConstantArray[0]->m_ExitTime = v; },
+         inf,
+         "m_Controller.m_StateMachineArray[0].m_StateConstantArray[1].m_TransitionConstantArray[0].m_ExitTime inf "
+         "is not finite; 0.9 is used"},
+        {threshold, nan,
+         std::string(idleToRun) + ".m_ConditionConstantArray[0].m_EventThreshold nan is not finite; 0 is used"},
+        {[](ControllerConstant& c, float)
+         {
+             c.m_StateMachineArray[0]
+                 ->m_StateConstantArray[0]
+                 ->m_TransitionConstantArray[0]
+                 ->m_ConditionConstantArray[0]
+                 ->m_EventID = NameID("Sprint");
+         },
+         0.0f,
+         std::string(idleToRun) + ".m_ConditionConstantArray[0].m_EventID names the parameter id " +
+             std::to_string(NameID("Sprint")) + ", which the controller lacks; the condition is never met"},
+        {[](ControllerConstant& c, float)
+         {
+             c.m_StateMachineArray[0]
+                 ->m_SelectorStateConstantArray[0]
+                 ->m_TransitionConstantArray[0]
+                 ->m_ConditionConstantArray[0]
+                 ->m_EventID = NameID("Upper");
+         },
+         0.0f,
+         "m_Controller.m_StateMachineArray[0].m_SelectorStateConstantArray[0].m_TransitionConstantArray[0]."
+         "m_ConditionConstantArray[0].m_EventID names the parameter \"Upper\", which the controller lacks; the "
+         "condition is never met"},
+        {[](ControllerConstant& c, float v) { c.m_StateMachineArray[0]->m_StateConstantArray[1]->m_Speed = v; }, nan,
+         "m_Controller.m_StateMachineArray[0].m_StateConstantArray[1].m_Speed nan is not finite; 1 is used"},
+        {[](ControllerConstant& c, float)
+         {
+             c.m_StateMachineArray[0]
+                 ->m_StateConstantArray[1]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_BlendEventID = NameID("Sprint");
+         },
+         0.0f,
+         "m_Controller.m_StateMachineArray[0].m_StateConstantArray[1].m_BlendTreeConstantArray[0].m_NodeArray[0]."
+         "m_BlendEventID names the parameter id " +
+             std::to_string(NameID("Sprint")) + ", which the controller lacks; it reads as 0"},
+        {[](ControllerConstant& c, float)
+         {
+             c.m_StateMachineArray[1]
+                 ->m_StateConstantArray[0]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_BlendDirectData->m_ChildBlendEventIDArray[1] = NameID("Upper");
+         },
+         0.0f,
+         "m_Controller.m_StateMachineArray[1].m_StateConstantArray[0].m_BlendTreeConstantArray[0].m_NodeArray[0]."
+         "m_BlendDirectData.m_ChildBlendEventIDArray[1] names the parameter \"Upper\", which the controller lacks; "
+         "it reads as 0"},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedObject<AnimatorController> source;
+        FillTwoLayerController(*source);
+        c.damage(*source->GetControllerConstant(), c.value);
+        TypeTree tree;
+        GenerateTypeTree(*source, tree, 0);
+        const std::vector<UInt8> stored = WriteObject(*source);
+        for (ReaderKind kind : kAllReaders)
+        {
+            ScopedObject<AnimatorController> copy;
+            LogCapture log;
+            Read(kind, tree, stored, *copy);
+            if (c.line.empty())
+            {
+                EXPECT_TRUE(log.messages.empty()) << kind;
+                continue;
+            }
+            ASSERT_EQ(1u, log.messages.size()) << kind << " " << c.line;
+            EXPECT_EQ("(not from a file): AnimatorController 'Hero': " + c.line, log.messages[0].text) << kind;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/RectTransformPropertyBinding.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -226,6 +227,22 @@ void RectTransform::SendReapplyDrivenProperties()
 void RectTransform::SetReapplyDrivenPropertiesFunction(ReapplyDrivenPropertiesFunction function)
 {
     RectTransformDetail::g_ReapplyDrivenProperties = function;
+}
+
+// A stored anchor, position, size or pivot that is not finite would spread
+// into every rectangle below it: it takes Reset's value.
+void RectTransform::CheckConsistency()
+{
+    Super::CheckConsistency();
+    using namespace RectTransformDetail;
+    const StoredValueSite site(*this);
+    const StoredValueContract finite = StoredValueContract::Finite();
+    const Vector2f origin(0.0f, 0.0f);
+    StoredValueCheck::CheckComponents(site, "m_AnchorMin", &m_AnchorMin.x, 2, finite, &kDefaultAnchor.x);
+    StoredValueCheck::CheckComponents(site, "m_AnchorMax", &m_AnchorMax.x, 2, finite, &kDefaultAnchor.x);
+    StoredValueCheck::CheckComponents(site, "m_AnchoredPosition", &m_AnchoredPosition.x, 2, finite, &origin.x);
+    StoredValueCheck::CheckComponents(site, "m_SizeDelta", &m_SizeDelta.x, 2, finite, &kDefaultSizeDelta.x);
+    StoredValueCheck::CheckComponents(site, "m_Pivot", &m_Pivot.x, 2, finite, &kDefaultPivot.x);
 }
 
 void RectTransform::Reset()

@@ -43,6 +43,7 @@ public:
     static void CleanupClass();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
     void Deactivate(DeactivateOperation operation) override;
     void Reset() override;
     void ResetLayoutValues() override;

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
 #include "Runtime/BaseClasses/transform/TransformType.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 
@@ -103,10 +104,15 @@ bool IsNonFinite(float value)
     return (bits & 0x7F800000u) == 0x7F800000u;
 }
 
-void ZeroNonFinite(float& value)
+// Each component that is not finite becomes 0; the vector is named once
+// with what it keeps.
+void ZeroNonFinite(const Transform& transform, const char* field, float* components, int count)
 {
-    if (IsNonFinite(value))
-        value = 0.0f;
+    float kept[4];
+    for (int i = 0; i < count; ++i)
+        kept[i] = IsNonFinite(components[i]) ? 0.0f : components[i];
+    StoredValueCheck::CheckComponents(StoredValueSite(transform), field, components, count,
+                                      StoredValueContract::Finite(), kept);
 }
 
 void AddChildIfMissing(Transform& parent, Transform& child);
@@ -410,11 +416,9 @@ void Transform::CheckConsistency()
 {
     Super::CheckConsistency();
 
-    float* values[10] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
-                         &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,
-                         &m_LocalScale.y,    &m_LocalScale.z};
-    for (float* value : values)
-        ZeroNonFinite(*value);
+    ZeroNonFinite(*this, "m_LocalRotation", &m_LocalRotation.x, 4);
+    ZeroNonFinite(*this, "m_LocalPosition", &m_LocalPosition.x, 3);
+    ZeroNonFinite(*this, "m_LocalScale", &m_LocalScale.x, 3);
 
     const Quaternionf& q = m_LocalRotation;
     const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);

@@ -386,22 +386,85 @@ TEST_F(PhysicsManagerFileTest, StoredValuesGoThroughTheSetters)
     EXPECT_TRUE(read->GetIgnoreLayerCollision(3, 7));
 }
 
-// Stored gravity that is not finite is replaced by the default, with a line
-// naming the settings and the field.
+// Stored gravity that is not finite, or past a million in a component, is
+// replaced by the default, with a line naming the settings and the field.
 TEST_F(PhysicsManagerFileTest, StoredGravityThatIsNotFiniteIsReplacedNamingTheField)
 {
-    StoredSettingsV3 stored;
-    stored.m_Gravity = {};
-    stored.m_Gravity.y = std::numeric_limits<float>::infinity();
-    TypeTree tree(kMemTypeTree);
-    ASSERT_TRUE(physics_file::WriteObjectsFile(path, {}, {StandIn(10, stored, tree)}));
-    ReadManager(10, false);
-    LogCapture log;
-    manager->CheckConsistency();
-    manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    EXPECT_EQ(1, log.CountMessages("m_Gravity (0, inf, 0) is not finite; (0, -9.81, 0) is used", kLogTypeError));
-    EXPECT_EQ(Vector3f(0, -9.81f, 0), manager->GetGravity());
-    EXPECT_EQ(PxVec3(0, -9.81f, 0), Scene().getGravity());
+    struct Case
+    {
+        float y;
+        Vector3f kept;
+        const char* line; // empty: no line
+    };
+    const Case cases[] = {
+        {std::numeric_limits<float>::infinity(), Vector3f(0, -9.81f, 0),
+         "m_Gravity (0, inf, 0) is not finite; (0, -9.81, 0) is used"},
+        {1e30f, Vector3f(0, -9.81f, 0),
+         "m_Gravity (0, 1e+30, 0) is not in [-1e+06, 1e+06] in every component; (0, -9.81, 0) is used"},
+        {-1e6f, Vector3f(0, -1e6f, 0), ""},
+    };
+    for (const Case& c : cases)
+    {
+        StoredSettingsV3 stored;
+        stored.m_Gravity = {};
+        stored.m_Gravity.y = c.y;
+        TypeTree tree(kMemTypeTree);
+        ASSERT_TRUE(physics_file::WriteObjectsFile(path, {}, {StandIn(10, stored, tree)}));
+        ReadManager(10, false);
+        LogCapture log;
+        manager->CheckConsistency();
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        if (c.line[0] != '\0')
+            EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError)) << c.y;
+        else
+            EXPECT_TRUE(log.messages.empty()) << c.y;
+        EXPECT_EQ(c.kept, manager->GetGravity()) << c.y;
+        EXPECT_EQ(PxVec3(c.kept.x, c.kept.y, c.kept.z), Scene().getGravity()) << c.y;
+    }
+}
+
+// Stored thresholds that are not finite (or negative) take the defaults with
+// a line naming the field; the scene gets the kept bounce threshold.
+TEST_F(PhysicsManagerFileTest, StoredThresholdsOutOfTheirRangeAreReplacedNamingTheField)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float bounce, sleep, offset;
+        float keptBounce, keptSleep, keptOffset;
+        const char* line; // empty: no line
+    };
+    const Case cases[] = {
+        {4.0f, 0.25f, 0.02f, 4.0f, 0.25f, 0.02f, ""},
+        {nan, 0.25f, 0.02f, 2.0f, 0.25f, 0.02f, "m_BounceThreshold nan is not at least 0; 2 is used"},
+        {-1.0f, 0.25f, 0.02f, 2.0f, 0.25f, 0.02f, "m_BounceThreshold -1 is not at least 0; 2 is used"},
+        {4.0f, inf, 0.02f, 4.0f, 0.005f, 0.02f, "m_SleepThreshold inf is not at least 0; 0.005 is used"},
+        {4.0f, 0.25f, inf, 4.0f, 0.25f, 0.01f, "m_DefaultContactOffset inf is not above 0; 0.01 is used"},
+    };
+    for (const Case& c : cases)
+    {
+        StoredSettingsV3 stored;
+        stored.m_Gravity = {};
+        stored.m_Gravity.y = -9.81f;
+        stored.m_BounceThreshold = c.bounce;
+        stored.m_SleepThreshold = c.sleep;
+        stored.m_DefaultContactOffset = c.offset;
+        TypeTree tree(kMemTypeTree);
+        ASSERT_TRUE(physics_file::WriteObjectsFile(path, {}, {StandIn(10, stored, tree)}));
+        ReadManager(10, false);
+        LogCapture log;
+        manager->CheckConsistency();
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(c.keptBounce, manager->GetBounceThreshold()) << c.line;
+        EXPECT_EQ(c.keptSleep, manager->GetSleepThreshold()) << c.line;
+        EXPECT_EQ(c.keptOffset, manager->GetDefaultContactOffset()) << c.line;
+        EXPECT_EQ(c.keptBounce, Scene().getBounceThresholdVelocity()) << c.line;
+        if (c.line[0] != '\0')
+            EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError)) << c.line;
+        else
+            EXPECT_TRUE(log.messages.empty());
+    }
 }
 
 TEST_F(PhysicsManagerFileTest, OldNamesAndAShortMatrixAreAccepted)

@@ -463,6 +463,46 @@ TEST_F(RigidbodyTest, AStoredMassOutsideTheRangeIsReplacedNamingTheField)
         Object::Delete(body);
     }
 }
+
+// Stored damping that is not finite or is negative takes the default with a
+// line naming the body and the field.
+TEST_F(RigidbodyTest, AStoredDampingOutOfItsRangeIsReplacedNamingTheField)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/bodies";
+    struct Case
+    {
+        float drag, angularDrag;
+        float keptDrag, keptAngularDrag;
+        const char* line; // empty: no line
+    };
+    const Case cases[] = {
+        {0.5f, 0.25f, 0.5f, 0.25f, ""},
+        {-1.0f, 0.25f, 0.0f, 0.25f, "m_Drag -1 is not at least 0; 0 is used"},
+        {std::numeric_limits<float>::quiet_NaN(), 0.25f, 0.0f, 0.25f, "m_Drag nan is not at least 0; 0 is used"},
+        {0.5f, std::numeric_limits<float>::infinity(), 0.5f, 0.05f,
+         "m_AngularDrag inf is not at least 0; 0.05 is used"},
+    };
+    for (const Case& c : cases)
+    {
+        StoredBodyV1 stored;
+        stored.m_Drag = c.drag;
+        stored.m_AngularDrag = c.angularDrag;
+        Rigidbody* body = LoadStoredBody(path, stored);
+        ASSERT_NE(nullptr, body);
+        LogCapture log;
+        body->CheckConsistency();
+        EXPECT_FLOAT_EQ(c.keptDrag, body->GetDrag()) << c.line;
+        EXPECT_FLOAT_EQ(c.keptAngularDrag, body->GetAngularDrag()) << c.line;
+        if (c.line[0] != '\0')
+            EXPECT_EQ(
+                1, log.CountMessages(std::string("(not from a file): Rigidbody 'Rigidbody': ") + c.line, kLogTypeError))
+                << c.line;
+        else
+            EXPECT_TRUE(log.messages.empty());
+        Object::Delete(body);
+    }
+}
 } // namespace rigidbody_tests
 
 namespace rigidbody_tests

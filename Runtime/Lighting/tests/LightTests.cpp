@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,41 @@ struct StoredLight
 
 class LightTest : public LightingTest
 {
+};
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+// The shadow record and the numbers of a light as a damaged file holds them.
+struct StoredShadows
+{
+    float strength = 1.0f, bias = 0.05f, normalBias = 0.4f, nearPlane = 0.2f;
+    static const char* GetTypeString() { return "ShadowSettings"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        SInt32 type = 1, resolution = -1, custom = -1;
+        transfer.Transfer(type, "m_Type");
+        transfer.Transfer(resolution, "m_Resolution");
+        transfer.Transfer(custom, "m_CustomResolution");
+        transfer.Transfer(strength, "m_Strength");
+        transfer.Transfer(bias, "m_Bias");
+        transfer.Transfer(normalBias, "m_NormalBias");
+        transfer.Transfer(nearPlane, "m_NearPlane");
+    }
+};
+struct StoredLitLight
+{
+    float intensity = 1.0f, range = 10.0f, colorTemperature = 6570.0f;
+    StoredShadows shadows;
+    static const char* GetTypeString() { return "Light"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(10);
+        transfer.Transfer(intensity, "m_Intensity");
+        transfer.Transfer(range, "m_Range");
+        transfer.Transfer(shadows, "m_Shadows");
+        transfer.Transfer(colorTemperature, "m_ColorTemperature");
+    }
 };
 
 TEST_F(LightTest, ConsistencyClampsAnglesPlanesAndDropsUnfitCookies)
@@ -179,6 +215,61 @@ TEST_F(LightTest, FinalColourBakeTypeAndRemainingClamps)
     EXPECT_EQ(3.0f, d.m_Shadows.m_NormalBias);
     EXPECT_EQ(1.0f, d.m_Shadows.m_Strength);
     EXPECT_EQ(0.0f, d.m_BounceIntensity);
+}
+
+// A stored number that is not finite passes the clamps (a NaN shadow
+// strength turns every lit surface black): it takes the field's default with
+// a line naming the light and the field; finite values are clamped silently.
+TEST_F(LightTest, StoredNumbersThatAreNotFiniteTakeTheirDefaultsWithALine)
+{
+    using Store = void (*)(StoredLitLight&, float);
+    using Kept = float (*)(const SharedLightData&);
+    struct Case
+    {
+        const char* field;
+        Store store;
+        Kept kept;
+        float stored, expected;
+        const char* line; // empty: no line
+    };
+    const Store strength = [](StoredLitLight& l, float v) { l.shadows.strength = v; };
+    const Kept keptStrength = [](const SharedLightData& d) { return d.m_Shadows.m_Strength; };
+    const Case cases[] = {
+        {"m_Shadows.m_Strength", strength, keptStrength, kNaN, 1.0f, "nan is not finite; 1 is used"},
+        {"m_Shadows.m_Strength", strength, keptStrength, kInf, 1.0f, "inf is not finite; 1 is used"},
+        {"m_Shadows.m_Strength", strength, keptStrength, 3.0f, 1.0f, ""},
+        {"m_Shadows.m_Bias", [](StoredLitLight& l, float v) { l.shadows.bias = v; },
+         [](const SharedLightData& d) { return d.m_Shadows.m_Bias; }, -kInf, 0.05f, "-inf is not finite; 0.05 is used"},
+        {"m_Shadows.m_NormalBias", [](StoredLitLight& l, float v) { l.shadows.normalBias = v; },
+         [](const SharedLightData& d) { return d.m_Shadows.m_NormalBias; }, kNaN, 0.4f,
+         "nan is not finite; 0.4 is used"},
+        {"m_Shadows.m_NearPlane", [](StoredLitLight& l, float v) { l.shadows.nearPlane = v; },
+         [](const SharedLightData& d) { return d.m_Shadows.m_NearPlane; }, kNaN, 0.2f,
+         "nan is not finite; 0.2 is used"},
+        {"m_Intensity", [](StoredLitLight& l, float v) { l.intensity = v; },
+         [](const SharedLightData& d) { return d.m_Intensity; }, kNaN, 1.0f, "nan is not finite; 1 is used"},
+        {"m_Range", [](StoredLitLight& l, float v) { l.range = v; }, [](const SharedLightData& d) { return d.m_Range; },
+         kInf, 10.0f, "inf is not finite; 10 is used"},
+        {"m_ColorTemperature", [](StoredLitLight& l, float v) { l.colorTemperature = v; },
+         [](const SharedLightData& d) { return d.m_ColorTemperature; }, kNaN, 6570.0f,
+         "nan is not finite; 6570 is used"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        Light* light = MakeLight("Sun", kLightDirectional);
+        StoredLitLight stored;
+        c.store(stored, c.stored);
+        settings_test::ReadThroughTypeTree(stored, *light);
+        LogCapture log;
+        light->CheckConsistency();
+        EXPECT_FLOAT_EQ(c.expected, c.kept(light->GetLightData()));
+        if (c.line[0] == '\0')
+            EXPECT_TRUE(log.messages.empty());
+        else
+            EXPECT_EQ(1, log.CountMessages(std::string("(not from a file): Light 'Sun': ") + c.field + " " + c.line,
+                                           kLogTypeError));
+    }
 }
 
 TEST_F(LightTest, OlderStoredVersionsUpgradeThroughTheTypeTreeReader)

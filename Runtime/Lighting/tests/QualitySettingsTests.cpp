@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace quality_settings_tests
@@ -107,6 +109,59 @@ TEST_F(QualitySettingsTest, LevelChoiceIsClampedRememberedAndReadBackAfterAResta
         loaded->CheckConsistency();
         loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
         EXPECT_EQ(c.expected, loaded->GetCurrentIndex());
+    }
+}
+
+// A stored shadow float that is not finite takes the template level's value,
+// a negative one the clamp's 0, and a current level past the table the last
+// level, each with a line naming the field; values in range load silently.
+TEST_F(QualitySettingsTest, StoredValuesOutOfTheirRangeAreNamedWithWhatIsKept)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float shadowDistance, cascade2Split;
+        int current;
+        float keptDistance, keptSplit;
+        int keptCurrent;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {40.0f, 0.5f, 1, 40.0f, 0.5f, 1, {}},
+        {nan, 0.5f, 1, 15.0f, 0.5f, 1, {"m_QualitySettings[1].shadowDistance nan is not finite; 15 is used"}},
+        {-3.0f, 0.5f, 1, 0.0f, 0.5f, 1, {"m_QualitySettings[1].shadowDistance -3 is not at least 0; 0 is used"}},
+        {40.0f,
+         std::numeric_limits<float>::infinity(),
+         1,
+         40.0f,
+         1.0f / 3.0f,
+         1,
+         {"m_QualitySettings[1].shadowCascade2Split inf is not finite; 0.333333 is used"}},
+        {40.0f, 0.5f, 7, 40.0f, 0.5f, 2, {"m_CurrentQuality 7 is not in [0, 2]; 2 is used"}},
+        {40.0f, 0.5f, -1, 40.0f, 0.5f, 0, {"m_CurrentQuality -1 is not in [0, 2]; 0 is used"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shadowDistance);
+        std::vector<QualitySetting> levels;
+        CreateDefaultQualityLevels(levels);
+        levels.resize(3);
+        levels[1].shadowDistance = c.shadowDistance;
+        levels[1].shadowCascade2Split = c.cascade2Split;
+        ScopedObject<QualitySettings> loaded;
+        StoredQualitySettings stored;
+        stored.version = QualitySettings::kSerializedVersion;
+        stored.current = c.current;
+        stored.levels = levels;
+        settings_test::ReadThroughTypeTree(stored, *loaded);
+        LogCapture log;
+        loaded->CheckConsistency();
+        EXPECT_EQ(c.keptCurrent, loaded->GetCurrentIndex());
+        EXPECT_FLOAT_EQ(c.keptDistance, loaded->GetLevels()[1].shadowDistance);
+        EXPECT_FLOAT_EQ(c.keptSplit, loaded->GetLevels()[1].shadowCascade2Split);
+        ASSERT_EQ(c.lines.size(), log.messages.size());
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ("(not from a file): QualitySettings 'QualitySettings': " + c.lines[i], log.messages[i].text);
     }
 }
 

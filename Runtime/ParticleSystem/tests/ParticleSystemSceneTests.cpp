@@ -166,6 +166,74 @@ TEST_F(SceneWorld, StoredValuesNoModuleCanHoldAreReplacedNamingFileSystemAndFiel
     }
 }
 
+// Stored limits, rates, lifetimes and sizes below what the module holds are
+// raised by its clamps as before, now with a line naming the scene file, the
+// system and the field. Each case writes a marker and turns it into the bad
+// value in the file's bytes.
+TEST_F(SceneWorld, StoredNegativeLimitsRatesLifetimesAndSizesAreNamedAsTheyAreRaised)
+{
+    const auto bitsOf = [](auto value)
+    {
+        UInt32 bits;
+        std::memcpy(&bits, &value, 4);
+        return bits;
+    };
+    struct Case
+    {
+        std::function<void(ParticleSystem&, UInt32)> write;
+        std::function<double(ParticleSystem&)> read;
+        UInt32 marker, bad;
+        double expected;
+        const char* line; // empty: no line
+    };
+    const auto asFloat = [](UInt32 bits)
+    {
+        float value;
+        std::memcpy(&value, &bits, 4);
+        return value;
+    };
+    const Case cases[] = {
+        {[](ParticleSystem& p, UInt32 v) { p.GetModules().initial.maxNumParticles = SInt32(v); },
+         [](ParticleSystem& p) { return double(p.GetModules().initial.maxNumParticles); }, 43215u, bitsOf(SInt32(-5)),
+         0.0, "InitialModule.maxNumParticles -5 is not at least 0; 0 is used"},
+        {[&](ParticleSystem& p, UInt32 v) { p.GetModules().emission.rateOverTime.SetScalar(asFloat(v)); },
+         [](ParticleSystem& p) { return double(p.GetModules().emission.rateOverTime.GetScalar()); }, bitsOf(4321.5f),
+         bitsOf(-3.0f), 0.0, "EmissionModule.rateOverTime -3 is not at least 0; 0 is used"},
+        {[&](ParticleSystem& p, UInt32 v) { p.GetModules().initial.startLifetime.SetScalar(asFloat(v)); },
+         [](ParticleSystem& p) { return double(p.GetModules().initial.startLifetime.GetScalar()); }, bitsOf(4321.5f),
+         bitsOf(-1.0f), 0.05f, "InitialModule.startLifetime -1 is not at least 0; 0.05 is used"},
+        {[&](ParticleSystem& p, UInt32 v) { p.GetModules().initial.startSize.SetScalar(asFloat(v)); },
+         [](ParticleSystem& p) { return double(p.GetModules().initial.startSize.GetScalar()); }, bitsOf(4321.5f),
+         bitsOf(-std::numeric_limits<float>::infinity()), 0.0,
+         "InitialModule.startSize -inf is not at least 0; 0 is used"},
+        {[&](ParticleSystem& p, UInt32 v) { p.GetModules().initial.startSize.SetScalar(asFloat(v)); },
+         [](ParticleSystem& p) { return double(p.GetModules().initial.startSize.GetScalar()); }, bitsOf(4321.5f),
+         bitsOf(2.0f), 2.0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        ParticleSystem* system = WriteAndLoad(
+            true, [&](ParticleSystem& p) { c.write(p, c.marker); },
+            [&](std::vector<UInt8>& bytes)
+            {
+                UInt8 marker[4];
+                std::memcpy(marker, &c.marker, 4);
+                auto at = std::search(bytes.begin(), bytes.end(), marker, marker + 4);
+                ASSERT_NE(bytes.end(), at) << c.line;
+                std::memcpy(&*at, &c.bad, 4);
+            });
+        ASSERT_NE(nullptr, system) << c.line;
+        EXPECT_EQ(c.expected, c.read(*system)) << c.line;
+        if (c.line[0] == '\0')
+            EXPECT_EQ(0, log.CountMessages("is not at least", kLogTypeError));
+        else
+            EXPECT_EQ(
+                1, log.CountMessages(std::string("particles.scene: ParticleSystem 'effect': ") + c.line, kLogTypeError))
+                << c.line;
+    }
+}
+
 TEST_F(SceneWorld, ALoadedDefaultSystemHoldsTenParticlesPerSecondUpToFifty)
 {
     ParticleSystem* system = WriteAndLoad(true);

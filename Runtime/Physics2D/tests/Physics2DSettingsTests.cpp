@@ -122,6 +122,37 @@ TEST_F(Physics2DSettingsFileTest, StoredSettingsApplyGravityAndTunablesOnLoad)
     EXPECT_TRUE(Manager().GetIgnoreLayerCollision(9, 4));
 }
 
+// Stored gravity that is not finite, or past a million in a component, loads
+// as the default with a line naming the settings and the field.
+TEST_F(Physics2DSettingsFileTest, StoredGravityOutOfItsRangeLoadsAsTheDefaultNamingTheField)
+{
+    struct Case
+    {
+        Vector2f stored, kept;
+        const char* line; // empty: no line
+    };
+    const Case cases[] = {
+        {Vector2f(1, -3), Vector2f(1, -3), ""},
+        {Vector2f(std::numeric_limits<float>::quiet_NaN(), -3), Vector2f(0, -9.81f),
+         "m_Gravity (nan, -3) is not finite; (0, -9.81) is used"},
+        {Vector2f(0, -1e30f), Vector2f(0, -9.81f),
+         "m_Gravity (0, -1e+30) is not in [-1e+06, 1e+06] in every component; (0, -9.81) is used"},
+    };
+    for (const Case& c : cases)
+    {
+        settings->SetGravity(c.stored);
+        ASSERT_TRUE(physics2d_file::WriteObjectsFile(path, {{10, settings}}));
+        LogCapture log;
+        Physics2DSettings* read = ReadSettings(10);
+        EXPECT_EQ(c.kept, read->GetGravity()) << c.line;
+        EXPECT_EQ(c.kept.y, World().GetGravity().y) << c.line;
+        if (c.line[0] != '\0')
+            EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError)) << c.line;
+        else
+            EXPECT_EQ(0, log.CountMessages("m_Gravity", kLogTypeError));
+    }
+}
+
 // The settings of an older build: former field names and a short matrix.
 struct StoredSettingsOld
 {

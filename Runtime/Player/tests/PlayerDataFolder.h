@@ -21,6 +21,10 @@ struct DataFolderContents
     bool buildSettings = true;
     bool globalManagersAssets = true;
     bool level0 = true;
+    // Bytes of zeros appended to "globalgamemanagers", as to a damaged copy.
+    size_t globalManagersAppendedBytes = 0;
+    // "globalgamemanagers" holds a scene in place of the managers.
+    bool levelAsGlobalManagers = false;
 };
 
 // Writes the objects under the given local identifiers; references between

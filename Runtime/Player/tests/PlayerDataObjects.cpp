@@ -1,3 +1,7 @@
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -86,8 +90,18 @@ void DeleteAllObjects()
 bool WritePlayerDataFolder(const std::string& dataFolder, const DataFolderContents& contents)
 {
     bool written = true;
-    if (contents.globalManagers)
-        written &= WriteGlobalManagers(dataFolder + "/globalgamemanagers", contents.buildSettings);
+    const std::string managers = dataFolder + "/globalgamemanagers";
+    if (contents.levelAsGlobalManagers)
+        written &= WriteLevel(managers);
+    else if (contents.globalManagers)
+        written &= WriteGlobalManagers(managers, contents.buildSettings);
+    if (written && contents.globalManagersAppendedBytes != 0)
+    {
+        std::ofstream out(managers, std::ios::binary | std::ios::app);
+        const std::vector<char> zeros(contents.globalManagersAppendedBytes, 0);
+        out.write(zeros.data(), std::streamsize(zeros.size()));
+        written = bool(out);
+    }
     if (contents.globalManagersAssets)
         written &= WritePreloadList(dataFolder + "/globalgamemanagers.assets");
     if (contents.level0)

@@ -459,6 +459,20 @@ player_test::DataFolderContents WithoutBuildSettings()
     return contents;
 }
 
+player_test::DataFolderContents WithAMegabyteAppendedToTheManagers()
+{
+    player_test::DataFolderContents contents;
+    contents.globalManagersAppendedBytes = 1 << 20;
+    return contents;
+}
+
+player_test::DataFolderContents WithASceneForTheManagers()
+{
+    player_test::DataFolderContents contents;
+    contents.levelAsGlobalManagers = true;
+    return contents;
+}
+
 player_test::DataFolderContents WithoutManagerAssets()
 {
     player_test::DataFolderContents contents;
@@ -489,6 +503,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartupFailure{"EarlyManagerMissing", WithoutBuildSettings(), false, true,
                        "PlayerInitEngineNoGraphics settings: Failed to load BuildSettings (internal index #10)."},
+        StartupFailure{"ManagersWithBytesAppended", WithAMegabyteAppendedToTheManagers(), false, true,
+                       "PlayerInitEngineNoGraphics settings: Failed to load 'globalgamemanagers': the file is longer "
+                       "than its header says (bytes were appended to it or it is damaged).\n"},
+        StartupFailure{"SceneInPlaceOfTheManagers", WithASceneForTheManagers(), false, true,
+                       "PlayerInitEngineNoGraphics settings: Failed to load PlayerSettings (internal index #0)."},
         StartupFailure{"PreloadListMissing", WithoutManagerAssets(), false, false,
                        "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n"},
         StartupFailure{"GPUNotSupported", player_test::DataFolderContents(), true, false,

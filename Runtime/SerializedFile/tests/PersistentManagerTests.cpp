@@ -715,6 +715,10 @@ TEST_F(PersistentManagerTest, LoadErrorMessagesNameThePath)
         {"shortHeader", [](std::vector<UInt8>& b) { b.resize(12); }, "the file is truncated"},
         {"shortData", [](std::vector<UInt8>& b) { b.resize(b.size() - 1); }, "the file is truncated"},
         {"empty", [](std::vector<UInt8>& b) { b.clear(); }, "the file is truncated"},
+        {"megabyteAppended", [](std::vector<UInt8>& b) { b.resize(b.size() + (1u << 20), 0); },
+         "the file is longer than its header says (bytes were appended to it or it is damaged)"},
+        {"byteAppended", [](std::vector<UInt8>& b) { b.push_back(0); },
+         "the file is longer than its header says (bytes were appended to it or it is damaged)"},
         // The type count after the version text, the platform and the tree
         // flag.
         {"typeCount", [](std::vector<UInt8>& b) { PutBigEndianAt(b, 20 + 8 + 4 + 1, 0xFFFFFFFFu); },

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -433,6 +435,61 @@ TEST_F(MaterialTransferTest, WriteReadWriteIsByteIdenticalAndKeepsEverything)
 // A material that woke while its shader could not be resolved yet (a scene's
 // material woken before its shader is reachable) is built for the error
 // shader; once the shader resolves, the next snapshot is built for it.
+// A stored colour or number that is not finite is dropped with a line naming
+// the material and the property, and the shader's default draws in its
+// place; a texture placement that is not finite becomes the identity.
+TEST_F(MaterialTransferTest, StoredValuesThatAreNotFiniteGiveWayToTheShadersDefaults)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        ColorRGBA color;
+        float gloss, scaleX;
+        ColorRGBA keptColor;
+        float keptGloss;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {ColorRGBA(1, 0, 0, 1), 0.75f, 2.0f, ColorRGBA(1, 0, 0, 1), 0.75f, {}},
+        {ColorRGBA(nan, 0, 0, 1),
+         0.75f,
+         2.0f,
+         ColorRGBA(0.5f, 0.25f, 1, 1),
+         0.75f,
+         {"m_SavedProperties.m_Colors[_Color] (nan, 0, 0, 1) is not finite; the shader's default is used"}},
+        {ColorRGBA(1, 0, 0, 1),
+         -inf,
+         inf,
+         ColorRGBA(1, 0, 0, 1),
+         0.5f,
+         {"m_SavedProperties.m_Floats[_Glossiness] -inf is not finite; the shader's default is used",
+          "m_SavedProperties.m_TexEnvs[_MainTex].m_Scale (inf, 1) is not finite; (1, 1) is used"}},
+    };
+    for (const Case& c : cases)
+    {
+        Material* m = Make(MakeShader());
+        m->SetName("Paint");
+        m->m_SavedProperties.m_Colors[FastPropertyName("_Color")] = c.color;
+        m->m_SavedProperties.m_Floats[FastPropertyName("_Glossiness")] = c.gloss;
+        m->m_SavedProperties.m_TexEnvs[FastPropertyName("_MainTex")].m_Scale[0] = c.scaleX;
+        Material* copy = CreateObject<Material>();
+        materials.push_back(copy);
+        ASSERT_TRUE(ReadObjectBytes<BinaryReadTransfer>(*copy, WriteObjectBytes(*m)));
+        LogCapture log;
+        copy->CheckConsistency();
+        copy->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        const ColorRGBA color = copy->GetColor(FastPropertyName("_Color"));
+        EXPECT_EQ(c.keptColor.r, color.r);
+        EXPECT_EQ(c.keptColor.g, color.g);
+        EXPECT_FLOAT_EQ(c.keptGloss, copy->GetFloat(FastPropertyName("_Glossiness")));
+        EXPECT_TRUE(std::isfinite(copy->m_SavedProperties.m_TexEnvs[FastPropertyName("_MainTex")].m_Scale[0]));
+        ASSERT_EQ(c.lines.size(), log.messages.size());
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ("(not from a file): Material 'Paint': " + c.lines[i], log.messages[i].text);
+    }
+}
+
 TEST_F(MaterialTransferTest, MaterialWokenBeforeItsShaderResolvesIsRebuiltForIt)
 {
     Shader* error = MakeShader("Internal-ErrorShader");

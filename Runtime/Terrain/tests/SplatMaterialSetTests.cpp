@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,63 @@ TEST_F(SplatMaterialSetTest, FiveLayersWithTwoAlphaTexturesMakeTwoPassesOfFourLa
     ASSERT_NE(nullptr, set->GetBaseMapMaterial());
     // Without a template the legacy shininess reaches every material.
     EXPECT_FLOAT_EQ(0.078125f, second.GetFloat(kShininess));
+}
+
+// A terrain of no extent or a layer tile of no size gives finite splat
+// placements: the offset over the tile where the terrain has no extent, one
+// tile across the terrain where the tile has no size.
+TEST_F(SplatMaterialSetTest, SplatPlacementsStayFiniteForNoExtentOrNoTileSize)
+{
+    MakeDiffuseShaders();
+    struct Case
+    {
+        float scaleX, tileSize;
+        Vector4f expected;
+    };
+    const Case cases[] = {
+        {1.0f, 8.0f, Vector4f(4, 4, 0.5f, 0)},
+        {0.0f, 8.0f, Vector4f(0, 4, 0.5f, 0)},
+        {1.0f, 0.0f, Vector4f(1, 1, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        data->GetHeightmap().SetScale(Vector3f(c.scaleX, 1, 1));
+        data->GetSplatDatabase().GetSplatPrototypes().clear();
+        AddLayer(c.tileSize);
+        MakeSet();
+        const Vector4f st = set->GetPassMaterial(0)->GetTextureScaleAndOffset(TerrainProperties::kSplat[0]);
+        EXPECT_FLOAT_EQ(c.expected.x, st.x) << c.scaleX << " " << c.tileSize;
+        EXPECT_FLOAT_EQ(c.expected.y, st.y) << c.scaleX << " " << c.tileSize;
+        EXPECT_FLOAT_EQ(c.expected.z, st.z) << c.scaleX << " " << c.tileSize;
+        EXPECT_FLOAT_EQ(c.expected.w, st.w) << c.scaleX << " " << c.tileSize;
+    }
+}
+
+// Stored layer numbers and a heightmap scale that are not finite take the
+// defaults, named with the terrain data and the field.
+TEST_F(SplatMaterialSetTest, StoredLayerNumbersThatAreNotFiniteTakeTheDefaults)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    data->SetName("Ground");
+    AddLayer(8.0f);
+    SplatPrototype& layer = data->GetSplatDatabase().GetSplatPrototypes()[0];
+    layer.tileSize.y = nan;
+    layer.smoothness = std::numeric_limits<float>::infinity();
+    LogCapture log;
+    data->CheckConsistency();
+    EXPECT_EQ(Vector2f(15, 15), layer.tileSize);
+    EXPECT_EQ(Vector2f(4, 0), layer.tileOffset);
+    EXPECT_EQ(0.0f, layer.smoothness);
+    EXPECT_EQ(1, log.CountMessages("(not from a file): TerrainData 'Ground': m_SplatDatabase.m_Splats[0].tileSize "
+                                   "(8, nan) is not finite; (15, 15) is used",
+                                   kLogTypeError));
+    EXPECT_EQ(1,
+              log.CountMessages("m_SplatDatabase.m_Splats[0].smoothness inf is not finite; 0 is used", kLogTypeError));
+
+    data->GetHeightmap().SetScale(Vector3f(2, nan, 2));
+    data->CheckConsistency();
+    EXPECT_EQ(Vector3f(1, 1, 1), data->GetHeightmap().GetScale());
+    EXPECT_EQ(1, log.CountMessages("m_Heightmap.m_Scale (2, nan, 2) is not finite; (1, 1, 1) is used", kLogTypeError));
 }
 
 TEST_F(SplatMaterialSetTest, WithoutAlphaTexturesOnePassMaterialStillExists)

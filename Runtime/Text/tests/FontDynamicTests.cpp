@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Shell/DeviceSettings.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/tests/FontTestSupport.h"
@@ -281,11 +282,11 @@ TEST_F(FontDynamicTest, MissingSystemTypefaceIsAskedForOnce)
     Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
     TextRendering::FaceCache& cache = font->GetImpl().GetFaceCache();
     const TextRendering::FaceKey key{core::string("No Such Typeface Qx"), 0};
-    const int before = GetFindSystemFontFileCount();
+    const int before = GetFindSystemFontCount();
     EXPECT_EQ(cache.LoadSystemFace(key), nullptr);
     EXPECT_EQ(cache.LoadSystemFace(key), nullptr);
     EXPECT_EQ(cache.GetFace(key, {}), nullptr);
-    EXPECT_EQ(GetFindSystemFontFileCount(), before + 1);
+    EXPECT_EQ(GetFindSystemFontCount(), before + 1);
     const auto* map = TextRendering::GetSystemFontMap();
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(map->count(key), 1u);
@@ -487,19 +488,26 @@ TEST_F(FontDynamicTest, InstalledFontNamesComeFromThePlatformEnumeration)
 
 TEST_F(FontDynamicTest, SystemFontLookupMatchesOnlyTheFamilyAskedFor)
 {
-    const SystemFontInfo found = FindSystemFontFile("DejaVu Sans", true, false);
-    EXPECT_EQ(found.typefaceName, "DejaVu Sans");
+    const SystemFontInfo found = FindSystemFont("DejaVu Sans", true, false);
+    EXPECT_EQ(found.familyName, "DejaVu Sans");
     EXPECT_TRUE(found.bold);
-    EXPECT_NE(found.filePath.find("DejaVuSans-Bold"), std::string::npos);
-    const SystemFontInfo missing = FindSystemFontFile("No Such Typeface Qx", false, false);
-    EXPECT_TRUE(missing.filePath.empty());
-    EXPECT_TRUE(missing.typefaceName.empty());
-
-    const std::vector<core::string>& fallbacks = TextRendering::GetSystemFallbackFontNames();
-    ASSERT_GE(fallbacks.size(), 11u);
-    EXPECT_EQ(fallbacks.front(), core::string("Arial"));
-    EXPECT_EQ(fallbacks.back(), core::string("LastResort"));
-    EXPECT_NE(std::find(fallbacks.begin(), fallbacks.end(), core::string("DejaVu Sans")), fallbacks.end());
+    EXPECT_NE(found.path.find("DejaVuSans-Bold"), std::string::npos);
+    const SystemFontInfo missing = FindSystemFont("No Such Typeface Qx", false, false);
+    EXPECT_TRUE(missing.path.empty());
+    EXPECT_TRUE(missing.familyName.empty());
+}
+// The fallback list is the engine's own names, then the shell's fallback
+// table in the shell's order, then the last resort.
+TEST_F(FontDynamicTest, FallbackNamesCarryTheShellsTableInItsOrder)
+{
+    std::vector<core::string> expected = {
+        "Arial",         "Arial Unicode MS", "Helvetica Neue", "Microsoft Sans Serif", "Microsoft YaHei", "Gulim",
+        "Malgun Gothic", "MS Gothic",        "Nirmala UI"};
+    for (const char** name = SystemFallbackFontNames(); *name != nullptr; ++name)
+        expected.push_back(core::string(*name));
+    expected.push_back(core::string("LastResort"));
+    EXPECT_EQ(expected.size(), 28u);
+    EXPECT_EQ(TextRendering::GetSystemFallbackFontNames(), expected);
 }
 // A lookup answers for the family asked for or not at all; a style the
 // family lacks gives its best face, which tells its own style.
@@ -521,10 +529,10 @@ TEST_F(FontDynamicTest, SystemFontLookupGivesTheMatchedFacesOwnStyle)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.family << " bold " << c.bold << " italic " << c.italic);
-        const SystemFontInfo info = FindSystemFontFile(c.family, c.bold, c.italic);
-        EXPECT_EQ(c.found, !info.filePath.empty());
+        const SystemFontInfo info = FindSystemFont(c.family, c.bold, c.italic);
+        EXPECT_EQ(c.found, !info.path.empty());
         EXPECT_EQ(c.found, !info.fontName.empty());
-        EXPECT_EQ(c.found, !info.typefaceName.empty());
+        EXPECT_EQ(c.found, !info.familyName.empty());
         EXPECT_EQ(c.found, !info.styleName.empty());
         EXPECT_EQ(c.foundBold, info.bold);
         EXPECT_EQ(c.foundItalic, info.italic);
@@ -536,11 +544,11 @@ TEST_F(FontDynamicTest, ALookupWhileTheFontServiceStartsInTheBackgroundWaitsForI
 {
     StartSystemFontsInBackground();
     StartSystemFontsInBackground(); // a second start adds nothing
-    const SystemFontInfo found = FindSystemFontFile("DejaVu Sans", false, false);
-    EXPECT_EQ(found.typefaceName, "DejaVu Sans");
+    const SystemFontInfo found = FindSystemFont("DejaVu Sans", false, false);
+    EXPECT_EQ(found.familyName, "DejaVu Sans");
     EXPECT_FALSE(found.bold);
-    EXPECT_NE(found.filePath.find("DejaVuSans"), std::string::npos);
+    EXPECT_NE(found.path.find("DejaVuSans"), std::string::npos);
     StartSystemFontsInBackground(); // after the service started
-    EXPECT_EQ(FindSystemFontFile("DejaVu Sans", false, false).filePath, found.filePath);
+    EXPECT_EQ(FindSystemFont("DejaVu Sans", false, false).path, found.path);
 }
 } // namespace font_dynamic_tests

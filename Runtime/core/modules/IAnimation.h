@@ -8,7 +8,9 @@
 // clears the slot at shutdown; users ask the getter every time and skip the
 // call when it answers null (module absent).
 class Animator;
+class GameObject;
 class IAnimationBinding;
+class Object;
 struct JobFence;
 struct TypeRecord;
 
@@ -40,6 +42,18 @@ public:
     // The fence of the animator's pending evaluation: skinning makes its job
     // depend on it and stores its own job there.
     virtual JobFence* GetAnimatorJobFence(Animator* animator)
+    {
+        (void)animator;
+        return nullptr;
+    }
+    // The animator on the game object or its nearest ancestor, or null.
+    virtual Animator* FindAnimatorInParent(const GameObject& gameObject)
+    {
+        (void)gameObject;
+        return nullptr;
+    }
+    // The animator as an object: users of its skeleton watch its events.
+    virtual Object* GetAnimatorObject(Animator* animator)
     {
         (void)animator;
         return nullptr;

@@ -50,7 +50,7 @@ public:
     virtual Object* GetPreparingObject(InstanceID id) = 0;
     // Whether the id names an object of a loadable class in a readable file.
     virtual bool IsObjectAvailable(InstanceID id) = 0;
-    // The path of the file a persistent object belongs to; empty for others.
+    // The file a persistent object (or one of the last scene load) is from.
     virtual core::string GetStoredPath(InstanceID id);
     // The path of the file whose objects the calling thread is reading now;
     // empty outside a read.

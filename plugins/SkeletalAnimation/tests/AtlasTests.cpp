@@ -164,6 +164,11 @@ TEST(Atlas, DamagedTextRaisesAndKeepsWhatWasRead)
              {"p.png\nf: RGB888\nf: Nearest\n", "System.ArgumentNullException", nullptr},
              {"p.png\nf: RGB888\n", "System.Exception", "The atlas text ends inside a page or region header."},
              {"p.png\nsize: ten,10\n", "System.FormatException", nullptr},
+             {"p.png\nsize: 2000000000,512\n", "System.Exception",
+              "Page \"p.png\": size 2000000000 x 512 is not a page size (0 to take the texture's, else 1 to 16384 "
+              "a side)"},
+             {"p.png\nsize: 64,-64\n", "System.Exception",
+              "Page \"p.png\": size 64 x -64 is not a page size (0 to take the texture's, else 1 to 16384 a side)"},
              {"p.png\nsize: 10,10\nf: RGB888\nf: Nearest,Nearest\nr: none\nr\n rotate: maybe\n",
               "System.FormatException", nullptr}})
     {

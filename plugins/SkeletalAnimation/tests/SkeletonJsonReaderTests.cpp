@@ -8,6 +8,7 @@
 #include "plugins/SkeletalAnimation/SkeletonJsonReader.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonDataDescription.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonFileFixtures.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace skeleton_json_reader_tests
@@ -347,6 +348,44 @@ TEST(SkeletonJsonReader, NegativeSizesAndKeyTimesFailNamingObjectAndKey)
             while (innermost->m_innerException != nullptr)
                 innermost = innermost->m_innerException;
             EXPECT_EQ(c.message, ro2ded::ToUtf8(innermost->m_message)) << c.text;
+        }
+    }
+}
+
+// A number too large for a float reads as 0, as the parser gives it, and the
+// file says so once, naming the first such number's key and line; a number
+// too small for a float is 0 without a word.
+TEST(SkeletonJsonReader, NumbersTooLargeForAFloatReadAsZeroWithOneWarning)
+{
+    const std::string anim = R"(, "animations": {"a": {"bones": {"b": {"rotate": [)";
+    struct Case
+    {
+        std::string text;
+        std::string warning; // empty: none
+    };
+    const Case cases[] = {
+        {Skeleton(R"({"name": "root", "x": 1e-999}, {"name": "b", "parent": "root"})", kSlots), ""},
+        {Skeleton(R"({"name": "root", "x": 1e308}, {"name": "b", "parent": "root"})", kSlots),
+         R"(Skeleton file hero.json: "x" at line 1 is 1e308, which is no float; 0 is used)"},
+        {Skeleton(kBones, kSlots, anim + "\n" + R"({"time": 1e999, "angle": 1}, {"time": 2, "angle": -1e40}]}}}})"),
+         R"(Skeleton file hero.json: "time" at line 2 is 1e999, which is no float; 0 is used (as for 1 more )"
+         "numbers of the file)"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* reader = Keep(ro2ded::New<SkeletonJsonReader>(Keep(ro2ded::New<PlainAttachmentLoader>())));
+        reader->sourceName = S("hero.json");
+        LogCapture log;
+        SkeletonData* data = Keep(reader->ReadSkeletonData(S(c.text.c_str())));
+        ASSERT_NE(nullptr, data) << c.text;
+        EXPECT_EQ(0.0f, data->bones->Items->Data()[0]->x);
+        if (c.warning.empty())
+            EXPECT_TRUE(log.messages.empty()) << c.text;
+        else
+        {
+            ASSERT_EQ(1u, log.messages.size()) << c.text;
+            EXPECT_EQ(c.warning, log.messages[0].text);
+            EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
         }
     }
 }

@@ -358,26 +358,30 @@ ExtraMesh RecastGraph::TerrainMesh(const float* heights, int32_t w, int32_t hh, 
 {
     if (w < 1 || hh < 1 || s < 1)
         ro2ded::RaiseArgumentException("A terrain needs at least one height sample and a sample step of 1 or more");
-    const int32_t cw = (w + s - 1) / s;
-    const int32_t ch = (hh + s - 1) / s;
-    auto* verts = System::ArrayOf<Vector3>::New((ch + 1) * (cw + 1));
-    for (int32_t i = 0; i <= ch; i++)
-        for (int32_t j = 0; j <= cw; j++)
+    // The samples come as the engine's height queries give them: hh rows
+    // (z) of w samples (x). Vertex (i, j) stands at sample x = i × s and
+    // z = j × s, the last clamped to the edge; on a square heightmap this is
+    // the row-by-column walk of the samples.
+    const int32_t cx = (w + s - 1) / s;
+    const int32_t cz = (hh + s - 1) / s;
+    auto* verts = System::ArrayOf<Vector3>::New((cx + 1) * (cz + 1));
+    for (int32_t i = 0; i <= cx; i++)
+        for (int32_t j = 0; j <= cz; j++)
         {
-            const int32_t c = std::min(i * s, hh - 1);
-            const int32_t r = std::min(j * s, w - 1);
-            verts->Data()[i * (cw + 1) + j] =
-                Vector3{scale.x * static_cast<float>(c), size.y * heights[static_cast<size_t>(r) * hh + c],
-                        scale.z * static_cast<float>(r)} +
+            const int32_t x = std::min(i * s, w - 1);
+            const int32_t z = std::min(j * s, hh - 1);
+            verts->Data()[i * (cz + 1) + j] =
+                Vector3{scale.x * static_cast<float>(x), size.y * heights[static_cast<size_t>(z) * w + x],
+                        scale.z * static_cast<float>(z)} +
                 position;
         }
-    auto* tris = System::ArrayOf<int32_t>::New(cw * ch * 6);
+    auto* tris = System::ArrayOf<int32_t>::New(cx * cz * 6);
     int32_t at = 0;
-    for (int32_t i = 0; i < ch; i++)
-        for (int32_t j = 0; j < cw; j++)
+    for (int32_t i = 0; i < cx; i++)
+        for (int32_t j = 0; j < cz; j++)
         {
-            const int32_t a = i * (cw + 1) + j;
-            const int32_t b = (i + 1) * (cw + 1) + j;
+            const int32_t a = i * (cz + 1) + j;
+            const int32_t b = (i + 1) * (cz + 1) + j;
             for (int32_t v : {a, a + 1, b + 1, a, b + 1, b})
                 tris->Data()[at++] = v;
         }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -355,6 +356,29 @@ TEST_F(GraphFilesTest, ADamagedFileFailsTheLoadAndTheOldGraphsStay)
         EXPECT_EQ(3, kept->nodeCount);
         EXPECT_NE(nullptr, target->backupBytes) << c.what;
     }
+}
+
+// A stored number setting that is not finite refuses the file with a line
+// naming the setting; the graphs already loaded stay.
+TEST_F(GraphFilesTest, SettingsThatAreNotFiniteFailTheLoadNamingTheSetting)
+{
+    GraphData* target = Collection();
+    astar->data = target;
+    PointGraph* kept = Graph(target, 9);
+    for (const float value : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()})
+    {
+        GraphData* source = Collection();
+        Graph(source, 5)->maxConnectionDistance = value;
+        const std::vector<uint8_t> bytes = Save(source);
+        LogCapture log;
+        target->DeserializeGraphs(Managed(bytes));
+        EXPECT_EQ(1, log.CountMessages("The stored setting 'maxConnectionDistance' is ", kLogTypeWarning)) << value;
+        EXPECT_EQ(1, log.CountMessages("; it must be finite", kLogTypeWarning)) << value;
+        ASSERT_EQ(1, target->graphs->get_Length());
+        EXPECT_EQ(kept, target->graphs->Data()[0]);
+    }
+    astar->data = data;
 }
 
 TEST_F(GraphFilesTest, UnreadableBytesAreLoggedAndChangeNothing)

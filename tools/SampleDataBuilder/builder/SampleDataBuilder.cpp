@@ -610,10 +610,20 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
 
 bool ParseProjectSettings(const std::string& text, std::map<std::string, std::string>& settings, std::string& error)
 {
+    // A key given twice would silently keep one of the two values: the
+    // settings are refused, naming both lines.
+    std::map<std::string, std::string> firstLine;
     return sample_data_builder::ForEachKeyValue(
         text, "ProjectSettings.txt", false, error,
-        [&](const std::string& key, const std::string& value, const std::string&)
+        [&](const std::string& key, const std::string& value, const std::string& where)
         {
+            auto [first, added] = firstLine.emplace(key, where);
+            if (!added)
+            {
+                error = where + "'" + key + "' is given twice (first at " +
+                        first->second.substr(0, first->second.size() - 2) + ")";
+                return false;
+            }
             settings[key] = value;
             return true;
         });

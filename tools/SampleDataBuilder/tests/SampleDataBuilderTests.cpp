@@ -479,6 +479,28 @@ TEST(SampleDataBuilderTest, SettingsLinesNeedAKey)
     EXPECT_FALSE(ParseProjectSettings("no equals sign\n", settings, error));
 }
 
+TEST(SampleDataBuilderTest, ASettingsKeyGivenTwiceIsRefusedNamingBothLines)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error; // empty: read
+    };
+    const Case cases[] = {
+        {"qualityLevel = Simple\nshadows = HardOnly\n", ""},
+        {"qualityLevel = Simple\n# again\nqualityLevel = Fantastic\n",
+         "ProjectSettings.txt:3: 'qualityLevel' is given twice (first at ProjectSettings.txt:1)"},
+        {"a = 1\nb = 2\n b =\n", "ProjectSettings.txt:3: 'b' is given twice (first at ProjectSettings.txt:2)"},
+    };
+    for (const Case& c : cases)
+    {
+        std::map<std::string, std::string> settings;
+        std::string error;
+        EXPECT_EQ(c.error[0] == '\0', ParseProjectSettings(c.text, settings, error)) << c.text;
+        EXPECT_EQ(c.error, error) << c.text;
+    }
+}
+
 TEST(SampleDataBuilderTest, WritesTheDataFolderAsSerializedFiles)
 {
     const TempFolder temp("dazaz-sample");

@@ -1,10 +1,12 @@
 #include <cstring>
+#include <limits>
 
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/tests/TransformTestWorld.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace rect_transform_tests
 {
@@ -171,6 +173,32 @@ TEST_F(RectTransformTest, StoredPositionUnderItsFormerNameFillsTheAnchoredPositi
     EXPECT_EQ(3.0f, read->GetAnchoredPosition().x);
     EXPECT_EQ(4.0f, read->GetAnchoredPosition().y);
     Object::Delete(read);
+}
+
+// Stored layout vectors that are not finite take Reset's values, each named
+// once with what it keeps; finite ones load as they are.
+TEST_F(RectTransformTest, StoredLayoutValuesThatAreNotFiniteTakeTheDefaults)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    UI::RectTransform* rect = Make("panel");
+    rect->SetAnchorMin(Vector2f(0, nan));
+    rect->SetAnchorMax(Vector2f(1, 1));
+    rect->SetAnchoredPositionWithoutNotification(Vector2f(3, 4));
+    rect->SetSizeDelta(Vector2f(inf, 10));
+    rect->SetPivot(Vector2f(0.25f, 0.75f));
+    LogCapture log;
+    rect->CheckConsistency();
+    EXPECT_EQ(Vector2f(0.5f, 0.5f), rect->GetAnchorMin());
+    EXPECT_EQ(Vector2f(1, 1), rect->GetAnchorMax());
+    EXPECT_EQ(Vector2f(3, 4), rect->GetAnchoredPosition());
+    EXPECT_EQ(Vector2f(100, 100), rect->GetSizeDelta());
+    EXPECT_EQ(Vector2f(0.25f, 0.75f), rect->GetPivot());
+    ASSERT_EQ(2u, log.messages.size());
+    EXPECT_EQ("(not from a file): RectTransform 'panel': m_AnchorMin (0, nan) is not finite; (0.5, 0.5) is used",
+              log.messages[0].text);
+    EXPECT_EQ("(not from a file): RectTransform 'panel': m_SizeDelta (inf, 10) is not finite; (100, 100) is used",
+              log.messages[1].text);
 }
 
 TEST_F(RectTransformTest, ReplacingATransformKeepsItsPositionAsTheAnchoredPosition)

@@ -317,6 +317,44 @@ TEST_F(TransformComponentTest, CheckConsistencyRepairsNonFiniteValues)
     }
 }
 
+// Each repaired vector is named once with what it keeps; finite values load
+// without a word.
+TEST_F(TransformComponentTest, CheckConsistencyNamesEachRepairedField)
+{
+    struct Case
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        Vector3f scale;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {Vector3f(1e30f, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(0, 0, 0), {}},
+        {Vector3f(0, 0, 0),
+         Quaternionf(kNaN, 0, 0, 1),
+         Vector3f(1, 1, 1),
+         {"m_LocalRotation (nan, 0, 0, 1) is not finite; (0, 0, 0, 1) is used"}},
+        {Vector3f(kInf, 1, kNaN),
+         Quaternionf(0, 0, 0, 1),
+         Vector3f(-kInf, 2, 2),
+         {"m_LocalPosition (inf, 1, nan) is not finite; (0, 1, 0) is used",
+          "m_LocalScale (-inf, 2, 2) is not finite; (0, 2, 2) is used"}},
+    };
+    for (const Case& c : cases)
+    {
+        Transform* t = MakeLoaded("t");
+        t->SetSerializedLocalTRS(c.position, c.rotation, c.scale);
+        LogCapture log;
+        t->CheckConsistency();
+        ASSERT_EQ(c.lines.size(), log.messages.size());
+        for (size_t i = 0; i < c.lines.size(); ++i)
+        {
+            EXPECT_EQ("(not from a file): Transform 't': " + c.lines[i], log.messages[i].text);
+            EXPECT_EQ(kLogTypeError, log.messages[i].type);
+        }
+    }
+}
+
 TEST_F(TransformComponentTest, CheckConsistencyRepairsChildLinks)
 {
     Transform* parent = MakeLoaded("parent");

@@ -3,6 +3,7 @@
 // border, the ring order of nearest-node searches and the stored tiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -83,6 +84,40 @@ protected:
         return tile;
     }
 };
+
+// The height samples come in rows of z, each the heightmap's width long: on
+// a heightmap wider than deep, every vertex takes its own sample's height and
+// the field spans the width along x and the depth along z.
+TEST(RecastTerrainMesh, ANonSquareHeightmapKeepsItsRowsAndColumns)
+{
+    struct Case
+    {
+        int32_t w, hh, s;
+    };
+    for (const Case c : {Case{3, 2, 1}, Case{2, 3, 1}, Case{5, 3, 2}, Case{4, 4, 3}})
+    {
+        std::vector<float> heights(static_cast<size_t>(c.w * c.hh));
+        for (int32_t z = 0; z < c.hh; z++)
+            for (int32_t x = 0; x < c.w; x++)
+                heights[static_cast<size_t>(z * c.w + x)] = static_cast<float>(10 * z + x);
+        const ExtraMesh mesh =
+            RecastGraph::TerrainMesh(heights.data(), c.w, c.hh, c.s, Vector3{2, 1, 3}, Vector3{1, 1, 1}, Vector3{});
+        const int32_t cx = (c.w + c.s - 1) / c.s, cz = (c.hh + c.s - 1) / c.s;
+        ASSERT_EQ((cx + 1) * (cz + 1), mesh.vertices->get_Length()) << c.w << "x" << c.hh;
+        EXPECT_EQ(cx * cz * 6, mesh.triangles->get_Length());
+        float maxX = 0, maxZ = 0;
+        for (int32_t k = 0; k < mesh.vertices->get_Length(); k++)
+        {
+            const Vector3 v = mesh.vertices->At(k);
+            const int32_t x = static_cast<int32_t>(v.x / 2), z = static_cast<int32_t>(v.z / 3);
+            EXPECT_EQ(static_cast<float>(10 * z + x), v.y) << c.w << "x" << c.hh << " vertex " << k;
+            maxX = std::max(maxX, v.x);
+            maxZ = std::max(maxZ, v.z);
+        }
+        EXPECT_EQ(2.0f * static_cast<float>(c.w - 1), maxX) << c.w << "x" << c.hh;
+        EXPECT_EQ(3.0f * static_cast<float>(c.hh - 1), maxZ) << c.w << "x" << c.hh;
+    }
+}
 
 TEST_F(RecastGraphTest, TheTileGridFollowsTheSettingsAndItsLimit)
 {
