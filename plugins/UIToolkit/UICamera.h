@@ -330,6 +330,9 @@ struct UICamera : DazazEngine::MonoBehaviour
     static bool get_textInputFocused();
     // An active object that carries an input field takes the keyboard.
     static bool TakesTextInput(GameObject* go);
+    // A navigable object that gains the hover, the selection or a press
+    // becomes the controller's object, so arrow keys go on from there.
+    static void FollowWithController(GameObject* go);
 
     // Positions and deprecated forms.
     static DazazEngine::Vector2 get_lastEventPosition();

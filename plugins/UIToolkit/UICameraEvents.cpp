@@ -3,6 +3,7 @@
 #include "managed/engine/Time.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIInput.h"
+#include "plugins/UIToolkit/UIKeyNavigation.h"
 #include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/UITools.h"
 
@@ -163,6 +164,7 @@ void UICamera::set_objectUnderPointer(GameObject* value)
         activePointer->clickPolicy = PointerState::NoClick;
     if (ui_camera_events::Alive(value))
     {
+        FollowWithController(value);
         temporary.SwitchCameraTo(value);
         if (onHover != nullptr)
             onHover->Invoke(value, true);
@@ -201,6 +203,7 @@ void UICamera::set_selectionTarget(GameObject* value)
     textInputFocused = TakesTextInput(value);
     if (activePointer != nullptr)
         activePointer->clickPolicy = PointerState::NoClick;
+    FollowWithController(value);
     if (ui_camera_events::Alive(value))
     {
         temporary.SwitchCameraTo(value);
@@ -263,6 +266,14 @@ bool UICamera::get_keyEventsBlocked()
 bool UICamera::TakesTextInput(GameObject* go)
 {
     return ui_camera_events::ActiveObject(go) && DazazEngine::Object::ObjectToBool(go->GetComponent<UIInput>());
+}
+
+void UICamera::FollowWithController(GameObject* go)
+{
+    if (!ui_camera_events::Alive(go) || !DazazEngine::Object::ObjectToBool(go->GetComponent<UIKeyNavigation>()))
+        return;
+    EnsurePointers();
+    controllerPointer->underPointer = go;
 }
 
 bool UICamera::get_textInputFocused()

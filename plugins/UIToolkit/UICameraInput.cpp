@@ -475,6 +475,7 @@ void UICamera::HandlePressAndDrag(bool pressed, float clickDistanceSq, float dra
                     onSelect->Invoke(old, false);
             }
             selectionTarget = p->pressedObject;
+            FollowWithController(p->pressedObject);
             textInputFocused = TakesTextInput(selectionTarget);
             if (ui_camera_input::Alive(selectionTarget))
             {

@@ -72,6 +72,7 @@ void AvoidanceSimulation::StepOnWorkers()
         RelinkObstacles();
         relinkObstacles = false;
     }
+    obstaclesChanged = false;
     BuildQuadtree();
     const int32_t n = agents->get_Count();
     for (int32_t i = 0; i < count; i++)
@@ -137,6 +138,7 @@ void AvoidanceSimulation::Step(float now)
         RelinkObstacles();
         relinkObstacles = false;
     }
+    obstaclesChanged = false;
     // The quadtree holds the positions from before the move; the neighbour
     // search queries it with the moved ones.
     BuildQuadtree();
@@ -271,6 +273,7 @@ ObstacleCorner* AvoidanceSimulation::AddObstacle(System::ArrayOf<Vector3>* verti
         c = c->next;
     } while (c != first);
     obstacles->Add(first);
+    obstaclesChanged = true;
     return first;
 }
 
@@ -293,6 +296,7 @@ ObstacleCorner* AvoidanceSimulation::AddObstacle(Vector3 a, Vector3 b, float hei
     second->dir = {-first->dir.x, -first->dir.y};
     WaitForWorkers();
     obstacles->Add(first);
+    obstaclesChanged = true;
     return first;
 }
 
@@ -302,6 +306,7 @@ void AvoidanceSimulation::AddObstacle(ObstacleCorner* first)
         ro2ded::RaiseArgumentNullException("first");
     WaitForWorkers();
     obstacles->Add(first);
+    obstaclesChanged = true;
 }
 
 void AvoidanceSimulation::RemoveObstacle(ObstacleCorner* first)
@@ -310,6 +315,7 @@ void AvoidanceSimulation::RemoveObstacle(ObstacleCorner* first)
         ro2ded::RaiseArgumentNullException("first");
     WaitForWorkers();
     obstacles->Remove(first);
+    obstaclesChanged = true;
 }
 
 void AvoidanceSimulation::UpdateObstacle(ObstacleCorner* first, System::ArrayOf<Vector3>* vertices,
@@ -351,6 +357,7 @@ void AvoidanceSimulation::UpdateObstacle(ObstacleCorner* first, System::ArrayOf<
         c = c->next;
     } while (c != first);
     relinkObstacles = true;
+    obstaclesChanged = true;
 }
 
 void AvoidanceSimulation::RelinkObstacles()
@@ -390,6 +397,7 @@ void AvoidanceSimulation::DefineClass(ro2ded::ClassBuilder<AvoidanceSimulation>&
         .Field("lastStepTime", &S::lastStepTime, ro2ded::kFieldPrivate)
         .Field("interpolationStart", &S::interpolationStart, ro2ded::kFieldPrivate)
         .Field("relinkObstacles", &S::relinkObstacles, ro2ded::kFieldPrivate)
+        .Field("obstaclesChanged", &S::obstaclesChanged, ro2ded::kFieldPrivate)
         .Field("twoPassVelocities", &S::twoPassVelocities, ro2ded::kFieldPrivate)
         .Field("wallThickness", &S::wallThickness, ro2ded::kFieldPrivate)
         .Field("mainScratch", &S::mainScratch, ro2ded::kFieldPrivate)
@@ -407,6 +415,7 @@ void AvoidanceSimulation::DefineClass(ro2ded::ClassBuilder<AvoidanceSimulation>&
         .Method("Update", &S::Update)
         .Method("BuildQuadtree", &S::BuildQuadtree)
         .Method("MarkObstaclesForRelink", &S::MarkObstaclesForRelink)
+        .Method("UpdateObstacles", &S::UpdateObstacles)
         .Method("ClearAgents", &S::ClearAgents)
         .Method("AddObstacle",
                 static_cast<ObstacleCorner* (S::*)(System::ArrayOf<Vector3>*, float, DazazEngine::Matrix4x4, int32_t)>(

@@ -51,6 +51,8 @@ struct AvoidanceSimulation : System::Object
     float lastStepTime = -99999.0f;
     float interpolationStart = -9999.0f;
     bool relinkObstacles = false;
+    // Set by every change to the obstacle registry; the next step takes it.
+    bool obstaclesChanged = false;
     bool twoPassVelocities = false;
     float wallThickness = 1.0f;
     VelocityScratch* mainScratch = nullptr;
@@ -71,6 +73,8 @@ struct AvoidanceSimulation : System::Object
     void Advance(float now);
     void BuildQuadtree();
     void MarkObstaclesForRelink() { relinkObstacles = true; }
+    // Tells the next step that the obstacle rings changed.
+    void UpdateObstacles() { obstaclesChanged = true; }
     AvoidanceAgent* AddAgent(DazazEngine::Vector3 position);
     AvoidanceAgent* AddAgent(AvoidanceAgent* agent);
     void RemoveAgent(AvoidanceAgent* agent);

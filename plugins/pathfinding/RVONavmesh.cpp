@@ -43,6 +43,7 @@ void RVONavmesh::OnLateAfterScanOwn()
         for (int32_t i = 0; i < graphs->get_Length(); ++i)
             AddGraphObstacles(simulation, graphs->Data()[i]);
     }
+    simulation->UpdateObstacles();
 }
 
 void RVONavmesh::RemoveObstacles()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -181,6 +182,10 @@ public:
     DynamicVBO* CreateDynamicVBO() override { return NewWithLabel<RecordingDynamicVBO>(kMemGfxDevice); }
     void SetRenderTargetsImpl(const GfxRenderTargetSetup&) override { ++renderTargetSets; }
     bool SwapsDynamicVBOAfterRender() const override { return swapsAfterRender; }
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override
+    {
+        randomWriteBuffers.emplace_back(index, id);
+    }
 
     RecordingDynamicVBO& VBO() { return static_cast<RecordingDynamicVBO&>(GetDynamicVBO()); }
     void SetRenderer(GfxRendererCode code) { m_Renderer = code; }
@@ -192,4 +197,5 @@ public:
     int buffersDeleted = 0;
     int renderTargetSets = 0;
     RenderSurfaceHandle activeColor;
+    std::vector<std::pair<int, ComputeBufferID>> randomWriteBuffers;
 };

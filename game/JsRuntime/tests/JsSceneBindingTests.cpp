@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "game/JsNativeApi/JsNativeApi.h"
@@ -230,6 +231,28 @@ TEST_F(JsSceneBindingTest, ComputeBuffersAndComputeShaderMembersReachScripts)
     EXPECT_EQ("true", Text("(function(){ var p = DazazEngine.ComputeShader.prototype;"
                            " return ['FindKernel', 'SetFloat', 'SetBuffer', 'Dispatch', 'DispatchIndirect'].every("
                            "function (n) { return typeof p[n] === 'function'; }); })()"));
+}
+
+// A script binds a compute buffer as a random-write target; once released
+// the buffer is refused with the managed side's exception, and nothing more
+// reaches the device.
+TEST_F(JsSceneBindingTest, ScriptsBindComputeBuffersAsRandomWriteTargets)
+{
+    struct RestoreTargets
+    {
+        int saved = GetGraphicsCaps().maxRandomWriteTargets;
+        ~RestoreTargets() { GetGraphicsCaps().maxRandomWriteTargets = saved; }
+    } restore;
+    GetGraphicsCaps().maxRandomWriteTargets = 2;
+    ASSERT_TRUE(
+        Eval("var rw = new DazazEngine.ComputeBuffer(4, 16); DazazEngine.Graphics.SetRandomWriteTarget(1, rw);"));
+    ASSERT_EQ(1u, device.randomWriteBuffers.size());
+    EXPECT_EQ(1, device.randomWriteBuffers[0].first);
+    EXPECT_NE(0u, device.randomWriteBuffers[0].second);
+    const std::string caught = Text("(function(){ rw.Release(); try { DazazEngine.Graphics.SetRandomWriteTarget(0, rw);"
+                                    " return 'none'; } catch (e) { return e; } })()");
+    EXPECT_NE(std::string::npos, caught.find("System.ObjectDisposedException")) << caught;
+    EXPECT_EQ(1u, device.randomWriteBuffers.size());
 }
 
 TEST_F(JsSceneBindingTest, MeshChannelsIndicesAndBlendShapesFromScripts)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "platform/ios/iPhoneInput.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIEventListener.h"
+#include "plugins/UIToolkit/UIKeyNavigation.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -1155,5 +1157,45 @@ TEST_F(EventCameraTest, AControllerHoverTakesTheSelectionAwayAndListenersSeeTheC
     EXPECT_EQ(UICamera::get_selectionTarget(), nullptr);
     EXPECT_EQ(UICamera::current, nullptr);
     EXPECT_EQ(UICamera::activePointer, nullptr);
+}
+
+// An object with key navigation that gains the hover, the selection or a
+// press becomes the controller's object, so that arrow keys go on from it;
+// an object without navigation leaves the controller where it was.
+TEST_F(EventCameraTest, ANavigableObjectThatIsHoveredSelectedOrPressedBecomesTheControllersObject)
+{
+    UICamera* cam = EventCamera("eye");
+    UIPanel* panel = Panel("panel");
+    const struct
+    {
+        const char* focus;
+        float x;
+        // Gives the focus to the object centred at (x, y).
+        std::function<void(GameObject*, float, float)> give;
+    } cases[] = {
+        {"hover", -300.0f, [](GameObject* go, float, float) { UICamera::set_objectUnderPointer(go); }},
+        {"selection", 0.0f, [](GameObject* go, float, float) { UICamera::set_selectionTarget(go); }},
+        {"press", 300.0f,
+         [&](GameObject*, float x, float y)
+         {
+             Touch(cam, 7, 0, x, y);
+             Advance(0.1);
+             Touch(cam, 7, 3, x, y);
+             Advance(1.0);
+         }},
+    };
+    UICamera::EnsurePointers();
+    for (const auto& c : cases)
+    {
+        GameObject* plain = Widget((std::string(c.focus) + " plain").c_str(), panel, 0, c.x, 150.0f);
+        GameObject* navigable = Widget((std::string(c.focus) + " navigable").c_str(), panel, 0, c.x, -150.0f);
+        Add<UIKeyNavigation>(navigable);
+        GameObject* before = UICamera::controllerPointer->underPointer;
+        c.give(plain, c.x, 150.0f);
+        EXPECT_EQ(UICamera::controllerPointer->underPointer, before) << c.focus;
+        c.give(navigable, c.x, -150.0f);
+        EXPECT_EQ(UICamera::controllerPointer->underPointer, navigable) << c.focus;
+    }
+    UIKeyNavigation::ForgetStatics();
 }
 } // namespace ui_camera_event_tests

@@ -411,6 +411,17 @@ TEST_F(NavmeshWallTest, BorderEdgesBecomeTwoPointWallsAndARescanReplacesThem)
     EXPECT_EQ(sim->GetObstacles()->get_Count(), 4);
 }
 
+// A scan tells the simulation that its obstacles changed, also when it added
+// no wall: it may have removed the walls of the scan before.
+TEST_F(NavmeshWallTest, AScanFlagsTheSimulationsObstaclesAsChanged)
+{
+    AvoidanceSimulation* sim = MakeSimulator();
+    ASSERT_FALSE(sim->obstaclesChanged);
+    walls->OnLateAfterScan();
+    EXPECT_EQ(sim->GetObstacles()->get_Count(), 0) << "an empty graph has no border";
+    EXPECT_TRUE(sim->obstaclesChanged);
+}
+
 TEST_F(NavmeshWallTest, WithoutASimulatorTheScanHookLogsAndTheEventChainGoesOn)
 {
     Generate({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -687,5 +688,46 @@ TEST_F(VelocityTest, TwoPointWallsAndRingUpdates)
     sim->AddObstacle(wall);
     EXPECT_EQ(sim->GetObstacles()->get_Count(), 2);
     ExpectManagedRaise<System::ArgumentNullException>([&] { sim->RemoveObstacle(nullptr); });
+}
+
+// Every change to the obstacle registry, and an explicit UpdateObstacles,
+// tells the next step that the rings changed; the step takes the flag.
+TEST_F(VelocityTest, RegistryChangesFlagTheObstaclesAsChangedUntilTheNextStep)
+{
+    sim->SetStepInterval(0.1f);
+    sim->Advance(0.0f);
+    ObstacleCorner* ring = Square(0, 0, 1, 1);
+    EXPECT_TRUE(sim->obstaclesChanged);
+    sim->Advance(0.1f);
+    EXPECT_FALSE(sim->obstaclesChanged) << "the step takes the flag";
+
+    const DazazEngine::Matrix4x4 unit = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"update obstacles", [&] { sim->UpdateObstacles(); }},
+        {"two-point wall",
+         [&] {
+             sim->AddObstacle(Vector3{3, 0, 0}, Vector3{3, 0, 2}, 1.0f);
+         }},
+        {"ring moved",
+         [&] {
+             sim->UpdateObstacle(ring, Vertices({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}), unit);
+         }},
+        {"ring removed", [&] { sim->RemoveObstacle(ring); }},
+        {"ring added again", [&] { sim->AddObstacle(ring); }},
+    };
+    // Whole seconds apart: every Advance is past the step interval.
+    float now = 0.1f;
+    for (const auto& c : changes)
+    {
+        c.apply();
+        EXPECT_TRUE(sim->obstaclesChanged) << c.change;
+        now += 1.0f;
+        sim->Advance(now);
+        EXPECT_FALSE(sim->obstaclesChanged) << c.change;
+    }
 }
 } // namespace avoidance_tests
