@@ -183,8 +183,9 @@ void DrawSphere(GfxDevice& device, Material& material, ShaderPassContext& contex
     const dynamic_array<Vector3f>& vertices = GetSkyboxSphereVertices();
     for (int i = 0; i < int(sub.m_Passes.size()); ++i)
     {
-        const int type = sub.m_Passes[size_t(i)]->m_Type;
-        if (type != 0 && type != 1 && type != 4)
+        // Only the unlit and base passes: "ALWAYS", "VERTEX", "FORWARDBASE".
+        const int lightMode = sub.m_Passes[size_t(i)]->m_State.m_LightModeIndex;
+        if (lightMode != 0 && lightMode != 1 && lightMode != 4)
             continue;
         const int channels = material.SetPass(i, context);
         if (channels < 0)

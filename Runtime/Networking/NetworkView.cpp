@@ -41,7 +41,7 @@ void SerializeRotation(StateDeltaPacker& packer, float (&q)[4], float tolerance)
 
 NetworkView::NetworkView(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_Group(0), m_StateSynchronization(kReliableDeltaCompressed),
-      m_InitialStateReceived(false), m_LastPackState(kMemNetwork), m_Manager(nullptr)
+      m_InitialStateReceived(false), m_LastPackState(kMemNetwork), m_LastUnpackState(kMemNetwork), m_Manager(nullptr)
 {
     m_OwnerAddress = net::SystemAddress{0, 0};
 }
@@ -367,7 +367,7 @@ void NetworkView::ExecuteStateUpdate(net::BitStream& stream, const NetworkMessag
     if (messageId == kStateInitial)
     {
         m_InitialStateReceived = true;
-        m_LastPackState.clear();
+        m_LastUnpackState.clear();
     }
     else if (reliable && !m_InitialStateReceived)
     {
@@ -379,9 +379,9 @@ void NetworkView::ExecuteStateUpdate(net::BitStream& stream, const NetworkMessag
     }
     dynamic_array<UInt8> output(kMemNetwork);
     const bool withBase = reliable && messageId == kStateUpdate;
-    output.reserve(m_LastPackState.size());
-    StateDeltaPacker packer(stream, reliable ? &output : nullptr, withBase ? m_LastPackState.data() : nullptr,
-                            withBase ? int(m_LastPackState.size()) : 0, true);
+    output.reserve(m_LastUnpackState.size());
+    StateDeltaPacker packer(stream, reliable ? &output : nullptr, withBase ? m_LastUnpackState.data() : nullptr,
+                            withBase ? int(m_LastUnpackState.size()) : 0, true);
     Dazaz::Component* observed = GetObserved();
     if (observed == nullptr)
     {
@@ -398,5 +398,5 @@ void NetworkView::ExecuteStateUpdate(net::BitStream& stream, const NetworkMessag
     if (m_Manager != nullptr)
         m_Manager->NetworkFull("Received state update for view ID %s\n", m_ViewID.ToString().c_str());
     if (reliable)
-        m_LastPackState.swap(output);
+        m_LastUnpackState.swap(output);
 }

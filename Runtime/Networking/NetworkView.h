@@ -50,7 +50,10 @@ public:
     const net::SystemAddress& GetOwnerAddress() const { return m_OwnerAddress; }
     void SetOwnerAddress(const net::SystemAddress& address) { m_OwnerAddress = address; }
     bool GetInitialStateReceived() const { return m_InitialStateReceived; }
+    // The base of what this peer sends, and of what it receives: a server
+    // relays a client's view, so the two differ there.
     const dynamic_array<UInt8>& GetDeltaBase() const { return m_LastPackState; }
+    const dynamic_array<UInt8>& GetReceivedDeltaBase() const { return m_LastUnpackState; }
 
     // Sends to the target (without broadcast) or to everyone but the target.
     void SendState(const net::SystemAddress& target, bool broadcast);
@@ -84,6 +87,7 @@ private:
     int m_StateSynchronization;
     bool m_InitialStateReceived;
     dynamic_array<UInt8> m_LastPackState;
+    dynamic_array<UInt8> m_LastUnpackState;
     std::vector<bool> m_InitialStateSent;
     std::vector<bool> m_Scope;
     // The manager the view is listed with, while it is.

@@ -114,9 +114,12 @@ struct DeferredScene
     GLuint quadBuffer = 0;
     UInt32 lastDraws = 0;
 
+    bench_support::SceneObjects objects;
+
     static DeferredScene& Get()
     {
         static DeferredScene scene;
+        scene.objects.ShowAlone();
         return scene;
     }
 
@@ -126,6 +129,8 @@ struct DeferredScene
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
         CreateJobQueue("Bench Jobs", "Worker Thread", 3);
         StartObjectWorld([](TypeRegistry&) {});
+        // Scenes built before this one stay out of its warm frame.
+        objects.ShowAlone();
         device = bench_support::StartSquareDevice<64>();
         if (!device)
             return;
@@ -166,7 +171,7 @@ struct DeferredScene
         Mesh* mesh = CreateObject<Mesh>();
         if (!bench_support::SetQuad(*mesh))
             return;
-        GameObject* plane = bench_support::MakeObject("Plane", Vector3f(0, 0, 5));
+        GameObject* plane = objects.Make("Plane", Vector3f(0, 0, 5));
         plane->QueryComponent<Transform>()->SetLocalScale(Vector3f(40, 40, 1));
         MeshFilter* filter = CreateObject<MeshFilter>();
         plane->AddComponentInternal(filter);
@@ -178,8 +183,7 @@ struct DeferredScene
         GetRendererTransformUpdater().UpdateAll(GetRendererScene());
         for (int i = 0; i < kLights; ++i)
         {
-            GameObject* lamp =
-                bench_support::MakeObject("Lamp", Vector3f(float(i % 8) * 0.25f - 1.0f, float(i / 8) * 0.25f, 1.0f));
+            GameObject* lamp = objects.Make("Lamp", Vector3f(float(i % 8) * 0.25f - 1.0f, float(i / 8) * 0.25f, 1.0f));
             Light* light = CreateObject<Light>();
             light->Reset();
             lamp->AddComponentInternal(light);
@@ -195,7 +199,7 @@ struct DeferredScene
         target->SetColorFormat(0);
         target->SetDepthFormat(2);
         target->Create();
-        GameObject* eye = bench_support::MakeObject("Camera", Vector3f(0, 0, 0));
+        GameObject* eye = objects.Make("Camera", Vector3f(0, 0, 0));
         camera = CreateObject<Camera>();
         camera->Reset();
         eye->AddComponentInternal(camera);

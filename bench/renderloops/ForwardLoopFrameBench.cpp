@@ -68,9 +68,12 @@ struct FrameScene
     int lastVisible = 0;
     UInt32 lastDraws = 0;
 
+    bench_support::SceneObjects objects;
+
     static FrameScene& Get()
     {
         static FrameScene scene;
+        scene.objects.ShowAlone();
         return scene;
     }
 
@@ -83,6 +86,8 @@ struct FrameScene
         // The cull's and the loop's jobs run on the job system.
         CreateJobQueue("Bench Jobs", "Worker Thread", 3);
         StartObjectWorld([](TypeRegistry&) {});
+        // Scenes built before this one stay out of its warm frame.
+        objects.ShowAlone();
         device = bench_support::StartSquareDevice<kSize>();
         if (!device)
             return;
@@ -101,7 +106,7 @@ struct FrameScene
 
         InstallCameraModule();
         InstallRenderLoopModule();
-        GameObject* eye = bench_support::MakeObject("Camera", Vector3f(0, 0, 0));
+        GameObject* eye = objects.Make("Camera", Vector3f(0, 0, 0));
         camera = CreateObject<Camera>();
         camera->Reset();
         eye->AddComponentInternal(camera);
@@ -115,7 +120,7 @@ struct FrameScene
         for (int i = 0; i < kRenderers; ++i)
         {
             const Vector3f position(float(i % 10) - 5.0f, float((i / 10) % 10) - 5.0f, 20.0f + float(i / 100));
-            GameObject* go = bench_support::MakeObject("Quad", position);
+            GameObject* go = objects.Make("Quad", position);
             MeshFilter* filter = CreateObject<MeshFilter>();
             go->AddComponentInternal(filter);
             MeshRenderer* renderer = CreateObject<MeshRenderer>();

@@ -68,9 +68,12 @@ struct ShadowScene
     GLint objectToWorld = -1;
     UInt32 lastDraws = 0;
 
+    bench_support::SceneObjects objects;
+
     static ShadowScene& Get()
     {
         static ShadowScene scene;
+        scene.objects.ShowAlone();
         return scene;
     }
 
@@ -93,6 +96,8 @@ struct ShadowScene
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
         CreateJobQueue("Bench Jobs", "Worker Thread", 3);
         StartObjectWorld([](TypeRegistry&) {});
+        // Scenes built before this one stay out of its warm frame.
+        objects.ShowAlone();
         device = bench_support::StartSquareDevice<kSize>();
         if (!device)
             return;
@@ -107,7 +112,7 @@ struct ShadowScene
 
         InstallCameraModule();
         InstallRenderLoopModule();
-        GameObject* eye = bench_support::MakeObject("Camera", Vector3f(0, 0, 0));
+        GameObject* eye = objects.Make("Camera", Vector3f(0, 0, 0));
         camera = CreateObject<Camera>();
         camera->Reset();
         eye->AddComponentInternal(camera);
@@ -119,7 +124,7 @@ struct ShadowScene
         for (int i = 0; i < kCasters; ++i)
         {
             const Vector3f position(float(i % 10) - 5.0f, float((i / 10) % 10) - 5.0f, 20.0f + float(i / 100));
-            GameObject* go = bench_support::MakeObject("Caster", position);
+            GameObject* go = objects.Make("Caster", position);
             MeshFilter* filter = CreateObject<MeshFilter>();
             go->AddComponentInternal(filter);
             MeshRenderer* renderer = CreateObject<MeshRenderer>();
@@ -135,7 +140,7 @@ struct ShadowScene
         GetRendererTransformUpdater().UpdateAll(GetRendererScene());
         receivers = MinMaxBounds(Vector3f(-6, -6, 19), Vector3f(6, 6, 30));
 
-        GameObject* lamp = bench_support::MakeObject("Spot", Vector3f(0, 0, 0));
+        GameObject* lamp = objects.Make("Spot", Vector3f(0, 0, 0));
         light = CreateObject<Light>();
         light->Reset();
         lamp->AddComponentInternal(light);

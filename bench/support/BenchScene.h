@@ -1,8 +1,12 @@
 #pragma once
 
 // Pieces of the scenes that benchmarks draw with cameras on the real device:
-// placed game objects, the quad mesh the renderers share, the program a
-// warm frame left bound and the mesh bound for plain drawing. Header-only.
+// placed game objects, the scenes that show alone, the quad mesh the
+// renderers share, the program a warm frame left bound and the mesh bound for
+// plain drawing. Header-only.
+
+#include <algorithm>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -25,6 +29,44 @@ inline GameObject* MakeObject(const char* name, const Vector3f& position)
     go->Activate();
     return go;
 }
+
+// The benchmarks of one executable share one object world, and the scene
+// each builds stays in it. A scene makes its objects here and shows them
+// alone before it draws, so that no frame culls, lights or draws the scene of
+// a benchmark that ran before.
+class SceneObjects
+{
+public:
+    SceneObjects() { All().push_back(this); }
+    ~SceneObjects() { All().erase(std::find(All().begin(), All().end(), this)); }
+    SceneObjects(const SceneObjects&) = delete;
+    SceneObjects& operator=(const SceneObjects&) = delete;
+
+    GameObject* Make(const char* name, const Vector3f& position)
+    {
+        GameObject* go = MakeObject(name, position);
+        m_Objects.push_back(go);
+        return go;
+    }
+    // Every other scene's objects inactive, this one's active.
+    void ShowAlone()
+    {
+        for (SceneObjects* scene : All())
+            if (scene != this)
+                for (GameObject* go : scene->m_Objects)
+                    go->SetActive(false);
+        for (GameObject* go : m_Objects)
+            go->SetActive(true);
+    }
+
+private:
+    static std::vector<SceneObjects*>& All()
+    {
+        static std::vector<SceneObjects*> all;
+        return all;
+    }
+    std::vector<GameObject*> m_Objects;
+};
 
 // Makes the mesh a square of side 0.8 around the origin in the z = 0 plane;
 // false when its indices are refused.

@@ -66,8 +66,9 @@ int64_t FunnelCorridor::NodeCost(GraphNode* node) const
     if (seeker != nullptr && seeker->tagPenalties != nullptr)
     {
         const uint32_t tag = node->GetTag();
+        // Read as the search reads it (unsigned), so both weigh a node alike.
         if (tag < static_cast<uint32_t>(seeker->tagPenalties->get_Length()))
-            cost += seeker->tagPenalties->Data()[tag];
+            cost += static_cast<uint32_t>(seeker->tagPenalties->Data()[tag]);
     }
     return cost;
 }

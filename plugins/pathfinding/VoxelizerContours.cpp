@@ -445,7 +445,9 @@ int32_t Voxelizer::ContourArea(Ints* v, int32_t n)
         const int64_t xj = v->At(j * 4), zj = v->At(j * 4 + 2) / w;
         sum += xi * zj - xj * zi;
     }
-    return static_cast<int32_t>((sum + 1) / 2);
+    // Halved away from zero: a one-cell hole (doubled area -2) must stay
+    // negative, or it would count as an outline.
+    return static_cast<int32_t>(sum >= 0 ? (sum + 1) / 2 : (sum - 1) / 2);
 }
 
 void Voxelizer::FindClosestIndices(Ints* a, int32_t na, Ints* b, int32_t nb, int32_t& ia, int32_t& ib)

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 
 namespace skybox_tests
@@ -84,6 +85,30 @@ TEST_F(SkyboxTest, SixPassMaterialDrawsCubeFacesOthersTheSphere)
     Sky().draws.clear();
     RenderSkybox(nullptr, *camera, ShaderPassContext::GetGlobal());
     EXPECT_TRUE(Sky().draws.empty());
+}
+
+// Every pass here is a normal one (type 0); the light mode decides which
+// of them draw the sphere.
+TEST_F(SkyboxTest, SpherePassesAreChosenByTheirLightMode)
+{
+    ScopedObject<Camera> camera;
+    camera->Reset();
+    ShaderForm::SerializedShader form;
+    form.m_Name = "Skybox/Lit Layers";
+    std::vector<ShaderForm::SerializedPass> passes;
+    for (const char* mode : {"ALWAYS", "FORWARDADD", "VERTEX", "SHADOWCASTER", "FORWARDBASE"})
+        passes.push_back(shader_form_test::NormalPass(mode, "plain", mode));
+    form.m_SubShaders = {shader_form_test::SubShaderOf(passes)};
+    Shader* shader = shader_form_test::NewParsedShader(form);
+    shaders.push_back(shader);
+    const ShaderForm::SubShader& sub = shader->GetRuntimeShader()->GetActiveSubShader();
+    ASSERT_EQ(5u, sub.m_Passes.size());
+    ASSERT_EQ(8, sub.m_Passes[3]->m_State.m_LightModeIndex);
+
+    RenderSkybox(MakeMaterial(shader), *camera, ShaderPassContext::GetGlobal());
+    // ALWAYS, VERTEX and FORWARDBASE.
+    ASSERT_EQ(3u, Sky().draws.size());
+    EXPECT_EQ(Sky().draws[0], Sky().draws[2]);
 }
 
 // The margin that keeps the sky inside the clip volume comes from the

@@ -572,7 +572,7 @@ TEST_F(NetworkStateTest, ClientCopyOfATransformFollowsTheServersWithDeltaCompres
     Frame();
     EXPECT_NEAR(2.00002f, to.GetLocalPosition().y, 1e-6f);
     EXPECT_EQ(2.0f, to.GetLocalScale().x);
-    EXPECT_EQ(copy->GetDeltaBase().size(), source->GetDeltaBase().size());
+    EXPECT_EQ(copy->GetReceivedDeltaBase().size(), source->GetDeltaBase().size());
 }
 
 TEST_F(NetworkStateTest, ViewOutlivingItsManagerForgetsIt)
@@ -692,6 +692,32 @@ TEST_F(NetworkStateTest, NewPlayerGetsTheInitialStateWhileOthersGetUpdatesAndSco
     Frame();
     EXPECT_EQ((std::vector<int>{kStateInitial}), third.Take());
     EXPECT_EQ((std::vector<int>{kStateUpdate}), second.Take());
+}
+
+TEST_F(NetworkStateTest, ServerPassesEveryMoveOfAClientsViewToTheOtherClients)
+{
+    StartServer(*server);
+    server->GetViewIdAllocator().AllocateBatch(0);
+    NetworkManager* owner = NetworkSessionTest::Join();
+    NetworkManager* third = NetworkSessionTest::Join();
+    // Batch 1 is the owner's.
+    NetworkView* onServer = MakeViewObject(objects, server, "ball", NetworkViewID::Allocated(60));
+    NetworkView* onOwner = MakeViewObject(objects, owner, "ball", NetworkViewID::Allocated(60));
+    NetworkView* onThird = MakeViewObject(objects, third, "ball", NetworkViewID::Allocated(60));
+    ASSERT_EQ(owner->GetPeer()->GetInternalId(), onServer->GetOwnerAddress());
+    Transform& moved = *onOwner->GetGameObject().QueryComponent<Transform>();
+    const Transform& seen = *onThird->GetGameObject().QueryComponent<Transform>();
+
+    // The first position arrives as the initial state, the later ones as
+    // delta updates the server packs against what it last sent on.
+    for (float x : {5.0f, 6.0f, 7.5f})
+    {
+        moved.SetLocalPosition(Vector3f(x, 0, 0));
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_EQ(x, onServer->GetGameObject().QueryComponent<Transform>()->GetLocalPosition().x);
+        EXPECT_EQ(x, seen.GetLocalPosition().x);
+    }
 }
 
 TEST_F(NetworkStateTest, StateIsTakenOnlyFromTheViewsOwner)

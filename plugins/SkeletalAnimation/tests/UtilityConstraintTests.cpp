@@ -56,10 +56,12 @@ TEST_F(UtilityConstraintTest, TheGroundCastLiftsTheBoneTowardTheHitAtTheAdjustSp
         const char* what;
         bool use2D, useRadius;
     };
+    // The 3D casts first: what they leave behind must not hide the 2D
+    // ground.
     const Case cases[] = {{"3D ray", false, false},
+                          {"3D sphere cast", false, true},
                           {"2D ray", true, false},
-                          {"2D circle cast", true, true},
-                          {"3D sphere cast", false, true}};
+                          {"2D circle cast", true, true}};
     for (const Case& c : cases)
     {
         GameObject* floor = Ground(c.use2D);

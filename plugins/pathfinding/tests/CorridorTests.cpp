@@ -13,6 +13,7 @@
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/ObjectPool.h"
 #include "plugins/pathfinding/PointNode.h"
+#include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/tests/LinkedNavmeshWorld.h"
 #include "plugins/pathfinding/tests/NavmeshCorridor.h"
 #include "tests/support/ManagedRaise.h"
@@ -98,6 +99,32 @@ TEST_F(AgentCorridorTest, SimplificationOnAStraightRunKeepsTheTrianglesOfOneCast
     c->SimplifySplitAtNearest(Nodes(run), 0, 1, from, to, result);
     EXPECT_EQ(3, result->get_Count());
     ExpectManagedRaise<System::ArgumentException>([&] { c->SimplifyIterative(Nodes(run), 2, 1, from, to, result); });
+}
+
+TEST_F(AgentCorridorTest, TagPenaltiesWeighTheCastAsTheSearchReadsThem)
+{
+    // A detour back and forth over the right arm; the straight cast crosses
+    // four of its six triangles, so any cost the search can count takes it.
+    // The search reads a penalty as unsigned: -5 is a large one, not a
+    // bonus for the longer way.
+    const std::vector<int32_t> detour = {5, 4, 7, 4, 7, 6};
+    const Vector3 from{1.1f, 0, 1.5f}, to{2.9f, 0, 1.5f};
+    for (int32_t tag : {4, 5, 6, 7})
+        T(tag)->SetTag(3);
+    for (int32_t penalty : {0, 1000, -5})
+    {
+        SCOPED_TRACE(penalty);
+        auto* owner = ro2ded::New<CorridorPath>();
+        owner->seeker = ro2ded::New<Seeker>();
+        owner->seeker->tagPenalties = System::ArrayOf<int32_t>::New(32);
+        owner->seeker->tagPenalties->At(3) = penalty;
+        auto* corridor = ro2ded::New<FunnelCorridor>()->Initialize(owner, graph);
+        auto* result = ro2ded::New<NodeList>();
+        corridor->SimplifyIterative(Nodes(detour), 0, static_cast<int32_t>(detour.size()) - 1, from, to, result);
+        ASSERT_EQ(4, result->get_Count());
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(T(std::vector<int32_t>{5, 4, 7, 6}[i]), result->At(i));
+    }
 }
 
 TEST_F(AgentCorridorTest, UpdateGivesTheNextCornersAsTheAgentMoves)

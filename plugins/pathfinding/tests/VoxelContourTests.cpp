@@ -160,35 +160,40 @@ TEST_F(VoxelContourTest, LongWallEdgesAreSplitOnlyWhenAsked)
 
 TEST_F(VoxelContourTest, HolesAreMergedIntoTheirOutline)
 {
-    // A 6 x 6 floor with a 2 x 2 hole in it.
-    Voxelizer* v = Make(8, 8);
-    for (int32_t z = 1; z < 7; ++z)
-        for (int32_t x = 1; x < 7; ++x)
-            if (x < 3 || x > 4 || z < 3 || z > 4)
-                Floor(v, x, x + 1, z, z + 1, 3);
-    Regions(v, [](int32_t, int32_t) { return 6; });
-    ContourSet* set = Contours(v, 0.5f, 1);
-    ASSERT_EQ(2, set->contours->get_Count());
-    const RegionContour& outline = set->contours->At(0);
-    const RegionContour& hole = set->contours->At(1);
-    EXPECT_EQ(0, hole.vertexCount);
-    EXPECT_EQ(Voxelizer::EmptyIntArray(), hole.vertices);
-    EXPECT_EQ(4 + 4 + 2, outline.vertexCount);
-
-    // Its triangles cover the ring around the hole and not the hole.
-    VoxelMesh mesh;
-    v->BuildMesh(set, mesh);
-    EXPECT_EQ(10, mesh.verts->get_Length());
-    EXPECT_EQ(8 * 3, mesh.triangles->get_Length());
-    int64_t area2 = 0;
-    for (int32_t t = 0; t < mesh.triangles->get_Length(); t += 3)
+    // A 6 x 6 floor with a square hole in it; a one-cell hole's doubled area
+    // is only -2.
+    for (int32_t size : {2, 1})
     {
-        const Int3 a = mesh.verts->At(mesh.triangles->At(t)), b = mesh.verts->At(mesh.triangles->At(t + 1)),
-                   c = mesh.verts->At(mesh.triangles->At(t + 2));
-        area2 +=
-            std::llabs(static_cast<int64_t>(b.x - a.x) * (c.z - a.z) - static_cast<int64_t>(c.x - a.x) * (b.z - a.z));
+        SCOPED_TRACE(size);
+        Voxelizer* v = Make(8, 8);
+        for (int32_t z = 1; z < 7; ++z)
+            for (int32_t x = 1; x < 7; ++x)
+                if (x < 3 || x >= 3 + size || z < 3 || z >= 3 + size)
+                    Floor(v, x, x + 1, z, z + 1, 3);
+        Regions(v, [](int32_t, int32_t) { return 6; });
+        ContourSet* set = Contours(v, 0.5f, 1);
+        ASSERT_EQ(2, set->contours->get_Count());
+        const RegionContour& outline = set->contours->At(0);
+        const RegionContour& hole = set->contours->At(1);
+        EXPECT_EQ(0, hole.vertexCount);
+        EXPECT_EQ(Voxelizer::EmptyIntArray(), hole.vertices);
+        EXPECT_EQ(4 + 4 + 2, outline.vertexCount);
+
+        // Its triangles cover the ring around the hole and not the hole.
+        VoxelMesh mesh;
+        v->BuildMesh(set, mesh);
+        EXPECT_EQ(10, mesh.verts->get_Length());
+        EXPECT_EQ(8 * 3, mesh.triangles->get_Length());
+        int64_t area2 = 0;
+        for (int32_t t = 0; t < mesh.triangles->get_Length(); t += 3)
+        {
+            const Int3 a = mesh.verts->At(mesh.triangles->At(t)), b = mesh.verts->At(mesh.triangles->At(t + 1)),
+                       c = mesh.verts->At(mesh.triangles->At(t + 2));
+            area2 += std::llabs(static_cast<int64_t>(b.x - a.x) * (c.z - a.z) -
+                                static_cast<int64_t>(c.x - a.x) * (b.z - a.z));
+        }
+        EXPECT_EQ(2 * (36 - size * size), area2);
     }
-    EXPECT_EQ(2 * (36 - 4), area2);
 }
 
 TEST_F(VoxelContourTest, DegenerateSegmentsLoseTheirFirstVertex)
