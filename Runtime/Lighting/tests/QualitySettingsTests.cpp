@@ -7,7 +7,7 @@
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/PreferenceHome.h"
 
 namespace quality_settings_tests
 {
@@ -43,8 +43,6 @@ protected:
     void SetUp() override
     {
         LightingTest::SetUp();
-        SetNSHomeDirectory(home.path());
-        NSUserDefaults::resetStandardUserDefaults();
         quality = CreateObject<QualitySettings>();
         quality->Reset();
         SetManagerPtrInContext(kQualitySettings, quality);
@@ -56,11 +54,10 @@ protected:
         GetQualitySettingsHooks().screenQualityChanged = nullptr;
         SetManagerPtrInContext(kQualitySettings, nullptr);
         Object::Delete(quality);
-        NSUserDefaults::resetStandardUserDefaults();
         LightingTest::TearDown();
     }
 
-    TempFolder home{"quality-settings"};
+    PreferenceHome home{"quality-settings"};
     QualitySettings* quality = nullptr;
 };
 
