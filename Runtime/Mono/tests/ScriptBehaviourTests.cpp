@@ -781,8 +781,11 @@ TEST_F(ScriptBehaviourTest, ReceiverDestroyingItsObjectStopsDelivery)
     AddScript(go, ClassOfScript<Receiver>());
     ScriptControl::s_DestroyOnPing = true;
     Journal().clear();
-    MonoBehaviour* first = static_cast<MonoBehaviour*>(go->GetComponentPtrAtIndex(1));
-    (void)first;
+    const InstanceID id = go->GetInstanceID();
+    // The first receiver destroys the object; the second is never reached.
+    ScriptingSendMessage(*go, "Ping", nullptr);
+    EXPECT_EQ(Lines{"Ping"}, Journal());
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(id, kFindObjectDontLoad));
     // The factory no longer owns the object once a script destroys it.
     m_Objects.Delete(go);
 }
