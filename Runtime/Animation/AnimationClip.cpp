@@ -347,6 +347,14 @@ void AnimationClip::InitializeClass()
     HumanTrait::InitializeNames();
 }
 
+void AnimationClip::CleanupClass()
+{
+    // What the class set up goes with it, so a restarted object system
+    // starts from the tables as they were.
+    HumanTrait::CleanupNames();
+    ossira::MuscleCurveNamesRelease();
+}
+
 template <class TransferFunction> void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
 {
     const bool skipCompressed = m_Compressed && (transfer.GetFlags() & kTransferSkipCompressedRotationCurves) != 0;

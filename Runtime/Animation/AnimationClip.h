@@ -122,7 +122,7 @@ public:
     ~AnimationClip() override;
 
     static void InitializeClass();
-    static void CleanupClass() {}
+    static void CleanupClass();
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;

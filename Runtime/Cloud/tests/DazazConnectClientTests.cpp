@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/Shell/tests/ShellTestFolder.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Cloud/CloudServiceHandler.h"
 #include "Runtime/Cloud/DazazConnectClient.h"
@@ -300,8 +301,8 @@ protected:
     }
     void LoadFirstScene()
     {
-        alignas(16) unsigned char queueStorage[64] = {};
-        GetGlobalCallbacks().afterSceneAwake.Invoke(1, *reinterpret_cast<AwakeFromLoadQueue*>(queueStorage), 2);
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        GetGlobalCallbacks().afterSceneAwake.Invoke(1, queue, 2);
     }
     // Every event type posted so far, in order.
     std::vector<std::string> PostedTypes()

@@ -5,6 +5,7 @@
 
 #include "Classes/Shell/PlayerPrefs.h"
 #include "Classes/Shell/tests/ShellTestFolder.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Cloud/DazazConnectService.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "tests/support/ScriptedClock.h"
@@ -124,9 +125,8 @@ TEST_F(DazazConnectServiceTest, EngineEventsMoveTheSessionAndOnlyTheFirstSceneLo
 {
     DazazConnectService service;
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
-    // Stands in for the loader's queue, which the service does not read.
-    alignas(16) unsigned char queueStorage[64] = {};
-    AwakeFromLoadQueue& queue = *reinterpret_cast<AwakeFromLoadQueue*>(queueStorage);
+    // An empty queue: the service does not read the loader's.
+    AwakeFromLoadQueue queue(kMemTempAlloc);
     callbacks.pauseChanged.Invoke(true);
     callbacks.afterSceneAwake.Invoke(1, queue, 0);
     callbacks.afterSceneAwake.Invoke(1, queue, 1);

@@ -58,6 +58,7 @@
 #include "platform/ro2ded/Threads.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/PreferenceHome.h"
 #include "tests/support/TempFolder.h"
 
 namespace core_bindings_tests
@@ -122,8 +123,6 @@ protected:
         // reports the classes this engine assembly does not have yet).
         GetCoreScriptingClasses();
         iPhoneInput::Reset();
-        SetNSHomeDirectory(m_Folder.path() + "/home");
-        NSUserDefaults::resetStandardUserDefaults();
     }
     void TearDown() override
     {
@@ -132,7 +131,6 @@ protected:
         Object::Delete(input);
         Object::Delete(time);
         iPhoneInput::Reset();
-        NSUserDefaults::resetStandardUserDefaults();
         SetApplicationLogCallbackDefined(false);
         Application::s_LogCallbackHandler = nullptr;
         Application::s_LogCallbackHandlerThreaded = nullptr;
@@ -151,6 +149,7 @@ protected:
 
     InputManager* input = nullptr;
     TimeManager* time = nullptr;
+    PreferenceHome m_Home{"core-bindings-home"};
     TempFolder m_Folder{"core-bindings"};
 };
 

@@ -66,6 +66,9 @@ protected:
         ShaderPassContext::DestroyGlobal();
         Texture::CleanupClass();
         GLESDeviceTest::TearDown();
+        // The device's caps chose the irradiance format; with the caps reset
+        // it goes back to what a device-less process uses.
+        ChooseIrradianceOutputFormat();
         camera_test::StopShaderRegistries();
     }
 

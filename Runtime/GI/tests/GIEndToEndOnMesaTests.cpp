@@ -109,6 +109,9 @@ protected:
         Shader::CleanupDefaults();
         StopSceneModules();
         StopSquareScreen();
+        // The device's caps chose the irradiance format; with the caps reset
+        // it goes back to what a device-less process uses.
+        ChooseIrradianceOutputFormat();
     }
 
     // One 8 x 8 system in an 8 x 8 atlas lighting a floor seen from above,

@@ -80,6 +80,9 @@ protected:
         Shader::CleanupDefaults();
         ShaderPassContext::DestroyGlobal();
         GLESDeviceTest::TearDown();
+        // The device's caps chose the irradiance format; with the caps reset
+        // it goes back to what a device-less process uses.
+        ChooseIrradianceOutputFormat();
         camera_test::StopShaderRegistries();
     }
 

@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/GI/GIColorSpace.h"
 #include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -55,6 +56,9 @@ protected:
             Object::Delete(shader);
         ShaderPassContext::DestroyGlobal();
         GLESDeviceTest::TearDown();
+        // The device's caps chose the irradiance format; with the caps reset
+        // it goes back to what a device-less process uses.
+        ChooseIrradianceOutputFormat();
         camera_test::StopShaderRegistries();
     }
 

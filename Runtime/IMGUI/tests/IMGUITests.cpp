@@ -194,7 +194,16 @@ protected:
         m_Script = static_cast<GUITestScript*>(ro2ded::AllocObject(ro2ded::ClassOf<GUITestScript>()));
         m_Method = FindScriptingMethodByName(ro2ded::ClassOf<GUITestScript>(), "OnGUI", 0);
         ASSERT_NE(nullptr, m_Method.method);
+        // The dispatcher makes the master event current before any GUI
+        // method runs; GUI code reads its event through it.
+        m_SavedCurrentEvent = Event::s_Current;
+        Event::Internal_MakeMasterEventCurrent(2);
         GetGUIDisplayState(2).event.type = 0;
+    }
+    void TearDown() override
+    {
+        Event::s_Current = m_SavedCurrentEvent;
+        EngineWorldTest::TearDown();
     }
     bool Run(int display = 2, int skinMode = 1)
     {
@@ -203,6 +212,7 @@ protected:
     GUITestScript* m_Script = nullptr;
     ScriptingMethodPtr m_Method;
     GUIControlIDList m_IDs;
+    Event* m_SavedCurrentEvent = nullptr;
 };
 
 TEST_F(ScriptGUICallTest, TheMethodRunsInsideGUICodeOnItsDisplayAndTheStateComesBack)

@@ -9,7 +9,7 @@
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/PreferenceHome.h"
 
 namespace LightingQualityTestsDetail
 {
@@ -101,8 +101,6 @@ protected:
     {
         LightingTest::SetUp();
         EnableShadowCaps();
-        SetNSHomeDirectory(home.path());
-        NSUserDefaults::resetStandardUserDefaults();
         quality = CreateObject<QualitySettings>();
         quality->Reset();
         SetManagerPtrInContext(kQualitySettings, quality);
@@ -111,11 +109,10 @@ protected:
     {
         SetManagerPtrInContext(kQualitySettings, nullptr);
         Object::Delete(quality);
-        NSUserDefaults::resetStandardUserDefaults();
         LightingTest::TearDown();
     }
 
-    TempFolder home{"lighting-quality"};
+    PreferenceHome home{"lighting-quality"};
     QualitySettings* quality = nullptr;
 };
 

@@ -15,7 +15,7 @@
 #include "platform/ios/NSUserDefaults.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/PreferenceHome.h"
 
 namespace quality_settings_api_tests
 {
@@ -34,8 +34,6 @@ protected:
     {
         EngineWorldTest::SetUp();
         SetGfxDevice(&device);
-        SetNSHomeDirectory(home.path());
-        NSUserDefaults::resetStandardUserDefaults();
         quality = CreateObject<QualitySettings>();
         quality->Reset();
         SetManagerPtrInContext(kQualitySettings, quality);
@@ -51,13 +49,12 @@ protected:
         SetManagerPtrInContext(kPlayerSettings, nullptr);
         Object::Delete(quality);
         Object::Delete(player);
-        NSUserDefaults::resetStandardUserDefaults();
         SetGfxDevice(nullptr);
         EngineWorldTest::TearDown();
     }
 
     TextureRecordingDevice device;
-    TempFolder home{"quality-api"};
+    PreferenceHome home{"quality-api"};
     QualitySettings* quality = nullptr;
     PlayerSettings* player = nullptr;
 };

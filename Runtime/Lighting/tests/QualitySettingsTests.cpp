@@ -9,6 +9,7 @@
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PreferenceHome.h"
 #include "tests/support/TempFolder.h"
 
 namespace quality_settings_tests
@@ -45,8 +46,6 @@ protected:
     void SetUp() override
     {
         LightingTest::SetUp();
-        SetNSHomeDirectory(home.path());
-        NSUserDefaults::resetStandardUserDefaults();
         quality = CreateObject<QualitySettings>();
         quality->Reset();
         SetManagerPtrInContext(kQualitySettings, quality);
@@ -58,11 +57,10 @@ protected:
         GetQualitySettingsHooks().screenQualityChanged = nullptr;
         SetManagerPtrInContext(kQualitySettings, nullptr);
         Object::Delete(quality);
-        NSUserDefaults::resetStandardUserDefaults();
         LightingTest::TearDown();
     }
 
-    TempFolder home{"quality-settings"};
+    PreferenceHome home{"quality-settings"};
     QualitySettings* quality = nullptr;
 };
 

@@ -781,10 +781,23 @@ TEST_F(ScriptBehaviourTest, ReceiverDestroyingItsObjectStopsDelivery)
     AddScript(go, ClassOfScript<Receiver>());
     ScriptControl::s_DestroyOnPing = true;
     Journal().clear();
-    MonoBehaviour* first = static_cast<MonoBehaviour*>(go->GetComponentPtrAtIndex(1));
-    (void)first;
+    const InstanceID id = go->GetInstanceID();
+    // The first receiver destroys the object; the second is never reached.
+    ScriptingSendMessage(*go, "Ping", nullptr);
+    EXPECT_EQ(Lines{"Ping"}, Journal());
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(id, kFindObjectDontLoad));
     // The factory no longer owns the object once a script destroys it.
     m_Objects.Delete(go);
+}
+
+// The test world deletes its objects as destruction does: deactivated
+// first, so a script is disabled before it is destroyed.
+TEST_F(ScriptBehaviourTest, TheWorldsObjectsAreDisabledBeforeTheyAreDeleted)
+{
+    AddScript(MakeObject("a"), ClassOfScript<LifeCycleScript>());
+    Journal().clear();
+    m_Objects.DeleteAll();
+    EXPECT_EQ((Lines{"OnDisable", "OnDestroy"}), Journal());
 }
 
 // ---------------------------------------------------------------- internal calls

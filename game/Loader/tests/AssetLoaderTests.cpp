@@ -47,6 +47,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PreferenceHome.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipTestBuilder.h"
@@ -210,6 +211,7 @@ protected:
         return names;
     }
 
+    PreferenceHome m_Home{"asset-loader-home"};
     TempFolder m_Folder{"asset-loader"};
     ScriptWorld m_World;
     AssetLoader* m_Loader = nullptr;

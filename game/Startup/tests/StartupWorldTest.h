@@ -26,6 +26,7 @@
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UITexture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PreferenceHome.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
 
@@ -170,6 +171,8 @@ protected:
     }
 
     const bool m_BundleWorld;
+    // Before the world, so the world's scripts find it and leave it last.
+    PreferenceHome m_Home{"startup-home"};
     ScriptWorld m_World;
     ResourceManager* m_Resources = nullptr;
     DazazEngine::GameObject* m_LoadingPrefab = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/PreferenceHome.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
 
@@ -35,14 +36,8 @@ System::String* S(const char* text)
 class WorldTest : public UtilityWorldTest
 {
 protected:
-    // The preference store lives in a home of this test's own: the default
-    // home's store is one file that test executables running beside this
-    // one write too, so a saved store read back could be another's.
     void SetUp() override
     {
-        previousHome = NSHomeDirectory();
-        SetNSHomeDirectory(home.path());
-        NSUserDefaults::resetStandardUserDefaults();
         UtilityWorldTest::SetUp();
         PlayerPrefs::DeleteKey(S(FailureLockout::kCountKey));
         PlayerPrefs::DeleteKey(S(FailureLockout::kTimeKey));
@@ -53,12 +48,10 @@ protected:
         NSUserDefaults::standardUserDefaults().setRefusesWrites(false);
         FailureLockout::instance = nullptr;
         UtilityWorldTest::TearDown();
-        NSUserDefaults::resetStandardUserDefaults();
-        SetNSHomeDirectory(previousHome);
     }
 
-    TempFolder home{"failure-lockout"};
-    std::string previousHome;
+    // The preference store lives in a home of this test's own.
+    PreferenceHome home{"failure-lockout"};
 
     static bool HasKey(const char* key) { return PlayerPrefs::HasKey(S(key)); }
     static float Remaining() { return TimerManager::get_Instance()->GetRemainingTime(S(FailureLockout::kTimerName)); }

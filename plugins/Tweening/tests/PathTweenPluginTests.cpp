@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -116,6 +117,9 @@ protected:
         Tweening::TweenDriver::Uninstall();
         Frame();
         GetPlayerLoopHooks() = m_SavedHooks;
+        // InstallPlayerLoopHooks also gave the graphics device its hook
+        // installer; a device a later test makes must not hook into the loop.
+        SetPlayerLoopHookInstaller(nullptr);
         SetFrameRenderingEnabled(m_SavedRendering);
         SetManagerPtrInContext(kTimeManager, nullptr);
         Object::Delete(m_Time);

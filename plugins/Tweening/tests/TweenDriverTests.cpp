@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -78,6 +79,9 @@ protected:
         TweenDriver::Uninstall();
         Frame();
         GetPlayerLoopHooks() = m_SavedHooks;
+        // InstallPlayerLoopHooks also gave the graphics device its hook
+        // installer; a device a later test makes must not hook into the loop.
+        SetPlayerLoopHookInstaller(nullptr);
         SetFrameRenderingEnabled(m_SavedRendering);
         SetManagerPtrInContext(kTimeManager, nullptr);
         Object::Delete(m_Time);

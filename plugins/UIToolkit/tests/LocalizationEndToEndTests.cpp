@@ -55,8 +55,6 @@ protected:
         ro2ded::OpenAssembly("LocalizationEndToEnd.dll");
         std::filesystem::create_directories(m_Folder.path() + "/bundle");
         NSBundle::setMainBundlePath(m_Folder.path() + "/bundle");
-        SetNSHomeDirectory(m_Folder.path() + "/home");
-        NSUserDefaults::resetStandardUserDefaults();
         m_Resources = CreateObject<ResourceManager>();
         SetManagerPtrInContext(kResourceManager, m_Resources);
         m_Table = CreateObject<TextAsset>();
@@ -71,7 +69,6 @@ protected:
         SetManagerPtrInContext(kResourceManager, nullptr);
         ::Object::Delete(m_Resources);
         ::Object::Delete(m_Table);
-        NSUserDefaults::resetStandardUserDefaults();
         ToolkitWorldTest::TearDown();
     }
 

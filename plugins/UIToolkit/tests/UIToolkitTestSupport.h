@@ -15,6 +15,7 @@
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIWidget.h"
+#include "tests/support/PreferenceHome.h"
 #include "tests/support/ScriptGameObjects.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -178,6 +179,8 @@ protected:
         return ro2ded::As<T>(go->GameObjectAddComponent(System::Type::Of<T>()));
     }
 
+    // Saved options and languages go to a store of the test's own.
+    PreferenceHome m_Home{"uitoolkit-home"};
     ScriptWorld m_World;
 };
 } // namespace uitoolkit_test_support
