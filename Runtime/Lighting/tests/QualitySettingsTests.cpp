@@ -10,7 +10,6 @@
 #include "platform/ios/NSUserDefaults.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PreferenceHome.h"
-#include "tests/support/TempFolder.h"
 
 namespace quality_settings_tests
 {
