@@ -441,6 +441,7 @@ bool Camera::RenderToCubemap(Texture* texture, int faceMask, SceneUserCulling cu
         Matrix4x4f translation;
         translation.SetTranslate(-GetPosition());
         // Cube faces seen from inside: both windings must draw.
+        const bool savedBackface = device.GetUserBackfaceMode();
         device.SetUserBackfaceMode(true);
         if (cubeTarget != nullptr)
             cubeTarget->DiscardContents(true, true);
@@ -487,7 +488,7 @@ bool Camera::RenderToCubemap(Texture* texture, int faceMask, SceneUserCulling cu
         m_FieldOfView = savedFov;
         m_Aspect = savedAspect;
         m_ImplicitAspect = savedImplicitAspect;
-        device.SetUserBackfaceMode(false);
+        device.SetUserBackfaceMode(savedBackface);
     }
     // The work texture's surfaces must not stay in the explicit buffers, so
     // the saved target is stored in full even when it is the same texture.

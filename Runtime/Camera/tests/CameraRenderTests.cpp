@@ -492,6 +492,29 @@ TEST_F(CameraRenderTest, RenderToCubemapRendersTheMaskedFacesAndRestoresTheCamer
     EXPECT_FALSE(camera->RenderToCubemap(nullptr, 63));
     EXPECT_EQ(1, capture.CountMessages("A valid Cubemap texture or render texture must be provided", kLogTypeError));
 }
+// The faces are drawn with inverted culling; the caller's mode (a script's
+// GL.invertCulling among them) comes back afterwards.
+TEST_F(CameraRenderTest, RenderToCubemapInvertsCullingAndGivesBackTheCallersMode)
+{
+    GetGraphicsCaps().supportsRenderToCubemap = 1;
+    Camera* camera = MakeCamera("Main");
+    RenderTexture* cube = MakeTexture(16, 16);
+    cube->SetDimension(kTexDimCUBE);
+    static std::vector<bool> modes;
+    GetCameraRenderSeams().render = [](Camera&, CullResults&, int)
+    { modes.push_back(GetGfxDevice().GetUserBackfaceMode()); };
+    for (bool callers : {false, true})
+    {
+        SCOPED_TRACE(callers);
+        modes.clear();
+        GetGfxDevice().SetUserBackfaceMode(callers);
+        EXPECT_TRUE(camera->RenderToCubemap(cube, 3));
+        EXPECT_EQ((std::vector<bool>{true, true}), modes);
+        EXPECT_EQ(callers, GetGfxDevice().GetUserBackfaceMode());
+    }
+    GetGfxDevice().SetUserBackfaceMode(false);
+}
+
 TEST_F(CameraRenderTest, MissingCombineShaderLeavesDepthNormalsUnset)
 {
     SingleCameraRenderScope scope(MakeCamera("Main"));

@@ -298,13 +298,15 @@ protected:
         passes.back().state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
         return LoadShader(passes, "Hidden/Internal-PrePassLighting", {});
     }
-    Shader* LoadDeferredReflectionsShader()
+    Shader* LoadDeferredReflectionsShader(float probeCulling = 0.0f)
     {
         std::vector<stored_shader_writer::GlslPassSource> passes;
         for (int p = 0; p < 2; ++p)
         {
             passes.push_back(
                 Pass(p == 0 ? "PROBE" : "COMPOSITE", nullptr, SampleProgram("Internal-DeferredReflections.shader", p)));
+            if (p == 0)
+                passes.back().state.culling = ShaderForm::SerializedShaderFloatValue(probeCulling);
             passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
             passes.back().state.rtBlend[0].srcBlend.name.Init("_SrcBlend");
             passes.back().state.rtBlend[0].destBlend.name.Init("_DstBlend");
@@ -550,6 +552,78 @@ TEST_F(DeferredRenderLoopOnMesa, DeferredReflectionsAddTheProbeInsideItsBox)
     const UInt8* outside = PixelOf(shot, Vector3f(4.5f, 0, 4));
     EXPECT_NEAR(kAmbient, outside[0], 4);
     EXPECT_NEAR(kAmbient, outside[1], 4);
+    holder->Deactivate(kNormalDeactivate);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A directional light is drawn as a full-screen quad of fixed winding: with
+// inverted culling (a script's GL.invertCulling) it still lights the plane.
+TEST_F(DeferredRenderLoopOnMesa, AQuadLightIgnoresInvertedCulling)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathPrePass, false);
+    ASSERT_FALSE(HasFatalFailure());
+    GameObject* sun = MakeObject("Sun", Vector3f(0, 5, 0), Vector3f(90, 0, 0));
+    Light* light = CreateObject<Light>();
+    light->Reset();
+    light->SetType(kLightDirectional);
+    light->SetColor(ColorRGBA(1, 0, 0, 1));
+    light->SetShadows(0);
+    sun->AddComponentInternal(light);
+    std::vector<UInt8> upright, inverted;
+    RenderFrame(upright);
+    device->SetUserBackfaceMode(true);
+    RenderFrame(inverted);
+    device->SetUserBackfaceMode(false);
+    const UInt8* a = PixelOf(upright, Vector3f(0, 0, 0));
+    const UInt8* b = PixelOf(inverted, Vector3f(0, 0, 0));
+    EXPECT_GT(a[0], kAmbient + 60);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(a[c], b[c], 2) << "channel " << c;
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A probe box around the camera and past its far plane is drawn as a
+// full-screen quad; a probe pass culling back faces still draws it with
+// inverted culling.
+TEST_F(DeferredRenderLoopOnMesa, AProbeAroundTheCameraIgnoresInvertedCulling)
+{
+    LogCapture log;
+    GetGraphicsCaps().hasDeferredRenderLoop = 1;
+    MakeScene(Camera::kRenderPathDeferred, false);
+    ASSERT_FALSE(HasFatalFailure());
+    settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredReflections).m_Shader =
+        LoadDeferredReflectionsShader(2.0f);
+    Cubemap* green = CreateObject<Cubemap>();
+    made.push_back(green);
+    ASSERT_TRUE(green->InitTexture(4, 4, 4, 0, 6, -1, 0));
+    UInt8* data = green->GetTextureData()->GetData();
+    for (size_t i = 0; i < green->GetTextureData()->GetDataSize(); i += 4)
+    {
+        data[i] = 0, data[i + 1] = 255, data[i + 2] = 0, data[i + 3] = 255;
+    }
+    green->UploadImage();
+    GameObject* holder = MakeObject("Probe", Vector3f(0, 0, 0));
+    ReflectionProbe* probe = CreateObject<ReflectionProbe>();
+    probe->Reset();
+    probe->SetMode(ReflectionProbe::kModeCustom);
+    probe->SetCustomBakedTexture(green->GetInstanceID());
+    probe->SetBoxSize(Vector3f(200, 200, 200));
+    probe->SetBlendDistance(0.0f);
+    holder->Deactivate(kNormalDeactivate);
+    holder->AddComponentInternal(probe);
+    holder->Activate();
+    ASSERT_TRUE(GetReflectionProbeManager()->IsActive(probe));
+
+    for (bool invert : {false, true})
+    {
+        SCOPED_TRACE(invert);
+        device->SetUserBackfaceMode(invert);
+        std::vector<UInt8> shot;
+        RenderFrame(shot);
+        device->SetUserBackfaceMode(false);
+        EXPECT_NEAR(255, PixelOf(shot, Vector3f(0, 0, 0))[1], 4);
+    }
     holder->Deactivate(kNormalDeactivate);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
