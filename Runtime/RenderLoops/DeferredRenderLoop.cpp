@@ -240,9 +240,14 @@ void AddForwardObjectsToDepth(RenderLoopContext& context, const dynamic_array<Re
         drawn = &kept;
     }
     BindColorAndDepth(colorSurface, depthSurface, 0);
-    // No device of this build asks for a depth bias around these draws.
+    GfxDevice& device = GetGfxDevice();
+    const bool bias = GetGraphicsCaps().needsDepthBias;
+    if (bias)
+        device.SetGlobalDepthBias(1.0f, 0.0f);
     RenderDepthPassList(*drawn, *context.sharedScene, context.worldToCamera, context.noReplacement, false,
                         ShaderPassContext::GetGlobal());
+    if (bias)
+        device.SetGlobalDepthBias(0.0f, 0.0f);
 }
 
 // ---- Lights ----

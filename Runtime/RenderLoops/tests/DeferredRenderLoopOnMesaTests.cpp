@@ -41,6 +41,7 @@
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -129,6 +130,15 @@ public:
     InstanceID mesh = kInstanceIDNone;
     InstanceID errorShader = kInstanceIDNone;
 };
+
+GLFunctions gRealForOffset;
+std::vector<std::pair<float, float>>* gPolygonOffsets = nullptr;
+void GL_APIENTRY RecordPolygonOffset(GLfloat factor, GLfloat units)
+{
+    if (gPolygonOffsets != nullptr)
+        gPolygonOffsets->emplace_back(factor, units);
+    gRealForOffset.glPolygonOffset(factor, units);
+}
 
 class DeferredRenderLoopOnMesa : public MesaLitSceneTest<kSize>
 {
@@ -625,6 +635,69 @@ TEST_F(DeferredRenderLoopOnMesa, AProbeAroundTheCameraIgnoresInvertedCulling)
         EXPECT_NEAR(255, PixelOf(shot, Vector3f(0, 0, 0))[1], 4);
     }
     holder->Deactivate(kNormalDeactivate);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A forward object under a camera that wants its depth texture is drawn
+// into the pre-pass depth with its caster pass, unbiased by a shadow map
+// drawn before; a device that needs it gets a global depth bias of 1 around
+// that draw, and none afterwards.
+TEST_F(DeferredRenderLoopOnMesa, ForwardObjectsGoIntoTheDepthWithTheBiasTheDeviceNeeds)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathPrePass, false);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<stored_shader_writer::GlslPassSource> passes;
+    passes.push_back(Pass("FORWARD", "ForwardBase", kForwardProgram));
+    passes.push_back(Pass("SHADOWCASTER", "ShadowCaster", stored_shader_test::kPlacedFlatColourProgram));
+    Shader* forward = LoadShader(passes, "ForwardOnly", {Property("_Color", 0), Property("_Ambient", 0)});
+    ASSERT_NE(nullptr, forward->GetRuntimeShader());
+    Material* material = Material::CreateMaterial(forward, 0);
+    materials.push_back(material);
+    GameObject* go = MakeObject("Tile", Vector3f(2, 0.5f, 0));
+    MeshFilter* filter = CreateObject<MeshFilter>();
+    go->AddComponentInternal(filter);
+    Mesh* square = CreateObject<Mesh>();
+    const Vector3f corners[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    square->SetVertices(corners, 4);
+    const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+    EXPECT_TRUE(square->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+    made.push_back(square);
+    MeshRenderer* tile = CreateObject<MeshRenderer>();
+    go->AddComponentInternal(tile);
+    tile->SetMaterialCount(1);
+    tile->SetMaterial(material->GetInstanceID(), 0);
+    filter->SetSharedMesh(square);
+    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
+
+    std::vector<std::pair<float, float>> offsets;
+    gRealForOffset = realGL;
+    gPolygonOffsets = &offsets;
+    wrapper->gl.glPolygonOffset = &RecordPolygonOffset;
+    for (bool needed : {false, true})
+    {
+        SCOPED_TRACE(needed);
+        GetGraphicsCaps().needsDepthBias = needed;
+        offsets.clear();
+        // What a shadow map left for the caster passes is not theirs here.
+        int shadowBias = -1;
+        ASSERT_TRUE(FindBuiltinVector("dazaz_LightShadowBias", shadowBias));
+        float* leftBias = device->GetBuiltinParamValues().vectors[shadowBias];
+        std::fill(leftBias, leftBias + 4, 0.5f);
+        std::vector<UInt8> shot;
+        RenderFrame(shot);
+        EXPECT_EQ(0.0f, leftBias[0]);
+        EXPECT_EQ(0.0f, leftBias[1]);
+        const bool biased = std::find(offsets.begin(), offsets.end(), std::make_pair(0.0f, 1.0f)) != offsets.end();
+        EXPECT_EQ(needed, biased);
+        float bias = -1.0f, slope = -1.0f;
+        device->GetGlobalDepthBias(bias, slope);
+        EXPECT_EQ(0.0f, bias);
+        EXPECT_EQ(0.0f, slope);
+    }
+    wrapper->gl.glPolygonOffset = realGL.glPolygonOffset;
+    gPolygonOffsets = nullptr;
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
