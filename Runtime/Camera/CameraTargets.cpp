@@ -471,7 +471,9 @@ bool Camera::RenderToCubemap(Texture* texture, int faceMask, SceneUserCulling cu
             if (cubemap != nullptr)
             {
                 RenderTexture::SetActive(work, 0, -1, 0, 0);
-                cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, 0);
+                // A device that renders textures with a flipped projection
+                // reads them back upside down.
+                cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, device.GetInvertProjectionMatrix() ? 1 : 0);
             }
             else if (Material* copy = GetBlitCopyMaterial(false))
             {
