@@ -147,6 +147,14 @@ protected:
     {
         StartSquareScreen();
         ASSERT_FALSE(HasFatalFailure());
+        if (deviceLevel != 0)
+        {
+            RecreateDevice(deviceLevel);
+            ASSERT_FALSE(HasFatalFailure());
+            // The flags start-up derives, the pre-pass loop among them.
+            GetGraphicsCaps().SetupAfterDeviceCreation();
+            device->SetBackBufferSize(kSize, kSize);
+        }
         StartSceneModules("Deferred Test Jobs");
         StartLightCulling();
         previousLoader = GetManagerFileLoader();
@@ -160,6 +168,9 @@ protected:
         Shader* mark = LoadShader(passes, "Hidden/Internal-StencilWrite", {});
         mapper->m_Shaders.Add(PPtr<Shader>(mark), "Hidden/Internal-StencilWrite");
     }
+    // A device of this context level in place of the start-up one; 0 keeps it.
+    int deviceLevel = 0;
+
     void TearDown() override
     {
         GetGraphicsCaps().hasDeferredRenderLoop = 0;
@@ -221,7 +232,8 @@ protected:
     Shader* LoadShader(const std::vector<stored_shader_writer::GlslPassSource>& passes, const char* name,
                        const std::vector<ShaderForm::SerializedProperty>& properties)
     {
-        stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader(name, properties, passes);
+        stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader(
+            name, properties, passes, ShaderForm::SerializedTagMap(), deviceLevel == kGLLevelES20);
         std::string fileName = name;
         std::replace(fileName.begin(), fileName.end(), '/', '_');
         Shader* loaded = mesa_rendering::LoadStoredShader(stored, folder.path() + "/" + fileName);
@@ -472,6 +484,33 @@ TEST_F(DeferredRenderLoopOnMesa, PrePassLightsThePlaneUnderThePointLightRed)
     const UInt8* far = PixelOf(shot, Vector3f(4.5f, 0, 4));
     EXPECT_NEAR(kAmbient, far[0], 3);
     EXPECT_NEAR(kAmbient, far[1], 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// OpenGL ES 2 cannot read the camera's depth back: the pre-pass objects are
+// drawn again into "Deferred BasePassDepth", which the lights read, and the
+// plane is lit as on ES 3.
+class DeferredRenderLoopOnMesaES2 : public DeferredRenderLoopOnMesa
+{
+protected:
+    DeferredRenderLoopOnMesaES2() { deviceLevel = kGLLevelES20; }
+};
+
+TEST_F(DeferredRenderLoopOnMesaES2, PrePassLightsReadTheBasePassDepth)
+{
+    LogCapture log;
+    ASSERT_EQ(kGfxRendererOpenGLES20, device->GetRenderer());
+    MakeScene(Camera::kRenderPathPrePass, true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Camera::kRenderPathPrePass, camera->GetRenderingPath());
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const UInt8* lit = PixelOf(shot, Vector3f(0, 0, 0));
+    const int expected = std::min(255, int(std::lround((0.2 + (1.0 - 1.0 / 9.0)) * 255)));
+    EXPECT_NEAR(expected, lit[0], 12);
+    EXPECT_NEAR(kAmbient, lit[1], 3);
+    const UInt8* far = PixelOf(shot, Vector3f(4.5f, 0, 4));
+    EXPECT_NEAR(kAmbient, far[0], 3);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
