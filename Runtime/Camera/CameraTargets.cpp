@@ -441,6 +441,7 @@ bool Camera::RenderToCubemap(Texture* texture, int faceMask, SceneUserCulling cu
         Matrix4x4f translation;
         translation.SetTranslate(-GetPosition());
         // Cube faces seen from inside: both windings must draw.
+        const bool savedBackface = device.GetUserBackfaceMode();
         device.SetUserBackfaceMode(true);
         if (cubeTarget != nullptr)
             cubeTarget->DiscardContents(true, true);
@@ -470,7 +471,9 @@ bool Camera::RenderToCubemap(Texture* texture, int faceMask, SceneUserCulling cu
             if (cubemap != nullptr)
             {
                 RenderTexture::SetActive(work, 0, -1, 0, 0);
-                cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, 0);
+                // A device that renders textures with a flipped projection
+                // reads them back upside down.
+                cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, device.GetInvertProjectionMatrix() ? 1 : 0);
             }
             else if (Material* copy = GetBlitCopyMaterial(false))
             {
@@ -487,7 +490,7 @@ bool Camera::RenderToCubemap(Texture* texture, int faceMask, SceneUserCulling cu
         m_FieldOfView = savedFov;
         m_Aspect = savedAspect;
         m_ImplicitAspect = savedImplicitAspect;
-        device.SetUserBackfaceMode(false);
+        device.SetUserBackfaceMode(savedBackface);
     }
     // The work texture's surfaces must not stay in the explicit buffers, so
     // the saved target is stored in full even when it is the same texture.

@@ -234,6 +234,7 @@ bool EnlightenRuntimeManager::IssueAlbedoUpdate(const Hash128& systemGuid)
     command.m_Value.albedo = data->albedoBuffer;
     command.m_Value.emissive = data->emissiveBuffer;
     command.m_Value.materials = nullptr;
+    command.m_Value.fourth = 1;
     m_UpdateManager->EnqueueCommand(command);
     if (m_WorkerThreadCount == 0)
         m_UpdateManager->FlushCommands();

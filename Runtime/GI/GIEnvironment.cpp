@@ -380,6 +380,7 @@ bool RenderSkyboxFaces(Material& material, int size,
 
     RenderTexture::SetActive(target, 0, -1, 0, 0);
     device.SetViewport(GfxRect{0, 0, size, size});
+    const bool savedBackface = device.GetUserBackfaceMode();
     device.SetUserBackfaceMode(true);
     const Matrix4x4f savedView = device.GetViewMatrix();
     const size_t count = size_t(size) * size_t(size) * 4;
@@ -428,7 +429,7 @@ bool RenderSkyboxFaces(Material& material, int size,
         onFace(face, argb.data(), linearise);
     }
     device.SetViewMatrix(savedView);
-    device.SetUserBackfaceMode(false);
+    device.SetUserBackfaceMode(savedBackface);
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     Object::Delete(camera);
     GetRenderBufferManager().ReleaseTempBuffer(target);

@@ -449,6 +449,7 @@ public:
     int GetCurrentCubeFace() const { return m_CurrentCubeFace; }
     int GetCurrentDepthSlice() const { return m_CurrentDepthSlice; }
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
+    bool GetUserBackfaceMode() const { return m_UserBackfaceMode; }
     int GetStencilRefBits() const { return m_StencilRefBits; }
     UInt32 GetDirtyMask() const { return m_DirtyMask; }
     void ClearDirtyMask() { m_DirtyMask = 0; }

@@ -154,6 +154,10 @@ struct GraphicsCaps : GraphicsCapsValues
     float skyboxDepthFactor = 1.0f;
     // Compressed textures need power-of-two sides unless npotSupport is full.
     bool compressedTexturesNeedPowerOfTwo = false;
+    // Forward objects drawn into a deferred camera's depth need a global depth
+    // bias to stay behind the depth the G-buffer wrote. No device of this
+    // build sets it.
+    bool needsDepthBias = false;
     // Font glyphs go into the texture's CPU image, applied once per request;
     // clear: each glyph is uploaded as a sub-image.
     bool fontGlyphsThroughCpuImage = false;

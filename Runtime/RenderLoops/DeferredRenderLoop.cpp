@@ -240,9 +240,14 @@ void AddForwardObjectsToDepth(RenderLoopContext& context, const dynamic_array<Re
         drawn = &kept;
     }
     BindColorAndDepth(colorSurface, depthSurface, 0);
-    // No device of this build asks for a depth bias around these draws.
+    GfxDevice& device = GetGfxDevice();
+    const bool bias = GetGraphicsCaps().needsDepthBias;
+    if (bias)
+        device.SetGlobalDepthBias(1.0f, 0.0f);
     RenderDepthPassList(*drawn, *context.sharedScene, context.worldToCamera, context.noReplacement, false,
                         ShaderPassContext::GetGlobal());
+    if (bias)
+        device.SetGlobalDepthBias(0.0f, 0.0f);
 }
 
 // ---- Lights ----
@@ -548,6 +553,9 @@ void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRec
     const UInt32 layerRead = in.layerBits != nullptr ? LightLayerReadBits(*in.layerBits, record.cullingMask) : 0;
     const int passCount = DeferredLightPasses(record.bakeType, layerRead, passes);
 
+    // Inverted culling would drop the full-screen quad, whose winding is fixed.
+    if (volume.asQuad && device.GetUserBackfaceMode())
+        device.SetForceCullMode(0);
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
     if (volume.asQuad)
@@ -607,6 +615,7 @@ void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRec
         device.SetDepthState(device.CreateDepthState(depth));
         DrawLightVolume(device, camera, record, volume.asQuad, channels);
     }
+    device.SetForceCullMode(-1);
     if (releaseAfter != nullptr)
         GetRenderBufferManager().ReleaseTempBuffer(releaseAfter);
     device.SetViewMatrix(savedView);
@@ -825,8 +834,11 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& m
             continue;
         if (crossesNear && crossesFar)
         {
+            if (device.GetUserBackfaceMode())
+                device.SetForceCullMode(0);
             SetFullScreenOrthoProjection(device, 0.0f, farPlane);
             DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), nearPlane * 1.001f);
+            device.SetForceCullMode(-1);
         }
         else
         {

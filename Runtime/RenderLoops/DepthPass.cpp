@@ -11,6 +11,7 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 
 int DrawStateChanged(const RenderLoopDrawState& previous, const RenderLoopDrawState& current)
 {
@@ -157,8 +158,11 @@ void DepthJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsyncComm
     RenderNodeBatcher batcher(device, passContext.properties, queue, pass.batching != 0, pass.instancing != 0,
                               passContext.jobifiedRendering);
     device.SetViewMatrix(pass.worldToCamera);
-    // Shadow-caster passes draw unbiased depth here.
-    device.SetGlobalDepthBias(0.0f, 0.0f);
+    // Shadow-caster passes draw unbiased depth here: the bias a shadow map
+    // left for them goes. The global depth bias stays the caller's.
+    int shadowBias = -1;
+    if (FindBuiltinVector("dazaz_LightShadowBias", shadowBias))
+        std::memset(device.GetBuiltinParamValues().vectors[shadowBias], 0, sizeof(float) * 4);
     SetShadowKeywords(passContext.keywords, kLightDirectional, 1, pass.shadowProjection, false, false);
     LODFadeTracker lodTracker;
     InitLODFadeTracker(lodTracker);

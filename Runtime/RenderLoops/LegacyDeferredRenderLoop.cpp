@@ -84,6 +84,27 @@ RenderTexture* BeginNormalsSpec(CameraStackState& stack, Camera& camera, RenderT
     return normals;
 }
 
+// OpenGL ES 2 cannot read the camera's depth back: the pre-pass objects are
+// drawn again into a depth texture of their own.
+RenderTexture* RenderLegacyBasePassDepth(CameraStackState& stack, RenderTexture* cameraTarget,
+                                         const Matrix4x4f& worldToCamera, const DeferredObjectDraw& draw, UInt32 count)
+{
+    RenderTexture* depth = stack.GetBuiltinTemporary(kBuiltinRTDeferredBasePassDepth, cameraTarget->GetWidth(),
+                                                     cameraTarget->GetHeight(), 2, 1, 0, kLegacyLinear, 0, 1);
+    if (depth == nullptr)
+        return nullptr;
+    depth->SetName("Deferred BasePassDepth");
+    depth->SetFilterMode(0);
+    depth->Create();
+    BindColorAndDepth(depth->GetColorSurfaceHandle(), depth->GetDepthSurfaceHandle(), 0);
+    GfxDevice& device = GetGfxDevice();
+    const float zero[4] = {0, 0, 0, 0};
+    device.Clear(7, zero, 1.0f, 0);
+    device.SetViewMatrix(worldToCamera);
+    DrawDeferredObjects(draw, 0, count);
+    return depth;
+}
+
 // The objects' final passes, shaded with the light buffer.
 void DrawFinalPasses(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
                      const dynamic_array<SInt32>& order, const dynamic_array<SInt32>& subShaders,
@@ -263,8 +284,19 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
                                         lights->records[0].lightData != nullptr &&
                                         lights->records[0].lightData->m_Shadows.m_Type != 0;
     const bool depthMode = (camera.GetDepthTextureMode() & Camera::kDepthTexDepthBit) != 0;
+    RenderSurfaceHandle sourceColor = normals->GetColorSurfaceHandle();
+    RenderSurfaceHandle sourceDepth = depthSurface;
+    if (device.GetRenderer() == kGfxRendererOpenGLES20)
+        if (RenderTexture* basePass =
+                RenderLegacyBasePassDepth(stack, cameraTarget, context.worldToCamera, draw, UInt32(order.size())))
+        {
+            outputs.depthTexture = basePass;
+            outputs.depthIsCopy = true;
+            sourceColor = basePass->GetColorSurfaceHandle();
+            sourceDepth = basePass->GetDepthSurfaceHandle();
+        }
     if (caps.supportsNativeDepthTexture && (depthMode || mainDirectionalShadows))
-        AddForwardObjectsToDepth(context, forwardLeftovers, normals->GetColorSurfaceHandle(), depthSurface, depthMode);
+        AddForwardObjectsToDepth(context, forwardLeftovers, sourceColor, sourceDepth, depthMode);
     if (RenderTexture* copy = ResolveDeferredDepth(device, stack, cameraTarget->GetWidth(), cameraTarget->GetHeight(),
                                                    cameraTarget->GetDepthFormat()))
     {

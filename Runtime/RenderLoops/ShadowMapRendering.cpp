@@ -454,9 +454,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& re
         return firstOfView;
     };
 
-    GfxDeviceState saved;
-    device.SaveState(saved);
-    const bool savedBackface = saved.userBackfaceMode;
+    const bool savedBackface = device.GetUserBackfaceMode();
     device.SetUserBackfaceMode(header.lightType == kLightPoint);
     const UInt32 activeFlags = setActiveFlags | 4u | 8u;
 

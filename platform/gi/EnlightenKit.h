@@ -300,6 +300,9 @@ struct SystemAlbedoData
     AlbedoBuffer* albedo = nullptr;
     EmissiveBuffer* emissive = nullptr;
     DynamicMaterialWorkspace* materials = nullptr;
+    // The host's fourth value of the command (1 on an albedo update); the
+    // stand-in keeps it as given.
+    int32_t fourth = 0;
 };
 
 // Sets one parameter of the object named by GUID.

@@ -25,6 +25,9 @@ constexpr SInt32 kShaderClassID = 48;
 // GLSL texts.
 constexpr UInt32 kGles3Platform = 9;
 constexpr SInt32 kGles3ProgramType = 4;
+// The OpenGL ES 2 platform's range and program type.
+constexpr UInt32 kGles2Platform = 5;
+constexpr SInt32 kGles2ProgramType = 5;
 // The Metal platform's range, and the program types of its vertex and
 // fragment functions.
 constexpr UInt32 kMetalPlatform = 14;
@@ -75,11 +78,13 @@ struct GlslPassSource
 
 // A shader of one sub-shader with the given passes, their programs stored
 // for the OpenGL ES 3 platform (two blob entries per pass: vertex, fragment)
-// and, for the passes that have one, for Metal.
+// and, for the passes that have one, for Metal. With 'gles2Too' the same
+// texts are stored for the OpenGL ES 2 platform as well.
 inline StoredShader BuildGlslShader(const std::string& name,
                                     const std::vector<ShaderForm::SerializedProperty>& properties,
                                     const std::vector<GlslPassSource>& passes,
-                                    const ShaderForm::SerializedTagMap& subShaderTags = ShaderForm::SerializedTagMap())
+                                    const ShaderForm::SerializedTagMap& subShaderTags = ShaderForm::SerializedTagMap(),
+                                    bool gles2Too = false)
 {
     StoredShader stored;
     stored.name = name.c_str();
@@ -87,7 +92,7 @@ inline StoredShader BuildGlslShader(const std::string& name,
     stored.parsedForm.m_PropInfo.m_Props = properties;
     ShaderForm::SerializedSubShader subShader;
     subShader.m_Tags = subShaderTags;
-    std::vector<std::vector<UInt8>> entries, metalEntries;
+    std::vector<std::vector<UInt8>> entries, metalEntries, gles2Entries;
     std::vector<int> passOfSource;
     for (const GlslPassSource& source : passes)
     {
@@ -114,6 +119,15 @@ inline StoredShader BuildGlslShader(const std::string& name,
             sub.m_GpuProgramType = kGles3ProgramType;
             pass.m_Programs[kind].m_SubPrograms.push_back(sub);
             entries.push_back(entry.Encode());
+            if (gles2Too)
+            {
+                shader_blob_writer::BlobEntry gles2 = entry;
+                gles2.programType = kGles2ProgramType;
+                sub.m_BlobIndex = UInt32(gles2Entries.size());
+                sub.m_GpuProgramType = kGles2ProgramType;
+                pass.m_Programs[kind].m_SubPrograms.push_back(sub);
+                gles2Entries.push_back(gles2.Encode());
+            }
         }
         for (size_t stage = 0; stage < source.metal.size() && stage < 2; ++stage)
         {
@@ -131,6 +145,8 @@ inline StoredShader BuildGlslShader(const std::string& name,
     stored.blob.AddRange(kGles3Platform, shader_blob_writer::BuildProgramData(entries));
     if (!metalEntries.empty())
         stored.blob.AddRange(kMetalPlatform, shader_blob_writer::BuildProgramData(metalEntries));
+    if (!gles2Entries.empty())
+        stored.blob.AddRange(kGles2Platform, shader_blob_writer::BuildProgramData(gles2Entries));
     stored.baked = true;
     return stored;
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/MessageIdentifier.h"
@@ -492,6 +493,56 @@ TEST_F(CameraRenderTest, RenderToCubemapRendersTheMaskedFacesAndRestoresTheCamer
     EXPECT_FALSE(camera->RenderToCubemap(nullptr, 63));
     EXPECT_EQ(1, capture.CountMessages("A valid Cubemap texture or render texture must be provided", kLogTypeError));
 }
+// The faces are drawn with inverted culling; the caller's mode (a script's
+// GL.invertCulling among them) comes back afterwards.
+TEST_F(CameraRenderTest, RenderToCubemapInvertsCullingAndGivesBackTheCallersMode)
+{
+    GetGraphicsCaps().supportsRenderToCubemap = 1;
+    Camera* camera = MakeCamera("Main");
+    RenderTexture* cube = MakeTexture(16, 16);
+    cube->SetDimension(kTexDimCUBE);
+    static std::vector<bool> modes;
+    GetCameraRenderSeams().render = [](Camera&, CullResults&, int)
+    { modes.push_back(GetGfxDevice().GetUserBackfaceMode()); };
+    for (bool callers : {false, true})
+    {
+        SCOPED_TRACE(callers);
+        modes.clear();
+        GetGfxDevice().SetUserBackfaceMode(callers);
+        EXPECT_TRUE(camera->RenderToCubemap(cube, 3));
+        EXPECT_EQ((std::vector<bool>{true, true}), modes);
+        EXPECT_EQ(callers, GetGfxDevice().GetUserBackfaceMode());
+    }
+    GetGfxDevice().SetUserBackfaceMode(false);
+}
+
+// Faces read into a cubemap come out upright: flipped on a device that
+// renders textures with an inverted projection, as they are read there.
+TEST_F(CameraRenderTest, RenderToCubemapFlipsFacesReadFromAnInvertedTarget)
+{
+    GetGraphicsCaps().supportsRenderToCubemap = 1;
+    Camera* camera = MakeCamera("Main");
+    Cubemap* cube = CreateObject<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, -1, 0));
+    struct Case
+    {
+        UInt8 uvStartsAtBottom;
+        UInt8 bottomRow, topRow;
+    };
+    for (const Case& c : {Case{1, 0, 3}, Case{0, 3, 0}})
+    {
+        SCOPED_TRACE(int(c.uvStartsAtBottom));
+        GetGraphicsCaps().uvStartsAtBottom = c.uvStartsAtBottom;
+        EXPECT_TRUE(camera->RenderToCubemap(cube, 1 << 2));
+        ImageReference face;
+        ASSERT_TRUE(cube->GetWriteImageReference(face, 2, 0));
+        EXPECT_EQ(c.bottomRow, face.data[0]);
+        EXPECT_EQ(c.topRow, face.data[size_t(3) * face.rowBytes]);
+    }
+    GetGraphicsCaps().uvStartsAtBottom = 0;
+    Object::Delete(cube);
+}
+
 TEST_F(CameraRenderTest, MissingCombineShaderLeavesDepthNormalsUnset)
 {
     SingleCameraRenderScope scope(MakeCamera("Main"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -116,6 +118,15 @@ public:
     }
     void SetViewport(const GfxRect& rect) override { viewport = rect; }
     GfxRect GetViewport() const override { return viewport; }
+    // Every byte of a read-back row is the row's index in the target, from
+    // the bottom.
+    bool ReadbackImage(ImageReference& image, int, int y, int width, int height, int destX, int destY) override
+    {
+        ImageReference part = image.ClipImage(destX, destY, width, height);
+        for (int row = 0; row < part.height; ++row)
+            std::memset(part.data + size_t(row) * part.rowBytes, y + row, size_t(part.rowBytes));
+        return true;
+    }
 
     std::vector<ClearCall> clears;
     GfxRect viewport;

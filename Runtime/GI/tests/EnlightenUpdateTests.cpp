@@ -179,7 +179,8 @@ TEST_F(GIUpdateTest, ScriptOperationsReachTheQueues)
     EXPECT_EQ(Guid(2), manager->GetAlbedoUpdateQueue()[0]);
 
     // The update sends the albedo: one batch, and the emission reached the
-    // system's emissive buffer.
+    // system's emissive buffer, with no material workspace and 1 as the
+    // command's fourth value.
     manager->Update();
     EXPECT_EQ(1u, manager->GetAlbedoUpdateBatches());
     EXPECT_TRUE(manager->GetAlbedoUpdateQueue().empty());
@@ -187,6 +188,8 @@ TEST_F(GIUpdateTest, ScriptOperationsReachTheQueues)
         manager->GetUpdateManager()->FindSystem(Geo::GeoGuid{Guid(2).u64[0], Guid(2).u64[1]});
     ASSERT_NE(nullptr, system);
     ASSERT_NE(nullptr, system->GetAlbedoData().emissive);
+    EXPECT_EQ(nullptr, system->GetAlbedoData().materials);
+    EXPECT_EQ(1, system->GetAlbedoData().fourth);
 
     manager->ForceEnvironmentUpdate();
     EXPECT_EQ(Hash128(~0ull, ~0ull), manager->GetLastEnvironmentHash());

@@ -151,6 +151,26 @@ std::string SixPassSky(int bright)
     return source;
 }
 
+// The faces are drawn with inverted culling; the caller's mode (a script's
+// GL.invertCulling among them) comes back afterwards.
+TEST_F(SkyboxAmbientProbeOnMesa, TheSkyFacesGiveBackTheCallersCullingMode)
+{
+    stored_shader_test::StoredShader stored = stored_shader_test::GlslShader("Skybox/Flat", kSkyProgram, {});
+    shader = mesa_rendering::LoadStoredShader(stored, file.path());
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    material = Material::CreateMaterial(shader, 0);
+    for (bool callers : {false, true})
+    {
+        SCOPED_TRACE(callers);
+        GetGfxDevice().SetUserBackfaceMode(callers);
+        SphericalHarmonicsL2 probe;
+        ASSERT_TRUE(RenderSkyboxAmbientProbe(material->GetInstanceID(), probe));
+        EXPECT_NEAR(1.0f, probe.GetCoefficient(2, 0), 0.01f);
+        EXPECT_EQ(callers, GetGfxDevice().GetUserBackfaceMode());
+    }
+    GetGfxDevice().SetUserBackfaceMode(false);
+}
+
 TEST_F(SkyboxAmbientProbeOnMesa, ASixPassSkyShowsEachFaceItsOwnPass)
 {
     // Pass 4 is the sky's upper face: the probe is brighter from above.

@@ -105,7 +105,7 @@ public:
     void SetStencilState(const DeviceStencilState*, int) override {}
     void SetSRGBWrite(bool) override {}
     bool GetSRGBWrite() override { return false; }
-    void SetUserBackfaceMode(bool) override {}
+    void SetUserBackfaceMode(bool enable) override { m_UserBackfaceMode = enable; }
     void SetForceCullMode(int) override {}
     void SetWireframe(bool) override {}
     bool GetWireframe() const override { return false; }

@@ -41,6 +41,7 @@
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -130,6 +131,15 @@ public:
     InstanceID errorShader = kInstanceIDNone;
 };
 
+GLFunctions gRealForOffset;
+std::vector<std::pair<float, float>>* gPolygonOffsets = nullptr;
+void GL_APIENTRY RecordPolygonOffset(GLfloat factor, GLfloat units)
+{
+    if (gPolygonOffsets != nullptr)
+        gPolygonOffsets->emplace_back(factor, units);
+    gRealForOffset.glPolygonOffset(factor, units);
+}
+
 class DeferredRenderLoopOnMesa : public MesaLitSceneTest<kSize>
 {
 protected:
@@ -137,6 +147,14 @@ protected:
     {
         StartSquareScreen();
         ASSERT_FALSE(HasFatalFailure());
+        if (deviceLevel != 0)
+        {
+            RecreateDevice(deviceLevel);
+            ASSERT_FALSE(HasFatalFailure());
+            // The flags start-up derives, the pre-pass loop among them.
+            GetGraphicsCaps().SetupAfterDeviceCreation();
+            device->SetBackBufferSize(kSize, kSize);
+        }
         StartSceneModules("Deferred Test Jobs");
         StartLightCulling();
         previousLoader = GetManagerFileLoader();
@@ -150,6 +168,9 @@ protected:
         Shader* mark = LoadShader(passes, "Hidden/Internal-StencilWrite", {});
         mapper->m_Shaders.Add(PPtr<Shader>(mark), "Hidden/Internal-StencilWrite");
     }
+    // A device of this context level in place of the start-up one; 0 keeps it.
+    int deviceLevel = 0;
+
     void TearDown() override
     {
         GetGraphicsCaps().hasDeferredRenderLoop = 0;
@@ -211,7 +232,8 @@ protected:
     Shader* LoadShader(const std::vector<stored_shader_writer::GlslPassSource>& passes, const char* name,
                        const std::vector<ShaderForm::SerializedProperty>& properties)
     {
-        stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader(name, properties, passes);
+        stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader(
+            name, properties, passes, ShaderForm::SerializedTagMap(), deviceLevel == kGLLevelES20);
         std::string fileName = name;
         std::replace(fileName.begin(), fileName.end(), '/', '_');
         Shader* loaded = mesa_rendering::LoadStoredShader(stored, folder.path() + "/" + fileName);
@@ -298,13 +320,15 @@ protected:
         passes.back().state.rtBlend[0].destBlend = ShaderForm::SerializedShaderFloatValue(1.0f);
         return LoadShader(passes, "Hidden/Internal-PrePassLighting", {});
     }
-    Shader* LoadDeferredReflectionsShader()
+    Shader* LoadDeferredReflectionsShader(float probeCulling = 0.0f)
     {
         std::vector<stored_shader_writer::GlslPassSource> passes;
         for (int p = 0; p < 2; ++p)
         {
             passes.push_back(
                 Pass(p == 0 ? "PROBE" : "COMPOSITE", nullptr, SampleProgram("Internal-DeferredReflections.shader", p)));
+            if (p == 0)
+                passes.back().state.culling = ShaderForm::SerializedShaderFloatValue(probeCulling);
             passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
             passes.back().state.rtBlend[0].srcBlend.name.Init("_SrcBlend");
             passes.back().state.rtBlend[0].destBlend.name.Init("_DstBlend");
@@ -463,6 +487,33 @@ TEST_F(DeferredRenderLoopOnMesa, PrePassLightsThePlaneUnderThePointLightRed)
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
+// OpenGL ES 2 cannot read the camera's depth back: the pre-pass objects are
+// drawn again into "Deferred BasePassDepth", which the lights read, and the
+// plane is lit as on ES 3.
+class DeferredRenderLoopOnMesaES2 : public DeferredRenderLoopOnMesa
+{
+protected:
+    DeferredRenderLoopOnMesaES2() { deviceLevel = kGLLevelES20; }
+};
+
+TEST_F(DeferredRenderLoopOnMesaES2, PrePassLightsReadTheBasePassDepth)
+{
+    LogCapture log;
+    ASSERT_EQ(kGfxRendererOpenGLES20, device->GetRenderer());
+    MakeScene(Camera::kRenderPathPrePass, true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Camera::kRenderPathPrePass, camera->GetRenderingPath());
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const UInt8* lit = PixelOf(shot, Vector3f(0, 0, 0));
+    const int expected = std::min(255, int(std::lround((0.2 + (1.0 - 1.0 / 9.0)) * 255)));
+    EXPECT_NEAR(expected, lit[0], 12);
+    EXPECT_NEAR(kAmbient, lit[1], 3);
+    const UInt8* far = PixelOf(shot, Vector3f(4.5f, 0, 4));
+    EXPECT_NEAR(kAmbient, far[0], 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
 // Without lights the final pass reads the constant light buffer: the
 // ambient term everywhere.
 TEST_F(DeferredRenderLoopOnMesa, PrePassWithoutLightsShowsTheAmbientTerm)
@@ -551,6 +602,141 @@ TEST_F(DeferredRenderLoopOnMesa, DeferredReflectionsAddTheProbeInsideItsBox)
     EXPECT_NEAR(kAmbient, outside[0], 4);
     EXPECT_NEAR(kAmbient, outside[1], 4);
     holder->Deactivate(kNormalDeactivate);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A directional light is drawn as a full-screen quad of fixed winding: with
+// inverted culling (a script's GL.invertCulling) it still lights the plane.
+TEST_F(DeferredRenderLoopOnMesa, AQuadLightIgnoresInvertedCulling)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathPrePass, false);
+    ASSERT_FALSE(HasFatalFailure());
+    GameObject* sun = MakeObject("Sun", Vector3f(0, 5, 0), Vector3f(90, 0, 0));
+    Light* light = CreateObject<Light>();
+    light->Reset();
+    light->SetType(kLightDirectional);
+    light->SetColor(ColorRGBA(1, 0, 0, 1));
+    light->SetShadows(0);
+    sun->AddComponentInternal(light);
+    std::vector<UInt8> upright, inverted;
+    RenderFrame(upright);
+    device->SetUserBackfaceMode(true);
+    RenderFrame(inverted);
+    device->SetUserBackfaceMode(false);
+    const UInt8* a = PixelOf(upright, Vector3f(0, 0, 0));
+    const UInt8* b = PixelOf(inverted, Vector3f(0, 0, 0));
+    EXPECT_GT(a[0], kAmbient + 60);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(a[c], b[c], 2) << "channel " << c;
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A probe box around the camera and past its far plane is drawn as a
+// full-screen quad; a probe pass culling back faces still draws it with
+// inverted culling.
+TEST_F(DeferredRenderLoopOnMesa, AProbeAroundTheCameraIgnoresInvertedCulling)
+{
+    LogCapture log;
+    GetGraphicsCaps().hasDeferredRenderLoop = 1;
+    MakeScene(Camera::kRenderPathDeferred, false);
+    ASSERT_FALSE(HasFatalFailure());
+    settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredReflections).m_Shader =
+        LoadDeferredReflectionsShader(2.0f);
+    Cubemap* green = CreateObject<Cubemap>();
+    made.push_back(green);
+    ASSERT_TRUE(green->InitTexture(4, 4, 4, 0, 6, -1, 0));
+    UInt8* data = green->GetTextureData()->GetData();
+    for (size_t i = 0; i < green->GetTextureData()->GetDataSize(); i += 4)
+    {
+        data[i] = 0, data[i + 1] = 255, data[i + 2] = 0, data[i + 3] = 255;
+    }
+    green->UploadImage();
+    GameObject* holder = MakeObject("Probe", Vector3f(0, 0, 0));
+    ReflectionProbe* probe = CreateObject<ReflectionProbe>();
+    probe->Reset();
+    probe->SetMode(ReflectionProbe::kModeCustom);
+    probe->SetCustomBakedTexture(green->GetInstanceID());
+    probe->SetBoxSize(Vector3f(200, 200, 200));
+    probe->SetBlendDistance(0.0f);
+    holder->Deactivate(kNormalDeactivate);
+    holder->AddComponentInternal(probe);
+    holder->Activate();
+    ASSERT_TRUE(GetReflectionProbeManager()->IsActive(probe));
+
+    for (bool invert : {false, true})
+    {
+        SCOPED_TRACE(invert);
+        device->SetUserBackfaceMode(invert);
+        std::vector<UInt8> shot;
+        RenderFrame(shot);
+        device->SetUserBackfaceMode(false);
+        EXPECT_NEAR(255, PixelOf(shot, Vector3f(0, 0, 0))[1], 4);
+    }
+    holder->Deactivate(kNormalDeactivate);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A forward object under a camera that wants its depth texture is drawn
+// into the pre-pass depth with its caster pass, unbiased by a shadow map
+// drawn before; a device that needs it gets a global depth bias of 1 around
+// that draw, and none afterwards.
+TEST_F(DeferredRenderLoopOnMesa, ForwardObjectsGoIntoTheDepthWithTheBiasTheDeviceNeeds)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathPrePass, false);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<stored_shader_writer::GlslPassSource> passes;
+    passes.push_back(Pass("FORWARD", "ForwardBase", kForwardProgram));
+    passes.push_back(Pass("SHADOWCASTER", "ShadowCaster", stored_shader_test::kPlacedFlatColourProgram));
+    Shader* forward = LoadShader(passes, "ForwardOnly", {Property("_Color", 0), Property("_Ambient", 0)});
+    ASSERT_NE(nullptr, forward->GetRuntimeShader());
+    Material* material = Material::CreateMaterial(forward, 0);
+    materials.push_back(material);
+    GameObject* go = MakeObject("Tile", Vector3f(2, 0.5f, 0));
+    MeshFilter* filter = CreateObject<MeshFilter>();
+    go->AddComponentInternal(filter);
+    Mesh* square = CreateObject<Mesh>();
+    const Vector3f corners[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    square->SetVertices(corners, 4);
+    const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+    EXPECT_TRUE(square->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+    made.push_back(square);
+    MeshRenderer* tile = CreateObject<MeshRenderer>();
+    go->AddComponentInternal(tile);
+    tile->SetMaterialCount(1);
+    tile->SetMaterial(material->GetInstanceID(), 0);
+    filter->SetSharedMesh(square);
+    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
+
+    std::vector<std::pair<float, float>> offsets;
+    gRealForOffset = realGL;
+    gPolygonOffsets = &offsets;
+    wrapper->gl.glPolygonOffset = &RecordPolygonOffset;
+    for (bool needed : {false, true})
+    {
+        SCOPED_TRACE(needed);
+        GetGraphicsCaps().needsDepthBias = needed;
+        offsets.clear();
+        // What a shadow map left for the caster passes is not theirs here.
+        int shadowBias = -1;
+        ASSERT_TRUE(FindBuiltinVector("dazaz_LightShadowBias", shadowBias));
+        float* leftBias = device->GetBuiltinParamValues().vectors[shadowBias];
+        std::fill(leftBias, leftBias + 4, 0.5f);
+        std::vector<UInt8> shot;
+        RenderFrame(shot);
+        EXPECT_EQ(0.0f, leftBias[0]);
+        EXPECT_EQ(0.0f, leftBias[1]);
+        const bool biased = std::find(offsets.begin(), offsets.end(), std::make_pair(0.0f, 1.0f)) != offsets.end();
+        EXPECT_EQ(needed, biased);
+        float bias = -1.0f, slope = -1.0f;
+        device->GetGlobalDepthBias(bias, slope);
+        EXPECT_EQ(0.0f, bias);
+        EXPECT_EQ(0.0f, slope);
+    }
+    wrapper->gl.glPolygonOffset = realGL.glPolygonOffset;
+    gPolygonOffsets = nullptr;
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 

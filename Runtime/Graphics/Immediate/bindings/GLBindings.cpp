@@ -145,9 +145,7 @@ void SetSRGBWrite(bool value)
 }
 bool GetInvertCulling()
 {
-    GfxDeviceState state;
-    GetGfxDevice().SaveState(state);
-    return state.userBackfaceMode;
+    return GetGfxDevice().GetUserBackfaceMode();
 }
 void SetInvertCulling(bool value)
 {
