@@ -22,7 +22,9 @@ void ParticleSystemState::AdvanceTime(const ParticleSystemSettings& settings, fl
         if (time > settings.lengthInSec)
         {
             time -= settings.lengthInSec;
-            ++loopCount;
+            // A catch-up over a huge span leaves the count at its largest.
+            if (loopCount < std::numeric_limits<SInt32>::max())
+                ++loopCount;
         }
     }
     else
