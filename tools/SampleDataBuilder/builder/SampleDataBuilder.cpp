@@ -25,6 +25,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Lighting/QualitySettings.h"
@@ -333,6 +334,11 @@ std::unique_ptr<MonoManager> StartWriterScripting(std::string& error)
         error = "the managed runtime does not start";
         return nullptr;
     }
+    // The managed-field tables store GUI styles only with the GUI module's
+    // interface in place when the scripting manager builds them.
+    static IMGUIModule gui;
+    if (GetIMGUIModule() == nullptr)
+        SetIMGUIModule(&gui);
     auto manager = std::make_unique<MonoManager>();
     SetScriptingManager(manager.get());
     manager->SetAssemblyNames(BuildAssemblyNames());
