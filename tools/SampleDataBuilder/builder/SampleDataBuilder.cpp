@@ -547,6 +547,9 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
              std::isfinite(view[2]) && view[0] > 0.0f && view[1] < view[2];
         node.orthographic = true;
     }
+    else if (key == "terrain")
+        ok = ParseFloats(value, node.terrain, 2, 2) && std::isfinite(node.terrain[0]) &&
+             std::isfinite(node.terrain[1]) && node.terrain[0] > 0.0f && node.terrain[1] >= 0.0f;
     else if (key == "text")
         node.text = value, node.hasText = true;
     else if (key == "size")
