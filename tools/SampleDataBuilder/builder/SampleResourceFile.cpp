@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Misc/MonoScript.h"
@@ -38,9 +39,8 @@ bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair
 
 namespace
 {
-// A light panel with a one-pixel darker rim, under the dark text of the
-// skin's styles.
-Texture2D* MakePanelTexture(const char* name)
+// A panel of one colour with a one-pixel rim of another.
+Texture2D* MakePanelTexture(const char* name, ColorRGBA32 fill, ColorRGBA32 rim)
 {
     constexpr int kSize = 16;
     Texture2D* texture = CreateSampleObject<Texture2D>();
@@ -48,11 +48,11 @@ Texture2D* MakePanelTexture(const char* name)
     texture->SetName(name);
     if (!texture->InitTexture(kSize, kSize, kTexFormatRGBA32, 0, 1))
         return texture;
-    std::vector<ColorRGBA32> pixels(size_t(kSize) * kSize, ColorRGBA32(214, 220, 226, 235));
+    std::vector<ColorRGBA32> pixels(size_t(kSize) * kSize, fill);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
             if (x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1)
-                pixels[size_t(y) * kSize + x] = ColorRGBA32(120, 130, 140, 255);
+                pixels[size_t(y) * kSize + x] = rim;
     texture->SetAllPixels32(0, pixels.data(), int(pixels.size()));
     return texture;
 }
@@ -91,8 +91,9 @@ void SampleGameSkin::AddTo(std::vector<std::pair<SInt64, Object*>>& objects)
     // The built-in table's identifiers of the two panel textures.
     constexpr SInt64 kBoxIdentifier = 11001;
     constexpr SInt64 kWindowIdentifier = 11023;
-    m_Box = MakePanelTexture("box");
-    m_Window = MakePanelTexture("window");
+    // Boxes go behind light text, windows behind the styles' dark text.
+    m_Box = MakePanelTexture("box", ColorRGBA32(20, 24, 32, 150), ColorRGBA32(70, 80, 92, 200));
+    m_Window = MakePanelTexture("window", ColorRGBA32(214, 220, 226, 235), ColorRGBA32(120, 130, 140, 255));
     // The twenty styles made; boxes and windows draw their panels.
     skin->Apply();
     // The rim stays one pixel wide however large the panel.

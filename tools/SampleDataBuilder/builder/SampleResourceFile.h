@@ -34,8 +34,9 @@ class MonoBehaviour;
 class Texture2D;
 // The built-in GUI skin "GameSkin/GameSkin.guiskin" (the engine's default
 // skin) and its script asset, under their built-in local identifiers: scripts'
-// GUI passes begin with it. Its box and window styles have panel backgrounds
-// ("GameSkin/box.png", "GameSkin/window.png"). Needs the managed runtime.
+// GUI passes begin with it. Its box style has a dark translucent panel
+// ("GameSkin/box.png"), its window style a light one ("GameSkin/window.png").
+// Needs the managed runtime.
 class SampleGameSkin
 {
 public:
