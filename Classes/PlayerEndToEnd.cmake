@@ -449,6 +449,26 @@ file(APPEND ${bundle}/project/sample/Scripts/main.js
 build_bundle_data(${bundle} messages)
 run_damaged(${bundle} "Harbour Lights: the event trigger is bound")
 
+# A scene with a terrain: the player knows the terrain's classes, so the
+# scene loads whole (the terrain with its data) and plays on.
+set(bundle ${WORK}/terrain-scene)
+file(REMOVE_RECURSE ${bundle})
+file(COPY ${SAMPLE_FOLDER} DESTINATION ${bundle}/project)
+file(APPEND ${bundle}/project/sample/Scenes/level0.txt "Ground -20 -1 0 terrain=40,2\n")
+build_bundle_data(${bundle} messages)
+execute_process(
+  COMMAND ${PLAYER} -bundle ${bundle} --frames 62 --png-dir ${bundle}/frames --png-every 60
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 100)
+string(FIND "${out}${err}" "Harbour Lights: scripts running" running)
+string(FIND "${out}${err}" "Could not produce class" unknown)
+if(NOT status STREQUAL "0" OR running LESS 0 OR NOT unknown LESS 0 OR NOT EXISTS ${bundle}/frames/frame_00061.png)
+  message(FATAL_ERROR "${bundle}: expected status 0, the scripts running, every class known and frame 61, got "
+                      "'${status}':\n${out}\n${err}")
+endif()
+
 # A damaged script: the syntax error names the file and line; the scene
 # still draws (the crate lit, the label as stored), the crate stays still.
 set(bundle ${WORK}/broken-script)

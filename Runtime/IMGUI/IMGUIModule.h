@@ -71,6 +71,8 @@ public:
     void AddGUIBehaviour(ListNode<Behaviour>& node) override;
     bool DoGUI(int display, GUIControlIDList& ids, int layoutFlag, int skinMode, const ro2ded::MethodInfo* method,
                intptr_t companion, int instanceID) override;
+    RuntimeClass* GetGUIStyleClass() override;
+    bool GetGUIStyleFieldHandler(UInt8 backend, SerializationTypeHandler& row) override;
 };
 
 // Module start and stop: the dispatcher, the display states and the two

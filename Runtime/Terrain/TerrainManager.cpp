@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -12,7 +13,10 @@
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/EnlightenSceneMapping.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Terrain/DetailPatchRenderer.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
@@ -38,6 +42,23 @@ SInt32 RenderedFrameCount()
 {
     TimeManager* time = GetTimeManager();
     return time != nullptr ? time->GetRenderedFrameCount() : 0;
+}
+
+// The (first, count) range of the light probes baked for the terrain's
+// trees, found by the terrain's hash in the scene's realtime GI mapping;
+// (-1, 0) without baked tree probes, data or light probes.
+std::pair<SInt32, SInt32> TreeLightProbeRange(const Terrain& terrain)
+{
+    const std::pair<SInt32, SInt32> none(-1, 0);
+    if (!terrain.GetBakeLightProbesForTrees() || terrain.GetTerrainData() == nullptr)
+        return none;
+    const LightmapSettings* settings = GetLightmapSettings();
+    const LightProbes* probes =
+        settings != nullptr ? dynamic_cast<const LightProbes*>(settings->GetLightProbes()) : nullptr;
+    if (probes == nullptr)
+        return none;
+    return probes->FindNonTetrahedralizedProbeSet(
+        GetTerrainRendererInstanceHash(settings->GetEnlightenSceneMapping(), terrain.GetInstanceID()));
 }
 
 // Shut-down destroys the scene objects with no camera left to render.
@@ -371,8 +392,8 @@ void TerrainManager::RenderTerrainsForCamera(Camera& camera, const CullingParame
         if ((terrain.GetRenderFlags() & kTerrainRenderTrees) != 0 && terrain.GetDrawTreesAndFoliage() &&
             double(terrain.GetTreeDistance()) > 0.001)
         {
-            // Light-probe data for terrain trees does not exist yet: no range.
-            pair.entry->treeRenderer->SetLightmapIndices(-1, 0);
+            const std::pair<SInt32, SInt32> range = TerrainManager_cpp::TreeLightProbeRange(terrain);
+            pair.entry->treeRenderer->SetLightmapIndices(range.first, range.second);
             const std::vector<Light*> lights = GetLights(kLightDirectional, layer);
             pair.entry->treeRenderer->Render(camera, lights.data(), int(lights.size()), layer,
                                              terrain.GetTreeDistance(), terrain.GetTreeBillboardDistance(),

@@ -127,6 +127,8 @@ public:
                 float billboardDistance, float crossFadeLength);
     // The light-probe range of this terrain's trees (first, count).
     void SetLightmapIndices(int base, int count);
+    int GetLightmapBase() const { return m_LightmapBase; }
+    int GetLightmapCount() const { return m_LightmapCount; }
 
     // What Render decided for one frame.
     struct MeshTree

@@ -1,18 +1,21 @@
 // Reads random text into a managed object the way scripts' FromJson does:
 // the parser with its depth limit, member lookups, the conversion rules of
-// every field kind, arrays and lists, nested objects, references; then writes
-// the object back. Refusals are error texts; anything else is a finding.
+// every field kind, arrays and lists, nested objects, references, GUI styles;
+// then writes the object back. Refusals are error texts; anything else is a
+// finding.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/Serialization/JsonUtility.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "fuzz/FuzzConsole.h"
+#include "managed/engine/GUIStyleState.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -68,6 +71,8 @@ struct Target : System::Object
     System::ArrayOf<Leaf*>* leaves = nullptr;
     DazazEngine::Transform* target = nullptr;
     System::ArrayOf<DazazEngine::Transform*>* targets = nullptr;
+    DazazEngine::GUIStyle* style = nullptr;
+    System::ArrayOf<DazazEngine::GUIStyle*>* styles = nullptr;
     static void DefineClass(ro2ded::ClassBuilder<Target>& c)
     {
         c.Name(kGame, "", "FuzzTarget")
@@ -97,6 +102,8 @@ struct Target : System::Object
             .Field("leaves", &Target::leaves)
             .Field("target", &Target::target)
             .Field("targets", &Target::targets)
+            .Field("style", &Target::style)
+            .Field("styles", &Target::styles)
             .Constructor<>();
     }
 };
@@ -113,6 +120,9 @@ struct World
         ro2ded::DefineClasses<Leaf, Target>();
         StartObjectWorld([](TypeRegistry&) {});
         JsonModuleInit();
+        // Style fields have their rows only with the GUI module's interface.
+        static IMGUIModule gui;
+        SetIMGUIModule(&gui);
         manager = std::make_unique<MonoManager>();
         SetScriptingManager(manager.get());
         dynamic_array<core::string> names(kMemTempAlloc);

@@ -482,6 +482,7 @@ void GUIStyle::DefineClass(ro2ded::ClassBuilder<GUIStyle>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GUIStyle")
         .Field("m_Ptr", &GUIStyle::m_Ptr, ro2ded::kFieldPrivate)
+        .Method("InternalOnAfterDeserialize", &GUIStyle::InternalOnAfterDeserialize)
         .Method("get_name", &GUIStyle::get_name)
         .Method("set_name", &GUIStyle::set_name)
         .Method("get_wordWrap", &GUIStyle::get_wordWrap)

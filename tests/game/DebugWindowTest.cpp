@@ -58,6 +58,22 @@ TEST(HarbourDebugWindow, ItsTextStaysInItsRectangle)
     EXPECT_EQ(inside, CountPixels(frame, ring, IsInkPixel));
 }
 
+// The built-in skin's window style keeps the light panel it was stored with,
+// and the window draws it over the sky behind, within its rectangle.
+TEST(HarbourDebugWindow, ItDrawsTheBuiltInSkinsPanelBehindItsText)
+{
+    const Image& frame = FirstRun().Frame(5);
+    const Rect window = WindowRect().ClippedTo(frame);
+    ASSERT_FALSE(window.Empty());
+    const auto panel = [](const std::uint8_t* p) { return std::min({p[0], p[1], p[2]}) > 170; };
+    const int area = (window.x1 - window.x0) * (window.y1 - window.y0);
+    EXPECT_GT(CountPixels(frame, window, panel), area / 2);
+    EXPECT_EQ(CountPixels(frame, window, panel), CountPixels(frame, window.Grown(12).ClippedTo(frame), panel));
+    // The styles read while the skin loads look their backgrounds up without
+    // loading them.
+    EXPECT_EQ(std::string::npos, FirstRun().Console().find("Recursive Serialization")) << FirstRun().Console();
+}
+
 TEST(HarbourDebugWindow, TheFrameLineChangesEveryFrameAndTheKeeperLineWhenHeWalksAndStops)
 {
     const PlayerRun& run = FirstRun();

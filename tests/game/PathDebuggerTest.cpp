@@ -1,10 +1,10 @@
 // The pathfinding debugger in the player: a copy of the sample project whose
 // scene carries the debugger with its memory and path pool sections. The
 // frames show its text in the top-left corner, drawn by the immediate-mode
-// GUI over the harbour: the title and version as the reviewed image
-// tests/game/expected/path-debugger-title.png shows them, then the memory
-// lines ending in the collection count, then the pool heading, and the path
-// pool's counters once the keeper's path was made.
+// GUI on the built-in skin's dark box over the harbour: the title and
+// version as the reviewed image tests/game/expected/path-debugger-title.png
+// shows them, then the memory lines ending in the collection count, then the
+// pool heading, and the path pool's counters once the keeper's path was made.
 
 #include <gtest/gtest.h>
 

@@ -50,7 +50,7 @@ ScriptingObjectPtr LoadedWrapperOf(InstanceID id)
 {
     if (id == kInstanceIDNone)
         return nullptr;
-    Object* loaded = FindObjectFromInstanceID(id);
+    Object* loaded = FindObjectFromInstanceID(id, kFindObjectDontLoad);
     return loaded != nullptr ? GetScriptingWrapper(loaded) : nullptr;
 }
 InstanceID LiveInstanceIDOf(ScriptingObjectPtr object)

@@ -9,9 +9,11 @@
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/Mono/Serialization/JsonUtility.h"
 #include "Runtime/Mono/Serialization/ManagedValueViews.h"
+#include "Runtime/Mono/Serialization/NativeBackedFieldHandlers.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/modules/IIMGUI.h"
 #include "Runtime/core/modules/ModuleCallbacks.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
@@ -202,105 +204,11 @@ void WriteReferenceArray(const SerializationCommandData& data, CommandExecutionC
 
 // ------------------------------------------- classes backed by native values
 
-// Curves, gradients and rect offsets: the managed object owns a native value
-// through its first field. Reading goes through a default temporary, so
-// members the JSON lacks end with the defaults of a new value.
-// The native type behind a serialized view (the view adds only its Transfer).
-template <class TValue> struct NativeOf
-{
-    typedef TValue Type;
-};
-template <> struct NativeOf<SerializedAnimationCurve>
-{
-    typedef AnimationCurveTpl<float> Type;
-};
-template <> struct NativeOf<SerializedGradient>
-{
-    typedef Gradient Type;
-};
-
-template <class TValue> typename NativeOf<TValue>::Type* NativeBehind(ScriptingObjectPtr object)
-{
-    return *reinterpret_cast<typename NativeOf<TValue>::Type**>(static_cast<char*>(static_cast<void*>(object)) +
-                                                                ro2ded::kObjectHeaderSize);
-}
-
-template <class TValue> void StoreNative(ScriptingClassPtr klass, const TValue& value, ScriptingObjectPtr& slot)
-{
-    if (slot == nullptr)
-        slot = NewScriptingObjectLogged(klass);
-    if (slot != nullptr)
-        if (typename NativeOf<TValue>::Type* native = NativeBehind<TValue>(slot))
-            *native = static_cast<const typename NativeOf<TValue>::Type&>(value);
-}
-
-// A null object is written as a new object's value; the field stays null.
-template <class TValue> TValue LoadNative(ScriptingClassPtr klass, ScriptingObjectPtr object)
-{
-    TValue value;
-    if (object == nullptr)
-        object = NewScriptingObjectLogged(klass);
-    if (object != nullptr)
-        if (const typename NativeOf<TValue>::Type* native = NativeBehind<TValue>(object))
-            static_cast<typename NativeOf<TValue>::Type&>(value) = *native;
-    return value;
-}
-
-template <class TValue> void ReadNativeBacked(const SerializationCommandData& data, CommandExecutionContext& context)
-{
-    JsonReadTransfer& transfer = context.GetTransfer<JsonReadTransfer>();
-    TValue temporary;
-    transfer.Transfer(temporary, data.name, data.metaFlags);
-    if (transfer.DidReadLastProperty() && context.target.data != nullptr)
-        StoreNative(data.elementClass, temporary, FieldValue<ScriptingObjectPtr>(data, context));
-}
-
-template <class TValue> void WriteNativeBacked(const SerializationCommandData& data, CommandExecutionContext& context)
-{
-    TValue value = LoadNative<TValue>(data.elementClass, FieldValue<ScriptingObjectPtr>(data, context));
-    context.GetTransfer<JsonWriteTransfer>().Transfer(value, data.name, data.metaFlags);
-}
-
-template <class TValue>
-void ReadNativeBackedArray(const SerializationCommandData& data, CommandExecutionContext& context)
-{
-    JsonReadTransfer& transfer = context.GetTransfer<JsonReadTransfer>();
-    std::vector<TValue> values;
-    transfer.Transfer(values, data.name, data.metaFlags);
-    if (!transfer.DidReadLastProperty())
-        return;
-    ManagedArraySlot& slot = *context.slot;
-    ResizeSlot(slot, data.elementClass, static_cast<SInt32>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i)
-        StoreNative(
-            data.elementClass, values[i],
-            *reinterpret_cast<ScriptingObjectPtr*>(ElementAddress(slot, data.elementClass, static_cast<SInt32>(i))));
-}
-
-// Null elements are written as the default value.
-template <class TValue>
-void WriteNativeBackedArray(const SerializationCommandData& data, CommandExecutionContext& context)
-{
-    const ManagedArraySlot& slot = *context.slot;
-    std::vector<TValue> values(static_cast<size_t>(slot.count > 0 ? slot.count : 0));
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        ScriptingObjectPtr element =
-            *reinterpret_cast<ScriptingObjectPtr*>(ElementAddress(slot, data.elementClass, static_cast<SInt32>(i)));
-        if (element != nullptr)
-            values[i] = LoadNative<TValue>(data.elementClass, element);
-    }
-    context.GetTransfer<JsonWriteTransfer>().TransferElements(values.data(), values.size(), data.name, data.metaFlags);
-}
-
-template <class TValue> SerializationTypeHandler NativeBackedRow(ScriptingClassPtr klass, bool writing)
-{
-    SerializationTypeHandler handler{};
-    handler.managedClass = klass;
-    handler.single = writing ? &WriteNativeBacked<TValue> : &ReadNativeBacked<TValue>;
-    handler.array = writing ? &WriteNativeBackedArray<TValue> : &ReadNativeBackedArray<TValue>;
-    return handler;
-}
+// Curves, gradients and rect offsets (NativeBackedFieldHandlers.h).
+typedef ManagedFieldHandlersDetail::NativeBackedRow<AnimationCurveTpl<float>, SerializedAnimationCurve>
+    AnimationCurveRow;
+typedef ManagedFieldHandlersDetail::NativeBackedRow<Gradient, SerializedGradient> GradientRow;
+typedef ManagedFieldHandlersDetail::NativeBackedRow<RectOffset, RectOffset> RectOffsetRow;
 
 // --------------------------------------------------------- nested objects
 
@@ -461,9 +369,9 @@ void FillJsonProvider(SerializationCommandProvider& provider, bool writing)
         JsonRow<Color32View>::Make(core.color32, 0, writing),
         JsonRow<LayerMaskView>::Make(core.layerMask, 0, writing),
         JsonRow<PropertyNameView>::Make(core.propertyName, 0, writing),
-        NativeBackedRow<SerializedAnimationCurve>(core.animationCurve, writing),
-        NativeBackedRow<SerializedGradient>(core.gradient, writing),
-        NativeBackedRow<RectOffset>(core.rectOffset, writing),
+        NativeBackedJsonRow<AnimationCurveRow>(core.animationCurve, writing),
+        NativeBackedJsonRow<GradientRow>(core.gradient, writing),
+        NativeBackedJsonRow<RectOffsetRow>(core.rectOffset, writing),
         JsonRow<SInt8>::Make(common.sByte, 0, writing),
         JsonRow<UInt16>::Make(common.uInt16, 0, writing),
         JsonRow<UInt32>::Make(common.uInt32, 0, writing),
@@ -473,6 +381,11 @@ void FillJsonProvider(SerializationCommandProvider& provider, bool writing)
     provider.typeHandlers.clear();
     for (const SerializationTypeHandler& row : rows)
         provider.typeHandlers.push_back(row);
+    SerializationTypeHandler styleRow{};
+    if (IIMGUI* gui = GetIMGUIModule())
+        if (gui->GetGUIStyleFieldHandler(writing ? kJSONWriteBackend : kJSONReadBackend, styleRow) &&
+            styleRow.managedClass != nullptr)
+            provider.typeHandlers.push_back(styleRow);
     provider.callbackCommand = writing ? &CallbackCommand<true> : &CallbackCommand<false>;
     provider.arrayCommand = writing ? &WriteArrayField : &ReadArrayField;
     provider.nestedClassCommand = writing ? &WriteNestedObject : &ReadNestedObject;

@@ -9,8 +9,10 @@
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/Serialization/ManagedValueViews.h"
+#include "Runtime/Mono/Serialization/NativeBackedFieldHandlers.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/modules/IIMGUI.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
@@ -30,14 +32,6 @@
 
 namespace ManagedFieldHandlersDetail
 {
-template <class T>
-constexpr bool kIsBinaryRead = std::is_same_v<T, BinaryReadTransfer> || std::is_same_v<T, SwappedBinaryReadTransfer>;
-template <class T> constexpr bool kIsTypeTreeRead = std::is_same_v<T, TypeTreeReadTransfer>;
-template <class T> constexpr bool kIsReading = kIsBinaryRead<T> || kIsTypeTreeRead<T>;
-template <class T> constexpr bool kIsWrite = std::is_same_v<T, BinaryWriteTransfer>;
-template <class T> constexpr bool kIsBuild = std::is_same_v<T, TypeTreeBuildTransfer>;
-template <class T> constexpr bool kIsRemap = std::is_same_v<T, PPtrRemapTransfer>;
-
 constexpr SInt32 kArrayElementsOffset = 32;
 
 // One row of the value table: the serialized view of the managed storage,
@@ -477,139 +471,9 @@ template <class Transfer> void StringArray(const SerializationCommandData& data,
 
 // ------------------------------------------------ rows backed by native values
 
-// A managed class whose object owns a native value through its first field
-// after the object header. Its fields move as the native value's serialized
-// form, through a temporary native value.
-template <class TNative, class TSerialized> struct NativeBackedRow
-{
-    typedef TNative Native;
-    // The serialized view: the native value with its Transfer function.
-    typedef TSerialized Value;
-};
 typedef NativeBackedRow<AnimationCurveTpl<float>, SerializedAnimationCurve> AnimationCurveRow;
 typedef NativeBackedRow<Gradient, SerializedGradient> GradientRow;
 typedef NativeBackedRow<RectOffset, RectOffset> RectOffsetRow;
-
-template <class Row> typename Row::Native* NativeBehind(ScriptingObjectPtr object)
-{
-    return *reinterpret_cast<typename Row::Native**>(static_cast<char*>(static_cast<void*>(object)) +
-                                                     ro2ded::kObjectHeaderSize);
-}
-
-// A null slot first gets a new object of the class, constructed (its
-// constructor makes the native value; an exception is logged).
-void EnsureManagedObject(ScriptingClassPtr klass, ScriptingObjectPtr& slot)
-{
-    if (slot == nullptr)
-        slot = NewScriptingObjectLogged(klass);
-}
-
-template <class Row> void ManagedToNative(ScriptingClassPtr klass, ScriptingObjectPtr& slot, typename Row::Value& out)
-{
-    EnsureManagedObject(klass, slot);
-    if (slot == nullptr)
-        return;
-    if (const typename Row::Native* native = NativeBehind<Row>(slot))
-        static_cast<typename Row::Native&>(out) = *native;
-}
-
-template <class Row>
-void NativeToManaged(ScriptingClassPtr klass, const typename Row::Value& value, ScriptingObjectPtr& slot)
-{
-    EnsureManagedObject(klass, slot);
-    if (slot == nullptr)
-        return;
-    if (typename Row::Native* native = NativeBehind<Row>(slot))
-        *native = value;
-}
-
-// Null elements write the default value and create nothing.
-template <class Row>
-void ManagedArrayToNative(std::vector<typename Row::Value>& values, const ManagedArraySlot& slot,
-                          ScriptingClassPtr elementClass)
-{
-    values.assign(static_cast<size_t>(slot.count > 0 ? slot.count : 0), typename Row::Value());
-    if (values.empty())
-        return;
-    ScriptingObjectPtr* elements = reinterpret_cast<ScriptingObjectPtr*>(ElementAddress(slot, elementClass, 0));
-    for (size_t i = 0; i < values.size(); ++i)
-        if (elements[i] != nullptr)
-            ManagedToNative<Row>(elementClass, elements[i], values[i]);
-}
-
-// An array of the stored length is kept and its objects overwritten in
-// place; null elements get new objects.
-template <class Row>
-void NativeToManagedArray(const std::vector<typename Row::Value>& values, ManagedArraySlot& slot,
-                          ScriptingClassPtr elementClass)
-{
-    ResizeSlot(slot, elementClass, static_cast<SInt32>(values.size()));
-    if (values.empty())
-        return;
-    ScriptingObjectPtr* elements = reinterpret_cast<ScriptingObjectPtr*>(ElementAddress(slot, elementClass, 0));
-    for (size_t i = 0; i < values.size(); ++i)
-        NativeToManaged<Row>(elementClass, values[i], elements[i]);
-}
-
-template <class Transfer, class Row>
-void NativeBackedSingle(const SerializationCommandData& data, CommandExecutionContext& context)
-{
-    // These values hold no object references: the remap pass never runs them.
-    if constexpr (!kIsRemap<Transfer>)
-    {
-        Transfer& transfer = context.GetTransfer<Transfer>();
-        ScriptingObjectPtr local = nullptr;
-        ScriptingObjectPtr* field =
-            context.target.data != nullptr
-                ? reinterpret_cast<ScriptingObjectPtr*>(context.target.FieldAddress(data.offset))
-                : &local;
-        typename Row::Value temporary;
-        if constexpr (kIsWrite<Transfer>)
-        {
-            // A null field is written as a new object's defaults and stays null.
-            local = *field;
-            ManagedToNative<Row>(data.elementClass, local, temporary);
-        }
-        transfer.Transfer(temporary, data.name, data.metaFlags);
-        if constexpr (kIsReading<Transfer>)
-        {
-            if constexpr (kIsTypeTreeRead<Transfer>)
-            {
-                if (!transfer.DidReadLastProperty())
-                    return;
-            }
-            ScriptingObjectPtr object = *field;
-            NativeToManaged<Row>(data.elementClass, temporary, object);
-            *field = object;
-        }
-    }
-}
-
-template <class Transfer, class Row>
-void NativeBackedArray(const SerializationCommandData& data, CommandExecutionContext& context)
-{
-    if constexpr (!kIsRemap<Transfer>)
-    {
-        Transfer& transfer = context.GetTransfer<Transfer>();
-        ManagedArraySlot& slot = *context.slot;
-        std::vector<typename Row::Value> values;
-        if constexpr (kIsWrite<Transfer>)
-            ManagedArrayToNative<Row>(values, slot, data.elementClass);
-        if constexpr (kIsBinaryRead<Transfer> || kIsWrite<Transfer>)
-            transfer.TransferSTLStyleArray(values);
-        else
-            transfer.Transfer(values, data.name, data.metaFlags);
-        if constexpr (kIsReading<Transfer>)
-        {
-            if constexpr (kIsTypeTreeRead<Transfer>)
-            {
-                if (!transfer.DidReadLastProperty())
-                    return;
-            }
-            NativeToManagedArray<Row>(values, slot, data.elementClass);
-        }
-    }
-}
 
 // ------------------------------------------------------- object references
 
@@ -812,7 +676,7 @@ template <class Transfer> struct HandlerRow
     }
 
 // The rows every provider registers, in this order.
-template <class Transfer> void FillProvider(SerializationCommandProvider& provider)
+template <class Transfer> void FillProvider(UInt8 backendId, SerializationCommandProvider& provider)
 {
     static const HandlerRow<Transfer> kRows[] = {
         SYSTEM_ROW(int32, Int32Row, 0),
@@ -856,6 +720,12 @@ template <class Transfer> void FillProvider(SerializationCommandProvider& provid
         handler.holdsReferences = 0;
         provider.typeHandlers.push_back(handler);
     }
+    // The style class and its native record belong to the immediate-mode GUI,
+    // which supplies the row when it is present.
+    SerializationTypeHandler styleRow{};
+    if (IIMGUI* gui = GetIMGUIModule())
+        if (gui->GetGUIStyleFieldHandler(backendId, styleRow) && styleRow.managedClass != nullptr)
+            provider.typeHandlers.push_back(styleRow);
     provider.callbackCommand = &CallbackCommand<Transfer>;
     provider.arrayCommand = &ArrayCommand<Transfer>;
     provider.nestedClassCommand = &NestedClassCommand<Transfer>;
@@ -900,22 +770,22 @@ void FillSerializationCommandProvider(UInt8 backendId, SerializationCommandProvi
     switch (backendId)
     {
     case kBinaryReadBackend:
-        FillProvider<BinaryReadTransfer>(provider);
+        FillProvider<BinaryReadTransfer>(backendId, provider);
         break;
     case kSwappedBinaryReadBackend:
-        FillProvider<SwappedBinaryReadTransfer>(provider);
+        FillProvider<SwappedBinaryReadTransfer>(backendId, provider);
         break;
     case kBinaryWriteBackend:
-        FillProvider<BinaryWriteTransfer>(provider);
+        FillProvider<BinaryWriteTransfer>(backendId, provider);
         break;
     case kTypeTreeReadBackend:
-        FillProvider<TypeTreeReadTransfer>(provider);
+        FillProvider<TypeTreeReadTransfer>(backendId, provider);
         break;
     case kTypeTreeBuildBackend:
-        FillProvider<TypeTreeBuildTransfer>(provider);
+        FillProvider<TypeTreeBuildTransfer>(backendId, provider);
         break;
     case kPPtrRemapBackend:
-        FillProvider<PPtrRemapTransfer>(provider);
+        FillProvider<PPtrRemapTransfer>(backendId, provider);
         break;
     default:
         break;

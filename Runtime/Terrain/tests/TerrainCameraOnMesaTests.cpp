@@ -14,6 +14,9 @@
 #include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/EnlightenSceneMapping.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
@@ -388,5 +391,84 @@ TEST_F(TerrainCameraOnMesa, NeighbouringTerrainsDrawSplatsNearTheBaseMapFarAndNo
                 EXPECT_FALSE(isBackground(kSize / 2 + dx, y)) << y;
     }
     EXPECT_GT(terrainRows, kSize / 4);
+}
+} // namespace terrain_camera_on_mesa_tests
+
+namespace terrain_camera_on_mesa_tests
+{
+// The scene's light probes hold a probe set outside the tetrahedralization
+// for the terrain's trees, found by the terrain's hash in the realtime GI
+// mapping; the tree renderer takes its range each frame, and (-1, 0) when
+// the terrain does not bake tree probes or the scene has no light probes.
+TEST_F(TerrainCameraOnMesa, TreesTakeTheLightProbeRangeBakedForTheirTerrain)
+{
+    TerrainData* data = MakeData();
+    AddTreePrototype(*data);
+    AddTree(*data, Vector3f(30, 0, 12));
+    Terrain* terrain = MakeTerrain(data, Vector3f(0, 0, 0));
+    GameObject* eye = objects.Make("Camera");
+    eye->GetTransform()->SetPosition(Vector3f(32, 4, -4));
+    camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetFar(400);
+    RenderTexture* target = mesa_rendering::MakeRenderTexture(kSize, kSize);
+    made.push_back(target);
+    camera->SetTargetTexture(target);
+
+    const Hash128 treesHash(0x1234, 0x5678);
+    LightProbes* probes = CreateObject<LightProbes>();
+    made.push_back(probes);
+    ProbeSetIndex other;
+    other.m_Hash = Hash128(0x9, 0x9);
+    other.m_Offset = 0;
+    other.m_Size = 5;
+    ProbeSetIndex trees;
+    trees.m_Hash = treesHash;
+    trees.m_Offset = 5;
+    trees.m_Size = 2;
+    probes->GetData().m_ProbeSets.push_back(other);
+    probes->GetData().m_ProbeSets.push_back(trees);
+    probes->GetData().m_NonTetrahedralizedProbeSetIndexMap.push_back({treesHash, 1});
+    LightmapSettings* settings = CreateObject<LightmapSettings>();
+    made.push_back(settings);
+    EnlightenRendererInformation info;
+    info.renderer.instanceID = terrain->GetInstanceID();
+    info.instanceHash = treesHash;
+    settings->GetEnlightenSceneMapping().m_Renderers.push_back(info);
+    settings->GetEnlightenSceneMapping().BuildRendererLookup();
+    GetManagerTable().managers[kLightmapSettings] = settings;
+
+    struct Case
+    {
+        const char* name;
+        bool bake;
+        bool withProbes;
+        int first, count;
+    };
+    const Case cases[] = {
+        {"baked", true, true, 5, 2},
+        {"not baked", false, true, -1, 0},
+        {"no light probes", true, false, -1, 0},
+    };
+    LogCapture log;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        terrain->SetBakeLightProbesForTrees(c.bake);
+        settings->SetLightProbes(c.withProbes ? probes : nullptr);
+        gles->BeginFrame();
+        CullResults results;
+        camera->Cull(results, 0);
+        GetIntermediateRenderersFor(camera)->Clear(0);
+        gles->EndFrame();
+        TerrainCameraRenderers* entry = terrain->GetCameraRenderers(camera, false);
+        ASSERT_NE(nullptr, entry);
+        ASSERT_NE(nullptr, entry->treeRenderer);
+        EXPECT_EQ(c.first, entry->treeRenderer->GetLightmapBase());
+        EXPECT_EQ(c.count, entry->treeRenderer->GetLightmapCount());
+    }
+    GetManagerTable().managers[kLightmapSettings] = nullptr;
+    settings->SetLightProbes(nullptr);
 }
 } // namespace terrain_camera_on_mesa_tests

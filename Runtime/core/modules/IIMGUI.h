@@ -8,6 +8,7 @@
 class Behaviour;
 struct RuntimeClass;
 struct GUIControlIDList;
+struct SerializationTypeHandler;
 namespace ro2ded
 {
 struct MethodInfo;
@@ -44,6 +45,17 @@ public:
                        const ro2ded::MethodInfo* method, intptr_t companion, int instanceID)
     {
         (void)display, (void)ids, (void)layoutFlag, (void)skinMode, (void)method, (void)companion, (void)instanceID;
+        return false;
+    }
+
+    // The managed GUIStyle class; null when its assembly is not loaded.
+    virtual RuntimeClass* GetGUIStyleClass() { return nullptr; }
+    // The GUIStyle row of the managed-field handler table of a transfer
+    // backend (SerializationCommands.h), filled into row; false when the
+    // backend has none.
+    virtual bool GetGUIStyleFieldHandler(UInt8 backend, SerializationTypeHandler& row)
+    {
+        (void)backend, (void)row;
         return false;
     }
 };

@@ -25,6 +25,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Lighting/QualitySettings.h"
@@ -333,6 +334,11 @@ std::unique_ptr<MonoManager> StartWriterScripting(std::string& error)
         error = "the managed runtime does not start";
         return nullptr;
     }
+    // The managed-field tables store GUI styles only with the GUI module's
+    // interface in place when the scripting manager builds them.
+    static IMGUIModule gui;
+    if (GetIMGUIModule() == nullptr)
+        SetIMGUIModule(&gui);
     auto manager = std::make_unique<MonoManager>();
     SetScriptingManager(manager.get());
     manager->SetAssemblyNames(BuildAssemblyNames());
@@ -541,6 +547,9 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
              std::isfinite(view[2]) && view[0] > 0.0f && view[1] < view[2];
         node.orthographic = true;
     }
+    else if (key == "terrain")
+        ok = ParseFloats(value, node.terrain, 2, 2) && std::isfinite(node.terrain[0]) &&
+             std::isfinite(node.terrain[1]) && node.terrain[0] > 0.0f && node.terrain[1] >= 0.0f;
     else if (key == "text")
         node.text = value, node.hasText = true;
     else if (key == "size")

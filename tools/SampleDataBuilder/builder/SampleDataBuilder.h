@@ -22,6 +22,8 @@
 // "key=value" follow (a value with spaces in double quotes):
 //   rotation=x,y,z   Euler angles in degrees      scale=x,y,z
 //   mesh=Cube|Plane|Cylinder a mesh filter and renderer
+//   terrain=size,height a terrain of size x size world units from the object,
+//                    its ground rising gently to that height, with its data
 //   material=<Materials/ name>
 //   light=Directional a light                     color=r,g,b[,a] intensity=v
 //                    shadows=None|Hard|Soft shadowStrength=v (0 to 1)
@@ -112,6 +114,8 @@ struct SampleSceneNode
     bool orthographic = false;
     float orthographicView[3] = {0.0f, 0.0f, 0.0f};
     std::string mesh;
+    // A terrain's side and height; none while the side is 0.
+    float terrain[2] = {0.0f, 0.0f};
     std::string material;
     std::string light;
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};

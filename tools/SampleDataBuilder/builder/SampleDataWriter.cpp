@@ -13,6 +13,8 @@
 #include "Runtime/SceneManager/PreloadData.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/math/Quaternionf.h"
@@ -316,6 +318,26 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
             renderer->SetMaterial(material != nullptr ? material->GetInstanceID() : kInstanceIDNone, 0);
             add(filter);
             add(renderer);
+        }
+        if (node.terrain[0] > 0.0f)
+        {
+            // The smallest grid (17 x 17 samples), rising along x.
+            TerrainData* data = CreateSampleObject<TerrainData>();
+            data->SetName(node.name.c_str());
+            Heightmap& map = data->GetHeightmap();
+            map.SetResolution(0);
+            map.SetScale(Vector3f(node.terrain[0] / float(map.GetWidth() - 1), node.terrain[1],
+                                  node.terrain[0] / float(map.GetHeight() - 1)));
+            for (int x = 0; x < map.GetWidth(); ++x)
+                for (int z = 0; z < map.GetHeight(); ++z)
+                    map.SetRawHeight(x, z, SInt16(x * 32767 / (map.GetWidth() - 1)));
+            map.UpdatePatches(0, 0, map.GetWidth(), map.GetHeight(), false);
+            Terrain* terrain = CreateSampleObject<Terrain>();
+            terrain->Reset();
+            terrain->SetTerrainData(PPtr<TerrainData>(data));
+            objects[i]->AddComponentNoAwake(terrain);
+            add(data);
+            add(terrain);
         }
         if (node.hasText)
         {

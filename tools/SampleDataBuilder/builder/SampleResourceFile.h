@@ -31,9 +31,12 @@ bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair
 
 class MonoScript;
 class MonoBehaviour;
+class Texture2D;
 // The built-in GUI skin "GameSkin/GameSkin.guiskin" (the engine's default
 // skin) and its script asset, under their built-in local identifiers: scripts'
-// GUI passes begin with it. Needs the managed runtime.
+// GUI passes begin with it. Its box style has a dark translucent panel
+// ("GameSkin/box.png"), its window style a light one ("GameSkin/window.png").
+// Needs the managed runtime.
 class SampleGameSkin
 {
 public:
@@ -47,4 +50,7 @@ public:
 private:
     MonoScript* m_Script = nullptr;
     MonoBehaviour* m_Skin = nullptr;
+    // The backgrounds of its box and window styles.
+    Texture2D* m_Box = nullptr;
+    Texture2D* m_Window = nullptr;
 };
