@@ -11,12 +11,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/Shaders/ShaderPropertyLookup.h"
+#include "Runtime/Shaders/TextureDimension.h"
 #include "Runtime/math/SphericalHarmonicsL2.h"
 
 namespace per_object_lighting
 {
 constexpr UInt16 kLastLightmapIndex = 0xFFFD;
-constexpr int kDefaultVolumeTextureID = 0;
 
 void WriteVector(BuiltinShaderParamValues& builtins, int slot, const Vector4f& value)
 {
@@ -259,7 +260,8 @@ ProbeVolumeData::ProbeVolumeData()
     const float inf = std::numeric_limits<float>::infinity();
     halfSize = Vector3f(inf, inf, inf);
     worldToObject.SetIdentity();
-    textureID = per_object_lighting::kDefaultVolumeTextureID;
+    // Without a volume the shader samples the engine's default 3D texture.
+    textureID = ShaderForm::GetDefaultTextureIDForDimension(kTexDim3D);
 }
 
 void InitProbeVolumeTracker(ProbeVolumeTracker& tracker)

@@ -7,6 +7,8 @@
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertyLookup.h"
+#include "Runtime/Shaders/TextureDimension.h"
 
 namespace per_object_lighting_tests
 {
@@ -213,6 +215,19 @@ TEST_F(PerObjectLightingTest, ProxyVolumeIsSentWhenTheNodesIndexChanges)
 
 namespace per_object_lighting_tests
 {
+// A renderer without a volume (or a volume without its texture) samples the
+// engine's default 3D texture, not texture 0.
+TEST_F(PerObjectLightingTest, TheDefaultVolumeRecordNamesTheDefault3DTexture)
+{
+    const SInt32 before = ShaderForm::GetDefaultTextureIDForDimension(kTexDim3D);
+    ShaderForm::SetDefaultTextureIDForDimension(kTexDim3D, 77);
+    ProbeVolumeData none;
+    GetProbeVolumeData(nullptr, 0, -1, none);
+    EXPECT_EQ(77, none.textureID);
+    EXPECT_EQ(77, ProbeVolumeData().textureID);
+    ShaderForm::SetDefaultTextureIDForDimension(kTexDim3D, before);
+}
+
 TEST_F(PerObjectLightingTest, ProxyVolumesNeedProbesASupportingDeviceAndTheTiersSwitch)
 {
     struct Case
