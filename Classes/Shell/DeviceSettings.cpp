@@ -321,6 +321,11 @@ void BuildSystemFallbackFontNames(const char* preferredLanguage, const char* nam
     }
 }
 
+const char* const* GetFallbackFontNames()
+{
+    return SystemFallbackFontNames();
+}
+
 const char** SystemFallbackFontNames()
 {
     if (!s_FontNamesDone)

@@ -30,6 +30,9 @@ bool DeviceAdvertisingTrackingEnabled();
 // The fallback font names, ended by a null entry; the first four are put in
 // the preferred language's order on first use.
 const char** SystemFallbackFontNames();
+// The shell's answer to the engine's system-font fallback query: the table
+// above.
+const char* const* GetFallbackFontNames();
 
 const char* BundlePath();
 const char* DocumentsPath();

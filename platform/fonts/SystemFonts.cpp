@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "Classes/Shell/DeviceSettings.h"
 #include "platform/BackgroundStart.h"
 
 namespace system_fonts
@@ -140,11 +139,6 @@ std::vector<SystemFontInfo> ListSystemFonts()
             fonts.push_back(std::move(info));
     }
     return fonts;
-}
-
-const char* const* GetFallbackFontNames()
-{
-    return SystemFallbackFontNames();
 }
 
 int GetFindSystemFontCount()

@@ -30,8 +30,6 @@ SystemFontInfo FindSystemFont(const char* familyName, bool bold, bool italic);
 // Every installed font with a family: the families in the order the font
 // service reports them, the fonts of each family in its order.
 std::vector<SystemFontInfo> ListSystemFonts();
-// The shell's fallback font names, ended by a null entry.
-const char* const* GetFallbackFontNames();
 // How often FindSystemFont has been asked (the font code asks once per
 // family and style).
 int GetFindSystemFontCount();
