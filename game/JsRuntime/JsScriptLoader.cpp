@@ -396,6 +396,8 @@ void JsRuntime::Shutdown()
     ResetObjectMaps();
     functionDelegates().clear();
     loadedScripts().clear();
+    // The answers came from this session's scripts; the next ones may differ.
+    JsTypeInfo::kindAnswers().clear();
     JsObjectHandle::liveObjectHandles = 0;
     JsObjectHandle::liveFunctionHandles = 0;
     ++sessionId;

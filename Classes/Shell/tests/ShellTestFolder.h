@@ -4,26 +4,28 @@
 #include <string>
 
 #include "platform/ios/NSBundle.h"
-#include "platform/ios/NSSearchPaths.h"
-#include "platform/ios/NSUserDefaults.h"
+#include "tests/support/PreferenceHome.h"
 #include "tests/support/TempFolder.h"
 
-// A fresh application home and bundle folder for one test; the process's
-// user-defaults store is dropped so that it opens the new home's file.
+// A fresh application home and bundle folder for one test, the process's
+// user-defaults store opened over the new home; the earlier home and main
+// bundle come back afterwards.
 class ShellTestFolder
 {
 public:
-    ShellTestFolder() : m_Folder("shell-test"), m_Path(m_Folder.path())
+    ShellTestFolder() : m_Folder("shell-test"), m_PreviousBundle(NSBundle::mainBundle().bundlePath())
     {
-        std::filesystem::create_directories(m_Path + "/bundle");
-        NSBundle::setMainBundlePath(m_Path + "/bundle");
-        SetNSHomeDirectory(m_Path + "/home");
-        NSUserDefaults::resetStandardUserDefaults();
+        std::filesystem::create_directories(m_Folder.path() + "/bundle");
+        NSBundle::setMainBundlePath(m_Folder.path() + "/bundle");
     }
-    ~ShellTestFolder() { NSUserDefaults::resetStandardUserDefaults(); }
-    const std::string& path() const { return m_Path; }
+    ~ShellTestFolder() { NSBundle::setMainBundlePath(m_PreviousBundle); }
+    ShellTestFolder(const ShellTestFolder&) = delete;
+    ShellTestFolder& operator=(const ShellTestFolder&) = delete;
+
+    const std::string& path() const { return m_Folder.path(); }
 
 private:
     TempFolder m_Folder;
-    const std::string& m_Path;
+    std::string m_PreviousBundle;
+    PreferenceHome m_Home{"shell-test-home"};
 };

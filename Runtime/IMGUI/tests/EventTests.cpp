@@ -28,9 +28,13 @@ protected:
         EngineWorldTest::SetUp();
         Queue().Clear();
         GetGUIDisplayState(0) = GUIDisplayState();
+        // Tests make their own events current; the earlier one comes back
+        // before theirs are finalized.
+        m_SavedCurrentEvent = Event::s_Current;
     }
     void TearDown() override
     {
+        Event::s_Current = m_SavedCurrentEvent;
         Queue().Clear();
         GetGUIDisplayState(0) = GUIDisplayState();
         for (Event* e : m_Made)
@@ -47,6 +51,7 @@ protected:
     static NativeEvent& Record(Event* e) { return *static_cast<NativeEvent*>(e->m_Ptr.m_value); }
 
     std::vector<Event*> m_Made;
+    Event* m_SavedCurrentEvent = nullptr;
 };
 
 TEST_F(EventTest, ANewEventIsIgnoreOnItsDisplayWithEverythingElseZero)

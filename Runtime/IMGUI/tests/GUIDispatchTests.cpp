@@ -198,6 +198,9 @@ protected:
     {
         m_World.Start();
         m_Previous = GetIMGUIModule();
+        // The dispatcher makes the master event current; the earlier current
+        // event comes back afterwards.
+        m_SavedCurrentEvent = DazazEngine::Event::s_Current;
         SetIMGUIModule(&m_Module);
         StartGUI();
         GetGUISharedState() = GUISharedState();
@@ -212,6 +215,7 @@ protected:
         m_Objects.DeleteAll();
         ShutdownGUI();
         SetIMGUIModule(m_Previous);
+        DazazEngine::Event::s_Current = m_SavedCurrentEvent;
         Queue().Clear();
         m_World.Stop();
     }
@@ -244,6 +248,7 @@ protected:
     GameObjectFactory m_Objects;
     IMGUIModule m_Module;
     IIMGUI* m_Previous = nullptr;
+    DazazEngine::Event* m_SavedCurrentEvent = nullptr;
 };
 
 TEST_F(GUIDispatchTest, InputGoesFrontFirstAndStopsAtTheBehaviourThatUsesIt)

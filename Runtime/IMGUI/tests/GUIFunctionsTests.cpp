@@ -42,6 +42,9 @@ protected:
         EngineWorldTest::SetUp();
         GetGUIDisplayState(0) = GUIDisplayState();
         GetGUISharedState() = GUISharedState();
+        // GUI code reads its event through the current one; the earlier
+        // current event comes back afterwards.
+        m_SavedCurrentEvent = Event::s_Current;
         Event::Internal_MakeMasterEventCurrent(0);
         GUI::EnsureStatics();
         GUI::scrollControlId = 0;
@@ -50,6 +53,7 @@ protected:
     }
     void TearDown() override
     {
+        Event::s_Current = m_SavedCurrentEvent;
         GUI::s_Skin = nullptr;
         GUISkin::ClearStaticState();
         GetGUIDisplayState(0) = GUIDisplayState();
@@ -80,6 +84,7 @@ protected:
 
     GUISkin* skin = nullptr;
     GUIControlIDList ids;
+    Event* m_SavedCurrentEvent = nullptr;
 };
 
 // ---------------------------------------------------------------- styles

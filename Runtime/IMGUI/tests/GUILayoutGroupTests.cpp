@@ -27,11 +27,20 @@ using namespace DazazEngine;
 class GUILayoutGroupTest : public EngineWorldTest
 {
 protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        // A test may make the master event current; the earlier current
+        // event comes back afterwards.
+        m_SavedCurrentEvent = Event::s_Current;
+    }
     void TearDown() override
     {
+        Event::s_Current = m_SavedCurrentEvent;
         GetGUIDisplayState(0) = GUIDisplayState();
         EngineWorldTest::TearDown();
     }
+    Event* m_SavedCurrentEvent = nullptr;
 };
 
 DazazEngine::GUIStyle* StyleWithMargins(int32_t left, int32_t right, int32_t top, int32_t bottom)

@@ -37,6 +37,9 @@ protected:
         EngineWorldTest::SetUp();
         GetGUIDisplayState(0) = GUIDisplayState();
         GetGUISharedState() = GUISharedState();
+        // GUI code reads its event through the current one; the earlier
+        // current event comes back afterwards.
+        m_SavedCurrentEvent = Event::s_Current;
         Event::Internal_MakeMasterEventCurrent(0);
         GUI::EnsureStatics();
         skin = ScriptableObject::CreateInstance<GUISkin>();
@@ -44,6 +47,7 @@ protected:
     }
     void TearDown() override
     {
+        Event::s_Current = m_SavedCurrentEvent;
         GUI::s_Skin = nullptr;
         GUISkin::ClearStaticState();
         GUIUtility::guiIsExiting = false;
@@ -83,6 +87,7 @@ protected:
     GUISkin* skin = nullptr;
     GUIControlIDList ids;
     SettableScreen screen{320, 200};
+    Event* m_SavedCurrentEvent = nullptr;
 };
 
 TEST_F(GUILayoutTest, AToolbarMeasuresItsButtonsWithTheEndStylesInOrder)

@@ -47,11 +47,15 @@ protected:
     {
         EngineWorldTest::SetUp();
         GetGUIDisplayState(0) = GUIDisplayState();
+        // GUI code reads its event through the current one; the earlier
+        // current event comes back afterwards.
+        m_SavedCurrentEvent = Event::s_Current;
         Event::Internal_MakeMasterEventCurrent(0);
         GUI::EnsureStatics();
     }
     void TearDown() override
     {
+        Event::s_Current = m_SavedCurrentEvent;
         GetGUIDisplayState(0) = GUIDisplayState();
         EngineWorldTest::TearDown();
     }
@@ -73,6 +77,7 @@ protected:
         state.guiDepth = 0;
     }
     SettableScreen screen{320, 200};
+    Event* m_SavedCurrentEvent = nullptr;
 };
 
 TEST_F(GUILayoutUtilityTest, RequestsRecordInTheLayoutEventAndTheNextEventGetsThePlacedRectangles)

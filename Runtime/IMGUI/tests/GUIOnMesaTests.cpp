@@ -25,6 +25,7 @@
 #include "Runtime/core/modules/ModuleInterfaces.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Event.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
@@ -195,6 +196,9 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         m_World.StartScripting();
         m_Previous = GetIMGUIModule();
+        // The dispatcher makes the master event current; the earlier current
+        // event comes back afterwards.
+        m_SavedCurrentEvent = DazazEngine::Event::s_Current;
         SetIMGUIModule(&m_Module);
         StartGUI();
         GetGUIEventManager()->Clear();
@@ -205,6 +209,7 @@ protected:
         m_GameObjects.DeleteAll();
         ShutdownGUI();
         SetIMGUIModule(m_Previous);
+        DazazEngine::Event::s_Current = m_SavedCurrentEvent;
         GetGUIEventManager()->Clear();
         gui_test_scripts::BackGUIScript::setup = gui_test_scripts::GUIScriptSetup();
         m_World.StopScripting();
@@ -223,6 +228,7 @@ protected:
     GameObjectFactory m_GameObjects;
     IMGUIModule m_Module;
     IIMGUI* m_Previous = nullptr;
+    DazazEngine::Event* m_SavedCurrentEvent = nullptr;
 };
 
 TEST_F(GUIBehaviourOnMesa, AQueuedClickClicksTheButtonOnceAndItsRepaintLandsInItsRectangle)

@@ -56,6 +56,9 @@ protected:
         EngineWorldTest::SetUp();
         GetGUIDisplayState(0) = GUIDisplayState();
         GetGUISharedState() = GUISharedState();
+        // GUI code reads its event through the current one; the earlier
+        // current event comes back afterwards.
+        m_SavedCurrentEvent = Event::s_Current;
         Event::Internal_MakeMasterEventCurrent(0);
         GUI::EnsureStatics();
         GUI::touchKeyboardFieldId = -1;
@@ -66,6 +69,7 @@ protected:
     }
     void TearDown() override
     {
+        Event::s_Current = m_SavedCurrentEvent;
         KeyboardDelegate::Destroy();
         // The fields' editors (and the keyboards they hold) become garbage.
         if (GUIStateObjectCache::s_StateCache != nullptr)
@@ -116,6 +120,7 @@ protected:
     GUISkin* skin = nullptr;
     ManagedStyle* style = nullptr;
     GUIControlIDList ids;
+    Event* m_SavedCurrentEvent = nullptr;
 };
 
 TEST_F(GUITextFieldTest, AMaximumLengthCutsTheTextInEveryEvent)

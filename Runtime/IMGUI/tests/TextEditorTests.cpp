@@ -25,10 +25,14 @@ protected:
         EngineWorldTest::SetUp();
         GetGUIDisplayState(0) = GUIDisplayState();
         GetGUISharedState() = GUISharedState();
+        // GUI code reads its event through the current one; the earlier
+        // current event comes back afterwards.
+        m_SavedCurrentEvent = Event::s_Current;
         Event::Internal_MakeMasterEventCurrent(0);
     }
     void TearDown() override
     {
+        Event::s_Current = m_SavedCurrentEvent;
         GetGUIDisplayState(0) = GUIDisplayState();
         GetGUISharedState() = GUISharedState();
         EngineWorldTest::TearDown();
@@ -42,6 +46,7 @@ protected:
         return editor;
     }
     static std::string Text(TextEditor* editor) { return editor->get_text()->ToUtf8(); }
+    Event* m_SavedCurrentEvent = nullptr;
 };
 
 TEST_F(TextEditorTest, EditingAndMovingKeepTheIndicesInTheText)

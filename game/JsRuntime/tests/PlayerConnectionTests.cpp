@@ -13,6 +13,12 @@ namespace player_connection_tests
 {
 using namespace DazazEngine::Networking::PlayerConnection;
 
+struct Received
+{
+    static inline int count = 0;
+    static inline PlayerMessageArgs* last = nullptr;
+};
+
 class PlayerConnectionTest : public ::testing::Test
 {
 public:
@@ -21,10 +27,13 @@ public:
     {
         m_World.Start();
         PlayerConnection::instanceObject = nullptr;
+        Received::count = 0;
+        Received::last = nullptr;
     }
     void TearDown() override
     {
         PlayerConnection::instanceObject = nullptr;
+        Received::last = nullptr;
         m_World.Stop();
     }
     ScriptWorld m_World;
@@ -56,12 +65,6 @@ TEST_F(PlayerConnectionTest, ConnectionsAreListedAndUnsubscribedMessagesLogTheir
                   [] { PlayerConnection::MessageCallbackInternal(System::IntPtr{}, 0, 1, System::String::New("x")); })
                   .className);
 }
-
-struct Received
-{
-    static inline int count = 0;
-    static inline PlayerMessageArgs* last = nullptr;
-};
 
 TEST_F(PlayerConnectionTest, SubscribersOfTheMessageTypeReceiveItInOrder)
 {

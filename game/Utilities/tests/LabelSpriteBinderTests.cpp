@@ -36,6 +36,12 @@ protected:
         UtilityWorldTest::SetUpTestSuite();
         RegisterScriptingInternalCall("DazazEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie", &MovieCalls::Play);
     }
+    void SetUp() override
+    {
+        UtilityWorldTest::SetUp();
+        MovieCalls::played = 0;
+        MovieCalls::scalingMode = -1;
+    }
 };
 
 TEST_F(LabelSpriteBinderTest, SpacingFollowsTheMainLabelsLength)

@@ -11,6 +11,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 namespace gui_slider_tests
 {
@@ -170,29 +171,6 @@ int32_t FakeGUIDepth()
     return g_GUIDepth;
 }
 
-class GUISkinTest : public EngineWorldTest
-{
-};
-
-TEST_F(GUISkinTest, ReadingTheSkinOutsideGUICodeRaises)
-{
-    static bool registered = false;
-    if (!registered)
-        RegisterScriptingInternalCall("DazazEngine.GUIUtility::Internal_GetGUIDepth", &FakeGUIDepth);
-    registered = true;
-    g_GUIDepth = 0;
-    try
-    {
-        GUI::GUIGetSkin();
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const ro2ded::ManagedException& e)
-    {
-        EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::ArgumentException>())) << e.what();
-    }
-    g_GUIDepth = 1;
-    EXPECT_EQ(nullptr, GUI::GUIGetSkin());
-}
 GUISkin* g_DefaultSkin = nullptr;
 int g_DefaultSkinMode = -1;
 GUISkin* FakeDefaultSkin(int mode)
@@ -211,11 +189,55 @@ void OnSkinChanged()
     ++g_SkinChanges;
 }
 
+// Tests apply skins and pick a skin mode through their own bodies of the
+// engine's calls; the GUI's statics are left with no skin and the earlier
+// mode again, and the engine's bodies come back.
+class GUISkinTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        m_SavedSkinMode = GUIUtility::s_SkinMode;
+        g_GUIDepth = 0;
+        g_DefaultSkin = nullptr;
+        g_DefaultSkinMode = -1;
+        g_DefaultFont = nullptr;
+        g_SkinChanges = 0;
+    }
+    void TearDown() override
+    {
+        GUI::s_Skin = nullptr;
+        GUISkin::ClearStaticState();
+        GUISkin::m_SkinChanged = nullptr;
+        GUIUtility::s_SkinMode = m_SavedSkinMode;
+        EngineWorldTest::TearDown();
+    }
+    int32_t m_SavedSkinMode = 0;
+    SwappedInternalCalls m_Calls;
+};
+
+TEST_F(GUISkinTest, ReadingTheSkinOutsideGUICodeRaises)
+{
+    m_Calls.Swap("DazazEngine.GUIUtility::Internal_GetGUIDepth", &FakeGUIDepth);
+    g_GUIDepth = 0;
+    try
+    {
+        GUI::GUIGetSkin();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::ArgumentException>())) << e.what();
+    }
+    g_GUIDepth = 1;
+    EXPECT_EQ(nullptr, GUI::GUIGetSkin());
+}
 TEST_F(GUISkinTest, ADeadOrMissingSkinGivesWayToTheModesDefaultSkin)
 {
     // The player ships no built-in skin; this test brings one.
-    RegisterScriptingInternalCall("DazazEngine.GUIUtility::Internal_GetDefaultSkin", &FakeDefaultSkin);
-    RegisterScriptingInternalCall("DazazEngine.GUIStyle::SetDefaultFont", &FakeSetFont);
+    m_Calls.Swap("DazazEngine.GUIUtility::Internal_GetDefaultSkin", &FakeDefaultSkin);
+    m_Calls.Swap("DazazEngine.GUIStyle::SetDefaultFont", &FakeSetFont);
     int nativeBlock[4] = {};
     auto skinWith = [](void* native)
     {

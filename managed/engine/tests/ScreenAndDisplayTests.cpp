@@ -13,6 +13,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 namespace screen_and_display_tests
 {
@@ -52,11 +53,6 @@ void LeaveBuffersAlone(void*, DazazEngine::RenderBuffer*, DazazEngine::RenderBuf
     ++g_Recorded.calls;
 }
 
-template <typename F> void Register(const char* name, F* function)
-{
-    RegisterScriptingInternalCall(name, function);
-}
-
 class ScreenAndDisplayTest : public EngineWorldTest
 {
 protected:
@@ -65,6 +61,15 @@ protected:
         EngineWorldTest::SetUp();
         g_Recorded = Recorded();
     }
+    void TearDown() override
+    {
+        // The class's statics outlive the test: put back the placeholder list
+        // and drop the handlers, so that no later test sees this one's list.
+        Display::DisplayStaticConstruct();
+        EngineWorldTest::TearDown();
+    }
+    // The recording body in place of the engine's until the test ends.
+    template <typename F> void Register(const char* name, F* function) { m_Calls.Swap(name, function); }
     static System::ArrayOf<System::IntPtr>* Pointers(std::initializer_list<void*> values)
     {
         auto* array = System::ArrayOf<System::IntPtr>::New(int32_t(values.size()));
@@ -73,6 +78,7 @@ protected:
             array->Data()[i++].m_value = value;
         return array;
     }
+    SwappedInternalCalls m_Calls;
 };
 
 TEST_F(ScreenAndDisplayTest, ShortSetResolutionAsksForNoRefreshRate)
