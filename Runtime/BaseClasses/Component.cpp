@@ -32,7 +32,8 @@ void Component::CheckConsistency()
     const core::string message =
         FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName());
     ErrorString(message.c_str(), owner->GetInstanceID());
-    owner->AddComponentInternal(this);
+    // Still being checked: woken by the loader with the rest, not here.
+    owner->AddClaimingComponent(this);
 }
 
 const char* Component::GetName() const

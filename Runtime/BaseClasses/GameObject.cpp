@@ -227,6 +227,14 @@ void GameObject::AddComponentNoAwake(Dazaz::Component* component)
     component->SetGameObjectInternal(this);
 }
 
+void GameObject::AddClaimingComponent(Dazaz::Component* component)
+{
+    m_Component.push_back(ComponentPair{static_cast<SInt32>(component->GetRuntimeTypeIndex()), component});
+    component->SetGameObjectInternal(this);
+    component->SetHideFlags(GetHideFlags());
+    UpdateMessageMask();
+}
+
 void GameObject::RemoveComponentAtIndex(int index)
 {
     if (index < 0 || index >= GetComponentCount())
@@ -507,6 +515,9 @@ void GameObject::UpdateMessageMask()
 
 void GameObject::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
+    // Every loaded component has been checked by now (game objects wake
+    // before their components), and none of them has woken yet.
+    MergeClaimedTransforms();
     if (static_cast<int>(mode) == kAwakeResetsActivation)
         m_IsActiveCached = kActiveNotComputed;
     UpdateMessageMask();
@@ -612,6 +623,17 @@ void GameObject::CheckConsistency()
         else
             ErrorString("GameObject has multiple Transform components! Merged into single one.", id);
     }
+}
+
+void GameObject::MergeClaimedTransforms()
+{
+    int transforms = 0;
+    for (const ComponentPair& pair : m_Component)
+        transforms += pair.component != nullptr && IsTransformTypeIndex(pair.typeIndex) ? 1 : 0;
+    // Two transforms on one object would leave the second one's tree behind
+    // when the object goes.
+    if (transforms > 1)
+        EnsureSingleTransform(true);
 }
 
 bool GameObject::EnsureSingleTransform(bool allowPersistent)

@@ -96,6 +96,10 @@ public:
     void InsertComponentAtFront(Dazaz::Component* component);
     void SetupAddedComponent(Dazaz::Component* component);
     void AddComponentNoAwake(Dazaz::Component* component);
+    // Lists a loaded component that names this object as owner but was not
+    // listed: set up as an added one, except that the loader wakes it once
+    // every check has run.
+    void AddClaimingComponent(Dazaz::Component* component);
     void RemoveComponentAtIndex(int index);
     // Drops a component being deleted without going through the game object
     // (objects unloaded with their file go in any order): no messages.
@@ -150,6 +154,9 @@ public:
     // Makes entry 0 the one component of the Transform class or a subclass.
     // False when there was not exactly one (and none had to be added).
     bool EnsureSingleTransform(bool allowPersistent);
+    // Merges the transforms that claimed this object at load into one (a
+    // check that lists a claiming transform must not delete it mid-check).
+    void MergeClaimedTransforms();
 
     // The node in the active lists (for iteration by the game-object utilities).
     const GameObjectListNode& GetActiveListNode() const { return m_ActiveListNode; }

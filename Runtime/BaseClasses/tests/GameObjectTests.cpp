@@ -497,6 +497,8 @@ TEST_F(GameObjectTest, ComponentCheckConsistencyPutsItselfBackIntoItsOwner)
     EXPECT_EQ(1, log.CountMessages("CheckConsistency: GameObject does not reference component ProbeComponent. Fixing.",
                                    kLogTypeError));
     EXPECT_EQ(1, go->GetComponentIndex(probe));
+    // Still being checked: the loader wakes it once all checks have run.
+    EXPECT_TRUE(probe->awakeModes.empty());
     probe->CheckConsistency();
     EXPECT_EQ(1, log.CountMessages("CheckConsistency", kLogTypeError));
 }

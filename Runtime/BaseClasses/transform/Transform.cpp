@@ -462,13 +462,10 @@ void Transform::CheckConsistency()
         ++i;
     }
 
-    // A game object whose reference to this transform did not load was given
-    // a new transform by its own check before this one claimed its place
-    // back. Two transforms on one object would leave the second one's tree
-    // behind when the object goes: they are merged, and this one may be gone
-    // after the call.
-    if (GameObject* owner = GetGameObjectPtr())
-        owner->EnsureSingleTransform(true);
+    // A transform that claimed a game object which already has one (its
+    // reference did not load, and the object's own check gave it a new one)
+    // is merged by the object when it wakes: a subclass's check still runs
+    // after this one.
 }
 
 // ---------------------------------------------------------------------------

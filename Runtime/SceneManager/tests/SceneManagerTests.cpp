@@ -788,6 +788,61 @@ TEST_F(SceneLoadingTest, ATransformItsGameObjectLostIsMergedIntoTheReplacementWi
     DeleteAllObjects();
 }
 
+TEST_F(SceneLoadingTest, ASecondTransformClaimingAGameObjectIsReportedAndTheLoadGoesOn)
+{
+    // Panel (1) lists its rectangle (2) only; a second transform (4), a
+    // rectangle or a plain one, names Panel as owner all the same. The
+    // second rectangle used to be merged away, and freed, while its own
+    // check was still running.
+    struct Case
+    {
+        const char* name;
+        const TypeRecord* stray;
+    };
+    const Case cases[] = {
+        {"rectangle", UI::RectTransform::GetClassTypeRecord()},
+        {"transform", Transform::GetClassTypeRecord()},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* panel = static_cast<GameObject*>(
+            Object::CreateByType(GameObject::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+        panel->SetName("Panel");
+        UI::RectTransform* rect = static_cast<UI::RectTransform*>(
+            Object::CreateByType(UI::RectTransform::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+        panel->AddComponentInternal(rect);
+        rect->SetSizeDelta(Vector2f(200, 100));
+        panel->SetActive(true);
+        Transform* stray = static_cast<Transform*>(Object::CreateByType(c.stray, kInstanceIDNone, kMemBaseObject));
+        stray->SetGameObjectInternal(panel);
+        ASSERT_TRUE(WriteObjectsToFile((m_Dir + "/level0").c_str(), {{1, panel}, {2, rect}, {4, stray}})) << c.name;
+        stray->SetGameObjectInternal(nullptr);
+        Object::Delete(stray);
+        DestroyGameObjectHierarchy(*panel);
+
+        LogCapture log;
+        LoadFirstScene(false);
+        EXPECT_EQ(1, log.CountMessages("CheckConsistency: GameObject does not reference component", kLogTypeError))
+            << c.name;
+        EXPECT_EQ(std::vector<std::string>(), FindBrokenOwnerLinks()) << c.name;
+        ASSERT_EQ(1, Scenes().GetSceneCount()) << c.name;
+        GameObject* loaded = FindRoot(*Scenes().GetSceneAt(0), "Panel");
+        ASSERT_NE(nullptr, loaded) << c.name;
+        int transforms = 0;
+        for (int i = 0; i < loaded->GetComponentCount(); ++i)
+            transforms += loaded->GetComponentPtrAtIndex(i)->Is<Transform>() ? 1 : 0;
+        EXPECT_EQ(1, transforms) << c.name;
+        // The listed rectangle is the one kept, with its stored size.
+        UI::RectTransform* kept = dynamic_cast<UI::RectTransform*>(loaded->GetTransform());
+        ASSERT_NE(nullptr, kept) << c.name;
+        EXPECT_EQ(Vector2f(200, 100), kept->GetSizeDelta()) << c.name;
+
+        LoadFirstScene(false);
+        EXPECT_EQ(std::vector<std::string>(), FindBrokenOwnerLinks()) << c.name;
+        DeleteAllObjects();
+    }
+}
+
 TEST_F(SceneLoadingTest, RectTransformChildrenAreLaidOutAfterLoad)
 {
     // Panel (1, rect 2) with a rectangle (0, 0, 200, 100); under it Button
