@@ -50,12 +50,6 @@ public:
 
     void DeleteAll()
     {
-        // Every object is deactivated while the whole hierarchy still
-        // stands: deactivating a parent walks its children, which must not
-        // have been deleted yet.
-        for (size_t i = m_Objects.size(); i-- > 0;)
-            if (IsAlive(m_Objects[i], m_IDs[i]) && m_Objects[i]->IsActive())
-                m_Objects[i]->Deactivate(kGameObjectDestroyDeactivate);
         for (size_t i = m_Objects.size(); i-- > 0;)
             if (IsAlive(m_Objects[i], m_IDs[i]))
                 DeleteComponentsAndObject(m_Objects[i]);
