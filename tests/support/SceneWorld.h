@@ -8,8 +8,8 @@
 
 // Game objects for a test's scene world (see ObjectWorld.h for starting the
 // object system): made here, deleted here (components first, newest objects
-// first, each deactivated before), so that a test leaves no objects behind.
-// Objects the engine has destroyed meanwhile are passed over.
+// first), so that a test leaves no objects behind. Objects the engine has
+// destroyed meanwhile are passed over.
 class GameObjectFactory
 {
 public:
@@ -85,10 +85,6 @@ private:
     }
     static void DeleteComponentsAndObject(GameObject* go)
     {
-        // As destruction does: components leave their managers and scripts
-        // get OnDisable before any of them is deleted.
-        if (go->IsActive())
-            go->Deactivate(kGameObjectDestroyDeactivate);
         go->BeginDestroyComponents();
         while (go->GetComponentCount() != 0)
         {

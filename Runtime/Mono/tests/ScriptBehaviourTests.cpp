@@ -790,16 +790,6 @@ TEST_F(ScriptBehaviourTest, ReceiverDestroyingItsObjectStopsDelivery)
     m_Objects.Delete(go);
 }
 
-// The test world deletes its objects as destruction does: deactivated
-// first, so a script is disabled before it is destroyed.
-TEST_F(ScriptBehaviourTest, TheWorldsObjectsAreDisabledBeforeTheyAreDeleted)
-{
-    AddScript(MakeObject("a"), ClassOfScript<LifeCycleScript>());
-    Journal().clear();
-    m_Objects.DeleteAll();
-    EXPECT_EQ((Lines{"OnDisable", "OnDestroy"}), Journal());
-}
-
 // ---------------------------------------------------------------- internal calls
 
 TEST_F(ScriptBehaviourTest, CoroutineCallsCheckTheirArguments)
