@@ -355,7 +355,8 @@ foreach(case "level0|-1|Failed to load 'level0': the file does not exist."
 endforeach()
 
 # Runs the player on a bundle for 62 frames, writing frames 1 and 61; fails
-# unless it exits normally, wrote both and printed the expected text.
+# unless it exits normally, wrote both and printed the expected text. Leaves
+# the run's console in damaged_output.
 function(run_damaged bundle expected)
   execute_process(
     COMMAND ${PLAYER} -bundle ${bundle} --frames 62 --png-dir ${bundle}/frames --png-every 60
@@ -372,6 +373,7 @@ function(run_damaged bundle expected)
       message(FATAL_ERROR "${bundle}: the player wrote no ${frame}:\n${out}")
     endif()
   endforeach()
+  set(damaged_output "${out}${err}" PARENT_SCOPE)
 endfunction()
 
 # Fails unless the region's count of pixels near the colour is at least min
@@ -456,17 +458,10 @@ file(REMOVE_RECURSE ${bundle})
 file(COPY ${SAMPLE_FOLDER} DESTINATION ${bundle}/project)
 file(APPEND ${bundle}/project/sample/Scenes/level0.txt "Ground -20 -1 0 terrain=40,2\n")
 build_bundle_data(${bundle} messages)
-execute_process(
-  COMMAND ${PLAYER} -bundle ${bundle} --frames 62 --png-dir ${bundle}/frames --png-every 60
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err
-  RESULT_VARIABLE status
-  TIMEOUT 100)
-string(FIND "${out}${err}" "Harbour Lights: scripts running" running)
-string(FIND "${out}${err}" "Could not produce class" unknown)
-if(NOT status STREQUAL "0" OR running LESS 0 OR NOT unknown LESS 0 OR NOT EXISTS ${bundle}/frames/frame_00061.png)
-  message(FATAL_ERROR "${bundle}: expected status 0, the scripts running, every class known and frame 61, got "
-                      "'${status}':\n${out}\n${err}")
+run_damaged(${bundle} "Harbour Lights: scripts running")
+string(FIND "${damaged_output}" "Could not produce class" unknown)
+if(NOT unknown LESS 0)
+  message(FATAL_ERROR "${bundle}: a class of the scene is unknown:\n${damaged_output}")
 endif()
 
 # A damaged script: the syntax error names the file and line; the scene

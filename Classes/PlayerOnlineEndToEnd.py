@@ -151,11 +151,8 @@ def check_retry_dialog(player, builder, glue, sample, frame_check, work):
     with socket.socket() as closed:
         closed.bind(("127.0.0.1", 0))
         host = "127.0.0.1:%d" % closed.getsockname()[1]
-        status, output = road.run([builder, "--script", glue, "--road", os.path.join(sample, "Road"), "--content",
-                                   os.path.join(folder, "content"), "--content-host", host, sample,
-                                   os.path.join(folder, "bundle", "Data")])
-        if status != 0:
-            road.fail("refused road: the data builder failed with %d:\n%s" % (status, output))
+        road.build_road_data(builder, glue, sample, os.path.join(folder, "content"), host,
+                             os.path.join(folder, "bundle", "Data"), "refused road")
         env = dict(os.environ, HOME=home)
         env.pop("XDG_CONFIG_HOME", None)
         frames = os.path.join(folder, "frames")
@@ -241,11 +238,8 @@ def main():
     try:
         content_server, content_port = start([sys.executable, content_tool, content, "0"], "content server")
         game_server, game_port = start([game_tool, "--schedule", schedule, "--log", game_log], "game server")
-        status, output = road.run([builder, "--script", glue, "--road", os.path.join(sample, "Road"), "--content",
-                                   content, "--content-host", "127.0.0.1:%d" % content_port, sample,
-                                   os.path.join(bundle, "Data")])
-        if status != 0:
-            road.fail("the data builder failed with %d:\n%s" % (status, output))
+        road.build_road_data(builder, glue, sample, content, "127.0.0.1:%d" % content_port,
+                             os.path.join(bundle, "Data"))
 
         runs = {}
         for name, home_name in (("first", "home-a"), ("other", "home-b"), ("cached", "home-a")):

@@ -46,11 +46,8 @@ def main():
     content_server = game_server = None
     try:
         content_server, content_port = online.start([sys.executable, content_tool, content, "0"], "content server")
-        status, output = road.run([builder, "--script", glue, "--road", os.path.join(sample, "Road"), "--content",
-                                   content, "--content-host", "127.0.0.1:%d" % content_port, sample,
-                                   os.path.join(bundle, "Data")])
-        if status != 0:
-            road.fail("the data builder failed with %d:\n%s" % (status, output))
+        road.build_road_data(builder, glue, sample, content, "127.0.0.1:%d" % content_port,
+                             os.path.join(bundle, "Data"))
         # The player's own data folder holds the harbour as its first scene.
         roads = [("the harbour as the first scene", []), ("the harbour from its bundle", ["-bundle", bundle])]
         for number_, (label, where) in enumerate(roads):

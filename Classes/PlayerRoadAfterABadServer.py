@@ -221,10 +221,7 @@ def main():
     thread.start()
     try:
         host = "127.0.0.1:%d" % server.server_address[1]
-        status, output = road.run([builder, "--script", glue, "--road", os.path.join(sample, "Road"), "--content",
-                                   content, "--content-host", host, sample, os.path.join(bundle, "Data")])
-        if status != 0:
-            road.fail("the data builder failed with %d:\n%s" % (status, output))
+        road.build_road_data(builder, glue, sample, content, host, os.path.join(bundle, "Data"))
         for number, (name, lies, line) in enumerate(cases(content, host)):
             home = os.path.join(work, "home-%d" % number)
             os.makedirs(home)

@@ -89,6 +89,15 @@ def run(command, env=None, timeout=120):
     return result.returncode, result.stdout.decode("utf-8", "replace")
 
 
+def build_road_data(builder, glue, sample, content, host, data, label=""):
+    """Builds the road's data folder into data and its content for host into
+    content with the data builder; fails the check when it fails."""
+    status, output = run([builder, "--script", glue, "--road", os.path.join(sample, "Road"), "--content", content,
+                          "--content-host", host, sample, data])
+    if status != 0:
+        fail("%sthe data builder failed with %d:\n%s" % (label + ": " if label else "", status, output))
+
+
 def is_frame(line):
     """A line of a logged stack: "Class:Method(arguments)", maybe after a
     return type; messages say "Who: what" and rarely end in a bracket."""
@@ -199,10 +208,7 @@ def main():
         if not match:
             fail("the content server did not start: '%s'" % banner)
         host = "127.0.0.1:" + match.group(1)
-        status, output = run([builder, "--script", glue, "--road", os.path.join(sample, "Road"), "--content",
-                              content, "--content-host", host, sample, os.path.join(bundle, "Data")])
-        if status != 0:
-            fail("the data builder failed with %d:\n%s" % (status, output))
+        build_road_data(builder, glue, sample, content, host, os.path.join(bundle, "Data"))
         # The player keeps its persistent files under the home folder.
         env = dict(os.environ, HOME=home)
         env.pop("XDG_CONFIG_HOME", None)
