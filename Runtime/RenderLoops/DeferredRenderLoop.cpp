@@ -207,7 +207,7 @@ void BindColorAndDepth(RenderSurfaceHandle color, RenderSurfaceHandle depth, UIn
     setup.color[0] = color;
     setup.colorCount = 1;
     setup.depth = depth;
-    setup.flags = flags;
+    RenderTexture::TakeBindingFlags(setup, flags);
     RenderTexture::ResolveTargetsLeaving(setup);
     GetGfxDevice().SetRenderTargets(setup);
 }

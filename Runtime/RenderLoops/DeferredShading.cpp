@@ -172,17 +172,22 @@ bool SetupGBuffer(const GBufferTargetDesc plan[kGBufferTargetCount], RenderTextu
         setup.color[i] = out[i] != nullptr ? out[i]->GetColorSurfaceHandle() : device.GetBackBufferColorSurface();
     setup.colorCount = 4;
     setup.depth = depthSurface;
-    setup.flags = clear.bindingFlags;
+    RenderTexture::TakeBindingFlags(setup, clear.bindingFlags);
     RenderTexture::ResolveTargetsLeaving(setup);
     device.SetRenderTargets(setup);
     const float zero[4] = {0, 0, 0, 0};
     device.Clear(int(clear.clearFlags), zero, 1.0f, 0);
     if (out[4] != nullptr)
     {
-        // All five, so target 4 keeps its white.
-        setup.color[4] = out[4]->GetColorSurfaceHandle();
-        setup.colorCount = 5;
-        device.SetRenderTargets(setup);
+        // All five, so target 4 keeps its white: what was just cleared is
+        // loaded this time.
+        GfxRenderTargetSetup all;
+        for (int i = 0; i < 4; ++i)
+            all.color[i] = setup.color[i];
+        all.color[4] = out[4]->GetColorSurfaceHandle();
+        all.colorCount = 5;
+        all.depth = depthSurface;
+        device.SetRenderTargets(all);
     }
     return true;
 }

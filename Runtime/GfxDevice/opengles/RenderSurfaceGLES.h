@@ -15,7 +15,8 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     UInt32 renderBuffer = 0;
     int format = 0; // row of the GL format table
     UInt32 stencilRenderBuffer = 0;
-    UInt8 loadAction = 0;     // 0 keep, 2 contents not needed
+    // The load action is the engine record's own (0 keep, 2 contents not
+    // needed): what a setup or a discard asks for is what binding reads.
     UInt8 discardPending = 0; // invalidate when the setup is left
     // One count per group of aliased surfaces; the GL objects go with the last.
     int* sharedCount = nullptr;

@@ -814,16 +814,11 @@ void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace
         setup.depthStoreAction = surface->storeAction;
         surface->loadAction = surface->storeAction = 0;
     }
-    if (flags & 0x04)
-        setup.colorLoadAction[0] = 2;
-    if (flags & 0x08)
-        setup.depthLoadAction = 2;
+    TakeBindingFlags(setup, flags);
     const int surfaceMips = target != nullptr ? target->GetMipCount() : 1;
     setup.mipLevel = std::clamp(mipLevel, 0, std::max(0, surfaceMips - 1));
     setup.cubemapFace = cubeFace;
     setup.depthSlice = depthSlice;
-    setup.flags =
-        (flags & 0x30) | ((flags & 0x04) ? 0x01 : 0) | ((flags & 0x08) ? 0x02 : 0) | ((flags & 0x02) ? 0x08 : 0);
 
     ResolveTargetsLeaving(setup);
     device.SetRenderTargets(setup);
@@ -866,6 +861,18 @@ void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace
         device.SetViewport(rect);
     }
     device.SetInvertProjectionMatrix(target != nullptr && target->NeedsFlippedProjection());
+}
+
+void RenderTexture::TakeBindingFlags(GfxRenderTargetSetup& setup, UInt32 flags)
+{
+    const int colors = std::clamp(setup.colorCount, 0, int(kMaxSupportedRenderTargets));
+    if (flags & 0x04)
+        for (int i = 0; i < colors; ++i)
+            setup.colorLoadAction[i] = 2;
+    if (flags & 0x08)
+        setup.depthLoadAction = 2;
+    setup.flags =
+        (flags & 0x30) | ((flags & 0x04) ? 0x01 : 0) | ((flags & 0x08) ? 0x02 : 0) | ((flags & 0x02) ? 0x08 : 0);
 }
 
 void RenderTexture::ResolveTargetsLeaving(const GfxRenderTargetSetup& setup)

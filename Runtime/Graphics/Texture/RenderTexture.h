@@ -115,6 +115,11 @@ public:
     static void InstallBackBufferActivation();
     // Null selects the back buffer.
     static void SetActive(RenderTexture* texture, int mipLevel, int cubeFace, int depthSlice, UInt32 flags);
+    // SetActive's binding flags, for code that binds surfaces itself: 0x04
+    // the colour contents and 0x08 the depth contents need not be loaded,
+    // 0x02 resolves every anti-aliased target left, 0x10 and 0x20 pass as
+    // they are; 0x01 (keep the viewport) is the caller's.
+    static void TakeBindingFlags(GfxRenderTargetSetup& setup, UInt32 flags);
     static RenderTexture* FindByRenderSurface(RenderSurfaceBase* surface);
     // Resolves the anti-aliased render textures that the setup stops
     // rendering into (flag 0x20 skips it, 0x08 resolves every one).

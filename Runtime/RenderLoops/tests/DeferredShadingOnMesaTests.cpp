@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "Runtime/Camera/CameraStackState.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/RenderLoops/DeferredRenderLoopShared.h"
 #include "Runtime/RenderLoops/DeferredShading.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/MesaRendering.h"
@@ -96,6 +99,83 @@ TEST_F(DeferredShadingOnMesa, GBufferClearsTargetsAndShadowMaskWhite)
             EXPECT_EQ(expected, pixel[3]) << "target " << i << " flags " << clearFlags;
         }
     }
+}
+
+// The loops bind surfaces with the binding flags render textures are made
+// active with: 4 and 8 say the colour and the depth need not be loaded, a
+// "don't care" load the device keeps on each surface until it binds them.
+TEST_F(DeferredShadingOnMesa, BindingFlagsSayWhichContentsNeedNotBeLoaded)
+{
+    RenderTexture* target = Make(0, 2);
+    ASSERT_TRUE(target->Create());
+    RenderSurfaceBase* color = target->GetColorSurfaceHandle().object;
+    RenderSurfaceBase* depth = target->GetDepthSurfaceHandle().object;
+    struct Case
+    {
+        UInt32 flags;
+        int colorLoad, depthLoad;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{1 | 4, 2, 0}, Case{1 | 4 | 8, 2, 2}, Case{8, 0, 2}})
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        color->loadAction = depth->loadAction = 0;
+        BindColorAndDepth(target->GetColorSurfaceHandle(), target->GetDepthSurfaceHandle(), c.flags);
+        EXPECT_EQ(c.colorLoad, color->loadAction) << c.flags;
+        EXPECT_EQ(c.depthLoad, depth->loadAction) << c.flags;
+        RenderSurfaceHandle colors[kMaxSupportedRenderTargets];
+        RenderSurfaceHandle bound;
+        EXPECT_EQ(1, device->GetActiveRenderSurfaces(colors, &bound)) << c.flags;
+        EXPECT_EQ(color, colors[0].object) << c.flags;
+        EXPECT_EQ(depth, bound.object) << c.flags;
+    }
+}
+
+// A target bound "don't care" on a tiler starts from a clear instead of its
+// old contents, and the request is used up by that bind.
+TEST_F(DeferredShadingOnMesa, OnATilerADontCareBindStartsFromAClear)
+{
+    RenderTexture* target = Make(0, 2);
+    Paint(target);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const UInt8 tiler = caps.gles.isTileBasedGpu;
+    caps.gles.isTileBasedGpu = 1;
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    BindColorAndDepth(target->GetColorSurfaceHandle(), target->GetDepthSurfaceHandle(), 1 | 4);
+    device->GetFramebufferState().Prepare();
+    caps.gles.isTileBasedGpu = tiler;
+    EXPECT_EQ(0, target->GetColorSurfaceHandle().object->loadAction);
+    const std::vector<UInt8> read = Read(target);
+    const UInt8* pixel = mesa_rendering::PixelAt(read, kSize, 2, 2);
+    EXPECT_EQ(0, pixel[0]);
+    EXPECT_EQ(255, pixel[3]);
+}
+
+// On a tiler a target bound "don't care" is cleared when it is bound: the
+// G-buffer's second bind, which adds the shadow mask, must load what the
+// first one cleared, or the mask loses its white.
+TEST_F(DeferredShadingOnMesa, OnATilerTheShadowMaskKeepsItsWhite)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const UInt8 tiler = caps.gles.isTileBasedGpu;
+    caps.gles.isTileBasedGpu = 1;
+    RenderTexture* cameraTarget = Make(0, 2);
+    cameraTarget->Create();
+    GBufferTargetDesc plan[kGBufferTargetCount];
+    PlanGBufferTargets(false, 1, caps.supportsRenderTextureFormat[8] != 0, plan);
+    RenderTexture* targets[kGBufferTargetCount];
+    int count = 0;
+    ASSERT_TRUE(
+        SetupGBuffer(plan, cameraTarget, cameraTarget->GetDepthSurfaceHandle(), 1, &Take, this, targets, count));
+    ASSERT_EQ(5, count);
+    // The five are bound, as the first draw into them would.
+    device->GetFramebufferState().Prepare();
+    for (int i = 0; i < 5; ++i)
+    {
+        const std::vector<UInt8> read = Read(targets[i]);
+        EXPECT_EQ(i == 4 ? 255 : 0, mesa_rendering::PixelAt(read, kSize, 2, 2)[0]) << "target " << i;
+        EXPECT_EQ(i == 4 ? 255 : 0, mesa_rendering::PixelAt(read, kSize, 2, 2)[3]) << "target " << i;
+    }
+    caps.gles.isTileBasedGpu = tiler;
 }
 
 // HDR: the camera's own target is target 3 and is cleared with the others.
