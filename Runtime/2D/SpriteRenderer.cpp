@@ -25,6 +25,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -285,6 +286,26 @@ void SpriteRenderer::Reset()
     m_SpriteTileMode = kSpriteTileModeContinuous;
     m_AdaptiveModeThreshold = 0.5f;
     m_Size = Vector2f(1, 1);
+}
+
+void SpriteRenderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    // The mode, size and threshold shape the generated geometry and the
+    // bounds; a stored value outside them takes Reset's.
+    const StoredValueSite site(*this);
+    using StoredValueCheck::Check;
+    const float white[4] = {1, 1, 1, 1};
+    const float unitSize[2] = {1, 1};
+    StoredValueCheck::CheckComponents(site, "m_Color", &m_Color.r, 4, StoredValueContract::Finite(), white);
+    m_DrawMode =
+        Check(site, "m_DrawMode", m_DrawMode, StoredValueContract::Between(kSpriteDrawModeSimple, kSpriteDrawModeTiled),
+              kSpriteDrawModeSimple);
+    StoredValueCheck::CheckComponents(site, "m_Size", &m_Size.x, 2, StoredValueContract::Finite(), unitSize);
+    m_AdaptiveModeThreshold = StoredValueCheck::Finite(site, "m_AdaptiveModeThreshold", m_AdaptiveModeThreshold, 0.5f);
+    m_SpriteTileMode = Check(site, "m_SpriteTileMode", m_SpriteTileMode,
+                             StoredValueContract::Between(kSpriteTileModeContinuous, kSpriteTileModeAdaptive),
+                             kSpriteTileModeContinuous);
 }
 
 void SpriteRenderer::ResetFromContext()

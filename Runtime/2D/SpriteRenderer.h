@@ -71,6 +71,7 @@ public:
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
     void Reset() override;
     void ResetFromContext() override;
     int AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request) override;

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/serialize/PPtrRemapTransfer.h"
 
 IMPLEMENT_REGISTER_CLASS(BillboardAsset, 226, kClassSealed);
@@ -208,6 +209,12 @@ template <class TransferFunction> void BillboardAsset::Transfer(TransferFunction
         transfer.Transfer(m_Material, "material");
         if constexpr (TransferFunction::kIsReading)
         {
+            // The size places the bounds that culling and LOD groups read: a
+            // value that is not finite becomes Reset's 0.
+            const StoredValueSite site(*this);
+            d.width = StoredValueCheck::Finite(site, "width", d.width, 0.0f);
+            d.bottom = StoredValueCheck::Finite(site, "bottom", d.bottom, 0.0f);
+            d.height = StoredValueCheck::Finite(site, "height", d.height, 0.0f);
             // Stored indices are drawn later: only whole triangles inside the
             // vertices are kept.
             if (!AreBillboardIndicesValid(d))

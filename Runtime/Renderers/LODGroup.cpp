@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Mesh/MeshSerialize.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -101,6 +102,24 @@ void LODGroup::CheckConsistency()
     Super::CheckConsistency();
     if (m_LODs.size() > size_t(kMaximumLODLevels))
         m_LODs.resize(kMaximumLODLevels);
+    // The placement and the level heights become the thresholds every camera
+    // compares against: a value that is not finite takes Reset's value, an
+    // unknown fade mode none.
+    const StoredValueSite site(*this);
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    StoredValueCheck::CheckComponents(site, "m_LocalReferencePoint", &m_LocalReferencePoint.x, 3,
+                                      StoredValueContract::Finite(), origin);
+    m_Size = StoredValueCheck::Finite(site, "m_Size", m_Size, 1.0f);
+    m_FadeMode = StoredValueCheck::Check(site, "m_FadeMode", m_FadeMode, StoredValueContract::Between(0, 2), 0);
+    for (size_t i = 0; i < m_LODs.size(); ++i)
+    {
+        LOD& level = m_LODs[i];
+        const core::string prefix = FormatString("m_LODs[%zu].", i);
+        level.screenRelativeHeight =
+            StoredValueCheck::Finite(site, (prefix + "screenRelativeHeight").c_str(), level.screenRelativeHeight, 0.0f);
+        level.fadeTransitionWidth =
+            StoredValueCheck::Finite(site, (prefix + "fadeTransitionWidth").c_str(), level.fadeTransitionWidth, 0.0f);
+    }
 }
 
 void LODGroup::Reset()

@@ -15,11 +15,13 @@ using System::Collections::Generic::List;
 #define ASSET_CALL(name) "DazazEngine.BillboardAsset::" name
 Call<void(BillboardAsset*)> create(ASSET_CALL("Internal_Create(DazazEngine.BillboardAsset)"));
 Call<float(BillboardAsset*)> getWidth(ASSET_CALL("get_width()"));
-Call<void(BillboardAsset*, float)> setWidth(ASSET_CALL("set_width(System.Single)"));
+ro2ded::CheckedInternalCall<void(BillboardAsset*, float)> setWidth(ASSET_CALL("set_width(System.Single)"), "[finite]");
 Call<float(BillboardAsset*)> getHeight(ASSET_CALL("get_height()"));
-Call<void(BillboardAsset*, float)> setHeight(ASSET_CALL("set_height(System.Single)"));
+ro2ded::CheckedInternalCall<void(BillboardAsset*, float)> setHeight(ASSET_CALL("set_height(System.Single)"),
+                                                                    "[finite]");
 Call<float(BillboardAsset*)> getBottom(ASSET_CALL("get_bottom()"));
-Call<void(BillboardAsset*, float)> setBottom(ASSET_CALL("set_bottom(System.Single)"));
+ro2ded::CheckedInternalCall<void(BillboardAsset*, float)> setBottom(ASSET_CALL("set_bottom(System.Single)"),
+                                                                    "[finite]");
 Call<int32_t(BillboardAsset*)> getImageCount(ASSET_CALL("get_imageCount()"));
 Call<int32_t(BillboardAsset*)> getVertexCount(ASSET_CALL("get_vertexCount()"));
 Call<int32_t(BillboardAsset*)> getIndexCount(ASSET_CALL("get_indexCount()"));

@@ -160,12 +160,16 @@ Call<bool(Camera*, Cubemap*, int32_t)>
     renderToCubemapTexture(CAMERA_CALL("Internal_RenderToCubemapTexture(DazazEngine.Cubemap,System.Int32)"));
 Call<bool(Camera*, RenderTexture*, int32_t)>
     renderToCubemapRT(CAMERA_CALL("Internal_RenderToCubemapRT(DazazEngine.RenderTexture,System.Int32)"));
-Call<void(Camera*, int32_t, Rendering::CommandBuffer*)> addCommandBuffer(
-    CAMERA_CALL("AddCommandBuffer(DazazEngine.Rendering.CameraEvent,DazazEngine.Rendering.CommandBuffer)"));
-Call<void(Camera*, int32_t, Rendering::CommandBuffer*)> removeCommandBuffer(
-    CAMERA_CALL("RemoveCommandBuffer(DazazEngine.Rendering.CameraEvent,DazazEngine.Rendering.CommandBuffer)"));
-Call<void(Camera*, int32_t)>
-    removeCommandBuffers(CAMERA_CALL("RemoveCommandBuffers(DazazEngine.Rendering.CameraEvent)"));
+// CameraEvent runs from 0 to 22.
+ro2ded::CheckedInternalCall<void(Camera*, int32_t, Rendering::CommandBuffer*)> addCommandBuffer(
+    CAMERA_CALL("AddCommandBuffer(DazazEngine.Rendering.CameraEvent,DazazEngine.Rendering.CommandBuffer)"),
+    "AddCommandBuffer(evt)[range 0 22] [any]");
+ro2ded::CheckedInternalCall<void(Camera*, int32_t, Rendering::CommandBuffer*)> removeCommandBuffer(
+    CAMERA_CALL("RemoveCommandBuffer(DazazEngine.Rendering.CameraEvent,DazazEngine.Rendering.CommandBuffer)"),
+    "RemoveCommandBuffer(evt)[range 0 22] [any]");
+ro2ded::CheckedInternalCall<void(Camera*, int32_t)>
+    removeCommandBuffers(CAMERA_CALL("RemoveCommandBuffers(DazazEngine.Rendering.CameraEvent)"),
+                         "RemoveCommandBuffers(evt)[range 0 22]");
 Call<void(Camera*)> removeAllCommandBuffers(CAMERA_CALL("RemoveAllCommandBuffers()"));
 Call<CommandBufferArray*(Camera*, int32_t)>
     getCommandBuffers(CAMERA_CALL("GetCommandBuffers(DazazEngine.Rendering.CameraEvent)"));

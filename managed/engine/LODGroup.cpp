@@ -14,13 +14,15 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 #define LOD_GROUP_CALL(name) "DazazEngine.LODGroup::" name
 Call<void(LODGroup*, Vector3*)>
     getLocalReferencePoint(LOD_GROUP_CALL("INTERNAL_get_localReferencePoint(DazazEngine.Vector3&)"));
-Call<void(LODGroup*, Vector3*)>
-    setLocalReferencePoint(LOD_GROUP_CALL("INTERNAL_set_localReferencePoint(DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<void(LODGroup*, Vector3*)>
+    setLocalReferencePoint(LOD_GROUP_CALL("INTERNAL_set_localReferencePoint(DazazEngine.Vector3&)"), "[finite]");
 Call<float(LODGroup*)> getSize(LOD_GROUP_CALL("get_size()"));
-Call<void(LODGroup*, float)> setSize(LOD_GROUP_CALL("set_size(System.Single)"));
+ro2ded::CheckedInternalCall<void(LODGroup*, float)> setSize(LOD_GROUP_CALL("set_size(System.Single)"), "[finite]");
 Call<int32_t(LODGroup*)> getLodCount(LOD_GROUP_CALL("get_lodCount()"));
 Call<int32_t(LODGroup*)> getFadeMode(LOD_GROUP_CALL("get_fadeMode()"));
-Call<void(LODGroup*, int32_t)> setFadeMode(LOD_GROUP_CALL("set_fadeMode(DazazEngine.LODFadeMode)"));
+// LODFadeMode: none, cross-fade, in-level fade.
+ro2ded::CheckedInternalCall<void(LODGroup*, int32_t)>
+    setFadeMode(LOD_GROUP_CALL("set_fadeMode(DazazEngine.LODFadeMode)"), "[range 0 2]");
 Call<bool(LODGroup*)> getAnimateCrossFading(LOD_GROUP_CALL("get_animateCrossFading()"));
 Call<void(LODGroup*, bool)> setAnimateCrossFading(LOD_GROUP_CALL("set_animateCrossFading(System.Boolean)"));
 Call<bool(LODGroup*)> getEnabled(LOD_GROUP_CALL("get_enabled()"));

@@ -23,13 +23,17 @@ Call<void(Light*, Color*)> getColor("DazazEngine.Light::INTERNAL_get_color(Dazaz
 ro2ded::CheckedInternalCall<void(Light*, Color*)> setColor("DazazEngine.Light::INTERNAL_set_color(DazazEngine.Color&)",
                                                            "[finite]");
 Call<int32_t(Light*)> commandBufferCount("DazazEngine.Light::get_commandBufferCount()");
-Call<void(Light*, int32_t, Rendering::CommandBuffer*, int32_t)>
+// LightEvent runs from 0 to 5.
+ro2ded::CheckedInternalCall<void(Light*, int32_t, Rendering::CommandBuffer*, int32_t)>
     addCommandBuffer("DazazEngine.Light::AddCommandBuffer(DazazEngine.Rendering.LightEvent,DazazEngine.Rendering."
-                     "CommandBuffer,DazazEngine.Rendering.ShadowMapPass)");
-Call<void(Light*, int32_t, Rendering::CommandBuffer*)> removeCommandBuffer(
-    "DazazEngine.Light::RemoveCommandBuffer(DazazEngine.Rendering.LightEvent,DazazEngine.Rendering.CommandBuffer)");
-Call<void(Light*, int32_t)>
-    removeCommandBuffers("DazazEngine.Light::RemoveCommandBuffers(DazazEngine.Rendering.LightEvent)");
+                     "CommandBuffer,DazazEngine.Rendering.ShadowMapPass)",
+                     "AddCommandBuffer(evt)[range 0 5] [any] [any]");
+ro2ded::CheckedInternalCall<void(Light*, int32_t, Rendering::CommandBuffer*)> removeCommandBuffer(
+    "DazazEngine.Light::RemoveCommandBuffer(DazazEngine.Rendering.LightEvent,DazazEngine.Rendering.CommandBuffer)",
+    "RemoveCommandBuffer(evt)[range 0 5] [any]");
+ro2ded::CheckedInternalCall<void(Light*, int32_t)>
+    removeCommandBuffers("DazazEngine.Light::RemoveCommandBuffers(DazazEngine.Rendering.LightEvent)",
+                         "RemoveCommandBuffers(evt)[range 0 5]");
 Call<void(Light*)> removeAllCommandBuffers("DazazEngine.Light::RemoveAllCommandBuffers()");
 Call<System::ArrayOf<Rendering::CommandBuffer*>*(Light*, int32_t)>
     getCommandBuffers("DazazEngine.Light::GetCommandBuffers(DazazEngine.Rendering.LightEvent)");

@@ -13,15 +13,20 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 Call<Sprite*(SpriteRenderer*)> getSprite(RENDERER_CALL("GetSprite_INTERNAL()"));
 Call<void(SpriteRenderer*, Sprite*)> setSprite(RENDERER_CALL("SetSprite_INTERNAL(DazazEngine.Sprite)"));
 Call<SpriteDrawMode(SpriteRenderer*)> getDrawMode(RENDERER_CALL("get_drawMode()"));
-Call<void(SpriteRenderer*, SpriteDrawMode)> setDrawMode(RENDERER_CALL("set_drawMode(DazazEngine.SpriteDrawMode)"));
+ro2ded::CheckedInternalCall<void(SpriteRenderer*, SpriteDrawMode)>
+    setDrawMode(RENDERER_CALL("set_drawMode(DazazEngine.SpriteDrawMode)"), "[enum DazazEngine.SpriteDrawMode]");
 Call<void(SpriteRenderer*, Vector2*)> getSize(RENDERER_CALL("INTERNAL_get_size(DazazEngine.Vector2&)"));
-Call<void(SpriteRenderer*, Vector2*)> setSize(RENDERER_CALL("INTERNAL_set_size(DazazEngine.Vector2&)"));
+ro2ded::CheckedInternalCall<void(SpriteRenderer*, Vector2*)>
+    setSize(RENDERER_CALL("INTERNAL_set_size(DazazEngine.Vector2&)"), "[finite]");
 Call<float(SpriteRenderer*)> getThreshold(RENDERER_CALL("get_adaptiveModeThreshold()"));
-Call<void(SpriteRenderer*, float)> setThreshold(RENDERER_CALL("set_adaptiveModeThreshold(System.Single)"));
+ro2ded::CheckedInternalCall<void(SpriteRenderer*, float)>
+    setThreshold(RENDERER_CALL("set_adaptiveModeThreshold(System.Single)"), "[finite]");
 Call<SpriteTileMode(SpriteRenderer*)> getTileMode(RENDERER_CALL("get_tileMode()"));
-Call<void(SpriteRenderer*, SpriteTileMode)> setTileMode(RENDERER_CALL("set_tileMode(DazazEngine.SpriteTileMode)"));
+ro2ded::CheckedInternalCall<void(SpriteRenderer*, SpriteTileMode)>
+    setTileMode(RENDERER_CALL("set_tileMode(DazazEngine.SpriteTileMode)"), "[enum DazazEngine.SpriteTileMode]");
 Call<void(SpriteRenderer*, Color*)> getColor(RENDERER_CALL("INTERNAL_get_color(DazazEngine.Color&)"));
-Call<void(SpriteRenderer*, Color*)> setColor(RENDERER_CALL("INTERNAL_set_color(DazazEngine.Color&)"));
+ro2ded::CheckedInternalCall<void(SpriteRenderer*, Color*)>
+    setColor(RENDERER_CALL("INTERNAL_set_color(DazazEngine.Color&)"), "[finite]");
 Call<bool(SpriteRenderer*)> getFlipX(RENDERER_CALL("get_flipX()"));
 Call<void(SpriteRenderer*, bool)> setFlipX(RENDERER_CALL("set_flipX(System.Boolean)"));
 Call<bool(SpriteRenderer*)> getFlipY(RENDERER_CALL("get_flipY()"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "Runtime/2D/Sprite.h"
@@ -185,6 +187,53 @@ TEST_F(SpriteBindings, RendererPropertiesReachTheEngineRenderer)
     renderer->SpriteRendererSetSprite(nullptr);
     EXPECT_EQ(nullptr, native->GetCachedSprite());
     EXPECT_EQ(nullptr, renderer->SpriteRendererGetSprite());
+}
+
+TEST_F(SpriteBindings, RendererValuesOutsideTheirContractAreRefusedAndKept)
+{
+    GameObject& go = Make("sprite")->GetGameObject();
+    SpriteRenderer* native = CreateObject<SpriteRenderer>();
+    native->Reset();
+    go.AddComponentInternal(native);
+    auto* renderer = static_cast<DazazEngine::SpriteRenderer*>(GetScriptingWrapper(native));
+    ASSERT_NE(nullptr, renderer);
+    renderer->set_drawMode(DazazEngine::SpriteDrawMode::Tiled);
+    renderer->set_tileMode(DazazEngine::SpriteTileMode::Adaptive);
+    renderer->SpriteRendererSetSize(Vector2{4, 2});
+    renderer->set_adaptiveModeThreshold(0.25f);
+    renderer->SpriteRendererSetColor(DazazEngine::Color{0.5f, 0.25f, 1, 1});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {[&] { renderer->set_drawMode(DazazEngine::SpriteDrawMode(3)); },
+         "SpriteRenderer.drawMode: 3 is not a value of SpriteDrawMode"},
+        {[&] { renderer->set_tileMode(DazazEngine::SpriteTileMode(-1)); },
+         "SpriteRenderer.tileMode: -1 is not a value of SpriteTileMode"},
+        {[&] {
+             renderer->SpriteRendererSetSize(Vector2{nan, 1});
+         },
+         "SpriteRenderer.size: "},
+        {[&] { renderer->set_adaptiveModeThreshold(inf); }, "SpriteRenderer.adaptiveModeThreshold: inf is not finite"},
+        {[&] {
+             renderer->SpriteRendererSetColor(DazazEngine::Color{0, 0, -inf, 1});
+         },
+         "SpriteRenderer.color: "},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeWarning)) << c.message;
+    }
+    EXPECT_EQ(kSpriteDrawModeTiled, native->GetDrawMode());
+    EXPECT_EQ(kSpriteTileModeAdaptive, native->GetSpriteTileMode());
+    EXPECT_EQ(Vector2f(4, 2), native->GetSize());
+    EXPECT_EQ(0.25f, native->GetAdaptiveModeThreshold());
+    EXPECT_EQ(ColorRGBA(0.5f, 0.25f, 1, 1), native->GetColor());
 }
 
 // The packing bits of the render data decide what a packed sprite can tell:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/2D/Sprite.h"
@@ -270,6 +271,34 @@ TEST_F(SpriteRendererTest, StoredFormKeepsTheFieldsAndALoadWithoutAssignmentTake
     unassigned->AwakeAfterLoad(kDefaultAwakeFromLoad);
     EXPECT_EQ(Vector2f(2, 1), unassigned->GetSize());
     EXPECT_TRUE(unassigned->GetWasSpriteAssigned());
+}
+TEST_F(SpriteRendererTest, StoredValuesOutsideTheirContractTakeResetsValuesWithALine)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    SpriteRenderer* source = MakeRenderer("Source");
+    source->SetColor(ColorRGBA(nan, 0.5f, 0.5f, 1));
+    source->SetDrawMode(7);
+    source->SetSize(Vector2f(inf, 2));
+    source->SetSpriteTileMode(-3);
+    std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+    // m_AdaptiveModeThreshold lies before the tile mode and the flag word.
+    std::memcpy(&bytes[bytes.size() - 12], &nan, sizeof(float));
+
+    SpriteRenderer* loaded = MakeRenderer("Loaded");
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*loaded, bytes));
+    LogCapture log;
+    loaded->CheckConsistency();
+    for (const char* line :
+         {"m_Color (nan, 0.5, 0.5, 1) is not finite; (1, 1, 1, 1) is used", "m_DrawMode 7 is not in [0, 2]; 0 is used",
+          "m_Size (inf, 2) is not finite; (1, 1) is used", "m_AdaptiveModeThreshold nan is not finite; 0.5 is used",
+          "m_SpriteTileMode -3 is not in [0, 1]; 0 is used"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_EQ(ColorRGBA(1, 1, 1, 1), loaded->GetColor());
+    EXPECT_EQ(kSpriteDrawModeSimple, loaded->GetDrawMode());
+    EXPECT_EQ(Vector2f(1, 1), loaded->GetSize());
+    EXPECT_EQ(0.5f, loaded->GetAdaptiveModeThreshold());
+    EXPECT_EQ(kSpriteTileModeContinuous, loaded->GetSpriteTileMode());
 }
 } // namespace sprite_renderer_tests
 

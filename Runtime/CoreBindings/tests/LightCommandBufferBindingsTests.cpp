@@ -3,11 +3,14 @@
 #include <functional>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Lighting/Light.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/Light.h"
 #include "managed/engine/RenderingTypes.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace light_command_buffer_bindings_tests
@@ -80,6 +83,51 @@ TEST_F(LightCommandBufferBindingsTest, DetachedAndDestroyedLightsRaise)
             EXPECT_EQ("", raised.message);
         }
     }
+    managed->m_Ptr.m_value = nullptr;
+    buffer->Release();
+}
+// Events outside CameraEvent (0..22) and LightEvent (0..5) are refused with a
+// line and leave the lists as they were.
+TEST_F(LightCommandBufferBindingsTest, EventsOutsideTheirEnumerationAreRefusedWithALine)
+{
+    ::Light* nativeLight = CreateObject<::Light>();
+    nativeLight->Reset();
+    Make("lamp")->GetGameObject().AddComponentInternal(nativeLight);
+    auto* light = static_cast<DazazEngine::Light*>(GetScriptingWrapper(nativeLight));
+    ::Camera* nativeCamera = CreateObject<::Camera>();
+    Make("eye")->GetGameObject().AddComponentInternal(nativeCamera);
+    auto* camera = static_cast<DazazEngine::Camera*>(GetScriptingWrapper(nativeCamera));
+    ASSERT_TRUE(light != nullptr && camera != nullptr);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    auto* managed = ro2ded::New<DazazEngine::Rendering::CommandBuffer>();
+    managed->m_Ptr.m_value = buffer;
+    camera->AddCommandBuffer(22, managed);
+    light->AddCommandBuffer(5, managed, 1);
+
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {[&] { camera->AddCommandBuffer(23, managed); }, "Camera.AddCommandBuffer(evt): 23 is not in [0, 22]"},
+        {[&] { camera->AddCommandBuffer(-1, managed); }, "Camera.AddCommandBuffer(evt): -1 is not in [0, 22]"},
+        {[&] { camera->RemoveCommandBuffer(40, managed); }, "Camera.RemoveCommandBuffer(evt): 40 is not in [0, 22]"},
+        {[&] { camera->RemoveCommandBuffers(23); }, "Camera.RemoveCommandBuffers(evt): 23 is not in [0, 22]"},
+        {[&] { light->AddCommandBuffer(6, managed, 1); }, "Light.AddCommandBuffer(evt): 6 is not in [0, 5]"},
+        {[&] { light->RemoveCommandBuffer(-2, managed); }, "Light.RemoveCommandBuffer(evt): -2 is not in [0, 5]"},
+        {[&] { light->RemoveCommandBuffers(9); }, "Light.RemoveCommandBuffers(evt): 9 is not in [0, 5]"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeWarning)) << c.message;
+    }
+    EXPECT_EQ(1, camera->get_commandBufferCount());
+    EXPECT_EQ(1, light->get_commandBufferCount());
+    EXPECT_EQ(3, buffer->GetRefCount());
+    camera->RemoveAllCommandBuffers();
+    light->RemoveAllCommandBuffers();
     managed->m_Ptr.m_value = nullptr;
     buffer->Release();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "Runtime/Renderers/BillboardAsset.h"
@@ -142,6 +143,24 @@ TEST_F(BillboardAssetTest, StoredFormRoundTripsAndDropsIndicesOutsideTheVertices
         EXPECT_EQ(0, bad->GetIndexCount());
         EXPECT_EQ(4, bad->GetVertexCount());
     }
+}
+
+TEST_F(BillboardAssetTest, StoredSizeThatIsNotFiniteBecomesZeroWithALine)
+{
+    BillboardAsset* source = Make();
+    source->SetWidth(std::numeric_limits<float>::quiet_NaN());
+    source->SetBottom(-std::numeric_limits<float>::infinity());
+    BillboardAsset* read = CreateObject<BillboardAsset>();
+    LogCapture log;
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*read, serialize_test::WriteObjectBytes(*source)));
+    EXPECT_EQ(1, log.CountMessages("width nan is not finite; 0 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("bottom -inf is not finite; 0 is used", kLogTypeError));
+    EXPECT_EQ(0.0f, read->GetWidth());
+    EXPECT_EQ(0.0f, read->GetBottom());
+    EXPECT_EQ(4.0f, read->GetHeight());
+    const AABB bounds = read->GetBounds();
+    EXPECT_EQ(Vector3f(0, 2, 0), bounds.m_Center);
+    EXPECT_EQ(Vector3f(0, 2, 0), bounds.m_Extent);
 }
 
 TEST_F(BillboardAssetTest, VersionOneRotatedListNegatesTheFlaggedImagesOnly)

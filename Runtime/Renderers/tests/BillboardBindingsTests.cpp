@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Renderers/BillboardAsset.h"
@@ -12,6 +14,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace billboard_bindings_tests
@@ -76,6 +79,34 @@ TEST_F(BillboardBindingsTest, ArraysAndSizesReachTheNativeAsset)
         EXPECT_EQ("vertices", exception->get_ParamName()->ToUtf8());
     }
     ExpectManagedRaise<System::ArgumentNullException>([&] { asset->BillboardAssetGetIndicesList(nullptr); });
+}
+
+TEST_F(BillboardBindingsTest, SizesThatAreNotFiniteAreRefusedAndKept)
+{
+    auto* asset = ro2ded::New<ManagedAsset>();
+    asset->set_width(2);
+    asset->set_height(4);
+    asset->set_bottom(1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        void (ManagedAsset::*set)(float);
+        float value;
+        const char* message;
+    } cases[] = {
+        {&ManagedAsset::set_width, nan, "BillboardAsset.width: nan is not finite"},
+        {&ManagedAsset::set_height, inf, "BillboardAsset.height: inf is not finite"},
+        {&ManagedAsset::set_bottom, -inf, "BillboardAsset.bottom: -inf is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        (asset->*c.set)(c.value);
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeWarning)) << c.message;
+    }
+    EXPECT_EQ(Vector3f(0, 3, 0), Native(asset)->GetBounds().m_Center);
+    EXPECT_EQ(Vector3f(1, 2, 1), Native(asset)->GetBounds().m_Extent);
 }
 
 TEST_F(BillboardBindingsTest, ListsKeepABackingArrayThatFitsAndSetOnlyTheirCount)

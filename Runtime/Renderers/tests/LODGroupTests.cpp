@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,43 @@ TEST_F(LODGroupTest, StoredFormRoundTripsItsFields)
     EXPECT_EQ(read->GetLODs()[1].fadeTransitionWidth, 0.25f);
     ASSERT_EQ(read->GetLODs()[1].renderers.size(), 1u);
     EXPECT_EQ(read->GetLODs()[1].renderers[0].renderer.GetInstanceID(), InstanceID(1234));
+    Object::Delete(read);
+    Object::Delete(source);
+}
+
+TEST_F(LODGroupTest, StoredValuesOutsideTheirContractTakeTheDefaultsWithALine)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    LODGroup* source = CreateObject<LODGroup>();
+    source->SetLocalReferencePoint(Vector3f(1.0f, nan, 3.0f));
+    source->SetSize(inf);
+    source->SetFadeMode(7);
+    std::vector<LOD> lods(2);
+    lods[0].screenRelativeHeight = 0.5f;
+    lods[0].fadeTransitionWidth = 0.25f;
+    lods[1].screenRelativeHeight = nan;
+    lods[1].fadeTransitionWidth = -inf;
+    source->SetLODs(lods);
+
+    LODGroup* read = CreateObject<LODGroup>();
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*read, serialize_test::WriteObjectBytes(*source)));
+    LogCapture log;
+    read->CheckConsistency();
+    for (const char* line :
+         {"m_LocalReferencePoint (1, nan, 3) is not finite; (0, 0, 0) is used", "m_Size inf is not finite; 1 is used",
+          "m_FadeMode 7 is not in [0, 2]; 0 is used", "m_LODs[1].screenRelativeHeight nan is not finite; 0 is used",
+          "m_LODs[1].fadeTransitionWidth -inf is not finite; 0 is used"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_EQ(5u, log.messages.size());
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), read->GetLocalReferencePoint());
+    EXPECT_EQ(1.0f, read->GetSize());
+    EXPECT_EQ(0, read->GetFadeMode());
+    ASSERT_EQ(2, read->GetLODCount());
+    EXPECT_EQ(0.5f, read->GetLODs()[0].screenRelativeHeight);
+    EXPECT_EQ(0.25f, read->GetLODs()[0].fadeTransitionWidth);
+    EXPECT_EQ(0.0f, read->GetLODs()[1].screenRelativeHeight);
+    EXPECT_EQ(0.0f, read->GetLODs()[1].fadeTransitionWidth);
     Object::Delete(read);
     Object::Delete(source);
 }

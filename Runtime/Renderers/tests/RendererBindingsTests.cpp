@@ -1,6 +1,8 @@
 // The managed renderer, mesh filter, mesh renderer and LOD group over their
 // engine components, called through the managed members.
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -603,5 +605,38 @@ TEST_F(LODGroupBindingsTest, BadLevelListsAreRefusedOrCut)
     EXPECT_NE(std::string::npos, Raised([] { DazazEngine::LOD::MarshalToNative(nullptr, nullptr); })
                                      .find("Cannot marshal field 'renderers' of type 'LOD': Reference type field "
                                            "marshaling is not supported."));
+}
+TEST_F(LODGroupBindingsTest, SettingsOutsideTheirContractAreRefusedAndKept)
+{
+    group->set_size(3.0f);
+    group->set_fadeMode(1);
+    group->LODGroupSetLocalReferencePoint(DazazEngine::Vector3{1, 2, 3});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {[&] { group->set_size(nan); }, "LODGroup.size: nan is not finite"},
+        {[&] { group->set_size(-inf); }, "LODGroup.size: -inf is not finite"},
+        {[&] { group->set_fadeMode(3); }, "LODGroup.fadeMode: 3 is not"},
+        {[&] { group->set_fadeMode(-1); }, "LODGroup.fadeMode: -1 is not"},
+        {[&] {
+             group->LODGroupSetLocalReferencePoint(DazazEngine::Vector3{0, nan, 0});
+         },
+         "LODGroup.localReferencePoint: "},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeWarning)) << c.message;
+    }
+    EXPECT_EQ(3.0f, groupNative->GetSize());
+    EXPECT_EQ(1, groupNative->GetFadeMode());
+    EXPECT_EQ(Vector3f(1, 2, 3), groupNative->GetLocalReferencePoint());
+    group->set_fadeMode(2);
+    EXPECT_EQ(2, groupNative->GetFadeMode());
 }
 } // namespace renderer_bindings_tests
