@@ -12,6 +12,9 @@ constexpr size_t kMaxSignatureLength = 12;
 constexpr UInt64 kNodeRecordSize = 20;
 constexpr UInt64 kBlockRecordSize = 10;
 constexpr UInt64 kReservedSize = 16;
+// Windows in which a "DazazArchive" directory is looked for.
+constexpr UInt64 kFirstDirectoryWindow = 65536;
+constexpr UInt64 kMaxDirectoryWindow = 64ull << 20;
 
 UInt16 LoadU16(const UInt8* p)
 {
@@ -209,6 +212,54 @@ int ReadLegacyNodes(MemoryIn& in, dynamic_array<ArchiveNode>& nodes)
     nodes.swap(read);
     return kArchiveReadOk;
 }
+// The "DazazArchive" directory: data offset, nodes, then the running block
+// offsets.
+int ParseDazazArchiveDirectory(const UInt8* data, UInt64 size, ArchiveHeader& header, ArchiveBlockInfo& blockInfo)
+{
+    MemoryIn mem{data, size};
+    const UInt32 dataOffset = mem.U32();
+    if (mem.failed)
+        return kArchiveReadShort;
+    const int nodes = ReadNodes(mem, blockInfo.nodes);
+    if (nodes != kArchiveReadOk)
+        return nodes;
+    const UInt32 blockCount = mem.U32();
+    if (mem.failed)
+        return kArchiveReadShort;
+    blockInfo.blocks.clear();
+    if (blockCount > 0)
+    {
+        // N + 1 running entries of 8 and of 16 bytes each.
+        if (UInt64(blockCount) + 1 > mem.Remaining() / 24)
+            return kArchiveReadShort;
+        const UInt8* uncompressed = mem.Take(UInt64(blockCount + 1) * 8);
+        const UInt8* stored = mem.Take(UInt64(blockCount + 1) * 16);
+        if (mem.failed)
+            return kArchiveReadShort;
+        blockInfo.blocks.reserve(blockCount);
+        for (UInt32 j = 0; j < blockCount; ++j)
+        {
+            const UInt64 u0 = LoadU64(uncompressed + 8 * j);
+            const UInt64 u1 = LoadU64(uncompressed + 8 * (j + 1));
+            const UInt64 c0 = LoadU64(stored + 16 * j);
+            const UInt64 c1 = LoadU64(stored + 16 * (j + 1));
+            // Running offsets must grow and each block fits the 32-bit sizes.
+            if (u1 < u0 || c1 < c0 || u1 - u0 > 0xFFFFFFFFull || c1 - c0 > 0xFFFFFFFFull)
+                return kArchiveReadInvalid;
+            ArchiveBlock block;
+            block.uncompressedSize = static_cast<UInt32>(u1 - u0);
+            block.compressedSize = static_cast<UInt32>(c1 - c0);
+            const UInt32 compression = LoadU32(stored + 16 * j + 8);
+            const UInt32 streamed = LoadU32(stored + 16 * j + 12);
+            block.flags = static_cast<UInt16>((compression & 0x3F) | ((streamed & 1) ? 0x40 : 0));
+            blockInfo.blocks.push_back(block);
+        }
+    }
+    header.compressedBlockInfoSize = header.uncompressedBlockInfoSize = dataOffset;
+    header.flags = kArchiveBlockInfoHasDirectory;
+    return kArchiveReadOk;
+}
+
 } // namespace archive_format
 
 bool ArchiveHeader::HasSignature(const char* s) const
@@ -411,55 +462,27 @@ int ReadDazazArchiveHeader(FileAccessor& file, ArchiveHeader& header, ArchiveBlo
         !file.Seek(static_cast<SInt64>(restPosition + directoryOffset), kFileOriginBegin))
         return kArchiveReadShort;
 
-    // The rest of the file holds the directory; parse it from memory so that
-    // every count is bounded by the bytes present.
-    const UInt64 rest = fileSize - (restPosition + directoryOffset);
+    // The directory is parsed from memory so that every count is bounded by
+    // the bytes present. Its size is not stored: the bytes after it are
+    // taken in growing windows (the whole rest of the file would be all the
+    // archive's data), up to a bound no real directory reaches.
+    const UInt64 directoryPosition = restPosition + directoryOffset;
+    const UInt64 rest = fileSize - directoryPosition;
+    UInt64 window = std::min(rest, archive_format::kFirstDirectoryWindow);
     dynamic_array<UInt8> bytes(kMemTempAlloc);
-    bytes.resize_uninitialized(static_cast<size_t>(rest));
-    if (!in.Bytes(bytes.data(), rest))
-        return kArchiveReadShort;
-    archive_format::MemoryIn mem{bytes.data(), rest};
-    const UInt32 dataOffset = mem.U32();
-    if (mem.failed)
-        return kArchiveReadShort;
-    const int nodes = archive_format::ReadNodes(mem, blockInfo.nodes);
-    if (nodes != kArchiveReadOk)
-        return nodes;
-    const UInt32 blockCount = mem.U32();
-    if (mem.failed)
-        return kArchiveReadShort;
-    blockInfo.blocks.clear();
-    if (blockCount > 0)
+    for (;;)
     {
-        // N + 1 running entries of 8 and of 16 bytes each.
-        if (UInt64(blockCount) + 1 > mem.Remaining() / 24)
+        if (!bytes.resize_uninitialized(static_cast<size_t>(window)))
+            return kArchiveReadInvalid;
+        if (!file.Seek(static_cast<SInt64>(directoryPosition), kFileOriginBegin) || !in.Bytes(bytes.data(), window))
             return kArchiveReadShort;
-        const UInt8* uncompressed = mem.Take(UInt64(blockCount + 1) * 8);
-        const UInt8* stored = mem.Take(UInt64(blockCount + 1) * 16);
-        if (mem.failed)
-            return kArchiveReadShort;
-        blockInfo.blocks.reserve(blockCount);
-        for (UInt32 j = 0; j < blockCount; ++j)
-        {
-            const UInt64 u0 = archive_format::LoadU64(uncompressed + 8 * j);
-            const UInt64 u1 = archive_format::LoadU64(uncompressed + 8 * (j + 1));
-            const UInt64 c0 = archive_format::LoadU64(stored + 16 * j);
-            const UInt64 c1 = archive_format::LoadU64(stored + 16 * (j + 1));
-            // Running offsets must grow and each block fits the 32-bit sizes.
-            if (u1 < u0 || c1 < c0 || u1 - u0 > 0xFFFFFFFFull || c1 - c0 > 0xFFFFFFFFull)
-                return kArchiveReadInvalid;
-            ArchiveBlock block;
-            block.uncompressedSize = static_cast<UInt32>(u1 - u0);
-            block.compressedSize = static_cast<UInt32>(c1 - c0);
-            const UInt32 compression = archive_format::LoadU32(stored + 16 * j + 8);
-            const UInt32 streamed = archive_format::LoadU32(stored + 16 * j + 12);
-            block.flags = static_cast<UInt16>((compression & 0x3F) | ((streamed & 1) ? 0x40 : 0));
-            blockInfo.blocks.push_back(block);
-        }
+        const int result = archive_format::ParseDazazArchiveDirectory(bytes.data(), window, header, blockInfo);
+        if (result == kArchiveReadOk || window == rest)
+            return result;
+        if (window >= archive_format::kMaxDirectoryWindow)
+            return kArchiveReadInvalid;
+        window = std::min(rest, std::min(window * 4, archive_format::kMaxDirectoryWindow));
     }
-    header.compressedBlockInfoSize = header.uncompressedBlockInfoSize = dataOffset;
-    header.flags = kArchiveBlockInfoHasDirectory;
-    return kArchiveReadOk;
 }
 
 int ReadBlockInfo(const UInt8* data, UInt64 size, ArchiveBlockInfo& blockInfo, UInt64& consumed)

@@ -213,6 +213,17 @@ int ArchiveStorageConverter::Process()
 
 bool ArchiveStorageConverter::NeedsRecompression(CompressionType target) const
 {
+    // A copy ends at the header's total size; one that does not cover the
+    // archive's own blocks (absent in old headers, or damaged) would cut the
+    // copy short, so the archive is written anew from what it holds.
+    const ArchiveHeader& header = m_Reader->GetHeader();
+    UInt64 needed = GetDataOffset(header);
+    for (const ArchiveBlock& block : m_Reader->GetBlockInfo().blocks)
+        needed += block.compressedSize;
+    if (header.flags & kArchiveBlockInfoAtEnd)
+        needed += header.compressedBlockInfoSize;
+    if (header.totalSize < needed)
+        return true;
     for (const ArchiveBlock& block : m_Reader->GetBlockInfo().blocks)
     {
         const int code = block.GetCompression();

@@ -484,10 +484,11 @@ bool ArchiveStorageReader::ReadFromBlock(UInt32 block, UInt64 offset, UInt64 len
         // caller's buffer: caching it would only add a copy.
         if (info.compressedSize == info.uncompressedSize)
             return ReadStored(m_CompressedOffsets[block], length, buffer, bytes);
-        if (!DecodeBlockInto(block, buffer))
-            return false;
-        bytes = length;
-        return true;
+        const int decoded = DecodeBlockInto(block, buffer);
+        // Stored bytes that are not there (yet) end the data, as they do
+        // through the cache.
+        bytes = decoded == 0 ? length : 0;
+        return decoded >= 0;
     }
     int code = 0;
     while (entry == nullptr)
@@ -526,39 +527,44 @@ bool ArchiveStorageReader::ReadFromBlock(UInt32 block, UInt64 offset, UInt64 len
     return code >= 0;
 }
 
-bool ArchiveStorageReader::DecodeBlockInto(UInt32 block, UInt8* out)
+int ArchiveStorageReader::DecodeBlockInto(UInt32 block, UInt8* out)
 {
     const ArchiveBlock& info = m_BlockInfo.blocks[block];
     const IDecompressor* decompressor = GetDecompressor(info.GetCompression());
     if (decompressor == nullptr)
-        return false;
+        return -1;
+    if (info.uncompressedSize > archive_storage_reader::MaxDecodedSize(info.GetCompression(), info.compressedSize))
+        return -1;
     const UInt64 fileSize = GetFileSize();
     const UInt64 start = m_DataStart + m_CompressedOffsets[block];
-    if (start > fileSize || info.compressedSize > fileSize - start ||
-        info.uncompressedSize > archive_storage_reader::MaxDecodedSize(info.GetCompression(), info.compressedSize))
-        return false;
+    if (start > fileSize || info.compressedSize > fileSize - start)
+        return 1;
     // Stored bytes go through a reused buffer: a fresh one per block costs
     // more in page faults than the decoding itself.
     dynamic_array<UInt8>* input = TakeScratch();
     if (input == nullptr)
-        return false;
+        return -1;
     if (!input->resize_uninitialized(info.compressedSize))
     {
         GiveScratch(input);
-        return false;
+        return -1;
     }
     UInt64 got = 0;
-    bool ok =
-        ReadStored(m_CompressedOffsets[block], info.compressedSize, input->data(), got) && got == info.compressedSize;
-    if (ok)
+    int code = 0;
+    if (!ReadStored(m_CompressedOffsets[block], info.compressedSize, input->data(), got))
+        code = -1;
+    else if (got < info.compressedSize)
+        code = 1;
+    else
     {
         m_DecodeCount.fetch_add(1, std::memory_order_relaxed);
         size_t srcSize = input->size();
         size_t dstSize = info.uncompressedSize;
-        ok = decompressor->Decompress(input->data(), srcSize, out, dstSize) && dstSize == info.uncompressedSize;
+        if (!decompressor->Decompress(input->data(), srcSize, out, dstSize) || dstSize != info.uncompressedSize)
+            code = -1;
     }
     GiveScratch(input);
-    return ok;
+    return code;
 }
 
 dynamic_array<UInt8>* ArchiveStorageReader::TakeScratch()

@@ -78,7 +78,8 @@ private:
     void ReleaseCachedBlock(ArchiveCachedBlock& entry);
     int DecompressWholeBlock(ArchiveCachedBlock& entry);
     int DecompressNextWindow(ArchiveCachedBlock& entry);
-    bool DecodeBlockInto(UInt32 block, UInt8* out);
+    // 0 decoded, 1 stored bytes missing, -1 failure.
+    int DecodeBlockInto(UInt32 block, UInt8* out);
     void FreeCachedBlocks();
     dynamic_array<UInt8>* TakeScratch();
     void GiveScratch(dynamic_array<UInt8>* buffer);

@@ -93,6 +93,57 @@ TEST_P(ArchiveConverter, ArchiveInTheTargetFormIsCopiedByteForByte)
     EXPECT_EQ(1, listener.directories);
 }
 
+// A header whose total size does not cover the archive's own blocks cannot say
+// where a byte copy ends: the archive is written anew from what it holds.
+TEST_P(ArchiveConverter, ArchiveWhoseTotalSizeFallsShortIsRewrittenNotCopied)
+{
+    Builder lz4;
+    lz4.Block(archive_test::kLz4, archive_test::SampleBytes(131072, 5))
+        .Block(archive_test::kLz4, archive_test::SampleBytes(40000, 6))
+        .Node("CAB-t", 0, 171072);
+    Builder raw;
+    raw.stream = archive_test::SampleBytes(50000, 7);
+    raw.Node("CAB-raw", 0, 50000);
+    // "DazazFS": the total size follows the signature, the version and the
+    // two version strings.
+    const size_t fsTotalAt = 8 + 4 + 6 + 8;
+    // Legacy: the total size is the u32 after the single size pair.
+    const size_t rawTotalAt = 9 + 4 + 6 + 8 + 4 + 4 + 4 + 4 + 8;
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t totalAt;
+        bool legacy;
+        UInt64 total;
+        CompressionType target;
+        const Builder* built;
+    };
+    const Case cases[] = {
+        {"total size 0", lz4.Build(), fsTotalAt, false, 0, kCompressionLz4, &lz4},
+        {"total size short by one byte", lz4.Build(), fsTotalAt, false, lz4.Build().size() - 1, kCompressionLz4, &lz4},
+        {"legacy stored stream without a total size", raw.BuildLegacyStream(false), rawTotalAt, true, 0,
+         kCompressionNone, &raw},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = c.bytes;
+        if (c.legacy)
+            archive_test::SetU32(bytes, c.totalAt, static_cast<uint32_t>(c.total));
+        else
+            archive_test::SetU64(bytes, c.totalAt, c.total);
+        Listener listener;
+        listener.path = folder.path() + "/short";
+        listener.target = c.target;
+        ASSERT_TRUE(Convert(bytes, listener, GetParam())) << c.name;
+        archive_test::OpenedReader reader(listener.path);
+        ASSERT_EQ(0, reader.result) << c.name;
+        ASSERT_EQ(1u, reader->GetNodes().size()) << c.name;
+        const ArchiveNode& node = reader->GetNodes()[0];
+        EXPECT_TRUE(reader.Read(node.offset, node.size) == c.built->stream) << c.name;
+    }
+}
+
 TEST_P(ArchiveConverter, LzmaArchiveBecomesLz4ChunksWithTheSameNodes)
 {
     Builder b;
@@ -123,18 +174,27 @@ TEST_P(ArchiveConverter, LzmaArchiveBecomesLz4ChunksWithTheSameNodes)
 
 TEST_P(ArchiveConverter, TargetNoneGivesOneStreamedStoredBlock)
 {
-    Builder b;
-    b.Block(archive_test::kLzma, archive_test::SampleBytes(100000)).Node("CAB-n", 0, 100000);
-    Listener listener;
-    listener.path = folder.path() + "/none";
-    listener.target = kCompressionNone;
-    ASSERT_TRUE(Convert(b.Build(), listener, GetParam()));
-    archive_test::OpenedReader reader(listener.path);
-    ASSERT_EQ(0, reader.result);
-    ASSERT_EQ(1u, reader->GetBlockInfo().blocks.size());
-    EXPECT_EQ(0x40, reader->GetBlockInfo().blocks[0].flags);
-    EXPECT_EQ(100000u, reader->GetBlockInfo().blocks[0].uncompressedSize);
-    EXPECT_TRUE(reader.Read(0, 100000) == b.stream);
+    // LZ4 chunks of the output's chunk size are each read whole, also while
+    // their bytes are still arriving.
+    Builder lzma;
+    lzma.Block(archive_test::kLzma, archive_test::SampleBytes(100000)).Node("CAB-n", 0, 100000);
+    Builder lz4;
+    lz4.Block(archive_test::kLz4, archive_test::SampleBytes(131072, 8))
+        .Block(archive_test::kLz4, archive_test::SampleBytes(131072, 9))
+        .Node("CAB-n", 0, 262144);
+    for (const Builder* b : {&lzma, &lz4})
+    {
+        Listener listener;
+        listener.path = folder.path() + "/none";
+        listener.target = kCompressionNone;
+        ASSERT_TRUE(Convert(b->Build(), listener, GetParam()));
+        archive_test::OpenedReader reader(listener.path);
+        ASSERT_EQ(0, reader.result);
+        ASSERT_EQ(1u, reader->GetBlockInfo().blocks.size());
+        EXPECT_EQ(0x40, reader->GetBlockInfo().blocks[0].flags);
+        EXPECT_EQ(b->stream.size(), reader->GetBlockInfo().blocks[0].uncompressedSize);
+        EXPECT_TRUE(reader.Read(0, b->stream.size()) == b->stream);
+    }
 }
 
 TEST_P(ArchiveConverter, LegacyWebStreamIsRewrittenWithItsNodes)

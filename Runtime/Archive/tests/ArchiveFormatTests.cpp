@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "Runtime/Archive/ArchiveFormat.h"
+#include "Runtime/Archive/ArchiveStorageReader.h"
 #include "Runtime/Archive/tests/ArchiveTestBuilder.h"
 #include "Runtime/Archive/tests/ArchiveTestFiles.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "Runtime/files/MemoryFile.h"
+#include "Runtime/files/MultiBlocksMemoryFileData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -200,6 +204,34 @@ TEST(ArchiveFormat, LegacyLayoutsServeTheirNodesAndStream)
         const ArchiveNode& node = reader->GetNodes()[1];
         EXPECT_TRUE(reader.Read(node.offset, node.size) == second);
     }
+}
+
+// The directory of a "DazazArchive" lies before the data; the data behind it
+// (here far more than memory holds) is not read to find the directory's end.
+TEST(ArchiveFormat, DazazArchiveDirectoryIsReadWithoutTheDataBehindIt)
+{
+    RunInChildProcess(
+        []
+        {
+            Builder b;
+            b.Block(archive_test::kStored, archive_test::SampleBytes(3000)).Node("CAB-big", 0, 3000);
+            const std::vector<uint8_t> archive = b.BuildDazazArchive();
+            MultiBlocksMemoryFileData* data = NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192);
+            data->Write(0, archive.size(), archive.data());
+            // Never-written bytes read as zeros and take no memory.
+            data->SetSize(1ull << 62);
+            MemoryFile file(kMemFile, data, kFileOpenRead);
+            MemoryFileData::Release(data);
+            ArchiveStorageReader* reader = NewWithLabel<ArchiveStorageReader>(kMemFile);
+            const int result = reader->InitializeFromFile(&file, 0);
+            const bool ok = result == 0 && reader->GetNodes().size() == 1;
+            if (result == 0)
+                reader->CloseFile();
+            ArchiveStorageReader::Release(reader);
+            if (!ok)
+                fprintf(stderr, "result %d\n", result);
+            return ok;
+        });
 }
 } // namespace archive_format_tests
 

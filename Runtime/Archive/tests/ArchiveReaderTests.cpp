@@ -168,8 +168,16 @@ TEST_F(ArchiveReaderTest, TruncatedDataGivesTheBytesBeforeTheMissingBlock)
     bytes.resize(bytes.size() - 10);
     OpenedReader reader(Write(bytes));
     ASSERT_EQ(0, reader.result);
+    // Reads that end inside the missing block, reach its end exactly, or ask
+    // for that block alone: the bytes before it, and success.
+    for (const uint64_t size : {uint64_t(1000), uint64_t(50100)})
+    {
+        bool ok = false;
+        EXPECT_TRUE(reader.Read(0, size, &ok) == Slice(b.stream, 0, 100)) << size;
+        EXPECT_TRUE(ok) << size;
+    }
     bool ok = false;
-    EXPECT_TRUE(reader.Read(0, 1000, &ok) == Slice(b.stream, 0, 100));
+    EXPECT_TRUE(reader.Read(100, 50000, &ok).empty());
     EXPECT_TRUE(ok);
 }
 
