@@ -17,7 +17,7 @@
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/PNGFrameWriter.h"
 #include "Classes/AppController/PlayerSoundFile.h"
-#include "Classes/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"

@@ -5,7 +5,7 @@
 #include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/OrientationSupport.h"
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/iPhoneInput.h"
 

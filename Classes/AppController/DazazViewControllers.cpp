@@ -1,5 +1,5 @@
 #include "Classes/AppController/DazazViewControllers.h"
-#include "Classes/Shell/Keyboard.h"
+#include "Runtime/Shell/Keyboard.h"
 
 #include "Runtime/Misc/PlayerSettings.h"
 #include <map>

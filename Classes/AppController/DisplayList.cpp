@@ -1,6 +1,6 @@
 #include "Classes/AppController/DisplayList.h"
 
-#include "Classes/Shell/DeferredShellEvents.h"
+#include "Runtime/Shell/DeferredShellEvents.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "platform/ios/UIScreen.h"

@@ -10,7 +10,7 @@
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/ShellInputFeeds.h"
 #include "Classes/AppController/VideoTextureCache.h"
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/EnumTablesGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"

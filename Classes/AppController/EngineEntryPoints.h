@@ -52,7 +52,7 @@ void GetRequestedRenderingSize(int* width, int* height);
 bool IsOrientationEnabled(int orientation);
 bool IsOrientationRequestPending();
 bool IsAutoRotationRequested();
-// ClearOrientationRequest is the screen manager's (Classes/Shell).
+// ClearOrientationRequest is the screen manager's (Runtime/Shell).
 
 // The Info value "UILaunchStoryboardName", read once; null when absent.
 const char* GetLaunchStoryboardName();

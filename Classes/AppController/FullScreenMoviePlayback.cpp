@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Classes/Shell/DeviceSettings.h"
-#include "Classes/Shell/FullScreenMovie.h"
+#include "Runtime/Shell/DeviceSettings.h"
+#include "Runtime/Shell/FullScreenMovie.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "platform/ios/NSRunLoop.h"

@@ -7,7 +7,7 @@
 
 #include "Classes/AppController/Joysticks.h"
 #include "Classes/AppController/PNGFrameWriter.h"
-#include "Classes/Shell/Keyboard.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

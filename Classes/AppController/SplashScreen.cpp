@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "Classes/AppController/OrientationSupport.h"
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/ObjCRuntime.h"
 #include "platform/ios/UIDevice.h"

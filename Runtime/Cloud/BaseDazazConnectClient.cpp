@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "Classes/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/Cloud/CloudServiceHandler.h"
 #include "Runtime/Cloud/ConnectEvents.h"
 #include "Runtime/Cloud/DataProducer.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Cloud/DazazConnectClient.h"
 
-#include "Classes/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Cloud/CloudServiceHandler.h"
 #include "Runtime/Cloud/ConnectEvents.h"
 #include "Runtime/Cloud/DazazConnectService.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Classes/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/Input/StartupClock.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"

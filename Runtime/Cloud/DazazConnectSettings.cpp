@@ -1,6 +1,6 @@
 #include "Runtime/Cloud/DazazConnectSettings.h"
 
-#include "Classes/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Cloud/DazazConnectClient.h"
 #include "Runtime/core/object/TypeRegistry.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Cloud/DeviceInfoEvent.h"
 
-#include "Classes/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Cloud/ConnectEvents.h"
 #include "Runtime/Cloud/EventJsonWriter.h"
 #include "Runtime/CoreBindings/ApplicationBindings.h"

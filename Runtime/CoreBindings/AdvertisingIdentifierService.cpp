@@ -1,6 +1,6 @@
 #include "Runtime/CoreBindings/AdvertisingIdentifierService.h"
 
-#include "Classes/Shell/DeviceState.h"
+#include "Runtime/Shell/DeviceState.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 

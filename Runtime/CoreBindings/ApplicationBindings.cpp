@@ -11,8 +11,8 @@
 #include <mutex>
 #include <string>
 
-#include "Classes/Shell/DeferredShellEvents.h"
-#include "Classes/Shell/DeviceState.h"
+#include "Runtime/Shell/DeferredShellEvents.h"
+#include "Runtime/Shell/DeviceState.h"
 #include "Runtime/CoreBindings/AdvertisingIdentifierService.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/Input/InputManager.h"

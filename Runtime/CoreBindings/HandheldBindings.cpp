@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/Shell/FullScreenMovie.h"
+#include "Runtime/Shell/FullScreenMovie.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 

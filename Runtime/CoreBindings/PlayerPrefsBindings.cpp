@@ -1,7 +1,7 @@
 // The native side of "DazazEngine.PlayerPrefs": converts the managed strings
 // and forwards to the shell's preference store.
 
-#include "Classes/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 

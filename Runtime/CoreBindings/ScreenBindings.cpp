@@ -2,7 +2,7 @@
 // forwards to the shell's screen manager. Before the shell made one (or after
 // it released it) getters answer 0 and setters change nothing.
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/scripting/ScriptingLookup.h"

@@ -1,8 +1,8 @@
 // The native side of the managed SystemInfo class: device facts from the
 // shell, graphics facts from the device's capability record.
 
-#include "Classes/Shell/DeviceSettings.h"
-#include "Classes/Shell/DeviceState.h"
+#include "Runtime/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceState.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Classes/Shell/Keyboard.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"

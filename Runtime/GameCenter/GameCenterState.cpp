@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "Classes/Shell/GameKitLoader.h"
+#include "Runtime/Shell/GameKitLoader.h"
 #include "Runtime/Graphics/Image/LoadImage.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"

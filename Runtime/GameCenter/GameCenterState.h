@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Classes/Shell/GameKitLoader.h"
+#include "Runtime/Shell/GameKitLoader.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/scripting/GameCenterSupport.h"
 #include "Runtime/scripting/ScriptingTypes.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "Classes/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "Classes/Shell/WWWConnection.h"
+#include "Runtime/Shell/WWWConnection.h"
 
 class DownloadHandler;
 class HeaderHelper;

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <set>
 
-#include "Classes/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"

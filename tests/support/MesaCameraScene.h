@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Component.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Classes/AppController/DisplayList.h"
-#include "Classes/Shell/DeferredShellEvents.h"
+#include "Runtime/Shell/DeferredShellEvents.h"
 #include "platform/ios/UIScreen.h"
 
 namespace

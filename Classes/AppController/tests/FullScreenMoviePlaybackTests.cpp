@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Classes/AppController/FullScreenMoviePlayback.h"
-#include "Classes/Shell/DeviceSettings.h"
-#include "Classes/Shell/FullScreenMovie.h"
+#include "Runtime/Shell/DeviceSettings.h"
+#include "Runtime/Shell/FullScreenMovie.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Classes/AppController/EngineEntryPoints.h"
-#include "Classes/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "platform/ios/UIDevice.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/SplashScreen.h"
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/Shell/tests/ShellTestFolder.h"
+#include "Runtime/Shell/tests/ShellTestFolder.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Cloud/CloudServiceHandler.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "Classes/Shell/PlayerPrefs.h"
-#include "Classes/Shell/tests/ShellTestFolder.h"
+#include "Runtime/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/tests/ShellTestFolder.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Cloud/DazazConnectService.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "Classes/Shell/PlayerPrefs.h"
-#include "Classes/Shell/tests/ShellTestFolder.h"
+#include "Runtime/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/tests/ShellTestFolder.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Cloud/BaseDazazConnectClient.h"
 #include "Runtime/Cloud/CloudServiceHandler.h"

@@ -9,8 +9,8 @@
 #include <set>
 #include <thread>
 
-#include "Classes/Shell/Keyboard.h"
-#include "Classes/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/Keyboard.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/CoreBindings/ApplicationBindings.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "Classes/Shell/FullScreenMovie.h"
-#include "Classes/Shell/Keyboard.h"
+#include "Runtime/Shell/FullScreenMovie.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/core/threads/Thread.h"
 #include "managed/engine/Gyroscope.h"
 #include "managed/engine/SystemInfo.h"

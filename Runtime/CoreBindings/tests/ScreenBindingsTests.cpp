@@ -1,6 +1,6 @@
 // The managed screen and cursor over the shell's screen manager.
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "managed/engine/Screen.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ios/UIApplication.h"

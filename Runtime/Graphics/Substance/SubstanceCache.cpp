@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Classes/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/AssetBundles/CachingManager.h"
 #include "Runtime/Graphics/Image/MipChain.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"

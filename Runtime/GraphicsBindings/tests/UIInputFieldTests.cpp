@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Shell/Keyboard.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"

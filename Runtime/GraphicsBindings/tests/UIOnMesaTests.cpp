@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Shell/Keyboard.h"
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/Keyboard.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/Camera/CameraHostServices.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "Classes/Shell/Keyboard.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"

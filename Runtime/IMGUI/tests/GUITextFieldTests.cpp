@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Classes/Shell/Keyboard.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/Event.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"

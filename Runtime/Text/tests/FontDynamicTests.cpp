@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/tests/FontTestSupport.h"

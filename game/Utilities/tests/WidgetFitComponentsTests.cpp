@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "game/Utilities/WidgetFitComponents.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Transform.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "platform/fonts/SystemFonts.h"
 #include "tests/support/TempFolder.h"
 

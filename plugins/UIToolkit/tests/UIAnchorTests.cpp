@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/UIAnchor.h"
 #include "plugins/UIToolkit/UICamera.h"

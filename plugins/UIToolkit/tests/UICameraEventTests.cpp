@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"

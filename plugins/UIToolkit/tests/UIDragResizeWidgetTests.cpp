@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Transform.h"

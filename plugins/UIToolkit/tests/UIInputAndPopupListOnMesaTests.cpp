@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Shell/Keyboard.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Shell/Keyboard.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/InputManager.h"
 #include "managed/engine/Camera.h"

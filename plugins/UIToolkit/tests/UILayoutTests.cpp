@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/SpringPosition.h"
 #include "plugins/UIToolkit/TweenHeight.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "managed/engine/Camera.h"

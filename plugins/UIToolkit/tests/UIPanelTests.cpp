@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
 #include "managed/engine/Camera.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/UIViewportCamera.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/core/object/InternalCallRegistration.h"

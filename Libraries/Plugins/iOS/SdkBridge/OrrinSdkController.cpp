@@ -9,7 +9,7 @@
 #include <rapidjson/writer.h>
 
 #include "Classes/AppController/EngineEntryPoints.h"
-#include "Classes/Shell/ScriptMessageQueue.h"
+#include "Runtime/Shell/ScriptMessageQueue.h"
 #include "platform/channel-sdk/cls_SSDK.h"
 #include "platform/ios/NSLog.h"
 

@@ -12,7 +12,7 @@
 
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/EngineEntryPoints.h"
-#include "Classes/Shell/ScriptMessageQueue.h"
+#include "Runtime/Shell/ScriptMessageQueue.h"
 #include "Libraries/Plugins/iOS/SdkBridge/OrrinSdkController.h"
 #include "Libraries/Plugins/iOS/SdkEntryPoints.h"
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"

@@ -1,4 +1,4 @@
-#include "Classes/Shell/PlatformStringConversion.h"
+#include "Runtime/Shell/PlatformStringConversion.h"
 
 bool IsValidUTF8(const char* text, size_t length)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Shell/PlatformStringConversion.h"
+#include "Runtime/Shell/PlatformStringConversion.h"
 #include "Runtime/core/callbacks/CallbackArray.h"
 #include "Runtime/core/strings/CoreString.h"
 

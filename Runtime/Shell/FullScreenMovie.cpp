@@ -1,6 +1,6 @@
-#include "Classes/Shell/FullScreenMovie.h"
+#include "Runtime/Shell/FullScreenMovie.h"
 
-#include "Classes/Shell/Keyboard.h"
+#include "Runtime/Shell/Keyboard.h"
 
 namespace
 {

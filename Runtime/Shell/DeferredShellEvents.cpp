@@ -1,8 +1,8 @@
-#include "Classes/Shell/DeferredShellEvents.h"
+#include "Runtime/Shell/DeferredShellEvents.h"
 
 #include <atomic>
 
-#include "Classes/Shell/ScriptMessageQueue.h"
+#include "Runtime/Shell/ScriptMessageQueue.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Classes/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 
 #include <algorithm>
 #include <cstdlib>

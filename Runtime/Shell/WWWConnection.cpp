@@ -1,4 +1,4 @@
-#include "Classes/Shell/WWWConnection.h"
+#include "Runtime/Shell/WWWConnection.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "Classes/Shell/DeviceState.h"
+#include "Runtime/Shell/DeviceState.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include "Classes/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "platform/ios/UIDevice.h"
 
 float GetBatteryLevel()

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/Shell/Keyboard.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/UIView.h"
 #include "tests/support/LogCapture.h"

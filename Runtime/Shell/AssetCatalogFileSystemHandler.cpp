@@ -1,4 +1,4 @@
-#include "Classes/Shell/AssetCatalogFileSystemHandler.h"
+#include "Runtime/Shell/AssetCatalogFileSystemHandler.h"
 
 #include <algorithm>
 #include <cstring>

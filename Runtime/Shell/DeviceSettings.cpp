@@ -1,4 +1,4 @@
-#include "Classes/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceSettings.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Shell/PlayerPrefs.h"
-#include "Classes/Shell/tests/ShellTestFolder.h"
+#include "Runtime/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/tests/ShellTestFolder.h"
 #include "platform/ios/NSUserDefaults.h"
 
 namespace

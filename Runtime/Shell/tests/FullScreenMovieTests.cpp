@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Classes/Shell/FullScreenMovie.h"
-#include "Classes/Shell/Keyboard.h"
+#include "Runtime/Shell/FullScreenMovie.h"
+#include "Runtime/Shell/Keyboard.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/Shell/DeviceState.h"
+#include "Runtime/Shell/DeviceState.h"
 #include "platform/ios/UIDevice.h"
 
 namespace

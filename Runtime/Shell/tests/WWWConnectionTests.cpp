@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/Shell/WWWConnection.h"
+#include "Runtime/Shell/WWWConnection.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/Shell/ScriptMessageQueue.h"
+#include "Runtime/Shell/ScriptMessageQueue.h"
 
 #include <cstring>
 #include <mutex>

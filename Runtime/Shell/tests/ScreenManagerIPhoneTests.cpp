@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIViewController.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <sys/xattr.h>
 
-#include "Classes/Shell/DeviceSettings.h"
-#include "Classes/Shell/tests/ShellTestFolder.h"
+#include "Runtime/Shell/DeviceSettings.h"
+#include "Runtime/Shell/tests/ShellTestFolder.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Classes/Shell/GameKitLoader.h"
+#include "Runtime/Shell/GameKitLoader.h"
 
 #include <mutex>
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/Shell/DeferredShellEvents.h"
-#include "Classes/Shell/ScriptMessageQueue.h"
+#include "Runtime/Shell/DeferredShellEvents.h"
+#include "Runtime/Shell/ScriptMessageQueue.h"
 #include "Runtime/core/log/LogMessage.h"
 
 // Kept apart from the other test files of its executable (jumbo units).

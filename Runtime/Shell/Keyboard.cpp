@@ -1,10 +1,10 @@
-#include "Classes/Shell/Keyboard.h"
+#include "Runtime/Shell/Keyboard.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "Classes/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/UITextField.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Shell/AssetCatalogFileSystemHandler.h"
-#include "Classes/Shell/tests/ShellTestFolder.h"
+#include "Runtime/Shell/AssetCatalogFileSystemHandler.h"
+#include "Runtime/Shell/tests/ShellTestFolder.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "platform/ios/NSDataAsset.h"
 

@@ -1,6 +1,6 @@
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 
-#include "Classes/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "platform/ios/UIApplication.h"
