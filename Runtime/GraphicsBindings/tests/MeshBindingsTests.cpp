@@ -307,6 +307,33 @@ TEST_F(MeshBindingsTest, IndexListsReadLikeTheArrayForms)
     }
 }
 
+// A script names its topology through the managed enumeration: a number
+// outside it is refused with one warning and the sub-mesh keeps its indices
+// and topology.
+TEST_F(MeshBindingsTest, SetIndicesTakesOnlyTheTopologiesOfTheEnumeration)
+{
+    using DazazEngine::MeshTopology;
+    ManagedMesh* mesh = NewMesh(6);
+    for (int32_t topology : {0, 2, 3, 4, 5})
+    {
+        LogCapture log;
+        mesh->MeshSetIndices(ArrayOf<int32_t>({0, 1, 2, 3, 4, 5}), MeshTopology(topology), 0, true);
+        EXPECT_EQ(topology, int32_t(mesh->GetTopology(0)));
+        EXPECT_EQ(6u, mesh->GetIndexCount(0)) << topology;
+        EXPECT_TRUE(log.messages.empty()) << topology;
+    }
+    mesh->MeshSetIndices(ArrayOf<int32_t>({0, 1, 2}), MeshTopology::Triangles, 0, true);
+    for (int32_t topology : {1, 6, -1, 99})
+    {
+        LogCapture log;
+        mesh->MeshSetIndices(ArrayOf<int32_t>({0, 1, 2, 3, 4, 5}), MeshTopology(topology), 0, true);
+        EXPECT_EQ(1, CountLogged(log, "Mesh.SetIndices(topology): " + std::to_string(topology) +
+                                          " is not a value of MeshTopology"));
+        EXPECT_EQ(0, int32_t(mesh->GetTopology(0))) << topology;
+        EXPECT_EQ(3u, mesh->GetIndexCount(0)) << topology;
+    }
+}
+
 TEST_F(MeshBindingsTest, SubMeshIndexErrorsLogForArraysAndRaiseForLists)
 {
     ManagedMesh* mesh = NewMesh(6);
