@@ -963,7 +963,10 @@ void SkinnedMeshRenderer::UpdateSkinnedTransformInfo()
             registry->CopyLocalBounds(*this, m_AABB);
     }
     RendererUpdateJobData none;
-    WriteSkinnedTransformInfo(*this, pose, skinned, nonUniform, haveBoneBox, boneBox, m_AABB, none);
+    // A cloth hands back vertices that carry the root's scale already: the
+    // world matrix keeps position and rotation only, as for skinned meshes.
+    WriteSkinnedTransformInfo(*this, pose, skinned || m_Cloth != nullptr, nonUniform, haveBoneBox, boneBox, m_AABB,
+                              none);
 }
 
 // --- Bake -----------------------------------------------------------------------------------
