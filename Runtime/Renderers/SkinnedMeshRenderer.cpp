@@ -560,7 +560,8 @@ int SkinnedMeshRenderer::GetBonesPerVertex() const
 bool SkinnedMeshRenderer::IsGpuSkinningAllowed() const
 {
     const PlayerSettings* settings = GetPlayerSettingsPointer();
-    return m_GpuSkinPoseBuffer != nullptr && settings != nullptr && settings->gpuSkinning &&
+    // A cloth reads the skinned vertices from main memory.
+    return m_Cloth == nullptr && m_GpuSkinPoseBuffer != nullptr && settings != nullptr && settings->gpuSkinning &&
            GetGraphicsCaps().supportsGPUSkinning != 0;
 }
 

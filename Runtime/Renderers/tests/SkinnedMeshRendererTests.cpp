@@ -255,6 +255,15 @@ TEST_F(SkinnedMeshRendererTest, GpuSkinningIsNeverChosenWhileABlendWeightIsActiv
         EXPECT_EQ(c.gpu, record->gpuSkinning) << "weight " << c.weight;
         ReleaseSkinningRecord(record);
     }
+    // A renderer with a cloth is skinned on the processor. The renderer only
+    // keeps the cloth's address: any non-null one stands for a cloth here.
+    renderer->SetBlendShapeWeight(0, 0.0f);
+    renderer->SetCloth(reinterpret_cast<Dazaz::Cloth*>(&gpuDevice));
+    SkinningRecord* withCloth = renderer->PrepareSkinning(kSkinAllowGpu | kSkinNoGpuBuffer);
+    ASSERT_NE(nullptr, withCloth);
+    EXPECT_FALSE(withCloth->gpuSkinning);
+    ReleaseSkinningRecord(withCloth);
+    renderer->SetCloth(nullptr);
 
     GetGraphicsCaps().supportsGPUSkinning = savedCaps;
     SetManagerPtrInContext(kPlayerSettings, nullptr);
