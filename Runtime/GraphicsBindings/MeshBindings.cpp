@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Mesh/MeshCombiner.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -740,6 +741,22 @@ void CombineMeshesImpl(ScriptingObjectPtr self, ScriptingArrayPtr instances, boo
         RaiseArgumentException("The array's elements are not CombineInstance values");
     const int count = instances->get_Length();
     std::vector<CombineRecord> records(static_cast<size_t>(count));
+    // A placement or a lightmap vector that is not finite would make vertices
+    // that are not: the call is refused and the destination keeps what it had.
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    for (int i = 0; i < count; ++i)
+    {
+        const ScriptCombineInstance& in = *static_cast<const ScriptCombineInstance*>(instances->GetElementAddress(i));
+        const auto where = [i](const char* field)
+        { return FormatString("Mesh.CombineMeshes(combine[%d].%s)", i, field); };
+        if (!KeepsContract(where("transform").c_str(), in.transform.GetPtr(), 16, finite) ||
+            (hasLightmapData &&
+             (!KeepsContract(where("lightmapScaleOffset").c_str(), &in.lightmapScaleOffset.x, 4, finite) ||
+              !KeepsContract(where("realtimeLightmapScaleOffset").c_str(), &in.realtimeLightmapScaleOffset.x, 4,
+                             finite))))
+            return;
+    }
     for (int i = 0; i < count; ++i)
     {
         const ScriptCombineInstance& in = *static_cast<const ScriptCombineInstance*>(instances->GetElementAddress(i));

@@ -28,6 +28,7 @@
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/core/modules/ICloth.h"
@@ -230,6 +231,27 @@ void SkinnedMeshRenderer::Reset()
     m_SkinnedMotionVectors = true;
     if (SkinnedRendererRegistry* registry = SkinnedMeshRenderer_cpp::Registry())
         registry->MarkDirty(*this);
+}
+
+void SkinnedMeshRenderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    // Stored values drive skinning, culling and the weights scripts read: a
+    // bones-per-vertex value the skin has no form for would leave the
+    // renderer unskinned and undrawn, a box that is not finite culls it at
+    // random, and a weight that is not a number or infinite deforms it so.
+    const StoredValueSite site(*this);
+    if (m_Quality != 0 && m_Quality != 1 && m_Quality != 2 && m_Quality != 4)
+    {
+        StoredValueCheck::Refuse(site, "m_Quality",
+                                 FormatString("%d is not a value of SkinQuality; 0 is used", m_Quality));
+        m_Quality = 0;
+    }
+    const float zeroBox[6] = {0, 0, 0, 0, 0, 0};
+    StoredValueCheck::CheckComponents(site, "m_AABB", &m_AABB.m_Center.x, 6, StoredValueContract::Finite(), zeroBox);
+    for (size_t i = 0; i < m_BlendShapeWeights.size(); ++i)
+        m_BlendShapeWeights[i] = StoredValueCheck::Finite(site, FormatString("m_BlendShapeWeights[%d]", int(i)).c_str(),
+                                                          m_BlendShapeWeights[i], 0.0f);
 }
 
 void SkinnedMeshRenderer::Deactivate(DeactivateOperation operation)
@@ -538,7 +560,8 @@ int SkinnedMeshRenderer::GetBonesPerVertex() const
 bool SkinnedMeshRenderer::IsGpuSkinningAllowed() const
 {
     const PlayerSettings* settings = GetPlayerSettingsPointer();
-    return m_GpuSkinPoseBuffer != nullptr && settings != nullptr && settings->gpuSkinning &&
+    // A cloth reads the skinned vertices from main memory.
+    return m_Cloth == nullptr && m_GpuSkinPoseBuffer != nullptr && settings != nullptr && settings->gpuSkinning &&
            GetGraphicsCaps().supportsGPUSkinning != 0;
 }
 
@@ -941,7 +964,10 @@ void SkinnedMeshRenderer::UpdateSkinnedTransformInfo()
             registry->CopyLocalBounds(*this, m_AABB);
     }
     RendererUpdateJobData none;
-    WriteSkinnedTransformInfo(*this, pose, skinned, nonUniform, haveBoneBox, boneBox, m_AABB, none);
+    // A cloth hands back vertices that carry the root's scale already: the
+    // world matrix keeps position and rotation only, as for skinned meshes.
+    WriteSkinnedTransformInfo(*this, pose, skinned || m_Cloth != nullptr, nonUniform, haveBoneBox, boneBox, m_AABB,
+                              none);
 }
 
 // --- Bake -----------------------------------------------------------------------------------

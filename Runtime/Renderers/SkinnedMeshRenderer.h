@@ -59,6 +59,7 @@ public:
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
+    void CheckConsistency() override;
     void Deactivate(DeactivateOperation operation) override;
     void RendererBecameVisible() override;
     void RendererBecameInvisible() override;
@@ -84,6 +85,7 @@ public:
     AABB GetLocalBounds();
     void SetLocalBounds(const AABB& bounds);
     const AABB& GetStoredBounds() const { return m_AABB; }
+    const dynamic_array<float>& GetBlendShapeWeights() const { return m_BlendShapeWeights; }
     bool IsAABBDirty() const { return m_DirtyAABB; }
     void BakeMesh(Mesh* target);
     float GetBlendShapeWeight(UInt32 index) const;

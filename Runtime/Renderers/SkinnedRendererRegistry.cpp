@@ -430,7 +430,8 @@ BoneHierarchyCache* SkinnedRendererRegistry::BuildBoneRecord(SkinnedMeshRenderer
     // renderer takes the main-thread path.
     if (record == nullptr)
         return nullptr;
-    record->useTRWorldMatrix = influences || mesh == nullptr;
+    // A cloth hands back vertices that carry the root's scale already.
+    record->useTRWorldMatrix = influences || mesh == nullptr || renderer.GetCloth() != nullptr;
     record->nonUniform = renderer.GetBonesPerVertex() != 1;
     record->boundsFromBones = boundsFromBones;
     record->key = top->GetGameObjectPtr() != nullptr ? top->GetGameObjectPtr()->GetInstanceID() : kInstanceIDNone;

@@ -41,8 +41,10 @@ Call<void(Mesh*, System::Object*, int32_t)>
     getIndicesNonAlloc(MESH_CALL("GetIndicesNonAllocImpl(System.Object,System.Int32)"));
 Call<bool(Mesh*, int32_t, Array*, int32_t, bool)>
     setTriangles(MESH_CALL("SetTrianglesImpl(System.Int32,System.Array,System.Int32,System.Boolean)"));
-Call<bool(Mesh*, int32_t, int32_t, Array*, int32_t, bool)> setIndices(
-    MESH_CALL("SetIndicesImpl(System.Int32,DazazEngine.MeshTopology,System.Array,System.Int32,System.Boolean)"));
+// A topology outside the managed enumeration would be stored and drawn as it is.
+ro2ded::CheckedInternalCall<bool(Mesh*, int32_t, int32_t, Array*, int32_t, bool)> setIndices(
+    MESH_CALL("SetIndicesImpl(System.Int32,DazazEngine.MeshTopology,System.Array,System.Int32,System.Boolean)"),
+    "SetIndices(topology)[enum DazazEngine.MeshTopology] [any] [any] [any]");
 Call<void(Mesh*)> printErrorCantAccessIndices(MESH_CALL("PrintErrorCantAccessMeshForIndices()"));
 Call<void(Mesh*)> printErrorBadSubmeshTriangles(MESH_CALL("PrintErrorBadSubmeshIndexTriangles()"));
 Call<void(Mesh*)> printErrorBadSubmeshIndices(MESH_CALL("PrintErrorBadSubmeshIndexIndices()"));

@@ -102,7 +102,8 @@ Call<void(Skinned*, System::ArrayOf<Transform*>*)> setBones(SKINNED_CALL("set_bo
 Call<Transform*(Skinned*)> getRootBone(SKINNED_CALL("get_rootBone()"));
 Call<void(Skinned*, Transform*)> setRootBone(SKINNED_CALL("set_rootBone(DazazEngine.Transform)"));
 Call<int32_t(Skinned*)> getQuality(SKINNED_CALL("get_quality()"));
-Call<void(Skinned*, int32_t)> setQuality(SKINNED_CALL("set_quality(DazazEngine.SkinQuality)"));
+ro2ded::CheckedInternalCall<void(Skinned*, int32_t)> setQuality(SKINNED_CALL("set_quality(DazazEngine.SkinQuality)"),
+                                                                "[enum DazazEngine.SkinQuality]");
 Call<Mesh*(Skinned*)> getSkinnedSharedMesh(SKINNED_CALL("get_sharedMesh()"));
 Call<void(Skinned*, Mesh*)> setSkinnedSharedMesh(SKINNED_CALL("set_sharedMesh(DazazEngine.Mesh)"));
 Call<bool(Skinned*)> getUpdateWhenOffscreen(SKINNED_CALL("get_updateWhenOffscreen()"));
@@ -110,11 +111,13 @@ Call<void(Skinned*, bool)> setUpdateWhenOffscreen(SKINNED_CALL("set_updateWhenOf
 Call<bool(Skinned*)> getSkinnedMotionVectors(SKINNED_CALL("get_skinnedMotionVectors()"));
 Call<void(Skinned*, bool)> setSkinnedMotionVectors(SKINNED_CALL("set_skinnedMotionVectors(System.Boolean)"));
 Call<void(Skinned*, Bounds*)> getLocalBounds(SKINNED_CALL("INTERNAL_get_localBounds(DazazEngine.Bounds&)"));
-Call<void(Skinned*, Bounds*)> setLocalBounds(SKINNED_CALL("INTERNAL_set_localBounds(DazazEngine.Bounds&)"));
+ro2ded::CheckedInternalCall<void(Skinned*, Bounds*)>
+    setLocalBounds(SKINNED_CALL("INTERNAL_set_localBounds(DazazEngine.Bounds&)"), "[finite]");
 Call<void(Skinned*, Mesh*)> bakeMesh(SKINNED_CALL("BakeMesh(DazazEngine.Mesh)"));
 Call<float(Skinned*, int32_t)> getBlendShapeWeight(SKINNED_CALL("GetBlendShapeWeight(System.Int32)"));
-Call<void(Skinned*, int32_t, float)>
-    setBlendShapeWeight(SKINNED_CALL("SetBlendShapeWeight(System.Int32,System.Single)"));
+ro2ded::CheckedInternalCall<void(Skinned*, int32_t, float)>
+    setBlendShapeWeight(SKINNED_CALL("SetBlendShapeWeight(System.Int32,System.Single)"),
+                        "SetBlendShapeWeight(value)[finite]");
 #undef SKINNED_CALL
 
 Call<Material*(Skybox*)> getSkyboxMaterial("DazazEngine.Skybox::get_material()");

@@ -148,6 +148,27 @@ TEST_F(ClothWorldTest, ASheetPinnedByItsTopRowHangsBelowItAfterOneSecondOfFrames
     EXPECT_GE(bounds.GetMax().y, 0.0f);
 }
 
+// The cloth hands back vertices that carry its root's scale: the renderer
+// draws them with the root's position and rotation only, on the main-thread
+// update and on the record path of later frames alike.
+TEST_F(ClothWorldTest, AClothOnAScaledRootIsDrawnWithoutTheScaleAgain)
+{
+    SkinnedMeshRenderer* renderer = nullptr;
+    MakeCloth(MakeSheet(4), &renderer);
+    ASSERT_NE(nullptr, renderer);
+    Transform* root = renderer->GetGameObject().GetTransform();
+    root->SetLocalScale(Vector3f(2, 2, 2));
+    root->SetPosition(Vector3f(1, 0, 0));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Frames(1, 1.0 / 60.0);
+        const Matrix4x4f& world = renderer->GetWorldMatrix();
+        EXPECT_NEAR(1.0f, Magnitude(world.GetAxisX()), 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(1.0f, Magnitude(world.GetAxisY()), 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(1.0f, world.GetPosition().x, 1e-5f) << "frame " << frame;
+    }
+}
+
 // The walk from a scene the writer stored and the persistent manager loaded:
 // mesh, renderer and cloth (top row pinned by its stored coefficients) come
 // up through their transfers and the load-time wake-up, then hang.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,33 @@ TEST_F(MeshBindingsTest, IndexListsReadLikeTheArrayForms)
     }
 }
 
+// A script names its topology through the managed enumeration: a number
+// outside it is refused with one warning and the sub-mesh keeps its indices
+// and topology.
+TEST_F(MeshBindingsTest, SetIndicesTakesOnlyTheTopologiesOfTheEnumeration)
+{
+    using DazazEngine::MeshTopology;
+    ManagedMesh* mesh = NewMesh(6);
+    for (int32_t topology : {0, 2, 3, 4, 5})
+    {
+        LogCapture log;
+        mesh->MeshSetIndices(ArrayOf<int32_t>({0, 1, 2, 3, 4, 5}), MeshTopology(topology), 0, true);
+        EXPECT_EQ(topology, int32_t(mesh->GetTopology(0)));
+        EXPECT_EQ(6u, mesh->GetIndexCount(0)) << topology;
+        EXPECT_TRUE(log.messages.empty()) << topology;
+    }
+    mesh->MeshSetIndices(ArrayOf<int32_t>({0, 1, 2}), MeshTopology::Triangles, 0, true);
+    for (int32_t topology : {1, 6, -1, 99})
+    {
+        LogCapture log;
+        mesh->MeshSetIndices(ArrayOf<int32_t>({0, 1, 2, 3, 4, 5}), MeshTopology(topology), 0, true);
+        EXPECT_EQ(1, CountLogged(log, "Mesh.SetIndices(topology): " + std::to_string(topology) +
+                                          " is not a value of MeshTopology"));
+        EXPECT_EQ(0, int32_t(mesh->GetTopology(0))) << topology;
+        EXPECT_EQ(3u, mesh->GetIndexCount(0)) << topology;
+    }
+}
+
 TEST_F(MeshBindingsTest, SubMeshIndexErrorsLogForArraysAndRaiseForLists)
 {
     ManagedMesh* mesh = NewMesh(6);
@@ -421,6 +449,66 @@ TEST_F(MeshBindingsTest, CombineMeshesThroughTheManagedRecords)
     target->CombineMeshes(inputs, false);
     EXPECT_EQ(1, CountLogged(log, "Cannot combine into a mesh that is also in the CombineInstances input"));
     EXPECT_EQ(6, target->get_vertexCount());
+}
+// Placements and lightmap vectors come from scripts: one that is not finite
+// refuses the whole combination with one warning naming the record and the
+// field, and the destination keeps its vertices and indices. Lightmap
+// vectors are read only when the call says it carries them.
+TEST_F(MeshBindingsTest, CombineRecordsThatAreNotFiniteAreRefused)
+{
+    ManagedMesh* a = NewMesh(3);
+    a->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2}));
+    ManagedMesh* target = NewMesh(4);
+    target->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2}));
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        int field; // 0 transform, 1 lightmap, 2 realtime lightmap
+        float value;
+        bool hasLightmapData;
+        const char* warning; // null: combined
+    };
+    const Case kCases[] = {
+        {0, kNaN, false, "Mesh.CombineMeshes(combine[1].transform): "},
+        {0, kInf, true, "Mesh.CombineMeshes(combine[1].transform): "},
+        {1, kNaN, true, "Mesh.CombineMeshes(combine[1].lightmapScaleOffset): "},
+        {2, -kInf, true, "Mesh.CombineMeshes(combine[1].realtimeLightmapScaleOffset): "},
+        {1, kNaN, false, nullptr},
+    };
+    for (const Case& c : kCases)
+    {
+        Array<DazazEngine::CombineInstance>* inputs = Array<DazazEngine::CombineInstance>::New(2);
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            (*inputs)[i].CombineInstanceSetMesh(a);
+            (*inputs)[i].set_transform(DazazEngine::Matrix4x4::Matrix4x4Identity());
+            (*inputs)[i].set_lightmapScaleOffset(DazazEngine::Vector4{1, 1, 0, 0});
+            (*inputs)[i].set_realtimeLightmapScaleOffset(DazazEngine::Vector4{1, 1, 0, 0});
+        }
+        DazazEngine::CombineInstance& bad = (*inputs)[1];
+        if (c.field == 0)
+            bad.m_Transform.m[13] = c.value;
+        else if (c.field == 1)
+            bad.m_LightmapScaleOffset.x = c.value;
+        else
+            bad.m_RealtimeLightmapScaleOffset.w = c.value;
+        LogCapture log;
+        target->CombineMeshes(inputs, true, true, c.hasLightmapData);
+        if (c.warning != nullptr)
+        {
+            EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+            EXPECT_EQ(1, log.CountMessages("is not finite", kLogTypeWarning)) << c.warning;
+            EXPECT_EQ(4, target->get_vertexCount()) << c.warning;
+            EXPECT_EQ(3u, target->GetIndexCount(0)) << c.warning;
+        }
+        else
+        {
+            EXPECT_TRUE(log.messages.empty());
+            EXPECT_EQ(6, target->get_vertexCount());
+            EXPECT_EQ(6u, target->GetIndexCount(0));
+        }
+    }
 }
 // The static-batching utility's two halves: vertices into a new mesh, then
 // one sub-mesh per record at the record's own vertex offset.

@@ -500,6 +500,69 @@ TEST_F(RendererBindingsTest, SkinnedRendererChecksItsBakeTargetAndWeightIndices)
     EXPECT_EQ(0, skinned->get_bones()->get_Length());
 }
 
+// What scripts give the skinned renderer is checked where it enters: a
+// quality the skin has no form for, a box or a blend weight that is not
+// finite is refused with one warning and the renderer keeps what it had.
+TEST_F(RendererBindingsTest, SkinnedRendererRefusesQualitiesBoxesAndWeightsOutsideTheirContract)
+{
+    GameObject& go = Make("skinned")->GetGameObject();
+    ::SkinnedMeshRenderer* native = CreateObject<::SkinnedMeshRenderer>();
+    go.AddComponentInternal(native);
+    Mesh* mesh = MakeMesh();
+    MeshBlendShapeChannel channel;
+    channel.name = "smile";
+    mesh->m_Shapes.channels.push_back(channel);
+    native->SetMesh(mesh);
+    auto* skinned = Wrap<DazazEngine::SkinnedMeshRenderer>(native);
+    ASSERT_NE(nullptr, skinned);
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+
+    for (int quality : {0, 1, 2, 4})
+    {
+        LogCapture log;
+        skinned->set_quality(quality);
+        EXPECT_EQ(quality, skinned->get_quality());
+        EXPECT_TRUE(log.messages.empty()) << quality;
+    }
+    for (int quality : {3, 5, -1})
+    {
+        LogCapture log;
+        skinned->set_quality(quality);
+        EXPECT_EQ(4, skinned->get_quality()) << quality;
+        EXPECT_EQ(1, log.CountMessages("SkinnedMeshRenderer.quality: " + std::to_string(quality) +
+                                           " is not a value of SkinQuality",
+                                       kLogTypeWarning));
+    }
+
+    DazazEngine::Bounds box{};
+    box.m_Center = DazazEngine::Vector3{1, 2, 3};
+    box.m_Extents = DazazEngine::Vector3{4, 5, 6};
+    skinned->SkinnedMeshRendererSetLocalBounds(box);
+    for (float bad : {kNaN, kInf, -kInf})
+    {
+        DazazEngine::Bounds broken = box;
+        broken.m_Extents.y = bad;
+        LogCapture log;
+        skinned->SkinnedMeshRendererSetLocalBounds(broken);
+        EXPECT_EQ(1, log.CountMessages("SkinnedMeshRenderer.localBounds: ", kLogTypeWarning)) << bad;
+        EXPECT_EQ(1, log.CountMessages("is not finite", kLogTypeWarning)) << bad;
+        const AABB kept = native->GetStoredBounds();
+        EXPECT_EQ(Vector3f(1, 2, 3), kept.m_Center) << bad;
+        EXPECT_EQ(Vector3f(4, 5, 6), kept.m_Extent) << bad;
+    }
+
+    skinned->SetBlendShapeWeight(0, 150.0f);
+    EXPECT_EQ(150.0f, skinned->GetBlendShapeWeight(0)) << "weights beyond 100 are stored as given";
+    for (float bad : {kNaN, kInf, -kInf})
+    {
+        LogCapture log;
+        skinned->SetBlendShapeWeight(0, bad);
+        EXPECT_EQ(1, log.CountMessages("SkinnedMeshRenderer.SetBlendShapeWeight(value): ", kLogTypeWarning)) << bad;
+        EXPECT_EQ(150.0f, skinned->GetBlendShapeWeight(0)) << bad;
+    }
+}
+
 // --- LOD groups ------------------------------------------------------------------
 
 class LODGroupBindingsTest : public RendererBindingsTest

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -16,6 +17,7 @@
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace skinned_mesh_renderer_tests
@@ -253,6 +255,15 @@ TEST_F(SkinnedMeshRendererTest, GpuSkinningIsNeverChosenWhileABlendWeightIsActiv
         EXPECT_EQ(c.gpu, record->gpuSkinning) << "weight " << c.weight;
         ReleaseSkinningRecord(record);
     }
+    // A renderer with a cloth is skinned on the processor. The renderer only
+    // keeps the cloth's address: any non-null one stands for a cloth here.
+    renderer->SetBlendShapeWeight(0, 0.0f);
+    renderer->SetCloth(reinterpret_cast<Dazaz::Cloth*>(&gpuDevice));
+    SkinningRecord* withCloth = renderer->PrepareSkinning(kSkinAllowGpu | kSkinNoGpuBuffer);
+    ASSERT_NE(nullptr, withCloth);
+    EXPECT_FALSE(withCloth->gpuSkinning);
+    ReleaseSkinningRecord(withCloth);
+    renderer->SetCloth(nullptr);
 
     GetGraphicsCaps().supportsGPUSkinning = savedCaps;
     SetManagerPtrInContext(kPlayerSettings, nullptr);
@@ -568,6 +579,70 @@ TEST_F(SkinnedMeshRendererTest, TheFrameUpdateRecomputesStillRenderersThatNeedIt
                 1e-4f)
         << "the scene's bounds entry follows";
 }
+// Stored values are checked once the renderer is read: a bones-per-vertex
+// value the skin has no form for, a box or a weight that is not finite each
+// give one line and their default; good values stay.
+TEST_F(SkinnedMeshRendererTest, StoredQualityBoxAndWeightsAreCheckedWhenRead)
+{
+    Mesh* mesh = MakeStrip();
+    for (int i = 0; i < 3; ++i)
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = "c";
+        mesh->m_Shapes.channels.push_back(channel);
+    }
+    SkinnedMeshRenderer* source = MakeSkinned(mesh, 2);
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        int quality;
+        AABB box;
+        float weight;
+        const char* line; // null: everything kept
+    };
+    const Case kCases[] = {
+        {2, AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)), 50.0f, nullptr},
+        {3, AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)), 50.0f, "m_Quality 3 is not a value of SkinQuality; 0 is used"},
+        {-1, AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)), 50.0f,
+         "m_Quality -1 is not a value of SkinQuality; 0 is used"},
+        {4, AABB(Vector3f(1, kNaN, 3), Vector3f(4, 5, 6)), 50.0f, "m_AABB"},
+        {4, AABB(Vector3f(1, 2, 3), Vector3f(4, 5, kInf)), 50.0f, "m_AABB"},
+        {1, AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)), kInf, "m_BlendShapeWeights[1] inf is not finite; 0 is used"},
+        {1, AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)), kNaN, "m_BlendShapeWeights[1] nan is not finite; 0 is used"},
+    };
+    for (const Case& c : kCases)
+    {
+        source->SetQuality(c.quality);
+        source->SetLocalBounds(c.box);
+        source->SetBlendShapeWeight(1, c.weight);
+        const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+        SkinnedMeshRenderer* read = CreateObject<SkinnedMeshRenderer>();
+        ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*read, bytes));
+        LogCapture log;
+        read->CheckConsistency();
+        const std::string context = c.line != nullptr ? c.line : "kept";
+        // The read copy is not on the source's game object: the component
+        // check's own line about that is not counted.
+        EXPECT_EQ(c.line != nullptr ? 1 : 0, log.CountMessages(" is not ", kLogTypeError))
+            << context << log.ConsoleText();
+        if (c.line != nullptr)
+        {
+            EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError)) << log.ConsoleText();
+        }
+        const bool goodQuality = c.quality == 0 || c.quality == 1 || c.quality == 2 || c.quality == 4;
+        EXPECT_EQ(goodQuality ? c.quality : 0, read->GetQuality()) << context;
+        const bool goodBox = std::isfinite(c.box.m_Center.y) && std::isfinite(c.box.m_Extent.z);
+        const AABB stored = read->GetStoredBounds();
+        EXPECT_EQ(goodBox ? c.box.m_Center : Vector3f(0, 0, 0), stored.m_Center) << context;
+        EXPECT_EQ(goodBox ? c.box.m_Extent : Vector3f(0, 0, 0), stored.m_Extent) << context;
+        const std::vector<float> weights(read->GetBlendShapeWeights().begin(), read->GetBlendShapeWeights().end());
+        ASSERT_EQ(3u, weights.size()) << context;
+        EXPECT_EQ(std::isfinite(c.weight) ? c.weight : 0.0f, weights[1]) << context;
+        Object::Delete(read);
+    }
+}
+
 TEST_F(SkinnedMeshRendererTest, TheStoredFormFollowsTheRendererFieldsInItsOrder)
 {
     SkinnedMeshRenderer* renderer = MakeSkinned(MakeStrip(), 2);
