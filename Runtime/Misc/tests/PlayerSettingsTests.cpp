@@ -6,6 +6,7 @@
 
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 // Kept apart from the other test files of its executable (jumbo units).
 namespace player_settings_tests
@@ -460,6 +461,23 @@ TEST_F(PlayerSettingsTest, ConsistencyClampsColourSpaceAndSizesTheStackTraceTabl
         EXPECT_EQ(c.colorSpace, settings->GetPlayerSettingsColorSpace());
         EXPECT_EQ(c.types, std::vector<SInt32>(settings->m_StackTraceTypes.begin(), settings->m_StackTraceTypes.end()));
     }
+}
+
+// A stored stack-trace detail outside None..Full is replaced by ScriptOnly,
+// in one line per entry naming it.
+TEST_F(PlayerSettingsTest, ConsistencyReplacesStackTraceDetailsThatNameNoDetail)
+{
+    StoredSettings stored;
+    stored.stackTraceTypes = {2, 7, -1, 0, 2, 1};
+    Created<PlayerSettings> settings;
+    EXPECT_TRUE(ReadObject<BinaryReadTransfer>(*settings, Encode(stored)));
+    LogCapture log;
+    settings->CheckConsistency();
+    EXPECT_EQ((std::vector<SInt32>{2, 1, 1, 0, 2, 1}),
+              std::vector<SInt32>(settings->m_StackTraceTypes.begin(), settings->m_StackTraceTypes.end()));
+    EXPECT_EQ(2u, log.messages.size());
+    EXPECT_EQ(1, log.CountMessages("m_StackTraceTypes[1] 7 is not in [0, 2]; 1 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_StackTraceTypes[2] -1 is not in [0, 2]; 1 is used", kLogTypeError));
 }
 
 TEST_F(PlayerSettingsTest, TruncatedDataIsFlaggedWithoutSizingArraysFromIt)
