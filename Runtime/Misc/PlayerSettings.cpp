@@ -171,6 +171,7 @@ void PlayerSettings::CheckConsistency()
     // default, extra ones are dropped.
     if (m_StackTraceTypes.size() != static_cast<size_t>(kStackTraceTypeCount))
         m_StackTraceTypes.resize_initialized(kStackTraceTypeCount, kStackTraceLogScriptOnly);
+    m_SplashScreen.CheckStoredValues(*this);
     // An entry that names no detail would print every line of that log type
     // in the long form without a trace, and scripts would read it back.
     const StoredValueSite site(*this);
