@@ -10,6 +10,8 @@
 #include "Runtime/Input/PlatformInputSource.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/core/init/StaticObjectHolder.h"
+#include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/utilities/BitArray.h"
 
 IMPLEMENT_REGISTER_CLASS(InputManager, 13, 0);
@@ -136,6 +138,19 @@ void InputManager::Reset()
 void InputManager::CheckConsistency()
 {
     Super::CheckConsistency();
+    // A stored response that is not a number would make the axis report NaN
+    // (or an infinite value) every frame from then on.
+    const StoredValueSite site(*this);
+    const InputAxis defaults;
+    for (size_t i = 0; i < m_Axes.size(); ++i)
+    {
+        InputAxis& axis = m_Axes[i];
+        const core::string field = FormatString("m_Axes[%zu]", i);
+        axis.gravity = StoredValueCheck::Finite(site, (field + ".gravity").c_str(), axis.gravity, defaults.gravity);
+        axis.dead = StoredValueCheck::Finite(site, (field + ".dead").c_str(), axis.dead, defaults.dead);
+        axis.sensitivity =
+            StoredValueCheck::Finite(site, (field + ".sensitivity").c_str(), axis.sensitivity, defaults.sensitivity);
+    }
     ResetInputAxes();
 }
 

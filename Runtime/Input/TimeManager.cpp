@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/StartupClock.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 
 IMPLEMENT_REGISTER_CLASS(TimeManager, 5, 0);
 
@@ -64,16 +65,22 @@ void TimeManager::CheckConsistency()
 {
     Super::CheckConsistency();
     m_FixedClock.deltaTime = ClampFixedTimestep(m_FixedClock.deltaTime);
+    // A NaN maximum compares false against everything: frames would go
+    // uncapped and particles would step by NaN.
+    const StoredValueSite site(*this);
+    m_MaximumTimestep =
+        StoredValueCheck::Finite(site, "Maximum Allowed Timestep", m_MaximumTimestep, kDefaultMaximumTimestep);
+    m_MaximumParticleTimestep = StoredValueCheck::Finite(site, "Maximum Particle Timestep", m_MaximumParticleTimestep,
+                                                         kDefaultMaximumParticleTimestep);
     if (m_MaximumTimestep < m_FixedClock.deltaTime)
         m_MaximumTimestep = m_FixedClock.deltaTime;
     if (m_MaximumParticleTimestep < m_FixedClock.deltaTime)
         m_MaximumParticleTimestep = m_FixedClock.deltaTime;
-    // A stored scale the setter would refuse would run time backwards or
-    // poison every clock; large positive values are kept as stored.
-    if (std::isnan(m_TimeScale))
-        m_TimeScale = 1.0f;
-    else if (m_TimeScale < 0.0f)
-        m_TimeScale = 0.0f;
+    // A stored scale that is not a number, infinite or negative would poison
+    // every clock, never end the fixed steps or run time backwards; large
+    // finite values are kept as stored.
+    m_TimeScale = StoredValueCheck::Finite(site, "m_TimeScale", m_TimeScale, 1.0f);
+    m_TimeScale = StoredValueCheck::Check(site, "m_TimeScale", m_TimeScale, StoredValueContract::AtLeast(0.0), 0.0f);
 }
 
 void TimeManager::ResetTime(bool playing)

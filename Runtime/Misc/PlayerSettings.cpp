@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 
 IMPLEMENT_REGISTER_CLASS(PlayerSettings, 129, 0);
@@ -169,6 +171,14 @@ void PlayerSettings::CheckConsistency()
     // default, extra ones are dropped.
     if (m_StackTraceTypes.size() != static_cast<size_t>(kStackTraceTypeCount))
         m_StackTraceTypes.resize_initialized(kStackTraceTypeCount, kStackTraceLogScriptOnly);
+    m_SplashScreen.CheckStoredValues(*this);
+    // An entry that names no detail would print every line of that log type
+    // in the long form without a trace, and scripts would read it back.
+    const StoredValueSite site(*this);
+    for (size_t i = 0; i < m_StackTraceTypes.size(); ++i)
+        m_StackTraceTypes[i] = StoredValueCheck::Check(
+            site, FormatString("m_StackTraceTypes[%zu]", i).c_str(), int(m_StackTraceTypes[i]),
+            StoredValueContract::Between(kStackTraceLogNone, kStackTraceLogFull), int(kStackTraceLogScriptOnly));
 }
 
 void PlayerSettings::AwakeAfterLoad(AwakeFromLoadMode mode)

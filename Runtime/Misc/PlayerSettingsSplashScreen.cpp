@@ -1,5 +1,7 @@
 #include "Runtime/Misc/PlayerSettingsSplashScreen.h"
 
+#include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 namespace
@@ -43,6 +45,34 @@ void PlayerSettingsSplashScreen::Reset()
     m_SplashScreenBackgroundLandscape = Texture2DReference();
     m_SplashScreenBackgroundPortrait = Texture2DReference();
     m_VirtualRealitySplashScreen = Texture2DReference();
+}
+
+void PlayerSettingsSplashScreen::CheckStoredValues(const Object& owner)
+{
+    using StoredValueCheck::CheckComponents;
+    using StoredValueCheck::Finite;
+    const StoredValueSite site(owner);
+    const StoredValueContract finite = StoredValueContract::Finite();
+    CheckComponents(site, "m_SplashScreenBackgroundColor", &m_SplashScreenBackgroundColor.r, 4, finite,
+                    &kDefaultBackgroundColor.r);
+    m_SplashScreenOverlayOpacity = Finite(site, "m_SplashScreenOverlayOpacity", m_SplashScreenOverlayOpacity, 1.0f);
+    m_SplashScreenBackgroundAnimationZoom =
+        Finite(site, "m_SplashScreenBackgroundAnimationZoom", m_SplashScreenBackgroundAnimationZoom, 1.0f);
+    m_SplashScreenLogoAnimationZoom =
+        Finite(site, "m_SplashScreenLogoAnimationZoom", m_SplashScreenLogoAnimationZoom, 1.0f);
+    m_SplashScreenBackgroundLandscapeAspect =
+        Finite(site, "m_SplashScreenBackgroundLandscapeAspect", m_SplashScreenBackgroundLandscapeAspect, 1.0f);
+    m_SplashScreenBackgroundPortraitAspect =
+        Finite(site, "m_SplashScreenBackgroundPortraitAspect", m_SplashScreenBackgroundPortraitAspect, 1.0f);
+    const SplashScreenRect fullRect;
+    CheckComponents(site, "m_SplashScreenBackgroundLandscapeUvs", &m_SplashScreenBackgroundLandscapeUvs.x, 4, finite,
+                    &fullRect.x);
+    CheckComponents(site, "m_SplashScreenBackgroundPortraitUvs", &m_SplashScreenBackgroundPortraitUvs.x, 4, finite,
+                    &fullRect.x);
+    // An infinite duration would hold the player on its splash screen.
+    for (size_t i = 0; i < m_SplashScreenLogos.size(); ++i)
+        m_SplashScreenLogos[i].duration = Finite(site, FormatString("m_SplashScreenLogos[%zu].duration", i).c_str(),
+                                                 m_SplashScreenLogos[i].duration, 0.0f);
 }
 
 float PlayerSettingsSplashScreen::GetBackgroundAnimationZoom() const

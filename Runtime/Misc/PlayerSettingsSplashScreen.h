@@ -9,6 +9,7 @@
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/SerializeTraits.h"
 
+class Object;
 class PlayerSettings;
 
 // A rectangle of texture coordinates, serialized as "Rectf" (version 2).
@@ -118,6 +119,9 @@ public:
 
     // The initial values; the logo array is emptied and its storage freed.
     void Reset();
+    // The stored numbers the splash drawing takes as they are: one that is
+    // not finite is replaced by its reset value, in one line naming it.
+    void CheckStoredValues(const Object& owner);
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 

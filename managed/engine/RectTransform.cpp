@@ -19,9 +19,12 @@ namespace RectTransformCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 #define RECT_TRANSFORM_CALL(name) "DazazEngine.RectTransform::" name
+// A layout value that is not finite would reach the local position and the
+// rectangle of the element and of every child laid out against it.
 #define RECT_TRANSFORM_PROPERTY(var, name)                                                                             \
     Call<void(RectTransform*, Vector2*)> get##var(RECT_TRANSFORM_CALL("INTERNAL_get_" name "(DazazEngine.Vector2&)")); \
-    Call<void(RectTransform*, Vector2*)> set##var(RECT_TRANSFORM_CALL("INTERNAL_set_" name "(DazazEngine.Vector2&)"));
+    ro2ded::CheckedInternalCall<void(RectTransform*, Vector2*)> set##var(                                              \
+        RECT_TRANSFORM_CALL("INTERNAL_set_" name "(DazazEngine.Vector2&)"), "[finite]");
 RECT_TRANSFORM_PROPERTY(AnchorMin, "anchorMin")
 RECT_TRANSFORM_PROPERTY(AnchorMax, "anchorMax")
 RECT_TRANSFORM_PROPERTY(AnchoredPosition, "anchoredPosition")

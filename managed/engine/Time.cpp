@@ -23,11 +23,13 @@ ro2ded::InternalCall<float()> get_fixedUnscaledDeltaTime(TIME_CALL("get_fixedUns
 ro2ded::InternalCall<float()> get_fixedDeltaTime(TIME_CALL("get_fixedDeltaTime()"));
 ro2ded::InternalCall<void(float)> set_fixedDeltaTime(TIME_CALL("set_fixedDeltaTime(System.Single)"));
 ro2ded::InternalCall<float()> get_maximumDeltaTime(TIME_CALL("get_maximumDeltaTime()"));
-ro2ded::InternalCall<void(float)> set_maximumDeltaTime(TIME_CALL("set_maximumDeltaTime(System.Single)"));
+// A NaN maximum would leave frames uncapped and particles stepping by NaN.
+ro2ded::CheckedInternalCall<void(float)> set_maximumDeltaTime(TIME_CALL("set_maximumDeltaTime(System.Single)"),
+                                                              "[finite]");
 ro2ded::InternalCall<float()> get_smoothDeltaTime(TIME_CALL("get_smoothDeltaTime()"));
 ro2ded::InternalCall<float()> get_maximumParticleDeltaTime(TIME_CALL("get_maximumParticleDeltaTime()"));
-ro2ded::InternalCall<void(float)>
-    set_maximumParticleDeltaTime(TIME_CALL("set_maximumParticleDeltaTime(System.Single)"));
+ro2ded::CheckedInternalCall<void(float)>
+    set_maximumParticleDeltaTime(TIME_CALL("set_maximumParticleDeltaTime(System.Single)"), "[finite]");
 ro2ded::InternalCall<float()> get_timeScale(TIME_CALL("get_timeScale()"));
 ro2ded::InternalCall<void(float)> set_timeScale(TIME_CALL("set_timeScale(System.Single)"));
 ro2ded::InternalCall<int32_t()> get_frameCount(TIME_CALL("get_frameCount()"));

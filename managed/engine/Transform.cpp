@@ -36,10 +36,14 @@ Call<void(Transform*, Matrix4x4*)>
     getLocalToWorld(TRANSFORM_CALL("INTERNAL_get_localToWorldMatrix(DazazEngine.Matrix4x4&)"));
 Call<void(Transform*, Vector3*, Quaternion*)> setPositionAndRotation(TRANSFORM_CALL(
     "INTERNAL_CALL_SetPositionAndRotation(DazazEngine.Transform,DazazEngine.Vector3&,DazazEngine.Quaternion&)"));
-Call<void(Transform*, Vector3*, float)> rotateAround(
-    TRANSFORM_CALL("INTERNAL_CALL_RotateAroundInternal(DazazEngine.Transform,DazazEngine.Vector3&,System.Single)"));
-Call<void(Transform*, Vector3*, Vector3*)>
-    lookAt(TRANSFORM_CALL("INTERNAL_CALL_LookAt(DazazEngine.Transform,DazazEngine.Vector3&,DazazEngine.Vector3&)"));
+// These reach the node without the setters' finite check: a NaN angle, axis
+// or up vector would reset the rotation to identity.
+ro2ded::CheckedInternalCall<void(Transform*, Vector3*, float)> rotateAround(
+    TRANSFORM_CALL("INTERNAL_CALL_RotateAroundInternal(DazazEngine.Transform,DazazEngine.Vector3&,System.Single)"),
+    "RotateAround(axis)[finite] RotateAround(angle)[finite]");
+ro2ded::CheckedInternalCall<void(Transform*, Vector3*, Vector3*)>
+    lookAt(TRANSFORM_CALL("INTERNAL_CALL_LookAt(DazazEngine.Transform,DazazEngine.Vector3&,DazazEngine.Vector3&)"),
+           "LookAt(worldPosition)[finite] LookAt(worldUp)[finite]");
 #define TRANSFORM_CONVERSION(var, name)                                                                                \
     Call<void(Transform*, Vector3*, Vector3*)> var(                                                                    \
         TRANSFORM_CALL("INTERNAL_CALL_" name "(DazazEngine.Transform,DazazEngine.Vector3&,DazazEngine.Vector3&)"));

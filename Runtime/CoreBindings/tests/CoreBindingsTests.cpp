@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -41,6 +42,7 @@
 #include "managed/engine/Gyroscope.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/PlayerPrefs.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ios/AVCaptureDevice.h"
@@ -1079,6 +1081,47 @@ TEST_F(CoreBindingsTest, TimeSettersClampAndRefuse)
 
     s_SetCapture(-5);
     EXPECT_EQ(-5, s_GetCapture());
+}
+
+// The maxima compare against every frame's real time and feed the particle
+// steps: a value that is not a number is refused, the old value kept.
+TEST_F(CoreBindingsTest, TimeMaximaFromScriptsMustBeFinite)
+{
+    using DazazEngine::Time;
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        void (*set)(float);
+        float (*get)();
+        float value;
+        float stored;
+        const char* warning; // null: taken
+    };
+    const Case kCases[] = {
+        {&Time::set_maximumDeltaTime, &Time::get_maximumDeltaTime, kNaN, 0.5f,
+         "Time.maximumDeltaTime: nan is not finite"},
+        {&Time::set_maximumDeltaTime, &Time::get_maximumDeltaTime, kInf, 0.5f,
+         "Time.maximumDeltaTime: inf is not finite"},
+        {&Time::set_maximumDeltaTime, &Time::get_maximumDeltaTime, 0.001f, 0.02f, nullptr},
+        {&Time::set_maximumParticleDeltaTime, &Time::get_maximumParticleDeltaTime, kNaN, 0.5f,
+         "Time.maximumParticleDeltaTime: nan is not finite"},
+        {&Time::set_maximumParticleDeltaTime, &Time::get_maximumParticleDeltaTime, -kInf, 0.5f,
+         "Time.maximumParticleDeltaTime: -inf is not finite"},
+        {&Time::set_maximumParticleDeltaTime, &Time::get_maximumParticleDeltaTime, 0.25f, 0.25f, nullptr},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.value);
+        c.set(0.5f);
+        LogCapture log;
+        c.set(c.value);
+        EXPECT_EQ(c.stored, c.get());
+        if (c.warning == nullptr)
+            EXPECT_TRUE(log.messages.empty());
+        else
+            EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning));
+    }
 }
 
 TEST_F(CoreBindingsTest, TimeCallsWithoutATimeManagerReadZero)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/UI/Canvas.h"
 #include "managed/engine/Canvas.h"
@@ -71,6 +73,63 @@ TEST_F(RectTransformBindingsTest, InsetFromAnEdgeSetsAnchorsSizeAndPosition)
         EXPECT_FLOAT_EQ(c.position, rect->get_anchoredPosition().Vector2GetComponent(c.axis)) << c.edge;
         EXPECT_EQ(other == 0 ? 7.0f : 9.0f, native->GetAnchoredPosition()[other]) << c.edge;
     }
+}
+
+// A layout value that is not finite is refused with one warning and the old
+// value kept: it would reach the local position of the element and its
+// children.
+TEST_F(RectTransformBindingsTest, LayoutValuesFromScriptsMustBeFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    UI::RectTransform* parent = MakeRect("parent");
+    UI::RectTransform* native = MakeRect("element", parent);
+    ManagedRect* rect = Wrap(native);
+    struct Case
+    {
+        void (ManagedRect::*set)(Vector2);
+        const Vector2f& (UI::RectTransform::*get)() const;
+        Vector2 value;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {&ManagedRect::set_anchorMin,
+         &UI::RectTransform::GetAnchorMin,
+         {nan, 0.0f},
+         "RectTransform.anchorMin: (nan, 0) is not finite"},
+        {&ManagedRect::set_anchorMax,
+         &UI::RectTransform::GetAnchorMax,
+         {1.0f, inf},
+         "RectTransform.anchorMax: (1, inf) is not finite"},
+        {&ManagedRect::set_anchoredPosition,
+         &UI::RectTransform::GetAnchoredPosition,
+         {nan, nan},
+         "RectTransform.anchoredPosition: (nan, nan) is not finite"},
+        {&ManagedRect::set_sizeDelta,
+         &UI::RectTransform::GetSizeDelta,
+         {-inf, 3.0f},
+         "RectTransform.sizeDelta: (-inf, 3) is not finite"},
+        {&ManagedRect::set_pivot,
+         &UI::RectTransform::GetPivot,
+         {0.5f, nan},
+         "RectTransform.pivot: (0.5, nan) is not finite"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.warning);
+        const Vector2f before = (native->*c.get)();
+        const Vector3f position = native->GetLocalPosition();
+        LogCapture log;
+        (rect->*c.set)(c.value);
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning));
+        EXPECT_EQ(before, (native->*c.get)());
+        EXPECT_EQ(position, native->GetLocalPosition());
+    }
+    // Finite values are taken as before.
+    LogCapture log;
+    rect->set_sizeDelta(Vector2{40.0f, 30.0f});
+    EXPECT_EQ(Vector2f(40.0f, 30.0f), native->GetSizeDelta());
+    EXPECT_TRUE(log.messages.empty());
 }
 
 TEST_F(RectTransformBindingsTest, SizeWithCurrentAnchorsTakesTheParentRectangleIntoAccount)

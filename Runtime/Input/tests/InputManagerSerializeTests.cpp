@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/tests/InputTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -164,6 +166,39 @@ TEST_F(InputManagerSerializeTest, DamagedCountLeavesTheAxes)
     data[3] = 0x7F;
     ReadObject<BinaryReadTransfer>(*input, data);
     EXPECT_EQ(18u, input->GetAxes().size());
+}
+
+// A stored response that is not finite is replaced by the axis default, in
+// one line naming the axis field; the joystick axis then answers numbers.
+TEST_F(InputManagerSerializeTest, ConsistencyReplacesResponsesThatAreNotFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<AxisFields> damaged = kTwoAxes;
+    damaged[0].gravity = inf;
+    damaged[1].dead = nan;
+    damaged[1].sensitivity = -inf;
+    ReadObject<BinaryReadTransfer>(*input, EncodeManager(damaged));
+    LogCapture log;
+    input->CheckConsistency();
+    EXPECT_EQ(3u, log.messages.size());
+    EXPECT_EQ(1, log.CountMessages("m_Axes[0].gravity inf is not finite; 0 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_Axes[1].dead nan is not finite; 0.001 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_Axes[1].sensitivity -inf is not finite; 0.1 is used", kLogTypeError));
+    const InputAxis& steer = input->GetAxes()[0];
+    EXPECT_EQ(0.0f, steer.gravity);
+    EXPECT_EQ(0.05f, steer.dead);
+    EXPECT_EQ(4.0f, steer.sensitivity);
+    const InputAxis& look = input->GetAxes()[1];
+    EXPECT_EQ(0.001f, look.dead);
+    EXPECT_EQ(0.1f, look.sensitivity);
+
+    // Stored values that hold are kept without a word.
+    ReadObject<BinaryReadTransfer>(*input, EncodeManager(kTwoAxes));
+    LogCapture quiet;
+    input->CheckConsistency();
+    EXPECT_TRUE(quiet.messages.empty());
+    ExpectTwoAxes();
 }
 
 TEST_F(InputManagerSerializeTest, TypeTreeDescribesTheAxisFields)

@@ -393,6 +393,7 @@ TEST_F(TimeManagerTest, ConsistencyClampsStoredValues)
         float fixed, maximum, scale, particle;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {0.0f, 0.0f, 1.0f, 0.0f, 0.0001f, 0.0001f, 1.0f, 0.0001f},
         {20.0f, 0.5f, 1.0f, 0.03f, 10.0f, 10.0f, 1.0f, 10.0f},
@@ -400,6 +401,9 @@ TEST_F(TimeManagerTest, ConsistencyClampsStoredValues)
         {0.02f, 0.33f, nan, 0.03f, 0.02f, 0.33f, 1.0f, 0.03f},
         {0.02f, 0.33f, 500.0f, 0.03f, 0.02f, 0.33f, 500.0f, 0.03f},
         {nan, 0.33f, 1.0f, 0.03f, 0.0001f, 0.33f, 1.0f, 0.03f},
+        {0.02f, 0.33f, inf, 0.03f, 0.02f, 0.33f, 1.0f, 0.03f},
+        {0.02f, nan, 1.0f, nan, 0.02f, 0.33333334f, 1.0f, 0.03f},
+        {0.5f, -inf, 1.0f, inf, 0.5f, 0.5f, 1.0f, 0.5f},
     };
     for (const Case& c : cases)
     {
@@ -414,6 +418,22 @@ TEST_F(TimeManagerTest, ConsistencyClampsStoredValues)
         EXPECT_EQ(c.scale, time->GetTimeScale());
         EXPECT_EQ(c.particle, time->GetMaximumParticleDeltaTime());
     }
+}
+
+// A refused stored value is named in one line with what is used instead.
+TEST_F(TimeManagerTest, ConsistencyNamesTheRefusedStoredValues)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ByteWriter stored;
+    for (float value : {0.02f, nan, -3.0f, 0.03f})
+        stored.Float(value);
+    ReadObject<BinaryReadTransfer>(*time, stored.out);
+    LogCapture log;
+    time->CheckConsistency();
+    ASSERT_EQ(2u, log.messages.size());
+    EXPECT_NE(std::string::npos, log.messages[0].text.find("Maximum Allowed Timestep nan is not finite; 0.333333"));
+    EXPECT_NE(std::string::npos, log.messages[1].text.find("m_TimeScale -3 is not at least 0; 0 is used"));
+    EXPECT_EQ(0.0f, time->GetTimeScale());
 }
 
 TEST_F(TimeManagerTest, ReachedThroughItsManagerSlot)

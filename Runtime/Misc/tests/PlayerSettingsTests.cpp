@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 // Kept apart from the other test files of its executable (jumbo units).
 namespace player_settings_tests
@@ -26,6 +28,10 @@ struct StoredSettings
     std::vector<SInt32> stackTraceTypes = std::vector<SInt32>(6, 1);
     SInt32 macFullscreenMode = 2;
     std::string bundleVersion = "1.0";
+    float backgroundRed = 34.0f / 255.0f;
+    float overlayOpacity = 1.0f;
+    float logoZoom = 1.0f;
+    float landscapeUvWidth = 1.0f;
     std::vector<std::pair<SInt32, float>> logos;
     std::vector<SInt32> preloaded;
     bool aspect4by3 = true, aspect5by4 = true, aspect16by10 = true, aspect16by9 = true, aspectOthers = true;
@@ -52,24 +58,24 @@ std::vector<UInt8> Encode(const StoredSettings& s, bool bigEndian = false)
     w.Float(s.hotspotX);
     w.Float(0.0f);
     // Splash-screen block.
-    w.Float(34.0f / 255.0f);
+    w.Float(s.backgroundRed);
     w.Float(44.0f / 255.0f);
     w.Float(54.0f / 255.0f);
     w.Float(1.0f);
     w.Bool(true);
     w.Bool(true);
     w.Pad();
-    w.Float(1.0f);
+    w.Float(s.overlayOpacity);
     w.Int(1);
     w.Int(1);
     w.Int(0);
     for (int i = 0; i < 4; ++i)
-        w.Float(1.0f);
+        w.Float(i == 1 ? s.logoZoom : 1.0f);
     for (int r = 0; r < 2; ++r)
     {
         w.Float(0.0f);
         w.Float(0.0f);
-        w.Float(1.0f);
+        w.Float(r == 0 ? s.landscapeUvWidth : 1.0f);
         w.Float(1.0f);
     }
     w.Int(static_cast<UInt32>(s.logos.size()));
@@ -460,6 +466,59 @@ TEST_F(PlayerSettingsTest, ConsistencyClampsColourSpaceAndSizesTheStackTraceTabl
         EXPECT_EQ(c.colorSpace, settings->GetPlayerSettingsColorSpace());
         EXPECT_EQ(c.types, std::vector<SInt32>(settings->m_StackTraceTypes.begin(), settings->m_StackTraceTypes.end()));
     }
+}
+
+// A stored stack-trace detail outside None..Full is replaced by ScriptOnly,
+// in one line per entry naming it.
+TEST_F(PlayerSettingsTest, ConsistencyReplacesStackTraceDetailsThatNameNoDetail)
+{
+    StoredSettings stored;
+    stored.stackTraceTypes = {2, 7, -1, 0, 2, 1};
+    Created<PlayerSettings> settings;
+    EXPECT_TRUE(ReadObject<BinaryReadTransfer>(*settings, Encode(stored)));
+    LogCapture log;
+    settings->CheckConsistency();
+    EXPECT_EQ((std::vector<SInt32>{2, 1, 1, 0, 2, 1}),
+              std::vector<SInt32>(settings->m_StackTraceTypes.begin(), settings->m_StackTraceTypes.end()));
+    EXPECT_EQ(2u, log.messages.size());
+    EXPECT_EQ(1, log.CountMessages("m_StackTraceTypes[1] 7 is not in [0, 2]; 1 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_StackTraceTypes[2] -1 is not in [0, 2]; 1 is used", kLogTypeError));
+}
+
+// Stored splash numbers that are not finite get their reset values, each in
+// one line; a logo whose duration is infinite would never end the splash.
+TEST_F(PlayerSettingsTest, ConsistencyReplacesSplashNumbersThatAreNotFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    StoredSettings stored;
+    stored.backgroundRed = nan;
+    stored.overlayOpacity = inf;
+    stored.logoZoom = nan;
+    stored.landscapeUvWidth = -inf;
+    stored.logos = {{-12, 3.5f}, {-14, inf}};
+    Created<PlayerSettings> settings;
+    EXPECT_TRUE(ReadObject<BinaryReadTransfer>(*settings, Encode(stored)));
+    LogCapture log;
+    settings->CheckConsistency();
+    const PlayerSettingsSplashScreen& splash = settings->GetSplashScreen();
+    EXPECT_EQ(34.0f / 255.0f, splash.m_SplashScreenBackgroundColor.r);
+    EXPECT_EQ(1.0f, splash.m_SplashScreenOverlayOpacity);
+    EXPECT_EQ(1.0f, splash.m_SplashScreenLogoAnimationZoom);
+    EXPECT_EQ(1.0f, splash.m_SplashScreenBackgroundLandscapeUvs.width);
+    ASSERT_EQ(2u, splash.m_SplashScreenLogos.size());
+    EXPECT_EQ(3.5f, splash.m_SplashScreenLogos[0].duration);
+    EXPECT_EQ(0.0f, splash.m_SplashScreenLogos[1].duration);
+    EXPECT_EQ(5u, log.messages.size());
+    EXPECT_EQ(1, log.CountMessages("m_SplashScreenOverlayOpacity inf is not finite; 1 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_SplashScreenLogos[1].duration inf is not finite; 0 is used", kLogTypeError));
+
+    // The reset values pass without a word.
+    Created<PlayerSettings> plain;
+    EXPECT_TRUE(ReadObject<BinaryReadTransfer>(*plain, Encode(StoredSettings())));
+    LogCapture quiet;
+    plain->CheckConsistency();
+    EXPECT_TRUE(quiet.messages.empty());
 }
 
 TEST_F(PlayerSettingsTest, TruncatedDataIsFlaggedWithoutSizingArraysFromIt)

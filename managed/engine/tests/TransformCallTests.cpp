@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
+#include "Runtime/math/Quaternionf.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -82,6 +84,53 @@ TEST_F(TransformCallTest, NonFiniteValuesAreRefusedWithAWarning)
                                    kLogTypeWarning));
     managed->TransformSetPosition(Vector3{4.0f, 0.0f, 0.0f});
     ExpectNear(Vector3f(4, 0, 0), b->GetPosition());
+}
+
+// Turning calls that reach the node directly refuse values that are not
+// finite, which would otherwise reset the rotation to identity.
+TEST_F(TransformCallTest, TurnsByValuesThatAreNotFiniteAreRefused)
+{
+    MakeFamily();
+    const float nan = std::nanf("");
+    const Quaternionf turned = EulerToQuaternion(Vector3f(0.3f, 0.2f, 0.1f));
+    b->SetLocalRotation(turned);
+    DazazEngine::Transform* managed = Managed(b);
+    struct Case
+    {
+        std::function<void()> call;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {[&] {
+             managed->TransformRotateAroundInternal(Vector3{0.0f, 1.0f, 0.0f}, nan);
+         },
+         "Transform.RotateAround(angle): nan is not finite"},
+        {[&] {
+             managed->TransformRotateAroundInternal(Vector3{nan, 1.0f, 0.0f}, 0.5f);
+         },
+         "Transform.RotateAround(axis): (nan, 1, 0) is not finite"},
+        {[&] {
+             managed->TransformLookAtWithUp(Vector3{0.0f, 0.0f, 5.0f}, Vector3{0.0f, nan, 0.0f});
+         },
+         "Transform.LookAt(worldUp): (0, nan, 0) is not finite"},
+        {[&] {
+             managed->TransformLookAtWithUp(Vector3{INFINITY, 0.0f, 5.0f}, Vector3{0.0f, 1.0f, 0.0f});
+         },
+         "Transform.LookAt(worldPosition): (inf, 0, 5) is not finite"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.warning);
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning));
+        const Quaternionf now = b->GetLocalRotation();
+        EXPECT_EQ(turned.x, now.x);
+        EXPECT_EQ(turned.w, now.w);
+    }
+    // A finite turn still turns.
+    managed->TransformRotateAroundInternal(Vector3{0.0f, 1.0f, 0.0f}, 0.5f);
+    EXPECT_NE(turned.w, b->GetLocalRotation().w);
 }
 
 TEST_F(TransformCallTest, SiblingIndexOutOfRangeGoesLast)
