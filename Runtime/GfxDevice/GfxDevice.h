@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/ComputeResourceLists.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -332,8 +333,9 @@ public:
     virtual bool HasRandomWriteTargets() const { return false; }                                               // 190
     virtual ComputeProgram* CreateComputeProgram(const UInt8* code, size_t size) { return nullptr; }           // 191
     virtual void DestroyComputeProgram(ComputeProgram*& program) {}                                            // 192
-    virtual void ResolveComputeProgramResources(ComputeProgram* program, void* kernel, void* constantBuffers,
-                                                void* uniforms, bool merge)
+    virtual void ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelResources* kernel,
+                                                ComputeConstantBufferLayouts* constantBuffers,
+                                                ComputeUniformList* uniforms, bool merge)
     {
     }                                                                                                          // 193
     virtual void CreateComputeConstantBuffers(unsigned count, const UInt32* sizes, ComputeBufferID* outIDs) {} // 194
@@ -347,8 +349,8 @@ public:
                                               const UInt32* offsets, const int* bindings)
     {
     } // 199
-    virtual void UpdateComputeResources(const void* textures, const void* samplers, const void* buffers,
-                                        const void* randomWriteTargets)
+    virtual void UpdateComputeResources(const ComputeTextureList* textures, const void* samplers,
+                                        const ComputeBufferList* buffers, const ComputeBufferList* randomWriteTargets)
     {
     }                                                                                                            // 200
     virtual void SetComputeProgram(ComputeProgram* program) {}                                                   // 201

@@ -208,7 +208,7 @@ void ComputeShader::ResolveKernel(ComputeShaderVariant& variant, ComputeShaderKe
     {
         // The device reads and rewrites its own form of the kernel and of the
         // variant's constant-buffer layouts.
-        ComputeKernelGLES resolved;
+        ComputeKernelResources resolved;
         for (UInt32& size : resolved.threadGroupSize)
             size = kUnresolved;
         for (const ComputeShaderResource& cb : kernel.cbs)
@@ -225,10 +225,10 @@ void ComputeShader::ResolveKernel(ComputeShaderVariant& variant, ComputeShaderKe
             resolved.randomWrites.push_back({o.name.index, o.bindPoint});
         for (const ComputeShaderResource& b : kernel.inBuffers)
             resolved.buffers.push_back({b.name.index, b.bindPoint, b.counter.bindpoint, b.counter.offset});
-        ComputeConstantBufferLayoutsGLES layouts;
+        ComputeConstantBufferLayouts layouts;
         for (const ComputeShaderCB& cb : variant.constantBuffers)
         {
-            ComputeConstantBufferLayoutGLES layout{cb.name.index, cb.byteSize, {}};
+            ComputeConstantBufferLayout layout{cb.name.index, cb.byteSize, {}};
             for (const ComputeShaderParam& p : cb.params)
                 layout.members.push_back(ToDeviceParam(p));
             layouts.push_back(std::move(layout));
@@ -241,17 +241,17 @@ void ComputeShader::ResolveKernel(ComputeShaderVariant& variant, ComputeShaderKe
                 kernel.threadGroupSize[size_t(i)] = resolved.threadGroupSize[i];
             std::vector<ComputeShaderResource> cbs, textures, outs, ins;
             std::vector<ComputeShaderBuiltinSampler> samplers;
-            for (const ComputeKernelGLES::ConstantBuffer& cb : resolved.constantBuffers)
+            for (const ComputeKernelResources::ConstantBuffer& cb : resolved.constantBuffers)
                 cbs.push_back(MakeResource(cb.name, cb.binding, kernel.cbs));
-            for (const ComputeKernelGLES::Texture& t : resolved.textures)
+            for (const ComputeKernelResources::Texture& t : resolved.textures)
             {
                 textures.push_back(MakeResource(t.name, t.unit, kernel.textures));
                 if (t.sampler >= 0)
                     samplers.push_back({t.sampler, t.unit});
             }
-            for (const ComputeKernelGLES::RandomWrite& w : resolved.randomWrites)
+            for (const ComputeKernelResources::RandomWrite& w : resolved.randomWrites)
                 outs.push_back(MakeResource(w.name, w.unit, kernel.outBuffers));
-            for (const ComputeKernelGLES::Buffer& b : resolved.buffers)
+            for (const ComputeKernelResources::Buffer& b : resolved.buffers)
             {
                 ins.push_back(MakeResource(b.name, b.binding, kernel.inBuffers));
                 ins.back().counter = {b.counterBinding, b.counterOffset};
@@ -264,7 +264,7 @@ void ComputeShader::ResolveKernel(ComputeShaderVariant& variant, ComputeShaderKe
             kernel.SettleAfterRead();
 
             variant.constantBuffers.clear();
-            for (const ComputeConstantBufferLayoutGLES& layout : layouts)
+            for (const ComputeConstantBufferLayout& layout : layouts)
             {
                 ComputeShaderCB cb;
                 cb.name.index = layout.name;
@@ -498,7 +498,7 @@ ComputeKernelBindings* ComputeShader::PrepareDispatch(int kernelIndex, ComputeSh
                                         m_CBSizes, m_CBOffsets, bindings.cbBindPoints);
 
     // The device's lists are made on the stack: a dispatch allocates nothing.
-    ComputeTextureBindingGLES textures[kComputeSlotCount];
+    ComputeTextureBinding textures[kComputeSlotCount];
     for (int j = 0; j < bindings.textureCount; ++j)
     {
         SInt32 samplerKind = 4;
@@ -508,11 +508,11 @@ ComputeKernelBindings* ComputeShader::PrepareDispatch(int kernelIndex, ComputeSh
         textures[j] = {bindings.textureIds[j], bindings.textureBindPoints[j], bindings.textureDimensions[j],
                        samplerKind};
     }
-    ComputeBufferBindingGLES ins[kComputeSlotCount];
+    ComputeBufferBinding ins[kComputeSlotCount];
     for (int j = 0; j < bindings.inBufferCount; ++j)
         ins[j] = {bindings.inBufferBindPoints[j], bindings.inBufferHandles[j], bindings.inBufferCounters[j].bindpoint,
                   bindings.inBufferCounters[j].offset};
-    ComputeBufferBindingGLES outs[kComputeSlotCount];
+    ComputeBufferBinding outs[kComputeSlotCount];
     for (int j = 0; j < bindings.outCount; ++j)
     {
         const bool texture = (bindings.outBindPoints[j] & kOutputIsTexture) != 0;
@@ -520,9 +520,9 @@ ComputeKernelBindings* ComputeShader::PrepareDispatch(int kernelIndex, ComputeSh
                    texture ? ComputeBufferID(bindings.outTextureIds[j].m_ID) : bindings.outBufferHandles[j],
                    bindings.outCounters[j].bindpoint, bindings.outCounters[j].offset};
     }
-    const ComputeTextureListGLES textureList{bindings.textureCount, textures};
-    const ComputeResourceListGLES inList{bindings.inBufferCount, ins};
-    const ComputeResourceListGLES outList{bindings.outCount, outs};
+    const ComputeTextureList textureList{bindings.textureCount, textures};
+    const ComputeBufferList inList{bindings.inBufferCount, ins};
+    const ComputeBufferList outList{bindings.outCount, outs};
     device.UpdateComputeResources(&textureList, nullptr, &inList, &outList);
     return &bindings;
 }

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/GfxDevice/ComputeResourceLists.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/ShaderForm/ComputeShaderRecords.h"
 
 // What one kernel binds on the device: its program and fixed tables of
@@ -31,7 +31,7 @@ struct ComputeKernelBindings
     TextureID outTextureIds[kComputeSlotCount];
     SInt32 outTextureDimensions[kComputeSlotCount];
     // The program's loose uniforms, filled by the device.
-    ComputeUniformListGLES uniforms;
+    ComputeUniformList uniforms;
     // How many slots of each table are in use (the kernel's list lengths at
     // load, at most kComputeSlotCount).
     int textureCount = 0;

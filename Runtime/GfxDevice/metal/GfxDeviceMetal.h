@@ -215,12 +215,12 @@ public:
     ComputeProgram* CreateComputeProgram(const UInt8* code, size_t size) override;
     void DestroyComputeProgram(ComputeProgram*& program) override;
     void SetComputeProgram(ComputeProgram* program) override;
-    // The lists are the engine's compute binding records (ComputeGLES.h).
+    // The lists are the device interface's compute records (ComputeResourceLists.h).
     void UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID* buffers, UInt32 dirtyMask, size_t dataSize,
                                       const UInt8* data, const UInt32* sizes, const UInt32* offsets,
                                       const int* bindings) override;
-    void UpdateComputeResources(const void* textures, const void* samplers, const void* buffers,
-                                const void* randomWriteTargets) override;
+    void UpdateComputeResources(const ComputeTextureList* textures, const void* samplers,
+                                const ComputeBufferList* buffers, const ComputeBufferList* randomWriteTargets) override;
     void DispatchComputeProgram(ComputeProgram* program, unsigned x, unsigned y, unsigned z) override;
     void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID args, UInt32 offset) override;
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;

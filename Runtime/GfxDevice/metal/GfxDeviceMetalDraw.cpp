@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "Runtime/GfxDevice/ComputeResourceLists.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
-#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -547,8 +547,9 @@ void GfxDeviceMetal::BindComputeStageBuffer(ComputeBufferID id, int binding, int
         m_Core.MarkWrittenByCurrentCommands(*buffer);
 }
 
-void GfxDeviceMetal::UpdateComputeResources(const void* textures, const void*, const void* buffers,
-                                            const void* randomWriteTargets)
+void GfxDeviceMetal::UpdateComputeResources(const ComputeTextureList* textures, const void*,
+                                            const ComputeBufferList* buffers,
+                                            const ComputeBufferList* randomWriteTargets)
 {
     mtl::ComputeCommandEncoder* encoder = GetContext().EnsureComputeEncoder();
     if (encoder == nullptr)
@@ -558,17 +559,17 @@ void GfxDeviceMetal::UpdateComputeResources(const void* textures, const void*, c
         encoder->setComputePipelineState(m_ComputeProgram->pipeline);
         m_LastComputePipeline = m_ComputeProgram->pipeline;
     }
-    if (const auto* list = static_cast<const ComputeTextureListGLES*>(textures))
+    if (const auto* list = textures)
         for (int i = 0; i < list->count; ++i)
             if (list->items[i].texture.m_ID != 0 && list->items[i].unit >= 0)
                 m_Textures.BindTexture(0, list->items[i].unit, list->items[i].unit, list->items[i].texture, nullptr);
-    if (const auto* list = static_cast<const ComputeResourceListGLES*>(buffers))
+    if (const auto* list = buffers)
         for (int i = 0; i < list->count; ++i)
             BindComputeStageBuffer(list->items[i].id, list->items[i].binding, list->items[i].counterBinding, false);
-    if (const auto* list = static_cast<const ComputeResourceListGLES*>(randomWriteTargets))
+    if (const auto* list = randomWriteTargets)
         for (int i = 0; i < list->count; ++i)
         {
-            const ComputeBufferBindingGLES& w = list->items[i];
+            const ComputeBufferBinding& w = list->items[i];
             if (w.binding != -1 && (UInt32(w.binding) & 0x80000000u))
                 m_Textures.BindTexture(0, int(UInt32(w.binding) & 0x7FFFFFFFu), -1, TextureID(UInt32(w.id)), nullptr);
             else

@@ -222,7 +222,8 @@ public:
     void GetComputeBufferData(ComputeBufferID id, void* destination, size_t size) override;
     void SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value) override;
     void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, UInt32 offset) override;
-    void ResolveComputeProgramResources(ComputeProgram* program, void* kernel, void* constantBuffers, void* uniforms,
+    void ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelResources* kernel,
+                                        ComputeConstantBufferLayouts* constantBuffers, ComputeUniformList* uniforms,
                                         bool merge) override;
     void CreateComputeConstantBuffers(unsigned count, const UInt32* sizes, ComputeBufferID* outIDs) override;
     void DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* ids) override;
@@ -239,8 +240,8 @@ public:
     void CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, UInt32 flags) override;
     void DestroyComputeBuffer(ComputeBufferID id) override;
     void SetComputeUniform(ComputeProgram* program, const void* parameter, size_t size, const void* data) override;
-    void UpdateComputeResources(const void* textures, const void* samplers, const void* buffers,
-                                const void* randomWriteTargets) override;
+    void UpdateComputeResources(const ComputeTextureList* textures, const void* samplers,
+                                const ComputeBufferList* buffers, const ComputeBufferList* randomWriteTargets) override;
     void DispatchComputeProgram(ComputeProgram* program, unsigned x, unsigned y, unsigned z) override;
     // Barrier bookkeeping: a use of a resource written at 'stamp'; an
     // immediate barrier before the CPU touches it; the barrier point of the

@@ -481,13 +481,14 @@ void GfxDeviceGLES::BindImageGLES(TextureID texture, int unit)
     record->writeStamp = UInt64(m_Compute->counter + 1);
 }
 
-void GfxDeviceGLES::UpdateComputeResources(const void* textures, const void*, const void* buffers,
-                                           const void* randomWriteTargets)
+void GfxDeviceGLES::UpdateComputeResources(const ComputeTextureList* textures, const void*,
+                                           const ComputeBufferList* buffers,
+                                           const ComputeBufferList* randomWriteTargets)
 {
-    if (const ComputeTextureListGLES* list = static_cast<const ComputeTextureListGLES*>(textures))
+    if (const ComputeTextureList* list = textures)
         for (int i = 0; i < list->count; ++i)
         {
-            const ComputeTextureBindingGLES& t = list->items[i];
+            const ComputeTextureBinding& t = list->items[i];
             TextureRecordGLES* record = FindTextureRecordGLES(t.texture);
             if (record == nullptr || t.unit < 0 || t.unit >= GLWrapperGLES::kMaxTextureUnits)
                 continue;
@@ -495,14 +496,14 @@ void GfxDeviceGLES::UpdateComputeResources(const void* textures, const void*, co
             BindTextureState(record->name, m_GL.GetEnumTables().GetTarget(TextureDimension(t.dimension)), t.unit,
                              t.samplerKind);
         }
-    if (const ComputeResourceListGLES* list = static_cast<const ComputeResourceListGLES*>(buffers))
+    if (const ComputeBufferList* list = buffers)
         for (int i = 0; i < list->count; ++i)
             BindComputeBuffer(list->items[i].id, list->items[i].binding, true, false, list->items[i].counterBinding,
                               list->items[i].counterOffset);
-    if (const ComputeResourceListGLES* list = static_cast<const ComputeResourceListGLES*>(randomWriteTargets))
+    if (const ComputeBufferList* list = randomWriteTargets)
         for (int i = 0; i < list->count; ++i)
         {
-            const ComputeBufferBindingGLES& w = list->items[i];
+            const ComputeBufferBinding& w = list->items[i];
             if (w.binding != -1 && (UInt32(w.binding) & 0x80000000u))
                 BindImageGLES(TextureID(UInt32(w.id)), int(UInt32(w.binding) & 0x7FFFFFFFu));
             else
@@ -616,12 +617,13 @@ void GfxDeviceGLES::UpdateComputeConstantBuffers(unsigned count, const ComputeBu
     }
 }
 
-void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgram* program, void* kernelRecord,
-                                                   void* constantBufferLayouts, void* uniformList, bool merge)
+void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelResources* kernelRecord,
+                                                   ComputeConstantBufferLayouts* constantBufferLayouts,
+                                                   ComputeUniformList* uniformList, bool merge)
 {
     if (program == nullptr || kernelRecord == nullptr)
         return;
-    ComputeKernelGLES& kernel = *static_cast<ComputeKernelGLES*>(kernelRecord);
+    ComputeKernelResources& kernel = *kernelRecord;
     if (!merge)
     {
         kernel.constantBuffers.clear();
@@ -647,23 +649,23 @@ void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgram* program, void
         return v.IsMatrix() ? ComputeUniformParam{v.name, v.location, v.ElementCount(), baseType, v.rows, v.columns}
                             : ComputeUniformParam{v.name, v.location, v.ElementCount(), baseType, v.columns, 1};
     };
-    if (ComputeUniformListGLES* uniforms = static_cast<ComputeUniformListGLES*>(uniformList))
+    if (ComputeUniformList* uniforms = uniformList)
         for (const GpuProgramParameters::ValueParameter& v : params.GetValueParams())
             uniforms->push_back(toUniform(v));
-    ComputeConstantBufferLayoutsGLES* layouts = static_cast<ComputeConstantBufferLayoutsGLES*>(constantBufferLayouts);
+    ComputeConstantBufferLayouts* layouts = constantBufferLayouts;
     for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
     {
         if (layouts != nullptr)
         {
             auto layout = std::find_if(layouts->begin(), layouts->end(),
-                                       [&](const ComputeConstantBufferLayoutGLES& l) { return l.name == cb.name; });
+                                       [&](const ComputeConstantBufferLayout& l) { return l.name == cb.name; });
             if (layout == layouts->end())
-                layout = layouts->insert(layouts->end(), ComputeConstantBufferLayoutGLES{cb.name, cb.size, {}});
+                layout = layouts->insert(layouts->end(), ComputeConstantBufferLayout{cb.name, cb.size, {}});
             if (layout->members.empty())
                 for (const GpuProgramParameters::ValueParameter& v : cb.values)
                     layout->members.push_back(toUniform(v));
         }
-        kernel.constantBuffers.push_back(ComputeKernelGLES::ConstantBuffer{cb.name, cb.size, cb.binding});
+        kernel.constantBuffers.push_back(ComputeKernelResources::ConstantBuffer{cb.name, cb.size, cb.binding});
     }
 
     for (const GpuProgramParameters::TextureParameter& t : params.GetTextureParams())
@@ -688,35 +690,36 @@ void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgram* program, void
             }
         }
         else
-            kernel.textures.push_back(ComputeKernelGLES::Texture{t.name, t.unit, dimension, sampler});
+            kernel.textures.push_back(ComputeKernelResources::Texture{t.name, t.unit, dimension, sampler});
     }
 
     const dynamic_array<GpuProgramParameters::RandomWriteParameter>& writes = params.GetRandomWriteParams();
     if (merge)
     {
-        std::vector<ComputeKernelGLES::RandomWrite> kept;
-        for (ComputeKernelGLES::RandomWrite& entry : kernel.randomWrites)
+        std::vector<ComputeKernelResources::RandomWrite> kept;
+        for (ComputeKernelResources::RandomWrite& entry : kernel.randomWrites)
             for (const GpuProgramParameters::RandomWriteParameter& w : writes)
                 if (w.name == entry.name)
                 {
-                    kept.push_back(ComputeKernelGLES::RandomWrite{entry.name, w.unit});
+                    kept.push_back(ComputeKernelResources::RandomWrite{entry.name, w.unit});
                     break;
                 }
         kernel.randomWrites.swap(kept);
     }
     else
         for (const GpuProgramParameters::RandomWriteParameter& w : writes)
-            kernel.randomWrites.push_back(ComputeKernelGLES::RandomWrite{w.name, w.unit});
+            kernel.randomWrites.push_back(ComputeKernelResources::RandomWrite{w.name, w.unit});
 
     for (const GpuProgramParameters::BufferParameter& b : params.GetBufferParams())
     {
         if (merge)
         {
-            for (ComputeKernelGLES::Buffer& entry : kernel.buffers)
+            for (ComputeKernelResources::Buffer& entry : kernel.buffers)
                 if (entry.name == b.name)
                     entry.binding = b.binding;
         }
         else
-            kernel.buffers.push_back(ComputeKernelGLES::Buffer{b.name, b.binding, b.counterBinding, b.counterOffset});
+            kernel.buffers.push_back(
+                ComputeKernelResources::Buffer{b.name, b.binding, b.counterBinding, b.counterOffset});
     }
 }

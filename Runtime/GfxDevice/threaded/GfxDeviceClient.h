@@ -267,10 +267,11 @@ public:
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
     void ClearRandomWriteTargets() override;
-    void ResolveComputeProgramResources(ComputeProgram* program, void* kernel, void* constantBuffers, void* uniforms,
+    void ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelResources* kernel,
+                                        ComputeConstantBufferLayouts* constantBuffers, ComputeUniformList* uniforms,
                                         bool merge) override;
-    void UpdateComputeResources(const void* textures, const void* samplers, const void* buffers,
-                                const void* randomWriteTargets) override;
+    void UpdateComputeResources(const ComputeTextureList* textures, const void* samplers,
+                                const ComputeBufferList* buffers, const ComputeBufferList* randomWriteTargets) override;
     void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID args, UInt32 offset) override;
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID args, UInt32 offset) override;
     void DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID args,

@@ -62,14 +62,17 @@ struct IndirectDraw
 struct ResolveResources
 {
     void* program;
-    void* kernel;
-    void* constantBuffers;
-    void* uniforms;
+    ComputeKernelResources* kernel;
+    ComputeConstantBufferLayouts* constantBuffers;
+    ComputeUniformList* uniforms;
     UInt8 merge, padding[7];
 };
 struct ComputeResources
 {
-    const void* lists[4];
+    const ComputeTextureList* textures;
+    const void* samplers;
+    const ComputeBufferList* buffers;
+    const ComputeBufferList* randomWriteTargets;
 };
 struct ResourceUploadSync
 {
@@ -417,8 +420,9 @@ void GfxDeviceClient::ClearRandomWriteTargets()
     WriteCommand(kGfxCmd_ClearRandomWriteTargets);
 }
 
-void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, void* kernel, void* constantBuffers,
-                                                     void* uniforms, bool merge)
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelResources* kernel,
+                                                     ComputeConstantBufferLayouts* constantBuffers,
+                                                     ComputeUniformList* uniforms, bool merge)
 {
     if (program == nullptr)
         return;
@@ -430,15 +434,16 @@ void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, vo
     SubmitAndWait();
 }
 
-void GfxDeviceClient::UpdateComputeResources(const void* textures, const void* samplers, const void* buffers,
-                                             const void* randomWriteTargets)
+void GfxDeviceClient::UpdateComputeResources(const ComputeTextureList* textures, const void* samplers,
+                                             const ComputeBufferList* buffers,
+                                             const ComputeBufferList* randomWriteTargets)
 {
     if (!m_Serializing)
         return Real().UpdateComputeResources(textures, samplers, buffers, randomWriteTargets);
-    // The lists are the back end's own records: they travel by address and
+    // The lists travel by address and
     // the client waits until the worker has used them.
     WriteCommand(kGfxCmd_UpdateComputeResources);
-    const ComputeResources record = {{textures, samplers, buffers, randomWriteTargets}};
+    const ComputeResources record = {textures, samplers, buffers, randomWriteTargets};
     WriteRecord8(S(), record);
     if (m_RecordingDepth > 0)
         MarkNotReusable();
@@ -711,7 +716,7 @@ bool GfxDeviceWorker::PerformMoreCommand(UInt32 id, ThreadedStreamBuffer& s)
     case kGfxCmd_UpdateComputeResources:
     {
         const ComputeResources r = ReadRecord8<ComputeResources>(s);
-        d.UpdateComputeResources(r.lists[0], r.lists[1], r.lists[2], r.lists[3]);
+        d.UpdateComputeResources(r.textures, r.samplers, r.buffers, r.randomWriteTargets);
         s.ReadReleaseData();
         if (m_ReplayDepth == 0)
             Acknowledge();

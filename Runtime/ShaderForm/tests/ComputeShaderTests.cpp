@@ -342,11 +342,11 @@ TEST_F(ComputeShaderTest, DispatchRefusals)
 TEST_F(ComputeShaderTest, DeviceResolutionRewritesKernelAndConstantBuffers)
 {
     ScopedComputeTestDevice scope(kGfxRendererOpenGLES3x, 3);
-    scope.device.resolveHook = [](ComputeKernelGLES& k, ComputeConstantBufferLayoutsGLES& layouts,
-                                  ComputeUniformListGLES& uniforms, bool merge)
+    scope.device.resolveHook = [](ComputeKernelResources& k, ComputeConstantBufferLayouts& layouts,
+                                  ComputeUniformList& uniforms, bool merge)
     {
         EXPECT_FALSE(merge);
-        k = ComputeKernelGLES();
+        k = ComputeKernelResources();
         k.threadGroupSize[0] = 8;
         k.threadGroupSize[1] = 4;
         k.threadGroupSize[2] = 1;

@@ -61,14 +61,13 @@ public:
         delete program;
         program = nullptr;
     }
-    void ResolveComputeProgramResources(ComputeProgram*, void* kernel, void* constantBuffers, void* uniforms,
+    void ResolveComputeProgramResources(ComputeProgram*, ComputeKernelResources* kernel,
+                                        ComputeConstantBufferLayouts* constantBuffers, ComputeUniformList* uniforms,
                                         bool merge) override
     {
         ++resolves;
         if (resolveHook)
-            resolveHook(*static_cast<ComputeKernelGLES*>(kernel),
-                        *static_cast<ComputeConstantBufferLayoutsGLES*>(constantBuffers),
-                        *static_cast<ComputeUniformListGLES*>(uniforms), merge);
+            resolveHook(*kernel, *constantBuffers, *uniforms, merge);
     }
     void CreateComputeConstantBuffers(unsigned count, const UInt32* sizes, ComputeBufferID* outIDs) override
     {
@@ -94,12 +93,12 @@ public:
     {
         constantUpdates.push_back({dirtyMask, std::vector<int>(bindings, bindings + count)});
     }
-    void UpdateComputeResources(const void* textures, const void*, const void* buffers,
-                                const void* randomWriteTargets) override
+    void UpdateComputeResources(const ComputeTextureList* textures, const void*, const ComputeBufferList* buffers,
+                                const ComputeBufferList* randomWriteTargets) override
     {
-        const ComputeTextureListGLES* t = static_cast<const ComputeTextureListGLES*>(textures);
-        const ComputeResourceListGLES* b = static_cast<const ComputeResourceListGLES*>(buffers);
-        const ComputeResourceListGLES* w = static_cast<const ComputeResourceListGLES*>(randomWriteTargets);
+        const ComputeTextureList* t = textures;
+        const ComputeBufferList* b = buffers;
+        const ComputeBufferList* w = randomWriteTargets;
         lastTextures.assign(t->items, t->items + t->count);
         lastBuffers.assign(b->items, b->items + b->count);
         lastWrites.assign(w->items, w->items + w->count);
@@ -155,8 +154,7 @@ public:
         int bytes;
     };
 
-    std::function<void(ComputeKernelGLES&, ComputeConstantBufferLayoutsGLES&, ComputeUniformListGLES&, bool)>
-        resolveHook;
+    std::function<void(ComputeKernelResources&, ComputeConstantBufferLayouts&, ComputeUniformList&, bool)> resolveHook;
     std::vector<ComputeProgram*> live;
     int programsCreated = 0;
     int programsDestroyed = 0;
@@ -165,9 +163,9 @@ public:
     std::vector<UInt32> constantBufferSizes;
     std::vector<UniformSet> uniformSets;
     std::vector<ConstantUpdate> constantUpdates;
-    std::vector<ComputeTextureBindingGLES> lastTextures;
-    std::vector<ComputeBufferBindingGLES> lastBuffers;
-    std::vector<ComputeBufferBindingGLES> lastWrites;
+    std::vector<ComputeTextureBinding> lastTextures;
+    std::vector<ComputeBufferBinding> lastBuffers;
+    std::vector<ComputeBufferBinding> lastWrites;
     ComputeProgram* boundProgram = nullptr;
     std::vector<Dispatch> dispatches;
     std::map<ComputeBufferID, Buffer> buffers;

@@ -8,7 +8,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
-#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
+#include "Runtime/GfxDevice/ComputeResourceLists.h"
 #include "platform/metal/MetalDevice.h"
 #include "tests/support/LogCapture.h"
 
@@ -514,10 +514,10 @@ TEST_F(Draws, AKernelGetsItsConstantsAndBuffersAndItsOutputIsWaitedForBeforeACpu
     const int badBindings[1] = {1};
     device->UpdateComputeConstantBuffers(1, nullptr, 1, sizeof(values), reinterpret_cast<const UInt8*>(values), sizes,
                                          badOffsets, badBindings);
-    ComputeBufferBindingGLES inBinding{2, in};
-    ComputeBufferBindingGLES outBinding{3, out};
-    const ComputeResourceListGLES ins{1, &inBinding};
-    const ComputeResourceListGLES outs{1, &outBinding};
+    ComputeBufferBinding inBinding{2, in};
+    ComputeBufferBinding outBinding{3, out};
+    const ComputeBufferList ins{1, &inBinding};
+    const ComputeBufferList outs{1, &outBinding};
     device->UpdateComputeResources(nullptr, nullptr, &ins, &outs);
     mtl::CommandBuffer* commands = device->CurrentCommandBuffer();
     ASSERT_NE(commands, nullptr);

@@ -256,8 +256,8 @@ TEST_F(GLESComputeDraw, DispatchThenDrawIssuesOneBarrier)
     ComputeProgram* fill =
         device->CreateComputeProgram(reinterpret_cast<const UInt8*>(kFillPositions), std::strlen(kFillPositions));
     ASSERT_NE(fill, nullptr);
-    const ComputeBufferBindingGLES target{0, id};
-    ComputeResourceListGLES writes;
+    const ComputeBufferBinding target{0, id};
+    ComputeBufferList writes;
     writes.count = 1;
     writes.items = &target;
     device->UpdateComputeResources(nullptr, nullptr, nullptr, &writes);
@@ -433,8 +433,8 @@ TEST_F(GLESComputeDraw, CounterBuffersShareSlotsAndKeepTheirCounts)
     auto bindCounter = [&](ComputeBufferID id)
     {
         // Binding -1: the program uses only the counter.
-        ComputeBufferBindingGLES binding{-1, id, 0, 0};
-        ComputeResourceListGLES list;
+        ComputeBufferBinding binding{-1, id, 0, 0};
+        ComputeBufferList list;
         list.count = 1;
         list.items = &binding;
         device->UpdateComputeResources(nullptr, nullptr, nullptr, &list);
@@ -505,9 +505,9 @@ TEST_F(GLESComputeDraw, ComputeProgramResourcesFillTheKernel)
                          "  imageStore(_Target, ivec2(0), vec4(1.0)); }\n";
     ComputeProgram* program = device->CreateComputeProgram(reinterpret_cast<const UInt8*>(source), std::strlen(source));
     ASSERT_NE(program, nullptr);
-    ComputeKernelGLES kernel;
-    ComputeConstantBufferLayoutsGLES layouts;
-    ComputeUniformListGLES uniforms;
+    ComputeKernelResources kernel;
+    ComputeConstantBufferLayouts layouts;
+    ComputeUniformList uniforms;
     device->ResolveComputeProgramResources(program, &kernel, &layouts, &uniforms, false);
     EXPECT_EQ(kernel.threadGroupSize[0], 4u);
     EXPECT_EQ(kernel.threadGroupSize[1], 2u);
@@ -530,7 +530,7 @@ TEST_F(GLESComputeDraw, ComputeProgramResourcesFillTheKernel)
     ASSERT_EQ(kernel.buffers.size(), 1u);
     EXPECT_EQ(kernel.buffers[0].binding, 3);
 
-    kernel.randomWrites.push_back(ComputeKernelGLES::RandomWrite{FastPropertyName("_Gone").index, 5});
+    kernel.randomWrites.push_back(ComputeKernelResources::RandomWrite{FastPropertyName("_Gone").index, 5});
     kernel.buffers[0].binding = 7;
     device->ResolveComputeProgramResources(program, &kernel, &layouts, &uniforms, true);
     EXPECT_EQ(kernel.randomWrites.size(), 1u);
@@ -580,8 +580,8 @@ TEST_F(GLESComputeDraw, ConstantBuffersAndIndirectDispatch)
     device->CreateComputeBuffer(args, 3, 4, 256);
     const UInt32 groups[3] = {2, 1, 1};
     device->SetComputeBufferData(args, groups, sizeof(groups));
-    const ComputeBufferBindingGLES target{0, out};
-    ComputeResourceListGLES writes;
+    const ComputeBufferBinding target{0, out};
+    ComputeBufferList writes;
     writes.count = 1;
     writes.items = &target;
     device->UpdateComputeResources(nullptr, nullptr, nullptr, &writes);
@@ -618,12 +618,12 @@ TEST_F(GLESComputeDraw, DispatchSamplesTexturesFromTheResourceList)
     device->UploadTexture2D(texture, kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
     const ComputeBufferID out = device->CreateComputeBufferID();
     device->CreateComputeBuffer(out, 1, 16, 0);
-    const ComputeTextureBindingGLES sampled{texture, 0, kTexDim2D, 0};
-    ComputeTextureListGLES textures;
+    const ComputeTextureBinding sampled{texture, 0, kTexDim2D, 0};
+    ComputeTextureList textures;
     textures.count = 1;
     textures.items = &sampled;
-    const ComputeBufferBindingGLES target{0, out};
-    ComputeResourceListGLES writes;
+    const ComputeBufferBinding target{0, out};
+    ComputeBufferList writes;
     writes.count = 1;
     writes.items = &target;
     device->UpdateComputeResources(&textures, nullptr, nullptr, &writes);
