@@ -86,10 +86,20 @@ bool TypeTreeReadTransfer::AcceptCount(SInt32 count, const TypeTreeIterator& ele
         m_Reader.ReportCorruptedData();
         return false;
     }
-    // At least a byte per element; fixed-size elements their full size.
+    // At least a byte per element; fixed-size elements their full size, and
+    // elements stored as no bytes at all a bounded count.
     UInt64 needed = static_cast<UInt64>(count);
-    if (!element.IsNull() && IsFixedBlock(element.Node()) && element.Node().m_ByteSize > 0)
+    if (!element.IsNull() && IsFixedBlock(element.Node()))
+    {
+        if (element.Node().m_ByteSize == 0)
+        {
+            if (needed <= kMaxStoredElementsWithoutData)
+                return true;
+            m_Reader.ReportCorruptedData();
+            return false;
+        }
         needed *= static_cast<UInt64>(element.Node().m_ByteSize);
+    }
     if (needed <= RemainingFrom(position))
         return true;
     m_Reader.ReportCorruptedData(position + needed);
