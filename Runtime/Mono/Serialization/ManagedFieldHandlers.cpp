@@ -90,9 +90,10 @@ template <class Transfer> SInt32 ReadBoundedCount(Transfer& transfer, UInt64 byt
 {
     SInt32 count = 0;
     transfer.TransferBasicData(count);
-    const bool fits = bytesPerElement == 0
-                          ? static_cast<UInt64>(count) <= kMaxStoredElementsWithoutData
-                          : transfer.GetReader().CheckRemaining(static_cast<UInt64>(count) * bytesPerElement);
+    const bool fits =
+        bytesPerElement == 0
+            ? static_cast<UInt64>(count) <= kMaxStoredElementsWithoutData && !transfer.GetReader().HasError()
+            : transfer.GetReader().CheckRemaining(static_cast<UInt64>(count) * bytesPerElement);
     if (count < 0 || !fits)
     {
         transfer.GetReader().ReportCorruptedData();
