@@ -279,7 +279,9 @@ struct NestedArrayElements
         ResizeSlot(*state->slot, state->data->elementClass, static_cast<SInt32>(count));
         elements.assign(count, Element{state});
         state->base = elements.data();
+        resized = true;
     }
+    bool resized = false;
     Element* data() { return elements.data(); }
     Element* begin() { return elements.data(); }
     Element* end() { return elements.data() + elements.size(); }
@@ -344,6 +346,12 @@ void NestedArrayElementsHandler(const SerializationCommandData& data, CommandExe
         NestedArrayReadState state{&data, children, &slot, &transfer, nullptr};
         NestedArrayElements elements{&state, {}};
         transfer.TransferSTLStyleArray(elements);
+        // Every element of a stored array has its target made, also one whose
+        // "data" node is not stored: a null reference element gets its new
+        // object all the same.
+        if (elements.resized && !data.elementClass->IsValueType())
+            for (SInt32 i = 0; i < slot.count; ++i)
+                MakeElementTarget(slot, data.elementClass, i);
         transfer.EndTransfer();
     }
 }

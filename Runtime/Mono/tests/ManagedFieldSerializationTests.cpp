@@ -1030,3 +1030,39 @@ TEST_F(ManagedFieldTest, ArraysOfElementsThatStoreNothingKeepTheirCount)
                                    "[Position out of bounds!]",
                                    kLogTypeError));
 }
+
+// A stored array of reference-type elements whose element node is not stored
+// still has a target made for every element: the elements are new objects,
+// not null.
+TEST_F(ManagedFieldTest, StoredArrayWithoutAnElementNodeStillCreatesItsElements)
+{
+    ro2ded::DefineClasses<Marker, MarkerScript>();
+    ScriptingClassPtr klass = ro2ded::ClassOf<MarkerScript>();
+    TypeTree tree;
+    const TypeTreeIterator root = tree.Root();
+    tree.SetTypeName(root, "MonoBehaviour");
+    tree.SetFieldName(root, "Base");
+    const TypeTreeIterator field = tree.AddChild(root);
+    tree.SetTypeName(field, "Marker");
+    tree.SetFieldName(field, "markers");
+    const TypeTreeIterator array = tree.AddChild(field);
+    tree.SetTypeName(array, "Array");
+    tree.SetFieldName(array, "Array");
+    tree.NodeAt(array).m_IsArray = 1;
+    const TypeTreeIterator size = tree.AddChild(array);
+    tree.SetTypeName(size, "int");
+    tree.SetFieldName(size, "size");
+    tree.NodeAt(size).m_ByteSize = 4;
+
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    bytes.resize_initialized(4, 0);
+    bytes[0] = 2;
+    LogCapture log;
+    MarkerScript* read = ro2ded::New<MarkerScript>();
+    ReadWithTree(ScriptRoot{read, klass}, tree, bytes);
+    ASSERT_NE(nullptr, read->markers);
+    ASSERT_EQ(2, read->markers->get_Length());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(nullptr, *static_cast<Marker**>(read->markers->GetElementAddress(i))) << i;
+    EXPECT_EQ("", log.ConsoleText());
+}
