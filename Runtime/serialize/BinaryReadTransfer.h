@@ -161,7 +161,10 @@ protected:
     // A stored count is used only when the bytes left can hold it.
     bool AcceptCount(SInt32 count, UInt64 elementBytes)
     {
-        if (count >= 0 && m_Reader.CheckRemaining(static_cast<UInt64>(count) * elementBytes))
+        if (count >= 0 && elementBytes == 0 && static_cast<UInt64>(count) <= kMaxStoredElementsWithoutData &&
+            !m_Reader.HasError())
+            return true;
+        if (count >= 0 && elementBytes != 0 && m_Reader.CheckRemaining(static_cast<UInt64>(count) * elementBytes))
             return true;
         m_Reader.ReportCorruptedData();
         return false;

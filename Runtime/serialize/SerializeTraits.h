@@ -178,6 +178,12 @@ template <class T> struct MinimumStoredSize
     }();
 };
 
+// Elements that store no bytes at all (a record without stored fields)
+// cannot be checked against the bytes left: a stored count of them is held to
+// this many instead, so that a damaged count cannot ask for an array the size
+// of memory.
+constexpr UInt64 kMaxStoredElementsWithoutData = UInt64(1) << 20;
+
 // An array of references read from a count: exactly count elements, new ones
 // null, capacity never shrunk; storage made now takes the transfer's label.
 template <class T> void ResizePPtrArray(dynamic_array<PPtr<T>>& data, SInt32 count, MemoryLabel label)

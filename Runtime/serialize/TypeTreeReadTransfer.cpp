@@ -79,15 +79,26 @@ UInt64 TypeTreeReadTransfer::RemainingFrom(UInt64 position) const
     return position < end ? end - position : 0;
 }
 
-bool TypeTreeReadTransfer::AcceptCount(SInt32 count, const TypeTreeIterator& element, UInt64 position)
+bool TypeTreeReadTransfer::AcceptCount(SInt32 count, const TypeTreeIterator& element, UInt64 position, bool countsBytes)
 {
     if (count < 0)
     {
         m_Reader.ReportCorruptedData();
         return false;
     }
-    // At least a byte per element; fixed-size elements their full size.
+    // At least a byte per element; fixed-size elements their full size, and
+    // elements stored as no bytes at all (of size 0, or without an element
+    // node) a bounded count. A byte count is a byte count whatever its node.
     UInt64 needed = static_cast<UInt64>(count);
+    const bool storesNothing =
+        !countsBytes && (element.IsNull() || (IsFixedBlock(element.Node()) && element.Node().m_ByteSize == 0));
+    if (storesNothing)
+    {
+        if (needed <= kMaxStoredElementsWithoutData && !m_Reader.HasError())
+            return true;
+        m_Reader.ReportCorruptedData();
+        return false;
+    }
     if (!element.IsNull() && IsFixedBlock(element.Node()) && element.Node().m_ByteSize > 0)
         needed *= static_cast<UInt64>(element.Node().m_ByteSize);
     if (needed <= RemainingFrom(position))
@@ -355,7 +366,7 @@ void TypeTreeReadTransfer::TransferTypeless(SInt32* size, const char* name, UInt
     if (!element.IsNull())
         element = element.NextSibling();
     m_TypelessDataPosition = m_CurrentEntry->dataPosition + 4;
-    *size = AcceptCount(count, element, m_TypelessDataPosition) ? count : 0;
+    *size = AcceptCount(count, element, m_TypelessDataPosition, true) ? count : 0;
     EndArrayTransfer();
 }
 

@@ -259,7 +259,7 @@ private:
     UInt64 RemainingFrom(UInt64 position) const;
     // Whether count elements of the node can lie in the bytes from position;
     // reports the damaged data once when not.
-    bool AcceptCount(SInt32 count, const TypeTreeIterator& element, UInt64 position);
+    bool AcceptCount(SInt32 count, const TypeTreeIterator& element, UInt64 position, bool countsBytes = false);
 
     CachedStreamReader m_Reader;
     const ResourceImageGroup* m_ResourceImages = nullptr;

@@ -35,15 +35,20 @@ int HexDigit(char c)
 
 bool ParseHtmlColor(const char* text, HtmlColor32& color)
 {
+    return ParseHtmlColor(text, text != nullptr ? strlen(text) : 0, color);
+}
+
+bool ParseHtmlColor(const char* text, size_t length, HtmlColor32& color)
+{
     using namespace HtmlColorDetail;
     color = HtmlColor32{255, 255, 255, 255};
-    if (text == nullptr)
+    if (text == nullptr || length == 0)
         return false;
     if (text[0] != '#')
     {
         for (const NamedColor& named : kNames)
         {
-            if (strcasecmp(text, named.name) == 0)
+            if (strlen(named.name) == length && strncasecmp(text, named.name, length) == 0)
             {
                 color = named.color;
                 return true;
@@ -51,7 +56,6 @@ bool ParseHtmlColor(const char* text, HtmlColor32& color)
         }
         return false;
     }
-    const size_t length = strlen(text);
     if (length > 9)
         return false;
     int digits[8];

@@ -85,11 +85,16 @@ char* ElementAddress(const ManagedArraySlot& slot, ScriptingClassPtr elementClas
 
 // Reads past the data zero-fill; a count the remaining bytes cannot hold is
 // refused (reported once by the stream) and read as 0.
+// Elements that store nothing are held to a bounded count instead.
 template <class Transfer> SInt32 ReadBoundedCount(Transfer& transfer, UInt64 bytesPerElement)
 {
     SInt32 count = 0;
     transfer.TransferBasicData(count);
-    if (count < 0 || !transfer.GetReader().CheckRemaining(static_cast<UInt64>(count) * bytesPerElement))
+    const bool fits =
+        bytesPerElement == 0
+            ? static_cast<UInt64>(count) <= kMaxStoredElementsWithoutData && !transfer.GetReader().HasError()
+            : transfer.GetReader().CheckRemaining(static_cast<UInt64>(count) * bytesPerElement);
+    if (count < 0 || !fits)
     {
         transfer.GetReader().ReportCorruptedData();
         return 0;
@@ -274,11 +279,24 @@ struct NestedArrayElements
         ResizeSlot(*state->slot, state->data->elementClass, static_cast<SInt32>(count));
         elements.assign(count, Element{state});
         state->base = elements.data();
+        resized = true;
     }
+    bool resized = false;
     Element* data() { return elements.data(); }
     Element* begin() { return elements.data(); }
     Element* end() { return elements.data() + elements.size(); }
 };
+
+// The fewest bytes one element of a nested-class array stores: none when its
+// commands are only callbacks and nested classes (which store nothing of
+// their own), else at least one.
+template <class Transfer> UInt64 ElementStoredBytes(const SerializationCommand* children, SInt32 count)
+{
+    for (SInt32 i = 0; i < count; ++i)
+        if (children[i].execute != &CallbackCommand<Transfer> && children[i].execute != &NestedClassCommand<Transfer>)
+            return 1;
+    return 0;
+}
 
 template <class Transfer>
 void NestedArrayElementsHandler(const SerializationCommandData& data, CommandExecutionContext& context)
@@ -288,7 +306,7 @@ void NestedArrayElementsHandler(const SerializationCommandData& data, CommandExe
     const SerializationCommand* children = TakeChildren(data, context);
     if constexpr (kIsBinaryRead<Transfer>)
     {
-        const SInt32 count = ReadBoundedCount(transfer, 1);
+        const SInt32 count = ReadBoundedCount(transfer, ElementStoredBytes<Transfer>(children, data.childCount));
         ResizeSlot(slot, data.elementClass, count);
         for (SInt32 i = 0; i < count; ++i)
             RunChildren(children, data, context.transfer, MakeElementTarget(slot, data.elementClass, i));
@@ -328,6 +346,12 @@ void NestedArrayElementsHandler(const SerializationCommandData& data, CommandExe
         NestedArrayReadState state{&data, children, &slot, &transfer, nullptr};
         NestedArrayElements elements{&state, {}};
         transfer.TransferSTLStyleArray(elements);
+        // Every element of a stored array has its target made, also one whose
+        // "data" node is not stored: a null reference element gets its new
+        // object all the same.
+        if (elements.resized && !data.elementClass->IsValueType())
+            for (SInt32 i = 0; i < slot.count; ++i)
+                MakeElementTarget(slot, data.elementClass, i);
         transfer.EndTransfer();
     }
 }

@@ -969,3 +969,100 @@ TEST_F(ManagedFieldTest, StructAtTheDepthLimitIsKept)
     EXPECT_EQ("k", names.back());
     EXPECT_EQ(1, error);
 }
+
+namespace ManagedFieldTests
+{
+// A serializable class without serialized fields stores nothing per element:
+// an array of them is its count alone.
+struct Marker : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Marker>& c)
+    {
+        c.Name(kGame, "", "Marker").Serializable().Constructor<>();
+    }
+};
+struct MarkerScript : DazazEngine::MonoBehaviour
+{
+    System::ArrayOf<Marker*>* markers = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<MarkerScript>& c)
+    {
+        c.Name(kGame, "", "MarkerScript").Parent<DazazEngine::MonoBehaviour>().Field("markers", &MarkerScript::markers);
+    }
+};
+} // namespace ManagedFieldTests
+
+TEST_F(ManagedFieldTest, ArraysOfElementsThatStoreNothingKeepTheirCount)
+{
+    ro2ded::DefineClasses<Marker, MarkerScript>();
+    ScriptingClassPtr klass = ro2ded::ClassOf<MarkerScript>();
+    MarkerScript* source = ro2ded::New<MarkerScript>();
+    source->markers = System::ArrayOf<Marker*>::New(3);
+    ScriptRoot root{source, klass};
+    const dynamic_array<UInt8> bytes = Write(root);
+    ASSERT_EQ(4u, bytes.size()) << "the count alone";
+    TypeTree tree;
+    GenerateTypeTree(root, tree, 0);
+
+    LogCapture log;
+    MarkerScript* plain = ro2ded::New<MarkerScript>();
+    EXPECT_TRUE(Read<BinaryReadTransfer>(ScriptRoot{plain, klass}, bytes));
+    ASSERT_NE(nullptr, plain->markers);
+    EXPECT_EQ(3, plain->markers->get_Length());
+    MarkerScript* treeRead = ro2ded::New<MarkerScript>();
+    ReadWithTree(ScriptRoot{treeRead, klass}, tree, bytes);
+    ASSERT_NE(nullptr, treeRead->markers);
+    EXPECT_EQ(3, treeRead->markers->get_Length());
+    EXPECT_EQ("", log.ConsoleText());
+
+    // Such counts cannot be checked against the bytes left, so a damaged one
+    // is held to a bound: refused, reported, nothing allocated.
+    dynamic_array<UInt8> damaged = bytes;
+    const SInt32 huge = 0x7FFFFFFF;
+    std::memcpy(damaged.data(), &huge, 4);
+    MarkerScript* refused = ro2ded::New<MarkerScript>();
+    EXPECT_FALSE(Read<BinaryReadTransfer>(ScriptRoot{refused, klass}, damaged));
+    ASSERT_NE(nullptr, refused->markers);
+    EXPECT_EQ(0, refused->markers->get_Length());
+    MarkerScript* refusedByTree = ro2ded::New<MarkerScript>();
+    ReadWithTree(ScriptRoot{refusedByTree, klass}, tree, damaged);
+    EXPECT_EQ(nullptr, refusedByTree->markers);
+    EXPECT_EQ(2, log.CountMessages("The file 'MemoryStream' is corrupted! Remove it and launch dazaz again!\n"
+                                   "[Position out of bounds!]",
+                                   kLogTypeError));
+}
+
+// A stored array of reference-type elements whose element node is not stored
+// still has a target made for every element: the elements are new objects,
+// not null.
+TEST_F(ManagedFieldTest, StoredArrayWithoutAnElementNodeStillCreatesItsElements)
+{
+    ro2ded::DefineClasses<Marker, MarkerScript>();
+    ScriptingClassPtr klass = ro2ded::ClassOf<MarkerScript>();
+    TypeTree tree;
+    const TypeTreeIterator root = tree.Root();
+    tree.SetTypeName(root, "MonoBehaviour");
+    tree.SetFieldName(root, "Base");
+    const TypeTreeIterator field = tree.AddChild(root);
+    tree.SetTypeName(field, "Marker");
+    tree.SetFieldName(field, "markers");
+    const TypeTreeIterator array = tree.AddChild(field);
+    tree.SetTypeName(array, "Array");
+    tree.SetFieldName(array, "Array");
+    tree.NodeAt(array).m_IsArray = 1;
+    const TypeTreeIterator size = tree.AddChild(array);
+    tree.SetTypeName(size, "int");
+    tree.SetFieldName(size, "size");
+    tree.NodeAt(size).m_ByteSize = 4;
+
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    bytes.resize_initialized(4, 0);
+    bytes[0] = 2;
+    LogCapture log;
+    MarkerScript* read = ro2ded::New<MarkerScript>();
+    ReadWithTree(ScriptRoot{read, klass}, tree, bytes);
+    ASSERT_NE(nullptr, read->markers);
+    ASSERT_EQ(2, read->markers->get_Length());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(nullptr, *static_cast<Marker**>(read->markers->GetElementAddress(i))) << i;
+    EXPECT_EQ("", log.ConsoleText());
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/math/AnimationCurve.h"
@@ -39,6 +40,27 @@ AnimationCurve& CurveAt(ScriptingObjectPtr self, int index, const char* operatio
     if (index >= curve.GetKeyCount())
         RaiseIndexOutOfRangeException("%s", operation);
     return curve;
+}
+
+// A key's time and value from a script must be finite: an infinite time
+// makes the curve invalid (it then evaluates to 0 everywhere) and a value that
+// is not a number spreads into every evaluation. Such a key is refused with a
+// warning and the curve keeps its keys. Slopes stay free: +infinity marks a
+// stepped segment.
+ValueContract FiniteContract()
+{
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    return finite;
+}
+bool KeepsFinite(const char* member, const float* values, int count)
+{
+    return KeepsContract(member, values, count, FiniteContract());
+}
+bool KeyIsFinite(const char* member, const NativeKey& key)
+{
+    const float values[2] = {key.time, key.value};
+    return KeepsFinite(member, values, 2);
 }
 
 void AssignKeys(AnimationCurve& curve, ScriptingArrayPtr keys)
@@ -83,15 +105,31 @@ float Evaluate(ScriptingObjectPtr self, float time)
 }
 int AddKey(ScriptingObjectPtr self, float time, float value)
 {
-    return Curve(self).AddKeySmoothed(time, value);
+    AnimationCurve& curve = Curve(self);
+    // A time that is not a number is the curve's own refusal (-1, no word).
+    const float values[2] = {std::isnan(time) ? 0.0f : time, value};
+    if (!KeepsFinite("AnimationCurve.AddKey", values, 2))
+        return -1;
+    return curve.AddKeySmoothed(time, value);
 }
 int AddKeyInternal(ScriptingObjectPtr self, const NativeKey* key)
 {
-    return Curve(self).AddKey(*key);
+    AnimationCurve& curve = Curve(self);
+    NativeKey checked = *key;
+    if (std::isnan(checked.time))
+        checked.time = 0.0f;
+    if (!KeyIsFinite("AnimationCurve.AddKey", checked))
+        return -1;
+    return curve.AddKey(*key);
 }
 int MoveKey(ScriptingObjectPtr self, int index, const NativeKey* key)
 {
     AnimationCurve& curve = CurveAt(self, index, "MoveKey");
+    NativeKey checked = *key;
+    if (std::isnan(checked.time))
+        checked.time = 0.0f;
+    if (!KeyIsFinite("AnimationCurve.MoveKey", checked))
+        return -1;
     const NativeKey original = curve.GetKey(index);
     const float oldTime = original.time;
     curve.RemoveKeys(index, index + 1);
@@ -140,7 +178,10 @@ ScriptingArrayPtr GetKeys(ScriptingObjectPtr self)
 }
 void SmoothTangents(ScriptingObjectPtr self, int index, float weight)
 {
-    CurveAt(self, index, "SmoothTangents").RecalculateSplineSlope(index, weight);
+    AnimationCurve& curve = CurveAt(self, index, "SmoothTangents");
+    if (!KeepsContract("AnimationCurve.SmoothTangents", weight, FiniteContract()))
+        return;
+    curve.RecalculateSplineSlope(index, weight);
 }
 int GetPreWrapMode(ScriptingObjectPtr self)
 {

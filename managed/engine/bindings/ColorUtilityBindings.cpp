@@ -11,7 +11,7 @@ namespace ColorUtilityBindingsDetail
 bool DoTryParseHtmlColor(ScriptingStringPtr text, HtmlColor32* color)
 {
     const core::string utf8 = ScriptingStringToCoreString(text);
-    return ParseHtmlColor(utf8.c_str(), *color);
+    return ParseHtmlColor(utf8.c_str(), utf8.size(), *color);
 }
 
 const ScriptingInternalCall kColorUtilityCalls[] = {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Color.h"
@@ -93,14 +94,23 @@ TEST_F(ColorParseTest, HtmlStrings)
         "DazazEngine.ColorUtility::DoTryParseHtmlColor(System.String,DazazEngine.Color32&)");
     const struct
     {
-        const char* text;
+        std::string_view text;
         bool ok;
         Color32 color;
     } cases[] = {
-        {"#F00", true, {255, 0, 0, 255}},          {"#FF000080", true, {255, 0, 0, 128}},
-        {"RED", true, {255, 0, 0, 255}},           {"#12345", false, {255, 255, 255, 255}},
-        {"#GG0000", false, {255, 255, 255, 255}},  {"nocolour", false, {255, 255, 255, 255}},
-        {"#1234", true, {0x11, 0x22, 0x33, 0x44}}, {"#0123456789", false, {255, 255, 255, 255}},
+        {"#F00", true, {255, 0, 0, 255}},
+        {"#FF000080", true, {255, 0, 0, 128}},
+        {"RED", true, {255, 0, 0, 255}},
+        {"#12345", false, {255, 255, 255, 255}},
+        {"#GG0000", false, {255, 255, 255, 255}},
+        {"nocolour", false, {255, 255, 255, 255}},
+        {"#1234", true, {0x11, 0x22, 0x33, 0x44}},
+        {"#0123456789", false, {255, 255, 255, 255}},
+        {"gray", false, {255, 255, 255, 255}},
+        {"", false, {255, 255, 255, 255}},
+        // The whole string is the colour: a NUL does not end it early.
+        {std::string_view("red\0x", 5), false, {255, 255, 255, 255}},
+        {std::string_view("#F00\0", 5), false, {255, 255, 255, 255}},
     };
     for (const auto& c : cases)
     {

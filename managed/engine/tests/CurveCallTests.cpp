@@ -1,3 +1,4 @@
+#include <functional>
 #include <limits>
 
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -9,6 +10,7 @@
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SwappedInternalCalls.h"
 
 namespace CurveCallTestsDetail
@@ -190,6 +192,65 @@ TEST_F(CurveCallTest, ManagedMembersEditTheNativeCurve)
     curve->set_postWrapMode(4);
     EXPECT_EQ(2, curve->get_preWrapMode());
     EXPECT_EQ(4, curve->get_postWrapMode());
+}
+
+// Times and values a script hands in must be finite; a refused key or weight
+// leaves the curve as it was, with one warning. A time that is not a number is
+// the curve's own refusal (-1, no word); infinite slopes mark stepped keys.
+TEST_F(CurveCallTest, KeysAndWeightsThatAreNotFiniteAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    ASSERT_EQ(0, curve->AddKeyframe(Keyframe{0.0f, 1.0f, 0.5f, 0.5f}));
+    ASSERT_EQ(1, curve->AddKeyframe(Keyframe{2.0f, 3.0f, 0.5f, 0.5f}));
+    struct Case
+    {
+        std::function<int()> apply;
+        int result;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] { return curve->AddKey(1.0f, nan); }, -1, "AnimationCurve.AddKey: (1, nan) is not finite"},
+        {[&] { return curve->AddKey(inf, 1.0f); }, -1, "AnimationCurve.AddKey: (inf, 1) is not finite"},
+        {[&] {
+             return curve->AddKeyframe(Keyframe{1.0f, inf, 0.0f, 0.0f});
+         },
+         -1, "AnimationCurve.AddKey: (1, inf) is not finite"},
+        {[&] {
+             return curve->MoveKey(1, Keyframe{3.0f, nan, 0.0f, 0.0f});
+         },
+         -1, "AnimationCurve.MoveKey: (3, nan) is not finite"},
+        {[&]
+         {
+             curve->SmoothTangents(0, nan);
+             return 0;
+         },
+         0, "AnimationCurve.SmoothTangents: nan is not finite"},
+        {[&] { return curve->AddKey(nan, 1.0f); }, -1, nullptr},
+        {[&] {
+             return curve->MoveKey(1, Keyframe{nan, 1.0f, 0.0f, 0.0f});
+         },
+         -1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(c.result, c.apply()) << (c.warning != nullptr ? c.warning : "nan time");
+        if (c.warning != nullptr)
+            EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        else
+            EXPECT_EQ("", log.ConsoleText());
+        ASSERT_EQ(2, curve->get_length());
+        EXPECT_EQ(0.0f, curve->get_Item(0).m_Time);
+        EXPECT_EQ(0.5f, curve->get_Item(0).m_OutTangent);
+        EXPECT_EQ(2.0f, curve->get_Item(1).m_Time);
+        EXPECT_EQ(3.0f, curve->get_Item(1).m_Value);
+    }
+    EXPECT_EQ(2.0f, curve->Evaluate(1.0f));
+
+    // A stepped key keeps its infinite slope.
+    EXPECT_EQ(1, curve->AddKeyframe(Keyframe{1.0f, 2.0f, inf, inf}));
+    EXPECT_EQ(inf, curve->get_Item(1).m_OutTangent);
 }
 
 // The collector finalizes a curve nobody holds: that frees its native half
