@@ -17,12 +17,6 @@
 #include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/ShellInputFeeds.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
-#include "Runtime/Shell/AssetCatalogFileSystemHandler.h"
-#include "Runtime/Shell/DeferredShellEvents.h"
-#include "Runtime/Shell/DeviceSettings.h"
-#include "Runtime/Shell/PlayerPrefs.h"
-#include "Runtime/Shell/ScreenManagerIPhone.h"
-#include "Runtime/Shell/ScriptMessageQueue.h"
 #include "Runtime/2D/SplashScreen.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/SendMessageToAllGameObjects.h"
@@ -48,6 +42,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Renderers/CustomRenderTextureManager.h"
 #include "Runtime/Renderers/ScriptableRenderContext.h"
@@ -58,6 +53,12 @@
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shell/AssetCatalogFileSystemHandler.h"
+#include "Runtime/Shell/DeferredShellEvents.h"
+#include "Runtime/Shell/DeviceSettings.h"
+#include "Runtime/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScriptMessageQueue.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
@@ -93,11 +94,11 @@ bool gSystemVersionAtLeast9_1 = false;
 namespace
 {
 // The player-loop slot of the time-sliced texture uploads.
-const int kTextureUploadsSlot = 1;
+const int kTextureUploadsSlot = PlayerLoopSlot::TextureUploads;
 // The per-frame step of material-rendered textures, before rendering.
-const int kCustomRenderTexturesSlot = 80;
+const int kCustomRenderTexturesSlot = PlayerLoopSlot::CustomRenderTextures;
 // Managed finalizers, once per frame after the frame's script work.
-const int kPendingFinalizersSlot = 102;
+const int kPendingFinalizersSlot = PlayerLoopSlot::PendingFinalizers;
 const char* const kPendingFinalizersOwner = "scripting runtime";
 
 // The shell's side of the engine's state; main thread only.

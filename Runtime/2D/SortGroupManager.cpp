@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 
@@ -13,7 +14,7 @@ static_assert(sizeof(SortGroupRecord) == sizeof(SortingGroupEntry), "records cop
 
 namespace SortGroupManager_cpp
 {
-constexpr int kSortGroupsHookSlot = 85;
+constexpr int kSortGroupsHookSlot = PlayerLoopSlot::SortingGroupsUpdate;
 SortGroupManager* gSortGroupManager = nullptr;
 
 void Unlink(SortGroupListNode& node)

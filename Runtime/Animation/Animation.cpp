@@ -10,6 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/modules/IAnimationStateNetworkProvider.h"
@@ -22,8 +23,8 @@ namespace
 {
 constexpr const char* kQueuedCloneSuffix = " - Queued Clone";
 constexpr const char* kHookOwner = "legacy animation";
-constexpr int kFixedStepSlot = 39;
-constexpr int kFrameSlot = 61;
+constexpr int kFixedStepSlot = PlayerLoopSlot::LegacyAnimationFixedUpdate;
+constexpr int kFrameSlot = PlayerLoopSlot::LegacyAnimationUpdate;
 
 // List 0 holds the components updated per frame, list 1 those updated in the
 // fixed step.

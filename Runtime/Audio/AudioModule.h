@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/core/modules/IAudio.h"
 
 // The audio layer as the rest of the engine reaches it: one process-wide
@@ -34,9 +35,9 @@ public:
 
 enum
 {
-    kAudioFixedUpdateHookSlot = 36,
-    kAudioUpdateHookSlot = 72,
-    kAudioVideoTexturesHookSlot = 86,
+    kAudioFixedUpdateHookSlot = PlayerLoopSlot::AudioFixedUpdate,
+    kAudioUpdateHookSlot = PlayerLoopSlot::AudioUpdate,
+    kAudioVideoTexturesHookSlot = PlayerLoopSlot::AudioRenderFrame,
 };
 
 // Engine start-up and shut-down: installs the module (GetAudioModule) and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/jobs/JobFence.h"
@@ -210,4 +211,4 @@ typedef void (*RendererSceneUpdateStep)(RendererScene& scene);
 void SetRendererSceneUpdateStep(RendererSceneUpdateStep step);
 // Runs the installed step on the process's scene (nothing without either).
 void RunRendererSceneUpdateStep();
-const int kRendererSceneFrameEndSlot = 95;
+const int kRendererSceneFrameEndSlot = PlayerLoopSlot::RendererSceneFrameEnd;

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Cloud/BaseDazazConnectClient.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/FileUtilities.h"
@@ -19,7 +20,7 @@ namespace
 {
 const char* const kCloudServiceTypeNames[] = {"UnknownType", "Analytics", "Editor"};
 const size_t kReadBufferSize = 2048;
-const int kCloudServicesHookSlot = 9;
+const int kCloudServicesHookSlot = PlayerLoopSlot::CloudServicesFrame;
 const char* const kCloudServicesHookOwner = "cloud web services";
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/jobs/JobSystem.h"
@@ -19,9 +20,12 @@ namespace
 {
 const char* const kHookOwner = "director";
 // Frame start, fixed time, then stages 0 to 6.
-const int kFrameStartSlot = 31;
-const int kFixedTimeSlot = 35;
-const int kStageSlots[kDirectorStageCount] = {38, 43, 57, 60, 62, 74, 87};
+const int kFrameStartSlot = PlayerLoopSlot::DirectorFrameStart;
+const int kFixedTimeSlot = PlayerLoopSlot::DirectorFixedTime;
+const int kStageSlots[kDirectorStageCount] = {
+    PlayerLoopSlot::DirectorUpdateStage0, PlayerLoopSlot::DirectorUpdateStage1, PlayerLoopSlot::DirectorUpdateStage2,
+    PlayerLoopSlot::DirectorUpdateStage3, PlayerLoopSlot::DirectorUpdateStage4, PlayerLoopSlot::DirectorUpdateStage5,
+    PlayerLoopSlot::DirectorUpdateStage6};
 const char* const kScriptMethodNames[kScriptPlayableMethodCount] = {
     "PrepareFrame", "ProcessFrame", "OnDestroy", "OnPlayStateChanged", "OnGraphStart", "OnGraphStop"};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/core/modules/ICloth.h"
 
 class Mutex;
@@ -7,8 +8,8 @@ class Mutex;
 // The process-wide cloth state behind ICloth: the kit scene of every cloth,
 // stepped once per rendered frame on one job between the start hook (after
 // the late update) and the finish hook (right before rendering).
-constexpr int kClothStartHookSlot = 108;
-constexpr int kClothFinishHookSlot = 109;
+constexpr int kClothStartHookSlot = PlayerLoopSlot::ClothUpdate;
+constexpr int kClothFinishHookSlot = PlayerLoopSlot::ClothFinish;
 
 // Null without a physics object.
 physx::PxScene* GetOrCreateClothScene();

@@ -19,6 +19,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/LogMessageOnce.h"
@@ -43,9 +44,9 @@ namespace PhysicsManagerDetail
 constexpr UInt32 kAllLayers = 0xFFFFFFFFu;
 constexpr int kCurrentVersion = 3;
 constexpr float kMaxStoredGravity = 1e6f;
-constexpr int kPrepareStepsSlot = 32;
-constexpr int kSimulateSlot = 41;
-constexpr int kFrameResultsSlot = 47;
+constexpr int kPrepareStepsSlot = PlayerLoopSlot::PhysicsPrepareSteps;
+constexpr int kSimulateSlot = PlayerLoopSlot::PhysicsSimulate;
+constexpr int kFrameResultsSlot = PlayerLoopSlot::PhysicsFrameResults;
 const char* const kHookOwner = "physics";
 
 PhysXRaycast* gRaycast = nullptr;

@@ -13,6 +13,7 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/SceneManager/BuildSceneList.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -30,7 +31,7 @@ EnlightenRuntimeManager* gManager = nullptr;
 Geo::AnsiAllocator* gKitAllocator = nullptr;
 SInt32 gIrradianceOutputFormat = kTexFormatRGBA32;
 // After the late-update scripts, before rendering.
-constexpr int kGIUpdateHookSlot = 82;
+constexpr int kGIUpdateHookSlot = PlayerLoopSlot::RealtimeGIUpdate;
 const char kGIHookOwner[] = "realtime GI";
 
 void GIUpdateHook()

@@ -3,11 +3,12 @@
 #include <atomic>
 #include <mutex>
 
-#include "Runtime/Shell/GameKitLoader.h"
 #include "Runtime/Graphics/Image/LoadImage.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
+#include "Runtime/Shell/GameKitLoader.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -20,7 +21,7 @@
 
 namespace GameCenterStateDetail
 {
-const int kDeliverySlot = 105;
+const int kDeliverySlot = PlayerLoopSlot::GameCenterCallbacks;
 const char* const kDeliveryOwner = "game center callbacks";
 // 32-bit ARGB.
 const int kProfileTextureFormat = 5;

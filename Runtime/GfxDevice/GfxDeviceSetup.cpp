@@ -145,7 +145,7 @@ GfxDevice* InitializeGfxDevice(int extra)
         if (gBackBufferActivation)
             gBackBufferActivation();
         if (gHookInstaller)
-            gHookInstaller(kPlayerLoopBufferSwapSlot, &GfxDevice::CallPlayerLoopBufferSwap);
+            gHookInstaller(&GfxDevice::CallPlayerLoopBufferSwap);
     }
     else
         GetGraphicsCaps().SetupAfterDeviceCreation();

@@ -42,14 +42,11 @@ GfxDevice* CreateGfxDeviceForRenderer(int renderer, int flags);
 GfxDevice* CreateRealGfxDevice(int renderer, int passThroughBit);
 
 // The player-loop hook table is the core loop's; it installs this function
-// so that device creation can fill its slot.
+// so that device creation can put the device's buffer swap into the slot the
+// loop keeps for it.
 typedef void (*PlayerLoopHook)();
-typedef void (*PlayerLoopHookInstaller)(int slot, PlayerLoopHook hook);
+typedef void (*PlayerLoopHookInstaller)(PlayerLoopHook hook);
 void SetPlayerLoopHookInstaller(PlayerLoopHookInstaller installer);
-enum
-{
-    kPlayerLoopBufferSwapSlot = 66
-};
 
 // Render textures live above the device: their layer installs the step
 // that makes the back buffer the active target once a device is created.

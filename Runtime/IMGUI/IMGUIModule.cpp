@@ -10,6 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/modules/ModuleCallbacks.h"
 #include "Runtime/scripting/ManagedInvocation.h"
@@ -19,8 +20,8 @@ namespace IMGUIModuleDetail
 {
 // Player-loop slots: the frame's GUI input events, and the nested per-display
 // GUI repaint of the render step.
-constexpr int kGUIInputEventsSlot = 50;
-constexpr int kGUIRepaintSlot = 116;
+constexpr int kGUIInputEventsSlot = PlayerLoopSlot::GUIInputEvents;
+constexpr int kGUIRepaintSlot = PlayerLoopSlot::GUIRepaint;
 constexpr const char* kOwner = "immediate-mode GUI";
 
 GUIDispatcher* g_Dispatcher = nullptr;

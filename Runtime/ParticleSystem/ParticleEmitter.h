@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/ParticleSystem/LegacyParticle.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/math/Matrix3x3f.h"
@@ -70,4 +71,4 @@ private:
 // (player-loop slot 77). Nothing happens for a delta below 1e-4 s or while
 // the world is not playing.
 void LegacyParticleUpdate();
-constexpr int kLegacyParticleHookSlot = 77;
+constexpr int kLegacyParticleHookSlot = PlayerLoopSlot::LegacyParticlesUpdate;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/core/modules/IParticleSystem.h"
@@ -72,5 +73,5 @@ void ParticlesModuleCreate();
 void ParticlesModuleDestroy();
 
 // Particle-update and particle-finish player-loop slots.
-constexpr int kParticleUpdateHookSlot = 67;
-constexpr int kParticleFinishHookSlot = 78;
+constexpr int kParticleUpdateHookSlot = PlayerLoopSlot::ParticleSystemsUpdate;
+constexpr int kParticleFinishHookSlot = PlayerLoopSlot::ParticleSystemsFinish;

@@ -22,6 +22,7 @@
 #include "Runtime/Physics2DSolver/b2World.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -35,8 +36,8 @@
 
 namespace Physics2DManagerDetail
 {
-constexpr int kSimulateSlot = 42;
-constexpr int kInterpolateSlot = 48;
+constexpr int kSimulateSlot = PlayerLoopSlot::Physics2DSimulate;
+constexpr int kInterpolateSlot = PlayerLoopSlot::Physics2DFrameResults;
 const char* const kHookOwner = "physics2d";
 
 PhysicsWorld2D* gWorld = nullptr;

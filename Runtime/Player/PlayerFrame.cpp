@@ -8,6 +8,7 @@
 #include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"
@@ -129,7 +130,7 @@ void RendererFrameStartHook()
 {
     if (void (*advance)(int) = GetPlayerModuleServices().advanceRenderBufferManager)
         advance(kRenderBufferIdleFrameLimit);
-    CallPlayerLoopHook(119);
+    CallPlayerLoopHook(PlayerLoopSlot::TextCacheFrame);
 }
 
 void UpdatePreloadingHook()
@@ -259,26 +260,26 @@ void PresentFrameIfRequested(int deviceState)
 
 void CallOverlayHook(int display)
 {
-    CallNestedHookForDisplay(115, display);
+    CallNestedHookForDisplay(PlayerLoopSlot::CanvasOverlays, display);
 }
 
 void CallGUIHook(int display)
 {
-    CallNestedHookForDisplay(116, display);
+    CallNestedHookForDisplay(PlayerLoopSlot::GUIRepaint, display);
 }
 
 void CallCanvasHooksA(int argument)
 {
     (void)argument;
-    CallPlayerLoopHook(111);
-    CallPlayerLoopHook(112);
+    CallPlayerLoopHook(PlayerLoopSlot::CanvasPreRender);
+    CallPlayerLoopHook(PlayerLoopSlot::CanvasPreRenderCallbacks);
 }
 
 void CallCanvasHooksB(int argument)
 {
     (void)argument;
-    CallPlayerLoopHook(114);
-    CallPlayerLoopHook(113);
+    CallPlayerLoopHook(PlayerLoopSlot::CanvasBatchFlag2);
+    CallPlayerLoopHook(PlayerLoopSlot::CanvasBatchFlag1);
 }
 
 int GetCurrentHookDisplay()
@@ -289,26 +290,26 @@ int GetCurrentHookDisplay()
 void InstallPlayerFrameHooks()
 {
     InstallPlayerLoopHooks();
-    // The player owns the present of a pending frame (16), the renderers'
-    // frame start (21) and the present step (94): its forms do what the
-    // loop's own did and the player's part of each besides.
+    // The player owns the present of a pending frame, the renderers' frame
+    // start and the present step: its forms do what the loop's own did and
+    // the player's part of each besides.
     const struct
     {
         int slot;
         PlayerLoopHook hook;
     } hooks[] = {
-        {13, &MouseOnScreenHook},
-        {16, &PresentPendingFrameHook},
-        {18, &ReleaseFinishedDownloadsHook},
-        {19, &UpdatePreloadingHook},
-        {21, &RendererFrameStartHook},
-        {29, &DeliverApplicationEventsHook},
-        {81, &CameraManagerUpdateHook},
-        {84, &DeliverQueuedScriptMessagesHook},
-        {90, &PlayerRenderHook},
-        {94, &PresentHook},
-        {97, &ScreenChangeHook},
-        {100, &ShaderEndOfFrameHook},
+        {PlayerLoopSlot::UpdatePointerInsideScreen, &MouseOnScreenHook},
+        {PlayerLoopSlot::PresentPendingFrame, &PresentPendingFrameHook},
+        {PlayerLoopSlot::ReleaseFinishedDownloads, &ReleaseFinishedDownloadsHook},
+        {PlayerLoopSlot::UpdatePreloading, &UpdatePreloadingHook},
+        {PlayerLoopSlot::RendererFrameStart, &RendererFrameStartHook},
+        {PlayerLoopSlot::DeliverDeferredShellEvents, &DeliverApplicationEventsHook},
+        {PlayerLoopSlot::CameraManagerUpdate, &CameraManagerUpdateHook},
+        {PlayerLoopSlot::DeliverQueuedScriptMessages, &DeliverQueuedScriptMessagesHook},
+        {PlayerLoopSlot::PlayerRender, &PlayerRenderHook},
+        {PlayerLoopSlot::PresentStep, &PresentHook},
+        {PlayerLoopSlot::ScreenChange, &ScreenChangeHook},
+        {PlayerLoopSlot::ComputeShadersFrame, &ShaderEndOfFrameHook},
     };
     for (const auto& entry : hooks)
         SetPlayerLoopHook(entry.slot, entry.hook, "player");

@@ -10,6 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/core/jobs/BackgroundJobQueue.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/utilities/CommandLine.h"
@@ -114,19 +115,19 @@ template <int Slot> void NetworkUpdateHook()
 
 void LateUpdateNestedHook()
 {
-    CallPlayerLoopHook(117);
+    CallPlayerLoopHook(PlayerLoopSlot::AfterLateUpdate);
 }
 
 void CanvasPreRenderNestedHooks()
 {
-    CallPlayerLoopHook(111);
-    CallPlayerLoopHook(112);
+    CallPlayerLoopHook(PlayerLoopSlot::CanvasPreRender);
+    CallPlayerLoopHook(PlayerLoopSlot::CanvasPreRenderCallbacks);
 }
 
 void CanvasBatchNestedHooks()
 {
-    CallPlayerLoopHook(114);
-    CallPlayerLoopHook(113);
+    CallPlayerLoopHook(PlayerLoopSlot::CanvasBatchFlag2);
+    CallPlayerLoopHook(PlayerLoopSlot::CanvasBatchFlag1);
 }
 
 void EndOfFrameHook()
@@ -134,13 +135,13 @@ void EndOfFrameHook()
     if (!IsFrameRenderingEnabled())
         return;
     RunDelayedCalls(DelayedCallManager::kEndOfFrame);
-    CallPlayerLoopHook(118);
+    CallPlayerLoopHook(PlayerLoopSlot::AfterEndOfFrame);
 }
 
 void AfterPresentNestedHook()
 {
     if (IsFrameRenderingEnabled())
-        CallPlayerLoopHook(96);
+        CallPlayerLoopHook(PlayerLoopSlot::AfterPresent);
 }
 
 void ClearFrameInputHook()
@@ -189,9 +190,9 @@ void InstallLoopHook(int slot, PlayerLoopHook hook)
 }
 
 // The graphics device installs its buffer-swap hook through this.
-void InstallGraphicsDeviceHook(int slot, PlayerLoopHook hook)
+void InstallGraphicsDeviceHook(PlayerLoopHook hook)
 {
-    SetPlayerLoopHook(slot, hook, "graphics device");
+    SetPlayerLoopHook(PlayerLoopSlot::GfxDeviceFrameMaintenance, hook, "graphics device");
 }
 } // namespace
 
@@ -203,35 +204,35 @@ void SetCameraPreFrameStep(bool (*isNeeded)(), void (*run)())
 
 void InstallPlayerLoopHooks()
 {
-    InstallLoopHook(0, &UpdateTimeHook);
-    InstallLoopHook(7, &NoWorkHook);
-    InstallLoopHook(12, &RunMainThreadJobCallbacksHook);
-    InstallLoopHook(15, &NoWorkHook);
-    InstallLoopHook(17, &ResetFrameStatsAtStartHook);
-    InstallLoopHook(24, &MergeInputAxesHook);
-    InstallLoopHook(27, &RunStartupFrameDelayedCallsHook);
-    InstallLoopHook(34, &NoWorkHook);
-    InstallLoopHook(37, &FixedBehaviourUpdateHook);
-    InstallLoopHook(44, &RunFixedDelayedCallsHook);
-    InstallLoopHook(49, &RememberInputResetFlagHook);
-    InstallLoopHook(56, &BehaviourUpdateHook);
-    InstallLoopHook(58, &RunDynamicDelayedCallsHook);
-    InstallLoopHook(63, &NetworkUpdateHook<kNetworkManager>);
-    InstallLoopHook(64, &NetworkUpdateHook<kMasterServerInterface>);
-    InstallLoopHook(68, &LateBehaviourUpdateHook);
-    InstallLoopHook(69, &LateUpdateNestedHook);
-    InstallLoopHook(71, &CanvasPreRenderNestedHooks);
+    InstallLoopHook(PlayerLoopSlot::UpdateTime, &UpdateTimeHook);
+    InstallLoopHook(PlayerLoopSlot::PreFrameNoWork7, &NoWorkHook);
+    InstallLoopHook(PlayerLoopSlot::RunMainThreadJobCallbacks, &RunMainThreadJobCallbacksHook);
+    InstallLoopHook(PlayerLoopSlot::PreFrameNoWork15, &NoWorkHook);
+    InstallLoopHook(PlayerLoopSlot::ResetFrameStatsAtStart, &ResetFrameStatsAtStartHook);
+    InstallLoopHook(PlayerLoopSlot::MergeInputAxes, &MergeInputAxesHook);
+    InstallLoopHook(PlayerLoopSlot::RunStartupFrameDelayedCalls, &RunStartupFrameDelayedCallsHook);
+    InstallLoopHook(PlayerLoopSlot::FixedStepNoWork34, &NoWorkHook);
+    InstallLoopHook(PlayerLoopSlot::FixedBehaviourUpdate, &FixedBehaviourUpdateHook);
+    InstallLoopHook(PlayerLoopSlot::RunFixedDelayedCalls, &RunFixedDelayedCallsHook);
+    InstallLoopHook(PlayerLoopSlot::RememberInputResetFlag, &RememberInputResetFlagHook);
+    InstallLoopHook(PlayerLoopSlot::BehaviourUpdate, &BehaviourUpdateHook);
+    InstallLoopHook(PlayerLoopSlot::RunDynamicDelayedCalls, &RunDynamicDelayedCallsHook);
+    InstallLoopHook(PlayerLoopSlot::NetworkManagerUpdate, &NetworkUpdateHook<kNetworkManager>);
+    InstallLoopHook(PlayerLoopSlot::MasterServerUpdate, &NetworkUpdateHook<kMasterServerInterface>);
+    InstallLoopHook(PlayerLoopSlot::LateBehaviourUpdate, &LateBehaviourUpdateHook);
+    InstallLoopHook(PlayerLoopSlot::LateUpdateNested, &LateUpdateNestedHook);
+    InstallLoopHook(PlayerLoopSlot::CanvasPreRenderNested, &CanvasPreRenderNestedHooks);
     // Again, for calls started during LateUpdate.
-    InstallLoopHook(75, &RunDynamicDelayedCallsHook);
-    InstallLoopHook(89, &CanvasBatchNestedHooks);
-    InstallLoopHook(91, &NoWorkHook);
-    InstallLoopHook(92, &EndOfFrameHook);
-    InstallLoopHook(98, &ClearFrameInputHook);
-    InstallLoopHook(99, &InputEventsFrameEndHook);
-    InstallLoopHook(101, &ResetInputStateHook);
-    InstallLoopHook(104, &AllocatorsFrameMaintenanceHook);
-    InstallLoopHook(106, &ResetFrameStatsAtEndHook);
-    InstallLoopHook(107, &AfterPresentNestedHook);
+    InstallLoopHook(PlayerLoopSlot::RunLateDelayedCalls, &RunDynamicDelayedCallsHook);
+    InstallLoopHook(PlayerLoopSlot::CanvasBatchNested, &CanvasBatchNestedHooks);
+    InstallLoopHook(PlayerLoopSlot::FrameNoWork91, &NoWorkHook);
+    InstallLoopHook(PlayerLoopSlot::EndOfFrame, &EndOfFrameHook);
+    InstallLoopHook(PlayerLoopSlot::ClearFrameInput, &ClearFrameInputHook);
+    InstallLoopHook(PlayerLoopSlot::InputEventsFrameEnd, &InputEventsFrameEndHook);
+    InstallLoopHook(PlayerLoopSlot::ResetInputState, &ResetInputStateHook);
+    InstallLoopHook(PlayerLoopSlot::AllocatorsFrameMaintenance, &AllocatorsFrameMaintenanceHook);
+    InstallLoopHook(PlayerLoopSlot::ResetFrameStatsAtEnd, &ResetFrameStatsAtEndHook);
+    InstallLoopHook(PlayerLoopSlot::AfterPresentNested, &AfterPresentNestedHook);
 
     SetPlayerLoopHookInstaller(&InstallGraphicsDeviceHook);
 }

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
+
 // A player-loop hook: no arguments, no result. (The graphics device declares
 // the same type for the slot it fills.)
 typedef void (*PlayerLoopHook)();
 
+// Slots 0-109 are run by PlayerLoop, except 96; 96 and 110-119 are run from
+// inside other hooks (PlayerLoopSlots.h names them all).
 enum
 {
-    kPlayerLoopHookCount = 120,
-    // Slots 0-109 are run by PlayerLoop, except 96; 96 and 110-119 are run
-    // from inside other hooks.
-    kPlayerLoopFirstNestedSlot = 110,
+    kPlayerLoopHookCount = PlayerLoopSlot::Count,
+    kPlayerLoopFirstNestedSlot = PlayerLoopSlot::FirstNested,
 };
 
 // The process-wide hook record, zero at program start. Each slot has one

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/core/containers/ListNode.h"
@@ -204,7 +205,7 @@ private:
 
 // The player-loop slot of the per-frame skinning pass (after LateUpdate and
 // the renderer transform update, before rendering).
-constexpr int kSkinningPlayerLoopSlot = 83;
+constexpr int kSkinningPlayerLoopSlot = PlayerLoopSlot::SkinnedMeshesUpdate;
 void SkinningPlayerLoopHook();
 // Skins the listed renderers in one batch; cloth renderers (on the cloth
 // job) deform their prepared records and hand them to their cloths.

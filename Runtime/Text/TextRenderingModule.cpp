@@ -1,4 +1,5 @@
 #include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/Text/Font.h"
@@ -13,7 +14,7 @@
 namespace text_rendering_module
 {
 // The nested slot the renderer's frame-start hook runs: text cache upkeep.
-const int kTextCacheFrameSlot = 119;
+const int kTextCacheFrameSlot = PlayerLoopSlot::TextCacheFrame;
 
 void PurgeUnusedTextMeshes()
 {

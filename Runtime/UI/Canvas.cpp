@@ -1,4 +1,5 @@
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,9 +77,13 @@ const struct
     int slot;
     PlayerLoopHook hook;
 } kHooks[] = {
-    {23, &RefitRootsHook},           {70, &RefitRootsHook},    {111, &PlaceCameraCanvasesHook},
-    {112, &WillRenderAndUpdateHook}, {113, &EmitOnscreenHook}, {114, &EmitOffscreenHook},
-    {115, &DrawOverlaysHook},
+    {PlayerLoopSlot::CanvasUpdate, &RefitRootsHook},
+    {PlayerLoopSlot::CanvasUpdateAgain, &RefitRootsHook},
+    {PlayerLoopSlot::CanvasPreRender, &PlaceCameraCanvasesHook},
+    {PlayerLoopSlot::CanvasPreRenderCallbacks, &WillRenderAndUpdateHook},
+    {PlayerLoopSlot::CanvasBatchFlag1, &EmitOnscreenHook},
+    {PlayerLoopSlot::CanvasBatchFlag2, &EmitOffscreenHook},
+    {PlayerLoopSlot::CanvasOverlays, &DrawOverlaysHook},
 };
 
 // A buffer stays while the canvas alone holds it and it is large enough;

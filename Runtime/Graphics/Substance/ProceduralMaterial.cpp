@@ -12,6 +12,7 @@
 #include "Runtime/Misc/Hash128Transfer.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -44,7 +45,7 @@ void ReloadForTextures(bool unload, bool regenerate)
 }
 
 // The frame's step of the substance system (player-loop slot 79).
-const int kUpdateSlot = 79;
+const int kUpdateSlot = PlayerLoopSlot::ProceduralMaterialsUpdate;
 const char* const kHookOwner = "procedural materials";
 void UpdateHook()
 {

@@ -15,13 +15,11 @@
 
 namespace
 {
-int gHookSlot = -1;
 PlayerLoopHook gHook = nullptr;
 int gReadyCount = 0;
 
-void RecordHook(int slot, PlayerLoopHook hook)
+void RecordHook(PlayerLoopHook hook)
 {
-    gHookSlot = slot;
     gHook = hook;
 }
 void CountReady()
@@ -40,7 +38,7 @@ protected:
         GetGfxShellServices().notifyGraphicsReady = &CountReady;
         SetPlayerLoopHookInstaller(&RecordHook);
         gReadyCount = 0;
-        gHookSlot = -1;
+        gHook = nullptr;
         device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
         ASSERT_NE(device, nullptr);
         gl = &device->GetGL();
@@ -88,7 +86,6 @@ TEST_F(GLESDevice, InitializationFillsCapsInstallsTheHookAndTellsTheShell)
 {
     EXPECT_EQ(&GetGfxDevice(), device);
     EXPECT_EQ(GetActiveGfxThreadingMode(), 0);
-    EXPECT_EQ(gHookSlot, 66);
     EXPECT_EQ(gHook, &GfxDevice::CallPlayerLoopBufferSwap);
     EXPECT_EQ(gReadyCount, 1);
     EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES3x);
