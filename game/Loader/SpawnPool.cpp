@@ -88,7 +88,7 @@ System::String* SpawnPool::DespawnMessage()
 
 void SpawnPool::Awake()
 {
-    if (persistAcrossScenes)
+    if (_persistAcrossScenes)
         DazazEngine::Object::DontDestroyOnLoad(get_gameObject());
     root = get_transform();
     if (System::String::IsNullOrEmpty(poolName))
@@ -127,7 +127,7 @@ void SpawnPool::OnDestroy()
 
 void SpawnPool::set_persistAcrossScenes(bool value)
 {
-    persistAcrossScenes = value;
+    _persistAcrossScenes = value;
     if (value && spawn_pool::Live(root))
         DazazEngine::Object::DontDestroyOnLoad(root->get_gameObject());
 }
@@ -586,7 +586,7 @@ void SpawnPool::DefineClass(ro2ded::ClassBuilder<SpawnPool>& c)
         .Field("resetScale", &SpawnPool::resetScale)
         .Field("applyPoolLayer", &SpawnPool::applyPoolLayer)
         .Field("keepParent", &SpawnPool::keepParent)
-        .Field("persistAcrossScenes", &SpawnPool::persistAcrossScenes)
+        .Field("persistAcrossScenes", &SpawnPool::_persistAcrossScenes)
         .Field("verbose", &SpawnPool::verbose)
         .Field("configuredPools", &SpawnPool::configuredPools)
         .Field("extraMap1", &SpawnPool::extraMap1)

@@ -935,6 +935,51 @@ TEST_F(JsBehaviourTest, ScriptsSpawnAPooledSceneObjectAndGetItBackAfterDespawn)
     TakeCalls();
 }
 
+// Scripts build a prefab pool themselves, hand it to a spawn pool and are told
+// when a pool of a name they wait for registers; the pool classes keep their
+// members where the shipped scripts address them.
+TEST_F(JsBehaviourTest, ScriptsConfigurePrefabPoolsThroughThePoolRecords)
+{
+    RunGlue();
+    Run("var seen = '';"
+        "SpawnPools.Global.AddCreatedCallback('Shots', new PoolCreatedCallback(function (p) { seen = p.poolName; }));"
+        "var pool = SpawnPools.Global.Create('Shots');"
+        "var prefab = DazazEngine.GameObject.Find('Probe').transform;"
+        "var pp = new PrefabPool(prefab, 'fx', 'probe');"
+        "pp.preloadCount = 2; pp.capInstances = true; pp.capCount = 2;"
+        "pool.CreatePrefabPool(pp);"
+        "var preloaded = pp.TotalCount, parked = pp.DespawnedCount;"
+        "var a = pool.Spawn(prefab), b = pool.Spawn(prefab, pool.root), c = pool.Spawn(prefab);");
+    EXPECT_EQ("Shots", GlobalText("seen"));
+    EXPECT_EQ("2,2", GlobalText("[preloaded, parked]"));
+    EXPECT_EQ("fx,probe,true", GlobalText("[pp.bundleName, pp.assetName, pp.owner === pool]"));
+    // The cap of two refuses the third instance.
+    EXPECT_EQ("true,true,true", GlobalText("[a != null && b != null, c == null, pp.LiveSpawnedCount === 2]"));
+    EXPECT_EQ("true,true,1", GlobalText("[pool.GetPrefabPool(prefab) === pp, pool.prefabsByName.ContainsKey('Probe'),"
+                                        " pool.prefabsByName.Count]"));
+    EXPECT_EQ("false,2", GlobalText("[pool.persistAcrossScenes, pool.Count]"));
+    TakeCalls();
+
+    const auto& classes = JsRuntime::registeredClasses();
+    const JsClassCallbacks& spawnPool = classes[534];
+    ASSERT_EQ(13u, spawnPool.fields.size());
+    ASSERT_EQ(7u, spawnPool.properties.size());
+    ASSERT_EQ(44u, spawnPool.methods.size());
+    EXPECT_STREQ("Add", spawnPool.methods[0].name);
+    EXPECT_STREQ("DespawnAll", spawnPool.methods[11].name);
+    EXPECT_STREQ("Spawn", spawnPool.methods[23].name);
+    EXPECT_STREQ("ToString", spawnPool.methods[43].name);
+    EXPECT_EQ(17u, classes[535].methods.size());
+    EXPECT_STREQ("TryGetValue", classes[535].methods[16].name);
+    EXPECT_STREQ("PrefabPool", classes[537].typeName);
+    EXPECT_EQ(15u, classes[537].fields.size());
+    EXPECT_EQ(2u, classes[539].fields.size());
+
+    SpawnPool* made = SpawnPools::Global()->get_Item(System::String::New("Shots"));
+    DazazEngine::Object::DestroyImmediate(made->get_gameObject(), false);
+    TakeCalls();
+}
+
 // Scripts add timers whose callbacks are script functions, on the manager
 // they reach as TimerManager.Instance.
 TEST_F(JsBehaviourTest, ScriptsRunTimersWithScriptCallbacks)

@@ -25,6 +25,7 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "game/Net/NetMessage51.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/YieldInstructions.h"
@@ -124,6 +125,35 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_EQ(1420u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
     EXPECT_STREQ(classes[81].typeName, classes[710 + 81].typeName);
+}
+
+// Scripts take an entry list apart themselves: a buffer they filled decodes
+// into entries whose ten fields they read by name.
+TEST_F(JsBindingsTest, ScriptsDecodeTheEntryListMessage)
+{
+    ASSERT_TRUE(
+        Eval("var b = new ByteBuffer();"
+             "b.WriteInt32(0); b.WriteInt32(0); b.WriteInt32(0); b.WriteInt16(52); b.WriteByte(0); b.WriteByte(0);"
+             "b.WriteUInt32(0); b.WriteInt32(7); b.WriteUInt32(1);"
+             "b.WriteUInt32(0); b.WriteString('one'); b.WriteInt32(-1); b.WriteString('two');"
+             "b.WriteUInt32(1); b.WriteUInt32(2); b.WriteUInt32(3); b.WriteByte(4); b.WriteByte(255);"
+             "b.WriteString('three');"
+             "b.Position = 0; var m = new NetMessage52(); m.Decode(b);"));
+    EXPECT_EQ("true", Text("m.GetQuery1() == null && m.GetQuery6() == null"));
+    JsNativeApi::GetProperty(0, System::String::New("m"));
+    auto* message = ro2ded::As<NetMessage52>(JsRuntime::GetObjectById(JsNativeApi::GetObjectId(3)));
+    ASSERT_NE(nullptr, message);
+    ASSERT_NE(nullptr, message->entries);
+    ASSERT_EQ(1, message->entries->get_Count());
+    EXPECT_EQ(7, message->value);
+    const int32_t entry = JsRuntime::CreateJsObjectFor(3, message->entries->get_Item(0));
+    JsNativeApi::SetProperty(0, System::String::New("entry"), entry);
+    EXPECT_EQ("one,4294967295,two,1,2,3,4,255,three",
+              Text("[entry.text1, entry.numberText, entry.text2, entry.number1, entry.number2, entry.number3,"
+                   " entry.smallNumber1, entry.smallNumber2, entry.text3].join()"));
+    // The outgoing message writes its header when made.
+    EXPECT_EQ("16,true", Text("(function(){ var o = new NetMessage51(); var s = o.Serialize();"
+                              " return [s.Length, o.GetQuery5() == null]; })()"));
 }
 
 TEST_F(JsBindingsTest, NumericSettingsStartAtTheirValuesAndKeepWhatScriptsWrite)
