@@ -156,6 +156,25 @@ TEST_F(JsBindingsTest, ScriptsDecodeTheEntryListMessage)
                               " return [s.Length, o.GetQuery5() == null]; })()"));
 }
 
+// Scripts build and check upload policies and encode bytes for the storage
+// service; the configuration keeps its ten fields in their script order.
+TEST_F(JsBindingsTest, ScriptsBuildUploadPoliciesAndEncodeUrlSafely)
+{
+    EXPECT_EQ("{\"scope\":\"voice:k\",\"deadline\":0,\"detectMime\":0,\"insertOnly\":1,\"fsizeLimit\":0}",
+              Text("(function(){ var p = new PutPolicy('voice:k'); p.insertOnly = 1; return p.ToJson(); })()"));
+    EXPECT_EQ("3600,7", Text("(function(){ var p = new PutPolicy('b'); var q = new PutPolicy('b', 7);"
+                             " return [p.expires, q.expires]; })()"));
+    // A callback address without its body is refused before anything is signed.
+    EXPECT_EQ("refused,0", Text("(function(){ var p = new PutPolicy('b'); p.callbackUrl = 'http://127.0.0.1/x';"
+                                " try { p.Token(null); return 'signed'; } catch (e) { return ['refused', p.deadline]; }"
+                                " })()"));
+    EXPECT_EQ("-_-_,AA==", Text("[UrlSafeBase64.Encode([0xFB, 0xFF, 0xBF]), UrlSafeBase64.Encode([0])].join()"));
+    EXPECT_EQ("T", Text("new UploadTokenAuthorizer('T').token"));
+    const auto& config = JsRuntime::registeredClasses()[621];
+    ASSERT_EQ(10u, config.fields.size());
+    EXPECT_STREQ("System.Text.Encoding", JsRuntime::registeredClasses()[378].typeName);
+}
+
 TEST_F(JsBindingsTest, NumericSettingsStartAtTheirValuesAndKeepWhatScriptsWrite)
 {
     EXPECT_EQ("1,2,3",
