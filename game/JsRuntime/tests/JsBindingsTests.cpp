@@ -175,6 +175,18 @@ TEST_F(JsBindingsTest, ScriptsBuildUploadPoliciesAndEncodeUrlSafely)
     EXPECT_STREQ("System.Text.Encoding", JsRuntime::registeredClasses()[378].typeName);
 }
 
+// The small components scripts use directly: checksums, the item binder,
+// the speed setter and the movie player.
+TEST_F(JsBindingsTest, ScriptsReachTheSmallScriptComponents)
+{
+    EXPECT_EQ("891568578,0", Text("[Crc32Tool.OfString('abc'), Crc32Tool.OfFile('/no/such/file.bin')].join()"));
+    EXPECT_EQ("891568578", Text("String(Crc32Tool.OfBytes([0x61, 0x62, 0x63]))"));
+    EXPECT_EQ("function,function", Text("[typeof LabelSpriteBinder.prototype.SetText,"
+                                        " typeof FullScreenMoviePlayer.Play].join()"));
+    EXPECT_STREQ("ForwardSpeedSetter", JsRuntime::registeredClasses()[552].typeName);
+    EXPECT_EQ(1u, JsRuntime::registeredClasses()[552].fields.size());
+}
+
 TEST_F(JsBindingsTest, NumericSettingsStartAtTheirValuesAndKeepWhatScriptsWrite)
 {
     EXPECT_EQ("1,2,3",
