@@ -37,7 +37,11 @@
 #include "game/Loader/ZipUtility.h"
 #include "game/Platform/FileCompression.h"
 #include "game/TimerManager/TimerManager.h"
+#include "game/Utilities/CenteringWrapList.h"
+#include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/ScriptGlue.h"
+#include "game/Utilities/UISpriteEmitter.h"
+#include "game/Utilities/UISpriteParticle.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/UI/EventSystems/BaseRaycaster.h"
@@ -50,6 +54,7 @@
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/SkeletalAnimation/AnimationMixTable.h"
 #include "plugins/SkeletalAnimation/SkeletonGraphic.h"
+#include "plugins/UIToolkit/UIPanel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
@@ -977,6 +982,51 @@ TEST_F(JsBehaviourTest, ScriptsConfigurePrefabPoolsThroughThePoolRecords)
 
     SpawnPool* made = SpawnPools::Global()->get_Item(System::String::New("Shots"));
     DazazEngine::Object::DestroyImmediate(made->get_gameObject(), false);
+    TakeCalls();
+}
+
+// Scripts drive the game's list widgets by their own member names: the
+// scroll view's settings and input, the centring list's settings and the
+// sprite emitter's run; a setting outside its values is refused and kept.
+TEST_F(JsBehaviourTest, ScriptsDriveTheGameListWidgets)
+{
+    RunGlue();
+    auto* managed = ro2ded::New<DazazEngine::GameObject>(System::String::New("list"));
+    GameObject* go = static_cast<GameObject*>(managed->GetCachedPtr());
+    m_Made.emplace_back(go, go->GetInstanceID());
+    managed->AddComponent<UIPanel>();
+    GameScrollView* view = managed->AddComponent<GameScrollView>();
+    CenteringWrapList* list = managed->AddComponent<CenteringWrapList>();
+    UISpriteEmitter* emitter = managed->AddComponent<UISpriteEmitter>();
+    ASSERT_TRUE(view != nullptr && list != nullptr && emitter != nullptr);
+    JsNativeApi::SetProperty(0, System::String::New("view"), JsRuntime::CreateJsObjectFor(2, view));
+    JsNativeApi::SetProperty(0, System::String::New("list"), JsRuntime::CreateJsObjectFor(2, list));
+    JsNativeApi::SetProperty(0, System::String::New("emitter"), JsRuntime::CreateJsObjectFor(2, emitter));
+
+    Run("view.moveAxes = GameScrollView.Movement.Vertical; view.wheelSensitivity = 0.5;"
+        "view.keepSpringOnInput = true; view.Momentum = {x: 1, y: 2, z: 0};");
+    EXPECT_EQ(UIScrollViewMovement::Vertical, view->movement);
+    EXPECT_EQ(0.5f, view->wheelFactor);
+    EXPECT_TRUE(view->keepSpring);
+    EXPECT_EQ("false,true,2", GlobalText("[view.CanMoveAlongX(), view.CanMoveAlongY(), view.Momentum.y]"));
+    {
+        LogCapture log;
+        Run("view.moveAxes = 7; view.momentumScale = NaN;");
+        EXPECT_EQ(UIScrollViewMovement::Vertical, view->movement);
+        EXPECT_EQ(35.0f, view->momentumFactor);
+        EXPECT_EQ(1, log.CountMessages("moveAxes", kLogTypeWarning) + log.CountMessages("moveAxes", kLogTypeError));
+    }
+
+    Run("list.itemSpacing = 120; list.loopIndices = true; list.snapEnabled = true;");
+    EXPECT_EQ(120, list->itemSpacing);
+    EXPECT_TRUE(list->loopIndices && list->snapEnabled);
+    EXPECT_EQ("true", GlobalText("list.GetSnappedObject() == null"));
+
+    Run("emitter.Configure(true, 4, true, 10, 20, 0.5, 2, 1.5, 100);");
+    EXPECT_TRUE(emitter->loopEmission && emitter->moveParticles);
+    EXPECT_EQ(4, emitter->maxParticles);
+    EXPECT_EQ(20.0f, emitter->spawnArea.y);
+    EXPECT_EQ("0.5,2", GlobalText("[emitter.emitInterval, emitter.particleLifetime]"));
     TakeCalls();
 }
 
