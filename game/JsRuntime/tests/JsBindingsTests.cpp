@@ -321,6 +321,26 @@ TEST_F(JsBindingsTest, StaticFieldsAndLoggingReachTheGameLog)
     EXPECT_TRUE(GameLog::muteLog);
     GameLog::muteLog = false;
 }
+// The shipped scripts address the log's switches by position: the mute
+// switch is the fifth field, the diagnostic switch the seventh; the tagged
+// and prefixed logs and the quiet stubs are theirs too.
+TEST_F(JsBindingsTest, ScriptsReachTheLogSwitchesByPositionAndTheTaggedLogs)
+{
+    LogCapture log;
+    ASSERT_TRUE(Eval("CS.Call(1, 477, 4, true, true); CS.Call(1, 477, 6, true, true);"));
+    EXPECT_TRUE(GameLog::muteLog);
+    EXPECT_TRUE(GameLog::debugErrors);
+    ASSERT_TRUE(Eval("GameLog.LogTagged('muted', 'net'); GameLog.LogPrefixed('prefixed');"
+                     " GameLog.Verbose('quiet'); GameLog.DebugErrorForced('forced', false);"));
+    EXPECT_EQ(0, log.CountMessages("muted", kLogTypeLog));
+    EXPECT_EQ(1, log.CountMessages("prefixed", kLogTypeLog));
+    EXPECT_EQ(0, log.CountMessages("quiet", kLogTypeLog));
+    EXPECT_EQ(1, log.CountMessages("forced", kLogTypeError));
+    GameLog::muteLog = false;
+    GameLog::debugErrors = false;
+    EXPECT_EQ("false", Text("String(GameLog.VerboseEnabled)"));
+}
+
 // Arrays (a variable argument list is one script array), struct parameters
 // and results, an indexed property of a struct receiver and out parameters.
 TEST_F(JsBindingsTest, ArraysStructsIndexersAndOutParameters)
