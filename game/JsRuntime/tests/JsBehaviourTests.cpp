@@ -1030,6 +1030,17 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheGameListWidgets)
     TakeCalls();
 }
 
+// The position setter takes a vector as well as three numbers.
+TEST_F(JsBehaviourTest, ScriptsSetPositionsByVectorOrByNumbers)
+{
+    RunGlue();
+    Run("var t = DazazEngine.GameObject.Find('Probe').transform;"
+        "SceneObjectHelpers.SetPosition(t, false, {x: 1, y: 2, z: 3}); var a = t.position;"
+        "SceneObjectHelpers.SetPosition(t, true, 4, 5, 6); var b = t.localPosition;");
+    EXPECT_EQ("1,2,3,4,5,6", GlobalText("[a.x, a.y, a.z, b.x, b.y, b.z]"));
+    TakeCalls();
+}
+
 // Scripts add timers whose callbacks are script functions, on the manager
 // they reach as TimerManager.Instance.
 TEST_F(JsBehaviourTest, ScriptsRunTimersWithScriptCallbacks)
