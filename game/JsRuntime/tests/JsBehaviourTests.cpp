@@ -955,6 +955,9 @@ TEST_F(JsBehaviourTest, ScriptsConfigurePrefabPoolsThroughThePoolRecords)
         "pool.CreatePrefabPool(pp);"
         "var preloaded = pp.TotalCount, parked = pp.DespawnedCount;"
         "var a = pool.Spawn(prefab), b = pool.Spawn(prefab, pool.root), c = pool.Spawn(prefab);");
+    SpawnPool* shots = SpawnPools::Global()->get_Item(System::String::New("Shots"));
+    ASSERT_EQ(1, shots->prefabPoolList->get_Count());
+    PrefabPool* pp = shots->prefabPoolList->get_Item(0);
     EXPECT_EQ("Shots", GlobalText("seen"));
     EXPECT_EQ("2,2", GlobalText("[preloaded, parked]"));
     EXPECT_EQ("fx,probe,true", GlobalText("[pp.bundleName, pp.assetName, pp.owner === pool]"));
@@ -963,6 +966,15 @@ TEST_F(JsBehaviourTest, ScriptsConfigurePrefabPoolsThroughThePoolRecords)
     EXPECT_EQ("true,true,1", GlobalText("[pool.GetPrefabPool(prefab) === pp, pool.prefabsByName.ContainsKey('Probe'),"
                                         " pool.prefabsByName.Count]"));
     EXPECT_EQ("false,2", GlobalText("[pool.persistAcrossScenes, pool.Count]"));
+    {
+        // A position that is not a number is refused before anything moves.
+        LogCapture log;
+        pp->capCount = 3;
+        Run("var d = pool.Spawn(prefab, {x: NaN, y: 0, z: 0}, new DazazEngine.Quaternion(0, 0, 0, 1));");
+        EXPECT_EQ("true,2", GlobalText("[d == null, pool.Count]"));
+        EXPECT_EQ(1, log.CountMessages("SpawnPool.Spawn(position)", kLogTypeWarning) +
+                         log.CountMessages("SpawnPool.Spawn(position)", kLogTypeError));
+    }
     TakeCalls();
 
     const auto& classes = JsRuntime::registeredClasses();
