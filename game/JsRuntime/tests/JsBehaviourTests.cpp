@@ -992,8 +992,13 @@ TEST_F(JsBehaviourTest, ScriptsConfigurePrefabPoolsThroughThePoolRecords)
     EXPECT_EQ(15u, classes[537].fields.size());
     EXPECT_EQ(2u, classes[539].fields.size());
 
-    SpawnPool* made = SpawnPools::Global()->get_Item(System::String::New("Shots"));
-    DazazEngine::Object::DestroyImmediate(made->get_gameObject(), false);
+    // The pool's instances go through the destroy hook a script installed.
+    Run("var destroyed = 0;"
+        "InstanceHooks.destroyHook = new DestroyHook(function (go) { ++destroyed; DazazEngine.Object.Destroy(go); });");
+    ASSERT_NE(nullptr, InstanceHooks::destroyHook);
+    DazazEngine::Object::DestroyImmediate(shots->get_gameObject(), false);
+    InstanceHooks::destroyHook = nullptr;
+    EXPECT_EQ("2", GlobalText("destroyed"));
     TakeCalls();
 }
 
