@@ -115,6 +115,10 @@ System::String* UISpriteEmitter::RandomSpriteName()
 
 void UISpriteEmitter::OnParticleDead(UISpriteParticle* particle)
 {
+    // A particle dies once: reported twice it would enter the pool twice
+    // and be handed out to two live particles at once.
+    if (particle == nullptr || dead->Contains(particle))
+        return;
     dead->Add(particle);
     if (++deadCount == maxParticles)
     {

@@ -166,6 +166,25 @@ TEST_F(UISpriteEmitterTest, AnIntervalWithoutAGridEmitsNothingAndReturns)
     EXPECT_EQ(1, m_Emitter->poolSize);
 }
 
+// A death reported twice (or of no particle) recycles nothing twice: the
+// pool never holds one particle in two places.
+TEST_F(UISpriteEmitterTest, ADeathReportedTwiceRecyclesTheParticleOnce)
+{
+    m_Emitter->maxParticles = 10;
+    m_Emitter->now = 0.0f;
+    m_Emitter->Spawn(0.0f);
+    m_Emitter->Spawn(0.0f);
+    UISpriteParticle* p = m_Emitter->live->get_Item(0);
+    const int32_t pooled = m_Emitter->pool->get_Count();
+    m_Emitter->OnParticleDead(p);
+    m_Emitter->OnParticleDead(p);
+    m_Emitter->OnParticleDead(nullptr);
+    EXPECT_EQ(1, m_Emitter->deadCount);
+    Fill();
+    EXPECT_EQ(pooled + 1, m_Emitter->pool->get_Count());
+    EXPECT_EQ(1, m_Emitter->live->get_Count());
+}
+
 TEST_F(UISpriteEmitterTest, ALoopingEmitterPresizesItsPoolToTheSteadyCount)
 {
     m_Emitter->loopEmission = true;
