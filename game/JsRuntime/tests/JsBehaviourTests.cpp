@@ -1044,6 +1044,13 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheGameListWidgets)
     EXPECT_EQ(4, emitter->maxParticles);
     EXPECT_EQ(20.0f, emitter->spawnArea.y);
     EXPECT_EQ("0.5,2", GlobalText("[emitter.emitInterval, emitter.particleLifetime]"));
+    {
+        LogCapture log;
+        Run("emitter.OnParticleDead(null);");
+        EXPECT_EQ(0, emitter->dead->get_Count());
+        EXPECT_EQ(1, log.CountMessages("UISpriteEmitter.OnParticleDead(particle)", kLogTypeWarning) +
+                         log.CountMessages("UISpriteEmitter.OnParticleDead(particle)", kLogTypeError));
+    }
     TakeCalls();
 }
 
