@@ -992,6 +992,17 @@ TEST_F(JsBehaviourTest, ScriptsConfigurePrefabPoolsThroughThePoolRecords)
     EXPECT_EQ(15u, classes[537].fields.size());
     EXPECT_EQ(2u, classes[539].fields.size());
 
+    // A pool's own instantiate hook, a script function, makes its instances.
+    Run("var made = 0, hooked = SpawnPools.Global.Create('Hooked');"
+        "hooked.instantiateHook = new InstantiateHook(function (p, pos, rot) {"
+        "  ++made; return new DazazEngine.GameObject('hooked'); });"
+        "var h = hooked.Spawn(prefab);");
+    EXPECT_EQ("1,true", GlobalText("[made, h != null]"));
+    SpawnPool* hooked = SpawnPools::Global()->get_Item(System::String::New("Hooked"));
+    ASSERT_EQ(1, hooked->spawnedInstances->get_Count());
+    EXPECT_EQ(0u, hooked->spawnedInstances->get_Item(0)->get_name()->ToUtf8().rfind("hooked", 0));
+    Run("hooked.instantiateHook = null;");
+    DazazEngine::Object::DestroyImmediate(hooked->get_gameObject(), false);
     // The pool's instances go through the destroy hook a script installed.
     Run("var destroyed = 0;"
         "InstanceHooks.destroyHook = new DestroyHook(function (go) { ++destroyed; DazazEngine.Object.Destroy(go); });");
