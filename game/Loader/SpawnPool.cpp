@@ -221,6 +221,14 @@ System::String* SpawnPool::ToString()
 void SpawnPool::CreatePrefabPool(PrefabPool* pool)
 {
     ro2ded::NullCheck(pool);
+    // Refused before anything changes: a pool without prefab in the list
+    // would fail every later search.
+    if (!spawn_pool::Live(pool->prefab))
+    {
+        GameLog::LogError(System::String::New("SpawnPool " + Name() +
+                                              ": CreatePrefabPool: the prefab pool has no prefab; it is not added"));
+        return;
+    }
     if (GetPrefabPool(pool->prefabObject) != nullptr)
     {
         GameLog::LogError(System::String::New("SpawnPool " + Name() + ": the prefab " +

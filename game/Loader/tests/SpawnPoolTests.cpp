@@ -356,6 +356,22 @@ TEST_F(SpawnPoolTest, UnknownInstancesAndPrefabNamesAreRefused)
     EXPECT_ANY_THROW(m_Pool->SpawnNamedPrefab(S("Nothing")));
 }
 
+// A prefab pool without prefab is refused with one error line and leaves the
+// spawn pool as it was, so later searches find nothing amiss.
+TEST_F(SpawnPoolTest, APrefabPoolWithoutPrefabIsRefusedAndNothingChanges)
+{
+    {
+        LogCapture log;
+        m_Pool->CreatePrefabPool(ro2ded::New<PrefabPool>());
+        EXPECT_EQ(1, log.CountMessages("has no prefab", kLogTypeError));
+    }
+    EXPECT_EQ(0, m_Pool->prefabPoolList->get_Count());
+    EXPECT_EQ(0, m_Pool->prefabsByName->get_Count());
+    LogCapture log;
+    EXPECT_NE(nullptr, m_Pool->SpawnObjectPrefab(m_Prefab));
+    EXPECT_EQ(0, log.CountMessages("has no prefab", kLogTypeError));
+}
+
 TEST_F(SpawnPoolTest, RegistryRefusesDuplicatesAndTellsLaterPools)
 {
     SpawnPoolRegistry* registry = SpawnPools::Global();
