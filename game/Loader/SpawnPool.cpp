@@ -248,7 +248,14 @@ void SpawnPool::RemovePrefabPool(PrefabPool* pool)
 {
     if (pool == nullptr)
         return;
-    prefabPoolList->Remove(pool);
+    // Only a pool of this spawn pool: disposing another's would leave it
+    // listed there without prefab, and its name here belongs to another.
+    if (!prefabPoolList->Remove(pool))
+    {
+        GameLog::LogError(System::String::New("SpawnPool " + Name() + ": RemovePrefabPool: the prefab pool of " +
+                                              spawn_pool::NameOf(pool->prefab) + " is not one of this pool's"));
+        return;
+    }
     if (spawn_pool::Live(pool->prefab))
         prefabsByName->Erase(pool->prefab->get_name());
     for (int32_t i = 0; i < pool->spawnedInstances->get_Count(); ++i)

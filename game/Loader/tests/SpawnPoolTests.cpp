@@ -372,6 +372,25 @@ TEST_F(SpawnPoolTest, APrefabPoolWithoutPrefabIsRefusedAndNothingChanges)
     EXPECT_EQ(0, log.CountMessages("has no prefab", kLogTypeError));
 }
 
+// Removing another spawn pool's prefab pool is refused: that pool keeps its
+// prefab pool and its instances.
+TEST_F(SpawnPoolTest, RemovingAnotherPoolsPrefabPoolIsRefused)
+{
+    SpawnPool* other = SpawnPools::Global()->Create(S("Others"));
+    Transform* spawned = other->SpawnObjectPrefab(m_Prefab);
+    ASSERT_NE(nullptr, spawned);
+    PrefabPool* theirs = other->prefabPoolList->get_Item(0);
+    {
+        LogCapture log;
+        m_Pool->RemovePrefabPool(theirs);
+        EXPECT_EQ(1, log.CountMessages("is not one of this pool's", kLogTypeError));
+    }
+    EXPECT_EQ(other, theirs->owner);
+    EXPECT_EQ(1, other->prefabPoolList->get_Count());
+    EXPECT_TRUE(DazazEngine::Object::ObjectToBool(spawned));
+    EXPECT_TRUE(other->IsSpawned(spawned));
+}
+
 TEST_F(SpawnPoolTest, RegistryRefusesDuplicatesAndTellsLaterPools)
 {
     SpawnPoolRegistry* registry = SpawnPools::Global();
