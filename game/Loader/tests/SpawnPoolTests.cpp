@@ -230,6 +230,28 @@ TEST_F(SpawnPoolTest, CapRefusesOrRecyclesTheOldestInstance)
     }
 }
 
+// At the cap, an oldest instance destroyed from outside is not recycled: its
+// entry goes and a new instance takes its place.
+TEST_F(SpawnPoolTest, RecyclingSkipsAnOldestInstanceDestroyedFromOutside)
+{
+    PrefabPool* pool = MakePool();
+    pool->capInstances = true;
+    pool->capCount = 2;
+    pool->capRecycle = true;
+    pool->preloadCount = 0;
+    pool->owner = m_Pool;
+    Transform* first = Acquire(pool);
+    Transform* second = Acquire(pool);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    DazazEngine::Object::DestroyImmediate(first->get_gameObject(), false);
+    Transform* third = Acquire(pool, Vector3{7, 0, 0});
+    ASSERT_NE(nullptr, third);
+    EXPECT_NE(second, third);
+    EXPECT_EQ(7.0f, third->TransformGetPosition().x);
+    EXPECT_EQ(2, pool->get_TotalCount());
+    EXPECT_TRUE(second->get_gameObject()->get_activeSelf());
+}
+
 TEST_F(SpawnPoolTest, ParkedInstancesAreReusedOldestFirstAndIdleTimeFollows)
 {
     PrefabPool* pool = MakePool();
