@@ -81,6 +81,16 @@ bool PrefabDirectory::Remove(System::String*)
     ro2ded::RaiseNotImplementedException(prefab_directory::kNoRemoving);
 }
 
+void PrefabDirectory::AddPair(System::Object*)
+{
+    ro2ded::RaiseNotImplementedException(prefab_directory::kNoAdding);
+}
+
+bool PrefabDirectory::RemovePair(System::Object*)
+{
+    ro2ded::RaiseNotImplementedException(prefab_directory::kNoRemoving);
+}
+
 void PrefabDirectory::Clear()
 {
     ro2ded::RaiseNotImplementedException(prefab_directory::kNoRemoving);
@@ -124,6 +134,8 @@ void PrefabDirectory::DefineClass(ro2ded::ClassBuilder<PrefabDirectory>& c)
         .Method("get_IsReadOnly", &PrefabDirectory::get_IsReadOnly)
         .Method("get_IsFixedSize", &PrefabDirectory::get_IsFixedSize)
         .Method("Add", &PrefabDirectory::Add)
+        .Method("Add", &PrefabDirectory::AddPair)
+        .Method("Remove", &PrefabDirectory::RemovePair)
         .Method("Clear", &PrefabDirectory::Clear)
         .Method("CopyTo", &PrefabDirectory::CopyTo)
         .Method("ContainsKey", &PrefabDirectory::ContainsKey)

@@ -21,6 +21,7 @@ struct Transform;
 struct PrefabDirectory : System::Object
 {
     using Map = System::Collections::Generic::Dictionary<System::String*, DazazEngine::Transform*>;
+    using NameList = System::Collections::Generic::List<System::String*>;
 
     Map* map = nullptr;
 
@@ -29,7 +30,7 @@ struct PrefabDirectory : System::Object
     int32_t get_Count();
     // A missing name raises key-not-found naming it and the known names.
     DazazEngine::Transform* get_Item(System::String* name);
-    System::Collections::Generic::List<System::String*>* get_Keys();
+    NameList* get_Keys();
     System::Collections::Generic::List<DazazEngine::Transform*>* get_Values();
     bool ContainsKey(System::String* name);
     bool TryGetValue(System::String* name, DazazEngine::Transform*& prefab);
@@ -43,6 +44,9 @@ struct PrefabDirectory : System::Object
     void set_Item(System::String* name, DazazEngine::Transform* prefab);
     void Add(System::String* name, DazazEngine::Transform* prefab);
     bool Remove(System::String* name);
+    // The (name, prefab) pair forms of the same.
+    void AddPair(System::Object* pair);
+    bool RemovePair(System::Object* pair);
     void Clear();
     void CopyTo(System::Object* array, int32_t index);
 

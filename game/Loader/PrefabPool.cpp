@@ -124,6 +124,19 @@ Transform* PrefabPool::Acquire(Vector3 position, Quaternion rotation)
     if (capInstances && capRecycle && spawnedInstances->get_Count() >= capCount)
     {
         Transform* oldest = spawnedInstances->get_Item(0);
+        // One destroyed from outside cannot be parked: its entry goes, which
+        // frees its place under the cap for a new instance.
+        while (!prefab_pool::Live(oldest) && spawnedInstances->get_Count() > 0)
+        {
+            spawnedInstances->RemoveAt(0);
+            if (owner != nullptr)
+                owner->spawnedInstances->Remove(oldest);
+            oldest = spawnedInstances->get_Count() > 0 ? spawnedInstances->get_Item(0) : nullptr;
+        }
+    }
+    if (capInstances && capRecycle && spawnedInstances->get_Count() >= capCount)
+    {
+        Transform* oldest = spawnedInstances->get_Item(0);
         if (get_IsLogging())
             Log("recycling " + prefab_pool::NameOf(oldest));
         Release(oldest, true);

@@ -88,7 +88,7 @@ System::String* SpawnPool::DespawnMessage()
 
 void SpawnPool::Awake()
 {
-    if (persistAcrossScenes)
+    if (_persistAcrossScenes)
         DazazEngine::Object::DontDestroyOnLoad(get_gameObject());
     root = get_transform();
     if (System::String::IsNullOrEmpty(poolName))
@@ -127,7 +127,7 @@ void SpawnPool::OnDestroy()
 
 void SpawnPool::set_persistAcrossScenes(bool value)
 {
-    persistAcrossScenes = value;
+    _persistAcrossScenes = value;
     if (value && spawn_pool::Live(root))
         DazazEngine::Object::DontDestroyOnLoad(root->get_gameObject());
 }
@@ -221,6 +221,14 @@ System::String* SpawnPool::ToString()
 void SpawnPool::CreatePrefabPool(PrefabPool* pool)
 {
     ro2ded::NullCheck(pool);
+    // Refused before anything changes: a pool without prefab in the list
+    // would fail every later search.
+    if (!spawn_pool::Live(pool->prefab))
+    {
+        GameLog::LogError(System::String::New("SpawnPool " + Name() +
+                                              ": CreatePrefabPool: the prefab pool has no prefab; it is not added"));
+        return;
+    }
     if (GetPrefabPool(pool->prefabObject) != nullptr)
     {
         GameLog::LogError(System::String::New("SpawnPool " + Name() + ": the prefab " +
@@ -240,7 +248,14 @@ void SpawnPool::RemovePrefabPool(PrefabPool* pool)
 {
     if (pool == nullptr)
         return;
-    prefabPoolList->Remove(pool);
+    // Only a pool of this spawn pool: disposing another's would leave it
+    // listed there without prefab, and its name here belongs to another.
+    if (!prefabPoolList->Remove(pool))
+    {
+        GameLog::LogError(System::String::New("SpawnPool " + Name() + ": RemovePrefabPool: the prefab pool of " +
+                                              spawn_pool::NameOf(pool->prefab) + " is not one of this pool's"));
+        return;
+    }
     if (spawn_pool::Live(pool->prefab))
         prefabsByName->Erase(pool->prefab->get_name());
     for (int32_t i = 0; i < pool->spawnedInstances->get_Count(); ++i)
@@ -586,7 +601,7 @@ void SpawnPool::DefineClass(ro2ded::ClassBuilder<SpawnPool>& c)
         .Field("resetScale", &SpawnPool::resetScale)
         .Field("applyPoolLayer", &SpawnPool::applyPoolLayer)
         .Field("keepParent", &SpawnPool::keepParent)
-        .Field("persistAcrossScenes", &SpawnPool::persistAcrossScenes)
+        .Field("persistAcrossScenes", &SpawnPool::_persistAcrossScenes)
         .Field("verbose", &SpawnPool::verbose)
         .Field("configuredPools", &SpawnPool::configuredPools)
         .Field("extraMap1", &SpawnPool::extraMap1)

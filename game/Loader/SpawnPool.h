@@ -115,6 +115,7 @@ struct SpawnPool : DazazEngine::MonoBehaviour
     using TransformList = System::Collections::Generic::List<DazazEngine::Transform*>;
     using PrefabPoolList = System::Collections::Generic::List<PrefabPool*>;
     using ObjectMap = System::Collections::Generic::Dictionary<System::Object*, System::Object*>;
+    using PrefabPoolMap = System::Collections::Generic::Dictionary<System::String*, PrefabPool*>;
 
     // What instances are told, with the pool as argument, after they are
     // spawned and as they are despawned.
@@ -127,7 +128,8 @@ struct SpawnPool : DazazEngine::MonoBehaviour
     bool resetScale = false;
     bool applyPoolLayer = false;
     bool keepParent = false;
-    bool persistAcrossScenes = false;
+    // The stored setting behind persistAcrossScenes (scripts reach both).
+    bool _persistAcrossScenes = false;
     bool verbose = false;
     PrefabPoolList* configuredPools = nullptr;
     ObjectMap* extraMap1 = nullptr;
@@ -145,10 +147,10 @@ struct SpawnPool : DazazEngine::MonoBehaviour
     void Awake();
     void OnDestroy();
 
-    bool get_persistAcrossScenes() { return persistAcrossScenes; }
+    bool get_persistAcrossScenes() { return _persistAcrossScenes; }
     void set_persistAcrossScenes(bool value);
     DazazEngine::Transform* get_root() { return root; }
-    System::Collections::Generic::Dictionary<System::String*, PrefabPool*>* get_PrefabPoolsByName();
+    PrefabPoolMap* get_PrefabPoolsByName();
     PrefabPoolList* get_prefabPoolList() { return prefabPoolList; }
     DazazEngine::Transform* get_Item(int32_t index);
     int32_t get_Count();

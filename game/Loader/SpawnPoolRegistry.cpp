@@ -20,6 +20,7 @@ std::string Text(System::String* text)
 constexpr const char* kPoolsJoinThemselves = "Spawn pools register themselves when they wake";
 constexpr const char* kPoolsLeaveThemselves = "Spawn pools leave the registry when destroyed: use Destroy";
 constexpr const char* kNoViews = "The spawn pool registry hands out no key or value views";
+constexpr const char* kByName = "The spawn pool registry is searched by name: use ContainsKey";
 
 // Restores a renamed owner's name however the addition ends.
 struct NameRestorer
@@ -209,6 +210,26 @@ bool SpawnPoolRegistry::RemoveName(System::String*)
     ro2ded::RaiseNotImplementedException(spawn_pool_registry::kPoolsLeaveThemselves);
 }
 
+void SpawnPoolRegistry::AddPair(System::Object*)
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool_registry::kPoolsJoinThemselves);
+}
+
+bool SpawnPoolRegistry::RemovePair(System::Object*)
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool_registry::kPoolsLeaveThemselves);
+}
+
+void SpawnPoolRegistry::Clear()
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool_registry::kPoolsLeaveThemselves);
+}
+
+bool SpawnPoolRegistry::Contains(System::Object*)
+{
+    ro2ded::RaiseNotImplementedException(spawn_pool_registry::kByName);
+}
+
 System::Collections::IEnumerator* SpawnPoolRegistry::GetEnumerator()
 {
     return NamedEntryEnumerator::Over(pools);
@@ -225,6 +246,10 @@ void SpawnPoolRegistry::DefineClass(ro2ded::ClassBuilder<SpawnPoolRegistry>& c)
         .Method("get_Values", &SpawnPoolRegistry::get_Values)
         .Method("Add", &SpawnPoolRegistry::AddPool)
         .Method("Remove", &SpawnPoolRegistry::RemoveName)
+        .Method("Add", &SpawnPoolRegistry::AddPair)
+        .Method("Remove", &SpawnPoolRegistry::RemovePair)
+        .Method("Clear", &SpawnPoolRegistry::Clear)
+        .Method("Contains", &SpawnPoolRegistry::Contains)
         .Method("AddCreatedCallback", &SpawnPoolRegistry::AddCreatedCallback)
         .Method("ContainsKey", &SpawnPoolRegistry::ContainsKey)
         .Method("ContainsValue", &SpawnPoolRegistry::ContainsValue)

@@ -42,6 +42,10 @@ struct SpawnPoolRegistry : System::Object
     System::Object* get_Values();
     void AddPool(System::String* name, SpawnPool* pool);
     bool RemoveName(System::String* name);
+    void AddPair(System::Object* pair);
+    bool RemovePair(System::Object* pair);
+    void Clear();
+    bool Contains(System::Object* pair);
 
     // For the pools themselves.
     void Add(SpawnPool* pool);

@@ -40,6 +40,7 @@ void NetMessage52Entry::DefineClass(ro2ded::ClassBuilder<NetMessage52Entry>& c)
 {
     using E = NetMessage52Entry;
     c.Name("Assembly-CSharp.dll", "", "NetMessage52Entry")
+        .Constructor<>()
         .Field("attributes", &E::attributes)
         .Field("text1", &E::text1)
         .Field("numberText", &E::numberText)

@@ -12,6 +12,12 @@ struct NetMessage51 : NetMessage
     void Send(NetClient* client);
     void Decode(ByteBuffer*) {}
     void WriteText(System::String* text) { WriteString(text); }
+    // Queries of incoming messages; an outgoing one answers none.
+    System::Object* GetQuery1() { return nullptr; }
+    System::Object* GetQuery2() { return nullptr; }
+    System::Object* GetQuery3() { return nullptr; }
+    System::Object* GetQuery4() { return nullptr; }
+    System::Object* GetQuery5() { return nullptr; }
     static void DefineClass(ro2ded::ClassBuilder<NetMessage51>& c);
 };
 
@@ -45,5 +51,12 @@ struct NetMessage52 : NetMessage
     void Handle(NetClient* client);
     void Decode(ByteBuffer* source);
     NetEntryList* GetEntries() { return entries; }
+    // The list is all this message answers.
+    System::Object* GetQuery1() { return nullptr; }
+    System::Object* GetQuery2() { return nullptr; }
+    System::Object* GetQuery3() { return nullptr; }
+    System::Object* GetQuery4() { return nullptr; }
+    System::Object* GetQuery5() { return nullptr; }
+    System::Object* GetQuery6() { return nullptr; }
     static void DefineClass(ro2ded::ClassBuilder<NetMessage52>& c);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "game/Utilities/GameScrollView.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Mathf.h"
@@ -300,9 +301,10 @@ void CenteringWrapList::PlaceFrom(int32_t start)
     if (itemCount == -1)
         return;
     const int32_t n = slots->get_Count();
+    // Wide arithmetic: the start may be any index a script passes.
     if (n < itemCount)
     {
-        if (itemCount - start < n + 1)
+        if (int64_t(itemCount) - start < int64_t(n) + 1)
             start = itemCount - n;
     }
     else
@@ -311,7 +313,7 @@ void CenteringWrapList::PlaceFrom(int32_t start)
     const float s = float(itemSpacing);
     for (int32_t i = 0; i < n; ++i)
     {
-        const int32_t data = start + i;
+        const int64_t data = int64_t(start) + i;
         if (data < 0 || data >= itemCount)
         {
             allInRange = false;
@@ -387,7 +389,7 @@ void CenteringWrapList::JumpTo(bool animated, float clipX, float clipY, float x,
     panel->set_clipOffset(Vector2{clipX, clipY});
     scrollView->RefreshBars(false);
     const float s = float(itemSpacing);
-    PlaceFrom(int32_t(std::floor((horizontal ? x : y) / s)));
+    PlaceFrom(SaturateToInt32(std::floor(double(horizontal ? x : y) / double(s))));
 }
 
 void CenteringWrapList::ClearCallbacks()

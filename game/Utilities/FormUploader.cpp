@@ -92,6 +92,51 @@ bool HasLineEnd(System::String* text)
     return false;
 }
 
+// The body as a text reader reads it: UTF-8 unless a byte-order mark names
+// UTF-16 or UTF-32 (either byte order).
+System::String* ResponseText(const std::vector<uint8_t>& data)
+{
+    const size_t n = data.size();
+    auto at = [&](size_t i) { return i < n ? data[i] : uint8_t(0x01); };
+    int unit = 0;
+    bool big = false;
+    size_t start = 0;
+    if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
+        start = 3;
+    else if (n >= 4 && at(0) == 0xFF && at(1) == 0xFE && data[2] == 0 && data[3] == 0)
+        unit = 4, start = 4;
+    else if (n >= 4 && data[0] == 0 && data[1] == 0 && at(2) == 0xFE && at(3) == 0xFF)
+        unit = 4, big = true, start = 4;
+    else if (at(0) == 0xFF && at(1) == 0xFE)
+        unit = 2, start = 2;
+    else if (at(0) == 0xFE && at(1) == 0xFF)
+        unit = 2, big = true, start = 2;
+    if (unit == 0)
+        return System::String::New(reinterpret_cast<const char*>(data.data()) + start, n - start);
+    std::u16string text;
+    for (size_t i = start; i + unit <= n; i += unit)
+    {
+        uint32_t value = 0;
+        for (int k = 0; k < unit; ++k)
+            value |= uint32_t(data[i + (big ? unit - 1 - k : k)]) << (8 * k);
+        if (unit == 2)
+            text.push_back(static_cast<char16_t>(value));
+        else if (value >= 0x10000 && value <= 0x10FFFF)
+        {
+            value -= 0x10000;
+            text.push_back(static_cast<char16_t>(0xD800 + (value >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
+        }
+        else
+            text.push_back(value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF) ? u'\uFFFD'
+                                                                                    : static_cast<char16_t>(value));
+    }
+    // A last partial unit reads as one replacement character.
+    if ((n - start) % unit != 0)
+        text.push_back(u'\uFFFD');
+    return System::String::New(text.data(), static_cast<int32_t>(text.size()));
+}
+
 System::String* NewGuidText()
 {
     thread_local std::mt19937_64 random{std::random_device{}()};
@@ -436,9 +481,7 @@ HttpResult* HttpClientBase::ReadResponse(HttpClientRequest* request)
         GameLog::Log(form_uploader::S("Request to " + form_uploader::ForLog(platform.url) + " failed: " + description));
         return ro2ded::New<HttpResult>(400, ro2ded::New<System::Exception>(form_uploader::S(description)));
     }
-    size_t start = data.size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
-    System::String* text = System::String::New(reinterpret_cast<const char*>(data.data()) + start, data.size() - start);
-    return ro2ded::New<HttpResult>(static_cast<int32_t>(response->statusCode), text);
+    return ro2ded::New<HttpResult>(static_cast<int32_t>(response->statusCode), form_uploader::ResponseText(data));
 }
 
 HttpResult* HttpClientBase::Call(System::String* url)

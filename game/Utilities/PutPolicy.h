@@ -33,6 +33,40 @@ struct PutPolicy : System::Object
 
     explicit PutPolicy(System::String* scope, uint32_t expires = 3600);
 
+    // Scripts read and write every member through these.
+    System::String* get_callbackBody() { return callbackBody; }
+    void set_callbackBody(System::String* value) { callbackBody = value; }
+    System::String* get_callbackUrl() { return callbackUrl; }
+    void set_callbackUrl(System::String* value) { callbackUrl = value; }
+    uint32_t get_deadline() { return deadline; }
+    void set_deadline(uint32_t value) { deadline = value; }
+    int32_t get_insertOnly() { return insertOnly; }
+    void set_insertOnly(int32_t value) { insertOnly = value; }
+    System::String* get_endUser() { return endUser; }
+    void set_endUser(System::String* value) { endUser = value; }
+    uint32_t get_expires() { return expires; }
+    void set_expires(uint32_t value) { expires = value; }
+    int64_t get_fsizeLimit() { return fsizeLimit; }
+    void set_fsizeLimit(int64_t value) { fsizeLimit = value; }
+    int32_t get_detectMime() { return detectMime; }
+    void set_detectMime(int32_t value) { detectMime = value; }
+    System::String* get_saveKey() { return saveKey; }
+    void set_saveKey(System::String* value) { saveKey = value; }
+    System::String* get_persistentOps() { return persistentOps; }
+    void set_persistentOps(System::String* value) { persistentOps = value; }
+    System::String* get_persistentNotifyUrl() { return persistentNotifyUrl; }
+    void set_persistentNotifyUrl(System::String* value) { persistentNotifyUrl = value; }
+    System::String* get_persistentPipeline() { return persistentPipeline; }
+    void set_persistentPipeline(System::String* value) { persistentPipeline = value; }
+    System::String* get_returnBody() { return returnBody; }
+    void set_returnBody(System::String* value) { returnBody = value; }
+    System::String* get_returnUrl() { return returnUrl; }
+    void set_returnUrl(System::String* value) { returnUrl = value; }
+    System::String* get_mimeLimit() { return mimeLimit; }
+    void set_mimeLimit(System::String* value) { mimeLimit = value; }
+    System::String* get_scope() { return scope; }
+    void set_scope(System::String* value) { scope = value; }
+
     // The policy as a JSON object; every text is written as an escaped JSON
     // string.
     System::String* ToJson();

@@ -1,7 +1,9 @@
 #include "game/Utilities/UISpriteEmitter.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "game/Utilities/UISpriteParticle.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Random.h"
@@ -113,6 +115,10 @@ System::String* UISpriteEmitter::RandomSpriteName()
 
 void UISpriteEmitter::OnParticleDead(UISpriteParticle* particle)
 {
+    // A particle dies once: reported twice it would enter the pool twice
+    // and be handed out to two live particles at once.
+    if (particle == nullptr || dead->Contains(particle))
+        return;
     dead->Add(particle);
     if (++deadCount == maxParticles)
     {
@@ -142,7 +148,9 @@ void UISpriteEmitter::EmitterOnStart()
     WidgetOnStart();
     width = 0;
     height = 0;
-    GrowPool(loopEmission && particleLifetime > emitInterval ? int32_t(particleLifetime / emitInterval) : 1);
+    GrowPool(loopEmission && emitInterval > 0.0f && particleLifetime > emitInterval
+                 ? SaturateToInt32(double(particleLifetime) / double(emitInterval))
+                 : 1);
 }
 
 void UISpriteEmitter::GrowPool(int32_t n)
@@ -157,7 +165,7 @@ void UISpriteEmitter::GrowPool(int32_t n)
 void UISpriteEmitter::Spawn(float time)
 {
     if (pool->get_Count() == 0)
-        GrowPool(std::max(int32_t(poolGrowth * float(poolSize)), poolSize + 1));
+        GrowPool(std::max(SaturateToInt32(double(poolGrowth) * double(poolSize)), poolSize + 1));
     UISpriteParticle* p = pool->Dequeue();
     p->Initialise(this, time);
     live->Add(p);
@@ -174,8 +182,18 @@ float UISpriteEmitter::CatchUpStart()
     return t;
 }
 
+bool UISpriteEmitter::HasEmissionGrid()
+{
+    // No grid without a positive interval; one too small for the clock's
+    // precision would never move the emission time on.
+    return emitInterval > 0.0f && std::isfinite(emitInterval) && std::isfinite(now) &&
+           now - particleLifetime + emitInterval > now - particleLifetime;
+}
+
 void UISpriteEmitter::EmitCounted()
 {
+    if (!HasEmissionGrid())
+        return;
     float t = CatchUpStart() + emitInterval;
     while (now >= t)
     {
@@ -184,15 +202,21 @@ void UISpriteEmitter::EmitCounted()
             break;
         Spawn(t);
         ++emittedCount;
-        t = lastEmissionTime + emitInterval;
+        const float next = lastEmissionTime + emitInterval;
+        if (!(next > t))
+            break;
+        t = next;
     }
 }
 
 void UISpriteEmitter::EmitLooping()
 {
+    if (!HasEmissionGrid())
+        return;
     float t = CatchUpStart();
-    while ((t += emitInterval) <= now)
+    for (float next; (next = t + emitInterval) <= now && next > t;)
     {
+        t = next;
         lastEmissionTime = t;
         Spawn(t);
         ++emittedCount;

@@ -61,6 +61,8 @@ struct UISpriteEmitter : UIWidget
     void RemoveFinishedListener(System::Action<>* listener);
     System::String* RandomSpriteName();
     void OnParticleDead(UISpriteParticle* particle);
+    // Whether the interval lays out emission times at all.
+    bool HasEmissionGrid();
     static float Now();
     static float FrameDelta();
 

@@ -44,6 +44,14 @@ struct GameLog
 
     static void SetDesktopLogFilter(bool warningsOnly);
 
+    // Scripts still call these; they log nothing.
+    static bool get_VerboseEnabled() { return false; }
+    static void Verbose(System::Object*) {}
+    static void VerboseWithContext(System::Object*, System::Object*) {}
+    static void VerboseTagged(System::Object*, System::String*) {}
+    static void Trace(System::String*) {}
+    static void TraceWithContext(System::String*, System::Object*) {}
+
     // The text a message logs as.
     static System::String* MessageText(System::Object* message);
 };

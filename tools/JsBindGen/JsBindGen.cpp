@@ -476,13 +476,15 @@ std::vector<ClassDesc> Parse(const std::string& path)
             m.contract = TakeContract(tail, lineNo);
             line = after == std::string::npos ? tail : Trim(line.substr(0, after + 1) + " " + tail);
             w = Words(line);
-            // "-> <getter> [<setter>]" names a property's C++ accessors.
+            // "-> <getter> [<setter>]" names a property's C++ accessors,
+            // "-> <member>" the C++ member of a field scripts know by
+            // another name.
             const size_t arrow = line.find("->");
             if (arrow != std::string::npos)
             {
-                if (m.kind != "property")
-                    Fail(lineNo, "only properties name C++ accessors");
                 const auto names = Words(line.substr(arrow + 2));
+                if (m.kind == "field" && names.size() != 1)
+                    Fail(lineNo, "-> <C++ member>");
                 if (names.empty() || names.size() > 2)
                     Fail(lineNo, "-> <getter> [<setter>]");
                 m.cppName = names[0];
@@ -842,7 +844,8 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         const Member& m = c.fields[i];
         const std::string t = CppType(m.type);
         o << "void Field" << i << "(JsCallContext& context)\n{\n";
-        std::string target = m.isStatic ? c.cppType + "::" + m.name : SelfAccess(c) + m.name;
+        const std::string member = m.cppName.empty() ? m.name : m.cppName;
+        std::string target = m.isStatic ? c.cppType + "::" + member : SelfAccess(c) + member;
         if (!m.isStatic && !m.readOnly)
         {
             const bool absentTest = m.type == "string" && !m.contract.empty();

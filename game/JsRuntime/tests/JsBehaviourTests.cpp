@@ -37,7 +37,11 @@
 #include "game/Loader/ZipUtility.h"
 #include "game/Platform/FileCompression.h"
 #include "game/TimerManager/TimerManager.h"
+#include "game/Utilities/CenteringWrapList.h"
+#include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/ScriptGlue.h"
+#include "game/Utilities/UISpriteEmitter.h"
+#include "game/Utilities/UISpriteParticle.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/UI/EventSystems/BaseRaycaster.h"
@@ -50,6 +54,7 @@
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/SkeletalAnimation/AnimationMixTable.h"
 #include "plugins/SkeletalAnimation/SkeletonGraphic.h"
+#include "plugins/UIToolkit/UIPanel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
@@ -932,6 +937,142 @@ TEST_F(JsBehaviourTest, ScriptsSpawnAPooledSceneObjectAndGetItBackAfterDespawn)
     SpawnPool* pool = SpawnPools::Global()->get_Item(System::String::New("Props"));
     DazazEngine::Object::DestroyImmediate(pool->get_gameObject(), false);
     EXPECT_FALSE(SpawnPools::Global()->ContainsKey(System::String::New("Props")));
+    TakeCalls();
+}
+
+// Scripts build a prefab pool themselves, hand it to a spawn pool and are told
+// when a pool of a name they wait for registers; the pool classes keep their
+// members where the shipped scripts address them.
+TEST_F(JsBehaviourTest, ScriptsConfigurePrefabPoolsThroughThePoolRecords)
+{
+    RunGlue();
+    Run("var seen = '';"
+        "SpawnPools.Global.AddCreatedCallback('Shots', new PoolCreatedCallback(function (p) { seen = p.poolName; }));"
+        "var pool = SpawnPools.Global.Create('Shots');"
+        "var prefab = DazazEngine.GameObject.Find('Probe').transform;"
+        "var pp = new PrefabPool(prefab, 'fx', 'probe');"
+        "pp.preloadCount = 2; pp.capInstances = true; pp.capCount = 2;"
+        "pool.CreatePrefabPool(pp);"
+        "var preloaded = pp.TotalCount, parked = pp.DespawnedCount;"
+        "var a = pool.Spawn(prefab), b = pool.Spawn(prefab, pool.root), c = pool.Spawn(prefab);");
+    SpawnPool* shots = SpawnPools::Global()->get_Item(System::String::New("Shots"));
+    ASSERT_EQ(1, shots->prefabPoolList->get_Count());
+    PrefabPool* pp = shots->prefabPoolList->get_Item(0);
+    EXPECT_EQ("Shots", GlobalText("seen"));
+    EXPECT_EQ("2,2", GlobalText("[preloaded, parked]"));
+    EXPECT_EQ("fx,probe,true", GlobalText("[pp.bundleName, pp.assetName, pp.owner === pool]"));
+    // The cap of two refuses the third instance.
+    EXPECT_EQ("true,true,true", GlobalText("[a != null && b != null, c == null, pp.LiveSpawnedCount === 2]"));
+    EXPECT_EQ("true,true,1", GlobalText("[pool.GetPrefabPool(prefab) === pp, pool.prefabsByName.ContainsKey('Probe'),"
+                                        " pool.prefabsByName.Count]"));
+    EXPECT_EQ("false,2", GlobalText("[pool.persistAcrossScenes, pool.Count]"));
+    {
+        // A position that is not a number is refused before anything moves.
+        LogCapture log;
+        pp->capCount = 3;
+        Run("var d = pool.Spawn(prefab, {x: NaN, y: 0, z: 0}, new DazazEngine.Quaternion(0, 0, 0, 1));");
+        EXPECT_EQ("true,2", GlobalText("[d == null, pool.Count]"));
+        EXPECT_EQ(1, log.CountMessages("SpawnPool.Spawn(position)", kLogTypeWarning) +
+                         log.CountMessages("SpawnPool.Spawn(position)", kLogTypeError));
+    }
+    TakeCalls();
+
+    const auto& classes = JsRuntime::registeredClasses();
+    const JsClassCallbacks& spawnPool = classes[534];
+    ASSERT_EQ(13u, spawnPool.fields.size());
+    ASSERT_EQ(7u, spawnPool.properties.size());
+    ASSERT_EQ(44u, spawnPool.methods.size());
+    EXPECT_STREQ("Add", spawnPool.methods[0].name);
+    EXPECT_STREQ("DespawnAll", spawnPool.methods[11].name);
+    EXPECT_STREQ("Spawn", spawnPool.methods[23].name);
+    EXPECT_STREQ("ToString", spawnPool.methods[43].name);
+    EXPECT_EQ(17u, classes[535].methods.size());
+    EXPECT_STREQ("TryGetValue", classes[535].methods[16].name);
+    EXPECT_STREQ("PrefabPool", classes[537].typeName);
+    EXPECT_EQ(15u, classes[537].fields.size());
+    EXPECT_EQ(2u, classes[539].fields.size());
+
+    // A pool's own instantiate hook, a script function, makes its instances.
+    Run("var made = 0, hooked = SpawnPools.Global.Create('Hooked');"
+        "hooked.instantiateHook = new InstantiateHook(function (p, pos, rot) {"
+        "  ++made; return new DazazEngine.GameObject('hooked'); });"
+        "var h = hooked.Spawn(prefab);");
+    EXPECT_EQ("1,true", GlobalText("[made, h != null]"));
+    SpawnPool* hooked = SpawnPools::Global()->get_Item(System::String::New("Hooked"));
+    ASSERT_EQ(1, hooked->spawnedInstances->get_Count());
+    EXPECT_EQ(0u, hooked->spawnedInstances->get_Item(0)->get_name()->ToUtf8().rfind("hooked", 0));
+    Run("hooked.instantiateHook = null;");
+    DazazEngine::Object::DestroyImmediate(hooked->get_gameObject(), false);
+    // The pool's instances go through the destroy hook a script installed.
+    Run("var destroyed = 0;"
+        "InstanceHooks.destroyHook = new DestroyHook(function (go) { ++destroyed; DazazEngine.Object.Destroy(go); });");
+    ASSERT_NE(nullptr, InstanceHooks::destroyHook);
+    DazazEngine::Object::DestroyImmediate(shots->get_gameObject(), false);
+    InstanceHooks::destroyHook = nullptr;
+    EXPECT_EQ("2", GlobalText("destroyed"));
+    TakeCalls();
+}
+
+// Scripts drive the game's list widgets by their own member names: the
+// scroll view's settings and input, the centring list's settings and the
+// sprite emitter's run; a setting outside its values is refused and kept.
+TEST_F(JsBehaviourTest, ScriptsDriveTheGameListWidgets)
+{
+    RunGlue();
+    auto* managed = ro2ded::New<DazazEngine::GameObject>(System::String::New("list"));
+    GameObject* go = static_cast<GameObject*>(managed->GetCachedPtr());
+    m_Made.emplace_back(go, go->GetInstanceID());
+    managed->AddComponent<UIPanel>();
+    GameScrollView* view = managed->AddComponent<GameScrollView>();
+    CenteringWrapList* list = managed->AddComponent<CenteringWrapList>();
+    UISpriteEmitter* emitter = managed->AddComponent<UISpriteEmitter>();
+    ASSERT_TRUE(view != nullptr && list != nullptr && emitter != nullptr);
+    JsNativeApi::SetProperty(0, System::String::New("view"), JsRuntime::CreateJsObjectFor(2, view));
+    JsNativeApi::SetProperty(0, System::String::New("list"), JsRuntime::CreateJsObjectFor(2, list));
+    JsNativeApi::SetProperty(0, System::String::New("emitter"), JsRuntime::CreateJsObjectFor(2, emitter));
+
+    Run("view.moveAxes = GameScrollView.Movement.Vertical; view.wheelSensitivity = 0.5;"
+        "view.keepSpringOnInput = true; view.Momentum = {x: 1, y: 2, z: 0};");
+    EXPECT_EQ(UIScrollViewMovement::Vertical, view->movement);
+    EXPECT_EQ(0.5f, view->wheelFactor);
+    EXPECT_TRUE(view->keepSpring);
+    EXPECT_EQ("false,true,2", GlobalText("[view.CanMoveAlongX(), view.CanMoveAlongY(), view.Momentum.y]"));
+    {
+        LogCapture log;
+        Run("view.moveAxes = 7; view.momentumScale = NaN;");
+        EXPECT_EQ(UIScrollViewMovement::Vertical, view->movement);
+        EXPECT_EQ(35.0f, view->momentumFactor);
+        EXPECT_EQ(1, log.CountMessages("moveAxes", kLogTypeWarning) + log.CountMessages("moveAxes", kLogTypeError));
+    }
+
+    Run("list.itemSpacing = 120; list.loopIndices = true; list.snapEnabled = true;");
+    EXPECT_EQ(120, list->itemSpacing);
+    EXPECT_TRUE(list->loopIndices && list->snapEnabled);
+    EXPECT_EQ("true", GlobalText("list.GetSnappedObject() == null"));
+
+    Run("emitter.Configure(true, 4, true, 10, 20, 0.5, 2, 1.5, 100);");
+    EXPECT_TRUE(emitter->loopEmission && emitter->moveParticles);
+    EXPECT_EQ(4, emitter->maxParticles);
+    EXPECT_EQ(20.0f, emitter->spawnArea.y);
+    EXPECT_EQ("0.5,2", GlobalText("[emitter.emitInterval, emitter.particleLifetime]"));
+    {
+        LogCapture log;
+        Run("emitter.OnParticleDead(null);");
+        EXPECT_EQ(0, emitter->dead->get_Count());
+        EXPECT_EQ(1, log.CountMessages("UISpriteEmitter.OnParticleDead(particle)", kLogTypeWarning) +
+                         log.CountMessages("UISpriteEmitter.OnParticleDead(particle)", kLogTypeError));
+    }
+    TakeCalls();
+}
+
+// The position setter takes a vector as well as three numbers.
+TEST_F(JsBehaviourTest, ScriptsSetPositionsByVectorOrByNumbers)
+{
+    RunGlue();
+    Run("var t = DazazEngine.GameObject.Find('Probe').transform;"
+        "SceneObjectHelpers.SetPosition(t, false, {x: 1, y: 2, z: 3}); var a = t.position;"
+        "SceneObjectHelpers.SetPosition(t, true, 4, 5, 6); var b = t.localPosition;");
+    EXPECT_EQ("1,2,3,4,5,6", GlobalText("[a.x, a.y, a.z, b.x, b.y, b.z]"));
     TakeCalls();
 }
 

@@ -25,6 +25,7 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "game/Net/NetMessage51.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/YieldInstructions.h"
@@ -124,6 +125,66 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_EQ(1420u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
     EXPECT_STREQ(classes[81].typeName, classes[710 + 81].typeName);
+}
+
+// Scripts take an entry list apart themselves: a buffer they filled decodes
+// into entries whose ten fields they read by name.
+TEST_F(JsBindingsTest, ScriptsDecodeTheEntryListMessage)
+{
+    ASSERT_TRUE(
+        Eval("var b = new ByteBuffer();"
+             "b.WriteInt32(0); b.WriteInt32(0); b.WriteInt32(0); b.WriteInt16(52); b.WriteByte(0); b.WriteByte(0);"
+             "b.WriteUInt32(0); b.WriteInt32(7); b.WriteUInt32(1);"
+             "b.WriteUInt32(0); b.WriteString('one'); b.WriteInt32(-1); b.WriteString('two');"
+             "b.WriteUInt32(1); b.WriteUInt32(2); b.WriteUInt32(3); b.WriteByte(4); b.WriteByte(255);"
+             "b.WriteString('three');"
+             "b.Position = 0; var m = new NetMessage52(); m.Decode(b);"));
+    EXPECT_EQ("true", Text("m.GetQuery1() == null && m.GetQuery6() == null"));
+    JsNativeApi::GetProperty(0, System::String::New("m"));
+    auto* message = ro2ded::As<NetMessage52>(JsRuntime::GetObjectById(JsNativeApi::GetObjectId(3)));
+    ASSERT_NE(nullptr, message);
+    ASSERT_NE(nullptr, message->entries);
+    ASSERT_EQ(1, message->entries->get_Count());
+    EXPECT_EQ(7, message->value);
+    const int32_t entry = JsRuntime::CreateJsObjectFor(3, message->entries->get_Item(0));
+    JsNativeApi::SetProperty(0, System::String::New("entry"), entry);
+    EXPECT_EQ("one,4294967295,two,1,2,3,4,255,three",
+              Text("[entry.text1, entry.numberText, entry.text2, entry.number1, entry.number2, entry.number3,"
+                   " entry.smallNumber1, entry.smallNumber2, entry.text3].join()"));
+    // The outgoing message writes its header when made.
+    EXPECT_EQ("16,true", Text("(function(){ var o = new NetMessage51(); var s = o.Serialize();"
+                              " return [s.Length, o.GetQuery5() == null]; })()"));
+}
+
+// Scripts build and check upload policies and encode bytes for the storage
+// service; the configuration keeps its ten fields in their script order.
+TEST_F(JsBindingsTest, ScriptsBuildUploadPoliciesAndEncodeUrlSafely)
+{
+    EXPECT_EQ("{\"scope\":\"voice:k\",\"deadline\":0,\"detectMime\":0,\"insertOnly\":1,\"fsizeLimit\":0}",
+              Text("(function(){ var p = new PutPolicy('voice:k'); p.insertOnly = 1; return p.ToJson(); })()"));
+    EXPECT_EQ("3600,7", Text("(function(){ var p = new PutPolicy('b'); var q = new PutPolicy('b', 7);"
+                             " return [p.expires, q.expires]; })()"));
+    // A callback address without its body is refused before anything is signed.
+    EXPECT_EQ("refused,0", Text("(function(){ var p = new PutPolicy('b'); p.callbackUrl = 'http://127.0.0.1/x';"
+                                " try { p.Token(null); return 'signed'; } catch (e) { return ['refused', p.deadline]; }"
+                                " })()"));
+    EXPECT_EQ("-_-_,AA==", Text("[UrlSafeBase64.Encode([0xFB, 0xFF, 0xBF]), UrlSafeBase64.Encode([0])].join()"));
+    EXPECT_EQ("T", Text("new UploadTokenAuthorizer('T').token"));
+    const auto& config = JsRuntime::registeredClasses()[621];
+    ASSERT_EQ(10u, config.fields.size());
+    EXPECT_STREQ("System.Text.Encoding", JsRuntime::registeredClasses()[378].typeName);
+}
+
+// The small components scripts use directly: checksums, the item binder,
+// the speed setter and the movie player.
+TEST_F(JsBindingsTest, ScriptsReachTheSmallScriptComponents)
+{
+    EXPECT_EQ("891568578,0", Text("[Crc32Tool.OfString('abc'), Crc32Tool.OfFile('/no/such/file.bin')].join()"));
+    EXPECT_EQ("891568578", Text("String(Crc32Tool.OfBytes([0x61, 0x62, 0x63]))"));
+    EXPECT_EQ("function,function", Text("[typeof LabelSpriteBinder.prototype.SetText,"
+                                        " typeof FullScreenMoviePlayer.Play].join()"));
+    EXPECT_STREQ("ForwardSpeedSetter", JsRuntime::registeredClasses()[552].typeName);
+    EXPECT_EQ(1u, JsRuntime::registeredClasses()[552].fields.size());
 }
 
 TEST_F(JsBindingsTest, NumericSettingsStartAtTheirValuesAndKeepWhatScriptsWrite)
@@ -260,6 +321,26 @@ TEST_F(JsBindingsTest, StaticFieldsAndLoggingReachTheGameLog)
     EXPECT_TRUE(GameLog::muteLog);
     GameLog::muteLog = false;
 }
+// The shipped scripts address the log's switches by position: the mute
+// switch is the fifth field, the diagnostic switch the seventh; the tagged
+// and prefixed logs and the quiet stubs are theirs too.
+TEST_F(JsBindingsTest, ScriptsReachTheLogSwitchesByPositionAndTheTaggedLogs)
+{
+    LogCapture log;
+    ASSERT_TRUE(Eval("CS.Call(1, 477, 4, true, true); CS.Call(1, 477, 6, true, true);"));
+    EXPECT_TRUE(GameLog::muteLog);
+    EXPECT_TRUE(GameLog::debugErrors);
+    ASSERT_TRUE(Eval("GameLog.LogTagged('muted', 'net'); GameLog.LogPrefixed('prefixed');"
+                     " GameLog.Verbose('quiet'); GameLog.DebugErrorForced('forced', false);"));
+    EXPECT_EQ(0, log.CountMessages("muted", kLogTypeLog));
+    EXPECT_EQ(1, log.CountMessages("prefixed", kLogTypeLog));
+    EXPECT_EQ(0, log.CountMessages("quiet", kLogTypeLog));
+    EXPECT_EQ(1, log.CountMessages("forced", kLogTypeError));
+    GameLog::muteLog = false;
+    GameLog::debugErrors = false;
+    EXPECT_EQ("false", Text("String(GameLog.VerboseEnabled)"));
+}
+
 // Arrays (a variable argument list is one script array), struct parameters
 // and results, an indexed property of a struct receiver and out parameters.
 TEST_F(JsBindingsTest, ArraysStructsIndexersAndOutParameters)

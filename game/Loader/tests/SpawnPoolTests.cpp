@@ -230,6 +230,28 @@ TEST_F(SpawnPoolTest, CapRefusesOrRecyclesTheOldestInstance)
     }
 }
 
+// At the cap, an oldest instance destroyed from outside is not recycled: its
+// entry goes and a new instance takes its place.
+TEST_F(SpawnPoolTest, RecyclingSkipsAnOldestInstanceDestroyedFromOutside)
+{
+    PrefabPool* pool = MakePool();
+    pool->capInstances = true;
+    pool->capCount = 2;
+    pool->capRecycle = true;
+    pool->preloadCount = 0;
+    pool->owner = m_Pool;
+    Transform* first = Acquire(pool);
+    Transform* second = Acquire(pool);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    DazazEngine::Object::DestroyImmediate(first->get_gameObject(), false);
+    Transform* third = Acquire(pool, Vector3{7, 0, 0});
+    ASSERT_NE(nullptr, third);
+    EXPECT_NE(second, third);
+    EXPECT_EQ(7.0f, third->TransformGetPosition().x);
+    EXPECT_EQ(2, pool->get_TotalCount());
+    EXPECT_TRUE(second->get_gameObject()->get_activeSelf());
+}
+
 TEST_F(SpawnPoolTest, ParkedInstancesAreReusedOldestFirstAndIdleTimeFollows)
 {
     PrefabPool* pool = MakePool();
@@ -354,6 +376,41 @@ TEST_F(SpawnPoolTest, UnknownInstancesAndPrefabNamesAreRefused)
         EXPECT_EQ(1, static_cast<int>(log.messages.size()));
     }
     EXPECT_ANY_THROW(m_Pool->SpawnNamedPrefab(S("Nothing")));
+}
+
+// A prefab pool without prefab is refused with one error line and leaves the
+// spawn pool as it was, so later searches find nothing amiss.
+TEST_F(SpawnPoolTest, APrefabPoolWithoutPrefabIsRefusedAndNothingChanges)
+{
+    {
+        LogCapture log;
+        m_Pool->CreatePrefabPool(ro2ded::New<PrefabPool>());
+        EXPECT_EQ(1, log.CountMessages("has no prefab", kLogTypeError));
+    }
+    EXPECT_EQ(0, m_Pool->prefabPoolList->get_Count());
+    EXPECT_EQ(0, m_Pool->prefabsByName->get_Count());
+    LogCapture log;
+    EXPECT_NE(nullptr, m_Pool->SpawnObjectPrefab(m_Prefab));
+    EXPECT_EQ(0, log.CountMessages("has no prefab", kLogTypeError));
+}
+
+// Removing another spawn pool's prefab pool is refused: that pool keeps its
+// prefab pool and its instances.
+TEST_F(SpawnPoolTest, RemovingAnotherPoolsPrefabPoolIsRefused)
+{
+    SpawnPool* other = SpawnPools::Global()->Create(S("Others"));
+    Transform* spawned = other->SpawnObjectPrefab(m_Prefab);
+    ASSERT_NE(nullptr, spawned);
+    PrefabPool* theirs = other->prefabPoolList->get_Item(0);
+    {
+        LogCapture log;
+        m_Pool->RemovePrefabPool(theirs);
+        EXPECT_EQ(1, log.CountMessages("is not one of this pool's", kLogTypeError));
+    }
+    EXPECT_EQ(other, theirs->owner);
+    EXPECT_EQ(1, other->prefabPoolList->get_Count());
+    EXPECT_TRUE(DazazEngine::Object::ObjectToBool(spawned));
+    EXPECT_TRUE(other->IsSpawned(spawned));
 }
 
 TEST_F(SpawnPoolTest, RegistryRefusesDuplicatesAndTellsLaterPools)

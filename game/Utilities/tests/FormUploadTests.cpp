@@ -158,6 +158,34 @@ TEST_F(FormUploadTest, UploadSendsTheBodyTheServerReceivesAndReportsOnce)
     }
 }
 
+// The reply's text follows its byte-order mark, as a text reader reads it.
+TEST_F(FormUploadTest, TheReplyTextFollowsItsByteOrderMark)
+{
+    const struct
+    {
+        std::string body;
+        std::string text;
+    } cases[] = {
+        {"plain", "plain"},
+        {"\xEF\xBB\xBFok", "ok"},
+        {std::string("\xFF\xFEo\0k\0", 6), "ok"},
+        {std::string("\xFE\xFF\0o\0k", 6), "ok"},
+        {std::string("\xFF\xFE\0\0o\0\0\0", 8), "o"},
+        {std::string("\0\0\xFE\xFF\0\x01\xF6\x00", 8), "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases)
+    {
+        LoopbackHttpReply reply;
+        reply.body = c.body;
+        m_Server.Route("/bom", reply);
+        HttpResult* result = MultipartRequest::PostStream(
+            String::New(Url("/bom")), FormUploader::BuildForm(String::New("T"), String::New("K"), nullptr),
+            Stream("voice"));
+        EXPECT_EQ(200, result->statusCode);
+        EXPECT_EQ(c.text, U(result->text));
+    }
+}
+
 // The handler's own failure reaches the caller; the upload is not reported
 // a second time as failed.
 TEST_F(FormUploadTest, AThrowingHandlerIsCalledOnce)

@@ -3,6 +3,8 @@
 // the recycling of slots as the view moves.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <vector>
 
 #include "game/Utilities/CenteringWrapList.h"
@@ -124,6 +126,24 @@ TEST_F(GameScrollListTest, JumpNearTheEndKeepsTheLastPageFull)
     EXPECT_EQ(19, Bound().back());
     // Every slot found an entry: nothing outside the data holds the view in.
     EXPECT_FALSE(m_View->keepInsidePanel);
+}
+
+// A start index far before the data (a script's) leaves every slot where it
+// is instead of wrapping round to the end of the list.
+TEST_F(GameScrollListTest, AJumpFarBeforeTheStartPlacesNoSlot)
+{
+    Make(GameScrollView::Movement::Horizontal, 450.0f, 100.0f, 6);
+    m_List->SetCount(20, false);
+    m_List->Start();
+    Bound().clear();
+    m_List->PlaceFrom(std::numeric_limits<int32_t>::min());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(100.0f * float(i), SlotX(i)) << i;
+    EXPECT_TRUE(Bound().empty());
+    EXPECT_TRUE(m_View->keepInsidePanel);
+    // A place beyond any index keeps the last page full.
+    m_List->JumpTo(false, 0.0f, 0.0f, 1e30f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(1400.0f, SlotX(0));
 }
 
 TEST_F(GameScrollListTest, SlotsLeavingTheRowAreRecycledToTheOtherEnd)

@@ -4,6 +4,7 @@
 // the refused sprite names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "game/Utilities/UISpriteEmitter.h"
@@ -134,6 +135,54 @@ TEST_F(UISpriteEmitterTest, AnEmptyPoolGrowsByItsFactorButAtLeastByOne)
         EXPECT_EQ(c.grown, e->poolSize) << c.size << " x " << c.growth;
         EXPECT_EQ(c.grown - c.size - 1, e->pool->get_Count());
     }
+}
+
+// An interval that lays out no grid (not positive, not a number, or below
+// the clock's precision at this time) emits nothing and returns, in both
+// kinds of run.
+TEST_F(UISpriteEmitterTest, AnIntervalWithoutAGridEmitsNothingAndReturns)
+{
+    const struct
+    {
+        float interval;
+        float now;
+    } cases[] = {{0.0f, 5.0f}, {-0.1f, 5.0f}, {std::nanf(""), 5.0f}, {1e-9f, 1000.0f}};
+    for (const auto& c : cases)
+        for (bool loop : {false, true})
+        {
+            m_Emitter->live->Clear();
+            m_Emitter->emitInterval = c.interval;
+            m_Emitter->particleLifetime = 1.0f;
+            m_Emitter->maxParticles = 1000000;
+            m_Emitter->loopEmission = loop;
+            StartAt(c.now - 2.0f);
+            EmitAt(c.now);
+            EXPECT_EQ(0, m_Emitter->live->get_Count()) << c.interval << " loop " << loop;
+        }
+    // The pool is sized from a grid only.
+    m_Emitter->loopEmission = true;
+    m_Emitter->emitInterval = 0.0f;
+    m_Emitter->EmitterOnStart();
+    EXPECT_EQ(1, m_Emitter->poolSize);
+}
+
+// A death reported twice (or of no particle) recycles nothing twice: the
+// pool never holds one particle in two places.
+TEST_F(UISpriteEmitterTest, ADeathReportedTwiceRecyclesTheParticleOnce)
+{
+    m_Emitter->maxParticles = 10;
+    m_Emitter->now = 0.0f;
+    m_Emitter->Spawn(0.0f);
+    m_Emitter->Spawn(0.0f);
+    UISpriteParticle* p = m_Emitter->live->get_Item(0);
+    const int32_t pooled = m_Emitter->pool->get_Count();
+    m_Emitter->OnParticleDead(p);
+    m_Emitter->OnParticleDead(p);
+    m_Emitter->OnParticleDead(nullptr);
+    EXPECT_EQ(1, m_Emitter->deadCount);
+    Fill();
+    EXPECT_EQ(pooled + 1, m_Emitter->pool->get_Count());
+    EXPECT_EQ(1, m_Emitter->live->get_Count());
 }
 
 TEST_F(UISpriteEmitterTest, ALoopingEmitterPresizesItsPoolToTheSteadyCount)
