@@ -78,6 +78,40 @@ TEST_F(BundleLoad, AScheduledFileLoadCompletesWithItsBundle)
     operation->Release();
 }
 
+// Before start-up or after shut-down there is no background queue: a
+// scheduled load opens (and converts) on the calling thread instead.
+TEST_F(BundleLoad, ScheduledLoadsWithoutTheBackgroundQueueOpenOnTheCallingThread)
+{
+    DestroyBackgroundJobQueue();
+    auto complete = [](AssetBundleLoadFromAsyncOperation& operation)
+    {
+        for (int i = 0; i < 2000 && !operation.IsDone(); ++i)
+        {
+            GetPreloadManager().UpdatePreloading();
+            Thread::Sleep(0.001);
+        }
+        return operation.IsDone() ? operation.GetResultBundle() : kInstanceIDNone;
+    };
+    for (archive_test::BlockKind kind : {archive_test::kLz4, archive_test::kLzmaStreamed})
+    {
+        const std::string path = WriteBundle("heroes.bundle", BundleSpec(), "CAB-heroes", kind);
+        auto* fromFile = new AssetBundleLoadFromFileAsyncOperation(core::string(path.c_str()), 0);
+        fromFile->Schedule();
+        const InstanceID fileBundle = complete(*fromFile);
+        fromFile->Release();
+        ASSERT_NE(kInstanceIDNone, fileBundle) << kind;
+        UnloadAssetBundle(*static_cast<AssetBundle*>(GetInstanceIDMap()->FindObject(fileBundle)), true);
+
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        auto* fromMemory = new AssetBundleLoadFromMemoryAsyncOperation();
+        fromMemory->Schedule(bytes.data(), bytes.size());
+        const InstanceID memoryBundle = complete(*fromMemory);
+        fromMemory->Release();
+        ASSERT_NE(kInstanceIDNone, memoryBundle) << kind;
+        UnloadAssetBundle(*static_cast<AssetBundle*>(GetInstanceIDMap()->FindObject(memoryBundle)), true);
+    }
+}
+
 TEST_F(BundleLoad, CrcZeroSkipsTheCheckAndAWrongOneFailsWithBothValues)
 {
     const BundleSpec spec;
