@@ -144,15 +144,14 @@ public:
 };
 
 // The bundle of a download is there once its last byte has arrived: asking
-// then waits for the stream record to finish rather than answering null.
+// then waits for the stream record to finish rather than answering null. What
+// the record built is handed out only when it is a bundle.
 TEST_F(WWWBindingsTest, TheBundleOfACompleteDownloadWaitsForItsStreamRecord)
 {
     // Static: the request may give its reference back after the test.
     static DecodingStreamRecord record;
-    record.m_FinalFed = false;
-    record.m_Finished = false;
     ::AssetBundle* native = CreateObject<::AssetBundle>();
-    record.bundle = native->GetInstanceID();
+    GameObject* notABundle = MakeObject("NotABundle");
     const WWWServices saved = GetWWWServices();
     InstallAssetBundleServices();
     WWWServices services = GetWWWServices();
@@ -162,13 +161,26 @@ TEST_F(WWWBindingsTest, TheBundleOfACompleteDownloadWaitsForItsStreamRecord)
 
     LoopbackHttpServer server;
     server.Route("/heroes.bundle", std::string("DazazFS") + std::string(200, '\0'));
-    WWW* download = Open(server.Url("/heroes.bundle"));
-    ASSERT_TRUE(WaitFor([&] { return record.m_FinalFed && download->get_progress() == 1.0f; }));
-    EXPECT_FALSE(download->get_isDone());
-    DazazEngine::AssetBundle* bundle = download->get_assetBundle();
-    EXPECT_EQ(GetScriptingWrapper(native), static_cast<ScriptingObjectPtr>(bundle));
-    EXPECT_TRUE(download->get_isDone());
-    download->Dispose();
+    const struct
+    {
+        Object* built;
+        ScriptingObjectPtr handedOut;
+    } cases[] = {
+        {native, GetScriptingWrapper(native)},
+        {notABundle, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        record.m_FinalFed = false;
+        record.m_Finished = false;
+        record.bundle = c.built->GetInstanceID();
+        WWW* download = Open(server.Url("/heroes.bundle"));
+        ASSERT_TRUE(WaitFor([&] { return record.m_FinalFed && download->get_progress() == 1.0f; }));
+        EXPECT_FALSE(download->get_isDone());
+        EXPECT_EQ(c.handedOut, static_cast<ScriptingObjectPtr>(download->get_assetBundle()));
+        EXPECT_TRUE(download->get_isDone());
+        download->Dispose();
+    }
     server.Stop();
     SetWWWServices(&saved);
     Object::Delete(native);
