@@ -249,6 +249,14 @@ const AssetBundle* AssetBundleManager::FindOwningBundle(const WalkItem& item, dy
 void AssetBundleManager::CollectDependencies(const AssetBundle* start, const dynamic_array<SharedCString>& dependencies,
                                              dynamic_array<InstanceID>& list, bool lockHeld)
 {
+    // Held for the whole walk: its items keep owning bundles, which an unload
+    // between two lookups would destroy under it.
+    if (!lockHeld)
+    {
+        ReadLockScope lock(m_Lock);
+        CollectDependencies(start, dependencies, list, true);
+        return;
+    }
     std::set<InstanceID> visited;
     dynamic_array<WalkItem> stack(kMemTempAlloc);
     VisitObjects(list, start, &dependencies, visited, stack);
