@@ -434,6 +434,63 @@ TEST(Transport, FailingUploadReadAbortsWithoutAConnection)
     EXPECT_FALSE(transport.IsCancelled()) << "no connection to cancel";
 }
 
+// What goes out as the request line and the header lines cannot carry a
+// line break of its own: a method that is no token, a header name that is no
+// token or a value with a bare line break would split the request (a second
+// request or header of the caller's making). Such a request is refused
+// before any connection; a folded value goes out unfolded.
+TEST(Transport, MethodsAndHeadersThatWouldSplitTheRequestAreRefused)
+{
+    LoopbackHttpServer server;
+    server.EchoHeaders("/echo");
+    struct Case
+    {
+        const char* what;
+        std::string method;
+        std::string name; // empty: no header
+        std::string value;
+        int code;
+    };
+    const Case cases[] = {
+        {"method with a line break", "GET /echo HTTP/1.1\r\nX-Injected: yes\r\nX-Rest:", "", "", 36},
+        {"method with a space", "GET /other", "", "", 36},
+        {"empty method", "", "", "", 36},
+        {"value with a line break", "GET", "X-Note", "a\r\nX-Injected: yes", 33},
+        {"value with a bare line feed", "GET", "X-Note", "a\nX-Injected: yes", 33},
+        {"value with a NUL", "GET", "X-Note", std::string("a\0b", 3), 33},
+        {"name with a line break", "GET", "X-Note\r\nX-Injected", "yes", 32},
+        {"name with a colon", "GET", "X-Injected: yes\r\nX-Note", "a", 32},
+    };
+    for (const Case& c : cases)
+    {
+        TransportiPhone transport;
+        StatusHelper status;
+        HeaderHelper headers;
+        if (!c.name.empty())
+            headers.AddHeader(c.name, c.value, true);
+        EXPECT_EQ(transport.Request(server.Url("/echo"), TransportiPhone::kNoTimeout, kWebRequestCustom, c.method,
+                                    &headers, nullptr, nullptr, &status, true),
+                  c.code)
+            << c.what;
+        EXPECT_TRUE(transport.IsConnectionFinished()) << c.what;
+        EXPECT_EQ(transport.GetErrorText(), GetWebErrorString(c.code)) << c.what;
+    }
+    EXPECT_EQ(server.RequestCount(), 0);
+
+    TransportiPhone transport;
+    StatusHelper status;
+    HeaderHelper headers;
+    headers.AddHeader("X-Folded", "a\r\n b", true);
+    EXPECT_EQ(transport.Request(server.Url("/echo"), TransportiPhone::kNoTimeout, kWebRequestCustom, "PATCH", &headers,
+                                nullptr, nullptr, &status, true),
+              kWebErrorOK);
+    EXPECT_EQ(transport.WaitAndGetError(), kWebErrorOK);
+    ASSERT_EQ(server.RequestCount(), 1);
+    EXPECT_EQ(server.Requests()[0].method, "PATCH");
+    EXPECT_EQ(server.Requests()[0].Header("X-Folded"), "a b");
+    EXPECT_FALSE(server.Requests()[0].HasHeader("X-Injected"));
+}
+
 TEST(DownloadHandlerBufferTest, AnnouncedLengthReservesAtMostTheCap)
 {
     DownloadHandlerBuffer* buffer = new DownloadHandlerBuffer();

@@ -131,6 +131,22 @@ TEST_F(PlatformWWW, VersionHeaderOnlyForLowerCaseHttpSchemes)
     request->Release();
 }
 
+// A header whose value would end its line and start another is not sent: the
+// download ends at once with the error as its text.
+TEST_F(PlatformWWW, AHeaderThatWouldSplitTheRequestEndsItUnsent)
+{
+    LoopbackHttpServer server;
+    server.EchoHeaders("/echo");
+    WWWHeaderMap headers;
+    headers["X-Note"] = "a\r\nX-Injected: yes";
+    WWW* request = CreateWWW(server.Url("/echo").c_str(), nullptr, -1, headers, false, Hash128(), 0);
+    ASSERT_TRUE(WaitUntilDone(*request));
+    EXPECT_EQ(request->GetError(), "Header value contains invalid characters");
+    EXPECT_EQ(request->GetSize(), 0u);
+    request->Release();
+    EXPECT_EQ(server.RequestCount(), 0);
+}
+
 TEST_F(PlatformWWW, BodyDecidesTheMethodAndUploadProgressIsFullAtTheFirstResponseByte)
 {
     LoopbackHttpServer server;
