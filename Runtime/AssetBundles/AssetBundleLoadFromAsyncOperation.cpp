@@ -655,7 +655,9 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheOutput()
         return false;
     }
     const SInt64 needed = m_Converter != nullptr ? static_cast<SInt64>(m_Converter->EstimateOutputSize()) : 0;
-    if (cache->GetFreeSpace() < needed && !cache->FreeSpace(needed))
+    // Room the whole cache could not give is not made: evicting every entry
+    // would only lose them (a damaged header may announce any size).
+    if (cache->GetFreeSpace() < needed && (needed > cache->GetMaximumDiskSpace() || !cache->FreeSpace(needed)))
     {
         WarningString("Not enough space in cache to write file.");
         return false;
