@@ -23,6 +23,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace WebRequestTests
 {
@@ -221,6 +222,36 @@ TEST_F(WebRequestWorld, EveryRequestCarriesTheVersionAndAContentTypeForItsBody)
     EXPECT_EQ(typed->Begin(), 35);
     plain->Release();
     typed->Release();
+}
+
+// A server's redirect of a web request leads to http or https only: one to a
+// local file would hand the file's bytes to whoever answered the request.
+TEST_F(WebRequestWorld, ARedirectOutOfHttpIsRefused)
+{
+    TempFolder folder;
+    const std::string secret = folder.path() + "/secret.txt";
+    FILE* file = fopen(secret.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("local secret", file);
+    fclose(file);
+    LoopbackHttpServer server;
+    server.Redirect("/leak", 302, "file://" + secret);
+    server.Redirect("/hop", 302, "/done");
+    server.Route("/done", "over http");
+    LogCapture log;
+    DazazWebRequest* leak = Make(server.Url("/leak"));
+    Run(*leak);
+    EXPECT_EQ(leak->GetState(), kWebRequestDoneWithError);
+    EXPECT_EQ(leak->GetErrorCode(), kWebErrorNoRedirectLocation);
+    EXPECT_EQ(Body(*leak).find("local secret"), std::string::npos);
+    EXPECT_EQ(1, log.CountMessages("DazazWebRequest redirect failed: ", kLogTypeError));
+    leak->Release();
+
+    DazazWebRequest* hop = Make(server.Url("/hop"));
+    Run(*hop);
+    EXPECT_EQ(hop->GetState(), kWebRequestDone);
+    EXPECT_EQ(Body(*hop), "over http");
+    hop->Release();
 }
 
 TEST_F(WebRequestWorld, RedirectWhoseTargetCannotBeComputedFailsTheRequest)
