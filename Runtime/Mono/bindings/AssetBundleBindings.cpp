@@ -136,7 +136,7 @@ bool ObjectIsOfClass(Object& object, const void* klass)
     ScriptingObjectPtr wrapper = GetScriptingWrapper(&object);
     return wrapper != nullptr && IsScriptingSubclassOf(GetScriptingObjectClass(wrapper), RequestedClass(klass));
 }
-AssetTypeFilter NativeType(ScriptingObjectPtr type)
+AssetTypeFilter RequestedTypeFilter(ScriptingObjectPtr type)
 {
     AssetTypeFilter filter;
     ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
@@ -153,22 +153,23 @@ AssetTypeFilter NativeType(ScriptingObjectPtr type)
 ScriptingObjectPtr LoadAsset(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr type)
 {
     AssetBundle& bundle = LoadableBundle(self);
-    return GetScriptingWrapper(AssetBundleLoadAsset(bundle, ScriptingStringToCoreString(name), NativeType(type)));
+    return GetScriptingWrapper(
+        AssetBundleLoadAsset(bundle, ScriptingStringToCoreString(name), RequestedTypeFilter(type)));
 }
 ScriptingArrayPtr LoadAssetWithSubAssets(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr type)
 {
     AssetBundle& bundle = LoadableBundle(self);
     dynamic_array<Object*> objects(kMemTempAlloc);
-    AssetBundleLoadAssetWithSubAssets(bundle, ScriptingStringToCoreString(name), NativeType(type), objects);
+    AssetBundleLoadAssetWithSubAssets(bundle, ScriptingStringToCoreString(name), RequestedTypeFilter(type), objects);
     return ObjectArray(objects);
 }
 ScriptingObjectPtr LoadAssetRequest(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr type,
                                     bool withSubAssets)
 {
     AssetBundle& bundle = LoadableBundle(self);
-    return WrapAsyncOperation(
-        CreateAssetBundleLoadAssetOperation(bundle, ScriptingStringToCoreString(name), NativeType(type), withSubAssets),
-        GetCoreScriptingClasses().assetBundleRequest);
+    return WrapAsyncOperation(CreateAssetBundleLoadAssetOperation(bundle, ScriptingStringToCoreString(name),
+                                                                  RequestedTypeFilter(type), withSubAssets),
+                              GetCoreScriptingClasses().assetBundleRequest);
 }
 ScriptingObjectPtr LoadAssetAsync(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr type)
 {
