@@ -38,6 +38,16 @@ template <class Operation, bool (Operation::*Step)()> void StepThenQueue(void* s
     operation->Release();
 }
 
+// A background step, or, without the background queue (before start-up or
+// after shut-down), the same step on the calling thread.
+void ScheduleStep(JobFunc step, void* operation)
+{
+    if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
+        queue->ScheduleJob(step, operation);
+    else
+        step(operation);
+}
+
 core::string CrcMismatchText(UInt32 expected, UInt32 computed, const core::string& name)
 {
     return FormatString("CRC Mismatch. Provided %x, calculated %x from data. Will not load AssetBundle '%s'", expected,
@@ -556,7 +566,7 @@ void AssetBundleLoadFromFileAsyncOperation::OpenJob(void* self)
                            : operation->OpenArchive(operation->m_Path, operation->m_Offset);
     if (opened == 1)
     {
-        GetBackgroundJobQueue()->ScheduleJob(
+        asset_bundle_load::ScheduleStep(
             &asset_bundle_load::StepThenQueue<AssetBundleLoadFromFileAsyncOperation,
                                               &AssetBundleLoadFromFileAsyncOperation::ConvertFile>,
             operation);
@@ -569,7 +579,7 @@ void AssetBundleLoadFromFileAsyncOperation::OpenJob(void* self)
 void AssetBundleLoadFromFileAsyncOperation::Schedule()
 {
     // Opening may hand over to a conversion job; OpenJob queues the operation.
-    GetBackgroundJobQueue()->ScheduleJob(&AssetBundleLoadFromFileAsyncOperation::OpenJob, this);
+    asset_bundle_load::ScheduleStep(&AssetBundleLoadFromFileAsyncOperation::OpenJob, this);
 }
 
 AssetBundleLoadFromMemoryAsyncOperation::AssetBundleLoadFromMemoryAsyncOperation()
@@ -589,7 +599,7 @@ void AssetBundleLoadFromMemoryAsyncOperation::Schedule(const void* bytes, UInt64
     if (FeedData(bytes, length))
     {
         AssetBundleLoadFromStreamAsyncOperation* stream = this;
-        GetBackgroundJobQueue()->ScheduleJob(
+        asset_bundle_load::ScheduleStep(
             &asset_bundle_load::StepThenQueue<AssetBundleLoadFromStreamAsyncOperation,
                                               &AssetBundleLoadFromStreamAsyncOperation::FinishData>,
             stream);
@@ -645,7 +655,9 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheOutput()
         return false;
     }
     const SInt64 needed = m_Converter != nullptr ? static_cast<SInt64>(m_Converter->EstimateOutputSize()) : 0;
-    if (cache->GetFreeSpace() < needed && !cache->FreeSpace(needed))
+    // Room the whole cache could not give is not made: evicting every entry
+    // would only lose them (a damaged header may announce any size).
+    if (cache->GetFreeSpace() < needed && (needed > cache->GetMaximumDiskSpace() || !cache->FreeSpace(needed)))
     {
         WarningString("Not enough space in cache to write file.");
         return false;
@@ -747,7 +759,7 @@ void AssetBundleLoadFromCacheAsyncOperation::Schedule()
 {
     Cache* cache = GetCachingManager().GetCurrentCache();
     m_CacheFolder = cache != nullptr ? Cache::GetItemFolderName(m_Url, m_VersionHash) : core::string();
-    GetBackgroundJobQueue()->ScheduleJob(
+    asset_bundle_load::ScheduleStep(
         &asset_bundle_load::StepThenQueue<AssetBundleLoadFromCacheAsyncOperation,
                                           &AssetBundleLoadFromCacheAsyncOperation::TryOpenCached>,
         this);

@@ -249,6 +249,14 @@ const AssetBundle* AssetBundleManager::FindOwningBundle(const WalkItem& item, dy
 void AssetBundleManager::CollectDependencies(const AssetBundle* start, const dynamic_array<SharedCString>& dependencies,
                                              dynamic_array<InstanceID>& list, bool lockHeld)
 {
+    // Held for the whole walk: its items keep owning bundles, which an unload
+    // between two lookups would destroy under it.
+    if (!lockHeld)
+    {
+        ReadLockScope lock(m_Lock);
+        CollectDependencies(start, dependencies, list, true);
+        return;
+    }
     std::set<InstanceID> visited;
     dynamic_array<WalkItem> stack(kMemTempAlloc);
     VisitObjects(list, start, &dependencies, visited, stack);
@@ -411,8 +419,22 @@ void AssetBundleManager::ExpandRequestList(InstanceID bundleID, dynamic_array<In
     SortForLoading(list, false);
 }
 
+bool AssetTypeFilter::MatchesStoredType(const TypeRecord& stored) const
+{
+    if (storedTypeMatches != nullptr)
+        return storedTypeMatches(stored, klass);
+    return type == nullptr || stored.IsDerivedFrom(type);
+}
+
+bool AssetTypeFilter::MatchesObject(Object& object) const
+{
+    if (objectMatches != nullptr)
+        return objectMatches(object, klass);
+    return type == nullptr || object.GetTypeRecord()->IsDerivedFrom(type);
+}
+
 void SelectAssetBundleEntries(const AssetBundle& bundle, AssetBundle::NameIndex::const_iterator begin,
-                              AssetBundle::NameIndex::const_iterator end, const TypeRecord* type, bool stopAtFirst,
+                              AssetBundle::NameIndex::const_iterator end, const AssetTypeFilter& type, bool stopAtFirst,
                               dynamic_array<InstanceID>& matched, dynamic_array<InstanceID>& toLoad,
                               dynamic_array<InstanceID>& loaded)
 {
@@ -422,7 +444,7 @@ void SelectAssetBundleEntries(const AssetBundle& bundle, AssetBundle::NameIndex:
         const TypeRecord* stored = bundle.GetStoredAssetType(asset);
         if (stored == nullptr || stored->factory == nullptr)
             continue;
-        const bool isMatch = type == nullptr || stored->IsDerivedFrom(type);
+        const bool isMatch = type.MatchesStoredType(*stored);
         // A script's class is known only once it is loaded: taken, filtered later.
         if (!isMatch && stored->persistentTypeID != asset_bundle_manager::kMonoBehaviourTypeID)
             continue;
@@ -438,7 +460,7 @@ void SelectAssetBundleEntries(const AssetBundle& bundle, AssetBundle::NameIndex:
 namespace asset_bundle_manager
 {
 void LoadMatchingAssets(AssetBundle& bundle, AssetBundle::NameIndex::const_iterator begin,
-                        AssetBundle::NameIndex::const_iterator end, const TypeRecord* type,
+                        AssetBundle::NameIndex::const_iterator end, const AssetTypeFilter& type,
                         dynamic_array<Object*>& objects, bool stopAtFirst)
 {
     dynamic_array<InstanceID> matched(kMemTempAlloc), toLoad(kMemTempAlloc), loaded(kMemTempAlloc);
@@ -453,13 +475,13 @@ void LoadMatchingAssets(AssetBundle& bundle, AssetBundle::NameIndex::const_itera
     for (InstanceID id : matched)
     {
         Object* object = PPtr<Object>::Dereference(id);
-        if (object != nullptr && (type == nullptr || object->GetTypeRecord()->IsDerivedFrom(type)))
+        if (object != nullptr && type.MatchesObject(*object))
             objects.push_back(object);
     }
 }
 } // namespace asset_bundle_manager
 
-Object* AssetBundleLoadAsset(AssetBundle& bundle, const core::string& name, const TypeRecord* type)
+Object* AssetBundleLoadAsset(AssetBundle& bundle, const core::string& name, const AssetTypeFilter& type)
 {
     if (name.empty())
         return nullptr;
@@ -469,7 +491,7 @@ Object* AssetBundleLoadAsset(AssetBundle& bundle, const core::string& name, cons
     return objects.empty() ? nullptr : objects[0];
 }
 
-void AssetBundleLoadAssetWithSubAssets(AssetBundle& bundle, const core::string& name, const TypeRecord* type,
+void AssetBundleLoadAssetWithSubAssets(AssetBundle& bundle, const core::string& name, const AssetTypeFilter& type,
                                        dynamic_array<Object*>& objects)
 {
     if (name.empty())
@@ -506,7 +528,7 @@ bool AssetBundleContains(const AssetBundle& bundle, const core::string& name)
 }
 
 AssetBundleLoadAssetOperation::AssetBundleLoadAssetOperation(AssetBundle& bundle, const core::string& name,
-                                                             const TypeRecord* type)
+                                                             const AssetTypeFilter& type)
     : m_Bundle(bundle.GetInstanceID()),
       m_BundleName(bundle.m_AssetBundleName.c_str() != nullptr ? bundle.m_AssetBundleName.c_str() : ""),
       m_AssetName(name), m_RequestedType(type), m_MatchedAssets(kMemTempAlloc), m_PreloadToLoad(kMemTempAlloc),
@@ -524,7 +546,7 @@ AssetBundleLoadAssetOperation::~AssetBundleLoadAssetOperation()
 }
 
 AssetBundleLoadAssetOperation* CreateAssetBundleLoadAssetOperation(AssetBundle& bundle, const core::string& name,
-                                                                   const TypeRecord* type, bool withSubAssets)
+                                                                   const AssetTypeFilter& type, bool withSubAssets)
 {
     AssetBundleLoadAssetOperation* request = new AssetBundleLoadAssetOperation(bundle, name, type);
     if (asset_bundle_manager::IsInMemory(request->m_Bundle))
@@ -572,7 +594,7 @@ void AssetBundleLoadAssetOperation::CollectLoadedAssets(dynamic_array<Object*>& 
         Object* object = PPtr<Object>::Dereference(id);
         if (object == nullptr)
             continue;
-        if (m_RequestedType != nullptr && !object->GetTypeRecord()->IsDerivedFrom(m_RequestedType))
+        if (!m_RequestedType.MatchesObject(*object))
             continue;
         assets.push_back(object);
         if (stopAtFirst)

@@ -14,6 +14,24 @@
 struct TypeRecord;
 class AssetBundleLoadAssetOperation;
 
+// What an asset load asks for: an engine type (null: any object) or, from a
+// script, a managed class. A script class or an interface is no engine type:
+// the scripting layer then gives the two tests, on a stored engine type's
+// managed class and on a loaded object's managed object.
+struct AssetTypeFilter
+{
+    AssetTypeFilter() = default;
+    AssetTypeFilter(const TypeRecord* engineType) : type(engineType) {}
+
+    bool MatchesStoredType(const TypeRecord& stored) const;
+    bool MatchesObject(Object& object) const;
+
+    const TypeRecord* type = nullptr;
+    bool (*storedTypeMatches)(const TypeRecord& stored, const void* klass) = nullptr;
+    bool (*objectMatches)(Object& object, const void* klass) = nullptr;
+    const void* klass = nullptr;
+};
+
 // The registry of loaded asset bundles: by bundle name (other than scene
 // bundles), by scene path and scene name (scene bundles), and the pending
 // asset requests. Also finds which objects a load must bring in, following
@@ -81,7 +99,7 @@ AssetBundleManager& GetAssetBundleManager();
 class AssetBundleLoadAssetOperation : public LoadOperation
 {
 public:
-    AssetBundleLoadAssetOperation(AssetBundle& bundle, const core::string& name, const TypeRecord* type);
+    AssetBundleLoadAssetOperation(AssetBundle& bundle, const core::string& name, const AssetTypeFilter& type);
     ~AssetBundleLoadAssetOperation() override;
 
     void Perform() override;
@@ -94,13 +112,13 @@ public:
 
 private:
     friend AssetBundleLoadAssetOperation* CreateAssetBundleLoadAssetOperation(AssetBundle&, const core::string&,
-                                                                              const TypeRecord*, bool);
+                                                                              const AssetTypeFilter&, bool);
     void CollectLoadedAssets(dynamic_array<Object*>& assets, bool stopAtFirst);
 
     InstanceID m_Bundle;
     core::string m_BundleName;
     core::string m_AssetName;
-    const TypeRecord* m_RequestedType;
+    AssetTypeFilter m_RequestedType;
     dynamic_array<InstanceID> m_MatchedAssets;
     dynamic_array<InstanceID> m_PreloadToLoad;
     dynamic_array<InstanceID> m_PreloadAlreadyLoaded;
@@ -109,19 +127,19 @@ private:
 // Returns the request with the caller's reference; queued, or done at once
 // when nothing is to be loaded.
 AssetBundleLoadAssetOperation* CreateAssetBundleLoadAssetOperation(AssetBundle& bundle, const core::string& name,
-                                                                   const TypeRecord* type, bool withSubAssets);
+                                                                   const AssetTypeFilter& type, bool withSubAssets);
 
 // The type filter of synchronous and asynchronous loads: entries whose
-// stored type is instantiable and derives from type (script entries always,
+// stored type is instantiable and matches type (script entries always,
 // filtered after loading). toLoad ends sorted without duplicates.
 void SelectAssetBundleEntries(const AssetBundle& bundle, AssetBundle::NameIndex::const_iterator begin,
-                              AssetBundle::NameIndex::const_iterator end, const TypeRecord* type, bool stopAtFirst,
+                              AssetBundle::NameIndex::const_iterator end, const AssetTypeFilter& type, bool stopAtFirst,
                               dynamic_array<InstanceID>& matched, dynamic_array<InstanceID>& toLoad,
                               dynamic_array<InstanceID>& loaded);
 
 // Synchronous loads by name; type null means any object.
-Object* AssetBundleLoadAsset(AssetBundle& bundle, const core::string& name, const TypeRecord* type);
-void AssetBundleLoadAssetWithSubAssets(AssetBundle& bundle, const core::string& name, const TypeRecord* type,
+Object* AssetBundleLoadAsset(AssetBundle& bundle, const core::string& name, const AssetTypeFilter& type);
+void AssetBundleLoadAssetWithSubAssets(AssetBundle& bundle, const core::string& name, const AssetTypeFilter& type,
                                        dynamic_array<Object*>& objects);
 Object* AssetBundleGetMainAsset(AssetBundle& bundle);
 bool AssetBundleContains(const AssetBundle& bundle, const core::string& name);

@@ -114,7 +114,9 @@ Object* GetRequestAssetBundle(WWW* request)
         return nullptr;
     request->BlockUntilDone();
     const InstanceID id = stream->GetResultInstanceID();
-    return id != kInstanceIDNone ? FindObjectFromInstanceID(id) : nullptr;
+    // Only a bundle is handed out as one.
+    Object* object = id != kInstanceIDNone ? FindObjectFromInstanceID(id) : nullptr;
+    return object != nullptr && object->Is<AssetBundle>() ? object : nullptr;
 }
 
 WWW* CreatePlatformRequest(const char* url, const void* postData, int postLength, const WWWHeaderMap& headers,

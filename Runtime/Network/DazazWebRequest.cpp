@@ -12,6 +12,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "Runtime/core/strings/StringUtility.h"
 #include "Runtime/core/utilities/EngineVersion.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
@@ -40,6 +41,12 @@ Registry& GetRegistry()
 bool Succeeded(int code)
 {
     return code < 2;
+}
+
+// The scheme is http or https, in any case.
+bool IsHttpUrl(const std::string& url)
+{
+    return StrNICmp(url.c_str(), "http://", 7) == 0 || StrNICmp(url.c_str(), "https://", 8) == 0;
 }
 } // namespace dazaz_web_request
 
@@ -476,6 +483,16 @@ bool ResolveRedirectUrl(const std::string& currentUrl, const std::string& locati
         return false;
     }
     const core::string text = ScriptingStringToCoreString(target);
+    // A server leads a request over http or https on to http or https only:
+    // a target of another scheme (a local file) would hand what it reads to
+    // whoever answered.
+    if (dazaz_web_request::IsHttpUrl(currentUrl) && !dazaz_web_request::IsHttpUrl(text.c_str()))
+    {
+        ErrorString(FormatString("DazazWebRequest redirect failed: the redirect from %s to %s leaves http and https",
+                                 currentUrl.c_str(), text.c_str())
+                        .c_str());
+        return false;
+    }
     result.assign(text.c_str(), text.size());
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Network/TransportiPhone.h"
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Input/StartupClock.h"
@@ -59,6 +60,38 @@ int MapPlatformError(int64_t number)
     }
 }
 
+namespace transport_checks
+{
+// A method or header name as HTTP has it: one or more token characters,
+// the rule request header names are checked by.
+bool IsToken(const std::string& text)
+{
+    return HeaderHelper::IsValidHeaderName(text);
+}
+
+// The value as it goes out on its header line: a folded line (CR LF, then a
+// space or a tab) becomes one space; false when a line break or a NUL is left,
+// which would end the line early and start one of the value's making.
+bool ToHeaderLineValue(const std::string& value, std::string& line)
+{
+    line.clear();
+    for (size_t i = 0; i < value.size(); ++i)
+    {
+        const char c = value[i];
+        if (c == '\r' && i + 2 < value.size() && value[i + 1] == '\n' && (value[i + 2] == ' ' || value[i + 2] == '\t'))
+        {
+            line += ' ';
+            i += 2;
+            continue;
+        }
+        if (c == '\r' || c == '\n' || c == '\0')
+            return false;
+        line += c;
+    }
+    return true;
+}
+} // namespace transport_checks
+
 TransportiPhone::~TransportiPhone()
 {
     ReleaseConnection();
@@ -92,10 +125,29 @@ int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int met
     const std::string methodText = method >= kWebRequestGet && method <= kWebRequestHead ? kMethods[method]
                                    : method == kWebRequestCustom                         ? customMethod
                                                                                          : "unknown";
+    // What goes out as the request line and the header lines must not carry
+    // line breaks of its own: it would split the request.
+    int refused = transport_checks::IsToken(methodText) ? kWebErrorOK : kWebErrorInvalidMethod;
     NSURLHeaderFields fields;
     if (headers != nullptr)
+    {
         for (const auto& header : headers->Headers())
-            fields.push_back(header);
+        {
+            std::string line;
+            if (refused == kWebErrorOK && !transport_checks::IsToken(header.first))
+                refused = kWebErrorHeaderNameContainsInvalidCharacters;
+            else if (refused == kWebErrorOK && !transport_checks::ToHeaderLineValue(header.second, line))
+                refused = kWebErrorHeaderValueContainsInvalidCharacters;
+            fields.emplace_back(header.first, line);
+        }
+    }
+    if (refused != kWebErrorOK)
+    {
+        ReleaseConnection();
+        SetErrorText(GetWebErrorString(refused));
+        m_ErrorCode = refused;
+        return m_ErrorCode;
+    }
 
     m_Upload = upload;
     m_Download = download;

@@ -91,6 +91,9 @@ public:
     virtual void* GetClientPointer();
     virtual void SetClientPointer(void* pointer);
     virtual bool IsDownloadDone() = 0;
+    // The last byte has arrived (the download buffer is complete), whether or
+    // not a stream record has finished decoding it.
+    virtual bool IsDownloadComplete() { return IsDownloadDone(); }
     virtual ~WWW();
 
     void Retain();

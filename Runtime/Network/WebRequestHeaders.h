@@ -16,6 +16,7 @@ enum WebRequestError
     kWebErrorHeaderNameContainsInvalidCharacters = 32,
     kWebErrorHeaderValueContainsInvalidCharacters = 33,
     kWebErrorCannotOverrideSystemHeaders = 34,
+    kWebErrorInvalidMethod = 36,
     kWebErrorNoInternetConnection = 38,
 };
 

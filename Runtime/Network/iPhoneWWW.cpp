@@ -8,6 +8,7 @@
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "Runtime/core/strings/StringUtility.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/utilities/EngineVersion.h"
 #include "Runtime/files/IFileAdapter.h"
@@ -214,6 +215,12 @@ WWW* CreateWWW(const char* url, const void* body, SInt64 bodyLength, const WWWHe
     WWWHeaderMap copied = headers;
     // Only a scheme written "http" or "https" in lower case gets the version.
     if (url != nullptr && std::strlen(url) >= 4 && std::strncmp(url, "http", 4) == 0)
+    {
+        // Header names ignore case: the caller's one in any spelling goes,
+        // or it would replace the engine's on the way out.
+        for (WWWHeaderMap::iterator it = copied.begin(); it != copied.end();)
+            it = StrICmp(it->first.c_str(), "X-Dazaz-Version") == 0 ? copied.erase(it) : std::next(it);
         copied["X-Dazaz-Version"] = iphone_www::kEngineVersion;
+    }
     return new iPhoneWWW(url, body, bodyLength, copied, writeToCache, hash, crc);
 }

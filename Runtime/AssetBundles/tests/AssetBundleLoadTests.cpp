@@ -1,4 +1,6 @@
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
@@ -23,6 +25,29 @@ protected:
         for (Transform* child : go.GetTransform()->GetChildrenInternal())
             names.push_back(child->GetGameObjectPtr()->GetName());
         return names;
+    }
+    // A registered bundle table with made-up ids: one asset, its preload
+    // run and at most one dependency.
+    static AssetBundle* RegisterTable(const char* name, InstanceID asset, std::vector<InstanceID> preload,
+                                      const char* dependency)
+    {
+        AssetBundle* bundle = static_cast<AssetBundle*>(
+            Object::CreateByType(AssetBundle::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+        bundle->m_AssetBundleName.Assign(name, kMemString);
+        for (InstanceID id : preload)
+            bundle->m_PreloadTable.push_back(PPtr<Object>::FromInstanceID(id));
+        AssetInfo info;
+        info.preloadSize = static_cast<SInt32>(preload.size());
+        info.asset = PPtr<Object>::FromInstanceID(asset);
+        bundle->m_Container.emplace(core::string(name), info);
+        if (dependency != nullptr)
+        {
+            bundle->m_Dependencies.push_back(SharedCString());
+            bundle->m_Dependencies.back().Assign(dependency, kMemString);
+        }
+        bundle->RebuildLookupTables();
+        GetAssetBundleManager().RegisterBundle(*bundle);
+        return bundle;
     }
     // The CRC-32 of the fixture's uncompressed stream.
     UInt32 StreamCrc(const BundleSpec& spec)
@@ -76,6 +101,40 @@ TEST_F(BundleLoad, AScheduledFileLoadCompletesWithItsBundle)
     EXPECT_EQ(GetAssetBundleManager().FindBundleByName("heroes"),
               GetInstanceIDMap()->FindObject(operation->GetResultBundle()));
     operation->Release();
+}
+
+// Before start-up or after shut-down there is no background queue: a
+// scheduled load opens (and converts) on the calling thread instead.
+TEST_F(BundleLoad, ScheduledLoadsWithoutTheBackgroundQueueOpenOnTheCallingThread)
+{
+    DestroyBackgroundJobQueue();
+    auto complete = [](AssetBundleLoadFromAsyncOperation& operation)
+    {
+        for (int i = 0; i < 2000 && !operation.IsDone(); ++i)
+        {
+            GetPreloadManager().UpdatePreloading();
+            Thread::Sleep(0.001);
+        }
+        return operation.IsDone() ? operation.GetResultBundle() : kInstanceIDNone;
+    };
+    for (archive_test::BlockKind kind : {archive_test::kLz4, archive_test::kLzmaStreamed})
+    {
+        const std::string path = WriteBundle("heroes.bundle", BundleSpec(), "CAB-heroes", kind);
+        auto* fromFile = new AssetBundleLoadFromFileAsyncOperation(core::string(path.c_str()), 0);
+        fromFile->Schedule();
+        const InstanceID fileBundle = complete(*fromFile);
+        fromFile->Release();
+        ASSERT_NE(kInstanceIDNone, fileBundle) << kind;
+        UnloadAssetBundle(*static_cast<AssetBundle*>(GetInstanceIDMap()->FindObject(fileBundle)), true);
+
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        auto* fromMemory = new AssetBundleLoadFromMemoryAsyncOperation();
+        fromMemory->Schedule(bytes.data(), bytes.size());
+        const InstanceID memoryBundle = complete(*fromMemory);
+        fromMemory->Release();
+        ASSERT_NE(kInstanceIDNone, memoryBundle) << kind;
+        UnloadAssetBundle(*static_cast<AssetBundle*>(GetInstanceIDMap()->FindObject(memoryBundle)), true);
+    }
 }
 
 TEST_F(BundleLoad, CrcZeroSkipsTheCheckAndAWrongOneFailsWithBothValues)
@@ -269,29 +328,9 @@ TEST_F(BundleLoad, DependencyChainIsFollowedLinkByLink)
 {
     // Three tables with made-up ids: C's asset needs 20 (an asset of B),
     // B's asset 20 needs 30 (an asset of A), A's asset 30 needs 31.
-    auto make = [](const char* name, InstanceID asset, std::vector<InstanceID> preload, const char* dependency)
-    {
-        AssetBundle* bundle = static_cast<AssetBundle*>(
-            Object::CreateByType(AssetBundle::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
-        bundle->m_AssetBundleName.Assign(name, kMemString);
-        for (InstanceID id : preload)
-            bundle->m_PreloadTable.push_back(PPtr<Object>::FromInstanceID(id));
-        AssetInfo info;
-        info.preloadSize = static_cast<SInt32>(preload.size());
-        info.asset = PPtr<Object>::FromInstanceID(asset);
-        bundle->m_Container.emplace(core::string(name), info);
-        if (dependency != nullptr)
-        {
-            bundle->m_Dependencies.push_back(SharedCString());
-            bundle->m_Dependencies.back().Assign(dependency, kMemString);
-        }
-        bundle->RebuildLookupTables();
-        GetAssetBundleManager().RegisterBundle(*bundle);
-        return bundle;
-    };
-    AssetBundle* a = make("a", 30, {30, 31}, nullptr);
-    AssetBundle* b = make("b", 20, {20, 30}, "a");
-    AssetBundle* c = make("c", 10, {10, 20}, "b");
+    AssetBundle* a = RegisterTable("a", 30, {30, 31}, nullptr);
+    AssetBundle* b = RegisterTable("b", 20, {20, 30}, "a");
+    AssetBundle* c = RegisterTable("c", 10, {10, 20}, "b");
     dynamic_array<InstanceID> list(kMemTempAlloc);
     list.push_back(10);
     list.push_back(20);
@@ -302,5 +341,59 @@ TEST_F(BundleLoad, DependencyChainIsFollowedLinkByLink)
         GetAssetBundleManager().UnregisterBundle(*bundle);
         Object::Delete(bundle);
     }
+}
+// A walk of bundle dependencies that runs on the loading thread (a scene's
+// preload step) keeps the bundles it walks registered until it ends: an
+// unload that comes in the middle waits for it, rather than destroying a
+// bundle the walk still holds.
+TEST_F(BundleLoad, AnUnloadWaitsForADependencyWalkOnAnotherThread)
+{
+    AssetBundle* a = RegisterTable("a", 30, {30, 31}, nullptr);
+    AssetBundle* b = RegisterTable("b", 20, {20, 30}, "a");
+    dynamic_array<SharedCString> names(kMemTempAlloc);
+    names.push_back(SharedCString());
+    names.back().Assign("b", kMemString);
+    AssetBundleManager& manager = GetAssetBundleManager();
+    ReadWriteLock& lock = manager.GetLock();
+    auto eventually = [](const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 10000 && !condition(); ++i)
+            Thread::Sleep(0.001);
+        return condition();
+    };
+
+    dynamic_array<InstanceID> list(kMemTempAlloc);
+    list.push_back(20);
+    // The walk's in-memory test waits on the object lock: the walk is held
+    // in its middle.
+    GetObjectLock().Lock();
+    std::thread walk([&] { manager.CollectDependencies(nullptr, names, list, false); });
+    const bool walkHoldsTheRegistry = eventually([&] { return ReadWriteLock::ActiveReaders(lock.GetStatus()) == 1; });
+    std::thread unload;
+    bool unloadWaits = false;
+    bool stillRegistered = false;
+    if (walkHoldsTheRegistry)
+    {
+        unload = std::thread([&] { manager.UnregisterBundle(*a); });
+        unloadWaits = eventually([&] { return ReadWriteLock::Writers(lock.GetStatus()) == 1; });
+        stillRegistered = manager.FindBundleByName("a") == a;
+    }
+    GetObjectLock().Unlock();
+    walk.join();
+    if (unload.joinable())
+        unload.join();
+
+    EXPECT_TRUE(walkHoldsTheRegistry);
+    EXPECT_TRUE(unloadWaits);
+    EXPECT_TRUE(stillRegistered);
+    EXPECT_EQ((std::vector<InstanceID>{20, 30, 31}), std::vector<InstanceID>(list.begin(), list.end()));
+    EXPECT_EQ(nullptr, manager.FindBundleByName("a"));
+    if (!walkHoldsTheRegistry)
+        manager.UnregisterBundle(*a);
+    manager.UnregisterBundle(*b);
+    Object::Delete(a);
+    Object::Delete(b);
+    for (SharedCString& name : names)
+        name.Release();
 }
 } // namespace asset_bundle_load_tests

@@ -211,6 +211,27 @@ TEST_F(Caching, FullCacheStillLoadsFromMemory)
     EXPECT_FALSE(IsVersionCached(core::string("http://bundles.test/full.bundle"), Hash128()));
 }
 
+// A download larger than the whole cache could ever hold evicts nothing: the
+// entries stay and the bundle loads from memory.
+TEST_F(Caching, ADownloadLargerThanTheWholeCacheEvictsNothing)
+{
+    const SInt64 now = GetCacheTimeNow();
+    const std::string older = MakeItem("older", now - 20, 100);
+    const std::string newer = MakeItem("newer", now - 10, 100);
+    DestroyCachingManager();
+    Cache& cache = ReadyCache();
+    ASSERT_EQ(2u, cache.GetItemCount());
+    cache.SetMaximumDiskSpace(cache.GetBytesUsed() + 10);
+    LogCapture log;
+    AssetBundle* bundle = Download(Archive("CAB-large"), "http://bundles.test/large.bundle", Hash128());
+    ASSERT_NE(nullptr, bundle);
+    EXPECT_FALSE(bundle->m_BundlePathIsCacheFolder);
+    EXPECT_EQ(1, log.CountMessages("Not enough space in cache to write file.", kLogTypeWarning));
+    EXPECT_TRUE(DirectoryExists(core::string(older.c_str())));
+    EXPECT_TRUE(DirectoryExists(core::string(newer.c_str())));
+    EXPECT_EQ(2u, cache.GetItemCount());
+}
+
 TEST_F(Caching, CachedRequestLoadsFromTheCacheAndAnEntryWithoutInfoIsDeleted)
 {
     const char* url = "http://bundles.test/www.bundle";

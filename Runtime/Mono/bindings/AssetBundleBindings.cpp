@@ -120,30 +120,56 @@ AssetBundle& LoadableBundle(ScriptingObjectPtr self)
         RaiseInvalidOperationException("This method cannot be used on a streamed scene AssetBundle.");
     return bundle;
 }
-const TypeRecord* NativeType(ScriptingObjectPtr type)
+// A script's type is matched as a managed class: a script class, or an
+// interface or class no engine type stands for, must not widen the search to
+// every asset, and scripts of other classes are not what it asked for.
+ScriptingClassPtr RequestedClass(const void* klass)
 {
-    return NativeTypeForScriptingClass(ScriptingClassFromSystemType(type));
+    return static_cast<ScriptingClassPtr>(const_cast<void*>(klass));
+}
+bool StoredTypeIsOfClass(const TypeRecord& stored, const void* klass)
+{
+    return IsScriptingSubclassOf(GetScriptingClassForNativeType(&stored), RequestedClass(klass));
+}
+bool ObjectIsOfClass(Object& object, const void* klass)
+{
+    ScriptingObjectPtr wrapper = GetScriptingWrapper(&object);
+    return wrapper != nullptr && IsScriptingSubclassOf(GetScriptingObjectClass(wrapper), RequestedClass(klass));
+}
+AssetTypeFilter RequestedTypeFilter(ScriptingObjectPtr type)
+{
+    AssetTypeFilter filter;
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
+    filter.type = NativeTypeForScriptingClass(klass);
+    if (klass != nullptr)
+    {
+        filter.klass = klass;
+        filter.storedTypeMatches = &StoredTypeIsOfClass;
+        filter.objectMatches = &ObjectIsOfClass;
+    }
+    return filter;
 }
 
 ScriptingObjectPtr LoadAsset(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr type)
 {
     AssetBundle& bundle = LoadableBundle(self);
-    return GetScriptingWrapper(AssetBundleLoadAsset(bundle, ScriptingStringToCoreString(name), NativeType(type)));
+    return GetScriptingWrapper(
+        AssetBundleLoadAsset(bundle, ScriptingStringToCoreString(name), RequestedTypeFilter(type)));
 }
 ScriptingArrayPtr LoadAssetWithSubAssets(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr type)
 {
     AssetBundle& bundle = LoadableBundle(self);
     dynamic_array<Object*> objects(kMemTempAlloc);
-    AssetBundleLoadAssetWithSubAssets(bundle, ScriptingStringToCoreString(name), NativeType(type), objects);
+    AssetBundleLoadAssetWithSubAssets(bundle, ScriptingStringToCoreString(name), RequestedTypeFilter(type), objects);
     return ObjectArray(objects);
 }
 ScriptingObjectPtr LoadAssetRequest(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr type,
                                     bool withSubAssets)
 {
     AssetBundle& bundle = LoadableBundle(self);
-    return WrapAsyncOperation(
-        CreateAssetBundleLoadAssetOperation(bundle, ScriptingStringToCoreString(name), NativeType(type), withSubAssets),
-        GetCoreScriptingClasses().assetBundleRequest);
+    return WrapAsyncOperation(CreateAssetBundleLoadAssetOperation(bundle, ScriptingStringToCoreString(name),
+                                                                  RequestedTypeFilter(type), withSubAssets),
+                              GetCoreScriptingClasses().assetBundleRequest);
 }
 ScriptingObjectPtr LoadAssetAsync(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr type)
 {

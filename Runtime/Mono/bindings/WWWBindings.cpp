@@ -172,8 +172,10 @@ ScriptingObjectPtr GetAssetBundle(ScriptingObjectPtr self)
     Object* bundle = nullptr;
     if (request.GetKind() == kWWWKindCached)
         bundle = static_cast<WWWCached&>(request).GetAssetBundle();
-    else if (request.IsDone())
+    else if (request.IsDownloadComplete())
     {
+        // Once the last byte is in, the bundle is waited for (the stream
+        // record may still be decoding); before that there is none yet.
         const WWWServices& services = GetWWWServices();
         if (services.getRequestAssetBundle != nullptr)
             bundle = services.getRequestAssetBundle(&request);

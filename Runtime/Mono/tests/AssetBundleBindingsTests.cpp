@@ -7,6 +7,8 @@
 #include "Runtime/Misc/AssetBundleManifest.h"
 #include "Runtime/Network/WWWServices.h"
 #include "managed/engine/AssetBundle.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/TextAsset.h"
 #include "platform/ro2ded/System/Type.h"
 
@@ -169,6 +171,39 @@ TEST_F(AssetBundleEndToEndTest, AFileBundleHandsOutItsAssetsByNameAndType)
     AssetBundle::Objects* withSubAssets = bundle->AssetBundleLoadAssetWithSubAssetsAny(name);
     ASSERT_NE(nullptr, withSubAssets);
     EXPECT_LE(1, withSubAssets->get_Length());
+    bundle->Unload(true);
+}
+
+// The requested type is a managed class: one no engine type stands for (a
+// plain class, an interface) matches no asset instead of every asset.
+TEST_F(AssetBundleEndToEndTest, AssetsAreMatchedByTheRequestedManagedClass)
+{
+    AssetBundle* bundle = AssetBundle::AssetBundleLoadFromFilePath(System::String::New(m_Path.c_str()));
+    ASSERT_NE(nullptr, bundle);
+    System::String* name = System::String::New("assets/prefabs/hero.prefab");
+    const struct
+    {
+        System::Type* type;
+        const char* found;
+    } cases[] = {
+        {System::Type::Of<DazazEngine::GameObject>(), "Hero"},
+        {System::Type::Of<DazazEngine::Object>(), "Hero"},
+        {System::Type::Of<DazazEngine::Component>(), "<null>"},
+        {System::Type::Of<System::String>(), "<null>"},
+        {System::Type::Of<DazazEngine::LogHandlerInterface>(), "<null>"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string typeName = c.type->get_Name()->ToUtf8();
+        EXPECT_EQ(c.found, NameOf(bundle->AssetBundleLoadAsset(name, c.type))) << typeName;
+        DazazEngine::AssetBundleRequest* request = bundle->AssetBundleLoadAssetAsync(name, c.type);
+        ASSERT_NE(nullptr, request) << typeName;
+        EXPECT_EQ(c.found, NameOf(request->get_asset())) << typeName;
+        System::ArrayOf<DazazEngine::Object*>* all = bundle->AssetBundleLoadAssetWithSubAssets(name, c.type);
+        ASSERT_NE(nullptr, all) << typeName;
+        for (int32_t i = 0; i < all->get_Length(); ++i)
+            EXPECT_EQ(c.found, NameOf(all->At(i))) << typeName;
+    }
     bundle->Unload(true);
 }
 

@@ -7,14 +7,17 @@
 #include <string>
 #include <thread>
 
+#include "Runtime/AssetBundles/AssetBundleServices.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Graphics/Image/ImageEncoders.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Network/WWW.h"
 #include "Runtime/Network/WWWAudio.h"
 #include "Runtime/Network/WWWServices.h"
 #include "Runtime/core/modules/IAudio.h"
+#include "managed/engine/AssetBundle.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/WWW.h"
@@ -119,6 +122,68 @@ TEST_F(WWWBindingsTest, BytesAndSizeAppearOnlyOnceTheDownloadHasFinished)
     EXPECT_EQ(1.0f, whole->get_progress());
     whole->Dispose();
     server.Stop();
+}
+
+// A stream record that is still decoding when the download's last byte is in:
+// it finishes only when waited for.
+class DecodingStreamRecord : public WWWAssetBundleLoader
+{
+public:
+    bool IsDone() override { return m_Finished; }
+    core::string GetError() override { return core::string(); }
+    bool IsStoredInCache() override { return false; }
+    void SetThreadPriority(int) override {}
+    void Destroy() override {}
+    void Feed(const void*, size_t, bool final) override { m_FinalFed = m_FinalFed || final; }
+    void WaitUntilFinished() override { m_Finished = true; }
+    InstanceID GetResultInstanceID() override { return m_Finished ? bundle : kInstanceIDNone; }
+
+    InstanceID bundle = kInstanceIDNone;
+    std::atomic<bool> m_FinalFed{false};
+    std::atomic<bool> m_Finished{false};
+};
+
+// The bundle of a download is there once its last byte has arrived: asking
+// then waits for the stream record to finish rather than answering null. What
+// the record built is handed out only when it is a bundle.
+TEST_F(WWWBindingsTest, TheBundleOfACompleteDownloadWaitsForItsStreamRecord)
+{
+    // Static: the request may give its reference back after the test.
+    static DecodingStreamRecord record;
+    ::AssetBundle* native = CreateObject<::AssetBundle>();
+    GameObject* notABundle = MakeObject("NotABundle");
+    const WWWServices saved = GetWWWServices();
+    InstallAssetBundleServices();
+    WWWServices services = GetWWWServices();
+    services.createStreamRecord = [](const char*, const Hash128&, UInt32, bool) -> WWWAssetBundleLoader*
+    { return &record; };
+    SetWWWServices(&services);
+
+    LoopbackHttpServer server;
+    server.Route("/heroes.bundle", std::string("DazazFS") + std::string(200, '\0'));
+    const struct
+    {
+        Object* built;
+        ScriptingObjectPtr handedOut;
+    } cases[] = {
+        {native, GetScriptingWrapper(native)},
+        {notABundle, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        record.m_FinalFed = false;
+        record.m_Finished = false;
+        record.bundle = c.built->GetInstanceID();
+        WWW* download = Open(server.Url("/heroes.bundle"));
+        ASSERT_TRUE(WaitFor([&] { return record.m_FinalFed && download->get_progress() == 1.0f; }));
+        EXPECT_FALSE(download->get_isDone());
+        EXPECT_EQ(c.handedOut, static_cast<ScriptingObjectPtr>(download->get_assetBundle()));
+        EXPECT_TRUE(download->get_isDone());
+        download->Dispose();
+    }
+    server.Stop();
+    SetWWWServices(&saved);
+    Object::Delete(native);
 }
 
 // A failed download reports its error as text, not as an exception.

@@ -23,6 +23,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace WebRequestTests
 {
@@ -221,6 +222,36 @@ TEST_F(WebRequestWorld, EveryRequestCarriesTheVersionAndAContentTypeForItsBody)
     EXPECT_EQ(typed->Begin(), 35);
     plain->Release();
     typed->Release();
+}
+
+// A server's redirect of a web request leads to http or https only: one to a
+// local file would hand the file's bytes to whoever answered the request.
+TEST_F(WebRequestWorld, ARedirectOutOfHttpIsRefused)
+{
+    TempFolder folder;
+    const std::string secret = folder.path() + "/secret.txt";
+    FILE* file = fopen(secret.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("local secret", file);
+    fclose(file);
+    LoopbackHttpServer server;
+    server.Redirect("/leak", 302, "file://" + secret);
+    server.Redirect("/hop", 302, "/done");
+    server.Route("/done", "over http");
+    LogCapture log;
+    DazazWebRequest* leak = Make(server.Url("/leak"));
+    Run(*leak);
+    EXPECT_EQ(leak->GetState(), kWebRequestDoneWithError);
+    EXPECT_EQ(leak->GetErrorCode(), kWebErrorNoRedirectLocation);
+    EXPECT_EQ(Body(*leak).find("local secret"), std::string::npos);
+    EXPECT_EQ(1, log.CountMessages("DazazWebRequest redirect failed: ", kLogTypeError));
+    leak->Release();
+
+    DazazWebRequest* hop = Make(server.Url("/hop"));
+    Run(*hop);
+    EXPECT_EQ(hop->GetState(), kWebRequestDone);
+    EXPECT_EQ(Body(*hop), "over http");
+    hop->Release();
 }
 
 TEST_F(WebRequestWorld, RedirectWhoseTargetCannotBeComputedFailsTheRequest)
@@ -432,6 +463,63 @@ TEST(Transport, FailingUploadReadAbortsWithoutAConnection)
     EXPECT_EQ(server.RequestCount(), 0);
     transport.Abort();
     EXPECT_FALSE(transport.IsCancelled()) << "no connection to cancel";
+}
+
+// What goes out as the request line and the header lines cannot carry a
+// line break of its own: a method that is no token, a header name that is no
+// token or a value with a bare line break would split the request (a second
+// request or header of the caller's making). Such a request is refused
+// before any connection; a folded value goes out unfolded.
+TEST(Transport, MethodsAndHeadersThatWouldSplitTheRequestAreRefused)
+{
+    LoopbackHttpServer server;
+    server.EchoHeaders("/echo");
+    struct Case
+    {
+        const char* what;
+        std::string method;
+        std::string name; // empty: no header
+        std::string value;
+        int code;
+    };
+    const Case cases[] = {
+        {"method with a line break", "GET /echo HTTP/1.1\r\nX-Injected: yes\r\nX-Rest:", "", "", 36},
+        {"method with a space", "GET /other", "", "", 36},
+        {"empty method", "", "", "", 36},
+        {"value with a line break", "GET", "X-Note", "a\r\nX-Injected: yes", 33},
+        {"value with a bare line feed", "GET", "X-Note", "a\nX-Injected: yes", 33},
+        {"value with a NUL", "GET", "X-Note", std::string("a\0b", 3), 33},
+        {"name with a line break", "GET", "X-Note\r\nX-Injected", "yes", 32},
+        {"name with a colon", "GET", "X-Injected: yes\r\nX-Note", "a", 32},
+    };
+    for (const Case& c : cases)
+    {
+        TransportiPhone transport;
+        StatusHelper status;
+        HeaderHelper headers;
+        if (!c.name.empty())
+            headers.AddHeader(c.name, c.value, true);
+        EXPECT_EQ(transport.Request(server.Url("/echo"), TransportiPhone::kNoTimeout, kWebRequestCustom, c.method,
+                                    &headers, nullptr, nullptr, &status, true),
+                  c.code)
+            << c.what;
+        EXPECT_TRUE(transport.IsConnectionFinished()) << c.what;
+        EXPECT_EQ(transport.GetErrorText(), GetWebErrorString(c.code)) << c.what;
+    }
+    EXPECT_EQ(server.RequestCount(), 0);
+
+    TransportiPhone transport;
+    StatusHelper status;
+    HeaderHelper headers;
+    headers.AddHeader("X-Folded", "a\r\n b", true);
+    EXPECT_EQ(transport.Request(server.Url("/echo"), TransportiPhone::kNoTimeout, kWebRequestCustom, "PATCH", &headers,
+                                nullptr, nullptr, &status, true),
+              kWebErrorOK);
+    EXPECT_EQ(transport.WaitAndGetError(), kWebErrorOK);
+    ASSERT_EQ(server.RequestCount(), 1);
+    EXPECT_EQ(server.Requests()[0].method, "PATCH");
+    EXPECT_EQ(server.Requests()[0].Header("X-Folded"), "a b");
+    EXPECT_FALSE(server.Requests()[0].HasHeader("X-Injected"));
 }
 
 TEST(DownloadHandlerBufferTest, AnnouncedLengthReservesAtMostTheCap)

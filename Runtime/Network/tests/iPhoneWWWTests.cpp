@@ -119,16 +119,38 @@ TEST_F(PlatformWWW, VersionHeaderOnlyForLowerCaseHttpSchemes)
 
     LoopbackHttpServer server;
     server.EchoHeaders("/echo");
+    // The caller's version in any spelling of the name is replaced.
+    for (const char* name : {"X-Dazaz-Version", "x-dazaz-version", "X-DAZAZ-VERSION"})
+    {
+        WWWHeaderMap headers;
+        headers[name] = "0.1";
+        const size_t sent = server.Requests().size();
+        WWW* request = CreateWWW(server.Url("/echo").c_str(), nullptr, -1, headers, false, Hash128(), 0);
+        ASSERT_TRUE(WaitUntilDone(*request)) << name;
+        ASSERT_EQ(server.Requests().size(), sent + 1) << name;
+        EXPECT_EQ(server.Requests()[sent].Header("X-Dazaz-Version"), "5.6.6f2") << name;
+        EXPECT_EQ(server.Requests()[sent].method, "GET");
+        EXPECT_NE(request->GetResponseHeaders().find("Content-Length: "), core::string::npos);
+        EXPECT_EQ(request->GetProgress(), 1.0f);
+        EXPECT_EQ(request->GetEstimatedSecondsLeft(), 0.0);
+        request->Release();
+    }
+}
+
+// A header whose value would end its line and start another is not sent: the
+// download ends at once with the error as its text.
+TEST_F(PlatformWWW, AHeaderThatWouldSplitTheRequestEndsItUnsent)
+{
+    LoopbackHttpServer server;
+    server.EchoHeaders("/echo");
     WWWHeaderMap headers;
-    headers["X-Dazaz-Version"] = "0.1";
+    headers["X-Note"] = "a\r\nX-Injected: yes";
     WWW* request = CreateWWW(server.Url("/echo").c_str(), nullptr, -1, headers, false, Hash128(), 0);
     ASSERT_TRUE(WaitUntilDone(*request));
-    EXPECT_EQ(server.Requests()[0].Header("X-Dazaz-Version"), "5.6.6f2");
-    EXPECT_EQ(server.Requests()[0].method, "GET");
-    EXPECT_NE(request->GetResponseHeaders().find("Content-Length: "), core::string::npos);
-    EXPECT_EQ(request->GetProgress(), 1.0f);
-    EXPECT_EQ(request->GetEstimatedSecondsLeft(), 0.0);
+    EXPECT_EQ(request->GetError(), "Header value contains invalid characters");
+    EXPECT_EQ(request->GetSize(), 0u);
     request->Release();
+    EXPECT_EQ(server.RequestCount(), 0);
 }
 
 TEST_F(PlatformWWW, BodyDecidesTheMethodAndUploadProgressIsFullAtTheFirstResponseByte)

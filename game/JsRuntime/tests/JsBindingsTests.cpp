@@ -1165,6 +1165,24 @@ TEST_F(JsBindingsTest, ScriptsReachTheOverloadTheirArgumentsFit)
                          "'overloads.none')].join()"));
 }
 
+// A load mode other than single or additive is refused with one warning:
+// nothing is loaded (a wrong number would otherwise load as single and
+// destroy the current scenes).
+TEST_F(JsBindingsTest, ALoadModeThatIsNoLoadSceneModeIsRefused)
+{
+    for (const char* call : {"LoadScene(7, 5)", "LoadScene('Nowhere', -1)"})
+    {
+        SCOPED_TRACE(call);
+        LogCapture log;
+        EXPECT_TRUE(Eval(std::string("DazazEngine.SceneManagement.SceneManager.") + call + ";"));
+        EXPECT_EQ(1, log.CountMessages("SceneManager.LoadScene(mode): ", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("is not a value of LoadSceneMode", kLogTypeWarning));
+        EXPECT_EQ(0, log.CountMessages("couldn't be loaded", kLogTypeError));
+    }
+    EXPECT_EQ("0,1", Text("[DazazEngine.SceneManagement.LoadSceneMode.Single,"
+                          " DazazEngine.SceneManagement.LoadSceneMode.Additive].join()"));
+}
+
 // A delegate that is also the SDK bridge's controller, recording what the
 // scripts' SdkBridge calls reach.
 struct RecordingSdkBridge : UIApplicationDelegate, SdkBridgeController
