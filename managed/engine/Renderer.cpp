@@ -20,8 +20,10 @@ using MaterialArray = System::ArrayOf<Material*>;
 Call<void(Renderer*, Transform*)>
     setStaticBatchRoot(RENDERER_CALL("set_staticBatchRootTransform(DazazEngine.Transform)"));
 Call<int32_t(Renderer*)> getStaticBatchIndex(RENDERER_CALL("get_staticBatchIndex()"));
-Call<void(Renderer*, int32_t, int32_t)>
-    setStaticBatchInfo(RENDERER_CALL("SetStaticBatchInfo(System.Int32,System.Int32)"));
+// Both are stored as 16-bit sub-mesh numbers: a value outside would wrap.
+ro2ded::CheckedInternalCall<void(Renderer*, int32_t, int32_t)> setStaticBatchInfo(
+    RENDERER_CALL("SetStaticBatchInfo(System.Int32,System.Int32)"),
+    "SetStaticBatchInfo(firstSubMesh)[range 0 65535] SetStaticBatchInfo(subMeshCount)[range 0 65535]");
 Call<bool(Renderer*)> getIsPartOfStaticBatch(RENDERER_CALL("get_isPartOfStaticBatch()"));
 Call<void(Renderer*, Matrix4x4*)>
     getWorldToLocal(RENDERER_CALL("INTERNAL_get_worldToLocalMatrix(DazazEngine.Matrix4x4&)"));

@@ -342,6 +342,23 @@ TEST_F(RendererBindingsTest, ScalarPropertiesStoreWhatTheEngineKeeps)
     EXPECT_EQ(3.0f, renderer->RendererGetLightmapScaleOffset().y);
     EXPECT_EQ(0.25f, renderer->RendererGetRealtimeLightmapScaleOffset().w);
 
+    // Static-batch numbers are 16-bit: values outside are refused, not wrapped.
+    const struct
+    {
+        int first, count;
+        const char* line;
+    } batches[] = {{-1, 1, "Renderer.SetStaticBatchInfo(firstSubMesh): -1 is not in [0, 65535]"},
+                   {0, 65536, "Renderer.SetStaticBatchInfo(subMeshCount): 65536 is not in [0, 65535]"},
+                   {70000, -3, "Renderer.SetStaticBatchInfo(firstSubMesh): 70000 is not in [0, 65535]"}};
+    for (const auto& c : batches)
+    {
+        LogCapture one;
+        renderer->SetStaticBatchInfo(c.first, c.count);
+        EXPECT_EQ(1, one.CountMessages(c.line, kLogTypeWarning)) << c.line;
+        EXPECT_TRUE(native->IsPartOfStaticBatch());
+        EXPECT_EQ(0, native->GetSubMeshIndex(5));
+    }
+
     // Probe references: set, read back, null clears, a destroyed one reads null.
     Transform* anchor = Make("anchor");
     renderer->set_probeAnchor(Managed(anchor));
