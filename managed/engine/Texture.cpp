@@ -21,7 +21,9 @@ Call<int32_t(Texture*)> getDimension(TEXTURE_CALL("Internal_GetDimension(DazazEn
 Call<int32_t()> getMasterTextureLimit(TEXTURE_CALL("get_masterTextureLimit()"));
 Call<void(int32_t)> setMasterTextureLimit(TEXTURE_CALL("set_masterTextureLimit(System.Int32)"));
 Call<int32_t()> getAnisotropicFiltering(TEXTURE_CALL("get_anisotropicFiltering()"));
-Call<void(int32_t)> setAnisotropicFiltering(TEXTURE_CALL("set_anisotropicFiltering(DazazEngine.AnisotropicFiltering)"));
+ro2ded::CheckedInternalCall<void(int32_t)>
+    setAnisotropicFiltering(TEXTURE_CALL("set_anisotropicFiltering(DazazEngine.AnisotropicFiltering)"),
+                            "[enum DazazEngine.AnisotropicFiltering]");
 Call<void(int32_t, int32_t)>
     setAnisoLimits(TEXTURE_CALL("SetGlobalAnisotropicFilteringLimits(System.Int32,System.Int32)"));
 Call<int32_t(Texture*)> getFilterMode(TEXTURE_CALL("get_filterMode()"));

@@ -497,6 +497,17 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
                     (same(t->EncodeToJPGQuality(100), t->EncodeToJPGQuality(0)) ? "100=0" : "100!=0");
          },
          "150=100 -5=0 100!=0"},
+        {"Anisotropic mode outside the enumeration",
+         [&]
+         {
+             const int mode = ManagedTexture2D::get_anisotropicFiltering();
+             LogCapture refused;
+             ManagedTexture2D::set_anisotropicFiltering(7);
+             const bool kept = ManagedTexture2D::get_anisotropicFiltering() == mode;
+             return std::string(kept ? "kept " : "changed ") +
+                    std::to_string(refused.CountMessages("Texture.anisotropicFiltering: 7 is not", kLogTypeWarning));
+         },
+         "kept 1"},
         {"Anisotropic limits (-1, -1) when forced",
          [&]
          {
