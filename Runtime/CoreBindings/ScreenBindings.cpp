@@ -79,10 +79,12 @@ template <UInt32 Mask> void SetAutorotate(bool enabled)
         manager->SetAllowedOrientation(Mask, enabled);
 }
 
-// While a request is pending scripts read back what they asked for.
+// The orientation the screen has now; a request only shows once the shell
+// has turned the screen.
 int GetOrientation()
 {
-    return Manager() != nullptr ? GetRequestedOrientation() : 0;
+    ScreenManager* manager = Manager();
+    return manager != nullptr ? manager->GetScreenOrientation() : 0;
 }
 void SetOrientation(int orientation)
 {

@@ -32,6 +32,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/IAudio.h"
 #include "Runtime/core/modules/ModuleCallbacks.h"
 #include "Runtime/core/object/BatchDelete.h"
 #include "Runtime/core/object/MessageHandler.h"
@@ -75,6 +76,15 @@ void FinishSceneLoad()
         time->OnSceneLoaded();
 }
 
+// A scene loaded in place of the current ones pauses the live video
+// textures (through the audio module, which carries them) before the old
+// scene's objects go.
+void PauseVideoTexturesBeforeSceneChange()
+{
+    if (IAudio* audio = GetAudioModule())
+        audio->PauseVideoTextures();
+}
+
 // The unused-asset operation's mode says whether managed references count.
 void CollectUnusedAssets(int mode)
 {
@@ -90,6 +100,7 @@ void InstallSceneLoadingHooks()
     SceneManagerServices services = GetSceneManagerServices();
     services.resetLevelTiming = &ResetTimeForFirstScene;
     services.didFinishLoadingLevel = &FinishSceneLoad;
+    services.audioLevelChanged = &PauseVideoTexturesBeforeSceneChange;
     services.executeInitializeOnLoad = &RunAfterSceneLoadMethods;
     SetSceneManagerServices(services);
     SetGarbageCollectSharedAssetsFunction(&CollectUnusedAssets);

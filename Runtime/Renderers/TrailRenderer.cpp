@@ -20,6 +20,7 @@
 #include "Runtime/Renderers/LineGeometry.h"
 #include "Runtime/Renderers/LineParametersAnimationBinding.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -540,8 +541,15 @@ template <class TransferFunction> void TrailRenderer::Transfer(TransferFunction&
         }
     }
     if constexpr (TransferFunction::kIsReading)
+    {
+        // A lifetime that is not finite would keep every point for ever.
+        const StoredValueSite site(*this);
+        m_Time = StoredValueCheck::Check(site, "m_Time", m_Time, StoredValueContract::Finite(), 5.0f);
+        m_MinVertexDistance = StoredValueCheck::Check(site, "m_MinVertexDistance", m_MinVertexDistance,
+                                                      StoredValueContract::Finite(), 0.1f);
         if (!m_Autodestruct)
             m_Emitting = false;
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(TrailRenderer)

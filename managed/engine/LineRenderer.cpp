@@ -91,10 +91,13 @@ Call<bool(LineRenderer*)> lineGetLoop("DazazEngine.LineRenderer::get_loop()");
 Call<void(LineRenderer*, bool)> lineSetLoop("DazazEngine.LineRenderer::set_loop(System.Boolean)");
 
 Call<float(TrailRenderer*)> trailGetTime("DazazEngine.TrailRenderer::get_time()");
-Call<void(TrailRenderer*, float)> trailSetTime("DazazEngine.TrailRenderer::set_time(System.Single)");
+// A lifetime that is not finite keeps every point for ever (the ring grows
+// with each move); a distance that is not finite records nothing.
+ro2ded::CheckedInternalCall<void(TrailRenderer*, float)>
+    trailSetTime("DazazEngine.TrailRenderer::set_time(System.Single)", "[finite]");
 Call<float(TrailRenderer*)> trailGetMinVertexDistance("DazazEngine.TrailRenderer::get_minVertexDistance()");
-Call<void(TrailRenderer*, float)>
-    trailSetMinVertexDistance("DazazEngine.TrailRenderer::set_minVertexDistance(System.Single)");
+ro2ded::CheckedInternalCall<void(TrailRenderer*, float)>
+    trailSetMinVertexDistance("DazazEngine.TrailRenderer::set_minVertexDistance(System.Single)", "[finite]");
 Call<bool(TrailRenderer*)> trailGetAutodestruct("DazazEngine.TrailRenderer::get_autodestruct()");
 Call<void(TrailRenderer*, bool)> trailSetAutodestruct("DazazEngine.TrailRenderer::set_autodestruct(System.Boolean)");
 Call<void(TrailRenderer*)> trailClear("DazazEngine.TrailRenderer::Clear()");

@@ -20,8 +20,10 @@ using MaterialArray = System::ArrayOf<Material*>;
 Call<void(Renderer*, Transform*)>
     setStaticBatchRoot(RENDERER_CALL("set_staticBatchRootTransform(DazazEngine.Transform)"));
 Call<int32_t(Renderer*)> getStaticBatchIndex(RENDERER_CALL("get_staticBatchIndex()"));
-Call<void(Renderer*, int32_t, int32_t)>
-    setStaticBatchInfo(RENDERER_CALL("SetStaticBatchInfo(System.Int32,System.Int32)"));
+// Both are stored as 16-bit sub-mesh numbers: a value outside would wrap.
+ro2ded::CheckedInternalCall<void(Renderer*, int32_t, int32_t)> setStaticBatchInfo(
+    RENDERER_CALL("SetStaticBatchInfo(System.Int32,System.Int32)"),
+    "SetStaticBatchInfo(firstSubMesh)[range 0 65535] SetStaticBatchInfo(subMeshCount)[range 0 65535]");
 Call<bool(Renderer*)> getIsPartOfStaticBatch(RENDERER_CALL("get_isPartOfStaticBatch()"));
 Call<void(Renderer*, Matrix4x4*)>
     getWorldToLocal(RENDERER_CALL("INTERNAL_get_worldToLocalMatrix(DazazEngine.Matrix4x4&)"));
@@ -56,11 +58,13 @@ Call<void(Renderer*, int32_t)> setLightmapIndex(RENDERER_CALL("set_lightmapIndex
 Call<int32_t(Renderer*)> getRealtimeLightmapIndex(RENDERER_CALL("get_realtimeLightmapIndex()"));
 Call<void(Renderer*, int32_t)> setRealtimeLightmapIndex(RENDERER_CALL("set_realtimeLightmapIndex(System.Int32)"));
 Call<void(Renderer*, Vector4*)> getLightmapST(RENDERER_CALL("INTERNAL_get_lightmapScaleOffset(DazazEngine.Vector4&)"));
-Call<void(Renderer*, Vector4*)> setLightmapST(RENDERER_CALL("INTERNAL_set_lightmapScaleOffset(DazazEngine.Vector4&)"));
+// Scale-offsets reach the lightmap coordinates of every vertex.
+ro2ded::CheckedInternalCall<void(Renderer*, Vector4*)>
+    setLightmapST(RENDERER_CALL("INTERNAL_set_lightmapScaleOffset(DazazEngine.Vector4&)"), "[finite]");
 Call<void(Renderer*, Vector4*)>
     getRealtimeLightmapST(RENDERER_CALL("INTERNAL_get_realtimeLightmapScaleOffset(DazazEngine.Vector4&)"));
-Call<void(Renderer*, Vector4*)>
-    setRealtimeLightmapST(RENDERER_CALL("INTERNAL_set_realtimeLightmapScaleOffset(DazazEngine.Vector4&)"));
+ro2ded::CheckedInternalCall<void(Renderer*, Vector4*)>
+    setRealtimeLightmapST(RENDERER_CALL("INTERNAL_set_realtimeLightmapScaleOffset(DazazEngine.Vector4&)"), "[finite]");
 Call<int32_t(Renderer*)> getLightProbeUsage(RENDERER_CALL("get_lightProbeUsage()"));
 Call<void(Renderer*, int32_t)>
     setLightProbeUsage(RENDERER_CALL("set_lightProbeUsage(DazazEngine.Rendering.LightProbeUsage)"));

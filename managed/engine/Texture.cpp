@@ -21,17 +21,24 @@ Call<int32_t(Texture*)> getDimension(TEXTURE_CALL("Internal_GetDimension(DazazEn
 Call<int32_t()> getMasterTextureLimit(TEXTURE_CALL("get_masterTextureLimit()"));
 Call<void(int32_t)> setMasterTextureLimit(TEXTURE_CALL("set_masterTextureLimit(System.Int32)"));
 Call<int32_t()> getAnisotropicFiltering(TEXTURE_CALL("get_anisotropicFiltering()"));
-Call<void(int32_t)> setAnisotropicFiltering(TEXTURE_CALL("set_anisotropicFiltering(DazazEngine.AnisotropicFiltering)"));
+ro2ded::CheckedInternalCall<void(int32_t)>
+    setAnisotropicFiltering(TEXTURE_CALL("set_anisotropicFiltering(DazazEngine.AnisotropicFiltering)"),
+                            "[enum DazazEngine.AnisotropicFiltering]");
 Call<void(int32_t, int32_t)>
     setAnisoLimits(TEXTURE_CALL("SetGlobalAnisotropicFilteringLimits(System.Int32,System.Int32)"));
 Call<int32_t(Texture*)> getFilterMode(TEXTURE_CALL("get_filterMode()"));
-Call<void(Texture*, int32_t)> setFilterMode(TEXTURE_CALL("set_filterMode(DazazEngine.FilterMode)"));
+// Samplers know point, bilinear and trilinear filtering and repeat and clamp
+// wrapping; other values would be stored and sent to the device.
+ro2ded::CheckedInternalCall<void(Texture*, int32_t)>
+    setFilterMode(TEXTURE_CALL("set_filterMode(DazazEngine.FilterMode)"), "[range 0 2]");
 Call<int32_t(Texture*)> getAnisoLevel(TEXTURE_CALL("get_anisoLevel()"));
 Call<void(Texture*, int32_t)> setAnisoLevel(TEXTURE_CALL("set_anisoLevel(System.Int32)"));
 Call<int32_t(Texture*)> getWrapMode(TEXTURE_CALL("get_wrapMode()"));
-Call<void(Texture*, int32_t)> setWrapMode(TEXTURE_CALL("set_wrapMode(DazazEngine.TextureWrapMode)"));
+ro2ded::CheckedInternalCall<void(Texture*, int32_t)>
+    setWrapMode(TEXTURE_CALL("set_wrapMode(DazazEngine.TextureWrapMode)"), "[range 0 1]");
 Call<float(Texture*)> getMipMapBias(TEXTURE_CALL("get_mipMapBias()"));
-Call<void(Texture*, float)> setMipMapBias(TEXTURE_CALL("set_mipMapBias(System.Single)"));
+ro2ded::CheckedInternalCall<void(Texture*, float)> setMipMapBias(TEXTURE_CALL("set_mipMapBias(System.Single)"),
+                                                                 "[finite]");
 Call<void(Texture*, Vector2*)> getTexelSize(TEXTURE_CALL("INTERNAL_get_texelSize(DazazEngine.Vector2&)"));
 Call<void(Texture*, System::IntPtr*)>
     getNativeTexturePtr(TEXTURE_CALL("INTERNAL_CALL_GetNativeTexturePtr(DazazEngine.Texture,System.IntPtr&)"));

@@ -40,7 +40,7 @@ int32_t FindWebCamDevice(const core::string& name)
         if (!devices.empty())
             return 0;
         LogMessage("No available webcams are found. Either there is no webcam connected, or they are all in use by "
-                   "other applications.",
+                   "other applications (like Skype).",
                    0, "", 0, kLogModeError, 0);
         return -1;
     }

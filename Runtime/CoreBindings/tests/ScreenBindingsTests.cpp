@@ -84,7 +84,13 @@ TEST_F(ScreenBindingsTest, SizesResolutionsAndRequests)
     EXPECT_TRUE(m_Screen->ApplyRequestedResolution());
     EXPECT_FALSE(m_Screen->HasRequestedResolution());
 
+    // A request waits for the shell; the getter reads the orientation the
+    // screen has until the shell reports the turn.
+    ReportScreenSizeAndOrientation(1024, 768, 3);
     Screen::set_orientation(DazazEngine::ScreenOrientation::LandscapeRight);
+    EXPECT_EQ(4, GetRequestedOrientation());
+    EXPECT_EQ(DazazEngine::ScreenOrientation::LandscapeLeft, Screen::get_orientation());
+    ReportScreenSizeAndOrientation(1024, 768, 4);
     EXPECT_EQ(DazazEngine::ScreenOrientation::LandscapeRight, Screen::get_orientation());
     ClearOrientationRequest();
 

@@ -180,6 +180,28 @@ TEST_F(TextureBindingsTest, SamplerSettingsAndAtlasArguments)
     EXPECT_EQ(0, texture->get_filterMode());
     EXPECT_EQ(1, texture->get_wrapMode());
     EXPECT_EQ(4, texture->get_anisoLevel());
+    // Values the sampler has no meaning for are refused and the old kept.
+    texture->set_mipMapBias(0.5f);
+    const struct
+    {
+        std::function<void()> set;
+        const char* line;
+    } refused[] = {
+        {[&] { texture->set_filterMode(3); }, "Texture.filterMode: 3 is not in [0, 2]"},
+        {[&] { texture->set_filterMode(-1); }, "Texture.filterMode: -1 is not in [0, 2]"},
+        {[&] { texture->set_wrapMode(2); }, "Texture.wrapMode: 2 is not in [0, 1]"},
+        {[&] { texture->set_mipMapBias(std::numeric_limits<float>::quiet_NaN()); },
+         "Texture.mipMapBias: nan is not finite"},
+    };
+    for (const auto& c : refused)
+    {
+        LogCapture log;
+        c.set();
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeWarning)) << c.line;
+    }
+    EXPECT_EQ(0, texture->get_filterMode());
+    EXPECT_EQ(1, texture->get_wrapMode());
+    EXPECT_EQ(0.5f, texture->get_mipMapBias());
     EXPECT_FLOAT_EQ(1.0f / 16, texture->get_texelSize().x);
     EXPECT_FLOAT_EQ(1.0f / 8, texture->get_texelSize().y);
 
@@ -475,6 +497,17 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
                     (same(t->EncodeToJPGQuality(100), t->EncodeToJPGQuality(0)) ? "100=0" : "100!=0");
          },
          "150=100 -5=0 100!=0"},
+        {"Anisotropic mode outside the enumeration",
+         [&]
+         {
+             const int mode = ManagedTexture2D::get_anisotropicFiltering();
+             LogCapture refused;
+             ManagedTexture2D::set_anisotropicFiltering(7);
+             const bool kept = ManagedTexture2D::get_anisotropicFiltering() == mode;
+             return std::string(kept ? "kept " : "changed ") +
+                    std::to_string(refused.CountMessages("Texture.anisotropicFiltering: 7 is not", kLogTypeWarning));
+         },
+         "kept 1"},
         {"Anisotropic limits (-1, -1) when forced",
          [&]
          {

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Substance/SubstanceCache.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/threads/ProcessorCount.h"
 
@@ -160,8 +161,11 @@ void SubstanceSystem::ApplyInputs(ProceduralMaterialData& record, bool& changed,
                 code = KitPushInput(handle, 0, input.internalIndex, type, input.value.scalar);
             else if (IsSubstanceIntegerType(input.internalType))
             {
-                const SInt32 values[4] = {SInt32(input.value.scalar[0]), SInt32(input.value.scalar[1]),
-                                          SInt32(input.value.scalar[2]), SInt32(input.value.scalar[3])};
+                // Whole numbers within an int: a script's or a file's value beyond
+                // one (or not a number) has no plain conversion.
+                const SInt32 values[4] = {
+                    SaturateToInt32(input.value.scalar[0]), SaturateToInt32(input.value.scalar[1]),
+                    SaturateToInt32(input.value.scalar[2]), SaturateToInt32(input.value.scalar[3])};
                 code = KitPushInput(handle, 0, input.internalIndex, type, values);
             }
             else if (isImage)

@@ -5,6 +5,7 @@
 
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/strings/FormatString.h"
 
 namespace substance_linking
@@ -244,8 +245,11 @@ void SubstanceSystem::PackSubstances(std::vector<ProceduralMaterialData*>& recor
             {
                 if (!IsFixedSystemInputName(input.name))
                     continue;
-                const SInt32 values[4] = {SInt32(input.value.scalar[0]), SInt32(input.value.scalar[1]),
-                                          SInt32(input.value.scalar[2]), SInt32(input.value.scalar[3])};
+                // Whole numbers within an int: a script's or a file's value beyond
+                // one (or not a number) has no plain conversion.
+                const SInt32 values[4] = {
+                    SaturateToInt32(input.value.scalar[0]), SaturateToInt32(input.value.scalar[1]),
+                    SaturateToInt32(input.value.scalar[2]), SaturateToInt32(input.value.scalar[3])};
                 if (KitLinkerFixConstant(linker.handle, input.linkedIdentifier, values) != kKitOk)
                     break;
             }

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture/WebCamCapture.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/NSRunLoop.h"
@@ -17,7 +18,7 @@ WebCamCaptureRecord* StartWebCamCapture(const core::string& deviceName, int widt
         return nullptr;
     record->textureID = textureID;
     record->controller =
-        CameraCaptureController::initCapture(index, width, height, static_cast<int>(fps), &WebCamFrameArrived, record);
+        CameraCaptureController::initCapture(index, width, height, SaturateToInt32(fps), &WebCamFrameArrived, record);
     if (record->controller == nullptr)
     {
         DeleteWithLabel(record, kMemTexture);

@@ -29,6 +29,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/modules/IAudio.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/utilities/CommandLine.h"
@@ -237,6 +238,15 @@ void StartLoadRunFramesAndShutDown()
                      cursor->defaultCursor.hotSpot.x == 3.0f && cursor->defaultCursor.hotSpot.y == 4.0f);
     }
 
+    // A scene loaded in place of the current ones pauses the video textures
+    // (the audio module carries them) before the old objects go.
+    struct PauseCountingAudio : IAudio
+    {
+        void PauseVideoTextures() override { ++pauses; }
+        int pauses = 0;
+    } audio;
+    IAudio* const audioBefore = GetAudioModule();
+    SetAudioModule(&audio);
     RecordingStartupInvoker startupMethods;
     SetRuntimeInitializeMethodInvoker(&startupMethods);
     LoadSceneOperation* operation = LoadFirstScene(true);
@@ -248,6 +258,8 @@ void StartLoadRunFramesAndShutDown()
     }
     CHILD_EXPECT(operation != nullptr && operation->IsDone());
     CHILD_EXPECT(gSceneLoadCompleted == 1);
+    CHILD_EXPECT(audio.pauses == 1);
+    SetAudioModule(audioBefore);
     // The build's start-up methods ran on both sides of the load.
     CHILD_EXPECT((startupMethods.calls == std::vector<std::string>{"BeforeLoad", "AfterLoad"}));
     SetRuntimeInitializeMethodInvoker(nullptr);

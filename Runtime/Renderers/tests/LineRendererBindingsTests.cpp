@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Renderers/LineRenderer.h"
@@ -192,5 +194,37 @@ TEST_F(LineRendererBindingsTest, TrailPositionsAfterClearAreOutOfBounds)
     trail->set_autodestruct(true);
     EXPECT_EQ(2.5f, native->GetTime());
     EXPECT_TRUE(trail->get_autodestruct());
+}
+
+// A lifetime that is not finite would keep every point (the ring growing with
+// each move); both settings refuse such values and keep what they had.
+TEST_F(LineRendererBindingsTest, TrailLifetimeAndDistanceRefuseValuesThatAreNotFinite)
+{
+    TrailRenderer* native = Add<TrailRenderer>("trail");
+    ManagedTrail* trail = Wrap<ManagedTrail>(native);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float value;
+        bool time;
+        const char* line;
+    } cases[] = {
+        {nan, true, "TrailRenderer.time: nan is not finite"},
+        {inf, true, "TrailRenderer.time: inf is not finite"},
+        {nan, false, "TrailRenderer.minVertexDistance: nan is not finite"},
+        {-inf, false, "TrailRenderer.minVertexDistance: -inf is not finite"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        if (c.time)
+            trail->set_time(c.value);
+        else
+            trail->set_minVertexDistance(c.value);
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeWarning)) << c.line;
+        EXPECT_EQ(5.0f, native->GetTime());
+        EXPECT_FLOAT_EQ(0.1f, native->GetMinVertexDistance());
+    }
 }
 } // namespace line_renderer_bindings_tests

@@ -341,6 +341,36 @@ TEST_F(RendererBindingsTest, ScalarPropertiesStoreWhatTheEngineKeeps)
     EXPECT_EQ(1, log.CountMessages("The renderer r is a part of a static batch.", kLogTypeWarning));
     EXPECT_EQ(3.0f, renderer->RendererGetLightmapScaleOffset().y);
     EXPECT_EQ(0.25f, renderer->RendererGetRealtimeLightmapScaleOffset().w);
+    {
+        // Scale-offsets that are not finite are refused, the old ones kept.
+        LogCapture one;
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        renderer->RendererSetLightmapScaleOffset(DazazEngine::Vector4{nan, 1, 0, 0});
+        renderer->RendererSetRealtimeLightmapScaleOffset(
+            DazazEngine::Vector4{1, std::numeric_limits<float>::infinity(), 0, 0});
+        EXPECT_EQ(1, one.CountMessages("Renderer.lightmapScaleOffset: (nan, 1, 0, 0) is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, one.CountMessages("Renderer.realtimeLightmapScaleOffset: (1, inf, 0, 0) is not finite",
+                                       kLogTypeWarning));
+        EXPECT_EQ(2.0f, renderer->RendererGetLightmapScaleOffset().x);
+        EXPECT_EQ(3.0f, renderer->RendererGetRealtimeLightmapScaleOffset().y);
+    }
+
+    // Static-batch numbers are 16-bit: values outside are refused, not wrapped.
+    const struct
+    {
+        int first, count;
+        const char* line;
+    } batches[] = {{-1, 1, "Renderer.SetStaticBatchInfo(firstSubMesh): -1 is not in [0, 65535]"},
+                   {0, 65536, "Renderer.SetStaticBatchInfo(subMeshCount): 65536 is not in [0, 65535]"},
+                   {70000, -3, "Renderer.SetStaticBatchInfo(firstSubMesh): 70000 is not in [0, 65535]"}};
+    for (const auto& c : batches)
+    {
+        LogCapture one;
+        renderer->SetStaticBatchInfo(c.first, c.count);
+        EXPECT_EQ(1, one.CountMessages(c.line, kLogTypeWarning)) << c.line;
+        EXPECT_TRUE(native->IsPartOfStaticBatch());
+        EXPECT_EQ(0, native->GetSubMeshIndex(5));
+    }
 
     // Probe references: set, read back, null clears, a destroyed one reads null.
     Transform* anchor = Make("anchor");

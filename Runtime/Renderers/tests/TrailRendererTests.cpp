@@ -277,4 +277,17 @@ TEST_F(TrailRendererTest, VersionOneWidthsAndFiveColoursBecomeTheParameters)
         EXPECT_EQ(65535, g.alphaTimes[4]);
     }
 }
+TEST_F(TrailRendererTest, StoredLifetimeAndDistanceThatAreNotFiniteTakeResetsValuesWithALine)
+{
+    VersionOneTrail old;
+    old.time = std::numeric_limits<float>::quiet_NaN();
+    old.minVertexDistance = std::numeric_limits<float>::infinity();
+    TrailRenderer* trail = MakeTrail("stored");
+    LogCapture log;
+    settings_test::ReadThroughTypeTree(old, *trail);
+    EXPECT_EQ(5.0f, trail->GetTime());
+    EXPECT_FLOAT_EQ(0.1f, trail->GetMinVertexDistance());
+    EXPECT_EQ(1, log.CountMessages("m_Time nan is not finite; 5 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_MinVertexDistance inf is not finite; 0.1 is used", kLogTypeError));
+}
 } // namespace trail_renderer_tests

@@ -53,7 +53,7 @@ TEST_F(WebCamDeviceTest, SearchAnswersTheListedIndexOrLogsWhyNot)
          "",
          -1,
          "No available webcams are found. Either there is no webcam connected, or they are all in use by other "
-         "applications."},
+         "applications (like Skype)."},
     };
     for (const Case& c : cases)
     {

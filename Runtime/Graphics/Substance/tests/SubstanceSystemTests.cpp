@@ -79,6 +79,23 @@ TEST_F(SubstanceSystemTest, AMaterialIsLinkedGeneratedAndUploadedOnTheMainThread
     EXPECT_EQ((std::vector<UInt8>{0, 0, 255, 255}), LastTexel(texture));
 }
 
+// An integer input set beyond an int reaches the kit as the largest int (the
+// kit colours by the value / 255: full red), not as whatever a plain
+// conversion gives.
+TEST_F(SubstanceSystemTest, IntegerInputsBeyondAnIntReachTheKitAsItsLargestValue)
+{
+    const InstanceID package = 9002;
+    const std::vector<InputSpec> inputs = {{"count", 51, 4, 1}, {"$outputsize", 52, 8, 1}};
+    RegisterPackage(package, {MakeGraph("C", inputs, {61})});
+    ProceduralMaterial* material = MakeMaterial(package, "C", inputs, {61});
+    Pump();
+    material->SetProceduralFloat("count", 1e20f);
+    EXPECT_EQ(1e20f, material->GetProceduralFloat("count"));
+    material->RebuildTextures();
+    Pump();
+    EXPECT_EQ((std::vector<UInt8>{255, 0, 0, 255}), LastTexel(TextureOf(material, 0)));
+}
+
 TEST_F(SubstanceSystemTest, AnUnchangedRequestComputesNothing)
 {
     ProceduralMaterial* material = MakeMaterial(kPackage, "A", ColourInputs(), {21});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/Graphics/Texture/WebCamCapture.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "platform/ios/AVCaptureDevice.h"
@@ -24,6 +26,26 @@ protected:
         TextureTest::TearDown();
     }
 };
+
+// The rate reaches the camera as a whole number; one that is not a number
+// or beyond an int asks for none or the largest.
+TEST_F(WebCamCaptureTest, TheRequestedRateIsTruncatedWithinAnInt)
+{
+    AVCaptureDevice::SetVideoDevices({{"Back", false}});
+    const struct
+    {
+        float fps;
+        int passed;
+    } cases[] = {
+        {29.9f, 29}, {std::numeric_limits<float>::quiet_NaN(), 0}, {1e20f, 2147483647}, {-1e20f, -2147483647 - 1}};
+    for (const auto& c : cases)
+    {
+        WebCamCaptureRecord* record = StartWebCamCapture("Back", 64, 32, c.fps, TextureID(5));
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(c.passed, record->controller->Fps()) << c.fps;
+        StopWebCamCapture(record);
+    }
+}
 
 TEST_F(WebCamCaptureTest, FramesOfAStartedCaptureBecomeTheTexture)
 {
