@@ -567,65 +567,57 @@ int CallbackQueue(const RenderNodeQueue& queue, int index)
 void SetShadowReceiverValues(const ForwardShaderRenderLoop& loop, const ForwardShaderRenderLoop::LightShadowMap& map,
                              ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins);
 
-void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsyncCommand::Arg& baseLoop)
+// One job's share of the sorted pass keys, drawn in order: callback nodes
+// between queues, consecutive keys that share their state joined into one
+// batch, each new state set up per object (LOD fade, probes, SH, lights,
+// shadows, lightmaps) before its pass is applied.
+class ForwardDrawJobRun
 {
-    ForwardShaderRenderLoopScratch& scratch = static_cast<ForwardShaderRenderLoopScratch&>(baseScratch);
-    ForwardShaderRenderLoop& loop = static_cast<ForwardShaderRenderLoop&>(baseLoop);
-    const RenderNodeQueue& queue = *loop.context->renderNodes;
-    ShaderPassContext& passContext = scratch.passContext;
-    GfxDevice& device = GetGfxDevice();
-    RenderNodeBatcher batcher(device, passContext.properties, queue, (loop.flags & kLoopBatching) != 0,
-                              (loop.flags & kLoopInstancing) != 0, passContext.jobifiedRendering);
-    LightProbeTracker shTracker;
-    InitSHTracker(shTracker, batcher);
-    ProbeVolumeTracker volumeTracker;
-    InitProbeVolumeTracker(volumeTracker);
-    LODFadeTracker lodTracker;
-    InitLODFadeTracker(lodTracker);
-    LightmapTracker lightmapTracker;
-    InitReflectionProbeBlend(loop.defaultReflection, batcher.GetBuiltins());
-    ReflectionProbeBlend sentBlend = loop.defaultReflection;
-    const ReflectionProbeArrays probeArrays = loop.probes.GetArrays();
-
-    int callbackFirst, callbackEnd;
-    CallbackNodeRange(queue, callbackFirst, callbackEnd);
-    int callback = std::max(scratch.firstCallbackNode, callbackFirst);
-    while (callback < callbackEnd && CallbackQueue(queue, callback) < scratch.currentQueue)
-        ++callback;
-    int currentQueue = scratch.currentQueue;
-
-    LightPassState lightState;
-    lightState.builtins = &batcher.GetBuiltins();
-    lightState.keywords = &passContext.keywords;
-    lightState.properties = passContext.properties;
-    const LightTextureFallbacks fallbacks = loop.GetLightTextureFallbacks();
-    LightingStateTarget maskTarget{&passContext, &batcher.GetBuiltins()};
-    // What an additive pass of a local light changes on the sheet, put back
-    // after its draw.
-    static const FastPropertyName kLightTexture("_LightTexture0");
-    ShaderPropertySheet savedLightTexture(kMemTempJobAlloc);
-
-    RenderLoopDrawState previous;
-    const ObjectLightAssignment* previousLights = nullptr;
-    bool havePrevious = false;
-    bool passApplied = false;
-    bool previousWasAdd = false;
-    for (int k = scratch.begin; k < scratch.end; ++k)
+public:
+    ForwardDrawJobRun(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRenderLoop& loop)
+        : m_Scratch(scratch), m_Loop(loop), m_Queue(*loop.context->renderNodes), m_PassContext(scratch.passContext),
+          m_Device(GetGfxDevice()),
+          m_Batcher(m_Device, m_PassContext.properties, m_Queue, (loop.flags & kLoopBatching) != 0,
+                    (loop.flags & kLoopInstancing) != 0, m_PassContext.jobifiedRendering),
+          m_Fallbacks(loop.GetLightTextureFallbacks()), m_MaskTarget{&m_PassContext, &m_Batcher.GetBuiltins()},
+          m_SavedLightTexture(kMemTempJobAlloc)
     {
-        const ForwardPassKey& key = loop.passes[k];
-        const RenderObjectData& object = loop.objects[key.objectIndex];
-        const RenderNode& node = queue.nodes[object.nodeIndex];
-        if (object.queue > currentQueue)
-        {
-            batcher.Flush();
-            for (; callback < callbackEnd && CallbackQueue(queue, callback) <= object.queue; ++callback)
-            {
-                // The callback draws with state of its own.
-                havePrevious = false;
-                RunCallbackNode(queue, callback, passContext);
-            }
-            currentQueue = object.queue;
-        }
+        InitSHTracker(m_SHTracker, m_Batcher);
+        InitProbeVolumeTracker(m_VolumeTracker);
+        InitLODFadeTracker(m_LODTracker);
+        InitReflectionProbeBlend(loop.defaultReflection, m_Batcher.GetBuiltins());
+        m_SentBlend = loop.defaultReflection;
+        m_ProbeArrays = loop.probes.GetArrays();
+        int callbackFirst;
+        CallbackNodeRange(m_Queue, callbackFirst, m_CallbackEnd);
+        m_Callback = std::max(scratch.firstCallbackNode, callbackFirst);
+        while (m_Callback < m_CallbackEnd && CallbackQueue(m_Queue, m_Callback) < scratch.currentQueue)
+            ++m_Callback;
+        m_CurrentQueue = scratch.currentQueue;
+        m_LightState.builtins = &m_Batcher.GetBuiltins();
+        m_LightState.keywords = &m_PassContext.keywords;
+        m_LightState.properties = m_PassContext.properties;
+    }
+
+    void Run()
+    {
+        for (int k = m_Scratch.begin; k < m_Scratch.end; ++k)
+            DrawKey(m_Loop.passes[k]);
+        m_Batcher.Flush();
+        SetWorldTransformSign(m_Batcher.GetBuiltins(), false);
+        ClearShadowKeywords(m_PassContext.keywords);
+        if (m_Scratch.isLastJob)
+            for (; m_Callback < m_CallbackEnd && CallbackQueue(m_Queue, m_Callback) < m_Scratch.queueEnd; ++m_Callback)
+                RunCallbackNode(m_Queue, m_Callback, m_PassContext);
+    }
+
+private:
+    void DrawKey(const ForwardPassKey& key)
+    {
+        const RenderObjectData& object = m_Loop.objects[key.objectIndex];
+        const RenderNode& node = m_Queue.nodes[object.nodeIndex];
+        if (object.queue > m_CurrentQueue)
+            RunCallbacksUpTo(object.queue);
         SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
         RenderLoopDrawState state;
         state.material = &material;
@@ -634,44 +626,78 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
         state.flags = NodeDrawStateFlags(node, object.subShaderIndex);
         // Receivers and non-receivers differ in their shadow keywords and
         // values, so they never share a batch.
-        const bool receives = loop.ObjectReceivesShadows(node);
+        const bool receives = m_Loop.ObjectReceivesShadows(node);
         if (receives)
             state.flags |= RenderLoopDrawState::kReceivesShadows;
         state.lightmapIndices = LightmapWord(node);
-        const ObjectLightAssignment* lights = loop.LightsOf(key.objectIndex);
+        const ObjectLightAssignment* lights = m_Loop.LightsOf(key.objectIndex);
         const int mode = key.LightMode();
         ReflectionProbeBlend blend;
-        GetNodeReflectionProbeBlend(probeArrays, node, loop.defaultReflection, blend);
+        GetNodeReflectionProbeBlend(m_ProbeArrays, node, m_Loop.defaultReflection, blend);
         // Objects shaded with other probes never share a batch.
-        const bool blendChanged = std::memcmp(&blend, &sentBlend, sizeof(blend)) != 0;
+        const bool blendChanged = std::memcmp(&blend, &m_SentBlend, sizeof(blend)) != 0;
         // A batch draws with one proxy volume.
-        const bool volumeChanged = loop.proxyVolumes && int(node.probeProxyVolumeIndex) != volumeTracker.index;
-        const bool forceNew = mode == kForwardAdd || previousWasAdd || blendChanged || volumeChanged;
-        previousWasAdd = mode == kForwardAdd;
-        if (!forceNew && havePrevious && passApplied &&
-            ForwardStateChanged(previous, previousLights, state, lights) == 0)
+        const bool volumeChanged = m_Loop.proxyVolumes && int(node.probeProxyVolumeIndex) != m_VolumeTracker.index;
+        const bool forceNew = mode == kForwardAdd || m_PreviousWasAdd || blendChanged || volumeChanged;
+        m_PreviousWasAdd = mode == kForwardAdd;
+        if (!forceNew && m_HavePrevious && m_PassApplied &&
+            ForwardStateChanged(m_Previous, m_PreviousLights, state, lights) == 0)
         {
-            batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
-            continue;
+            m_Batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
+            return;
         }
-        batcher.Flush();
+        m_Batcher.Flush();
+        SetObjectState(key, node, state, blendChanged ? &blend : nullptr, lights);
+        if (mode == kForwardAdd)
+        {
+            DrawAdditiveLights(key, object, node, material, lights, receives);
+            m_PassApplied = false;
+            m_HavePrevious = false;
+            return;
+        }
+        if (mode == kForwardBase)
+            SetBaseLighting(node, lights, receives);
+        else if (mode == kVertex || mode == kVertexLM || mode == kVertexLMRGBM)
+            SetVertexLighting(node, mode, lights);
+        StartBatch(key, object, node, material, state, lights);
+    }
+
+    // The callback nodes of the queues up to the object's, each drawing with
+    // state of its own.
+    void RunCallbacksUpTo(int queue)
+    {
+        m_Batcher.Flush();
+        for (; m_Callback < m_CallbackEnd && CallbackQueue(m_Queue, m_Callback) <= queue; ++m_Callback)
+        {
+            m_HavePrevious = false;
+            RunCallbackNode(m_Queue, m_Callback, m_PassContext);
+        }
+        m_CurrentQueue = queue;
+    }
+
+    // The per-object values a new batch starts from: LOD fade, transform
+    // sign, lightmap scale-offset, reflection probes (a changed blend only),
+    // the proxy volume and the SH.
+    void SetObjectState(const ForwardPassKey& key, const RenderNode& node, const RenderLoopDrawState& state,
+                        const ReflectionProbeBlend* changedBlend, const ObjectLightAssignment* lights)
+    {
         const bool fadeActive = (state.flags & RenderLoopDrawState::kLODFadeActive) != 0;
         const bool fadeNegative = (state.flags & RenderLoopDrawState::kLODFadeNegative) != 0;
-        SetLODFadeKeyword(passContext, fadeActive ? (fadeNegative ? -1 : 1) : 0);
-        SetWorldTransformSign(batcher.GetBuiltins(), (state.flags & RenderLoopDrawState::kOddNegativeScale) != 0);
+        SetLODFadeKeyword(m_PassContext, fadeActive ? (fadeNegative ? -1 : 1) : 0);
+        SetWorldTransformSign(m_Batcher.GetBuiltins(), (state.flags & RenderLoopDrawState::kOddNegativeScale) != 0);
 
-        UpdateLightmapScaleOffset(lightmapTracker, node, batcher);
-        UpdateLODFade(lodTracker, node.lodFade, batcher);
-        if (blendChanged)
+        UpdateLightmapScaleOffset(m_LightmapTracker, node, m_Batcher);
+        UpdateLODFade(m_LODTracker, node.lodFade, m_Batcher);
+        if (changedBlend != nullptr)
         {
-            SetReflectionProbeBlend(batcher, blend);
-            sentBlend = blend;
+            SetReflectionProbeBlend(m_Batcher, *changedBlend);
+            m_SentBlend = *changedBlend;
         }
-        if (loop.proxyVolumes)
-            UpdateProbeVolume(volumeTracker, loop.proxyVolumeRecords.data(), int(loop.proxyVolumeRecords.size()), node,
-                              batcher);
-        const bool usesProbes = (loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0;
-        if (mode == kForwardBase && lights != nullptr)
+        if (m_Loop.proxyVolumes)
+            UpdateProbeVolume(m_VolumeTracker, m_Loop.proxyVolumeRecords.data(), int(m_Loop.proxyVolumeRecords.size()),
+                              node, m_Batcher);
+        const bool usesProbes = (m_Loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0;
+        if (key.LightMode() == kForwardBase && lights != nullptr)
         {
             // The block's SH holds the ambient lighting (none for probe-lit
             // objects, whose probes come from the snapshot) with the lights
@@ -681,116 +707,155 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
             if (usesProbes)
             {
                 float probeSH[kSHFloatCount];
-                InterpolateProbeSH(loop.lighting, node.lightProbeData, probeSH);
+                InterpolateProbeSH(m_Loop.lighting, node.lightProbeData, probeSH);
                 for (int c = 0; c < kSHFloatCount; ++c)
                     sh[c] += probeSH[c];
             }
-            if (std::memcmp(shTracker.sh, sh, sizeof(sh)) != 0)
+            if (std::memcmp(m_SHTracker.sh, sh, sizeof(sh)) != 0)
             {
-                std::memcpy(shTracker.sh, sh, sizeof(sh));
-                SetSHCoefficients(batcher, sh);
+                std::memcpy(m_SHTracker.sh, sh, sizeof(sh));
+                SetSHCoefficients(m_Batcher, sh);
             }
         }
         else
-            UpdateObjectSH(shTracker, loop.lighting, node, -1, false, batcher);
+            UpdateObjectSH(m_SHTracker, m_Loop.lighting, node, -1, false, m_Batcher);
+    }
 
+    // One additive draw per pixel light beyond the main one; only shadowed
+    // spot and point lights' draws sample a map.
+    void DrawAdditiveLights(const ForwardPassKey& key, const RenderObjectData& object, const RenderNode& node,
+                            SharedMaterialData& material, const ObjectLightAssignment* lights, bool receives)
+    {
+        // What an additive pass of a local light changes on the sheet, put
+        // back after its draw.
+        static const FastPropertyName kLightTexture("_LightTexture0");
+        ClearShadowKeywords(m_PassContext.keywords);
+        const int count = lights != nullptr ? lights->pixelLightCount : 0;
+        for (int l = 0; l < count; ++l)
+        {
+            const CameraLightRecord& light = *lights->GetLights()[l];
+            const float factor = lights->GetLightOcclusion()[l] * (l == count - 1 ? lights->pixelFade : 1.0f);
+            const bool local = light.lightType != kLightDirectional;
+            const bool restoreTexture = local && m_LightState.properties != nullptr &&
+                                        m_LightState.properties->FindTextureOffset(kLightTexture) >= 0;
+            if (restoreTexture)
+            {
+                m_SavedLightTexture.Clear(true);
+                m_SavedLightTexture.CopyTextureProperty(kLightTexture, *m_LightState.properties);
+            }
+            SetupForwardAddLight(*light.lightData, m_LightState, light.cookieBinding, m_Fallbacks, factor);
+            SetupLightShadowMask(m_Loop.shadowMaskMixing, *light.lightData, m_Loop.lightmaps, node.lightmapIndex[0],
+                                 node.lightmapIndex[1], m_MaskTarget);
+            // A shadowed spot or point light's map for this draw; the main
+            // light's values come back after it.
+            const ForwardShaderRenderLoop::LightShadowMap* shadow =
+                (light.lightType == kLightSpot || light.lightType == kLightPoint) && receives
+                    ? m_Loop.FindShadowMap(light.lightData)
+                    : nullptr;
+            if (shadow != nullptr)
+            {
+                SetShadowReceiverValues(m_Loop, *shadow, m_LightState.properties, m_Batcher.GetBuiltins());
+                SetShadowKeywords(m_PassContext.keywords, light.lightType, shadow->light->m_Shadows.m_Type,
+                                  m_Loop.shadowProjection, false, m_Loop.softShadows);
+            }
+            if (local)
+                SetLightScissorRect(light.screenRects, light.stereo, m_Loop.cameraRect, true, m_Device);
+            m_Batcher.RenderSingle(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass,
+                                   key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false);
+            if (local)
+                m_Device.DisableScissor();
+            if (shadow != nullptr)
+            {
+                ClearShadowKeywords(m_PassContext.keywords);
+                if (m_Loop.mainLightShadows)
+                    SetShadowReceiverValues(m_Loop, m_Loop.shadowMaps[0], m_LightState.properties,
+                                            m_Batcher.GetBuiltins());
+            }
+            if (restoreTexture)
+                m_LightState.properties->CopyTextureProperty(kLightTexture, m_SavedLightTexture);
+        }
+    }
+
+    // The base pass's lights, the main light's shadow keywords for a
+    // receiver and its shadow mask.
+    void SetBaseLighting(const RenderNode& node, const ObjectLightAssignment* lights, bool receives)
+    {
+        if (lights != nullptr)
+            SetupForwardBaseLights(*lights, m_LightState, m_Fallbacks);
+        ClearShadowKeywords(m_PassContext.keywords);
+        if (m_Loop.mainLightShadows && receives)
+        {
+            SetShadowKeywords(m_PassContext.keywords, m_Loop.shadowLightType, m_Loop.shadowType,
+                              m_Loop.shadowProjection, m_Loop.screenSpaceShadows, m_Loop.softShadows);
+            if (m_Loop.singleCascade)
+                m_PassContext.keywords.Enable(SingleCascadeKeyword());
+        }
+        if (lights != nullptr && lights->mainLight != nullptr && lights->mainLight->lightData != nullptr)
+            SetupLightShadowMask(m_Loop.shadowMaskMixing, *lights->mainLight->lightData, m_Loop.lightmaps,
+                                 node.lightmapIndex[0], node.lightmapIndex[1], m_MaskTarget);
+        else
+            m_PassContext.keywords.Disable(kShadowMaskKeyword);
+    }
+
+    // The vertex-lit passes' lightmap matrix, world matrix and lights.
+    void SetVertexLighting(const RenderNode& node, int mode, const ObjectLightAssignment* lights)
+    {
+        if (mode != kVertex)
+            SetLightmapMatrix(node, m_Device);
+        m_Device.SetWorldMatrix(Matrix4x4f::identity);
+        if (lights != nullptr)
+            SetupVertexLitLights(*lights, m_LightState);
+    }
+
+    // The object's lightmaps and pass; the batch the next keys may join.
+    void StartBatch(const ForwardPassKey& key, const RenderObjectData& object, const RenderNode& node,
+                    SharedMaterialData& material, const RenderLoopDrawState& state, const ObjectLightAssignment* lights)
+    {
+        LightingStateTarget lightmapTarget{&m_PassContext, &m_Batcher.GetBuiltins()};
+        SetupLightmaps(m_Loop.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], lightmapTarget);
         const int instancing =
             (material.flags & SharedMaterialData::kInstancingEnabled) != 0 ? RenderNodeBatcher::kRequestInstancing : 0;
-        if (mode == kForwardAdd)
-        {
-            // One additive draw per pixel light beyond the main one; only
-            // shadowed spot lights' draws sample a map.
-            ClearShadowKeywords(passContext.keywords);
-            const int count = lights != nullptr ? lights->pixelLightCount : 0;
-            for (int l = 0; l < count; ++l)
-            {
-                const CameraLightRecord& light = *lights->GetLights()[l];
-                const float factor = lights->GetLightOcclusion()[l] * (l == count - 1 ? lights->pixelFade : 1.0f);
-                const bool local = light.lightType != kLightDirectional;
-                const bool restoreTexture = local && lightState.properties != nullptr &&
-                                            lightState.properties->FindTextureOffset(kLightTexture) >= 0;
-                if (restoreTexture)
-                {
-                    savedLightTexture.Clear(true);
-                    savedLightTexture.CopyTextureProperty(kLightTexture, *lightState.properties);
-                }
-                SetupForwardAddLight(*light.lightData, lightState, light.cookieBinding, fallbacks, factor);
-                SetupLightShadowMask(loop.shadowMaskMixing, *light.lightData, loop.lightmaps, node.lightmapIndex[0],
-                                     node.lightmapIndex[1], maskTarget);
-                // A shadowed spot or point light's map for this draw; the
-                // main light's values come back after it.
-                const ForwardShaderRenderLoop::LightShadowMap* shadow =
-                    (light.lightType == kLightSpot || light.lightType == kLightPoint) && receives
-                        ? loop.FindShadowMap(light.lightData)
-                        : nullptr;
-                if (shadow != nullptr)
-                {
-                    SetShadowReceiverValues(loop, *shadow, lightState.properties, batcher.GetBuiltins());
-                    SetShadowKeywords(passContext.keywords, light.lightType, shadow->light->m_Shadows.m_Type,
-                                      loop.shadowProjection, false, loop.softShadows);
-                }
-                if (local)
-                    SetLightScissorRect(light.screenRects, light.stereo, loop.cameraRect, true, device);
-                batcher.RenderSingle(passContext, material, const_cast<Shader*>(object.shader), key.pass,
-                                     key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false);
-                if (local)
-                    device.DisableScissor();
-                if (shadow != nullptr)
-                {
-                    ClearShadowKeywords(passContext.keywords);
-                    if (loop.mainLightShadows)
-                        SetShadowReceiverValues(loop, loop.shadowMaps[0], lightState.properties, batcher.GetBuiltins());
-                }
-                if (restoreTexture)
-                    lightState.properties->CopyTextureProperty(kLightTexture, savedLightTexture);
-            }
-            passApplied = false;
-            havePrevious = false;
-            continue;
-        }
-        if (mode == kForwardBase)
-        {
-            if (lights != nullptr)
-                SetupForwardBaseLights(*lights, lightState, fallbacks);
-            ClearShadowKeywords(passContext.keywords);
-            if (loop.mainLightShadows && receives)
-            {
-                SetShadowKeywords(passContext.keywords, loop.shadowLightType, loop.shadowType, loop.shadowProjection,
-                                  loop.screenSpaceShadows, loop.softShadows);
-                if (loop.singleCascade)
-                    passContext.keywords.Enable(SingleCascadeKeyword());
-            }
-            if (lights != nullptr && lights->mainLight != nullptr && lights->mainLight->lightData != nullptr)
-                SetupLightShadowMask(loop.shadowMaskMixing, *lights->mainLight->lightData, loop.lightmaps,
-                                     node.lightmapIndex[0], node.lightmapIndex[1], maskTarget);
-            else
-                passContext.keywords.Disable(kShadowMaskKeyword);
-        }
-        else if (mode == kVertex || mode == kVertexLM || mode == kVertexLMRGBM)
-        {
-            if (mode != kVertex)
-                SetLightmapMatrix(node, device);
-            device.SetWorldMatrix(Matrix4x4f::identity);
-            if (lights != nullptr)
-                SetupVertexLitLights(*lights, lightState);
-        }
-        LightingStateTarget lightmapTarget{&passContext, &batcher.GetBuiltins()};
-        SetupLightmaps(loop.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], lightmapTarget);
         const int handle =
-            batcher.ApplyPass(passContext, material, const_cast<Shader*>(object.shader), key.pass, key.PassIndex(),
-                              instancing, (key.flags & ForwardPassKey::kSeveralPasses) != 0);
-        passApplied = handle >= 0;
-        previous = state;
-        previousLights = lights;
-        havePrevious = true;
-        batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
+            m_Batcher.ApplyPass(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass, key.PassIndex(),
+                                instancing, (key.flags & ForwardPassKey::kSeveralPasses) != 0);
+        m_PassApplied = handle >= 0;
+        m_Previous = state;
+        m_PreviousLights = lights;
+        m_HavePrevious = true;
+        m_Batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
     }
-    batcher.Flush();
-    SetWorldTransformSign(batcher.GetBuiltins(), false);
-    ClearShadowKeywords(passContext.keywords);
-    if (scratch.isLastJob)
-        for (; callback < callbackEnd && CallbackQueue(queue, callback) < scratch.queueEnd; ++callback)
-            RunCallbackNode(queue, callback, passContext);
+
+    ForwardShaderRenderLoopScratch& m_Scratch;
+    ForwardShaderRenderLoop& m_Loop;
+    const RenderNodeQueue& m_Queue;
+    ShaderPassContext& m_PassContext;
+    GfxDevice& m_Device;
+    RenderNodeBatcher m_Batcher;
+    LightProbeTracker m_SHTracker;
+    ProbeVolumeTracker m_VolumeTracker;
+    LODFadeTracker m_LODTracker;
+    LightmapTracker m_LightmapTracker;
+    ReflectionProbeBlend m_SentBlend;
+    ReflectionProbeArrays m_ProbeArrays;
+    int m_Callback = 0;
+    int m_CallbackEnd = 0;
+    int m_CurrentQueue = 0;
+    LightPassState m_LightState;
+    const LightTextureFallbacks m_Fallbacks;
+    LightingStateTarget m_MaskTarget;
+    ShaderPropertySheet m_SavedLightTexture;
+    RenderLoopDrawState m_Previous;
+    const ObjectLightAssignment* m_PreviousLights = nullptr;
+    bool m_HavePrevious = false;
+    bool m_PassApplied = false;
+    bool m_PreviousWasAdd = false;
+};
+
+void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsyncCommand::Arg& baseLoop)
+{
+    ForwardDrawJobRun run(static_cast<ForwardShaderRenderLoopScratch&>(baseScratch),
+                          static_cast<ForwardShaderRenderLoop&>(baseLoop));
+    run.Run();
 }
 
 // Gives every job the callback node and queue the keys before it reached.
@@ -1055,52 +1120,53 @@ ForwardJobSplit SplitForwardJobs(int passCount, int deviceJobCount, int minItems
     return split;
 }
 
-void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
-                               CullResults& cullResults, bool opaque, bool noDynamicBatching, bool clear, UInt8 flags)
+namespace forward_render_loop
 {
-    using namespace forward_render_loop;
-    Camera& camera = *context.camera;
-    GfxDevice& device = GetGfxDevice();
-    const LightingQualityValues quality = GetCurrentLightingQualityValues();
-    const bool vertexLitPath = cullResults.renderingPath == Camera::kRenderPathVertex;
-
-    ForwardShaderRenderLoop* loop = NewWithLabel<ForwardShaderRenderLoop>(kMemTempJobAlloc);
-    // Out of memory (reported by the allocator): the pass draws nothing.
-    if (loop == nullptr)
-        return;
-    loop->context = &context;
-    loop->objects.assign(objects.begin(), objects.end());
-    // The per-object arrays are indexed for every object below: out of
-    // memory for them (reported by the allocator), the pass draws nothing.
-    if (!loop->objectFlags.resize_initialized(loop->objects.size(), 0))
-    {
-        ThreadSharedObject::Release(loop, kMemTempJobAlloc);
-        return;
-    }
+// The scene's lighting as the loop's objects see it: ambient and probe SH,
+// the light-probe cells, lightmaps and the reflection probes.
+struct CapturedLighting
+{
     float ambient[kSHFloatCount] = {};
+    const LightmapSettings* lightmaps = nullptr;
+    const LightProbes* lightProbes = nullptr;
+    bool tetrahedra = false;
+    bool probes = false;
+};
+
+CapturedLighting CaptureLoopLighting(ForwardShaderRenderLoop& loop, Camera& camera)
+{
+    CapturedLighting captured;
     if (const RenderSettings* settings = GetRenderSettings())
-        std::memcpy(ambient, settings->GetAmbientProbe().sh, sizeof(ambient));
-    const LightmapSettings* lightmaps = GetLightmapSettings();
-    const float indirectScale =
-        lightmaps != nullptr ? lightmaps->GetGISettings().m_IndirectOutputScale : GISettings().m_IndirectOutputScale;
+        std::memcpy(captured.ambient, settings->GetAmbientProbe().sh, sizeof(captured.ambient));
+    captured.lightmaps = GetLightmapSettings();
+    const float indirectScale = captured.lightmaps != nullptr
+                                    ? captured.lightmaps->GetGISettings().m_IndirectOutputScale
+                                    : GISettings().m_IndirectOutputScale;
     LightProbeArrays probeArrays;
-    const LightProbes* lightProbes = GetLightProbes();
-    if (lightProbes != nullptr)
-        lightProbes->GetLightingArrays(loop->probeCells, probeArrays);
-    CaptureLightingContext(loop->lighting, ambient, indirectScale, lightProbes != nullptr ? &probeArrays : nullptr);
-    const bool tetrahedra = (loop->lighting.flags & LightingContext::kHasTetrahedra) != 0;
-    const bool probes = (loop->lighting.flags & LightingContext::kHasProbes) != 0;
-    loop->cameraRect = camera.GetPixelRect();
-    loop->CaptureLightmaps(lightmaps);
+    captured.lightProbes = GetLightProbes();
+    if (captured.lightProbes != nullptr)
+        captured.lightProbes->GetLightingArrays(loop.probeCells, probeArrays);
+    CaptureLightingContext(loop.lighting, captured.ambient, indirectScale,
+                           captured.lightProbes != nullptr ? &probeArrays : nullptr);
+    captured.tetrahedra = (loop.lighting.flags & LightingContext::kHasTetrahedra) != 0;
+    captured.probes = (loop.lighting.flags & LightingContext::kHasProbes) != 0;
+    loop.cameraRect = camera.GetPixelRect();
+    loop.CaptureLightmaps(captured.lightmaps);
     if (const ReflectionProbeManager* probeManager = GetReflectionProbeManager())
     {
-        loop->probes.Capture(probeManager);
-        loop->defaultReflection = loop->probes.defaultBlend;
+        loop.probes.Capture(probeManager);
+        loop.defaultReflection = loop.probes.defaultBlend;
     }
+    return captured;
+}
 
-    const RenderNodeQueue& queue = *context.renderNodes;
+// Each object's flags, its sub-shader, its light block and the keys of the
+// passes it draws with. False when the per-object arrays could not be had.
+bool BuildPassKeys(ForwardShaderRenderLoop& loop, const CapturedLighting& lighting, CullResults& cullResults,
+                   const CameraLightList* cameraLights, const LightingQualityValues& quality, bool vertexLitPath)
+{
+    const RenderNodeQueue& queue = *loop.context->renderNodes;
     // Every renderer node's lights, best first; callback nodes have none.
-    const CameraLightList* cameraLights = g_LightSource != nullptr ? g_LightSource(cullResults) : nullptr;
     const int lightListNodes = std::max(0, queue.nodeCount - queue.customDrawNodeCount);
     ObjectLightLists lightLists;
     if (cameraLights != nullptr)
@@ -1113,25 +1179,22 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     }
     const CameraLightList noLights;
     ObjectLightingInputs lightingInputs;
-    std::memcpy(lightingInputs.probes.ambientSH.sh, ambient, sizeof(ambient));
+    std::memcpy(lightingInputs.probes.ambientSH.sh, lighting.ambient, sizeof(lighting.ambient));
     lightingInputs.pixelLightLimit = vertexLitPath ? 0 : quality.pixelLightCount;
-    if (!loop->lightBlockOffsets.resize_initialized(loop->objects.size(), ForwardShaderRenderLoop::kNoLightBlock))
+    if (!loop.lightBlockOffsets.resize_initialized(loop.objects.size(), ForwardShaderRenderLoop::kNoLightBlock))
+        return false;
+    loop.lightBlocks.reserve(loop.objects.size() * 168);
+    for (int i = 0; i < int(loop.objects.size()); ++i)
     {
-        ThreadSharedObject::Release(loop, kMemTempJobAlloc);
-        return;
-    }
-    loop->lightBlocks.reserve(objects.size() * 168);
-    for (int i = 0; i < int(loop->objects.size()); ++i)
-    {
-        RenderObjectData& object = loop->objects[i];
+        RenderObjectData& object = loop.objects[i];
         const RenderNode& node = queue.nodes[object.nodeIndex];
         UInt8 objectFlags = 0;
         if (node.lightmapIndex[0] < RenderNode::kNoLightmap - 1)
             objectFlags |= kLightmapped;
-        if (RendererUsesLightProbes(node, -1, tetrahedra, probes))
+        if (RendererUsesLightProbes(node, -1, lighting.tetrahedra, lighting.probes))
             objectFlags |= kUsesLightProbes;
         const int sub = ChooseSubShader(object, vertexLitPath, objectFlags);
-        loop->objectFlags[i] = objectFlags;
+        loop.objectFlags[i] = objectFlags;
         if (sub < 0)
             continue;
         object.subShaderIndex = SInt16(sub);
@@ -1140,7 +1203,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
             objectFlags |= kNoAdditionalPixelLights;
         if (!(objectFlags & kVertexLitObject) && subShader.m_ForwardBaseOnlyDirectional)
             objectFlags |= kOnlyMainLight;
-        loop->objectFlags[i] = objectFlags;
+        loop.objectFlags[i] = objectFlags;
         const SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
 
         ObjectLightingInputs settings = lightingInputs;
@@ -1156,13 +1219,13 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
             cameraLights != nullptr && !lightLists.offsets.empty() && int(object.nodeIndex) < lightListNodes;
         // Without shadows there is no shadow-mask fade to apply.
         const UInt32 offset = UInt32(
-            AssignObjectLights(loop->lightBlocks, listed ? lightLists.GetEntries(object.nodeIndex) : nullptr,
+            AssignObjectLights(loop.lightBlocks, listed ? lightLists.GetEntries(object.nodeIndex) : nullptr,
                                listed ? lightLists.GetCount(object.nodeIndex) : 0, listed ? *cameraLights : noLights,
                                ObjectLightingNode::FromRenderNode(node), true, settings, 0.0f));
-        loop->lightBlockOffsets[i] = offset;
-        const int additionalPixelLights = loop->LightsOf(UInt32(i))->pixelLightCount;
+        loop.lightBlockOffsets[i] = offset;
+        const int additionalPixelLights = loop.LightsOf(UInt32(i))->pixelLightCount;
         int selected = 0;
-        const size_t firstKey = loop->passes.size();
+        const size_t firstKey = loop.passes.size();
         for (int p = 0; p < int(subShader.m_Passes.size()); ++p)
         {
             ShaderForm::Pass* pass = subShader.m_Passes[p];
@@ -1177,29 +1240,25 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
             if (pass->m_Type == ShaderForm::Pass::kTypeGrab)
             {
                 keyFlags |= ForwardPassKey::kGrabPass;
-                loop->flags |= kLoopGrabPass;
+                loop.flags |= kLoopGrabPass;
             }
-            loop->passes.push_back(ForwardPassKey{pass, UInt32(i), keyFlags});
+            loop.passes.push_back(ForwardPassKey{pass, UInt32(i), keyFlags});
             ++selected;
         }
         if (selected >= 2)
-            for (size_t k = firstKey; k < loop->passes.size(); ++k)
-                loop->passes[k].flags |= ForwardPassKey::kSeveralPasses;
+            for (size_t k = firstKey; k < loop.passes.size(); ++k)
+                loop.passes[k].flags |= ForwardPassKey::kSeveralPasses;
     }
+    return true;
+}
 
-    // Opaque distance sorting: on for mode 1, off for 2, and for the default
-    // off on devices with hidden surface removal.
-    const int sortMode = camera.GetOpaqueSortMode();
-    const bool distanceSort = sortMode == 1 || (sortMode == 0 && !GetGraphicsCaps().hasHiddenSurfaceRemoval);
-    const ForwardSortInputs sortInputs{loop->objects.data(), queue.nodes, distanceSort};
-    SortForwardPassKeys(sortInputs, loop->passes.data(), loop->passes.size(), opaque);
-
-    // The main light's shadow map is drawn before the camera's target is
-    // cleared; its receivers are the loop's objects that take shadows.
-    // Only receivers within the shadow distance count; the box grows by 0.01
-    // on each side so that flat receivers keep a volume.
+// The box of the loop's shadow receivers within the shadow distance, grown
+// by 0.01 on each side so that flat receivers keep a volume.
+MinMaxBounds ShadowReceiverBounds(const ForwardShaderRenderLoop& loop, const CullResults& cullResults)
+{
+    const RenderNodeQueue& queue = *loop.context->renderNodes;
     MinMaxBounds receivers;
-    for (const RenderObjectData& object : loop->objects)
+    for (const RenderObjectData& object : loop.objects)
     {
         const RenderNode& node = queue.nodes[object.nodeIndex];
         if ((node.rendererFlags & RenderNode::kReceiveShadowsBit) == 0 ||
@@ -1214,9 +1273,18 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         receivers.min -= Vector3f(0.01f, 0.01f, 0.01f);
         receivers.max += Vector3f(0.01f, 0.01f, 0.01f);
     }
-    if (opaque && cameraLights != nullptr)
-        RenderShadowMaps(*loop, camera, cullResults, *cameraLights, quality, receivers);
+    return receivers;
+}
 
+// What every draw of the pass reads from the global state: lightmap decode
+// values, the view, the clear, the render settings, the main light's
+// shadow values, light-texture fallbacks, proxy volumes and batching.
+void PrepareGlobalState(ForwardShaderRenderLoop& loop, const CapturedLighting& lighting, bool opaque, bool clear,
+                        bool noDynamicBatching)
+{
+    RenderLoopContext& context = *loop.context;
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
     ShaderPassContext& global = ShaderPassContext::GetGlobal();
     if (const LightmapSettings* lightmaps = GetLightmapSettings())
         SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(),
@@ -1238,27 +1306,35 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
             spotCookie = dynamic_cast<Texture*>(PPtr<Object>::Dereference(spot));
     }
     // After the render settings, whose defaults include a white shadow map.
-    if (loop->mainLightShadows)
-        SetShadowReceiverValues(*loop, loop->shadowMaps[0], global.properties, device.GetBuiltinParamValues());
-    loop->CaptureLightTextureFallbacks(spotCookie, GetAttenuationTexture());
-    loop->shadowMaskMixing = lightmaps != nullptr && lightmaps->GetShadowMaskMode() == 1;
+    if (loop.mainLightShadows)
+        SetShadowReceiverValues(loop, loop.shadowMaps[0], global.properties, device.GetBuiltinParamValues());
+    loop.CaptureLightTextureFallbacks(spotCookie, GetAttenuationTexture());
+    loop.shadowMaskMixing = lighting.lightmaps != nullptr && lighting.lightmaps->GetShadowMaskMode() == 1;
     // The scene's light probes decide, whether or not the snapshot holds them.
-    const bool sceneProbes = probes || (lightProbes != nullptr && lightProbes->GetProbeCount() > 0);
-    loop->proxyVolumes = ProxyVolumesEnabled(sceneProbes);
-    if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager(); volumes && loop->proxyVolumes)
-        loop->proxyVolumeRecords = volumes->GetRenderRecords();
+    const bool sceneProbes =
+        lighting.probes || (lighting.lightProbes != nullptr && lighting.lightProbes->GetProbeCount() > 0);
+    loop.proxyVolumes = ProxyVolumesEnabled(sceneProbes);
+    if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager(); volumes && loop.proxyVolumes)
+        loop.proxyVolumeRecords = volumes->GetRenderRecords();
     InvokeCameraEvent(camera, opaque ? 10 : 16, global, *context.eventNodeQueue);
     if (RenderLoopBatchingAllowed(noDynamicBatching, global))
-        loop->flags |= kLoopBatching;
-    loop->flags |= kLoopInstancing;
+        loop.flags |= kLoopBatching;
+    loop.flags |= kLoopInstancing;
+}
 
-    const int passCount = int(loop->passes.size());
+// Splits the sorted keys over the device's jobs and runs them; the opaque
+// pass draws queues below 2501, the transparent one the rest.
+void RunForwardDrawJobs(ForwardShaderRenderLoop& loop, bool opaque)
+{
+    RenderLoopContext& context = *loop.context;
+    GfxDevice& device = GetGfxDevice();
+    const int passCount = int(loop.passes.size());
     const ForwardJobSplit split = SplitForwardJobs(passCount, device.GetAsyncCommandJobCount(),
-                                                   device.GetMinItemsPerAsyncJob(), (loop->flags & kLoopGrabPass) != 0);
+                                                   device.GetMinItemsPerAsyncJob(), (loop.flags & kLoopGrabPass) != 0);
     const int jobs = split.jobs;
     const int perJob = split.perJob;
     int callbackFirst, callbackEnd;
-    CallbackNodeRange(queue, callbackFirst, callbackEnd);
+    CallbackNodeRange(*context.renderNodes, callbackFirst, callbackEnd);
     dynamic_array<ForwardShaderRenderLoopScratch*> scratches(kMemTempAlloc);
     dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> jobScratches(kMemTempAlloc);
     bool allScratches = scratches.reserve(size_t(jobs)) && jobScratches.reserve(size_t(jobs));
@@ -1284,16 +1360,21 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         jobScratches.push_back(scratch);
     }
     if (allScratches && jobs > 1 && passCount > 0 && callbackEnd > callbackFirst)
-        ForwardPrepareJob(*loop, scratches.data(), jobs);
+        ForwardPrepareJob(loop, scratches.data(), jobs);
     if (allScratches)
-        ExecuteRenderJobs(jobs, &ForwardDrawJob, jobScratches.data(), *loop);
+        ExecuteRenderJobs(jobs, &ForwardDrawJob, jobScratches.data(), loop);
     for (ForwardShaderRenderLoopScratch* scratch : scratches)
         ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
-    if (loop->flags & kLoopGrabPass)
+    if (loop.flags & kLoopGrabPass)
         ReleaseGrabPassTextures();
+}
 
-    device.SetViewMatrix(context.worldToCamera);
-    InvokeCameraEvent(camera, opaque ? 11 : 17, global, *context.eventNodeQueue);
+// The camera's after-pass event, the shadow maps the loop drew, the loop.
+void FinishForwardLoop(ForwardShaderRenderLoop* loop, bool opaque)
+{
+    RenderLoopContext& context = *loop->context;
+    GetGfxDevice().SetViewMatrix(context.worldToCamera);
+    InvokeCameraEvent(*context.camera, opaque ? 11 : 17, ShaderPassContext::GetGlobal(), *context.eventNodeQueue);
     for (const ForwardShaderRenderLoop::LightShadowMap& entry : loop->shadowMaps)
     {
         if (entry.releaseWithLoop)
@@ -1302,4 +1383,50 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
             ReleaseShadowMapJobHeader(entry.header);
     }
     ThreadSharedObject::Release(loop, kMemTempJobAlloc);
+}
+} // namespace forward_render_loop
+
+void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
+                               CullResults& cullResults, bool opaque, bool noDynamicBatching, bool clear, UInt8 flags)
+{
+    using namespace forward_render_loop;
+    Camera& camera = *context.camera;
+    const LightingQualityValues quality = GetCurrentLightingQualityValues();
+    const bool vertexLitPath = cullResults.renderingPath == Camera::kRenderPathVertex;
+
+    ForwardShaderRenderLoop* loop = NewWithLabel<ForwardShaderRenderLoop>(kMemTempJobAlloc);
+    // Out of memory (reported by the allocator): the pass draws nothing.
+    if (loop == nullptr)
+        return;
+    loop->context = &context;
+    loop->objects.assign(objects.begin(), objects.end());
+    // The per-object arrays are indexed for every object below: out of
+    // memory for them (reported by the allocator), the pass draws nothing.
+    if (!loop->objectFlags.resize_initialized(loop->objects.size(), 0))
+    {
+        ThreadSharedObject::Release(loop, kMemTempJobAlloc);
+        return;
+    }
+    const CapturedLighting lighting = CaptureLoopLighting(*loop, camera);
+    const CameraLightList* cameraLights = g_LightSource != nullptr ? g_LightSource(cullResults) : nullptr;
+    if (!BuildPassKeys(*loop, lighting, cullResults, cameraLights, quality, vertexLitPath))
+    {
+        ThreadSharedObject::Release(loop, kMemTempJobAlloc);
+        return;
+    }
+
+    // Opaque distance sorting: on for mode 1, off for 2, and for the default
+    // off on devices with hidden surface removal.
+    const int sortMode = camera.GetOpaqueSortMode();
+    const bool distanceSort = sortMode == 1 || (sortMode == 0 && !GetGraphicsCaps().hasHiddenSurfaceRemoval);
+    const ForwardSortInputs sortInputs{loop->objects.data(), context.renderNodes->nodes, distanceSort};
+    SortForwardPassKeys(sortInputs, loop->passes.data(), loop->passes.size(), opaque);
+
+    // The main light's shadow map is drawn before the camera's target is
+    // cleared; its receivers are the loop's objects that take shadows.
+    if (opaque && cameraLights != nullptr)
+        RenderShadowMaps(*loop, camera, cullResults, *cameraLights, quality, ShadowReceiverBounds(*loop, cullResults));
+    PrepareGlobalState(*loop, lighting, opaque, clear, noDynamicBatching);
+    RunForwardDrawJobs(*loop, opaque);
+    FinishForwardLoop(loop, opaque);
 }
