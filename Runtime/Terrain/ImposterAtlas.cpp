@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Terrain/TreeDatabase.h"
@@ -101,6 +102,11 @@ ImposterAtlas::ImposterAtlas(const TreeDatabase& database)
     {
         m_CameraObject->SetHideFlags(kHideFlags);
         m_Camera = m_CameraObject->QueryComponent<Camera>();
+        // The atlas outlives the scene that was active when it was made (its
+        // terrain may stay), so its camera must not go with that scene.
+        RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr();
+        if (scenes != nullptr && IsWorldPlaying())
+            scenes->DontDestroyOnLoad(*m_CameraObject);
     }
     if (m_Camera != nullptr)
     {
