@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/SceneManager/DazazScene.h"
@@ -110,6 +111,22 @@ TEST_F(ImposterAtlasTest, TheImposterCameraIsKeptAcrossSceneLoads)
     EXPECT_TRUE(left.empty());
     if (!hadScenes)
         DestroyRuntimeSceneManager();
+}
+
+// A shut-down or scene unload may destroy the hidden camera before the
+// atlas: the atlas then neither draws through it nor destroys it again.
+TEST_F(ImposterAtlasTest, ACameraDestroyedElsewhereIsNotUsedAgain)
+{
+    ImposterAtlas atlas(data->GetTreeDatabase());
+    Camera* hidden = atlas.GetCamera();
+    ASSERT_NE(nullptr, hidden);
+    DestroyGameObjectHierarchy(hidden->GetGameObject());
+    EXPECT_EQ(nullptr, atlas.GetCamera());
+    Turn(10, 20);
+    atlas.UpdateImposters(*camera);
+    Turn(30, 20);
+    atlas.UpdateImposters(*camera);
+    EXPECT_EQ(nullptr, atlas.GetCamera());
 }
 
 TEST_F(ImposterAtlasTest, PitchBlendStartsAboveFortyDegrees)
