@@ -6,8 +6,18 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 
 IMPLEMENT_REGISTER_CLASS(WindZone, 182, kClassFlagNone);
+
+namespace
+{
+constexpr float kDefaultRadius = 20.0f;
+constexpr float kDefaultWindMain = 1.0f;
+constexpr float kDefaultWindTurbulence = 1.0f;
+constexpr float kDefaultPulseMagnitude = 0.5f;
+constexpr float kDefaultPulseFrequency = 0.01f;
+} // namespace
 
 WindZone::ListNodeType& GetActiveWindZones()
 {
@@ -81,11 +91,24 @@ Vector4f ComputeTotalWindForce(const AABB& bounds)
 void WindZone::Reset()
 {
     m_Mode = kDirectional;
-    m_Radius = 20.0f;
-    m_WindMain = 1.0f;
-    m_WindTurbulence = 1.0f;
-    m_WindPulseMagnitude = 0.5f;
-    m_WindPulseFrequency = 0.01f;
+    m_Radius = kDefaultRadius;
+    m_WindMain = kDefaultWindMain;
+    m_WindTurbulence = kDefaultWindTurbulence;
+    m_WindPulseMagnitude = kDefaultPulseMagnitude;
+    m_WindPulseFrequency = kDefaultPulseFrequency;
+}
+
+void WindZone::CheckConsistency()
+{
+    Super::CheckConsistency();
+    const StoredValueSite site(*this);
+    m_Radius = StoredValueCheck::Finite(site, "m_Radius", m_Radius, kDefaultRadius);
+    m_WindMain = StoredValueCheck::Finite(site, "m_WindMain", m_WindMain, kDefaultWindMain);
+    m_WindTurbulence = StoredValueCheck::Finite(site, "m_WindTurbulence", m_WindTurbulence, kDefaultWindTurbulence);
+    m_WindPulseMagnitude =
+        StoredValueCheck::Finite(site, "m_WindPulseMagnitude", m_WindPulseMagnitude, kDefaultPulseMagnitude);
+    m_WindPulseFrequency =
+        StoredValueCheck::Finite(site, "m_WindPulseFrequency", m_WindPulseFrequency, kDefaultPulseFrequency);
 }
 
 template <class TransferFunction> void WindZone::Transfer(TransferFunction& transfer)

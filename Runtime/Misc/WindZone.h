@@ -27,6 +27,9 @@ public:
     WindZone(MemoryLabel label, ObjectCreationMode mode);
 
     void Reset() override;
+    // Stored settings that are not finite would bend every tree and push
+    // every particle nowhere: they take the defaults.
+    void CheckConsistency() override;
     // A zone that becomes active goes to the end of the active list.
     void AddToManager() override;
     void RemoveFromManager() override;

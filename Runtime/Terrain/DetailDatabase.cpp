@@ -14,6 +14,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/Matrix4x4f.h"
@@ -117,6 +118,49 @@ void DetailDatabase::CheckConsistency()
         ErrorString(message.c_str(), owner);
     }
     RemoveInvalidLayers();
+}
+
+void DetailDatabase::CheckStoredNumbers(const StoredValueSite& site)
+{
+    // A NaN size or noise spread leaves every grass instance of the layer at
+    // no place, and a NaN waving strength stops the wind for good.
+    const DetailPrototype defaults;
+    const StoredValueContract finite = StoredValueContract::Finite();
+    for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+    {
+        DetailPrototype& layer = m_DetailPrototypes[i];
+        const core::string field = FormatString("m_DetailDatabase.m_DetailPrototypes[%d].", int(i));
+        const struct
+        {
+            const char* name;
+            float* value;
+            float fallback;
+        } numbers[] = {
+            {"minWidth", &layer.minWidth, defaults.minWidth},
+            {"maxWidth", &layer.maxWidth, defaults.maxWidth},
+            {"minHeight", &layer.minHeight, defaults.minHeight},
+            {"maxHeight", &layer.maxHeight, defaults.maxHeight},
+            {"noiseSpread", &layer.noiseSpread, defaults.noiseSpread},
+            {"bendFactor", &layer.bendFactor, defaults.bendFactor},
+            {"lightmapFactor", &layer.lightmapFactor, defaults.lightmapFactor},
+        };
+        for (const auto& number : numbers)
+            *number.value =
+                StoredValueCheck::Finite(site, (field + number.name).c_str(), *number.value, number.fallback);
+        StoredValueCheck::CheckComponents(site, (field + "healthyColor").c_str(), &layer.healthyColor.r, 4, finite,
+                                          &defaults.healthyColor.r);
+        StoredValueCheck::CheckComponents(site, (field + "dryColor").c_str(), &layer.dryColor.r, 4, finite,
+                                          &defaults.dryColor.r);
+    }
+    const DetailDatabase fresh(nullptr, nullptr);
+    StoredValueCheck::CheckComponents(site, "m_DetailDatabase.WavingGrassTint", &m_WavingGrassTint.r, 4, finite,
+                                      &fresh.m_WavingGrassTint.r);
+    m_WavingGrassStrength = StoredValueCheck::Finite(site, "m_DetailDatabase.m_WavingGrassStrength",
+                                                     m_WavingGrassStrength, fresh.m_WavingGrassStrength);
+    m_WavingGrassAmount = StoredValueCheck::Finite(site, "m_DetailDatabase.m_WavingGrassAmount", m_WavingGrassAmount,
+                                                   fresh.m_WavingGrassAmount);
+    m_WavingGrassSpeed = StoredValueCheck::Finite(site, "m_DetailDatabase.m_WavingGrassSpeed", m_WavingGrassSpeed,
+                                                  fresh.m_WavingGrassSpeed);
 }
 
 void DetailDatabase::RemoveInvalidLayers()

@@ -31,6 +31,8 @@ struct DetailPatch
     }
 };
 
+struct StoredValueSite;
+
 struct DetailPrototype
 {
     PPtr<GameObject> prototype;
@@ -78,6 +80,9 @@ public:
     int GetPatchSamples() const { return m_PatchSamples; }
     // Resizes to count x count empty patches of samples x samples each.
     void SetResolution(int patchCount, int patchSamples);
+    // Layer sizes, noise, colours and the waving settings read from a file
+    // that are not finite take a new layer's (or a new asset's) values.
+    void CheckStoredNumbers(const StoredValueSite& site);
     dynamic_array<DetailPatch>& GetPatches() { return m_Patches; }
     dynamic_array<DetailPrototype>& GetDetailPrototypes() { return m_DetailPrototypes; }
     dynamic_array<TerrainStoredVector3f>& GetRandomRotations() { return m_RandomRotations; }

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Terrain/TreeDatabase.h"
@@ -96,28 +97,46 @@ ImposterAtlas::ImposterAtlas(const TreeDatabase& database)
     m_Width = ComputeLayout(aspects.data(), aspects.size(), &m_Slices);
     m_TextureA = MakeTexture(m_Width, false);
     m_TextureB = MakeTexture(m_Width, true);
-    m_CameraObject = CreateActiveGameObjectWithComponents("Imposter Camera", {"Transform", "Camera"});
-    if (m_CameraObject != nullptr)
+    GameObject* cameraObject = CreateActiveGameObjectWithComponents("Imposter Camera", {"Transform", "Camera"});
+    Camera* camera = nullptr;
+    if (cameraObject != nullptr)
     {
-        m_CameraObject->SetHideFlags(kHideFlags);
-        m_Camera = m_CameraObject->QueryComponent<Camera>();
+        cameraObject->SetHideFlags(kHideFlags);
+        camera = cameraObject->QueryComponent<Camera>();
+        m_CameraObjectID = cameraObject->GetInstanceID();
+        // The atlas outlives the scene that was active when it was made (its
+        // terrain may stay), so its camera must not go with that scene.
+        RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr();
+        if (scenes != nullptr && IsWorldPlaying())
+            scenes->DontDestroyOnLoad(*cameraObject);
     }
-    if (m_Camera != nullptr)
+    if (camera != nullptr)
     {
-        m_Camera->SetHideFlags(kHideFlags);
-        m_Camera->SetTargetTexture(m_TextureB);
-        m_Camera->SetClearFlags(kClearSolidColor);
-        m_Camera->SetBackgroundColor(ColorRGBA(0.2f, 0.2f, 0.2f, 0.0f));
-        m_Camera->SetOrthographic(true);
-        m_Camera->SetCullingMask(0);
-        m_Camera->SetEnabled(false);
+        m_CameraID = camera->GetInstanceID();
+        camera->SetHideFlags(kHideFlags);
+        camera->SetTargetTexture(m_TextureB);
+        camera->SetClearFlags(kClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBA(0.2f, 0.2f, 0.2f, 0.0f));
+        camera->SetOrthographic(true);
+        camera->SetCullingMask(0);
+        camera->SetEnabled(false);
     }
+}
+
+GameObject* ImposterAtlas::CameraObject() const
+{
+    return PPtr<GameObject>::FromInstanceID(m_CameraObjectID).Get();
+}
+
+Camera* ImposterAtlas::GetCamera() const
+{
+    return CameraObject() != nullptr ? PPtr<Camera>::FromInstanceID(m_CameraID).Get() : nullptr;
 }
 
 ImposterAtlas::~ImposterAtlas()
 {
-    if (m_CameraObject != nullptr)
-        DestroyGameObjectHierarchy(*m_CameraObject);
+    if (GameObject* cameraObject = CameraObject())
+        DestroyGameObjectHierarchy(*cameraObject);
     if (m_TextureA != nullptr)
         Object::Delete(m_TextureA);
     if (m_TextureB != nullptr)
@@ -127,8 +146,8 @@ ImposterAtlas::~ImposterAtlas()
 void ImposterAtlas::SetTarget(bool useB)
 {
     m_UsingB = useB;
-    if (m_Camera != nullptr)
-        m_Camera->SetTargetTexture(useB ? m_TextureB : m_TextureA);
+    if (Camera* camera = GetCamera())
+        camera->SetTargetTexture(useB ? m_TextureB : m_TextureA);
 }
 
 bool ImposterAtlas::UpdateImposters(Camera& mainCamera)
@@ -172,45 +191,46 @@ void ImposterAtlas::Render(float pitch, float heading)
     ++m_RenderCount;
     m_LastPitch = pitch;
     m_LastHeading = heading;
-    if (m_Camera == nullptr)
+    Camera* camera = GetCamera();
+    if (camera == nullptr)
         return;
     GfxDevice& device = GetGfxDevice();
     if (!device.IsInsideFrame())
         device.BeginFrame();
-    Transform* transform = m_CameraObject->QueryComponent<Transform>();
+    Transform* transform = camera->GetGameObject().QueryComponent<Transform>();
     if (transform == nullptr)
         return;
     transform->SetRotation(EulerToQuaternion(Vector3f(pitch * 57.29578f, heading * 57.29578f, 0.0f) * (kPi / 180.0f)));
-    m_ViewMatrix = m_Camera->GetWorldToCameraMatrix();
+    m_ViewMatrix = camera->GetWorldToCameraMatrix();
     ShaderPassContext& context = ShaderPassContext::GetGlobal();
     CameraRenderingState saved;
     saved.Save(context);
-    m_Camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
-    m_Camera->SetClearFlags(kClearSolidColor);
-    m_Camera->SetupRender(context, Camera::kRenderFlagSetViewport);
-    m_Camera->Clear(false);
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
+    camera->SetClearFlags(kClearSolidColor);
+    camera->SetupRender(context, Camera::kRenderFlagSetViewport);
+    camera->Clear(false);
     for (size_t i = 0; i < m_Database.GetPrototypeCount() && i < m_Slices.size(); ++i)
-        RenderPrototype(m_Slices[i], i);
+        RenderPrototype(*camera, m_Slices[i], i);
     saved.Restore(context);
 }
 
-void ImposterAtlas::RenderPrototype(const Rectf& slice, size_t index)
+void ImposterAtlas::RenderPrototype(Camera& camera, const Rectf& slice, size_t index)
 {
     using namespace ImposterAtlas_cpp;
     const TreeDatabase::Prototype& prototype = m_Database.GetPrototype(index);
     Mesh* mesh = PPtr<Mesh>::FromInstanceID(prototype.mesh).Get();
     if (prototype.billboardMaterials.empty() || mesh == nullptr)
         return;
-    Transform* transform = m_CameraObject->QueryComponent<Transform>();
+    Transform* transform = camera.GetGameObject().QueryComponent<Transform>();
     const Vector3f forward = RotateVectorByQuat(transform->GetRotation(), Vector3f(0, 0, 1));
     transform->SetPosition(Vector3f(0, prototype.billboardTop - prototype.billboardHeight / 2, 0) -
                            forward * (2.0f * (prototype.billboardHeight + prototype.billboardWidth)));
-    m_Camera->SetClearFlags(kClearNothing);
-    m_Camera->SetNormalizedViewportRect(slice);
-    m_Camera->SetAspect(std::fmin(prototype.billboardAspect, 1.0f));
-    m_Camera->SetOrthographicSize(std::fmax(prototype.billboardHeight, prototype.billboardWidth) / 2);
+    camera.SetClearFlags(kClearNothing);
+    camera.SetNormalizedViewportRect(slice);
+    camera.SetAspect(std::fmin(prototype.billboardAspect, 1.0f));
+    camera.SetOrthographicSize(std::fmax(prototype.billboardHeight, prototype.billboardWidth) / 2);
     ShaderPassContext& context = ShaderPassContext::GetGlobal();
-    m_Camera->SetupRender(context, Camera::kRenderFlagSetViewport);
+    camera.SetupRender(context, Camera::kRenderFlagSetViewport);
     for (size_t i = 0; i < prototype.billboardMaterials.size(); ++i)
     {
         Material* material = prototype.billboardMaterials[i];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/object/InstanceID.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Rectf.h"
 
@@ -36,7 +37,9 @@ public:
     const dynamic_array<Rectf>& GetSlices() const { return m_Slices; }
     const Matrix4x4f& GetViewMatrix() const { return m_ViewMatrix; }
     int GetWidth() const { return m_Width; }
-    Camera* GetCamera() const { return m_Camera; }
+    // The hidden camera; null once something else destroyed it (a scene
+    // unload or the engine's shut-down destroys root game objects itself).
+    Camera* GetCamera() const;
     // Renderings made so far.
     int GetRenderCount() const { return m_RenderCount; }
 
@@ -46,12 +49,14 @@ public:
 private:
     void SetTarget(bool useB);
     void Render(float pitch, float heading);
-    void RenderPrototype(const Rectf& slice, size_t prototype);
+    void RenderPrototype(Camera& camera, const Rectf& slice, size_t prototype);
 
     const TreeDatabase& m_Database;
     dynamic_array<Rectf> m_Slices;
-    GameObject* m_CameraObject = nullptr;
-    Camera* m_Camera = nullptr;
+    GameObject* CameraObject() const;
+    // Held by id: the objects may be destroyed before the atlas is.
+    InstanceID m_CameraObjectID = kInstanceIDNone;
+    InstanceID m_CameraID = kInstanceIDNone;
     RenderTexture* m_TextureA = nullptr;
     RenderTexture* m_TextureB = nullptr;
     float m_LastPitch;

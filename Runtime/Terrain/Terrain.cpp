@@ -16,6 +16,7 @@
 #include "Runtime/Terrain/TerrainPatchTree.h"
 #include "Runtime/Terrain/TerrainSerialize.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 
@@ -116,6 +117,46 @@ void Terrain::CleanupBeforeDestroy()
     }
     ThreadSharedObject::Release(m_SharedPropertyBlock);
     m_SharedPropertyBlock = nullptr;
+}
+
+void Terrain::CheckConsistency()
+{
+    Super::CheckConsistency();
+    // A NaN pixel error or distance picks no level of detail, draws no trees
+    // or grass, or places the lightmap nowhere, all without a word.
+    const StoredValueSite site(*this);
+    struct Number
+    {
+        const char* field;
+        float* value;
+        float fallback;
+    };
+    const Number numbers[] = {
+        {"m_TreeDistance", &m_TreeDistance, 5000.0f},
+        {"m_TreeBillboardDistance", &m_TreeBillboardDistance, 50.0f},
+        {"m_TreeCrossFadeLength", &m_TreeCrossFadeLength, 5.0f},
+        {"m_DetailObjectDistance", &m_DetailObjectDistance, 80.0f},
+        {"m_DetailObjectDensity", &m_DetailObjectDensity, 1.0f},
+        {"m_HeightmapPixelError", &m_HeightmapPixelError, 5.0f},
+        {"m_SplatMapDistance", &m_SplatMapDistance, 1000.0f},
+        {"m_LegacyShininess", &m_LegacyShininess, 0.078125f},
+    };
+    for (const Number& number : numbers)
+        *number.value = StoredValueCheck::Finite(site, number.field, *number.value, number.fallback);
+    const float identity[4] = {1, 1, 0, 0};
+    const struct
+    {
+        const char* field;
+        Vector4f* value;
+    } placements[] = {
+        {"m_LightmapTilingOffset", &m_LightmapTilingOffset},
+        {"m_LightmapTilingOffsetDynamic", &m_LightmapTilingOffsetDynamic},
+        {"m_DynamicUVST", &m_DynamicUVST},
+        {"m_ChunkDynamicUVST", &m_ChunkDynamicUVST},
+    };
+    for (const auto& placement : placements)
+        StoredValueCheck::CheckComponents(site, placement.field, &placement.value->x, 4, StoredValueContract::Finite(),
+                                          identity);
 }
 
 template <class TransferFunction> void Terrain::Transfer(TransferFunction& transfer)

@@ -56,6 +56,9 @@ public:
 
     void CleanupBeforeDestroy() override;
     void Reset() override;
+    // Stored distances, densities and lightmap placements that are not
+    // finite take a new terrain's values.
+    void CheckConsistency() override;
     void AddToManager() override;
     void RemoveFromManager() override;
 

@@ -96,6 +96,23 @@ void TerrainData::CheckConsistency()
                                            unitScale))
         m_Heightmap.SetScale(scale);
     m_Heightmap.CheckConsistency();
+    m_DetailDatabase.CheckStoredNumbers(site);
+    // A tree whose scale or rotation is not a number has no box to bin or
+    // cull it by; one of the prototype's own size is drawn instead.
+    dynamic_array<TreeInstance>& trees = m_TreeDatabase.GetInstances();
+    for (size_t i = 0; i < trees.size(); ++i)
+    {
+        TreeInstance& tree = trees[i];
+        const core::string field = FormatString("m_DetailDatabase.m_TreeInstances[%d].", int(i));
+        tree.widthScale = StoredValueCheck::Finite(site, (field + "widthScale").c_str(), tree.widthScale, 1.0f);
+        tree.heightScale = StoredValueCheck::Finite(site, (field + "heightScale").c_str(), tree.heightScale, 1.0f);
+        tree.rotation = StoredValueCheck::Finite(site, (field + "rotation").c_str(), tree.rotation, 0.0f);
+    }
+    dynamic_array<TreePrototype>& kinds = m_TreeDatabase.GetTreePrototypes();
+    for (size_t i = 0; i < kinds.size(); ++i)
+        kinds[i].bendFactor = StoredValueCheck::Finite(
+            site, FormatString("m_DetailDatabase.m_TreePrototypes[%d].bendFactor", int(i)).c_str(), kinds[i].bendFactor,
+            TreePrototype().bendFactor);
     m_TreeDatabase.ValidateTrees();
     m_DetailDatabase.CheckConsistency();
 }

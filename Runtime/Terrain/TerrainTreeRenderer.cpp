@@ -32,6 +32,8 @@
 #include "Runtime/math/PerlinNoise.h"
 #include "Runtime/math/Quaternionf.h"
 
+static_assert(TreeBin::kMaxTreesPerMesh * 4 <= Mesh::kMaxVertexCount, "a bin's billboard mesh holds its trees");
+
 namespace TerrainTreeRenderer_cpp
 {
 constexpr int kHideFlags = 61;
@@ -579,9 +581,14 @@ void TerrainTreeRenderer::BuildBillboardMesh(Mesh& mesh, const SInt64* trees, si
     using namespace TerrainTreeRenderer_cpp;
     if (m_Database == nullptr)
         return;
-    // Four vertices a tree must stay within 16-bit indices.
+    // Four vertices a tree must stay within 16-bit indices. A longer list
+    // loses its first trees: the near billboards come farthest first, so the
+    // ones nearest the camera are kept.
     if (count > TreeBin::kMaxTreesPerMesh)
+    {
+        trees += count - TreeBin::kMaxTreesPerMesh;
         count = TreeBin::kMaxTreesPerMesh;
+    }
     const UInt32 vertexCount = UInt32(count * 4);
     dynamic_array<Vector3f> positions(kMemTempAlloc);
     dynamic_array<MeshColor32> colors(kMemTempAlloc);

@@ -25,8 +25,9 @@ struct IntermediateRenderers;
 // most the limit, then drawn from far away as one kept billboard mesh.
 struct TreeBin
 {
-    // 16-bit indices address four vertices per tree.
-    static constexpr size_t kMaxTreesPerMesh = 16384;
+    // Four vertices per tree within what one mesh may hold (65,535
+    // vertices, all reached by 16-bit indices).
+    static constexpr size_t kMaxTreesPerMesh = 65535 / 4;
 
     const TreeDatabase* database = nullptr;
     dynamic_array<SInt64> trees;

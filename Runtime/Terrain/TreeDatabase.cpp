@@ -242,6 +242,13 @@ void TreeDatabase::Prototype::SetLODTree(GameObject& go, LODGroup& group, bool i
     }
     bounds = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
     scale = ignorePrefabScale || groupTransform == nullptr ? Vector3f(1, 1, 1) : groupTransform->GetWorldScaleLossy();
+    // As for mesh trees the box carries the prefab's scale: the billboard
+    // renderers' culling boxes are built from it.
+    for (int a = 0; a < 3; ++a)
+    {
+        bounds.m_Center[a] *= scale[a];
+        bounds.m_Extent[a] *= scale[a];
+    }
     kind = kLODTree;
     lodGroup = group.GetInstanceID();
     billboardRenderer = billboard;

@@ -39,19 +39,24 @@ Call<TerrainData*(Terrain*)> terrainData("DazazEngine.Terrain::get_terrainData()
 Call<TerrainData*(Terrain*)> terrainDataInternal("DazazEngine.Terrain::GetTerrainDataInternal()");
 Call<void(Terrain*, Vector3*)>
     position("DazazEngine.Terrain::INTERNAL_CALL_GetPosition(DazazEngine.Terrain,DazazEngine.Vector3&)");
+// A setting that is not finite would bend every tree and push every particle
+// nowhere: such a value is refused and the zone keeps its old one.
 #define WIND_CALL(name) "DazazEngine.WindZone::" name
 Call<WindZoneMode(WindZone*)> getMode(WIND_CALL("get_mode()"));
 Call<void(WindZone*, WindZoneMode)> setMode(WIND_CALL("set_mode(DazazEngine.WindZoneMode)"));
 Call<float(WindZone*)> getRadius(WIND_CALL("get_radius()"));
-Call<void(WindZone*, float)> setRadius(WIND_CALL("set_radius(System.Single)"));
+ro2ded::CheckedInternalCall<void(WindZone*, float)> setRadius(WIND_CALL("set_radius(System.Single)"), "[finite]");
 Call<float(WindZone*)> getWindMain(WIND_CALL("get_windMain()"));
-Call<void(WindZone*, float)> setWindMain(WIND_CALL("set_windMain(System.Single)"));
+ro2ded::CheckedInternalCall<void(WindZone*, float)> setWindMain(WIND_CALL("set_windMain(System.Single)"), "[finite]");
 Call<float(WindZone*)> getWindTurbulence(WIND_CALL("get_windTurbulence()"));
-Call<void(WindZone*, float)> setWindTurbulence(WIND_CALL("set_windTurbulence(System.Single)"));
+ro2ded::CheckedInternalCall<void(WindZone*, float)> setWindTurbulence(WIND_CALL("set_windTurbulence(System.Single)"),
+                                                                      "[finite]");
 Call<float(WindZone*)> getWindPulseMagnitude(WIND_CALL("get_windPulseMagnitude()"));
-Call<void(WindZone*, float)> setWindPulseMagnitude(WIND_CALL("set_windPulseMagnitude(System.Single)"));
+ro2ded::CheckedInternalCall<void(WindZone*, float)>
+    setWindPulseMagnitude(WIND_CALL("set_windPulseMagnitude(System.Single)"), "[finite]");
 Call<float(WindZone*)> getWindPulseFrequency(WIND_CALL("get_windPulseFrequency()"));
-Call<void(WindZone*, float)> setWindPulseFrequency(WIND_CALL("set_windPulseFrequency(System.Single)"));
+ro2ded::CheckedInternalCall<void(WindZone*, float)>
+    setWindPulseFrequency(WIND_CALL("set_windPulseFrequency(System.Single)"), "[finite]");
 #undef WIND_CALL
 
 template <typename Self> Vector3 Get(Call<void(Self*, Vector3*)>& call, Self* self)

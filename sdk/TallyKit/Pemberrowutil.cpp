@@ -137,6 +137,11 @@ void Pemberrowutil::Post(rapidjson::Document& params, const char* path)
         NSLog("TallyKit: no statistics address is configured; the post to %s is dropped", path);
         return;
     }
+    if (!SendsPrivately(base))
+    {
+        NSLog("TallyKit: the statistics address is neither https nor this device; the post to %s is dropped", path);
+        return;
+    }
     const int32_t answer = httpRequestAsyn(&params, base + path, true);
     if (answer == 0)
         NSLog("发送数据统计成功");
@@ -204,6 +209,28 @@ rapidjson::Document& Pemberrowutil::PostDic(rapidjson::Document& params)
     Set(params, "debug", "fail");
     SetIfPresent(params, "ad_id", NonEmpty(ASIdentifierManager::sharedManager().advertisingIdentifier()));
     return params;
+}
+
+bool Pemberrowutil::SendsPrivately(const std::string& url)
+{
+    std::string lower(url);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    if (lower.rfind("https://", 0) == 0)
+        return lower.size() > 8;
+    if (lower.rfind("http://", 0) != 0)
+        return false;
+    for (const char* host : {"127.0.0.1", "localhost", "[::1]"})
+    {
+        const size_t length = strlen(host);
+        if (lower.compare(7, length, host) != 0)
+            continue;
+        const char next = lower.size() == 7 + length ? '/' : lower[7 + length];
+        if (next == '/' || next == ':' || next == '?')
+            return true;
+    }
+    return false;
 }
 
 std::string Pemberrowutil::EncodeForQuery(const std::string& url)

@@ -14,7 +14,8 @@ public:
     static Pemberrowutil& defaultInstance();
 
     // The Info.plist key of the service's base URL, which ends with a slash.
-    // Without it nothing is posted.
+    // Without it, or when it is neither https nor this device, nothing is
+    // posted.
     static constexpr const char* kBaseUrlKey = "StatisticsBaseUrl";
     // What an absent user or role value is sent as.
     static constexpr const char* kAbsent = "无";
@@ -34,6 +35,9 @@ public:
 
     // The base URL, empty when not configured.
     static std::string StatisticsBaseUrl();
+    // Whether posts to this base URL keep the device and user ids they carry
+    // off the network in clear: https, or http to this device only.
+    static bool SendsPrivately(const std::string& url);
     // Percent-escapes every character outside the URL-query set.
     static std::string EncodeForQuery(const std::string& url);
     // The text of params for a log line: every id, name and session value

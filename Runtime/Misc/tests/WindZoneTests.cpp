@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/WindZone.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
 
@@ -112,5 +114,35 @@ TEST_F(WindZoneTest, ResetRestoresTheDefaults)
     EXPECT_EQ(1.0f, zone->GetWindTurbulence());
     EXPECT_EQ(0.5f, zone->GetWindPulseMagnitude());
     EXPECT_EQ(0.01f, zone->GetWindPulseFrequency());
+}
+// A stored setting that is not finite takes its default with a line naming
+// it; the finite ones stay, and the zone's force stays a number.
+TEST_F(WindZoneTest, StoredSettingsThatAreNotFiniteTakeTheDefaults)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    WindZone* zone = MakeZone("Gust", Vector3f(0, 0, 0));
+    zone->SetMode(WindZone::kSpherical);
+    zone->SetRadius(nan);
+    zone->SetWindMain(-inf);
+    zone->SetWindTurbulence(3.0f);
+    zone->SetWindPulseMagnitude(inf);
+    zone->SetWindPulseFrequency(nan);
+    LogCapture log;
+    zone->CheckConsistency();
+    EXPECT_EQ(20.0f, zone->GetRadius());
+    EXPECT_EQ(1.0f, zone->GetWindMain());
+    EXPECT_EQ(3.0f, zone->GetWindTurbulence());
+    EXPECT_EQ(0.5f, zone->GetWindPulseMagnitude());
+    EXPECT_EQ(0.01f, zone->GetWindPulseFrequency());
+    EXPECT_EQ(1, log.CountMessages("WindZone 'Gust': m_Radius", kLogTypeError));
+    for (const char* line : {"m_Radius nan is not finite; 20 is used", "m_WindMain -inf is not finite; 1 is used",
+                             "m_WindPulseMagnitude inf is not finite; 0.5 is used",
+                             "m_WindPulseFrequency nan is not finite; 0.01 is used"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_EQ(0, log.CountMessages("m_WindTurbulence", kLogTypeError));
+    const Vector4f force = zone->ComputeWindForce(AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)), 0.0f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(std::isfinite(force[i])) << i;
 }
 } // namespace wind_zone_tests

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/SceneManager/DazazScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Terrain/ImposterAtlas.h"
 #include "Runtime/Terrain/tests/TerrainSceneSupport.h"
 #include "Runtime/math/Quaternionf.h"
@@ -86,6 +90,43 @@ TEST_F(ImposterAtlasTest, RendersWhenTheCameraTurnsAndOnceMoreWhenItStaysStill)
     EXPECT_TRUE(atlas.UpdateImposters(*camera));
     EXPECT_EQ(3, atlas.GetRenderCount());
     EXPECT_EQ(moving, atlas.GetTexture());
+}
+
+// The imposter camera stays when the scenes are replaced: a kept terrain
+// still draws its trees through it.
+TEST_F(ImposterAtlasTest, TheImposterCameraIsKeptAcrossSceneLoads)
+{
+    const bool hadScenes = GetRuntimeSceneManagerPtr() != nullptr;
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    {
+        ImposterAtlas atlas(data->GetTreeDatabase());
+        ASSERT_NE(nullptr, atlas.GetCamera());
+        Transform* cameraTransform = atlas.GetCamera()->GetGameObject().GetTransform();
+        dynamic_array<Transform*> roots(kMemTempAlloc);
+        scenes.GetDontDestroyOnLoadScene().GetRoots(roots);
+        EXPECT_NE(roots.end(), std::find(roots.begin(), roots.end(), cameraTransform));
+    }
+    dynamic_array<Transform*> left(kMemTempAlloc);
+    scenes.GetDontDestroyOnLoadScene().GetRoots(left);
+    EXPECT_TRUE(left.empty());
+    if (!hadScenes)
+        DestroyRuntimeSceneManager();
+}
+
+// A shut-down or scene unload may destroy the hidden camera before the
+// atlas: the atlas then neither draws through it nor destroys it again.
+TEST_F(ImposterAtlasTest, ACameraDestroyedElsewhereIsNotUsedAgain)
+{
+    ImposterAtlas atlas(data->GetTreeDatabase());
+    Camera* hidden = atlas.GetCamera();
+    ASSERT_NE(nullptr, hidden);
+    DestroyGameObjectHierarchy(hidden->GetGameObject());
+    EXPECT_EQ(nullptr, atlas.GetCamera());
+    Turn(10, 20);
+    atlas.UpdateImposters(*camera);
+    Turn(30, 20);
+    atlas.UpdateImposters(*camera);
+    EXPECT_EQ(nullptr, atlas.GetCamera());
 }
 
 TEST_F(ImposterAtlasTest, PitchBlendStartsAboveFortyDegrees)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -12,6 +14,7 @@
 #include "managed/engine/Terrain.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/System/Array.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
@@ -266,5 +269,45 @@ TEST_F(TerrainScriptApiTest, TerrainAndWindZoneThroughTheirClasses)
     wind->set_windMain(2.5f);
     EXPECT_EQ(2.5f, wind->get_windMain());
     EXPECT_EQ(2.5f, zone->GetWindMain());
+}
+// A wind setting that is not finite is refused with a warning naming it; the
+// zone keeps what it had.
+TEST_F(TerrainScriptApiTest, WindZoneSettingsThatAreNotFiniteAreRefused)
+{
+    GameObject* go = objects.Make("Wind");
+    WindZone* zone = CreateObject<WindZone>();
+    go->AddComponentInternal(zone);
+    auto* wind = static_cast<DazazEngine::WindZone*>(GetScriptingWrapper(zone));
+    ASSERT_NE(nullptr, wind);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* member;
+        std::function<void(float)> set;
+        std::function<float()> get;
+    };
+    const Case kCases[] = {
+        {"radius", [&](float v) { wind->set_radius(v); }, [&] { return zone->GetRadius(); }},
+        {"windMain", [&](float v) { wind->set_windMain(v); }, [&] { return zone->GetWindMain(); }},
+        {"windTurbulence", [&](float v) { wind->set_windTurbulence(v); }, [&] { return zone->GetWindTurbulence(); }},
+        {"windPulseMagnitude", [&](float v) { wind->set_windPulseMagnitude(v); },
+         [&] { return zone->GetWindPulseMagnitude(); }},
+        {"windPulseFrequency", [&](float v) { wind->set_windPulseFrequency(v); },
+         [&] { return zone->GetWindPulseFrequency(); }},
+    };
+    for (const Case& c : kCases)
+    {
+        c.set(4.0f);
+        EXPECT_EQ(4.0f, c.get()) << c.member;
+        LogCapture log;
+        c.set(nan);
+        c.set(-inf);
+        EXPECT_EQ(4.0f, c.get()) << c.member;
+        EXPECT_EQ(1, log.CountMessages(std::string("WindZone.") + c.member + ": nan is not finite", kLogTypeWarning))
+            << c.member;
+        EXPECT_EQ(1, log.CountMessages(std::string("WindZone.") + c.member + ": -inf is not finite", kLogTypeWarning))
+            << c.member;
+    }
 }
 } // namespace terrain_script_api_tests

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Terrain/tests/TerrainSceneSupport.h"
@@ -412,6 +413,37 @@ TEST_F(TerrainSerializeTest, OlderVersionsChooseTheCustomMaterialByTheTemplate)
         EXPECT_EQ(4, read->GetHeightmapMaximumLOD());
         EXPECT_EQ(c.withTemplate ? material : nullptr, static_cast<Material*>(read->GetMaterialTemplate()));
     }
+}
+// A stored terrain whose distances or lightmap placement are not finite
+// takes a new terrain's values, each named in one line; finite ones stay.
+TEST_F(TerrainSerializeTest, StoredNumbersThatAreNotFiniteTakeTheDefaults)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    ScopedObject<Terrain> written;
+    written->Reset();
+    written->SetName("Hills");
+    written->SetHeightmapPixelError(nan);
+    written->SetTreeDistance(inf);
+    written->SetDetailObjectDensity(0.25f);
+    written->SetLightmapScaleOffset(Vector4f(2, nan, 0, 0), 0);
+    TypeTree tree;
+    const std::vector<UInt8> stored = Write(*written, tree);
+    ScopedObject<Terrain> read;
+    read->Reset();
+    read->SetName("Hills");
+    ReadWithTree(*read, tree, stored);
+    LogCapture log;
+    read->CheckConsistency();
+    EXPECT_EQ(5.0f, read->GetHeightmapPixelError());
+    EXPECT_EQ(5000.0f, read->GetTreeDistance());
+    EXPECT_EQ(0.25f, read->GetDetailObjectDensity());
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), read->GetLightmapScaleOffset(0));
+    EXPECT_EQ(1, log.CountMessages("m_HeightmapPixelError nan is not finite; 5 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_TreeDistance inf is not finite; 5000 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_LightmapTilingOffset (2, nan, 0, 0) is not finite; (1, 1, 0, 0) is used",
+                                   kLogTypeError));
+    EXPECT_EQ(3, int(log.messages.size()));
 }
 } // namespace terrain_serialize_tests
 

@@ -141,9 +141,10 @@ TEST_F(TerrainTreeRendererTest, TreesAtOnePointStayTogetherUpToOneMeshOfIndices)
         int trees;
         size_t bins;
     };
-    // 501 cannot be parted by place; past 16,384 a mesh's 16-bit indices
-    // would wrap, so such bins are parted by count.
-    const Case cases[] = {{501, 1}, {16384, 1}, {16385, 2}, {40000, 4}};
+    // 501 cannot be parted by place; past 16,383 trees (65,532 vertices) a
+    // bin's billboard mesh could not hold them, so such bins are parted by
+    // count.
+    const Case cases[] = {{501, 1}, {16383, 1}, {16384, 2}, {40000, 4}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.trees);
@@ -201,6 +202,34 @@ TEST_F(TerrainTreeRendererTest, BillboardMeshColoursAreTreeTimesLightmapColour)
     EXPECT_EQ(255, colors[4].a);
     EXPECT_EQ(128, colors[0].a);
     EXPECT_EQ(12u, linear->GetSubMesh(0).indexCount);
+}
+
+// More billboards than one mesh's 16-bit indices address: the list runs
+// farthest first, and the mesh keeps its last trees, the nearest.
+TEST_F(TerrainTreeRendererTest, AnOverlongBillboardListKeepsItsNearestTrees)
+{
+    AddMeshPrototype();
+    const size_t count = TreeBin::kMaxTreesPerMesh + 1;
+    AddTree(Vector3f(0.125f, 0, 0.125f));
+    for (size_t i = 1; i + 1 < count; ++i)
+        AddTree(Vector3f(0.5f, 0, 0.5f));
+    AddTree(Vector3f(0.75f, 0, 0.25f));
+    Make();
+    std::vector<SInt64> list(count);
+    for (size_t i = 0; i < count; ++i)
+        list[i] = SInt64(i);
+    Mesh* mesh = CreateObject<Mesh>();
+    made.push_back(mesh);
+    LogCapture log;
+    renderer->BuildBillboardMesh(*mesh, list.data(), list.size(), true);
+    ASSERT_EQ(4 * TreeBin::kMaxTreesPerMesh, size_t(mesh->GetVertexCount()));
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    mesh->GetVertices(positions.data());
+    // The heightmap is 64 x 64: the nearest tree stands at (48, 0, 16).
+    EXPECT_EQ(0, log.CountMessages("Mesh.vertices is too large", kLogTypeError));
+    EXPECT_EQ(Vector3f(48, 0, 16), positions.back());
+    EXPECT_EQ(Vector3f(32, 0, 32), positions.front());
+    EXPECT_EQ(6 * TreeBin::kMaxTreesPerMesh, size_t(mesh->GetSubMesh(0).indexCount));
 }
 
 TEST_F(TerrainTreeRendererTest, QuadsAreSortedOnlyWhenTheCameraChangesCell)

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Terrain/tests/TerrainTestSupport.h"
@@ -40,6 +41,52 @@ TEST_F(TreeDatabaseTest, InvalidPrototypesAreRemovedWithOneMessageEachAndPositio
     EXPECT_EQ(0, trees.GetInstances()[1].index);
     EXPECT_EQ(1, log.CountMessages("Tree removed: invalid prototype 5", kLogTypeError));
     EXPECT_EQ(1, log.CountMessages("Tree removed: invalid prototype -1", kLogTypeError));
+}
+
+// Stored tree scales, bend factors, detail layer numbers and waving
+// settings that are not finite take a new record's values with a line each;
+// finite ones stay.
+TEST_F(DetailDatabaseTest, StoredNumbersThatAreNotFiniteTakeTheDefaults)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    data->SetName("Meadow");
+    TreeDatabase& trees = data->GetTreeDatabase();
+    trees.GetTreePrototypes().resize_initialized(1);
+    trees.GetTreePrototypes()[0].bendFactor = nan;
+    TreeInstance odd = Tree(Vector3f(0.5f, 0, 0.5f), 0);
+    odd.widthScale = inf;
+    odd.heightScale = 2.0f;
+    odd.rotation = nan;
+    trees.GetInstances().push_back(Tree(Vector3f(0.25f, 0, 0.25f), 0));
+    trees.GetInstances().push_back(odd);
+    DetailDatabase& details = data->GetDetailDatabase();
+    details.GetDetailPrototypes().resize_initialized(1);
+    DetailPrototype& layer = details.GetDetailPrototypes()[0];
+    layer.maxWidth = 3.0f;
+    layer.noiseSpread = nan;
+    layer.dryColor.g = -inf;
+    LogCapture log;
+    data->CheckConsistency();
+    ASSERT_EQ(2u, trees.GetInstances().size());
+    const TreeInstance& kept = trees.GetInstances()[1];
+    EXPECT_EQ(1.0f, kept.widthScale);
+    EXPECT_EQ(2.0f, kept.heightScale);
+    EXPECT_EQ(0.0f, kept.rotation);
+    EXPECT_EQ(1.0f, trees.GetTreePrototypes()[0].bendFactor);
+    EXPECT_EQ(3.0f, layer.maxWidth);
+    EXPECT_EQ(10.0f, layer.noiseSpread);
+    EXPECT_EQ(DetailPrototype().dryColor.g, layer.dryColor.g);
+    const char* lines[] = {
+        "TerrainData 'Meadow': m_DetailDatabase.m_TreeInstances[1].widthScale inf is not finite; 1 is used",
+        "m_DetailDatabase.m_TreeInstances[1].rotation nan is not finite; 0 is used",
+        "m_DetailDatabase.m_TreePrototypes[0].bendFactor nan is not finite; 1 is used",
+        "m_DetailDatabase.m_DetailPrototypes[0].noiseSpread nan is not finite; 10 is used",
+        "m_DetailDatabase.m_DetailPrototypes[0].dryColor",
+    };
+    for (const char* line : lines)
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_EQ(5, int(log.messages.size()));
 }
 
 TEST_F(DetailDatabaseTest, StoredCountsThatDoNotFitTheDataAreRefusedBeforeUse)

@@ -117,6 +117,34 @@ TEST_F(TreePrototypeTest, PrefabsWithLODGroupsBecomeLODTreesWithABillboardOnlyLa
     }
 }
 
+// The prefab's scale applies to an LOD tree's bounds as to a mesh tree's,
+// unless the stored data asks to ignore it.
+TEST_F(TreePrototypeTest, LODTreeBoundsCarryThePrefabScale)
+{
+    GameObject* prefab = MakePrefab(AABB(Vector3f(0, 5, 0), Vector3f(1, 5, 2)), {MakeMaterial()});
+    prefab->GetTransform()->SetLocalScale(Vector3f(2, 3, 2));
+    LODGroup* group = CreateObject<LODGroup>();
+    prefab->AddComponentInternal(group);
+    std::vector<LOD> lods(1);
+    LODRenderer entry;
+    entry.renderer = PPtr<Renderer>(prefab->QueryComponent<MeshRenderer>());
+    lods[0].renderers.push_back(entry);
+    lods[0].screenRelativeHeight = 0.5f;
+    group->SetLODs(lods);
+    const TreeDatabase::Prototype& record = Refresh(prefab);
+    ASSERT_EQ(TreeDatabase::Prototype::kLODTree, record.kind);
+    EXPECT_EQ(Vector3f(2, 3, 2), record.scale);
+    EXPECT_FLOAT_EQ(15.0f, record.bounds.m_Center.y);
+    EXPECT_FLOAT_EQ(2.0f, record.bounds.m_Extent.x);
+    EXPECT_FLOAT_EQ(15.0f, record.bounds.m_Extent.y);
+    EXPECT_FLOAT_EQ(4.0f, record.bounds.m_Extent.z);
+
+    data->GetTreeDatabase().SetIgnorePrefabScale(true);
+    const TreeDatabase::Prototype& unscaled = Refresh(prefab);
+    EXPECT_EQ(Vector3f(0, 5, 0), unscaled.bounds.m_Center);
+    EXPECT_EQ(Vector3f(1, 5, 2), unscaled.bounds.m_Extent);
+}
+
 TEST_F(TreePrototypeTest, MeshTreeMeasuresItsBillboardAndTakesItsMaterials)
 {
     Material* plain = MakeMaterial();

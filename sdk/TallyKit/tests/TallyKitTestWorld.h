@@ -55,10 +55,12 @@ public:
         sdkroleinfo::defaultInstance().clear();
     }
 
-    // Info.plist lines after the statistics address.
-    void WriteInfo(const std::string& lines)
+    // Info.plist lines after the statistics address (the test server's
+    // unless another is given).
+    void WriteInfo(const std::string& lines, const std::string& address = std::string())
     {
-        WriteTestFile(m_Bundle.path() + "/Info.plist", "StatisticsBaseUrl = " + server.Url("/") + "\n" + lines);
+        WriteTestFile(m_Bundle.path() + "/Info.plist",
+                      "StatisticsBaseUrl = " + (address.empty() ? server.Url("/") : address) + "\n" + lines);
         NSBundle::setMainBundlePath(m_Bundle.path());
     }
 

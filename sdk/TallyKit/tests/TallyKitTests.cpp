@@ -93,6 +93,40 @@ TEST_F(TallyKitTest, InitialisationPostsWithTheCommonFields)
     EXPECT_EQ(std::string::npos, log.find(session));
 }
 
+// The posts carry the device's vendor and advertising ids and the user's
+// id: they go over https, or over http to this device only.
+TEST_F(TallyKitTest, PostsGoOnlyToHttpsOrThisDevice)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://stats.example/", true},
+        {"HTTPS://stats.example/", true},
+        {"http://127.0.0.1:8080/", true},
+        {"http://localhost/", true},
+        {"http://[::1]:5/", true},
+        {"http://stats.example/", false},
+        {"http://127.0.0.1.evil.example/", false},
+        {"http://localhost.evil/", false},
+        {"ftp://127.0.0.1/", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, Pemberrowutil::SendsPrivately(c.first)) << c.first;
+
+    // Another loopback address than this device's names stands in for a
+    // remote host: nothing is started.
+    world.WriteInfo("channelsdkname = 0\n", "http://127.0.0.2:" + std::to_string(world.server.Port()) + "/");
+    NSLogClear();
+    TallyKit::defaultInstance().initWithConfig(sdkInitConfigure::defaultInstance(), nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"SDK_CALLBACK_INIT 0"}), world.notifications);
+    const std::string log = NSLogText();
+    EXPECT_NE(std::string::npos,
+              log.find("TallyKit: the statistics address is neither https nor this device; the post to v2/sdk_init "
+                       "is dropped"));
+    EXPECT_EQ(std::string::npos, log.find("发送数据统计成功"));
+    EXPECT_TRUE(world.Posts().empty());
+}
+
 TEST_F(TallyKitTest, RolePostsBeforeLoginSendTheUserAsAbsent)
 {
     world.WriteInfo("");
