@@ -1,13 +1,15 @@
 #include "Runtime/Cloud/DeviceInfoEvent.h"
 
-#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Cloud/ConnectEvents.h"
 #include "Runtime/Cloud/EventJsonWriter.h"
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/RenderLoops/MotionVectorRenderLoop.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/core/hash/xxHash32.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/strings/StringUtility.h"
@@ -130,9 +132,11 @@ void DeviceInfoEvent::FillDetails()
                Bit(caps.supportsHalfFloatVertex, 7) | Bit(caps.supportsMultisample, 8) | Bit(caps.supportsSRGB, 9) |
                Bit(caps.supportsGPUSkinning, 10) | Bit(caps.supportsTimerQuery, 11) |
                Bit(caps.hasSharedDynamicVBO, 12) | Bit(caps.supports3DTextures, 13) | Bit(true, 14) |
+               Bit(GetRequestedGfxThreadingMode() == kGfxThreadingModeThreaded, 15) |
                Bit(caps.supports2DArrayTextures, 16) | Bit(caps.supportsCubemapArrayTextures, 17) |
-               Bit(caps.imageEffectLevel > 0, 18) | Bit(caps.usesReversedZBuffer, 20) |
-               Bit(!caps.uvStartsAtBottom, 21) | Bit(shadows && caps.supportsRawShadowDepthSampling, 22);
+               Bit(caps.imageEffectLevel > 0, 18) | Bit(MotionVectorsSupported(), 19) |
+               Bit(caps.usesReversedZBuffer, 20) | Bit(!caps.uvStartsAtBottom, 21) |
+               Bit(shadows && caps.supportsRawShadowDepthSampling, 22);
     maxTextureSize = caps.maxTextureSize;
     copyTextureSupport = static_cast<UInt32>(caps.copyTextureSupport);
     maxCubemapSize = caps.maxCubemapSize;
