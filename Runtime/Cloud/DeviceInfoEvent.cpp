@@ -15,6 +15,7 @@
 #include "Runtime/core/strings/StringUtility.h"
 #include "Runtime/core/threads/ProcessorCount.h"
 #include "Runtime/core/utilities/EngineVersion.h"
+#include "platform/ios/iPhoneInput.h"
 
 namespace DazazEngine::Connect
 {
@@ -99,7 +100,9 @@ void DeviceInfoEvent::FillDetails()
     }
     lang = Text(DevicePreferredLanguage());
     const bool iPhone = BeginsWith(model.c_str(), "iPhone");
-    sensors = Bit(true, 1) | Bit(true, 2) | Bit(iPhone, 5) | Bit(true, 7);
+    sensors = Bit(iPhoneInput::IsGyroAvailable(), 0) | Bit(true, 1) | Bit(true, 2) |
+              Bit(iPhoneInput::IsHeadingAvailable(), 3) | Bit(iPhoneInput::IsMultiTouchEnabled(), 4) | Bit(iPhone, 5) |
+              Bit(iPhoneInput::IsTouchPressureSupported(), 6) | Bit(true, 7);
     const GraphicsCaps& caps = GetGraphicsCaps();
     flags = Bit(true, 6) | Bit(true, 11) | Bit(true, 30) | Bit(true, 31) | Bit(caps.supportsNativeDepthTexture, 24) |
             Bit(caps.supportsNativeShadowMap, 25);

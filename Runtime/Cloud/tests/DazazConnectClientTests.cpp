@@ -29,6 +29,7 @@
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
@@ -141,6 +142,25 @@ TEST(ConnectClientDeviceInfo, GraphicsFlagsNameTheThreadedDeviceAndMotionVectors
         EXPECT_EQ(0x4001u, event.gfxFlags & 0x4001u);
     }
     SetRequestedGfxThreadingMode(before);
+}
+
+TEST(ConnectClientDeviceInfo, SensorsNameTheCompassMultipleTouchAndTouchPressure)
+{
+    for (const bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        iPhoneInput::SetHeadingAvailable(on);
+        iPhoneInput::SetMultiTouchEnabled(on);
+        iPhoneInput::SetTouchCapabilities(on, false);
+        DazazEngine::Connect::DeviceInfoEvent event{core::string("1.1")};
+        event.FillDetails();
+        const UInt32 named = (1u << 3) | (1u << 4) | (1u << 6);
+        EXPECT_EQ(on ? named : 0u, event.sensors & named);
+        EXPECT_EQ(iPhoneInput::IsGyroAvailable(), (event.sensors & 1u) != 0);
+        // Accelerometer, location and audio are always there.
+        EXPECT_EQ(0x86u, event.sensors & 0x86u);
+    }
+    iPhoneInput::Reset();
 }
 
 TEST(ConnectClientDeviceInfo, OnlyChangesSinceTheStoredValuesAreSent)
