@@ -20,7 +20,8 @@ Call<bool(WebCamTexture*)> isPlaying(WEBCAM_CALL("get_isPlaying()"));
 Call<System::String*(WebCamTexture*)> getDeviceName(WEBCAM_CALL("get_deviceName()"));
 Call<void(WebCamTexture*, System::String*)> setDeviceName(WEBCAM_CALL("set_deviceName(System.String)"));
 Call<float(WebCamTexture*)> getRequestedFPS(WEBCAM_CALL("get_requestedFPS()"));
-Call<void(WebCamTexture*, float)> setRequestedFPS(WEBCAM_CALL("set_requestedFPS(System.Single)"));
+ro2ded::CheckedInternalCall<void(WebCamTexture*, float)> setRequestedFPS(WEBCAM_CALL("set_requestedFPS(System.Single)"),
+                                                                         "[finite]");
 Call<int32_t(WebCamTexture*)> getRequestedWidth(WEBCAM_CALL("get_requestedWidth()"));
 Call<void(WebCamTexture*, int32_t)> setRequestedWidth(WEBCAM_CALL("set_requestedWidth(System.Int32)"));
 Call<int32_t(WebCamTexture*)> getRequestedHeight(WEBCAM_CALL("get_requestedHeight()"));
