@@ -1021,6 +1021,14 @@ void NetworkManager::OnNetworkDestroy(net::BitStream& arguments, const net::Syst
         return;
     }
     NetworkFull("Network destroying view ID '%s'", payload.viewID.ToString().c_str());
+    // A client takes destroys from its server only (through the proxy when
+    // it is used); other peers it is connected to have no say.
+    if (m_PeerType != kServer && sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress))
+    {
+        NetworkError("Refused remote Network.Destroy of view '%s' from %s, which is not the server.",
+                     payload.viewID.ToString().c_str(), sender.ToString().c_str());
+        return;
+    }
     NetworkView* view = FindView(payload.viewID);
     if (m_PeerType == kServer && (view == nullptr || view->GetOwnerAddress() != sender))
     {

@@ -1029,6 +1029,41 @@ TEST_F(NetworkInstantiateTest, ClientDestroysOnlyItsOwnViews)
     EXPECT_TRUE(ClonedViewIDs(*server).empty());
     EXPECT_TRUE(ClonedViewIDs(*b).empty());
 }
+TEST_F(NetworkInstantiateTest, AClientTakesDestroysFromItsServerOnly)
+{
+    NetworkManager* client = NewManager();
+    ASSERT_TRUE(client->GetPeer()->Startup(4, 0));
+    ASSERT_EQ(0, client->Connect("127.0.0.1", ServerAddress().port, ""));
+    Pump();
+    ASSERT_EQ(NetworkManager::kClient, client->GetPeerType());
+    client->GetAssetToPrefab()[kShip] = PPtr<GameObject>(prefab);
+    client->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(SendFromA(Payload({NetworkViewID::Allocated(10), NetworkViewID::Allocated(11)})));
+    Pump();
+    ASSERT_EQ(2u, ClonedViewIDs(*client).size());
+
+    // Another peer reaches the client and names the ship.
+    net::Peer stranger;
+    ASSERT_TRUE(stranger.Startup(1, 0));
+    ASSERT_TRUE(stranger.Connect("127.0.0.1", client->GetPeer()->GetInternalId().port, "", 0));
+    net::BitStream destroy;
+    NetworkDestroyPayload{NetworkViewID::Allocated(10)}.Write(destroy);
+    LogCapture log;
+    ASSERT_TRUE(stranger.Rpc(kRPCNetworkDestroy, &destroy, net::kHighPriority, net::kReliableOrdered, 0,
+                             client->GetPeer()->GetInternalId(), false, false));
+    Pump();
+    EXPECT_EQ(
+        1, log.CountMessages("Refused remote Network.Destroy of view 'AllocatedID: 10' from 127.0.0.1", kLogTypeError));
+    EXPECT_EQ(2u, ClonedViewIDs(*client).size());
+    stranger.Shutdown(0);
+
+    // The server's own destroy is taken.
+    ASSERT_TRUE(a->GetPeer()->Rpc(kRPCNetworkDestroy, &destroy, net::kHighPriority, net::kReliableOrdered, 0,
+                                  ServerAddress(), false, false));
+    Pump();
+    EXPECT_TRUE(ClonedViewIDs(*client).empty());
+}
+
 // Fake proxies, facilitator peers and testers on loopback peers of their own.
 class NetworkRelayTest : public NetworkStateTest
 {
