@@ -591,6 +591,13 @@ void NetworkManager::OnConnectionEnded(const net::SystemAddress& sender, int id)
         OnPlayerLeft(sender);
         return;
     }
+    // Only the server's own connection ends the game; another peer's
+    // departure (or a message posing as one) does not.
+    if (sender != m_ServerAddress)
+    {
+        NetworkInfo("Ignored the end of a connection to %s, which is not the server", sender.ToString().c_str());
+        return;
+    }
     LogString("The server has disconnected from the client. Most likely the server has shut down.");
     OnServerLost(id);
 }

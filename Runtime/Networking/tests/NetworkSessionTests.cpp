@@ -241,6 +241,39 @@ TEST_F(NetworkSessionTest, InitsAreTakenOnlyFromWhomTheHandshakeNames)
     stranger.Shutdown(0);
 }
 
+TEST_F(NetworkSessionTest, AClientLeavesTheGameOnlyWhenItsServersConnectionEnds)
+{
+    StartServer(*server);
+    NetworkManager* client = NewManager();
+    ASSERT_TRUE(client->GetPeer()->Startup(4, 0));
+    ASSERT_EQ(0, client->Connect("127.0.0.1", ServerAddress().port, ""));
+    Pump();
+    ASSERT_EQ(NetworkManager::kClient, client->GetPeerType());
+    probe->seen.clear();
+
+    // Another peer reaches the client and poses as a departure.
+    net::Peer stranger;
+    ASSERT_TRUE(stranger.Startup(1, 0));
+    ASSERT_TRUE(stranger.Connect("127.0.0.1", client->GetPeer()->GetInternalId().port, "", 0));
+    for (const UInt8 id : {UInt8(net::kIdDisconnectionNotification), UInt8(net::kIdConnectionLost)})
+    {
+        net::BitStream forged;
+        forged.Write(id);
+        ASSERT_TRUE(stranger.Send(forged, net::kHighPriority, net::kReliableOrdered, 0,
+                                  client->GetPeer()->GetInternalId(), false));
+    }
+    Pump();
+    EXPECT_EQ(NetworkManager::kClient, client->GetPeerType());
+    EXPECT_EQ(1u, client->GetPlayers().size());
+    EXPECT_TRUE(probe->seen.empty());
+    stranger.Shutdown(0);
+
+    // The server's going ends it.
+    server->Disconnect(0, true);
+    Pump();
+    EXPECT_EQ(NetworkManager::kDisconnected, client->GetPeerType());
+}
+
 TEST_F(NetworkSessionTest, FreedScopeIndexIsReusedAndTheCounterRestartsAfterADisconnect)
 {
     StartServer(*server);
