@@ -4,13 +4,13 @@
 #include <new>
 #include <string>
 
-#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/Cloud/CloudServiceHandler.h"
 #include "Runtime/Cloud/ConnectEvents.h"
 #include "Runtime/Cloud/DataProducer.h"
 #include "Runtime/Cloud/DazazConnectService.h"
 #include "Runtime/Cloud/DazazConnectSettings.h"
 #include "Runtime/Cloud/PersistentValues.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/jobs/BackgroundJobQueue.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -24,9 +24,11 @@ using DazazEngine::CloudWebService::CloudServiceEvent;
 using DazazEngine::CloudWebService::DataDispatcher;
 using DazazEngine::CloudWebService::QueuedEvent;
 
+// Both collection services take events at "/v1/events"; the configuration
+// service is asked at its root.
 const char* const kAnalyticsEventsEndPoint = "https://analytics.dazaz.invalid/v1/events";
-const char* const kAnalyticsEventsNewEndPoint = "https://analytics.dazaz.invalid/v2/events";
-const char* const kAnalyticsConfigUrl = "https://config.analytics.dazaz.invalid/config";
+const char* const kAnalyticsEventsNewEndPoint = "https://events.analytics.dazaz.invalid/v1/events";
+const char* const kAnalyticsConfigUrl = "https://config.analytics.dazaz.invalid";
 
 namespace
 {

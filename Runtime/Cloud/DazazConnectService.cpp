@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/Input/StartupClock.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -195,7 +195,8 @@ void DazazConnectService::SetSessionState(int state)
     }
     else
     {
-        if (m_ForegroundStart != 0)
+        // A clock set back adds nothing (the difference would wrap).
+        if (m_ForegroundStart != 0 && now > m_ForegroundStart)
             m_Elapsed += now - m_ForegroundStart;
         m_BackgroundTime = now;
         PlayerPrefsSetUInt64(Key(kElapsedKey), m_Elapsed);

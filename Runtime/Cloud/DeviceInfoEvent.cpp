@@ -1,18 +1,21 @@
 #include "Runtime/Cloud/DeviceInfoEvent.h"
 
-#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Cloud/ConnectEvents.h"
 #include "Runtime/Cloud/EventJsonWriter.h"
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/RenderLoops/MotionVectorRenderLoop.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/core/hash/xxHash32.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/strings/StringUtility.h"
 #include "Runtime/core/threads/ProcessorCount.h"
 #include "Runtime/core/utilities/EngineVersion.h"
+#include "platform/ios/iPhoneInput.h"
 
 namespace DazazEngine::Connect
 {
@@ -97,7 +100,9 @@ void DeviceInfoEvent::FillDetails()
     }
     lang = Text(DevicePreferredLanguage());
     const bool iPhone = BeginsWith(model.c_str(), "iPhone");
-    sensors = Bit(true, 1) | Bit(true, 2) | Bit(iPhone, 5) | Bit(true, 7);
+    sensors = Bit(iPhoneInput::IsGyroAvailable(), 0) | Bit(true, 1) | Bit(true, 2) |
+              Bit(iPhoneInput::IsHeadingAvailable(), 3) | Bit(iPhoneInput::IsMultiTouchEnabled(), 4) | Bit(iPhone, 5) |
+              Bit(iPhoneInput::IsTouchPressureSupported(), 6) | Bit(true, 7);
     const GraphicsCaps& caps = GetGraphicsCaps();
     flags = Bit(true, 6) | Bit(true, 11) | Bit(true, 30) | Bit(true, 31) | Bit(caps.supportsNativeDepthTexture, 24) |
             Bit(caps.supportsNativeShadowMap, 25);
@@ -130,9 +135,11 @@ void DeviceInfoEvent::FillDetails()
                Bit(caps.supportsHalfFloatVertex, 7) | Bit(caps.supportsMultisample, 8) | Bit(caps.supportsSRGB, 9) |
                Bit(caps.supportsGPUSkinning, 10) | Bit(caps.supportsTimerQuery, 11) |
                Bit(caps.hasSharedDynamicVBO, 12) | Bit(caps.supports3DTextures, 13) | Bit(true, 14) |
+               Bit(GetRequestedGfxThreadingMode() == kGfxThreadingModeThreaded, 15) |
                Bit(caps.supports2DArrayTextures, 16) | Bit(caps.supportsCubemapArrayTextures, 17) |
-               Bit(caps.imageEffectLevel > 0, 18) | Bit(caps.usesReversedZBuffer, 20) |
-               Bit(!caps.uvStartsAtBottom, 21) | Bit(shadows && caps.supportsRawShadowDepthSampling, 22);
+               Bit(caps.imageEffectLevel > 0, 18) | Bit(MotionVectorsSupported(), 19) |
+               Bit(caps.usesReversedZBuffer, 20) | Bit(!caps.uvStartsAtBottom, 21) |
+               Bit(shadows && caps.supportsRawShadowDepthSampling, 22);
     maxTextureSize = caps.maxTextureSize;
     copyTextureSupport = static_cast<UInt32>(caps.copyTextureSupport);
     maxCubemapSize = caps.maxCubemapSize;

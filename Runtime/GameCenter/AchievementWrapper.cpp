@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/SocialPlatforms.h"
@@ -233,6 +234,15 @@ void AchievementWrapper::reportProgress(double progress, const std::string& iden
         Queue("ProgressCallbackWrapper", &handle, arguments);
     };
     if (!GetGameCenterState().supported)
+    {
+        userCallback(0);
+        return;
+    }
+    // A script's NaN or infinity would be cached and reported as it is, and
+    // no later report could rise above a NaN: refused, and reported failed.
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    if (!KeepsContract("GameCenterPlatform.ReportProgress", progress, finite))
     {
         userCallback(0);
         return;

@@ -53,8 +53,10 @@ int ConnectionTester::Update(double now)
     if (m_State > 0 && now - m_StartTime > kTestTimeoutSeconds)
     {
         LogString("Timeout during connection test");
+        // The failure stays the result: the manager reads it every frame.
+        m_Result = kFailed;
         m_State = kIdle;
-        return kFailed;
+        return m_Result;
     }
     if (!m_Peer->IsActive() || m_State <= 0)
         return m_Result;

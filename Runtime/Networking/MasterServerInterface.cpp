@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ifaddrs.h>
 #include <limits>
@@ -501,12 +502,21 @@ void MasterServerInterface::OnHostList(net::Packet& packet)
     {
         auto isType = [&](size_t cell, net::DataTable::ColumnType type)
         { return cell < table.columns.size() && table.columns[cell].type == type; };
+        // The numbers become whole ones: a NaN, an infinity or a value
+        // beyond 32 bits has no such meaning.
+        auto isWhole = [&](const net::DataTable::Row& row, size_t cell)
+        {
+            const double value = row.cells[cell].numeric;
+            return std::isfinite(value) && value >= double(std::numeric_limits<SInt32>::min()) &&
+                   value <= double(std::numeric_limits<SInt32>::max());
+        };
         for (const net::DataTable::Row& row : table.rows)
         {
             // Cells 0-3 are the master server's own.
             const bool wellFormed = row.cells.size() >= kHostRowCells && isType(5, net::DataTable::kString) &&
                                     isType(9, net::DataTable::kBinary) && !row.cells[9].text.empty() &&
-                                    row.cells[10].numeric != 0 && isType(12, net::DataTable::kString);
+                                    row.cells[10].numeric != 0 && isType(12, net::DataTable::kString) &&
+                                    isWhole(row, 4) && isWhole(row, 6) && isWhole(row, 7) && isWhole(row, 10);
             if (!wellFormed)
             {
                 MasterError("Received malformed data in the host list from the master server\n");

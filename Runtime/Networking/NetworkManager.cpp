@@ -1,6 +1,7 @@
 #include "Runtime/Networking/NetworkManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <type_traits>
@@ -473,8 +474,18 @@ void NetworkManager::FailedToConnect(int error)
 int NetworkManager::Connect(const char* host, UInt16 port, const char* password)
 {
     const size_t passwordLength = password != nullptr ? strlen(password) : 0;
+    if (m_NatPluginAttached)
+    {
+        m_Peer->DetachPlugin(&m_NatPunchthrough);
+        m_NatPluginAttached = false;
+    }
     if (m_UseProxy)
     {
+        // No proxy host is built in: an IP of 0 cannot be resolved, and the
+        // connect below fails and is reported.
+        if (m_ProxyAddress.ip == 0)
+            NetworkError("Cannot resolve proxy address, make sure you are connected to the internet before connecting "
+                         "to a server.");
         const std::string proxy = m_ProxyAddress.ToString(false);
         if (!m_Peer->Connect(proxy.c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(), int(m_ProxyPassword.size()),
                              0, kConnectAttempts, kConnectAttemptIntervalMs))
@@ -580,6 +591,13 @@ void NetworkManager::OnConnectionEnded(const net::SystemAddress& sender, int id)
         OnPlayerLeft(sender);
         return;
     }
+    // Only the server's own connection ends the game; another peer's
+    // departure (or a message posing as one) does not.
+    if (sender != m_ServerAddress)
+    {
+        NetworkInfo("Ignored the end of a connection to %s, which is not the server", sender.ToString().c_str());
+        return;
+    }
     LogString("The server has disconnected from the client. Most likely the server has shut down.");
     OnServerLost(id);
 }
@@ -587,6 +605,15 @@ void NetworkManager::OnConnectionEnded(const net::SystemAddress& sender, int id)
 void NetworkManager::OnClientInit(const net::SystemAddress& relayedAddress, net::BitStream* in)
 {
     const net::SystemAddress sender = m_Packet->systemAddress;
+    const net::SystemAddress& joining = relayedAddress.IsUnassigned() ? sender : relayedAddress;
+    // Only a server takes players, each peer once: a repeated init would
+    // list the address twice and hand it further batches.
+    if (m_PeerType != kServer || FindPlayer(joining) != nullptr)
+    {
+        NetworkError("Ignored a client initialization from %s: %s", joining.ToString().c_str(),
+                     m_PeerType != kServer ? "this peer is not a server" : "it is already a player");
+        return;
+    }
     const int index = ++m_HighestPlayerID;
     UInt32 version = 0;
     if (in != nullptr)
@@ -782,6 +809,15 @@ int NetworkManager::TestConnection(bool natTypeTest)
 
 void NetworkManager::OnServerInit()
 {
+    // The init comes once, from the server this client reached (through the
+    // proxy when it is used); anyone else would make us its client.
+    const net::SystemAddress& expected = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+    if (m_PeerType != kDisconnected || m_Packet->systemAddress != expected)
+    {
+        NetworkError("Ignored a server initialization from %s, which is not the server this peer connects to",
+                     m_Packet->systemAddress.ToString().c_str());
+        return;
+    }
     net::BitStream in(m_Packet->data.data(), m_Packet->length);
     ServerInitMessage init;
     if (!init.Read(in))
@@ -992,6 +1028,14 @@ void NetworkManager::OnNetworkDestroy(net::BitStream& arguments, const net::Syst
         return;
     }
     NetworkFull("Network destroying view ID '%s'", payload.viewID.ToString().c_str());
+    // A client takes destroys from its server only (through the proxy when
+    // it is used); other peers it is connected to have no say.
+    if (m_PeerType != kServer && sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress))
+    {
+        NetworkError("Refused remote Network.Destroy of view '%s' from %s, which is not the server.",
+                     payload.viewID.ToString().c_str(), sender.ToString().c_str());
+        return;
+    }
     NetworkView* view = FindView(payload.viewID);
     if (m_PeerType == kServer && (view == nullptr || view->GetOwnerAddress() != sender))
     {
@@ -1200,6 +1244,25 @@ Object* NetworkManager::Instantiate(net::BitStream& arguments, const net::System
     if (!payload.Read(arguments))
     {
         NetworkError("Network.Instantiate received a malformed message from %s", sender.ToString().c_str());
+        return nullptr;
+    }
+    // A peer's pose is placed as it came: a NaN or infinity would spread
+    // through the clone's hierarchy.
+    const auto finite = [](const float* values, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (!std::isfinite(values[i]))
+                return false;
+        }
+        return true;
+    };
+    if (!finite(payload.position, 3) || !finite(payload.rotation, 4))
+    {
+        NetworkError("Network.Instantiate from %s refused: position (%g, %g, %g) rotation (%g, %g, %g, %g) is not "
+                     "finite",
+                     sender.ToString().c_str(), payload.position[0], payload.position[1], payload.position[2],
+                     payload.rotation[0], payload.rotation[1], payload.rotation[2], payload.rotation[3]);
         return nullptr;
     }
     AssetToPrefab::const_iterator found = m_AssetToPrefab.find(payload.prefab);

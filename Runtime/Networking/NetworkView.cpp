@@ -1,5 +1,6 @@
 #include "Runtime/Networking/NetworkView.h"
 
+#include <cmath>
 #include <cstdarg>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -198,7 +199,20 @@ bool NetworkView::IsInScope(int scopeIndex)
     return true;
 }
 
-bool NetworkView::SerializeObserved(Dazaz::Component& observed, StateDeltaPacker& packer)
+bool NetworkView::KeepsFiniteState(const char* member, const float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (std::isfinite(values[i]))
+            continue;
+        LogWithContext(true, "State update for view '%s' refused: %s component %d (%g) is not finite",
+                       m_ViewID.ToString().c_str(), member, i, double(values[i]));
+        return false;
+    }
+    return true;
+}
+
+NetworkView::SerializeOutcome NetworkView::SerializeObserved(Dazaz::Component& observed, StateDeltaPacker& packer)
 {
     const bool reading = packer.IsReading();
     if (observed.IsDerivedFrom(ENGINE_CLASS_RECORD(Rigidbody)))
@@ -212,9 +226,17 @@ bool NetworkView::SerializeObserved(Dazaz::Component& observed, StateDeltaPacker
         SerializeRotation(packer, state.rotation, kRotationTolerance);
         SerializeVector(packer, state.velocity, kPositionTolerance);
         SerializeVector(packer, state.angularVelocity, kPositionTolerance);
-        if (reading && physics != nullptr)
-            physics->SetRigidbodyState(body, state);
-        return true;
+        if (reading)
+        {
+            // What a peer sends is placed only when every number is finite.
+            if (!KeepsFiniteState("position", state.position, 3) || !KeepsFiniteState("rotation", state.rotation, 4) ||
+                !KeepsFiniteState("velocity", state.velocity, 3) ||
+                !KeepsFiniteState("angular velocity", state.angularVelocity, 3))
+                return kRefused;
+            if (physics != nullptr)
+                physics->SetRigidbodyState(body, state);
+        }
+        return kSerialized;
     }
     if (observed.Is<Transform>())
     {
@@ -226,8 +248,14 @@ bool NetworkView::SerializeObserved(Dazaz::Component& observed, StateDeltaPacker
         packer.Serialize(rotation, kRotationTolerance);
         packer.Serialize(scale, kPositionTolerance);
         if (reading)
+        {
+            const float q[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
+            if (!KeepsFiniteState("local position", &position.x, 3) || !KeepsFiniteState("local rotation", q, 4) ||
+                !KeepsFiniteState("local scale", &scale.x, 3))
+                return kRefused;
             transform.SetLocalTRS(position, rotation, scale);
-        return true;
+        }
+        return kSerialized;
     }
     if (observed.IsDerivedFrom(ENGINE_CLASS_RECORD(Animation)))
     {
@@ -235,7 +263,7 @@ bool NetworkView::SerializeObserved(Dazaz::Component& observed, StateDeltaPacker
         IAnimationStateNetworkProvider* provider = GetAnimationStateNetworkProvider();
         const int count = provider != nullptr ? provider->GetNetworkStateCount(animation) : 0;
         if (count <= 0)
-            return true;
+            return kSerialized;
         AnimationStateNetworkRecord stackRecords[kStackAnimationStates];
         dynamic_array<AnimationStateNetworkRecord> heapRecords(kMemTempAlloc);
         AnimationStateNetworkRecord* records = stackRecords;
@@ -255,10 +283,19 @@ bool NetworkView::SerializeObserved(Dazaz::Component& observed, StateDeltaPacker
             packer.Serialize(records[i].time, kAnimationTolerance);
         }
         if (reading)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const float values[2] = {records[i].weight, records[i].time};
+                const core::string member = FormatString("animation state %d weight and time", i);
+                if (!KeepsFiniteState(member.c_str(), values, 2))
+                    return kRefused;
+            }
             provider->SetNetworkStates(animation, records, count);
-        return true;
+        }
+        return kSerialized;
     }
-    return false;
+    return kUnsupported;
 }
 
 bool NetworkView::PackState(net::BitStream& stream, const dynamic_array<UInt8>* base, dynamic_array<UInt8>* output,
@@ -274,7 +311,7 @@ bool NetworkView::PackState(net::BitStream& stream, const dynamic_array<UInt8>* 
     Dazaz::Component* observed = GetObserved();
     if (observed == nullptr)
         return false;
-    if (!SerializeObserved(*observed, packer))
+    if (SerializeObserved(*observed, packer) == kUnsupported)
     {
         LogWithContext(true,
                        "Network View synchronization of  %s is not supported. Pack the state manually from a script.",
@@ -389,7 +426,11 @@ void NetworkView::ExecuteStateUpdate(net::BitStream& stream, const NetworkMessag
                    0, "", 0, kLogModeScriptingWarning, GetInstanceID());
         return;
     }
-    if (!SerializeObserved(*observed, packer))
+    const SerializeOutcome outcome = SerializeObserved(*observed, packer);
+    // A refused state is not applied and does not become the base.
+    if (outcome == kRefused)
+        return;
+    if (outcome == kUnsupported)
     {
         LogWithContext(true, "Network View synchronization error. Received packet but the observed class is not "
                              "supported as a synchronization type");

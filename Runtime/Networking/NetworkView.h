@@ -75,9 +75,18 @@ public:
     void ForgetManager() { m_Manager = nullptr; }
 
 private:
-    // Writes or reads the observed component's values; false for a type
-    // that cannot be synchronised.
-    bool SerializeObserved(Dazaz::Component& observed, StateDeltaPacker& packer);
+    enum SerializeOutcome
+    {
+        kSerialized,
+        // A type that cannot be synchronised.
+        kUnsupported,
+        // Read values that are not finite: logged, nothing applied.
+        kRefused,
+    };
+    // Writes or reads the observed component's values.
+    SerializeOutcome SerializeObserved(Dazaz::Component& observed, StateDeltaPacker& packer);
+    // Logs the first value that is not finite, naming the member.
+    bool KeepsFiniteState(const char* member, const float* values, int count);
     void LogWithContext(bool error, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     NetworkViewID m_ViewID;

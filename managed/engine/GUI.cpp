@@ -29,7 +29,8 @@ Call<void()> exitGUI("DazazEngine.GUIUtility::Internal_ExitGUI()");
 Call<void(Font*)> setDefaultFont("DazazEngine.GUIStyle::SetDefaultFont(DazazEngine.Font)");
 Call<float()> getCursorFlashSpeed("DazazEngine.GUISettings::Internal_GetCursorFlashSpeed()");
 Call<void(Matrix4x4*)> getMatrix("DazazEngine.GUIClip::INTERNAL_CALL_GetMatrix(DazazEngine.Matrix4x4&)");
-Call<void(Matrix4x4*)> setMatrix("DazazEngine.GUIClip::INTERNAL_CALL_SetMatrix(DazazEngine.Matrix4x4&)");
+ro2ded::CheckedInternalCall<void(Matrix4x4*)>
+    setMatrix("DazazEngine.GUIClip::INTERNAL_CALL_SetMatrix(DazazEngine.Matrix4x4&)", "matrix[finite]");
 Call<System::String*()> getTooltip("DazazEngine.GUI::Internal_GetTooltip()");
 Call<bool()> getChanged("DazazEngine.GUI::get_changed()");
 Call<void(bool)> setChanged("DazazEngine.GUI::set_changed(System.Boolean)");
@@ -64,11 +65,14 @@ Call<void(int32_t)> bringWindowToBack("DazazEngine.GUI::BringWindowToBack(System
 Call<void(int32_t)> focusWindow("DazazEngine.GUI::FocusWindow(System.Int32)");
 Call<void()> unfocusWindow("DazazEngine.GUI::UnfocusWindow()");
 Call<void(Color*)> getColor("DazazEngine.GUI::INTERNAL_get_color(DazazEngine.Color&)");
-Call<void(Color*)> setColor("DazazEngine.GUI::INTERNAL_set_color(DazazEngine.Color&)");
+ro2ded::CheckedInternalCall<void(Color*)> setColor("DazazEngine.GUI::INTERNAL_set_color(DazazEngine.Color&)",
+                                                   "color[finite]");
 Call<void(Color*)> getBackgroundColor("DazazEngine.GUI::INTERNAL_get_backgroundColor(DazazEngine.Color&)");
-Call<void(Color*)> setBackgroundColor("DazazEngine.GUI::INTERNAL_set_backgroundColor(DazazEngine.Color&)");
+ro2ded::CheckedInternalCall<void(Color*)>
+    setBackgroundColor("DazazEngine.GUI::INTERNAL_set_backgroundColor(DazazEngine.Color&)", "backgroundColor[finite]");
 Call<void(Color*)> getContentColor("DazazEngine.GUI::INTERNAL_get_contentColor(DazazEngine.Color&)");
-Call<void(Color*)> setContentColor("DazazEngine.GUI::INTERNAL_set_contentColor(DazazEngine.Color&)");
+ro2ded::CheckedInternalCall<void(Color*)>
+    setContentColor("DazazEngine.GUI::INTERNAL_set_contentColor(DazazEngine.Color&)", "contentColor[finite]");
 Call<void(Rect*, GUIContent*, void*)>
     doLabel("DazazEngine.GUI::INTERNAL_CALL_DoLabel(DazazEngine.Rect&,DazazEngine.GUIContent,System.IntPtr)");
 Call<bool(Rect*, GUIContent*, void*)>

@@ -58,13 +58,17 @@ Call<void(GUIStyle*, bool)> setWordWrap(STYLE_CALL("set_wordWrap(System.Boolean)
 Call<int32_t(GUIStyle*)> getClipping(STYLE_CALL("get_clipping()"));
 Call<void(GUIStyle*, int32_t)> setClipping(STYLE_CALL("set_clipping(System.Int32)"));
 Call<void(GUIStyle*, Vector2*)> getContentOffset(STYLE_CALL("INTERNAL_get_contentOffset(DazazEngine.Vector2&)"));
-Call<void(GUIStyle*, Vector2*)> setContentOffset(STYLE_CALL("INTERNAL_set_contentOffset(DazazEngine.Vector2&)"));
+ro2ded::CheckedInternalCall<void(GUIStyle*, Vector2*)>
+    setContentOffset(STYLE_CALL("INTERNAL_set_contentOffset(DazazEngine.Vector2&)"), "contentOffset[finite]");
 Call<void(GUIStyle*, Vector2*)> getClipOffset(STYLE_CALL("INTERNAL_get_Internal_clipOffset(DazazEngine.Vector2&)"));
-Call<void(GUIStyle*, Vector2*)> setClipOffset(STYLE_CALL("INTERNAL_set_Internal_clipOffset(DazazEngine.Vector2&)"));
+ro2ded::CheckedInternalCall<void(GUIStyle*, Vector2*)>
+    setClipOffset(STYLE_CALL("INTERNAL_set_Internal_clipOffset(DazazEngine.Vector2&)"), "Internal_clipOffset[finite]");
 Call<float(GUIStyle*)> getFixedWidth(STYLE_CALL("get_fixedWidth()"));
-Call<void(GUIStyle*, float)> setFixedWidth(STYLE_CALL("set_fixedWidth(System.Single)"));
+ro2ded::CheckedInternalCall<void(GUIStyle*, float)> setFixedWidth(STYLE_CALL("set_fixedWidth(System.Single)"),
+                                                                  "[finite]");
 Call<float(GUIStyle*)> getFixedHeight(STYLE_CALL("get_fixedHeight()"));
-Call<void(GUIStyle*, float)> setFixedHeight(STYLE_CALL("set_fixedHeight(System.Single)"));
+ro2ded::CheckedInternalCall<void(GUIStyle*, float)> setFixedHeight(STYLE_CALL("set_fixedHeight(System.Single)"),
+                                                                   "[finite]");
 Call<bool(GUIStyle*)> getStretchWidth(STYLE_CALL("get_stretchWidth()"));
 Call<void(GUIStyle*, bool)> setStretchWidth(STYLE_CALL("set_stretchWidth(System.Boolean)"));
 Call<bool(GUIStyle*)> getStretchHeight(STYLE_CALL("get_stretchHeight()"));

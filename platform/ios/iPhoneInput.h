@@ -164,6 +164,7 @@ struct HeadingRecord
     double timestamp = 0; // seconds since 1970
 };
 void SetHeadingAvailable(bool available);
+bool IsHeadingAvailable();
 void SetCompassEnabled(bool enabled);
 bool IsCompassEnabled();
 int GetHeadingStatus();

@@ -39,6 +39,11 @@ void SetHeadingAvailable(bool available)
     Location().headingAvailable = available;
 }
 
+bool IsHeadingAvailable()
+{
+    return Location().headingAvailable;
+}
+
 void SetCompassEnabled(bool enabled)
 {
     iPhoneLocationDetail::LocationState& state = Location();

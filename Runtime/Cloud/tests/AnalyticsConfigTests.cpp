@@ -29,6 +29,22 @@ std::vector<UInt32> Values(const CloudIntervalList& list)
     return std::vector<UInt32>(list.begin(), list.end());
 }
 
+TEST(AnalyticsConfig, DefaultEndpointsPostToTheEventsPathAndAskTheConfigurationServiceAtItsRoot)
+{
+    const ConfigValue config;
+    for (const core::string* url : {&config.eventsEndPoint, &config.eventsNewEndPoint, &config.configUrl})
+    {
+        const std::string text(url->c_str());
+        SCOPED_TRACE(text);
+        ASSERT_EQ(0u, text.find("https://"));
+        const size_t path = text.find('/', 8);
+        EXPECT_EQ(url == &config.configUrl ? std::string() : std::string("/v1/events"),
+                  path == std::string::npos ? std::string() : text.substr(path));
+    }
+    // Two services: the second is not the first one under another path.
+    EXPECT_NE(std::string(config.eventsEndPoint.c_str()), std::string(config.eventsNewEndPoint.c_str()));
+}
+
 TEST(AnalyticsConfig, ConnectMembersReplaceOnlyWhatTheyName)
 {
     ConfigClient client;

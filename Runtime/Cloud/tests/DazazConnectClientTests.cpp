@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Shell/tests/ShellTestFolder.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Cloud/CloudServiceHandler.h"
@@ -15,9 +14,12 @@
 #include "Runtime/Cloud/DazazConnectService.h"
 #include "Runtime/Cloud/DazazConnectSettings.h"
 #include "Runtime/Cloud/DeviceInfoEvent.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/RenderLoops/MotionVectorRenderLoop.h"
+#include "Runtime/Shell/tests/ShellTestFolder.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/jobs/BackgroundJobQueue.h"
@@ -27,6 +29,7 @@
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
@@ -124,6 +127,41 @@ public:
     }
     std::vector<std::string> posted;
 };
+
+TEST(ConnectClientDeviceInfo, GraphicsFlagsNameTheThreadedDeviceAndMotionVectors)
+{
+    const GfxThreadingMode before = GetRequestedGfxThreadingMode();
+    for (const GfxThreadingMode mode : {kGfxThreadingModeThreaded, kGfxThreadingModeNonThreaded})
+    {
+        SetRequestedGfxThreadingMode(mode);
+        DazazEngine::Connect::DeviceInfoEvent event{core::string("1.1")};
+        event.FillDetails();
+        EXPECT_EQ(mode == kGfxThreadingModeThreaded, (event.gfxFlags & (1u << 15)) != 0);
+        EXPECT_EQ(MotionVectorsSupported(), (event.gfxFlags & (1u << 19)) != 0);
+        // Always set.
+        EXPECT_EQ(0x4001u, event.gfxFlags & 0x4001u);
+    }
+    SetRequestedGfxThreadingMode(before);
+}
+
+TEST(ConnectClientDeviceInfo, SensorsNameTheCompassMultipleTouchAndTouchPressure)
+{
+    for (const bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        iPhoneInput::SetHeadingAvailable(on);
+        iPhoneInput::SetMultiTouchEnabled(on);
+        iPhoneInput::SetTouchCapabilities(on, false);
+        DazazEngine::Connect::DeviceInfoEvent event{core::string("1.1")};
+        event.FillDetails();
+        const UInt32 named = (1u << 3) | (1u << 4) | (1u << 6);
+        EXPECT_EQ(on ? named : 0u, event.sensors & named);
+        EXPECT_EQ(iPhoneInput::IsGyroAvailable(), (event.sensors & 1u) != 0);
+        // Accelerometer, location and audio are always there.
+        EXPECT_EQ(0x86u, event.sensors & 0x86u);
+    }
+    iPhoneInput::Reset();
+}
 
 TEST(ConnectClientDeviceInfo, OnlyChangesSinceTheStoredValuesAreSent)
 {

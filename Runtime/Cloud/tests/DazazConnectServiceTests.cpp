@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Shell/PlayerPrefs.h"
-#include "Runtime/Shell/tests/ShellTestFolder.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Cloud/DazazConnectService.h"
+#include "Runtime/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/tests/ShellTestFolder.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "tests/support/ScriptedClock.h"
 
@@ -79,6 +79,12 @@ TEST_F(DazazConnectServiceTest, SessionsFollowTheForegroundTime)
          {{0, kStart, 1, false, 0}, {0, kPause, 2, true, 0}, {0, kResume, 3, false, 0}}},
         {"restart 10 min after a pause",
          {{0, kStart, 1, false, 0}, {5, kPause, 2, true, 5000}, {600, kRestart, 1, true, 5000}}},
+        // A clock set back adds no foreground time, rather than wrapping.
+        {"clock set back while in the foreground",
+         {{0, kStart, 1, false, 0},
+          {5, kPause, 2, true, 5000},
+          {600, kResume, 3, true, 5000},
+          {-120, kPause, 2, true, 5000}}},
     };
     for (const Case& c : cases)
     {

@@ -80,12 +80,13 @@ TEST_F(WebCamTextureBindingsTest, ConstructorsPassTheirRequest)
     EXPECT_EQ(32, Native(texture)->GetRequestedHeight());
     EXPECT_EQ(24.0f, Native(texture)->GetRequestedFPS());
     EXPECT_STREQ("Front", Native(texture)->GetDevice().c_str());
-    {
-        LogCapture log;
-        texture->set_requestedFPS(std::numeric_limits<float>::quiet_NaN());
-        EXPECT_EQ(1, log.CountMessages("WebCamTexture.requestedFPS: nan is not finite", kLogTypeWarning));
-        EXPECT_EQ(24.0f, Native(texture)->GetRequestedFPS());
-    }
+    // A rate that is not finite is refused; the request stays.
+    LogCapture log;
+    texture->set_requestedFPS(std::numeric_limits<float>::quiet_NaN());
+    texture->set_requestedFPS(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(24.0f, Native(texture)->GetRequestedFPS());
+    EXPECT_EQ(1, log.CountMessages("WebCamTexture.requestedFPS: nan is not finite", kLogTypeWarning));
+    EXPECT_EQ(2, log.CountMessages("is not finite", kLogTypeWarning));
 }
 
 TEST_F(WebCamTextureBindingsTest, DevicesListTheCamerasWithTheirFacing)

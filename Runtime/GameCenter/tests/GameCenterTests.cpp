@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -397,6 +398,31 @@ TEST_F(GameCenterTest, ProgressNotAboveTheCachedValueSendsNothing)
     ASSERT_EQ(1u, fake.reportedAchievements().size());
     EXPECT_EQ("ach.new", fake.reportedAchievements()[0]->identifier);
     EXPECT_FALSE(fake.reportedAchievements()[0]->showsCompletionBanner);
+}
+
+TEST_F(GameCenterTest, ProgressThatIsNotFiniteIsRefusedAndReportedFailed)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    LogCapture log;
+    for (double value : values)
+    {
+        m_Platform->ReportProgress(System::String::New("ach.odd"), value, BoolRecorder("odd"));
+        fake.drain();
+        RunFrames();
+    }
+    EXPECT_EQ((std::vector<std::string>{"odd 0", "odd 0", "odd 0"}), m_Heard.events);
+    EXPECT_TRUE(fake.reportedAchievements().empty());
+    EXPECT_EQ(1, log.CountMessages("GameCenterPlatform.ReportProgress: nan is not finite", kLogTypeWarning));
+    EXPECT_EQ(3, log.CountMessages("GameCenterPlatform.ReportProgress:", kLogTypeWarning));
+    // The identifier was not cached: a finite report still goes out.
+    m_Platform->ReportProgress(System::String::New("ach.odd"), 40.0, BoolRecorder("forty"));
+    fake.drain();
+    RunFrames();
+    ASSERT_EQ(1u, fake.reportedAchievements().size());
+    EXPECT_EQ(40.0, fake.reportedAchievements()[0]->percentComplete);
 }
 
 TEST_F(GameCenterTest, ReportsWaitingForTheFirstLoadBuildTheCacheOnce)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "Runtime/IMGUI/GUIState.h"
@@ -54,6 +56,30 @@ TEST_F(GUIStateCallsTest, ColoursAndPixelsPerPointAreTheCurrentDisplaysState)
     }
     GetGUIDisplayState(0).pixelsPerPoint = 2.0f;
     EXPECT_EQ(2.0f, GUIUtility::get_pixelsPerPoint());
+}
+
+TEST_F(GUIStateCallsTest, ColoursAndTheMatrixThatAreNotFiniteAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    GUI::set_color(Color{0.1f, 0.2f, 0.3f, 0.4f});
+    GUI::set_backgroundColor(Color{0.5f, 0.5f, 0.5f, 1.0f});
+    GUI::set_contentColor(Color{1.0f, 0.0f, 0.0f, 1.0f});
+    LogCapture log;
+    GUI::set_color(Color{nan, 0.0f, 0.0f, 1.0f});
+    GUI::set_backgroundColor(Color{0.0f, inf, 0.0f, 1.0f});
+    GUI::set_contentColor(Color{0.0f, 0.0f, 0.0f, -inf});
+    EXPECT_EQ(0.1f, GUI::get_color().r);
+    EXPECT_EQ(0.5f, GUI::get_backgroundColor().g);
+    EXPECT_EQ(1.0f, GUI::get_contentColor().a);
+    Matrix4x4 before = GUIClip::GetMatrix();
+    Matrix4x4 odd = before;
+    reinterpret_cast<float*>(&odd)[5] = nan;
+    GUIClip::SetMatrix(odd);
+    Matrix4x4 after = GUIClip::GetMatrix();
+    EXPECT_EQ(0, std::memcmp(&before, &after, sizeof(after)));
+    EXPECT_EQ(1, log.CountMessages("GUI.color: ", kLogTypeWarning));
+    EXPECT_EQ(4, log.CountMessages("is not finite", kLogTypeWarning));
 }
 
 TEST_F(GUIStateCallsTest, UnclipWithAnEmptyStackWritesTheOrigin)

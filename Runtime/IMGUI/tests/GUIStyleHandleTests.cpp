@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "Runtime/IMGUI/GUIState.h"
@@ -131,6 +132,27 @@ TEST_F(GUIStyleHandleTest, FieldsReadBackAsStored)
     EXPECT_NE(std::string::npos,
               ExpectManagedRaise<System::NullReferenceException>([&] { ro2ded::New<DazazEngine::GUIStyle>(copy); })
                   .find("GetRef"));
+}
+// A script's NaN or infinity would reach every layout that uses the style.
+TEST_F(GUIStyleHandleTest, SizesAndOffsetsThatAreNotFiniteAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    style->set_fixedWidth(30.0f);
+    style->set_fixedHeight(12.0f);
+    style->set_contentOffset(Vector2{1.0f, 2.0f});
+    style->set_Internal_clipOffset(Vector2{3.0f, 4.0f});
+    LogCapture log;
+    style->set_fixedWidth(nan);
+    style->set_fixedHeight(-inf);
+    style->set_contentOffset(Vector2{inf, 0.0f});
+    style->set_Internal_clipOffset(Vector2{0.0f, nan});
+    EXPECT_EQ(30.0f, style->get_fixedWidth());
+    EXPECT_EQ(12.0f, style->get_fixedHeight());
+    EXPECT_EQ(1.0f, style->get_contentOffset().x);
+    EXPECT_EQ(4.0f, style->get_Internal_clipOffset().y);
+    EXPECT_EQ(1, log.CountMessages("GUIStyle.fixedWidth: nan is not finite", kLogTypeWarning));
+    EXPECT_EQ(4, log.CountMessages("is not finite", kLogTypeWarning));
 }
 } // namespace GUIStyleHandleTestsDetail
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -197,6 +198,80 @@ TEST_F(NetworkSessionTest, InitHandshakeGivesTheFirstClientIndexOneAndTwoBatches
     EXPECT_EQ(1, server->GetViewIdAllocator().FindOwner(NetworkViewID::Allocated(99)));
     // Both managers share the listener: the server's and the client's news.
     EXPECT_EQ((std::vector<std::string>{"connected 1", "connected to server"}), probe->seen);
+}
+
+TEST_F(NetworkSessionTest, InitsAreTakenOnlyFromWhomTheHandshakeNames)
+{
+    StartServer(*server);
+    NetworkManager* client = Join();
+    ASSERT_EQ(1u, server->GetPlayers().size());
+    net::Peer stranger;
+    ASSERT_TRUE(stranger.Startup(4, 0));
+    ASSERT_TRUE(stranger.Connect("127.0.0.1", ServerAddress().port, "", 0));
+    Pump(1);
+
+    // A server init from a client would make the server someone's client.
+    ServerInitMessage init;
+    init.assignedPlayerIndex = 7;
+    init.batchSize = 50;
+    init.batches = {40};
+    net::BitStream serverInit;
+    init.Write(serverInit);
+    LogCapture log;
+    ASSERT_TRUE(stranger.Send(serverInit, net::kHighPriority, net::kReliableOrdered, 0, ServerAddress(), false));
+    // A client's second init would list it twice.
+    net::BitStream clientInit;
+    ClientInitMessage().Write(clientInit);
+    ASSERT_TRUE(
+        client->GetPeer()->Send(clientInit, net::kHighPriority, net::kReliableOrdered, 0, ServerAddress(), false));
+    // The server names the client's index once; a second init is refused.
+    ASSERT_TRUE(server->GetPeer()->Send(serverInit, net::kHighPriority, net::kReliableOrdered, 0,
+                                        client->GetPeer()->GetInternalId(), false));
+    Pump(2);
+    EXPECT_EQ(NetworkManager::kServer, server->GetPeerType());
+    EXPECT_EQ(0, server->GetPlayerIndex());
+    ASSERT_EQ(1u, server->GetPlayers().size());
+    EXPECT_EQ(client->GetPeer()->GetInternalId(), server->GetPlayers()[0].address);
+    EXPECT_EQ(1, client->GetPlayerIndex());
+    EXPECT_EQ(1u, client->GetPlayers().size());
+    EXPECT_EQ(2u, client->GetViewIdAllocator().GetOwnBatches().size());
+    EXPECT_EQ(2, log.CountMessages("Ignored a server initialization from 127.0.0.1", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("it is already a player", kLogTypeError));
+    EXPECT_EQ((std::vector<std::string>{"connected 1", "connected to server"}), probe->seen);
+    stranger.Shutdown(0);
+}
+
+TEST_F(NetworkSessionTest, AClientLeavesTheGameOnlyWhenItsServersConnectionEnds)
+{
+    StartServer(*server);
+    NetworkManager* client = NewManager();
+    ASSERT_TRUE(client->GetPeer()->Startup(4, 0));
+    ASSERT_EQ(0, client->Connect("127.0.0.1", ServerAddress().port, ""));
+    Pump();
+    ASSERT_EQ(NetworkManager::kClient, client->GetPeerType());
+    probe->seen.clear();
+
+    // Another peer reaches the client and poses as a departure.
+    net::Peer stranger;
+    ASSERT_TRUE(stranger.Startup(1, 0));
+    ASSERT_TRUE(stranger.Connect("127.0.0.1", client->GetPeer()->GetInternalId().port, "", 0));
+    for (const UInt8 id : {UInt8(net::kIdDisconnectionNotification), UInt8(net::kIdConnectionLost)})
+    {
+        net::BitStream forged;
+        forged.Write(id);
+        ASSERT_TRUE(stranger.Send(forged, net::kHighPriority, net::kReliableOrdered, 0,
+                                  client->GetPeer()->GetInternalId(), false));
+    }
+    Pump();
+    EXPECT_EQ(NetworkManager::kClient, client->GetPeerType());
+    EXPECT_EQ(1u, client->GetPlayers().size());
+    EXPECT_TRUE(probe->seen.empty());
+    stranger.Shutdown(0);
+
+    // The server's going ends it.
+    server->Disconnect(0, true);
+    Pump();
+    EXPECT_EQ(NetworkManager::kDisconnected, client->GetPeerType());
 }
 
 TEST_F(NetworkSessionTest, FreedScopeIndexIsReusedAndTheCounterRestartsAfterADisconnect)
@@ -761,6 +836,48 @@ TEST_F(NetworkStateTest, StateIsTakenOnlyFromTheViewsOwner)
     EXPECT_EQ(5.0f, onOwner->GetGameObject().QueryComponent<Transform>()->GetLocalPosition().x);
 }
 
+TEST_F(NetworkStateTest, StateWithNumbersThatAreNotFiniteIsRefused)
+{
+    StartServer(*server);
+    server->GetViewIdAllocator().AllocateBatch(0);
+    NetworkManager* owner = NetworkSessionTest::Join();
+    NetworkView* onServer = MakeViewObject(objects, server, "ball", NetworkViewID::Allocated(60));
+    Transform& placed = *onServer->GetGameObject().QueryComponent<Transform>();
+    placed.SetLocalPosition(Vector3f(5, 0, 0));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Initial states without a base: position, rotation, scale as plain floats.
+    const struct
+    {
+        int component;
+        float value;
+        const char* member;
+    } cases[] = {
+        {1, nan, "local position component 1"},
+        {5, inf, "local rotation component 2"},
+        {9, -inf, "local scale component 2"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.member);
+        float values[10] = {7, 7, 7, 0, 0, 0, 1, 2, 2, 2};
+        values[c.component] = c.value;
+        net::BitStream forged;
+        WriteTimestampedId(forged, 1, kStateInitial, false);
+        NetworkViewID::Allocated(60).Write(forged);
+        for (float v : values)
+            forged.Write(v);
+        LogCapture log;
+        ASSERT_TRUE(
+            owner->GetPeer()->Send(forged, net::kHighPriority, net::kReliableOrdered, 0, ServerAddress(), false));
+        Pump(1);
+        EXPECT_EQ(1, log.CountMessages(c.member, kLogTypeError));
+        EXPECT_EQ(Vector3f(5, 0, 0), placed.GetLocalPosition());
+        EXPECT_EQ(Vector3f(1, 1, 1), placed.GetLocalScale());
+        EXPECT_TRUE(onServer->GetReceivedDeltaBase().empty());
+    }
+}
+
 // A prefab with a view on its root and one on a child.
 class NetworkInstantiateTest : public NetworkSessionTest
 {
@@ -895,6 +1012,32 @@ TEST_F(NetworkInstantiateTest, CountMismatchesComponentIndicesAndDisabledGroups)
     EXPECT_TRUE(server->GetBufferedRpcs().empty());
 }
 
+TEST_F(NetworkInstantiateTest, PoseThatIsNotFiniteIsRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const auto& c : {std::pair<int, float>{0, nan}, std::pair<int, float>{4, inf}, std::pair<int, float>{6, -inf}})
+    {
+        SCOPED_TRACE(c.first);
+        NetworkInstantiatePayload payload;
+        payload.prefab = kShip;
+        payload.viewIDs = {NetworkViewID::Allocated(10), NetworkViewID::Allocated(11)};
+        if (c.first < 3)
+            payload.position[c.first] = c.second;
+        else
+            payload.rotation[c.first - 3] = c.second;
+        net::BitStream stream;
+        payload.Write(stream);
+        LogCapture log;
+        SetManagerPtrInContext(kNetworkManager, server);
+        EXPECT_EQ(nullptr, server->Instantiate(stream, a->GetPeer()->GetInternalId(), 0));
+        SetManagerPtrInContext(kNetworkManager, nullptr);
+        EXPECT_EQ(1, log.CountMessages("Network.Instantiate from 127.0.0.1", kLogTypeError));
+        EXPECT_EQ(1, log.CountMessages("is not finite", kLogTypeError));
+        EXPECT_TRUE(ClonedViewIDs(*server).empty());
+    }
+}
+
 TEST_F(NetworkInstantiateTest, ClientDestroysOnlyItsOwnViews)
 {
     ASSERT_TRUE(SendFromA(Payload({NetworkViewID::Allocated(10), NetworkViewID::Allocated(11)})));
@@ -919,6 +1062,41 @@ TEST_F(NetworkInstantiateTest, ClientDestroysOnlyItsOwnViews)
     EXPECT_TRUE(ClonedViewIDs(*server).empty());
     EXPECT_TRUE(ClonedViewIDs(*b).empty());
 }
+TEST_F(NetworkInstantiateTest, AClientTakesDestroysFromItsServerOnly)
+{
+    NetworkManager* client = NewManager();
+    ASSERT_TRUE(client->GetPeer()->Startup(4, 0));
+    ASSERT_EQ(0, client->Connect("127.0.0.1", ServerAddress().port, ""));
+    Pump();
+    ASSERT_EQ(NetworkManager::kClient, client->GetPeerType());
+    client->GetAssetToPrefab()[kShip] = PPtr<GameObject>(prefab);
+    client->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(SendFromA(Payload({NetworkViewID::Allocated(10), NetworkViewID::Allocated(11)})));
+    Pump();
+    ASSERT_EQ(2u, ClonedViewIDs(*client).size());
+
+    // Another peer reaches the client and names the ship.
+    net::Peer stranger;
+    ASSERT_TRUE(stranger.Startup(1, 0));
+    ASSERT_TRUE(stranger.Connect("127.0.0.1", client->GetPeer()->GetInternalId().port, "", 0));
+    net::BitStream destroy;
+    NetworkDestroyPayload{NetworkViewID::Allocated(10)}.Write(destroy);
+    LogCapture log;
+    ASSERT_TRUE(stranger.Rpc(kRPCNetworkDestroy, &destroy, net::kHighPriority, net::kReliableOrdered, 0,
+                             client->GetPeer()->GetInternalId(), false, false));
+    Pump();
+    EXPECT_EQ(
+        1, log.CountMessages("Refused remote Network.Destroy of view 'AllocatedID: 10' from 127.0.0.1", kLogTypeError));
+    EXPECT_EQ(2u, ClonedViewIDs(*client).size());
+    stranger.Shutdown(0);
+
+    // The server's own destroy is taken.
+    ASSERT_TRUE(a->GetPeer()->Rpc(kRPCNetworkDestroy, &destroy, net::kHighPriority, net::kReliableOrdered, 0,
+                                  ServerAddress(), false, false));
+    Pump();
+    EXPECT_TRUE(ClonedViewIDs(*client).empty());
+}
+
 // Fake proxies, facilitator peers and testers on loopback peers of their own.
 class NetworkRelayTest : public NetworkStateTest
 {
@@ -988,6 +1166,24 @@ TEST_F(NetworkRelayTest, ProxiedClientJoinsAndLeavesThroughTheProxyOnly)
     Pump(1);
     EXPECT_TRUE(server->GetPlayers().empty());
     EXPECT_EQ((std::vector<std::string>{"connected 1", "disconnected 1"}), probe->seen);
+}
+
+TEST_F(NetworkRelayTest, ConnectDetachesTheNatPluginAndReportsAProxyWithoutAddress)
+{
+    NetworkManager* client = NewManager();
+    ASSERT_TRUE(client->GetPeer()->Startup(1, 0));
+    client->AttachNatPlugin();
+    LogCapture log;
+    EXPECT_EQ(0, client->Connect("127.0.0.1", 9, ""));
+    EXPECT_FALSE(client->IsNatPluginAttached());
+    EXPECT_EQ(0, log.CountMessages("Cannot resolve proxy address", kLogTypeError));
+
+    // The proxy is on but its address was never set.
+    client->SetUseProxy(true);
+    client->Connect("127.0.0.1", 9, "");
+    EXPECT_EQ(1, log.CountMessages("Cannot resolve proxy address, make sure you are connected to the internet before "
+                                   "connecting to a server.",
+                                   kLogTypeError));
 }
 
 TEST_F(NetworkRelayTest, ProxyAnswerReportsTheRelayPortOrItsAbsence)
@@ -1062,6 +1258,9 @@ TEST_F(NetworkRelayTest, ConnectionTesterOutcomes)
         Pump(1);
         EXPECT_EQ(-2, server->GetTesterStatus());
         EXPECT_EQ(1, log.CountMessages("Timeout during connection test", kLogTypeLog));
+        // The failure stays.
+        Frame();
+        EXPECT_EQ(-2, server->GetTesterStatus());
         server->SetPlayerIndex(0);
     }
     // NAT types: 3 is port restricted, 5 is no type at all.
@@ -1331,5 +1530,44 @@ TEST_F(MasterServerTest, HostListRowsAreCheckedAndAnEmptyListStillArrives)
     Serve();
     EXPECT_EQ(1, log.CountMessages("Message from master server:", kLogTypeLog));
     EXPECT_EQ(1, log.CountMessages("Message from master server: hello", kLogTypeLog));
+}
+TEST_F(MasterServerTest, HostRowsWithNumbersThatAreNotWholeAreSkipped)
+{
+    net::DataTable& table = database.tables["race"].data;
+    for (int i = 0; i < 13; ++i)
+    {
+        const net::DataTable::ColumnType type = i == 5 || i == 11 || i == 12 ? net::DataTable::kString
+                                                : i == 9                     ? net::DataTable::kBinary
+                                                                             : net::DataTable::kNumeric;
+        table.columns.push_back({"c" + std::to_string(i), type});
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        int cell;
+        double value;
+    } cases[] = {{4, nan}, {6, inf}, {7, -1e12}, {10, 1e300}, {6, 3}};
+    for (const auto& c : cases)
+    {
+        net::DataTable::Row r;
+        r.id = UInt32(table.rows.size() + 1);
+        r.cells.resize(13);
+        for (net::DataTable::Cell& cell : r.cells)
+            cell.isEmpty = false;
+        r.cells[5].text = "Track day";
+        r.cells[9].text = std::string(16, '\0');
+        r.cells[9].text.replace(0, 8, "10.0.0.1");
+        r.cells[10].numeric = 25000;
+        r.cells[12].text = "42";
+        r.cells[size_t(c.cell)].numeric = c.value;
+        table.rows.push_back(r);
+    }
+    LogCapture log;
+    master->QueryHostList("race");
+    Serve();
+    ASSERT_EQ(1u, master->GetHostList().size());
+    EXPECT_EQ(3, master->GetHostList()[0].connectedPlayers);
+    EXPECT_EQ(4, log.CountMessages("Received malformed data in the host list from the master server", kLogTypeError));
 }
 } // namespace network_session_tests
