@@ -170,6 +170,7 @@ void GfxDeviceClient::WriteDataBlock(const void* data, UInt32 size, bool byAddre
 {
     if (byAddress)
     {
+        MarkNotReusable();
         WritePtr(S(), data);
     }
     else if (m_RecordingDepth == 0 && size > 0)
@@ -489,6 +490,7 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet* prope
         return;
     if (!m_Serializing)
         return Real().SetShaderPropertiesCopied(properties);
+    MarkNotReusable();
     WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
     const_cast<ShaderPropertySheet*>(properties)->Retain();
     WritePtr(S(), properties);
@@ -644,6 +646,7 @@ GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* 
         buffer->real = Real().CreateBuffer(desc, initialData, flags);
         return buffer;
     }
+    MarkNotReusable();
     WriteCommand(kGfxCmd_CreateBuffer);
     WritePtr(S(), buffer);
     WriteU32(S(), initialData != nullptr ? 1u : 0u);
@@ -710,6 +713,7 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
         DeleteWithLabel(tb, kMemGfxThread);
         return;
     }
+    MarkNotReusable();
     WriteCommand(kGfxCmd_DeleteBuffer);
     WritePtr(S(), buffer);
     Submit();
@@ -787,6 +791,7 @@ void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 {
     if (!m_Threaded)
         return Real().ReleaseSharedMeshData(data);
+    MarkNotReusable();
     WriteCommand(kGfxCmd_ReleaseSharedMeshData);
     WritePtr(S(), data);
 }
@@ -795,6 +800,7 @@ void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
 {
     if (!m_Threaded)
         return Real().ReleaseSharedTextureData(data);
+    MarkNotReusable();
     WriteCommand(kGfxCmd_ReleaseSharedTextureData);
     WritePtr(S(), data);
 }
@@ -803,6 +809,7 @@ void GfxDeviceClient::ReleaseAsyncCommandArg(void* arg)
 {
     if (!m_Threaded)
         return Real().ReleaseAsyncCommandArg(arg);
+    MarkNotReusable();
     WriteCommand(kGfxCmd_ReleaseAsyncCommandArg);
     WritePtr(S(), arg);
 }
@@ -820,6 +827,7 @@ GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
     }
     else
     {
+        MarkNotReusable();
         WriteCommand(kGfxCmd_CreateGPUSkinPoseBuffer);
         WritePtr(S(), pose);
         Submit();
@@ -839,6 +847,7 @@ void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
         DeleteWithLabel(pose, kMemGfxThread);
         return;
     }
+    MarkNotReusable();
     WriteCommand(kGfxCmd_DeleteGPUSkinPoseBuffer);
     WritePtr(S(), pose);
     Submit();
@@ -849,6 +858,7 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void
     ThreadedGPUSkinPoseBuffer* pose = reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
     if (!m_Threaded)
         return Real().UpdateSkinPoseBuffer(pose->real, poseData);
+    MarkNotReusable();
     WriteCommand(kGfxCmd_UpdateSkinPoseBuffer);
     WritePtr(S(), pose);
     WritePtr(S(), poseData);
@@ -980,6 +990,7 @@ RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool colorSurface)
         rs->real = Real().AllocRenderSurface(colorSurface);
         return rs;
     }
+    MarkNotReusable();
     WriteCommand(kGfxCmd_AllocRenderSurface);
     WritePtr(S(), rs);
     WriteU32(S(), colorSurface ? 1u : 0u);
@@ -997,6 +1008,7 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* rs)
         FreeWithLabel(rs, kMemGfxThread);
         return;
     }
+    MarkNotReusable();
     WriteCommand(kGfxCmd_DeallocRenderSurface);
     WritePtr(S(), rs);
     Submit();
@@ -1399,8 +1411,9 @@ void GfxDeviceClient::Flush()
 
 void GfxDeviceClient::FinishRendering()
 {
-    if (!m_Serializing)
+    if (AnswersFromRealDevice())
         return Real().FinishRendering();
+    LiveStreamScope live(*this);
     WriteCommand(kGfxCmd_FinishRendering);
     SubmitAndWait();
 }
@@ -1470,8 +1483,9 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 
 bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, UInt8* rgba32)
 {
-    if (!m_Serializing)
+    if (AnswersFromRealDevice())
         return Real().CaptureScreenshot(x, y, width, height, rgba32);
+    LiveStreamScope live(*this);
     UInt8 result = 0;
     WriteCommand(kGfxCmd_CaptureScreenshot);
     const GfxCmdScreenshot record = {UInt32(x), UInt32(y), UInt32(width), UInt32(height), rgba32, &result};
@@ -1482,8 +1496,9 @@ bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, UIn
 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
 {
-    if (!m_Serializing)
+    if (AnswersFromRealDevice())
         return Real().ReadbackImage(image, x, y, width, height, destX, destY);
+    LiveStreamScope live(*this);
     UInt8 result = 0;
     WriteCommand(kGfxCmd_ReadbackImage);
     const GfxCmdReadback record = {&image,         UInt32(x),     UInt32(y),     UInt32(width),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -381,6 +382,102 @@ TEST_P(DisplayLists, AListReleasedRightAfterExecutionLivesUntilReplayed)
     ThreadSharedObject::Release(list, kMemGfxDevice);
     Sync();
     EXPECT_EQ(r.device->viewports, std::vector<int>{4});
+}
+
+// Operations whose caller waits for the answer run at once, outside the
+// list: in a recording nothing would answer them before the list runs.
+TEST_P(DisplayLists, OperationsThatAnswerRunAtOnceAndStayOutOfTheList)
+{
+    struct Answers
+    {
+        UInt8 pixel[4] = {};
+        bool captured = false;
+    } answers;
+    ThreadedDisplayList* list = Record(
+        [](GfxDeviceClient& c, void* data)
+        {
+            Answers& a = *static_cast<Answers*>(data);
+            c.SetViewport(Rect(6));
+            a.captured = c.CaptureScreenshot(0, 0, 1, 1, a.pixel);
+            c.FinishRendering();
+        },
+        &answers);
+    EXPECT_TRUE(answers.captured);
+    EXPECT_EQ(answers.pixel[0], 42);
+    ASSERT_NE(list, nullptr);
+    Sync();
+    r.device->viewports.clear();
+    answers.pixel[0] = 0;
+    list->Execute(nullptr);
+    Sync();
+    EXPECT_EQ(r.device->viewports, std::vector<int>{6});
+    EXPECT_EQ(answers.pixel[0], 0);
+    ThreadSharedObject::Release(list, kMemGfxDevice);
+}
+
+// A replay repeats every recorded command, so commands that free or hand
+// over an object, or point at the caller's memory, keep a recording from
+// being kept; they still take effect once.
+TEST_P(DisplayLists, RecordingsThatFreeLendOrPointAtCallerMemoryAreNotKept)
+{
+    struct Objects
+    {
+        GfxBuffer* buffer;
+        RenderSurfaceBase* surface;
+        ShaderPropertySheet* sheet;
+        UInt8 bytes[16];
+    };
+    struct Case
+    {
+        const char* name;
+        void (*body)(GfxDeviceClient&, void*);
+    };
+    const Case cases[] = {
+        {"DeleteBuffer", [](GfxDeviceClient& c, void* d) { c.DeleteBuffer(static_cast<Objects*>(d)->buffer); }},
+        {"UpdateBuffer by address",
+         [](GfxDeviceClient& c, void* d)
+         {
+             Objects& o = *static_cast<Objects*>(d);
+             c.UpdateBuffer(o.buffer, o.bytes, 1);
+         }},
+        {"DeallocRenderSurface",
+         [](GfxDeviceClient& c, void* d) { c.DeallocRenderSurface(static_cast<Objects*>(d)->surface); }},
+        {"SetShaderPropertiesCopied",
+         [](GfxDeviceClient& c, void* d) { c.SetShaderPropertiesCopied(static_cast<Objects*>(d)->sheet); }},
+    };
+    FastPropertyName::InitializeNameTable();
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        GfxBufferDesc desc;
+        desc.size = 16;
+        Objects o = {r.client->CreateBuffer(desc, nullptr, 0),
+                     r.client->AllocRenderSurface(true),
+                     NewWithLabel<ShaderPropertySheet>(kMemShader, kMemShader),
+                     {}};
+        o.sheet->SetFloat(FastPropertyName("_Lent"), 1.0f);
+        r.device->viewports.clear();
+        ThreadedDisplayList* list = Record(
+            [](GfxDeviceClient& c, void* d)
+            {
+                c.SetViewport(Rect(9));
+                static_cast<const Case*>(static_cast<void**>(d)[0])->body(c, static_cast<void**>(d)[1]);
+            },
+            std::array<void*, 2>{const_cast<Case*>(&k), &o}.data());
+        EXPECT_EQ(list, nullptr);
+        Sync();
+        EXPECT_EQ(r.device->viewports, std::vector<int>{9});
+        // The sheet was lent once and given back once.
+        EXPECT_EQ(o.sheet->GetRefCount(), 1);
+        if (list != nullptr)
+            ThreadSharedObject::Release(list, kMemGfxDevice);
+        if (std::strcmp(k.name, "DeleteBuffer") != 0)
+            r.client->DeleteBuffer(o.buffer);
+        if (std::strcmp(k.name, "DeallocRenderSurface") != 0)
+            r.client->DeallocRenderSurface(o.surface);
+        ThreadSharedObject::Release(o.sheet, kMemShader);
+        Sync();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DisplayLists, ::testing::Values(false, true),
