@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/GfxDevice/MatrixStack.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Immediate/RenderingPluginEvents.h"
+#include "Runtime/math/Rectf.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedInternalCalls.h"
@@ -62,6 +65,53 @@ TEST_F(GLBindingsTest, PushAndPopThroughTheSixteenDeepStack)
         pop();
     // Back at the first push: the projection loaded before it is restored.
     EXPECT_FLOAT_EQ(4.0f, device.GetProjectionMatrix().Get(0, 0));
+}
+
+// The device keeps the last viewport it was given.
+class ViewportDevice : public FakeGfxDevice
+{
+public:
+    void SetViewport(const GfxRect& rect) override
+    {
+        viewport = rect;
+        ++calls;
+    }
+    GfxRect viewport;
+    int calls = 0;
+};
+
+TEST(GLViewport, NonFiniteRectanglesAreRefusedAndFarOutOnesSaturate)
+{
+    ScopedInternalCalls calls;
+    ViewportDevice device;
+    SetGfxDevice(&device);
+    auto* viewport = ro2ded::ResolveTypedInternalCall<void(const Rectf*)>("DazazEngine.GL::INTERNAL_CALL_Viewport");
+    ASSERT_NE(nullptr, viewport);
+    Rectf rect;
+    rect.x = 1;
+    rect.y = 2;
+    rect.width = 30;
+    rect.height = 40;
+    viewport(&rect);
+    EXPECT_EQ(device.viewport.width, 30);
+    const float refused[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    for (float value : refused)
+    {
+        Rectf bad = rect;
+        bad.width = value;
+        LogCapture log;
+        viewport(&bad);
+        EXPECT_EQ(log.CountMessages("GL.Viewport(pixelRect):", kLogTypeWarning), 1);
+    }
+    EXPECT_EQ(device.calls, 1);
+    EXPECT_EQ(device.viewport.width, 30);
+    Rectf far = rect;
+    far.x = -1e20f;
+    far.height = 1e20f;
+    viewport(&far);
+    EXPECT_EQ(device.viewport.x, std::numeric_limits<int>::min());
+    EXPECT_EQ(device.viewport.height, std::numeric_limits<int>::max());
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(GLBindingsTest, MultMatrixReplacesTheWorldMatrix)
