@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxAsyncWrites.h"
@@ -1255,9 +1256,25 @@ void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
     Submit();
 }
 
+bool GfxDeviceClient::NameFitsStream(const char* operation, const char* name)
+{
+    const size_t length = std::strlen(name) + 1;
+    if (length <= size_t(kGfxMaxStreamNameLength))
+        return true;
+    char text[192];
+    std::snprintf(text, sizeof(text),
+                  "%s: a name of %zu bytes is longer than the %d a device name may have; it is not given", operation,
+                  length - 1, int(kGfxMaxStreamNameLength) - 1);
+    WarningString(text);
+    return false;
+}
+
 void GfxDeviceClient::WriteNamedRecord(GfxCommand command, void* object, const char* name)
 {
     MarkNotReusable();
+    static const char* const operations[] = {"SetRenderSurfaceName", "SetBufferName", "SetGpuProgramName"};
+    if (!NameFitsStream(operations[command - kGfxCmd_SetRenderSurfaceName], name))
+        return;
     WriteCommand(command);
     const UInt32 length = UInt32(std::strlen(name) + 1);
     const GfxCmdNamedObject record = {object, length, 0};
@@ -1270,6 +1287,8 @@ void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
     MarkNotReusable();
     if (!m_Serializing)
         return Real().SetTextureName(texture, name);
+    if (!NameFitsStream("SetTextureName", name))
+        return;
     WriteCommand(kGfxCmd_SetTextureName);
     WriteU32(S(), texture.m_ID);
     WriteName(S(), name);

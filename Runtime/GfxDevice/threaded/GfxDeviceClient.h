@@ -327,6 +327,8 @@ private:
     void ApplyClearLoadStates(int clearFlags);
     void SetSurfaceLoadState(RenderSurfaceHandle handle, int state);
     void WriteNamedRecord(GfxCommand command, void* object, const char* name);
+    // A name too long to pass through the stream is not given, with a warning.
+    bool NameFitsStream(const char* operation, const char* name);
     void ResetIdentityMatrices();
     template <class Record, class Desc, class Device>
     const Device* CreateState(std::map<Desc, Record*, bool (*)(const Desc&, const Desc&)>& cache, const Desc& desc,

@@ -103,6 +103,32 @@ TEST(GfxWorker, OneServeCommandServesEveryQueuedProgramRequest)
     requests[1].done.Wait();
 }
 
+// A stream item must fit the ring whole: a name longer than any device label
+// is not given, and the stream goes on.
+TEST(GfxWorker, NamesTooLongForTheStreamAreNotGiven)
+{
+    RecordingClient r(true);
+    GfxBufferDesc desc;
+    desc.size = 16;
+    GfxBuffer* buffer = r.client->CreateBuffer(desc, nullptr, 0);
+    const std::string huge(GfxDeviceClient::kDefaultStreamSize + 16, 'n');
+    const std::string longest(kGfxMaxStreamNameLength - 1, 'k');
+    LogCapture log;
+    r.client->SetTextureName(TextureID(3), huge.c_str());
+    r.client->SetBufferName(buffer, huge.c_str());
+    r.client->SetTextureName(TextureID(3), longest.c_str());
+    r.client->SetBufferName(buffer, "vertices");
+    r.Sync();
+    EXPECT_EQ(log.CountMessages("SetTextureName: a name of 8388624 bytes is longer than the 65535 a device name may "
+                                "have; it is not given",
+                                kLogTypeWarning),
+              1);
+    EXPECT_EQ(log.CountMessages("SetBufferName: a name of 8388624 bytes", kLogTypeWarning), 1);
+    EXPECT_EQ(r.device->names, (std::vector<std::string>{longest, "vertices"}));
+    r.client->DeleteBuffer(buffer);
+    r.Sync();
+}
+
 TEST(GfxWorker, BufferWritesPastTheEndAreRefused)
 {
     RecordingClient r(true);
