@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "Runtime/GfxDevice/MatrixStack.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
@@ -111,6 +112,45 @@ TEST(GLViewport, NonFiniteRectanglesAreRefusedAndFarOutOnesSaturate)
     viewport(&far);
     EXPECT_EQ(device.viewport.x, std::numeric_limits<int>::min());
     EXPECT_EQ(device.viewport.height, std::numeric_limits<int>::max());
+    SetGfxDevice(nullptr);
+}
+
+// The device counts the procedural draws it was given.
+class ProceduralDevice : public FakeGfxDevice
+{
+public:
+    void DrawNullGeometry(GfxPrimitiveType, int vertexCount, int) override { drawnVertices.push_back(vertexCount); }
+    std::vector<int> drawnVertices;
+};
+
+TEST(GraphicsDrawProcedural, TopologiesAndCountsFromScriptsAreChecked)
+{
+    ScopedInternalCalls calls;
+    ProceduralDevice device;
+    SetGfxDevice(&device);
+    auto* draw = ro2ded::ResolveTypedInternalCall<void(int, int, int)>("DazazEngine.Graphics::DrawProcedural");
+    ASSERT_NE(nullptr, draw);
+    const struct
+    {
+        int topology, vertices, instances;
+        const char* warning;
+    } refused[] = {
+        {9, 3, 1, "Graphics.DrawProcedural(topology): 9 is not"},
+        {-1, 3, 1, "Graphics.DrawProcedural(topology): -1 is not"},
+        {0, -3, 1, "Graphics.DrawProcedural(vertexCount): -3 is not"},
+        {0, 3, -2, "Graphics.DrawProcedural(instanceCount): -2 is not"},
+    };
+    const UInt32 drawCalls = device.GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
+    for (const auto& c : refused)
+    {
+        LogCapture log;
+        draw(c.topology, c.vertices, c.instances);
+        EXPECT_EQ(log.CountMessages(c.warning, kLogTypeWarning), 1) << c.warning;
+    }
+    EXPECT_TRUE(device.drawnVertices.empty());
+    EXPECT_EQ(device.GetFrameStats().Counter(GfxDeviceStats::kDrawCalls), drawCalls);
+    draw(kPrimitivePoints, 3, 1);
+    EXPECT_EQ(device.drawnVertices, std::vector<int>{3});
     SetGfxDevice(nullptr);
 }
 
