@@ -129,6 +129,28 @@ TEST(GfxWorker, NamesTooLongForTheStreamAreNotGiven)
     r.Sync();
 }
 
+// The render thread draws the chunk it took for the last commit; when the
+// real VBO had no room for it, the draw after it draws nothing.
+TEST(GfxWorker, AChunkTheRealVBOCouldNotGiveDrawsNothing)
+{
+    RecordingClient r(true);
+    RecordingDynamicVBO& real = static_cast<RecordingDynamicVBO&>(r.device->GetDynamicVBO());
+    DynamicVBO& vbo = r.client->GetDynamicVBO();
+    for (const bool fails : {false, true})
+    {
+        r.Sync();
+        real.failAcquire = fails;
+        DynamicVBOChunk chunk;
+        ASSERT_TRUE(vbo.AcquireChunk(12, 3, 0, kPrimitiveTriangles, chunk));
+        std::memset(chunk.vertexData, 1, 36);
+        vbo.FinishChunk(chunk, 3, 0);
+        vbo.DrawChunk(chunk, 1, 1, nullptr, nullptr, 0);
+    }
+    r.Sync();
+    ASSERT_EQ(real.committed.size(), 1u);
+    EXPECT_EQ(real.drawCalls.size(), 1u);
+}
+
 TEST(GfxWorker, BufferWritesPastTheEndAreRefused)
 {
     RecordingClient r(true);
