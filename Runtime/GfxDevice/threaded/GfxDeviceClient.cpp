@@ -1373,6 +1373,8 @@ void GfxDeviceClient::PresentFrameFromWorker(int target)
             Real().PresentFrameFromWorker(target);
         return;
     }
+    // Likewise a replayed present would signal the frame pacing again.
+    MarkNotReusable();
     const bool wasPending = m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCount;
@@ -1441,6 +1443,9 @@ UInt32 GfxDeviceClient::InsertCPUFence()
 {
     if (!m_Threaded)
         return 0;
+    // The worker counts fences as it meets them: a replayed one would run
+    // its count ahead of the fences handed out.
+    MarkNotReusable();
     WriteCommand(kGfxCmd_InsertCPUFence);
     Submit();
     m_LastCPUFence = GetNextCPUFence();

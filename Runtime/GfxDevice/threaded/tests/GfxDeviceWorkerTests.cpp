@@ -479,8 +479,12 @@ TEST_P(DisplayLists, RecordingsThatFreeLendOrPointAtCallerMemoryAreNotKept)
     {
         const char* name;
         void (*body)(GfxDeviceClient&, void*);
+        // Without a render thread there are no fences, so nothing is recorded.
+        bool threadedOnly = false;
     };
     const Case cases[] = {
+        {"InsertCPUFence", [](GfxDeviceClient& c, void*) { c.InsertCPUFence(); }, true},
+        {"PresentFrame", [](GfxDeviceClient& c, void*) { c.PresentFrame(); }},
         {"DeleteBuffer", [](GfxDeviceClient& c, void* d) { c.DeleteBuffer(static_cast<Objects*>(d)->buffer); }},
         {"UpdateBuffer by address",
          [](GfxDeviceClient& c, void* d)
@@ -512,7 +516,7 @@ TEST_P(DisplayLists, RecordingsThatFreeLendOrPointAtCallerMemoryAreNotKept)
                 static_cast<const Case*>(static_cast<void**>(d)[0])->body(c, static_cast<void**>(d)[1]);
             },
             std::array<void*, 2>{const_cast<Case*>(&k), &o}.data());
-        EXPECT_EQ(list, nullptr);
+        EXPECT_EQ(list == nullptr, GetParam() || !k.threadedOnly);
         Sync();
         EXPECT_EQ(r.device->viewports, std::vector<int>{9});
         // The sheet was lent once and given back once.
