@@ -172,6 +172,9 @@ enum
     // Fixed room of the worker's per-command lists (compute buffers and
     // resources).
     kGfxMaxCommandListEntries = 16,
+    // Longest object name, zero included, that travels in the stream: an item
+    // must fit the ring whole, and device labels are far shorter.
+    kGfxMaxStreamNameLength = 65536,
     // Nested display-list replays the worker has streams for.
     kGfxReplayDepthLimit = 4
 };

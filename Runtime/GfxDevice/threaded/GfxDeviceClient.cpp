@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxAsyncWrites.h"
@@ -170,6 +171,7 @@ void GfxDeviceClient::WriteDataBlock(const void* data, UInt32 size, bool byAddre
 {
     if (byAddress)
     {
+        MarkNotReusable();
         WritePtr(S(), data);
     }
     else if (m_RecordingDepth == 0 && size > 0)
@@ -489,6 +491,7 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet* prope
         return;
     if (!m_Serializing)
         return Real().SetShaderPropertiesCopied(properties);
+    MarkNotReusable();
     WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
     const_cast<ShaderPropertySheet*>(properties)->Retain();
     WritePtr(S(), properties);
@@ -644,6 +647,7 @@ GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* 
         buffer->real = Real().CreateBuffer(desc, initialData, flags);
         return buffer;
     }
+    MarkNotReusable();
     WriteCommand(kGfxCmd_CreateBuffer);
     WritePtr(S(), buffer);
     WriteU32(S(), initialData != nullptr ? 1u : 0u);
@@ -710,6 +714,7 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
         DeleteWithLabel(tb, kMemGfxThread);
         return;
     }
+    MarkNotReusable();
     WriteCommand(kGfxCmd_DeleteBuffer);
     WritePtr(S(), buffer);
     Submit();
@@ -787,6 +792,7 @@ void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 {
     if (!m_Threaded)
         return Real().ReleaseSharedMeshData(data);
+    MarkNotReusable();
     WriteCommand(kGfxCmd_ReleaseSharedMeshData);
     WritePtr(S(), data);
 }
@@ -795,6 +801,7 @@ void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
 {
     if (!m_Threaded)
         return Real().ReleaseSharedTextureData(data);
+    MarkNotReusable();
     WriteCommand(kGfxCmd_ReleaseSharedTextureData);
     WritePtr(S(), data);
 }
@@ -803,6 +810,7 @@ void GfxDeviceClient::ReleaseAsyncCommandArg(void* arg)
 {
     if (!m_Threaded)
         return Real().ReleaseAsyncCommandArg(arg);
+    MarkNotReusable();
     WriteCommand(kGfxCmd_ReleaseAsyncCommandArg);
     WritePtr(S(), arg);
 }
@@ -820,6 +828,7 @@ GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
     }
     else
     {
+        MarkNotReusable();
         WriteCommand(kGfxCmd_CreateGPUSkinPoseBuffer);
         WritePtr(S(), pose);
         Submit();
@@ -839,6 +848,7 @@ void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
         DeleteWithLabel(pose, kMemGfxThread);
         return;
     }
+    MarkNotReusable();
     WriteCommand(kGfxCmd_DeleteGPUSkinPoseBuffer);
     WritePtr(S(), pose);
     Submit();
@@ -849,6 +859,7 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void
     ThreadedGPUSkinPoseBuffer* pose = reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
     if (!m_Threaded)
         return Real().UpdateSkinPoseBuffer(pose->real, poseData);
+    MarkNotReusable();
     WriteCommand(kGfxCmd_UpdateSkinPoseBuffer);
     WritePtr(S(), pose);
     WritePtr(S(), poseData);
@@ -980,6 +991,7 @@ RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool colorSurface)
         rs->real = Real().AllocRenderSurface(colorSurface);
         return rs;
     }
+    MarkNotReusable();
     WriteCommand(kGfxCmd_AllocRenderSurface);
     WritePtr(S(), rs);
     WriteU32(S(), colorSurface ? 1u : 0u);
@@ -997,6 +1009,7 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* rs)
         FreeWithLabel(rs, kMemGfxThread);
         return;
     }
+    MarkNotReusable();
     WriteCommand(kGfxCmd_DeallocRenderSurface);
     WritePtr(S(), rs);
     Submit();
@@ -1243,9 +1256,25 @@ void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
     Submit();
 }
 
+bool GfxDeviceClient::NameFitsStream(const char* operation, const char* name)
+{
+    const size_t length = std::strlen(name) + 1;
+    if (length <= size_t(kGfxMaxStreamNameLength))
+        return true;
+    char text[192];
+    std::snprintf(text, sizeof(text),
+                  "%s: a name of %zu bytes is longer than the %d a device name may have; it is not given", operation,
+                  length - 1, int(kGfxMaxStreamNameLength) - 1);
+    WarningString(text);
+    return false;
+}
+
 void GfxDeviceClient::WriteNamedRecord(GfxCommand command, void* object, const char* name)
 {
     MarkNotReusable();
+    static const char* const operations[] = {"SetRenderSurfaceName", "SetBufferName", "SetGpuProgramName"};
+    if (!NameFitsStream(operations[command - kGfxCmd_SetRenderSurfaceName], name))
+        return;
     WriteCommand(command);
     const UInt32 length = UInt32(std::strlen(name) + 1);
     const GfxCmdNamedObject record = {object, length, 0};
@@ -1258,6 +1287,8 @@ void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
     MarkNotReusable();
     if (!m_Serializing)
         return Real().SetTextureName(texture, name);
+    if (!NameFitsStream("SetTextureName", name))
+        return;
     WriteCommand(kGfxCmd_SetTextureName);
     WriteU32(S(), texture.m_ID);
     WriteName(S(), name);
@@ -1342,6 +1373,8 @@ void GfxDeviceClient::PresentFrameFromWorker(int target)
             Real().PresentFrameFromWorker(target);
         return;
     }
+    // Likewise a replayed present would signal the frame pacing again.
+    MarkNotReusable();
     const bool wasPending = m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCount;
@@ -1399,8 +1432,9 @@ void GfxDeviceClient::Flush()
 
 void GfxDeviceClient::FinishRendering()
 {
-    if (!m_Serializing)
+    if (AnswersFromRealDevice())
         return Real().FinishRendering();
+    LiveStreamScope live(*this);
     WriteCommand(kGfxCmd_FinishRendering);
     SubmitAndWait();
 }
@@ -1409,6 +1443,9 @@ UInt32 GfxDeviceClient::InsertCPUFence()
 {
     if (!m_Threaded)
         return 0;
+    // The worker counts fences as it meets them: a replayed one would run
+    // its count ahead of the fences handed out.
+    MarkNotReusable();
     WriteCommand(kGfxCmd_InsertCPUFence);
     Submit();
     m_LastCPUFence = GetNextCPUFence();
@@ -1470,8 +1507,9 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 
 bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, UInt8* rgba32)
 {
-    if (!m_Serializing)
+    if (AnswersFromRealDevice())
         return Real().CaptureScreenshot(x, y, width, height, rgba32);
+    LiveStreamScope live(*this);
     UInt8 result = 0;
     WriteCommand(kGfxCmd_CaptureScreenshot);
     const GfxCmdScreenshot record = {UInt32(x), UInt32(y), UInt32(width), UInt32(height), rgba32, &result};
@@ -1482,8 +1520,9 @@ bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, UIn
 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
 {
-    if (!m_Serializing)
+    if (AnswersFromRealDevice())
         return Real().ReadbackImage(image, x, y, width, height, destX, destY);
+    LiveStreamScope live(*this);
     UInt8 result = 0;
     WriteCommand(kGfxCmd_ReadbackImage);
     const GfxCmdReadback record = {&image,         UInt32(x),     UInt32(y),     UInt32(width),

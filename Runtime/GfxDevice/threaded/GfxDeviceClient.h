@@ -296,13 +296,39 @@ private:
     // Publishes and waits until the worker acknowledged the last command.
     void SubmitAndWait();
     void WaitForAcknowledge();
+    // A list replays its bytes again and again, so a recorded command that
+    // creates or frees an object behind a record, hands over a reference or
+    // points at the caller's memory would do so at each replay: such a
+    // recording yields no list. (Outside a recording the mark is never read.)
     void MarkNotReusable() { m_CurrentLevel->notReusable = true; }
+    // An operation whose caller waits for the answer is never recorded:
+    // nothing would acknowledge it before the list runs, and the answer lands
+    // in the caller's memory. While recording it goes to the device at once,
+    // through the live stream when a render thread owns the device.
+    bool AnswersFromRealDevice() const
+    {
+        return !m_Serializing || (m_RecordingDepth > 0 && (!m_Threaded || m_OwnershipNesting > 0));
+    }
+    struct LiveStreamScope
+    {
+        explicit LiveStreamScope(GfxDeviceClient& c) : client(c), before(c.m_CurrentStream)
+        {
+            client.m_CurrentStream = client.m_Levels[0].stream;
+        }
+        ~LiveStreamScope() { client.m_CurrentStream = before; }
+        LiveStreamScope(const LiveStreamScope&) = delete;
+        LiveStreamScope& operator=(const LiveStreamScope&) = delete;
+        GfxDeviceClient& client;
+        ThreadedStreamBuffer* before;
+    };
     // Neither switch set: the real device is called.
     bool Direct() const { return !m_Serializing && !m_Threaded; }
     GfxThreadableDevice& Real() { return *m_RealDevice; }
     void ApplyClearLoadStates(int clearFlags);
     void SetSurfaceLoadState(RenderSurfaceHandle handle, int state);
     void WriteNamedRecord(GfxCommand command, void* object, const char* name);
+    // A name too long to pass through the stream is not given, with a warning.
+    bool NameFitsStream(const char* operation, const char* name);
     void ResetIdentityMatrices();
     template <class Record, class Desc, class Device>
     const Device* CreateState(std::map<Desc, Record*, bool (*)(const Desc&, const Desc&)>& cache, const Desc& desc,

@@ -190,8 +190,9 @@ GfxDevice::SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID text
                                                                   TextureFormat format, int mipCount, int colorSpace)
 {
     MarkNotReusable();
-    if (!m_Serializing)
+    if (AnswersFromRealDevice())
         return Real().CreateSparseTexture(texture, width, height, format, mipCount, colorSpace);
+    LiveStreamScope live(*this);
     SparseTextureInfo result;
     WriteCommand(kGfxCmd_CreateSparseTexture);
     const SparseTexture record = {texture.m_ID,     UInt32(width),      UInt32(height), UInt32(format),
@@ -330,13 +331,14 @@ void GfxDeviceClient::ImmediateEnd()
 
 void GfxDeviceClient::SetActiveContext(void* context)
 {
-    if (!m_Serializing)
+    if (AnswersFromRealDevice())
     {
         Real().SetActiveContext(context);
         static_cast<ClientRenderSurface*>(m_BackBufferColor.object)->real = Real().GetBackBufferColorSurface().object;
         static_cast<ClientRenderSurface*>(m_BackBufferDepth.object)->real = Real().GetBackBufferDepthSurface().object;
         return;
     }
+    LiveStreamScope live(*this);
     WriteCommand(kGfxCmd_SetActiveContext);
     WritePtr(S(), context);
     WritePtr(S(), m_BackBufferColor.object);
@@ -426,8 +428,9 @@ void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, Co
 {
     if (program == nullptr)
         return;
-    if (!m_Serializing)
+    if (AnswersFromRealDevice())
         return Real().ResolveComputeProgramResources(RealProgram(program), kernel, constantBuffers, uniforms, merge);
+    LiveStreamScope live(*this);
     WriteCommand(kGfxCmd_ResolveComputeProgramResources);
     const ResolveResources record = {program, kernel, constantBuffers, uniforms, UInt8(merge ? 1 : 0), {}};
     WriteRecord8(S(), record);

@@ -56,8 +56,9 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data,
 
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* destination, size_t size)
 {
-    if (!m_Serializing)
+    if (AnswersFromRealDevice())
         return Real().GetComputeBufferData(id, destination, size);
+    LiveStreamScope live(*this);
     WriteCommand(kGfxCmd_GetComputeBufferData);
     WriteU32(S(), id);
     WriteU64(S(), size);
@@ -126,6 +127,7 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
     }
     else
     {
+        MarkNotReusable();
         WriteCommand(kGfxCmd_DestroyComputeProgram);
         WritePtr(S(), program);
     }
@@ -154,6 +156,7 @@ void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const UInt32*
             cells[i]->id = ids[i];
         return;
     }
+    MarkNotReusable();
     WriteCommand(kGfxCmd_CreateComputeConstantBuffers);
     WriteU32(S(), count);
     for (unsigned i = 0; i < count; ++i)
@@ -179,6 +182,7 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBuffe
     }
     else
     {
+        MarkNotReusable();
         WriteCommand(kGfxCmd_DestroyComputeConstantBuffers);
         WriteU32(S(), count);
         for (unsigned i = 0; i < count; ++i)

@@ -715,6 +715,9 @@ bool GfxDeviceWorker::PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& s)
             s.ReadStreamingData(r.chunk.vertexData, r.stride * r.vertexCount, 4, kGfxLargeBlockChunk);
         if (r.indexCount > 0)
             s.ReadStreamingData(r.chunk.indexData, 2 * r.indexCount, 4, kGfxLargeBlockChunk);
+        // A chunk the real VBO could not give draws nothing, not the one
+        // before it.
+        m_DynamicChunk = DynamicVBOHandle();
         if (acquired)
         {
             vbo->FinishChunk(r.chunk, r.vertexCount, r.indexCount);
@@ -730,7 +733,7 @@ bool GfxDeviceWorker::PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& s)
             r.rangeCount > 0
                 ? static_cast<const DynamicDrawRange*>(s.GetReadDataPointer(r.rangeCount * sizeof(DynamicDrawRange), 4))
                 : nullptr;
-        if (d.IsValidFrameState())
+        if (m_DynamicChunk.chunkId != DynamicVBOHandle::kInvalidChunk && d.IsValidFrameState())
             if (DynamicVBO* vbo = d.TryGetDynamicVBO())
                 vbo->DrawChunk(m_DynamicChunk, r.first, r.second,
                                GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)), ranges,

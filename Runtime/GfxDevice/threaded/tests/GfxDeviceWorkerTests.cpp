@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -100,6 +101,54 @@ TEST(GfxWorker, OneServeCommandServesEveryQueuedProgramRequest)
     EXPECT_EQ(results[1], reinterpret_cast<GpuProgram*>(0x1005));
     requests[0].done.Wait();
     requests[1].done.Wait();
+}
+
+// A stream item must fit the ring whole: a name longer than any device label
+// is not given, and the stream goes on.
+TEST(GfxWorker, NamesTooLongForTheStreamAreNotGiven)
+{
+    RecordingClient r(true);
+    GfxBufferDesc desc;
+    desc.size = 16;
+    GfxBuffer* buffer = r.client->CreateBuffer(desc, nullptr, 0);
+    const std::string huge(GfxDeviceClient::kDefaultStreamSize + 16, 'n');
+    const std::string longest(kGfxMaxStreamNameLength - 1, 'k');
+    LogCapture log;
+    r.client->SetTextureName(TextureID(3), huge.c_str());
+    r.client->SetBufferName(buffer, huge.c_str());
+    r.client->SetTextureName(TextureID(3), longest.c_str());
+    r.client->SetBufferName(buffer, "vertices");
+    r.Sync();
+    EXPECT_EQ(log.CountMessages("SetTextureName: a name of 8388624 bytes is longer than the 65535 a device name may "
+                                "have; it is not given",
+                                kLogTypeWarning),
+              1);
+    EXPECT_EQ(log.CountMessages("SetBufferName: a name of 8388624 bytes", kLogTypeWarning), 1);
+    EXPECT_EQ(r.device->names, (std::vector<std::string>{longest, "vertices"}));
+    r.client->DeleteBuffer(buffer);
+    r.Sync();
+}
+
+// The render thread draws the chunk it took for the last commit; when the
+// real VBO had no room for it, the draw after it draws nothing.
+TEST(GfxWorker, AChunkTheRealVBOCouldNotGiveDrawsNothing)
+{
+    RecordingClient r(true);
+    RecordingDynamicVBO& real = static_cast<RecordingDynamicVBO&>(r.device->GetDynamicVBO());
+    DynamicVBO& vbo = r.client->GetDynamicVBO();
+    for (const bool fails : {false, true})
+    {
+        r.Sync();
+        real.failAcquire = fails;
+        DynamicVBOChunk chunk;
+        ASSERT_TRUE(vbo.AcquireChunk(12, 3, 0, kPrimitiveTriangles, chunk));
+        std::memset(chunk.vertexData, 1, 36);
+        vbo.FinishChunk(chunk, 3, 0);
+        vbo.DrawChunk(chunk, 1, 1, nullptr, nullptr, 0);
+    }
+    r.Sync();
+    ASSERT_EQ(real.committed.size(), 1u);
+    EXPECT_EQ(real.drawCalls.size(), 1u);
 }
 
 TEST(GfxWorker, BufferWritesPastTheEndAreRefused)
@@ -381,6 +430,106 @@ TEST_P(DisplayLists, AListReleasedRightAfterExecutionLivesUntilReplayed)
     ThreadSharedObject::Release(list, kMemGfxDevice);
     Sync();
     EXPECT_EQ(r.device->viewports, std::vector<int>{4});
+}
+
+// Operations whose caller waits for the answer run at once, outside the
+// list: in a recording nothing would answer them before the list runs.
+TEST_P(DisplayLists, OperationsThatAnswerRunAtOnceAndStayOutOfTheList)
+{
+    struct Answers
+    {
+        UInt8 pixel[4] = {};
+        bool captured = false;
+    } answers;
+    ThreadedDisplayList* list = Record(
+        [](GfxDeviceClient& c, void* data)
+        {
+            Answers& a = *static_cast<Answers*>(data);
+            c.SetViewport(Rect(6));
+            a.captured = c.CaptureScreenshot(0, 0, 1, 1, a.pixel);
+            c.FinishRendering();
+        },
+        &answers);
+    EXPECT_TRUE(answers.captured);
+    EXPECT_EQ(answers.pixel[0], 42);
+    ASSERT_NE(list, nullptr);
+    Sync();
+    r.device->viewports.clear();
+    answers.pixel[0] = 0;
+    list->Execute(nullptr);
+    Sync();
+    EXPECT_EQ(r.device->viewports, std::vector<int>{6});
+    EXPECT_EQ(answers.pixel[0], 0);
+    ThreadSharedObject::Release(list, kMemGfxDevice);
+}
+
+// A replay repeats every recorded command, so commands that free or hand
+// over an object, or point at the caller's memory, keep a recording from
+// being kept; they still take effect once.
+TEST_P(DisplayLists, RecordingsThatFreeLendOrPointAtCallerMemoryAreNotKept)
+{
+    struct Objects
+    {
+        GfxBuffer* buffer;
+        RenderSurfaceBase* surface;
+        ShaderPropertySheet* sheet;
+        UInt8 bytes[16];
+    };
+    struct Case
+    {
+        const char* name;
+        void (*body)(GfxDeviceClient&, void*);
+        // Without a render thread there are no fences, so nothing is recorded.
+        bool threadedOnly = false;
+    };
+    const Case cases[] = {
+        {"InsertCPUFence", [](GfxDeviceClient& c, void*) { c.InsertCPUFence(); }, true},
+        {"PresentFrame", [](GfxDeviceClient& c, void*) { c.PresentFrame(); }},
+        {"DeleteBuffer", [](GfxDeviceClient& c, void* d) { c.DeleteBuffer(static_cast<Objects*>(d)->buffer); }},
+        {"UpdateBuffer by address",
+         [](GfxDeviceClient& c, void* d)
+         {
+             Objects& o = *static_cast<Objects*>(d);
+             c.UpdateBuffer(o.buffer, o.bytes, 1);
+         }},
+        {"DeallocRenderSurface",
+         [](GfxDeviceClient& c, void* d) { c.DeallocRenderSurface(static_cast<Objects*>(d)->surface); }},
+        {"SetShaderPropertiesCopied",
+         [](GfxDeviceClient& c, void* d) { c.SetShaderPropertiesCopied(static_cast<Objects*>(d)->sheet); }},
+    };
+    FastPropertyName::InitializeNameTable();
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        GfxBufferDesc desc;
+        desc.size = 16;
+        Objects o = {r.client->CreateBuffer(desc, nullptr, 0),
+                     r.client->AllocRenderSurface(true),
+                     NewWithLabel<ShaderPropertySheet>(kMemShader, kMemShader),
+                     {}};
+        o.sheet->SetFloat(FastPropertyName("_Lent"), 1.0f);
+        r.device->viewports.clear();
+        ThreadedDisplayList* list = Record(
+            [](GfxDeviceClient& c, void* d)
+            {
+                c.SetViewport(Rect(9));
+                static_cast<const Case*>(static_cast<void**>(d)[0])->body(c, static_cast<void**>(d)[1]);
+            },
+            std::array<void*, 2>{const_cast<Case*>(&k), &o}.data());
+        EXPECT_EQ(list == nullptr, GetParam() || !k.threadedOnly);
+        Sync();
+        EXPECT_EQ(r.device->viewports, std::vector<int>{9});
+        // The sheet was lent once and given back once.
+        EXPECT_EQ(o.sheet->GetRefCount(), 1);
+        if (list != nullptr)
+            ThreadSharedObject::Release(list, kMemGfxDevice);
+        if (std::strcmp(k.name, "DeleteBuffer") != 0)
+            r.client->DeleteBuffer(o.buffer);
+        if (std::strcmp(k.name, "DeallocRenderSurface") != 0)
+            r.client->DeallocRenderSurface(o.surface);
+        ThreadSharedObject::Release(o.sheet, kMemShader);
+        Sync();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DisplayLists, ::testing::Values(false, true),

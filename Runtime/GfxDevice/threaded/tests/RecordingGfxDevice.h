@@ -52,6 +52,8 @@ public:
     {
         uploads.push_back(std::vector<UInt8>(data, data + size));
     }
+    void SetTextureName(TextureID, const char* name) override { names.push_back(name); }
+    void SetBufferName(GfxBuffer*, const char* name) override { names.push_back(name); }
     bool CaptureScreenshot(int, int, int, int, UInt8* out) override
     {
         out[0] = 42;
@@ -73,6 +75,7 @@ public:
     std::vector<std::string> programSources;
     std::vector<std::vector<UInt8>> uploads;
     std::vector<VertexDeclaration*> drawnWith;
+    std::vector<std::string> names;
     int programsDestroyed = 0;
     int declarationsMade = 0;
     Declaration declaration;

@@ -13,6 +13,7 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Rectf.h"
@@ -92,13 +93,20 @@ void End()
     GetGfxDevice().ImmediateEnd();
 }
 
+// A script's rectangle becomes whole pixels: one that is not finite is
+// refused and the viewport stays; far-out values saturate instead of
+// converting out of range.
 void Viewport(const Rectf* rect)
 {
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    if (!KeepsContract("GL.Viewport(pixelRect)", &rect->x, 4, finite))
+        return;
     GfxRect pixels;
-    pixels.x = int(rect->x);
-    pixels.y = int(rect->y);
-    pixels.width = int(rect->width);
-    pixels.height = int(rect->height);
+    pixels.x = SaturateToInt32(rect->x);
+    pixels.y = SaturateToInt32(rect->y);
+    pixels.width = SaturateToInt32(rect->width);
+    pixels.height = SaturateToInt32(rect->height);
     GetGfxDevice().SetViewport(pixels);
 }
 void LoadProjectionMatrix(const Matrix4x4f* matrix)

@@ -18,6 +18,7 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Rectf.h"
@@ -64,8 +65,21 @@ void DrawTexture(const DrawTextureArguments* arguments)
                    arguments->leftBorder, arguments->rightBorder, arguments->topBorder, arguments->bottomBorder,
                    arguments->color, 1.0f, GetNativeOrNull<Material>(arguments->material), arguments->pass);
 }
+// A topology the device has no primitive for, or a negative count, is
+// refused with a warning and nothing is drawn or counted.
 void DrawProceduralCall(int topology, int vertexCount, int instanceCount)
 {
+    ValueContract topologies;
+    topologies.kind = ValueContract::kRange;
+    topologies.low = kPrimitiveTriangles;
+    topologies.high = kPrimitivePoints;
+    ValueContract counts;
+    counts.kind = ValueContract::kRange;
+    counts.high = 2147483647.0;
+    if (!KeepsContract("Graphics.DrawProcedural(topology)", topology, topologies) ||
+        !KeepsContract("Graphics.DrawProcedural(vertexCount)", vertexCount, counts) ||
+        !KeepsContract("Graphics.DrawProcedural(instanceCount)", instanceCount, counts))
+        return;
     DrawProcedural(GfxPrimitiveType(topology), vertexCount, instanceCount);
 }
 
@@ -177,22 +191,22 @@ void CopyFull(ScriptingObjectPtr source, ScriptingObjectPtr destination)
 void CopySliceAllMips(ScriptingObjectPtr source, int sourceElement, ScriptingObjectPtr destination,
                       int destinationElement)
 {
-    Graphics::CopyTextureSliceAllMips(GetNativeOrNull<Texture>(source), sourceElement, GetNativeOrNull<Texture>(destination),
-                            destinationElement);
+    Graphics::CopyTextureSliceAllMips(GetNativeOrNull<Texture>(source), sourceElement,
+                                      GetNativeOrNull<Texture>(destination), destinationElement);
 }
 void CopySlice(ScriptingObjectPtr source, int sourceElement, int sourceMip, ScriptingObjectPtr destination,
                int destinationElement, int destinationMip)
 {
-    Graphics::CopyTextureSlice(GetNativeOrNull<Texture>(source), sourceElement, sourceMip, GetNativeOrNull<Texture>(destination),
-                     destinationElement, destinationMip);
+    Graphics::CopyTextureSlice(GetNativeOrNull<Texture>(source), sourceElement, sourceMip,
+                               GetNativeOrNull<Texture>(destination), destinationElement, destinationMip);
 }
 void CopyRegion(ScriptingObjectPtr source, int sourceElement, int sourceMip, int sourceX, int sourceY, int sourceWidth,
                 int sourceHeight, ScriptingObjectPtr destination, int destinationElement, int destinationMip,
                 int destinationX, int destinationY)
 {
-    Graphics::CopyTextureRegion(GetNativeOrNull<Texture>(source), sourceElement, sourceMip, sourceX, sourceY, sourceWidth,
-                      sourceHeight, GetNativeOrNull<Texture>(destination), destinationElement, destinationMip,
-                      destinationX, destinationY);
+    Graphics::CopyTextureRegion(GetNativeOrNull<Texture>(source), sourceElement, sourceMip, sourceX, sourceY,
+                                sourceWidth, sourceHeight, GetNativeOrNull<Texture>(destination), destinationElement,
+                                destinationMip, destinationX, destinationY);
 }
 
 // Conversion draws the source through the conversion shader into a render

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "Runtime/GfxDevice/MatrixStack.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Immediate/RenderingPluginEvents.h"
+#include "Runtime/math/Rectf.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedInternalCalls.h"
@@ -62,6 +66,92 @@ TEST_F(GLBindingsTest, PushAndPopThroughTheSixteenDeepStack)
         pop();
     // Back at the first push: the projection loaded before it is restored.
     EXPECT_FLOAT_EQ(4.0f, device.GetProjectionMatrix().Get(0, 0));
+}
+
+// The device keeps the last viewport it was given.
+class ViewportDevice : public FakeGfxDevice
+{
+public:
+    void SetViewport(const GfxRect& rect) override
+    {
+        viewport = rect;
+        ++calls;
+    }
+    GfxRect viewport;
+    int calls = 0;
+};
+
+TEST(GLViewport, NonFiniteRectanglesAreRefusedAndFarOutOnesSaturate)
+{
+    ScopedInternalCalls calls;
+    ViewportDevice device;
+    SetGfxDevice(&device);
+    auto* viewport = ro2ded::ResolveTypedInternalCall<void(const Rectf*)>("DazazEngine.GL::INTERNAL_CALL_Viewport");
+    ASSERT_NE(nullptr, viewport);
+    Rectf rect;
+    rect.x = 1;
+    rect.y = 2;
+    rect.width = 30;
+    rect.height = 40;
+    viewport(&rect);
+    EXPECT_EQ(device.viewport.width, 30);
+    const float refused[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    for (float value : refused)
+    {
+        Rectf bad = rect;
+        bad.width = value;
+        LogCapture log;
+        viewport(&bad);
+        EXPECT_EQ(log.CountMessages("GL.Viewport(pixelRect):", kLogTypeWarning), 1);
+    }
+    EXPECT_EQ(device.calls, 1);
+    EXPECT_EQ(device.viewport.width, 30);
+    Rectf far = rect;
+    far.x = -1e20f;
+    far.height = 1e20f;
+    viewport(&far);
+    EXPECT_EQ(device.viewport.x, std::numeric_limits<int>::min());
+    EXPECT_EQ(device.viewport.height, std::numeric_limits<int>::max());
+    SetGfxDevice(nullptr);
+}
+
+// The device counts the procedural draws it was given.
+class ProceduralDevice : public FakeGfxDevice
+{
+public:
+    void DrawNullGeometry(GfxPrimitiveType, int vertexCount, int) override { drawnVertices.push_back(vertexCount); }
+    std::vector<int> drawnVertices;
+};
+
+TEST(GraphicsDrawProcedural, TopologiesAndCountsFromScriptsAreChecked)
+{
+    ScopedInternalCalls calls;
+    ProceduralDevice device;
+    SetGfxDevice(&device);
+    auto* draw = ro2ded::ResolveTypedInternalCall<void(int, int, int)>("DazazEngine.Graphics::DrawProcedural");
+    ASSERT_NE(nullptr, draw);
+    const struct
+    {
+        int topology, vertices, instances;
+        const char* warning;
+    } refused[] = {
+        {9, 3, 1, "Graphics.DrawProcedural(topology): 9 is not"},
+        {-1, 3, 1, "Graphics.DrawProcedural(topology): -1 is not"},
+        {0, -3, 1, "Graphics.DrawProcedural(vertexCount): -3 is not"},
+        {0, 3, -2, "Graphics.DrawProcedural(instanceCount): -2 is not"},
+    };
+    const UInt32 drawCalls = device.GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
+    for (const auto& c : refused)
+    {
+        LogCapture log;
+        draw(c.topology, c.vertices, c.instances);
+        EXPECT_EQ(log.CountMessages(c.warning, kLogTypeWarning), 1) << c.warning;
+    }
+    EXPECT_TRUE(device.drawnVertices.empty());
+    EXPECT_EQ(device.GetFrameStats().Counter(GfxDeviceStats::kDrawCalls), drawCalls);
+    draw(kPrimitivePoints, 3, 1);
+    EXPECT_EQ(device.drawnVertices, std::vector<int>{3});
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(GLBindingsTest, MultMatrixReplacesTheWorldMatrix)
