@@ -335,6 +335,62 @@ TEST_F(AssetLoaderTest, PurgingARecordDropsOnlyDestroyedHolders)
     EXPECT_EQ(1, record->holders->get_Count());
 }
 
+TEST_F(AssetLoaderTest, TheDependencyWalkListsRepeatsAndEndsOnDeepOrExplodingIndexes)
+{
+    auto walk = [&](const std::string& name)
+    {
+        auto* into = ro2ded::New<System::Collections::Generic::List<BundleEntry*>>();
+        m_Loader->CollectDependencies(m_Loader->index->GetEntry(S(name)), into);
+        return into;
+    };
+    auto names = [](System::Collections::Generic::List<BundleEntry*>* list)
+    {
+        std::string out;
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+            out += (i ? "," : "") + U(list->get_Item(i)->name);
+        return out;
+    };
+    AddBundle("top", {"left", "right"}, false);
+    AddBundle("left", {"base"}, false);
+    AddBundle("right", {"base", "top", "gone"}, false);
+    AddBundle("base", {}, false);
+    // Reached along two paths, listed twice; a name on the path is not followed.
+    EXPECT_EQ("left,base,right,base", names(walk("top")));
+
+    // Thirty levels of two bundles, each needing both of the next level: the
+    // walk with repeats would list 2^31 bundles.
+    const int levels = 30;
+    for (int level = 0; level < levels; ++level)
+        for (int side = 0; side < 2; ++side)
+        {
+            std::vector<std::string> next;
+            if (level + 1 < levels)
+                next = {"l" + std::to_string(level + 1) + "a", "l" + std::to_string(level + 1) + "b"};
+            AddBundle("l" + std::to_string(level) + (side ? "b" : "a"), next, false);
+        }
+    AddBundle("lattice", {"l0a", "l0b"}, false);
+    {
+        LogCapture capture;
+        auto* listed = walk("lattice");
+        EXPECT_GT(listed->get_Count(), 2 * levels);
+        // Bounded by a few dozen walks of the index, not by its paths.
+        EXPECT_LE(listed->get_Count(), 64 * 4096);
+        EXPECT_EQ("l0a", U(listed->get_Item(0)->name));
+        EXPECT_EQ(1, capture.CountMessages("the dependencies of lattice run past", kLogTypeError));
+    }
+
+    // A chain deeper than the thread's stack goes.
+    const int32_t depth = 200000;
+    for (int32_t i = 0; i < depth; ++i)
+        AddBundle("c" + std::to_string(i),
+                  i + 1 < depth ? std::vector<std::string>{"c" + std::to_string(i + 1)} : std::vector<std::string>{},
+                  false);
+    auto* chain = walk("c0");
+    ASSERT_EQ(depth - 1, chain->get_Count());
+    EXPECT_EQ("c1", U(chain->get_Item(0)->name));
+    EXPECT_EQ("c199999", U(chain->get_Item(depth - 2)->name));
+}
+
 TEST_F(AssetLoaderTest, ADependencyThatDoesNotLoadStillGetsARecordThatNeedsItsDependentsGone)
 {
     AddBundle("knight", {"broken"});
