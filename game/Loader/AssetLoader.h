@@ -145,6 +145,8 @@ struct AssetRequestGroup : System::Object
 {
     System::String* bundleName = nullptr;
     AssetRequestList* requests = nullptr;
+    // A fetch on request runs for the group: it queues the bundle once.
+    bool fetching = false;
 
     explicit AssetRequestGroup(System::String* bundleName);
     AssetRequest* Add(System::String* assetName, System::Type* type, AssetLoadedCallback* onLoaded,
@@ -503,6 +505,9 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     bool IsWaitingForDownload(System::String* bundleName);
     int64_t get_backgroundTotalBytes() { return backgroundTotalBytes; }
     int64_t get_backgroundRemainingBytes() { return backgroundRemainingBytes; }
+    // Fetches the group's bundle (and its waiting dependencies), then queues
+    // it for loading; when the network policy allows no fetch, the group's
+    // requests fail at once, since nothing else would ever answer them.
     void DownloadNow(AssetRequestGroup* group);
     bool StartBackgroundDownload();
     bool StopBackgroundDownload();

@@ -913,12 +913,39 @@ bool AssetLoader::IsWaitingForDownload(System::String* bundleName)
 
 void AssetLoader::DownloadNow(AssetRequestGroup* group)
 {
-    if (group == nullptr || backgroundMode == 0 || backgroundNames == nullptr)
+    if (group == nullptr || group->fetching)
         return;
-    if (backgroundMode == 1 && Reachability() != asset_loader_content::kLocalNetwork)
+    const bool allowed = backgroundNames != nullptr && backgroundMode != 0 &&
+                         (backgroundMode != 1 || Reachability() == asset_loader_content::kLocalNetwork);
+    if (!allowed)
+    {
+        // The bundle is not here and may not be fetched now: its requests are
+        // answered (failed) and the group goes, so a later request asks again.
+        GameLog::LogError(asset_loader_content::S("AssetLoader: " + asset_loader_content::U(group->bundleName) +
+                                                  " waits for the background download, which the network policy "
+                                                  "does not allow now"));
+        AssetRequestGroup* stored = nullptr;
+        if (requestGroups != nullptr && requestGroups->TryGetValue(group->bundleName, stored) && stored == group)
+            requestGroups->Remove(group->bundleName);
+        for (int32_t i = 0; i < group->requests->get_Count(); ++i)
+        {
+            AssetRequest* request = group->requests->get_Item(i);
+            if (request->cancelled)
+                continue;
+            try
+            {
+                request->Fail();
+            }
+            catch (const ro2ded::ManagedException& e)
+            {
+                GameLog::LogException(e.GetException());
+            }
+        }
         return;
-    if (backgroundNames->Contains(group->bundleName))
-        return;
+    }
+    // A bundle the background walk already has in hand is not fetched twice:
+    // the routine waits for that fetch, then queues the bundle.
+    group->fetching = true;
     auto* routine = ro2ded::New<DownloadNowRoutine>();
     routine->loader = this;
     routine->group = group;

@@ -1854,17 +1854,20 @@ bool DownloadNowRoutine::MoveNextImpl()
             if (!fetchOnly && loader->downloadNowEvent != nullptr)
                 loader->downloadNowEvent->Invoke();
             names = ro2ded::New<System::Collections::Generic::List<System::String*>>();
-            names->Add(group->bundleName);
+            waitFor = ro2ded::New<System::Collections::Generic::List<System::String*>>();
+            waitFor->Add(group->bundleName);
             BundleNameList* closure =
                 loader->index != nullptr && !fetchOnly ? loader->index->DependencyClosure(group->bundleName) : nullptr;
             for (int32_t i = 0; closure != nullptr && i < closure->get_Count(); ++i)
             {
                 System::String* name = closure->get_Item(i);
-                if (loader->IsWaitingForDownload(name) && !loader->backgroundNames->Contains(name))
-                    names->Add(name);
+                if (loader->IsWaitingForDownload(name))
+                    waitFor->Add(name);
             }
-            for (int32_t i = 0; i < names->get_Count(); ++i)
-                loader->backgroundNames->Add(names->get_Item(i));
+            // A name another fetch has in hand is only waited for.
+            for (int32_t i = 0; i < waitFor->get_Count(); ++i)
+                if (loader->backgroundNames->Add(waitFor->get_Item(i)))
+                    names->Add(waitFor->get_Item(i));
             position = 0;
             state = 1;
             continue;
@@ -1945,9 +1948,10 @@ bool DownloadNowRoutine::MoveNextImpl()
         }
         case 3:
         {
-            // Archives still unpacking keep their names in hand.
-            for (int32_t i = 0; i < names->get_Count(); ++i)
-                if (loader->backgroundNames->Contains(names->get_Item(i)))
+            // Archives still unpacking, and fetches of other routines, keep
+            // their names in hand.
+            for (int32_t i = 0; i < waitFor->get_Count(); ++i)
+                if (loader->backgroundNames->Contains(waitFor->get_Item(i)))
                 {
                     current = nullptr;
                     return true;

@@ -313,7 +313,10 @@ struct DownloadNowRoutine : LoaderRoutine
 {
     AssetLoader* loader = nullptr;
     AssetRequestGroup* group = nullptr;
+    // The names this routine fetches, and every name it waits for (these and
+    // the ones another fetch already has in hand).
     System::Collections::Generic::List<System::String*>* names = nullptr;
+    System::Collections::Generic::List<System::String*>* waitFor = nullptr;
     int32_t position = 0;
     DazazEngine::Networking::DazazWebRequest* transfer = nullptr;
     DazazEngine::AsyncOperation* operation = nullptr;

@@ -1450,6 +1450,57 @@ TEST_F(AssetLoaderFetchTest, ARequestedBackgroundBundleIsFetchedOnceThenServed)
     EXPECT_EQ((std::vector<std::string>{"later"}), DependentsOf("laterdep"));
 }
 
+// A request always hears back about a bundle waiting for the background
+// download: one the background walk has in hand is served once that fetch
+// ends (not fetched twice); one the network policy may not fetch now fails at
+// once, and a request after the policy allows it is fetched and served.
+TEST_F(AssetLoaderFetchTest, ARequestForABackgroundBundleIsAnsweredWhateverHoldsItsFetch)
+{
+    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+    for (const char* name : {"walked", "held"})
+    {
+        BundleEntry* entry = AddBundle(name);
+        const std::string path = U(m_Loader->EntryPath(entry));
+        const std::vector<uint8_t> bytes = bundle_test::ReadBytes(path);
+        std::filesystem::remove(path);
+        LoopbackHttpReply reply;
+        reply.body.assign(bytes.begin(), bytes.end());
+        m_Server.Handle("/" + U(entry->name) + "_3",
+                        [reply](const LoopbackHttpRequest&)
+                        {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                            return reply;
+                        });
+        m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+    }
+    m_Loader->serverUrl = S(m_Server.Url(""));
+    m_Loader->index->hasBackgroundPart = true;
+    AssetLoader::persistentRootOverride = S(m_Folder.path());
+    m_Loader->BuildBackgroundQueue();
+
+    m_Loader->backgroundMode = 0;
+    LogCapture log;
+    m_Loader->LoadAssetAsyncFromBundle(S("held"), S("hero"), Loaded("refused"), Failed("refused"), nullptr, 0.0f);
+    EXPECT_EQ((std::vector<std::string>{"refused:failed"}), Events());
+    EXPECT_EQ(1, log.CountMessages("held waits for the background download", kLogTypeError));
+    EXPECT_EQ(0, m_Server.RequestCount());
+
+    m_Loader->backgroundMode = 2;
+    Events().clear();
+    ASSERT_TRUE(m_Loader->StartBackgroundDownload());
+    ASSERT_TRUE(m_Loader->backgroundNames->Contains(S("walked")));
+    m_Loader->LoadAssetAsyncFromBundle(S("walked"), S("hero"), Loaded("walked"), Failed("walked"), nullptr, 0.0f);
+    m_Loader->LoadAssetAsyncFromBundle(S("held"), S("hero"), Loaded("held"), Failed("held"), nullptr, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return Events().size() == 2; }, 3000));
+    AssetLoader::persistentRootOverride = nullptr;
+    std::vector<std::string> events = Events();
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ((std::vector<std::string>{"held:Hero", "walked:Hero"}), events);
+    EXPECT_EQ(2, m_Server.RequestCount());
+    EXPECT_FALSE(m_Loader->IsWaitingForDownload(S("walked")));
+    EXPECT_FALSE(m_Loader->IsWaitingForDownload(S("held")));
+}
+
 // A bundle fetched on request has the same bounds as the retrying fetches:
 // a server that never answers fails it after its time-out, a body larger
 // than the index says is refused; either way the request fails with a line.
