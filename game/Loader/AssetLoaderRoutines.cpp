@@ -210,6 +210,24 @@ void BundlePumpRoutine::DefineClass(ro2ded::ClassBuilder<BundlePumpRoutine>& c)
     DefineRoutine(c, "BundlePumpRoutine");
 }
 
+namespace asset_loader_routines
+{
+// Answers one request. A callback that throws (a script's, say) is logged
+// and the answering goes on: the requests after it still hear back, and a
+// pump that died here would leave every later request of its queue waiting.
+template <typename Answer> void AnswerRequest(Answer answer)
+{
+    try
+    {
+        answer();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogException(e.GetException());
+    }
+}
+} // namespace asset_loader_routines
+
 // ---- GroupLoadRoutine ----
 
 void GroupLoadRoutine::Finish()
@@ -252,18 +270,22 @@ void GroupLoadRoutine::Deliver()
         AssetRequest* request = requests->get_Item(i);
         if (request->cancelled)
             continue;
-        if (asset_loader_routines::IsLive(record->mainAsset))
-            request->Deliver(record->mainAsset);
-        else if (record->allAssets != nullptr)
-        {
-            DazazEngine::Object* asset = record->FindAsset(request->assetName, request->type);
-            if (asset_loader_routines::IsLive(asset))
-                request->Deliver(asset);
-            else
-                request->Fail();
-        }
-        else
-            request->Fail();
+        asset_loader_routines::AnswerRequest(
+            [&]
+            {
+                if (asset_loader_routines::IsLive(record->mainAsset))
+                    request->Deliver(record->mainAsset);
+                else if (record->allAssets != nullptr)
+                {
+                    DazazEngine::Object* asset = record->FindAsset(request->assetName, request->type);
+                    if (asset_loader_routines::IsLive(asset))
+                        request->Deliver(asset);
+                    else
+                        request->Fail();
+                }
+                else
+                    request->Fail();
+            });
     }
 }
 
@@ -492,10 +514,14 @@ bool AssetPumpRoutine::MoveNextImpl()
             if (request->cancelled)
                 continue;
             DazazEngine::Object* asset = loader->LoadAssetFromBundle(name, request->assetName, request->type);
-            if (asset_loader_routines::IsLive(asset))
-                request->Deliver(asset);
-            else
-                request->Fail();
+            asset_loader_routines::AnswerRequest(
+                [&]
+                {
+                    if (asset_loader_routines::IsLive(asset))
+                        request->Deliver(asset);
+                    else
+                        request->Fail();
+                });
         }
         if (loader->budgetWatch->ElapsedMilliseconds() > AssetLoader::kFrameBudgetMs)
         {

@@ -449,6 +449,56 @@ TEST_F(AssetLoaderTest, RequestsWithinTheFrameBudgetAreServedAtOnceAndLaterOnesQ
     EXPECT_FALSE(m_Loader->assetPumpRunning);
 }
 
+// A request whose callbacks both throw (a broken script) is logged and
+// answered once; the requests after it in its group, and later requests of
+// the same pump, are still served: through the asset pump (the frame's budget
+// spent) and through the bundle pump.
+TEST_F(AssetLoaderTest, AThrowingRequestStopsNeitherItsGroupNorItsPump)
+{
+    AddBundle("knight");
+    AddBundle("squire");
+    AddBundle("page");
+    auto* brokenLoad = AssetLoadedCallback::FromLambda([](DazazEngine::Object*)
+                                                       { ro2ded::RaiseInvalidOperationException("load broke"); });
+    auto* brokenFail = AssetFailedCallback::FromLambda(
+        []
+        {
+            Events().push_back("broken:failed");
+            ro2ded::RaiseInvalidOperationException("fail broke");
+        });
+    for (const bool bundlePump : {false, true})
+    {
+        SCOPED_TRACE(bundlePump ? "bundle pump" : "asset pump");
+        Events().clear();
+        auto ask = [&](const char* bundle, AssetLoadedCallback* onLoaded, AssetFailedCallback* onFailed)
+        {
+            if (bundlePump)
+                return m_Loader->LoadBundleAsyncByName(S(bundle), S("hero"), onLoaded, onFailed, nullptr, 0.0f);
+            m_Loader->budgetWatch->elapsedNs = 31'000'000;
+            return m_Loader->LoadAssetAsyncFromBundle(S(bundle), S("hero"), onLoaded, onFailed, nullptr, 0.0f);
+        };
+        if (!bundlePump)
+            m_Loader->LoadAssetAsyncFromBundle(S("knight"), S("hero"), Loaded("warm"), Failed("warm"), nullptr, 0.0f);
+        Events().clear();
+        LogCapture log;
+        ASSERT_NE(nullptr, ask("squire", brokenLoad, brokenFail));
+        ASSERT_NE(nullptr, ask("squire", Loaded("after"), Failed("after")));
+        ASSERT_TRUE(RunUntil([&] { return Events().size() >= 2; }));
+        EXPECT_EQ((std::vector<std::string>{"broken:failed", "after:Hero"}), Events());
+        EXPECT_EQ(1, log.CountMessages("fail broke", kLogTypeException));
+        Events().clear();
+        ASSERT_NE(nullptr, ask("page", Loaded("later"), Failed("later")));
+        ASSERT_TRUE(RunUntil([&] { return !Events().empty(); }));
+        for (int i = 0; i < 5; ++i)
+            Frame();
+        EXPECT_EQ((std::vector<std::string>{"later:Hero"}), Events());
+        EXPECT_FALSE(m_Loader->assetPumpRunning);
+        EXPECT_FALSE(m_Loader->bundlePumpRunning);
+        m_Loader->UnloadBundleByName(S("squire"), true);
+        m_Loader->UnloadBundleByName(S("page"), true);
+    }
+}
+
 TEST_F(AssetLoaderTest, ACancelledRequestHearsNothingAndAWhollyCancelledGroupLoadsNothing)
 {
     AddBundle("knight");
