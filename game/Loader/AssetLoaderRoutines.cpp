@@ -943,11 +943,31 @@ bool SendRequestRoutine::MoveNextImpl()
     switch (state)
     {
     case 0:
-        current = request->Send();
+        operation = request->Send();
+        watch.Start();
+        // Looked at every frame: the time-outs need a look while it runs.
+        current = nullptr;
         state = 1;
         return true;
     case 1:
+        if (!asset_loader_routines::IsDone(operation))
+        {
+            DazazEngine::Networking::DownloadHandler* handler = request->GetDownloadHandler();
+            const std::string late = watch.Check(handler != nullptr ? handler->ReceivedBytes() : 0);
+            if (late.empty())
+            {
+                current = nullptr;
+                return true;
+            }
+            // The request is the caller's: it is left to them, reported.
+            state = 2;
+            operation = nullptr;
+            asset_loader_routines::Report(
+                onError, AssetLoader::FailureMessage(request->get_url(), asset_loader_routines::S(late)));
+            return false;
+        }
         state = 2;
+        operation = nullptr;
         if (request->get_isError() || !asset_loader_routines::IsSuccessStatus(request->get_responseCode()))
         {
             System::String* error =

@@ -265,6 +265,10 @@ struct SendRequestRoutine : LoaderRoutine
     DazazEngine::Networking::DazazWebRequest* request = nullptr;
     LoaderTextCallback* onError = nullptr;
     WebRequestDoneCallback* onDone = nullptr;
+    DazazEngine::AsyncOperation* operation = nullptr;
+    // The same time-outs as the retrying fetches: a server that goes silent
+    // fails the fetch instead of holding it for ever.
+    TransferWatch watch;
     bool MoveNextImpl();
     static void DefineClass(ro2ded::ClassBuilder<SendRequestRoutine>& c);
 };

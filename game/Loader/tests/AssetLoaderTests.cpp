@@ -1255,7 +1255,8 @@ double WatchClock()
 // Every fetch of the loader's road ends: a request never answered, a status
 // line with no body and a body that trickles each fail their attempt on the
 // watch's clock (one second a frame here), are retried and then reported
-// once, by the web request's routine and by the WWW's.
+// once, by the web request's routine and by the WWW's; the scripts' single
+// web request fetch (no retry) has the same bounds.
 TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndIsReportedOnce)
 {
     LoopbackHttpReply silent;
@@ -1275,11 +1276,14 @@ TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndI
         const char* path;
         bool www;
         const char* reason;
+        bool single = false;
     } cases[] = {{"/silent", false, "no data for 15 s"},
                  {"/headers", false, "no data for 15 s"},
                  {"/trickle", false, "slower than 512 bytes/s"},
                  {"/silent", true, "no data for 15 s"},
-                 {"/trickle", true, "slower than 512 bytes/s"}};
+                 {"/trickle", true, "slower than 512 bytes/s"},
+                 {"/silent", false, "no data for 15 s", true},
+                 {"/trickle", false, "slower than 512 bytes/s", true}};
     TransferWatch::clockSeconds = &WatchClock;
     for (const Case& c : cases)
     {
@@ -1287,7 +1291,9 @@ TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndI
         LogCapture log;
         const int before = m_Server.RequestCount();
         auto* onError = LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
-        if (c.www)
+        if (c.single)
+            AssetLoader::WebRequestFetch(m_Loader, S(m_Server.Url(c.path)), nullptr, onError);
+        else if (c.www)
             AssetLoader::WebFetch(m_Loader, S(m_Server.Url(c.path)), nullptr, onError, 2, 0.0f);
         else
         {
@@ -1307,8 +1313,8 @@ TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndI
         ASSERT_EQ(Events().size(), 1u) << c.path << (c.www ? " (WWW)" : "");
         EXPECT_EQ(Events()[0].rfind("error:Cannot fetch " + m_Server.Url(c.path) + ": ", 0), 0u) << Events()[0];
         EXPECT_NE(Events()[0].find(c.reason), std::string::npos) << Events()[0];
-        EXPECT_EQ(log.CountMessages("retrying", kLogTypeLog), 1) << c.path;
-        EXPECT_EQ(m_Server.RequestCount() - before, 2) << c.path;
+        EXPECT_EQ(log.CountMessages("retrying", kLogTypeLog), c.single ? 0 : 1) << c.path;
+        EXPECT_EQ(m_Server.RequestCount() - before, c.single ? 1 : 2) << c.path;
     }
     TransferWatch::clockSeconds = nullptr;
 }
