@@ -1510,8 +1510,15 @@ bool StartupRoutine::Step()
                 asset_loader_routines::U(AssetLoader::PersistentRoot()) + "/" + AssetLoader::kBackgroundListFile);
             if (FileStore::FileExists(localList))
             {
-                loader->backgroundList = BackgroundDownloadList::LoadFromFile(localList);
-                return Ready(false);
+                // Saved compressed, as SaveBackgroundList writes it. A list that
+                // does not read is replaced by the package's: fetching a file
+                // again costs less than never fetching the ones still missing.
+                System::ArrayOf<uint8_t>* saved = FileStore::ReadBytes(localList);
+                loader->backgroundList = saved != nullptr ? BackgroundDownloadList::LoadFromBytes(saved) : nullptr;
+                if (loader->backgroundList != nullptr)
+                    return Ready(false);
+                GameLog::LogError(asset_loader_routines::S(
+                    "AssetLoader: the saved background list does not read; the package's list replaces it"));
             }
             Open(AssetLoader::kBackgroundListFile, 4);
             return true;

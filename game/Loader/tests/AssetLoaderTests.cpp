@@ -2306,6 +2306,56 @@ TEST_F(StartupLoadTest, ANewPackageIndexEmptiesTheDownloadsAndItsBackgroundFlagD
     }
 }
 
+// A later run reads the background list the earlier ones saved (what is left
+// to fetch), not the package's; a saved list that does not read gives way to
+// the package's, so nothing still missing is left unfetched.
+TEST_F(StartupLoadTest, ALaterRunReadsTheSavedBackgroundListOrElseThePackages)
+{
+    const std::string streaming = m_Folder.path() + "/streaming";
+    const std::string saved = m_Folder.path() + "/persist/" + AssetLoader::kBackgroundListFile;
+    auto* packageList = ro2ded::New<BackgroundDownloadList>();
+    packageList->items->set_Item(S("first"), S("1"));
+    packageList->items->set_Item(S("second"), S("1"));
+    packageList->Save(S(streaming + "/" + AssetLoader::kBackgroundListFile));
+    BundleIndex::Write(PackageIndex(true), S(streaming + "/" + AssetLoader::kIndexFile), true);
+    auto run = [&]
+    {
+        Events().clear();
+        m_Loader->index = nullptr;
+        m_Loader->backgroundList = nullptr;
+        Init();
+        return RunUntil([] { return !Events().empty(); });
+    };
+    auto names = [&]
+    {
+        std::vector<std::string> listed;
+        if (m_Loader->backgroundList != nullptr)
+            for (auto pair : *m_Loader->backgroundList->items)
+                listed.push_back(U(pair.get_Key()));
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    };
+    ASSERT_TRUE(run());
+    EXPECT_EQ((std::vector<std::string>{"first", "second"}), names());
+    // One file came in the background; the list is saved as the loader keeps it.
+    m_Loader->backgroundList->items->Remove(S("first"));
+    m_Loader->SaveBackgroundList();
+
+    ASSERT_TRUE(run());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"ready:false"}));
+    EXPECT_EQ((std::vector<std::string>{"second"}), names());
+
+    std::ofstream(saved, std::ios::binary | std::ios::trunc) << "damaged";
+    LogCapture log;
+    ASSERT_TRUE(run());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"ready:false"}));
+    EXPECT_EQ((std::vector<std::string>{"first", "second"}), names());
+    EXPECT_EQ(1, log.CountMessages("the saved background list does not read", kLogTypeError));
+    BackgroundDownloadList* rewritten = BackgroundDownloadList::LoadFromBytes(FileStore::ReadBytes(S(saved)));
+    ASSERT_NE(nullptr, rewritten);
+    EXPECT_EQ(2, rewritten->items->get_Count());
+}
+
 TEST_F(StartupLoadTest, AMissingPackedTableEndsTheStartUpWithAnError)
 {
     std::filesystem::remove(m_Folder.path() + "/streaming/" + AssetLoader::kPackedTableFile);
