@@ -721,6 +721,14 @@ LoadedBundle* AssetLoader::RegisterLoadedBundle(System::String* bundleName, Daza
     return record;
 }
 
+void AssetLoader::ForgetDependent(System::String* bundleName, BundleNameList* closure)
+{
+    for (int32_t i = 0; closure != nullptr && i < closure->get_Count(); ++i)
+        if (LoadedBundle* dependency = GetLoadedBundle(closure->get_Item(i)))
+            if (dependency->dependents != nullptr)
+                dependency->dependents->Remove(bundleName);
+}
+
 DazazEngine::Object* AssetLoader::LoadAssetFromBundle(System::String* bundleName, System::String* assetName,
                                                       System::Type* type)
 {
@@ -771,6 +779,8 @@ DazazEngine::Object* AssetLoader::LoadAssetFromBundle(System::String* bundleName
             GameLog::LogError(
                 asset_loader::S("AssetLoader: the bundle " + asset_loader::U(bundleName) + " did not load"));
             DropUnopenedBundle(bundleName);
+            if (entry->dependencies != nullptr && entry->dependencies->get_Count() > 0)
+                ForgetDependent(bundleName, index->DependencyClosure(bundleName));
             return nullptr;
         }
         record = RegisterLoadedBundle(bundleName, bundle);

@@ -372,6 +372,9 @@ struct AssetLoader : DazazEngine::MonoBehaviour
                                         System::Type* type, float priority);
     LoadedBundle* GetLoadedBundle(System::String* bundleName);
     LoadedBundle* RegisterLoadedBundle(System::String* bundleName, DazazEngine::AssetBundle* bundle);
+    // A bundle that did not load is no dependent of anything: its name leaves
+    // the records of its closure, which could otherwise never be unloaded.
+    void ForgetDependent(System::String* bundleName, BundleNameList* closure);
     DazazEngine::Shader* FindShader(System::String* shaderName);
     int64_t PackedOffset(BundleEntry* entry);
     System::String* InPackageFolder();

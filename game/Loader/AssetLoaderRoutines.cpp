@@ -430,6 +430,7 @@ bool GroupLoadRoutine::MoveNextImpl()
                 loader->activeBundleRequests->Remove(name);
                 if (record == nullptr)
                 {
+                    loader->ForgetDependent(name, closure);
                     // Callers must not wait for ever: every live request fails.
                     FailAll();
                     Finish();

@@ -581,6 +581,35 @@ TEST_F(AssetLoaderTest, AMainBundleThatDoesNotLoadFailsEveryLiveRequestAndFreesI
     EXPECT_LE(1, log.CountMessages("missing", kLogTypeError));
 }
 
+// A bundle that does not load leaves no trace in its dependencies' records:
+// they unload once nothing else uses them, after a synchronous load and after
+// a group load alike.
+TEST_F(AssetLoaderTest, AMainBundleThatDoesNotLoadLeavesItsDependenciesFreeToUnload)
+{
+    AddBundle("missing", {"armour"}, false);
+    AddBundle("armour", {"metal"});
+    AddBundle("metal");
+    for (const bool grouped : {false, true})
+    {
+        SCOPED_TRACE(grouped ? "group load" : "synchronous load");
+        Events().clear();
+        if (grouped)
+        {
+            m_Loader->LoadBundleAsyncByName(S("missing"), S("hero"), Loaded("one"), Failed("one"), nullptr, 0.0f);
+            ASSERT_TRUE(RunUntil([&] { return !Events().empty(); }));
+            EXPECT_EQ((std::vector<std::string>{"one:failed"}), Events());
+        }
+        else
+            EXPECT_EQ(nullptr, m_Loader->LoadAssetFromBundle(S("missing"), S("hero"), nullptr));
+        ASSERT_TRUE(IsLoaded("armour"));
+        EXPECT_EQ(std::vector<std::string>{}, DependentsOf("armour"));
+        EXPECT_EQ(std::vector<std::string>{}, DependentsOf("metal"));
+        m_Loader->UnloadBundleTreeByName(S("armour"), true, true);
+        EXPECT_FALSE(IsLoaded("armour"));
+        EXPECT_FALSE(IsLoaded("metal"));
+    }
+}
+
 // A downloaded bundle that does not open, whatever its damage, is deleted
 // and leaves the saved index, whose revision goes back so that the next
 // update compares again and fetches it; a shipped one stays as it is.
