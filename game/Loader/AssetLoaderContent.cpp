@@ -853,7 +853,7 @@ void AssetLoader::DeleteRemovedBundles(BundleIndexDiff* diff)
         BundleEntry* entry = index->GetEntry(name);
         if (entry == nullptr)
             continue;
-        System::String* path = entry->FileLocation(DownloadFolder());
+        System::String* path = entry->DownloadLocation(DownloadFolder());
         if (path != nullptr && FileStore::FileExists(path))
             FileStore::DeleteFile(path);
         index->entries->Remove(name);
@@ -1003,7 +1003,7 @@ void AssetLoader::OnBackgroundBundleBytes(System::String* bundleName, System::St
     }
     if (entry->kind == BundleEntry::kZipArchive)
     {
-        System::String* location = entry->FileLocation(DownloadFolder());
+        System::String* location = entry->DownloadLocation(DownloadFolder());
         if (location == nullptr)
         {
             drop("AssetLoader: no place for the archive " + asset_loader_content::U(bundleName));
@@ -1032,7 +1032,7 @@ void AssetLoader::OnBackgroundBundleBytes(System::String* bundleName, System::St
                 }));
         return;
     }
-    System::String* path = entry->FileLocation(DownloadFolder());
+    System::String* path = entry->DownloadLocation(DownloadFolder());
     try
     {
         if (path == nullptr)

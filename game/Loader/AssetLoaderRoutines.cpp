@@ -1013,7 +1013,7 @@ void UpdateDownloadRoutine::Plan()
         if (current != nullptr && current->fileRevision == changed->fileRevision)
         {
             BundleEntry* shipped = package != nullptr ? package->GetEntry(changed->name) : nullptr;
-            System::String* local = changed->FileLocation(downloadFolder);
+            System::String* local = changed->DownloadLocation(downloadFolder);
             present = (shipped != nullptr && shipped->fileRevision == changed->fileRevision) ||
                       (local != nullptr && FileStore::FileExists(local));
         }
@@ -1113,7 +1113,7 @@ bool UpdateDownloadRoutine::MoveNextImpl()
                 one->loader = loader;
                 one->entry = queue->Dequeue();
                 one->downloadFolder = downloadFolder;
-                one->url = one->entry->ArchiveLocation(baseUrl);
+                one->url = one->entry->DownloadArchiveLocation(baseUrl);
                 loader->remainingCount += 1;
                 loader->StartRoutine(one);
             }
@@ -1152,7 +1152,7 @@ void EntryDownloadRoutine::OnBytes(System::ArrayOf<uint8_t>* bytes)
                          " is refused: " + asset_loader_routines::U(why));
     // Names from the server never leave the download folder.
     System::String* location =
-        AssetLoader::IsUnsafeBundleName(entry->name) ? nullptr : entry->FileLocation(downloadFolder);
+        AssetLoader::IsUnsafeBundleName(entry->name) ? nullptr : entry->DownloadLocation(downloadFolder);
     if (location == nullptr)
         return FailStore("AssetLoader: refused to store the bundle named " + asset_loader_routines::U(entry->name));
     if (entry->kind == BundleEntry::kZipArchive)
@@ -1893,8 +1893,8 @@ void AssetLoader::UnloadScene(System::String* sceneName)
 
 System::String* AssetLoader::BundleUrl(BundleEntry* entry)
 {
-    return asset_loader_routines::S(asset_loader_routines::U(serverUrl) + "/" + asset_loader_routines::U(entry->name) +
-                                    "_" + std::to_string(entry->fileRevision));
+    // As the update download fetches it: an archive by its archive name.
+    return entry->DownloadArchiveLocation(serverUrl);
 }
 
 bool DownloadNowRoutine::MoveNextImpl()

@@ -233,8 +233,21 @@ System::String* BundleEntry::FileLocation(System::String* folder)
             return bundle_index::S(bundle_index::U(folder) + "/");
         return FileStore::SafeJoin(folder, packed->containerFile);
     }
+    return DownloadLocation(folder);
+}
+
+System::String* BundleEntry::DownloadLocation(System::String* folder)
+{
     return FileStore::SafeJoin(folder, bundle_index::S(bundle_index::U(name) + bundle_index::kRevisionSeparator +
                                                        std::to_string(fileRevision)));
+}
+
+System::String* BundleEntry::DownloadArchiveLocation(System::String* folder)
+{
+    System::String* location = DownloadLocation(folder);
+    if (kind != kZipArchive || location == nullptr)
+        return location;
+    return System::String::Concat(location, bundle_index::S(bundle_index::kArchiveSuffix));
 }
 
 System::String* BundleEntry::ArchiveLocation(System::String* folder)
@@ -280,6 +293,8 @@ void BundleEntry::DefineClass(ro2ded::ClassBuilder<BundleEntry>& c)
         .Field("dependencies", &BundleEntry::dependencies)
         .Method("FileLocation", &BundleEntry::FileLocation)
         .Method("ArchiveLocation", &BundleEntry::ArchiveLocation)
+        .Method("DownloadLocation", &BundleEntry::DownloadLocation)
+        .Method("DownloadArchiveLocation", &BundleEntry::DownloadArchiveLocation)
         .Method("NamedLocation", &BundleEntry::NamedLocation)
         .Method("PlainLocation", &BundleEntry::PlainLocation);
 }

@@ -1586,6 +1586,35 @@ TEST_F(AssetLoaderFetchTest, ARequestForABackgroundBundleIsAnsweredWhateverHolds
     EXPECT_FALSE(m_Loader->IsWaitingForDownload(S("held")));
 }
 
+// The background download fetches an archive by its archive name, as the
+// update download does, and unpacks it into the folder of its name.
+TEST_F(AssetLoaderFetchTest, TheBackgroundDownloadFetchesAnArchiveByItsArchiveName)
+{
+    const std::vector<uint8_t> zip = TestZipBytes(m_Folder.path() + "/scratch.zip", {{"inner.txt", "unpacked"}});
+    BundleEntry* entry = AddBundle("pack/later", {}, false);
+    entry->kind = BundleEntry::kZipArchive;
+    entry->size = static_cast<int64_t>(zip.size());
+    auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(zip.size()));
+    std::copy(zip.begin(), zip.end(), bytes->Data());
+    entry->hash = System::Security::Cryptography::MD5::HexDigest(bytes);
+    LoopbackHttpReply reply;
+    reply.body.assign(zip.begin(), zip.end());
+    m_Server.Route("/pack/later_3.zip", reply);
+    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+    m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+    m_Loader->serverUrl = S(m_Server.Url(""));
+    m_Loader->index->hasBackgroundPart = true;
+    AssetLoader::persistentRootOverride = S(m_Folder.path());
+    m_Loader->BuildBackgroundQueue();
+    ASSERT_TRUE(m_Loader->StartBackgroundDownload());
+    const std::string unpacked = m_Folder.path() + "/download/pack/inner.txt";
+    ASSERT_TRUE(RunUntil([&] { return !m_Loader->IsWaitingForDownload(S("pack/later")); }, 3000));
+    AssetLoader::persistentRootOverride = nullptr;
+    std::ifstream in(unpacked);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "unpacked");
+    EXPECT_EQ(1, m_Server.RequestCount());
+}
+
 // A bundle fetched on request has the same bounds as the retrying fetches:
 // a server that never answers fails it after its time-out, a body larger
 // than the index says is refused; either way the request fails with a line.
@@ -1942,6 +1971,30 @@ TEST_F(UpdateDownloadTest, AZipEntryUnpacksIntoTheFolderOfItsNameUnderTheDownloa
     EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
     std::ifstream in(Downloaded("pack/inner/file.txt"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hello");
+}
+
+// A changed bundle that the new index says ships in the package (inside a
+// container of the packed table) is still fetched and stored by its own
+// name and revision, where the loader then finds it.
+TEST_F(UpdateDownloadTest, AChangedBundleThatShipsPackedIsFetchedAndStoredByItsOwnName)
+{
+    auto* table = ro2ded::New<PackedBundleTable>();
+    auto* packed = ro2ded::New<PackedBundle>();
+    packed->containerFile = S("data.pack");
+    packed->offset = 64;
+    table->bundles->set_Item(S("packed"), packed);
+    PackedBundleTable::loaded = table;
+    BundleEntry* entry = Changed("packed", "new body");
+    entry->inPackage = true;
+    m_Server.Route("/packed_2", "new body");
+    ASSERT_TRUE(Apply());
+    PackedBundleTable::loaded = nullptr;
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    std::ifstream in(Downloaded("packed_2"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new body");
+    EXPECT_FALSE(std::filesystem::exists(Downloaded("data.pack")));
+    EXPECT_FALSE(entry->inPackage);
+    EXPECT_EQ(U(m_Loader->EntryPath(entry)), Downloaded("packed_2"));
 }
 
 // A file that cannot be stored ends the update through the error path
