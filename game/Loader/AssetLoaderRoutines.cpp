@@ -1755,6 +1755,14 @@ void BundleSceneLoadRoutine::Fail(const char* what)
         onFailed->Invoke();
 }
 
+void BundleSceneLoadRoutine::ReleaseBundle()
+{
+    state = 9;
+    if (asset_loader_routines::IsLive(bundle))
+        bundle->Unload(false);
+    DazazEngine::Application::set_backgroundLoadingPriority(savedPriority);
+}
+
 bool BundleSceneLoadRoutine::MoveNextImpl()
 {
     for (;;)
@@ -1813,20 +1821,40 @@ bool BundleSceneLoadRoutine::MoveNextImpl()
                 Fail("did not load");
                 return false;
             }
-            auto* scene = ro2ded::New<SceneLoadRoutine>();
+            scene = ro2ded::New<SceneLoadRoutine>();
             scene->mode = mode;
             scene->sceneName = sceneName;
             scene->onProgress = onProgress;
             scene->onDone = onDone;
-            current = loader->StartRoutine(scene);
             state = 4;
-            return true;
+            [[fallthrough]];
         }
         case 4:
-            bundle->Unload(false);
-            DazazEngine::Application::set_backgroundLoadingPriority(savedPriority);
-            state = 9;
+        {
+            bool loading = false;
+            try
+            {
+                loading = scene->MoveNextImpl();
+            }
+            catch (const ro2ded::ManagedException&)
+            {
+                ReleaseBundle();
+                // No scene operation: the bundle does not hold the scene.
+                if (scene->operation == nullptr)
+                {
+                    Fail("holds no scene of that name");
+                    return false;
+                }
+                throw;
+            }
+            if (loading)
+            {
+                current = scene->current;
+                return true;
+            }
+            ReleaseBundle();
             return false;
+        }
         default:
             return false;
         }

@@ -297,8 +297,13 @@ struct BundleSceneLoadRoutine : LoaderRoutine
     int32_t mode = 0;
     LoaderDoneCallback* onDone = nullptr;
     LoaderProgressCallback* onProgress = nullptr;
+    // The scene load, stepped here rather than started apart: a scene the
+    // bundle does not hold then fails this load (priority back, bundle
+    // unloaded, onFailed) instead of leaving it waiting for ever.
+    SceneLoadRoutine* scene = nullptr;
     bool MoveNextImpl();
     void Fail(const char* what);
+    void ReleaseBundle();
     static void DefineClass(ro2ded::ClassBuilder<BundleSceneLoadRoutine>& c);
 };
 

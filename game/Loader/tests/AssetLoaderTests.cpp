@@ -1662,12 +1662,16 @@ TEST_F(AssetLoaderFetchTest, ARequestedBundleWhoseDownloadNeverEndsFailsWithALin
     TransferWatch::clockSeconds = nullptr;
 }
 
-// A scene bundle listed for the background download is fetched first, then
-// its scene loads additively; the loading priority is as it was before.
-TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsSceneLoads)
+// A streamed scene bundle named "scene/level" holding the scene "Level"
+// (roots "Root" and "Other"), built in folder.
+std::vector<uint8_t> LevelSceneBundle(const std::string& folder)
 {
-    const std::string level = m_Folder.path() + "/level";
-    ASSERT_TRUE(scene_test::WriteLevelFile(level, {{"Root", -1}, {"Other", -1}}));
+    const std::string level = folder + "/level";
+    if (!scene_test::WriteLevelFile(level, {{"Root", -1}, {"Other", -1}}))
+    {
+        ADD_FAILURE() << "the level file was not written";
+        return {};
+    }
     PreloadData* preload = static_cast<PreloadData*>(
         Object::CreateByType(PreloadData::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
     ::AssetBundle* table = static_cast<::AssetBundle*>(
@@ -1676,10 +1680,15 @@ TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsScene
     table->m_AssetBundleName.Assign("scene/level", kMemString);
     table->m_IsStreamedSceneAssetBundle = true;
     table->m_Container.emplace(core::string("assets/Level.dazaz"), AssetInfo());
-    const std::string shared = m_Folder.path() + "/shared";
-    ASSERT_TRUE(WriteObjectsToFile(core::string(shared.c_str()), {{1, preload}, {2, table}}));
+    const std::string shared = folder + "/shared";
+    const bool written = WriteObjectsToFile(core::string(shared.c_str()), {{1, preload}, {2, table}});
     Object::Delete(preload);
     Object::Delete(table);
+    if (!written)
+    {
+        ADD_FAILURE() << "the shared file was not written";
+        return {};
+    }
     std::vector<uint8_t> stream = bundle_test::ReadBytes(shared);
     const size_t sharedSize = stream.size();
     const std::vector<uint8_t> levelBytes = bundle_test::ReadBytes(level);
@@ -1688,7 +1697,14 @@ TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsScene
     builder.Block(archive_test::kLz4, stream)
         .Node("BuildPlayer-Level.sharedAssets", 0, sharedSize)
         .Node("BuildPlayer-Level", sharedSize, levelBytes.size());
-    const std::vector<uint8_t> archive = builder.Build();
+    return builder.Build();
+}
+
+// A scene bundle listed for the background download is fetched first, then
+// its scene loads additively; the loading priority is as it was before.
+TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsSceneLoads)
+{
+    const std::vector<uint8_t> archive = LevelSceneBundle(m_Folder.path());
     LoopbackHttpReply reply;
     reply.body.assign(archive.begin(), archive.end());
     m_Server.Route("/scene/level_3", reply);
@@ -1713,6 +1729,44 @@ TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsScene
     DazazScene* scene = scenes.GetSceneAt(scenes.GetSceneCount() - 1);
     ASSERT_NE(nullptr, scene);
     EXPECT_EQ((std::vector<std::string>{"Root", "Other"}), scene_test::RootNames(*scene));
+    dynamic_array<Transform*> roots(kMemTempAlloc);
+    scene->GetRoots(roots);
+    for (Transform* root : roots)
+        DestroyGameObjectHierarchy(root->GetGameObject());
+}
+
+// A scene bundle that does not hold the scene asked for fails the load: the
+// error is logged, onFailed is called once, the loading priority is back and
+// the bundle is unloaded (it loads again for its own scene).
+TEST_F(AssetLoaderFetchTest, ASceneBundleWithoutTheSceneFailsTheLoadAndLetsTheBundleGo)
+{
+    const std::vector<uint8_t> archive = LevelSceneBundle(m_Folder.path());
+    for (const char* name : {"scene/elsewhere", "scene/level"})
+    {
+        BundleEntry* entry = AddBundle(name, {}, false);
+        const std::string path = U(m_Loader->EntryPath(entry));
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        bundle_test::WriteBytes(path, archive);
+    }
+    DazazEngine::Application::set_backgroundLoadingPriority(1);
+    auto* onDone = LoaderDoneCallback::FromLambda([] { Events().push_back("done"); });
+    {
+        LogCapture log;
+        m_Loader->LoadScene(S("Elsewhere"), 1, onDone, nullptr, Failed("scene"));
+        ASSERT_TRUE(RunUntil([] { return !Events().empty(); }, 3000));
+        for (int i = 0; i < 5; ++i)
+            Frame();
+        EXPECT_EQ((std::vector<std::string>{"scene:failed"}), Events());
+        EXPECT_EQ(1, log.CountMessages("scene/elsewhere holds no scene of that name", kLogTypeError));
+    }
+    EXPECT_EQ(1, DazazEngine::Application::get_backgroundLoadingPriority());
+    Events().clear();
+    m_Loader->LoadScene(S("Level"), 1, onDone, nullptr, Failed("level"));
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }, 3000));
+    EXPECT_EQ((std::vector<std::string>{"done"}), Events());
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    DazazScene* scene = scenes.GetSceneAt(scenes.GetSceneCount() - 1);
+    ASSERT_NE(nullptr, scene);
     dynamic_array<Transform*> roots(kMemTempAlloc);
     scene->GetRoots(roots);
     for (Transform* root : roots)
