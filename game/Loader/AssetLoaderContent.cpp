@@ -1058,20 +1058,37 @@ void AssetLoader::FinishBackgroundBundle(BundleEntry* entry)
         backgroundRemainingBytes = 0;
     const int32_t left =
         backgroundList != nullptr && backgroundList->items != nullptr ? backgroundList->items->get_Count() : 0;
-    if (left % 5 == 0)
+    // The name leaves the fetches in hand whatever happens here: a save that
+    // fails or a progress handler that throws would otherwise leave every
+    // routine waiting for it waiting for ever.
+    try
     {
-        if (left == 0)
+        if (left % 5 == 0)
         {
-            if (index != nullptr)
-                index->hasBackgroundPart = false;
-            if (ZipWorker::instance != nullptr && DazazEngine::Object::ObjectToBool(ZipWorker::instance))
-                ZipWorker::instance->StopWorker();
+            if (left == 0)
+            {
+                if (index != nullptr)
+                    index->hasBackgroundPart = false;
+                if (ZipWorker::instance != nullptr && DazazEngine::Object::ObjectToBool(ZipWorker::instance))
+                    ZipWorker::instance->StopWorker();
+            }
+            SaveBackgroundList();
+            SaveIndex(false);
         }
-        SaveBackgroundList();
-        SaveIndex(false);
     }
-    if (backgroundProgressEvent != nullptr)
-        backgroundProgressEvent->Invoke();
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogException(e.GetException());
+    }
+    try
+    {
+        if (backgroundProgressEvent != nullptr)
+            backgroundProgressEvent->Invoke();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogException(e.GetException());
+    }
     if (backgroundNames != nullptr)
         backgroundNames->Remove(entry->name);
 }

@@ -2020,6 +2020,14 @@ bool DownloadNowRoutine::MoveNextImpl()
                     GameLog::LogError(asset_loader_routines::S("AssetLoader: out of memory while reading " +
                                                                asset_loader_routines::U(transfer->get_url())));
                 }
+                catch (const ro2ded::ManagedException& e)
+                {
+                    // A failed save or a throwing progress handler must not end
+                    // this routine: the names it waits for, and the requests
+                    // waiting for the bundle, would wait for ever.
+                    loader->backgroundNames->Remove(name);
+                    GameLog::LogException(e.GetException());
+                }
             }
             transfer->Dispose();
             transfer = nullptr;

@@ -1535,6 +1535,49 @@ TEST_F(AssetLoaderFetchTest, ARequestedBackgroundBundleIsFetchedOnceThenServed)
     EXPECT_EQ((std::vector<std::string>{"later"}), DependentsOf("laterdep"));
 }
 
+// A background progress handler that throws (a broken script) is logged; the
+// fetched bundle is still handed to its waiting request, and an unpacked
+// archive still lets the background walk end.
+TEST_F(AssetLoaderFetchTest, AThrowingProgressHandlerStillLetsTheRequestedBundleLoad)
+{
+    BundleEntry* entry = AddBundle("later");
+    const std::string path = U(m_Loader->EntryPath(entry));
+    const std::vector<uint8_t> bytes = bundle_test::ReadBytes(path);
+    std::filesystem::remove(path);
+    LoopbackHttpReply reply;
+    reply.body.assign(bytes.begin(), bytes.end());
+    m_Server.Route("/later_3", reply);
+    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+    m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+    m_Loader->serverUrl = S(m_Server.Url(""));
+    m_Loader->index->hasBackgroundPart = true;
+    AssetLoader::persistentRootOverride = S(m_Folder.path());
+    m_Loader->BuildBackgroundQueue();
+    m_Loader->add_BackgroundProgress(
+        LoaderDoneCallback::FromLambda([] { ro2ded::RaiseInvalidOperationException("progress broke"); }));
+    LogCapture log;
+    m_Loader->LoadAssetAsyncFromBundle(S("later"), S("hero"), Loaded("one"), Failed("one"), nullptr, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return !Events().empty(); }, 3000));
+    AssetLoader::persistentRootOverride = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"one:Hero"}), Events());
+    EXPECT_EQ(1, log.CountMessages("progress broke", kLogTypeException));
+    EXPECT_FALSE(m_Loader->backgroundNames->Contains(S("later")));
+
+    const std::vector<uint8_t> zip = TestZipBytes(m_Folder.path() + "/scratch.zip", {{"inner.txt", "unpacked"}});
+    BundleEntry* archive = AddBundle("pack/archive", {}, false);
+    archive->kind = BundleEntry::kZipArchive;
+    LoopbackHttpReply zipReply;
+    zipReply.body.assign(zip.begin(), zip.end());
+    m_Server.Route("/pack/archive_3.zip", zipReply);
+    m_Loader->backgroundList->items->set_Item(archive->name, S(""));
+    AssetLoader::persistentRootOverride = S(m_Folder.path());
+    ASSERT_TRUE(m_Loader->StartBackgroundDownload());
+    ASSERT_TRUE(RunUntil([&] { return !m_Loader->get_backgroundRunning(); }, 3000));
+    AssetLoader::persistentRootOverride = nullptr;
+    EXPECT_FALSE(m_Loader->IsWaitingForDownload(archive->name));
+    EXPECT_EQ(2, log.CountMessages("progress broke", kLogTypeException));
+}
+
 // A request always hears back about a bundle waiting for the background
 // download: one the background walk has in hand is served once that fetch
 // ends (not fetched twice); one the network policy may not fetch now fails at
