@@ -506,6 +506,9 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     // Background downloads.
     void BuildBackgroundQueue();
     bool IsWaitingForDownload(System::String* bundleName);
+    // The background list's text for the bundle: false (and an empty text)
+    // when it is not listed or there is no list.
+    bool TryGetBackgroundText(System::String* bundleName, System::String*& text);
     int64_t get_backgroundTotalBytes() { return backgroundTotalBytes; }
     int64_t get_backgroundRemainingBytes() { return backgroundRemainingBytes; }
     // Fetches the group's bundle (and its waiting dependencies), then queues

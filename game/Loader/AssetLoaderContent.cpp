@@ -911,6 +911,18 @@ bool AssetLoader::IsWaitingForDownload(System::String* bundleName)
            backgroundList->items->ContainsKey(bundleName);
 }
 
+bool AssetLoader::TryGetBackgroundText(System::String* bundleName, System::String*& text)
+{
+    text = System::String::Empty();
+    System::String* listed = nullptr;
+    if (backgroundList == nullptr || backgroundList->items == nullptr || bundleName == nullptr ||
+        !backgroundList->items->TryGetValue(bundleName, listed))
+        return false;
+    if (listed != nullptr)
+        text = listed;
+    return true;
+}
+
 void AssetLoader::DownloadNow(AssetRequestGroup* group)
 {
     if (group == nullptr || group->fetching)
