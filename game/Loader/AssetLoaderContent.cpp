@@ -751,6 +751,14 @@ void AssetLoader::OnBundleDownloaded(BundleEntry* entry)
                                                   asset_loader_content::U(entry ? entry->name : nullptr)));
         return;
     }
+    // An unpacking that ends after the loader shut down (its index gone)
+    // has nothing to record.
+    if (index == nullptr)
+    {
+        GameLog::LogError(asset_loader_content::S("AssetLoader: " + asset_loader_content::U(entry->name) +
+                                                  " arrived after the loader shut down; it is not recorded"));
+        return;
+    }
     entry->inPackage = false;
     BundleEntry* old = index->GetEntry(entry->name);
     if (old != nullptr && !old->inPackage)

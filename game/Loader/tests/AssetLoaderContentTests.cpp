@@ -359,6 +359,18 @@ TEST_F(AssetLoaderContentTest, APackageFileWithANegativeSizeIsRefused)
     EXPECT_EQ(1, log.CountMessages("refused the package file", kLogTypeError));
 }
 
+// A download that arrives after the loader shut down (an archive whose
+// unpacking ends late) is logged and not recorded.
+TEST_F(AssetLoaderContentTest, ADownloadArrivingAfterShutDownIsNotRecorded)
+{
+    BundleEntry* entry = Entry("late", 10, "", false);
+    m_Loader->index = nullptr;
+    LogCapture log;
+    m_Loader->OnBundleDownloaded(entry);
+    EXPECT_EQ(1, log.CountMessages("late arrived after the loader shut down", kLogTypeError));
+    EXPECT_EQ(0, m_Loader->finishedCount);
+}
+
 // The background list's text for a bundle: listed names give theirs, others
 // and a loader without a list give false and an empty text.
 TEST_F(AssetLoaderContentTest, TheBackgroundTextOfABundleIsItsListEntry)
