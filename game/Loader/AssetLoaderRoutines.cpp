@@ -1933,8 +1933,9 @@ bool DownloadNowRoutine::MoveNextImpl()
         {
         case 0:
         {
+            // A handler that throws must not end the fetch its requests wait for.
             if (!fetchOnly && loader->downloadNowEvent != nullptr)
-                loader->downloadNowEvent->Invoke();
+                asset_loader_routines::AnswerRequest([&] { loader->downloadNowEvent->Invoke(); });
             names = ro2ded::New<System::Collections::Generic::List<System::String*>>();
             waitFor = ro2ded::New<System::Collections::Generic::List<System::String*>>();
             waitFor->Add(group->bundleName);

@@ -1535,9 +1535,9 @@ TEST_F(AssetLoaderFetchTest, ARequestedBackgroundBundleIsFetchedOnceThenServed)
     EXPECT_EQ((std::vector<std::string>{"later"}), DependentsOf("laterdep"));
 }
 
-// A background progress handler that throws (a broken script) is logged; the
-// fetched bundle is still handed to its waiting request, and an unpacked
-// archive still lets the background walk end.
+// Loader event handlers that throw (a broken script) are logged: the fetch on
+// request still runs and its bundle is handed to the waiting request, and an
+// unpacked archive still lets the background walk end.
 TEST_F(AssetLoaderFetchTest, AThrowingProgressHandlerStillLetsTheRequestedBundleLoad)
 {
     BundleEntry* entry = AddBundle("later");
@@ -1555,12 +1555,15 @@ TEST_F(AssetLoaderFetchTest, AThrowingProgressHandlerStillLetsTheRequestedBundle
     m_Loader->BuildBackgroundQueue();
     m_Loader->add_BackgroundProgress(
         LoaderDoneCallback::FromLambda([] { ro2ded::RaiseInvalidOperationException("progress broke"); }));
+    m_Loader->add_DownloadNowStarted(
+        LoaderDoneCallback::FromLambda([] { ro2ded::RaiseInvalidOperationException("start broke"); }));
     LogCapture log;
     m_Loader->LoadAssetAsyncFromBundle(S("later"), S("hero"), Loaded("one"), Failed("one"), nullptr, 0.0f);
     ASSERT_TRUE(RunUntil([&] { return !Events().empty(); }, 3000));
     AssetLoader::persistentRootOverride = nullptr;
     EXPECT_EQ((std::vector<std::string>{"one:Hero"}), Events());
     EXPECT_EQ(1, log.CountMessages("progress broke", kLogTypeException));
+    EXPECT_EQ(1, log.CountMessages("start broke", kLogTypeException));
     EXPECT_FALSE(m_Loader->backgroundNames->Contains(S("later")));
 
     const std::vector<uint8_t> zip = TestZipBytes(m_Folder.path() + "/scratch.zip", {{"inner.txt", "unpacked"}});
