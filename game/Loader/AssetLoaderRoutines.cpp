@@ -212,9 +212,10 @@ void BundlePumpRoutine::DefineClass(ro2ded::ClassBuilder<BundlePumpRoutine>& c)
 
 namespace asset_loader_routines
 {
-// Answers one request. A callback that throws (a script's, say) is logged
-// and the answering goes on: the requests after it still hear back, and a
-// pump that died here would leave every later request of its queue waiting.
+// Answers one request, or raises one of the loader's events. A callback
+// that throws (a script's, say) is logged and the routine goes on: the
+// requests after it still hear back, and a pump or a download that died here
+// would leave everything waiting on it waiting for ever.
 template <typename Answer> void AnswerRequest(Answer answer)
 {
     try
@@ -1090,7 +1091,7 @@ bool UpdateDownloadRoutine::MoveNextImpl()
         }
         loader->indexDirty = true;
         if (loader->updateStartedEvent != nullptr)
-            loader->updateStartedEvent->Invoke();
+            asset_loader_routines::AnswerRequest([&] { loader->updateStartedEvent->Invoke(); });
         startSeconds = asset_loader_routines::NowSeconds();
         baseUrl = loader->serverUrl;
         downloadFolder = loader->DownloadFolder();

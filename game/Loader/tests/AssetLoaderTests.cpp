@@ -2118,6 +2118,22 @@ TEST_F(UpdateDownloadTest, FilesThatCannotBeStoredFailTheUpdateInsteadOfHangingI
     EXPECT_EQ(m_Loader->index->revision, 1);
 }
 
+// An update-started handler that throws (a broken script) is logged; the
+// update still runs to its end.
+TEST_F(UpdateDownloadTest, AThrowingUpdateStartedHandlerDoesNotStopTheUpdate)
+{
+    m_Loader->add_UpdateStarted(
+        LoaderDoneCallback::FromLambda([] { ro2ded::RaiseInvalidOperationException("started broke"); }));
+    Changed("fresh", "fresh body");
+    m_Server.Route("/fresh_2", "fresh body");
+    LogCapture log;
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    EXPECT_EQ(1, log.CountMessages("started broke", kLogTypeException));
+    EXPECT_EQ(m_Loader->index->revision, 2);
+    EXPECT_FALSE(m_Loader->indexDirty);
+}
+
 TEST_F(UpdateDownloadTest, EntriesPresentAtTheirRevisionAreNotDownloaded)
 {
     BundleEntry* local = AddBundle("here", {}, false);
