@@ -20,6 +20,7 @@
 #include "managed/engine/Time.h"
 #include "managed/engine/WWW.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
@@ -601,26 +602,59 @@ bool AssetLoader::IsInIndex(System::String* assetName, int32_t category)
 
 namespace asset_loader
 {
+// The walk lists repeats, so an index whose bundles share dependencies level
+// after level lists exponentially many of them: it stops at a length no
+// sound index reaches. It keeps its own stack (an index may chain deeper
+// than the thread's stack goes) and the names on its path in a set.
+int32_t DependencyWalkLimit(BundleIndex* index)
+{
+    const int64_t limit = std::max<int64_t>(4096, int64_t(64) * index->entries->get_Count());
+    return static_cast<int32_t>(std::min<int64_t>(limit, INT32_MAX));
+}
+
 void CollectDependenciesOn(BundleIndex* index, BundleEntry* entry,
-                           System::Collections::Generic::List<BundleEntry*>* into,
-                           System::Collections::Generic::List<System::String*>* path)
+                           System::Collections::Generic::List<BundleEntry*>* into)
 {
     if (entry == nullptr || entry->dependencies == nullptr)
         return;
-    path->Add(entry->name);
-    for (int32_t i = 0; i < entry->dependencies->get_Count(); ++i)
+    struct Frame
     {
-        System::String* name = entry->dependencies->get_Item(i);
+        BundleEntry* entry;
+        int32_t next;
+    };
+    ro2ded::gc_vector<Frame> stack;
+    auto* path = ro2ded::New<NameSet>();
+    stack.push_back({entry, 0});
+    path->Add(entry->name);
+    const int32_t limit = DependencyWalkLimit(index);
+    int32_t listed = 0;
+    while (!stack.empty())
+    {
+        Frame& top = stack.back();
+        BundleNameList* dependencies = top.entry->dependencies;
+        if (dependencies == nullptr || top.next >= dependencies->get_Count())
+        {
+            path->Remove(top.entry->name);
+            stack.pop_back();
+            continue;
+        }
+        System::String* name = dependencies->get_Item(top.next++);
         // A name already on the path closes a cycle: not followed.
         if (name == nullptr || path->Contains(name))
             continue;
         BundleEntry* dependency = index->GetEntry(name);
         if (dependency == nullptr)
             continue;
+        if (++listed > limit)
+        {
+            GameLog::LogError(S("AssetLoader: the dependencies of " + U(entry->name) + " run past " +
+                                std::to_string(limit) + " bundles; the rest are left out"));
+            return;
+        }
         into->Add(dependency);
-        CollectDependenciesOn(index, dependency, into, path);
+        stack.push_back({dependency, 0});
+        path->Add(dependency->name);
     }
-    path->RemoveAt(path->get_Count() - 1);
 }
 } // namespace asset_loader
 
@@ -628,8 +662,7 @@ void AssetLoader::CollectDependencies(BundleEntry* entry, System::Collections::G
 {
     if (index == nullptr || into == nullptr)
         return;
-    asset_loader::CollectDependenciesOn(index, entry, into,
-                                        ro2ded::New<System::Collections::Generic::List<System::String*>>());
+    asset_loader::CollectDependenciesOn(index, entry, into);
 }
 
 // ---- Folders ----
@@ -688,6 +721,14 @@ LoadedBundle* AssetLoader::RegisterLoadedBundle(System::String* bundleName, Daza
     return record;
 }
 
+void AssetLoader::ForgetDependent(System::String* bundleName, BundleNameList* closure)
+{
+    for (int32_t i = 0; closure != nullptr && i < closure->get_Count(); ++i)
+        if (LoadedBundle* dependency = GetLoadedBundle(closure->get_Item(i)))
+            if (dependency->dependents != nullptr)
+                dependency->dependents->Remove(bundleName);
+}
+
 DazazEngine::Object* AssetLoader::LoadAssetFromBundle(System::String* bundleName, System::String* assetName,
                                                       System::Type* type)
 {
@@ -738,6 +779,8 @@ DazazEngine::Object* AssetLoader::LoadAssetFromBundle(System::String* bundleName
             GameLog::LogError(
                 asset_loader::S("AssetLoader: the bundle " + asset_loader::U(bundleName) + " did not load"));
             DropUnopenedBundle(bundleName);
+            if (entry->dependencies != nullptr && entry->dependencies->get_Count() > 0)
+                ForgetDependent(bundleName, index->DependencyClosure(bundleName));
             return nullptr;
         }
         record = RegisterLoadedBundle(bundleName, bundle);
@@ -1140,6 +1183,7 @@ void AssetLoader::DefineClass(ro2ded::ClassBuilder<AssetLoader>& c)
         .Method("Timestamp", &AssetLoader::Timestamp)
         .Method("FormatSize", &AssetLoader::FormatSize)
         .Method("IsWaitingForDownload", &AssetLoader::IsWaitingForDownload)
+        .Method("TryGetBackgroundText", &AssetLoader::TryGetBackgroundText)
         .Method("add_UpdateStarted", &AssetLoader::add_UpdateStarted)
         .Method("remove_UpdateStarted", &AssetLoader::remove_UpdateStarted)
         .Method("add_UpdateEnded", &AssetLoader::add_UpdateEnded)

@@ -145,6 +145,8 @@ struct AssetRequestGroup : System::Object
 {
     System::String* bundleName = nullptr;
     AssetRequestList* requests = nullptr;
+    // A fetch on request runs for the group: it queues the bundle once.
+    bool fetching = false;
 
     explicit AssetRequestGroup(System::String* bundleName);
     AssetRequest* Add(System::String* assetName, System::Type* type, AssetLoadedCallback* onLoaded,
@@ -370,6 +372,9 @@ struct AssetLoader : DazazEngine::MonoBehaviour
                                         System::Type* type, float priority);
     LoadedBundle* GetLoadedBundle(System::String* bundleName);
     LoadedBundle* RegisterLoadedBundle(System::String* bundleName, DazazEngine::AssetBundle* bundle);
+    // A bundle that did not load is no dependent of anything: its name leaves
+    // the records of its closure, which could otherwise never be unloaded.
+    void ForgetDependent(System::String* bundleName, BundleNameList* closure);
     DazazEngine::Shader* FindShader(System::String* shaderName);
     int64_t PackedOffset(BundleEntry* entry);
     System::String* InPackageFolder();
@@ -501,8 +506,14 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     // Background downloads.
     void BuildBackgroundQueue();
     bool IsWaitingForDownload(System::String* bundleName);
+    // The background list's text for the bundle: false (and an empty text)
+    // when it is not listed or there is no list.
+    bool TryGetBackgroundText(System::String* bundleName, System::String*& text);
     int64_t get_backgroundTotalBytes() { return backgroundTotalBytes; }
     int64_t get_backgroundRemainingBytes() { return backgroundRemainingBytes; }
+    // Fetches the group's bundle (and its waiting dependencies), then queues
+    // it for loading; when the network policy allows no fetch, the group's
+    // requests fail at once, since nothing else would ever answer them.
     void DownloadNow(AssetRequestGroup* group);
     bool StartBackgroundDownload();
     bool StopBackgroundDownload();

@@ -751,6 +751,14 @@ void AssetLoader::OnBundleDownloaded(BundleEntry* entry)
                                                   asset_loader_content::U(entry ? entry->name : nullptr)));
         return;
     }
+    // An unpacking that ends after the loader shut down (its index gone)
+    // has nothing to record.
+    if (index == nullptr)
+    {
+        GameLog::LogError(asset_loader_content::S("AssetLoader: " + asset_loader_content::U(entry->name) +
+                                                  " arrived after the loader shut down; it is not recorded"));
+        return;
+    }
     entry->inPackage = false;
     BundleEntry* old = index->GetEntry(entry->name);
     if (old != nullptr && !old->inPackage)
@@ -853,7 +861,7 @@ void AssetLoader::DeleteRemovedBundles(BundleIndexDiff* diff)
         BundleEntry* entry = index->GetEntry(name);
         if (entry == nullptr)
             continue;
-        System::String* path = entry->FileLocation(DownloadFolder());
+        System::String* path = entry->DownloadLocation(DownloadFolder());
         if (path != nullptr && FileStore::FileExists(path))
             FileStore::DeleteFile(path);
         index->entries->Remove(name);
@@ -911,14 +919,53 @@ bool AssetLoader::IsWaitingForDownload(System::String* bundleName)
            backgroundList->items->ContainsKey(bundleName);
 }
 
+bool AssetLoader::TryGetBackgroundText(System::String* bundleName, System::String*& text)
+{
+    text = System::String::Empty();
+    System::String* listed = nullptr;
+    if (backgroundList == nullptr || backgroundList->items == nullptr || bundleName == nullptr ||
+        !backgroundList->items->TryGetValue(bundleName, listed))
+        return false;
+    if (listed != nullptr)
+        text = listed;
+    return true;
+}
+
 void AssetLoader::DownloadNow(AssetRequestGroup* group)
 {
-    if (group == nullptr || backgroundMode == 0 || backgroundNames == nullptr)
+    if (group == nullptr || group->fetching)
         return;
-    if (backgroundMode == 1 && Reachability() != asset_loader_content::kLocalNetwork)
+    const bool allowed = backgroundNames != nullptr && backgroundMode != 0 &&
+                         (backgroundMode != 1 || Reachability() == asset_loader_content::kLocalNetwork);
+    if (!allowed)
+    {
+        // The bundle is not here and may not be fetched now: its requests are
+        // answered (failed) and the group goes, so a later request asks again.
+        GameLog::LogError(asset_loader_content::S("AssetLoader: " + asset_loader_content::U(group->bundleName) +
+                                                  " waits for the background download, which the network policy "
+                                                  "does not allow now"));
+        AssetRequestGroup* stored = nullptr;
+        if (requestGroups != nullptr && requestGroups->TryGetValue(group->bundleName, stored) && stored == group)
+            requestGroups->Remove(group->bundleName);
+        for (int32_t i = 0; i < group->requests->get_Count(); ++i)
+        {
+            AssetRequest* request = group->requests->get_Item(i);
+            if (request->cancelled)
+                continue;
+            try
+            {
+                request->Fail();
+            }
+            catch (const ro2ded::ManagedException& e)
+            {
+                GameLog::LogException(e.GetException());
+            }
+        }
         return;
-    if (backgroundNames->Contains(group->bundleName))
-        return;
+    }
+    // A bundle the background walk already has in hand is not fetched twice:
+    // the routine waits for that fetch, then queues the bundle.
+    group->fetching = true;
     auto* routine = ro2ded::New<DownloadNowRoutine>();
     routine->loader = this;
     routine->group = group;
@@ -976,7 +1023,7 @@ void AssetLoader::OnBackgroundBundleBytes(System::String* bundleName, System::St
     }
     if (entry->kind == BundleEntry::kZipArchive)
     {
-        System::String* location = entry->FileLocation(DownloadFolder());
+        System::String* location = entry->DownloadLocation(DownloadFolder());
         if (location == nullptr)
         {
             drop("AssetLoader: no place for the archive " + asset_loader_content::U(bundleName));
@@ -1005,7 +1052,7 @@ void AssetLoader::OnBackgroundBundleBytes(System::String* bundleName, System::St
                 }));
         return;
     }
-    System::String* path = entry->FileLocation(DownloadFolder());
+    System::String* path = entry->DownloadLocation(DownloadFolder());
     try
     {
         if (path == nullptr)
@@ -1031,20 +1078,37 @@ void AssetLoader::FinishBackgroundBundle(BundleEntry* entry)
         backgroundRemainingBytes = 0;
     const int32_t left =
         backgroundList != nullptr && backgroundList->items != nullptr ? backgroundList->items->get_Count() : 0;
-    if (left % 5 == 0)
+    // The name leaves the fetches in hand whatever happens here: a save that
+    // fails or a progress handler that throws would otherwise leave every
+    // routine waiting for it waiting for ever.
+    try
     {
-        if (left == 0)
+        if (left % 5 == 0)
         {
-            if (index != nullptr)
-                index->hasBackgroundPart = false;
-            if (ZipWorker::instance != nullptr && DazazEngine::Object::ObjectToBool(ZipWorker::instance))
-                ZipWorker::instance->StopWorker();
+            if (left == 0)
+            {
+                if (index != nullptr)
+                    index->hasBackgroundPart = false;
+                if (ZipWorker::instance != nullptr && DazazEngine::Object::ObjectToBool(ZipWorker::instance))
+                    ZipWorker::instance->StopWorker();
+            }
+            SaveBackgroundList();
+            SaveIndex(false);
         }
-        SaveBackgroundList();
-        SaveIndex(false);
     }
-    if (backgroundProgressEvent != nullptr)
-        backgroundProgressEvent->Invoke();
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogException(e.GetException());
+    }
+    try
+    {
+        if (backgroundProgressEvent != nullptr)
+            backgroundProgressEvent->Invoke();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogException(e.GetException());
+    }
     if (backgroundNames != nullptr)
         backgroundNames->Remove(entry->name);
 }

@@ -210,6 +210,25 @@ void BundlePumpRoutine::DefineClass(ro2ded::ClassBuilder<BundlePumpRoutine>& c)
     DefineRoutine(c, "BundlePumpRoutine");
 }
 
+namespace asset_loader_routines
+{
+// Answers one request, or raises one of the loader's events. A callback
+// that throws (a script's, say) is logged and the routine goes on: the
+// requests after it still hear back, and a pump or a download that died here
+// would leave everything waiting on it waiting for ever.
+template <typename Answer> void AnswerRequest(Answer answer)
+{
+    try
+    {
+        answer();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogException(e.GetException());
+    }
+}
+} // namespace asset_loader_routines
+
 // ---- GroupLoadRoutine ----
 
 void GroupLoadRoutine::Finish()
@@ -252,18 +271,22 @@ void GroupLoadRoutine::Deliver()
         AssetRequest* request = requests->get_Item(i);
         if (request->cancelled)
             continue;
-        if (asset_loader_routines::IsLive(record->mainAsset))
-            request->Deliver(record->mainAsset);
-        else if (record->allAssets != nullptr)
-        {
-            DazazEngine::Object* asset = record->FindAsset(request->assetName, request->type);
-            if (asset_loader_routines::IsLive(asset))
-                request->Deliver(asset);
-            else
-                request->Fail();
-        }
-        else
-            request->Fail();
+        asset_loader_routines::AnswerRequest(
+            [&]
+            {
+                if (asset_loader_routines::IsLive(record->mainAsset))
+                    request->Deliver(record->mainAsset);
+                else if (record->allAssets != nullptr)
+                {
+                    DazazEngine::Object* asset = record->FindAsset(request->assetName, request->type);
+                    if (asset_loader_routines::IsLive(asset))
+                        request->Deliver(asset);
+                    else
+                        request->Fail();
+                }
+                else
+                    request->Fail();
+            });
     }
 }
 
@@ -408,6 +431,7 @@ bool GroupLoadRoutine::MoveNextImpl()
                 loader->activeBundleRequests->Remove(name);
                 if (record == nullptr)
                 {
+                    loader->ForgetDependent(name, closure);
                     // Callers must not wait for ever: every live request fails.
                     FailAll();
                     Finish();
@@ -492,10 +516,14 @@ bool AssetPumpRoutine::MoveNextImpl()
             if (request->cancelled)
                 continue;
             DazazEngine::Object* asset = loader->LoadAssetFromBundle(name, request->assetName, request->type);
-            if (asset_loader_routines::IsLive(asset))
-                request->Deliver(asset);
-            else
-                request->Fail();
+            asset_loader_routines::AnswerRequest(
+                [&]
+                {
+                    if (asset_loader_routines::IsLive(asset))
+                        request->Deliver(asset);
+                    else
+                        request->Fail();
+                });
         }
         if (loader->budgetWatch->ElapsedMilliseconds() > AssetLoader::kFrameBudgetMs)
         {
@@ -917,11 +945,31 @@ bool SendRequestRoutine::MoveNextImpl()
     switch (state)
     {
     case 0:
-        current = request->Send();
+        operation = request->Send();
+        watch.Start();
+        // Looked at every frame: the time-outs need a look while it runs.
+        current = nullptr;
         state = 1;
         return true;
     case 1:
+        if (!asset_loader_routines::IsDone(operation))
+        {
+            DazazEngine::Networking::DownloadHandler* handler = request->GetDownloadHandler();
+            const std::string late = watch.Check(handler != nullptr ? handler->ReceivedBytes() : 0);
+            if (late.empty())
+            {
+                current = nullptr;
+                return true;
+            }
+            // The request is the caller's: it is left to them, reported.
+            state = 2;
+            operation = nullptr;
+            asset_loader_routines::Report(
+                onError, AssetLoader::FailureMessage(request->get_url(), asset_loader_routines::S(late)));
+            return false;
+        }
         state = 2;
+        operation = nullptr;
         if (request->get_isError() || !asset_loader_routines::IsSuccessStatus(request->get_responseCode()))
         {
             System::String* error =
@@ -966,7 +1014,7 @@ void UpdateDownloadRoutine::Plan()
         if (current != nullptr && current->fileRevision == changed->fileRevision)
         {
             BundleEntry* shipped = package != nullptr ? package->GetEntry(changed->name) : nullptr;
-            System::String* local = changed->FileLocation(downloadFolder);
+            System::String* local = changed->DownloadLocation(downloadFolder);
             present = (shipped != nullptr && shipped->fileRevision == changed->fileRevision) ||
                       (local != nullptr && FileStore::FileExists(local));
         }
@@ -1043,7 +1091,7 @@ bool UpdateDownloadRoutine::MoveNextImpl()
         }
         loader->indexDirty = true;
         if (loader->updateStartedEvent != nullptr)
-            loader->updateStartedEvent->Invoke();
+            asset_loader_routines::AnswerRequest([&] { loader->updateStartedEvent->Invoke(); });
         startSeconds = asset_loader_routines::NowSeconds();
         baseUrl = loader->serverUrl;
         downloadFolder = loader->DownloadFolder();
@@ -1066,7 +1114,7 @@ bool UpdateDownloadRoutine::MoveNextImpl()
                 one->loader = loader;
                 one->entry = queue->Dequeue();
                 one->downloadFolder = downloadFolder;
-                one->url = one->entry->ArchiveLocation(baseUrl);
+                one->url = one->entry->DownloadArchiveLocation(baseUrl);
                 loader->remainingCount += 1;
                 loader->StartRoutine(one);
             }
@@ -1105,7 +1153,7 @@ void EntryDownloadRoutine::OnBytes(System::ArrayOf<uint8_t>* bytes)
                          " is refused: " + asset_loader_routines::U(why));
     // Names from the server never leave the download folder.
     System::String* location =
-        AssetLoader::IsUnsafeBundleName(entry->name) ? nullptr : entry->FileLocation(downloadFolder);
+        AssetLoader::IsUnsafeBundleName(entry->name) ? nullptr : entry->DownloadLocation(downloadFolder);
     if (location == nullptr)
         return FailStore("AssetLoader: refused to store the bundle named " + asset_loader_routines::U(entry->name));
     if (entry->kind == BundleEntry::kZipArchive)
@@ -1464,8 +1512,15 @@ bool StartupRoutine::Step()
                 asset_loader_routines::U(AssetLoader::PersistentRoot()) + "/" + AssetLoader::kBackgroundListFile);
             if (FileStore::FileExists(localList))
             {
-                loader->backgroundList = BackgroundDownloadList::LoadFromFile(localList);
-                return Ready(false);
+                // Saved compressed, as SaveBackgroundList writes it. A list that
+                // does not read is replaced by the package's: fetching a file
+                // again costs less than never fetching the ones still missing.
+                System::ArrayOf<uint8_t>* saved = FileStore::ReadBytes(localList);
+                loader->backgroundList = saved != nullptr ? BackgroundDownloadList::LoadFromBytes(saved) : nullptr;
+                if (loader->backgroundList != nullptr)
+                    return Ready(false);
+                GameLog::LogError(asset_loader_routines::S(
+                    "AssetLoader: the saved background list does not read; the package's list replaces it"));
             }
             Open(AssetLoader::kBackgroundListFile, 4);
             return true;
@@ -1701,6 +1756,14 @@ void BundleSceneLoadRoutine::Fail(const char* what)
         onFailed->Invoke();
 }
 
+void BundleSceneLoadRoutine::ReleaseBundle()
+{
+    state = 9;
+    if (asset_loader_routines::IsLive(bundle))
+        bundle->Unload(false);
+    DazazEngine::Application::set_backgroundLoadingPriority(savedPriority);
+}
+
 bool BundleSceneLoadRoutine::MoveNextImpl()
 {
     for (;;)
@@ -1759,20 +1822,40 @@ bool BundleSceneLoadRoutine::MoveNextImpl()
                 Fail("did not load");
                 return false;
             }
-            auto* scene = ro2ded::New<SceneLoadRoutine>();
+            scene = ro2ded::New<SceneLoadRoutine>();
             scene->mode = mode;
             scene->sceneName = sceneName;
             scene->onProgress = onProgress;
             scene->onDone = onDone;
-            current = loader->StartRoutine(scene);
             state = 4;
-            return true;
+            [[fallthrough]];
         }
         case 4:
-            bundle->Unload(false);
-            DazazEngine::Application::set_backgroundLoadingPriority(savedPriority);
-            state = 9;
+        {
+            bool loading = false;
+            try
+            {
+                loading = scene->MoveNextImpl();
+            }
+            catch (const ro2ded::ManagedException&)
+            {
+                ReleaseBundle();
+                // No scene operation: the bundle does not hold the scene.
+                if (scene->operation == nullptr)
+                {
+                    Fail("holds no scene of that name");
+                    return false;
+                }
+                throw;
+            }
+            if (loading)
+            {
+                current = scene->current;
+                return true;
+            }
+            ReleaseBundle();
             return false;
+        }
         default:
             return false;
         }
@@ -1839,8 +1922,8 @@ void AssetLoader::UnloadScene(System::String* sceneName)
 
 System::String* AssetLoader::BundleUrl(BundleEntry* entry)
 {
-    return asset_loader_routines::S(asset_loader_routines::U(serverUrl) + "/" + asset_loader_routines::U(entry->name) +
-                                    "_" + std::to_string(entry->fileRevision));
+    // As the update download fetches it: an archive by its archive name.
+    return entry->DownloadArchiveLocation(serverUrl);
 }
 
 bool DownloadNowRoutine::MoveNextImpl()
@@ -1851,20 +1934,24 @@ bool DownloadNowRoutine::MoveNextImpl()
         {
         case 0:
         {
+            // A handler that throws must not end the fetch its requests wait for.
             if (!fetchOnly && loader->downloadNowEvent != nullptr)
-                loader->downloadNowEvent->Invoke();
+                asset_loader_routines::AnswerRequest([&] { loader->downloadNowEvent->Invoke(); });
             names = ro2ded::New<System::Collections::Generic::List<System::String*>>();
-            names->Add(group->bundleName);
+            waitFor = ro2ded::New<System::Collections::Generic::List<System::String*>>();
+            waitFor->Add(group->bundleName);
             BundleNameList* closure =
                 loader->index != nullptr && !fetchOnly ? loader->index->DependencyClosure(group->bundleName) : nullptr;
             for (int32_t i = 0; closure != nullptr && i < closure->get_Count(); ++i)
             {
                 System::String* name = closure->get_Item(i);
-                if (loader->IsWaitingForDownload(name) && !loader->backgroundNames->Contains(name))
-                    names->Add(name);
+                if (loader->IsWaitingForDownload(name))
+                    waitFor->Add(name);
             }
-            for (int32_t i = 0; i < names->get_Count(); ++i)
-                loader->backgroundNames->Add(names->get_Item(i));
+            // A name another fetch has in hand is only waited for.
+            for (int32_t i = 0; i < waitFor->get_Count(); ++i)
+                if (loader->backgroundNames->Add(waitFor->get_Item(i)))
+                    names->Add(waitFor->get_Item(i));
             position = 0;
             state = 1;
             continue;
@@ -1935,6 +2022,14 @@ bool DownloadNowRoutine::MoveNextImpl()
                     GameLog::LogError(asset_loader_routines::S("AssetLoader: out of memory while reading " +
                                                                asset_loader_routines::U(transfer->get_url())));
                 }
+                catch (const ro2ded::ManagedException& e)
+                {
+                    // A failed save or a throwing progress handler must not end
+                    // this routine: the names it waits for, and the requests
+                    // waiting for the bundle, would wait for ever.
+                    loader->backgroundNames->Remove(name);
+                    GameLog::LogException(e.GetException());
+                }
             }
             transfer->Dispose();
             transfer = nullptr;
@@ -1945,9 +2040,10 @@ bool DownloadNowRoutine::MoveNextImpl()
         }
         case 3:
         {
-            // Archives still unpacking keep their names in hand.
-            for (int32_t i = 0; i < names->get_Count(); ++i)
-                if (loader->backgroundNames->Contains(names->get_Item(i)))
+            // Archives still unpacking, and fetches of other routines, keep
+            // their names in hand.
+            for (int32_t i = 0; i < waitFor->get_Count(); ++i)
+                if (loader->backgroundNames->Contains(waitFor->get_Item(i)))
                 {
                     current = nullptr;
                     return true;

@@ -265,6 +265,10 @@ struct SendRequestRoutine : LoaderRoutine
     DazazEngine::Networking::DazazWebRequest* request = nullptr;
     LoaderTextCallback* onError = nullptr;
     WebRequestDoneCallback* onDone = nullptr;
+    DazazEngine::AsyncOperation* operation = nullptr;
+    // The same time-outs as the retrying fetches: a server that goes silent
+    // fails the fetch instead of holding it for ever.
+    TransferWatch watch;
     bool MoveNextImpl();
     static void DefineClass(ro2ded::ClassBuilder<SendRequestRoutine>& c);
 };
@@ -293,8 +297,13 @@ struct BundleSceneLoadRoutine : LoaderRoutine
     int32_t mode = 0;
     LoaderDoneCallback* onDone = nullptr;
     LoaderProgressCallback* onProgress = nullptr;
+    // The scene load, stepped here rather than started apart: a scene the
+    // bundle does not hold then fails this load (priority back, bundle
+    // unloaded, onFailed) instead of leaving it waiting for ever.
+    SceneLoadRoutine* scene = nullptr;
     bool MoveNextImpl();
     void Fail(const char* what);
+    void ReleaseBundle();
     static void DefineClass(ro2ded::ClassBuilder<BundleSceneLoadRoutine>& c);
 };
 
@@ -313,7 +322,10 @@ struct DownloadNowRoutine : LoaderRoutine
 {
     AssetLoader* loader = nullptr;
     AssetRequestGroup* group = nullptr;
+    // The names this routine fetches, and every name it waits for (these and
+    // the ones another fetch already has in hand).
     System::Collections::Generic::List<System::String*>* names = nullptr;
+    System::Collections::Generic::List<System::String*>* waitFor = nullptr;
     int32_t position = 0;
     DazazEngine::Networking::DazazWebRequest* transfer = nullptr;
     DazazEngine::AsyncOperation* operation = nullptr;

@@ -13,8 +13,10 @@
 #include "game/Platform/FileCompression.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/Generic/HashSet.h"
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
@@ -65,19 +67,49 @@ int32_t ReadCount(System::IO::BinaryReader* reader, int64_t minimumItemBytes, co
     return count;
 }
 
-void AppendClosure(BundleIndex* index, String* name, BundleNameList* into)
+// Depth first, pre-order: each dependency is listed before its own ones,
+// and a name already listed is passed over. The walk keeps its own stack and
+// a set of the listed names, since a downloaded index may chain its entries
+// deeper than the thread's stack goes and long enough that searching the
+// list for every name would not end.
+void AppendClosure(BundleIndex* index, String* name, BundleNameList* into,
+                   System::Collections::Generic::HashSet<String*>* listed)
 {
-    BundleEntry* entry = index->GetEntry(name);
-    if (entry == nullptr || entry->dependencies == nullptr)
-        return;
-    for (int32_t i = 0; i < entry->dependencies->get_Count(); ++i)
+    struct Frame
     {
-        String* dependency = entry->dependencies->get_Item(i);
-        if (into->Contains(dependency))
+        BundleNameList* dependencies;
+        int32_t next;
+    };
+    ro2ded::gc_vector<Frame> stack;
+    auto enter = [&](String* at)
+    {
+        BundleEntry* entry = index->GetEntry(at);
+        if (entry != nullptr && entry->dependencies != nullptr)
+            stack.push_back({entry->dependencies, 0});
+    };
+    enter(name);
+    while (!stack.empty())
+    {
+        Frame& top = stack.back();
+        if (top.next >= top.dependencies->get_Count())
+        {
+            stack.pop_back();
+            continue;
+        }
+        String* dependency = top.dependencies->get_Item(top.next++);
+        if (!listed->Add(dependency))
             continue;
         into->Add(dependency);
-        AppendClosure(index, dependency, into);
+        enter(dependency);
     }
+}
+
+System::Collections::Generic::HashSet<String*>* ListedNames(BundleNameList* list)
+{
+    auto* listed = ro2ded::New<System::Collections::Generic::HashSet<String*>>();
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+        listed->Add(list->get_Item(i));
+    return listed;
 }
 
 System::ArrayOf<uint8_t>* Utf8Bytes(const std::string& text)
@@ -201,8 +233,21 @@ System::String* BundleEntry::FileLocation(System::String* folder)
             return bundle_index::S(bundle_index::U(folder) + "/");
         return FileStore::SafeJoin(folder, packed->containerFile);
     }
+    return DownloadLocation(folder);
+}
+
+System::String* BundleEntry::DownloadLocation(System::String* folder)
+{
     return FileStore::SafeJoin(folder, bundle_index::S(bundle_index::U(name) + bundle_index::kRevisionSeparator +
                                                        std::to_string(fileRevision)));
+}
+
+System::String* BundleEntry::DownloadArchiveLocation(System::String* folder)
+{
+    System::String* location = DownloadLocation(folder);
+    if (kind != kZipArchive || location == nullptr)
+        return location;
+    return System::String::Concat(location, bundle_index::S(bundle_index::kArchiveSuffix));
 }
 
 System::String* BundleEntry::ArchiveLocation(System::String* folder)
@@ -248,6 +293,8 @@ void BundleEntry::DefineClass(ro2ded::ClassBuilder<BundleEntry>& c)
         .Field("dependencies", &BundleEntry::dependencies)
         .Method("FileLocation", &BundleEntry::FileLocation)
         .Method("ArchiveLocation", &BundleEntry::ArchiveLocation)
+        .Method("DownloadLocation", &BundleEntry::DownloadLocation)
+        .Method("DownloadArchiveLocation", &BundleEntry::DownloadArchiveLocation)
         .Method("NamedLocation", &BundleEntry::NamedLocation)
         .Method("PlainLocation", &BundleEntry::PlainLocation);
 }
@@ -370,7 +417,7 @@ BundleEntry* BundleIndex::GetEntry(System::String* name)
 BundleNameList* BundleIndex::DependencyClosure(System::String* name)
 {
     auto* closure = ro2ded::New<BundleNameList>();
-    bundle_index::AppendClosure(this, name, closure);
+    bundle_index::AppendClosure(this, name, closure, bundle_index::ListedNames(closure));
     return closure;
 }
 
@@ -393,8 +440,9 @@ void BundleIndex::ReportCycles()
         if (entry == nullptr || entry->dependencies == nullptr)
             continue;
         auto* reached = ro2ded::New<BundleNameList>();
+        auto* listed = bundle_index::ListedNames(reached);
         for (int32_t i = 0; i < entry->dependencies->get_Count(); ++i)
-            bundle_index::AppendClosure(this, entry->dependencies->get_Item(i), reached);
+            bundle_index::AppendClosure(this, entry->dependencies->get_Item(i), reached, listed);
         if (!reached->Contains(entry->name))
             continue;
         std::string text =

@@ -38,6 +38,11 @@ struct BundleEntry : System::Object
     // that would leave the folder gives null and an error.
     System::String* FileLocation(System::String* folder);
     System::String* ArchiveLocation(System::String* folder);
+    // The same for the file as it is fetched and stored when downloaded: by
+    // name and revision, never inside a package container (an entry of a new
+    // index may still say it ships in the package).
+    System::String* DownloadLocation(System::String* folder);
+    System::String* DownloadArchiveLocation(System::String* folder);
     System::String* NamedLocation(System::String* folder);
     System::String* PlainLocation(System::String* folder);
 

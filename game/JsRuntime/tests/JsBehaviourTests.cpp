@@ -1109,6 +1109,41 @@ TEST_F(JsBehaviourTest, ScriptsRunTimersWithScriptCallbacks)
     EXPECT_EQ("0 0 0", GlobalText("[late, timers.repeaters.Count, timers.countdowns.Count].join(' ')"));
 }
 
+// A timer value that is not finite would leave a countdown running for ever
+// or a repeater never firing: scripts' such values are refused with a
+// warning naming the member, and the timer keeps what it had.
+TEST_F(JsBehaviourTest, ScriptTimerValuesThatAreNotFiniteAreRefusedWithAWarning)
+{
+    RunGlue();
+    struct Case
+    {
+        const char* script;
+        const char* warning;
+        const char* check; // "true" when the value was refused
+    };
+    const Case cases[] = {
+        {"count.remaining = NaN;", "CountdownTimerEntry.remaining: nan is not finite", "count.remaining === 1"},
+        {"count.duration = Infinity;", "CountdownTimerEntry.duration: inf is not finite", "count.duration === 1"},
+        {"count.interval = NaN;", "CountdownTimerEntry.interval: nan is not finite",
+         "Math.abs(count.interval - 0.25) < 1e-6"},
+        {"count.Reset(null, null, false, NaN, 0.1);", "is not finite", "count.remaining === 1"},
+        {"repeat.elapsed = -Infinity;", "TimerEntry.elapsed: -inf is not finite", "repeat.elapsed === 0"},
+        {"repeat.Reset(null, false, NaN);", "is not finite", "Math.abs(repeat.interval - 0.5) < 1e-6"},
+        {"var made = timers.AddRepeatingTimer('never', null, false, NaN);", "is not finite",
+         "made == null && !timers.HasRepeatingTimer('never')"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Run(std::string("var timers = TimerManager.Instance;"
+                        "var count = timers.AddTimer('count', null, null, false, 1, 0.25);"
+                        "var repeat = timers.AddRepeatingTimer('repeat', null, false, 0.5);") +
+            c.script);
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.script;
+        EXPECT_EQ("true", GlobalText(c.check)) << c.script;
+    }
+}
+
 // Scripts build and take apart binary data with ByteBuffer in its bound
 // member order; the countdown's stop and lookup reach scripts too.
 TEST_F(JsBehaviourTest, ScriptsUseByteBuffersAndStopCountdowns)

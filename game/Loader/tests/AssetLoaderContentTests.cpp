@@ -359,6 +359,42 @@ TEST_F(AssetLoaderContentTest, APackageFileWithANegativeSizeIsRefused)
     EXPECT_EQ(1, log.CountMessages("refused the package file", kLogTypeError));
 }
 
+// A download that arrives after the loader shut down (an archive whose
+// unpacking ends late) is logged and not recorded.
+TEST_F(AssetLoaderContentTest, ADownloadArrivingAfterShutDownIsNotRecorded)
+{
+    BundleEntry* entry = Entry("late", 10, "", false);
+    m_Loader->index = nullptr;
+    LogCapture log;
+    m_Loader->OnBundleDownloaded(entry);
+    EXPECT_EQ(1, log.CountMessages("late arrived after the loader shut down", kLogTypeError));
+    EXPECT_EQ(0, m_Loader->finishedCount);
+}
+
+// The background list's text for a bundle: listed names give theirs, others
+// and a loader without a list give false and an empty text.
+TEST_F(AssetLoaderContentTest, TheBackgroundTextOfABundleIsItsListEntry)
+{
+    m_Loader->backgroundList->items->set_Item(S("later"), S("level 3"));
+    m_Loader->backgroundList->items->set_Item(S("bare"), nullptr);
+    struct Case
+    {
+        const char* name;
+        bool listed;
+        const char* text;
+    } cases[] = {{"later", true, "level 3"}, {"bare", true, ""}, {"absent", false, ""}};
+    for (const Case& c : cases)
+    {
+        System::String* text = nullptr;
+        EXPECT_EQ(c.listed, m_Loader->TryGetBackgroundText(S(c.name), text)) << c.name;
+        EXPECT_EQ(c.text, U(text)) << c.name;
+    }
+    m_Loader->backgroundList = nullptr;
+    System::String* text = nullptr;
+    EXPECT_FALSE(m_Loader->TryGetBackgroundText(S("later"), text));
+    EXPECT_EQ("", U(text));
+}
+
 // Mode 1 fetches only over the local network; mode 0 never.
 TEST_F(AssetLoaderContentTest, DownloadNowFollowsTheNetworkPolicy)
 {

@@ -335,6 +335,62 @@ TEST_F(AssetLoaderTest, PurgingARecordDropsOnlyDestroyedHolders)
     EXPECT_EQ(1, record->holders->get_Count());
 }
 
+TEST_F(AssetLoaderTest, TheDependencyWalkListsRepeatsAndEndsOnDeepOrExplodingIndexes)
+{
+    auto walk = [&](const std::string& name)
+    {
+        auto* into = ro2ded::New<System::Collections::Generic::List<BundleEntry*>>();
+        m_Loader->CollectDependencies(m_Loader->index->GetEntry(S(name)), into);
+        return into;
+    };
+    auto names = [](System::Collections::Generic::List<BundleEntry*>* list)
+    {
+        std::string out;
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+            out += (i ? "," : "") + U(list->get_Item(i)->name);
+        return out;
+    };
+    AddBundle("top", {"left", "right"}, false);
+    AddBundle("left", {"base"}, false);
+    AddBundle("right", {"base", "top", "gone"}, false);
+    AddBundle("base", {}, false);
+    // Reached along two paths, listed twice; a name on the path is not followed.
+    EXPECT_EQ("left,base,right,base", names(walk("top")));
+
+    // Thirty levels of two bundles, each needing both of the next level: the
+    // walk with repeats would list 2^31 bundles.
+    const int levels = 30;
+    for (int level = 0; level < levels; ++level)
+        for (int side = 0; side < 2; ++side)
+        {
+            std::vector<std::string> next;
+            if (level + 1 < levels)
+                next = {"l" + std::to_string(level + 1) + "a", "l" + std::to_string(level + 1) + "b"};
+            AddBundle("l" + std::to_string(level) + (side ? "b" : "a"), next, false);
+        }
+    AddBundle("lattice", {"l0a", "l0b"}, false);
+    {
+        LogCapture capture;
+        auto* listed = walk("lattice");
+        EXPECT_GT(listed->get_Count(), 2 * levels);
+        // Bounded by a few dozen walks of the index, not by its paths.
+        EXPECT_LE(listed->get_Count(), 64 * 4096);
+        EXPECT_EQ("l0a", U(listed->get_Item(0)->name));
+        EXPECT_EQ(1, capture.CountMessages("the dependencies of lattice run past", kLogTypeError));
+    }
+
+    // A chain deeper than the thread's stack goes.
+    const int32_t depth = 200000;
+    for (int32_t i = 0; i < depth; ++i)
+        AddBundle("c" + std::to_string(i),
+                  i + 1 < depth ? std::vector<std::string>{"c" + std::to_string(i + 1)} : std::vector<std::string>{},
+                  false);
+    auto* chain = walk("c0");
+    ASSERT_EQ(depth - 1, chain->get_Count());
+    EXPECT_EQ("c1", U(chain->get_Item(0)->name));
+    EXPECT_EQ("c199999", U(chain->get_Item(depth - 2)->name));
+}
+
 TEST_F(AssetLoaderTest, ADependencyThatDoesNotLoadStillGetsARecordThatNeedsItsDependentsGone)
 {
     AddBundle("knight", {"broken"});
@@ -391,6 +447,56 @@ TEST_F(AssetLoaderTest, RequestsWithinTheFrameBudgetAreServedAtOnceAndLaterOnesQ
     ASSERT_TRUE(RunUntil([&] { return Events().size() == 3; }));
     EXPECT_EQ((std::vector<std::string>{"first:Hero", "second:Hero", "third:Hero"}), Events());
     EXPECT_FALSE(m_Loader->assetPumpRunning);
+}
+
+// A request whose callbacks both throw (a broken script) is logged and
+// answered once; the requests after it in its group, and later requests of
+// the same pump, are still served: through the asset pump (the frame's budget
+// spent) and through the bundle pump.
+TEST_F(AssetLoaderTest, AThrowingRequestStopsNeitherItsGroupNorItsPump)
+{
+    AddBundle("knight");
+    AddBundle("squire");
+    AddBundle("page");
+    auto* brokenLoad = AssetLoadedCallback::FromLambda([](DazazEngine::Object*)
+                                                       { ro2ded::RaiseInvalidOperationException("load broke"); });
+    auto* brokenFail = AssetFailedCallback::FromLambda(
+        []
+        {
+            Events().push_back("broken:failed");
+            ro2ded::RaiseInvalidOperationException("fail broke");
+        });
+    for (const bool bundlePump : {false, true})
+    {
+        SCOPED_TRACE(bundlePump ? "bundle pump" : "asset pump");
+        Events().clear();
+        auto ask = [&](const char* bundle, AssetLoadedCallback* onLoaded, AssetFailedCallback* onFailed)
+        {
+            if (bundlePump)
+                return m_Loader->LoadBundleAsyncByName(S(bundle), S("hero"), onLoaded, onFailed, nullptr, 0.0f);
+            m_Loader->budgetWatch->elapsedNs = 31'000'000;
+            return m_Loader->LoadAssetAsyncFromBundle(S(bundle), S("hero"), onLoaded, onFailed, nullptr, 0.0f);
+        };
+        if (!bundlePump)
+            m_Loader->LoadAssetAsyncFromBundle(S("knight"), S("hero"), Loaded("warm"), Failed("warm"), nullptr, 0.0f);
+        Events().clear();
+        LogCapture log;
+        ASSERT_NE(nullptr, ask("squire", brokenLoad, brokenFail));
+        ASSERT_NE(nullptr, ask("squire", Loaded("after"), Failed("after")));
+        ASSERT_TRUE(RunUntil([&] { return Events().size() >= 2; }));
+        EXPECT_EQ((std::vector<std::string>{"broken:failed", "after:Hero"}), Events());
+        EXPECT_EQ(1, log.CountMessages("fail broke", kLogTypeException));
+        Events().clear();
+        ASSERT_NE(nullptr, ask("page", Loaded("later"), Failed("later")));
+        ASSERT_TRUE(RunUntil([&] { return !Events().empty(); }));
+        for (int i = 0; i < 5; ++i)
+            Frame();
+        EXPECT_EQ((std::vector<std::string>{"later:Hero"}), Events());
+        EXPECT_FALSE(m_Loader->assetPumpRunning);
+        EXPECT_FALSE(m_Loader->bundlePumpRunning);
+        m_Loader->UnloadBundleByName(S("squire"), true);
+        m_Loader->UnloadBundleByName(S("page"), true);
+    }
 }
 
 TEST_F(AssetLoaderTest, ACancelledRequestHearsNothingAndAWhollyCancelledGroupLoadsNothing)
@@ -473,6 +579,35 @@ TEST_F(AssetLoaderTest, AMainBundleThatDoesNotLoadFailsEveryLiveRequestAndFreesI
     EXPECT_EQ(0, m_Loader->activeBundleLoads->get_Count());
     EXPECT_EQ(0, m_Loader->requestGroups->get_Count());
     EXPECT_LE(1, log.CountMessages("missing", kLogTypeError));
+}
+
+// A bundle that does not load leaves no trace in its dependencies' records:
+// they unload once nothing else uses them, after a synchronous load and after
+// a group load alike.
+TEST_F(AssetLoaderTest, AMainBundleThatDoesNotLoadLeavesItsDependenciesFreeToUnload)
+{
+    AddBundle("missing", {"armour"}, false);
+    AddBundle("armour", {"metal"});
+    AddBundle("metal");
+    for (const bool grouped : {false, true})
+    {
+        SCOPED_TRACE(grouped ? "group load" : "synchronous load");
+        Events().clear();
+        if (grouped)
+        {
+            m_Loader->LoadBundleAsyncByName(S("missing"), S("hero"), Loaded("one"), Failed("one"), nullptr, 0.0f);
+            ASSERT_TRUE(RunUntil([&] { return !Events().empty(); }));
+            EXPECT_EQ((std::vector<std::string>{"one:failed"}), Events());
+        }
+        else
+            EXPECT_EQ(nullptr, m_Loader->LoadAssetFromBundle(S("missing"), S("hero"), nullptr));
+        ASSERT_TRUE(IsLoaded("armour"));
+        EXPECT_EQ(std::vector<std::string>{}, DependentsOf("armour"));
+        EXPECT_EQ(std::vector<std::string>{}, DependentsOf("metal"));
+        m_Loader->UnloadBundleTreeByName(S("armour"), true, true);
+        EXPECT_FALSE(IsLoaded("armour"));
+        EXPECT_FALSE(IsLoaded("metal"));
+    }
 }
 
 // A downloaded bundle that does not open, whatever its damage, is deleted
@@ -1149,7 +1284,8 @@ double WatchClock()
 // Every fetch of the loader's road ends: a request never answered, a status
 // line with no body and a body that trickles each fail their attempt on the
 // watch's clock (one second a frame here), are retried and then reported
-// once, by the web request's routine and by the WWW's.
+// once, by the web request's routine and by the WWW's; the scripts' single
+// web request fetch (no retry) has the same bounds.
 TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndIsReportedOnce)
 {
     LoopbackHttpReply silent;
@@ -1169,11 +1305,14 @@ TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndI
         const char* path;
         bool www;
         const char* reason;
+        bool single = false;
     } cases[] = {{"/silent", false, "no data for 15 s"},
                  {"/headers", false, "no data for 15 s"},
                  {"/trickle", false, "slower than 512 bytes/s"},
                  {"/silent", true, "no data for 15 s"},
-                 {"/trickle", true, "slower than 512 bytes/s"}};
+                 {"/trickle", true, "slower than 512 bytes/s"},
+                 {"/silent", false, "no data for 15 s", true},
+                 {"/trickle", false, "slower than 512 bytes/s", true}};
     TransferWatch::clockSeconds = &WatchClock;
     for (const Case& c : cases)
     {
@@ -1181,7 +1320,9 @@ TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndI
         LogCapture log;
         const int before = m_Server.RequestCount();
         auto* onError = LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
-        if (c.www)
+        if (c.single)
+            AssetLoader::WebRequestFetch(m_Loader, S(m_Server.Url(c.path)), nullptr, onError);
+        else if (c.www)
             AssetLoader::WebFetch(m_Loader, S(m_Server.Url(c.path)), nullptr, onError, 2, 0.0f);
         else
         {
@@ -1201,8 +1342,8 @@ TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndI
         ASSERT_EQ(Events().size(), 1u) << c.path << (c.www ? " (WWW)" : "");
         EXPECT_EQ(Events()[0].rfind("error:Cannot fetch " + m_Server.Url(c.path) + ": ", 0), 0u) << Events()[0];
         EXPECT_NE(Events()[0].find(c.reason), std::string::npos) << Events()[0];
-        EXPECT_EQ(log.CountMessages("retrying", kLogTypeLog), 1) << c.path;
-        EXPECT_EQ(m_Server.RequestCount() - before, 2) << c.path;
+        EXPECT_EQ(log.CountMessages("retrying", kLogTypeLog), c.single ? 0 : 1) << c.path;
+        EXPECT_EQ(m_Server.RequestCount() - before, c.single ? 1 : 2) << c.path;
     }
     TransferWatch::clockSeconds = nullptr;
 }
@@ -1394,6 +1535,132 @@ TEST_F(AssetLoaderFetchTest, ARequestedBackgroundBundleIsFetchedOnceThenServed)
     EXPECT_EQ((std::vector<std::string>{"later"}), DependentsOf("laterdep"));
 }
 
+// Loader event handlers that throw (a broken script) are logged: the fetch on
+// request still runs and its bundle is handed to the waiting request, and an
+// unpacked archive still lets the background walk end.
+TEST_F(AssetLoaderFetchTest, AThrowingProgressHandlerStillLetsTheRequestedBundleLoad)
+{
+    BundleEntry* entry = AddBundle("later");
+    const std::string path = U(m_Loader->EntryPath(entry));
+    const std::vector<uint8_t> bytes = bundle_test::ReadBytes(path);
+    std::filesystem::remove(path);
+    LoopbackHttpReply reply;
+    reply.body.assign(bytes.begin(), bytes.end());
+    m_Server.Route("/later_3", reply);
+    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+    m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+    m_Loader->serverUrl = S(m_Server.Url(""));
+    m_Loader->index->hasBackgroundPart = true;
+    AssetLoader::persistentRootOverride = S(m_Folder.path());
+    m_Loader->BuildBackgroundQueue();
+    m_Loader->add_BackgroundProgress(
+        LoaderDoneCallback::FromLambda([] { ro2ded::RaiseInvalidOperationException("progress broke"); }));
+    m_Loader->add_DownloadNowStarted(
+        LoaderDoneCallback::FromLambda([] { ro2ded::RaiseInvalidOperationException("start broke"); }));
+    LogCapture log;
+    m_Loader->LoadAssetAsyncFromBundle(S("later"), S("hero"), Loaded("one"), Failed("one"), nullptr, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return !Events().empty(); }, 3000));
+    AssetLoader::persistentRootOverride = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"one:Hero"}), Events());
+    EXPECT_EQ(1, log.CountMessages("progress broke", kLogTypeException));
+    EXPECT_EQ(1, log.CountMessages("start broke", kLogTypeException));
+    EXPECT_FALSE(m_Loader->backgroundNames->Contains(S("later")));
+
+    const std::vector<uint8_t> zip = TestZipBytes(m_Folder.path() + "/scratch.zip", {{"inner.txt", "unpacked"}});
+    BundleEntry* archive = AddBundle("pack/archive", {}, false);
+    archive->kind = BundleEntry::kZipArchive;
+    LoopbackHttpReply zipReply;
+    zipReply.body.assign(zip.begin(), zip.end());
+    m_Server.Route("/pack/archive_3.zip", zipReply);
+    m_Loader->backgroundList->items->set_Item(archive->name, S(""));
+    AssetLoader::persistentRootOverride = S(m_Folder.path());
+    ASSERT_TRUE(m_Loader->StartBackgroundDownload());
+    ASSERT_TRUE(RunUntil([&] { return !m_Loader->get_backgroundRunning(); }, 3000));
+    AssetLoader::persistentRootOverride = nullptr;
+    EXPECT_FALSE(m_Loader->IsWaitingForDownload(archive->name));
+    EXPECT_EQ(2, log.CountMessages("progress broke", kLogTypeException));
+}
+
+// A request always hears back about a bundle waiting for the background
+// download: one the background walk has in hand is served once that fetch
+// ends (not fetched twice); one the network policy may not fetch now fails at
+// once, and a request after the policy allows it is fetched and served.
+TEST_F(AssetLoaderFetchTest, ARequestForABackgroundBundleIsAnsweredWhateverHoldsItsFetch)
+{
+    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+    for (const char* name : {"walked", "held"})
+    {
+        BundleEntry* entry = AddBundle(name);
+        const std::string path = U(m_Loader->EntryPath(entry));
+        const std::vector<uint8_t> bytes = bundle_test::ReadBytes(path);
+        std::filesystem::remove(path);
+        LoopbackHttpReply reply;
+        reply.body.assign(bytes.begin(), bytes.end());
+        m_Server.Handle("/" + U(entry->name) + "_3",
+                        [reply](const LoopbackHttpRequest&)
+                        {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                            return reply;
+                        });
+        m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+    }
+    m_Loader->serverUrl = S(m_Server.Url(""));
+    m_Loader->index->hasBackgroundPart = true;
+    AssetLoader::persistentRootOverride = S(m_Folder.path());
+    m_Loader->BuildBackgroundQueue();
+
+    m_Loader->backgroundMode = 0;
+    LogCapture log;
+    m_Loader->LoadAssetAsyncFromBundle(S("held"), S("hero"), Loaded("refused"), Failed("refused"), nullptr, 0.0f);
+    EXPECT_EQ((std::vector<std::string>{"refused:failed"}), Events());
+    EXPECT_EQ(1, log.CountMessages("held waits for the background download", kLogTypeError));
+    EXPECT_EQ(0, m_Server.RequestCount());
+
+    m_Loader->backgroundMode = 2;
+    Events().clear();
+    ASSERT_TRUE(m_Loader->StartBackgroundDownload());
+    ASSERT_TRUE(m_Loader->backgroundNames->Contains(S("walked")));
+    m_Loader->LoadAssetAsyncFromBundle(S("walked"), S("hero"), Loaded("walked"), Failed("walked"), nullptr, 0.0f);
+    m_Loader->LoadAssetAsyncFromBundle(S("held"), S("hero"), Loaded("held"), Failed("held"), nullptr, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return Events().size() == 2; }, 3000));
+    AssetLoader::persistentRootOverride = nullptr;
+    std::vector<std::string> events = Events();
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ((std::vector<std::string>{"held:Hero", "walked:Hero"}), events);
+    EXPECT_EQ(2, m_Server.RequestCount());
+    EXPECT_FALSE(m_Loader->IsWaitingForDownload(S("walked")));
+    EXPECT_FALSE(m_Loader->IsWaitingForDownload(S("held")));
+}
+
+// The background download fetches an archive by its archive name, as the
+// update download does, and unpacks it into the folder of its name.
+TEST_F(AssetLoaderFetchTest, TheBackgroundDownloadFetchesAnArchiveByItsArchiveName)
+{
+    const std::vector<uint8_t> zip = TestZipBytes(m_Folder.path() + "/scratch.zip", {{"inner.txt", "unpacked"}});
+    BundleEntry* entry = AddBundle("pack/later", {}, false);
+    entry->kind = BundleEntry::kZipArchive;
+    entry->size = static_cast<int64_t>(zip.size());
+    auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(zip.size()));
+    std::copy(zip.begin(), zip.end(), bytes->Data());
+    entry->hash = System::Security::Cryptography::MD5::HexDigest(bytes);
+    LoopbackHttpReply reply;
+    reply.body.assign(zip.begin(), zip.end());
+    m_Server.Route("/pack/later_3.zip", reply);
+    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+    m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+    m_Loader->serverUrl = S(m_Server.Url(""));
+    m_Loader->index->hasBackgroundPart = true;
+    AssetLoader::persistentRootOverride = S(m_Folder.path());
+    m_Loader->BuildBackgroundQueue();
+    ASSERT_TRUE(m_Loader->StartBackgroundDownload());
+    const std::string unpacked = m_Folder.path() + "/download/pack/inner.txt";
+    ASSERT_TRUE(RunUntil([&] { return !m_Loader->IsWaitingForDownload(S("pack/later")); }, 3000));
+    AssetLoader::persistentRootOverride = nullptr;
+    std::ifstream in(unpacked);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "unpacked");
+    EXPECT_EQ(1, m_Server.RequestCount());
+}
+
 // A bundle fetched on request has the same bounds as the retrying fetches:
 // a server that never answers fails it after its time-out, a body larger
 // than the index says is refused; either way the request fails with a line.
@@ -1441,12 +1708,16 @@ TEST_F(AssetLoaderFetchTest, ARequestedBundleWhoseDownloadNeverEndsFailsWithALin
     TransferWatch::clockSeconds = nullptr;
 }
 
-// A scene bundle listed for the background download is fetched first, then
-// its scene loads additively; the loading priority is as it was before.
-TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsSceneLoads)
+// A streamed scene bundle named "scene/level" holding the scene "Level"
+// (roots "Root" and "Other"), built in folder.
+std::vector<uint8_t> LevelSceneBundle(const std::string& folder)
 {
-    const std::string level = m_Folder.path() + "/level";
-    ASSERT_TRUE(scene_test::WriteLevelFile(level, {{"Root", -1}, {"Other", -1}}));
+    const std::string level = folder + "/level";
+    if (!scene_test::WriteLevelFile(level, {{"Root", -1}, {"Other", -1}}))
+    {
+        ADD_FAILURE() << "the level file was not written";
+        return {};
+    }
     PreloadData* preload = static_cast<PreloadData*>(
         Object::CreateByType(PreloadData::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
     ::AssetBundle* table = static_cast<::AssetBundle*>(
@@ -1455,10 +1726,15 @@ TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsScene
     table->m_AssetBundleName.Assign("scene/level", kMemString);
     table->m_IsStreamedSceneAssetBundle = true;
     table->m_Container.emplace(core::string("assets/Level.dazaz"), AssetInfo());
-    const std::string shared = m_Folder.path() + "/shared";
-    ASSERT_TRUE(WriteObjectsToFile(core::string(shared.c_str()), {{1, preload}, {2, table}}));
+    const std::string shared = folder + "/shared";
+    const bool written = WriteObjectsToFile(core::string(shared.c_str()), {{1, preload}, {2, table}});
     Object::Delete(preload);
     Object::Delete(table);
+    if (!written)
+    {
+        ADD_FAILURE() << "the shared file was not written";
+        return {};
+    }
     std::vector<uint8_t> stream = bundle_test::ReadBytes(shared);
     const size_t sharedSize = stream.size();
     const std::vector<uint8_t> levelBytes = bundle_test::ReadBytes(level);
@@ -1467,7 +1743,14 @@ TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsScene
     builder.Block(archive_test::kLz4, stream)
         .Node("BuildPlayer-Level.sharedAssets", 0, sharedSize)
         .Node("BuildPlayer-Level", sharedSize, levelBytes.size());
-    const std::vector<uint8_t> archive = builder.Build();
+    return builder.Build();
+}
+
+// A scene bundle listed for the background download is fetched first, then
+// its scene loads additively; the loading priority is as it was before.
+TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsSceneLoads)
+{
+    const std::vector<uint8_t> archive = LevelSceneBundle(m_Folder.path());
     LoopbackHttpReply reply;
     reply.body.assign(archive.begin(), archive.end());
     m_Server.Route("/scene/level_3", reply);
@@ -1492,6 +1775,44 @@ TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsScene
     DazazScene* scene = scenes.GetSceneAt(scenes.GetSceneCount() - 1);
     ASSERT_NE(nullptr, scene);
     EXPECT_EQ((std::vector<std::string>{"Root", "Other"}), scene_test::RootNames(*scene));
+    dynamic_array<Transform*> roots(kMemTempAlloc);
+    scene->GetRoots(roots);
+    for (Transform* root : roots)
+        DestroyGameObjectHierarchy(root->GetGameObject());
+}
+
+// A scene bundle that does not hold the scene asked for fails the load: the
+// error is logged, onFailed is called once, the loading priority is back and
+// the bundle is unloaded (it loads again for its own scene).
+TEST_F(AssetLoaderFetchTest, ASceneBundleWithoutTheSceneFailsTheLoadAndLetsTheBundleGo)
+{
+    const std::vector<uint8_t> archive = LevelSceneBundle(m_Folder.path());
+    for (const char* name : {"scene/elsewhere", "scene/level"})
+    {
+        BundleEntry* entry = AddBundle(name, {}, false);
+        const std::string path = U(m_Loader->EntryPath(entry));
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        bundle_test::WriteBytes(path, archive);
+    }
+    DazazEngine::Application::set_backgroundLoadingPriority(1);
+    auto* onDone = LoaderDoneCallback::FromLambda([] { Events().push_back("done"); });
+    {
+        LogCapture log;
+        m_Loader->LoadScene(S("Elsewhere"), 1, onDone, nullptr, Failed("scene"));
+        ASSERT_TRUE(RunUntil([] { return !Events().empty(); }, 3000));
+        for (int i = 0; i < 5; ++i)
+            Frame();
+        EXPECT_EQ((std::vector<std::string>{"scene:failed"}), Events());
+        EXPECT_EQ(1, log.CountMessages("scene/elsewhere holds no scene of that name", kLogTypeError));
+    }
+    EXPECT_EQ(1, DazazEngine::Application::get_backgroundLoadingPriority());
+    Events().clear();
+    m_Loader->LoadScene(S("Level"), 1, onDone, nullptr, Failed("level"));
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }, 3000));
+    EXPECT_EQ((std::vector<std::string>{"done"}), Events());
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    DazazScene* scene = scenes.GetSceneAt(scenes.GetSceneCount() - 1);
+    ASSERT_NE(nullptr, scene);
     dynamic_array<Transform*> roots(kMemTempAlloc);
     scene->GetRoots(roots);
     for (Transform* root : roots)
@@ -1752,6 +2073,30 @@ TEST_F(UpdateDownloadTest, AZipEntryUnpacksIntoTheFolderOfItsNameUnderTheDownloa
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hello");
 }
 
+// A changed bundle that the new index says ships in the package (inside a
+// container of the packed table) is still fetched and stored by its own
+// name and revision, where the loader then finds it.
+TEST_F(UpdateDownloadTest, AChangedBundleThatShipsPackedIsFetchedAndStoredByItsOwnName)
+{
+    auto* table = ro2ded::New<PackedBundleTable>();
+    auto* packed = ro2ded::New<PackedBundle>();
+    packed->containerFile = S("data.pack");
+    packed->offset = 64;
+    table->bundles->set_Item(S("packed"), packed);
+    PackedBundleTable::loaded = table;
+    BundleEntry* entry = Changed("packed", "new body");
+    entry->inPackage = true;
+    m_Server.Route("/packed_2", "new body");
+    ASSERT_TRUE(Apply());
+    PackedBundleTable::loaded = nullptr;
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    std::ifstream in(Downloaded("packed_2"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new body");
+    EXPECT_FALSE(std::filesystem::exists(Downloaded("data.pack")));
+    EXPECT_FALSE(entry->inPackage);
+    EXPECT_EQ(U(m_Loader->EntryPath(entry)), Downloaded("packed_2"));
+}
+
 // A file that cannot be stored ends the update through the error path
 // instead of leaving it waiting, and a name that would leave the download
 // folder is refused before anything is written.
@@ -1771,6 +2116,22 @@ TEST_F(UpdateDownloadTest, FilesThatCannotBeStoredFailTheUpdateInsteadOfHangingI
     EXPECT_EQ(Events().back(), "error:The update could not be installed.");
     EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/escaped_2"));
     EXPECT_EQ(m_Loader->index->revision, 1);
+}
+
+// An update-started handler that throws (a broken script) is logged; the
+// update still runs to its end.
+TEST_F(UpdateDownloadTest, AThrowingUpdateStartedHandlerDoesNotStopTheUpdate)
+{
+    m_Loader->add_UpdateStarted(
+        LoaderDoneCallback::FromLambda([] { ro2ded::RaiseInvalidOperationException("started broke"); }));
+    Changed("fresh", "fresh body");
+    m_Server.Route("/fresh_2", "fresh body");
+    LogCapture log;
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"done"}));
+    EXPECT_EQ(1, log.CountMessages("started broke", kLogTypeException));
+    EXPECT_EQ(m_Loader->index->revision, 2);
+    EXPECT_FALSE(m_Loader->indexDirty);
 }
 
 TEST_F(UpdateDownloadTest, EntriesPresentAtTheirRevisionAreNotDownloaded)
@@ -2141,6 +2502,56 @@ TEST_F(StartupLoadTest, ANewPackageIndexEmptiesTheDownloadsAndItsBackgroundFlagD
         EXPECT_EQ(std::filesystem::exists(m_Folder.path() + "/persist/" + AssetLoader::kBackgroundListFile),
                   background);
     }
+}
+
+// A later run reads the background list the earlier ones saved (what is left
+// to fetch), not the package's; a saved list that does not read gives way to
+// the package's, so nothing still missing is left unfetched.
+TEST_F(StartupLoadTest, ALaterRunReadsTheSavedBackgroundListOrElseThePackages)
+{
+    const std::string streaming = m_Folder.path() + "/streaming";
+    const std::string saved = m_Folder.path() + "/persist/" + AssetLoader::kBackgroundListFile;
+    auto* packageList = ro2ded::New<BackgroundDownloadList>();
+    packageList->items->set_Item(S("first"), S("1"));
+    packageList->items->set_Item(S("second"), S("1"));
+    packageList->Save(S(streaming + "/" + AssetLoader::kBackgroundListFile));
+    BundleIndex::Write(PackageIndex(true), S(streaming + "/" + AssetLoader::kIndexFile), true);
+    auto run = [&]
+    {
+        Events().clear();
+        m_Loader->index = nullptr;
+        m_Loader->backgroundList = nullptr;
+        Init();
+        return RunUntil([] { return !Events().empty(); });
+    };
+    auto names = [&]
+    {
+        std::vector<std::string> listed;
+        if (m_Loader->backgroundList != nullptr)
+            for (auto pair : *m_Loader->backgroundList->items)
+                listed.push_back(U(pair.get_Key()));
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    };
+    ASSERT_TRUE(run());
+    EXPECT_EQ((std::vector<std::string>{"first", "second"}), names());
+    // One file came in the background; the list is saved as the loader keeps it.
+    m_Loader->backgroundList->items->Remove(S("first"));
+    m_Loader->SaveBackgroundList();
+
+    ASSERT_TRUE(run());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"ready:false"}));
+    EXPECT_EQ((std::vector<std::string>{"second"}), names());
+
+    std::ofstream(saved, std::ios::binary | std::ios::trunc) << "damaged";
+    LogCapture log;
+    ASSERT_TRUE(run());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"ready:false"}));
+    EXPECT_EQ((std::vector<std::string>{"first", "second"}), names());
+    EXPECT_EQ(1, log.CountMessages("the saved background list does not read", kLogTypeError));
+    BackgroundDownloadList* rewritten = BackgroundDownloadList::LoadFromBytes(FileStore::ReadBytes(S(saved)));
+    ASSERT_NE(nullptr, rewritten);
+    EXPECT_EQ(2, rewritten->items->get_Count());
 }
 
 TEST_F(StartupLoadTest, AMissingPackedTableEndsTheStartUpWithAnError)

@@ -260,6 +260,27 @@ TEST_F(BundleIndexTest, ClosuresEndAtCyclesWhichAreReported)
     EXPECT_EQ(1, capture.CountMessages("cycle at a\na -> c -> a -> b -> missing", kLogTypeError));
 }
 
+TEST_F(BundleIndexTest, AClosureOfAChainDeeperThanTheStackIsListedInOrder)
+{
+    // A downloaded index may chain its bundles as deep as its size allows.
+    auto* index = ro2ded::New<BundleIndex>();
+    const int32_t depth = 200000;
+    for (int32_t i = 0; i < depth; ++i)
+    {
+        const std::string next = "c" + std::to_string(i + 1);
+        if (i + 1 < depth)
+            Entry(index, ("c" + std::to_string(i)).c_str(), 1, 0, {next.c_str()});
+        else
+            Entry(index, ("c" + std::to_string(i)).c_str(), 1, 0, {"c0"});
+    }
+    BundleNameList* closure = index->DependencyClosure(S("c0"));
+    ASSERT_EQ(depth, closure->get_Count());
+    EXPECT_EQ("c1", U(closure->get_Item(0)));
+    EXPECT_EQ("c199999", U(closure->get_Item(depth - 2)));
+    // The chain closes on its head, which ends the walk.
+    EXPECT_EQ("c0", U(closure->get_Item(depth - 1)));
+}
+
 TEST_F(BundleIndexTest, FileLocationsAndTheirGuards)
 {
     BundleIndex* index = Sample();
