@@ -104,6 +104,25 @@ TEST_F(CubemapVolumeArrayBindings, CubemapSmoothEdgesBlendsOnlyTheBorder)
     EXPECT_TRUE(corner.g > 0.0f || corner.b > 0.0f) << corner.r << " " << corner.g << " " << corner.b;
 }
 
+// A negative band width is refused with a line and leaves the faces as they
+// were (it would still average every seam).
+TEST_F(CubemapVolumeArrayBindings, CubemapSmoothEdgesRefusesANegativeWidth)
+{
+    auto* cube = ro2ded::New<DazazEngine::Cubemap>(8, kRGBA32, true);
+    for (int f = 0; f < 6; ++f)
+    {
+        auto* face = System::ArrayOf<Color>::New(64);
+        for (int i = 0; i < 64; ++i)
+            face->Data()[i] = Color{float(f) / 5.0f, 0, 0, 1};
+        cube->SetPixels(face, CubemapFace(f));
+    }
+    LogCapture log;
+    cube->SmoothEdgesWidth(-4);
+    EXPECT_EQ(1, log.CountMessages("Cubemap.SmoothEdges(smoothRegionWidth): -4 is not", kLogTypeWarning));
+    EXPECT_EQ(0.0f, cube->GetPixel(CubemapFace::PositiveX, 0, 3).r);
+    EXPECT_EQ(1.0f, cube->GetPixel(CubemapFace::NegativeZ, 7, 3).r);
+}
+
 // Arrays made without the linear argument sample as sRGB; Texture3D has no
 // linear option and keeps the default colour space.
 TEST_F(CubemapVolumeArrayBindings, ArraysAreSRGBUnlessLinear)
