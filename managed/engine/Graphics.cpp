@@ -81,19 +81,24 @@ Call<void(Rendering::CommandBuffer*)>
     executeCommandBuffer(GRAPHICS_CALL("ExecuteCommandBuffer(DazazEngine.Rendering.CommandBuffer)"));
 
 Call<void()> setNullRT(GRAPHICS_CALL("Internal_SetNullRT()"));
-Call<void(RenderBuffer*, RenderBuffer*, int32_t, CubemapFace, int32_t)>
+// A mip level selects a level of the bound surfaces and halves their size
+// for the viewport: one outside a texture's possible levels is refused.
+ro2ded::CheckedInternalCall<void(RenderBuffer*, RenderBuffer*, int32_t, CubemapFace, int32_t)>
     setRTSimple(GRAPHICS_CALL("Internal_SetRTSimple(DazazEngine.RenderBuffer&,DazazEngine.RenderBuffer&,System."
-                              "Int32,DazazEngine.CubemapFace,System.Int32)"));
-Call<void(Array*, RenderBuffer*, int32_t, CubemapFace, int32_t)>
+                              "Int32,DazazEngine.CubemapFace,System.Int32)"),
+                "SetRenderTarget(mipLevel)[range 0 31] [any] [any]");
+ro2ded::CheckedInternalCall<void(Array*, RenderBuffer*, int32_t, CubemapFace, int32_t)>
     setMRTSimple(GRAPHICS_CALL("Internal_SetMRTSimple(DazazEngine.RenderBuffer[],DazazEngine.RenderBuffer&,System."
-                               "Int32,DazazEngine.CubemapFace,System.Int32)"));
-Call<void(Array*, RenderBuffer*, int32_t, CubemapFace, int32_t, Array*, Array*, RenderBufferLoadAction,
-          RenderBufferStoreAction)>
-    setMRTFullSetup(GRAPHICS_CALL(
-        "Internal_SetMRTFullSetup(DazazEngine.RenderBuffer[],DazazEngine.RenderBuffer&,System.Int32,DazazEngine."
-        "CubemapFace,System.Int32,DazazEngine.Rendering.RenderBufferLoadAction[],DazazEngine.Rendering."
-        "RenderBufferStoreAction[],DazazEngine.Rendering.RenderBufferLoadAction,DazazEngine.Rendering."
-        "RenderBufferStoreAction)"));
+                               "Int32,DazazEngine.CubemapFace,System.Int32)"),
+                 "SetRenderTarget(mipLevel)[range 0 31] [any] [any]");
+ro2ded::CheckedInternalCall<void(Array*, RenderBuffer*, int32_t, CubemapFace, int32_t, Array*, Array*,
+                                 RenderBufferLoadAction, RenderBufferStoreAction)>
+    setMRTFullSetup(
+        GRAPHICS_CALL("Internal_SetMRTFullSetup(DazazEngine.RenderBuffer[],DazazEngine.RenderBuffer&,System.Int32,"
+                      "DazazEngine.CubemapFace,System.Int32,DazazEngine.Rendering.RenderBufferLoadAction[],"
+                      "DazazEngine.Rendering.RenderBufferStoreAction[],DazazEngine.Rendering.RenderBufferLoadAction,"
+                      "DazazEngine.Rendering.RenderBufferStoreAction)"),
+        "SetRenderTarget(mipLevel)[range 0 31] [any] [any] [any] [any] [any] [any]");
 Call<void(RenderBuffer*)> activeColorBuffer(GRAPHICS_CALL("GetActiveColorBuffer(DazazEngine.RenderBuffer&)"));
 Call<void(RenderBuffer*)> activeDepthBuffer(GRAPHICS_CALL("GetActiveDepthBuffer(DazazEngine.RenderBuffer&)"));
 Call<void(int32_t, RenderTexture*)>

@@ -3,6 +3,7 @@
 // instanced draws and the full render-target setup make before the engine
 // sees anything.
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace graphics_api_tests
@@ -49,6 +51,7 @@ struct Seen
     std::vector<BlitCall> blits;
     std::vector<int32_t> instancedCounts;
     int32_t fullSetups = 0;
+    int32_t simpleSetups = 0;
     int32_t nullTargets = 0;
     bool supportsInstancing = true;
     bool materialInstancing = true;
@@ -108,6 +111,14 @@ void SetMRTFullSetup(System::Array*, RenderBuffer*, int32_t, int32_t, int32_t, S
                      int32_t)
 {
     ++gSeen.fullSetups;
+}
+void SetRTSimple(RenderBuffer*, RenderBuffer*, int32_t, int32_t, int32_t)
+{
+    ++gSeen.simpleSetups;
+}
+void SetMRTSimple(System::Array*, RenderBuffer*, int32_t, int32_t, int32_t)
+{
+    ++gSeen.simpleSetups;
 }
 void SetNullRT()
 {
@@ -170,6 +181,8 @@ protected:
                 {"DazazEngine.Graphics::ExtractArrayFromList", &ExtractArrayFromList},
                 {"DazazEngine.Graphics::Internal_SetMRTFullSetup", &SetMRTFullSetup},
                 {"DazazEngine.Graphics::Internal_SetNullRT", &SetNullRT},
+                {"DazazEngine.Graphics::Internal_SetRTSimple", &SetRTSimple},
+                {"DazazEngine.Graphics::Internal_SetMRTSimple", &SetMRTSimple},
                 {"DazazEngine.SystemInfo::get_supportsInstancing", &SupportsInstancing},
                 {"DazazEngine.Material::get_enableInstancing", &EnableInstancing},
                 {"DazazEngine.Mesh::get_subMeshCount", &SubMeshCount},
@@ -350,6 +363,38 @@ TEST_F(GraphicsApiTest, RenderTargetSetupValidation)
     Graphics::SetRenderTarget(Destroyed<RenderTexture>());
     Graphics::SetRenderTarget(static_cast<RenderTexture*>(nullptr));
     EXPECT_EQ(2, gSeen.nullTargets);
+}
+
+// A script's mip level halves the bound surfaces' size for the viewport: a
+// level no texture can have is refused with a line before anything is bound.
+TEST_F(GraphicsApiTest, RenderTargetMipLevelOutsideATexturesLevelsIsRefused)
+{
+    FakeSurface colorSurface, depthSurface;
+    const RenderBuffer color{1, System::IntPtr{&colorSurface}};
+    const RenderBuffer depth{1, System::IntPtr{&depthSurface}};
+    auto* colors = System::ArrayOf<RenderBuffer>::New(1);
+    colors->Data()[0] = color;
+    const struct
+    {
+        int32_t mip;
+        bool passes;
+    } cases[] = {{0, true}, {31, true}, {-1, false}, {32, false}, {1000, false}};
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        gSeen.simpleSetups = gSeen.fullSetups = 0;
+        Graphics::SetRenderTarget(color, depth, c.mip);
+        Graphics::SetRenderTarget(colors, depth);
+        RenderTargetSetup setup{};
+        setup.RenderTargetSetupConstructOneSlice(color, depth, c.mip, CubemapFace(-1), 0);
+        Graphics::SetRenderTarget(setup);
+        EXPECT_EQ(c.passes ? 2 : 1, gSeen.simpleSetups) << c.mip;
+        EXPECT_EQ(c.passes ? 1 : 0, gSeen.fullSetups) << c.mip;
+        EXPECT_EQ(c.passes ? 0 : 2,
+                  log.CountMessages("Graphics.SetRenderTarget(mipLevel): " + std::to_string(c.mip) + " is not",
+                                    kLogTypeWarning))
+            << c.mip;
+    }
 }
 
 TEST_F(GraphicsApiTest, InstancedDrawChecks)
