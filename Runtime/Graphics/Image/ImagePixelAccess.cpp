@@ -302,8 +302,8 @@ bool Encode(UInt8* p, TextureFormat format, const ColorRGBA& c)
     }
 }
 
-// Formats GetImagePixel can answer: the decode table and the ETC family
-// (ASTC needs the whole-image decoder).
+// Formats GetImagePixel can answer: the decode table, the ETC family and
+// ASTC (each of whose blocks decodes alone).
 bool HasDecodeRule(TextureFormat format)
 {
     switch (format)
@@ -332,7 +332,7 @@ bool HasDecodeRule(TextureFormat format)
     case 47:
         return true;
     default:
-        return false;
+        return format >= 48 && format <= 59;
     }
 }
 
