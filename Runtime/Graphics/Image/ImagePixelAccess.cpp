@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Graphics/Image/ETCDecompression.h"
+#include "Runtime/Graphics/Image/MipChain.h"
 #include "Runtime/Graphics/Image/PixelKernels.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/core/containers/dynamic_array.h"
@@ -534,11 +535,22 @@ bool DecompressImageRegion(const UInt8* data, int width, int height, TextureForm
     const int blockBytes = format == 47 ? 16 : 8;
     const int blocksPerRow = (width + 3) / 4;
     const int pitch = region.width * 4;
+    // An image whose sides are not multiples of 4 stores fewer bytes than
+    // its blocks take (its byte size counts the texels): blocks past what
+    // it stores read as transparent black instead of the bytes behind it.
+    const UInt64 stored = GetImageByteSize(width, height, format);
     for (int by = y0 / 4; by < y1 / 4; ++by)
         for (int bx = x0 / 4; bx < x1 / 4; ++bx)
         {
-            const UInt8* block = data + (size_t(by) * blocksPerRow + bx) * blockBytes;
+            const UInt64 offset = (UInt64(by) * blocksPerRow + bx) * blockBytes;
             UInt8* out = region.buffer + size_t(by * 4 - y0) * pitch + size_t(bx * 4 - x0) * 4;
+            if (offset + blockBytes > stored)
+            {
+                for (int row = 0; row < 4; ++row)
+                    std::memset(out + size_t(row) * pitch, 0, 16);
+                continue;
+            }
+            const UInt8* block = data + offset;
             UInt64 v = 0, alpha = 0;
             for (int i = 0; i < 8; ++i)
                 v = (v << 8) | block[format == 47 ? 8 + i : i];

@@ -206,3 +206,25 @@ TEST(ImagePixelAccess, ETCRegionsDecodeWholeBlocks)
     EXPECT_EQ(ColorRGBA32(GetImagePixel(blocks.data(), 12, 12, 45, false, 4, 4)), ColorRGBA32(138, 70, 36, 255));
     EXPECT_EQ(ColorRGBA32(GetImagePixel(blocks.data(), 12, 12, 45, false, 3, 4)).r, 2);
 }
+
+// A 6 x 6 level stores 18 bytes (its texels' count), fewer than its four
+// blocks take: the blocks it does not store read as transparent black, not
+// as the bytes that follow it (here a bright block of the next level).
+TEST(ImagePixelAccess, ETCRegionsReadOnlyTheBlocksTheImageStores)
+{
+    std::vector<UInt8> bytes(32);
+    StoreBlock(bytes.data(), 0);
+    StoreBlock(bytes.data() + 8, 0);
+    StoreBlock(bytes.data() + 16, kIndividual);
+    StoreBlock(bytes.data() + 24, kIndividual);
+    for (const int format : {34, 45})
+    {
+        std::vector<ColorRGBA32> out(36, ColorRGBA32(1, 2, 3, 4));
+        ASSERT_TRUE(GetImagePixels32(bytes.data(), 6, 6, format, 0, 0, 6, 6, out.data())) << format;
+        EXPECT_EQ(ColorRGBA32(2, 2, 2, 255), out[0]) << format;
+        EXPECT_EQ(ColorRGBA32(2, 2, 2, 255), out[5]) << format;
+        EXPECT_EQ(ColorRGBA32(0, 0, 0, 0), out[4 * 6]) << format;
+        EXPECT_EQ(ColorRGBA32(0, 0, 0, 0), out[35]) << format;
+        EXPECT_EQ(ColorRGBA32(0, 0, 0, 0), ColorRGBA32(GetImagePixel(bytes.data(), 6, 6, format, true, 5, 5)));
+    }
+}
