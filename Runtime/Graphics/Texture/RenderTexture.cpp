@@ -422,6 +422,10 @@ void RenderTexture::SetRenderTextureDesc(const RenderTextureDesc& desc)
     // reaches the fields (the format tables are indexed with them).
     m_VRUsage = desc.vrUsage;
     m_CreationFlags = desc.flags;
+    // The mip rule looks at the dimension: a valid one is in place before it
+    // runs (an invalid one is reported by its setter below).
+    if (desc.dimension >= 2 && desc.dimension <= 6)
+        m_Dimension = desc.dimension;
     SetWidth(desc.width);
     SetHeight(desc.height);
     SetColorFormat(desc.colorFormat);

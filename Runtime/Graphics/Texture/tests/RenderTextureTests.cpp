@@ -165,6 +165,25 @@ TEST_F(RenderTextureTest, CreatedTextureRefusesItsSettersAndDescStoresOnlyAccept
     EXPECT_EQ(nullptr, RenderTexture::FindByRenderSurface(nullptr));
 }
 
+// A description's mip flag is judged with the description's own dimension:
+// a volume asks for mips only where volume targets may have them.
+TEST_F(RenderTextureTest, DescriptionMipFlagFollowsItsOwnDimension)
+{
+    for (const bool volumeMips : {false, true})
+    {
+        GetGraphicsCaps().supports3DRenderTextures = volumeMips;
+        RenderTexture* rt = Make(32, 32);
+        RenderTextureDesc d = rt->GetRenderTextureDesc();
+        d.dimension = 3;
+        d.volumeDepth = 4;
+        d.flags |= RenderTexture::kFlagMipMap;
+        rt->SetRenderTextureDesc(d);
+        EXPECT_EQ(3, rt->GetDimension());
+        EXPECT_EQ(volumeMips, rt->GetMipMap()) << volumeMips;
+        EXPECT_EQ(volumeMips ? 6 : 1, rt->GetMipCount()) << volumeMips;
+    }
+}
+
 TEST_F(RenderTextureTest, CreationChecksSizesSamplesAndDepth)
 {
     RenderTexture* big = Make(8192, 8192);
