@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/PPtrRemapTransfer.h"
 
@@ -1042,14 +1043,15 @@ template <class TransferFunction> void RenderTexture::Transfer(TransferFunction&
         transfer.Transfer(m_VolumeDepth, "m_VolumeDepth");
         if constexpr (TransferFunction::kIsReading)
         {
-            // Stored values outside the known ranges are not kept: format
-            // tables are indexed with them.
-            if (m_ColorFormat < 0 || m_ColorFormat > 25)
-                m_ColorFormat = 0;
-            if (m_DepthFormat < 0 || m_DepthFormat > 2)
-                m_DepthFormat = 2;
-            if (m_Dimension < 2 || m_Dimension > 6)
-                m_Dimension = 2;
+            // Stored values outside the known ranges are not kept (format
+            // tables are indexed with them): a new texture's are used.
+            const StoredValueSite site(*this);
+            m_ColorFormat =
+                StoredValueCheck::Check(site, "m_ColorFormat", m_ColorFormat, StoredValueContract::Between(0, 25), 0);
+            m_DepthFormat =
+                StoredValueCheck::Check(site, "m_DepthFormat", m_DepthFormat, StoredValueContract::Between(0, 2), 2);
+            m_Dimension =
+                StoredValueCheck::Check(site, "m_Dimension", m_Dimension, StoredValueContract::Between(2, 6), 2);
         }
     }
 }
