@@ -183,6 +183,44 @@ TEST_F(CubemapVolumeArrayBindings, PixelArraysFollowTheLevelEdges)
     ExpectManagedRaise<System::ArgumentNullException>([&] { volume->SetPixels(nullptr); });
 }
 
+// A cubemap array's writes report a wrong count with its own messages, after
+// the face, element and mip checks, and write nothing.
+TEST_F(CubemapVolumeArrayBindings, CubemapArrayWritesCheckTheLevelThenTheCount)
+{
+    auto* cubes = ro2ded::New<DazazEngine::CubemapArray>(4, 2, kRGBA32, false);
+    auto* short32 = System::ArrayOf<Color32>::New(15);
+    auto* long32 = System::ArrayOf<Color32>::New(17);
+    auto* shortColors = System::ArrayOf<Color>::New(15);
+    for (int i = 0; i < 15; ++i)
+    {
+        short32->Data()[i] = Color32{10, 20, 30, 40};
+        shortColors->Data()[i] = Color{1, 0, 0, 1};
+    }
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { cubes->SetPixels32(short32, CubemapFace::PositiveX, 0); },
+         "SetPixels32 called with invalid number of pixels in the array"},
+        {[&] { cubes->SetPixels32(long32, CubemapFace::PositiveX, 1); },
+         "SetPixels32 called with invalid number of pixels in the array"},
+        {[&] { cubes->SetPixels(shortColors, CubemapFace::PositiveX, 0); }, "Array size must be at least width*height"},
+        {[&] { cubes->SetPixels32(short32, CubemapFace::PositiveX, 2); },
+         "Invalid CubemapArray array element (has 2 elements, got index 2)"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeError)) << c.message;
+        EXPECT_EQ(1u, log.messages.size()) << c.message;
+    }
+    auto* read = cubes->GetPixels32(CubemapFace::PositiveX, 0);
+    EXPECT_EQ(255, read->Data()[0].r);
+}
+
 // Apply() keeps every kind readable; Apply(false, true) makes the next pixel
 // call raise the readable message.
 TEST_F(CubemapVolumeArrayBindings, ApplyNoLongerReadableRefusesPixelAccess)
