@@ -44,6 +44,19 @@ int Address(int value, int size, bool clamp)
     return m < 0 ? m + size : m;
 }
 
+// A whole-numbered sample position as an index that addresses the same
+// pixels: positions beyond what an int holds are reduced first (wrapped by
+// the size, or held just outside the side they lie beyond), since converting
+// them is undefined.
+int SampleIndex(float position, int size, bool clamp)
+{
+    if (position >= -1073741824.0f && position <= 1073741824.0f)
+        return int(position);
+    if (clamp || size < 1)
+        return position < 0.0f ? -1 : size;
+    return int(std::fmod(double(position), double(size)));
+}
+
 float Half(const UInt8* p, int index)
 {
     UInt16 h;
@@ -617,8 +630,11 @@ ColorRGBA GetImagePixelBilinear(const UInt8* data, int width, int height, Textur
         return failure;
     }
     const float fu = u * width, fv = v * height;
-    const int X = int(std::floor(fu)), Y = int(std::floor(fv));
-    const float fx = fu - X, fy = fv - Y;
+    if (!std::isfinite(fu) || !std::isfinite(fv))
+        return failure;
+    const float floorU = std::floor(fu), floorV = std::floor(fv);
+    const float fx = fu - floorU, fy = fv - floorV;
+    const int X = SampleIndex(floorU, width, clamp), Y = SampleIndex(floorV, height, clamp);
     const ColorRGBA c00 = GetImagePixel(data, width, height, format, clamp, X, Y);
     const ColorRGBA c10 = GetImagePixel(data, width, height, format, clamp, X + 1, Y);
     const ColorRGBA c01 = GetImagePixel(data, width, height, format, clamp, X, Y + 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -159,6 +160,18 @@ TEST(ImagePixelAccess, AddressingAndBilinear)
     EXPECT_EQ(ColorRGBA32(GetImagePixelBilinear(image.data(), 4, 4, 4, true, 0, 0)).r, 0);
     const ColorRGBA mid = GetImagePixelBilinear(image.data(), 4, 4, 4, true, 0.125f, 0);
     EXPECT_NEAR(mid.r, 5.0f / 255.0f, 1e-6f);
+
+    // Samples far beyond the image address as nearer ones would: clamped to
+    // the side they lie beyond, or wrapped by the width (here to column 0).
+    // A position that is not a number reads the failure colour.
+    std::vector<UInt8> row(3 * 4);
+    for (int i = 0; i < 3; ++i)
+        row[size_t(i) * 4] = UInt8(10 + 10 * i);
+    EXPECT_EQ(ColorRGBA32(GetImagePixelBilinear(row.data(), 3, 1, 4, true, 1e20f, 0)).r, 30);
+    EXPECT_EQ(ColorRGBA32(GetImagePixelBilinear(row.data(), 3, 1, 4, true, -1e20f, 0)).r, 10);
+    EXPECT_EQ(ColorRGBA32(GetImagePixelBilinear(row.data(), 3, 1, 4, false, 1e20f, 0)).r, 10);
+    EXPECT_EQ(ColorRGBA32(GetImagePixelBilinear(row.data(), 3, 1, 4, false, -1e20f, 0)).r, 10);
+    EXPECT_EQ(ColorRGBA32(GetImagePixelBilinear(row.data(), 3, 1, 4, false, std::nanf(""), 0)).r, 255);
 }
 
 TEST(ImagePixelAccess, RectangleValidationAndMessages)
