@@ -26,8 +26,11 @@ Call<void(int32_t)> beginInternal(GL_CALL("BeginInternal(System.Int32)"));
 Call<void()> end(GL_CALL("End()"));
 Call<void()> loadOrtho(GL_CALL("LoadOrtho()"));
 Call<void()> loadPixelMatrix(GL_CALL("LoadPixelMatrix()"));
-Call<void(float, float, float, float)>
-    loadPixelMatrixArgs(GL_CALL("LoadPixelMatrixArgs(System.Single,System.Single,System.Single,System.Single)"));
+// An edge that is not a number makes the projection draw nothing.
+ro2ded::CheckedInternalCall<void(float, float, float, float)>
+    loadPixelMatrixArgs(GL_CALL("LoadPixelMatrixArgs(System.Single,System.Single,System.Single,System.Single)"),
+                        "LoadPixelMatrix(left)[finite] LoadPixelMatrix(right)[finite] LoadPixelMatrix(bottom)[finite] "
+                        "LoadPixelMatrix(top)[finite]");
 Call<void(Rect*)> viewport(GL_CALL("INTERNAL_CALL_Viewport(DazazEngine.Rect&)"));
 Call<void(Matrix4x4*)> loadProjectionMatrix(GL_CALL("INTERNAL_CALL_LoadProjectionMatrix(DazazEngine.Matrix4x4&)"));
 Call<void()> loadIdentity(GL_CALL("LoadIdentity()"));

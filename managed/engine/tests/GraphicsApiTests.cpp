@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct Seen
     int32_t subMeshCount = 1;
     float clearDepth = 0.0f;
     int32_t pluginEvents = 0;
+    int32_t pixelMatrices = 0;
     Matrix4x4 modelview{};
 };
 Seen gSeen;
@@ -148,6 +150,10 @@ void Clear(bool, bool, Color*, float depth)
 {
     gSeen.clearDepth = depth;
 }
+void LoadPixelMatrixArgs(float, float, float, float)
+{
+    ++gSeen.pixelMatrices;
+}
 void PluginEvent(void*, int32_t)
 {
     ++gSeen.pluginEvents;
@@ -192,6 +198,7 @@ protected:
                 {"DazazEngine.RenderBufferHelper::SetStoreAction", &SetStore},
                 {"DazazEngine.GL::INTERNAL_CALL_Internal_Clear", &Clear},
                 {"DazazEngine.GL::IssuePluginEventInternal", &PluginEvent},
+                {"DazazEngine.GL::LoadPixelMatrixArgs", &LoadPixelMatrixArgs},
                 {"DazazEngine.GL::INTERNAL_get_modelview", &GetModelview},
             };
             for (const ScriptingInternalCall& entry : entries)
@@ -481,6 +488,18 @@ TEST_F(GraphicsApiTest, GLChecksItsCallbackAndFillsDefaults)
     EXPECT_EQ(2.0f, modelview.Get(0, 0));
     EXPECT_EQ(4.0f, modelview.Get(2, 3));
     EXPECT_EQ(0.0f, modelview.Get(3, 3));
+
+    // A pixel matrix edge that is not a finite number is refused with a line.
+    GL::LoadPixelMatrix(0, 320, 0, 240);
+    EXPECT_EQ(1, gSeen.pixelMatrices);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    LogCapture log;
+    GL::LoadPixelMatrix(nan, 320, 0, 240);
+    GL::LoadPixelMatrix(0, 320, 0, inf);
+    EXPECT_EQ(1, gSeen.pixelMatrices);
+    EXPECT_EQ(1, log.CountMessages("GL.LoadPixelMatrix(left): nan is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("GL.LoadPixelMatrix(top): inf is not finite", kLogTypeWarning));
 }
 
 // A yield instruction whose answer the test changes between calls.
