@@ -129,7 +129,12 @@ RenderTexture* ConvertToTemporary(Texture* source, int sourceElement, Texture* d
     }
     Material* material = GetConvertTextureMaterial();
     if (material == nullptr)
-        return temporary; // the missing shader was reported
+    {
+        // Nothing could be drawn (the missing shader was reported): the
+        // temporary's undefined pixels are not copied into the destination.
+        GetRenderBufferManager().ReleaseTempBuffer(temporary);
+        return nullptr;
+    }
     static const FastPropertyName kFaceIndex("_faceIndex");
     const int firstFace = destinationCube ? 0 : sourceElement;
     const int lastFace = destinationCube ? 5 : sourceElement;

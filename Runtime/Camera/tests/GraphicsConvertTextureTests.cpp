@@ -136,6 +136,16 @@ TEST_F(ConvertTextureTest, TwoDSourceIsBlittedThenCopiedAndTheTemporaryReturned)
 
 TEST_F(ConvertTextureTest, CubeMapIsDrawnFaceByFace)
 {
+    // Without the conversion shader nothing is drawn: the conversion fails and
+    // copies nothing, and the temporary goes back to the pool.
+    {
+        LogCapture log;
+        EXPECT_FALSE(Graphics::ConvertTextureFull(MakeCube(8), MakeCube(8)));
+        EXPECT_EQ(1, log.CountMessages("Unable to use Blit. Shader is not yet initialized!", kLogTypeError));
+        EXPECT_TRUE(Device().copies.empty());
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    }
+
     MakeNamedShader("Hidden/ConvertTexture", 1, {"_MainTex"});
     Cubemap* source = MakeCube(8);
     Cubemap* destination = MakeCube(8);
