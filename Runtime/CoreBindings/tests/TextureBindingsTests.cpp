@@ -448,7 +448,8 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
              cubes->SetPixelsLevel(Filled(3, red), DazazEngine::CubemapFace::NegativeY, 1, 0);
              return state(cubes->GetPixelsLevel(DazazEngine::CubemapFace::NegativeY, 1, 0)->Data()[0].r == 1.0f);
          },
-         "SetPixels failed: array of size 3 cannot contain 4x4 area|unchanged"},
+         // The array checks its level before the count, with its own message.
+         "Array size must be at least width*height|unchanged"},
         {"Volume from a short array",
          [&]
          {
