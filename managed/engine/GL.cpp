@@ -49,8 +49,11 @@ Call<bool()> getInvertCulling(GL_CALL("get_invertCulling()"));
 Call<void(bool)> setInvertCulling(GL_CALL("set_invertCulling(System.Boolean)"));
 Call<void()> flush(GL_CALL("Flush()"));
 Call<void()> renderTargetBarrier(GL_CALL("RenderTargetBarrier()"));
-Call<void(bool, bool, Color*, float)>
-    clear(GL_CALL("INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,DazazEngine.Color&,System.Single)"));
+// A clear colour or depth that is not a number fills the target with what
+// the device makes of it.
+ro2ded::CheckedInternalCall<void(bool, bool, Color*, float)>
+    clear(GL_CALL("INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,DazazEngine.Color&,System.Single)"),
+          "Clear(backgroundColor)[finite] Clear(depth)[finite]");
 Call<void(bool, Camera*)> clearWithSkybox(GL_CALL("ClearWithSkybox(System.Boolean,DazazEngine.Camera)"));
 Call<void()> invalidateState(GL_CALL("InvalidateState()"));
 Call<void(void*, int32_t)> issuePluginEvent(GL_CALL("IssuePluginEventInternal(System.IntPtr,System.Int32)"));

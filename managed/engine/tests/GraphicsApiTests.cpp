@@ -483,6 +483,15 @@ TEST_F(GraphicsApiTest, GLChecksItsCallbackAndFillsDefaults)
 
     GL::Clear(true, true, Color{0.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_EQ(1.0f, gSeen.clearDepth);
+    {
+        // A colour or depth that is not finite is refused with a line.
+        LogCapture log;
+        GL::Internal_Clear(true, true, Color{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 1.0f}, 0.5f);
+        GL::Internal_Clear(true, true, Color{0.0f, 0.0f, 0.0f, 1.0f}, std::numeric_limits<float>::infinity());
+        EXPECT_EQ(1.0f, gSeen.clearDepth);
+        EXPECT_EQ(1, log.CountMessages("GL.Clear(backgroundColor): ", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("GL.Clear(depth): inf is not finite", kLogTypeWarning));
+    }
 
     const Matrix4x4 modelview = GL::get_modelview();
     EXPECT_EQ(2.0f, modelview.Get(0, 0));
