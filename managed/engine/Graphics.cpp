@@ -32,10 +32,14 @@ Call<int32_t()> maxInstanceCount(GRAPHICS_CALL("Internal_GetMaxDrawMeshInstanceC
 Call<void(Internal_DrawMeshMatrixArguments*, MaterialPropertyBlock*, Material*, Mesh*, Camera*)>
     drawMeshMatrix(GRAPHICS_CALL("Internal_DrawMeshMatrix(DazazEngine.Internal_DrawMeshMatrixArguments&,DazazEngine."
                                  "MaterialPropertyBlock,DazazEngine.Material,DazazEngine.Mesh,DazazEngine.Camera)"));
-Call<void(Mesh*, int32_t, Vector3*, Quaternion*)> drawMeshNow1(GRAPHICS_CALL(
-    "INTERNAL_CALL_Internal_DrawMeshNow1(DazazEngine.Mesh,System.Int32,DazazEngine.Vector3&,DazazEngine.Quaternion&)"));
-Call<void(Mesh*, int32_t, Matrix4x4*)> drawMeshNow2(
-    GRAPHICS_CALL("INTERNAL_CALL_Internal_DrawMeshNow2(DazazEngine.Mesh,System.Int32,DazazEngine.Matrix4x4&)"));
+// A placement that is not a number would reach every vertex of the draw.
+ro2ded::CheckedInternalCall<void(Mesh*, int32_t, Vector3*, Quaternion*)>
+    drawMeshNow1(GRAPHICS_CALL("INTERNAL_CALL_Internal_DrawMeshNow1(DazazEngine.Mesh,System.Int32,DazazEngine.Vector3&,"
+                               "DazazEngine.Quaternion&)"),
+                 "DrawMeshNow(position)[finite] DrawMeshNow(rotation)[finite]");
+ro2ded::CheckedInternalCall<void(Mesh*, int32_t, Matrix4x4*)> drawMeshNow2(
+    GRAPHICS_CALL("INTERNAL_CALL_Internal_DrawMeshNow2(DazazEngine.Mesh,System.Int32,DazazEngine.Matrix4x4&)"),
+    "DrawMeshNow(matrix)[finite]");
 Call<void(MeshTopology, int32_t, int32_t)>
     drawProcedural(GRAPHICS_CALL("DrawProcedural(DazazEngine.MeshTopology,System.Int32,System.Int32)"));
 Call<void(MeshTopology, ComputeBuffer*, int32_t)> drawProceduralIndirect(

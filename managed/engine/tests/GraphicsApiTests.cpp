@@ -53,6 +53,7 @@ struct Seen
     std::vector<int32_t> instancedCounts;
     int32_t fullSetups = 0;
     int32_t simpleSetups = 0;
+    int32_t meshNowDraws = 0;
     int32_t nullTargets = 0;
     bool supportsInstancing = true;
     bool materialInstancing = true;
@@ -122,6 +123,14 @@ void SetMRTSimple(System::Array*, RenderBuffer*, int32_t, int32_t, int32_t)
 {
     ++gSeen.simpleSetups;
 }
+void DrawMeshNow1(EObject*, int32_t, Vector3*, Quaternion*)
+{
+    ++gSeen.meshNowDraws;
+}
+void DrawMeshNow2(EObject*, int32_t, Matrix4x4*)
+{
+    ++gSeen.meshNowDraws;
+}
 void SetNullRT()
 {
     ++gSeen.nullTargets;
@@ -187,6 +196,8 @@ protected:
                 {"DazazEngine.Graphics::ExtractArrayFromList", &ExtractArrayFromList},
                 {"DazazEngine.Graphics::Internal_SetMRTFullSetup", &SetMRTFullSetup},
                 {"DazazEngine.Graphics::Internal_SetNullRT", &SetNullRT},
+                {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1", &DrawMeshNow1},
+                {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2", &DrawMeshNow2},
                 {"DazazEngine.Graphics::Internal_SetRTSimple", &SetRTSimple},
                 {"DazazEngine.Graphics::Internal_SetMRTSimple", &SetMRTSimple},
                 {"DazazEngine.SystemInfo::get_supportsInstancing", &SupportsInstancing},
@@ -402,6 +413,27 @@ TEST_F(GraphicsApiTest, RenderTargetMipLevelOutsideATexturesLevelsIsRefused)
                                     kLogTypeWarning))
             << c.mip;
     }
+}
+
+// A mesh drawn now at a position, rotation or matrix that is not finite is
+// refused with a line and not drawn.
+TEST_F(GraphicsApiTest, DrawMeshNowRefusesPlacementsThatAreNotFinite)
+{
+    Mesh* mesh = Alive<Mesh>();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Matrix4x4 broken = Matrix4x4::Matrix4x4Identity();
+    broken.At(0, 3) = nan;
+    LogCapture log;
+    Graphics::DrawMeshNow(mesh, Vector3{0, 0, 0}, Quaternion{0, 0, 0, 1});
+    Graphics::DrawMeshNow(mesh, Matrix4x4::Matrix4x4Identity());
+    EXPECT_EQ(2, gSeen.meshNowDraws);
+    Graphics::DrawMeshNow(mesh, Vector3{nan, 0, 0}, Quaternion{0, 0, 0, 1});
+    Graphics::DrawMeshNow(mesh, Vector3{0, 0, 0}, Quaternion{0, nan, 0, 1});
+    Graphics::DrawMeshNow(mesh, broken);
+    EXPECT_EQ(2, gSeen.meshNowDraws);
+    EXPECT_EQ(1, log.CountMessages("Graphics.DrawMeshNow(position): ", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Graphics.DrawMeshNow(rotation): ", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Graphics.DrawMeshNow(matrix): ", kLogTypeWarning));
 }
 
 TEST_F(GraphicsApiTest, InstancedDrawChecks)
