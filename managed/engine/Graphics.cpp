@@ -40,8 +40,11 @@ ro2ded::CheckedInternalCall<void(Mesh*, int32_t, Vector3*, Quaternion*)>
 ro2ded::CheckedInternalCall<void(Mesh*, int32_t, Matrix4x4*)> drawMeshNow2(
     GRAPHICS_CALL("INTERNAL_CALL_Internal_DrawMeshNow2(DazazEngine.Mesh,System.Int32,DazazEngine.Matrix4x4&)"),
     "DrawMeshNow(matrix)[finite]");
-Call<void(MeshTopology, int32_t, int32_t)>
-    drawProcedural(GRAPHICS_CALL("DrawProcedural(DazazEngine.MeshTopology,System.Int32,System.Int32)"));
+// A topology outside the enumeration or a negative count has no draw.
+ro2ded::CheckedInternalCall<void(MeshTopology, int32_t, int32_t)>
+    drawProcedural(GRAPHICS_CALL("DrawProcedural(DazazEngine.MeshTopology,System.Int32,System.Int32)"),
+                   "DrawProcedural(topology)[enum DazazEngine.MeshTopology] DrawProcedural(vertexCount)[range 0 inf] "
+                   "DrawProcedural(instanceCount)[range 0 inf]");
 Call<void(MeshTopology, ComputeBuffer*, int32_t)> drawProceduralIndirect(
     GRAPHICS_CALL("DrawProceduralIndirect(DazazEngine.MeshTopology,DazazEngine.ComputeBuffer,System.Int32)"));
 Call<void(Mesh*, int32_t, Material*, Array*, int32_t, MaterialPropertyBlock*, ShadowCastingMode, bool, int32_t,

@@ -54,6 +54,7 @@ struct Seen
     int32_t fullSetups = 0;
     int32_t simpleSetups = 0;
     int32_t meshNowDraws = 0;
+    int32_t proceduralDraws = 0;
     int32_t nullTargets = 0;
     bool supportsInstancing = true;
     bool materialInstancing = true;
@@ -131,6 +132,10 @@ void DrawMeshNow2(EObject*, int32_t, Matrix4x4*)
 {
     ++gSeen.meshNowDraws;
 }
+void DrawProceduralStub(int32_t, int32_t, int32_t)
+{
+    ++gSeen.proceduralDraws;
+}
 void SetNullRT()
 {
     ++gSeen.nullTargets;
@@ -196,6 +201,7 @@ protected:
                 {"DazazEngine.Graphics::ExtractArrayFromList", &ExtractArrayFromList},
                 {"DazazEngine.Graphics::Internal_SetMRTFullSetup", &SetMRTFullSetup},
                 {"DazazEngine.Graphics::Internal_SetNullRT", &SetNullRT},
+                {"DazazEngine.Graphics::DrawProcedural", &DrawProceduralStub},
                 {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1", &DrawMeshNow1},
                 {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2", &DrawMeshNow2},
                 {"DazazEngine.Graphics::Internal_SetRTSimple", &SetRTSimple},
@@ -434,6 +440,36 @@ TEST_F(GraphicsApiTest, DrawMeshNowRefusesPlacementsThatAreNotFinite)
     EXPECT_EQ(1, log.CountMessages("Graphics.DrawMeshNow(position): ", kLogTypeWarning));
     EXPECT_EQ(1, log.CountMessages("Graphics.DrawMeshNow(rotation): ", kLogTypeWarning));
     EXPECT_EQ(1, log.CountMessages("Graphics.DrawMeshNow(matrix): ", kLogTypeWarning));
+}
+
+// Procedural draws with a topology outside MeshTopology or a negative count
+// are refused with a line.
+TEST_F(GraphicsApiTest, DrawProceduralRefusesUnknownTopologiesAndNegativeCounts)
+{
+    struct Case
+    {
+        int32_t topology;
+        int32_t vertexCount;
+        int32_t instanceCount;
+        const char* warning; // null: drawn
+    };
+    const Case cases[] = {
+        {0, 3, 1, nullptr},
+        {5, 0, 0, nullptr},
+        {1, 3, 1, "Graphics.DrawProcedural(topology): 1 is not"},
+        {9, 3, 1, "Graphics.DrawProcedural(topology): 9 is not"},
+        {0, -3, 1, "Graphics.DrawProcedural(vertexCount): -3 is not"},
+        {0, 3, -1, "Graphics.DrawProcedural(instanceCount): -1 is not"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        gSeen.proceduralDraws = 0;
+        Graphics::DrawProcedural(MeshTopology(c.topology), c.vertexCount, c.instanceCount);
+        EXPECT_EQ(c.warning == nullptr ? 1 : 0, gSeen.proceduralDraws) << c.topology;
+        if (c.warning != nullptr)
+            EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+    }
 }
 
 TEST_F(GraphicsApiTest, InstancedDrawChecks)
