@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Mesh/MeshSerialize.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/serialize/PPtrRemapTransfer.h"
 
 IMPLEMENT_REGISTER_CLASS(Sprite, 213, kClassFlagNone);
@@ -176,6 +177,17 @@ template <class TransferFunction> void Sprite::Transfer(TransferFunction& transf
     transfer.Align();
     if constexpr (TransferFunction::kIsReading)
     {
+        // The bounds, the outlines and the packed UVs divide by the scale and
+        // add the rectangle, offset and border: numbers that are not finite
+        // (or no scale) take a new sprite's values.
+        const StoredValueSite site(*this);
+        const float zero[4] = {0, 0, 0, 0};
+        m_PixelsToUnits =
+            StoredValueCheck::Check(site, "m_PixelsToUnits", m_PixelsToUnits, StoredValueContract::Above(0), 100.0f);
+        StoredValueCheck::CheckComponents(site, "m_Rect", &m_Rect.x, 4, StoredValueContract::Finite(), zero);
+        StoredValueCheck::CheckComponents(site, "m_Offset", &m_Offset.x, 2, StoredValueContract::Finite(), zero);
+        StoredValueCheck::CheckComponents(site, "m_Border", &m_Border.x, 4, StoredValueContract::Finite(), zero);
+        StoredValueCheck::CheckComponents(site, "m_Pivot", &m_Pivot.x, 2, StoredValueContract::Finite(), zero);
         // Stored indices are drawn and walked later: a mesh whose indices do
         // not fit its vertices is not kept.
         const SharedMeshData& mesh = m_RD.GetMesh();

@@ -65,6 +65,12 @@ bool CameraStackKey::operator==(const CameraStackKey& o) const
 
 void StereoRenderTexture::Allocate(const RenderTextureDesc& desc)
 {
+    // A second allocation would lose the eyes taken before.
+    if (allocated)
+    {
+        ErrorString("StereoRenderTexture already allocated.");
+        return;
+    }
     RenderBufferManager& pool = GetRenderBufferManager();
     textures[0] = pool.GetTempBuffer(desc);
     textures[1] = desc.vrUsage == 1 ? pool.GetTempBuffer(desc) : nullptr;
@@ -73,6 +79,11 @@ void StereoRenderTexture::Allocate(const RenderTextureDesc& desc)
 
 void StereoRenderTexture::Release()
 {
+    if (!allocated)
+    {
+        ErrorString("Can't release a temp StereoRenderTexture that is not allocated.");
+        return;
+    }
     RenderBufferManager& pool = GetRenderBufferManager();
     for (RenderTexture*& texture : textures)
     {

@@ -122,14 +122,19 @@ RenderTexture* ConvertToTemporary(Texture* source, int sourceElement, Texture* d
     temporary->SetAutoGenerateMips(false);
 
     ShaderPassContext& context = ShaderPassContext::GetGlobal();
+    Material* material = sourceCube == nullptr ? GetBlitCopyMaterial(false) : GetConvertTextureMaterial();
+    if (material == nullptr)
+    {
+        // Nothing could be drawn (the missing shader was reported): the
+        // temporary's undefined pixels are not copied into the destination.
+        GetRenderBufferManager().ReleaseTempBuffer(temporary);
+        return nullptr;
+    }
     if (sourceCube == nullptr)
     {
         GraphicsHelper::BlitCopy(context, source, temporary, 0, false);
         return temporary;
     }
-    Material* material = GetConvertTextureMaterial();
-    if (material == nullptr)
-        return temporary; // the missing shader was reported
     static const FastPropertyName kFaceIndex("_faceIndex");
     const int firstFace = destinationCube ? 0 : sourceElement;
     const int lastFace = destinationCube ? 5 : sourceElement;

@@ -322,13 +322,21 @@ ScriptingArrayPtr CubemapArrayGetPixels32(ScriptingObjectPtr self, int face, int
 {
     return CubemapArrayGet<ColorRGBA32>(self, face, element, mip);
 }
+// A cubemap array checks the face, element and mip first and then the
+// array's count against the level itself, with its own messages.
 void CubemapArraySetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int face, int element, int mip)
 {
-    SetPixelsFrom<CubemapArray, ColorRGBA>(self, colors, &SliceLevel<CubemapArray>, mip, face, element);
+    CubemapArray& array = Readable<CubemapArray>(self);
+    int count = 0;
+    const ColorRGBA* pixels = PixelsOrRaise<ColorRGBA>(colors, count);
+    array.SetPixels(count, pixels, face, element, mip);
 }
 void CubemapArraySetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int face, int element, int mip)
 {
-    SetPixelsFrom<CubemapArray, ColorRGBA32>(self, colors, &SliceLevel<CubemapArray>, mip, face, element);
+    CubemapArray& array = Readable<CubemapArray>(self);
+    int count = 0;
+    const ColorRGBA32* pixels = PixelsOrRaise<ColorRGBA32>(colors, count);
+    array.SetPixels32(count, pixels, face, element, mip);
 }
 void CubemapArrayApply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
 {

@@ -747,11 +747,13 @@ void RTGetDepthBuffer(ScriptingObjectPtr self, RenderBufferRecord* out)
 {
     FillRenderBuffer(self, true, out);
 }
+// The device's texture that holds the depth: the secondary texture when the
+// depth surface is bound to it, else the texture's own (a depth-only one).
 void RTGetNativeDepthBufferPtr(ScriptingObjectPtr self, void** out)
 {
     RenderTexture& texture = SelfRT(self);
-    *out =
-        IsGfxDeviceActive() ? GetGfxDevice().GetNativeRenderSurfacePointer(texture.GetDepthSurfaceHandle()) : nullptr;
+    const TextureID id = texture.IsSecondaryTextureIDUsed() ? texture.GetSecondaryTextureID() : texture.GetTextureID();
+    *out = IsGfxDeviceActive() ? GetGfxDevice().GetNativeTexturePointer(id) : nullptr;
 }
 bool IsPowerOfTwoOrZero(int value)
 {

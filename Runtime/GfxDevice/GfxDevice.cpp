@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/Image/SharedTextureData.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
@@ -164,6 +165,11 @@ GfxDevice::GfxDevice(MemoryLabel label) : m_MemoryLabel(label), m_DeviceSerial(G
     m_WorldViewMatrix.SetIdentity();
     m_Immediate = RequireAllocation(NewWithLabel<ImmediateModeState>(kMemGfxDevice, *this), "immediate mode state");
     m_BufferListHead.m_ListPrev = m_BufferListHead.m_ListNext = &m_BufferListHead;
+}
+
+void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    ThreadSharedObject::Release(data, kMemTexture);
 }
 
 void GfxDevice::RegisterBuffer(GfxBuffer* buffer)

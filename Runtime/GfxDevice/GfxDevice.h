@@ -172,11 +172,13 @@ public:
     virtual void EndDynamicBatching(int transformType);                                    // 71
     virtual void AddBatchingStats() { ++m_Stats.Counter(GfxDeviceStats::kBatchingStats); } // 72
     virtual void ReleaseSharedMeshData(SharedMeshData* data) {}                            // 73
-    virtual void ReleaseSharedTextureData(SharedTextureData* data) {}                      // 74
-    virtual void ReleaseAsyncCommandArg(void* arg) {}                                      // 75
-    virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }               // 76
-    virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) {}                     // 77
-    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData) {}  // 78
+    // Drops the reference an upload took for the device, once the upload
+    // has read the pixels (on the render thread when threaded).
+    virtual void ReleaseSharedTextureData(SharedTextureData* data);                       // 74
+    virtual void ReleaseAsyncCommandArg(void* arg) {}                                     // 75
+    virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }              // 76
+    virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) {}                    // 77
+    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData) {} // 78
     virtual void SkinOnGPU(const GfxVertexStream& source, GfxBuffer* skin, GPUSkinPoseBuffer* pose, GfxBuffer* output,
                            int vertexCount, int bonesPerVertex, UInt32 channels, bool flush)
     {

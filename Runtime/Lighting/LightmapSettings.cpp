@@ -13,6 +13,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/IEnlighten.h"
 #include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/core/object/ClassRegistration.h"
@@ -178,6 +179,16 @@ template <class TransferFunction> void LightmapSettings::Transfer(TransferFuncti
         // Only two modes exist: anything else read as directional.
         if (m_SharedData->m_LightmapsMode < 0 || m_SharedData->m_LightmapsMode > 1)
             m_SharedData->m_LightmapsMode = SharedLightmapSettingsData::kDirectional;
+        // The realtime GI scales every bounce and output by these: numbers
+        // that are not finite take the defaults.
+        const StoredValueSite site(*this);
+        GISettings& gi = m_GISettings;
+        gi.m_BounceScale = StoredValueCheck::Finite(site, "m_BounceScale", gi.m_BounceScale, 1.0f);
+        gi.m_IndirectOutputScale =
+            StoredValueCheck::Finite(site, "m_IndirectOutputScale", gi.m_IndirectOutputScale, 1.0f);
+        gi.m_AlbedoBoost = StoredValueCheck::Finite(site, "m_AlbedoBoost", gi.m_AlbedoBoost, 1.0f);
+        gi.m_TemporalCoherenceThreshold =
+            StoredValueCheck::Finite(site, "m_TemporalCoherenceThreshold", gi.m_TemporalCoherenceThreshold, 1.0f);
     }
 }
 

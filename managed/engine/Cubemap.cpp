@@ -28,7 +28,9 @@ Call<void(Cubemap*, Colors*, CubemapFace, int32_t)>
 Call<int32_t(Cubemap*)> getMipmapCount(CUBEMAP_CALL("get_mipmapCount()"));
 Call<void(Cubemap*, bool, bool)> apply(CUBEMAP_CALL("Apply(System.Boolean,System.Boolean)"));
 Call<int32_t(Cubemap*)> getFormat(CUBEMAP_CALL("get_format()"));
-Call<void(Cubemap*, int32_t)> smoothEdges(CUBEMAP_CALL("SmoothEdges(System.Int32)"));
+// A negative band width would still average every seam.
+ro2ded::CheckedInternalCall<void(Cubemap*, int32_t)> smoothEdges(CUBEMAP_CALL("SmoothEdges(System.Int32)"),
+                                                                 "SmoothEdges(smoothRegionWidth)[range 0 inf]");
 #undef CUBEMAP_CALL
 
 #define CUBEMAP_ARRAY_CALL(name) "DazazEngine.CubemapArray::" name

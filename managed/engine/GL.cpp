@@ -26,8 +26,11 @@ Call<void(int32_t)> beginInternal(GL_CALL("BeginInternal(System.Int32)"));
 Call<void()> end(GL_CALL("End()"));
 Call<void()> loadOrtho(GL_CALL("LoadOrtho()"));
 Call<void()> loadPixelMatrix(GL_CALL("LoadPixelMatrix()"));
-Call<void(float, float, float, float)>
-    loadPixelMatrixArgs(GL_CALL("LoadPixelMatrixArgs(System.Single,System.Single,System.Single,System.Single)"));
+// An edge that is not a number makes the projection draw nothing.
+ro2ded::CheckedInternalCall<void(float, float, float, float)>
+    loadPixelMatrixArgs(GL_CALL("LoadPixelMatrixArgs(System.Single,System.Single,System.Single,System.Single)"),
+                        "LoadPixelMatrix(left)[finite] LoadPixelMatrix(right)[finite] LoadPixelMatrix(bottom)[finite] "
+                        "LoadPixelMatrix(top)[finite]");
 Call<void(Rect*)> viewport(GL_CALL("INTERNAL_CALL_Viewport(DazazEngine.Rect&)"));
 Call<void(Matrix4x4*)> loadProjectionMatrix(GL_CALL("INTERNAL_CALL_LoadProjectionMatrix(DazazEngine.Matrix4x4&)"));
 Call<void()> loadIdentity(GL_CALL("LoadIdentity()"));
@@ -46,8 +49,11 @@ Call<bool()> getInvertCulling(GL_CALL("get_invertCulling()"));
 Call<void(bool)> setInvertCulling(GL_CALL("set_invertCulling(System.Boolean)"));
 Call<void()> flush(GL_CALL("Flush()"));
 Call<void()> renderTargetBarrier(GL_CALL("RenderTargetBarrier()"));
-Call<void(bool, bool, Color*, float)>
-    clear(GL_CALL("INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,DazazEngine.Color&,System.Single)"));
+// A clear colour or depth that is not a number fills the target with what
+// the device makes of it.
+ro2ded::CheckedInternalCall<void(bool, bool, Color*, float)>
+    clear(GL_CALL("INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,DazazEngine.Color&,System.Single)"),
+          "Clear(backgroundColor)[finite] Clear(depth)[finite]");
 Call<void(bool, Camera*)> clearWithSkybox(GL_CALL("ClearWithSkybox(System.Boolean,DazazEngine.Camera)"));
 Call<void()> invalidateState(GL_CALL("InvalidateState()"));
 Call<void(void*, int32_t)> issuePluginEvent(GL_CALL("IssuePluginEventInternal(System.IntPtr,System.Int32)"));

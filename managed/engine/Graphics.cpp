@@ -32,12 +32,19 @@ Call<int32_t()> maxInstanceCount(GRAPHICS_CALL("Internal_GetMaxDrawMeshInstanceC
 Call<void(Internal_DrawMeshMatrixArguments*, MaterialPropertyBlock*, Material*, Mesh*, Camera*)>
     drawMeshMatrix(GRAPHICS_CALL("Internal_DrawMeshMatrix(DazazEngine.Internal_DrawMeshMatrixArguments&,DazazEngine."
                                  "MaterialPropertyBlock,DazazEngine.Material,DazazEngine.Mesh,DazazEngine.Camera)"));
-Call<void(Mesh*, int32_t, Vector3*, Quaternion*)> drawMeshNow1(GRAPHICS_CALL(
-    "INTERNAL_CALL_Internal_DrawMeshNow1(DazazEngine.Mesh,System.Int32,DazazEngine.Vector3&,DazazEngine.Quaternion&)"));
-Call<void(Mesh*, int32_t, Matrix4x4*)> drawMeshNow2(
-    GRAPHICS_CALL("INTERNAL_CALL_Internal_DrawMeshNow2(DazazEngine.Mesh,System.Int32,DazazEngine.Matrix4x4&)"));
-Call<void(MeshTopology, int32_t, int32_t)>
-    drawProcedural(GRAPHICS_CALL("DrawProcedural(DazazEngine.MeshTopology,System.Int32,System.Int32)"));
+// A placement that is not a number would reach every vertex of the draw.
+ro2ded::CheckedInternalCall<void(Mesh*, int32_t, Vector3*, Quaternion*)>
+    drawMeshNow1(GRAPHICS_CALL("INTERNAL_CALL_Internal_DrawMeshNow1(DazazEngine.Mesh,System.Int32,DazazEngine.Vector3&,"
+                               "DazazEngine.Quaternion&)"),
+                 "DrawMeshNow(position)[finite] DrawMeshNow(rotation)[finite]");
+ro2ded::CheckedInternalCall<void(Mesh*, int32_t, Matrix4x4*)> drawMeshNow2(
+    GRAPHICS_CALL("INTERNAL_CALL_Internal_DrawMeshNow2(DazazEngine.Mesh,System.Int32,DazazEngine.Matrix4x4&)"),
+    "DrawMeshNow(matrix)[finite]");
+// A topology outside the enumeration or a negative count has no draw.
+ro2ded::CheckedInternalCall<void(MeshTopology, int32_t, int32_t)>
+    drawProcedural(GRAPHICS_CALL("DrawProcedural(DazazEngine.MeshTopology,System.Int32,System.Int32)"),
+                   "DrawProcedural(topology)[enum DazazEngine.MeshTopology] DrawProcedural(vertexCount)[range 0 inf] "
+                   "DrawProcedural(instanceCount)[range 0 inf]");
 Call<void(MeshTopology, ComputeBuffer*, int32_t)> drawProceduralIndirect(
     GRAPHICS_CALL("DrawProceduralIndirect(DazazEngine.MeshTopology,DazazEngine.ComputeBuffer,System.Int32)"));
 Call<void(Mesh*, int32_t, Material*, Array*, int32_t, MaterialPropertyBlock*, ShadowCastingMode, bool, int32_t,
@@ -81,19 +88,24 @@ Call<void(Rendering::CommandBuffer*)>
     executeCommandBuffer(GRAPHICS_CALL("ExecuteCommandBuffer(DazazEngine.Rendering.CommandBuffer)"));
 
 Call<void()> setNullRT(GRAPHICS_CALL("Internal_SetNullRT()"));
-Call<void(RenderBuffer*, RenderBuffer*, int32_t, CubemapFace, int32_t)>
+// A mip level selects a level of the bound surfaces and halves their size
+// for the viewport: one outside a texture's possible levels is refused.
+ro2ded::CheckedInternalCall<void(RenderBuffer*, RenderBuffer*, int32_t, CubemapFace, int32_t)>
     setRTSimple(GRAPHICS_CALL("Internal_SetRTSimple(DazazEngine.RenderBuffer&,DazazEngine.RenderBuffer&,System."
-                              "Int32,DazazEngine.CubemapFace,System.Int32)"));
-Call<void(Array*, RenderBuffer*, int32_t, CubemapFace, int32_t)>
+                              "Int32,DazazEngine.CubemapFace,System.Int32)"),
+                "SetRenderTarget(mipLevel)[range 0 31] [any] [any]");
+ro2ded::CheckedInternalCall<void(Array*, RenderBuffer*, int32_t, CubemapFace, int32_t)>
     setMRTSimple(GRAPHICS_CALL("Internal_SetMRTSimple(DazazEngine.RenderBuffer[],DazazEngine.RenderBuffer&,System."
-                               "Int32,DazazEngine.CubemapFace,System.Int32)"));
-Call<void(Array*, RenderBuffer*, int32_t, CubemapFace, int32_t, Array*, Array*, RenderBufferLoadAction,
-          RenderBufferStoreAction)>
-    setMRTFullSetup(GRAPHICS_CALL(
-        "Internal_SetMRTFullSetup(DazazEngine.RenderBuffer[],DazazEngine.RenderBuffer&,System.Int32,DazazEngine."
-        "CubemapFace,System.Int32,DazazEngine.Rendering.RenderBufferLoadAction[],DazazEngine.Rendering."
-        "RenderBufferStoreAction[],DazazEngine.Rendering.RenderBufferLoadAction,DazazEngine.Rendering."
-        "RenderBufferStoreAction)"));
+                               "Int32,DazazEngine.CubemapFace,System.Int32)"),
+                 "SetRenderTarget(mipLevel)[range 0 31] [any] [any]");
+ro2ded::CheckedInternalCall<void(Array*, RenderBuffer*, int32_t, CubemapFace, int32_t, Array*, Array*,
+                                 RenderBufferLoadAction, RenderBufferStoreAction)>
+    setMRTFullSetup(
+        GRAPHICS_CALL("Internal_SetMRTFullSetup(DazazEngine.RenderBuffer[],DazazEngine.RenderBuffer&,System.Int32,"
+                      "DazazEngine.CubemapFace,System.Int32,DazazEngine.Rendering.RenderBufferLoadAction[],"
+                      "DazazEngine.Rendering.RenderBufferStoreAction[],DazazEngine.Rendering.RenderBufferLoadAction,"
+                      "DazazEngine.Rendering.RenderBufferStoreAction)"),
+        "SetRenderTarget(mipLevel)[range 0 31] [any] [any] [any] [any] [any] [any]");
 Call<void(RenderBuffer*)> activeColorBuffer(GRAPHICS_CALL("GetActiveColorBuffer(DazazEngine.RenderBuffer&)"));
 Call<void(RenderBuffer*)> activeDepthBuffer(GRAPHICS_CALL("GetActiveDepthBuffer(DazazEngine.RenderBuffer&)"));
 Call<void(int32_t, RenderTexture*)>

@@ -80,9 +80,12 @@ Call<float(Mesh*, int32_t, int32_t)>
 Call<void(Mesh*, int32_t, int32_t, V3Array*, V3Array*, V3Array*)> getBlendShapeFrameVertices(
     MESH_CALL("GetBlendShapeFrameVertices(System.Int32,System.Int32,DazazEngine.Vector3[],DazazEngine.Vector3[],"
               "DazazEngine.Vector3[])"));
-Call<void(Mesh*, System::String*, float, V3Array*, V3Array*, V3Array*)> addBlendShapeFrame(
+// A weight that is not a number would pass the rising-weight test and break
+// the frame order of the channel.
+ro2ded::CheckedInternalCall<void(Mesh*, System::String*, float, V3Array*, V3Array*, V3Array*)> addBlendShapeFrame(
     MESH_CALL("AddBlendShapeFrame(System.String,System.Single,DazazEngine.Vector3[],DazazEngine.Vector3[],"
-              "DazazEngine.Vector3[])"));
+              "DazazEngine.Vector3[])"),
+    "AddBlendShapeFrame(frameWeight)[finite] [any] [any] [any]");
 
 Call<int32_t(Mesh*)> getVertexBufferCount(MESH_CALL("get_vertexBufferCount()"));
 Call<void(Mesh*, int32_t, System::IntPtr*)> getNativeVertexBufferPtr(

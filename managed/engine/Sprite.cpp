@@ -10,9 +10,12 @@ namespace SpriteCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 #define SPRITE_CALL(name) "DazazEngine.Sprite::" name
-Call<Sprite*(Texture2D*, Rect*, Vector2*, float, uint32_t, int32_t, Vector4*)> create(
+// The rectangle is checked against the texture by the engine; a pivot,
+// scale or border that is not a number would reach the bounds and the mesh.
+ro2ded::CheckedInternalCall<Sprite*(Texture2D*, Rect*, Vector2*, float, uint32_t, int32_t, Vector4*)> create(
     SPRITE_CALL("INTERNAL_CALL_Create(DazazEngine.Texture2D,DazazEngine.Rect&,DazazEngine.Vector2&,System.Single,"
-                "System.UInt32,DazazEngine.SpriteMeshType,DazazEngine.Vector4&)"));
+                "System.UInt32,DazazEngine.SpriteMeshType,DazazEngine.Vector4&)"),
+    "Create(pivot)[finite] Create(pixelsPerUnit)[finite] [any] [any] Create(border)[finite]");
 Call<void(Sprite*, Bounds*)> getBounds(SPRITE_CALL("INTERNAL_get_bounds(DazazEngine.Bounds&)"));
 Call<void(Sprite*, Rect*)> getRect(SPRITE_CALL("INTERNAL_get_rect(DazazEngine.Rect&)"));
 Call<void(Sprite*, Rect*)> getTextureRect(SPRITE_CALL("INTERNAL_get_textureRect(DazazEngine.Rect&)"));

@@ -63,8 +63,10 @@ Call<void(Texture2D*, bool, bool)> apply(TEXTURE2D_CALL("Apply(System.Boolean,Sy
 Call<Texture2D*()> getWhiteTexture(TEXTURE2D_CALL("get_whiteTexture()"));
 Call<Texture2D*()> getBlackTexture(TEXTURE2D_CALL("get_blackTexture()"));
 Call<void(Texture2D*, System::IntPtr)> updateExternalTexture(TEXTURE2D_CALL("UpdateExternalTexture(System.IntPtr)"));
-Call<void(Texture2D*, float, float, Color*)> getPixelBilinear(TEXTURE2D_CALL(
-    "INTERNAL_CALL_GetPixelBilinear(DazazEngine.Texture2D,System.Single,System.Single,DazazEngine.Color&)"));
+ro2ded::CheckedInternalCall<void(Texture2D*, float, float, Color*)> getPixelBilinear(
+    TEXTURE2D_CALL("INTERNAL_CALL_GetPixelBilinear(DazazEngine.Texture2D,System.Single,System.Single,DazazEngine."
+                   "Color&)"),
+    "GetPixelBilinear(u)[finite] GetPixelBilinear(v)[finite] [any]");
 Call<void(Texture2D*, System::ArrayOf<Color32>*, int32_t)>
     setAllPixels32(TEXTURE2D_CALL("SetAllPixels32(DazazEngine.Color32[],System.Int32)"));
 Call<void(Texture2D*, int32_t, int32_t, int32_t, int32_t, System::ArrayOf<Color32>*, int32_t)>

@@ -120,6 +120,34 @@ TEST_F(SpriteBindings, CreateRefusesRectanglesOutsideTheTextureOnEverySide)
     }
 }
 
+// A pivot, scale or border that is not a finite number is refused with a
+// line and makes no sprite.
+TEST_F(SpriteBindings, CreateRefusesPivotsScalesAndBordersThatAreNotFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Rect rect{0, 0, 64, 32};
+    struct Case
+    {
+        Vector2 pivot;
+        float pixelsPerUnit;
+        Vector4 border;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {{nan, 0.5f}, 100.0f, {0, 0, 0, 0}, "Sprite.Create(pivot): "},
+        {{0.5f, 0.5f}, inf, {0, 0, 0, 0}, "Sprite.Create(pixelsPerUnit): "},
+        {{0.5f, 0.5f}, 100.0f, {0, inf, 0, 0}, "Sprite.Create(border): "},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, DazazEngine::Sprite::Create(m_Texture, rect, c.pivot, c.pixelsPerUnit, 0, 0, c.border))
+            << c.warning;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+    }
+}
+
 TEST_F(SpriteBindings, DataUtilityAndGeometryOverride)
 {
     DazazEngine::Sprite* sprite = DazazEngine::Sprite::Create(m_Texture, Rect{0, 0, 64, 32}, Vector2{0.5f, 0.5f},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/2D/Polygon2D.h"
@@ -233,6 +235,35 @@ TEST_F(SpriteTest, StoredFormKeepsFieldsAndMesh)
     EXPECT_EQ(1, log.CountMessages("the mesh was dropped", kLogTypeError));
     EXPECT_EQ(0u, damagedRead->GetRenderData().GetMesh().GetIndexCount());
     EXPECT_EQ(0u, damagedRead->GetRenderData().GetVertexCount());
+}
+
+// Stored numbers the bounds and outlines divide by or add up take a new
+// sprite's values with a line naming the field.
+TEST_F(SpriteTest, StoredScaleAndPivotOutsideTheirContractTakeTheDefaults)
+{
+    Texture2D* texture = MakeTexture(64, 64, 10, 20, 30, 30);
+    Sprite* source = MakeSprite(texture, Rectf(0, 0, 64, 32), Vector2f(0.25f, 0.5f), Sprite::kSpriteMeshFullRect,
+                                Vector4f(1, 2, 3, 4));
+    std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+    // The border's four floats are followed by the scale and the pivot.
+    const float border[4] = {1, 2, 3, 4};
+    size_t at = 0;
+    while (at + 16 <= bytes.size() && std::memcmp(&bytes[at], border, 16) != 0)
+        ++at;
+    ASSERT_LT(at + 28, bytes.size());
+    const float zero = 0.0f, nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(&bytes[at + 16], &zero, 4);
+    std::memcpy(&bytes[at + 20], &nan, 4);
+    Sprite* read = CreateObject<Sprite>();
+    LogCapture log;
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*read, bytes));
+    EXPECT_EQ(1, log.CountMessages("m_PixelsToUnits 0 is not above 0; 100 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_Pivot (nan, 0.5) is not finite; (0, 0) is used", kLogTypeError));
+    EXPECT_EQ(100.0f, read->GetPixelsToUnits());
+    EXPECT_EQ(Vector2f(0, 0), read->GetPivot());
+    EXPECT_EQ(source->GetRect(), read->GetRect());
+    const AABB bounds = read->GetBounds();
+    EXPECT_TRUE(std::isfinite(bounds.m_Extent.x) && std::isfinite(bounds.m_Center.y));
 }
 
 TEST_F(SpriteTest, OutlineFromTrianglesChainsTheBoundary)

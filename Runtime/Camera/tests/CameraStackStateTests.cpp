@@ -70,6 +70,44 @@ TEST_F(CameraTest, BackBufferStackHasNoImageEffectTexturesAndIntermediateStackEn
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
 }
 
+// A pair is allocated once and released once: a second allocation keeps the
+// eyes it has, a release of an empty pair changes nothing; each says so.
+TEST_F(CameraTest, StereoPairIsAllocatedAndReleasedOnce)
+{
+    RenderTextureDesc desc;
+    desc.width = 32;
+    desc.height = 16;
+    desc.vrUsage = 1;
+    StereoRenderTexture pair;
+    pair.Allocate(desc);
+    ASSERT_TRUE(pair.allocated);
+    RenderTexture* left = pair.Get(0);
+    RenderTexture* right = pair.Get(1);
+    ASSERT_NE(nullptr, left);
+    ASSERT_NE(nullptr, right);
+    EXPECT_NE(left, right);
+    {
+        LogCapture log;
+        pair.Allocate(desc);
+        EXPECT_EQ(1, log.CountMessages("StereoRenderTexture already allocated.", kLogTypeError));
+    }
+    EXPECT_EQ(left, pair.Get(0));
+    EXPECT_EQ(right, pair.Get(1));
+    EXPECT_EQ(2u, GetRenderBufferManager().GetTakenCount());
+    pair.Release();
+    EXPECT_FALSE(pair.allocated);
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    LogCapture log;
+    pair.Release();
+    EXPECT_EQ(1, log.CountMessages("Can't release a temp StereoRenderTexture that is not allocated.", kLogTypeError));
+
+    // One eye: every index answers the left eye.
+    desc.vrUsage = 0;
+    pair.Allocate(desc);
+    EXPECT_EQ(pair.Get(0), pair.Get(1));
+    pair.Release();
+}
+
 TEST_F(CameraTest, BuiltinTemporariesAreMadeOnceRetriedAfterFailureAndReturnedAtTheEnd)
 {
     Camera* camera = MakeCamera("Main");

@@ -106,9 +106,17 @@ TEST_F(ConvertTextureTest, RefusedConversionsCopyNothingAndTakeNoTemporary)
 
 TEST_F(ConvertTextureTest, TwoDSourceIsBlittedThenCopiedAndTheTemporaryReturned)
 {
-    MakeNamedShader("Hidden/BlitCopy", 1, {"_MainTex"});
     Texture2D* source = Make2D(8, 4);
     Texture2D* destination = Make2D(8, 5);
+    // Without the blit shader nothing is drawn and nothing is copied.
+    {
+        LogCapture log;
+        EXPECT_FALSE(Graphics::ConvertTextureFull(source, destination));
+        EXPECT_EQ(1, log.CountMessages("Unable to use Blit. Shader is not yet initialized!", kLogTypeError));
+        EXPECT_TRUE(Device().copies.empty());
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    }
+    MakeNamedShader("Hidden/BlitCopy", 1, {"_MainTex"});
     ASSERT_TRUE(Graphics::ConvertTextureFull(source, destination));
     ASSERT_EQ(1u, blit->quads.size());
     ASSERT_FALSE(blit->mainTextures.empty());
@@ -136,6 +144,16 @@ TEST_F(ConvertTextureTest, TwoDSourceIsBlittedThenCopiedAndTheTemporaryReturned)
 
 TEST_F(ConvertTextureTest, CubeMapIsDrawnFaceByFace)
 {
+    // Without the conversion shader nothing is drawn: the conversion fails and
+    // copies nothing, and the temporary goes back to the pool.
+    {
+        LogCapture log;
+        EXPECT_FALSE(Graphics::ConvertTextureFull(MakeCube(8), MakeCube(8)));
+        EXPECT_EQ(1, log.CountMessages("Unable to use Blit. Shader is not yet initialized!", kLogTypeError));
+        EXPECT_TRUE(Device().copies.empty());
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    }
+
     MakeNamedShader("Hidden/ConvertTexture", 1, {"_MainTex"});
     Cubemap* source = MakeCube(8);
     Cubemap* destination = MakeCube(8);

@@ -104,6 +104,25 @@ TEST_F(CubemapVolumeArrayBindings, CubemapSmoothEdgesBlendsOnlyTheBorder)
     EXPECT_TRUE(corner.g > 0.0f || corner.b > 0.0f) << corner.r << " " << corner.g << " " << corner.b;
 }
 
+// A negative band width is refused with a line and leaves the faces as they
+// were (it would still average every seam).
+TEST_F(CubemapVolumeArrayBindings, CubemapSmoothEdgesRefusesANegativeWidth)
+{
+    auto* cube = ro2ded::New<DazazEngine::Cubemap>(8, kRGBA32, true);
+    for (int f = 0; f < 6; ++f)
+    {
+        auto* face = System::ArrayOf<Color>::New(64);
+        for (int i = 0; i < 64; ++i)
+            face->Data()[i] = Color{float(f) / 5.0f, 0, 0, 1};
+        cube->SetPixels(face, CubemapFace(f));
+    }
+    LogCapture log;
+    cube->SmoothEdgesWidth(-4);
+    EXPECT_EQ(1, log.CountMessages("Cubemap.SmoothEdges(smoothRegionWidth): -4 is not", kLogTypeWarning));
+    EXPECT_EQ(0.0f, cube->GetPixel(CubemapFace::PositiveX, 0, 3).r);
+    EXPECT_EQ(1.0f, cube->GetPixel(CubemapFace::NegativeZ, 7, 3).r);
+}
+
 // Arrays made without the linear argument sample as sRGB; Texture3D has no
 // linear option and keeps the default colour space.
 TEST_F(CubemapVolumeArrayBindings, ArraysAreSRGBUnlessLinear)
@@ -162,6 +181,44 @@ TEST_F(CubemapVolumeArrayBindings, PixelArraysFollowTheLevelEdges)
 
     // A null pixel array is refused before the engine is reached.
     ExpectManagedRaise<System::ArgumentNullException>([&] { volume->SetPixels(nullptr); });
+}
+
+// A cubemap array's writes report a wrong count with its own messages, after
+// the face, element and mip checks, and write nothing.
+TEST_F(CubemapVolumeArrayBindings, CubemapArrayWritesCheckTheLevelThenTheCount)
+{
+    auto* cubes = ro2ded::New<DazazEngine::CubemapArray>(4, 2, kRGBA32, false);
+    auto* short32 = System::ArrayOf<Color32>::New(15);
+    auto* long32 = System::ArrayOf<Color32>::New(17);
+    auto* shortColors = System::ArrayOf<Color>::New(15);
+    for (int i = 0; i < 15; ++i)
+    {
+        short32->Data()[i] = Color32{10, 20, 30, 40};
+        shortColors->Data()[i] = Color{1, 0, 0, 1};
+    }
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { cubes->SetPixels32(short32, CubemapFace::PositiveX, 0); },
+         "SetPixels32 called with invalid number of pixels in the array"},
+        {[&] { cubes->SetPixels32(long32, CubemapFace::PositiveX, 1); },
+         "SetPixels32 called with invalid number of pixels in the array"},
+        {[&] { cubes->SetPixels(shortColors, CubemapFace::PositiveX, 0); }, "Array size must be at least width*height"},
+        {[&] { cubes->SetPixels32(short32, CubemapFace::PositiveX, 2); },
+         "Invalid CubemapArray array element (has 2 elements, got index 2)"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeError)) << c.message;
+        EXPECT_EQ(1u, log.messages.size()) << c.message;
+    }
+    auto* read = cubes->GetPixels32(CubemapFace::PositiveX, 0);
+    EXPECT_EQ(255, read->Data()[0].r);
 }
 
 // Apply() keeps every kind readable; Apply(false, true) makes the next pixel

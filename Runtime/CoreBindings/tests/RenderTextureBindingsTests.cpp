@@ -205,6 +205,25 @@ TEST_F(RenderTextureBindingsTest, PowerOfTwoIsComputedAndDestroyedBuffersAreEmpt
     EXPECT_EQ(nullptr, colour.m_BufferPtr.m_value);
 }
 
+// A native plug-in gets the device texture that holds the depth: the
+// secondary texture when the depth is bound to it, else the texture's own.
+TEST_F(RenderTextureBindingsTest, NativeDepthBufferIsTheTextureHoldingTheDepth)
+{
+    ManagedRenderTexture* withDepth = ro2ded::New<ManagedRenderTexture>(16, 16, 24);
+    ManagedRenderTexture* depthOnly = ro2ded::New<ManagedRenderTexture>(16, 16, 24);
+    depthOnly->set_format(1);
+    for (ManagedRenderTexture* rt : {withDepth, depthOnly})
+    {
+        ASSERT_TRUE(rt->Create());
+        const ::RenderTexture& native = *Native(rt);
+        const TextureID holder =
+            native.IsSecondaryTextureIDUsed() ? native.GetSecondaryTextureID() : native.GetTextureID();
+        void* expected = Device().GetNativeTexturePointer(holder);
+        EXPECT_NE(nullptr, expected);
+        EXPECT_EQ(expected, rt->GetNativeDepthBufferPtr().m_value);
+    }
+}
+
 // A script's pixels through the real device: written with SetPixels32,
 // uploaded by Apply (the device copy is checked by copying it into a render
 // texture and reading that back), encoded as PNG and decoded into another

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "Runtime/CoreBindings/tests/TextureTestCaps.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -88,6 +89,25 @@ TEST_F(TextureBindingsTest, WholeLevelWritesUseTheLevelSizeAtLeastOne)
     ASSERT_EQ(128 * 64, read->get_Length());
     EXPECT_EQ(1.0f, read->Data()[128 * 64 - 1].r);
     EXPECT_EQ(levelZeroRed, texture->GetPixel(0, 0).r);
+}
+
+// A bilinear sample position that is not a finite number is refused with a
+// line; finite ones, however far out, are read.
+TEST_F(TextureBindingsTest, BilinearSamplesRefusePositionsThatAreNotFinite)
+{
+    ManagedTexture2D* texture = ro2ded::New<ManagedTexture2D>(4, 4);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const auto& [u, v, warning] : {std::tuple<float, float, const char*>{nan, 0.5f, "GetPixelBilinear(u): "},
+                                        {0.5f, inf, "GetPixelBilinear(v): "}})
+    {
+        LogCapture log;
+        texture->GetPixelBilinear(u, v);
+        EXPECT_EQ(1, log.CountMessages(std::string("Texture2D.") + warning, kLogTypeWarning)) << warning;
+    }
+    LogCapture log;
+    texture->GetPixelBilinear(1e20f, -1e20f);
+    EXPECT_TRUE(log.messages.empty());
 }
 
 TEST_F(TextureBindingsTest, SizeSettersAlwaysRaise)
@@ -450,7 +470,8 @@ TEST_F(TextureLimitsTest, SizesAndClampsTable)
              cubes->SetPixelsLevel(Filled(3, red), DazazEngine::CubemapFace::NegativeY, 1, 0);
              return state(cubes->GetPixelsLevel(DazazEngine::CubemapFace::NegativeY, 1, 0)->Data()[0].r == 1.0f);
          },
-         "SetPixels failed: array of size 3 cannot contain 4x4 area|unchanged"},
+         // The array checks its level before the count, with its own message.
+         "Array size must be at least width*height|unchanged"},
         {"Volume from a short array",
          [&]
          {

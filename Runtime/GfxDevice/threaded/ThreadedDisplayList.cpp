@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -128,15 +129,19 @@ PatchFetchResult FetchPatchValues(DisplayListPatchKind kind, const DisplayListPa
         const UInt32 index = UInt32(name) & 0x3FFFFFFFu;
         const UInt8* source = nullptr;
         size_t available = 0;
+        // A built-in gives its own elements (its array size, as when the
+        // list was recorded), never those of the built-ins behind it.
         if (builtinKind == 1 && index < BuiltinShaderParamValues::kVectorCount)
         {
             source = reinterpret_cast<const UInt8*>(builtins.vectors[index]);
-            available = BuiltinShaderParamValues::kVectorCount - index;
+            available = std::min<size_t>(BuiltinShaderParamValues::kVectorCount - index,
+                                         size_t(std::max(BuiltinVectorArraySize(int(index)), 0)));
         }
         else if (builtinKind == 2 && index < BuiltinShaderParamValues::kMatrixCount)
         {
             source = reinterpret_cast<const UInt8*>(builtins.matrices[index].GetPtr());
-            available = BuiltinShaderParamValues::kMatrixCount - index;
+            available = std::min<size_t>(BuiltinShaderParamValues::kMatrixCount - index,
+                                         size_t(std::max(BuiltinMatrixArraySize(int(index)), 0)));
         }
         if (source != nullptr && (builtinKind == 1) == (kind == kPatchVectors))
         {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Graphics/Image/ETCDecompression.h"
+#include "Runtime/Graphics/Image/MipChain.h"
 #include "Runtime/Graphics/Image/PixelKernels.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/core/containers/dynamic_array.h"
@@ -41,6 +42,19 @@ int Address(int value, int size, bool clamp)
         return std::clamp(value, 0, size - 1);
     const int m = value % size;
     return m < 0 ? m + size : m;
+}
+
+// A whole-numbered sample position as an index that addresses the same
+// pixels: positions beyond what an int holds are reduced first (wrapped by
+// the size, or held just outside the side they lie beyond), since converting
+// them is undefined.
+int SampleIndex(float position, int size, bool clamp)
+{
+    if (position >= -1073741824.0f && position <= 1073741824.0f)
+        return int(position);
+    if (clamp || size < 1)
+        return position < 0.0f ? -1 : size;
+    return int(std::fmod(double(position), double(size)));
 }
 
 float Half(const UInt8* p, int index)
@@ -302,8 +316,8 @@ bool Encode(UInt8* p, TextureFormat format, const ColorRGBA& c)
     }
 }
 
-// Formats GetImagePixel can answer: the decode table and the ETC family
-// (ASTC needs the whole-image decoder).
+// Formats GetImagePixel can answer: the decode table, the ETC family and
+// ASTC (each of whose blocks decodes alone).
 bool HasDecodeRule(TextureFormat format)
 {
     switch (format)
@@ -332,7 +346,7 @@ bool HasDecodeRule(TextureFormat format)
     case 47:
         return true;
     default:
-        return false;
+        return format >= 48 && format <= 59;
     }
 }
 
@@ -534,11 +548,22 @@ bool DecompressImageRegion(const UInt8* data, int width, int height, TextureForm
     const int blockBytes = format == 47 ? 16 : 8;
     const int blocksPerRow = (width + 3) / 4;
     const int pitch = region.width * 4;
+    // An image whose sides are not multiples of 4 stores fewer bytes than
+    // its blocks take (its byte size counts the texels): blocks past what
+    // it stores read as transparent black instead of the bytes behind it.
+    const UInt64 stored = GetImageByteSize(width, height, format);
     for (int by = y0 / 4; by < y1 / 4; ++by)
         for (int bx = x0 / 4; bx < x1 / 4; ++bx)
         {
-            const UInt8* block = data + (size_t(by) * blocksPerRow + bx) * blockBytes;
+            const UInt64 offset = (UInt64(by) * blocksPerRow + bx) * blockBytes;
             UInt8* out = region.buffer + size_t(by * 4 - y0) * pitch + size_t(bx * 4 - x0) * 4;
+            if (offset + blockBytes > stored)
+            {
+                for (int row = 0; row < 4; ++row)
+                    std::memset(out + size_t(row) * pitch, 0, 16);
+                continue;
+            }
+            const UInt8* block = data + offset;
             UInt64 v = 0, alpha = 0;
             for (int i = 0; i < 8; ++i)
                 v = (v << 8) | block[format == 47 ? 8 + i : i];
@@ -605,8 +630,11 @@ ColorRGBA GetImagePixelBilinear(const UInt8* data, int width, int height, Textur
         return failure;
     }
     const float fu = u * width, fv = v * height;
-    const int X = int(std::floor(fu)), Y = int(std::floor(fv));
-    const float fx = fu - X, fy = fv - Y;
+    if (!std::isfinite(fu) || !std::isfinite(fv))
+        return failure;
+    const float floorU = std::floor(fu), floorV = std::floor(fv);
+    const float fx = fu - floorU, fy = fv - floorV;
+    const int X = SampleIndex(floorU, width, clamp), Y = SampleIndex(floorV, height, clamp);
     const ColorRGBA c00 = GetImagePixel(data, width, height, format, clamp, X, Y);
     const ColorRGBA c10 = GetImagePixel(data, width, height, format, clamp, X + 1, Y);
     const ColorRGBA c01 = GetImagePixel(data, width, height, format, clamp, X, Y + 1);

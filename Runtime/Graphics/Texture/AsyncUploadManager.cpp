@@ -385,7 +385,12 @@ void AsyncUploadManager::ScheduleReads()
             return;
         }
         if (issued < 0)
+        {
+            // A refused request counts as issued and retired, so the idle
+            // test (issued == completed) still holds once it is gone.
+            ++m_Issued;
             Retire(r);
+        }
         else
             m_NextToIssue = (m_NextToIssue + 1) % kCommandCount;
         r = PopQueued();

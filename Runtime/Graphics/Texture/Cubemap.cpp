@@ -190,9 +190,14 @@ void Cubemap::UploadImage()
     UnshareTextureData();
     GfxDevice& device = GetGfxDevice();
     const int bytesPerImage = int(m_TexData->GetImageSize());
+    // The device may read the faces later (the render thread): it holds a
+    // reference until the upload is done, so dropping the CPU copy below
+    // cannot free them first.
+    m_TexData->Retain();
     device.UploadTextureCube(m_TexID, m_TexData->GetData(), bytesPerImage * 6, bytesPerImage, GetGpuWidth(),
                              m_TexData->GetFormat(), m_TexData->GetMipCount(), m_IsReadable ? 3u : 1u,
                              GetActiveTextureColorSpace());
+    device.ReleaseSharedTextureData(m_TexData);
     TextureIdMap::UpdateTexture(m_TexID, this);
     m_TextureDimension = kTexDimCUBE;
     m_TextureSettings.wrapMode = 1;

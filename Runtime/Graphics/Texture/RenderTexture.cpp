@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/PPtrRemapTransfer.h"
 
@@ -422,6 +423,10 @@ void RenderTexture::SetRenderTextureDesc(const RenderTextureDesc& desc)
     // reaches the fields (the format tables are indexed with them).
     m_VRUsage = desc.vrUsage;
     m_CreationFlags = desc.flags;
+    // The mip rule looks at the dimension: a valid one is in place before it
+    // runs (an invalid one is reported by its setter below).
+    if (desc.dimension >= 2 && desc.dimension <= 6)
+        m_Dimension = desc.dimension;
     SetWidth(desc.width);
     SetHeight(desc.height);
     SetColorFormat(desc.colorFormat);
@@ -1038,14 +1043,15 @@ template <class TransferFunction> void RenderTexture::Transfer(TransferFunction&
         transfer.Transfer(m_VolumeDepth, "m_VolumeDepth");
         if constexpr (TransferFunction::kIsReading)
         {
-            // Stored values outside the known ranges are not kept: format
-            // tables are indexed with them.
-            if (m_ColorFormat < 0 || m_ColorFormat > 25)
-                m_ColorFormat = 0;
-            if (m_DepthFormat < 0 || m_DepthFormat > 2)
-                m_DepthFormat = 2;
-            if (m_Dimension < 2 || m_Dimension > 6)
-                m_Dimension = 2;
+            // Stored values outside the known ranges are not kept (format
+            // tables are indexed with them): a new texture's are used.
+            const StoredValueSite site(*this);
+            m_ColorFormat =
+                StoredValueCheck::Check(site, "m_ColorFormat", m_ColorFormat, StoredValueContract::Between(0, 25), 0);
+            m_DepthFormat =
+                StoredValueCheck::Check(site, "m_DepthFormat", m_DepthFormat, StoredValueContract::Between(0, 2), 2);
+            m_Dimension =
+                StoredValueCheck::Check(site, "m_Dimension", m_Dimension, StoredValueContract::Between(2, 6), 2);
         }
     }
 }

@@ -649,6 +649,9 @@ void Texture2D::UploadImage()
     const int colorSpace = GetActiveTextureColorSpace();
     auto send = [&](SharedTextureData* copy, TextureID id, UInt32 flags)
     {
+        // The device may read the pixels later (the render thread): it holds
+        // a reference until the upload is done.
+        copy->Retain();
         TextureUploadDescriptor upload;
         upload.texture = id;
         upload.data = copy->GetData();

@@ -402,6 +402,15 @@ TEST_F(MeshBindingsTest, BlendShapeFramesAppendPerChannelWithCheckedWeightsAndNa
                       { mesh->AddBlendShapeFrame(System::String::New(c.name), c.weight, deltas, nullptr, nullptr); })
                       .find(c.message));
     EXPECT_EQ(3u, Native(mesh).m_Shapes.shapes.size());
+    // A weight that is not a finite number is refused with a line.
+    for (float weight : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        LogCapture log;
+        mesh->AddBlendShapeFrame("B"_s, weight, deltas, nullptr, nullptr);
+        EXPECT_EQ(1, log.CountMessages("Mesh.AddBlendShapeFrame(frameWeight): ", kLogTypeWarning)) << weight;
+    }
+    EXPECT_EQ(3u, Native(mesh).m_Shapes.shapes.size());
+    EXPECT_EQ(1, mesh->GetBlendShapeFrameCount(1));
 
     ExpectManagedRaise<System::ArgumentException>([&] { mesh->GetBlendShapeName(2); });
     ExpectManagedRaise<System::ArgumentException>([&] { mesh->GetBlendShapeFrameWeight(0, 2); });

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,25 @@ TEST_F(LightmapSettingsTest, StoredLayoutIsExactAndEveryBackendReadsIt)
     EXPECT_EQ(texture->GetInstanceID() + 1000, lightmaps->GetLightmaps()[0].m_Lightmap.instanceID);
     EXPECT_NE(held, &lightmaps->GetSharedData());
     held->Release();
+}
+
+// Stored GI scales that are not finite take the defaults with a line naming
+// the field; finite ones are kept.
+TEST_F(LightmapSettingsTest, StoredGIScalesThatAreNotFiniteTakeTheDefaults)
+{
+    GISettings& gi = lightmaps->GetGISettings();
+    gi.m_BounceScale = std::numeric_limits<float>::quiet_NaN();
+    gi.m_IndirectOutputScale = std::numeric_limits<float>::infinity();
+    gi.m_AlbedoBoost = 1.25f;
+    const std::vector<UInt8> bytes = settings_test::WriteObject(*lightmaps);
+    ScopedObject<LightmapSettings> read;
+    LogCapture log;
+    ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*read, bytes));
+    EXPECT_EQ(1, log.CountMessages("m_BounceScale nan is not finite; 1 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_IndirectOutputScale inf is not finite; 1 is used", kLogTypeError));
+    EXPECT_EQ(1.0f, read->GetGISettings().m_BounceScale);
+    EXPECT_EQ(1.0f, read->GetGISettings().m_IndirectOutputScale);
+    EXPECT_EQ(1.25f, read->GetGISettings().m_AlbedoBoost);
 }
 
 TEST_F(LightmapSettingsTest, OlderVersionsUpgradeModeBakingAndEnvironment)

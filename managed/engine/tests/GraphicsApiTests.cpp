@@ -3,7 +3,9 @@
 // instanced draws and the full render-target setup make before the engine
 // sees anything.
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace graphics_api_tests
@@ -49,12 +52,16 @@ struct Seen
     std::vector<BlitCall> blits;
     std::vector<int32_t> instancedCounts;
     int32_t fullSetups = 0;
+    int32_t simpleSetups = 0;
+    int32_t meshNowDraws = 0;
+    int32_t proceduralDraws = 0;
     int32_t nullTargets = 0;
     bool supportsInstancing = true;
     bool materialInstancing = true;
     int32_t subMeshCount = 1;
     float clearDepth = 0.0f;
     int32_t pluginEvents = 0;
+    int32_t pixelMatrices = 0;
     Matrix4x4 modelview{};
 };
 Seen gSeen;
@@ -109,6 +116,26 @@ void SetMRTFullSetup(System::Array*, RenderBuffer*, int32_t, int32_t, int32_t, S
 {
     ++gSeen.fullSetups;
 }
+void SetRTSimple(RenderBuffer*, RenderBuffer*, int32_t, int32_t, int32_t)
+{
+    ++gSeen.simpleSetups;
+}
+void SetMRTSimple(System::Array*, RenderBuffer*, int32_t, int32_t, int32_t)
+{
+    ++gSeen.simpleSetups;
+}
+void DrawMeshNow1(EObject*, int32_t, Vector3*, Quaternion*)
+{
+    ++gSeen.meshNowDraws;
+}
+void DrawMeshNow2(EObject*, int32_t, Matrix4x4*)
+{
+    ++gSeen.meshNowDraws;
+}
+void DrawProceduralStub(int32_t, int32_t, int32_t)
+{
+    ++gSeen.proceduralDraws;
+}
 void SetNullRT()
 {
     ++gSeen.nullTargets;
@@ -136,6 +163,10 @@ void SetStore(RenderBuffer* buffer, int32_t value)
 void Clear(bool, bool, Color*, float depth)
 {
     gSeen.clearDepth = depth;
+}
+void LoadPixelMatrixArgs(float, float, float, float)
+{
+    ++gSeen.pixelMatrices;
 }
 void PluginEvent(void*, int32_t)
 {
@@ -170,6 +201,11 @@ protected:
                 {"DazazEngine.Graphics::ExtractArrayFromList", &ExtractArrayFromList},
                 {"DazazEngine.Graphics::Internal_SetMRTFullSetup", &SetMRTFullSetup},
                 {"DazazEngine.Graphics::Internal_SetNullRT", &SetNullRT},
+                {"DazazEngine.Graphics::DrawProcedural", &DrawProceduralStub},
+                {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1", &DrawMeshNow1},
+                {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2", &DrawMeshNow2},
+                {"DazazEngine.Graphics::Internal_SetRTSimple", &SetRTSimple},
+                {"DazazEngine.Graphics::Internal_SetMRTSimple", &SetMRTSimple},
                 {"DazazEngine.SystemInfo::get_supportsInstancing", &SupportsInstancing},
                 {"DazazEngine.Material::get_enableInstancing", &EnableInstancing},
                 {"DazazEngine.Mesh::get_subMeshCount", &SubMeshCount},
@@ -179,6 +215,7 @@ protected:
                 {"DazazEngine.RenderBufferHelper::SetStoreAction", &SetStore},
                 {"DazazEngine.GL::INTERNAL_CALL_Internal_Clear", &Clear},
                 {"DazazEngine.GL::IssuePluginEventInternal", &PluginEvent},
+                {"DazazEngine.GL::LoadPixelMatrixArgs", &LoadPixelMatrixArgs},
                 {"DazazEngine.GL::INTERNAL_get_modelview", &GetModelview},
             };
             for (const ScriptingInternalCall& entry : entries)
@@ -352,6 +389,89 @@ TEST_F(GraphicsApiTest, RenderTargetSetupValidation)
     EXPECT_EQ(2, gSeen.nullTargets);
 }
 
+// A script's mip level halves the bound surfaces' size for the viewport: a
+// level no texture can have is refused with a line before anything is bound.
+TEST_F(GraphicsApiTest, RenderTargetMipLevelOutsideATexturesLevelsIsRefused)
+{
+    FakeSurface colorSurface, depthSurface;
+    const RenderBuffer color{1, System::IntPtr{&colorSurface}};
+    const RenderBuffer depth{1, System::IntPtr{&depthSurface}};
+    auto* colors = System::ArrayOf<RenderBuffer>::New(1);
+    colors->Data()[0] = color;
+    const struct
+    {
+        int32_t mip;
+        bool passes;
+    } cases[] = {{0, true}, {31, true}, {-1, false}, {32, false}, {1000, false}};
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        gSeen.simpleSetups = gSeen.fullSetups = 0;
+        Graphics::SetRenderTarget(color, depth, c.mip);
+        Graphics::SetRenderTarget(colors, depth);
+        RenderTargetSetup setup{};
+        setup.RenderTargetSetupConstructOneSlice(color, depth, c.mip, CubemapFace(-1), 0);
+        Graphics::SetRenderTarget(setup);
+        EXPECT_EQ(c.passes ? 2 : 1, gSeen.simpleSetups) << c.mip;
+        EXPECT_EQ(c.passes ? 1 : 0, gSeen.fullSetups) << c.mip;
+        EXPECT_EQ(c.passes ? 0 : 2,
+                  log.CountMessages("Graphics.SetRenderTarget(mipLevel): " + std::to_string(c.mip) + " is not",
+                                    kLogTypeWarning))
+            << c.mip;
+    }
+}
+
+// A mesh drawn now at a position, rotation or matrix that is not finite is
+// refused with a line and not drawn.
+TEST_F(GraphicsApiTest, DrawMeshNowRefusesPlacementsThatAreNotFinite)
+{
+    Mesh* mesh = Alive<Mesh>();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Matrix4x4 broken = Matrix4x4::Matrix4x4Identity();
+    broken.At(0, 3) = nan;
+    LogCapture log;
+    Graphics::DrawMeshNow(mesh, Vector3{0, 0, 0}, Quaternion{0, 0, 0, 1});
+    Graphics::DrawMeshNow(mesh, Matrix4x4::Matrix4x4Identity());
+    EXPECT_EQ(2, gSeen.meshNowDraws);
+    Graphics::DrawMeshNow(mesh, Vector3{nan, 0, 0}, Quaternion{0, 0, 0, 1});
+    Graphics::DrawMeshNow(mesh, Vector3{0, 0, 0}, Quaternion{0, nan, 0, 1});
+    Graphics::DrawMeshNow(mesh, broken);
+    EXPECT_EQ(2, gSeen.meshNowDraws);
+    EXPECT_EQ(1, log.CountMessages("Graphics.DrawMeshNow(position): ", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Graphics.DrawMeshNow(rotation): ", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Graphics.DrawMeshNow(matrix): ", kLogTypeWarning));
+}
+
+// Procedural draws with a topology outside MeshTopology or a negative count
+// are refused with a line.
+TEST_F(GraphicsApiTest, DrawProceduralRefusesUnknownTopologiesAndNegativeCounts)
+{
+    struct Case
+    {
+        int32_t topology;
+        int32_t vertexCount;
+        int32_t instanceCount;
+        const char* warning; // null: drawn
+    };
+    const Case cases[] = {
+        {0, 3, 1, nullptr},
+        {5, 0, 0, nullptr},
+        {1, 3, 1, "Graphics.DrawProcedural(topology): 1 is not"},
+        {9, 3, 1, "Graphics.DrawProcedural(topology): 9 is not"},
+        {0, -3, 1, "Graphics.DrawProcedural(vertexCount): -3 is not"},
+        {0, 3, -1, "Graphics.DrawProcedural(instanceCount): -1 is not"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        gSeen.proceduralDraws = 0;
+        Graphics::DrawProcedural(MeshTopology(c.topology), c.vertexCount, c.instanceCount);
+        EXPECT_EQ(c.warning == nullptr ? 1 : 0, gSeen.proceduralDraws) << c.topology;
+        if (c.warning != nullptr)
+            EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+    }
+}
+
 TEST_F(GraphicsApiTest, InstancedDrawChecks)
 {
     Mesh* mesh = Alive<Mesh>();
@@ -431,11 +551,32 @@ TEST_F(GraphicsApiTest, GLChecksItsCallbackAndFillsDefaults)
 
     GL::Clear(true, true, Color{0.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_EQ(1.0f, gSeen.clearDepth);
+    {
+        // A colour or depth that is not finite is refused with a line.
+        LogCapture log;
+        GL::Internal_Clear(true, true, Color{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 1.0f}, 0.5f);
+        GL::Internal_Clear(true, true, Color{0.0f, 0.0f, 0.0f, 1.0f}, std::numeric_limits<float>::infinity());
+        EXPECT_EQ(1.0f, gSeen.clearDepth);
+        EXPECT_EQ(1, log.CountMessages("GL.Clear(backgroundColor): ", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("GL.Clear(depth): inf is not finite", kLogTypeWarning));
+    }
 
     const Matrix4x4 modelview = GL::get_modelview();
     EXPECT_EQ(2.0f, modelview.Get(0, 0));
     EXPECT_EQ(4.0f, modelview.Get(2, 3));
     EXPECT_EQ(0.0f, modelview.Get(3, 3));
+
+    // A pixel matrix edge that is not a finite number is refused with a line.
+    GL::LoadPixelMatrix(0, 320, 0, 240);
+    EXPECT_EQ(1, gSeen.pixelMatrices);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    LogCapture log;
+    GL::LoadPixelMatrix(nan, 320, 0, 240);
+    GL::LoadPixelMatrix(0, 320, 0, inf);
+    EXPECT_EQ(1, gSeen.pixelMatrices);
+    EXPECT_EQ(1, log.CountMessages("GL.LoadPixelMatrix(left): nan is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("GL.LoadPixelMatrix(top): inf is not finite", kLogTypeWarning));
 }
 
 // A yield instruction whose answer the test changes between calls.

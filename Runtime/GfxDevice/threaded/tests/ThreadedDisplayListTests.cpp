@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/math/Matrix4x4f.h"
@@ -65,6 +66,24 @@ TEST(FetchPatchValues, ReportsElementsFoundAndFillsTheRest)
     EXPECT_EQ(3u, result.count);
     EXPECT_EQ(9.0f, vectors[0]);
     EXPECT_EQ(0.0f, vectors[4]);
+
+    // A single built-in vector gives its one element, not the built-ins that
+    // follow it in the device's table; an array built-in gives its elements.
+    ASSERT_EQ(1, BuiltinVectorArraySize(1));
+    ASSERT_EQ(8, BuiltinVectorArraySize(0));
+    for (int k = 0; k < 3; ++k)
+        builtins->vectors[1 + k][0] = float(20 + k);
+    vectors.assign(12, -1.0f);
+    result = FetchPatchValues(kPatchVectors, Patch(SInt32(0x40000000u | 1u), -1, 1, 3),
+                              reinterpret_cast<UInt8*>(vectors.data()), *builtins, sheet);
+    EXPECT_EQ(1u, result.written);
+    EXPECT_EQ(20.0f, vectors[0]);
+    EXPECT_EQ(0.0f, vectors[4]);
+    EXPECT_EQ(0.0f, vectors[8]);
+    result = FetchPatchValues(kPatchVectors, Patch(SInt32(0x40000000u), -1, 1, 3),
+                              reinterpret_cast<UInt8*>(vectors.data()), *builtins, sheet);
+    EXPECT_EQ(3u, result.written);
+    EXPECT_EQ(20.0f, vectors[4]);
 
     delete builtins;
     ThreadSharedObject::Release(sheet);

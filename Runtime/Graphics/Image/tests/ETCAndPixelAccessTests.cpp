@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -159,6 +160,18 @@ TEST(ImagePixelAccess, AddressingAndBilinear)
     EXPECT_EQ(ColorRGBA32(GetImagePixelBilinear(image.data(), 4, 4, 4, true, 0, 0)).r, 0);
     const ColorRGBA mid = GetImagePixelBilinear(image.data(), 4, 4, 4, true, 0.125f, 0);
     EXPECT_NEAR(mid.r, 5.0f / 255.0f, 1e-6f);
+
+    // Samples far beyond the image address as nearer ones would: clamped to
+    // the side they lie beyond, or wrapped by the width (here to column 0).
+    // A position that is not a number reads the failure colour.
+    std::vector<UInt8> row(3 * 4);
+    for (int i = 0; i < 3; ++i)
+        row[size_t(i) * 4] = UInt8(10 + 10 * i);
+    EXPECT_EQ(ColorRGBA32(GetImagePixelBilinear(row.data(), 3, 1, 4, true, 1e20f, 0)).r, 30);
+    EXPECT_EQ(ColorRGBA32(GetImagePixelBilinear(row.data(), 3, 1, 4, true, -1e20f, 0)).r, 10);
+    EXPECT_EQ(ColorRGBA32(GetImagePixelBilinear(row.data(), 3, 1, 4, false, 1e20f, 0)).r, 10);
+    EXPECT_EQ(ColorRGBA32(GetImagePixelBilinear(row.data(), 3, 1, 4, false, -1e20f, 0)).r, 10);
+    EXPECT_EQ(ColorRGBA32(GetImagePixelBilinear(row.data(), 3, 1, 4, false, std::nanf(""), 0)).r, 255);
 }
 
 TEST(ImagePixelAccess, RectangleValidationAndMessages)
@@ -205,4 +218,26 @@ TEST(ImagePixelAccess, ETCRegionsDecodeWholeBlocks)
         EXPECT_EQ(c, ColorRGBA32(138, 70, 36, 255));
     EXPECT_EQ(ColorRGBA32(GetImagePixel(blocks.data(), 12, 12, 45, false, 4, 4)), ColorRGBA32(138, 70, 36, 255));
     EXPECT_EQ(ColorRGBA32(GetImagePixel(blocks.data(), 12, 12, 45, false, 3, 4)).r, 2);
+}
+
+// A 6 x 6 level stores 18 bytes (its texels' count), fewer than its four
+// blocks take: the blocks it does not store read as transparent black, not
+// as the bytes that follow it (here a bright block of the next level).
+TEST(ImagePixelAccess, ETCRegionsReadOnlyTheBlocksTheImageStores)
+{
+    std::vector<UInt8> bytes(32);
+    StoreBlock(bytes.data(), 0);
+    StoreBlock(bytes.data() + 8, 0);
+    StoreBlock(bytes.data() + 16, kIndividual);
+    StoreBlock(bytes.data() + 24, kIndividual);
+    for (const int format : {34, 45})
+    {
+        std::vector<ColorRGBA32> out(36, ColorRGBA32(1, 2, 3, 4));
+        ASSERT_TRUE(GetImagePixels32(bytes.data(), 6, 6, format, 0, 0, 6, 6, out.data())) << format;
+        EXPECT_EQ(ColorRGBA32(2, 2, 2, 255), out[0]) << format;
+        EXPECT_EQ(ColorRGBA32(2, 2, 2, 255), out[5]) << format;
+        EXPECT_EQ(ColorRGBA32(0, 0, 0, 0), out[4 * 6]) << format;
+        EXPECT_EQ(ColorRGBA32(0, 0, 0, 0), out[35]) << format;
+        EXPECT_EQ(ColorRGBA32(0, 0, 0, 0), ColorRGBA32(GetImagePixel(bytes.data(), 6, 6, format, true, 5, 5)));
+    }
 }

@@ -168,6 +168,11 @@ TEST(TextureDecompression, AstcRegionDecodesOnlyTheBlocksUnderIt)
     ASSERT_TRUE(GetImagePixels32(data.data(), 12, 12, 54, 7, 3, 2, 2, read.data()));
     EXPECT_EQ((std::vector<ColorRGBA32>{grey(1), grey(2), grey(4), grey(5)}), read);
     EXPECT_EQ(grey(8).ToColorRGBA(), GetImagePixel(data.data(), 12, 12, 48, false, 11, 11));
+    // A bilinear sample is read from the same decoded blocks: halfway
+    // between blocks 0 and 1 along the first row of texels 3 and 4.
+    const ColorRGBA between = GetImagePixelBilinear(data.data(), 12, 12, 48, true, 3.5f / 12.0f, 0.0f);
+    EXPECT_NEAR(10.0f / 255.0f, between.r, 1e-4f);
+    EXPECT_EQ(1.0f, between.a);
 }
 
 TEST(TextureDecompression, FormatsWithoutADecoderWriteNothing)

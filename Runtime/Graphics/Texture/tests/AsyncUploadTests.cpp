@@ -146,6 +146,27 @@ TEST_F(AsyncUploadTest, FailuresRetireWithoutBlockingAndCompletionsKeepIssueOrde
     EXPECT_EQ(64u, device.uploads[1].id);
 }
 
+// A refused request leaves the manager's counts balanced: once everything is
+// retired the ring is freed, and a later large request still grows it.
+TEST_F(AsyncUploadTest, RefusedRequestLetsTheRingBeFreedAndGrown)
+{
+    const std::string good = DataFile("refused.resS", 64);
+    LogCapture log;
+    AsyncUploadFence wrongSize = Queue(good, 64, 64, 70, "Wrong");
+    AsyncUploadFence fine = Queue(good, 4, 4, 71);
+    Pump(1, fine);
+    ASSERT_TRUE(AsyncUploadManager::HasCompleted(wrongSize));
+    ASSERT_TRUE(AsyncUploadManager::HasCompleted(fine));
+    manager->TimeSlicedUpload(device, 2, 1, 0);
+    EXPECT_EQ(0u, manager->GetRingCapacity());
+
+    AsyncUploadFence big = Queue(DataFile("refused-big.resS", 1024 * 1280 * 4), 1024, 1280, 72);
+    Pump(1, big);
+    ASSERT_TRUE(AsyncUploadManager::HasCompleted(big));
+    ASSERT_EQ(2u, device.uploads.size());
+    EXPECT_EQ(72u, device.uploads[1].id);
+}
+
 // A 3 x 2 mipped RGBA32 texture on a device without non-power-of-two mips:
 // its streamed pixels are read, converted by the job and uploaded as a
 // 4 x 2 scaled copy and, to the unscaled id, as the pixels padded out with

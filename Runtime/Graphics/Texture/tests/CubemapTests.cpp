@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
@@ -71,6 +72,27 @@ TEST_F(CubemapTest, InitialisationRules)
     ASSERT_EQ(1u, cubeDevice.cubes.size());
     EXPECT_EQ(100 * 100 * 4 * 6, cubeDevice.cubes[0].dataSize);
     EXPECT_EQ(1, cube->GetSettings().wrapMode);
+}
+
+// The device may read the faces after the call returns (the render thread):
+// it holds a reference until it releases them, so a texture that drops its
+// CPU copy after the upload does not free the faces under it.
+TEST_F(CubemapTest, UploadKeepsTheFacesForTheDeviceUntilItReleasesThem)
+{
+    Cubemap* cube = CreateObject<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(4, 4, 4, 0, 6, -1, 0));
+    SharedTextureData* data = cube->GetTextureData();
+    ASSERT_NE(nullptr, data);
+    std::memset(data->GetData(), 0x5A, size_t(data->GetImageSize()) * 6);
+    cube->SetIsReadable(false);
+    cubeDevice.holdReleased = true;
+    cube->UploadImage();
+    EXPECT_EQ(nullptr, cube->GetTextureData());
+    ASSERT_EQ(1u, cubeDevice.held.size());
+    EXPECT_EQ(data, cubeDevice.held[0]);
+    EXPECT_EQ(1, data->GetRefCount());
+    EXPECT_EQ(0x5A, data->GetData()[6 * 4 * 4 * 4 - 1]);
+    cubeDevice.ReleaseHeld();
 }
 
 TEST_F(CubemapTest, OneTexelFacesSmoothToTheirAverage)

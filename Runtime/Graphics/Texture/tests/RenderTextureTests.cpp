@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
+#include "Runtime/serialize/BinaryReadTransfer.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace render_texture_tests
@@ -163,6 +167,53 @@ TEST_F(RenderTextureTest, CreatedTextureRefusesItsSettersAndDescStoresOnlyAccept
     rt->Release();
     EXPECT_FALSE(rt->IsCreated());
     EXPECT_EQ(nullptr, RenderTexture::FindByRenderSurface(nullptr));
+}
+
+// A description's mip flag is judged with the description's own dimension:
+// a volume asks for mips only where volume targets may have them.
+TEST_F(RenderTextureTest, DescriptionMipFlagFollowsItsOwnDimension)
+{
+    for (const bool volumeMips : {false, true})
+    {
+        GetGraphicsCaps().supports3DRenderTextures = volumeMips;
+        RenderTexture* rt = Make(32, 32);
+        RenderTextureDesc d = rt->GetRenderTextureDesc();
+        d.dimension = 3;
+        d.volumeDepth = 4;
+        d.flags |= RenderTexture::kFlagMipMap;
+        rt->SetRenderTextureDesc(d);
+        EXPECT_EQ(3, rt->GetDimension());
+        EXPECT_EQ(volumeMips, rt->GetMipMap()) << volumeMips;
+        EXPECT_EQ(volumeMips ? 6 : 1, rt->GetMipCount()) << volumeMips;
+    }
+}
+
+// A stored colour format, depth format or dimension outside its range is
+// replaced by a new texture's value with a line naming the field.
+TEST_F(RenderTextureTest, StoredFormatsAndDimensionOutsideTheirRangesTakeTheDefaults)
+{
+    RenderTexture* source = Make(64, 32);
+    source->SetName("Stored");
+    std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+    // From the end: volume depth, dimension, the four sampler words, the
+    // three flags with their alignment, colour format, depth format.
+    const SInt32 dimension = 9, color = 40, depth = -1;
+    std::memcpy(&bytes[bytes.size() - 8], &dimension, 4);
+    std::memcpy(&bytes[bytes.size() - 32], &color, 4);
+    std::memcpy(&bytes[bytes.size() - 36], &depth, 4);
+    RenderTexture* loaded = CreateObject<RenderTexture>();
+    loaded->Reset();
+    LogCapture log;
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*loaded, bytes));
+    for (const char* line :
+         {"m_ColorFormat 40 is not in [0, 25]; 0 is used", "m_DepthFormat -1 is not in [0, 2]; 2 is used",
+          "m_Dimension 9 is not in [2, 6]; 2 is used"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_EQ(64, loaded->GetWidth());
+    EXPECT_EQ(32, loaded->GetHeight());
+    EXPECT_EQ(0, loaded->GetColorFormat());
+    EXPECT_EQ(2, loaded->GetDepthFormat());
+    EXPECT_EQ(2, loaded->GetDimension());
 }
 
 TEST_F(RenderTextureTest, CreationChecksSizesSamplesAndDepth)

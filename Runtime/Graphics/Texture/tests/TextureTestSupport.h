@@ -108,7 +108,22 @@ public:
     {
         nativeTextures.push_back({int(id.m_ID), native, int(dim)});
     }
-    void ReleaseSharedTextureData(SharedTextureData*) override { ++released; }
+    // Releases at once unless told to hold the data, as a render thread that
+    // has not run yet would.
+    void ReleaseSharedTextureData(SharedTextureData* data) override
+    {
+        ++released;
+        if (holdReleased)
+            held.push_back(data);
+        else
+            FakeGfxDevice::ReleaseSharedTextureData(data);
+    }
+    void ReleaseHeld()
+    {
+        for (SharedTextureData* data : held)
+            FakeGfxDevice::ReleaseSharedTextureData(data);
+        held.clear();
+    }
     SparseTextureInfo CreateSparseTexture(TextureID id, int width, int height, TextureFormat format, int mipCount,
                                           int colorSpace) override
     {
@@ -147,6 +162,8 @@ public:
     std::vector<std::vector<int>> readbacks;
     std::vector<std::vector<int>> copies;
     int released = 0;
+    bool holdReleased = false;
+    std::vector<SharedTextureData*> held;
     SparseTextureInfo sparseTile;
     std::vector<std::vector<int>> sparseCreates;
     std::vector<std::vector<int>> tileUploads;
