@@ -84,8 +84,10 @@ Call<void(Material*, System::String*, System::String*)>
 Call<void(Material*, System::String*, bool)>
     setShaderPassEnabled(MATERIAL_CALL("SetShaderPassEnabled(System.String,System.Boolean)"));
 Call<bool(Material*, System::String*)> getShaderPassEnabled(MATERIAL_CALL("GetShaderPassEnabled(System.String)"));
-Call<void(Material*, Material*, Material*, float)>
-    lerp(MATERIAL_CALL("Lerp(DazazEngine.Material,DazazEngine.Material,System.Single)"));
+// A blend factor that is not a number would pass the clamp and blend every
+// value of the material into NaN.
+ro2ded::CheckedInternalCall<void(Material*, Material*, Material*, float)>
+    lerp(MATERIAL_CALL("Lerp(DazazEngine.Material,DazazEngine.Material,System.Single)"), "Lerp(t)[finite]");
 Call<int32_t(Material*)> passCount(MATERIAL_CALL("get_passCount()"));
 Call<bool(Material*, int32_t)> setPass(MATERIAL_CALL("SetPass(System.Int32)"));
 Call<System::String*(Material*, int32_t)> getPassName(MATERIAL_CALL("GetPassName(System.Int32)"));

@@ -578,6 +578,13 @@ TEST_F(GraphicsBindingsTest, MaterialTexturesTagsQueueAndBlend)
         material->Lerp(start, end, c.t);
         EXPECT_EQ(c.expected, material->MaterialGetFloat("_Glossiness"_s)) << c.t;
     }
+    {
+        // A blend factor that is not a number is refused: the values stay.
+        LogCapture refused;
+        material->Lerp(start, end, NAN);
+        EXPECT_EQ(1, refused.CountMessages("Material.Lerp(t): nan is not finite", kLogTypeWarning));
+        EXPECT_EQ(2.0f, material->MaterialGetFloat("_Glossiness"_s));
+    }
 
     LogCapture log;
     auto* fromText = ro2ded::New<DazazEngine::Material>("Shader \"X\" {}"_s);
