@@ -153,11 +153,13 @@ TEST_F(GraphicsBindingsTest, MaterialNumbersAreFloatsAndColoursShareVectorStorag
     {
         float stored;
         int32_t read;
-    } cases[] = {{2.9f, 2}, {-2.9f, -2}, {0.5f, 0}};
+    } cases[] = {{2.9f, 2}, {-2.9f, -2}, {0.5f, 0}, {3e9f, 2147483647}, {-1e10f, -2147483647 - 1}};
     for (const auto& c : cases)
     {
         material->MaterialSetFloat("_Glossiness"_s, c.stored);
         EXPECT_EQ(c.read, material->MaterialGetInt(Id("_Glossiness"))) << c.stored;
+        DazazEngine::Shader::ShaderSetGlobalFloat("_Frame"_s, c.stored);
+        EXPECT_EQ(c.read, DazazEngine::Shader::ShaderGetGlobalInt("_Frame"_s)) << c.stored;
     }
     material->MaterialSetColor(Id("_Color"), DazazEngine::Color{0.1f, 0.2f, 0.3f, 0.4f});
     const DazazEngine::Vector4 asVector = material->MaterialGetVector("_Color"_s);
