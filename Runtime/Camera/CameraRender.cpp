@@ -37,6 +37,26 @@ MessageIdentifier kOnPreRender("OnPreRender", MessageIdentifier::kSendToScripts)
 MessageIdentifier kOnPostRender("OnPostRender", MessageIdentifier::kSendToScripts);
 
 constexpr int kDontDestroyHideFlag = 64;
+
+// Cameras rendering now, nested ones (a reflection camera rendered from
+// another camera's callbacks) included.
+int gRenderDepth = 0;
+
+// Shaders whose variants failed while a camera drew are repaired when its
+// render ends, so the next camera of the frame draws with what they have
+// left; a nested render leaves them to the outermost one, whose render
+// loop may still hold the passes a repair would delete.
+struct RepairShadersAtRenderEnd
+{
+    RepairShadersAtRenderEnd() { ++gRenderDepth; }
+    ~RepairShadersAtRenderEnd()
+    {
+        if (--gRenderDepth == 0)
+            Shader::ProcessPendingRepairs();
+    }
+    RepairShadersAtRenderEnd(const RepairShadersAtRenderEnd&) = delete;
+    RepairShadersAtRenderEnd& operator=(const RepairShadersAtRenderEnd&) = delete;
+};
 constexpr int kKeywordHDR = 22;
 
 CameraRenderSettingsQuery gSettings;
@@ -226,6 +246,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     if (!device.IsInsideFrame())
         device.BeginFrame();
     m_IsRendering = true;
+    const RepairShadersAtRenderEnd repairs;
     GetGlobalCallbacks().beforeCameraRender.Invoke(this);
 
     const bool callbacks = (renderFlags & kRenderFlagNoCallbacks) == 0;

@@ -6,6 +6,7 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -63,7 +64,9 @@ float GetFloat(ScriptingObjectPtr self, int id)
 }
 int GetInt(ScriptingObjectPtr self, int id)
 {
-    return int(Self(self).GetFloat(NameOf(id)));
+    // Truncated toward zero; a stored number beyond the int range gives its
+    // nearest end (a plain conversion is undefined there).
+    return SaturateToInt32(double(Self(self).GetFloat(NameOf(id))));
 }
 // Colours and vectors are one storage: the same operation serves both.
 void SetVector(ScriptingObjectPtr self, int id, const float* value)

@@ -11,6 +11,7 @@
 #include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -174,7 +175,7 @@ float GetGlobalFloat(int id)
 }
 int GetGlobalInt(int id)
 {
-    return int(GetGlobalFloat(id));
+    return SaturateToInt32(double(GetGlobalFloat(id)));
 }
 void GetGlobalVector(int id, float* result)
 {

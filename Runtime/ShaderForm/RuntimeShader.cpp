@@ -11,6 +11,7 @@
 #include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 
 namespace runtime_shader
 {
@@ -81,7 +82,8 @@ bool ParseRenderQueue(const char* text, int& value)
         const long number = std::strtol(rest, &end, 10);
         if (end != rest)
         {
-            value = q.value + int(number);
+            // A stored offset past the int range saturates instead of wrapping.
+            value = SaturateToInt32(double(q.value) + double(number));
             return true;
         }
     }

@@ -46,8 +46,11 @@ Call<void(ComputeShader*, int32_t, int32_t, Texture*)>
     setTexture(SHADER_CALL("SetTexture(System.Int32,System.Int32,DazazEngine.Texture)"));
 Call<void(ComputeShader*, int32_t, int32_t, ComputeBuffer*)>
     setBuffer(SHADER_CALL("SetBuffer(System.Int32,System.Int32,DazazEngine.ComputeBuffer)"));
-Call<void(ComputeShader*, int32_t, int32_t, int32_t, int32_t)>
-    dispatch(SHADER_CALL("Dispatch(System.Int32,System.Int32,System.Int32,System.Int32)"));
+// A negative group count would reach the device as some four billion groups.
+ro2ded::CheckedInternalCall<void(ComputeShader*, int32_t, int32_t, int32_t, int32_t)>
+    dispatch(SHADER_CALL("Dispatch(System.Int32,System.Int32,System.Int32,System.Int32)"),
+             "Dispatch(threadGroupsX)[range 0 inf] Dispatch(threadGroupsY)[range 0 inf] "
+             "Dispatch(threadGroupsZ)[range 0 inf]");
 Call<void(ComputeShader*, int32_t, ComputeBuffer*, uint32_t)>
     dispatchIndirect(SHADER_CALL("Internal_DispatchIndirect(System.Int32,DazazEngine.ComputeBuffer,System.UInt32)"));
 #undef SHADER_CALL

@@ -20,16 +20,21 @@ Call<void(Material*, Material*)>
     createWithMaterial(MATERIAL_CALL("Internal_CreateWithMaterial(DazazEngine.Material,DazazEngine.Material)"));
 Call<Shader*(Material*)> getShader(MATERIAL_CALL("get_shader()"));
 Call<void(Material*, Shader*)> setShader(MATERIAL_CALL("set_shader(DazazEngine.Shader)"));
-Call<void(Material*, int32_t, float)> setFloat(MATERIAL_CALL("SetFloatImpl(System.Int32,System.Single)"));
+// Numbers, vectors, matrices and texture placements reach every pixel drawn
+// with the material: values that are not finite are refused, the old ones kept.
+ro2ded::CheckedInternalCall<void(Material*, int32_t, float)>
+    setFloat(MATERIAL_CALL("SetFloatImpl(System.Int32,System.Single)"), "SetFloat(value)[finite]");
 Call<void(Material*, int32_t, int32_t)> setInt(MATERIAL_CALL("SetIntImpl(System.Int32,System.Int32)"));
 Call<float(Material*, int32_t)> getFloat(MATERIAL_CALL("GetFloatImpl(System.Int32)"));
 Call<int32_t(Material*, int32_t)> getInt(MATERIAL_CALL("GetIntImpl(System.Int32)"));
 Call<void(Material*, int32_t, Color*)>
     setColor(MATERIAL_CALL("INTERNAL_CALL_SetColorImpl(DazazEngine.Material,System.Int32,DazazEngine.Color&)"));
-Call<void(Material*, int32_t, Vector4*)>
-    setVector(MATERIAL_CALL("INTERNAL_CALL_SetVectorImpl(DazazEngine.Material,System.Int32,DazazEngine.Vector4&)"));
-Call<void(Material*, int32_t, Matrix4x4*)>
-    setMatrix(MATERIAL_CALL("INTERNAL_CALL_SetMatrixImpl(DazazEngine.Material,System.Int32,DazazEngine.Matrix4x4&)"));
+ro2ded::CheckedInternalCall<void(Material*, int32_t, Vector4*)>
+    setVector(MATERIAL_CALL("INTERNAL_CALL_SetVectorImpl(DazazEngine.Material,System.Int32,DazazEngine.Vector4&)"),
+              "SetVector(value)[finite]");
+ro2ded::CheckedInternalCall<void(Material*, int32_t, Matrix4x4*)>
+    setMatrix(MATERIAL_CALL("INTERNAL_CALL_SetMatrixImpl(DazazEngine.Material,System.Int32,DazazEngine.Matrix4x4&)"),
+              "SetMatrix(value)[finite]");
 Call<void(Material*, int32_t, Color*)>
     getColor(MATERIAL_CALL("INTERNAL_CALL_GetColorImpl(DazazEngine.Material,System.Int32,DazazEngine.Color&)"));
 Call<void(Material*, int32_t, Vector4*)>
@@ -42,10 +47,12 @@ Call<void(Material*, int32_t, ComputeBuffer*)>
     setBuffer(MATERIAL_CALL("SetBufferImpl(System.Int32,DazazEngine.ComputeBuffer)"));
 Call<void(Material*, int32_t, Vector4*)> getTextureScaleAndOffset(MATERIAL_CALL(
     "INTERNAL_CALL_GetTextureScaleAndOffsetImpl(DazazEngine.Material,System.Int32,DazazEngine.Vector4&)"));
-Call<void(Material*, int32_t, Vector2*)> setTextureOffset(
-    MATERIAL_CALL("INTERNAL_CALL_SetTextureOffsetImpl(DazazEngine.Material,System.Int32,DazazEngine.Vector2&)"));
-Call<void(Material*, int32_t, Vector2*)> setTextureScale(
-    MATERIAL_CALL("INTERNAL_CALL_SetTextureScaleImpl(DazazEngine.Material,System.Int32,DazazEngine.Vector2&)"));
+ro2ded::CheckedInternalCall<void(Material*, int32_t, Vector2*)> setTextureOffset(
+    MATERIAL_CALL("INTERNAL_CALL_SetTextureOffsetImpl(DazazEngine.Material,System.Int32,DazazEngine.Vector2&)"),
+    "SetTextureOffset(value)[finite]");
+ro2ded::CheckedInternalCall<void(Material*, int32_t, Vector2*)> setTextureScale(
+    MATERIAL_CALL("INTERNAL_CALL_SetTextureScaleImpl(DazazEngine.Material,System.Int32,DazazEngine.Vector2&)"),
+    "SetTextureScale(value)[finite]");
 
 Call<void(Material*, int32_t, System::Array*)>
     setFloatArray(MATERIAL_CALL("SetFloatArrayImpl(System.Int32,System.Single[])"));
@@ -77,8 +84,10 @@ Call<void(Material*, System::String*, System::String*)>
 Call<void(Material*, System::String*, bool)>
     setShaderPassEnabled(MATERIAL_CALL("SetShaderPassEnabled(System.String,System.Boolean)"));
 Call<bool(Material*, System::String*)> getShaderPassEnabled(MATERIAL_CALL("GetShaderPassEnabled(System.String)"));
-Call<void(Material*, Material*, Material*, float)>
-    lerp(MATERIAL_CALL("Lerp(DazazEngine.Material,DazazEngine.Material,System.Single)"));
+// A blend factor that is not a number would pass the clamp and blend every
+// value of the material into NaN.
+ro2ded::CheckedInternalCall<void(Material*, Material*, Material*, float)>
+    lerp(MATERIAL_CALL("Lerp(DazazEngine.Material,DazazEngine.Material,System.Single)"), "Lerp(t)[finite]");
 Call<int32_t(Material*)> passCount(MATERIAL_CALL("get_passCount()"));
 Call<bool(Material*, int32_t)> setPass(MATERIAL_CALL("SetPass(System.Int32)"));
 Call<System::String*(Material*, int32_t)> getPassName(MATERIAL_CALL("GetPassName(System.Int32)"));

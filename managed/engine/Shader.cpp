@@ -28,14 +28,19 @@ Call<void(int32_t)> setGlobalMaximumLOD(SHADER_CALL("set_globalMaximumLOD(System
 Call<System::String*()> getGlobalRenderPipeline(SHADER_CALL("get_globalRenderPipeline()"));
 Call<void(System::String*)> setGlobalRenderPipeline(SHADER_CALL("set_globalRenderPipeline(System.String)"));
 
-Call<void(int32_t, float)> setGlobalFloat(SHADER_CALL("SetGlobalFloatImpl(System.Int32,System.Single)"));
+// Global numbers, vectors and matrices reach every shader that reads them:
+// values that are not finite are refused, the old ones kept.
+ro2ded::CheckedInternalCall<void(int32_t, float)>
+    setGlobalFloat(SHADER_CALL("SetGlobalFloatImpl(System.Int32,System.Single)"), "SetGlobalFloat(value)[finite]");
 Call<void(int32_t, int32_t)> setGlobalInt(SHADER_CALL("SetGlobalIntImpl(System.Int32,System.Int32)"));
-Call<void(int32_t, Vector4*)>
-    setGlobalVector(SHADER_CALL("INTERNAL_CALL_SetGlobalVectorImpl(System.Int32,DazazEngine.Vector4&)"));
+ro2ded::CheckedInternalCall<void(int32_t, Vector4*)>
+    setGlobalVector(SHADER_CALL("INTERNAL_CALL_SetGlobalVectorImpl(System.Int32,DazazEngine.Vector4&)"),
+                    "SetGlobalVector(value)[finite]");
 Call<void(int32_t, Color*)>
     setGlobalColor(SHADER_CALL("INTERNAL_CALL_SetGlobalColorImpl(System.Int32,DazazEngine.Color&)"));
-Call<void(int32_t, Matrix4x4*)>
-    setGlobalMatrix(SHADER_CALL("INTERNAL_CALL_SetGlobalMatrixImpl(System.Int32,DazazEngine.Matrix4x4&)"));
+ro2ded::CheckedInternalCall<void(int32_t, Matrix4x4*)>
+    setGlobalMatrix(SHADER_CALL("INTERNAL_CALL_SetGlobalMatrixImpl(System.Int32,DazazEngine.Matrix4x4&)"),
+                    "SetGlobalMatrix(value)[finite]");
 Call<void(int32_t, Texture*)> setGlobalTexture(SHADER_CALL("SetGlobalTextureImpl(System.Int32,DazazEngine.Texture)"));
 Call<void(int32_t, ComputeBuffer*)>
     setGlobalBuffer(SHADER_CALL("SetGlobalBuffer(System.Int32,DazazEngine.ComputeBuffer)"));
@@ -189,20 +194,19 @@ Texture* Shader::ShaderGetGlobalTexture(int32_t id)
 }
 
 #define SHADER_GLOBAL_ARRAY_MEMBERS(Kind, T)                                                                           \
-    void Shader::SetGlobal##Kind##Array(int32_t id, System::ArrayOf<T>* values)                                  \
+    void Shader::SetGlobal##Kind##Array(int32_t id, System::ArrayOf<T>* values)                                        \
     {                                                                                                                  \
         ShaderCalls::setGlobal##Kind##Array(id, ShaderArrays::CheckedValues(values));                                  \
     }                                                                                                                  \
-    void Shader::SetGlobal##Kind##Array(int32_t id, List<T>* values)                                             \
+    void Shader::SetGlobal##Kind##Array(int32_t id, List<T>* values)                                                   \
     {                                                                                                                  \
-        SetGlobal##Kind##Array(id,                                                                               \
-                                     ShaderArrays::ValuesOfList(ShaderCalls::extractArrayFromList(values), values));   \
+        SetGlobal##Kind##Array(id, ShaderArrays::ValuesOfList(ShaderCalls::extractArrayFromList(values), values));     \
     }                                                                                                                  \
-    System::ArrayOf<T>* Shader::GetGlobal##Kind##Array(int32_t id)                                               \
+    System::ArrayOf<T>* Shader::GetGlobal##Kind##Array(int32_t id)                                                     \
     {                                                                                                                  \
         return static_cast<System::ArrayOf<T>*>(ShaderCalls::getGlobal##Kind##Array(id));                              \
     }                                                                                                                  \
-    void Shader::GetGlobal##Kind##Array(int32_t id, List<T>* values)                                             \
+    void Shader::GetGlobal##Kind##Array(int32_t id, List<T>* values)                                                   \
     {                                                                                                                  \
         ShaderCalls::getGlobal##Kind##ArrayList(id, ShaderArrays::CheckedList(values));                                \
     }

@@ -151,6 +151,39 @@ TEST_F(CameraRenderTest, RenderingFromItsOwnPostRenderWarnsAndDrawsNothing)
     EXPECT_FALSE(camera->IsRendering());
 }
 
+// Repairs queued while a camera draws are done when its render ends, not
+// only after the frame is presented.
+TEST_F(CameraRenderTest, QueuedShaderRepairsAreDoneAtTheEndOfACameraRender)
+{
+    Camera* camera = MakeCamera("Main");
+    Shader::QueueRecheck(nullptr);
+    Shader::QueueResetToDefault(nullptr);
+    ASSERT_TRUE(Shader::HasPendingRepairs());
+    RenderFrame(*camera);
+    EXPECT_EQ(1u, Count("render Main"));
+    EXPECT_FALSE(Shader::HasPendingRepairs());
+
+    // A camera rendered from another camera's callbacks leaves them to the
+    // outer render.
+    Camera* reflection = MakeCamera("Reflection");
+    AddProbe(*camera);
+    bool pendingAfterNested = false;
+    bool nested = false;
+    RenderProbe::onPostRender = [&]
+    {
+        if (nested)
+            return;
+        nested = true;
+        Shader::QueueRecheck(nullptr);
+        RenderFrame(*reflection);
+        pendingAfterNested = Shader::HasPendingRepairs();
+    };
+    RenderFrame(*camera);
+    EXPECT_EQ(1u, Count("render Reflection"));
+    EXPECT_TRUE(pendingAfterNested);
+    EXPECT_FALSE(Shader::HasPendingRepairs());
+}
+
 TEST_F(CameraRenderTest, ScriptRenderWithReplacementShaderSkipsCallbacksAndGUILayer)
 {
     Camera* camera = MakeCamera("Main");

@@ -133,6 +133,31 @@ TEST_F(ComputeShaderBindingsTest, ValuesBuffersAndDispatchReachTheEngineShader)
     EXPECT_EQ(scope->device.dispatches.back().offset, 4u);
     buffer->Release();
 }
+// Group counts below zero are refused with a line naming the count; the
+// device sees no dispatch. Zero groups dispatch nothing but are allowed.
+TEST_F(ComputeShaderBindingsTest, NegativeGroupCountsAreRefused)
+{
+    LogCapture log;
+    const struct
+    {
+        int32_t x, y, z;
+        const char* line;
+    } refused[] = {
+        {-1, 1, 1, "ComputeShader.Dispatch(threadGroupsX): -1 is not finite and at least 0"},
+        {1, -2147483647 - 1, 1, "ComputeShader.Dispatch(threadGroupsY): -2.14748e+09 is not finite and at least 0"},
+        {1, 1, -3, "ComputeShader.Dispatch(threadGroupsZ): -3 is not finite and at least 0"},
+    };
+    for (const auto& r : refused)
+    {
+        shader->Dispatch(0, r.x, r.y, r.z);
+        EXPECT_EQ(log.CountMessages(r.line, kLogTypeWarning), 1) << r.line;
+    }
+    EXPECT_TRUE(scope->device.dispatches.empty());
+    shader->Dispatch(0, 0, 1, 1);
+    ASSERT_EQ(scope->device.dispatches.size(), 1u);
+    EXPECT_EQ(scope->device.dispatches[0].x, 0u);
+}
+
 // A released buffer raises for every call that needs its record; only the
 // native pointer's message differs.
 TEST_F(ComputeShaderBindingsTest, ReleasedBuffersRaiseNullReference)

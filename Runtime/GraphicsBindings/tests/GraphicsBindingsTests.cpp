@@ -153,11 +153,13 @@ TEST_F(GraphicsBindingsTest, MaterialNumbersAreFloatsAndColoursShareVectorStorag
     {
         float stored;
         int32_t read;
-    } cases[] = {{2.9f, 2}, {-2.9f, -2}, {0.5f, 0}};
+    } cases[] = {{2.9f, 2}, {-2.9f, -2}, {0.5f, 0}, {3e9f, 2147483647}, {-1e10f, -2147483647 - 1}};
     for (const auto& c : cases)
     {
         material->MaterialSetFloat("_Glossiness"_s, c.stored);
         EXPECT_EQ(c.read, material->MaterialGetInt(Id("_Glossiness"))) << c.stored;
+        DazazEngine::Shader::ShaderSetGlobalFloat("_Frame"_s, c.stored);
+        EXPECT_EQ(c.read, DazazEngine::Shader::ShaderGetGlobalInt("_Frame"_s)) << c.stored;
     }
     material->MaterialSetColor(Id("_Color"), DazazEngine::Color{0.1f, 0.2f, 0.3f, 0.4f});
     const DazazEngine::Vector4 asVector = material->MaterialGetVector("_Color"_s);
@@ -194,6 +196,65 @@ TEST_F(GraphicsBindingsTest, NonFiniteMaterialColoursAreRefusedWithAWarning)
     EXPECT_EQ(1, log.CountMessages("Shader.SetGlobalColor: the colour _Haze is left unchanged: (0.5, -inf, 0.5, 1) is "
                                    "not finite",
                                    kLogTypeWarning));
+}
+
+// Numbers, vectors, matrices and texture placements that are not finite are
+// refused with one warning naming the member and the value; what was stored
+// stays, for a material and for the global values alike.
+TEST_F(GraphicsBindingsTest, NonFiniteMaterialAndGlobalValuesAreRefused)
+{
+    DazazEngine::Material* material = MakeMaterial();
+    material->MaterialSetFloat("_Glossiness"_s, 0.5f);
+    material->MaterialSetVector("_Wind"_s, DazazEngine::Vector4{1, 2, 3, 4});
+    material->MaterialSetTextureOffset("_MainTex"_s, DazazEngine::Vector2{0.25f, 0.5f});
+    material->MaterialSetTextureScale("_MainTex"_s, DazazEngine::Vector2{2, 3});
+    DazazEngine::Matrix4x4 matrix{};
+    matrix.m[0] = 7.0f;
+    material->MaterialSetMatrix("_Warp"_s, matrix);
+    DazazEngine::Shader::ShaderSetGlobalFloat("_Fog"_s, 0.75f);
+    DazazEngine::Shader::ShaderSetGlobalVector("_Sun"_s, DazazEngine::Vector4{5, 6, 7, 8});
+    DazazEngine::Shader::ShaderSetGlobalMatrix("_World"_s, matrix);
+
+    LogCapture log;
+    DazazEngine::Matrix4x4 broken = matrix;
+    broken.m[5] = NAN;
+    material->MaterialSetFloat("_Glossiness"_s, NAN);
+    material->MaterialSetInt("_Glossiness"_s, 3);
+    material->MaterialSetFloat("_Glossiness"_s, INFINITY);
+    material->MaterialSetVector("_Wind"_s, DazazEngine::Vector4{1, -INFINITY, 3, 4});
+    material->MaterialSetTextureOffset("_MainTex"_s, DazazEngine::Vector2{NAN, 0.0f});
+    material->MaterialSetTextureScale("_MainTex"_s, DazazEngine::Vector2{1.0f, INFINITY});
+    material->MaterialSetMatrix("_Warp"_s, broken);
+    DazazEngine::Shader::ShaderSetGlobalFloat("_Fog"_s, -INFINITY);
+    DazazEngine::Shader::ShaderSetGlobalVector("_Sun"_s, DazazEngine::Vector4{NAN, 6, 7, 8});
+    DazazEngine::Shader::ShaderSetGlobalMatrix("_World"_s, broken);
+
+    const struct
+    {
+        const char* line;
+    } refused[] = {
+        {"Material.SetFloat(value): nan is not finite"},
+        {"Material.SetFloat(value): inf is not finite"},
+        {"Material.SetVector(value): (1, -inf, 3, 4) is not finite"},
+        {"Material.SetTextureOffset(value): (nan, 0) is not finite"},
+        {"Material.SetTextureScale(value): (1, inf) is not finite"},
+        {"Shader.SetGlobalFloat(value): -inf is not finite"},
+        {"Shader.SetGlobalVector(value): (nan, 6, 7, 8) is not finite"},
+        {"Material.SetMatrix(value): (7, 0, 0, 0, 0, nan, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) is not finite"},
+        {"Shader.SetGlobalMatrix(value): (7, 0, 0, 0, 0, nan, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) is not finite"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(1, log.CountMessages(r.line, kLogTypeWarning)) << r.line;
+
+    EXPECT_EQ(3.0f, material->MaterialGetFloat("_Glossiness"_s));
+    EXPECT_EQ(2.0f, material->MaterialGetVector("_Wind"_s).y);
+    EXPECT_EQ(0.25f, material->MaterialGetTextureOffset("_MainTex"_s).x);
+    EXPECT_EQ(3.0f, material->MaterialGetTextureScale("_MainTex"_s).y);
+    EXPECT_EQ(7.0f, material->MaterialGetMatrix("_Warp"_s).m[0]);
+    EXPECT_EQ(0.0f, material->MaterialGetMatrix("_Warp"_s).m[5]);
+    EXPECT_EQ(0.75f, DazazEngine::Shader::ShaderGetGlobalFloat("_Fog"_s));
+    EXPECT_EQ(5.0f, DazazEngine::Shader::ShaderGetGlobalVector("_Sun"_s).x);
+    EXPECT_EQ(0.0f, DazazEngine::Shader::ShaderGetGlobalMatrix("_World"_s).m[5]);
 }
 
 TEST_F(GraphicsBindingsTest, MaterialCreationAndPassErrorsAreLogged)
@@ -518,6 +579,13 @@ TEST_F(GraphicsBindingsTest, MaterialTexturesTagsQueueAndBlend)
     {
         material->Lerp(start, end, c.t);
         EXPECT_EQ(c.expected, material->MaterialGetFloat("_Glossiness"_s)) << c.t;
+    }
+    {
+        // A blend factor that is not a number is refused: the values stay.
+        LogCapture refused;
+        material->Lerp(start, end, NAN);
+        EXPECT_EQ(1, refused.CountMessages("Material.Lerp(t): nan is not finite", kLogTypeWarning));
+        EXPECT_EQ(2.0f, material->MaterialGetFloat("_Glossiness"_s));
     }
 
     LogCapture log;

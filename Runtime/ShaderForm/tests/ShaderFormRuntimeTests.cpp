@@ -625,9 +625,11 @@ TEST_F(ShaderFormTest, RenderQueueTextsParseAgainstTheQueueTable)
         bool ok;
         int value;
     };
-    for (const Case& c : {Case{"Geometry+1", true, 2001}, Case{"Transparent-100", true, 2900},
-                          Case{"overlay", true, 4000}, Case{"Geometry +5", true, 2005}, Case{"GeometryX", false, 0},
-                          Case{"2000", false, 0}, Case{"AlphaTest", true, 2450}, Case{"Background", true, 1000}})
+    for (const Case& c :
+         {Case{"Geometry+1", true, 2001}, Case{"Transparent-100", true, 2900}, Case{"overlay", true, 4000},
+          Case{"Geometry +5", true, 2005}, Case{"GeometryX", false, 0}, Case{"2000", false, 0},
+          Case{"AlphaTest", true, 2450}, Case{"Background", true, 1000}, Case{"Geometry+2147483647", true, 2147483647},
+          Case{"Background-99999999999", true, -2147483647 - 1}, Case{"Overlay+4294967296", true, 2147483647}})
     {
         int value = 0;
         EXPECT_EQ(c.ok, ParseRenderQueue(c.text, value)) << c.text;

@@ -207,6 +207,12 @@ TEST_F(JsSceneBindingTest, ScriptSetsAMaterialColourAndALineWidthCurve)
                                    " return rgba(m.color); })()"));
     EXPECT_EQ("0,0.25,1,0.5", Text("rgba(m.GetColor('_Color'))"));
     EXPECT_EQ("0.75", Text("(function(){ m.SetFloat('_Gloss', 0.75); return m.GetFloat('_Gloss'); })()"));
+    {
+        // A number that is not finite is refused where it enters; the old one stays.
+        LogCapture log;
+        EXPECT_EQ("0.75", Text("(function(){ m.SetFloat('_Gloss', NaN); return m.GetFloat('_Gloss'); })()"));
+        EXPECT_EQ(1, log.CountMessages("Material.SetFloat(value): nan is not finite", kLogTypeWarning));
+    }
 
     ASSERT_TRUE(Eval("var line = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('line'),"
                      " 'DazazEngine.LineRenderer');"
