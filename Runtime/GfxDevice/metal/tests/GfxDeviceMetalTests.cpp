@@ -6,9 +6,9 @@
 #include <mutex>
 #include <thread>
 
+#include "Runtime/GfxDevice/ComputeResourceLists.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
-#include "Runtime/GfxDevice/ComputeResourceLists.h"
 #include "platform/metal/MetalDevice.h"
 #include "tests/support/LogCapture.h"
 
@@ -343,6 +343,36 @@ TEST_P(DepthCompares, AreMirroredForTheReversedDepthRange)
 INSTANTIATE_TEST_SUITE_P(Table, DepthCompares,
                          ::testing::Values(CompareCase{2, 4}, CompareCase{4, 6}, CompareCase{5, 1}, CompareCase{0, 7},
                                            CompareCase{8, 7}, CompareCase{3, 2}));
+
+TEST_F(States, AlphaToCoverageFollowsTheBlendFlagOnMultisampledTargetsOnly)
+{
+    struct Case
+    {
+        int samples;
+        UInt32 flags;
+        bool coverage;
+    };
+    BindPrograms();
+    for (const Case c : {Case{4, 2, true}, Case{4, 0, false}, Case{1, 2, false}})
+    {
+        RenderSurfaceHandle target =
+            device->CreateRenderColorSurface(TextureID(), 16, 16, c.samples, 1, kTexDim2D, 7, 0);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = target;
+        setup.colorCount = 1;
+        device->SetRenderTargets(setup);
+        GfxBlendState blend;
+        blend.flags = c.flags;
+        device->SetBlendState(device->CreateBlendState(blend));
+        DrawTriangle();
+        mtl::RenderPipelineState* pipeline = device->GetLastPipeline();
+        ASSERT_NE(pipeline, nullptr);
+        EXPECT_EQ(pipeline->sampleCount(), UInt32(c.samples));
+        EXPECT_EQ(pipeline->isAlphaToCoverageEnabled(), c.coverage) << c.samples << " " << c.flags;
+        device->EndRenderPass();
+        device->DestroyRenderSurface(target);
+    }
+}
 
 TEST_F(States, AMaskWithoutAlphaTurnsBlendingOnAndMissingChannelsReadTheConstantStream)
 {
