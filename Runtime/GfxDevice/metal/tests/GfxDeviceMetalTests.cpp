@@ -466,6 +466,7 @@ TEST_F(Draws, SubDrawsRebindTheStreamsWhenTheBaseVertexChanges)
 
 TEST_F(Draws, IndirectArgumentsAreReadOnTheCpuAndCheckedAgainstTheBuffer)
 {
+    GetGraphicsCaps().metal.metalIndirectSupport = 0;
     BindPrograms();
     DrawTriangle();
     const ComputeBufferID args = 77;
@@ -486,6 +487,63 @@ TEST_F(Draws, IndirectArgumentsAreReadOnTheCpuAndCheckedAgainstTheBuffer)
     const int draws = pass->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:");
     device->DrawBuffersIndirect(nullptr, &stream, 1, declaration, 1, kPrimitiveTriangles, args, 8); // past the end
     EXPECT_EQ(LastPass()->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:"), draws);
+    device->DestroyComputeBuffer(args);
+}
+
+TEST_F(Draws, WithIndirectSupportTheGpuReadsTheArgumentsWhereTheyLie)
+{
+    // Arguments a compute pass or a counter copy writes earlier in the same
+    // command buffer exist only once the GPU has run it.
+    ASSERT_EQ(GetGraphicsCaps().metal.metalIndirectSupport, 1);
+    BindPrograms();
+    DrawTriangle();
+    const ComputeBufferID args = 78;
+    device->CreateComputeBuffer(args, 8, 4, 0); // 32 bytes of data
+    mtl::Buffer* storage = device->GetCore().FindComputeBuffer(args)->GetStorage().buffer;
+    const size_t dataStart = device->GetCore().FindComputeBuffer(args)->GetStorage().offset + 4;
+    GfxVertexStream stream;
+    stream.buffer = triangle;
+    stream.stride = 12;
+    const int cpuDraws = LastPass()->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:");
+    device->DrawBuffersIndirect(nullptr, &stream, 1, declaration, 1, kPrimitiveTriangles, args, 16);
+    device->DrawBuffersIndirect(triangle, &stream, 1, declaration, 1, kPrimitiveTriangles, args, 12);
+    device->DrawNullGeometryIndirect(kPrimitivePoints, args, 0);
+    mtl::RenderCommandEncoder* pass = LastPass();
+    EXPECT_EQ(pass->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:"), cpuDraws);
+    ASSERT_EQ(pass->CountCalls("drawPrimitives:indirectBuffer:indirectBufferOffset:"), 2);
+    const mtl::RecordedCall* indexed = pass->LastCall(
+        "drawIndexedPrimitives:indexType:indexBuffer:indexBufferOffset:indirectBuffer:indirectBufferOffset:");
+    ASSERT_NE(indexed, nullptr);
+    EXPECT_EQ(indexed->objects[1], storage);
+    EXPECT_EQ(indexed->ints[3], SInt64(dataStart + 12));
+    const mtl::RecordedCall* points = pass->LastCall("drawPrimitives:indirectBuffer:indirectBufferOffset:");
+    EXPECT_EQ(points->ints[0], SInt64(mtl::PrimitiveTypePoint));
+    EXPECT_EQ(points->ints[1], SInt64(dataStart));
+
+    // A record that does not fit behind the offset draws nothing.
+    LogCapture log;
+    device->DrawBuffersIndirect(nullptr, &stream, 1, declaration, 1, kPrimitiveTriangles, args, 20);
+    EXPECT_EQ(LastPass()->CountCalls("drawPrimitives:indirectBuffer:indirectBufferOffset:"), 2);
+    EXPECT_EQ(log.CountMessages("lie outside their buffer", kLogTypeError), 1);
+
+    GetGraphicsCaps().supportsComputeShaders = 1;
+    const std::string kernel = "kernel void computeMain();";
+    std::vector<UInt8> blob(kernel.begin(), kernel.end());
+    const UInt32 threads[3] = {8, 8, 1};
+    blob.insert(blob.end(), reinterpret_cast<const UInt8*>(threads), reinterpret_cast<const UInt8*>(threads) + 12);
+    ComputeProgram* program = device->CreateComputeProgram(blob.data(), blob.size());
+    ASSERT_NE(program, nullptr);
+    device->DispatchComputeProgramIndirect(program, args, 4);
+    auto* compute = dynamic_cast<mtl::ComputeCommandEncoder*>(device->CurrentCommandBuffer()->encoders().back());
+    ASSERT_NE(compute, nullptr);
+    EXPECT_EQ(compute->CountCalls("dispatchThreadgroups:threadsPerThreadgroup:"), 0);
+    const mtl::RecordedCall* dispatch =
+        compute->LastCall("dispatchThreadgroupsWithIndirectBuffer:indirectBufferOffset:threadsPerThreadgroup:");
+    ASSERT_NE(dispatch, nullptr);
+    EXPECT_EQ(dispatch->objects[0], storage);
+    EXPECT_EQ(dispatch->ints[0], SInt64(dataStart + 4));
+    EXPECT_EQ(dispatch->ints[1], 8);
+    device->DestroyComputeProgram(program);
     device->DestroyComputeBuffer(args);
 }
 
