@@ -8,6 +8,7 @@
 
 #include "Runtime/GfxDevice/ComputeResourceLists.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
 #include "platform/metal/MetalDevice.h"
 #include "tests/support/LogCapture.h"
@@ -462,6 +463,59 @@ TEST_F(Draws, SubDrawsRebindTheStreamsWhenTheBaseVertexChanges)
     EXPECT_EQ(streamBinds, 1 + 2); // the first draw's, then two
     EXPECT_GT(pass->CountCalls("setVertexBuffer:offset:atIndex:") + pass->CountCalls("setVertexBufferOffset:atIndex:"),
               before);
+}
+
+TEST_F(Draws, DynamicChunksAreDrawnFromTheirOwnPlaceInTheSharedBuffer)
+{
+    BindPrograms();
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    // Two chunks of each kind: the second ones lie behind the first.
+    DynamicVBOHandle plain[2], indexed[2];
+    for (DynamicVBOHandle& h : plain)
+    {
+        ASSERT_TRUE(vbo.AcquireChunk(12, 3, 0, kPrimitiveTriangles, h));
+        vbo.FinishChunk(h, 3, 0);
+    }
+    for (DynamicVBOHandle& h : indexed)
+    {
+        ASSERT_TRUE(vbo.AcquireChunk(12, 3, 6, kPrimitiveTriangles, h));
+        vbo.FinishChunk(h, 3, 6);
+    }
+    auto record = [&](const DynamicVBOHandle& h)
+    { return static_cast<MetalDynamicVBOChunk*>(vbo.GetChunkState(h, false)); };
+    const MetalDynamicVBOChunk* p = record(plain[1]);
+    const MetalDynamicVBOChunk* q = record(indexed[1]);
+    ASSERT_TRUE(p != nullptr && q != nullptr);
+    ASSERT_GT(p->vertices.offset, 0u);
+    ASSERT_GT(q->indices.offset, 0u);
+
+    // Where the GPU starts reading: the stream's binding offset plus the
+    // first vertex (or base vertex) in vertices, the index buffer offset.
+    auto streamOffset = [&](mtl::RenderCommandEncoder* pass)
+    {
+        SInt64 offset = -1;
+        for (const mtl::RecordedCall& c : pass->calls())
+            if (c.name == "setVertexBuffer:offset:atIndex:" && c.ints[1] == 1)
+                offset = c.ints[0];
+            else if (c.name == "setVertexBufferOffset:atIndex:" && c.ints[1] == 1)
+                offset = c.ints[0];
+        return offset;
+    };
+    vbo.DrawChunk(plain[1], 1, 1, nullptr, nullptr, 0);
+    mtl::RenderCommandEncoder* pass = LastPass();
+    const mtl::RecordedCall* draw =
+        pass->LastCall("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:");
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(streamOffset(pass) + draw->ints[1] * 12, SInt64(p->vertices.offset));
+
+    vbo.DrawChunk(indexed[1], 1, 1, nullptr, nullptr, 0);
+    pass = LastPass();
+    const mtl::RecordedCall* indexedDraw = pass->LastCall(
+        "drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:baseVertex:"
+        "baseInstance:");
+    ASSERT_NE(indexedDraw, nullptr);
+    EXPECT_EQ(indexedDraw->ints[3], SInt64(q->indices.offset));
+    EXPECT_EQ(streamOffset(pass), SInt64(q->vertices.offset));
 }
 
 TEST_F(Draws, IndirectArgumentsAreReadOnTheCpuAndCheckedAgainstTheBuffer)
