@@ -255,6 +255,37 @@ TEST_F(Passes, CubeFacesAndDepthSlicesChooseTheAttachmentSlice)
     }
 }
 
+TEST_F(Passes, ADepthSliceBeyondTheTargetIsRefusedForSliceZero)
+{
+    struct Case
+    {
+        int dim, slice;
+        UInt32 expectSlice, expectPlane;
+        bool refused;
+    };
+    for (const Case c : {Case{5, 3, 3, 0, false}, Case{5, 4, 0, 0, true}, Case{3, 1000, 0, 0, true},
+                         Case{3, 3, 0, 3, false}, Case{2, 9, 0, 0, false}})
+    {
+        RenderSurfaceHandle t =
+            device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 4, TextureDimension(c.dim), 7, 0);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = t;
+        setup.colorCount = 1;
+        setup.depthSlice = c.slice;
+        LogCapture log;
+        device->SetRenderTargets(setup);
+        EXPECT_EQ(log.CountMessages("depth slice", kLogTypeError), c.refused ? 1 : 0) << c.dim << " " << c.slice;
+        const float black[4] = {};
+        device->Clear(1, black, 1, 0);
+        mtl::RenderCommandEncoder* pass = LastPass();
+        ASSERT_NE(pass, nullptr);
+        EXPECT_EQ(pass->pass().colorAttachment(0)->slice, c.expectSlice) << c.dim << " " << c.slice;
+        EXPECT_EQ(pass->pass().colorAttachment(0)->depthPlane, c.expectPlane) << c.dim << " " << c.slice;
+        device->EndRenderPass();
+        device->DestroyRenderSurface(t);
+    }
+}
+
 using States = MetalDeviceTest;
 
 TEST_F(States, AFailingPipelineIsCachedAsNullAndNotTriedAgain)
