@@ -228,16 +228,26 @@ void GfxDeviceMetal::WriteBuiltinMatrices()
         return;
     const Matrix4x4f& world = m_WorldMatrix;
     const Matrix4x4f& viewProj = m_Builtins.matrices[BuiltinShaderParamValues::kMatViewProj];
+    // The inverse world matrix is made only for programs that read it (the
+    // property values never carry the per-object matrices).
+    Matrix4x4f worldToObject;
+    bool inverseMade = false;
     for (int stage = 1; stage < 6; ++stage)
     {
         const GpuProgramParameters* params = m_Params[stage];
         if (params == nullptr || m_Programs[stage] == nullptr)
             continue;
+        if (!inverseMade && params->GetBuiltinMatrix(GpuProgramParameters::kBuiltinWorldToObject).location >= 0)
+        {
+            world.InvertAffine(worldToObject);
+            inverseMade = true;
+        }
         const struct
         {
             int slot;
             const Matrix4x4f* value;
         } matrices[] = {{GpuProgramParameters::kBuiltinObjectToWorld, &world},
+                        {GpuProgramParameters::kBuiltinWorldToObject, &worldToObject},
                         {GpuProgramParameters::kBuiltinMatrixVP, &viewProj}};
         for (const auto& m : matrices)
         {

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "platform/metal/MetalDevice.h"
 #include "tests/support/LogCapture.h"
 
@@ -547,6 +548,51 @@ TEST_F(Draws, DynamicChunksAreDrawnFromTheirOwnPlaceInTheSharedBuffer)
     ASSERT_NE(indexedDraw, nullptr);
     EXPECT_EQ(indexedDraw->ints[3], SInt64(q->indices.offset));
     EXPECT_EQ(streamOffset(pass), SInt64(q->vertices.offset));
+}
+
+TEST_F(Draws, ThePerObjectMatricesAProgramDeclaresAreWrittenForEveryDraw)
+{
+    FastPropertyName::InitializeNameTable();
+    BindPrograms();
+    // A vertex program whose 128-byte buffer at index 0 holds the world
+    // matrix and its inverse.
+    GpuProgramParameters* vp = NewWithLabel<GpuProgramParameters>(kMemGfxDevice);
+    parameters.push_back(vp);
+    const int cb =
+        vp->AddConstantBuffer(FastPropertyName("PerDraw").index, 128, 0, GpuProgramParameters::kBufferOrdinary);
+    vp->AddMatrixParameter(FastPropertyName("dazaz_ObjectToWorld").index, 0, 0, 0, 4, 4, cb);
+    vp->AddMatrixParameter(FastPropertyName("dazaz_WorldToObject").index, 64, 0, 0, 4, 4, cb);
+    GpuProgram* p[6] = {nullptr, programs[0], programs[1], nullptr, nullptr, nullptr};
+    const GpuProgramParameters* pp[6] = {nullptr, vp, parameters[1], nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(p, pp, nullptr);
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    device->SetWorldMatrix(world);
+    DrawTriangle();
+
+    mtl::RenderCommandEncoder* pass = LastPass();
+    ASSERT_NE(pass, nullptr);
+    mtl::Buffer* buffer = nullptr;
+    SInt64 offset = -1;
+    for (const mtl::RecordedCall& c : pass->calls())
+        if (c.name == "setVertexBuffer:offset:atIndex:" && c.ints[1] == 0)
+        {
+            buffer = static_cast<mtl::Buffer*>(c.objects[0]);
+            offset = c.ints[0];
+        }
+        else if (c.name == "setVertexBufferOffset:atIndex:" && c.ints[1] == 0)
+            offset = c.ints[0];
+    ASSERT_TRUE(buffer != nullptr && offset >= 0);
+    float written[32];
+    std::memcpy(written, static_cast<const UInt8*>(buffer->contents()) + offset, sizeof(written));
+    Matrix4x4f inverse;
+    world.InvertAffine(inverse);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(written[i], world.GetPtr()[i]) << i;
+        EXPECT_EQ(written[16 + i], inverse.GetPtr()[i]) << i;
+    }
+    EXPECT_EQ(written[16 + 12], -1.0f); // the inverse translation
 }
 
 TEST_F(Draws, IndirectArgumentsAreReadOnTheCpuAndCheckedAgainstTheBuffer)
