@@ -228,8 +228,9 @@ void GfxDeviceMetal::WriteBuiltinMatrices()
         return;
     const Matrix4x4f& world = m_WorldMatrix;
     const Matrix4x4f& viewProj = m_Builtins.matrices[BuiltinShaderParamValues::kMatViewProj];
-    // The inverse world matrix is made only for programs that read it (the
-    // property values never carry the per-object matrices).
+    // Every constant set starts zeroed, so each draw writes the built-in
+    // matrices its programs declare; the property values carry none of them.
+    // The inverse world matrix is made only for programs that read it.
     Matrix4x4f worldToObject;
     bool inverseMade = false;
     for (int stage = 1; stage < 6; ++stage)
@@ -246,9 +247,13 @@ void GfxDeviceMetal::WriteBuiltinMatrices()
         {
             int slot;
             const Matrix4x4f* value;
-        } matrices[] = {{GpuProgramParameters::kBuiltinObjectToWorld, &world},
-                        {GpuProgramParameters::kBuiltinWorldToObject, &worldToObject},
-                        {GpuProgramParameters::kBuiltinMatrixVP, &viewProj}};
+        } matrices[] = {
+            {GpuProgramParameters::kBuiltinObjectToWorld, &world},
+            {GpuProgramParameters::kBuiltinWorldToObject, &worldToObject},
+            {GpuProgramParameters::kBuiltinMatrixV, &m_Builtins.matrices[BuiltinShaderParamValues::kMatView]},
+            {GpuProgramParameters::kBuiltinMatrixInvV, &m_Builtins.matrices[BuiltinShaderParamValues::kMatInvView]},
+            {GpuProgramParameters::kBuiltinProjection, &m_Builtins.matrices[BuiltinShaderParamValues::kMatProj]},
+            {GpuProgramParameters::kBuiltinMatrixVP, &viewProj}};
         for (const auto& m : matrices)
         {
             const GpuProgramParameters::BuiltinMatrixParameter& p = params->GetBuiltinMatrix(m.slot);

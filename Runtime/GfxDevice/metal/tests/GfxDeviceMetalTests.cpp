@@ -550,22 +550,26 @@ TEST_F(Draws, DynamicChunksAreDrawnFromTheirOwnPlaceInTheSharedBuffer)
     EXPECT_EQ(streamOffset(pass), SInt64(q->vertices.offset));
 }
 
-TEST_F(Draws, ThePerObjectMatricesAProgramDeclaresAreWrittenForEveryDraw)
+TEST_F(Draws, TheBuiltinMatricesAProgramDeclaresAreWrittenForEveryDraw)
 {
     FastPropertyName::InitializeNameTable();
     BindPrograms();
-    // A vertex program whose 128-byte buffer at index 0 holds the world
-    // matrix and its inverse.
+    // A vertex program whose buffer at index 0 holds the world matrix, its
+    // inverse, the view matrix, its inverse and the projection.
     GpuProgramParameters* vp = NewWithLabel<GpuProgramParameters>(kMemGfxDevice);
     parameters.push_back(vp);
     const int cb =
-        vp->AddConstantBuffer(FastPropertyName("PerDraw").index, 128, 0, GpuProgramParameters::kBufferOrdinary);
-    vp->AddMatrixParameter(FastPropertyName("dazaz_ObjectToWorld").index, 0, 0, 0, 4, 4, cb);
-    vp->AddMatrixParameter(FastPropertyName("dazaz_WorldToObject").index, 64, 0, 0, 4, 4, cb);
+        vp->AddConstantBuffer(FastPropertyName("PerDraw").index, 320, 0, GpuProgramParameters::kBufferOrdinary);
+    const char* names[5] = {"dazaz_ObjectToWorld", "dazaz_WorldToObject", "dazaz_MatrixV", "dazaz_MatrixInvV",
+                            "glstate_matrix_projection"};
+    for (int i = 0; i < 5; ++i)
+        vp->AddMatrixParameter(FastPropertyName(names[i]).index, 64 * i, 0, 0, 4, 4, cb);
     GpuProgram* p[6] = {nullptr, programs[0], programs[1], nullptr, nullptr, nullptr};
     const GpuProgramParameters* pp[6] = {nullptr, vp, parameters[1], nullptr, nullptr, nullptr};
     device->SetShadersThreadable(p, pp, nullptr);
-    Matrix4x4f world;
+    Matrix4x4f view, world;
+    view.SetTranslate(Vector3f(0, 0, -10));
+    device->SetViewMatrix(view);
     world.SetTranslate(Vector3f(1, 2, 3));
     device->SetWorldMatrix(world);
     DrawTriangle();
@@ -583,16 +587,17 @@ TEST_F(Draws, ThePerObjectMatricesAProgramDeclaresAreWrittenForEveryDraw)
         else if (c.name == "setVertexBufferOffset:atIndex:" && c.ints[1] == 0)
             offset = c.ints[0];
     ASSERT_TRUE(buffer != nullptr && offset >= 0);
-    float written[32];
+    float written[80];
     std::memcpy(written, static_cast<const UInt8*>(buffer->contents()) + offset, sizeof(written));
-    Matrix4x4f inverse;
+    Matrix4x4f inverse, inverseView;
     world.InvertAffine(inverse);
-    for (int i = 0; i < 16; ++i)
-    {
-        EXPECT_EQ(written[i], world.GetPtr()[i]) << i;
-        EXPECT_EQ(written[16 + i], inverse.GetPtr()[i]) << i;
-    }
+    view.InvertAffine(inverseView);
+    const Matrix4x4f* expected[5] = {&world, &inverse, &view, &inverseView, &device->GetDeviceProjectionMatrix()};
+    for (int m = 0; m < 5; ++m)
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(written[16 * m + i], expected[m]->GetPtr()[i]) << names[m] << " " << i;
     EXPECT_EQ(written[16 + 12], -1.0f); // the inverse translation
+    EXPECT_EQ(written[48 + 14], 10.0f); // the inverse view's
 }
 
 TEST_F(Draws, IndirectArgumentsAreReadOnTheCpuAndCheckedAgainstTheBuffer)
