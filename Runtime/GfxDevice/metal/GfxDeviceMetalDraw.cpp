@@ -665,7 +665,7 @@ void GfxDeviceMetal::UpdateComputeResources(const ComputeTextureList* textures, 
     if (const auto* list = textures)
         for (int i = 0; i < list->count; ++i)
             if (list->items[i].texture.m_ID != 0 && list->items[i].unit >= 0)
-                m_Textures.BindTexture(0, list->items[i].unit, list->items[i].unit, list->items[i].texture, nullptr);
+                BindTextureOrBlack(0, list->items[i].unit, list->items[i].unit, list->items[i].texture, nullptr);
     if (const auto* list = buffers)
         for (int i = 0; i < list->count; ++i)
             BindComputeStageBuffer(list->items[i].id, list->items[i].binding, list->items[i].counterBinding, false);

@@ -715,6 +715,35 @@ TEST_F(Draws, ComputeKernelsAboveTheThreadgroupLimitAreRefused)
     }
 }
 
+TEST_F(Draws, AKernelTextureWithoutAMetalTextureReadsThePlaceholder)
+{
+    GetGraphicsCaps().supportsComputeShaders = 1;
+    std::string blob = "kernel void computeMain();";
+    const UInt32 threads[3] = {8, 1, 1};
+    blob.append(reinterpret_cast<const char*>(threads), 12);
+    ComputeProgram* program = device->CreateComputeProgram(reinterpret_cast<const UInt8*>(blob.data()), blob.size());
+    ASSERT_NE(program, nullptr);
+    device->SetComputeProgram(program);
+    std::vector<UInt8> pixels(4 * 4 * 4, 9);
+    const TextureID known(1201), unknown(1202);
+    device->UploadTexture2D(known, kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, 4, 1, 0, 0, 0);
+    const ComputeTextureBinding bindings[2] = {{known, 0, 2, 0}, {unknown, 1, 2, 0}};
+    const ComputeTextureList textures{2, bindings};
+    device->UpdateComputeResources(&textures, nullptr, nullptr, nullptr);
+    auto* compute = dynamic_cast<mtl::ComputeCommandEncoder*>(device->CurrentCommandBuffer()->encoders().back());
+    ASSERT_NE(compute, nullptr);
+    mtl::Texture* bound[2] = {};
+    for (const mtl::RecordedCall& c : compute->calls())
+        if (c.name == "setTexture:atIndex:" && c.ints[0] >= 0 && c.ints[0] < 2)
+            bound[c.ints[0]] = static_cast<mtl::Texture*>(c.objects[0]);
+    EXPECT_EQ(bound[0], GetMetalNativeTexture(known));
+    ASSERT_NE(bound[1], nullptr);
+    EXPECT_EQ(bound[1]->width(), 4u);
+    EXPECT_EQ(bound[1]->pixelFormat(), 70u);
+    device->DeleteTexture(known);
+    device->DestroyComputeProgram(program);
+}
+
 TEST_F(Draws, AKernelGetsItsConstantsAndBuffersAndItsOutputIsWaitedForBeforeACpuRead)
 {
     GetGraphicsCaps().supportsComputeShaders = 1;
