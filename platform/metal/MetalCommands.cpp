@@ -150,6 +150,21 @@ void RenderCommandEncoder::drawIndexedPrimitives(std::uint32_t type, std::uint32
            {type, indexCount, indexType, std::int64_t(offset), instances, baseVertex, baseInstance}, {indexBuffer});
 }
 
+void RenderCommandEncoder::drawPrimitivesIndirect(std::uint32_t type, Buffer* indirectBuffer,
+                                                  std::size_t indirectOffset)
+{
+    Record("drawPrimitives:indirectBuffer:indirectBufferOffset:", {type, std::int64_t(indirectOffset)},
+           {indirectBuffer});
+}
+void RenderCommandEncoder::drawIndexedPrimitivesIndirect(std::uint32_t type, std::uint32_t indexType,
+                                                         Buffer* indexBuffer, std::size_t indexBufferOffset,
+                                                         Buffer* indirectBuffer, std::size_t indirectOffset)
+{
+    Record("drawIndexedPrimitives:indexType:indexBuffer:indexBufferOffset:indirectBuffer:indirectBufferOffset:",
+           {type, indexType, std::int64_t(indexBufferOffset), std::int64_t(indirectOffset)},
+           {indexBuffer, indirectBuffer});
+}
+
 void ComputeCommandEncoder::setComputePipelineState(ComputePipelineState* s)
 {
     Record("setComputePipelineState:", {}, {s});

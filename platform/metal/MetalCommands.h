@@ -79,6 +79,13 @@ public:
     void drawIndexedPrimitives(std::uint32_t type, std::uint32_t indexCount, std::uint32_t indexType,
                                Buffer* indexBuffer, std::size_t indexBufferOffset, std::uint32_t instanceCount = 1,
                                std::int64_t baseVertex = 0, std::uint32_t baseInstance = 0);
+    // The GPU reads {vertex count, instance count, first vertex, first
+    // instance} or {index count, instance count, first index, base vertex,
+    // first instance} from the buffer when the draw runs.
+    void drawPrimitivesIndirect(std::uint32_t type, Buffer* indirectBuffer, std::size_t indirectOffset);
+    void drawIndexedPrimitivesIndirect(std::uint32_t type, std::uint32_t indexType, Buffer* indexBuffer,
+                                       std::size_t indexBufferOffset, Buffer* indirectBuffer,
+                                       std::size_t indirectOffset);
 
 private:
     RenderPassDescriptor* m_Pass;

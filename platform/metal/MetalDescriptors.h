@@ -118,6 +118,7 @@ public:
     RenderPipelineColorAttachmentDescriptor* colorAttachment(int index) const { return m_Colors[index]; }
     void setColorAttachment(int index, RenderPipelineColorAttachmentDescriptor* d) { Assign(m_Colors[index], d); }
     std::uint32_t depthAttachmentPixelFormat = 0, stencilAttachmentPixelFormat = 0, sampleCount = 1;
+    bool alphaToCoverageEnabled = false;
 
 private:
     Function* m_Vertex = nullptr;

@@ -19,7 +19,8 @@ Function* Library::newFunctionWithName(const char* name) const
 }
 
 RenderPipelineState::RenderPipelineState(const RenderPipelineDescriptor& d)
-    : m_Vertex(Retain(d.vertexFunction())), m_Fragment(Retain(d.fragmentFunction()))
+    : m_Vertex(Retain(d.vertexFunction())), m_Fragment(Retain(d.fragmentFunction())), m_SampleCount(d.sampleCount),
+      m_AlphaToCoverage(d.alphaToCoverageEnabled)
 {
     setLabel(d.label());
     for (int i = 0; i < 8; ++i)

@@ -54,10 +54,14 @@ public:
     };
     const Attribute& attribute(int index) const { return m_Attributes[index]; }
     std::uint32_t layoutStride(int index) const { return m_Strides[index]; }
+    std::uint32_t sampleCount() const { return m_SampleCount; }
+    bool isAlphaToCoverageEnabled() const { return m_AlphaToCoverage; }
 
 private:
     Function* m_Vertex;
     Function* m_Fragment;
+    std::uint32_t m_SampleCount;
+    bool m_AlphaToCoverage;
     std::uint32_t m_ColorFormats[8];
     std::uint32_t m_WriteMasks[8];
     Attribute m_Attributes[4];

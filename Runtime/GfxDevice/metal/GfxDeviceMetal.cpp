@@ -10,7 +10,9 @@
 #include "Runtime/GfxDevice/metal/MetalCapsInit.h"
 #include "Runtime/GfxDevice/metal/MetalFrameCounters.h"
 #include "Runtime/core/callbacks/GfxDeviceEvents.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "platform/metal/MetalCommands.h"
 
 namespace gfx_device_metal
@@ -481,8 +483,40 @@ void GfxDeviceMetal::ResetToBackBuffer()
     m_Scissor = m_AppliedScissor = full;
 }
 
-void GfxDeviceMetal::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
+namespace gfx_device_metal
 {
+// The depth slice comes from scripts and command buffers: it must name a
+// slice (2D array) or depth plane (volume) that every layered target has.
+bool DepthSliceFits(const GfxRenderTargetSetup& setup, int& slices)
+{
+    if (setup.depthSlice <= 0)
+        return true;
+    auto fits = [&](const RenderSurfaceBase* s)
+    {
+        if (s == nullptr || (s->dim != kTexDim3D && s->dim != kTexDim2DArray))
+            return true;
+        slices = std::max(s->depth, 1);
+        return setup.depthSlice < slices;
+    };
+    for (int i = 0; i < setup.colorCount && i < kMaxSupportedRenderTargets; ++i)
+        if (!fits(setup.color[i].object))
+            return false;
+    return fits(setup.depth.object);
+}
+} // namespace gfx_device_metal
+
+void GfxDeviceMetal::SetRenderTargetsImpl(const GfxRenderTargetSetup& requested)
+{
+    GfxRenderTargetSetup setup = requested;
+    int slices = 0;
+    if (!gfx_device_metal::DepthSliceFits(setup, slices))
+    {
+        ErrorString(FormatString("Metal: render target depth slice %d is outside its target of %d slices; slice 0 "
+                                 "is used",
+                                 setup.depthSlice, slices)
+                        .c_str());
+        setup.depthSlice = 0;
+    }
     bool same = setup.colorCount == m_Targets.colorCount && setup.depth.object == m_Targets.depth.object &&
                 setup.mipLevel == m_Targets.mipLevel;
     for (int i = 0; i < kMaxSupportedRenderTargets && same; ++i)

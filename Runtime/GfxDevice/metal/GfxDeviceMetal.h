@@ -330,6 +330,10 @@ private:
                      UInt32 channelMask, MetalPipelineKey& key);
     void BindStreams(const MetalPipelineKey& key, const GfxVertexStream* streams, int streamCount, UInt32 baseVertex);
     void CountDraw(GfxPrimitiveType type, UInt32 count, UInt32 instances, bool firstOfCall);
+    // Draws whose arguments the GPU reads from a compute buffer when the
+    // draw runs (devices with indirect support).
+    void EncodeIndirectDraw(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferMetal& args, UInt32 offset);
+    void Dispatch(ComputeProgram* program, const unsigned groups[3], ComputeBufferMetal* args, UInt32 offset);
     void BindConstantBuffers();
     void CopyConstantsForward();
     void WriteBuiltinMatrices();

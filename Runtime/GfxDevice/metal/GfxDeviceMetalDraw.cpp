@@ -40,17 +40,46 @@ UInt32 Align64(UInt32 n)
 
 // The arguments of an indirect draw or dispatch, read on the CPU from a
 // compute buffer; false when they do not lie inside it.
-bool ReadArguments(const ComputeBufferMetal* buffer, UInt32 offset, UInt32* out, int count)
+// The compute buffer whose data holds 'words' 32-bit arguments at 'offset';
+// null when there is no buffer or the offset (a script's) puts them outside.
+ComputeBufferMetal* ArgumentsBuffer(ComputeBufferMetal* buffer, UInt32 offset, int words)
 {
+    if (buffer == nullptr)
+        return nullptr;
+    const ScratchAllocation& s = buffer->GetStorage();
+    const UInt64 at = UInt64(ComputeBufferMetal::kDataOffset) + offset;
+    if (s.buffer == nullptr || s.contents == nullptr || at + UInt64(words) * 4 > s.size)
+    {
+        ErrorString(
+            FormatString(
+                "Metal: indirect arguments at offset %u lie outside their buffer of %u bytes", offset,
+                unsigned(s.size > ComputeBufferMetal::kDataOffset ? s.size - ComputeBufferMetal::kDataOffset : 0))
+                .c_str());
+        return nullptr;
+    }
+    return buffer;
+}
+
+// The arguments read on the CPU (devices without indirect support).
+bool ReadArguments(ComputeBufferMetal* buffer, UInt32 offset, UInt32* out, int count)
+{
+    buffer = ArgumentsBuffer(buffer, offset, count);
     if (buffer == nullptr)
         return false;
     const ScratchAllocation& s = buffer->GetStorage();
-    const UInt64 at = UInt64(ComputeBufferMetal::kDataOffset) + offset;
-    if (s.contents == nullptr || at + UInt64(count) * 4 > s.size)
-        return false;
-    std::memcpy(out, s.contents + s.offset + at, size_t(count) * 4);
+    std::memcpy(out, s.contents + s.offset + ComputeBufferMetal::kDataOffset + offset, size_t(count) * 4);
     return true;
 }
+
+bool HasIndirectSupport()
+{
+    return GetGraphicsCaps().metal.metalIndirectSupport != 0;
+}
+
+// Words of the platform's indirect argument records.
+const int kDrawArgumentWords = 4;        // vertex count, instances, first vertex, first instance
+const int kIndexedDrawArgumentWords = 5; // index count, instances, first index, base vertex, first instance
+const int kDispatchArgumentWords = 3;
 } // namespace gfx_device_metal_draw
 
 // ---- programs and constants -----------------------------------------------
@@ -199,17 +228,32 @@ void GfxDeviceMetal::WriteBuiltinMatrices()
         return;
     const Matrix4x4f& world = m_WorldMatrix;
     const Matrix4x4f& viewProj = m_Builtins.matrices[BuiltinShaderParamValues::kMatViewProj];
+    // Every constant set starts zeroed, so each draw writes the built-in
+    // matrices its programs declare; the property values carry none of them.
+    // The inverse world matrix is made only for programs that read it.
+    Matrix4x4f worldToObject;
+    bool inverseMade = false;
     for (int stage = 1; stage < 6; ++stage)
     {
         const GpuProgramParameters* params = m_Params[stage];
         if (params == nullptr || m_Programs[stage] == nullptr)
             continue;
+        if (!inverseMade && params->GetBuiltinMatrix(GpuProgramParameters::kBuiltinWorldToObject).location >= 0)
+        {
+            world.InvertAffine(worldToObject);
+            inverseMade = true;
+        }
         const struct
         {
             int slot;
             const Matrix4x4f* value;
-        } matrices[] = {{GpuProgramParameters::kBuiltinObjectToWorld, &world},
-                        {GpuProgramParameters::kBuiltinMatrixVP, &viewProj}};
+        } matrices[] = {
+            {GpuProgramParameters::kBuiltinObjectToWorld, &world},
+            {GpuProgramParameters::kBuiltinWorldToObject, &worldToObject},
+            {GpuProgramParameters::kBuiltinMatrixV, &m_Builtins.matrices[BuiltinShaderParamValues::kMatView]},
+            {GpuProgramParameters::kBuiltinMatrixInvV, &m_Builtins.matrices[BuiltinShaderParamValues::kMatInvView]},
+            {GpuProgramParameters::kBuiltinProjection, &m_Builtins.matrices[BuiltinShaderParamValues::kMatProj]},
+            {GpuProgramParameters::kBuiltinMatrixVP, &viewProj}};
         for (const auto& m : matrices)
         {
             const GpuProgramParameters::BuiltinMatrixParameter& p = params->GetBuiltinMatrix(m.slot);
@@ -349,6 +393,23 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertex
                                          VertexDeclaration* decl, UInt32 channelMask, GfxPrimitiveType topology,
                                          ComputeBufferID argsBuffer, UInt32 argsOffset)
 {
+    using namespace gfx_device_metal_draw;
+    if (HasIndirectSupport())
+    {
+        // The GPU reads the arguments when the draw runs, after whatever
+        // this frame's earlier commands wrote into them.
+        ComputeBufferMetal* args =
+            ArgumentsBuffer(m_Core.FindComputeBuffer(argsBuffer), argsOffset,
+                            indexBuffer != nullptr ? kIndexedDrawArgumentWords : kDrawArgumentWords);
+        const VertexChannelsLayout* layout =
+            decl != nullptr ? &static_cast<VertexDeclarationMetal*>(decl)->GetLayout() : nullptr;
+        MetalPipelineKey key;
+        if (args == nullptr || !PrepareDraw(layout, streams, streamCount, channelMask, key))
+            return;
+        BindStreams(key, streams, streamCount, 0);
+        EncodeIndirectDraw(topology, indexBuffer, *args, argsOffset);
+        return;
+    }
     // The arguments are read on the CPU: {count, instances, first vertex}.
     UInt32 args[3] = {};
     if (!gfx_device_metal_draw::ReadArguments(m_Core.FindComputeBuffer(argsBuffer), argsOffset, args,
@@ -395,8 +456,38 @@ void GfxDeviceMetal::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffe
     CountDraw(topology, UInt32(indexCount), instances, true);
 }
 
+void GfxDeviceMetal::EncodeIndirectDraw(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferMetal& args,
+                                        UInt32 offset)
+{
+    mtl::RenderCommandEncoder* encoder = GetContext().GetRenderEncoder();
+    if (encoder == nullptr)
+        return;
+    args.Stamp();
+    const ScratchAllocation& a = args.GetStorage();
+    const size_t at = size_t(a.offset) + ComputeBufferMetal::kDataOffset + offset;
+    const UInt32 type = gfx_device_metal_draw::PrimitiveType(topology);
+    BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
+    if (indices != nullptr && indices->GetStorage().buffer != nullptr)
+    {
+        indices->Stamp();
+        encoder->drawIndexedPrimitivesIndirect(type, mtl::IndexTypeUInt16, indices->GetStorage().buffer,
+                                               size_t(indices->GetStorage().offset), a.buffer, at);
+    }
+    else
+        encoder->drawPrimitivesIndirect(type, a.buffer, at);
+}
+
 void GfxDeviceMetal::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID args, UInt32 offset)
 {
+    using namespace gfx_device_metal_draw;
+    if (HasIndirectSupport())
+    {
+        ComputeBufferMetal* buffer = ArgumentsBuffer(m_Core.FindComputeBuffer(args), offset, kDrawArgumentWords);
+        MetalPipelineKey key;
+        if (buffer != nullptr && PrepareDraw(nullptr, nullptr, 0, 0, key))
+            EncodeIndirectDraw(topology, nullptr, *buffer, offset);
+        return;
+    }
     UInt32 a[3] = {};
     if (gfx_device_metal_draw::ReadArguments(m_Core.FindComputeBuffer(args), offset, a, 2))
         DrawNullGeometry(topology, int(a[0]), int(a[1]));
@@ -405,6 +496,18 @@ void GfxDeviceMetal::DrawNullGeometryIndirect(GfxPrimitiveType topology, Compute
 void GfxDeviceMetal::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer,
                                                      ComputeBufferID args, UInt32 offset)
 {
+    using namespace gfx_device_metal_draw;
+    if (HasIndirectSupport())
+    {
+        BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
+        if (indices == nullptr || indices->GetStorage().buffer == nullptr)
+            return;
+        ComputeBufferMetal* buffer = ArgumentsBuffer(m_Core.FindComputeBuffer(args), offset, kIndexedDrawArgumentWords);
+        MetalPipelineKey key;
+        if (buffer != nullptr && PrepareDraw(nullptr, nullptr, 0, 0, key))
+            EncodeIndirectDraw(topology, indexBuffer, *buffer, offset);
+        return;
+    }
     UInt32 a[3] = {};
     if (gfx_device_metal_draw::ReadArguments(m_Core.FindComputeBuffer(args), offset, a, 2))
         DrawIndexedNullGeometry(topology, indexBuffer, int(a[0]), int(a[1]), 0);
@@ -562,7 +665,7 @@ void GfxDeviceMetal::UpdateComputeResources(const ComputeTextureList* textures, 
     if (const auto* list = textures)
         for (int i = 0; i < list->count; ++i)
             if (list->items[i].texture.m_ID != 0 && list->items[i].unit >= 0)
-                m_Textures.BindTexture(0, list->items[i].unit, list->items[i].unit, list->items[i].texture, nullptr);
+                BindTextureOrBlack(0, list->items[i].unit, list->items[i].unit, list->items[i].texture, nullptr);
     if (const auto* list = buffers)
         for (int i = 0; i < list->count; ++i)
             BindComputeStageBuffer(list->items[i].id, list->items[i].binding, list->items[i].counterBinding, false);
@@ -579,6 +682,14 @@ void GfxDeviceMetal::UpdateComputeResources(const ComputeTextureList* textures, 
 
 void GfxDeviceMetal::DispatchComputeProgram(ComputeProgram* program, unsigned x, unsigned y, unsigned z)
 {
+    const unsigned groups[3] = {x, y, z};
+    Dispatch(program, groups, nullptr, 0);
+}
+
+// Direct groups, or (args given) groups the GPU reads from the buffer.
+void GfxDeviceMetal::Dispatch(ComputeProgram* program, const unsigned groups[3], ComputeBufferMetal* args,
+                              UInt32 offset)
+{
     ComputeProgramMetal* p = reinterpret_cast<ComputeProgramMetal*>(program);
     if (p == nullptr || p->pipeline == nullptr)
         return;
@@ -593,7 +704,16 @@ void GfxDeviceMetal::DispatchComputeProgram(ComputeProgram* program, unsigned x,
         e->setComputePipelineState(p->pipeline);
         m_LastComputePipeline = p->pipeline;
     }
-    e->dispatchThreadgroups({x, y, z}, {p->threads[0], p->threads[1], p->threads[2]});
+    const mtl::Size threads = {p->threads[0], p->threads[1], p->threads[2]};
+    if (args != nullptr)
+    {
+        args->Stamp();
+        const ScratchAllocation& a = args->GetStorage();
+        e->dispatchThreadgroupsWithIndirectBuffer(a.buffer, size_t(a.offset) + ComputeBufferMetal::kDataOffset + offset,
+                                                  threads);
+    }
+    else
+        e->dispatchThreadgroups({groups[0], groups[1], groups[2]}, threads);
     GetContext().EndComputeEncoding();
     m_LastComputePipeline = nullptr;
     for (auto& b : m_Bindings[0])
@@ -605,8 +725,19 @@ void GfxDeviceMetal::DispatchComputeProgram(ComputeProgram* program, unsigned x,
 
 void GfxDeviceMetal::DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID args, UInt32 offset)
 {
+    using namespace gfx_device_metal_draw;
+    if (HasIndirectSupport())
+    {
+        if (ComputeBufferMetal* buffer =
+                ArgumentsBuffer(m_Core.FindComputeBuffer(args), offset, kDispatchArgumentWords))
+        {
+            const unsigned none[3] = {0, 0, 0};
+            Dispatch(program, none, buffer, offset);
+        }
+        return;
+    }
     UInt32 groups[3] = {};
-    if (gfx_device_metal_draw::ReadArguments(m_Core.FindComputeBuffer(args), offset, groups, 3))
+    if (ReadArguments(m_Core.FindComputeBuffer(args), offset, groups, 3))
         DispatchComputeProgram(program, groups[0], groups[1], groups[2]);
 }
 

@@ -181,6 +181,9 @@ mtl::RenderPipelineState* GfxDeviceMetal::GetRenderPipeline(const MetalPipelineK
     d->depthAttachmentPixelFormat = UInt32(key.depthFormat);
     d->stencilAttachmentPixelFormat = UInt32(key.stencilFormat);
     d->sampleCount = UInt32(key.sampleCount);
+    // Coverage from alpha only means something with several samples.
+    if (key.sampleCount > 1 && key.blend != nullptr)
+        d->alphaToCoverageEnabled = (key.blend->desc.flags & 2) != 0;
     for (int i = 0; i < 8; ++i)
     {
         if (key.colorFormats[i] == 0)

@@ -143,8 +143,14 @@ void MetalDynamicVBO::DrawChunkRanges(const DynamicVBOHandle& handle, UInt32 req
     desc.size = hasVertices ? record->vertices.size : 0;
     BufferMetal vertexWrapper(desc, BufferMetal::kBorrowsMemory);
     BufferMetal indexWrapper(desc, BufferMetal::kBorrowsMemory);
-    vertexWrapper.SetStorage(record->vertices);
-    indexWrapper.SetStorage(record->indices);
+    // The converted ranges below address the chunk inside the shared buffer
+    // (whole vertices from its start, the first index counted from its
+    // start), so the wrappers begin at the buffer's start: the device adds
+    // a wrapper's offset to every binding.
+    ScratchAllocation vertexStorage = record->vertices, indexStorage = record->indices;
+    vertexStorage.offset = indexStorage.offset = 0;
+    vertexWrapper.SetStorage(vertexStorage);
+    indexWrapper.SetStorage(indexStorage);
 
     GfxVertexStream streams[4];
     int streamCount = 0;
@@ -158,11 +164,11 @@ void MetalDynamicVBO::DrawChunkRanges(const DynamicVBOHandle& handle, UInt32 req
     for (int i = 0; i < rangeCount; ++i)
     {
         GfxDrawRange r = ranges[i];
-        // The platform takes the first index in bytes, so the offset adds as
-        // it is; the stride-aligned vertex offset is a whole vertex count.
+        // The stride-aligned vertex offset is a whole vertex count; the
+        // device counts the first index in indices, not bytes.
         if (hasIndices)
         {
-            r.indexStart += record->indices.offset;
+            r.indexStart = UInt32((UInt64(r.indexStart) + record->indices.offset) / 2);
             r.baseVertex = UInt32((UInt64(record->vertices.offset) + r.baseVertex + stride - 1) / stride);
         }
         else

@@ -62,7 +62,7 @@ void UploadFormats(int format, int colorSpace, int& uploadFormat, int& pixelForm
     const bool sRGB = colorSpace == 1;
     if (DeviceLacks(format))
     {
-        PrintToConsole("WARNING: texture format %d is not supported, decompressing texture\n", format);
+        PrintDecompressionWarning(format);
         uploadFormat = 4;
         pixelFormat = sRGB ? 71 : 70;
         if (format == 24 && GetGraphicsCaps().supportsTextureFormat[17])

@@ -1,5 +1,15 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 
+#include "Runtime/core/log/LogMessage.h"
+
+namespace
+{
+bool InFormatRange(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
+} // namespace
+
 int GetBytesFromTextureFormat(TextureFormat format)
 {
     switch (format)
@@ -102,4 +112,33 @@ int GetRowBytesFromWidthAndFormat(int width, TextureFormat format)
         return ((width + 3) / 4) * blockBytes;
     }
     return width * GetBytesFromTextureFormat(format);
+}
+
+void PrintDecompressionWarning(TextureFormat format)
+{
+    const char* name = nullptr;
+    if (InFormatRange(format, 10, 12))
+        name = "DXT";
+    else if (InFormatRange(format, 30, 33))
+        name = "PVRTC";
+    else if (format == 34)
+        name = "ETC";
+    else if (format == 35 || format == 36)
+        name = "ATC";
+    else if (InFormatRange(format, 41, 44))
+        name = "EAC";
+    else if (InFormatRange(format, 45, 47))
+        name = "ETC2";
+    else if (InFormatRange(format, 48, 59))
+        name = "ASTC";
+    else if (format == 24 || format == 25)
+        name = "BC6H/BC7";
+    else if (format == 26 || format == 27)
+        name = "BC4/BC5";
+    else if (format == 28 || format == 29)
+        name = "Crunch";
+    if (name != nullptr)
+        PrintToConsole("WARNING: %s texture format is not supported, decompressing texture\n", name);
+    else
+        PrintToConsole("WARNING: Compressed texture format (%d) is not supported, decompressing texture\n", format);
 }

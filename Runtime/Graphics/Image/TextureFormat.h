@@ -51,5 +51,8 @@ bool IsCompressedTextureFormat(TextureFormat format);
 bool IsHalfTextureFormat(TextureFormat format);  // 15, 16, 17
 bool IsFloatTextureFormat(TextureFormat format); // 6, 18, 19, 20, 23 (32-bit floats)
 bool HasAlphaTextureFormat(TextureFormat format);
+// The console line printed when a format is decoded in software for upload
+// (every back end prints the same).
+void PrintDecompressionWarning(TextureFormat format);
 // Bytes of one row of width pixels (whole blocks for compressed formats).
 int GetRowBytesFromWidthAndFormat(int width, TextureFormat format);

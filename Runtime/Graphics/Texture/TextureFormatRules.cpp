@@ -120,36 +120,6 @@ bool IsUnsupportedCompressedFormat(TextureFormat format)
     return format < 0 || format >= kTextureFormatCount || GetGraphicsCaps().supportsTextureFormat[format] == 0;
 }
 
-void PrintDecompressionWarning(TextureFormat format)
-{
-    using textureformatrules::InRange;
-    const char* name = nullptr;
-    if (InRange(format, 10, 12))
-        name = "DXT";
-    else if (InRange(format, 30, 33))
-        name = "PVRTC";
-    else if (format == 34)
-        name = "ETC";
-    else if (format == 35 || format == 36)
-        name = "ATC";
-    else if (InRange(format, 41, 44))
-        name = "EAC";
-    else if (InRange(format, 45, 47))
-        name = "ETC2";
-    else if (InRange(format, 48, 59))
-        name = "ASTC";
-    else if (format == 24 || format == 25)
-        name = "BC6H/BC7";
-    else if (format == 26 || format == 27)
-        name = "BC4/BC5";
-    else if (format == 28 || format == 29)
-        name = "Crunch";
-    if (name != nullptr)
-        PrintToConsole("WARNING: %s texture format is not supported, decompressing texture\n", name);
-    else
-        PrintToConsole("WARNING: Compressed texture format (%d) is not supported, decompressing texture\n", format);
-}
-
 int CalculateMipLevelForSize(int srcWidth, int srcHeight, int dstWidth, int dstHeight)
 {
     using textureformatrules::FloorLog2;

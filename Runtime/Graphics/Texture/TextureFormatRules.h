@@ -24,8 +24,6 @@ int GetMinDecompressBlockSize(TextureFormat format);
 int GetGpuTextureSize(int size, bool mipmapped, TextureFormat format);
 // Compressed and the device cannot sample it: decoded in software at upload.
 bool IsUnsupportedCompressedFormat(TextureFormat format);
-// The console line printed when a format is decoded in software for upload.
-void PrintDecompressionWarning(TextureFormat format);
 // The mip level of a source that best fits a destination size.
 int CalculateMipLevelForSize(int srcWidth, int srcHeight, int dstWidth, int dstHeight);
 bool IsDepthRenderTextureFormat(int renderTextureFormat);

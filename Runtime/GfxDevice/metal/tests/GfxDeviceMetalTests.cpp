@@ -6,9 +6,11 @@
 #include <mutex>
 #include <thread>
 
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
 #include "Runtime/GfxDevice/ComputeResourceLists.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
+#include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "platform/metal/MetalDevice.h"
 #include "tests/support/LogCapture.h"
 
@@ -254,6 +256,37 @@ TEST_F(Passes, CubeFacesAndDepthSlicesChooseTheAttachmentSlice)
     }
 }
 
+TEST_F(Passes, ADepthSliceBeyondTheTargetIsRefusedForSliceZero)
+{
+    struct Case
+    {
+        int dim, slice;
+        UInt32 expectSlice, expectPlane;
+        bool refused;
+    };
+    for (const Case c : {Case{5, 3, 3, 0, false}, Case{5, 4, 0, 0, true}, Case{3, 1000, 0, 0, true},
+                         Case{3, 3, 0, 3, false}, Case{2, 9, 0, 0, false}})
+    {
+        RenderSurfaceHandle t =
+            device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 4, TextureDimension(c.dim), 7, 0);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = t;
+        setup.colorCount = 1;
+        setup.depthSlice = c.slice;
+        LogCapture log;
+        device->SetRenderTargets(setup);
+        EXPECT_EQ(log.CountMessages("depth slice", kLogTypeError), c.refused ? 1 : 0) << c.dim << " " << c.slice;
+        const float black[4] = {};
+        device->Clear(1, black, 1, 0);
+        mtl::RenderCommandEncoder* pass = LastPass();
+        ASSERT_NE(pass, nullptr);
+        EXPECT_EQ(pass->pass().colorAttachment(0)->slice, c.expectSlice) << c.dim << " " << c.slice;
+        EXPECT_EQ(pass->pass().colorAttachment(0)->depthPlane, c.expectPlane) << c.dim << " " << c.slice;
+        device->EndRenderPass();
+        device->DestroyRenderSurface(t);
+    }
+}
+
 using States = MetalDeviceTest;
 
 TEST_F(States, AFailingPipelineIsCachedAsNullAndNotTriedAgain)
@@ -343,6 +376,36 @@ TEST_P(DepthCompares, AreMirroredForTheReversedDepthRange)
 INSTANTIATE_TEST_SUITE_P(Table, DepthCompares,
                          ::testing::Values(CompareCase{2, 4}, CompareCase{4, 6}, CompareCase{5, 1}, CompareCase{0, 7},
                                            CompareCase{8, 7}, CompareCase{3, 2}));
+
+TEST_F(States, AlphaToCoverageFollowsTheBlendFlagOnMultisampledTargetsOnly)
+{
+    struct Case
+    {
+        int samples;
+        UInt32 flags;
+        bool coverage;
+    };
+    BindPrograms();
+    for (const Case c : {Case{4, 2, true}, Case{4, 0, false}, Case{1, 2, false}})
+    {
+        RenderSurfaceHandle target =
+            device->CreateRenderColorSurface(TextureID(), 16, 16, c.samples, 1, kTexDim2D, 7, 0);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = target;
+        setup.colorCount = 1;
+        device->SetRenderTargets(setup);
+        GfxBlendState blend;
+        blend.flags = c.flags;
+        device->SetBlendState(device->CreateBlendState(blend));
+        DrawTriangle();
+        mtl::RenderPipelineState* pipeline = device->GetLastPipeline();
+        ASSERT_NE(pipeline, nullptr);
+        EXPECT_EQ(pipeline->sampleCount(), UInt32(c.samples));
+        EXPECT_EQ(pipeline->isAlphaToCoverageEnabled(), c.coverage) << c.samples << " " << c.flags;
+        device->EndRenderPass();
+        device->DestroyRenderSurface(target);
+    }
+}
 
 TEST_F(States, AMaskWithoutAlphaTurnsBlendingOnAndMissingChannelsReadTheConstantStream)
 {
@@ -434,8 +497,112 @@ TEST_F(Draws, SubDrawsRebindTheStreamsWhenTheBaseVertexChanges)
               before);
 }
 
+TEST_F(Draws, DynamicChunksAreDrawnFromTheirOwnPlaceInTheSharedBuffer)
+{
+    BindPrograms();
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    // Two chunks of each kind: the second ones lie behind the first.
+    DynamicVBOHandle plain[2], indexed[2];
+    for (DynamicVBOHandle& h : plain)
+    {
+        ASSERT_TRUE(vbo.AcquireChunk(12, 3, 0, kPrimitiveTriangles, h));
+        vbo.FinishChunk(h, 3, 0);
+    }
+    for (DynamicVBOHandle& h : indexed)
+    {
+        ASSERT_TRUE(vbo.AcquireChunk(12, 3, 6, kPrimitiveTriangles, h));
+        vbo.FinishChunk(h, 3, 6);
+    }
+    auto record = [&](const DynamicVBOHandle& h)
+    { return static_cast<MetalDynamicVBOChunk*>(vbo.GetChunkState(h, false)); };
+    const MetalDynamicVBOChunk* p = record(plain[1]);
+    const MetalDynamicVBOChunk* q = record(indexed[1]);
+    ASSERT_TRUE(p != nullptr && q != nullptr);
+    ASSERT_GT(p->vertices.offset, 0u);
+    ASSERT_GT(q->indices.offset, 0u);
+
+    // Where the GPU starts reading: the stream's binding offset plus the
+    // first vertex (or base vertex) in vertices, the index buffer offset.
+    auto streamOffset = [&](mtl::RenderCommandEncoder* pass)
+    {
+        SInt64 offset = -1;
+        for (const mtl::RecordedCall& c : pass->calls())
+            if (c.name == "setVertexBuffer:offset:atIndex:" && c.ints[1] == 1)
+                offset = c.ints[0];
+            else if (c.name == "setVertexBufferOffset:atIndex:" && c.ints[1] == 1)
+                offset = c.ints[0];
+        return offset;
+    };
+    vbo.DrawChunk(plain[1], 1, 1, nullptr, nullptr, 0);
+    mtl::RenderCommandEncoder* pass = LastPass();
+    const mtl::RecordedCall* draw =
+        pass->LastCall("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:");
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(streamOffset(pass) + draw->ints[1] * 12, SInt64(p->vertices.offset));
+
+    vbo.DrawChunk(indexed[1], 1, 1, nullptr, nullptr, 0);
+    pass = LastPass();
+    const mtl::RecordedCall* indexedDraw = pass->LastCall(
+        "drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:baseVertex:"
+        "baseInstance:");
+    ASSERT_NE(indexedDraw, nullptr);
+    EXPECT_EQ(indexedDraw->ints[3], SInt64(q->indices.offset));
+    EXPECT_EQ(streamOffset(pass), SInt64(q->vertices.offset));
+}
+
+TEST_F(Draws, TheBuiltinMatricesAProgramDeclaresAreWrittenForEveryDraw)
+{
+    FastPropertyName::InitializeNameTable();
+    BindPrograms();
+    // A vertex program whose buffer at index 0 holds the world matrix, its
+    // inverse, the view matrix, its inverse and the projection.
+    GpuProgramParameters* vp = NewWithLabel<GpuProgramParameters>(kMemGfxDevice);
+    parameters.push_back(vp);
+    const int cb =
+        vp->AddConstantBuffer(FastPropertyName("PerDraw").index, 320, 0, GpuProgramParameters::kBufferOrdinary);
+    const char* names[5] = {"dazaz_ObjectToWorld", "dazaz_WorldToObject", "dazaz_MatrixV", "dazaz_MatrixInvV",
+                            "glstate_matrix_projection"};
+    for (int i = 0; i < 5; ++i)
+        vp->AddMatrixParameter(FastPropertyName(names[i]).index, 64 * i, 0, 0, 4, 4, cb);
+    GpuProgram* p[6] = {nullptr, programs[0], programs[1], nullptr, nullptr, nullptr};
+    const GpuProgramParameters* pp[6] = {nullptr, vp, parameters[1], nullptr, nullptr, nullptr};
+    device->SetShadersThreadable(p, pp, nullptr);
+    Matrix4x4f view, world;
+    view.SetTranslate(Vector3f(0, 0, -10));
+    device->SetViewMatrix(view);
+    world.SetTranslate(Vector3f(1, 2, 3));
+    device->SetWorldMatrix(world);
+    DrawTriangle();
+
+    mtl::RenderCommandEncoder* pass = LastPass();
+    ASSERT_NE(pass, nullptr);
+    mtl::Buffer* buffer = nullptr;
+    SInt64 offset = -1;
+    for (const mtl::RecordedCall& c : pass->calls())
+        if (c.name == "setVertexBuffer:offset:atIndex:" && c.ints[1] == 0)
+        {
+            buffer = static_cast<mtl::Buffer*>(c.objects[0]);
+            offset = c.ints[0];
+        }
+        else if (c.name == "setVertexBufferOffset:atIndex:" && c.ints[1] == 0)
+            offset = c.ints[0];
+    ASSERT_TRUE(buffer != nullptr && offset >= 0);
+    float written[80];
+    std::memcpy(written, static_cast<const UInt8*>(buffer->contents()) + offset, sizeof(written));
+    Matrix4x4f inverse, inverseView;
+    world.InvertAffine(inverse);
+    view.InvertAffine(inverseView);
+    const Matrix4x4f* expected[5] = {&world, &inverse, &view, &inverseView, &device->GetDeviceProjectionMatrix()};
+    for (int m = 0; m < 5; ++m)
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(written[16 * m + i], expected[m]->GetPtr()[i]) << names[m] << " " << i;
+    EXPECT_EQ(written[16 + 12], -1.0f); // the inverse translation
+    EXPECT_EQ(written[48 + 14], 10.0f); // the inverse view's
+}
+
 TEST_F(Draws, IndirectArgumentsAreReadOnTheCpuAndCheckedAgainstTheBuffer)
 {
+    GetGraphicsCaps().metal.metalIndirectSupport = 0;
     BindPrograms();
     DrawTriangle();
     const ComputeBufferID args = 77;
@@ -456,6 +623,63 @@ TEST_F(Draws, IndirectArgumentsAreReadOnTheCpuAndCheckedAgainstTheBuffer)
     const int draws = pass->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:");
     device->DrawBuffersIndirect(nullptr, &stream, 1, declaration, 1, kPrimitiveTriangles, args, 8); // past the end
     EXPECT_EQ(LastPass()->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:"), draws);
+    device->DestroyComputeBuffer(args);
+}
+
+TEST_F(Draws, WithIndirectSupportTheGpuReadsTheArgumentsWhereTheyLie)
+{
+    // Arguments a compute pass or a counter copy writes earlier in the same
+    // command buffer exist only once the GPU has run it.
+    ASSERT_EQ(GetGraphicsCaps().metal.metalIndirectSupport, 1);
+    BindPrograms();
+    DrawTriangle();
+    const ComputeBufferID args = 78;
+    device->CreateComputeBuffer(args, 8, 4, 0); // 32 bytes of data
+    mtl::Buffer* storage = device->GetCore().FindComputeBuffer(args)->GetStorage().buffer;
+    const size_t dataStart = device->GetCore().FindComputeBuffer(args)->GetStorage().offset + 4;
+    GfxVertexStream stream;
+    stream.buffer = triangle;
+    stream.stride = 12;
+    const int cpuDraws = LastPass()->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:");
+    device->DrawBuffersIndirect(nullptr, &stream, 1, declaration, 1, kPrimitiveTriangles, args, 16);
+    device->DrawBuffersIndirect(triangle, &stream, 1, declaration, 1, kPrimitiveTriangles, args, 12);
+    device->DrawNullGeometryIndirect(kPrimitivePoints, args, 0);
+    mtl::RenderCommandEncoder* pass = LastPass();
+    EXPECT_EQ(pass->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:"), cpuDraws);
+    ASSERT_EQ(pass->CountCalls("drawPrimitives:indirectBuffer:indirectBufferOffset:"), 2);
+    const mtl::RecordedCall* indexed = pass->LastCall(
+        "drawIndexedPrimitives:indexType:indexBuffer:indexBufferOffset:indirectBuffer:indirectBufferOffset:");
+    ASSERT_NE(indexed, nullptr);
+    EXPECT_EQ(indexed->objects[1], storage);
+    EXPECT_EQ(indexed->ints[3], SInt64(dataStart + 12));
+    const mtl::RecordedCall* points = pass->LastCall("drawPrimitives:indirectBuffer:indirectBufferOffset:");
+    EXPECT_EQ(points->ints[0], SInt64(mtl::PrimitiveTypePoint));
+    EXPECT_EQ(points->ints[1], SInt64(dataStart));
+
+    // A record that does not fit behind the offset draws nothing.
+    LogCapture log;
+    device->DrawBuffersIndirect(nullptr, &stream, 1, declaration, 1, kPrimitiveTriangles, args, 20);
+    EXPECT_EQ(LastPass()->CountCalls("drawPrimitives:indirectBuffer:indirectBufferOffset:"), 2);
+    EXPECT_EQ(log.CountMessages("lie outside their buffer", kLogTypeError), 1);
+
+    GetGraphicsCaps().supportsComputeShaders = 1;
+    const std::string kernel = "kernel void computeMain();";
+    std::vector<UInt8> blob(kernel.begin(), kernel.end());
+    const UInt32 threads[3] = {8, 8, 1};
+    blob.insert(blob.end(), reinterpret_cast<const UInt8*>(threads), reinterpret_cast<const UInt8*>(threads) + 12);
+    ComputeProgram* program = device->CreateComputeProgram(blob.data(), blob.size());
+    ASSERT_NE(program, nullptr);
+    device->DispatchComputeProgramIndirect(program, args, 4);
+    auto* compute = dynamic_cast<mtl::ComputeCommandEncoder*>(device->CurrentCommandBuffer()->encoders().back());
+    ASSERT_NE(compute, nullptr);
+    EXPECT_EQ(compute->CountCalls("dispatchThreadgroups:threadsPerThreadgroup:"), 0);
+    const mtl::RecordedCall* dispatch =
+        compute->LastCall("dispatchThreadgroupsWithIndirectBuffer:indirectBufferOffset:threadsPerThreadgroup:");
+    ASSERT_NE(dispatch, nullptr);
+    EXPECT_EQ(dispatch->objects[0], storage);
+    EXPECT_EQ(dispatch->ints[0], SInt64(dataStart + 4));
+    EXPECT_EQ(dispatch->ints[1], 8);
+    device->DestroyComputeProgram(program);
     device->DestroyComputeBuffer(args);
 }
 
@@ -489,6 +713,35 @@ TEST_F(Draws, ComputeKernelsAboveTheThreadgroupLimitAreRefused)
             device->DestroyComputeProgram(program);
         }
     }
+}
+
+TEST_F(Draws, AKernelTextureWithoutAMetalTextureReadsThePlaceholder)
+{
+    GetGraphicsCaps().supportsComputeShaders = 1;
+    std::string blob = "kernel void computeMain();";
+    const UInt32 threads[3] = {8, 1, 1};
+    blob.append(reinterpret_cast<const char*>(threads), 12);
+    ComputeProgram* program = device->CreateComputeProgram(reinterpret_cast<const UInt8*>(blob.data()), blob.size());
+    ASSERT_NE(program, nullptr);
+    device->SetComputeProgram(program);
+    std::vector<UInt8> pixels(4 * 4 * 4, 9);
+    const TextureID known(1201), unknown(1202);
+    device->UploadTexture2D(known, kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, 4, 1, 0, 0, 0);
+    const ComputeTextureBinding bindings[2] = {{known, 0, 2, 0}, {unknown, 1, 2, 0}};
+    const ComputeTextureList textures{2, bindings};
+    device->UpdateComputeResources(&textures, nullptr, nullptr, nullptr);
+    auto* compute = dynamic_cast<mtl::ComputeCommandEncoder*>(device->CurrentCommandBuffer()->encoders().back());
+    ASSERT_NE(compute, nullptr);
+    mtl::Texture* bound[2] = {};
+    for (const mtl::RecordedCall& c : compute->calls())
+        if (c.name == "setTexture:atIndex:" && c.ints[0] >= 0 && c.ints[0] < 2)
+            bound[c.ints[0]] = static_cast<mtl::Texture*>(c.objects[0]);
+    EXPECT_EQ(bound[0], GetMetalNativeTexture(known));
+    ASSERT_NE(bound[1], nullptr);
+    EXPECT_EQ(bound[1]->width(), 4u);
+    EXPECT_EQ(bound[1]->pixelFormat(), 70u);
+    device->DeleteTexture(known);
+    device->DestroyComputeProgram(program);
 }
 
 TEST_F(Draws, AKernelGetsItsConstantsAndBuffersAndItsOutputIsWaitedForBeforeACpuRead)

@@ -241,7 +241,7 @@ TEST_F(Core, DynamicGeometryRecordsAndOffsets)
     record->vertexCount = 3; // drawable
     vbo.DrawChunk(indexed, 1, 1, nullptr, nullptr, 0);
     EXPECT_TRUE(device.indexed);
-    EXPECT_EQ(record->indices.offset, device.ranges[0].indexStart);
+    EXPECT_EQ(record->indices.offset, device.ranges[0].indexStart * 2); // counted in 16-bit indices
     EXPECT_EQ(0u, record->indices.offset % 24);
     EXPECT_EQ(1, stats.GetUploads().dynamicIndexCount);
 

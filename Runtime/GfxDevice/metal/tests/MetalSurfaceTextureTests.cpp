@@ -299,6 +299,29 @@ TEST_F(Uploads, DataShorterThanItsLevelsIsRefused)
     device->DeleteTexture(texture);
 }
 
+TEST_F(Uploads, AFormatTheDeviceLacksIsDecodedUnderTheWarningNamingItsFamily)
+{
+    struct Case
+    {
+        int format;
+        const char* line;
+    };
+    UInt32 id = 966;
+    for (const Case c : {Case{45, "WARNING: ETC2 texture format is not supported, decompressing texture\n"},
+                         Case{34, "WARNING: ETC texture format is not supported, decompressing texture\n"}})
+    {
+        GetGraphicsCaps().supportsTextureFormat[c.format] = 0;
+        const TextureID texture(++id);
+        LogCapture log;
+        device->UploadTexture2D(texture, kTexDim2D, std::vector<UInt8>(32, 0).data(), 32, 8, 8, c.format, 1, 0, 0, 0);
+        EXPECT_EQ(log.ConsoleText(), c.line);
+        mtl::Texture* t = GetMetalNativeTexture(texture);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->pixelFormat(), 70u);
+        device->DeleteTexture(texture);
+    }
+}
+
 TEST_F(Uploads, SubImagesOfACompressedFormatTheDeviceLacksAreDecodedOrRefused)
 {
     // ETC2 has a decoder, DXT1 none; the device samples neither.
