@@ -459,6 +459,38 @@ TEST_F(GLESComputeDraw, CounterBuffersShareSlotsAndKeepTheirCounts)
     device->DestroyComputeProgram(count);
 }
 
+// Setting the first elements of a buffer the GPU still reads moves it to new
+// storage of its whole size; the elements not written keep their values.
+TEST_F(GLESComputeDraw, PartialSetDataOfABufferInUseKeepsTheRest)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    device->BeginFrame();
+    const ComputeBufferID id = device->CreateComputeBufferID();
+    device->CreateComputeBuffer(id, 4, 16, 0);
+    float values[16];
+    for (int i = 0; i < 16; ++i)
+        values[i] = float(i + 1);
+    device->SetComputeBufferData(id, values, sizeof(values));
+    const ComputeBufferBinding read{0, id};
+    ComputeBufferList list;
+    list.count = 1;
+    list.items = &read;
+    device->UpdateComputeResources(nullptr, nullptr, &list, nullptr); // in use by this frame
+    const UInt32 oldName = UInt32(std::uintptr_t(device->GetNativeComputeBufferPointer(id)));
+    const float first[4] = {100, 101, 102, 103};
+    LogCapture log;
+    device->SetComputeBufferData(id, first, sizeof(first));
+    EXPECT_NE(UInt32(std::uintptr_t(device->GetNativeComputeBufferPointer(id))), oldName);
+    float back[16] = {};
+    device->GetComputeBufferData(id, back, sizeof(back));
+    EXPECT_EQ(log.CountMessages("", kLogTypeError), 0);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(back[i], i < 4 ? first[i] : values[i]) << "element " << i;
+    device->DestroyComputeBuffer(id);
+    device->EndFrame();
+}
+
 // A compute buffer bound as a buffer texture is sampled by a draw.
 TEST_F(GLESComputeDraw, ComputeBufferIsSampledAsATexture)
 {
