@@ -349,14 +349,19 @@ void FramebufferStateGLES::Prepare()
     if (caps.gles.isTileBasedGpu && (anyColor || depthDontCare))
     {
         static const float kOpaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        DeviceClear((anyColor ? 1 : 0) | (depthDontCare ? 2 | 4 : 0), kOpaqueBlack, 1.0f, 0);
+        DeviceClear((anyColor ? 1 : 0) | (depthDontCare ? 2 | 4 : 0), kOpaqueBlack, 1.0f, 0, true);
     }
 }
 
-void FramebufferStateGLES::DeviceClear(int flags, const float color[4], float depth, int stencil)
+void FramebufferStateGLES::DeviceClear(int flags, const float color[4], float depth, int stencil, bool preClear)
 {
     if (flags == 0)
         return;
+    if (preClear && m_Hooks.preClear != nullptr)
+    {
+        m_Hooks.preClear(m_Hooks.user, flags, color, depth, stencil);
+        return;
+    }
     if (m_Hooks.clear != nullptr)
     {
         m_Hooks.clear(m_Hooks.user, flags, color, depth, stencil);

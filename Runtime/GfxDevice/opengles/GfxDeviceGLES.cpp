@@ -35,6 +35,10 @@ void FramebufferClearHook(void* user, int flags, const float color[4], float dep
 {
     static_cast<GfxDeviceGLES*>(user)->ClearWithStatesGLES(flags, color, depth, stencil);
 }
+void FramebufferPreClearHook(void* user, int flags, const float color[4], float depth, int stencil)
+{
+    static_cast<GfxDeviceGLES*>(user)->PreClearGLES(flags, color, depth, stencil);
+}
 void QueueMipHook(void* user, RenderSurfaceBase* surface)
 {
     static_cast<GfxDeviceGLES*>(user)->QueuePendingMipGLES(surface);
@@ -198,6 +202,7 @@ void GfxDeviceGLES::SetActiveContext(void* context)
     FramebufferDeviceHooksGLES hooks;
     hooks.user = this;
     hooks.clear = &FramebufferClearHook;
+    hooks.preClear = &FramebufferPreClearHook;
     hooks.queuePendingMip = &QueueMipHook;
     hooks.runPendingMips = &RunMipsHook;
     FramebufferStateGLES& fb = *record->framebuffer;
@@ -282,6 +287,32 @@ void GfxDeviceGLES::ClearWithStatesGLES(int flags, const float color[4], float d
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     m_GL.Clear(bits, color, false, depth, stencil);
+}
+
+void GfxDeviceGLES::PreClearGLES(int flags, const float color[4], float depth, int stencil)
+{
+    // Binding a target happens at the first draw into it: the draw keeps the
+    // blend, depth and stencil states it was given.
+    const BlendStateGLES* blend = m_CurrentBlend;
+    const DepthStateGLES* depthState = m_CurrentDepth;
+    const StencilStateGLES* stencilState = m_CurrentStencil;
+    ClearWithStatesGLES(flags, color, depth, stencil);
+    if (blend != nullptr)
+        ApplyBlendState(blend);
+    if (depthState != nullptr && depthState != m_CurrentDepth)
+    {
+        const DepthStateGLES* clearState = m_CurrentDepth;
+        m_CurrentDepth = depthState;
+        if (!clearState || clearState->compare != depthState->compare)
+            m_GL.gl.glDepthFunc(depthState->glCompare);
+        if (!clearState || clearState->depthWrite != depthState->depthWrite)
+            m_GL.gl.glDepthMask(depthState->depthWrite ? GL_TRUE : GL_FALSE);
+    }
+    if (stencilState != nullptr && stencilState != m_CurrentStencil)
+    {
+        m_CurrentStencil = stencilState;
+        m_GL.SetStencilState(stencilState, m_StencilRef);
+    }
 }
 
 void GfxDeviceGLES::RenderTargetBarrier()

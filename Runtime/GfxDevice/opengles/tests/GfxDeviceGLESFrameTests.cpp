@@ -211,6 +211,34 @@ TEST_F(GLESDeviceFrame, BlendStateSetAfterLeavingADepthOnlyTargetWritesColour)
     device->EndFrame();
 }
 
+// A target whose contents are not needed is cleared when the first draw binds
+// it; that draw keeps the blend and depth states it was given.
+TEST_F(GLESDeviceFrame, FirstDrawIntoADiscardedTargetKeepsItsStates)
+{
+    GfxBlendState alpha;
+    for (GfxBlendTargetDesc& t : alpha.targets)
+        t = GfxBlendTargetDesc{15, 5, 10, 1, 10, 0, 0, 0}; // src alpha, one minus src alpha
+    const DeviceBlendState* blend = device->CreateBlendState(alpha);
+    GfxDepthState readOnly;
+    readOnly.depthWrite = 0;
+    readOnly.depthFunc = 4;
+    const DeviceDepthState* depth = device->CreateDepthState(readOnly);
+    device->BeginFrame(); // the back buffer's contents are not needed
+    device->SetBlendState(blend);
+    device->SetDepthState(depth);
+    device->BeforeDrawCall();
+    EXPECT_EQ(device->GetCurrentBlendState(), AsBlendStateGLES(blend));
+    EXPECT_EQ(device->GetCurrentDepthState(), AsDepthStateGLES(depth));
+    EXPECT_TRUE(::glIsEnabled(GL_BLEND));
+    GLboolean depthMask = GL_TRUE;
+    ::glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    EXPECT_FALSE(depthMask);
+    GLint source = 0;
+    ::glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    EXPECT_EQ(source, GL_SRC_ALPHA);
+    device->EndFrame();
+}
+
 TEST_F(GLESDeviceFrame, ScissoredClearLeavesTheRestAlone)
 {
     device->BeginFrame();
