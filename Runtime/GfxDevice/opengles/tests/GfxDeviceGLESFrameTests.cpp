@@ -239,6 +239,31 @@ TEST_F(GLESDeviceFrame, FirstDrawIntoADiscardedTargetKeepsItsStates)
     device->EndFrame();
 }
 
+// Of two targets bound together only the one whose contents are not needed is
+// pre-cleared; the other keeps what it holds.
+TEST_F(GLESDeviceFrame, PreClearOfOneOfTwoTargetsKeepsTheOther)
+{
+    RenderSurfaceHandle first = ColorRT(8, 8);
+    RenderSurfaceHandle second = ColorRT(8, 8);
+    GfxRenderTargetSetup both;
+    both.color[0] = first;
+    both.color[1] = second;
+    both.colorCount = 2;
+    device->BeginFrame();
+    SetTarget(first);
+    ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    SetTarget(second);
+    ClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    device->DiscardContents(first);
+    device->SetRenderTargets(both);
+    device->BeforeDrawCall();
+    SetTarget(second);
+    ExpectAll(Read(8, 8), 255, 0, 0, 255);
+    SetTarget(first);
+    ExpectAll(Read(8, 8), 0, 0, 0, 255);
+    device->EndFrame();
+}
+
 TEST_F(GLESDeviceFrame, ScissoredClearLeavesTheRestAlone)
 {
     device->BeginFrame();
