@@ -618,7 +618,11 @@ void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureParam* textures)
         if (t.textureUnit < 0 || t.textureUnit >= GLWrapperGLES::kMaxTextureUnits)
             continue;
         if (const TextureRecordGLES* record = FindTextureRecordGLES(t.textureID))
+        {
+            // A texture written by a shader is fetched only after a barrier.
+            CheckBarrierGLES(kBarrierTextureFetch, SInt64(record->writeStamp));
             BindTextureState(record->name, record->target, t.textureUnit, 4);
+        }
         else
             BindTextureState(0, target2D, t.textureUnit, 4);
     }

@@ -669,6 +669,52 @@ TEST_F(GLESComputeDraw, DispatchSamplesTexturesFromTheResourceList)
     device->DestroyComputeProgram(program);
 }
 
+// A texture written as an image by a dispatch is fetched by a later draw only
+// after a texture-fetch barrier, and replaced by an upload only after a
+// texture-update barrier.
+TEST_F(GLESComputeDraw, TexturesWrittenByADispatchGetBarriersBeforeUse)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    const char* source = "#version 310 es\nlayout(local_size_x = 1) in;\n"
+                         "layout(rgba8, binding = 0) writeonly uniform highp image2D _Target;\n"
+                         "void main() { imageStore(_Target, ivec2(0), vec4(1.0)); }\n";
+    ComputeProgram* program = device->CreateComputeProgram(reinterpret_cast<const UInt8*>(source), std::strlen(source));
+    ASSERT_NE(program, nullptr);
+    const TextureID texture = device->CreateTextureID();
+    const UInt8 pixel[4] = {0, 0, 0, 255};
+    device->UploadTexture2D(texture, kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    const ComputeBufferBinding image{SInt32(0x80000000u), ComputeBufferID(texture.m_ID)};
+    ComputeBufferList writes;
+    writes.count = 1;
+    writes.items = &image;
+    device->UpdateComputeResources(nullptr, nullptr, nullptr, &writes);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+
+    gl_call_counter::Counts counts;
+    gl_call_counter::Install(*wrapper, counts);
+    GfxTextureParam sampled;
+    sampled.textureUnit = 0;
+    sampled.textureID = texture;
+    device->SetTextures(GlslGpuProgramGLES::kStageFragment, 1, &sampled);
+    device->BeforeDrawCall();
+    EXPECT_EQ(counts.memoryBarrier, 1);
+    EXPECT_TRUE(counts.lastBarrier & GL_TEXTURE_FETCH_BARRIER_BIT);
+    device->SetTextures(GlslGpuProgramGLES::kStageFragment, 1, &sampled);
+    device->BeforeDrawCall();
+    EXPECT_EQ(counts.memoryBarrier, 1);
+
+    device->UpdateComputeResources(nullptr, nullptr, nullptr, &writes);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    const int beforeUpload = counts.memoryBarrier;
+    device->UploadTexture2D(texture, kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    EXPECT_EQ(counts.memoryBarrier, beforeUpload + 1);
+    EXPECT_TRUE(counts.lastBarrier & GL_TEXTURE_UPDATE_BARRIER_BIT);
+    wrapper->gl = realGL;
+    device->DeleteTexture(texture);
+    device->DestroyComputeProgram(program);
+}
+
 // A program destroyed while it is the active one stops being active.
 TEST_F(GLESDraw, DestroyedActiveProgramIsForgotten)
 {
