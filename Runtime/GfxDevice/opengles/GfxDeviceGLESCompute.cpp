@@ -309,6 +309,13 @@ void GfxDeviceGLES::BindBufferAsTexture(ComputeBufferGLES& b, SInt32 binding)
 {
     const bool sampled = (UInt32(binding) & 0x80000000u) != 0;
     const int unit = sampled ? int(binding & 0xFFFF) : int(UInt32(binding) & 0x3FFFFFFFu);
+    if (sampled && unit >= GLWrapperGLES::kMaxTextureUnits)
+    {
+        ErrorString(FormatString("ComputeBuffer: texture unit %d is outside the %d units the device binds", unit,
+                                 int(GLWrapperGLES::kMaxTextureUnits))
+                        .c_str());
+        return;
+    }
     // Structures of four floats read as RGBA, everything else as R.
     const GLenum format = b.stride % 16 == 0 ? GL_RGBA32F : GL_R32F;
     if (!b.texture.IsValid())

@@ -521,6 +521,27 @@ TEST_F(GLESComputeDraw, ComputeBufferIsSampledAsATexture)
     device->EndFrame();
 }
 
+// A buffer texture unit past the units the device tracks is refused with a
+// line naming it; nothing is bound.
+TEST_F(GLESComputeDraw, BufferTextureUnitOutsideTheDeviceUnitsIsRefused)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders || !GetGraphicsCaps().gles.hasTextureBuffer)
+        GTEST_SKIP() << "no texture buffers on this context";
+    const ComputeBufferID id = device->CreateComputeBufferID();
+    device->CreateComputeBuffer(id, 1, 16, 0);
+    const int unit = wrapper->GetActiveUnit();
+    const ComputeBufferBinding sampled{SInt32(0x80000000u | 40u), id};
+    ComputeBufferList list;
+    list.count = 1;
+    list.items = &sampled;
+    LogCapture log;
+    device->UpdateComputeResources(nullptr, nullptr, &list, nullptr);
+    EXPECT_EQ(
+        log.CountMessages("ComputeBuffer: texture unit 40 is outside the 32 units the device binds", kLogTypeError), 1);
+    EXPECT_EQ(wrapper->GetActiveUnit(), unit);
+    device->DestroyComputeBuffer(id);
+}
+
 // Reflection of a compute program into a kernel record, first whole, then
 // merged into a record that still names a resource the program dropped.
 TEST_F(GLESComputeDraw, ComputeProgramResourcesFillTheKernel)
