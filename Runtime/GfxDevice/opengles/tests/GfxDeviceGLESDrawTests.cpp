@@ -731,7 +731,20 @@ TEST_F(GLESComputeDraw, TexturesWrittenByADispatchGetBarriersBeforeUse)
     device->UploadTexture2D(texture, kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
     EXPECT_EQ(counts.memoryBarrier, beforeUpload + 1);
     EXPECT_TRUE(counts.lastBarrier & GL_TEXTURE_UPDATE_BARRIER_BIT);
+
+    // A render texture written as an image gets the same barrier before the
+    // current target is grabbed into it.
+    RenderSurfaceHandle grab = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    const ComputeBufferBinding grabImage{SInt32(0x80000000u), ComputeBufferID(grab.object->textureID.m_ID)};
+    writes.items = &grabImage;
+    device->UpdateComputeResources(nullptr, nullptr, nullptr, &writes);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    const int beforeGrab = counts.memoryBarrier;
+    device->GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 0, 0, 8, 8);
+    EXPECT_EQ(counts.memoryBarrier, beforeGrab + 1);
+    EXPECT_TRUE(counts.lastBarrier & GL_TEXTURE_UPDATE_BARRIER_BIT);
     wrapper->gl = realGL;
+    device->DestroyRenderSurface(grab);
     device->DeleteTexture(texture);
     device->DestroyComputeProgram(program);
 }
