@@ -637,8 +637,11 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension texDim,
     TextureRecordGLES* record = GetOrCreateTextureRecordGLES(m_GL, texture, m_GL.GetEnumTables().GetTarget(texDim));
     BindTextureState(record->name, record->target, 0, 4);
     const TextureFilterMode effective = !hasMipMap && filter == kTexFilterTrilinear ? kTexFilterBilinear : filter;
+    // Colour space 1 is an sRGB texture, sampled decoded; any other is read
+    // as it is stored.
+    const int skipDecode = colorSpace == 1 ? 0 : 1;
     m_GL.SetSamplerParams(record->target, effective, wrap, anisoLevel, hasMipMap, shadowSamplingMode, mipBias,
-                          colorSpace);
+                          skipDecode);
 }
 
 void GfxDeviceGLES::BindTextureState(UInt32 name, UInt32 target, int unit, int samplerKind)

@@ -608,6 +608,25 @@ std::vector<UInt8> ReadTexel(GLWrapperGLES& gl, UInt32 name, TextureDimension di
 }
 } // namespace
 
+// A texture in sRGB colour space (1) is sampled with sRGB decoding; a linear
+// one (0) is read as stored.
+TEST_F(GLESDeviceFrame, SRGBTexturesAreSampledDecoded)
+{
+    if (!GetGraphicsCaps().gles.hasSRGBDecode)
+        GTEST_SKIP() << "no sRGB decode control";
+    const UInt8 pixel[4] = {128, 128, 128, 255};
+    for (int colorSpace : {1, 0})
+    {
+        const TextureID id = device->CreateTextureID();
+        device->UploadTexture2D(id, kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, colorSpace);
+        device->SetTextureParams(id, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, 0.0f, false, colorSpace, 2);
+        GLint decode = 0;
+        ::glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, &decode);
+        EXPECT_EQ(decode, colorSpace == 1 ? GL_DECODE_EXT : GL_SKIP_DECODE_EXT) << "colour space " << colorSpace;
+        device->DeleteTexture(id);
+    }
+}
+
 TEST_F(GLESDeviceFrame, UploadsFillEveryFaceLayerAndSliceWithConversions)
 {
     // Two 2x2 RGBA32 images per face/layer/slice, pixel value = 10 * image + channel.
