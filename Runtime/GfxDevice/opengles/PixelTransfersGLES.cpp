@@ -370,7 +370,7 @@ bool ReadbackImageGLES(GfxDeviceGLES& device, ImageReference& image, int x, int 
     const int pixelSize = PixelSize(format);
     // The rectangle must lie inside the image it is written to.
     if (pixelSize == 0 || !image.data || width <= 0 || height <= 0 || destX < 0 || destY < 0 ||
-        destX + width > image.width || destY + height > image.height || image.rowBytes < image.width * pixelSize)
+        width > image.width - destX || height > image.height - destY || image.rowBytes < image.width * pixelSize)
         return false;
 
     const PerContextName savedDraw = gl.GetFramebufferBinding(0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -910,6 +911,20 @@ TEST_F(GLESDeviceFrame, OpenGLES2ResolvesThroughTheDriversResolveCall)
         ExpectAll(Read(16, 16), 0, 0, 255, 255);
     }
     EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
+}
+
+// A destination position so large that position plus size passes the largest
+// int is refused, not written far outside the image.
+TEST_F(GLESDeviceFrame, ReadbackRefusesDestinationsPastTheImage)
+{
+    std::vector<UInt8> pixels(8 * 8 * 4, 0xCD);
+    ImageReference image(4, 8, 8, 8 * 4, pixels.data());
+    device->BeginFrame();
+    EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 8, 8, INT_MAX - 4, 0));
+    EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 8, 8, 0, INT_MAX - 4));
+    EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 8, 8, 1, 0));
+    EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 8, 8, 0, 0));
+    device->EndFrame();
 }
 
 TEST_F(GLESDeviceFrame, FloatReadbackIntoAPartOfAWiderImageKeepsThePitch)
