@@ -71,19 +71,25 @@ enum
 
 void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
 {
-    // A "don't care" load the setup carries is kept on its surface, where
-    // binding the framebuffer reads it.
-    const int count = std::min(setup.colorCount, int(kMaxSupportedRenderTargets));
-    for (int i = 0; i < count; ++i)
-    {
-        if (setup.colorLoadAction[i] == kSurfaceLoadDontCare && setup.color[i].object != nullptr)
-            setup.color[i].object->loadAction = kSurfaceLoadDontCare;
-    }
-    if (setup.depthLoadAction == kSurfaceLoadDontCare && setup.depth.object != nullptr)
-        setup.depth.object->loadAction = kSurfaceLoadDontCare;
     FramebufferStateGLES& fb = GetFramebufferState();
     const GfxRenderTargetSetup& current = fb.IsSetupPending() ? fb.GetRequestedSetup() : fb.GetBoundSetup();
-    if (SetupComparison(setup) == SetupComparison(current) && !(setup.flags & kSetupApplyNow))
+    const bool same = SetupComparison(setup) == SetupComparison(current) && !(setup.flags & kSetupApplyNow);
+    // A "don't care" load the setup carries is kept on its surface, where
+    // binding the framebuffer reads it; a repeat of the bound setup binds
+    // nothing, so its load would otherwise wait for a later bind that asked
+    // to keep the contents.
+    if (!same || fb.IsSetupPending())
+    {
+        const int count = std::min(setup.colorCount, int(kMaxSupportedRenderTargets));
+        for (int i = 0; i < count; ++i)
+        {
+            if (setup.colorLoadAction[i] == kSurfaceLoadDontCare && setup.color[i].object != nullptr)
+                setup.color[i].object->loadAction = kSurfaceLoadDontCare;
+        }
+        if (setup.depthLoadAction == kSurfaceLoadDontCare && setup.depth.object != nullptr)
+            setup.depth.object->loadAction = kSurfaceLoadDontCare;
+    }
+    if (same)
         return;
     ++m_Stats.Counter(GfxDeviceStats::kRenderTargetChanges);
     fb.RequestSetup(setup);

@@ -265,6 +265,27 @@ TEST_F(GLESDeviceFrame, PreClearOfOneOfTwoTargetsKeepsTheOther)
     device->EndFrame();
 }
 
+// Asking again for the bound target with "contents not needed" binds nothing;
+// a later bind of it that keeps its contents finds them.
+TEST_F(GLESDeviceFrame, RepeatedTargetRequestLeavesNoLoadForALaterBind)
+{
+    RenderSurfaceHandle rt = ColorRT(8, 8);
+    RenderSurfaceHandle other = ColorRT(8, 8);
+    device->BeginFrame();
+    SetTarget(rt);
+    ClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    GfxRenderTargetSetup again;
+    FramebufferStateGLES::InitRenderTargetSetup(again, rt.object, nullptr);
+    again.colorLoadAction[0] = kSurfaceLoadDontCare;
+    device->SetRenderTargets(again);
+    SetTarget(other);
+    ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    SetTarget(rt);
+    device->BeforeDrawCall();
+    ExpectAll(Read(8, 8), 255, 0, 0, 255);
+    device->EndFrame();
+}
+
 TEST_F(GLESDeviceFrame, ScissoredClearLeavesTheRestAlone)
 {
     device->BeginFrame();
