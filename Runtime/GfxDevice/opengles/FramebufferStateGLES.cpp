@@ -348,15 +348,43 @@ void FramebufferStateGLES::Prepare()
     // A tiler would otherwise load contents nobody needs.
     if (caps.gles.isTileBasedGpu && (anyColor || depthDontCare))
     {
+        // A colour clear reaches every draw buffer: with several targets of
+        // which only some are not needed, the others are left out of the
+        // draw-buffer list for it, so that their contents stay.
+        bool partial = false;
+        for (int i = 0; i < count; ++i)
+            partial = partial || (anyColor && !mask[i] && IsSurfaceAttached(m_BoundSetup.color[i]));
+        const bool narrow = partial && caps.gles.hasDrawBuffers;
+        if (partial && !narrow)
+            anyColor = false;
+        UInt32 buffers[kMaxSupportedRenderTargets];
+        if (narrow)
+        {
+            for (int i = 0; i < count; ++i)
+                buffers[i] = mask[i] ? GL_COLOR_ATTACHMENT0 + UInt32(i) : UInt32(GL_NONE);
+            m_GL.DrawBuffers(count, buffers);
+        }
         static const float kOpaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        DeviceClear((anyColor ? 1 : 0) | (depthDontCare ? 2 | 4 : 0), kOpaqueBlack, 1.0f, 0);
+        DeviceClear((anyColor ? 1 : 0) | (depthDontCare ? 2 | 4 : 0), kOpaqueBlack, 1.0f, 0, true);
+        if (narrow)
+        {
+            for (int i = 0; i < count; ++i)
+                buffers[i] =
+                    IsSurfaceAttached(m_BoundSetup.color[i]) ? GL_COLOR_ATTACHMENT0 + UInt32(i) : UInt32(GL_NONE);
+            m_GL.DrawBuffers(count, buffers);
+        }
     }
 }
 
-void FramebufferStateGLES::DeviceClear(int flags, const float color[4], float depth, int stencil)
+void FramebufferStateGLES::DeviceClear(int flags, const float color[4], float depth, int stencil, bool preClear)
 {
     if (flags == 0)
         return;
+    if (preClear && m_Hooks.preClear != nullptr)
+    {
+        m_Hooks.preClear(m_Hooks.user, flags, color, depth, stencil);
+        return;
+    }
     if (m_Hooks.clear != nullptr)
     {
         m_Hooks.clear(m_Hooks.user, flags, color, depth, stencil);

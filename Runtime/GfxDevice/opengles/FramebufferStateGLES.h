@@ -21,6 +21,10 @@ struct FramebufferDeviceHooksGLES
 {
     void* user = nullptr;
     void (*clear)(void* user, int flags, const float color[4], float depth, int stencil) = nullptr;
+    // The clear of contents nobody needs, made when a target is bound: it
+    // leaves the states the caller set for its draw as they were. Without
+    // it 'clear' serves.
+    void (*preClear)(void* user, int flags, const float color[4], float depth, int stencil) = nullptr;
     void (*queuePendingMip)(void* user, RenderSurfaceBase* surface) = nullptr;
     void (*runPendingMips)(void* user) = nullptr;
 };
@@ -100,7 +104,7 @@ private:
                        const GfxRenderTargetSetup& setup);
     // The framebuffer takes its surfaces' label when they all agree.
     void LabelFramebuffer(UInt32 framebuffer, const FramebufferKeyGLES& key, const GfxRenderTargetSetup& setup);
-    void DeviceClear(int flags, const float color[4], float depth, int stencil);
+    void DeviceClear(int flags, const float color[4], float depth, int stencil, bool preClear = false);
     void ApplyViewport();
     void ApplyScissor();
 

@@ -41,19 +41,29 @@ void GLWrapperGLES::BindElementArrayBuffer(UInt32 name)
         *m_TransformDirty = 1;
 }
 
-#define GLES_BIND_INDEXED(Function, first, target)                                                                     \
+// Binding points come from shaders (their layout qualifiers), and a driver may
+// offer more than the cache keeps: those are bound uncached, GL judging the
+// index; a negative one is refused.
+#define GLES_BIND_INDEXED(Function, first, count, target)                                                              \
     void GLWrapperGLES::Function(int index, UInt32 name)                                                               \
     {                                                                                                                  \
+        if (index < 0)                                                                                                 \
+            return;                                                                                                    \
+        if (index >= count)                                                                                            \
+        {                                                                                                              \
+            gl.glBindBufferBase(target, GLuint(index), name);                                                          \
+            return;                                                                                                    \
+        }                                                                                                              \
         UInt32& slot = m_BufferBindings[first + index];                                                                \
         if (m_Caching && slot == name)                                                                                 \
             return;                                                                                                    \
         slot = name;                                                                                                   \
         gl.glBindBufferBase(target, index, name);                                                                      \
     }
-GLES_BIND_INDEXED(BindUniformBuffer, kUniformSlots, GL_UNIFORM_BUFFER)
-GLES_BIND_INDEXED(BindTransformFeedbackBuffer, kTransformFeedbackSlots, GL_TRANSFORM_FEEDBACK_BUFFER)
-GLES_BIND_INDEXED(BindShaderStorageBuffer, kShaderStorageSlots, GL_SHADER_STORAGE_BUFFER)
-GLES_BIND_INDEXED(BindAtomicCounterBuffer, kAtomicCounterSlots, GL_ATOMIC_COUNTER_BUFFER)
+GLES_BIND_INDEXED(BindUniformBuffer, kUniformSlots, 64, GL_UNIFORM_BUFFER)
+GLES_BIND_INDEXED(BindTransformFeedbackBuffer, kTransformFeedbackSlots, 4, GL_TRANSFORM_FEEDBACK_BUFFER)
+GLES_BIND_INDEXED(BindShaderStorageBuffer, kShaderStorageSlots, 24, GL_SHADER_STORAGE_BUFFER)
+GLES_BIND_INDEXED(BindAtomicCounterBuffer, kAtomicCounterSlots, 8, GL_ATOMIC_COUNTER_BUFFER)
 #undef GLES_BIND_INDEXED
 
 UInt32 GLWrapperGLES::CreateBuffer(GLBufferKind kind, size_t size, const void* data, UInt32 usage)

@@ -35,6 +35,10 @@ void FramebufferClearHook(void* user, int flags, const float color[4], float dep
 {
     static_cast<GfxDeviceGLES*>(user)->ClearWithStatesGLES(flags, color, depth, stencil);
 }
+void FramebufferPreClearHook(void* user, int flags, const float color[4], float depth, int stencil)
+{
+    static_cast<GfxDeviceGLES*>(user)->PreClearGLES(flags, color, depth, stencil);
+}
 void QueueMipHook(void* user, RenderSurfaceBase* surface)
 {
     static_cast<GfxDeviceGLES*>(user)->QueuePendingMipGLES(surface);
@@ -198,6 +202,7 @@ void GfxDeviceGLES::SetActiveContext(void* context)
     FramebufferDeviceHooksGLES hooks;
     hooks.user = this;
     hooks.clear = &FramebufferClearHook;
+    hooks.preClear = &FramebufferPreClearHook;
     hooks.queuePendingMip = &QueueMipHook;
     hooks.runPendingMips = &RunMipsHook;
     FramebufferStateGLES& fb = *record->framebuffer;
@@ -282,6 +287,32 @@ void GfxDeviceGLES::ClearWithStatesGLES(int flags, const float color[4], float d
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     m_GL.Clear(bits, color, false, depth, stencil);
+}
+
+void GfxDeviceGLES::PreClearGLES(int flags, const float color[4], float depth, int stencil)
+{
+    // Binding a target happens at the first draw into it: the draw keeps the
+    // blend, depth and stencil states it was given.
+    const BlendStateGLES* blend = m_CurrentBlend;
+    const DepthStateGLES* depthState = m_CurrentDepth;
+    const StencilStateGLES* stencilState = m_CurrentStencil;
+    ClearWithStatesGLES(flags, color, depth, stencil);
+    if (blend != nullptr)
+        ApplyBlendState(blend);
+    if (depthState != nullptr && depthState != m_CurrentDepth)
+    {
+        const DepthStateGLES* clearState = m_CurrentDepth;
+        m_CurrentDepth = depthState;
+        if (!clearState || clearState->compare != depthState->compare)
+            m_GL.gl.glDepthFunc(depthState->glCompare);
+        if (!clearState || clearState->depthWrite != depthState->depthWrite)
+            m_GL.gl.glDepthMask(depthState->depthWrite ? GL_TRUE : GL_FALSE);
+    }
+    if (stencilState != nullptr && stencilState != m_CurrentStencil)
+    {
+        m_CurrentStencil = stencilState;
+        m_GL.SetStencilState(stencilState, m_StencilRef);
+    }
 }
 
 void GfxDeviceGLES::RenderTargetBarrier()
@@ -587,7 +618,11 @@ void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureParam* textures)
         if (t.textureUnit < 0 || t.textureUnit >= GLWrapperGLES::kMaxTextureUnits)
             continue;
         if (const TextureRecordGLES* record = FindTextureRecordGLES(t.textureID))
+        {
+            // A texture written by a shader is fetched only after a barrier.
+            CheckBarrierGLES(kBarrierTextureFetch, SInt64(record->writeStamp));
             BindTextureState(record->name, record->target, t.textureUnit, 4);
+        }
         else
             BindTextureState(0, target2D, t.textureUnit, 4);
     }
@@ -602,8 +637,11 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension texDim,
     TextureRecordGLES* record = GetOrCreateTextureRecordGLES(m_GL, texture, m_GL.GetEnumTables().GetTarget(texDim));
     BindTextureState(record->name, record->target, 0, 4);
     const TextureFilterMode effective = !hasMipMap && filter == kTexFilterTrilinear ? kTexFilterBilinear : filter;
+    // Colour space 1 is an sRGB texture, sampled decoded; any other is read
+    // as it is stored.
+    const int skipDecode = colorSpace == 1 ? 0 : 1;
     m_GL.SetSamplerParams(record->target, effective, wrap, anisoLevel, hasMipMap, shadowSamplingMode, mipBias,
-                          colorSpace);
+                          skipDecode);
 }
 
 void GfxDeviceGLES::BindTextureState(UInt32 name, UInt32 target, int unit, int samplerKind)

@@ -167,6 +167,9 @@ public:
     // The clear the framebuffer state and the shell use; flags 1 colour,
     // 2 depth, 4 stencil.
     void ClearWithStatesGLES(int flags, const float color[4], float depth, int stencil);
+    // The same for the clear made when a target is bound; restores the
+    // states the caller had set.
+    void PreClearGLES(int flags, const float color[4], float depth, int stencil);
     // Render surfaces whose mips are regenerated after rendering.
     void QueuePendingMipGLES(RenderSurfaceBase* surface);
     void RunPendingMipsGLES();

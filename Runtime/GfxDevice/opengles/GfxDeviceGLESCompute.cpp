@@ -125,9 +125,19 @@ void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, s
     ComputeBufferGLES& b = it->second;
     if (b.data->IsInFlight() || b.data->GetSize() < size)
     {
+        // New storage keeps the buffer's whole size: a write of its first
+        // elements leaves the others as they were, so those are carried over.
+        const UInt64 full = std::max<UInt64>(size, UInt64(b.count) * b.stride);
+        DataBufferGLES* fresh = DataBufferPoolGLES::Get().Acquire(full, kDataBufferCompute, false);
+        fresh->EnsureAllocated(full);
+        const UInt64 kept = std::min<UInt64>(b.data->GetSize(), full);
+        if (kept > size)
+        {
+            ImmediateBarrierGLES(kBarrierBufferUpdate, b.writeStamp);
+            fresh->CopyFrom(*b.data, size, size, kept - size);
+        }
         DataBufferPoolGLES::Get().Release(b.data);
-        b.data = DataBufferPoolGLES::Get().Acquire(size, kDataBufferCompute, false);
-        b.data->EnsureAllocated(size);
+        b.data = fresh;
     }
     else
         ImmediateBarrierGLES(kBarrierBufferUpdate, b.writeStamp);
@@ -299,6 +309,13 @@ void GfxDeviceGLES::BindBufferAsTexture(ComputeBufferGLES& b, SInt32 binding)
 {
     const bool sampled = (UInt32(binding) & 0x80000000u) != 0;
     const int unit = sampled ? int(binding & 0xFFFF) : int(UInt32(binding) & 0x3FFFFFFFu);
+    if (sampled && unit >= GLWrapperGLES::kMaxTextureUnits)
+    {
+        ErrorString(FormatString("ComputeBuffer: texture unit %d is outside the %d units the device binds", unit,
+                                 int(GLWrapperGLES::kMaxTextureUnits))
+                        .c_str());
+        return;
+    }
     // Structures of four floats read as RGBA, everything else as R.
     const GLenum format = b.stride % 16 == 0 ? GL_RGBA32F : GL_R32F;
     if (!b.texture.IsValid())

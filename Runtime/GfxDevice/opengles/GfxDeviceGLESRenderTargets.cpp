@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferKeyGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -70,19 +71,25 @@ enum
 
 void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
 {
-    // A "don't care" load the setup carries is kept on its surface, where
-    // binding the framebuffer reads it.
-    const int count = std::min(setup.colorCount, int(kMaxSupportedRenderTargets));
-    for (int i = 0; i < count; ++i)
-    {
-        if (setup.colorLoadAction[i] == kSurfaceLoadDontCare && setup.color[i].object != nullptr)
-            setup.color[i].object->loadAction = kSurfaceLoadDontCare;
-    }
-    if (setup.depthLoadAction == kSurfaceLoadDontCare && setup.depth.object != nullptr)
-        setup.depth.object->loadAction = kSurfaceLoadDontCare;
     FramebufferStateGLES& fb = GetFramebufferState();
     const GfxRenderTargetSetup& current = fb.IsSetupPending() ? fb.GetRequestedSetup() : fb.GetBoundSetup();
-    if (SetupComparison(setup) == SetupComparison(current) && !(setup.flags & kSetupApplyNow))
+    const bool same = SetupComparison(setup) == SetupComparison(current) && !(setup.flags & kSetupApplyNow);
+    // A "don't care" load the setup carries is kept on its surface, where
+    // binding the framebuffer reads it; a repeat of the bound setup binds
+    // nothing, so its load would otherwise wait for a later bind that asked
+    // to keep the contents.
+    if (!same || fb.IsSetupPending())
+    {
+        const int count = std::min(setup.colorCount, int(kMaxSupportedRenderTargets));
+        for (int i = 0; i < count; ++i)
+        {
+            if (setup.colorLoadAction[i] == kSurfaceLoadDontCare && setup.color[i].object != nullptr)
+                setup.color[i].object->loadAction = kSurfaceLoadDontCare;
+        }
+        if (setup.depthLoadAction == kSurfaceLoadDontCare && setup.depth.object != nullptr)
+            setup.depth.object->loadAction = kSurfaceLoadDontCare;
+    }
+    if (same)
         return;
     ++m_Stats.Counter(GfxDeviceStats::kRenderTargetChanges);
     fb.RequestSetup(setup);
@@ -178,6 +185,8 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Render
         WarningString("RenderTexture: Resolving NULL buffers.");
         return;
     }
+    // The destination may still be written by a shader as an image.
+    ImmediateBarrierGLES(kBarrierFramebuffer, SInt64(record->writeStamp));
     FramebufferStateGLES& fb = GetFramebufferState();
     fb.Prepare();
     if (GetGraphicsCaps().gles.level == kGLLevelES20)
@@ -216,8 +225,10 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Render
 void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthHandle)
 {
     RenderSurfaceGLES* depth = AsSurfaceGLES(depthHandle);
-    if (!depth || !FindTextureRecordGLES(depth->textureID) || !GetGraphicsCaps().gles.hasBlitFramebuffer)
+    const TextureRecordGLES* record = depth ? FindTextureRecordGLES(depth->textureID) : nullptr;
+    if (!record || !GetGraphicsCaps().gles.hasBlitFramebuffer)
         return;
+    ImmediateBarrierGLES(kBarrierFramebuffer, SInt64(record->writeStamp));
     FramebufferStateGLES& fb = GetFramebufferState();
     fb.Prepare();
     m_GL.Blit(fb.GetBoundFramebuffer(), 1, fb.DepthFramebufferForSurface(depth), depth->width, depth->height, 1);
@@ -302,6 +313,8 @@ void GfxDeviceGLES::UploadWithRecord(TextureID texture, TextureDimension dim, Te
 {
     const bool existed = FindTextureRecordGLES(texture) != nullptr;
     TextureRecordGLES* record = GetOrCreateTextureRecordGLES(m_GL, texture, m_GL.GetEnumTables().GetTarget(dim));
+    // Shader writes to the texture come before the new contents.
+    ImmediateBarrierGLES(kBarrierTextureUpdate, SInt64(record->writeStamp));
     const size_t uploaded = UploadTextureGLES(*this, *record, format, data, dataSize, faceStride, width, height,
                                               depthOrLayers, mipCount, dim, sRGB);
     // A refused first upload leaves no texture behind.
@@ -351,6 +364,8 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const UInt8* data,
                                            int y, int width, int height, TextureFormat format, int colorSpace)
 {
     TextureRecordGLES* record = FindTextureRecordGLES(texture);
+    if (record != nullptr)
+        ImmediateBarrierGLES(kBarrierTextureUpdate, SInt64(record->writeStamp));
     if (!record || record->name == 0 ||
         !UploadTextureSubDataGLES(*this, *record, format, data, size_t(std::max(dataSize, 0)), mipLevel, x, y, width,
                                   height, colorSpace == 1))

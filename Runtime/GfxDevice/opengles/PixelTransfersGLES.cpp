@@ -2,11 +2,12 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -179,6 +180,7 @@ void GrabIntoRenderTextureGLES(GfxDeviceGLES& device, RenderSurfaceGLES* destina
     RenderSurfaceGLES* temporary = nullptr;
     if (NeedsResolve(device, source, destination))
     {
+        device.ImmediateBarrierGLES(kBarrierFramebuffer, SInt64(record->writeStamp));
         const bool whole = x == 0 && y == 0 && width == source->width && height == source->height;
         if (whole && (source->format == destinationRow ||
                       AtLeast(ChannelClassOf(tables, source->format), ChannelClassOf(tables, destinationRow))))
@@ -193,6 +195,8 @@ void GrabIntoRenderTextureGLES(GfxDeviceGLES& device, RenderSurfaceGLES* destina
     }
 
     device.BindTextureState(record->name, record->target, 0, 4);
+    // Shader writes to the destination come before what is copied in.
+    device.ImmediateBarrierGLES(kBarrierTextureUpdate, SInt64(record->writeStamp));
     const int sourceRow = source->format;
     const bool sourceInteger = tables.IsIntegerFormat(sourceRow);
     const bool destinationInteger = tables.IsIntegerFormat(destinationRow);
@@ -366,7 +370,7 @@ bool ReadbackImageGLES(GfxDeviceGLES& device, ImageReference& image, int x, int 
     const int pixelSize = PixelSize(format);
     // The rectangle must lie inside the image it is written to.
     if (pixelSize == 0 || !image.data || width <= 0 || height <= 0 || destX < 0 || destY < 0 ||
-        destX + width > image.width || destY + height > image.height || image.rowBytes < image.width * pixelSize)
+        width > image.width - destX || height > image.height - destY || image.rowBytes < image.width * pixelSize)
         return false;
 
     const PerContextName savedDraw = gl.GetFramebufferBinding(0);

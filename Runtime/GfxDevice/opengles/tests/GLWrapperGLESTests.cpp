@@ -115,6 +115,37 @@ TEST_F(GLWrapper, DeletingABufferUnbindsItEverywhereFirst)
     EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
 }
 
+// A shader may name storage binding points beyond the ones the cache keeps;
+// binding there reaches GL and leaves the other cached state alone.
+TEST_F(GLWrapper, BindingPointsBeyondTheCacheAreBoundUncached)
+{
+    RecreateDevice(kGLLevelES31);
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no storage buffers on this context";
+    GLint storagePoints = 0, counterPoints = 0;
+    ::glGetIntegerv(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS, &storagePoints);
+    ::glGetIntegerv(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS, &counterPoints);
+    if (storagePoints <= 34 || counterPoints <= 2)
+        GTEST_SKIP() << "too few binding points";
+    UInt32 a = wrapper->CreateBuffer(kGLBufferArray, 64, nullptr, GL_STATIC_DRAW);
+    UInt32 b = wrapper->CreateBuffer(kGLBufferArray, 64, nullptr, GL_STATIC_DRAW);
+    const int unit = wrapper->GetActiveUnit();
+    wrapper->BindShaderStorageBuffer(26, a);
+    wrapper->BindShaderStorageBuffer(34, b);
+    EXPECT_EQ(wrapper->GetActiveUnit(), unit);
+    GLint bound = 0;
+    ::glGetIntegeri_v(GL_SHADER_STORAGE_BUFFER_BINDING, 34, &bound);
+    EXPECT_EQ(GLuint(bound), b);
+    // The counter point the cache keeps after the storage points still binds.
+    wrapper->BindAtomicCounterBuffer(2, a);
+    ::glGetIntegeri_v(GL_ATOMIC_COUNTER_BUFFER_BINDING, 2, &bound);
+    EXPECT_EQ(GLuint(bound), a);
+    wrapper->BindShaderStorageBuffer(-1, a);
+    EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
+    wrapper->DeleteBuffer(a);
+    wrapper->DeleteBuffer(b);
+}
+
 TEST_F(GLWrapper, DeviceTextureUnitIsUnknownAfterItsTextureIsDeleted)
 {
     const TextureID id = device->CreateTextureID();

@@ -459,6 +459,38 @@ TEST_F(GLESComputeDraw, CounterBuffersShareSlotsAndKeepTheirCounts)
     device->DestroyComputeProgram(count);
 }
 
+// Setting the first elements of a buffer the GPU still reads moves it to new
+// storage of its whole size; the elements not written keep their values.
+TEST_F(GLESComputeDraw, PartialSetDataOfABufferInUseKeepsTheRest)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    device->BeginFrame();
+    const ComputeBufferID id = device->CreateComputeBufferID();
+    device->CreateComputeBuffer(id, 4, 16, 0);
+    float values[16];
+    for (int i = 0; i < 16; ++i)
+        values[i] = float(i + 1);
+    device->SetComputeBufferData(id, values, sizeof(values));
+    const ComputeBufferBinding read{0, id};
+    ComputeBufferList list;
+    list.count = 1;
+    list.items = &read;
+    device->UpdateComputeResources(nullptr, nullptr, &list, nullptr); // in use by this frame
+    const UInt32 oldName = UInt32(std::uintptr_t(device->GetNativeComputeBufferPointer(id)));
+    const float first[4] = {100, 101, 102, 103};
+    LogCapture log;
+    device->SetComputeBufferData(id, first, sizeof(first));
+    EXPECT_NE(UInt32(std::uintptr_t(device->GetNativeComputeBufferPointer(id))), oldName);
+    float back[16] = {};
+    device->GetComputeBufferData(id, back, sizeof(back));
+    EXPECT_EQ(log.CountMessages("", kLogTypeError), 0);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(back[i], i < 4 ? first[i] : values[i]) << "element " << i;
+    device->DestroyComputeBuffer(id);
+    device->EndFrame();
+}
+
 // A compute buffer bound as a buffer texture is sampled by a draw.
 TEST_F(GLESComputeDraw, ComputeBufferIsSampledAsATexture)
 {
@@ -487,6 +519,27 @@ TEST_F(GLESComputeDraw, ComputeBufferIsSampledAsATexture)
     EXPECT_NEAR(shot[2], 191, 1);
     device->DestroyComputeBuffer(id);
     device->EndFrame();
+}
+
+// A buffer texture unit past the units the device tracks is refused with a
+// line naming it; nothing is bound.
+TEST_F(GLESComputeDraw, BufferTextureUnitOutsideTheDeviceUnitsIsRefused)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders || !GetGraphicsCaps().gles.hasTextureBuffer)
+        GTEST_SKIP() << "no texture buffers on this context";
+    const ComputeBufferID id = device->CreateComputeBufferID();
+    device->CreateComputeBuffer(id, 1, 16, 0);
+    const int unit = wrapper->GetActiveUnit();
+    const ComputeBufferBinding sampled{SInt32(0x80000000u | 40u), id};
+    ComputeBufferList list;
+    list.count = 1;
+    list.items = &sampled;
+    LogCapture log;
+    device->UpdateComputeResources(nullptr, nullptr, &list, nullptr);
+    EXPECT_EQ(
+        log.CountMessages("ComputeBuffer: texture unit 40 is outside the 32 units the device binds", kLogTypeError), 1);
+    EXPECT_EQ(wrapper->GetActiveUnit(), unit);
+    device->DestroyComputeBuffer(id);
 }
 
 // Reflection of a compute program into a kernel record, first whole, then
@@ -633,6 +686,65 @@ TEST_F(GLESComputeDraw, DispatchSamplesTexturesFromTheResourceList)
     EXPECT_NEAR(read[0], 0.2f, 1e-3f);
     EXPECT_NEAR(read[3], 0.8f, 1e-3f);
     device->DestroyComputeBuffer(out);
+    device->DeleteTexture(texture);
+    device->DestroyComputeProgram(program);
+}
+
+// A texture written as an image by a dispatch is fetched by a later draw only
+// after a texture-fetch barrier, and replaced by an upload only after a
+// texture-update barrier.
+TEST_F(GLESComputeDraw, TexturesWrittenByADispatchGetBarriersBeforeUse)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    const char* source = "#version 310 es\nlayout(local_size_x = 1) in;\n"
+                         "layout(rgba8, binding = 0) writeonly uniform highp image2D _Target;\n"
+                         "void main() { imageStore(_Target, ivec2(0), vec4(1.0)); }\n";
+    ComputeProgram* program = device->CreateComputeProgram(reinterpret_cast<const UInt8*>(source), std::strlen(source));
+    ASSERT_NE(program, nullptr);
+    const TextureID texture = device->CreateTextureID();
+    const UInt8 pixel[4] = {0, 0, 0, 255};
+    device->UploadTexture2D(texture, kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    const ComputeBufferBinding image{SInt32(0x80000000u), ComputeBufferID(texture.m_ID)};
+    ComputeBufferList writes;
+    writes.count = 1;
+    writes.items = &image;
+    device->UpdateComputeResources(nullptr, nullptr, nullptr, &writes);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+
+    gl_call_counter::Counts counts;
+    gl_call_counter::Install(*wrapper, counts);
+    GfxTextureParam sampled;
+    sampled.textureUnit = 0;
+    sampled.textureID = texture;
+    device->SetTextures(GlslGpuProgramGLES::kStageFragment, 1, &sampled);
+    device->BeforeDrawCall();
+    EXPECT_EQ(counts.memoryBarrier, 1);
+    EXPECT_TRUE(counts.lastBarrier & GL_TEXTURE_FETCH_BARRIER_BIT);
+    device->SetTextures(GlslGpuProgramGLES::kStageFragment, 1, &sampled);
+    device->BeforeDrawCall();
+    EXPECT_EQ(counts.memoryBarrier, 1);
+
+    device->UpdateComputeResources(nullptr, nullptr, nullptr, &writes);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    const int beforeUpload = counts.memoryBarrier;
+    device->UploadTexture2D(texture, kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    EXPECT_EQ(counts.memoryBarrier, beforeUpload + 1);
+    EXPECT_TRUE(counts.lastBarrier & GL_TEXTURE_UPDATE_BARRIER_BIT);
+
+    // A render texture written as an image gets the same barrier before the
+    // current target is grabbed into it.
+    RenderSurfaceHandle grab = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    const ComputeBufferBinding grabImage{SInt32(0x80000000u), ComputeBufferID(grab.object->textureID.m_ID)};
+    writes.items = &grabImage;
+    device->UpdateComputeResources(nullptr, nullptr, nullptr, &writes);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    const int beforeGrab = counts.memoryBarrier;
+    device->GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 0, 0, 8, 8);
+    EXPECT_EQ(counts.memoryBarrier, beforeGrab + 1);
+    EXPECT_TRUE(counts.lastBarrier & GL_TEXTURE_UPDATE_BARRIER_BIT);
+    wrapper->gl = realGL;
+    device->DestroyRenderSurface(grab);
     device->DeleteTexture(texture);
     device->DestroyComputeProgram(program);
 }

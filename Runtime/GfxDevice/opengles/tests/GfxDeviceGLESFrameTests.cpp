@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -208,6 +209,80 @@ TEST_F(GLESDeviceFrame, BlendStateSetAfterLeavingADepthOnlyTargetWritesColour)
     EXPECT_EQ(device->GetCurrentBlendState(), AsBlendStateGLES(state));
     ::glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]);
+    device->EndFrame();
+}
+
+// A target whose contents are not needed is cleared when the first draw binds
+// it; that draw keeps the blend and depth states it was given.
+TEST_F(GLESDeviceFrame, FirstDrawIntoADiscardedTargetKeepsItsStates)
+{
+    GfxBlendState alpha;
+    for (GfxBlendTargetDesc& t : alpha.targets)
+        t = GfxBlendTargetDesc{15, 5, 10, 1, 10, 0, 0, 0}; // src alpha, one minus src alpha
+    const DeviceBlendState* blend = device->CreateBlendState(alpha);
+    GfxDepthState readOnly;
+    readOnly.depthWrite = 0;
+    readOnly.depthFunc = 4;
+    const DeviceDepthState* depth = device->CreateDepthState(readOnly);
+    device->BeginFrame(); // the back buffer's contents are not needed
+    device->SetBlendState(blend);
+    device->SetDepthState(depth);
+    device->BeforeDrawCall();
+    EXPECT_EQ(device->GetCurrentBlendState(), AsBlendStateGLES(blend));
+    EXPECT_EQ(device->GetCurrentDepthState(), AsDepthStateGLES(depth));
+    EXPECT_TRUE(::glIsEnabled(GL_BLEND));
+    GLboolean depthMask = GL_TRUE;
+    ::glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    EXPECT_FALSE(depthMask);
+    GLint source = 0;
+    ::glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    EXPECT_EQ(source, GL_SRC_ALPHA);
+    device->EndFrame();
+}
+
+// Of two targets bound together only the one whose contents are not needed is
+// pre-cleared; the other keeps what it holds.
+TEST_F(GLESDeviceFrame, PreClearOfOneOfTwoTargetsKeepsTheOther)
+{
+    RenderSurfaceHandle first = ColorRT(8, 8);
+    RenderSurfaceHandle second = ColorRT(8, 8);
+    GfxRenderTargetSetup both;
+    both.color[0] = first;
+    both.color[1] = second;
+    both.colorCount = 2;
+    device->BeginFrame();
+    SetTarget(first);
+    ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    SetTarget(second);
+    ClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    device->DiscardContents(first);
+    device->SetRenderTargets(both);
+    device->BeforeDrawCall();
+    SetTarget(second);
+    ExpectAll(Read(8, 8), 255, 0, 0, 255);
+    SetTarget(first);
+    ExpectAll(Read(8, 8), 0, 0, 0, 255);
+    device->EndFrame();
+}
+
+// Asking again for the bound target with "contents not needed" binds nothing;
+// a later bind of it that keeps its contents finds them.
+TEST_F(GLESDeviceFrame, RepeatedTargetRequestLeavesNoLoadForALaterBind)
+{
+    RenderSurfaceHandle rt = ColorRT(8, 8);
+    RenderSurfaceHandle other = ColorRT(8, 8);
+    device->BeginFrame();
+    SetTarget(rt);
+    ClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    GfxRenderTargetSetup again;
+    FramebufferStateGLES::InitRenderTargetSetup(again, rt.object, nullptr);
+    again.colorLoadAction[0] = kSurfaceLoadDontCare;
+    device->SetRenderTargets(again);
+    SetTarget(other);
+    ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    SetTarget(rt);
+    device->BeforeDrawCall();
+    ExpectAll(Read(8, 8), 255, 0, 0, 255);
     device->EndFrame();
 }
 
@@ -555,6 +630,25 @@ std::vector<UInt8> ReadTexel(GLWrapperGLES& gl, UInt32 name, TextureDimension di
 }
 } // namespace
 
+// A texture in sRGB colour space (1) is sampled with sRGB decoding; a linear
+// one (0) is read as stored.
+TEST_F(GLESDeviceFrame, SRGBTexturesAreSampledDecoded)
+{
+    if (!GetGraphicsCaps().gles.hasSRGBDecode)
+        GTEST_SKIP() << "no sRGB decode control";
+    const UInt8 pixel[4] = {128, 128, 128, 255};
+    for (int colorSpace : {1, 0})
+    {
+        const TextureID id = device->CreateTextureID();
+        device->UploadTexture2D(id, kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, colorSpace);
+        device->SetTextureParams(id, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, 0.0f, false, colorSpace, 2);
+        GLint decode = 0;
+        ::glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, &decode);
+        EXPECT_EQ(decode, colorSpace == 1 ? GL_DECODE_EXT : GL_SKIP_DECODE_EXT) << "colour space " << colorSpace;
+        device->DeleteTexture(id);
+    }
+}
+
 TEST_F(GLESDeviceFrame, UploadsFillEveryFaceLayerAndSliceWithConversions)
 {
     // Two 2x2 RGBA32 images per face/layer/slice, pixel value = 10 * image + channel.
@@ -838,6 +932,20 @@ TEST_F(GLESDeviceFrame, OpenGLES2ResolvesThroughTheDriversResolveCall)
         ExpectAll(Read(16, 16), 0, 0, 255, 255);
     }
     EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
+}
+
+// A destination position so large that position plus size passes the largest
+// int is refused, not written far outside the image.
+TEST_F(GLESDeviceFrame, ReadbackRefusesDestinationsPastTheImage)
+{
+    std::vector<UInt8> pixels(8 * 8 * 4, 0xCD);
+    ImageReference image(4, 8, 8, 8 * 4, pixels.data());
+    device->BeginFrame();
+    EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 8, 8, INT_MAX - 4, 0));
+    EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 8, 8, 0, INT_MAX - 4));
+    EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 8, 8, 1, 0));
+    EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 8, 8, 0, 0));
+    device->EndFrame();
 }
 
 TEST_F(GLESDeviceFrame, FloatReadbackIntoAPartOfAWiderImageKeepsThePitch)
