@@ -17,14 +17,14 @@ InstanceID gCombineMaterial = kInstanceIDNone;
 constexpr int kDepthNormalsTemporary = 4;
 } // namespace CombineDepthNormals_cpp
 
-RenderTexture* CombineDepthNormals(ShaderPassContext& context)
+RenderTexture* CombineDepthNormals(ShaderPassContext& context, CameraStackState* stack)
 {
     using namespace CombineDepthNormals_cpp;
     Material* material = GetOrCreateBuiltinEffectMaterial(gCombineMaterial, "Hidden/Internal-CombineDepthNormals");
     if (material == nullptr)
         return nullptr;
     CameraManager* manager = GetCameraManager();
-    CameraStackState* state = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
+    CameraStackState* state = stack != nullptr ? stack : manager != nullptr ? manager->GetCurrentStackState() : nullptr;
     // Without the stack's temporary there is nothing to draw into.
     RenderTexture* target =
         state != nullptr ? state->GetBuiltinTemporary(kDepthNormalsTemporary, -1, -1, 0, 0, 0, 1, 0, 1) : nullptr;

@@ -276,6 +276,15 @@ void CullingGroup::SetBoundingDistances(const float* distances, int count)
                 .c_str());
         return;
     }
+    // A NaN or negative distance would make no band; +infinity is the open
+    // last band.
+    for (int i = 0; i < count; ++i)
+        if (!(distances[i] >= 0.0f))
+        {
+            WarningString(
+                FormatString("CullingGroup.SetBoundingDistances: %g is not 0 or more", double(distances[i])).c_str());
+            return;
+        }
     for (int i = 1; i < count; ++i)
         if (distances[i] < distances[i - 1])
         {
@@ -337,8 +346,12 @@ void CullingGroup::SendEvents()
 {
     dynamic_array<CullingGroupEvent> events(kMemTempAlloc);
     events.reserve(size_t(m_SphereCount));
+    ++m_SendingDepth;
     SendEventPass(true, events);
-    SendEventPass(false, events);
+    if (!m_FreeAfterSending)
+        SendEventPass(false, events);
+    if (--m_SendingDepth == 0 && m_FreeAfterSending)
+        DeleteWithLabel(this, kMemCulling);
 }
 
 CullingGroup* CreateCullingGroup(ScriptingObjectPtr managedSelf)
@@ -348,8 +361,15 @@ CullingGroup* CreateCullingGroup(ScriptingObjectPtr managedSelf)
 
 void DestroyCullingGroup(CullingGroup* group)
 {
-    if (group != nullptr)
-        DeleteWithLabel(group, kMemCulling);
+    if (group == nullptr)
+        return;
+    if (group->m_SendingDepth > 0)
+    {
+        group->Dispose();
+        group->m_FreeAfterSending = true;
+        return;
+    }
+    DeleteWithLabel(group, kMemCulling);
 }
 
 dynamic_array<CullingGroup*>* GetCullingGroups()

@@ -85,6 +85,7 @@ public:
 
 private:
     friend void SetCullingGroupListIndex(CullingGroup& group, int index);
+    friend void DestroyCullingGroup(CullingGroup* group);
     void SendEventPass(bool visibleOnly, dynamic_array<CullingGroupEvent>& events);
 
     ScriptingGCHandle m_ManagedSelf;
@@ -101,6 +102,10 @@ private:
     dynamic_array<Vector4f> m_Distances;
     bool m_LastDistanceInfinite;
     ScriptingGCHandle m_SphereArrayHandle;
+    // Script code run by SendEvents may dispose the group: it is then only
+    // disposed, and freed once the sending returns.
+    int m_SendingDepth = 0;
+    bool m_FreeAfterSending = false;
 };
 
 // What the script object's construction and disposal do: a new enabled

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraStackState.h"
+#include "Runtime/Camera/CombineDepthNormals.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -1385,6 +1386,10 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<Render
                              Vector2f(0, 0));
         ExecuteDeferredCameraEvent(context, 9);
     }
+    // A camera that asks for depth-normals gets them from the buffers just
+    // published; the camera itself renders none on a deferred path.
+    if ((camera.GetDepthTextureMode() & Camera::kDepthTexDepthNormalsBit) != 0)
+        outputs.depthNormalsTexture = CombineDepthNormals(global, &stack);
 
     RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
     if (camera.GetClearStencilAfterLightingPass())

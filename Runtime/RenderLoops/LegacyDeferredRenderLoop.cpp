@@ -3,6 +3,7 @@
 #include "Runtime/Batching/RenderNodeBatcher.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStackState.h"
+#include "Runtime/Camera/CombineDepthNormals.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -387,6 +388,11 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
         DrawFinalPasses(context, opaqueObjects, order, subShaders, lighting, lightmaps);
     }
     ExecuteDeferredCameraEvent(context, 9);
+    if ((camera.GetDepthTextureMode() & Camera::kDepthTexDepthNormalsBit) != 0)
+    {
+        outputs.depthNormalsTexture = CombineDepthNormals(global, &stack);
+        RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
+    }
     device.SetViewMatrix(context.worldToCamera);
     device.SetNegativeScale(false);
     return true;

@@ -222,26 +222,41 @@ void RenderMotionVectors(RenderLoopContext& context)
         return;
     }
 
-    // The texture: the size of a single-sampled target texture, else of the
-    // camera's pixel rectangle, with a depth buffer of its own.
-    RenderTexture* target = camera.GetTargetTexture();
-    const bool targetSized = target != nullptr && target->GetAntiAliasing() < 2;
+    // The texture: over a single-sampled target texture it has that size
+    // and tests against the target's depth; otherwise it has the camera's
+    // pixel size and a depth buffer of its own.
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    const bool sharesDepth = target != nullptr && target->GetAntiAliasing() < 2;
     const Rectf rect = camera.GetPixelRect();
-    const int width = targetSized ? target->GetWidth() : int(rect.width);
-    const int height = targetSized ? target->GetHeight() : int(rect.height);
-    RenderTexture* texture =
-        GetRenderBufferManager().GetTempBufferForSize(width, height, 2, kMotionVectorFormat, 0, 1, 1, 0);
+    const int width = sharesDepth ? target->GetWidth() : int(rect.width);
+    const int height = sharesDepth ? target->GetHeight() : int(rect.height);
+    RenderTexture* texture = GetRenderBufferManager().GetTempBufferForSize(width, height, sharesDepth ? 0 : 2,
+                                                                           kMotionVectorFormat, 0, 1, 1, 0);
     if (texture == nullptr)
     {
         ThreadSharedObject::Release(materialData, kMemMaterial);
         return;
     }
     texture->SetName("_CameraMotionVectorsTexture");
+    texture->Create();
     context.motionVectors = texture;
     GfxDevice& device = GetGfxDevice();
-    RenderTexture::SetActive(texture, 0, -1, 0, 0);
-    const float clearColor[4] = {0, 0, 0, 0};
-    device.Clear(2, clearColor, 1.0f, 0);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = texture->GetColorSurfaceHandle();
+    setup.colorCount = 1;
+    if (camera.HasExplicitTargetBuffers())
+        setup.depth = camera.GetTargetDepthBuffer();
+    else if (!sharesDepth)
+        setup.depth = texture->GetDepthSurfaceHandle();
+    else
+        setup.depth = target->GetDepthSurfaceHandle();
+    RenderTexture::ResolveTargetsLeaving(setup);
+    device.SetRenderTargets(setup);
+    if (!sharesDepth)
+    {
+        const float clearColor[4] = {0, 0, 0, 0};
+        device.Clear(2, clearColor, 1.0f, 0);
+    }
 
     // The camera's own motion over the whole screen.
     ShaderPassContext& global = ShaderPassContext::GetGlobal();
@@ -257,8 +272,8 @@ void RenderMotionVectors(RenderLoopContext& context)
         SetFullScreenOrthoProjection(device, camera.GetNear(), camera.GetFar());
         gMaterial->SetMatrix(n.previousVP, previousVP);
         gMaterial->SetMatrix(n.nonJitteredVP, nonJitteredVP);
-        // Pass 2: the texture has its own depth, not the camera target's.
-        if (gMaterial->SetPass(2, global) >= 0)
+        // Pass 1 over the scene's depth, pass 2 over the texture's own.
+        if (gMaterial->SetPass(sharesDepth ? 1 : 2, global) >= 0)
             DrawFullScreenQuad(device, 0, 0, 0, 1, 1, false);
         device.SetProjectionMatrix(savedProjection);
         device.SetViewMatrix(savedView);

@@ -93,35 +93,56 @@ void RenderFilters(RenderLoop& renderLoop, bool opaque)
     InvokeCameraEvent(camera, opaque ? 13 : 19, passContext, nodeQueue);
 }
 
-// Forward objects added to a deferred path's depth texture: with
-// onlyNormals only to its depth-normals texture, which these loops do not
-// make, so nothing is drawn then.
+// Forward objects added to a deferred path's depth texture (unless
+// onlyNormals) and to its depth-normals texture.
 void AddObjectsToDepthTextures(RenderLoopContext& context, const DeferredLoopOutputs& outputs,
                                const dynamic_array<RenderObjectData>& objects, bool onlyNormals, bool restoreFlags)
 {
-    if (outputs.depthTexture == nullptr || objects.empty() || onlyNormals)
+    if (outputs.depthTexture == nullptr || objects.empty() || context.sharedScene == nullptr)
         return;
     Camera& camera = *context.camera;
-    if (!GetGraphicsCaps().supportsNativeDepthTexture ||
-        (camera.GetDepthTextureMode() & Camera::kDepthTexDepthBit) == 0 || context.sharedScene == nullptr)
-        return;
-    if (outputs.depthIsCopy)
-        RenderTexture::SetActive(outputs.depthTexture, 0, -1, 0, 0);
-    else
+    const int restore = restoreFlags ? 4 : 36;
+    const int mode = camera.GetDepthTextureMode();
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    GfxDevice& device = GetGfxDevice();
+    if (!onlyNormals && GetGraphicsCaps().supportsNativeDepthTexture && (mode & Camera::kDepthTexDepthBit) != 0)
     {
-        RenderTexture* target = camera.GetCurrentTargetTexture();
-        GfxRenderTargetSetup setup;
-        setup.color[0] =
-            target != nullptr ? target->GetColorSurfaceHandle() : GetGfxDevice().GetBackBufferColorSurface();
-        setup.colorCount = 1;
-        setup.depth = outputs.depthTexture->GetDepthSurfaceHandle();
-        RenderTexture::ResolveTargetsLeaving(setup);
-        GetGfxDevice().SetRenderTargets(setup);
+        if (outputs.depthIsCopy)
+            RenderTexture::SetActive(outputs.depthTexture, 0, -1, 0, 0);
+        else
+        {
+            GfxRenderTargetSetup setup;
+            setup.color[0] = target != nullptr ? target->GetColorSurfaceHandle() : device.GetBackBufferColorSurface();
+            setup.colorCount = 1;
+            setup.depth = outputs.depthTexture->GetDepthSurfaceHandle();
+            RenderTexture::ResolveTargetsLeaving(setup);
+            device.SetRenderTargets(setup);
+        }
+        RenderDepthPassList(objects, *context.sharedScene, context.worldToCamera, context.noReplacement, false,
+                            ShaderPassContext::GetGlobal());
+        if (GetCameraRenderSteps().restoreTarget != nullptr)
+            GetCameraRenderSteps().restoreTarget(camera, restore);
     }
-    RenderDepthPassList(objects, *context.sharedScene, context.worldToCamera, context.noReplacement, false,
-                        ShaderPassContext::GetGlobal());
-    if (GetCameraRenderSteps().restoreTarget != nullptr)
-        GetCameraRenderSteps().restoreTarget(camera, restoreFlags ? 4 : 36);
+    const GraphicsSettings* graphics = GetGraphicsSettings();
+    Shader* depthNormals =
+        graphics != nullptr ? static_cast<Shader*>(graphics->GetBuiltinShaderSetting(4).m_Shader) : nullptr;
+    if (outputs.depthNormalsTexture != nullptr && (mode & Camera::kDepthTexDepthNormalsBit) != 0 &&
+        depthNormals != nullptr)
+    {
+        GfxRenderTargetSetup setup;
+        setup.color[0] = outputs.depthNormalsTexture->GetColorSurfaceHandle();
+        setup.colorCount = 1;
+        setup.depth = target != nullptr ? target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
+        RenderTexture::ResolveTargetsLeaving(setup);
+        device.SetRenderTargets(setup);
+        ShaderReplaceData replacement;
+        replacement.shader = depthNormals;
+        replacement.tag = kShaderTagRenderType;
+        RenderReplacementPassList(objects, *context.sharedScene, context.worldToCamera, replacement,
+                                  ShaderPassContext::GetGlobal());
+        if (GetCameraRenderSteps().restoreTarget != nullptr)
+            GetCameraRenderSteps().restoreTarget(camera, restore);
+    }
 }
 
 // The opaque objects a deferred path handed back, drawn forward over its

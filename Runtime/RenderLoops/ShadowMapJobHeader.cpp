@@ -73,12 +73,15 @@ int CascadeCountFor(const ShadowCullData& cull, const ShadowMapSetupValues& valu
 }
 
 // The first of the point-light map formats the device renders to; -1: none
-// (also when it cannot render to cube maps).
+// (also when it cannot render to cube maps). A device that encodes point
+// distances in 8-bit colour takes the 32-bit colour format or nothing.
 int PointLightMapFormat()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (!caps.supportsRenderToCubemap)
         return -1;
+    if (caps.pointShadowsUseARGB32)
+        return caps.supportsRenderTextureFormat[0] ? 0 : -1;
     for (int format : {14, 12, 15})
         if (caps.supportsRenderTextureFormat[format])
             return format;

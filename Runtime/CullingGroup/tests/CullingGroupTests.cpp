@@ -31,10 +31,15 @@ struct ScriptGroup : System::Object
     };
     static inline std::vector<Call> s_Calls;
 
+    // Script code run by each call (after it is recorded), when set.
+    static inline void (*s_OnCall)() = nullptr;
+
     static void SendEvents(System::Object* group, System::IntPtr events, int32_t count)
     {
         const CullingGroupEvent* first = static_cast<const CullingGroupEvent*>(events.m_value);
         s_Calls.push_back(Call{group, std::vector<CullingGroupEvent>(first, first + count)});
+        if (s_OnCall != nullptr)
+            s_OnCall();
     }
     static void DefineClass(ro2ded::ClassBuilder<ScriptGroup>& c)
     {
@@ -65,6 +70,7 @@ protected:
     void TearDown() override
     {
         SetCullingGroupSendEventsMethod(ScriptingMethodPtr());
+        ScriptGroup::s_OnCall = nullptr;
         CleanupCullingGroups();
     }
 
@@ -165,6 +171,18 @@ TEST_F(CullingGroupTest, BoundingDistancesAreLimitedAndSorted)
     }
     EXPECT_EQ(127, group.GetBoundingDistanceCount());
 
+    // Values that make no band are refused, naming the member and the value.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float refused[][2] = {{1, nan}, {-1, 2}, {-std::numeric_limits<float>::infinity(), 2}};
+    for (const float* values : refused)
+    {
+        LogCapture log;
+        group.SetBoundingDistances(values, 2);
+        ASSERT_EQ(1u, log.messages.size()) << values[0] << " " << values[1];
+        EXPECT_EQ(1, log.CountMessages("CullingGroup.SetBoundingDistances: ", kLogTypeWarning)) << log.messages[0].text;
+        EXPECT_EQ(127, group.GetBoundingDistanceCount());
+    }
+
     const float equal[3] = {1, 1, std::numeric_limits<float>::infinity()};
     group.SetBoundingDistances(equal, 3);
     EXPECT_EQ(3, group.GetBoundingDistanceCount());
@@ -258,6 +276,34 @@ TEST_F(CullingGroupTest, EventsGoToTheScriptInTwoPassesEvenWhenNothingChanged)
     ASSERT_EQ(2u, ScriptGroup::s_Calls.size());
     EXPECT_TRUE(ScriptGroup::s_Calls[0].events.empty());
     EXPECT_TRUE(ScriptGroup::s_Calls[1].events.empty());
+}
+
+// The script may dispose the group from its first callback: the group stops
+// sending and is freed once the sending returns, leaving the list intact.
+TEST_F(CullingGroupTest, DisposingFromTheFirstCallbackEndsTheSending)
+{
+    static CullingGroup* s_Group;
+    s_Group = CreateCullingGroup(self);
+    CullingGroup* other = CreateCullingGroup(self);
+    for (CullingGroup* group : {s_Group, other})
+        group->SetTargetCamera(kCamera);
+    Sphere sphere(Vector3f(0, 0, 0), 1);
+    s_Group->SetBoundingSpheres(&sphere, 1, nullptr);
+    ScriptGroup::s_OnCall = []
+    {
+        ScriptGroup::s_OnCall = nullptr;
+        DestroyCullingGroup(s_Group);
+    };
+    Cull();
+    // One call for the disposed group, two for the other.
+    EXPECT_EQ(3u, ScriptGroup::s_Calls.size());
+    ASSERT_EQ(1u, GetCullingGroups()->size());
+    EXPECT_EQ(other, GetCullingGroups()->front());
+    EXPECT_EQ(0, other->GetListIndex());
+    ScriptGroup::s_Calls.clear();
+    Cull();
+    EXPECT_EQ(2u, ScriptGroup::s_Calls.size());
+    DestroyCullingGroup(other);
 }
 
 TEST_F(CullingGroupTest, QueryIndicesFiltersByVisibilityAndBand)

@@ -230,10 +230,11 @@ protected:
     }
 
     Shader* LoadShader(const std::vector<stored_shader_writer::GlslPassSource>& passes, const char* name,
-                       const std::vector<ShaderForm::SerializedProperty>& properties)
+                       const std::vector<ShaderForm::SerializedProperty>& properties,
+                       const ShaderForm::SerializedTagMap& subShaderTags = ShaderForm::SerializedTagMap())
     {
-        stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader(
-            name, properties, passes, ShaderForm::SerializedTagMap(), deviceLevel == kGLLevelES20);
+        stored_shader_test::StoredShader stored =
+            stored_shader_writer::BuildGlslShader(name, properties, passes, subShaderTags, deviceLevel == kGLLevelES20);
         std::string fileName = name;
         std::replace(fileName.begin(), fileName.end(), '/', '_');
         Shader* loaded = mesa_rendering::LoadStoredShader(stored, folder.path() + "/" + fileName);
@@ -737,6 +738,91 @@ TEST_F(DeferredRenderLoopOnMesa, ForwardObjectsGoIntoTheDepthWithTheBiasTheDevic
     }
     wrapper->gl.glPolygonOffset = realGL.glPolygonOffset;
     gPolygonOffsets = nullptr;
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A camera asking for depth-normals on a deferred path gets them from the
+// combine pass over the deferred buffers; a forward-only object drawn over
+// the deferred result is added to them with the depth-normals shader.
+TEST_F(DeferredRenderLoopOnMesa, DeferredPathsCombineDepthNormalsAndAddForwardObjects)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathPrePass, false);
+    ASSERT_FALSE(HasFatalFailure());
+    // The combine writes its (unset, black) colour everywhere.
+    std::vector<stored_shader_writer::GlslPassSource> combinePasses;
+    combinePasses.push_back(Pass("COMBINE", nullptr, stored_shader_test::kPlacedFlatColourProgram));
+    combinePasses.back().state.zTest = ShaderForm::SerializedShaderFloatValue(8.0f);
+    Shader* combine = LoadShader(combinePasses, "Hidden/Internal-CombineDepthNormals", {Property("_Color", 0)});
+    mapper->m_Shaders.Add(PPtr<Shader>(combine), "Hidden/Internal-CombineDepthNormals");
+    // The depth-normals shader draws opaque objects with their colour.
+    ShaderForm::SerializedTagMap opaque;
+    opaque.tags[kShaderTagRenderType] = GetShaderTagID("Opaque");
+    std::vector<stored_shader_writer::GlslPassSource> normalsPasses;
+    normalsPasses.push_back(Pass("NORMALS", nullptr, stored_shader_test::kPlacedFlatColourProgram));
+    settings->GetBuiltinShaderSetting(GraphicsSettings::kDepthNormals).m_Shader =
+        LoadShader(normalsPasses, "DepthNormals", {Property("_Color", 0)}, opaque);
+
+    std::vector<stored_shader_writer::GlslPassSource> passes;
+    passes.push_back(Pass("FORWARD", "ForwardBase", kForwardProgram));
+    Shader* forward = LoadShader(passes, "ForwardOnly", {Property("_Color", 0), Property("_Ambient", 0)});
+    Material* material = Material::CreateMaterial(forward, 0);
+    materials.push_back(material);
+    material->SetColor(FastPropertyName("_Color"), ColorRGBA(0, 1, 0, 1));
+    material->SetOverrideTag("RenderType", "Opaque");
+    GameObject* go = MakeObject("Tile", Vector3f(2, 0.5f, 0));
+    MeshFilter* filter = CreateObject<MeshFilter>();
+    go->AddComponentInternal(filter);
+    Mesh* square = CreateObject<Mesh>();
+    const Vector3f corners[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    square->SetVertices(corners, 4);
+    const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+    EXPECT_TRUE(square->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+    made.push_back(square);
+    MeshRenderer* tile = CreateObject<MeshRenderer>();
+    go->AddComponentInternal(tile);
+    tile->SetMaterialCount(1);
+    tile->SetMaterial(material->GetInstanceID(), 0);
+    filter->SetSharedMesh(square);
+    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthNormalsBit);
+
+    const FastPropertyName published("_CameraDepthNormalsTexture");
+    ShaderPropertySheet& global = *ShaderPassContext::GetGlobal().properties;
+    for (int path : {Camera::kRenderPathPrePass, Camera::kRenderPathDeferred})
+    {
+        SCOPED_TRACE(path);
+        if (path == Camera::kRenderPathDeferred)
+        {
+            // The plane's shader again, now with its deferred pass.
+            GetGraphicsCaps().hasDeferredRenderLoop = 1;
+            Material* surfaceMaterial = MakeSurfaceMaterial();
+            ASSERT_NE(nullptr, surfaceMaterial);
+            renderer->SetMaterial(surfaceMaterial->GetInstanceID(), 0);
+            GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+            camera->SetRenderingPath(path);
+            global.SetTextureFromID(published, 0, 1, 1, 1.0f, 1.0f);
+        }
+        ASSERT_EQ(path, camera->GetRenderingPath());
+        std::vector<UInt8> shot;
+        RenderFrame(shot);
+        const int offset = global.FindTextureOffset(published);
+        ASSERT_GE(offset, 0);
+        RenderTexture* normals =
+            dynamic_cast<RenderTexture*>(TextureIdMap::Find(TextureID(global.GetTextureRecordAt(offset)->textureID)));
+        ASSERT_NE(nullptr, normals);
+        EXPECT_EQ(std::string("Camera DepthNormals"), normals->GetName());
+        RenderTexture::SetActive(normals, 0, -1, 0, 0);
+        const std::vector<UInt8> combined = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        const Vector3f onTile = camera->WorldToScreenPoint(Vector3f(2, 0.5f, 0));
+        const UInt8* tilePixel = mesa_rendering::PixelAt(combined, kSize, int(onTile.x), int(onTile.y));
+        EXPECT_NEAR(0, tilePixel[0], 3);
+        EXPECT_NEAR(255, tilePixel[1], 3);
+        const Vector3f onPlane = camera->WorldToScreenPoint(Vector3f(-3, 0, 0));
+        const UInt8* planePixel = mesa_rendering::PixelAt(combined, kSize, int(onPlane.x), int(onPlane.y));
+        EXPECT_NEAR(0, planePixel[1], 3);
+    }
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 

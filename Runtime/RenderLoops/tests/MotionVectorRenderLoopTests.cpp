@@ -131,6 +131,52 @@ TEST_F(MotionVectorLoopTest, TiesGoByCanvasOrderThenListOrder)
     EXPECT_EQ((std::vector<std::string>{"1:mv-object", "2:mv-object", "3:mv-object", "0:mv-object"}), MotionDraws());
 }
 
+// Over a single-sampled target texture the motion vectors test against the
+// target's depth (camera pass 1); without one, or over a multisampled one,
+// the texture has a depth buffer of its own (camera pass 2).
+TEST_F(MotionVectorLoopTest, ASingleSampledTargetLendsItsDepth)
+{
+    AddMoving(MakeMaterial(Unlit("a")), 1, true);
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit | Camera::kDepthTexMotionVectorsBit);
+    const struct
+    {
+        bool target;
+        int antiAliasing;
+        bool sharesDepth;
+    } cases[] = {{true, 1, true}, {true, 4, false}, {false, 1, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.antiAliasing);
+        RenderTexture* rt = nullptr;
+        if (c.target)
+        {
+            rt = CreateObject<RenderTexture>();
+            rt->Reset();
+            rt->SetWidth(64);
+            rt->SetHeight(32);
+            rt->SetDepthFormat(2);
+            rt->SetAntiAliasing(c.antiAliasing);
+            rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+            ASSERT_TRUE(rt->Create());
+        }
+        camera->SetCurrentTargetTexture(rt);
+        Device().immediatePrograms.clear();
+        Render();
+        const ShaderPropertySheet& global = *ShaderPassContext::GetGlobal().properties;
+        const int offset = global.FindTextureOffset(FastPropertyName("_CameraMotionVectorsTexture"));
+        ASSERT_GE(offset, 0);
+        RenderTexture* motion =
+            dynamic_cast<RenderTexture*>(TextureIdMap::Find(TextureID(global.GetTextureRecordAt(offset)->textureID)));
+        ASSERT_NE(nullptr, motion);
+        EXPECT_EQ(c.sharesDepth, motion->GetDepthFormat() == 0);
+        EXPECT_EQ((std::vector<std::string>{c.sharesDepth ? "mv-camera-shared-depth vs" : "mv-camera vs"}),
+                  Device().immediatePrograms);
+        camera->SetCurrentTargetTexture(nullptr);
+        if (rt != nullptr)
+            Object::Delete(rt);
+    }
+}
+
 // A device that cannot render the texture's format gets no motion vectors.
 TEST_F(MotionVectorLoopTest, WithoutTheTextureFormatNothingIsDrawn)
 {

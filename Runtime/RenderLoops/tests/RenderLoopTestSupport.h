@@ -34,6 +34,12 @@ public:
         scissorOn = true;
     }
     void DisableScissor() override { scissorOn = false; }
+    // The vertex program of each immediate-mode draw (full-screen quads).
+    void ImmediateEnd() override
+    {
+        immediatePrograms.push_back(BoundText(1));
+        RecordingShaderDevice::ImmediateEnd();
+    }
     bool IsScissorEnabled() const override { return scissorOn; }
     GfxRect GetScissorRect() const override { return scissor; }
     // Keeps the first texture a fragment program that declares only
@@ -61,6 +67,7 @@ public:
     GfxRect scissor;
     bool scissorOn = false;
     bool wireframe = false;
+    std::vector<std::string> immediatePrograms;
     int jobCount = 1;
     int minItemsPerJob = 128;
 };

@@ -152,6 +152,20 @@ TEST_F(ShadowMapSetup, FormatFollowsTheDeviceAndPointLightsNeedAFloatTarget)
     caps.supportsRenderToCubemap = 0;
     EXPECT_EQ(Create(point), nullptr);
     EXPECT_EQ(light->GetRefCount(), 1);
+
+    // A device that encodes point distances in 8-bit colour: the 32-bit
+    // colour format even where float targets exist, or no map without it.
+    caps.supportsRenderToCubemap = 1;
+    caps.pointShadowsUseARGB32 = 1;
+    caps.supportsRenderTextureFormat[0] = 1;
+    header = Create(point);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->format, 0);
+    EXPECT_TRUE(header->isCube);
+    ReleaseShadowMapJobHeader(header);
+    caps.supportsRenderTextureFormat[0] = 0;
+    EXPECT_EQ(Create(point), nullptr);
+    EXPECT_EQ(light->GetRefCount(), 1);
 }
 
 TEST_F(ShadowMapSetup, SplitDistancesAndFractions)
