@@ -397,6 +397,24 @@ TEST_F(ScriptObjectQueryTest, ScriptableObjectsByNameByTypeAndByConstructor)
                      "DazazEngine.Object::FindObjectsOfType")(TypeOfClass<SettingsAsset>())));
 }
 
+// A type that gives no scriptable object (no script class, an abstract one)
+// answers null and leaves no engine object behind.
+TEST_F(ScriptObjectQueryTest, CreatingFromATypeWithoutInstanceLeavesNoObject)
+{
+    auto createFromType =
+        Call<ScriptingObjectPtr(ScriptingObjectPtr)>("DazazEngine.ScriptableObject::CreateInstanceFromType");
+    const ScriptingObjectPtr kTypes[] = {TypeOfClass<System::String>(), TypeOfClass<AbstractScript>()};
+    for (ScriptingObjectPtr type : kTypes)
+    {
+        LogCapture log;
+        dynamic_array<Object*> before(kMemTempAlloc), after(kMemTempAlloc);
+        Object::FindAllDerivedObjects(TypeOf<MonoBehaviour>(), before, false);
+        EXPECT_EQ(nullptr, createFromType(type));
+        Object::FindAllDerivedObjects(TypeOf<MonoBehaviour>(), after, false);
+        EXPECT_EQ(before.size(), after.size());
+    }
+}
+
 // ---------------------------------------------------------------- layers and tags
 
 TEST_F(ScriptObjectQueryTest, LayersOutsideTheRangeAreRefused)
