@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/core/object/AwakeGuard.h"
 #include "Runtime/core/object/EngineClassTable.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/threads/Mutex.h"
@@ -346,11 +347,15 @@ void AwakeFromLoadQueue::CheckConsistencyAndAwake(AwakeFromLoadMode mode, bool c
         // Awake" state: no immediate destruction, no messages by name.
         const bool guard = i == kGameObjectBucket;
         const bool saved = guard ? SetDisableImmediateDestruction(true) : false;
+        const bool savedAwake = guard ? SetInsideAwakeGuard(true) : false;
         const size_t woken = m_Buckets == nullptr ? AwakeInlineItems(i, mode) : 0;
         if (m_Buckets != nullptr)
             AwakeItems(i, mode, woken);
         if (guard)
+        {
+            SetInsideAwakeGuard(savedAwake);
             SetDisableImmediateDestruction(saved);
+        }
     }
 }
 
@@ -361,9 +366,13 @@ void AwakeFromLoadQueue::AwakeBucket(int index, AwakeFromLoadMode mode)
     std::sort(bucket.begin(), bucket.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
     const bool guard = index == kGameObjectBucket;
     const bool saved = guard ? SetDisableImmediateDestruction(true) : false;
+    const bool savedAwake = guard ? SetInsideAwakeGuard(true) : false;
     AwakeItems(index, mode);
     if (guard)
+    {
+        SetInsideAwakeGuard(savedAwake);
         SetDisableImmediateDestruction(saved);
+    }
 }
 
 void AwakeFromLoadQueue::AwakeAll()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -281,10 +282,15 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(Coroutine* coroutine, Script
     if (IsSubclass(klass, core.waitForSeconds))
     {
         ++coroutine->refCount;
-        const float seconds = ReadFirstField<float>(value);
+        float seconds = ReadFirstField<float>(value);
+        // The wait is endless, as said; a NaN due time would have no place
+        // in the delayed calls' time order and hold back every call after it.
         if (std::isnan(seconds))
+        {
             ErrorString("float.NaN has been passed into WaitForSeconds which will result in an infinite wait time.",
                         behaviour.GetInstanceID());
+            seconds = std::numeric_limits<float>::infinity();
+        }
         Schedule(coroutine, kNextFrame, seconds);
         return;
     }

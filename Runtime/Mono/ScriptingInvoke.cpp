@@ -10,6 +10,7 @@
 #include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/AwakeGuard.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -71,7 +72,7 @@ bool SendToComponents(GameObject& gameObject, MessageName& name, ScriptingObject
     stop = false;
     if (!gameObject.IsActive())
         return false;
-    if (GetDisableImmediateDestruction())
+    if (IsInsideAwakeGuard())
     {
         ran = true;
         WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");

@@ -240,6 +240,19 @@ MonoBehaviour* NewScriptObject()
 {
     return static_cast<MonoBehaviour*>(Object::CreateByType(TypeOf<MonoBehaviour>(), kInstanceIDNone, kMemBaseObject));
 }
+
+// A new script object whose class gave no managed instance (not a script
+// class, abstract, a constructor that threw) is out of reach of scripts: it
+// goes at once instead of staying behind with nothing to bind.
+ScriptingObjectPtr WrapperOrDelete(MonoBehaviour* behaviour)
+{
+    if (behaviour == nullptr)
+        return nullptr;
+    ScriptingObjectPtr wrapper = GetScriptingWrapper(behaviour);
+    if (wrapper == nullptr)
+        Object::Delete(behaviour);
+    return wrapper;
+}
 } // namespace ScriptingObjectQueriesDetail
 
 ScriptingObjectPtr ScriptingGetComponents(const ComponentQuery& query)
@@ -466,7 +479,7 @@ ScriptingObjectPtr ScriptingCreateScriptableObject(const char* className)
     MonoBehaviour* behaviour = NewScriptObject();
     behaviour->SetScript(PPtr<MonoScript>(script));
     behaviour->ResetAndAwake(true);
-    return GetScriptingWrapper(behaviour);
+    return WrapperOrDelete(behaviour);
 }
 
 ScriptingObjectPtr ScriptingCreateScriptableObjectFromType(ScriptingObjectPtr type, bool awake)
@@ -479,7 +492,7 @@ ScriptingObjectPtr ScriptingCreateScriptableObjectFromType(ScriptingObjectPtr ty
     behaviour->SetScriptClass(klass);
     if (awake)
         behaviour->ResetAndAwake(true);
-    return GetScriptingWrapper(behaviour);
+    return WrapperOrDelete(behaviour);
 }
 
 void ScriptingConstructScriptableObject(ScriptingObjectPtr managed)

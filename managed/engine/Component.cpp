@@ -15,10 +15,13 @@ namespace ComponentDetail
 {
 typedef System::Collections::IEnumerator IEnumerator;
 #define BEHAVIOUR_CALL(member) "DazazEngine.MonoBehaviour::" member
-ro2ded::InternalCall<void(MonoBehaviour*, System::String*, float)>
-    invoke(BEHAVIOUR_CALL("Invoke(System.String,System.Single)"));
-ro2ded::InternalCall<void(MonoBehaviour*, System::String*, float, float)>
-    invokeRepeating(BEHAVIOUR_CALL("InvokeRepeating(System.String,System.Single,System.Single)"));
+// A delay that is no number would have no place in the delayed calls' time
+// order; the repeat rate has the engine's own rule.
+ro2ded::CheckedInternalCall<void(MonoBehaviour*, System::String*, float)>
+    invoke(BEHAVIOUR_CALL("Invoke(System.String,System.Single)"), "Invoke(time)[finite]");
+ro2ded::CheckedInternalCall<void(MonoBehaviour*, System::String*, float, float)>
+    invokeRepeating(BEHAVIOUR_CALL("InvokeRepeating(System.String,System.Single,System.Single)"),
+                    "InvokeRepeating(time)[finite] [any]");
 ro2ded::InternalCall<void(MonoBehaviour*, System::String*)> cancelInvoke(BEHAVIOUR_CALL("CancelInvoke(System.String)"));
 ro2ded::InternalCall<void(MonoBehaviour*)> cancelInvokeAll(BEHAVIOUR_CALL("Internal_CancelInvokeAll()"));
 ro2ded::InternalCall<bool(MonoBehaviour*, System::String*)> isInvoking(BEHAVIOUR_CALL("IsInvoking(System.String)"));

@@ -17,6 +17,7 @@
 #include "Runtime/core/hash/xxHash32.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/modules/IIMGUI.h"
+#include "Runtime/core/object/AwakeGuard.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/core/utilities/AsyncOperation.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
@@ -717,6 +718,28 @@ TEST_F(ScriptBehaviourTest, RepeatRatesAndCancelling)
     EXPECT_FALSE(ScriptingIsInvokingAny(*b));
 }
 
+// Delays from scripts that are no number are refused, and a wait of NaN
+// seconds waits for ever: neither holds back the delayed calls made after it.
+TEST_F(ScriptBehaviourTest, DelaysThatAreNoNumberHoldNoLaterCallBack)
+{
+    MonoBehaviour* waiting = AddScript(MakeObject("w"), ClassOfScript<Receiver>());
+    MonoBehaviour* pinged = AddScript(MakeObject("p"), ClassOfScript<Receiver>());
+    auto* managed = static_cast<DazazEngine::MonoBehaviour*>(static_cast<void*>(pinged->GetInstance()));
+    LogCapture log;
+    ScriptControl::s_Routine = Sequence::Make("nan", {ro2ded::New<WaitForSeconds>(NAN)});
+    ASSERT_NE(nullptr, StartCoroutineManaged(*waiting, "Routine", nullptr));
+    managed->Invoke(System::String::New("Ping"), NAN);
+    managed->InvokeRepeating(System::String::New("Ping"), NAN, 1.0f);
+    EXPECT_EQ(1, log.CountMessages("MonoBehaviour.Invoke(time): nan is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("MonoBehaviour.InvokeRepeating(time): nan is not finite", kLogTypeWarning));
+    EXPECT_FALSE(ScriptingIsInvokingAny(*pinged));
+    managed->Invoke(System::String::New("Ping"), 0.05f);
+    Journal().clear();
+    for (int frame = 0; frame < 6; ++frame)
+        Frame();
+    EXPECT_EQ(Lines{"Ping"}, Journal());
+}
+
 TEST_F(ScriptBehaviourTest, SendMessageRules)
 {
     GameObject* inactive = MakeObject("off", false);
@@ -747,6 +770,41 @@ TEST_F(ScriptBehaviourTest, SendMessageRules)
     }
     ScriptingSendMessage(*grandchild, "TakeText", System::String::New("t"));
     EXPECT_EQ((Lines{"TakeFloat:30", "TakeText:t"}), Journal());
+}
+
+// Physics, animation and particle callbacks forbid immediate destruction
+// only; a message sent from there is delivered without the warning that
+// belongs to messages sent while game objects awake.
+TEST_F(ScriptBehaviourTest, SendMessageWarnsOnlyWhileGameObjectsAwake)
+{
+    GameObject* go = MakeObject("a");
+    AddScript(go, ClassOfScript<Receiver>());
+    const char* kWarning = "SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.";
+    struct Case
+    {
+        const char* name;
+        bool noImmediateDestruction;
+        bool awake;
+        int warnings;
+    };
+    const Case kCases[] = {
+        {"plain", false, false, 0},
+        {"physics callback", true, false, 0},
+        {"game objects awaking", true, true, 1},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        Journal().clear();
+        LogCapture log;
+        const bool savedDestruction = SetDisableImmediateDestruction(c.noImmediateDestruction);
+        const bool savedAwake = SetInsideAwakeGuard(c.awake);
+        EXPECT_TRUE(ScriptingSendMessage(*go, "Ping", nullptr));
+        SetInsideAwakeGuard(savedAwake);
+        SetDisableImmediateDestruction(savedDestruction);
+        EXPECT_EQ(c.warnings, log.CountMessages(kWarning, kLogTypeWarning));
+        EXPECT_EQ(Lines{"Ping"}, Journal());
+    }
 }
 
 // Children are visited as they were when the broadcast reached their

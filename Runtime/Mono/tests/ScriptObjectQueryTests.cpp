@@ -2,6 +2,7 @@
 // GameObject, Component, Behaviour, ScriptableObject, Coroutine and Object,
 // called by their registered names.
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -397,6 +398,24 @@ TEST_F(ScriptObjectQueryTest, ScriptableObjectsByNameByTypeAndByConstructor)
                      "DazazEngine.Object::FindObjectsOfType")(TypeOfClass<SettingsAsset>())));
 }
 
+// A type that gives no scriptable object (no script class, an abstract one)
+// answers null and leaves no engine object behind.
+TEST_F(ScriptObjectQueryTest, CreatingFromATypeWithoutInstanceLeavesNoObject)
+{
+    auto createFromType =
+        Call<ScriptingObjectPtr(ScriptingObjectPtr)>("DazazEngine.ScriptableObject::CreateInstanceFromType");
+    const ScriptingObjectPtr kTypes[] = {TypeOfClass<System::String>(), TypeOfClass<AbstractScript>()};
+    for (ScriptingObjectPtr type : kTypes)
+    {
+        LogCapture log;
+        dynamic_array<Object*> before(kMemTempAlloc), after(kMemTempAlloc);
+        Object::FindAllDerivedObjects(TypeOf<MonoBehaviour>(), before, false);
+        EXPECT_EQ(nullptr, createFromType(type));
+        Object::FindAllDerivedObjects(TypeOf<MonoBehaviour>(), after, false);
+        EXPECT_EQ(before.size(), after.size());
+    }
+}
+
 // ---------------------------------------------------------------- layers and tags
 
 TEST_F(ScriptObjectQueryTest, LayersOutsideTheRangeAreRefused)
@@ -696,6 +715,27 @@ TEST_F(ScriptObjectQueryTest, DestroyWaitsForTheDelayedPassAndDisablesAtOnce)
     ASSERT_EQ(nullptr, FindObjectFromInstanceID(goID, kFindObjectDontLoad));
     destroy(goWrapper, 0.0f);
     EXPECT_TRUE(log.messages.empty());
+}
+
+// A destruction delay that is no number is refused; it holds back no later
+// destruction.
+TEST_F(ScriptObjectQueryTest, DestroyRefusesADelayThatIsNoNumber)
+{
+    GameObject* kept = New("Kept");
+    GameObject* gone = New("Gone");
+    const InstanceID keptID = kept->GetInstanceID();
+    const InstanceID goneID = gone->GetInstanceID();
+    auto managed = [&](GameObject* go) { return static_cast<DazazEngine::Object*>(static_cast<void*>(Wrap(go))); };
+    LogCapture log;
+    DazazEngine::Object::Destroy(managed(kept), NAN);
+    DazazEngine::Object::DestroyObject(managed(kept), NAN);
+    EXPECT_EQ(1, log.CountMessages("Object.Destroy(t): nan is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Object.DestroyObject(t): nan is not finite", kLogTypeWarning));
+    DazazEngine::Object::Destroy(managed(gone), 0.05f);
+    for (int frame = 0; frame < 6; ++frame)
+        Frame();
+    EXPECT_NE(nullptr, FindObjectFromInstanceID(keptID, kFindObjectDontLoad));
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(goneID, kFindObjectDontLoad));
 }
 
 TEST_F(ScriptObjectQueryTest, RefusedDestructionsLogAndKeepTheObject)

@@ -4,6 +4,7 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/AwakeGuard.h"
 #include "Runtime/core/object/ObjectEventPool.h"
 #include "Runtime/core/object/PersistentManager.h"
 #include "Runtime/core/object/TypeRegistry.h"
@@ -15,6 +16,7 @@ namespace
 std::atomic<SInt64> gLowestInstanceID(-10);
 InstanceIDMap* gInstanceIDMap = nullptr;
 bool gDisableImmediateDestruction = false;
+bool gInsideAwakeGuard = false;
 const UInt64 kInstanceIDMapInitialBuckets = 131072;
 
 TypeRecord gObjectTypeRecord;
@@ -311,4 +313,16 @@ bool SetDisableImmediateDestruction(bool disable)
 bool GetDisableImmediateDestruction()
 {
     return gDisableImmediateDestruction;
+}
+
+bool SetInsideAwakeGuard(bool inside)
+{
+    const bool previous = gInsideAwakeGuard;
+    gInsideAwakeGuard = inside;
+    return previous;
+}
+
+bool IsInsideAwakeGuard()
+{
+    return gInsideAwakeGuard;
 }
