@@ -757,6 +757,25 @@ TEST_F(CoreBindingsTest, StackTraceSettingsIgnoreLogTypesOutsideTheTable)
     }
 }
 
+// A stack-trace kind or loading priority outside its enumeration is refused
+// with one warning, and the setting stays.
+TEST_F(CoreBindingsTest, StackTraceKindsAndLoadingPrioritiesOutsideTheirEnumerationsAreRefused)
+{
+    LogCapture log; // restores the table afterwards
+    Application::SetStackTraceLogType(0, 2);
+    Application::set_backgroundLoadingPriority(2);
+    Application::SetStackTraceLogType(0, 3);
+    Application::SetStackTraceLogType(0, -1);
+    Application::set_backgroundLoadingPriority(9);
+    EXPECT_EQ(2, Application::GetStackTraceLogType(0));
+    EXPECT_EQ(2, Application::get_backgroundLoadingPriority());
+    EXPECT_EQ(1, log.CountMessages("Application.SetStackTraceLogType(stackTraceType): 3 is not in [0, 2]",
+                                   kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Application.SetStackTraceLogType(stackTraceType): -1 is not in [0, 2]",
+                                   kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Application.backgroundLoadingPriority: 9 is not in [0, 4]", kLogTypeWarning));
+}
+
 TEST_F(CoreBindingsTest, UserAuthorizationFinishesAtOnceWhenDecided)
 {
     AVCaptureDevice::Reset();
