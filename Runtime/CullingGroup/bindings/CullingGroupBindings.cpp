@@ -18,20 +18,20 @@ CullingGroup*& NativeField(ScriptingObjectPtr self)
     return *reinterpret_cast<CullingGroup**>(reinterpret_cast<char*>(self) + kNativeGroupOffset);
 }
 
-// A disposed group (or a null object) raises.
+// A disposed group (or a null object) raises, as every record-carrying
+// managed object does.
 CullingGroup& Self(ScriptingObjectPtr self)
 {
     CullingGroup* group = self != nullptr ? NativeField(self) : nullptr;
     if (group == nullptr)
-        RaiseNullReferenceException(self);
+        RaiseNullException("GetRef");
     return *group;
 }
 
 int CheckedIndex(const CullingGroup& group, int index)
 {
     if (UInt32(index) >= UInt32(group.GetSphereCount()))
-        RaiseIndexOutOfRangeException("Index was out of range. Must be non-negative and less than %i.",
-                                      group.GetSphereCount());
+        RaiseIndexOutOfRangeException("Sphere index is out of range.");
     return index;
 }
 
@@ -83,9 +83,12 @@ int QueryIndices(ScriptingObjectPtr self, bool visible, int distanceIndex, int o
                  int firstIndex)
 {
     CullingGroup& group = Self(self);
-    if (firstIndex < 0 || firstIndex > group.GetSphereCount())
-        RaiseIndexOutOfRangeException("Index was out of range. Must be non-negative and less than %i.",
-                                      group.GetSphereCount() + 1);
+    if (firstIndex < 0)
+        RaiseIndexOutOfRangeException("firstIndex must not be negative.");
+    // Past the last sphere nothing is scanned (and first + length can't
+    // overflow below).
+    if (firstIndex >= group.GetSphereCount())
+        return 0;
     int* out = result != nullptr ? ScriptingArrayElements<int>(result) : nullptr;
     const int length = result != nullptr ? GetScriptingArrayLength(result) : 0;
     return group.QueryIndices(*reinterpret_cast<const unsigned char*>(&visible) != 0, distanceIndex, options, out,
