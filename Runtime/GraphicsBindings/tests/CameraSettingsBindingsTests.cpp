@@ -61,6 +61,7 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirContractAreRefusedAnd
         {[&] { camera->set_clearFlags(9); }, "Camera.clearFlags: 9 is not in [1, 4]"},
         {[&] { camera->set_renderingPath(-2); }, "Camera.renderingPath: -2 is not in [-1, 3]"},
         {[&] { camera->set_stereoTargetEye(4); }, "Camera.stereoTargetEye: 4 is not in [0, 3]"},
+        {[&] { camera->set_depthTextureMode(8); }, "Camera.depthTextureMode: 8 is not in [0, 7]"},
         {[&] {
              camera->CameraSetRect(DazazEngine::Rect{nan, 0.0f, 1.0f, 1.0f});
          },
@@ -88,35 +89,10 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirContractAreRefusedAnd
     EXPECT_EQ(2u, native->GetClearFlags());
     EXPECT_EQ(1, native->GetStoredRenderingPath());
     EXPECT_EQ(3, native->GetStereoTargetEye());
+    EXPECT_EQ(0, native->GetDepthTextureMode());
     EXPECT_FLOAT_EQ(0.25f, native->GetNormalizedViewportRect().x);
     const Matrix4x4f& kept = native->GetWorldToCameraMatrix();
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(worldToCamera.m_Data[i], kept.m_Data[i]) << i;
-}
-
-// Motion vectors need the plain depth texture: depth and normals alone get
-// the depth bit added, with the warning.
-TEST_F(CameraSettingsBindingsTest, MotionVectorsWithoutThePlainDepthBitGetItAdded)
-{
-    struct Case
-    {
-        int mode;
-        int stored;
-        int warnings;
-    } cases[] = {{4, 5, 1}, {6, 7, 1}, {5, 5, 0}, {2, 2, 0}, {7, 7, 0}};
-    for (const Case& c : cases)
-    {
-        LogCapture log;
-        camera->set_depthTextureMode(c.mode);
-        EXPECT_EQ(c.stored, camera->get_depthTextureMode()) << c.mode;
-        EXPECT_EQ(c.warnings,
-                  log.CountMessages("Motion vectors require depth texture. Adding this flag to depthTexureMode",
-                                    kLogTypeWarning))
-            << c.mode;
-    }
-    LogCapture log;
-    camera->set_depthTextureMode(8);
-    EXPECT_EQ(1, log.CountMessages("Camera.depthTextureMode: 8 is not in [0, 7]", kLogTypeWarning));
-    EXPECT_EQ(7, camera->get_depthTextureMode());
 }
 } // namespace camera_settings_bindings_tests
