@@ -2,8 +2,11 @@
 // native group in its first field, right after the object header; indices
 // from scripts are checked here before they reach the group's arrays.
 
+#include <limits>
+
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/CullingGroup/CullingGroup.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -104,13 +107,32 @@ int GetDistance(ScriptingObjectPtr self, int index)
     CullingGroup& group = Self(self);
     return group.GetDistance(CheckedIndex(group, index));
 }
+// Bands are compared squared: a NaN or negative limit would pass the order
+// check and break it. +infinity stays a limit (the last band's).
+bool KeepsDistanceContract(const float* distances, int count)
+{
+    ValueContract distance;
+    distance.kind = ValueContract::kRange;
+    distance.low = 0.0;
+    distance.high = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < count; ++i)
+        if (distances[i] != std::numeric_limits<float>::infinity() &&
+            !KeepsContract("CullingGroup.SetBoundingDistances", distances[i], distance))
+            return false;
+    return true;
+}
 void SetBoundingDistances(ScriptingObjectPtr self, ScriptingArrayPtr distances)
 {
     CullingGroup& group = Self(self);
     if (distances == nullptr)
         group.SetBoundingDistances(nullptr, 0);
     else
-        group.SetBoundingDistances(ScriptingArrayElements<float>(distances), GetScriptingArrayLength(distances));
+    {
+        const float* values = ScriptingArrayElements<float>(distances);
+        const int count = GetScriptingArrayLength(distances);
+        if (KeepsDistanceContract(values, count))
+            group.SetBoundingDistances(values, count);
+    }
 }
 void SetDistanceReferencePointVector(ScriptingObjectPtr self, Vector3f* point)
 {

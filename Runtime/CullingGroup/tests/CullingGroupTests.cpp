@@ -415,9 +415,10 @@ TEST_F(CullingGroupTest, ManagedGroupQueriesStatesAndDispatchesEvents)
     ClearScriptingInternalCalls();
 }
 
-// What a script is told about a bad index or a disposed group, and a first
-// index past the spheres, which only finds nothing.
-TEST_F(CullingGroupTest, ScriptErrorsNameTheirCauseAndAFirstIndexPastTheSpheresFindsNothing)
+// What a script is told about a bad index or a disposed group, a first index
+// past the spheres, which only finds nothing, and band limits that are no
+// distances.
+TEST_F(CullingGroupTest, ScriptErrorsNameTheirCauseAndBadIndicesAndLimitsChangeNothing)
 {
     RegisterAllInternalCalls();
     auto* group = ro2ded::New<DazazEngine::CullingGroup>();
@@ -426,6 +427,30 @@ TEST_F(CullingGroupTest, ScriptErrorsNameTheirCauseAndAFirstIndexPastTheSpheresF
     EXPECT_EQ(0, group->CullingGroupQueryIndices(false, 0, result, 3));
     EXPECT_EQ(0, group->CullingGroupQueryIndices(false, 0, result, std::numeric_limits<int32_t>::max()));
     EXPECT_EQ(1, group->CullingGroupQueryIndices(false, 0, result, 2));
+
+    // Limits are compared squared: NaN and negative ones are refused, the old
+    // bands kept; +infinity is a limit.
+    CullingGroup& native = *static_cast<CullingGroup*>(group->m_Ptr.m_value);
+    auto* bands = System::ArrayOf<float>::New(2);
+    bands->At(0) = 10.0f;
+    bands->At(1) = std::numeric_limits<float>::infinity();
+    group->SetBoundingDistances(bands);
+    ASSERT_EQ(2, native.GetBoundingDistanceCount());
+    EXPECT_TRUE(native.IsLastDistanceInfinite());
+    {
+        LogCapture log;
+        bands->At(0) = -10.0f;
+        bands->At(1) = 5.0f;
+        group->SetBoundingDistances(bands);
+        bands->At(0) = std::numeric_limits<float>::quiet_NaN();
+        group->SetBoundingDistances(bands);
+        EXPECT_EQ(1, log.CountMessages("CullingGroup.SetBoundingDistances: -10 is not finite and at least 0",
+                                       kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("CullingGroup.SetBoundingDistances: nan is not finite and at least 0",
+                                       kLogTypeWarning));
+    }
+    EXPECT_EQ(100.0f, native.GetBoundingDistances()[0].x);
+    EXPECT_TRUE(native.IsLastDistanceInfinite());
 
     const struct
     {
