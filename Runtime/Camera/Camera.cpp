@@ -436,8 +436,9 @@ void Camera::SetLayerCullDistances(const float distances[kLayerCount])
 
 void Camera::SetDepthTextureMode(int mode)
 {
-    // A depth+normals texture carries depth as well.
-    if ((mode & kDepthTexMotionVectorsBit) != 0 && (mode & (kDepthTexDepthBit | kDepthTexDepthNormalsBit)) == 0)
+    // Motion vectors are rendered against the plain depth texture: a
+    // depth+normals texture alone does not give it.
+    if ((mode & kDepthTexMotionVectorsBit) != 0 && (mode & kDepthTexDepthBit) == 0)
     {
         LogMessage("Motion vectors require depth texture. Adding this flag to depthTexureMode", 0, __FILE__, __LINE__,
                    kLogModeScriptingWarning, GetInstanceID());

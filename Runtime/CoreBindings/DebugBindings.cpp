@@ -47,13 +47,15 @@ int LogContextInstanceID(ScriptingObjectPtr context)
 
 namespace DebugBindingsDetail
 {
-// The log record names this file whatever the build's file paths are.
-const char kDebugBindingsFile[] = "Runtime/CoreBindings/DebugBindings.cpp";
+// Script log entries name the place players' logs have always shown for
+// them ("(Filename: ... Line: 51)"), whatever the build's file paths are.
+const char kDebugBindingsFile[] = "artifacts/generated/common/runtime/DebugBindings.gen";
+const int kDebugBindingsLine = 51;
 
 void InternalLog(int logType, ScriptingStringPtr message, ScriptingObjectPtr context)
 {
     const core::string text = ScriptingStringToCoreString(message);
-    LogMessage(text.c_str(), 0, kDebugBindingsFile, __LINE__, LogModeForManagedLogType(logType),
+    LogMessage(text.c_str(), 0, kDebugBindingsFile, kDebugBindingsLine, LogModeForManagedLogType(logType),
                LogContextInstanceID(context));
 }
 

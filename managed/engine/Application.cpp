@@ -233,11 +233,7 @@ APPLICATION_CALL(void, set_targetFrameRate, "set_targetFrameRate(System.Int32)",
 APPLICATION_CALL(int32_t, get_systemLanguage, "get_systemLanguage()", (), ())
 APPLICATION_CALL(int32_t, GetStackTraceLogType, "GetStackTraceLogType(DazazEngine.LogType)", (int32_t logType),
                  (logType))
-APPLICATION_CALL(void, SetStackTraceLogType, "SetStackTraceLogType(DazazEngine.LogType,DazazEngine.StackTraceLogType)",
-                 (int32_t logType, int32_t stackTraceType), (logType, stackTraceType))
 APPLICATION_CALL(int32_t, get_backgroundLoadingPriority, "get_backgroundLoadingPriority()", (), ())
-APPLICATION_CALL(void, set_backgroundLoadingPriority, "set_backgroundLoadingPriority(DazazEngine.ThreadPriority)",
-                 (int32_t priority), (priority))
 APPLICATION_CALL(int32_t, get_internetReachability, "get_internetReachability()", (), ())
 APPLICATION_CALL(System::Object*, RequestUserAuthorization, "RequestUserAuthorization(DazazEngine.UserAuthorization)",
                  (int32_t mode), (mode))
@@ -247,6 +243,26 @@ APPLICATION_CALL(void, SetLogCallbackDefined, "SetLogCallbackDefined(System.Bool
 APPLICATION_CALL(void, Internal_ExternalCall, "Internal_ExternalCall(System.String)", (System::String * script),
                  (script))
 #undef APPLICATION_CALL
+
+// Script-given enumeration values: a stack-trace kind is none, script only
+// or full; a loading priority is low (0) to high (4).
+namespace ApplicationCalls
+{
+ro2ded::CheckedInternalCall<void(int32_t, int32_t)> SetStackTraceLogType(
+    "DazazEngine.Application::SetStackTraceLogType(DazazEngine.LogType,DazazEngine.StackTraceLogType)",
+    "[any] SetStackTraceLogType(stackTraceType)[range 0 2]");
+ro2ded::CheckedInternalCall<void(int32_t)>
+    set_backgroundLoadingPriority("DazazEngine.Application::set_backgroundLoadingPriority(DazazEngine.ThreadPriority)",
+                                  "[range 0 4]");
+} // namespace ApplicationCalls
+void Application::SetStackTraceLogType(int32_t logType, int32_t stackTraceType)
+{
+    ApplicationCalls::SetStackTraceLogType(logType, stackTraceType);
+}
+void Application::set_backgroundLoadingPriority(int32_t priority)
+{
+    ApplicationCalls::set_backgroundLoadingPriority(priority);
+}
 
 void Application::CaptureScreenshotPlain(System::String* filename)
 {

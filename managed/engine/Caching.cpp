@@ -17,10 +17,14 @@ ro2ded::InternalCall<bool(System::String*, Hash128*)>
     markAsUsed(CACHING_CALL("INTERNAL_CALL_MarkAsUsed(System.String,DazazEngine.Hash128&)"));
 ro2ded::InternalCall<int64_t()> spaceFree(CACHING_CALL("get_spaceFree()"));
 ro2ded::InternalCall<int64_t()> getMaximum(CACHING_CALL("get_maximumAvailableDiskSpace()"));
-ro2ded::InternalCall<void(int64_t)> setMaximum(CACHING_CALL("set_maximumAvailableDiskSpace(System.Int64)"));
+// A negative size or delay would have every cached bundle evicted (the delay
+// also at the next start, from the stored index).
+ro2ded::CheckedInternalCall<void(int64_t)> setMaximum(CACHING_CALL("set_maximumAvailableDiskSpace(System.Int64)"),
+                                                      "[range 0 inf]");
 ro2ded::InternalCall<int64_t()> spaceOccupied(CACHING_CALL("get_spaceOccupied()"));
 ro2ded::InternalCall<int32_t()> getExpiration(CACHING_CALL("get_expirationDelay()"));
-ro2ded::InternalCall<void(int32_t)> setExpiration(CACHING_CALL("set_expirationDelay(System.Int32)"));
+ro2ded::CheckedInternalCall<void(int32_t)> setExpiration(CACHING_CALL("set_expirationDelay(System.Int32)"),
+                                                         "[range 0 inf]");
 ro2ded::InternalCall<bool()> getEnabled(CACHING_CALL("get_enabled()"));
 ro2ded::InternalCall<void(bool)> setEnabled(CACHING_CALL("set_enabled(System.Boolean)"));
 ro2ded::InternalCall<bool()> getCompression(CACHING_CALL("get_compressionEnabled()"));

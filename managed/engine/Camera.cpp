@@ -19,22 +19,30 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 using CommandBufferArray = System::ArrayOf<Rendering::CommandBuffer*>;
 #define CAMERA_CALL(name) "DazazEngine.Camera::" name
 #define STATIC_CALL(name) "DazazEngine.Camera::INTERNAL_CALL_" name "(DazazEngine.Camera"
+// Script-set settings: numbers must be finite and enumerations inside their
+// values, or the camera keeps what it had.
 Call<float(Camera*)> get_fieldOfView(CAMERA_CALL("get_fieldOfView()"));
-Call<void(Camera*, float)> set_fieldOfView(CAMERA_CALL("set_fieldOfView(System.Single)"));
+ro2ded::CheckedInternalCall<void(Camera*, float)> set_fieldOfView(CAMERA_CALL("set_fieldOfView(System.Single)"),
+                                                                  "[finite]");
 Call<float(Camera*)> get_nearClipPlane(CAMERA_CALL("get_nearClipPlane()"));
-Call<void(Camera*, float)> set_nearClipPlane(CAMERA_CALL("set_nearClipPlane(System.Single)"));
+ro2ded::CheckedInternalCall<void(Camera*, float)> set_nearClipPlane(CAMERA_CALL("set_nearClipPlane(System.Single)"),
+                                                                    "[finite]");
 Call<float(Camera*)> get_farClipPlane(CAMERA_CALL("get_farClipPlane()"));
-Call<void(Camera*, float)> set_farClipPlane(CAMERA_CALL("set_farClipPlane(System.Single)"));
+ro2ded::CheckedInternalCall<void(Camera*, float)> set_farClipPlane(CAMERA_CALL("set_farClipPlane(System.Single)"),
+                                                                   "[finite]");
 Call<float(Camera*)> get_orthographicSize(CAMERA_CALL("get_orthographicSize()"));
-Call<void(Camera*, float)> set_orthographicSize(CAMERA_CALL("set_orthographicSize(System.Single)"));
+ro2ded::CheckedInternalCall<void(Camera*, float)>
+    set_orthographicSize(CAMERA_CALL("set_orthographicSize(System.Single)"), "[finite]");
 Call<float(Camera*)> get_depth(CAMERA_CALL("get_depth()"));
-Call<void(Camera*, float)> set_depth(CAMERA_CALL("set_depth(System.Single)"));
+ro2ded::CheckedInternalCall<void(Camera*, float)> set_depth(CAMERA_CALL("set_depth(System.Single)"), "[finite]");
 Call<float(Camera*)> get_aspect(CAMERA_CALL("get_aspect()"));
-Call<void(Camera*, float)> set_aspect(CAMERA_CALL("set_aspect(System.Single)"));
+ro2ded::CheckedInternalCall<void(Camera*, float)> set_aspect(CAMERA_CALL("set_aspect(System.Single)"), "[finite]");
 Call<float(Camera*)> get_stereoSeparation(CAMERA_CALL("get_stereoSeparation()"));
-Call<void(Camera*, float)> set_stereoSeparation(CAMERA_CALL("set_stereoSeparation(System.Single)"));
+ro2ded::CheckedInternalCall<void(Camera*, float)>
+    set_stereoSeparation(CAMERA_CALL("set_stereoSeparation(System.Single)"), "[finite]");
 Call<float(Camera*)> get_stereoConvergence(CAMERA_CALL("get_stereoConvergence()"));
-Call<void(Camera*, float)> set_stereoConvergence(CAMERA_CALL("set_stereoConvergence(System.Single)"));
+ro2ded::CheckedInternalCall<void(Camera*, float)>
+    set_stereoConvergence(CAMERA_CALL("set_stereoConvergence(System.Single)"), "[finite]");
 Call<bool(Camera*)> get_orthographic(CAMERA_CALL("get_orthographic()"));
 Call<void(Camera*, bool)> set_orthographic(CAMERA_CALL("set_orthographic(System.Boolean)"));
 Call<bool(Camera*)> get_allowHDR(CAMERA_CALL("get_allowHDR()"));
@@ -63,45 +71,54 @@ Call<void(Camera*, int32_t)> set_eventMask(CAMERA_CALL("set_eventMask(System.Int
 Call<int32_t(Camera*)> get_targetDisplay(CAMERA_CALL("get_targetDisplay()"));
 Call<void(Camera*, int32_t)> set_targetDisplay(CAMERA_CALL("set_targetDisplay(System.Int32)"));
 Call<int32_t(Camera*)> get_renderingPath(CAMERA_CALL("get_renderingPath()"));
-Call<void(Camera*, int32_t)> set_renderingPath(CAMERA_CALL("set_renderingPath(DazazEngine.RenderingPath)"));
+ro2ded::CheckedInternalCall<void(Camera*, int32_t)>
+    set_renderingPath(CAMERA_CALL("set_renderingPath(DazazEngine.RenderingPath)"), "[range -1 3]");
 Call<int32_t(Camera*)> get_opaqueSortMode(CAMERA_CALL("get_opaqueSortMode()"));
-Call<void(Camera*, int32_t)>
-    set_opaqueSortMode(CAMERA_CALL("set_opaqueSortMode(DazazEngine.Rendering.OpaqueSortMode)"));
+ro2ded::CheckedInternalCall<void(Camera*, int32_t)>
+    set_opaqueSortMode(CAMERA_CALL("set_opaqueSortMode(DazazEngine.Rendering.OpaqueSortMode)"), "[range 0 2]");
 Call<int32_t(Camera*)> get_transparencySortMode(CAMERA_CALL("get_transparencySortMode()"));
-Call<void(Camera*, int32_t)>
-    set_transparencySortMode(CAMERA_CALL("set_transparencySortMode(DazazEngine.TransparencySortMode)"));
+ro2ded::CheckedInternalCall<void(Camera*, int32_t)>
+    set_transparencySortMode(CAMERA_CALL("set_transparencySortMode(DazazEngine.TransparencySortMode)"), "[range 0 3]");
 Call<int32_t(Camera*)> get_clearFlags(CAMERA_CALL("get_clearFlags()"));
-Call<void(Camera*, int32_t)> set_clearFlags(CAMERA_CALL("set_clearFlags(DazazEngine.CameraClearFlags)"));
+ro2ded::CheckedInternalCall<void(Camera*, int32_t)>
+    set_clearFlags(CAMERA_CALL("set_clearFlags(DazazEngine.CameraClearFlags)"), "[range 1 4]");
 Call<int32_t(Camera*)> get_cameraType(CAMERA_CALL("get_cameraType()"));
 Call<void(Camera*, int32_t)> set_cameraType(CAMERA_CALL("set_cameraType(DazazEngine.CameraType)"));
 Call<int32_t(Camera*)> get_stereoTargetEye(CAMERA_CALL("get_stereoTargetEye()"));
-Call<void(Camera*, int32_t)> set_stereoTargetEye(CAMERA_CALL("set_stereoTargetEye(DazazEngine.StereoTargetEyeMask)"));
+ro2ded::CheckedInternalCall<void(Camera*, int32_t)>
+    set_stereoTargetEye(CAMERA_CALL("set_stereoTargetEye(DazazEngine.StereoTargetEyeMask)"), "[range 0 3]");
 Call<int32_t(Camera*)> get_depthTextureMode(CAMERA_CALL("get_depthTextureMode()"));
-Call<void(Camera*, int32_t)> set_depthTextureMode(CAMERA_CALL("set_depthTextureMode(DazazEngine.DepthTextureMode)"));
+ro2ded::CheckedInternalCall<void(Camera*, int32_t)>
+    set_depthTextureMode(CAMERA_CALL("set_depthTextureMode(DazazEngine.DepthTextureMode)"), "[range 0 7]");
 Call<void(Camera*, Vector3*)>
     getTransparencySortAxis(CAMERA_CALL("INTERNAL_get_transparencySortAxis(DazazEngine.Vector3&)"));
-Call<void(Camera*, Vector3*)>
-    setTransparencySortAxis(CAMERA_CALL("INTERNAL_set_transparencySortAxis(DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<void(Camera*, Vector3*)>
+    setTransparencySortAxis(CAMERA_CALL("INTERNAL_set_transparencySortAxis(DazazEngine.Vector3&)"), "[finite]");
 Call<void(Camera*, Color*)> getBackgroundColor(CAMERA_CALL("INTERNAL_get_backgroundColor(DazazEngine.Color&)"));
-Call<void(Camera*, Color*)> setBackgroundColor(CAMERA_CALL("INTERNAL_set_backgroundColor(DazazEngine.Color&)"));
+ro2ded::CheckedInternalCall<void(Camera*, Color*)>
+    setBackgroundColor(CAMERA_CALL("INTERNAL_set_backgroundColor(DazazEngine.Color&)"), "[finite]");
 Call<void(Camera*, Rect*)> getRect(CAMERA_CALL("INTERNAL_get_rect(DazazEngine.Rect&)"));
-Call<void(Camera*, Rect*)> setRect(CAMERA_CALL("INTERNAL_set_rect(DazazEngine.Rect&)"));
+ro2ded::CheckedInternalCall<void(Camera*, Rect*)> setRect(CAMERA_CALL("INTERNAL_set_rect(DazazEngine.Rect&)"),
+                                                          "[finite]");
 Call<void(Camera*, Rect*)> getPixelRect(CAMERA_CALL("INTERNAL_get_pixelRect(DazazEngine.Rect&)"));
-Call<void(Camera*, Rect*)> setPixelRect(CAMERA_CALL("INTERNAL_set_pixelRect(DazazEngine.Rect&)"));
+ro2ded::CheckedInternalCall<void(Camera*, Rect*)> setPixelRect(CAMERA_CALL("INTERNAL_set_pixelRect(DazazEngine.Rect&)"),
+                                                               "[finite]");
 Call<void(Camera*, Matrix4x4*)>
     getWorldToCameraMatrix(CAMERA_CALL("INTERNAL_get_worldToCameraMatrix(DazazEngine.Matrix4x4&)"));
-Call<void(Camera*, Matrix4x4*)>
-    setWorldToCameraMatrix(CAMERA_CALL("INTERNAL_set_worldToCameraMatrix(DazazEngine.Matrix4x4&)"));
+ro2ded::CheckedInternalCall<void(Camera*, Matrix4x4*)>
+    setWorldToCameraMatrix(CAMERA_CALL("INTERNAL_set_worldToCameraMatrix(DazazEngine.Matrix4x4&)"), "[finite]");
 Call<void(Camera*, Matrix4x4*)>
     getProjectionMatrix(CAMERA_CALL("INTERNAL_get_projectionMatrix(DazazEngine.Matrix4x4&)"));
-Call<void(Camera*, Matrix4x4*)>
-    setProjectionMatrix(CAMERA_CALL("INTERNAL_set_projectionMatrix(DazazEngine.Matrix4x4&)"));
+ro2ded::CheckedInternalCall<void(Camera*, Matrix4x4*)>
+    setProjectionMatrix(CAMERA_CALL("INTERNAL_set_projectionMatrix(DazazEngine.Matrix4x4&)"), "[finite]");
 Call<void(Camera*, Matrix4x4*)>
     getNonJitteredProjectionMatrix(CAMERA_CALL("INTERNAL_get_nonJitteredProjectionMatrix(DazazEngine.Matrix4x4&)"));
-Call<void(Camera*, Matrix4x4*)>
-    setNonJitteredProjectionMatrix(CAMERA_CALL("INTERNAL_set_nonJitteredProjectionMatrix(DazazEngine.Matrix4x4&)"));
+ro2ded::CheckedInternalCall<void(Camera*, Matrix4x4*)>
+    setNonJitteredProjectionMatrix(CAMERA_CALL("INTERNAL_set_nonJitteredProjectionMatrix(DazazEngine.Matrix4x4&)"),
+                                   "[finite]");
 Call<void(Camera*, Matrix4x4*)> getCullingMatrix(CAMERA_CALL("INTERNAL_get_cullingMatrix(DazazEngine.Matrix4x4&)"));
-Call<void(Camera*, Matrix4x4*)> setCullingMatrix(CAMERA_CALL("INTERNAL_set_cullingMatrix(DazazEngine.Matrix4x4&)"));
+ro2ded::CheckedInternalCall<void(Camera*, Matrix4x4*)>
+    setCullingMatrix(CAMERA_CALL("INTERNAL_set_cullingMatrix(DazazEngine.Matrix4x4&)"), "[finite]");
 Call<void(Camera*, Vector3*, Vector3*)>
     WorldToScreenPoint(STATIC_CALL("WorldToScreenPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)");
 Call<void(Camera*, Vector3*, Vector3*)>
@@ -139,12 +156,14 @@ Call<void(Camera*)> resetStereoProjection(CAMERA_CALL("ResetStereoProjectionMatr
 Call<void(Camera*)> resetTransparencySort(CAMERA_CALL("ResetTransparencySortSettings()"));
 Call<void(Camera*, int32_t, Matrix4x4*)>
     getStereoView(STATIC_CALL("GetStereoViewMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)");
-Call<void(Camera*, int32_t, Matrix4x4*)>
-    setStereoView(STATIC_CALL("SetStereoViewMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)");
+ro2ded::CheckedInternalCall<void(Camera*, int32_t, Matrix4x4*)>
+    setStereoView(STATIC_CALL("SetStereoViewMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)",
+                  "[any] [finite]");
 Call<void(Camera*, int32_t, Matrix4x4*)> getStereoProjection(
     STATIC_CALL("GetStereoProjectionMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)");
-Call<void(Camera*, int32_t, Matrix4x4*)> setStereoProjection(
-    STATIC_CALL("SetStereoProjectionMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)");
+ro2ded::CheckedInternalCall<void(Camera*, int32_t, Matrix4x4*)> setStereoProjection(
+    STATIC_CALL("SetStereoProjectionMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)",
+    "[any] [finite]");
 Call<void(Camera*, RenderBuffer*, RenderBuffer*)>
     setTargetBuffers(CAMERA_CALL("SetTargetBuffersImpl(DazazEngine.RenderBuffer&,DazazEngine.RenderBuffer&)"));
 Call<void(Camera*, System::ArrayOf<RenderBuffer>*, RenderBuffer*)>
@@ -201,11 +220,13 @@ Call<bool(GUIElement*, Vector3*, Camera*)> elementHitTest(
 Call<Texture*(GUITexture*)> getGUITexture("DazazEngine.GUITexture::get_texture()");
 Call<void(GUITexture*, Texture*)> setGUITexture("DazazEngine.GUITexture::set_texture(DazazEngine.Texture)");
 Call<void(GUITexture*, Color*)> getGUITextureColor("DazazEngine.GUITexture::INTERNAL_get_color(DazazEngine.Color&)");
-Call<void(GUITexture*, Color*)> setGUITextureColor("DazazEngine.GUITexture::INTERNAL_set_color(DazazEngine.Color&)");
+ro2ded::CheckedInternalCall<void(GUITexture*, Color*)>
+    setGUITextureColor("DazazEngine.GUITexture::INTERNAL_set_color(DazazEngine.Color&)", "[finite]");
 Call<void(GUIElement*, Camera*, Rect*)> elementScreenRect(
     "DazazEngine.GUIElement::INTERNAL_CALL_GetScreenRect(DazazEngine.GUIElement,DazazEngine.Camera,DazazEngine.Rect&)");
 Call<void(GUITexture*, Rect*)> getPixelInset("DazazEngine.GUITexture::INTERNAL_get_pixelInset(DazazEngine.Rect&)");
-Call<void(GUITexture*, Rect*)> setPixelInset("DazazEngine.GUITexture::INTERNAL_set_pixelInset(DazazEngine.Rect&)");
+ro2ded::CheckedInternalCall<void(GUITexture*, Rect*)>
+    setPixelInset("DazazEngine.GUITexture::INTERNAL_set_pixelInset(DazazEngine.Rect&)", "[finite]");
 Call<RectOffset*(GUITexture*)> getBorder("DazazEngine.GUITexture::get_border()");
 Call<void(GUITexture*, RectOffset*)> setBorder("DazazEngine.GUITexture::set_border(DazazEngine.RectOffset)");
 #define GUITEXT_CALL(name) "DazazEngine.GUIText::" name

@@ -11,12 +11,17 @@ namespace LineRendererCalls
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 using Positions = System::ArrayOf<Vector3>;
 
+// Widths, colours and points a script sets must be finite: they reach the
+// line geometry, its bounds and the colours' 8-bit form.
 Call<float(LineRenderer*)> lineGetStartWidth("DazazEngine.LineRenderer::get_startWidth()");
-Call<void(LineRenderer*, float)> lineSetStartWidth("DazazEngine.LineRenderer::set_startWidth(System.Single)");
+ro2ded::CheckedInternalCall<void(LineRenderer*, float)>
+    lineSetStartWidth("DazazEngine.LineRenderer::set_startWidth(System.Single)", "[finite]");
 Call<float(LineRenderer*)> lineGetEndWidth("DazazEngine.LineRenderer::get_endWidth()");
-Call<void(LineRenderer*, float)> lineSetEndWidth("DazazEngine.LineRenderer::set_endWidth(System.Single)");
+ro2ded::CheckedInternalCall<void(LineRenderer*, float)>
+    lineSetEndWidth("DazazEngine.LineRenderer::set_endWidth(System.Single)", "[finite]");
 Call<float(LineRenderer*)> lineGetWidthMultiplier("DazazEngine.LineRenderer::get_widthMultiplier()");
-Call<void(LineRenderer*, float)> lineSetWidthMultiplier("DazazEngine.LineRenderer::set_widthMultiplier(System.Single)");
+ro2ded::CheckedInternalCall<void(LineRenderer*, float)>
+    lineSetWidthMultiplier("DazazEngine.LineRenderer::set_widthMultiplier(System.Single)", "[finite]");
 Call<AnimationCurve*(LineRenderer*)> lineGetWidthCurve("DazazEngine.LineRenderer::get_widthCurve()");
 Call<void(LineRenderer*, AnimationCurve*)>
     lineSetWidthCurve("DazazEngine.LineRenderer::set_widthCurve(DazazEngine.AnimationCurve)");
@@ -36,19 +41,21 @@ Call<void(LineRenderer*, LineAlignment)>
     lineSetAlignment("DazazEngine.LineRenderer::set_alignment(DazazEngine.LineAlignment)");
 Call<void(LineRenderer*, Color*)>
     lineGetStartColor("DazazEngine.LineRenderer::INTERNAL_get_startColor(DazazEngine.Color&)");
-Call<void(LineRenderer*, Color*)>
-    lineSetStartColor("DazazEngine.LineRenderer::INTERNAL_set_startColor(DazazEngine.Color&)");
+ro2ded::CheckedInternalCall<void(LineRenderer*, Color*)>
+    lineSetStartColor("DazazEngine.LineRenderer::INTERNAL_set_startColor(DazazEngine.Color&)", "[finite]");
 Call<void(LineRenderer*, Color*)>
     lineGetEndColor("DazazEngine.LineRenderer::INTERNAL_get_endColor(DazazEngine.Color&)");
-Call<void(LineRenderer*, Color*)>
-    lineSetEndColor("DazazEngine.LineRenderer::INTERNAL_set_endColor(DazazEngine.Color&)");
+ro2ded::CheckedInternalCall<void(LineRenderer*, Color*)>
+    lineSetEndColor("DazazEngine.LineRenderer::INTERNAL_set_endColor(DazazEngine.Color&)", "[finite]");
 Call<float(TrailRenderer*)> trailGetStartWidth("DazazEngine.TrailRenderer::get_startWidth()");
-Call<void(TrailRenderer*, float)> trailSetStartWidth("DazazEngine.TrailRenderer::set_startWidth(System.Single)");
+ro2ded::CheckedInternalCall<void(TrailRenderer*, float)>
+    trailSetStartWidth("DazazEngine.TrailRenderer::set_startWidth(System.Single)", "[finite]");
 Call<float(TrailRenderer*)> trailGetEndWidth("DazazEngine.TrailRenderer::get_endWidth()");
-Call<void(TrailRenderer*, float)> trailSetEndWidth("DazazEngine.TrailRenderer::set_endWidth(System.Single)");
+ro2ded::CheckedInternalCall<void(TrailRenderer*, float)>
+    trailSetEndWidth("DazazEngine.TrailRenderer::set_endWidth(System.Single)", "[finite]");
 Call<float(TrailRenderer*)> trailGetWidthMultiplier("DazazEngine.TrailRenderer::get_widthMultiplier()");
-Call<void(TrailRenderer*, float)>
-    trailSetWidthMultiplier("DazazEngine.TrailRenderer::set_widthMultiplier(System.Single)");
+ro2ded::CheckedInternalCall<void(TrailRenderer*, float)>
+    trailSetWidthMultiplier("DazazEngine.TrailRenderer::set_widthMultiplier(System.Single)", "[finite]");
 Call<AnimationCurve*(TrailRenderer*)> trailGetWidthCurve("DazazEngine.TrailRenderer::get_widthCurve()");
 Call<void(TrailRenderer*, AnimationCurve*)>
     trailSetWidthCurve("DazazEngine.TrailRenderer::set_widthCurve(DazazEngine.AnimationCurve)");
@@ -69,17 +76,18 @@ Call<void(TrailRenderer*, LineAlignment)>
     trailSetAlignment("DazazEngine.TrailRenderer::set_alignment(DazazEngine.LineAlignment)");
 Call<void(TrailRenderer*, Color*)>
     trailGetStartColor("DazazEngine.TrailRenderer::INTERNAL_get_startColor(DazazEngine.Color&)");
-Call<void(TrailRenderer*, Color*)>
-    trailSetStartColor("DazazEngine.TrailRenderer::INTERNAL_set_startColor(DazazEngine.Color&)");
+ro2ded::CheckedInternalCall<void(TrailRenderer*, Color*)>
+    trailSetStartColor("DazazEngine.TrailRenderer::INTERNAL_set_startColor(DazazEngine.Color&)", "[finite]");
 Call<void(TrailRenderer*, Color*)>
     trailGetEndColor("DazazEngine.TrailRenderer::INTERNAL_get_endColor(DazazEngine.Color&)");
-Call<void(TrailRenderer*, Color*)>
-    trailSetEndColor("DazazEngine.TrailRenderer::INTERNAL_set_endColor(DazazEngine.Color&)");
+ro2ded::CheckedInternalCall<void(TrailRenderer*, Color*)>
+    trailSetEndColor("DazazEngine.TrailRenderer::INTERNAL_set_endColor(DazazEngine.Color&)", "[finite]");
 Call<int32_t(LineRenderer*)> lineGetPositionCount("DazazEngine.LineRenderer::get_positionCount()");
 Call<void(LineRenderer*, int32_t)> lineSetPositionCount("DazazEngine.LineRenderer::set_positionCount(System.Int32)");
 Call<void(LineRenderer*, int32_t)> lineSetNumPositions("DazazEngine.LineRenderer::set_numPositions(System.Int32)");
-Call<void(LineRenderer*, int32_t, Vector3*)> lineSetPosition(
-    "DazazEngine.LineRenderer::INTERNAL_CALL_SetPosition(DazazEngine.LineRenderer,System.Int32,DazazEngine.Vector3&)");
+ro2ded::CheckedInternalCall<void(LineRenderer*, int32_t, Vector3*)> lineSetPosition(
+    "DazazEngine.LineRenderer::INTERNAL_CALL_SetPosition(DazazEngine.LineRenderer,System.Int32,DazazEngine.Vector3&)",
+    "[any] [finite]");
 Call<void(LineRenderer*, int32_t, Vector3*)> lineGetPosition(
     "DazazEngine.LineRenderer::INTERNAL_CALL_GetPosition(DazazEngine.LineRenderer,System.Int32,DazazEngine.Vector3&)");
 Call<void(LineRenderer*, Positions*)> lineSetPositions("DazazEngine.LineRenderer::SetPositions(DazazEngine.Vector3[])");

@@ -1,5 +1,7 @@
 #include "managed/engine/Projector.h"
 
+#include <type_traits>
+
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Material.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -11,9 +13,16 @@ namespace ProjectorCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 #define PROJECTOR_CALL(name) "DazazEngine.Projector::" name
+// A NaN passes the projector's consistency check and would reach its
+// projection: numbers a script sets must be finite.
+template <typename T> constexpr const char* SetterContract()
+{
+    return std::is_floating_point_v<T> ? "[finite]" : "[any]";
+}
 #define PROJECTOR_PAIR(T, name, Managed)                                                                               \
     Call<T(Projector*)> get_##name(PROJECTOR_CALL("get_" #name "()"));                                                 \
-    Call<void(Projector*, T)> set_##name(PROJECTOR_CALL("set_" #name "(" Managed ")"));
+    ro2ded::CheckedInternalCall<void(Projector*, T)> set_##name(PROJECTOR_CALL("set_" #name "(" Managed ")"),          \
+                                                                SetterContract<T>());
 PROJECTOR_PAIR(float, nearClipPlane, "System.Single")
 PROJECTOR_PAIR(float, farClipPlane, "System.Single")
 PROJECTOR_PAIR(float, fieldOfView, "System.Single")

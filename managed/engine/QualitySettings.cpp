@@ -1,5 +1,7 @@
 #include "managed/engine/QualitySettings.h"
 
+#include <type_traits>
+
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -22,13 +24,21 @@ ro2ded::InternalCall<void(bool)> IncreaseLevel(DAZAZ_QUALITY_CALL("IncreaseLevel
 ro2ded::InternalCall<void(bool)> DecreaseLevel(DAZAZ_QUALITY_CALL("DecreaseLevel(System.Boolean)"));
 ro2ded::InternalCall<void(Vector3*)>
     INTERNAL_get_shadowCascade4Split(DAZAZ_QUALITY_CALL("INTERNAL_get_shadowCascade4Split(DazazEngine.Vector3&)"));
-ro2ded::InternalCall<void(Vector3*)>
-    INTERNAL_set_shadowCascade4Split(DAZAZ_QUALITY_CALL("INTERNAL_set_shadowCascade4Split(DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<void(Vector3*)>
+    INTERNAL_set_shadowCascade4Split(DAZAZ_QUALITY_CALL("INTERNAL_set_shadowCascade4Split(DazazEngine.Vector3&)"),
+                                     "[finite]");
 ro2ded::InternalCall<ColorSpace()> get_desiredColorSpace(DAZAZ_QUALITY_CALL("get_desiredColorSpace()"));
 ro2ded::InternalCall<ColorSpace()> get_activeColorSpace(DAZAZ_QUALITY_CALL("get_activeColorSpace()"));
+// The levels clamp their whole numbers themselves; a NaN passes a clamp, so
+// numbers with a fraction must be finite.
+template <typename T> constexpr const char* SetterContract()
+{
+    return std::is_floating_point_v<T> ? "[finite]" : "[any]";
+}
 #define DAZAZ_QUALITY_SLOTS(T, name, managedType)                                                                      \
     ro2ded::InternalCall<T()> get_##name(DAZAZ_QUALITY_CALL("get_" #name "()"));                                       \
-    ro2ded::InternalCall<void(T)> set_##name(DAZAZ_QUALITY_CALL("set_" #name "(" managedType ")"));
+    ro2ded::CheckedInternalCall<void(T)> set_##name(DAZAZ_QUALITY_CALL("set_" #name "(" managedType ")"),              \
+                                                    SetterContract<T>());
 DAZAZ_QUALITY_PROPERTIES(DAZAZ_QUALITY_SLOTS)
 #undef DAZAZ_QUALITY_SLOTS
 } // namespace QualitySettingsCalls

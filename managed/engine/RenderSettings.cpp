@@ -17,30 +17,34 @@ namespace DazazEngine
 // declaration at load, before any of them is called.
 namespace RenderSettingsCalls
 {
-#define DAZAZ_RENDER_SETTINGS_SLOTS(T, name, managedType)                                                              \
+#define DAZAZ_RENDER_SETTINGS_SLOTS(T, name, managedType, contract)                                                    \
     ro2ded::InternalCall<T()> get_##name(DAZAZ_RENDER_SETTINGS_CALL("get_" #name "()"));                               \
-    ro2ded::InternalCall<void(T)> set_##name(DAZAZ_RENDER_SETTINGS_CALL("set_" #name "(" managedType ")"));
+    ro2ded::CheckedInternalCall<void(T)> set_##name(DAZAZ_RENDER_SETTINGS_CALL("set_" #name "(" managedType ")"),      \
+                                                    contract);
 DAZAZ_RENDER_SETTINGS_VALUES(DAZAZ_RENDER_SETTINGS_SLOTS)
 #undef DAZAZ_RENDER_SETTINGS_SLOTS
 #define DAZAZ_RENDER_SETTINGS_COLOR_SLOTS(name)                                                                        \
     ro2ded::InternalCall<void(Color*)> get_##name(                                                                     \
         DAZAZ_RENDER_SETTINGS_CALL("INTERNAL_get_" #name "(DazazEngine.Color&)"));                                     \
-    ro2ded::InternalCall<void(Color*)> set_##name(                                                                     \
-        DAZAZ_RENDER_SETTINGS_CALL("INTERNAL_set_" #name "(DazazEngine.Color&)"));
+    ro2ded::CheckedInternalCall<void(Color*)> set_##name(                                                              \
+        DAZAZ_RENDER_SETTINGS_CALL("INTERNAL_set_" #name "(DazazEngine.Color&)"), "[finite]");
 DAZAZ_RENDER_SETTINGS_COLORS(DAZAZ_RENDER_SETTINGS_COLOR_SLOTS)
 #undef DAZAZ_RENDER_SETTINGS_COLOR_SLOTS
 ro2ded::InternalCall<void(Rendering::SphericalHarmonicsL2*)> get_ambientProbe(
     DAZAZ_RENDER_SETTINGS_CALL("INTERNAL_get_ambientProbe(DazazEngine.Rendering.SphericalHarmonicsL2&)"));
-ro2ded::InternalCall<void(Rendering::SphericalHarmonicsL2*)> set_ambientProbe(
-    DAZAZ_RENDER_SETTINGS_CALL("INTERNAL_set_ambientProbe(DazazEngine.Rendering.SphericalHarmonicsL2&)"));
+ro2ded::CheckedInternalCall<void(Rendering::SphericalHarmonicsL2*)> set_ambientProbe(
+    DAZAZ_RENDER_SETTINGS_CALL("INTERNAL_set_ambientProbe(DazazEngine.Rendering.SphericalHarmonicsL2&)"), "[finite]");
 } // namespace RenderSettingsCalls
 
 namespace DynamicGICalls
 {
 ro2ded::InternalCall<float()> get_indirectScale(DAZAZ_DYNAMIC_GI_CALL("get_indirectScale()"));
-ro2ded::InternalCall<void(float)> set_indirectScale(DAZAZ_DYNAMIC_GI_CALL("set_indirectScale(System.Single)"));
+// The clamp to 0..5 is the call's own; a NaN would pass it.
+ro2ded::CheckedInternalCall<void(float)> set_indirectScale(DAZAZ_DYNAMIC_GI_CALL("set_indirectScale(System.Single)"),
+                                                           "[finite]");
 ro2ded::InternalCall<float()> get_updateThreshold(DAZAZ_DYNAMIC_GI_CALL("get_updateThreshold()"));
-ro2ded::InternalCall<void(float)> set_updateThreshold(DAZAZ_DYNAMIC_GI_CALL("set_updateThreshold(System.Single)"));
+ro2ded::CheckedInternalCall<void(float)>
+    set_updateThreshold(DAZAZ_DYNAMIC_GI_CALL("set_updateThreshold(System.Single)"), "[finite]");
 ro2ded::InternalCall<bool(Renderer*, Color*)>
     setEmissive(DAZAZ_DYNAMIC_GI_CALL("INTERNAL_CALL_SetEmissive(DazazEngine.Renderer,DazazEngine.Color&)"));
 ro2ded::InternalCall<void()> updateEnvironment(DAZAZ_DYNAMIC_GI_CALL("UpdateEnvironment()"));
@@ -50,7 +54,7 @@ ro2ded::InternalCall<void(bool)> set_synchronousMode(DAZAZ_DYNAMIC_GI_CALL("set_
 #undef DAZAZ_DYNAMIC_GI_CALL
 #undef DAZAZ_RENDER_SETTINGS_CALL
 
-#define DAZAZ_RENDER_SETTINGS_BODY(T, name, managedType)                                                               \
+#define DAZAZ_RENDER_SETTINGS_BODY(T, name, managedType, contract)                                                     \
     T RenderSettings::get_##name()                                                                                     \
     {                                                                                                                  \
         return RenderSettingsCalls::get_##name();                                                                      \
@@ -129,7 +133,7 @@ void RenderSettings::DefineClass(ro2ded::ClassBuilder<RenderSettings>& c)
         .Sealed()
         .Method("get_ambientProbe", &RenderSettings::get_ambientProbe)
         .Method("set_ambientProbe", &RenderSettings::set_ambientProbe);
-#define DAZAZ_RENDER_SETTINGS_METHODS(T, name, managedType)                                                            \
+#define DAZAZ_RENDER_SETTINGS_METHODS(T, name, managedType, contract)                                                  \
     c.Method("get_" #name, &RenderSettings::get_##name).Method("set_" #name, &RenderSettings::set_##name);
     DAZAZ_RENDER_SETTINGS_VALUES(DAZAZ_RENDER_SETTINGS_METHODS)
 #undef DAZAZ_RENDER_SETTINGS_METHODS

@@ -41,26 +41,28 @@ void DefineClass(ro2ded::ClassBuilder<AmbientMode>& c);
 void DefineClass(ro2ded::ClassBuilder<DefaultReflectionMode>& c);
 } // namespace Rendering
 
-// X(type, property, managed type name) for the properties that cross as
-// plain values.
+// X(type, property, managed type name, what a script may set) for the
+// properties that cross as plain values.
 #define DAZAZ_RENDER_SETTINGS_VALUES(X)                                                                                \
-    X(bool, fog, "System.Boolean")                                                                                     \
-    X(FogMode, fogMode, "DazazEngine.FogMode")                                                                         \
-    X(float, fogDensity, "System.Single")                                                                              \
-    X(float, fogStartDistance, "System.Single")                                                                        \
-    X(float, fogEndDistance, "System.Single")                                                                          \
-    X(Rendering::AmbientMode, ambientMode, "DazazEngine.Rendering.AmbientMode")                                        \
-    X(float, ambientIntensity, "System.Single")                                                                        \
-    X(float, reflectionIntensity, "System.Single")                                                                     \
-    X(int32_t, reflectionBounces, "System.Int32")                                                                      \
-    X(float, haloStrength, "System.Single")                                                                            \
-    X(float, flareStrength, "System.Single")                                                                           \
-    X(float, flareFadeSpeed, "System.Single")                                                                          \
-    X(Material*, skybox, "DazazEngine.Material")                                                                       \
-    X(Light*, sun, "DazazEngine.Light")                                                                                \
-    X(Rendering::DefaultReflectionMode, defaultReflectionMode, "DazazEngine.Rendering.DefaultReflectionMode")          \
-    X(int32_t, defaultReflectionResolution, "System.Int32")                                                            \
-    X(Cubemap*, customReflection, "DazazEngine.Cubemap")
+    X(bool, fog, "System.Boolean", "[any]")                                                                            \
+    X(FogMode, fogMode, "DazazEngine.FogMode", "[enum DazazEngine.FogMode]")                                           \
+    X(float, fogDensity, "System.Single", "[finite]")                                                                  \
+    X(float, fogStartDistance, "System.Single", "[finite]")                                                            \
+    X(float, fogEndDistance, "System.Single", "[finite]")                                                              \
+    X(Rendering::AmbientMode, ambientMode, "DazazEngine.Rendering.AmbientMode",                                        \
+      "[enum DazazEngine.Rendering.AmbientMode]")                                                                      \
+    X(float, ambientIntensity, "System.Single", "[finite]")                                                            \
+    X(float, reflectionIntensity, "System.Single", "[finite]")                                                         \
+    X(int32_t, reflectionBounces, "System.Int32", "[any]")                                                             \
+    X(float, haloStrength, "System.Single", "[finite]")                                                                \
+    X(float, flareStrength, "System.Single", "[finite]")                                                               \
+    X(float, flareFadeSpeed, "System.Single", "[finite]")                                                              \
+    X(Material*, skybox, "DazazEngine.Material", "[any]")                                                              \
+    X(Light*, sun, "DazazEngine.Light", "[any]")                                                                       \
+    X(Rendering::DefaultReflectionMode, defaultReflectionMode, "DazazEngine.Rendering.DefaultReflectionMode",          \
+      "[enum DazazEngine.Rendering.DefaultReflectionMode]")                                                            \
+    X(int32_t, defaultReflectionResolution, "System.Int32", "[any]")                                                   \
+    X(Cubemap*, customReflection, "DazazEngine.Cubemap", "[any]")
 
 // The colours, which cross by address.
 #define DAZAZ_RENDER_SETTINGS_COLORS(X)                                                                                \
@@ -73,7 +75,7 @@ void DefineClass(ro2ded::ClassBuilder<DefaultReflectionMode>& c);
 
 struct RenderSettings : Object
 {
-#define DAZAZ_RENDER_SETTINGS_DECLARE(T, name, managedType)                                                            \
+#define DAZAZ_RENDER_SETTINGS_DECLARE(T, name, managedType, contract)                                                  \
     static T get_##name();                                                                                             \
     static void set_##name(T value);
     DAZAZ_RENDER_SETTINGS_VALUES(DAZAZ_RENDER_SETTINGS_DECLARE)

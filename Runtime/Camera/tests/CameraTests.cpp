@@ -175,10 +175,10 @@ TEST_F(CameraTest, SettersEnforceTheirRules)
         camera->SetDepthTextureMode(4);
         EXPECT_EQ(5, camera->GetDepthTextureMode());
         camera->SetDepthTextureMode(6);
-        EXPECT_EQ(6, camera->GetDepthTextureMode());
+        EXPECT_EQ(7, camera->GetDepthTextureMode());
         camera->SetDepthTextureMode(1 | 2);
         EXPECT_EQ(3, camera->GetDepthTextureMode());
-        EXPECT_EQ(1, log.CountMessages("Motion vectors require depth texture. Adding this flag to depthTexureMode",
+        EXPECT_EQ(2, log.CountMessages("Motion vectors require depth texture. Adding this flag to depthTexureMode",
                                        kLogTypeWarning));
     }
     camera->SetTransparencySortAxis(Vector3f(0, 0, 0));

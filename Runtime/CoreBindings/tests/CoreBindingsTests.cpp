@@ -10,8 +10,6 @@
 #include <set>
 #include <thread>
 
-#include "Runtime/Shell/Keyboard.h"
-#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/CoreBindings/ApplicationBindings.h"
@@ -23,6 +21,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Shell/Keyboard.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
@@ -75,16 +75,17 @@ struct LoggedRecord
 {
     std::string message;
     std::string file;
+    int line;
     int mode;
     int instanceID;
 };
 std::mutex gRecordsLock;
 std::vector<LoggedRecord> gRecords;
-void RecordLogEntry(const char* message, core::string&, core::string&, int, core::string& file, int&, int mode,
+void RecordLogEntry(const char* message, core::string&, core::string&, int, core::string& file, int& line, int mode,
                     int instanceID)
 {
     std::lock_guard<std::mutex> lock(gRecordsLock);
-    gRecords.push_back(LoggedRecord{message, file.c_str(), mode, instanceID});
+    gRecords.push_back(LoggedRecord{message, file.c_str(), line, mode, instanceID});
 }
 
 // The message of the managed exception a call raises ("" when none).
@@ -176,7 +177,8 @@ TEST_F(CoreBindingsTest, ScriptLogCarriesItsContextOnTheMainThreadOnly)
     ASSERT_EQ(2u, gRecords.size());
     EXPECT_EQ("from main", gRecords[0].message);
     EXPECT_EQ(transform->GetInstanceID(), gRecords[0].instanceID);
-    EXPECT_EQ("Runtime/CoreBindings/DebugBindings.cpp", gRecords[0].file);
+    EXPECT_EQ("artifacts/generated/common/runtime/DebugBindings.gen", gRecords[0].file);
+    EXPECT_EQ(51, gRecords[0].line);
     EXPECT_EQ(kLogModeScriptingLog | kLogModeMayIgnoreLineNumber, gRecords[0].mode);
     EXPECT_EQ("from worker", gRecords[1].message);
     EXPECT_EQ(0, gRecords[1].instanceID);
@@ -623,7 +625,7 @@ TEST_F(CoreBindingsTest, ScriptLogReachesTheEngineLogAndTheScriptsHandlers)
     EXPECT_EQ(1, LoggingScript::s_Runs);
     ASSERT_EQ(2u, gRecords.size());
     EXPECT_EQ(transform->GetInstanceID(), gRecords[0].instanceID);
-    EXPECT_EQ("Runtime/CoreBindings/DebugBindings.cpp", gRecords[0].file);
+    EXPECT_EQ("artifacts/generated/common/runtime/DebugBindings.gen", gRecords[0].file);
     EXPECT_EQ(1, log.CountMessages("script says hello", kLogTypeLog));
     EXPECT_EQ(1, log.CountMessages("Null", kLogTypeError));
     EXPECT_EQ((std::vector<std::string>{"3:script says hello", "0:Null"}), gHandledConditions);
@@ -755,6 +757,25 @@ TEST_F(CoreBindingsTest, StackTraceSettingsIgnoreLogTypesOutsideTheTable)
         Application::SetStackTraceLogType(type, 2);
         EXPECT_EQ(0, Application::GetStackTraceLogType(type));
     }
+}
+
+// A stack-trace kind or loading priority outside its enumeration is refused
+// with one warning, and the setting stays.
+TEST_F(CoreBindingsTest, StackTraceKindsAndLoadingPrioritiesOutsideTheirEnumerationsAreRefused)
+{
+    LogCapture log; // restores the table afterwards
+    Application::SetStackTraceLogType(0, 2);
+    Application::set_backgroundLoadingPriority(2);
+    Application::SetStackTraceLogType(0, 3);
+    Application::SetStackTraceLogType(0, -1);
+    Application::set_backgroundLoadingPriority(9);
+    EXPECT_EQ(2, Application::GetStackTraceLogType(0));
+    EXPECT_EQ(2, Application::get_backgroundLoadingPriority());
+    EXPECT_EQ(
+        1, log.CountMessages("Application.SetStackTraceLogType(stackTraceType): 3 is not in [0, 2]", kLogTypeWarning));
+    EXPECT_EQ(
+        1, log.CountMessages("Application.SetStackTraceLogType(stackTraceType): -1 is not in [0, 2]", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Application.backgroundLoadingPriority: 9 is not in [0, 4]", kLogTypeWarning));
 }
 
 TEST_F(CoreBindingsTest, UserAuthorizationFinishesAtOnceWhenDecided)

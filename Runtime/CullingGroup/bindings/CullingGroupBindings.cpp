@@ -2,8 +2,11 @@
 // native group in its first field, right after the object header; indices
 // from scripts are checked here before they reach the group's arrays.
 
+#include <limits>
+
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/CullingGroup/CullingGroup.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -18,20 +21,20 @@ CullingGroup*& NativeField(ScriptingObjectPtr self)
     return *reinterpret_cast<CullingGroup**>(reinterpret_cast<char*>(self) + kNativeGroupOffset);
 }
 
-// A disposed group (or a null object) raises.
+// A disposed group (or a null object) raises, as every record-carrying
+// managed object does.
 CullingGroup& Self(ScriptingObjectPtr self)
 {
     CullingGroup* group = self != nullptr ? NativeField(self) : nullptr;
     if (group == nullptr)
-        RaiseNullReferenceException(self);
+        RaiseNullException("GetRef");
     return *group;
 }
 
 int CheckedIndex(const CullingGroup& group, int index)
 {
     if (UInt32(index) >= UInt32(group.GetSphereCount()))
-        RaiseIndexOutOfRangeException("Index was out of range. Must be non-negative and less than %i.",
-                                      group.GetSphereCount());
+        RaiseIndexOutOfRangeException("Sphere index is out of range.");
     return index;
 }
 
@@ -83,9 +86,12 @@ int QueryIndices(ScriptingObjectPtr self, bool visible, int distanceIndex, int o
                  int firstIndex)
 {
     CullingGroup& group = Self(self);
-    if (firstIndex < 0 || firstIndex > group.GetSphereCount())
-        RaiseIndexOutOfRangeException("Index was out of range. Must be non-negative and less than %i.",
-                                      group.GetSphereCount() + 1);
+    if (firstIndex < 0)
+        RaiseIndexOutOfRangeException("firstIndex must not be negative.");
+    // Past the last sphere nothing is scanned (and first + length can't
+    // overflow below).
+    if (firstIndex >= group.GetSphereCount())
+        return 0;
     int* out = result != nullptr ? ScriptingArrayElements<int>(result) : nullptr;
     const int length = result != nullptr ? GetScriptingArrayLength(result) : 0;
     return group.QueryIndices(*reinterpret_cast<const unsigned char*>(&visible) != 0, distanceIndex, options, out,
@@ -101,13 +107,32 @@ int GetDistance(ScriptingObjectPtr self, int index)
     CullingGroup& group = Self(self);
     return group.GetDistance(CheckedIndex(group, index));
 }
+// Bands are compared squared: a NaN or negative limit would pass the order
+// check and break it. +infinity stays a limit (the last band's).
+bool KeepsDistanceContract(const float* distances, int count)
+{
+    ValueContract distance;
+    distance.kind = ValueContract::kRange;
+    distance.low = 0.0;
+    distance.high = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < count; ++i)
+        if (distances[i] != std::numeric_limits<float>::infinity() &&
+            !KeepsContract("CullingGroup.SetBoundingDistances", distances[i], distance))
+            return false;
+    return true;
+}
 void SetBoundingDistances(ScriptingObjectPtr self, ScriptingArrayPtr distances)
 {
     CullingGroup& group = Self(self);
     if (distances == nullptr)
         group.SetBoundingDistances(nullptr, 0);
     else
-        group.SetBoundingDistances(ScriptingArrayElements<float>(distances), GetScriptingArrayLength(distances));
+    {
+        const float* values = ScriptingArrayElements<float>(distances);
+        const int count = GetScriptingArrayLength(distances);
+        if (KeepsDistanceContract(values, count))
+            group.SetBoundingDistances(values, count);
+    }
 }
 void SetDistanceReferencePointVector(ScriptingObjectPtr self, Vector3f* point)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Object.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace culling_group_tests
 {
@@ -456,6 +458,69 @@ TEST_F(CullingGroupTest, ManagedGroupQueriesStatesAndDispatchesEvents)
     EXPECT_EQ(nullptr, group->m_Ptr.m_value);
     EXPECT_THROW(group->IsVisible(0), ro2ded::ManagedException);
     group->Dispose();
+    ClearScriptingInternalCalls();
+}
+
+// What a script is told about a bad index or a disposed group, a first index
+// past the spheres, which only finds nothing, and band limits that are no
+// distances.
+TEST_F(CullingGroupTest, ScriptErrorsNameTheirCauseAndBadIndicesAndLimitsChangeNothing)
+{
+    RegisterAllInternalCalls();
+    auto* group = ro2ded::New<DazazEngine::CullingGroup>();
+    group->SetBoundingSpheres(System::ArrayOf<DazazEngine::BoundingSphere>::New(3));
+    auto* result = System::ArrayOf<int32_t>::New(4);
+    EXPECT_EQ(0, group->CullingGroupQueryIndices(false, 0, result, 3));
+    EXPECT_EQ(0, group->CullingGroupQueryIndices(false, 0, result, std::numeric_limits<int32_t>::max()));
+    EXPECT_EQ(1, group->CullingGroupQueryIndices(false, 0, result, 2));
+
+    // Limits are compared squared: NaN and negative ones are refused, the old
+    // bands kept; +infinity is a limit.
+    CullingGroup& native = *static_cast<CullingGroup*>(group->m_Ptr.m_value);
+    auto* bands = System::ArrayOf<float>::New(2);
+    bands->At(0) = 10.0f;
+    bands->At(1) = std::numeric_limits<float>::infinity();
+    group->SetBoundingDistances(bands);
+    ASSERT_EQ(2, native.GetBoundingDistanceCount());
+    EXPECT_TRUE(native.IsLastDistanceInfinite());
+    {
+        LogCapture log;
+        bands->At(0) = -10.0f;
+        bands->At(1) = 5.0f;
+        group->SetBoundingDistances(bands);
+        bands->At(0) = std::numeric_limits<float>::quiet_NaN();
+        group->SetBoundingDistances(bands);
+        EXPECT_EQ(1, log.CountMessages("CullingGroup.SetBoundingDistances: -10 is not finite and at least 0",
+                                       kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("CullingGroup.SetBoundingDistances: nan is not finite and at least 0",
+                                       kLogTypeWarning));
+    }
+    EXPECT_EQ(100.0f, native.GetBoundingDistances()[0].x);
+    EXPECT_TRUE(native.IsLastDistanceInfinite());
+
+    const struct
+    {
+        std::function<void()> call;
+        const char* className;
+        const char* message;
+    } cases[] = {
+        {[&] { group->IsVisible(3); }, "System.IndexOutOfRangeException", "Sphere index is out of range."},
+        {[&] { group->GetDistance(-1); }, "System.IndexOutOfRangeException", "Sphere index is out of range."},
+        {[&] { group->CullingGroupQueryIndices(true, result, -1); }, "System.IndexOutOfRangeException",
+         "firstIndex must not be negative."},
+        {[&]
+         {
+             group->Dispose();
+             group->get_enabled();
+         },
+         "System.NullReferenceException", "GetRef"},
+    };
+    for (const auto& c : cases)
+    {
+        const ManagedRaise raised = ManagedRaiseOf(c.call);
+        EXPECT_EQ(c.className, raised.className) << c.message;
+        EXPECT_EQ(c.message, raised.message);
+    }
     ClearScriptingInternalCalls();
 }
 } // namespace culling_group_tests

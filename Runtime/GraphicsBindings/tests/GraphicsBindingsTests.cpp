@@ -969,7 +969,7 @@ TEST_F(GraphicsBindingsTest, CameraSettingsWithRulesOfTheirOwn)
         int32_t mode;
         int32_t stored;
         int warnings;
-    } modes[] = {{4, 5, 1}, {5, 5, 0}, {6, 6, 0}, {2, 2, 0}, {0, 0, 0}};
+    } modes[] = {{4, 5, 1}, {5, 5, 0}, {6, 7, 1}, {7, 7, 0}, {2, 2, 0}, {0, 0, 0}};
     for (const auto& c : modes)
     {
         LogCapture log;

@@ -1,21 +1,25 @@
 // The projector: its stored form and consistency rules, its place in the
 // camera manager's projector set, the draw node it makes over the frame's
 // renderer nodes, and the managed class over its internal calls.
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Lighting/LensFlare.h"
 #include "Runtime/Lighting/Projector.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "managed/engine/LensFlare.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Projector.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "tests/support/LogCapture.h"
 
 namespace projector_tests
 {
@@ -274,5 +278,37 @@ TEST_F(ProjectorApiTest, ScriptsSetValuesThroughTheConsistencyRulesAndTheMateria
 
     auto* detached = ro2ded::New<DazazEngine::Projector>();
     EXPECT_THROW(detached->get_fieldOfView(), ro2ded::ManagedException);
+}
+
+// A NaN passes the projector's consistency check, and a flare draws what it is
+// given: a script's numbers that are not finite are refused with one warning.
+TEST_F(ProjectorApiTest, ProjectorAndFlareRefuseNumbersThatAreNotFinite)
+{
+    Projector* native = CreateObject<Projector>();
+    native->Reset();
+    Make("Projector")->GetGameObject().AddComponentInternal(native);
+    auto* projector = static_cast<DazazEngine::Projector*>(GetScriptingWrapper(native));
+    ::LensFlare* nativeFlare = CreateObject<::LensFlare>();
+    Make("Flare")->GetGameObject().AddComponentInternal(nativeFlare);
+    auto* flare = static_cast<DazazEngine::LensFlare*>(GetScriptingWrapper(nativeFlare));
+    ASSERT_TRUE(projector != nullptr && flare != nullptr);
+    projector->set_fieldOfView(40.0f);
+    projector->set_farClipPlane(90.0f);
+    flare->set_brightness(0.5f);
+    flare->set_color(DazazEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    LogCapture log;
+    projector->set_fieldOfView(nan);
+    projector->set_farClipPlane(std::numeric_limits<float>::infinity());
+    flare->set_brightness(nan);
+    flare->set_color(DazazEngine::Color{nan, 1.0f, 1.0f, 1.0f});
+    for (const char* message :
+         {"Projector.fieldOfView: nan is not finite", "Projector.farClipPlane: inf is not finite",
+          "LensFlare.brightness: nan is not finite", "LensFlare.color: (nan, 1, 1, 1) is not finite"})
+        EXPECT_EQ(1, log.CountMessages(message, kLogTypeWarning)) << message;
+    EXPECT_FLOAT_EQ(40.0f, projector->get_fieldOfView());
+    EXPECT_FLOAT_EQ(90.0f, projector->get_farClipPlane());
+    EXPECT_FLOAT_EQ(0.5f, nativeFlare->GetBrightness());
+    EXPECT_FLOAT_EQ(1.0f, nativeFlare->GetColor().r);
 }
 } // namespace projector_tests

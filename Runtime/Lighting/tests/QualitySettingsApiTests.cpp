@@ -1,20 +1,22 @@
 // The managed quality API as scripts reach it: every member goes through its
 // internal call to the quality settings manager.
 
+#include <limits>
 #include <string>
 
-#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 #include "managed/engine/QualitySettings.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PreferenceHome.h"
 
 namespace quality_settings_api_tests
@@ -146,5 +148,32 @@ TEST_F(QualitySettingsApiTest, AsyncUploadSettingsReachTheUploader)
     EXPECT_EQ(0, ManagedQuality::GetQualityLevel());
     EXPECT_EQ(0, PlayerPrefsGetInt(QualitySettings::kPrefsKey, -1));
     SetAsyncUploadSettings(2, 4);
+}
+
+// A NaN passes the levels' clamps: a script's NaN or infinity is refused with
+// one warning and the level keeps its value.
+TEST_F(QualitySettingsApiTest, NumbersThatAreNotFiniteAreRefusedBeforeTheClamps)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ManagedQuality::set_shadowDistance(40.0f);
+    ManagedQuality::set_shadowCascade2Split(0.25f);
+    ManagedQuality::set_lodBias(1.5f);
+    ManagedQuality::set_shadowCascade4Split(DazazEngine::Vector3{0.1f, 0.2f, 0.5f});
+    LogCapture log;
+    ManagedQuality::set_shadowDistance(nan);
+    ManagedQuality::set_shadowNearPlaneOffset(nan);
+    ManagedQuality::set_shadowCascade2Split(nan);
+    ManagedQuality::set_lodBias(std::numeric_limits<float>::infinity());
+    ManagedQuality::set_shadowCascade4Split(DazazEngine::Vector3{0.1f, nan, 0.5f});
+    EXPECT_EQ(1, log.CountMessages("QualitySettings.shadowDistance: nan is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("QualitySettings.shadowNearPlaneOffset: nan is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("QualitySettings.shadowCascade2Split: nan is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("QualitySettings.lodBias: inf is not finite", kLogTypeWarning));
+    EXPECT_EQ(1,
+              log.CountMessages("QualitySettings.shadowCascade4Split: (0.1, nan, 0.5) is not finite", kLogTypeWarning));
+    EXPECT_EQ(40.0f, ManagedQuality::get_shadowDistance());
+    EXPECT_EQ(0.25f, ManagedQuality::get_shadowCascade2Split());
+    EXPECT_EQ(1.5f, ManagedQuality::get_lodBias());
+    EXPECT_EQ(0.2f, ManagedQuality::get_shadowCascade4Split().y);
 }
 } // namespace quality_settings_api_tests

@@ -1,10 +1,14 @@
 // The managed render-settings API as scripts reach it: every member goes
 // through its internal call to the active scene's render settings.
 
+#include <functional>
+#include <limits>
+
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "managed/engine/RenderSettings.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace render_settings_api_tests
 {
@@ -94,5 +98,61 @@ TEST_F(RenderSettingsApiTest, SettersReachTheEngineAndColoursKeepTheirOrder)
     EXPECT_EQ(nullptr, ManagedRenderSettings::get_skybox());
     ManagedRenderSettings::set_sun(nullptr);
     EXPECT_EQ(nullptr, ManagedRenderSettings::get_sun());
+}
+
+// A script's NaN, infinity or unknown mode is refused with one warning and
+// the scene's lighting keeps what it had.
+TEST_F(RenderSettingsApiTest, ScriptValuesOutsideTheirContractAreRefusedAndTheSettingKept)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    ManagedRenderSettings::set_fogDensity(0.05f);
+    ManagedRenderSettings::set_ambientIntensity(1.25f);
+    ManagedRenderSettings::set_ambientMode(DazazEngine::Rendering::AmbientMode::Trilight);
+    ManagedRenderSettings::set_fogMode(DazazEngine::FogMode::Exponential);
+    ManagedRenderSettings::set_fogColor(DazazEngine::Color{0.1f, 0.2f, 0.3f, 1.0f});
+    DazazEngine::Rendering::SphericalHarmonicsL2 probe{};
+    probe.coefficients[0] = 0.5f;
+    ManagedRenderSettings::set_ambientProbe(probe);
+    const SInt32 fogMode = settings->m_FogMode;
+
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {[&] { ManagedRenderSettings::set_fogDensity(nan); }, "RenderSettings.fogDensity: nan is not finite"},
+        {[&] { ManagedRenderSettings::set_ambientIntensity(inf); },
+         "RenderSettings.ambientIntensity: inf is not finite"},
+        {[&] { ManagedRenderSettings::set_ambientMode(DazazEngine::Rendering::AmbientMode(2)); },
+         "RenderSettings.ambientMode: 2 is not a value of AmbientMode"},
+        {[&] { ManagedRenderSettings::set_fogMode(DazazEngine::FogMode(7)); },
+         "RenderSettings.fogMode: 7 is not a value of FogMode"},
+        {[&] {
+             ManagedRenderSettings::set_fogColor(DazazEngine::Color{nan, 0.0f, 0.0f, 1.0f});
+         },
+         "RenderSettings.fogColor: (nan, 0, 0, 1) is not finite"},
+        {[&]
+         {
+             DazazEngine::Rendering::SphericalHarmonicsL2 bad = probe;
+             bad.coefficients[26] = -inf;
+             ManagedRenderSettings::set_ambientProbe(bad);
+         },
+         "RenderSettings.ambientProbe: "},
+        {[&] { DazazEngine::DynamicGI::set_indirectScale(nan); }, "DynamicGI.indirectScale: nan is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeWarning)) << c.message;
+    }
+    EXPECT_FLOAT_EQ(0.05f, settings->m_FogDensity);
+    EXPECT_FLOAT_EQ(1.25f, settings->m_AmbientIntensity);
+    EXPECT_EQ(RenderSettings::kAmbientTrilight, settings->m_AmbientMode);
+    EXPECT_EQ(fogMode, settings->m_FogMode);
+    EXPECT_FLOAT_EQ(0.1f, settings->m_FogColor.r);
+    EXPECT_FLOAT_EQ(0.5f, settings->GetAmbientProbe().sh[0]);
+    EXPECT_FLOAT_EQ(0.0f, settings->GetAmbientProbe().sh[26]);
 }
 } // namespace render_settings_api_tests

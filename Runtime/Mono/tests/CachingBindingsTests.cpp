@@ -68,6 +68,30 @@ TEST_F(CachingBindingsTest, TheExpirationDelayIsCappedAtOneHundredFiftyDays)
     EXPECT_TRUE(Caching::get_compressionEnabled());
 }
 
+// A script's negative size or delay is refused: the cache keeps its settings
+// and its cached versions.
+TEST_F(CachingBindingsTest, NegativeSizesAndDelaysFromScriptsAreRefused)
+{
+    const DazazEngine::Hash128 hash{5, 6, 7, 8};
+    const char* url = "http://127.0.0.1:1/kept";
+    CacheVersion(url, hash, GetCacheTimeNow() - 10);
+    DestroyCachingManager();
+    GetCachingManager().GetCurrentCache()->WaitUntilReady();
+    Caching::set_expirationDelay(600);
+    Caching::set_maximumAvailableDiskSpace(1 << 20);
+    {
+        LogCapture log;
+        Caching::set_expirationDelay(-1);
+        Caching::set_maximumAvailableDiskSpace(-5);
+        EXPECT_EQ(1, log.CountMessages("Caching.expirationDelay: -1 is not finite and at least 0", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Caching.maximumAvailableDiskSpace: -5 is not finite and at least 0",
+                                       kLogTypeWarning));
+    }
+    EXPECT_EQ(600, Caching::get_expirationDelay());
+    EXPECT_EQ(1 << 20, Caching::get_maximumAvailableDiskSpace());
+    EXPECT_TRUE(Caching::IsVersionCached(System::String::New(url), hash));
+}
+
 TEST_F(CachingBindingsTest, VersionsAreFoundTouchedAndCleanedOnlyWhenNothingIsInUse)
 {
     const DazazEngine::Hash128 hash{1, 2, 3, 4};

@@ -227,4 +227,38 @@ TEST_F(LineRendererBindingsTest, TrailLifetimeAndDistanceRefuseValuesThatAreNotF
         EXPECT_FLOAT_EQ(0.1f, native->GetMinVertexDistance());
     }
 }
+
+// Widths, colours and points that are not finite would reach the line's
+// geometry, bounds and 8-bit colours; they are refused with one warning each.
+TEST_F(LineRendererBindingsTest, WidthsColoursAndPointsRefuseValuesThatAreNotFinite)
+{
+    LineRenderer* native = Add<LineRenderer>("line");
+    ManagedLine* line = Wrap<ManagedLine>(native);
+    ManagedTrail* trail = Wrap<ManagedTrail>(Add<TrailRenderer>("trail"));
+    line->set_widthMultiplier(2.0f);
+    line->set_startWidth(1.0f);
+    line->set_positionCount(2);
+    line->LineRendererSetPosition(1, Vector3{1, 2, 3});
+    line->LineRendererSetStartColor(Color{1.0f, 0.0f, 0.0f, 1.0f});
+    trail->set_widthMultiplier(3.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    LogCapture log;
+    line->set_widthMultiplier(nan);
+    line->set_startWidth(inf);
+    line->set_endWidth(nan);
+    line->LineRendererSetPosition(1, Vector3{nan, 0, 0});
+    line->LineRendererSetStartColor(Color{nan, 0.0f, 0.0f, 1.0f});
+    trail->set_widthMultiplier(-inf);
+    for (const char* message :
+         {"LineRenderer.widthMultiplier: nan is not finite", "LineRenderer.startWidth: inf is not finite",
+          "LineRenderer.endWidth: nan is not finite", "LineRenderer.SetPosition: (nan, 0, 0) is not finite",
+          "LineRenderer.startColor: (nan, 0, 0, 1) is not finite", "TrailRenderer.widthMultiplier: -inf is not finite"})
+        EXPECT_EQ(1, log.CountMessages(message, kLogTypeWarning)) << message;
+    EXPECT_EQ(2.0f, line->get_widthMultiplier());
+    EXPECT_EQ(1.0f, line->get_startWidth());
+    EXPECT_EQ(Vector3f(1, 2, 3), native->GetPosition(1));
+    EXPECT_EQ(1.0f, line->LineRendererGetStartColor().r);
+    EXPECT_EQ(3.0f, trail->get_widthMultiplier());
+}
 } // namespace line_renderer_bindings_tests

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
+#include <limits>
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/Text/GUILayer.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/GUITexture.h"
@@ -20,6 +22,7 @@
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace gui_element_bindings_tests
@@ -156,6 +159,24 @@ TEST_F(GUIElementBindingsTest, ScreenRectInsetAndBorderOfATextureElement)
     again->RectOffsetFinalize();
     EXPECT_NE(std::string::npos,
               ExpectManagedRaise<System::NullReferenceException>([&] { element->set_border(border); }).find("GetRef"));
+}
+
+// A script's NaN or infinite colour or inset is refused with one warning; the
+// element keeps what it had.
+TEST_F(GUIElementBindingsTest, TextureElementRefusesColoursAndInsetsThatAreNotFinite)
+{
+    GUITexture* native = MakeElement();
+    auto* element = Wrap<DazazEngine::GUITexture>(native);
+    element->set_color({1.0f, 0.25f, 0.0f, 0.75f});
+    element->set_pixelInset({1.5f, 2.0f, 3.0f, 4.25f});
+    LogCapture log;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    element->set_color({nan, 0.0f, 0.0f, 1.0f});
+    element->set_pixelInset({0.0f, 0.0f, std::numeric_limits<float>::infinity(), 1.0f});
+    EXPECT_EQ(1, log.CountMessages("GUITexture.color: (nan, 0, 0, 1) is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("GUITexture.pixelInset: (0, 0, inf, 1) is not finite", kLogTypeWarning));
+    EXPECT_FLOAT_EQ(1.0f, native->GetColor().r);
+    EXPECT_FLOAT_EQ(3.0f, native->m_PixelInset.width);
 }
 
 // The text element keeps its colour in 8 bits a channel and hands out its own

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "Runtime/Camera/Camera.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/LogCapture.h"
+
+namespace camera_settings_bindings_tests
+{
+class CameraSettingsBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        native = CreateObject<::Camera>();
+        Make("eye")->GetGameObject().AddComponentInternal(native);
+        camera = static_cast<DazazEngine::Camera*>(GetScriptingWrapper(native));
+        ASSERT_NE(nullptr, camera);
+    }
+
+    ::Camera* native = nullptr;
+    DazazEngine::Camera* camera = nullptr;
+};
+
+// A script's NaN, infinity or out-of-range enumeration value is refused with
+// one warning and the camera keeps its setting; the depth sort and the
+// projection never see it.
+TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirContractAreRefusedAndTheSettingKept)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    camera->set_fieldOfView(50.0f);
+    camera->set_nearClipPlane(0.5f);
+    camera->set_farClipPlane(200.0f);
+    camera->set_orthographicSize(3.0f);
+    camera->set_depth(2.0f);
+    camera->set_aspect(1.5f);
+    camera->set_clearFlags(2);
+    camera->set_renderingPath(1);
+    camera->set_stereoTargetEye(3);
+    const DazazEngine::Rect rect{0.25f, 0.0f, 0.5f, 1.0f};
+    camera->CameraSetRect(rect);
+    const Matrix4x4f worldToCamera = native->GetWorldToCameraMatrix();
+
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {[&] { camera->set_fieldOfView(nan); }, "Camera.fieldOfView: nan is not finite"},
+        {[&] { camera->set_nearClipPlane(-inf); }, "Camera.nearClipPlane: -inf is not finite"},
+        {[&] { camera->set_farClipPlane(inf); }, "Camera.farClipPlane: inf is not finite"},
+        {[&] { camera->set_orthographicSize(nan); }, "Camera.orthographicSize: nan is not finite"},
+        {[&] { camera->set_depth(nan); }, "Camera.depth: nan is not finite"},
+        {[&] { camera->set_aspect(inf); }, "Camera.aspect: inf is not finite"},
+        {[&] { camera->set_clearFlags(9); }, "Camera.clearFlags: 9 is not in [1, 4]"},
+        {[&] { camera->set_renderingPath(-2); }, "Camera.renderingPath: -2 is not in [-1, 3]"},
+        {[&] { camera->set_stereoTargetEye(4); }, "Camera.stereoTargetEye: 4 is not in [0, 3]"},
+        {[&] { camera->set_depthTextureMode(8); }, "Camera.depthTextureMode: 8 is not in [0, 7]"},
+        {[&] {
+             camera->CameraSetRect(DazazEngine::Rect{nan, 0.0f, 1.0f, 1.0f});
+         },
+         "Camera.rect: (nan, 0, 1, 1) is not finite"},
+        {[&]
+         {
+             DazazEngine::Matrix4x4 bad = camera->CameraGetWorldToCameraMatrix();
+             bad.m[14] = inf;
+             camera->CameraSetWorldToCameraMatrix(bad);
+         },
+         "is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeWarning)) << c.message;
+    }
+    EXPECT_FLOAT_EQ(50.0f, native->GetFieldOfView());
+    EXPECT_FLOAT_EQ(0.5f, native->GetNear());
+    EXPECT_FLOAT_EQ(200.0f, native->GetFar());
+    EXPECT_FLOAT_EQ(3.0f, native->GetOrthographicSize());
+    EXPECT_FLOAT_EQ(2.0f, native->GetDepth());
+    EXPECT_FLOAT_EQ(1.5f, native->GetAspect());
+    EXPECT_EQ(2u, native->GetClearFlags());
+    EXPECT_EQ(1, native->GetStoredRenderingPath());
+    EXPECT_EQ(3, native->GetStereoTargetEye());
+    EXPECT_EQ(0, native->GetDepthTextureMode());
+    EXPECT_FLOAT_EQ(0.25f, native->GetNormalizedViewportRect().x);
+    const Matrix4x4f& kept = native->GetWorldToCameraMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(worldToCamera.m_Data[i], kept.m_Data[i]) << i;
+}
+} // namespace camera_settings_bindings_tests
