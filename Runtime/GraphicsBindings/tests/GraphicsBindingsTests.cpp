@@ -900,6 +900,16 @@ TEST_F(GraphicsBindingsTest, CameraSettingsLayerDistancesAndFrustumCornersThroug
     distances->At(3) = 40.0f;
     managed->set_layerCullDistances(distances);
     EXPECT_FLOAT_EQ(40.0f, managed->get_layerCullDistances()->At(3));
+    {
+        // A distance that is not finite refuses the whole array.
+        LogCapture log;
+        distances->At(3) = 10.0f;
+        distances->At(7) = std::numeric_limits<float>::quiet_NaN();
+        managed->set_layerCullDistances(distances);
+        EXPECT_EQ(1, log.CountMessages("Camera.layerCullDistances: (0, 0, 0, 10, 0, 0, 0, nan,", kLogTypeWarning));
+        EXPECT_FLOAT_EQ(40.0f, managed->get_layerCullDistances()->At(3));
+        EXPECT_EQ(0.0f, managed->get_layerCullDistances()->At(7));
+    }
 
     // Frustum corners go into the caller's array; a longer one keeps the rest.
     const DazazEngine::Rect full{0, 0, 1, 1};
