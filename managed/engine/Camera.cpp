@@ -220,11 +220,13 @@ Call<bool(GUIElement*, Vector3*, Camera*)> elementHitTest(
 Call<Texture*(GUITexture*)> getGUITexture("DazazEngine.GUITexture::get_texture()");
 Call<void(GUITexture*, Texture*)> setGUITexture("DazazEngine.GUITexture::set_texture(DazazEngine.Texture)");
 Call<void(GUITexture*, Color*)> getGUITextureColor("DazazEngine.GUITexture::INTERNAL_get_color(DazazEngine.Color&)");
-Call<void(GUITexture*, Color*)> setGUITextureColor("DazazEngine.GUITexture::INTERNAL_set_color(DazazEngine.Color&)");
+Checked<void(GUITexture*, Color*)> setGUITextureColor("DazazEngine.GUITexture::INTERNAL_set_color(DazazEngine.Color&)",
+                                                      "[finite]");
 Call<void(GUIElement*, Camera*, Rect*)> elementScreenRect(
     "DazazEngine.GUIElement::INTERNAL_CALL_GetScreenRect(DazazEngine.GUIElement,DazazEngine.Camera,DazazEngine.Rect&)");
 Call<void(GUITexture*, Rect*)> getPixelInset("DazazEngine.GUITexture::INTERNAL_get_pixelInset(DazazEngine.Rect&)");
-Call<void(GUITexture*, Rect*)> setPixelInset("DazazEngine.GUITexture::INTERNAL_set_pixelInset(DazazEngine.Rect&)");
+Checked<void(GUITexture*, Rect*)> setPixelInset("DazazEngine.GUITexture::INTERNAL_set_pixelInset(DazazEngine.Rect&)",
+                                                "[finite]");
 Call<RectOffset*(GUITexture*)> getBorder("DazazEngine.GUITexture::get_border()");
 Call<void(GUITexture*, RectOffset*)> setBorder("DazazEngine.GUITexture::set_border(DazazEngine.RectOffset)");
 #define GUITEXT_CALL(name) "DazazEngine.GUIText::" name

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
+#include <limits>
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/Text/GUILayer.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/GUITexture.h"
@@ -20,6 +22,7 @@
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace gui_element_bindings_tests
@@ -124,6 +127,22 @@ TEST_F(GUIElementBindingsTest, TextureElementKeepsItsTextureAndColour)
     element->set_color({1.0f, 0.25f, 0.0f, 0.75f});
     EXPECT_FLOAT_EQ(0.25f, native->GetColor().g);
     EXPECT_FLOAT_EQ(0.75f, element->get_color().a);
+}
+
+TEST_F(GUIElementBindingsTest, TextureElementRefusesAColourOrInsetThatIsNotFinite)
+{
+    GUITexture* native = MakeElement();
+    auto* element = Wrap<DazazEngine::GUITexture>(native);
+    element->set_pixelInset({1, 2, 3, 4});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    LogCapture log;
+    element->set_color({nan, 0, 0, 1});
+    element->set_pixelInset({0, inf, 3, 4});
+    EXPECT_EQ(1, log.CountMessages("GUITexture.color: (nan, 0, 0, 1) is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("GUITexture.pixelInset: (0, inf, 3, 4) is not finite", kLogTypeWarning));
+    EXPECT_FLOAT_EQ(0.5f, native->GetColor().r);
+    EXPECT_EQ(Rectf(1, 2, 3, 4), native->m_PixelInset);
 }
 
 TEST_F(GUIElementBindingsTest, ScreenRectInsetAndBorderOfATextureElement)
