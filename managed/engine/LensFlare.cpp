@@ -14,11 +14,14 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 Call<Flare*(LensFlare*)> getFlare(LENS_FLARE_CALL("get_flare()"));
 Call<void(LensFlare*, Flare*)> setFlare(LENS_FLARE_CALL("set_flare(DazazEngine.Flare)"));
 Call<float(LensFlare*)> getBrightness(LENS_FLARE_CALL("get_brightness()"));
-Call<void(LensFlare*, float)> setBrightness(LENS_FLARE_CALL("set_brightness(System.Single)"));
+ro2ded::CheckedInternalCall<void(LensFlare*, float)> setBrightness(LENS_FLARE_CALL("set_brightness(System.Single)"),
+                                                                   "[finite]");
 Call<float(LensFlare*)> getFadeSpeed(LENS_FLARE_CALL("get_fadeSpeed()"));
-Call<void(LensFlare*, float)> setFadeSpeed(LENS_FLARE_CALL("set_fadeSpeed(System.Single)"));
+ro2ded::CheckedInternalCall<void(LensFlare*, float)> setFadeSpeed(LENS_FLARE_CALL("set_fadeSpeed(System.Single)"),
+                                                                  "[finite]");
 Call<void(LensFlare*, Color*)> getColor(LENS_FLARE_CALL("INTERNAL_get_color(DazazEngine.Color&)"));
-Call<void(LensFlare*, Color*)> setColor(LENS_FLARE_CALL("INTERNAL_set_color(DazazEngine.Color&)"));
+ro2ded::CheckedInternalCall<void(LensFlare*, Color*)>
+    setColor(LENS_FLARE_CALL("INTERNAL_set_color(DazazEngine.Color&)"), "[finite]");
 #undef LENS_FLARE_CALL
 } // namespace LensFlareCalls
 
