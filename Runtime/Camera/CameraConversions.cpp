@@ -471,12 +471,18 @@ size_t Camera::WorldToScreenPoints(const Vector3f* in, Vector3f* out, size_t cou
 
         const Lanes w = w0 * px + w1 * py + w2 * pz + w3;
         const LaneMask wBits = std::bit_cast<LaneMask>(w) & absMask;
-        const LaneMask ok = (wBits > epsilonBits) & (wBits < infinityBits);
-        passed += ok;
         const Lanes invW = one / w;
-        const Lanes sx = std::bit_cast<Lanes>(std::bit_cast<LaneMask>((x0 * px + x1 * py + x2 * pz + x3) * invW) & ok);
-        const Lanes sy = std::bit_cast<Lanes>(std::bit_cast<LaneMask>((y0 * px + y1 * py + y2 * pz + y3) * invW) & ok);
-        const Lanes sz = std::bit_cast<Lanes>(std::bit_cast<LaneMask>(z0 * px + z1 * py + z2 * pz + z3) & ok);
+        const Lanes rx = (x0 * px + x1 * py + x2 * pz + x3) * invW;
+        const Lanes ry = (y0 * px + y1 * py + y2 * pz + y3) * invW;
+        const Lanes rz = z0 * px + z1 * py + z2 * pz + z3;
+        // A degenerate projection (an aspect of 0, say) gives screen values
+        // that are not finite for a finite w: those fail as well.
+        const auto finite = [&](const Lanes& v) { return (std::bit_cast<LaneMask>(v) & absMask) < infinityBits; };
+        const LaneMask ok = (wBits > epsilonBits) & finite(w) & finite(rx) & finite(ry) & finite(rz);
+        passed += ok;
+        const Lanes sx = std::bit_cast<Lanes>(std::bit_cast<LaneMask>(rx) & ok);
+        const Lanes sy = std::bit_cast<Lanes>(std::bit_cast<LaneMask>(ry) & ok);
+        const Lanes sz = std::bit_cast<Lanes>(std::bit_cast<LaneMask>(rz) & ok);
 
         // And back into four packed results the same way.
         const Lanes o0 = __builtin_shufflevector(__builtin_shufflevector(sx, sy, 0, 1, 4, 5),
@@ -497,14 +503,16 @@ size_t Camera::WorldToScreenPoints(const Vector3f* in, Vector3f* out, size_t cou
         float v[4];
         for (int f = 0; f < 4; ++f)
             v[f] = forms[f][0] * p.x + forms[f][1] * p.y + forms[f][2] * p.z + forms[f][3];
-        if (!(std::fabs(v[3]) > 1e-7f) || !std::isfinite(v[3]))
+        const float invW = 1.0f / v[3];
+        const Vector3f screen(v[0] * invW, v[1] * invW, v[2]);
+        if (!(std::fabs(v[3]) > 1e-7f) || !std::isfinite(v[3]) || !std::isfinite(screen.x) ||
+            !std::isfinite(screen.y) || !std::isfinite(screen.z))
         {
             out[i] = Vector3f::zero;
             ++failed;
             continue;
         }
-        const float invW = 1.0f / v[3];
-        out[i] = Vector3f(v[0] * invW, v[1] * invW, v[2]);
+        out[i] = screen;
     }
     return failed;
 }

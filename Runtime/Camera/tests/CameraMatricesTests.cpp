@@ -183,6 +183,20 @@ TEST_F(CameraTest, ConversionsOfAnEmptyViewportOrANonFinitePointFailInsteadOfGiv
         EXPECT_TRUE(finite(batch[i])) << i;
         EXPECT_TRUE(finite(single)) << i;
     }
+
+    // An aspect of 0 makes the projection's x scale infinite: finite points
+    // then fail rather than land at an infinite or NaN screen x.
+    camera->SetAspect(0.0f);
+    Vector3f flat[5];
+    const Vector3f ahead[5] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(-1, 2, 3), Vector3f(2, 2, 2),
+                               Vector3f(0, 0, 4)};
+    EXPECT_EQ(5u, camera->WorldToScreenPoints(ahead, flat, 5));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(finite(flat[i])) << i;
+    bool ok = true;
+    EXPECT_TRUE(finite(camera->WorldToViewportPoint(Vector3f(1, 0, 0))));
+    camera->WorldToScreenPoint(Vector3f(1, 0, 0), &ok);
+    EXPECT_FALSE(ok);
 }
 
 TEST_F(CameraTest, FrustumPlanesAndCorners)
