@@ -190,6 +190,21 @@ TEST_F(GUILayerTest, LayerHitTestTakesTheNearestElementButNeverLayerTwo)
     EXPECT_EQ(nullptr, layer->HitTest(Vector3f(200.0f, 50.0f, 0.0f)));
 }
 
+// A camera whose viewport is empty hits nothing, not even an element whose
+// inset covers the screen's corner.
+TEST_F(GUILayerTest, LayerHitTestOfAnEmptyViewportFindsNothing)
+{
+    GUITexture* corner = MakeElement(0.0f, 0.0f, 0.0f, 0.0f);
+    corner->m_PixelInset = Rectf(-5.0f, -5.0f, 10.0f, 10.0f);
+    Render();
+    EXPECT_EQ(corner, layer->HitTest(Vector3f(0.0f, 0.0f, 0.0f)));
+    for (const Rectf& empty : {Rectf(0, 0, 0, 1), Rectf(0, 0, 1, 0)})
+    {
+        camera->SetNormalizedViewportRect(empty);
+        EXPECT_EQ(nullptr, layer->HitTest(Vector3f(0.0f, 0.0f, 0.0f)));
+    }
+}
+
 // On equal local z the element found first in the set (the lower instance
 // id) wins, whichever was made first.
 TEST_F(GUILayerTest, LayerHitTestTieGoesToTheFirstElementOfTheSet)
