@@ -390,6 +390,27 @@ TEST_F(CameraRenderTest, TargetBuffersMustMatchInSizeAndKind)
                                        "buffer with Camera.SetTargetBuffers!",
                                        kLogTypeError));
     EXPECT_FALSE(camera->GetTargetColorBuffers()[0].IsValid());
+
+    // The buffer records kept from before the release name freed surfaces:
+    // refused, as are a destroyed texture's and a surface nobody owns.
+    const char* kStale = "Camera.SetTargetBuffers: a render buffer whose render texture was released or destroyed "
+                         "cannot be a target.";
+    camera->SetTargetBuffers(1, color, depthOfSquare);
+    const Camera::RenderBuffer wideColor[1] = {colorOf(wide)};
+    const Camera::RenderBuffer wideDepth{wide->GetInstanceID(), wide->GetDepthSurfaceHandle()};
+    Object::Delete(wide);
+    camera->SetTargetBuffers(1, wideColor, wideDepth);
+    RenderSurfaceBase stranger{};
+    const Camera::RenderBuffer unowned[1] = {Camera::RenderBuffer{0, RenderSurfaceHandle(&stranger)}};
+    camera->SetTargetBuffers(1, unowned, Camera::RenderBuffer());
+    EXPECT_EQ(3, capture.CountMessages(kStale, kLogTypeError));
+    EXPECT_FALSE(camera->GetTargetColorBuffers()[0].IsValid());
+    // A texture made again has new surfaces, which are taken.
+    ASSERT_TRUE(square->Create());
+    const Camera::RenderBuffer fresh[1] = {colorOf(square)};
+    camera->SetTargetBuffers(1, fresh, Camera::RenderBuffer{square->GetInstanceID(), square->GetDepthSurfaceHandle()});
+    EXPECT_EQ(square->GetColorSurfaceHandle().object, camera->GetTargetColorBuffers()[0].object);
+    EXPECT_EQ(3, capture.CountMessages(kStale, kLogTypeError));
 }
 
 TEST_F(CameraRenderTest, DestroyedTargetSendsTheCameraBackToTheScreen)
