@@ -210,6 +210,41 @@ TEST_F(CameraRenderTest, DisabledCameraRenderedFromScriptStillRunsItsLastCommand
     EXPECT_EQ(1, gPluginEvents);
 }
 
+// What a camera's command buffer obtains while it executes (its temporary
+// render textures) goes back once the camera's render ends.
+TEST_F(CameraRenderTest, CommandBuffersHandBackTheirTemporariesAfterTheRender)
+{
+    Camera* camera = MakeCamera("Main");
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    std::vector<UInt8> bytes;
+    const auto put = [&bytes](auto value)
+    {
+        const size_t at = bytes.size();
+        bytes.resize(at + sizeof(value));
+        std::memcpy(bytes.data() + at, &value, sizeof(value));
+    };
+    // An 8 x 8 temporary named "_Blur", never released by the buffer.
+    put(UInt32(kRenderCommandGetTempRT));
+    put(SInt32(FastPropertyName("_Blur").index));
+    for (SInt32 value : {8, 8, 1, 1, 0, 0, 2, 2, 0})
+        put(value);
+    put(UInt32(0));
+    put(SInt32(1));
+    put(UInt32(0));
+    buffer->GetStream().Append(bytes.data(), bytes.size());
+    camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
+    buffer->Release();
+
+    const size_t takenBefore = GetRenderBufferManager().GetTakenCount();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        camera->StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, nullptr);
+        EXPECT_FALSE(buffer->IsExecuting()) << frame;
+        EXPECT_EQ(0u, buffer->GetTempRTs().size()) << frame;
+        EXPECT_EQ(takenBefore, GetRenderBufferManager().GetTakenCount()) << frame;
+    }
+}
+
 TEST_F(CameraRenderTest, ANamedPipelineRendersTheCameraAloneAndPreviewCamerasStayBuiltIn)
 {
     Camera* camera = MakeCamera("Main");
