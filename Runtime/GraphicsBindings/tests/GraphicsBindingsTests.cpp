@@ -1175,5 +1175,11 @@ TEST_F(GraphicsBindingsTest, RandomWriteTargetsConversionsAndCopiesCheckTheirArg
     EXPECT_EQ(1, CountLogged(log, "Graphics.CopyTexture called with null source texture"));
     EXPECT_EQ("System.ArgumentException",
               ManagedRaiseOf([] { Graphics::Blit(nullptr, static_cast<DazazEngine::Material*>(nullptr)); }).className);
+
+    // Tap offsets that are not finite would become texture coordinates.
+    auto* taps = System::ArrayOf<DazazEngine::Vector2>::New(2);
+    taps->At(1) = DazazEngine::Vector2{std::numeric_limits<float>::quiet_NaN(), 1.0f};
+    Graphics::BlitMultiTap(nullptr, nullptr, MakeMaterial(), taps);
+    EXPECT_EQ(1, log.CountMessages("Graphics.BlitMultiTap(offsets): (0, 0, nan, 1) is not finite", kLogTypeWarning));
 }
 } // namespace graphics_bindings_tests

@@ -18,6 +18,7 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Rectf.h"
@@ -165,6 +166,12 @@ void BlitMultiTapCall(ScriptingObjectPtr source, ScriptingObjectPtr destination,
     if (offsets == nullptr)
         RaiseArgumentException("offsets is null");
     const int count = GetScriptingArrayLength(offsets);
+    // Tap offsets become texture coordinates as they are.
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    if (count > 0 && !KeepsContract("Graphics.BlitMultiTap(offsets)", &ScriptingArrayElements<Vector2f>(offsets)->x,
+                                    count * 2, finite))
+        return;
     GraphicsHelper::BlitMultiTap(ShaderPassContext::GetGlobal(), GetNativeOrNull<Texture>(source),
                                  GetNativeOrNull<RenderTexture>(destination), 0, *blitMaterial, count,
                                  count > 0 ? ScriptingArrayElements<Vector2f>(offsets) : nullptr, -1);
@@ -177,22 +184,22 @@ void CopyFull(ScriptingObjectPtr source, ScriptingObjectPtr destination)
 void CopySliceAllMips(ScriptingObjectPtr source, int sourceElement, ScriptingObjectPtr destination,
                       int destinationElement)
 {
-    Graphics::CopyTextureSliceAllMips(GetNativeOrNull<Texture>(source), sourceElement, GetNativeOrNull<Texture>(destination),
-                            destinationElement);
+    Graphics::CopyTextureSliceAllMips(GetNativeOrNull<Texture>(source), sourceElement,
+                                      GetNativeOrNull<Texture>(destination), destinationElement);
 }
 void CopySlice(ScriptingObjectPtr source, int sourceElement, int sourceMip, ScriptingObjectPtr destination,
                int destinationElement, int destinationMip)
 {
-    Graphics::CopyTextureSlice(GetNativeOrNull<Texture>(source), sourceElement, sourceMip, GetNativeOrNull<Texture>(destination),
-                     destinationElement, destinationMip);
+    Graphics::CopyTextureSlice(GetNativeOrNull<Texture>(source), sourceElement, sourceMip,
+                               GetNativeOrNull<Texture>(destination), destinationElement, destinationMip);
 }
 void CopyRegion(ScriptingObjectPtr source, int sourceElement, int sourceMip, int sourceX, int sourceY, int sourceWidth,
                 int sourceHeight, ScriptingObjectPtr destination, int destinationElement, int destinationMip,
                 int destinationX, int destinationY)
 {
-    Graphics::CopyTextureRegion(GetNativeOrNull<Texture>(source), sourceElement, sourceMip, sourceX, sourceY, sourceWidth,
-                      sourceHeight, GetNativeOrNull<Texture>(destination), destinationElement, destinationMip,
-                      destinationX, destinationY);
+    Graphics::CopyTextureRegion(GetNativeOrNull<Texture>(source), sourceElement, sourceMip, sourceX, sourceY,
+                                sourceWidth, sourceHeight, GetNativeOrNull<Texture>(destination), destinationElement,
+                                destinationMip, destinationX, destinationY);
 }
 
 // Conversion draws the source through the conversion shader into a render
