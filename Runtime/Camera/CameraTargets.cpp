@@ -265,6 +265,9 @@ RenderTexture* Camera::GetBuiltinTexture(int type)
         return nullptr;
     if (type == 1)
         return Texture::FindTextureByID(0);
+    // Types outside the slot table name no texture.
+    if (type < 0 || type >= kBuiltinRTTypeCount)
+        return nullptr;
     return state->GetBuiltinSlot(type);
 }
 
