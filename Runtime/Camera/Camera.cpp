@@ -19,6 +19,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/serialize/StoredBitField.h"
@@ -194,6 +195,25 @@ void Camera::Reset()
 void Camera::CheckConsistency()
 {
     Super::CheckConsistency();
+    // A damaged value that is not a number would make the camera silently
+    // invalid to render, clear with NaN or break the manager's depth order:
+    // it takes Reset's value.
+    const StoredValueSite site(*this);
+    using StoredValueCheck::Finite;
+    const float background[4] = {camera_component::kDefaultBackground.r, camera_component::kDefaultBackground.g,
+                                 camera_component::kDefaultBackground.b, camera_component::kDefaultBackground.a};
+    const float fullViewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    StoredValueCheck::CheckComponents(site, "m_BackGroundColor", &m_BackGroundColor.r, 4, StoredValueContract::Finite(),
+                                      background);
+    StoredValueCheck::CheckComponents(site, "m_NormalizedViewPortRect", &m_NormalizedViewPortRect.x, 4,
+                                      StoredValueContract::Finite(), fullViewport);
+    m_NearClip = Finite(site, "near clip plane", m_NearClip, 0.3f);
+    m_FarClip = Finite(site, "far clip plane", m_FarClip, 1000.0f);
+    m_FieldOfView = Finite(site, "field of view", m_FieldOfView, 60.0f);
+    m_OrthographicSize = Finite(site, "orthographic size", m_OrthographicSize, 5.0f);
+    m_Depth = Finite(site, "m_Depth", m_Depth, 0.0f);
+    m_StereoConvergence = Finite(site, "m_StereoConvergence", m_StereoConvergence, 10.0f);
+    m_StereoSeparation = Finite(site, "m_StereoSeparation", m_StereoSeparation, 0.022f);
     m_RenderingPath = std::clamp<SInt32>(m_RenderingPath, kRenderPathUseGraphicsSettings, kRenderPathDeferred);
     if (!m_Orthographic && m_NearClip < 0.01f)
         m_NearClip = 0.01f;

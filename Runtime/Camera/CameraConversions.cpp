@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -444,6 +445,10 @@ size_t Camera::WorldToScreenPoints(const Vector3f* in, Vector3f* out, size_t cou
     const Lanes one = broadcast(1.0f);
     const LaneMask epsilonBits = std::bit_cast<LaneMask>(broadcast(1e-7f));
     const LaneMask absMask = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    // A w that is not finite (an overflowing or NaN point) fails like a w at
+    // the camera plane rather than giving NaN: as integers, |w| below the
+    // bits of infinity.
+    const LaneMask infinityBits = std::bit_cast<LaneMask>(broadcast(std::numeric_limits<float>::infinity()));
     // Each passing lane adds -1.
     LaneMask passed = {0, 0, 0, 0};
     size_t i = 0;
@@ -465,12 +470,19 @@ size_t Camera::WorldToScreenPoints(const Vector3f* in, Vector3f* out, size_t cou
         const Lanes pz = __builtin_shufflevector(y0z0y1z1, c, 1, 3, 4, 7);
 
         const Lanes w = w0 * px + w1 * py + w2 * pz + w3;
-        const LaneMask ok = (std::bit_cast<LaneMask>(w) & absMask) > epsilonBits;
-        passed += ok;
+        const LaneMask wBits = std::bit_cast<LaneMask>(w) & absMask;
         const Lanes invW = one / w;
-        const Lanes sx = std::bit_cast<Lanes>(std::bit_cast<LaneMask>((x0 * px + x1 * py + x2 * pz + x3) * invW) & ok);
-        const Lanes sy = std::bit_cast<Lanes>(std::bit_cast<LaneMask>((y0 * px + y1 * py + y2 * pz + y3) * invW) & ok);
-        const Lanes sz = std::bit_cast<Lanes>(std::bit_cast<LaneMask>(z0 * px + z1 * py + z2 * pz + z3) & ok);
+        const Lanes rx = (x0 * px + x1 * py + x2 * pz + x3) * invW;
+        const Lanes ry = (y0 * px + y1 * py + y2 * pz + y3) * invW;
+        const Lanes rz = z0 * px + z1 * py + z2 * pz + z3;
+        // A degenerate projection (an aspect of 0, say) gives screen values
+        // that are not finite for a finite w: those fail as well.
+        const auto finite = [&](const Lanes& v) { return (std::bit_cast<LaneMask>(v) & absMask) < infinityBits; };
+        const LaneMask ok = (wBits > epsilonBits) & finite(w) & finite(rx) & finite(ry) & finite(rz);
+        passed += ok;
+        const Lanes sx = std::bit_cast<Lanes>(std::bit_cast<LaneMask>(rx) & ok);
+        const Lanes sy = std::bit_cast<Lanes>(std::bit_cast<LaneMask>(ry) & ok);
+        const Lanes sz = std::bit_cast<Lanes>(std::bit_cast<LaneMask>(rz) & ok);
 
         // And back into four packed results the same way.
         const Lanes o0 = __builtin_shufflevector(__builtin_shufflevector(sx, sy, 0, 1, 4, 5),
@@ -491,14 +503,16 @@ size_t Camera::WorldToScreenPoints(const Vector3f* in, Vector3f* out, size_t cou
         float v[4];
         for (int f = 0; f < 4; ++f)
             v[f] = forms[f][0] * p.x + forms[f][1] * p.y + forms[f][2] * p.z + forms[f][3];
-        if (!(std::fabs(v[3]) > 1e-7f))
+        const float invW = 1.0f / v[3];
+        const Vector3f screen(v[0] * invW, v[1] * invW, v[2]);
+        if (!(std::fabs(v[3]) > 1e-7f) || !std::isfinite(v[3]) || !std::isfinite(screen.x) ||
+            !std::isfinite(screen.y) || !std::isfinite(screen.z))
         {
             out[i] = Vector3f::zero;
             ++failed;
             continue;
         }
-        const float invW = 1.0f / v[3];
-        out[i] = Vector3f(v[0] * invW, v[1] * invW, v[2]);
+        out[i] = screen;
     }
     return failed;
 }
@@ -506,6 +520,10 @@ size_t Camera::WorldToScreenPoints(const Vector3f* in, Vector3f* out, size_t cou
 bool Camera::UnprojectScreenPoint(const Vector3f& s, const Rectf& r, Vector3f& out)
 {
     out = Vector3f::zero;
+    // An empty viewport has no screen points: dividing by its size would
+    // give NaN that reads as a success.
+    if (!(r.width > 0.0f) || !(r.height > 0.0f))
+        return false;
     Matrix4x4f inverse;
     Matrix4x4f::Invert(GetWorldToClipMatrix(), inverse);
     const Vector3f ndc((s.x - r.x) * 2.0f / r.width - 1.0f, (s.y - r.y) * 2.0f / r.height - 1.0f, 0.95f);
@@ -519,7 +537,10 @@ bool Camera::UnprojectScreenPoint(const Vector3f& s, const Rectf& r, Vector3f& o
         return false;
     const bool perspective = inverse.Get(3, 0) != 0.0f || inverse.Get(3, 1) != 0.0f || inverse.Get(3, 2) != 0.0f ||
                              inverse.Get(3, 3) != 1.0f;
-    out = perspective ? position + (q - position) * (s.z / t) : q - forward * (t - s.z);
+    const Vector3f result = perspective ? position + (q - position) * (s.z / t) : q - forward * (t - s.z);
+    if (!std::isfinite(result.x) || !std::isfinite(result.y) || !std::isfinite(result.z))
+        return false;
+    out = result;
     return true;
 }
 
@@ -539,8 +560,10 @@ Vector3f Camera::WorldToViewportPoint(const Vector3f& p)
 
 Vector3f Camera::ScreenToViewportPoint(const Vector3f& s) const
 {
+    // An axis of an empty viewport gives 0 rather than an infinity or NaN.
     const Rectf v = GetScreenViewportRect();
-    return Vector3f((s.x - v.x) / v.width, (s.y - v.y) / v.height, s.z);
+    return Vector3f(v.width > 0.0f ? (s.x - v.x) / v.width : 0.0f, v.height > 0.0f ? (s.y - v.y) / v.height : 0.0f,
+                    s.z);
 }
 
 Vector3f Camera::ViewportToScreenPoint(const Vector3f& p) const

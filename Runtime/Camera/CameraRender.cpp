@@ -327,6 +327,11 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         ExecuteCameraEvent(kCameraEventAfterEverything, context);
     }
     results.SyncAll();
+    // The command buffers of the lights and of the camera hand back the
+    // temporaries and materials their execution obtained this render.
+    if (results.lights != nullptr && results.cleanupLightsAfterRender != nullptr)
+        results.cleanupLightsAfterRender(results.lights);
+    m_RenderEvents.CleanupAfterRender();
     ReleaseSharedScene();
     // The eyes of a stereo render share their shadow maps; the stereo render
     // empties the cache after the last eye.

@@ -138,6 +138,32 @@ void Camera::SetTargetBuffers(int colorCount, const RenderBuffer* colors, const 
     using CameraTargets_cpp::ResolveRenderTexture;
     colorCount = std::clamp(colorCount, 1, int(kMaxSupportedRenderTargets));
     GfxDevice* device = IsGfxDeviceActive() ? &GetGfxDevice() : nullptr;
+    // A script's buffer record keeps its surface pointer past the surface's
+    // life: one whose render texture was released or destroyed since, or
+    // that no live texture or the back buffer owns, would be read freed.
+    const auto isLive = [device](const RenderBuffer& buffer)
+    {
+        const RenderSurfaceBase* surface = buffer.surface.object;
+        if (surface == nullptr)
+            return true;
+        if (buffer.renderTexture == 0)
+            return device != nullptr && (surface == device->GetBackBufferColorSurface().object ||
+                                         surface == device->GetBackBufferDepthSurface().object);
+        const RenderTexture* texture = ResolveRenderTexture(buffer.renderTexture);
+        return texture != nullptr && (surface == texture->GetColorSurfaceHandle().object ||
+                                      surface == texture->GetResolvedColorSurfaceHandle().object ||
+                                      surface == texture->GetDepthSurfaceHandle().object);
+    };
+    bool live = isLive(depth);
+    for (int i = 0; i < colorCount && live; ++i)
+        live = isLive(colors[i]);
+    if (!live)
+    {
+        ErrorString("Camera.SetTargetBuffers: a render buffer whose render texture was released or destroyed cannot "
+                    "be a target.",
+                    GetInstanceID());
+        return;
+    }
     RenderSurfaceHandle surfaces[kMaxSupportedRenderTargets];
     RenderTexture* textures[kMaxSupportedRenderTargets] = {};
     for (int i = 0; i < colorCount; ++i)
@@ -239,6 +265,9 @@ RenderTexture* Camera::GetBuiltinTexture(int type)
         return nullptr;
     if (type == 1)
         return Texture::FindTextureByID(0);
+    // Types outside the slot table name no texture.
+    if (type < 0 || type >= kBuiltinRTTypeCount)
+        return nullptr;
     return state->GetBuiltinSlot(type);
 }
 

@@ -96,6 +96,9 @@ struct CullResults
     // The light block of the light-culling code and how it is released.
     void* lights = nullptr;
     void (*releaseLights)(void* lights) = nullptr;
+    // Hands back what the lights' command buffers obtained while the
+    // camera's render executed them (null: nothing to hand back).
+    void (*cleanupLightsAfterRender)(void* lights) = nullptr;
     // The shadowed lights' casters (kept by the lighting code) and how they
     // are released.
     void* shadowCasters = nullptr;

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/modules/IPhysics2D.h"
 #include "Runtime/core/modules/IRaycast.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -199,7 +200,14 @@ void SetLayerCullDistances(ScriptingObjectPtr self, ScriptingArrayPtr values)
         RaiseDazazException(" Array needs to contain exactly 32 floats for layerCullDistances.");
     if (values->GetElementSize() != sizeof(float))
         RaiseArgumentException("layerCullDistances takes an array of floats");
-    camera.SetLayerCullDistances(static_cast<const float*>(values->GetElementAddress(0)));
+    // A distance that is not a number culls every renderer of its layer
+    // without a word.
+    const float* distances = static_cast<const float*>(values->GetElementAddress(0));
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    if (!KeepsContract("Camera.layerCullDistances", distances, Camera::kLayerCount, finite, camera.GetInstanceID()))
+        return;
+    camera.SetLayerCullDistances(distances);
 }
 int GetActualRenderingPath(ScriptingObjectPtr self)
 {

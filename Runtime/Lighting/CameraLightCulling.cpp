@@ -14,6 +14,13 @@ void ReleaseLightList(void* lights)
     DeleteWithLabel(static_cast<CameraLightList*>(lights), kMemTempJobAlloc);
 }
 
+void CleanupLightListAfterRender(void* lights)
+{
+    for (const CameraLightRecord& record : static_cast<const CameraLightList*>(lights)->records)
+        if (record.lightData != nullptr)
+            record.lightData->CleanupCommandBuffersAfterRender();
+}
+
 void ReleaseShadowCullingContext(void* context)
 {
     DeleteWithLabel(static_cast<ShadowCullingContext*>(context), kMemTempJobAlloc);
@@ -63,11 +70,13 @@ void ScheduleCameraLightCulling(CullResults& results)
         // Out of memory (reported by the allocator): no lights this time.
         results.lights = nullptr;
         results.releaseLights = nullptr;
+        results.cleanupLightsAfterRender = nullptr;
         return;
     }
     CullCameraLights(inputs, GetRegisteredLightData(), *list);
     results.lights = list;
     results.releaseLights = &ReleaseLightList;
+    results.cleanupLightsAfterRender = &CleanupLightListAfterRender;
 }
 
 const CameraLightList* GetCullResultsLights(const CullResults& results)

@@ -1,7 +1,9 @@
 #include "Runtime/Lighting/Flare.h"
 
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 IMPLEMENT_REGISTER_CLASS(Flare, 121, 0);
@@ -31,6 +33,26 @@ void Flare::Reset()
     m_Elements.assign(1, element);
     m_TextureLayout = 0;
     m_UseFog = true;
+}
+
+void Flare::CheckConsistency()
+{
+    Super::CheckConsistency();
+    // Each element's place, size and colour become vertices as stored: one
+    // that is not a number takes the value of a reset element.
+    const StoredValueSite site(*this);
+    const FlareElement reset{};
+    const float resetColor[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    for (size_t i = 0; i < m_Elements.size(); ++i)
+    {
+        FlareElement& element = m_Elements[i];
+        const core::string prefix = FormatString("m_Elements[%zu].", i);
+        element.m_Position =
+            StoredValueCheck::Finite(site, (prefix + "m_Position").c_str(), element.m_Position, reset.m_Position);
+        element.m_Size = StoredValueCheck::Finite(site, (prefix + "m_Size").c_str(), element.m_Size, reset.m_Size);
+        StoredValueCheck::CheckComponents(site, (prefix + "m_Color").c_str(), &element.m_Color.r, 4,
+                                          StoredValueContract::Finite(), resetColor);
+    }
 }
 
 template <class TransferFunction> void Flare::Transfer(TransferFunction& transfer)

@@ -36,6 +36,7 @@ public:
     ~Flare() override;
 
     void Reset() override;
+    void CheckConsistency() override;
 
     PPtr<Texture> GetTexture() const { return m_FlareTexture; }
     void SetTexture(PPtr<Texture> texture) { m_FlareTexture = texture; }

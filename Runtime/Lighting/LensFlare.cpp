@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Lighting/Flare.h"
 #include "Runtime/Lighting/HaloFlareManagers.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -47,6 +48,19 @@ template <class TransferFunction> void LensFlare::Transfer(TransferFunction& tra
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(LensFlare)
+
+void LensFlare::CheckConsistency()
+{
+    Super::CheckConsistency();
+    // The colour, brightness and fade speed reach the flare's faded
+    // intensity and its vertex colours: a value that is not a number takes
+    // Reset's.
+    const StoredValueSite site(*this);
+    const float resetColor[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    StoredValueCheck::CheckComponents(site, "m_Color", &m_Color.r, 4, StoredValueContract::Finite(), resetColor);
+    m_Brightness = StoredValueCheck::Finite(site, "m_Brightness", m_Brightness, 1.0f);
+    m_FadeSpeed = StoredValueCheck::Finite(site, "m_FadeSpeed", m_FadeSpeed, 3.0f);
+}
 
 void LensFlare::AwakeAfterLoad(AwakeFromLoadMode mode)
 {

@@ -22,6 +22,7 @@ public:
 
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
     void AddToManager() override;
     void RemoveFromManager() override;
 

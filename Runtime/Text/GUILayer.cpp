@@ -140,13 +140,16 @@ GUIElement* GUILayer::HitTest(const Vector3f& screenPoint)
     ScreenManager* screen = GetScreenManager();
     if (registry == nullptr || camera == nullptr || screen == nullptr)
         return nullptr;
+    // An empty viewport holds no screen point.
+    const Rectf cameraRect = camera->GetScreenViewportRect();
+    if (!(cameraRect.width > 0.0f) || !(cameraRect.height > 0.0f))
+        return nullptr;
     const Vector3f viewport = camera->ScreenToViewportPoint(Vector3f(screenPoint.x, screenPoint.y, camera->GetNear()));
     if (viewport.x < 0.0f || viewport.x >= 1.0f || viewport.y < 0.0f || viewport.y >= 1.0f)
         return nullptr;
     const Vector2f point(float(screen->GetWidth()) * viewport.x, float(screen->GetHeight()) * viewport.y);
     // Layer 2 is never hit.
     const UInt32 mask = camera->GetCullingMask() & ~(1u << 2);
-    const Rectf cameraRect = camera->GetScreenViewportRect();
     GUIElement* best = nullptr;
     float bestZ = 0.0f;
     for (InstanceID id : registry->elements)

@@ -17,6 +17,7 @@
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
@@ -95,6 +96,18 @@ void GUITexture::AwakeAfterLoad(AwakeFromLoadMode mode)
         m_TextureMipOffset = GUITexture_cpp::TextureMipOffset(*texture);
     }
     BuildSheet();
+}
+
+void GUITexture::CheckConsistency()
+{
+    GUIElement::CheckConsistency();
+    // The colour and the inset become vertices as they are: a stored value
+    // that is not a number takes Reset's.
+    const StoredValueSite site(*this);
+    const float resetColor[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    const float noInset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    StoredValueCheck::CheckComponents(site, "m_Color", &m_Color.r, 4, StoredValueContract::Finite(), resetColor);
+    StoredValueCheck::CheckComponents(site, "m_PixelInset", &m_PixelInset.x, 4, StoredValueContract::Finite(), noInset);
 }
 
 void GUITexture::SetTexture(Texture* texture)

@@ -21,6 +21,7 @@ public:
 
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
     void RenderGUIElement(const Rectf& cameraRect, ShaderPassContext& context) override;
     Rectf GetScreenRect(const Rectf& cameraRect) override;
 

@@ -16,33 +16,30 @@ namespace DazazEngine
 namespace CameraCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// Script values that reach the camera's matrices, viewport and clear state:
+// a NaN or an infinity would be drawn (or sort the camera lists) silently.
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 using CommandBufferArray = System::ArrayOf<Rendering::CommandBuffer*>;
 #define CAMERA_CALL(name) "DazazEngine.Camera::" name
 #define STATIC_CALL(name) "DazazEngine.Camera::INTERNAL_CALL_" name "(DazazEngine.Camera"
 // Script-set settings: numbers must be finite and enumerations inside their
 // values, or the camera keeps what it had.
 Call<float(Camera*)> get_fieldOfView(CAMERA_CALL("get_fieldOfView()"));
-ro2ded::CheckedInternalCall<void(Camera*, float)> set_fieldOfView(CAMERA_CALL("set_fieldOfView(System.Single)"),
-                                                                  "[finite]");
+Checked<void(Camera*, float)> set_fieldOfView(CAMERA_CALL("set_fieldOfView(System.Single)"), "[finite]");
 Call<float(Camera*)> get_nearClipPlane(CAMERA_CALL("get_nearClipPlane()"));
-ro2ded::CheckedInternalCall<void(Camera*, float)> set_nearClipPlane(CAMERA_CALL("set_nearClipPlane(System.Single)"),
-                                                                    "[finite]");
+Checked<void(Camera*, float)> set_nearClipPlane(CAMERA_CALL("set_nearClipPlane(System.Single)"), "[finite]");
 Call<float(Camera*)> get_farClipPlane(CAMERA_CALL("get_farClipPlane()"));
-ro2ded::CheckedInternalCall<void(Camera*, float)> set_farClipPlane(CAMERA_CALL("set_farClipPlane(System.Single)"),
-                                                                   "[finite]");
+Checked<void(Camera*, float)> set_farClipPlane(CAMERA_CALL("set_farClipPlane(System.Single)"), "[finite]");
 Call<float(Camera*)> get_orthographicSize(CAMERA_CALL("get_orthographicSize()"));
-ro2ded::CheckedInternalCall<void(Camera*, float)>
-    set_orthographicSize(CAMERA_CALL("set_orthographicSize(System.Single)"), "[finite]");
+Checked<void(Camera*, float)> set_orthographicSize(CAMERA_CALL("set_orthographicSize(System.Single)"), "[finite]");
 Call<float(Camera*)> get_depth(CAMERA_CALL("get_depth()"));
-ro2ded::CheckedInternalCall<void(Camera*, float)> set_depth(CAMERA_CALL("set_depth(System.Single)"), "[finite]");
+Checked<void(Camera*, float)> set_depth(CAMERA_CALL("set_depth(System.Single)"), "[finite]");
 Call<float(Camera*)> get_aspect(CAMERA_CALL("get_aspect()"));
-ro2ded::CheckedInternalCall<void(Camera*, float)> set_aspect(CAMERA_CALL("set_aspect(System.Single)"), "[finite]");
+Checked<void(Camera*, float)> set_aspect(CAMERA_CALL("set_aspect(System.Single)"), "[finite]");
 Call<float(Camera*)> get_stereoSeparation(CAMERA_CALL("get_stereoSeparation()"));
-ro2ded::CheckedInternalCall<void(Camera*, float)>
-    set_stereoSeparation(CAMERA_CALL("set_stereoSeparation(System.Single)"), "[finite]");
+Checked<void(Camera*, float)> set_stereoSeparation(CAMERA_CALL("set_stereoSeparation(System.Single)"), "[finite]");
 Call<float(Camera*)> get_stereoConvergence(CAMERA_CALL("get_stereoConvergence()"));
-ro2ded::CheckedInternalCall<void(Camera*, float)>
-    set_stereoConvergence(CAMERA_CALL("set_stereoConvergence(System.Single)"), "[finite]");
+Checked<void(Camera*, float)> set_stereoConvergence(CAMERA_CALL("set_stereoConvergence(System.Single)"), "[finite]");
 Call<bool(Camera*)> get_orthographic(CAMERA_CALL("get_orthographic()"));
 Call<void(Camera*, bool)> set_orthographic(CAMERA_CALL("set_orthographic(System.Boolean)"));
 Call<bool(Camera*)> get_allowHDR(CAMERA_CALL("get_allowHDR()"));
@@ -88,49 +85,54 @@ Call<int32_t(Camera*)> get_stereoTargetEye(CAMERA_CALL("get_stereoTargetEye()"))
 ro2ded::CheckedInternalCall<void(Camera*, int32_t)>
     set_stereoTargetEye(CAMERA_CALL("set_stereoTargetEye(DazazEngine.StereoTargetEyeMask)"), "[range 0 3]");
 Call<int32_t(Camera*)> get_depthTextureMode(CAMERA_CALL("get_depthTextureMode()"));
-ro2ded::CheckedInternalCall<void(Camera*, int32_t)>
-    set_depthTextureMode(CAMERA_CALL("set_depthTextureMode(DazazEngine.DepthTextureMode)"), "[range 0 7]");
+// Depth, depth-normals and motion vectors: three flag bits.
+Checked<void(Camera*, int32_t)> set_depthTextureMode(CAMERA_CALL("set_depthTextureMode(DazazEngine.DepthTextureMode)"),
+                                                     "[range 0 7]");
 Call<void(Camera*, Vector3*)>
     getTransparencySortAxis(CAMERA_CALL("INTERNAL_get_transparencySortAxis(DazazEngine.Vector3&)"));
-ro2ded::CheckedInternalCall<void(Camera*, Vector3*)>
+Checked<void(Camera*, Vector3*)>
     setTransparencySortAxis(CAMERA_CALL("INTERNAL_set_transparencySortAxis(DazazEngine.Vector3&)"), "[finite]");
 Call<void(Camera*, Color*)> getBackgroundColor(CAMERA_CALL("INTERNAL_get_backgroundColor(DazazEngine.Color&)"));
-ro2ded::CheckedInternalCall<void(Camera*, Color*)>
-    setBackgroundColor(CAMERA_CALL("INTERNAL_set_backgroundColor(DazazEngine.Color&)"), "[finite]");
+Checked<void(Camera*, Color*)> setBackgroundColor(CAMERA_CALL("INTERNAL_set_backgroundColor(DazazEngine.Color&)"),
+                                                  "[finite]");
 Call<void(Camera*, Rect*)> getRect(CAMERA_CALL("INTERNAL_get_rect(DazazEngine.Rect&)"));
-ro2ded::CheckedInternalCall<void(Camera*, Rect*)> setRect(CAMERA_CALL("INTERNAL_set_rect(DazazEngine.Rect&)"),
-                                                          "[finite]");
+Checked<void(Camera*, Rect*)> setRect(CAMERA_CALL("INTERNAL_set_rect(DazazEngine.Rect&)"), "[finite]");
 Call<void(Camera*, Rect*)> getPixelRect(CAMERA_CALL("INTERNAL_get_pixelRect(DazazEngine.Rect&)"));
-ro2ded::CheckedInternalCall<void(Camera*, Rect*)> setPixelRect(CAMERA_CALL("INTERNAL_set_pixelRect(DazazEngine.Rect&)"),
-                                                               "[finite]");
+Checked<void(Camera*, Rect*)> setPixelRect(CAMERA_CALL("INTERNAL_set_pixelRect(DazazEngine.Rect&)"), "[finite]");
 Call<void(Camera*, Matrix4x4*)>
     getWorldToCameraMatrix(CAMERA_CALL("INTERNAL_get_worldToCameraMatrix(DazazEngine.Matrix4x4&)"));
-ro2ded::CheckedInternalCall<void(Camera*, Matrix4x4*)>
+Checked<void(Camera*, Matrix4x4*)>
     setWorldToCameraMatrix(CAMERA_CALL("INTERNAL_set_worldToCameraMatrix(DazazEngine.Matrix4x4&)"), "[finite]");
 Call<void(Camera*, Matrix4x4*)>
     getProjectionMatrix(CAMERA_CALL("INTERNAL_get_projectionMatrix(DazazEngine.Matrix4x4&)"));
-ro2ded::CheckedInternalCall<void(Camera*, Matrix4x4*)>
+Checked<void(Camera*, Matrix4x4*)>
     setProjectionMatrix(CAMERA_CALL("INTERNAL_set_projectionMatrix(DazazEngine.Matrix4x4&)"), "[finite]");
 Call<void(Camera*, Matrix4x4*)>
     getNonJitteredProjectionMatrix(CAMERA_CALL("INTERNAL_get_nonJitteredProjectionMatrix(DazazEngine.Matrix4x4&)"));
-ro2ded::CheckedInternalCall<void(Camera*, Matrix4x4*)>
+Checked<void(Camera*, Matrix4x4*)>
     setNonJitteredProjectionMatrix(CAMERA_CALL("INTERNAL_set_nonJitteredProjectionMatrix(DazazEngine.Matrix4x4&)"),
                                    "[finite]");
 Call<void(Camera*, Matrix4x4*)> getCullingMatrix(CAMERA_CALL("INTERNAL_get_cullingMatrix(DazazEngine.Matrix4x4&)"));
-ro2ded::CheckedInternalCall<void(Camera*, Matrix4x4*)>
-    setCullingMatrix(CAMERA_CALL("INTERNAL_set_cullingMatrix(DazazEngine.Matrix4x4&)"), "[finite]");
-Call<void(Camera*, Vector3*, Vector3*)>
-    WorldToScreenPoint(STATIC_CALL("WorldToScreenPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)");
-Call<void(Camera*, Vector3*, Vector3*)>
-    WorldToViewportPoint(STATIC_CALL("WorldToViewportPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)");
-Call<void(Camera*, Vector3*, Vector3*)>
-    ViewportToWorldPoint(STATIC_CALL("ViewportToWorldPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)");
-Call<void(Camera*, Vector3*, Vector3*)>
-    ScreenToWorldPoint(STATIC_CALL("ScreenToWorldPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)");
-Call<void(Camera*, Vector3*, Vector3*)>
-    ScreenToViewportPoint(STATIC_CALL("ScreenToViewportPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)");
-Call<void(Camera*, Vector3*, Vector3*)>
-    ViewportToScreenPoint(STATIC_CALL("ViewportToScreenPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)");
+Checked<void(Camera*, Matrix4x4*)> setCullingMatrix(CAMERA_CALL("INTERNAL_set_cullingMatrix(DazazEngine.Matrix4x4&)"),
+                                                    "[finite]");
+Checked<void(Camera*, Vector3*, Vector3*)>
+    WorldToScreenPoint(STATIC_CALL("WorldToScreenPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)",
+                       "WorldToScreenPoint(position)[finite] [any]");
+Checked<void(Camera*, Vector3*, Vector3*)>
+    WorldToViewportPoint(STATIC_CALL("WorldToViewportPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)",
+                         "WorldToViewportPoint(position)[finite] [any]");
+Checked<void(Camera*, Vector3*, Vector3*)>
+    ViewportToWorldPoint(STATIC_CALL("ViewportToWorldPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)",
+                         "ViewportToWorldPoint(position)[finite] [any]");
+Checked<void(Camera*, Vector3*, Vector3*)>
+    ScreenToWorldPoint(STATIC_CALL("ScreenToWorldPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)",
+                       "ScreenToWorldPoint(position)[finite] [any]");
+Checked<void(Camera*, Vector3*, Vector3*)>
+    ScreenToViewportPoint(STATIC_CALL("ScreenToViewportPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)",
+                          "ScreenToViewportPoint(position)[finite] [any]");
+Checked<void(Camera*, Vector3*, Vector3*)>
+    ViewportToScreenPoint(STATIC_CALL("ViewportToScreenPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)",
+                          "ViewportToScreenPoint(position)[finite] [any]");
 Call<void(Camera*, Matrix4x4*)>
     getCameraToWorld(CAMERA_CALL("INTERNAL_get_cameraToWorldMatrix(DazazEngine.Matrix4x4&)"));
 Call<void(Camera*, Vector3*)> getVelocity(CAMERA_CALL("INTERNAL_get_velocity(DazazEngine.Vector3&)"));
@@ -156,14 +158,14 @@ Call<void(Camera*)> resetStereoProjection(CAMERA_CALL("ResetStereoProjectionMatr
 Call<void(Camera*)> resetTransparencySort(CAMERA_CALL("ResetTransparencySortSettings()"));
 Call<void(Camera*, int32_t, Matrix4x4*)>
     getStereoView(STATIC_CALL("GetStereoViewMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)");
-ro2ded::CheckedInternalCall<void(Camera*, int32_t, Matrix4x4*)>
+Checked<void(Camera*, int32_t, Matrix4x4*)>
     setStereoView(STATIC_CALL("SetStereoViewMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)",
-                  "[any] [finite]");
+                  "[any] SetStereoViewMatrix(matrix)[finite]");
 Call<void(Camera*, int32_t, Matrix4x4*)> getStereoProjection(
     STATIC_CALL("GetStereoProjectionMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)");
-ro2ded::CheckedInternalCall<void(Camera*, int32_t, Matrix4x4*)> setStereoProjection(
+Checked<void(Camera*, int32_t, Matrix4x4*)> setStereoProjection(
     STATIC_CALL("SetStereoProjectionMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)",
-    "[any] [finite]");
+    "[any] SetStereoProjectionMatrix(matrix)[finite]");
 Call<void(Camera*, RenderBuffer*, RenderBuffer*)>
     setTargetBuffers(CAMERA_CALL("SetTargetBuffersImpl(DazazEngine.RenderBuffer&,DazazEngine.RenderBuffer&)"));
 Call<void(Camera*, System::ArrayOf<RenderBuffer>*, RenderBuffer*)>
@@ -192,13 +194,16 @@ ro2ded::CheckedInternalCall<void(Camera*, int32_t)>
 Call<void(Camera*)> removeAllCommandBuffers(CAMERA_CALL("RemoveAllCommandBuffers()"));
 Call<CommandBufferArray*(Camera*, int32_t)>
     getCommandBuffers(CAMERA_CALL("GetCommandBuffers(DazazEngine.Rendering.CameraEvent)"));
-Call<void(Camera*, Vector3*, Ray*)>
-    viewportPointToRay(STATIC_CALL("ViewportPointToRay") ",DazazEngine.Vector3&,DazazEngine.Ray&)");
-Call<void(Camera*, Vector3*, Ray*)>
-    screenPointToRay(STATIC_CALL("ScreenPointToRay") ",DazazEngine.Vector3&,DazazEngine.Ray&)");
-Call<void(Camera*, Rect*, float, int32_t, System::ArrayOf<Vector3>*)> calculateFrustumCorners(
+Checked<void(Camera*, Vector3*, Ray*)>
+    viewportPointToRay(STATIC_CALL("ViewportPointToRay") ",DazazEngine.Vector3&,DazazEngine.Ray&)",
+                       "ViewportPointToRay(position)[finite] [any]");
+Checked<void(Camera*, Vector3*, Ray*)>
+    screenPointToRay(STATIC_CALL("ScreenPointToRay") ",DazazEngine.Vector3&,DazazEngine.Ray&)",
+                     "ScreenPointToRay(position)[finite] [any]");
+Checked<void(Camera*, Rect*, float, int32_t, System::ArrayOf<Vector3>*)> calculateFrustumCorners(
     STATIC_CALL("CalculateFrustumCornersInternal") ",DazazEngine.Rect&,System.Single,"
-                                                   "DazazEngine.Camera/MonoOrStereoscopicEye,DazazEngine.Vector3[])");
+                                                   "DazazEngine.Camera/MonoOrStereoscopicEye,DazazEngine.Vector3[])",
+    "CalculateFrustumCorners(viewport)[finite] CalculateFrustumCorners(z)[finite] [any] [any]");
 Call<GameObject*(Camera*, Ray*, float, int32_t)>
     raycastTry(STATIC_CALL("RaycastTry") ",DazazEngine.Ray&,System.Single,System.Int32)");
 Call<GameObject*(Camera*, Ray*, float, int32_t)>
@@ -220,13 +225,13 @@ Call<bool(GUIElement*, Vector3*, Camera*)> elementHitTest(
 Call<Texture*(GUITexture*)> getGUITexture("DazazEngine.GUITexture::get_texture()");
 Call<void(GUITexture*, Texture*)> setGUITexture("DazazEngine.GUITexture::set_texture(DazazEngine.Texture)");
 Call<void(GUITexture*, Color*)> getGUITextureColor("DazazEngine.GUITexture::INTERNAL_get_color(DazazEngine.Color&)");
-ro2ded::CheckedInternalCall<void(GUITexture*, Color*)>
-    setGUITextureColor("DazazEngine.GUITexture::INTERNAL_set_color(DazazEngine.Color&)", "[finite]");
+Checked<void(GUITexture*, Color*)> setGUITextureColor("DazazEngine.GUITexture::INTERNAL_set_color(DazazEngine.Color&)",
+                                                      "[finite]");
 Call<void(GUIElement*, Camera*, Rect*)> elementScreenRect(
     "DazazEngine.GUIElement::INTERNAL_CALL_GetScreenRect(DazazEngine.GUIElement,DazazEngine.Camera,DazazEngine.Rect&)");
 Call<void(GUITexture*, Rect*)> getPixelInset("DazazEngine.GUITexture::INTERNAL_get_pixelInset(DazazEngine.Rect&)");
-ro2ded::CheckedInternalCall<void(GUITexture*, Rect*)>
-    setPixelInset("DazazEngine.GUITexture::INTERNAL_set_pixelInset(DazazEngine.Rect&)", "[finite]");
+Checked<void(GUITexture*, Rect*)> setPixelInset("DazazEngine.GUITexture::INTERNAL_set_pixelInset(DazazEngine.Rect&)",
+                                                "[finite]");
 Call<RectOffset*(GUITexture*)> getBorder("DazazEngine.GUITexture::get_border()");
 Call<void(GUITexture*, RectOffset*)> setBorder("DazazEngine.GUITexture::set_border(DazazEngine.RectOffset)");
 #define GUITEXT_CALL(name) "DazazEngine.GUIText::" name

@@ -42,8 +42,10 @@ Call<void(ReflectionProbe*, Vector4*)>
     getDecode(PROBE_CALL("INTERNAL_get_textureHDRDecodeValues(DazazEngine.Vector4&)"));
 Call<int32_t(ReflectionProbe*, RenderTexture*)> renderProbe(PROBE_CALL("RenderProbe(DazazEngine.RenderTexture)"));
 Call<bool(ReflectionProbe*, int32_t)> isFinished(PROBE_CALL("IsFinishedRendering(System.Int32)"));
-Call<bool(Texture*, Texture*, float, RenderTexture*)> blendCubemap(
-    PROBE_CALL("BlendCubemap(DazazEngine.Texture,DazazEngine.Texture,System.Single,DazazEngine.RenderTexture)"));
+// A blend that is not a number would pass the clamp to [0, 1] and be drawn.
+ro2ded::CheckedInternalCall<bool(Texture*, Texture*, float, RenderTexture*)> blendCubemap(
+    PROBE_CALL("BlendCubemap(DazazEngine.Texture,DazazEngine.Texture,System.Single,DazazEngine.RenderTexture)"),
+    "[any] [any] BlendCubemap(blend)[finite] [any]");
 Call<int32_t()> minResolution(PROBE_CALL("get_minBakedCubemapResolution()"));
 Call<int32_t()> maxResolution(PROBE_CALL("get_maxBakedCubemapResolution()"));
 Call<Texture*()> defaultTexture(PROBE_CALL("get_defaultTexture()"));

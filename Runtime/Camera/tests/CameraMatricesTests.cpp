@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/math/Quaternionf.h"
@@ -143,6 +144,59 @@ TEST_F(CameraTest, DegenerateConversionsGiveTheirFallbacks)
     const Ray ray = camera->ScreenPointToRay(Vector3f(10, 10, 0));
     ExpectNear(Vector3f(0, 0, -10), ray.origin, 1e-6f);
     EXPECT_EQ(Vector3f(0, 0, 1), ray.direction);
+}
+
+TEST_F(CameraTest, ConversionsOfAnEmptyViewportOrANonFinitePointFailInsteadOfGivingNaN)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto finite = [](const Vector3f& v)
+    { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    Camera* camera = MakeCamera("Main", 0.0f, Vector3f(0, 0, -10));
+    for (const Rectf& empty : {Rectf(0, 0, 0, 1), Rectf(0, 0, 1, 0), Rectf(2, 2, 1, 1)})
+    {
+        SCOPED_TRACE(testing::Message() << empty.x << " " << empty.y << " " << empty.width << " " << empty.height);
+        camera->SetNormalizedViewportRect(empty);
+        bool ok = true;
+        EXPECT_EQ(Vector3f(0, 0, 0), camera->ScreenToWorldPoint(Vector3f(10, 10, 5), &ok));
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(finite(camera->ViewportToWorldPoint(Vector3f(0.5f, 0.5f, 5))));
+        EXPECT_TRUE(finite(camera->ScreenToViewportPoint(Vector3f(10, 10, 5))));
+        const Ray ray = camera->ScreenPointToRay(Vector3f(10, 10, 0));
+        ExpectNear(Vector3f(0, 0, -10), ray.origin, 1e-6f);
+        EXPECT_EQ(Vector3f(0, 0, 1), ray.direction);
+        EXPECT_EQ(0.0f, camera->GetFarPlaneWorldWidth());
+    }
+
+    // Points whose w is not finite fail like points in the camera's plane,
+    // in the four-at-a-time part of a batch and in its tail alike.
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
+    const Vector3f points[6] = {Vector3f(nan, 0, 0), Vector3f(1, 2, 3),   Vector3f(0, 0, inf),
+                                Vector3f(0, 1, 5),   Vector3f(0, 0, inf), Vector3f(0, nan, 2)};
+    Vector3f batch[6];
+    EXPECT_EQ(4u, camera->WorldToScreenPoints(points, batch, 6));
+    for (int i = 0; i < 6; ++i)
+    {
+        bool ok = false;
+        const Vector3f single = camera->WorldToScreenPoint(points[i], &ok);
+        EXPECT_EQ(i == 1 || i == 3, ok) << i;
+        EXPECT_TRUE(finite(batch[i])) << i;
+        EXPECT_TRUE(finite(single)) << i;
+    }
+
+    // An aspect of 0 makes the projection's x scale infinite: finite points
+    // then fail rather than land at an infinite or NaN screen x.
+    camera->SetAspect(0.0f);
+    Vector3f flat[5];
+    const Vector3f ahead[5] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(-1, 2, 3), Vector3f(2, 2, 2),
+                               Vector3f(0, 0, 4)};
+    EXPECT_EQ(5u, camera->WorldToScreenPoints(ahead, flat, 5));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(finite(flat[i])) << i;
+    bool ok = true;
+    EXPECT_TRUE(finite(camera->WorldToViewportPoint(Vector3f(1, 0, 0))));
+    camera->WorldToScreenPoint(Vector3f(1, 0, 0), &ok);
+    EXPECT_FALSE(ok);
 }
 
 TEST_F(CameraTest, FrustumPlanesAndCorners)

@@ -243,6 +243,41 @@ TEST_F(CameraRenderTest, DisabledCameraRenderedFromScriptStillRunsItsLastCommand
     EXPECT_EQ(1, gPluginEvents);
 }
 
+// What a camera's command buffer obtains while it executes (its temporary
+// render textures) goes back once the camera's render ends.
+TEST_F(CameraRenderTest, CommandBuffersHandBackTheirTemporariesAfterTheRender)
+{
+    Camera* camera = MakeCamera("Main");
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    std::vector<UInt8> bytes;
+    const auto put = [&bytes](auto value)
+    {
+        const size_t at = bytes.size();
+        bytes.resize(at + sizeof(value));
+        std::memcpy(bytes.data() + at, &value, sizeof(value));
+    };
+    // An 8 x 8 temporary named "_Blur", never released by the buffer.
+    put(UInt32(kRenderCommandGetTempRT));
+    put(SInt32(FastPropertyName("_Blur").index));
+    for (SInt32 value : {8, 8, 1, 1, 0, 0, 2, 2, 0})
+        put(value);
+    put(UInt32(0));
+    put(SInt32(1));
+    put(UInt32(0));
+    buffer->GetStream().Append(bytes.data(), bytes.size());
+    camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
+    buffer->Release();
+
+    const size_t takenBefore = GetRenderBufferManager().GetTakenCount();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        camera->StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, nullptr);
+        EXPECT_FALSE(buffer->IsExecuting()) << frame;
+        EXPECT_EQ(0u, buffer->GetTempRTs().size()) << frame;
+        EXPECT_EQ(takenBefore, GetRenderBufferManager().GetTakenCount()) << frame;
+    }
+}
+
 TEST_F(CameraRenderTest, ANamedPipelineRendersTheCameraAloneAndPreviewCamerasStayBuiltIn)
 {
     Camera* camera = MakeCamera("Main");
@@ -423,6 +458,27 @@ TEST_F(CameraRenderTest, TargetBuffersMustMatchInSizeAndKind)
                                        "buffer with Camera.SetTargetBuffers!",
                                        kLogTypeError));
     EXPECT_FALSE(camera->GetTargetColorBuffers()[0].IsValid());
+
+    // The buffer records kept from before the release name freed surfaces:
+    // refused, as are a destroyed texture's and a surface nobody owns.
+    const char* kStale = "Camera.SetTargetBuffers: a render buffer whose render texture was released or destroyed "
+                         "cannot be a target.";
+    camera->SetTargetBuffers(1, color, depthOfSquare);
+    const Camera::RenderBuffer wideColor[1] = {colorOf(wide)};
+    const Camera::RenderBuffer wideDepth{wide->GetInstanceID(), wide->GetDepthSurfaceHandle()};
+    Object::Delete(wide);
+    camera->SetTargetBuffers(1, wideColor, wideDepth);
+    RenderSurfaceBase stranger{};
+    const Camera::RenderBuffer unowned[1] = {Camera::RenderBuffer{0, RenderSurfaceHandle(&stranger)}};
+    camera->SetTargetBuffers(1, unowned, Camera::RenderBuffer());
+    EXPECT_EQ(3, capture.CountMessages(kStale, kLogTypeError));
+    EXPECT_FALSE(camera->GetTargetColorBuffers()[0].IsValid());
+    // A texture made again has new surfaces, which are taken.
+    ASSERT_TRUE(square->Create());
+    const Camera::RenderBuffer fresh[1] = {colorOf(square)};
+    camera->SetTargetBuffers(1, fresh, Camera::RenderBuffer{square->GetInstanceID(), square->GetDepthSurfaceHandle()});
+    EXPECT_EQ(square->GetColorSurfaceHandle().object, camera->GetTargetColorBuffers()[0].object);
+    EXPECT_EQ(3, capture.CountMessages(kStale, kLogTypeError));
 }
 
 TEST_F(CameraRenderTest, DestroyedTargetSendsTheCameraBackToTheScreen)

@@ -65,6 +65,10 @@ TEST_F(CameraTest, BackBufferStackHasNoImageEffectTexturesAndIntermediateStackEn
     EXPECT_EQ(intermediate, state.GetImageEffectTexture(true));
     EXPECT_EQ(nullptr, state.GetImageEffectTexture(false));
     EXPECT_EQ(nullptr, state.GetFinalTarget());
+    // The camera answers built-in types from the stack's slots; types beyond
+    // the table name nothing.
+    for (int type : {-1, int(kBuiltinRTTypeCount), int(kBuiltinRTTypeCount) + 1})
+        EXPECT_EQ(nullptr, camera->GetBuiltinTexture(type)) << type;
     state.ReleaseTemporaries();
     EXPECT_FALSE(state.GetIntermediate().allocated);
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());

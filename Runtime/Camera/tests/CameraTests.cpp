@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <unistd.h>
 
 #include "Runtime/Camera/ShadowMapCache.h"
@@ -165,6 +166,44 @@ TEST_F(CameraTest, ConsistencyCheckClampsPlanesAndPath)
         EXPECT_FLOAT_EQ(c.expectedFar, camera->GetFar());
         EXPECT_EQ(c.expectedPath, camera->GetStoredRenderingPath());
     }
+}
+
+TEST_F(CameraTest, StoredValuesThatAreNotFiniteTakeResetsValuesWithALine)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    ScopedObject<Camera> source;
+    source->SetBackgroundColor(ColorRGBA(nan, 0.5f, 0.5f, 1));
+    source->SetNormalizedViewportRect(Rectf(0, 0, inf, 1));
+    source->SetNear(nan);
+    source->SetFar(inf);
+    source->SetFieldOfView(nan);
+    source->SetOrthographicSize(-inf);
+    source->SetDepth(nan);
+    source->SetStereoConvergence(inf);
+    source->SetStereoSeparation(nan);
+    const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+
+    ScopedObject<Camera> loaded;
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*loaded, bytes));
+    LogCapture log;
+    loaded->CheckConsistency();
+    for (const char* line :
+         {"m_BackGroundColor (nan, 0.5, 0.5, 1) is not finite;",
+          "m_NormalizedViewPortRect (0, 0, inf, 1) is not finite; (0, 0, 1, 1) is used",
+          "near clip plane nan is not finite; 0.3 is used", "far clip plane inf is not finite; 1000 is used",
+          "field of view nan is not finite; 60 is used", "orthographic size -inf is not finite; 5 is used",
+          "m_Depth nan is not finite; 0 is used", "m_StereoConvergence inf is not finite; 10 is used",
+          "m_StereoSeparation nan is not finite; 0.022 is used"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_FLOAT_EQ(0.19215687f, loaded->GetBackgroundColor().r);
+    EXPECT_EQ(Rectf(0, 0, 1, 1), loaded->GetNormalizedViewportRect());
+    EXPECT_FLOAT_EQ(0.3f, loaded->GetNear());
+    EXPECT_FLOAT_EQ(1000.0f, loaded->GetFar());
+    EXPECT_FLOAT_EQ(60.0f, loaded->GetFieldOfView());
+    EXPECT_FLOAT_EQ(5.0f, loaded->GetOrthographicSize());
+    EXPECT_EQ(0.0f, loaded->GetDepth());
+    EXPECT_TRUE(loaded->IsValidToRender());
 }
 
 TEST_F(CameraTest, SettersEnforceTheirRules)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -839,6 +840,110 @@ template <int kId> void NoteCameraCallback(DazazEngine::Camera*)
     gCameraCallbackOrder.push_back(kId);
 }
 
+TEST_F(GraphicsBindingsTest, CameraValuesThatAreNotFiniteAreRefusedAndTheOldOnesKept)
+{
+    using DazazEngine::Vector3;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    auto* managed = static_cast<DazazEngine::Camera*>(GetScriptingWrapper(camera));
+    managed->set_depthTextureMode(1);
+    DazazEngine::Matrix4x4 badMatrix{};
+    for (int i = 0; i < 16; ++i)
+        badMatrix.m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    badMatrix.m[14] = nan;
+    using Eye = DazazEngine::Camera::StereoscopicEye;
+    using MonoEye = DazazEngine::Camera::MonoOrStereoscopicEye;
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {[&] { managed->set_fieldOfView(nan); }, "Camera.fieldOfView: nan is not finite"},
+        {[&] { managed->set_nearClipPlane(-inf); }, "Camera.nearClipPlane: -inf is not finite"},
+        {[&] { managed->set_farClipPlane(inf); }, "Camera.farClipPlane: inf is not finite"},
+        {[&] { managed->set_orthographicSize(nan); }, "Camera.orthographicSize: nan is not finite"},
+        {[&] { managed->set_depth(nan); }, "Camera.depth: nan is not finite"},
+        {[&] { managed->set_aspect(inf); }, "Camera.aspect: inf is not finite"},
+        {[&] { managed->set_stereoSeparation(nan); }, "Camera.stereoSeparation: nan is not finite"},
+        {[&] { managed->set_stereoConvergence(inf); }, "Camera.stereoConvergence: inf is not finite"},
+        {[&] { managed->set_depthTextureMode(8); }, "Camera.depthTextureMode: 8 is not in [0, 7]"},
+        {[&] { managed->set_depthTextureMode(-1); }, "Camera.depthTextureMode: -1 is not in [0, 7]"},
+        {[&] {
+             managed->CameraSetRect(DazazEngine::Rect{0, nan, 1, 1});
+         },
+         "Camera.rect: "},
+        {[&] {
+             managed->CameraSetPixelRect(DazazEngine::Rect{0, 0, inf, 1});
+         },
+         "Camera.pixelRect: "},
+        {[&] {
+             managed->CameraSetBackgroundColor(DazazEngine::Color{nan, 0, 0, 1});
+         },
+         "Camera.backgroundColor: "},
+        {[&] {
+             managed->CameraSetTransparencySortAxis(Vector3{0, inf, 0});
+         },
+         "Camera.transparencySortAxis: "},
+        {[&] { managed->CameraSetWorldToCameraMatrix(badMatrix); }, "Camera.worldToCameraMatrix: "},
+        {[&] { managed->CameraSetProjectionMatrix(badMatrix); }, "Camera.projectionMatrix: "},
+        {[&] { managed->CameraSetNonJitteredProjectionMatrix(badMatrix); }, "Camera.nonJitteredProjectionMatrix: "},
+        {[&] { managed->CameraSetCullingMatrix(badMatrix); }, "Camera.cullingMatrix: "},
+        {[&] { managed->CameraSetStereoViewMatrix(Eye::Left, badMatrix); }, "Camera.SetStereoViewMatrix(matrix): "},
+        {[&] { managed->CameraSetStereoProjectionMatrix(Eye::Right, badMatrix); },
+         "Camera.SetStereoProjectionMatrix(matrix): "},
+        {[&] {
+             EXPECT_EQ(0.0f, managed->CameraWorldToScreenPoint(Vector3{nan, 0, 0}).x);
+         },
+         "Camera.WorldToScreenPoint(position): "},
+        {[&] {
+             EXPECT_EQ(0.0f, managed->CameraScreenToWorldPoint(Vector3{0, 0, inf}).z);
+         },
+         "Camera.ScreenToWorldPoint(position): "},
+        {[&] {
+             EXPECT_EQ(0.0f, managed->CameraScreenPointToRay(Vector3{nan, 0, 0}).m_Origin.x);
+         },
+         "Camera.ScreenPointToRay(position): "},
+        {[&] {
+             EXPECT_EQ(0.0f, managed->CameraViewportPointToRay(Vector3{0, nan, 0}).m_Direction.z);
+         },
+         "Camera.ViewportPointToRay(position): "},
+        {[&]
+         {
+             auto* corners = System::ArrayOf<Vector3>::New(4);
+             managed->CameraCalculateFrustumCorners(DazazEngine::Rect{0, 0, 1, 1}, nan, MonoEye::Mono, corners);
+             EXPECT_EQ(0.0f, corners->At(0).z);
+         },
+         "Camera.CalculateFrustumCorners(z): nan is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeWarning)) << c.message;
+    }
+    EXPECT_FLOAT_EQ(60.0f, camera->GetFieldOfView());
+    EXPECT_FLOAT_EQ(0.3f, camera->GetNear());
+    EXPECT_FLOAT_EQ(1000.0f, camera->GetFar());
+    EXPECT_FLOAT_EQ(5.0f, camera->GetOrthographicSize());
+    EXPECT_EQ(0.0f, camera->GetDepth());
+    EXPECT_FLOAT_EQ(1.0f, camera->GetAspect());
+    EXPECT_EQ(1, camera->GetDepthTextureMode());
+    EXPECT_EQ(Rectf(0, 0, 1, 1), camera->GetNormalizedViewportRect());
+    EXPECT_FLOAT_EQ(0.19215687f, camera->GetBackgroundColor().r);
+    EXPECT_TRUE(std::isfinite(camera->GetProjectionMatrix().Get(2, 3)));
+    EXPECT_TRUE(std::isfinite(camera->GetWorldToCameraMatrix().Get(2, 3)));
+    EXPECT_TRUE(std::isfinite(camera->GetCullingMatrix().Get(2, 3)));
+    EXPECT_TRUE(std::isfinite(camera->GetNonJitteredProjectionMatrix().Get(2, 3)));
+    EXPECT_EQ(1.0f, camera->GetStereoViewMatrix(0).Get(0, 0));
+    // Finite values still pass.
+    managed->set_depth(-2.5f);
+    EXPECT_EQ(-2.5f, camera->GetDepth());
+    managed->set_depthTextureMode(7);
+    EXPECT_EQ(7, camera->GetDepthTextureMode());
+}
+
 TEST_F(GraphicsBindingsTest, CameraSettingsLayerDistancesAndFrustumCornersThroughTheManagedCamera)
 {
     using DazazEngine::Vector3;
@@ -863,6 +968,16 @@ TEST_F(GraphicsBindingsTest, CameraSettingsLayerDistancesAndFrustumCornersThroug
     distances->At(3) = 40.0f;
     managed->set_layerCullDistances(distances);
     EXPECT_FLOAT_EQ(40.0f, managed->get_layerCullDistances()->At(3));
+    {
+        // A distance that is not finite refuses the whole array.
+        LogCapture log;
+        distances->At(3) = 10.0f;
+        distances->At(7) = std::numeric_limits<float>::quiet_NaN();
+        managed->set_layerCullDistances(distances);
+        EXPECT_EQ(1, log.CountMessages("Camera.layerCullDistances: (0, 0, 0, 10, 0, 0, 0, nan,", kLogTypeWarning));
+        EXPECT_FLOAT_EQ(40.0f, managed->get_layerCullDistances()->At(3));
+        EXPECT_EQ(0.0f, managed->get_layerCullDistances()->At(7));
+    }
 
     // Frustum corners go into the caller's array; a longer one keeps the rest.
     const DazazEngine::Rect full{0, 0, 1, 1};
@@ -1128,5 +1243,11 @@ TEST_F(GraphicsBindingsTest, RandomWriteTargetsConversionsAndCopiesCheckTheirArg
     EXPECT_EQ(1, CountLogged(log, "Graphics.CopyTexture called with null source texture"));
     EXPECT_EQ("System.ArgumentException",
               ManagedRaiseOf([] { Graphics::Blit(nullptr, static_cast<DazazEngine::Material*>(nullptr)); }).className);
+
+    // Tap offsets that are not finite would become texture coordinates.
+    auto* taps = System::ArrayOf<DazazEngine::Vector2>::New(2);
+    taps->At(1) = DazazEngine::Vector2{std::numeric_limits<float>::quiet_NaN(), 1.0f};
+    Graphics::BlitMultiTap(nullptr, nullptr, MakeMaterial(), taps);
+    EXPECT_EQ(1, log.CountMessages("Graphics.BlitMultiTap(offsets): (0, 0, nan, 1) is not finite", kLogTypeWarning));
 }
 } // namespace graphics_bindings_tests

@@ -1,3 +1,4 @@
+#include <limits>
 #include <vector>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -12,6 +13,7 @@
 #include "managed/engine/LensFlare.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "tests/support/LogCapture.h"
 
 using LensFlareTest = LightingTest;
 
@@ -65,6 +67,51 @@ TEST_F(LensFlareTest, ComponentsLoadFromStoredBytesInEitherByteOrder)
     EXPECT_EQ(3.0f, reset->GetFadeSpeed());
     EXPECT_EQ(0.0f, reset->GetColor().a);
     EXPECT_EQ(-1, reset->GetFlareHandle());
+}
+
+// A damaged stored value that is not a number would reach the faded
+// intensity or the sprite vertices: it takes Reset's with a line.
+TEST_F(LensFlareTest, StoredValuesThatAreNotFiniteTakeResetsValues)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    settings_test::ByteWriter w(false);
+    w.Reference(0);
+    w.Bool(true);
+    w.Pad();
+    w.Reference(0);
+    for (float c : {0.5f, nan, 1.0f, 0.75f})
+        w.Float(c);
+    w.Float(inf); // brightness
+    w.Float(nan); // fade speed
+    w.Int(0u);
+    w.Bool(false);
+    w.Pad();
+    ScopedObject<LensFlare> flare;
+    ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*flare, w.out));
+    ScopedObject<Flare> asset;
+    asset->Reset();
+    asset->GetElements().resize(2);
+    asset->GetElements()[1].m_Size = nan;
+    asset->GetElements()[1].m_Position = -inf;
+    asset->GetElements()[1].m_Color.Set(1, 1, inf, 1);
+    asset->GetElements()[0].m_Size = 2.0f;
+
+    LogCapture log;
+    flare->CheckConsistency();
+    asset->CheckConsistency();
+    for (const char* line : {"m_Color (0.5, nan, 1, 0.75) is not finite; (1, 1, 1, 0) is used",
+                             "m_Brightness inf is not finite; 1 is used", "m_FadeSpeed nan is not finite; 3 is used",
+                             "m_Elements[1].m_Size nan is not finite; 0.5 is used",
+                             "m_Elements[1].m_Position -inf is not finite; 0 is used",
+                             "m_Elements[1].m_Color (1, 1, inf, 1) is not finite; (1, 1, 1, 0) is used"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_EQ(1.0f, flare->GetColor().g);
+    EXPECT_EQ(1.0f, flare->GetBrightness());
+    EXPECT_EQ(3.0f, flare->GetFadeSpeed());
+    EXPECT_EQ(0.5f, asset->GetElements()[1].m_Size);
+    EXPECT_EQ(0.0f, asset->GetElements()[1].m_Position);
+    EXPECT_EQ(2.0f, asset->GetElements()[0].m_Size);
 }
 
 // The manager's entry follows the component: registered while enabled and
@@ -190,6 +237,20 @@ TEST_F(LensFlareApiTest, ScriptsSetTheFlareBrightnessFadeSpeedAndColour)
     flare->set_flare(nullptr);
     EXPECT_EQ(nullptr, flare->get_flare());
     Object::Delete(asset);
+
+    {
+        // Values that are not finite are refused and the old ones kept.
+        LogCapture log;
+        flare->set_brightness(std::numeric_limits<float>::quiet_NaN());
+        flare->set_fadeSpeed(-std::numeric_limits<float>::infinity());
+        flare->set_color(DazazEngine::Color{0, std::numeric_limits<float>::quiet_NaN(), 0, 1});
+        EXPECT_EQ(1, log.CountMessages("LensFlare.brightness: nan is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("LensFlare.fadeSpeed: -inf is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("LensFlare.color: (0, nan, 0, 1) is not finite", kLogTypeWarning));
+        EXPECT_EQ(2.0f, native->GetBrightness());
+        EXPECT_EQ(7.0f, native->GetFadeSpeed());
+        EXPECT_EQ(0.5f, native->GetColor().g);
+    }
 
     auto* detached = ro2ded::New<DazazEngine::LensFlare>();
     EXPECT_THROW(detached->get_brightness(), ro2ded::ManagedException);

@@ -1,7 +1,10 @@
 #include <vector>
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Lighting/CameraLightCulling.h"
+#include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
 #include "tests/support/PluginEventBuffer.h"
 
@@ -43,6 +46,34 @@ TEST_F(LightCommandBufferTest, BuffersRunWhenTheirPassMaskMatches)
     light->RemoveAllCommandBuffers();
     never->Release();
     secondPass->Release();
+    queue.Cleanup();
+}
+
+// The camera's light culling leaves the way to hand back what the culled
+// lights' buffers obtained while the camera's render executed them.
+TEST_F(LightCommandBufferTest, CulledLightsHandBackTheirBuffersAfterTheRender)
+{
+    g_Events.clear();
+    Light* light = MakeLight("Lit", kLightPoint);
+    RenderingCommandBuffer* buffer = MakeEventBuffer(5);
+    light->AddCommandBuffer(0, buffer, -1);
+    CullResults results;
+    results.parameters.cullingMask = ~0u;
+    results.parameters.cullingPlaneCount = 0;
+    ScheduleCameraLightCulling(results);
+    const CameraLightList* lights = GetCullResultsLights(results);
+    ASSERT_NE(nullptr, lights);
+    ASSERT_EQ(1u, lights->records.size());
+    ShaderPassContext context;
+    RenderNodeQueue queue;
+    lights->records[0].lightData->ExecuteCommandBuffers(0, -1, context, queue);
+    EXPECT_EQ(std::vector<int>{5}, g_Events);
+    EXPECT_TRUE(buffer->IsExecuting());
+    ASSERT_NE(nullptr, results.cleanupLightsAfterRender);
+    results.cleanupLightsAfterRender(results.lights);
+    EXPECT_FALSE(buffer->IsExecuting());
+    light->RemoveAllCommandBuffers();
+    buffer->Release();
     queue.Cleanup();
 }
 } // namespace light_command_buffer_tests

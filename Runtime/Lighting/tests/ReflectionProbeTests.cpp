@@ -1,6 +1,7 @@
 // Reflection probes: the component's rules, the manager's published rows,
 // probe choice and blend weights per renderer, and realtime capture
 // scheduling over a recording camera.
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -543,6 +544,13 @@ TEST_F(ReflectionProbeApiTest, ScriptsReachTheProbeSettingsTexturesAndUpdates)
     EXPECT_FLOAT_EQ(6.0f, probe->get_size().y);
     probe->set_hdr(false);
     EXPECT_FALSE(native->GetHDR());
+    {
+        // A blend factor that is not finite is refused before any drawing.
+        LogCapture log;
+        EXPECT_FALSE(DazazEngine::ReflectionProbe::BlendCubemap(nullptr, nullptr,
+                                                                std::numeric_limits<float>::quiet_NaN(), nullptr));
+        EXPECT_EQ(1, log.CountMessages("ReflectionProbe.BlendCubemap(blend): nan is not finite", kLogTypeWarning));
+    }
     EXPECT_EQ(16, DazazEngine::ReflectionProbe::get_minBakedCubemapResolution());
     EXPECT_EQ(2048, DazazEngine::ReflectionProbe::get_maxBakedCubemapResolution());
 

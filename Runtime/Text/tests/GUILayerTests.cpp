@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -16,8 +17,10 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/Text/GUILayer.h"
 #include "Runtime/Text/GUITexture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RecordingShaderWorld.h"
 #include "tests/support/SceneWorld.h"
 
@@ -187,6 +190,21 @@ TEST_F(GUILayerTest, LayerHitTestTakesTheNearestElementButNeverLayerTwo)
     EXPECT_EQ(nullptr, layer->HitTest(Vector3f(200.0f, 50.0f, 0.0f)));
 }
 
+// A camera whose viewport is empty hits nothing, not even an element whose
+// inset covers the screen's corner.
+TEST_F(GUILayerTest, LayerHitTestOfAnEmptyViewportFindsNothing)
+{
+    GUITexture* corner = MakeElement(0.0f, 0.0f, 0.0f, 0.0f);
+    corner->m_PixelInset = Rectf(-5.0f, -5.0f, 10.0f, 10.0f);
+    Render();
+    EXPECT_EQ(corner, layer->HitTest(Vector3f(0.0f, 0.0f, 0.0f)));
+    for (const Rectf& empty : {Rectf(0, 0, 0, 1), Rectf(0, 0, 1, 0)})
+    {
+        camera->SetNormalizedViewportRect(empty);
+        EXPECT_EQ(nullptr, layer->HitTest(Vector3f(0.0f, 0.0f, 0.0f)));
+    }
+}
+
 // On equal local z the element found first in the set (the lower instance
 // id) wins, whichever was made first.
 TEST_F(GUILayerTest, LayerHitTestTieGoesToTheFirstElementOfTheSet)
@@ -215,5 +233,25 @@ TEST_F(GUILayerTest, PaddedTextureSamplesItsDataOnly)
     EXPECT_FLOAT_EQ(100.0f / 128.0f, scaleOffset.x);
     EXPECT_FLOAT_EQ(60.0f / 64.0f, scaleOffset.y);
     EXPECT_FLOAT_EQ(0.0f, scaleOffset.z);
+}
+
+// The colour and the inset become vertices as stored: a damaged value takes
+// Reset's with a line, and the element draws finite vertices.
+TEST_F(GUILayerTest, StoredColourOrInsetThatIsNotFiniteTakesResetsValue)
+{
+    GUITexture* element = MakeElement(0.5f, 0.5f, 0.5f, 0.5f);
+    element->SetColor(ColorRGBA(0.25f, std::numeric_limits<float>::quiet_NaN(), 1, 1));
+    element->m_PixelInset = Rectf(0, 0, std::numeric_limits<float>::infinity(), 4);
+    LogCapture log;
+    element->CheckConsistency();
+    EXPECT_EQ(
+        1, log.CountMessages("m_Color (0.25, nan, 1, 1) is not finite; (0.5, 0.5, 0.5, 0.5) is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_PixelInset (0, 0, inf, 4) is not finite; (0, 0, 0, 0) is used", kLogTypeError));
+    EXPECT_EQ(ColorRGBA(0.5f, 0.5f, 0.5f, 0.5f), element->GetColor());
+    EXPECT_EQ(Rectf(0, 0, 0, 0), element->m_PixelInset);
+    Render();
+    ASSERT_EQ(1u, VBO().committed.size());
+    for (const Vertex& v : Vertices(0))
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
 }
 } // namespace gui_layer_tests

@@ -129,6 +129,22 @@ TEST_F(GUIElementBindingsTest, TextureElementKeepsItsTextureAndColour)
     EXPECT_FLOAT_EQ(0.75f, element->get_color().a);
 }
 
+TEST_F(GUIElementBindingsTest, TextureElementRefusesAColourOrInsetThatIsNotFinite)
+{
+    GUITexture* native = MakeElement();
+    auto* element = Wrap<DazazEngine::GUITexture>(native);
+    element->set_pixelInset({1, 2, 3, 4});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    LogCapture log;
+    element->set_color({nan, 0, 0, 1});
+    element->set_pixelInset({0, inf, 3, 4});
+    EXPECT_EQ(1, log.CountMessages("GUITexture.color: (nan, 0, 0, 1) is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("GUITexture.pixelInset: (0, inf, 3, 4) is not finite", kLogTypeWarning));
+    EXPECT_FLOAT_EQ(0.5f, native->GetColor().r);
+    EXPECT_EQ(Rectf(1, 2, 3, 4), native->m_PixelInset);
+}
+
 TEST_F(GUIElementBindingsTest, ScreenRectInsetAndBorderOfATextureElement)
 {
     GUITexture* native = MakeElement();

@@ -179,6 +179,12 @@ void BlitMultiTapCall(ScriptingObjectPtr source, ScriptingObjectPtr destination,
     if (offsets == nullptr)
         RaiseArgumentException("offsets is null");
     const int count = GetScriptingArrayLength(offsets);
+    // Tap offsets become texture coordinates as they are.
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    if (count > 0 && !KeepsContract("Graphics.BlitMultiTap(offsets)", &ScriptingArrayElements<Vector2f>(offsets)->x,
+                                    count * 2, finite))
+        return;
     GraphicsHelper::BlitMultiTap(ShaderPassContext::GetGlobal(), GetNativeOrNull<Texture>(source),
                                  GetNativeOrNull<RenderTexture>(destination), 0, *blitMaterial, count,
                                  count > 0 ? ScriptingArrayElements<Vector2f>(offsets) : nullptr, -1);
