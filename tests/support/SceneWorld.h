@@ -85,17 +85,6 @@ private:
     }
     static void DeleteComponentsAndObject(GameObject* go)
     {
-        // Each component leaves the engine's lists (renderers, skinning,
-        // behaviours) as destroying it would. Only the object's own
-        // components: tests leave hierarchies half deleted, so deactivating
-        // the object would walk children already gone.
-        if (go->IsActive())
-            for (int i = go->GetComponentCount(); i-- > 0;)
-            {
-                Dazaz::Component* component = go->GetComponentPtrAtIndex(i);
-                if (!component->Is<Transform>())
-                    component->Deactivate(kGameObjectDestroyDeactivate);
-            }
         go->BeginDestroyComponents();
         while (go->GetComponentCount() != 0)
         {
