@@ -655,6 +655,37 @@ void RunRenderPass(const RenderCommandEncoder& e)
             s.scissor = {std::uint32_t(c.ints[0]), std::uint32_t(c.ints[1]), std::uint32_t(c.ints[2]),
                          std::uint32_t(c.ints[3])};
         }
+        else if (c.name == "drawPrimitives:indirectBuffer:indirectBufferOffset:")
+        {
+            // The arguments as the GPU reads them where they lie: vertex
+            // count, instance count, first vertex, first instance.
+            Buffer* args = ObjectAt<Buffer>(c, 0);
+            std::uint32_t v[4] = {};
+            if (args != nullptr && Fits(c.ints[1], sizeof(v), args->length()))
+            {
+                std::memcpy(v, static_cast<std::uint8_t*>(args->contents()) + c.ints[1], sizeof(v));
+                RunDraw(pass, s, v[2]);
+            }
+        }
+        else if (c.name == "drawIndexedPrimitives:indexType:indexBuffer:indexBufferOffset:indirectBuffer:"
+                           "indirectBufferOffset:")
+        {
+            // Index count, instance count, first index, base vertex, first
+            // instance; the first vertex is the base plus the first index's.
+            Buffer* indices = ObjectAt<Buffer>(c, 0);
+            Buffer* args = ObjectAt<Buffer>(c, 1);
+            std::uint32_t a[5] = {};
+            if (indices != nullptr && args != nullptr && Fits(c.ints[3], sizeof(a), args->length()))
+            {
+                std::memcpy(a, static_cast<std::uint8_t*>(args->contents()) + c.ints[3], sizeof(a));
+                const std::int64_t bytes = c.ints[1] == IndexTypeUInt16 ? 2 : 4;
+                const std::int64_t at = c.ints[2] + std::int64_t(a[2]) * bytes;
+                std::uint32_t index = 0;
+                if (Fits(at, bytes, indices->length()))
+                    std::memcpy(&index, static_cast<std::uint8_t*>(indices->contents()) + at, std::size_t(bytes));
+                RunDraw(pass, s, std::int64_t(std::int32_t(a[3])) + index);
+            }
+        }
         else if (c.name.rfind("drawPrimitives:", 0) == 0)
             RunDraw(pass, s, c.ints[1]);
         else if (c.name.rfind("drawIndexedPrimitives:", 0) == 0)
