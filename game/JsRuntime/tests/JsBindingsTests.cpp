@@ -774,6 +774,42 @@ TEST_F(JsBindingsTest, ScriptsReadLoadedGraphs)
     AstarPath::threadInfos = nullptr;
 }
 
+// A script reaches a graph's placement and identity: it hands one graph's
+// matrix to another, which takes its inverse too, reads the identity bytes
+// and the manager, and asks whether a node lies in a search tree.
+TEST_F(JsBindingsTest, ScriptsPlaceGraphsAndAskTheSearchTree)
+{
+    using namespace Pathfinding;
+    AstarPath* astar = ro2ded::New<AstarPath>();
+    AstarPath::active = astar;
+    GraphData* data = ro2ded::New<GraphData>();
+    astar->data = data;
+    data->FindGraphTypes();
+    auto* placed = static_cast<PointGraph*>(data->AddGraphOfType(System::Type::Of<PointGraph>()));
+    auto* other = static_cast<PointGraph*>(data->AddGraphOfType(System::Type::Of<PointGraph>()));
+    const DazazEngine::Matrix4x4 m = DazazEngine::Matrix4x4::Matrix4x4Multiply(
+        DazazEngine::Matrix4x4::Matrix4x4Translate(DazazEngine::Vector3{2, 0, -3}),
+        DazazEngine::Matrix4x4::Matrix4x4Scale(DazazEngine::Vector3{2, 2, 2}));
+    placed->SetMatrix(m);
+    placed->manager = astar;
+    placed->GetGuid();
+    GraphNode* node = other->AddNode(Int3(1000, 0, 0));
+    const int32_t id = JsRuntime::CreateJsObjectFor(2, node);
+    ASSERT_EQ(1, JsNativeApi::SetProperty(0, System::String::New("graphNode"), id));
+    EXPECT_EQ("16,true,true", Text("(function(){ var g = Pathfinding.GraphData.GetActive().graphs;"
+                                   " g[1].SetMatrix(g[0].matrix);"
+                                   " return [g[0].guidBytes.length, g[0].manager === AstarPath.active,"
+                                   " Pathfinding.NavigationGraph.InSearchTree(graphNode, null)]; })()"));
+    const DazazEngine::Vector3 back = other->inverseMatrix.Matrix4x4MultiplyPoint3x4(DazazEngine::Vector3{4, 2, -1});
+    EXPECT_FLOAT_EQ(1.0f, back.x);
+    EXPECT_FLOAT_EQ(1.0f, back.y);
+    EXPECT_FLOAT_EQ(1.0f, back.z);
+    EXPECT_FLOAT_EQ(4.0f, other->matrix.Matrix4x4MultiplyPoint3x4(DazazEngine::Vector3{1, 1, 1}).x);
+    // No node: refused, not read.
+    EXPECT_EQ("false", Text("Pathfinding.NavigationGraph.InSearchTree(null, null)"));
+    AstarPath::active = nullptr;
+}
+
 // The pathfinding library's integer vectors: a script builds one, converts it
 // to a Vector3 and back, and logs what it got.
 TEST_F(JsBindingsTest, IntegerVectorsRoundTripThroughVector3)
