@@ -7,6 +7,7 @@
 
 #include "managed/engine/GL.h"
 #include "managed/engine/Mesh.h"
+#include "managed/engine/Object.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -214,7 +215,8 @@ Bounds NavmeshCut::GetBounds()
         return b;
     case CustomMesh:
     {
-        if (mesh == nullptr)
+        // A destroyed mesh counts as none.
+        if (!DazazEngine::Object::ObjectToBool(mesh))
             return b;
         const Bounds raw = mesh->MeshGetBounds();
         if (useRotation)
@@ -320,7 +322,7 @@ void NavmeshCut::GetContour(Outlines* output)
 
 void NavmeshCut::ComputeMeshContour()
 {
-    if (mesh == nullptr)
+    if (!DazazEngine::Object::ObjectToBool(mesh))
         return;
     edgeTable.clear();
     pointerTable.clear();
