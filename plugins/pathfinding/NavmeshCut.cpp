@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Object.h"
@@ -437,6 +438,11 @@ void NavmeshCut::DefineClass(ro2ded::ClassBuilder<NavmeshCut>& c)
     using C = NavmeshCut;
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "NavmeshCut")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Attribute<DazazEngine::ComponentMenuAttribute>(
+            []() -> Ro2DedObject* {
+                return ro2ded::New<DazazEngine::ComponentMenuAttribute>(
+                    System::String::New("Pathfinding/Navmesh/Navmesh Cut"));
+            })
         .Field("shape", &C::shape)
         .Field("mesh", &C::mesh)
         .Field("rectangleSize", &C::rectangleSize)
