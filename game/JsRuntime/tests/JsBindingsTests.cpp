@@ -47,6 +47,8 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/GridNode.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/SearchContext.h"
@@ -807,6 +809,17 @@ TEST_F(JsBindingsTest, ScriptsPlaceGraphsAndAskTheSearchTree)
     EXPECT_FLOAT_EQ(4.0f, other->matrix.Matrix4x4MultiplyPoint3x4(DazazEngine::Vector3{1, 1, 1}).x);
     // No node: refused, not read.
     EXPECT_EQ("false", Text("Pathfinding.NavigationGraph.InSearchTree(null, null)"));
+    // Graph indices are one byte in every node: a registry slot past that is
+    // refused instead of growing the registry to the script's number.
+    System::ArrayOf<GridGraph*>* registry = GridNode::gridGraphs;
+    {
+        LogCapture log;
+        ASSERT_TRUE(Eval("Pathfinding.GridNode.SetGridGraph(256, null);"
+                         " Pathfinding.GridNode.SetGridGraph(1000000000, null);"));
+        EXPECT_EQ(1, log.CountMessages("GridNode.SetGridGraph(graphIndex): 256 is not", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("GridNode.SetGridGraph(graphIndex): 1e+09 is not", kLogTypeWarning));
+    }
+    EXPECT_EQ(registry, GridNode::gridGraphs);
     AstarPath::active = nullptr;
 }
 
