@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Transform.h"
@@ -119,6 +121,9 @@ void Link::DefineClass(ro2ded::ClassBuilder<Link>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "Link")
         .Parent<GraphModifier>()
+        .Attribute<DazazEngine::ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<DazazEngine::ComponentMenuAttribute>(System::String::New("Pathfinding/Link")); })
         .Field("end", &Link::end)
         .Field("costFactor", &Link::costFactor)
         .Field("oneWay", &Link::oneWay)

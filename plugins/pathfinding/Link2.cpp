@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Transform.h"
@@ -246,6 +248,9 @@ void Link2::DefineClass(ro2ded::ClassBuilder<Link2>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "Link2")
         .Parent<GraphModifier>()
+        .Attribute<DazazEngine::ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<DazazEngine::ComponentMenuAttribute>(System::String::New("Pathfinding/Link2")); })
         .Field("end", &Link2::end)
         .Field("costFactor", &Link2::costFactor)
         .Field("oneWay", &Link2::oneWay)
@@ -264,8 +269,14 @@ void Link2::DefineClass(ro2ded::ClassBuilder<Link2>& c)
         .Method("get_EndNode", &Link2::GetEndNode)
         .Method("GetNodeLink", &Link2::GetNodeLink)
         .Method("RemoveConnections", &Link2::RemoveConnections)
-        .Method("ContextApplyForce", &Link2::ContextApplyForce)
-        .Method("InternalOnPostScan", &Link2::InternalOnPostScan)
+        .Method("ContextApplyForce", &Link2::ContextApplyForce);
+    // The editor's context command; the attribute has no parameterless form.
+    c.AddAttribute(
+        &ro2ded::ClassOf<DazazEngine::ContextMenu>,
+        []() -> Ro2DedObject*
+        { return ro2ded::New<DazazEngine::ContextMenu>(System::String::New("Recalculate neighbours")); },
+        true);
+    c.Method("InternalOnPostScan", &Link2::InternalOnPostScan)
         .Method("Apply", &Link2::Apply)
         .Method("OnDrawGizmos", &Link2::OnDrawGizmos)
         .Method("OnDrawGizmosSelected", &Link2::OnDrawGizmosSelected)

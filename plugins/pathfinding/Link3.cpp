@@ -4,7 +4,9 @@
 #include <string>
 
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Transform.h"
@@ -299,6 +301,9 @@ void Link3::DefineClass(ro2ded::ClassBuilder<Link3>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "Link3")
         .Parent<GraphModifier>()
+        .Attribute<DazazEngine::ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<DazazEngine::ComponentMenuAttribute>(System::String::New("Pathfinding/Link3")); })
         .Field("end", &Link3::end)
         .Field("costFactor", &Link3::costFactor)
         .Field("startNode", &Link3::startNode)
@@ -316,8 +321,14 @@ void Link3::DefineClass(ro2ded::ClassBuilder<Link3>& c)
         .Method("get_EndNode", &Link3::GetEndNode)
         .Method("GetNodeLink", &Link3::GetNodeLink)
         .Method("RemoveConnections", &Link3::RemoveConnections)
-        .Method("ContextApplyForce", &Link3::ContextApplyForce)
-        .Method("InternalOnPostScan", &Link3::InternalOnPostScan)
+        .Method("ContextApplyForce", &Link3::ContextApplyForce);
+    // The editor's context command; the attribute has no parameterless form.
+    c.AddAttribute(
+        &ro2ded::ClassOf<DazazEngine::ContextMenu>,
+        []() -> Ro2DedObject*
+        { return ro2ded::New<DazazEngine::ContextMenu>(System::String::New("Recalculate neighbours")); },
+        true);
+    c.Method("InternalOnPostScan", &Link3::InternalOnPostScan)
         .Method("Apply", &Link3::Apply)
         .Method("OnDrawGizmos", &Link3::OnDrawGizmos)
         .Method("OnDrawGizmosSelected", &Link3::OnDrawGizmosSelected)

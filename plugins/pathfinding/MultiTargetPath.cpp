@@ -449,6 +449,73 @@ void MultiTargetPath::ReturnResults()
     InvokeCallbackImpl();
 }
 
+System::String* MultiTargetPath::DebugStringMulti(int32_t logMode)
+{
+    const bool failed = GetCompletion() == Error;
+    if (logMode == AstarPath::kLogNone || (logMode == AstarPath::kLogErrorsOnly && !failed))
+        return System::String::Empty();
+    System::Text::StringBuilder* text = ro2ded::NullCheck(searchContext)->debugText;
+    text->Clear();
+    DebugStringPrefix(text, logMode);
+    if (!failed)
+    {
+        text->Append(System::String::New("\nbest target route: "));
+        NodeList* best = bestTarget >= 0 && targetNodePaths != nullptr && bestTarget < targetNodePaths->get_Length()
+                             ? targetNodePaths->Data()[bestTarget]
+                             : nullptr;
+        if (bestTarget == -1)
+            text->Append(System::String::New("none"));
+        else
+            text->Append(best != nullptr ? best->get_Count() : 0);
+        text->Append(System::String::New(" nodes"));
+        if (logMode == AstarPath::kLogVerbose)
+        {
+            const int32_t targets = targetFound != nullptr ? targetFound->get_Length() : 0;
+            text->Append(System::String::New("\ntargets: "))->Append(targets)->Append(System::String::New(":"));
+            for (int32_t i = 0; i < targets; ++i)
+            {
+                text->Append(System::String::New("\n  target "))->Append(i)->Append(System::String::New(" found: "));
+                text->Append(System::String::New(targetFound->Data()[i] ? "true" : "false"));
+                NodeList* route = targetNodePaths != nullptr && i < targetNodePaths->get_Length()
+                                      ? targetNodePaths->Data()[i]
+                                      : nullptr;
+                if (route == nullptr)
+                    continue;
+                text->Append(System::String::New(", route nodes: "))->Append(route->get_Count());
+                if (route->get_Count() == 0 || route->At(route->get_Count() - 1) == nullptr)
+                    continue;
+                // The record shown is the path's end node's, the same for
+                // every target.
+                if (endNode == nullptr)
+                {
+                    text->Append(System::String::New(", end node: none"));
+                    continue;
+                }
+                PathNode& record = searchContext->GetPathNode(endNode);
+                text->Append(System::String::New(", end node G: "))->Append(static_cast<int64_t>(record.G));
+                text->Append(System::String::New(", H: "))->Append(static_cast<int64_t>(record.H));
+                text->Append(System::String::New(", F: "))->Append(static_cast<int64_t>(record.GetF()));
+                text->Append(System::String::New(", end point: "))->Append(ro2ded::Box(endPoint)->ToString());
+                text->Append(System::String::New(", graph: "))->Append(static_cast<int64_t>(endNode->GetGraphIndex()));
+            }
+            text->Append(System::String::New("\nstart point: "))->Append(ro2ded::Box(startPoint)->ToString());
+            text->Append(System::String::New(", start graph: "));
+            if (startNode != nullptr)
+                text->Append(static_cast<int64_t>(startNode->GetGraphIndex()));
+            else
+                text->Append(System::String::New("none"));
+            text->Append(System::String::New("\nopen list entries: "));
+            if (searchContext->openList != nullptr)
+                text->Append(searchContext->openList->count - 2);
+            else
+                text->Append(System::String::New("none"));
+            text->AppendLine();
+        }
+    }
+    DebugStringSuffix(text, logMode);
+    return text->ToString();
+}
+
 void MultiTargetPath::DefineClass(ro2ded::ClassBuilder<MultiTargetPath>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "MultiTargetPath")
@@ -478,6 +545,7 @@ void MultiTargetPath::DefineClass(ro2ded::ClassBuilder<MultiTargetPath>& c)
         .Override(CalculateStepSlot, &MultiTargetPath::CalculateStepMulti)
         .Override(CleanupSlot, &MultiTargetPath::CleanupMulti)
         .Override(TraceSlot, &MultiTargetPath::TraceMulti)
-        .Override(InvokeCallbackSlot, &MultiTargetPath::ReturnResults);
+        .Override(InvokeCallbackSlot, &MultiTargetPath::ReturnResults)
+        .Override(DebugStringSlot, &MultiTargetPath::DebugStringMulti);
 }
 } // namespace Pathfinding

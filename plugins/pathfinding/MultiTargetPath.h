@@ -57,6 +57,7 @@ struct MultiTargetPath : PointToPointPath
     void CleanupMulti();
     void TraceMulti(PathNode& from);
     void ReturnResults();
+    System::String* DebugStringMulti(int32_t logMode);
 
     static void DefineClass(ro2ded::ClassBuilder<MultiTargetPath>& c);
 };

@@ -1,6 +1,7 @@
 #include "plugins/pathfinding/NavmeshAddition.h"
 
 #include "managed/engine/Mesh.h"
+#include "managed/engine/Object.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
@@ -75,7 +76,8 @@ Bounds NavmeshAddition::GetBounds()
     {
     case CustomMesh:
     {
-        if (mesh == nullptr)
+        // A destroyed mesh counts as none.
+        if (!DazazEngine::Object::ObjectToBool(mesh))
             return bounds;
         const Bounds mb = mesh->MeshGetBounds();
         if (useRotation)
@@ -123,7 +125,7 @@ void NavmeshAddition::RebuildMesh()
 {
     if (shape == CustomMesh)
     {
-        if (mesh == nullptr)
+        if (!DazazEngine::Object::ObjectToBool(mesh))
         {
             meshVertices = nullptr;
             meshTriangles = nullptr;

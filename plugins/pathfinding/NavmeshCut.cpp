@@ -5,8 +5,10 @@
 #include <limits>
 #include <unordered_map>
 
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Mesh.h"
+#include "managed/engine/Object.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -214,7 +216,8 @@ Bounds NavmeshCut::GetBounds()
         return b;
     case CustomMesh:
     {
-        if (mesh == nullptr)
+        // A destroyed mesh counts as none.
+        if (!DazazEngine::Object::ObjectToBool(mesh))
             return b;
         const Bounds raw = mesh->MeshGetBounds();
         if (useRotation)
@@ -320,7 +323,7 @@ void NavmeshCut::GetContour(Outlines* output)
 
 void NavmeshCut::ComputeMeshContour()
 {
-    if (mesh == nullptr)
+    if (!DazazEngine::Object::ObjectToBool(mesh))
         return;
     edgeTable.clear();
     pointerTable.clear();
@@ -435,6 +438,11 @@ void NavmeshCut::DefineClass(ro2ded::ClassBuilder<NavmeshCut>& c)
     using C = NavmeshCut;
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "NavmeshCut")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Attribute<DazazEngine::ComponentMenuAttribute>(
+            []() -> Ro2DedObject* {
+                return ro2ded::New<DazazEngine::ComponentMenuAttribute>(
+                    System::String::New("Pathfinding/Navmesh/Navmesh Cut"));
+            })
         .Field("shape", &C::shape)
         .Field("mesh", &C::mesh)
         .Field("rectangleSize", &C::rectangleSize)

@@ -47,6 +47,8 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/GridNode.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/SearchContext.h"
@@ -772,6 +774,53 @@ TEST_F(JsBindingsTest, ScriptsReadLoadedGraphs)
                    " return [data.graphs.length, g.CountNodes(), p.x, p.y, data.GetGraphIndex(g)]; })()"));
     AstarPath::active = nullptr;
     AstarPath::threadInfos = nullptr;
+}
+
+// A script reaches a graph's placement and identity: it hands one graph's
+// matrix to another, which takes its inverse too, reads the identity bytes
+// and the manager, and asks whether a node lies in a search tree.
+TEST_F(JsBindingsTest, ScriptsPlaceGraphsAndAskTheSearchTree)
+{
+    using namespace Pathfinding;
+    AstarPath* astar = ro2ded::New<AstarPath>();
+    AstarPath::active = astar;
+    GraphData* data = ro2ded::New<GraphData>();
+    astar->data = data;
+    data->FindGraphTypes();
+    auto* placed = static_cast<PointGraph*>(data->AddGraphOfType(System::Type::Of<PointGraph>()));
+    auto* other = static_cast<PointGraph*>(data->AddGraphOfType(System::Type::Of<PointGraph>()));
+    const DazazEngine::Matrix4x4 m = DazazEngine::Matrix4x4::Matrix4x4Multiply(
+        DazazEngine::Matrix4x4::Matrix4x4Translate(DazazEngine::Vector3{2, 0, -3}),
+        DazazEngine::Matrix4x4::Matrix4x4Scale(DazazEngine::Vector3{2, 2, 2}));
+    placed->SetMatrix(m);
+    placed->manager = astar;
+    placed->GetGuid();
+    GraphNode* node = other->AddNode(Int3(1000, 0, 0));
+    const int32_t id = JsRuntime::CreateJsObjectFor(2, node);
+    ASSERT_EQ(1, JsNativeApi::SetProperty(0, System::String::New("graphNode"), id));
+    EXPECT_EQ("16,true,true", Text("(function(){ var g = Pathfinding.GraphData.GetActive().graphs;"
+                                   " g[1].SetMatrix(g[0].matrix);"
+                                   " return [g[0].guidBytes.length, g[0].manager === AstarPath.active,"
+                                   " Pathfinding.NavigationGraph.InSearchTree(graphNode, null)]; })()"));
+    const DazazEngine::Vector3 back = other->inverseMatrix.Matrix4x4MultiplyPoint3x4(DazazEngine::Vector3{4, 2, -1});
+    EXPECT_FLOAT_EQ(1.0f, back.x);
+    EXPECT_FLOAT_EQ(1.0f, back.y);
+    EXPECT_FLOAT_EQ(1.0f, back.z);
+    EXPECT_FLOAT_EQ(4.0f, other->matrix.Matrix4x4MultiplyPoint3x4(DazazEngine::Vector3{1, 1, 1}).x);
+    // No node: refused, not read.
+    EXPECT_EQ("false", Text("Pathfinding.NavigationGraph.InSearchTree(null, null)"));
+    // Graph indices are one byte in every node: a registry slot past that is
+    // refused instead of growing the registry to the script's number.
+    System::ArrayOf<GridGraph*>* registry = GridNode::gridGraphs;
+    {
+        LogCapture log;
+        ASSERT_TRUE(Eval("Pathfinding.GridNode.SetGridGraph(256, null);"
+                         " Pathfinding.GridNode.SetGridGraph(1000000000, null);"));
+        EXPECT_EQ(1, log.CountMessages("GridNode.SetGridGraph(graphIndex): 256 is not", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("GridNode.SetGridGraph(graphIndex): 1e+09 is not", kLogTypeWarning));
+    }
+    EXPECT_EQ(registry, GridNode::gridGraphs);
+    AstarPath::active = nullptr;
 }
 
 // The pathfinding library's integer vectors: a script builds one, converts it

@@ -117,6 +117,45 @@ TEST_F(NavmeshCutTest, AMeshAdditionWithoutAMeshAddsNothing)
     EXPECT_EQ(given, buffer);
 }
 
+// A destroyed mesh counts as none: the addition keeps its last bounds and
+// adds nothing, the cut has zero bounds, and neither reads the dead mesh.
+TEST_F(NavmeshCutTest, ADestroyedMeshCountsAsNone)
+{
+    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
+    auto* v = System::ArrayOf<Vector3>::New(3);
+    v->At(0) = Vector3{0, 0, 0};
+    v->At(1) = Vector3{1, 0, 0};
+    v->At(2) = Vector3{1, 0, 1};
+    mesh->MeshSetVertices(v);
+    auto* t = System::ArrayOf<int32_t>::New(3);
+    t->At(0) = 0;
+    t->At(1) = 1;
+    t->At(2) = 2;
+    mesh->MeshSetTriangles(t);
+
+    auto* add = Placed<NavmeshAddition>(Vector3{0, 0, 0});
+    add->shape = NavmeshAddition::CustomMesh;
+    add->mesh = mesh;
+    const Bounds before = add->GetBounds();
+    EXPECT_EQ((Vector3{1, 0, 1}), before.get_size());
+    auto* cut = Placed<NavmeshCut>(Vector3{0, 0, 0});
+    cut->shape = NavmeshCut::CustomMesh;
+    cut->mesh = mesh;
+    EXPECT_NE(Bounds{}, cut->GetBounds());
+
+    DazazEngine::Object::ObjectDestroyImmediate(mesh);
+    EXPECT_EQ(before, add->GetBounds());
+    add->RebuildMesh();
+    EXPECT_EQ(nullptr, add->meshVertices);
+    auto* buffer = System::ArrayOf<Int3>::New(1);
+    System::ArrayOf<int32_t>* tris = nullptr;
+    add->GetMesh(Int3(0, 0, 0), buffer, tris);
+    ASSERT_NE(nullptr, tris);
+    EXPECT_EQ(0, tris->get_Length());
+    EXPECT_EQ(Bounds{}, cut->GetBounds());
+    EXPECT_TRUE(Contours(cut).empty());
+}
+
 TEST_F(NavmeshCutTest, RangeQueriesSkipDisabledComponents)
 {
     auto* low = Placed<NavmeshAddition>(Vector3{0, 0, 0});

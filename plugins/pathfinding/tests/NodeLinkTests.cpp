@@ -5,10 +5,15 @@
 
 #include <cmath>
 
+#include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/EngineAttributes.h"
+#include "platform/ro2ded/RuntimeClass.h"
+#include "plugins/pathfinding/Link.h"
 #include "plugins/pathfinding/Link2.h"
 #include "plugins/pathfinding/Link3.h"
 #include "plugins/pathfinding/Link3Node.h"
 #include "plugins/pathfinding/MeshNode.h"
+#include "plugins/pathfinding/NavmeshCut.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/tests/LinkedNavmeshWorld.h"
 #include "tests/support/DebugLineRecorder.h"
@@ -235,5 +240,38 @@ TEST_F(Link2Test, GizmosAreTwoCirclesAndTheArcBetweenThem)
     link->end = nullptr;
     link->OnDrawGizmos();
     EXPECT_EQ(11u, DebugLineRecorder::Lines().size());
+}
+} // namespace node_link_tests
+
+namespace node_link_tests
+{
+// The editor lists the link and cut components under their menu entries,
+// and the two node links offer their neighbour recalculation by name.
+TEST(NodeLinkMenus, TheComponentsAreListedUnderPathfinding)
+{
+    using DazazEngine::ComponentMenuAttribute;
+    const std::pair<RuntimeClass*, const char*> cases[] = {
+        {ro2ded::ClassOf<Link>(), "Pathfinding/Link"},
+        {ro2ded::ClassOf<Link2>(), "Pathfinding/Link2"},
+        {ro2ded::ClassOf<Link3>(), "Pathfinding/Link3"},
+        {ro2ded::ClassOf<NavmeshCut>(), "Pathfinding/Navmesh/Navmesh Cut"},
+    };
+    for (const auto& [klass, menu] : cases)
+    {
+        SCOPED_TRACE(menu);
+        Ro2DedObject* attribute = ro2ded::GetCustomAttribute(klass, ro2ded::ClassOf<ComponentMenuAttribute>());
+        ASSERT_NE(nullptr, attribute);
+        EXPECT_EQ(menu, ro2ded::ToUtf8(static_cast<ComponentMenuAttribute*>(attribute)->get_componentMenu()));
+    }
+    for (RuntimeClass* klass : {ro2ded::ClassOf<Link2>(), ro2ded::ClassOf<Link3>()})
+    {
+        auto* method = const_cast<ro2ded::MethodInfo*>(ro2ded::FindMethod(klass, "ContextApplyForce"));
+        ASSERT_NE(nullptr, method);
+        Ro2DedObject* attribute =
+            ro2ded::GetCustomAttribute(method->customAttributes, ro2ded::ClassOf<DazazEngine::ContextMenu>());
+        ASSERT_NE(nullptr, attribute);
+        EXPECT_EQ("Recalculate neighbours",
+                  ro2ded::ToUtf8(static_cast<DazazEngine::ContextMenu*>(attribute)->menuText));
+    }
 }
 } // namespace node_link_tests

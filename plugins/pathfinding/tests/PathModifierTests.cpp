@@ -634,6 +634,30 @@ TEST_F(PathModifierTest, AMultiTargetPathReturnsOneRoutePerTarget)
     EXPECT_NE(nullptr, first->targetNodePaths->Data()[1]);
 }
 
+// The multi-target text tells the best route and, in heavy mode, each
+// target's outcome; a completed path says nothing in errors-only mode.
+TEST_F(PathModifierTest, AMultiTargetPathDescribesItsTargets)
+{
+    Node(40, 40);
+    Chain(10);
+    MultiTargetPath* path =
+        MultiTargetPath::Construct(Vector3{0, 0, 0}, Targets({{7, 0, 0}, {3, 0, 0}, {40, 0, 40}}), nullptr, nullptr);
+    path->nearestNodeConstraint = NearestNodeConstraint::Default();
+    Run(path);
+    ASSERT_EQ(Complete, path->GetCompletion());
+    EXPECT_EQ("", path->DebugString(AstarPath::kLogNone)->ToUtf8());
+    EXPECT_EQ("", path->DebugString(AstarPath::kLogErrorsOnly)->ToUtf8());
+    const std::string normal = path->DebugString(AstarPath::kLogNormal)->ToUtf8();
+    EXPECT_NE(std::string::npos, normal.find("best target route: 4 nodes")) << normal;
+    EXPECT_EQ(std::string::npos, normal.find("target 0")) << normal;
+    const std::string heavy = path->DebugString(AstarPath::kLogVerbose)->ToUtf8();
+    EXPECT_NE(std::string::npos, heavy.find("targets: 3")) << heavy;
+    EXPECT_NE(std::string::npos, heavy.find("target 0 found: true, route nodes: 8")) << heavy;
+    EXPECT_NE(std::string::npos, heavy.find("target 1 found: true, route nodes: 4")) << heavy;
+    EXPECT_EQ(std::string::npos, heavy.find("target 2 found: true, route")) << "another area: no route";
+    EXPECT_NE(std::string::npos, heavy.find("open list entries: ")) << heavy;
+}
+
 TEST_F(PathModifierTest, AReversedMultiTargetPathRunsFromEachStartToTheTarget)
 {
     std::vector<PointNode*> chain = Chain(10);
