@@ -20,9 +20,12 @@ ro2ded::InternalCall<void(Object*, System::String*)> setName(OBJECT_CALL("set_na
 ro2ded::InternalCall<int32_t(Object*)> getHideFlags(OBJECT_CALL("get_hideFlags()"));
 ro2ded::InternalCall<void(Object*, int32_t)> setHideFlags(OBJECT_CALL("set_hideFlags(DazazEngine.HideFlags)"));
 ro2ded::InternalCall<System::String*(Object*)> toString(OBJECT_CALL("ToString()"));
-ro2ded::InternalCall<void(Object*, float)> destroy(OBJECT_CALL("Destroy(DazazEngine.Object,System.Single)"));
-ro2ded::InternalCall<void(Object*, float)>
-    destroyObject(OBJECT_CALL("DestroyObject(DazazEngine.Object,System.Single)"));
+// The delay orders the call in the time-sorted delayed-call queue: a delay
+// that is not a number would hold back every call queued after it.
+ro2ded::CheckedInternalCall<void(Object*, float)> destroy(OBJECT_CALL("Destroy(DazazEngine.Object,System.Single)"),
+                                                          "[finite]");
+ro2ded::CheckedInternalCall<void(Object*, float)>
+    destroyObject(OBJECT_CALL("DestroyObject(DazazEngine.Object,System.Single)"), "[finite]");
 ro2ded::InternalCall<void(Object*, bool)>
     destroyImmediate(OBJECT_CALL("DestroyImmediate(DazazEngine.Object,System.Boolean)"));
 ro2ded::InternalCall<void(Object*)> dontDestroyOnLoad(OBJECT_CALL("DontDestroyOnLoad(DazazEngine.Object)"));
