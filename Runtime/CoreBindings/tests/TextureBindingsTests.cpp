@@ -110,6 +110,22 @@ TEST_F(TextureBindingsTest, BilinearSamplesRefusePositionsThatAreNotFinite)
     EXPECT_TRUE(log.messages.empty());
 }
 
+// The master texture limit counts skipped mip levels: a negative count is
+// refused with a line and the limit stays.
+TEST_F(TextureBindingsTest, NegativeMasterTextureLimitsAreRefused)
+{
+    const int32_t before = DazazEngine::Texture::get_masterTextureLimit();
+    {
+        LogCapture log;
+        DazazEngine::Texture::set_masterTextureLimit(-1);
+        EXPECT_EQ(1, log.CountMessages("Texture.masterTextureLimit: -1 is not ", kLogTypeWarning));
+    }
+    EXPECT_EQ(before, DazazEngine::Texture::get_masterTextureLimit());
+    DazazEngine::Texture::set_masterTextureLimit(2);
+    EXPECT_EQ(2, DazazEngine::Texture::get_masterTextureLimit());
+    DazazEngine::Texture::set_masterTextureLimit(before);
+}
+
 TEST_F(TextureBindingsTest, SizeSettersAlwaysRaise)
 {
     ManagedTexture2D* texture = ro2ded::New<ManagedTexture2D>(16, 8);
