@@ -423,7 +423,10 @@ namespace LocationServiceCalls
 ro2ded::InternalCall<bool(LocationService*)> isEnabledByUser(LOCATION_CALL("get_isEnabledByUser()"));
 ro2ded::InternalCall<int32_t(LocationService*)> status(LOCATION_CALL("get_status()"));
 ro2ded::InternalCall<LocationInfo(LocationService*)> lastData(LOCATION_CALL("get_lastData()"));
-ro2ded::InternalCall<void(LocationService*, float, float)> start(LOCATION_CALL("Start(System.Single,System.Single)"));
+// The shell hands both distances to the location manager as they are.
+ro2ded::CheckedInternalCall<void(LocationService*, float, float)>
+    start(LOCATION_CALL("Start(System.Single,System.Single)"),
+          "Start(desiredAccuracyInMeters)[finite] Start(updateDistanceInMeters)[finite]");
 ro2ded::InternalCall<void(LocationService*)> stop(LOCATION_CALL("Stop()"));
 #undef LOCATION_CALL
 } // namespace LocationServiceCalls

@@ -54,7 +54,10 @@ Call<uint32_t(Mesh*, int32_t)> getIndexStart(MESH_CALL("GetIndexStart(System.Int
 Call<uint32_t(Mesh*, int32_t)> getIndexCount(MESH_CALL("GetIndexCount(System.Int32)"));
 Call<int32_t(Mesh*, int32_t)> getTopology(MESH_CALL("GetTopology(System.Int32)"));
 Call<void(Mesh*, Bounds*)> getBounds(MESH_CALL("INTERNAL_get_bounds(DazazEngine.Bounds&)"));
-Call<void(Mesh*, Bounds*)> setBounds(MESH_CALL("INTERNAL_set_bounds(DazazEngine.Bounds&)"));
+// The bounds decide culling: a centre or extent that is not finite would
+// hide the mesh or draw it everywhere.
+ro2ded::CheckedInternalCall<void(Mesh*, Bounds*)> setBounds(MESH_CALL("INTERNAL_set_bounds(DazazEngine.Bounds&)"),
+                                                            "[finite]");
 Call<void(Mesh*)> recalculateBounds(MESH_CALL("RecalculateBounds()"));
 Call<void(Mesh*)> recalculateNormals(MESH_CALL("RecalculateNormals()"));
 Call<void(Mesh*)> recalculateTangents(MESH_CALL("RecalculateTangents()"));

@@ -21,15 +21,22 @@ Call<bool(PM*, Name)> isVisible(PROCEDURAL_CALL("IsProceduralPropertyVisible(Sys
 Call<bool(PM*, Name)> getBoolean(PROCEDURAL_CALL("GetProceduralBoolean(System.String)"));
 Call<void(PM*, Name, bool)> setBoolean(PROCEDURAL_CALL("SetProceduralBoolean(System.String,System.Boolean)"));
 Call<float(PM*, Name)> getFloat(PROCEDURAL_CALL("GetProceduralFloat(System.String)"));
-Call<void(PM*, Name, float)> setFloat(PROCEDURAL_CALL("SetProceduralFloat(System.String,System.Single)"));
+// Input values go to the generator and into the preset text as they are:
+// they must be finite.
+ro2ded::CheckedInternalCall<void(PM*, Name, float)>
+    setFloat(PROCEDURAL_CALL("SetProceduralFloat(System.String,System.Single)"), "[any] [finite]");
 Call<void(PM*, Name, Vector4*)> getVector(PROCEDURAL_CALL(
     "INTERNAL_CALL_GetProceduralVector(DazazEngine.ProceduralMaterial,System.String,DazazEngine.Vector4&)"));
-Call<void(PM*, Name, Vector4*)> setVector(PROCEDURAL_CALL(
-    "INTERNAL_CALL_SetProceduralVector(DazazEngine.ProceduralMaterial,System.String,DazazEngine.Vector4&)"));
+ro2ded::CheckedInternalCall<void(PM*, Name, Vector4*)> setVector(
+    PROCEDURAL_CALL(
+        "INTERNAL_CALL_SetProceduralVector(DazazEngine.ProceduralMaterial,System.String,DazazEngine.Vector4&)"),
+    "[any] [finite]");
 Call<void(PM*, Name, Color*)> getColor(PROCEDURAL_CALL(
     "INTERNAL_CALL_GetProceduralColor(DazazEngine.ProceduralMaterial,System.String,DazazEngine.Color&)"));
-Call<void(PM*, Name, Color*)> setColor(PROCEDURAL_CALL(
-    "INTERNAL_CALL_SetProceduralColor(DazazEngine.ProceduralMaterial,System.String,DazazEngine.Color&)"));
+ro2ded::CheckedInternalCall<void(PM*, Name, Color*)>
+    setColor(PROCEDURAL_CALL(
+                 "INTERNAL_CALL_SetProceduralColor(DazazEngine.ProceduralMaterial,System.String,DazazEngine.Color&)"),
+             "[any] [finite]");
 Call<int32_t(PM*, Name)> getEnum(PROCEDURAL_CALL("GetProceduralEnum(System.String)"));
 Call<void(PM*, Name, int32_t)> setEnum(PROCEDURAL_CALL("SetProceduralEnum(System.String,System.Int32)"));
 Call<Texture2D*(PM*, Name)> getTexture(PROCEDURAL_CALL("GetProceduralTexture(System.String)"));
@@ -39,7 +46,9 @@ Call<bool(PM*, Name)> isCached(PROCEDURAL_CALL("IsProceduralPropertyCached(Syste
 Call<void(PM*, Name, bool)> cacheProperty(PROCEDURAL_CALL("CacheProceduralProperty(System.String,System.Boolean)"));
 Call<void(PM*)> clearCache(PROCEDURAL_CALL("ClearCache()"));
 Call<int32_t(PM*)> getCacheSize(PROCEDURAL_CALL("get_cacheSize()"));
-Call<void(PM*, int32_t)> setCacheSize(PROCEDURAL_CALL("set_cacheSize(DazazEngine.ProceduralCacheSize)"));
+// ProceduralCacheSize runs from Tiny (0) to None (4).
+ro2ded::CheckedInternalCall<void(PM*, int32_t)>
+    setCacheSize(PROCEDURAL_CALL("set_cacheSize(DazazEngine.ProceduralCacheSize)"), "[range 0 4]");
 Call<int32_t(PM*)> getAnimationUpdateRate(PROCEDURAL_CALL("get_animationUpdateRate()"));
 Call<void(PM*, int32_t)> setAnimationUpdateRate(PROCEDURAL_CALL("set_animationUpdateRate(System.Int32)"));
 Call<void(PM*)> rebuild(PROCEDURAL_CALL("RebuildTextures()"));
@@ -52,8 +61,10 @@ Call<void(PM*, bool)> setLoadTimeGenerated(PROCEDURAL_CALL("set_isLoadTimeGenera
 Call<int32_t(PM*)> getLoadingBehavior(PROCEDURAL_CALL("get_loadingBehavior()"));
 Call<bool()> isSupported(PROCEDURAL_CALL("get_isSupported()"));
 Call<int32_t()> getProcessorUsage(PROCEDURAL_CALL("get_substanceProcessorUsage()"));
-Call<void(int32_t)>
-    setProcessorUsage(PROCEDURAL_CALL("set_substanceProcessorUsage(DazazEngine.ProceduralProcessorUsage)"));
+// ProceduralProcessorUsage runs from Unsupported (0) to All (3).
+ro2ded::CheckedInternalCall<void(int32_t)>
+    setProcessorUsage(PROCEDURAL_CALL("set_substanceProcessorUsage(DazazEngine.ProceduralProcessorUsage)"),
+                      "[range 0 3]");
 Call<System::String*(PM*)> getPreset(PROCEDURAL_CALL("get_preset()"));
 Call<void(PM*, Name)> setPreset(PROCEDURAL_CALL("set_preset(System.String)"));
 Call<System::ArrayOf<Texture*>*(PM*)> getGeneratedTextures(PROCEDURAL_CALL("GetGeneratedTextures()"));

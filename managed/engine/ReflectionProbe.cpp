@@ -14,21 +14,28 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 #define PROBE_PAIR(T, name, Managed)                                                                                   \
     Call<T(ReflectionProbe*)> get_##name(PROBE_CALL("get_" #name "()"));                                               \
     Call<void(ReflectionProbe*, T)> set_##name(PROBE_CALL("set_" #name "(" Managed ")"));
+// The probe's box, clip planes, colour and blend feed its render and the
+// blending of every renderer near it: numbers from scripts must be finite.
+#define PROBE_FINITE_PAIR(T, name, Managed)                                                                            \
+    Call<T(ReflectionProbe*)> get_##name(PROBE_CALL("get_" #name "()"));                                               \
+    ro2ded::CheckedInternalCall<void(ReflectionProbe*, T)> set_##name(PROBE_CALL("set_" #name "(" Managed ")"),        \
+                                                                      "[finite]");
 #define PROBE_REF_PAIR(T, name, Managed)                                                                               \
     Call<void(ReflectionProbe*, T*)> get_##name(PROBE_CALL("INTERNAL_get_" #name "(" Managed "&)"));                   \
-    Call<void(ReflectionProbe*, T*)> set_##name(PROBE_CALL("INTERNAL_set_" #name "(" Managed "&)"));
+    ro2ded::CheckedInternalCall<void(ReflectionProbe*, T*)> set_##name(                                                \
+        PROBE_CALL("INTERNAL_set_" #name "(" Managed "&)"), "[finite]");
 PROBE_PAIR(bool, hdr, "System.Boolean")
 PROBE_REF_PAIR(Vector3, size, "DazazEngine.Vector3")
 PROBE_REF_PAIR(Vector3, center, "DazazEngine.Vector3")
-PROBE_PAIR(float, nearClipPlane, "System.Single")
-PROBE_PAIR(float, farClipPlane, "System.Single")
-PROBE_PAIR(float, shadowDistance, "System.Single")
+PROBE_FINITE_PAIR(float, nearClipPlane, "System.Single")
+PROBE_FINITE_PAIR(float, farClipPlane, "System.Single")
+PROBE_FINITE_PAIR(float, shadowDistance, "System.Single")
 PROBE_PAIR(int32_t, resolution, "System.Int32")
 PROBE_PAIR(int32_t, cullingMask, "System.Int32")
 PROBE_PAIR(int32_t, clearFlags, "System.Int32")
 PROBE_REF_PAIR(Color, backgroundColor, "DazazEngine.Color")
-PROBE_PAIR(float, intensity, "System.Single")
-PROBE_PAIR(float, blendDistance, "System.Single")
+PROBE_FINITE_PAIR(float, intensity, "System.Single")
+PROBE_FINITE_PAIR(float, blendDistance, "System.Single")
 PROBE_PAIR(bool, boxProjection, "System.Boolean")
 PROBE_PAIR(int32_t, timeSlicingMode, "System.Int32")
 PROBE_PAIR(int32_t, mode, "System.Int32")
@@ -51,6 +58,7 @@ Call<int32_t()> maxResolution(PROBE_CALL("get_maxBakedCubemapResolution()"));
 Call<Texture*()> defaultTexture(PROBE_CALL("get_defaultTexture()"));
 Call<void(Vector4*)> defaultDecode(PROBE_CALL("INTERNAL_get_defaultTextureHDRDecodeValues(DazazEngine.Vector4&)"));
 #undef PROBE_REF_PAIR
+#undef PROBE_FINITE_PAIR
 #undef PROBE_PAIR
 #undef PROBE_CALL
 } // namespace ReflectionProbeCalls

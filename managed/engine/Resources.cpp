@@ -14,8 +14,10 @@ namespace ResourcesCalls
 ro2ded::InternalCall<System::ArrayOf<Object*>*(System::Type*)>
     findObjectsOfTypeAll(RESOURCES_CALL("FindObjectsOfTypeAll(System.Type)"));
 ro2ded::InternalCall<Object*(System::String*, System::Type*)> load(RESOURCES_CALL("Load(System.String,System.Type)"));
-ro2ded::InternalCall<ResourceRequest*(System::String*, System::Type*)>
-    loadAsync(RESOURCES_CALL("LoadAsync(System.String,System.Type)"));
+// An empty path queues every resource of the build: a null one must not
+// turn into it.
+ro2ded::CheckedInternalCall<ResourceRequest*(System::String*, System::Type*)>
+    loadAsync(RESOURCES_CALL("LoadAsync(System.String,System.Type)"), "LoadAsync(path)[notnull] [any]");
 ro2ded::InternalCall<System::ArrayOf<Object*>*(System::String*, System::Type*)>
     loadAll(RESOURCES_CALL("LoadAll(System.String,System.Type)"));
 ro2ded::InternalCall<Object*(System::Type*, System::String*)>

@@ -18,9 +18,11 @@ ro2ded::InternalCall<bool(int32_t)>
     SupportsRenderTextureFormat("DazazEngine.SystemInfo::SupportsRenderTextureFormat(DazazEngine.RenderTextureFormat)");
 ro2ded::InternalCall<bool(int32_t)>
     SupportsTextureFormat("DazazEngine.SystemInfo::SupportsTextureFormat(DazazEngine.TextureFormat)");
-ro2ded::InternalCall<bool(System::String*, Color*, int32_t, int32_t)>
+// Both modes reach the shell's movie player as they are; each has four values.
+ro2ded::CheckedInternalCall<bool(System::String*, Color*, int32_t, int32_t)>
     PlayFullScreenMovie("DazazEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie(System.String,DazazEngine.Color&,"
-                        "DazazEngine.FullScreenMovieControlMode,DazazEngine.FullScreenMovieScalingMode)");
+                        "DazazEngine.FullScreenMovieControlMode,DazazEngine.FullScreenMovieScalingMode)",
+                        "PlayFullScreenMovie(controlMode)[range 0 3] PlayFullScreenMovie(scalingMode)[range 0 3]");
 ro2ded::InternalCall<bool(System::String*)> SetNoBackupFlag("DazazEngine.iOS.Device::SetNoBackupFlag(System.String)");
 } // namespace SystemInfoCalls
 

@@ -43,7 +43,8 @@ Call<void(Terrain*, Vector3*)>
 // nowhere: such a value is refused and the zone keeps its old one.
 #define WIND_CALL(name) "DazazEngine.WindZone::" name
 Call<WindZoneMode(WindZone*)> getMode(WIND_CALL("get_mode()"));
-Call<void(WindZone*, WindZoneMode)> setMode(WIND_CALL("set_mode(DazazEngine.WindZoneMode)"));
+ro2ded::CheckedInternalCall<void(WindZone*, WindZoneMode)> setMode(WIND_CALL("set_mode(DazazEngine.WindZoneMode)"),
+                                                                   "[enum DazazEngine.WindZoneMode]");
 Call<float(WindZone*)> getRadius(WIND_CALL("get_radius()"));
 ro2ded::CheckedInternalCall<void(WindZone*, float)> setRadius(WIND_CALL("set_radius(System.Single)"), "[finite]");
 Call<float(WindZone*)> getWindMain(WIND_CALL("get_windMain()"));

@@ -19,7 +19,10 @@ Call<int32_t(Texture*)> getWidth(TEXTURE_CALL("Internal_GetWidth(DazazEngine.Tex
 Call<int32_t(Texture*)> getHeight(TEXTURE_CALL("Internal_GetHeight(DazazEngine.Texture)"));
 Call<int32_t(Texture*)> getDimension(TEXTURE_CALL("Internal_GetDimension(DazazEngine.Texture)"));
 Call<int32_t()> getMasterTextureLimit(TEXTURE_CALL("get_masterTextureLimit()"));
-Call<void(int32_t)> setMasterTextureLimit(TEXTURE_CALL("set_masterTextureLimit(System.Int32)"));
+// The number of mip levels every upload skips: a count, never negative (the
+// drawing code shifts sizes by it).
+ro2ded::CheckedInternalCall<void(int32_t)> setMasterTextureLimit(TEXTURE_CALL("set_masterTextureLimit(System.Int32)"),
+                                                                 "[range 0 inf]");
 Call<int32_t()> getAnisotropicFiltering(TEXTURE_CALL("get_anisotropicFiltering()"));
 ro2ded::CheckedInternalCall<void(int32_t)>
     setAnisotropicFiltering(TEXTURE_CALL("set_anisotropicFiltering(DazazEngine.AnisotropicFiltering)"),

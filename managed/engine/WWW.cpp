@@ -39,7 +39,9 @@ ro2ded::InternalCall<void(WWW*, Texture2D*)>
 ro2ded::InternalCall<System::Object*(WWW*, bool, bool, bool, int32_t)>
     getAudioClip(WWW_CALL("GetAudioClipInternal(System.Boolean,System.Boolean,System.Boolean,DazazEngine.AudioType)"));
 ro2ded::InternalCall<int32_t(WWW*)> getThreadPriority(WWW_CALL("get_threadPriority()"));
-ro2ded::InternalCall<void(WWW*, int32_t)> setThreadPriority(WWW_CALL("set_threadPriority(DazazEngine.ThreadPriority)"));
+// ThreadPriority runs from Low (0) to High (4).
+ro2ded::CheckedInternalCall<void(WWW*, int32_t)>
+    setThreadPriority(WWW_CALL("set_threadPriority(DazazEngine.ThreadPriority)"), "[range 0 4]");
 #undef WWW_CALL
 } // namespace WWWCalls
 

@@ -1016,6 +1016,36 @@ TEST_F(CoreBindingsTest, TheLocationServiceStartFormsAndStatuses)
     iPhoneInput::Reset();
 }
 
+// A distance that is not a number would reach the location manager as it
+// is: the start is refused with a line and the service stays stopped.
+TEST_F(CoreBindingsTest, TheLocationServiceRefusesDistancesThatAreNotFinite)
+{
+    iPhoneInput::Reset();
+    DazazEngine::LocationService* service = DazazEngine::Input::InputGetLocation();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float accuracy, distance;
+        const char* message;
+    } cases[] = {
+        {nan, 10.0f, "LocationService.Start(desiredAccuracyInMeters): nan is not finite"},
+        {5.0f, inf, "LocationService.Start(updateDistanceInMeters): inf is not finite"},
+        {-inf, 10.0f, "LocationService.Start(desiredAccuracyInMeters): -inf is not finite"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        service->Start(c.accuracy, c.distance);
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeWarning)) << c.message;
+        EXPECT_EQ(0, service->get_status()) << c.message;
+    }
+    service->Start(5.0f, 50.0f);
+    EXPECT_EQ(1, service->get_status());
+    EXPECT_EQ(50.0f, iPhoneInput::GetLocationDistanceFilter());
+    iPhoneInput::Reset();
+}
+
 TEST_F(CoreBindingsTest, KeyboardCallsWithoutANativeRecordAreHarmless)
 {
     struct ManagedKeyboard

@@ -19,6 +19,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
 
 namespace device_and_keyboard_tests
 {
@@ -128,6 +129,35 @@ TEST_F(DeviceAndKeyboardTest, FormatChecksAndFixedDeviceAnswers)
     EXPECT_EQ(128.0f / 255.0f, player.green);
     // The managed side always asks for scaling mode 1.
     EXPECT_EQ(1, player.scaling);
+}
+
+// Modes outside their enumerations would reach the movie player as they
+// are: the call is refused with a line and nothing plays.
+TEST_F(DeviceAndKeyboardTest, MovieModesOutsideTheirEnumerationsAreRefused)
+{
+    RecordingMoviePlayer player;
+    SetFullScreenMoviePlayer(&player);
+    DazazEngine::Color black{0, 0, 0, 1};
+    const struct
+    {
+        int32_t control, scaling;
+        const char* message;
+    } cases[] = {
+        {4, 1, "Handheld.PlayFullScreenMovie(controlMode): 4 is not in [0, 3]"},
+        {-1, 1, "Handheld.PlayFullScreenMovie(controlMode): -1 is not in [0, 3]"},
+        {0, 7, "Handheld.PlayFullScreenMovie(scalingMode): 7 is not in [0, 3]"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        EXPECT_FALSE(
+            DazazEngine::Handheld::INTERNAL_CALL_PlayFullScreenMovie(Text("intro.mp4"), &black, c.control, c.scaling));
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeWarning)) << c.message;
+        EXPECT_EQ("", player.played) << c.message;
+    }
+    EXPECT_TRUE(DazazEngine::Handheld::INTERNAL_CALL_PlayFullScreenMovie(Text("intro.mp4"), &black, 3, 3));
+    EXPECT_EQ("intro.mp4", player.played);
+    EXPECT_EQ(3, player.scaling);
 }
 
 TEST_F(DeviceAndKeyboardTest, GyroscopeIntervalClampsOnlyAfterTheFirstEnable)

@@ -110,6 +110,24 @@ TEST_F(TextureBindingsTest, BilinearSamplesRefusePositionsThatAreNotFinite)
     EXPECT_TRUE(log.messages.empty());
 }
 
+// The master texture limit counts skipped mip levels: a negative count is
+// refused with a line and the limit stays.
+TEST_F(TextureBindingsTest, NegativeMasterTextureLimitsAreRefused)
+{
+    const int32_t before = DazazEngine::Texture::get_masterTextureLimit();
+    {
+        LogCapture log;
+        DazazEngine::Texture::set_masterTextureLimit(-1);
+        EXPECT_EQ(1, log.CountMessages("Texture.masterTextureLimit: -1 is not ", kLogTypeWarning));
+    }
+    EXPECT_EQ(before, DazazEngine::Texture::get_masterTextureLimit());
+    // A count passes the check (the same value: no re-upload of the textures
+    // other tests left without a device).
+    LogCapture log;
+    DazazEngine::Texture::set_masterTextureLimit(before);
+    EXPECT_TRUE(log.messages.empty());
+}
+
 TEST_F(TextureBindingsTest, SizeSettersAlwaysRaise)
 {
     ManagedTexture2D* texture = ro2ded::New<ManagedTexture2D>(16, 8);

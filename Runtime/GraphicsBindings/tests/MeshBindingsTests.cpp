@@ -764,4 +764,31 @@ TEST_F(MeshBindingsTest, SubMeshCountChannelRemovalAndEmptySkin)
     ASSERT_NE(nullptr, weights);
     EXPECT_EQ(0, weights->get_Length());
 }
+// Bounds from a script decide culling: one that is not finite is refused
+// with a line and the mesh keeps the bounds it had.
+TEST_F(MeshBindingsTest, BoundsThatAreNotFiniteAreRefused)
+{
+    ManagedMesh* mesh = NewMesh(3);
+    const DazazEngine::Bounds kept = mesh->MeshGetBounds();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const DazazEngine::Bounds bad[] = {
+        {{nan, 0, 0}, {1, 1, 1}},
+        {{0, 0, 0}, {1, inf, 1}},
+        {{0, -inf, 0}, {1, 1, 1}},
+    };
+    for (const DazazEngine::Bounds& b : bad)
+    {
+        LogCapture log;
+        mesh->MeshSetBounds(b);
+        EXPECT_EQ(1, log.CountMessages("Mesh.bounds: ", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("is not finite", kLogTypeWarning));
+        const DazazEngine::Bounds now = mesh->MeshGetBounds();
+        EXPECT_EQ(kept.m_Center.x, now.m_Center.x);
+        EXPECT_EQ(kept.m_Extents.y, now.m_Extents.y);
+    }
+    mesh->MeshSetBounds({{1, 2, 3}, {4, 5, 6}});
+    EXPECT_EQ(2.0f, mesh->MeshGetBounds().m_Center.y);
+    EXPECT_EQ(6.0f, mesh->MeshGetBounds().m_Extents.z);
+}
 } // namespace mesh_bindings_tests

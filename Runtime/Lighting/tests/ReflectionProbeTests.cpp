@@ -1,6 +1,7 @@
 // Reflection probes: the component's rules, the manager's published rows,
 // probe choice and blend weights per renderer, and realtime capture
 // scheduling over a recording camera.
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -579,6 +580,55 @@ TEST_F(ReflectionProbeApiTest, ScriptsReachTheProbeSettingsTexturesAndUpdates)
     Object::Delete(baked);
     auto* detached = ro2ded::New<DazazEngine::ReflectionProbe>();
     EXPECT_THROW(detached->get_resolution(), ro2ded::ManagedException);
+}
+
+// Numbers from scripts that are not finite would reach the probe's render
+// and its blending: each is refused with a line and the old value kept.
+TEST_F(ReflectionProbeApiTest, SettingsThatAreNotFiniteAreRefused)
+{
+    ReflectionProbe* native = CreateObject<ReflectionProbe>();
+    native->Reset();
+    Make("Probe")->GetGameObject().AddComponentInternal(native);
+    auto* probe = static_cast<DazazEngine::ReflectionProbe*>(GetScriptingWrapper(native));
+    ASSERT_NE(nullptr, probe);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        std::function<void()> set;
+        std::function<float()> get;
+        const char* member;
+    } cases[] = {
+        {[&] { probe->set_nearClipPlane(nan); }, [&] { return probe->get_nearClipPlane(); }, "nearClipPlane"},
+        {[&] { probe->set_farClipPlane(inf); }, [&] { return probe->get_farClipPlane(); }, "farClipPlane"},
+        {[&] { probe->set_shadowDistance(-inf); }, [&] { return probe->get_shadowDistance(); }, "shadowDistance"},
+        {[&] { probe->set_intensity(nan); }, [&] { return probe->get_intensity(); }, "intensity"},
+        {[&] { probe->set_blendDistance(inf); }, [&] { return probe->get_blendDistance(); }, "blendDistance"},
+        {[&] {
+             probe->set_size(DazazEngine::Vector3{1, nan, 1});
+         },
+         [&] { return probe->get_size().y; }, "size"},
+        {[&] {
+             probe->set_center(DazazEngine::Vector3{inf, 0, 0});
+         },
+         [&] { return probe->get_center().x; }, "center"},
+        {[&] {
+             probe->set_backgroundColor(DazazEngine::Color{0, 0, nan, 1});
+         },
+         [&] { return probe->get_backgroundColor().b; }, "backgroundColor"},
+    };
+    for (const auto& c : cases)
+    {
+        const float before = c.get();
+        LogCapture log;
+        c.set();
+        EXPECT_EQ(1, log.CountMessages(std::string("ReflectionProbe.") + c.member + ": ", kLogTypeWarning)) << c.member;
+        EXPECT_EQ(before, c.get()) << c.member;
+    }
+    probe->set_farClipPlane(250.0f);
+    EXPECT_EQ(250.0f, probe->get_farClipPlane());
+    probe->set_size(DazazEngine::Vector3{2, 3, 4});
+    EXPECT_EQ(3.0f, probe->get_size().y);
 }
 } // namespace reflection_probe_tests
 

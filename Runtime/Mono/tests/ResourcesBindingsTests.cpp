@@ -328,4 +328,16 @@ TEST_F(ResourcesBindingsTest, RequestsLoadSynchronouslyAndRefuseToMarshal)
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     DestroyPreloadManager();
 }
+
+// A null path is refused with a line: it must not become the empty path,
+// which queues every resource of the build.
+TEST_F(ResourcesBindingsTest, AsynchronousLoadOfANullPathIsRefused)
+{
+    Store("levels/one", "One");
+    LogCapture log;
+    EXPECT_EQ(nullptr, Resources::ResourcesLoadAsyncAny(nullptr));
+    EXPECT_EQ(1, log.CountMessages("Resources.LoadAsync(path): null is not a string", kLogTypeWarning));
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    DestroyPreloadManager();
+}
 } // namespace resources_bindings_tests

@@ -214,6 +214,29 @@ TEST_F(WWWBindingsTest, CachedRequestRefusesItsBytesWithALoggedError)
     server.Stop();
 }
 
+// The priority is a ThreadPriority (0 to 4): another number is refused with
+// a line and the request keeps its priority.
+TEST_F(WWWBindingsTest, ThreadPrioritiesOutsideTheEnumerationAreRefused)
+{
+    LoopbackHttpServer server;
+    server.Route("/x", "x");
+    WWW* www = Open(server.Url("/x"));
+    www->set_threadPriority(4);
+    for (const int32_t priority : {5, -1, 1000})
+    {
+        LogCapture log;
+        www->set_threadPriority(priority);
+        const std::string message = "WWW.threadPriority: " + std::to_string(priority) + " is not in [0, 4]";
+        EXPECT_EQ(1, log.CountMessages(message, kLogTypeWarning)) << message;
+        EXPECT_EQ(4, www->get_threadPriority());
+    }
+    www->set_threadPriority(0);
+    EXPECT_EQ(0, www->get_threadPriority());
+    ASSERT_TRUE(WaitFor([&] { return www->get_isDone(); }));
+    www->DestroyWWW(false);
+    server.Stop();
+}
+
 TEST_F(WWWBindingsTest, EveryCallAfterDisposingRaises)
 {
     LoopbackHttpServer server;

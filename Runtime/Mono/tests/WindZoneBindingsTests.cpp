@@ -1,7 +1,9 @@
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 
 #include "Runtime/Misc/WindZone.h"
+#include "managed/engine/Terrain.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "tests/support/LogCapture.h"
 
 namespace wind_zone_bindings_tests
 {
@@ -65,5 +67,26 @@ TEST_F(WindZoneBindingsTest, ModeCrossesAsInt32AndDestroyedZoneRaises)
     Object::Delete(zone);
     EXPECT_EQ("NullReferenceException", RaisedBy([&] { get(managed); }).className);
     EXPECT_EQ("NullReferenceException", RaisedBy([&] { set(managed, 0); }).className);
+}
+
+// The mode decides how the trees and grass bend: a value outside the
+// enumeration is refused with a line and the zone keeps its mode.
+TEST_F(WindZoneBindingsTest, ModesOutsideTheEnumerationAreRefused)
+{
+    WindZone* zone = CreateObject<WindZone>();
+    auto* managed = static_cast<DazazEngine::WindZone*>(GetScriptingWrapper(zone));
+    ASSERT_NE(nullptr, managed);
+    managed->set_mode(DazazEngine::WindZoneMode::Spherical);
+    for (const int value : {2, -1})
+    {
+        LogCapture log;
+        managed->set_mode(static_cast<DazazEngine::WindZoneMode>(value));
+        const std::string message = "WindZone.mode: " + std::to_string(value) + " is not ";
+        EXPECT_EQ(1, log.CountMessages(message, kLogTypeWarning)) << value;
+        EXPECT_EQ(WindZone::kSpherical, zone->GetMode());
+    }
+    managed->set_mode(DazazEngine::WindZoneMode::Directional);
+    EXPECT_EQ(WindZone::kDirectional, zone->GetMode());
+    Object::Delete(zone);
 }
 } // namespace wind_zone_bindings_tests

@@ -488,7 +488,12 @@ TEST_F(ManagedMathTest, Hash128TextRoundTrip)
                  {"zz", {0, 0, 0, 0}},
                  {"F0", {240, 0, 0, 0}},
                  {"0100000000000000000000000000000002000000ffff", {1, 0, 0, 0}},
-                 {"01000000020000000300000004000000FFFF", {1, 2, 3, 4}}};
+                 {"01000000020000000300000004000000FFFF", {1, 2, 3, 4}},
+                 // Read as UTF-8 bytes: the two bytes of the accented letter
+                 // make one zero byte and the digits after it keep their pairs.
+                 {"\xC3\xA9"
+                  "0102",
+                  {0x020100u, 0, 0, 0}}};
     for (const auto& c : cases)
     {
         const Hash128 h = Hash128::Hash128Parse(System::String::New(c.text));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
@@ -10,6 +13,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace procedural_bindings_tests
@@ -93,6 +97,47 @@ TEST_F(ProceduralBindings, AFrozenMaterialRefusesSettersAndStillAnswersGetters)
                                      [&] { material->set_preset(NewScriptingString("")); })
                                      .find("SetPreset()"));
     EXPECT_EQ(0.25f, material->GetProceduralFloat(NewScriptingString("roughness")));
+}
+
+// Input values reach the generator and the preset text as they are, and the
+// cache size and processor usage are enumerations: values outside them are
+// refused with a line and nothing changes.
+TEST_F(ProceduralBindings, InputValuesThatAreNotFiniteAndUnknownModesAreRefused)
+{
+    DazazEngine::ProceduralMaterial* material = MakeMaterial();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    System::String* roughness = NewScriptingString("roughness");
+    const int32_t usage = DazazEngine::ProceduralMaterial::get_substanceProcessorUsage();
+    const struct
+    {
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {[&] { material->SetProceduralFloat(roughness, nan); },
+         "ProceduralMaterial.SetProceduralFloat: nan is not finite"},
+        {[&] {
+             material->SetProceduralVector(roughness, DazazEngine::Vector4{0, inf, 0, 0});
+         },
+         "ProceduralMaterial.SetProceduralVector: "},
+        {[&] {
+             material->SetProceduralColor(roughness, DazazEngine::Color{nan, 0, 0, 1});
+         },
+         "ProceduralMaterial.SetProceduralColor: "},
+        {[&] { material->set_cacheSize(9); }, "ProceduralMaterial.cacheSize: 9 is not in [0, 4]"},
+        {[&] { DazazEngine::ProceduralMaterial::set_substanceProcessorUsage(-1); },
+         "ProceduralMaterial.substanceProcessorUsage: -1 is not in [0, 3]"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeWarning)) << c.message;
+        EXPECT_EQ(0.25f, material->GetProceduralFloat(roughness)) << c.message;
+    }
+    EXPECT_EQ(usage, DazazEngine::ProceduralMaterial::get_substanceProcessorUsage());
+    material->SetProceduralFloat(roughness, 0.5f);
+    EXPECT_EQ(0.5f, material->GetProceduralFloat(roughness));
 }
 
 TEST_F(ProceduralBindings, DescriptionsDescribeEveryInputInOrder)
