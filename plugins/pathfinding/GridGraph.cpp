@@ -334,16 +334,24 @@ void GridGraph::ErodeWalkableAreaRectImpl(int32_t xmin, int32_t zmin, int32_t xm
     {
         for (int32_t it = 0; it < erodeIterations; ++it)
         {
+            bool eroded = false;
             for (int32_t z = zmin; z < zmax; ++z)
                 for (int32_t x = xmin; x < xmax; ++x)
                 {
                     GridNode* node = cells[z * width + x];
                     if (node->IsWalkable() && ErosionAnyFalseConnections(node))
+                    {
                         node->SetWalkable(false);
+                        eroded = true;
+                    }
                 }
             for (int32_t z = zmin; z < zmax; ++z)
                 for (int32_t x = xmin; x < xmax; ++x)
                     CalculateConnections(x, z, cells[z * width + x]);
+            // A pass that peeled nothing leaves every later pass the same:
+            // a huge iteration count ends once the area is worn away.
+            if (!eroded)
+                break;
         }
         return;
     }

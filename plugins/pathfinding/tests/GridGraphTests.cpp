@@ -335,6 +335,12 @@ TEST_F(GridGraphTest, ErosionPeelsRingsOrTagsThem)
     EXPECT_FALSE(At(1, 5)->IsWalkable());
     EXPECT_TRUE(At(1, 5)->GetPreErosionWalkable()) << "erosion keeps the scan's verdict";
     EXPECT_TRUE(At(2, 2)->IsWalkable());
+    // Far more passes than rings: the scan still ends, with nothing left.
+    grid->erodeIterations = INT32_MAX;
+    grid->ScanInternal(nullptr);
+    EXPECT_EQ(0, CountWalkable());
+    EXPECT_TRUE(At(4, 4)->GetPreErosionWalkable());
+    grid->erodeIterations = 2;
 
     grid->erosionUseTags = true;
     grid->ScanInternal(nullptr);
