@@ -489,6 +489,16 @@ TEST_F(JsPathfindingSceneTest, AStoredGridScansOnLoadAndAnswersScripts)
         EXPECT_EQ(1, log.CountMessages("GridGraph.GetNodeConnection(node): ", kLogTypeWarning));
         EXPECT_EQ(1, log.CountMessages("GridGraph.HasNodeConnection(dir): -1 is not", kLogTypeWarning));
         EXPECT_EQ(1, log.CountMessages("GridGraph.GetConnectionCost(dir): 9 is not", kLogTypeWarning));
+        // A size or limit that is no number would scan into a grid of no
+        // cells or no links: refused, the setting kept.
+        EXPECT_EQ("1,0.4,10",
+                  js_script_eval::Text("(function(){ var g = AstarPath.active.data.graphs[0];"
+                                       " g.nodeSize = NaN; g.maxClimb = Infinity; g.center = {x: NaN, y: 0, z: 0};"
+                                       " return [g.nodeSize, Math.fround(g.maxClimb) === Math.fround(0.4) ? 0.4 : "
+                                       "g.maxClimb, g.width]; })()"));
+        EXPECT_EQ(1, log.CountMessages("GridGraph.nodeSize", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("GridGraph.maxClimb", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("GridGraph.center", kLogTypeWarning));
     }
     AstarPath::active->OnApplicationQuit();
 }
