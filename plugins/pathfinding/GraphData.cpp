@@ -209,7 +209,8 @@ void GraphDataHoldSearches(bool flushWorkItems)
     AstarPath* astar = AstarPath::active;
     if (astar == nullptr || astar->pathQueue == nullptr)
         return;
-    if (flushWorkItems)
+    // From inside a work item the others wait for that pass to finish them.
+    if (flushWorkItems && !astar->processingWorkItems)
         astar->FlushWorkItems(false, true);
     astar->BlockUntilPathQueueBlocked();
 }

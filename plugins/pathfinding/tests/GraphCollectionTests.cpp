@@ -199,6 +199,15 @@ TEST_F(GraphCollectionTest, ChangingTheGraphsHoldsTheSearches)
     EXPECT_FALSE(astar->workItemsPending);
     EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked()) << "held by the removal";
     astar->PerformBlockingActions(false, true);
+    // A work item may remove a graph too: the pass it runs in goes on.
+    CountingGraph* other = Graph();
+    data->AddGraph(other);
+    GraphData* collection = data;
+    astar->AddWorkItem(ro2ded::New<WorkItem>(
+        OnVoidDelegate::FromLambda([collection, other] { EXPECT_TRUE(collection->RemoveGraph(other)); }), nullptr));
+    astar->PerformBlockingActions(false, true);
+    EXPECT_EQ(1, other->destroyed);
+    EXPECT_FALSE(astar->workItemsPending);
 
     data->SerializeGraphs();
     EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked()) << "held by saving";
