@@ -74,6 +74,23 @@ void AnimatedLink::CalculateOffsets(System::Collections::Generic::List<Vector3>*
                                       (boneRoot != nullptr ? boneRoot->ToUtf8() : std::string("(none)")))
                                          .c_str());
     }
+    try
+    {
+        TraceSequence(copy, root, trace, endPosition);
+    }
+    catch (...)
+    {
+        // A damaged sequence (an absent entry or clip) must not leave the
+        // hidden copy behind either.
+        DazazEngine::Object::ObjectDestroyImmediate(copy);
+        throw;
+    }
+}
+
+void AnimatedLink::TraceSequence(DazazEngine::GameObject* copy, DazazEngine::Transform* root,
+                                 System::Collections::Generic::List<Vector3>* trace, Vector3& endPosition)
+{
+    DazazEngine::Transform* own = get_transform();
     auto* anim = copy->GetComponent<DazazEngine::Animation>();
     if (!DazazEngine::Object::ObjectToBool(anim))
         anim = copy->AddComponent<DazazEngine::Animation>();
@@ -81,7 +98,7 @@ void AnimatedLink::CalculateOffsets(System::Collections::Generic::List<Vector3>*
     for (int32_t i = 0; i < count; ++i)
     {
         AnimatedLinkClip* entry = ro2ded::NullCheck(sequence->Data()[i]);
-        anim->AddClip(entry->clip, entry->clip->get_name());
+        anim->AddClip(ro2ded::NullCheck(entry->clip), entry->clip->get_name());
     }
     const Vector3 origin = own->TransformGetPosition();
     Vector3 prevOffset{}, position = origin, firstOffset{};

@@ -47,5 +47,11 @@ struct AnimatedLink : Link2
     void OnDrawGizmosSelected();
 
     static void DefineClass(ro2ded::ClassBuilder<AnimatedLink>& c);
+
+private:
+    // Plays the sequence on the hidden copy, tracing its bone.
+    void TraceSequence(DazazEngine::GameObject* copy, DazazEngine::Transform* root,
+                       System::Collections::Generic::List<DazazEngine::Vector3>* trace,
+                       DazazEngine::Vector3& endPosition);
 };
 } // namespace Pathfinding

@@ -90,7 +90,8 @@ void CostBoundedPath::CalculateStepOwn(int64_t targetTick)
     while (GetCompletion() == NotCalculated)
     {
         ++searchedNodes;
-        if (endingCondition->IsTarget(*current))
+        // A path started without Setup has no condition to end it by.
+        if (ro2ded::NullCheck(endingCondition)->IsTarget(*current))
         {
             SetCompletion(Complete);
             return;

@@ -120,15 +120,15 @@ bool GraphDataLinecast(NavigationGraph* graph, System::Type*)
 
 System::ArrayOf<System::Type*>* GraphData::DefaultGraphTypes()
 {
-    // The graph kinds built so far, in their fixed order.
+    // The graph kinds, in their fixed order.
     static System::ArrayOf<System::Type*>* const types = []
     {
         auto* array = System::ArrayOf<System::Type*>::New(5);
-        array->Data()[0] = System::Type::Of<PointGraph>();
-        array->Data()[1] = System::Type::Of<GridGraph>();
-        array->Data()[2] = System::Type::Of<LayeredGridGraph>();
-        array->Data()[3] = System::Type::Of<NavmeshGraph>();
-        array->Data()[4] = System::Type::Of<RecastGraph>();
+        array->Data()[0] = System::Type::Of<GridGraph>();
+        array->Data()[1] = System::Type::Of<PointGraph>();
+        array->Data()[2] = System::Type::Of<NavmeshGraph>();
+        array->Data()[3] = System::Type::Of<RecastGraph>();
+        array->Data()[4] = System::Type::Of<LayeredGridGraph>();
         ro2ded::GCHandleNew(array, false);
         return array;
     }();
@@ -143,6 +143,8 @@ GraphData* GraphData::GetActive()
 void GraphData::UpdateShortcuts()
 {
     navmeshGraph = static_cast<NavmeshGraph*>(FindGraphOfType(System::Type::Of<NavmeshGraph>()));
+    gridGraph = static_cast<GridGraph*>(FindGraphOfType(System::Type::Of<GridGraph>()));
+    layeredGridGraph = static_cast<LayeredGridGraph*>(FindGraphOfType(System::Type::Of<LayeredGridGraph>()));
     recastGraph = static_cast<RecastGraph*>(FindGraphOfType(System::Type::Of<RecastGraph>()));
     pointGraph = static_cast<PointGraph*>(FindGraphOfType(System::Type::Of<PointGraph>()));
 }
@@ -201,9 +203,22 @@ NavigationGraph* GraphData::CreateGraph(System::Type* type)
     return graph;
 }
 
+// No search may read the array or the nodes while they change.
+void GraphDataHoldSearches(bool flushWorkItems)
+{
+    AstarPath* astar = AstarPath::active;
+    if (astar == nullptr || astar->pathQueue == nullptr)
+        return;
+    // From inside a work item the others wait for that pass to finish them.
+    if (flushWorkItems && !astar->processingWorkItems)
+        astar->FlushWorkItems(false, true);
+    astar->BlockUntilPathQueueBlocked();
+}
+
 void GraphData::AddGraph(NavigationGraph* graph)
 {
     ro2ded::NullCheck(graph);
+    GraphDataHoldSearches(false);
     if (graphs != nullptr)
     {
         for (int32_t i = 0; i < graphs->get_Length(); ++i)
@@ -255,7 +270,9 @@ NavigationGraph* GraphData::AddGraphOfType(System::Type* type)
 
 bool GraphData::RemoveGraph(NavigationGraph* graph)
 {
-    ro2ded::NullCheck(graph)->OnDestroy();
+    ro2ded::NullCheck(graph);
+    GraphDataHoldSearches(true);
+    graph->OnDestroy();
     if (graphs == nullptr)
         return false;
     for (int32_t i = 0; i < graphs->get_Length(); ++i)
@@ -357,6 +374,8 @@ void GraphData::DefineClass(ro2ded::ClassBuilder<GraphData>& c)
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "GraphData")
         .Serializable()
         .Field("navmeshGraph", &GraphData::navmeshGraph, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
+        .Field("gridGraph", &GraphData::gridGraph, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
+        .Field("layeredGridGraph", &GraphData::layeredGridGraph, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
         .Field("pointGraph", &GraphData::pointGraph, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
         .Field("recastGraph", &GraphData::recastGraph, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
         .Field("graphTypes", &GraphData::graphTypes, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)

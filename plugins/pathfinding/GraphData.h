@@ -19,6 +19,8 @@ namespace Pathfinding
 struct GraphNode;
 struct GraphSerializerOptions;
 struct NavigationGraph;
+struct GridGraph;
+struct LayeredGridGraph;
 struct NavmeshGraph;
 struct PointGraph;
 struct RecastGraph;
@@ -32,6 +34,8 @@ struct GraphData : System::Object
     static constexpr int32_t MaxGraphCount = 255;
 
     NavmeshGraph* navmeshGraph = nullptr;
+    GridGraph* gridGraph = nullptr;
+    LayeredGridGraph* layeredGridGraph = nullptr;
     PointGraph* pointGraph = nullptr;
     RecastGraph* recastGraph = nullptr;
     System::ArrayOf<System::Type*>* graphTypes = nullptr;
@@ -86,4 +90,7 @@ struct GraphData : System::Object
 private:
     System::Collections::IEnumerable* FilteredGraphs(bool (*keep)(NavigationGraph*, System::Type*), System::Type* type);
 };
+// Makes the active manager (when it runs a path queue) stop its searches at a
+// safe point, flushing its pending work items first when asked.
+void GraphDataHoldSearches(bool flushWorkItems);
 } // namespace Pathfinding

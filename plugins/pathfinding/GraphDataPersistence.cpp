@@ -18,12 +18,13 @@
 
 namespace Pathfinding
 {
-// Saving and loading block the manager's path searches first, so nothing
+// Saving and loading hold the manager's path searches first, so nothing
 // runs without one.
 void GraphDataRequireManager()
 {
     if (AstarPath::active == nullptr)
         ro2ded::RaiseInvalidOperationException("Graphs are saved and loaded through an active pathfinding manager");
+    GraphDataHoldSearches(false);
 }
 
 System::ArrayOf<uint8_t>* GraphDataManagedBytes(const std::vector<uint8_t>& bytes)

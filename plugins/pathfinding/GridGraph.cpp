@@ -334,16 +334,24 @@ void GridGraph::ErodeWalkableAreaRectImpl(int32_t xmin, int32_t zmin, int32_t xm
     {
         for (int32_t it = 0; it < erodeIterations; ++it)
         {
+            bool eroded = false;
             for (int32_t z = zmin; z < zmax; ++z)
                 for (int32_t x = xmin; x < xmax; ++x)
                 {
                     GridNode* node = cells[z * width + x];
                     if (node->IsWalkable() && ErosionAnyFalseConnections(node))
+                    {
                         node->SetWalkable(false);
+                        eroded = true;
+                    }
                 }
             for (int32_t z = zmin; z < zmax; ++z)
                 for (int32_t x = xmin; x < xmax; ++x)
                     CalculateConnections(x, z, cells[z * width + x]);
+            // A pass that peeled nothing leaves every later pass the same:
+            // a huge iteration count ends once the area is worn away.
+            if (!eroded)
+                break;
         }
         return;
     }
@@ -393,17 +401,19 @@ void GridGraph::ErodeWalkableAreaRectImpl(int32_t xmin, int32_t zmin, int32_t xm
 
 GridNode* GridGraph::GetNodeConnection(GridNode* node, int32_t dir)
 {
-    if (!node->HasConnectionInDirection(dir))
+    // Bits above 7 of the flags are not connections: a direction outside the
+    // tables is an index error, not a read past them.
+    if (!ro2ded::NullCheck(node)->HasConnectionInDirection(dir))
         return nullptr;
     if (!node->GetEdgeNode())
-        return nodes->Data()[node->nodeInGridIndex + neighbourOffsets->Data()[dir]];
+        return ro2ded::NullCheck(nodes)->At(node->nodeInGridIndex + neighbourOffsets->At(dir));
     const int32_t index = node->nodeInGridIndex;
     return GetNodeConnectionAt(index, index % width, index / width, dir);
 }
 
 GridNode* GridGraph::GetNodeConnectionAt(int32_t index, int32_t x, int32_t z, int32_t dir)
 {
-    if (!nodes->At(index)->HasConnectionInDirection(dir))
+    if (!ro2ded::NullCheck(nodes)->At(index)->HasConnectionInDirection(dir))
         return nullptr;
     const int32_t nx = x + neighbourXOffsets->At(dir), nz = z + neighbourZOffsets->At(dir);
     if (nx < 0 || nz < 0 || nx >= width || nz >= depth)
@@ -413,7 +423,7 @@ GridNode* GridGraph::GetNodeConnectionAt(int32_t index, int32_t x, int32_t z, in
 
 bool GridGraph::HasNodeConnection(GridNode* node, int32_t dir)
 {
-    if (!node->HasConnectionInDirection(dir))
+    if (!ro2ded::NullCheck(node)->HasConnectionInDirection(dir))
         return false;
     if (!node->GetEdgeNode())
         return true;
@@ -423,7 +433,7 @@ bool GridGraph::HasNodeConnection(GridNode* node, int32_t dir)
 
 bool GridGraph::HasNodeConnectionAt(int32_t index, int32_t x, int32_t z, int32_t dir)
 {
-    if (!nodes->At(index)->HasConnectionInDirection(dir))
+    if (!ro2ded::NullCheck(nodes)->At(index)->HasConnectionInDirection(dir))
         return false;
     const int32_t nx = x + neighbourXOffsets->At(dir), nz = z + neighbourZOffsets->At(dir);
     return nx >= 0 && nz >= 0 && nx < width && nz < depth;
@@ -436,7 +446,7 @@ void GridGraph::SetNodeConnection(GridNode* node, int32_t dir, bool value)
 
 void GridGraph::SetNodeConnectionAt(int32_t index, int32_t, int32_t, int32_t dir, bool value)
 {
-    nodes->At(index)->SetConnectionInternal(dir, value);
+    ro2ded::NullCheck(nodes)->At(index)->SetConnectionInternal(dir, value);
 }
 
 bool GridGraph::CheckConnection(GridNode* node, int32_t dir)
@@ -450,7 +460,7 @@ bool GridGraph::CheckConnection(GridNode* node, int32_t dir)
     const int32_t b = (dir - 3) % 4;
     if (!HasNodeConnection(node, a) || !HasNodeConnection(node, b))
         return false;
-    GridNode* na = nodes->At(node->nodeInGridIndex + neighbourOffsets->At(a));
+    GridNode* na = ro2ded::NullCheck(nodes)->At(node->nodeInGridIndex + neighbourOffsets->At(a));
     GridNode* nb = nodes->At(node->nodeInGridIndex + neighbourOffsets->At(b));
     if (!na->IsWalkable())
         return false;

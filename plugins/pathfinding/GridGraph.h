@@ -90,7 +90,7 @@ struct GridGraph : NavigationGraph
     void RelocateGrid(DazazEngine::Vector3 newCenter, DazazEngine::Quaternion newRotation, float newNodeSize,
                       float newAspectRatio, float newIsometricAngle);
     Int3 GraphPointToWorld(int32_t x, int32_t z, float height);
-    uint32_t GetConnectionCost(int32_t dir) const { return neighbourCosts->Data()[dir]; }
+    uint32_t GetConnectionCost(int32_t dir) const { return neighbourCosts->At(dir); }
     bool HasSlopeLimit() const;
     bool IsUniformGrid() { return IsUniformGridSlot(this); }
     void UnregisterFromNodes();

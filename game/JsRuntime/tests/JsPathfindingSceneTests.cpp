@@ -475,6 +475,31 @@ TEST_F(JsPathfindingSceneTest, AStoredGridScansOnLoadAndAnswersScripts)
                   " var dx = (n.nodeInGridIndex % g.width) - 6, dz = Math.floor(n.nodeInGridIndex / g.width) - 6;"
                   " return [n.IsWalkable(), Math.max(Math.abs(dx), Math.abs(dz))]; })()"))
         << "a walkable cell beside the crate";
+    {
+        // A direction is one of the eight and a node is given: the node's
+        // other flag bits are no connections.
+        LogCapture log;
+        EXPECT_EQ(
+            "true,true,true,false,0",
+            js_script_eval::Text("(function(){ var g = AstarPath.active.data.graphs[0], n = g.nodes[0];"
+                                 " return [g.GetNodeConnection(n, 1) === g.nodes[1], g.GetNodeConnection(n, 8) == null,"
+                                 " g.GetNodeConnection(null, 1) == null, g.HasNodeConnection(0, 0, 0, -1),"
+                                 " g.GetConnectionCost(9)]; })()"));
+        EXPECT_EQ(1, log.CountMessages("GridGraph.GetNodeConnection(dir): 8 is not", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("GridGraph.GetNodeConnection(node): ", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("GridGraph.HasNodeConnection(dir): -1 is not", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("GridGraph.GetConnectionCost(dir): 9 is not", kLogTypeWarning));
+        // A size or limit that is no number would scan into a grid of no
+        // cells or no links: refused, the setting kept.
+        EXPECT_EQ("1,0.4,10",
+                  js_script_eval::Text("(function(){ var g = AstarPath.active.data.graphs[0];"
+                                       " g.nodeSize = NaN; g.maxClimb = Infinity; g.center = {x: NaN, y: 0, z: 0};"
+                                       " return [g.nodeSize, Math.fround(g.maxClimb) === Math.fround(0.4) ? 0.4 : "
+                                       "g.maxClimb, g.width]; })()"));
+        EXPECT_EQ(1, log.CountMessages("GridGraph.nodeSize", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("GridGraph.maxClimb", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("GridGraph.center", kLogTypeWarning));
+    }
     AstarPath::active->OnApplicationQuit();
 }
 // A script reads the stored navmesh's vertices and a triangle's corner

@@ -39,6 +39,8 @@ protected:
         astar->data = ro2ded::New<GraphData>();
         astar->data->FindGraphTypes();
         graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
+        // Adding held the searches; a frame's pass lets them go again.
+        astar->PerformBlockingActions(false, true);
     }
     void TearDown() override
     {

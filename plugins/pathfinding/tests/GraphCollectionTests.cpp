@@ -11,14 +11,19 @@
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphModifier.h"
+#include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/NavigationGraph.h"
+#include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
+#include "plugins/pathfinding/recast/RecastGraph.h"
 #include "tests/support/DebugLineRecorder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -142,6 +147,74 @@ TEST_F(GraphCollectionTest, TheCollectionHoldsAtMost255Graphs)
     CountingGraph* last = Graph();
     data->AddGraph(last);
     EXPECT_EQ(100u, last->graphIndex);
+}
+
+// The five kinds in their fixed order; each shortcut names the first graph of
+// exactly its kind, the grid ones included.
+TEST_F(GraphCollectionTest, EveryKindHasItsShortcut)
+{
+    System::ArrayOf<System::Type*>* kinds = GraphData::DefaultGraphTypes();
+    ASSERT_EQ(5, kinds->get_Length());
+    const System::Type* expected[] = {System::Type::Of<GridGraph>(), System::Type::Of<PointGraph>(),
+                                      System::Type::Of<NavmeshGraph>(), System::Type::Of<RecastGraph>(),
+                                      System::Type::Of<LayeredGridGraph>()};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(expected[i], kinds->Data()[i]) << i;
+    EXPECT_EQ(kinds, data->graphTypes) << "the same array";
+
+    auto* layered = static_cast<LayeredGridGraph*>(data->AddGraphOfType(System::Type::Of<LayeredGridGraph>()));
+    EXPECT_EQ(nullptr, data->gridGraph) << "a layered grid is not a plain grid";
+    EXPECT_EQ(layered, data->layeredGridGraph);
+    auto* grid = static_cast<GridGraph*>(data->AddGraphOfType(System::Type::Of<GridGraph>()));
+    auto* navmesh = static_cast<NavmeshGraph*>(data->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
+    auto* recast = static_cast<RecastGraph*>(data->AddGraphOfType(System::Type::Of<RecastGraph>()));
+    data->AddGraphOfType(System::Type::Of<GridGraph>());
+    EXPECT_EQ(grid, data->gridGraph) << "the first one";
+    EXPECT_EQ(navmesh, data->navmeshGraph);
+    EXPECT_EQ(recast, data->recastGraph);
+    data->RemoveGraph(layered);
+    EXPECT_EQ(nullptr, data->layeredGridGraph);
+    EXPECT_EQ(grid, data->gridGraph);
+}
+
+// Changing the array first holds the manager's searches; removing a graph
+// also finishes the pending work items, which may still reach its nodes.
+TEST_F(GraphCollectionTest, ChangingTheGraphsHoldsTheSearches)
+{
+    astar->pathQueue = ro2ded::New<BlockingPathQueue>(0);
+    data->AddGraph(Graph());
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked()) << "held by the addition";
+    astar->PerformBlockingActions(false, true);
+    ASSERT_FALSE(astar->pathQueue->AllReceiversBlocked());
+
+    CountingGraph* graph = Graph();
+    data->AddGraph(graph);
+    astar->PerformBlockingActions(false, true);
+    int32_t destroyedWhenItRan = -1;
+    int32_t* seen = &destroyedWhenItRan;
+    astar->AddWorkItem(
+        ro2ded::New<WorkItem>(OnVoidDelegate::FromLambda([seen, graph] { *seen = graph->destroyed; }), nullptr));
+    EXPECT_TRUE(data->RemoveGraph(graph));
+    EXPECT_EQ(0, destroyedWhenItRan) << "the work item ran before the graph was destroyed";
+    EXPECT_FALSE(astar->workItemsPending);
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked()) << "held by the removal";
+    astar->PerformBlockingActions(false, true);
+    // A work item may remove a graph too: the pass it runs in goes on.
+    CountingGraph* other = Graph();
+    data->AddGraph(other);
+    GraphData* collection = data;
+    astar->AddWorkItem(ro2ded::New<WorkItem>(
+        OnVoidDelegate::FromLambda([collection, other] { EXPECT_TRUE(collection->RemoveGraph(other)); }), nullptr));
+    astar->PerformBlockingActions(false, true);
+    EXPECT_EQ(1, other->destroyed);
+    EXPECT_FALSE(astar->workItemsPending);
+
+    data->SerializeGraphs();
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked()) << "held by saving";
+    astar->PerformBlockingActions(false, true);
+    data->DeserializeGraphsAdditive(data->SerializeGraphs());
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked()) << "held by loading";
+    astar->PerformBlockingActions(false, true);
 }
 
 TEST_F(GraphCollectionTest, KindLookupsMatchTheExactKind)

@@ -273,6 +273,33 @@ TEST_F(GridGraphTest, ScanFindsWalkableCellsAndLinksThem)
     EXPECT_EQ((1 << 0) | (1 << 1) | (1 << 5) | (1 << 2) | (1 << 3) | (1 << 7), At(4, 4)->GetGridFlags() & 0xFF);
 }
 
+// The flag bits above the eight connections (erosion, saved walkability,
+// edge) are no directions: asking for one is an index error, as is a missing
+// node or an unscanned grid, never a read past the direction tables.
+TEST_F(GridGraphTest, ConnectionLookupsRefuseDirectionsAndNodesOutsideTheGrid)
+{
+    EXPECT_THROW(grid->GetNodeConnectionAt(0, 0, 0, 1), ro2ded::ManagedException) << "no nodes before a scan";
+    EXPECT_THROW(grid->HasNodeConnectionAt(0, 0, 0, 1), ro2ded::ManagedException);
+    Ground();
+    grid->ScanInternal(nullptr);
+    GridNode* middle = At(4, 4);
+    ASSERT_TRUE(middle->GetPreErosionWalkable()) << "bit 8 is set";
+    for (int32_t dir : {8, 10, 40})
+    {
+        SCOPED_TRACE(dir);
+        if (dir == 10)
+            middle->SetEdgeNode(true);
+        EXPECT_THROW(grid->GetNodeConnection(middle, dir), ro2ded::ManagedException);
+        EXPECT_THROW(grid->GetConnectionCost(dir), ro2ded::ManagedException);
+    }
+    middle->SetEdgeNode(false);
+    EXPECT_EQ(At(5, 4), grid->GetNodeConnection(middle, 1));
+    EXPECT_EQ(1414u, grid->GetConnectionCost(7));
+    EXPECT_THROW(grid->GetNodeConnection(nullptr, 1), ro2ded::ManagedException);
+    EXPECT_THROW(grid->HasNodeConnection(nullptr, 1), ro2ded::ManagedException);
+    EXPECT_THROW(grid->CheckConnection(nullptr, 1), ro2ded::ManagedException);
+}
+
 TEST_F(GridGraphTest, ClimbLimitComparesTheChosenAxis)
 {
     Ground();
@@ -308,6 +335,12 @@ TEST_F(GridGraphTest, ErosionPeelsRingsOrTagsThem)
     EXPECT_FALSE(At(1, 5)->IsWalkable());
     EXPECT_TRUE(At(1, 5)->GetPreErosionWalkable()) << "erosion keeps the scan's verdict";
     EXPECT_TRUE(At(2, 2)->IsWalkable());
+    // Far more passes than rings: the scan still ends, with nothing left.
+    grid->erodeIterations = INT32_MAX;
+    grid->ScanInternal(nullptr);
+    EXPECT_EQ(0, CountWalkable());
+    EXPECT_TRUE(At(4, 4)->GetPreErosionWalkable());
+    grid->erodeIterations = 2;
 
     grid->erosionUseTags = true;
     grid->ScanInternal(nullptr);

@@ -384,6 +384,20 @@ TEST_F(AnimatedLinkTest, AMissingBoneLeavesNoHiddenCopy)
     const int32_t before = CountTransforms();
     EXPECT_NE(ExpectManagedRaise<System::Exception>([&] { link->CalculateOffsets(trace, end); }), "");
     EXPECT_EQ(before, CountTransforms());
+
+    // A stored sequence with an absent entry or an entry without a clip:
+    // an error, and again no copy stays behind.
+    link->boneRoot = System::String::New("Root");
+    link->sequence = System::ArrayOf<AnimatedLinkClip*>::New(2);
+    link->sequence->Data()[0] = Entry(1, {0, 0, 0});
+    for (AnimatedLinkClip* damaged : {static_cast<AnimatedLinkClip*>(nullptr), Entry(1, {0, 0, 0})})
+    {
+        if (damaged != nullptr)
+            damaged->clip = nullptr;
+        link->sequence->Data()[1] = damaged;
+        ExpectManagedRaise<System::NullReferenceException>([&] { link->CalculateOffsets(trace, end); });
+        EXPECT_EQ(before, CountTransforms());
+    }
 }
 } // namespace rich_ai_tests
 

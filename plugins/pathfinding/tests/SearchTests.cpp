@@ -891,6 +891,12 @@ TEST_F(SearchTest, CostBoundedSearchListsNodesBelowItsBound)
     Run(zero);
     EXPECT_EQ(1, zero->reachedNodes->get_Count());
 
+    // Taken from the pool but never set up: no ending condition, a managed
+    // error rather than a crash on the search thread.
+    CostBoundedPath* bare = PathPool::GetPath<CostBoundedPath>();
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { Run(bare); }).className);
+    bare->Cleanup();
+
     PointToPointPath* owner = PointToPointPath::Construct(Vector3{1, 0, 0}, Vector3{1, 0, 0}, nullptr, nullptr);
     ProximityCondition* near = ro2ded::New<ProximityCondition>(owner, 0.0f);
     EXPECT_TRUE(near->IsTarget(context->GetPathNode(line[1])));
