@@ -719,7 +719,6 @@ TEST_F(ScriptObjectQueryTest, DestroyWaitsForTheDelayedPassAndDisablesAtOnce)
     EXPECT_TRUE(log.messages.empty());
 }
 
-<<<<<<< ours
 // A destruction delay that is no number is refused; it holds back no later
 // destruction.
 TEST_F(ScriptObjectQueryTest, DestroyRefusesADelayThatIsNoNumber)
@@ -739,29 +738,6 @@ TEST_F(ScriptObjectQueryTest, DestroyRefusesADelayThatIsNoNumber)
         Frame();
     EXPECT_NE(nullptr, FindObjectFromInstanceID(keptID, kFindObjectDontLoad));
     EXPECT_EQ(nullptr, FindObjectFromInstanceID(goneID, kFindObjectDontLoad));
-=======
-// A delay that is not a number has no place in the time-ordered queue of
-// delayed calls (it would hold back every call queued after it): it is
-// refused with a line, and later destructions still run on time.
-TEST_F(ScriptObjectQueryTest, DestroyDelaysThatAreNotFiniteAreRefused)
-{
-    GameObject* kept = New("Kept");
-    const InstanceID keptID = kept->GetInstanceID();
-    auto* managedKept = static_cast<DazazEngine::Object*>(Wrap(kept));
-    {
-        LogCapture log;
-        DazazEngine::Object::Destroy(managedKept, std::numeric_limits<float>::quiet_NaN());
-        DazazEngine::Object::DestroyObject(managedKept, std::numeric_limits<float>::infinity());
-        EXPECT_EQ(1, log.CountMessages("Object.Destroy: nan is not finite", kLogTypeWarning));
-        EXPECT_EQ(1, log.CountMessages("Object.DestroyObject: inf is not finite", kLogTypeWarning));
-    }
-    GameObject* gone = New("Gone");
-    const InstanceID goneID = gone->GetInstanceID();
-    DazazEngine::Object::Destroy(static_cast<DazazEngine::Object*>(Wrap(gone)), 0.0f);
-    Frame();
-    EXPECT_EQ(nullptr, FindObjectFromInstanceID(goneID, kFindObjectDontLoad));
-    EXPECT_NE(nullptr, FindObjectFromInstanceID(keptID, kFindObjectDontLoad));
->>>>>>> theirs
 }
 
 TEST_F(ScriptObjectQueryTest, RefusedDestructionsLogAndKeepTheObject)
