@@ -377,6 +377,27 @@ protected:
 
     // A white plane, a red point light a little above its middle and a
     // camera looking down at it into a texture, on the given path.
+    // A 2x2 tile at (2, 0.5, 0) drawn with the material, for objects the
+    // deferred loops leave to the forward pass.
+    void MakeForwardTile(Material& material)
+    {
+        GameObject* go = MakeObject("Tile", Vector3f(2, 0.5f, 0));
+        MeshFilter* filter = CreateObject<MeshFilter>();
+        go->AddComponentInternal(filter);
+        Mesh* square = CreateObject<Mesh>();
+        const Vector3f corners[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+        square->SetVertices(corners, 4);
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        EXPECT_TRUE(square->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+        made.push_back(square);
+        MeshRenderer* tile = CreateObject<MeshRenderer>();
+        go->AddComponentInternal(tile);
+        tile->SetMaterialCount(1);
+        tile->SetMaterial(material.GetInstanceID(), 0);
+        filter->SetSharedMesh(square);
+        GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    }
+
     void MakeScene(int renderingPath, bool withLight, bool shadowVariant = false)
     {
         settings = CreateObject<GraphicsSettings>();
@@ -694,21 +715,7 @@ TEST_F(DeferredRenderLoopOnMesa, ForwardObjectsGoIntoTheDepthWithTheBiasTheDevic
     ASSERT_NE(nullptr, forward->GetRuntimeShader());
     Material* material = Material::CreateMaterial(forward, 0);
     materials.push_back(material);
-    GameObject* go = MakeObject("Tile", Vector3f(2, 0.5f, 0));
-    MeshFilter* filter = CreateObject<MeshFilter>();
-    go->AddComponentInternal(filter);
-    Mesh* square = CreateObject<Mesh>();
-    const Vector3f corners[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
-    square->SetVertices(corners, 4);
-    const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
-    EXPECT_TRUE(square->SetIndices(indices, 6, 0, kPrimitiveTriangles));
-    made.push_back(square);
-    MeshRenderer* tile = CreateObject<MeshRenderer>();
-    go->AddComponentInternal(tile);
-    tile->SetMaterialCount(1);
-    tile->SetMaterial(material->GetInstanceID(), 0);
-    filter->SetSharedMesh(square);
-    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    MakeForwardTile(*material);
     camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
 
     std::vector<std::pair<float, float>> offsets;
@@ -770,21 +777,7 @@ TEST_F(DeferredRenderLoopOnMesa, DeferredPathsCombineDepthNormalsAndAddForwardOb
     materials.push_back(material);
     material->SetColor(FastPropertyName("_Color"), ColorRGBA(0, 1, 0, 1));
     material->SetOverrideTag("RenderType", "Opaque");
-    GameObject* go = MakeObject("Tile", Vector3f(2, 0.5f, 0));
-    MeshFilter* filter = CreateObject<MeshFilter>();
-    go->AddComponentInternal(filter);
-    Mesh* square = CreateObject<Mesh>();
-    const Vector3f corners[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
-    square->SetVertices(corners, 4);
-    const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
-    EXPECT_TRUE(square->SetIndices(indices, 6, 0, kPrimitiveTriangles));
-    made.push_back(square);
-    MeshRenderer* tile = CreateObject<MeshRenderer>();
-    go->AddComponentInternal(tile);
-    tile->SetMaterialCount(1);
-    tile->SetMaterial(material->GetInstanceID(), 0);
-    filter->SetSharedMesh(square);
-    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    MakeForwardTile(*material);
     camera->SetDepthTextureMode(Camera::kDepthTexDepthNormalsBit);
 
     const FastPropertyName published("_CameraDepthNormalsTexture");
