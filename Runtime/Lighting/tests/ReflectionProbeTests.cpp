@@ -588,7 +588,8 @@ TEST_F(ReflectionProbeApiTest, SettingsThatAreNotFiniteAreRefused)
 {
     ReflectionProbe* native = CreateObject<ReflectionProbe>();
     native->Reset();
-    Make("Probe")->GetGameObject().AddComponentInternal(native);
+    Transform* holder = Make("Probe");
+    holder->GetGameObject().AddComponentInternal(native);
     auto* probe = static_cast<DazazEngine::ReflectionProbe*>(GetScriptingWrapper(native));
     ASSERT_NE(nullptr, probe);
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -629,6 +630,8 @@ TEST_F(ReflectionProbeApiTest, SettingsThatAreNotFiniteAreRefused)
     EXPECT_EQ(250.0f, probe->get_farClipPlane());
     probe->set_size(DazazEngine::Vector3{2, 3, 4});
     EXPECT_EQ(3.0f, probe->get_size().y);
+    // The probe leaves the manager's list before the world deletes it.
+    holder->GetGameObject().Deactivate(kNormalDeactivate);
 }
 } // namespace reflection_probe_tests
 
