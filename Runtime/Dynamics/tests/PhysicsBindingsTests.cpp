@@ -828,6 +828,70 @@ TEST_F(ManagedRigidbodyTest, ValuesThatAreNotFiniteAreRefusedNamingTheMember)
     }
 }
 
+// The settings the engine keeps as they come: a value that is not finite is
+// refused by the member's contract, and what was set before stays.
+TEST_F(ManagedRigidbodyTest, ThresholdsFrictionAndDensityRefuseValuesThatAreNotFinite)
+{
+    Rigidbody* native = nullptr;
+    DazazEngine::Rigidbody* body = AddManagedBody(Vector3f(0, 0, 0), &native);
+    auto* material = ro2ded::New<DazazEngine::PhysicMaterial>();
+    material->PhysicMaterialConstructNamed(nullptr);
+    PhysicMaterial* nativeMaterial = static_cast<PhysicMaterial*>(GetCachedNativePtr(material));
+    ASSERT_NE(nullptr, nativeMaterial);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+
+    body->set_sleepThreshold(0.25f);
+    body->set_maxAngularVelocity(9.0f);
+    body->set_maxDepenetrationVelocity(4.0f);
+    body->set_mass(2.0f);
+    body->set_inertiaTensorRotation(Quaternion{0, 0, 0, 1});
+    ManagedPhysics::set_bounceThreshold(4.5f);
+    ManagedPhysics::set_sleepThreshold(0.5f);
+    material->set_dynamicFriction(0.5f);
+    material->set_staticFriction(0.75f);
+    material->set_bounciness(0.25f);
+
+    struct Case
+    {
+        std::function<void()> apply;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] { body->set_sleepThreshold(nan); }, "Rigidbody.sleepThreshold: nan is not finite"},
+        {[&] { body->set_maxAngularVelocity(inf); }, "Rigidbody.maxAngularVelocity: inf is not finite"},
+        {[&] { body->set_maxDepenetrationVelocity(-inf); }, "Rigidbody.maxDepenetrationVelocity: -inf is not finite"},
+        {[&] { body->SetDensity(nan); }, "Rigidbody.SetDensity: nan is not finite"},
+        {[&] {
+             body->set_inertiaTensorRotation(Quaternion{nan, 0, 0, 1});
+         },
+         "Rigidbody.inertiaTensorRotation: (nan, 0, 0, 1) is not finite"},
+        {[&] { ManagedPhysics::set_bounceThreshold(nan); }, "Physics.bounceThreshold: nan is not finite"},
+        {[&] { ManagedPhysics::set_sleepThreshold(inf); }, "Physics.sleepThreshold: inf is not finite"},
+        {[&] { material->set_dynamicFriction(nan); }, "PhysicMaterial.dynamicFriction: nan is not finite"},
+        {[&] { material->set_staticFriction(inf); }, "PhysicMaterial.staticFriction: inf is not finite"},
+        {[&] { material->set_bounciness(nan); }, "PhysicMaterial.bounciness: nan is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(0.25f, body->get_sleepThreshold()) << c.warning;
+        EXPECT_EQ(9.0f, body->get_maxAngularVelocity()) << c.warning;
+        EXPECT_EQ(4.0f, body->get_maxDepenetrationVelocity()) << c.warning;
+        EXPECT_EQ(2.0f, body->get_mass()) << c.warning;
+        const Quaternion turn = body->get_inertiaTensorRotation();
+        EXPECT_TRUE(turn.x == 0 && turn.y == 0 && turn.z == 0 && turn.w == 1) << c.warning;
+        EXPECT_EQ(4.5f, ManagedPhysics::get_bounceThreshold()) << c.warning;
+        EXPECT_EQ(0.5f, ManagedPhysics::get_sleepThreshold()) << c.warning;
+        EXPECT_EQ(0.5f, nativeMaterial->GetDynamicFriction()) << c.warning;
+        EXPECT_EQ(0.75f, nativeMaterial->GetStaticFriction()) << c.warning;
+        EXPECT_EQ(0.25f, nativeMaterial->GetBounciness()) << c.warning;
+    }
+    Object::Delete(nativeMaterial);
+}
+
 TEST_F(ManagedRigidbodyTest, KinematicMovesAndSweepsOfTheBody)
 {
     Rigidbody* native = nullptr;
