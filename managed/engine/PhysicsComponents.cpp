@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Mesh.h"
@@ -186,15 +187,22 @@ Call<void(Cloth*, System::ArrayOf<ClothSphereColliderPair>*)>
 namespace Rigidbody2DCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
+// A setter slot of a generated list: checked when the list states a contract.
+template <typename Sig, bool HasContract = false>
+using Setter = std::conditional_t<HasContract, ro2ded::CheckedInternalCall<Sig>, ro2ded::InternalCall<Sig>>;
 #define RIGIDBODY2D_CALL(name) "DazazEngine.Rigidbody2D::" name
 #define BODY "DazazEngine.Rigidbody2D"
 #define V2 "DazazEngine.Vector2&"
 #define CF "DazazEngine.ContactFilter2D&"
 #define COL "DazazEngine.Collider2D"
-// (C++ type, managed property, managed type)
+// (C++ type, managed property, managed type[, contract of the set value]).
+// Values the body clamps keep that rule; the velocities and the centre of
+// mass have none, and a NaN there sends the body back to the origin after
+// the next step, so they refuse what is not finite.
 #define RIGIDBODY2D_VALUE_SLOTS(X)                                                                                     \
     X(float, rotation, "System.Single")                                                                                \
-    X(float, angularVelocity, "System.Single")                                                                         \
+    X(float, angularVelocity, "System.Single", "[finite]")                                                             \
     X(bool, useAutoMass, "System.Boolean")                                                                             \
     X(float, mass, "System.Single")                                                                                    \
     X(float, inertia, "System.Single")                                                                                 \
@@ -209,15 +217,17 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
     X(RigidbodyInterpolation2D, interpolation, "DazazEngine.RigidbodyInterpolation2D")                                 \
     X(RigidbodySleepMode2D, sleepMode, "DazazEngine.RigidbodySleepMode2D")                                             \
     X(CollisionDetectionMode2D, collisionDetectionMode, "DazazEngine.CollisionDetectionMode2D")
-#define RIGIDBODY2D_VALUE_SLOT(Type, Name, ManagedType)                                                                \
+#define RIGIDBODY2D_VALUE_SLOT(Type, Name, ManagedType, ...)                                                           \
     Call<Type(Rigidbody2D*)> get_##Name(RIGIDBODY2D_CALL("get_" #Name "()"));                                          \
-    Call<void(Rigidbody2D*, Type)> set_##Name(RIGIDBODY2D_CALL("set_" #Name "(" ManagedType ")"));
+    Setter<void(Rigidbody2D*, Type) __VA_OPT__(, true)> set_##Name(RIGIDBODY2D_CALL("set_" #Name "(" ManagedType ")")  \
+                                                                       __VA_OPT__(, __VA_ARGS__));
 RIGIDBODY2D_VALUE_SLOTS(RIGIDBODY2D_VALUE_SLOT)
 #undef RIGIDBODY2D_VALUE_SLOT
-#define RIGIDBODY2D_VECTOR_SLOTS(X) X(position) X(velocity) X(centerOfMass)
-#define RIGIDBODY2D_VECTOR_SLOT(Name)                                                                                  \
+#define RIGIDBODY2D_VECTOR_SLOTS(X) X(position) X(velocity, "[finite]") X(centerOfMass, "[finite]")
+#define RIGIDBODY2D_VECTOR_SLOT(Name, ...)                                                                             \
     Call<void(Rigidbody2D*, Vector2*)> get_##Name(RIGIDBODY2D_CALL("INTERNAL_get_" #Name "(" V2 ")"));                 \
-    Call<void(Rigidbody2D*, Vector2*)> set_##Name(RIGIDBODY2D_CALL("INTERNAL_set_" #Name "(" V2 ")"));
+    Setter<void(Rigidbody2D*, Vector2*) __VA_OPT__(, true)> set_##Name(                                                \
+        RIGIDBODY2D_CALL("INTERNAL_set_" #Name "(" V2 ")") __VA_OPT__(, __VA_ARGS__));
 RIGIDBODY2D_VECTOR_SLOTS(RIGIDBODY2D_VECTOR_SLOT)
 #undef RIGIDBODY2D_VECTOR_SLOT
 #define RIGIDBODY2D_CONVERSION_SLOTS(X)                                                                                \
@@ -229,8 +239,10 @@ RIGIDBODY2D_CONVERSION_SLOTS(RIGIDBODY2D_CONVERSION_SLOT)
 #undef RIGIDBODY2D_CONVERSION_SLOT
 Call<void(Rigidbody2D*, Vector2*)> get_worldCenterOfMass(RIGIDBODY2D_CALL("INTERNAL_get_worldCenterOfMass(" V2 ")"));
 Call<int32_t(Rigidbody2D*)> get_attachedColliderCount(RIGIDBODY2D_CALL("get_attachedColliderCount()"));
-Call<void(Rigidbody2D*, Vector2*)> movePosition(RIGIDBODY2D_CALL("INTERNAL_CALL_MovePosition(" BODY "," V2 ")"));
-Call<void(Rigidbody2D*, float)> moveRotation(RIGIDBODY2D_CALL("INTERNAL_CALL_MoveRotation(" BODY ",System.Single)"));
+Checked<void(Rigidbody2D*, Vector2*)> movePosition(RIGIDBODY2D_CALL("INTERNAL_CALL_MovePosition(" BODY "," V2 ")"),
+                                                   "[finite]");
+Checked<void(Rigidbody2D*, float)> moveRotation(RIGIDBODY2D_CALL("INTERNAL_CALL_MoveRotation(" BODY ",System.Single)"),
+                                                "[finite]");
 Call<bool(Rigidbody2D*)> isSleeping(RIGIDBODY2D_CALL("IsSleeping()"));
 Call<bool(Rigidbody2D*)> isAwake(RIGIDBODY2D_CALL("IsAwake()"));
 Call<void(Rigidbody2D*)> sleep(RIGIDBODY2D_CALL("Sleep()"));
@@ -251,14 +263,17 @@ Call<int32_t(Rigidbody2D*, Vector2*, RaycastHit2DArray*, float)>
 Call<int32_t(Rigidbody2D*, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)> castFiltered(
     RIGIDBODY2D_CALL("INTERNAL_CALL_Internal_Cast(" BODY "," V2 ",System.Single," CF ",DazazEngine.RaycastHit2D[])"));
 Call<ColliderDistance2D(Rigidbody2D*, Collider2D*)> distance(RIGIDBODY2D_CALL("Distance(" COL ")"));
-Call<void(Rigidbody2D*, Vector2*, ForceMode2D)> addForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddForce(" BODY "," V2
-                                                                          ",DazazEngine.ForceMode2D)"));
-Call<void(Rigidbody2D*, Vector2*, ForceMode2D)> addRelativeForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddRelativeForce(" BODY
-                                                                                  "," V2 ",DazazEngine.ForceMode2D)"));
-Call<void(Rigidbody2D*, Vector2*, Vector2*, ForceMode2D)> addForceAtPosition(
-    RIGIDBODY2D_CALL("INTERNAL_CALL_AddForceAtPosition(" BODY "," V2 "," V2 ",DazazEngine.ForceMode2D)"));
-Call<void(Rigidbody2D*, float, ForceMode2D)> addTorque(RIGIDBODY2D_CALL("AddTorque(System.Single,"
-                                                                        "DazazEngine.ForceMode2D)"));
+Checked<void(Rigidbody2D*, Vector2*, ForceMode2D)>
+    addForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddForce(" BODY "," V2 ",DazazEngine.ForceMode2D)"), "[finite] [any]");
+Checked<void(Rigidbody2D*, Vector2*, ForceMode2D)>
+    addRelativeForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddRelativeForce(" BODY "," V2 ",DazazEngine.ForceMode2D)"),
+                     "[finite] [any]");
+Checked<void(Rigidbody2D*, Vector2*, Vector2*, ForceMode2D)> addForceAtPosition(
+    RIGIDBODY2D_CALL("INTERNAL_CALL_AddForceAtPosition(" BODY "," V2 "," V2 ",DazazEngine.ForceMode2D)"),
+    "[finite] [finite] [any]");
+Checked<void(Rigidbody2D*, float, ForceMode2D)> addTorque(RIGIDBODY2D_CALL("AddTorque(System.Single,"
+                                                                           "DazazEngine.ForceMode2D)"),
+                                                          "[finite] [any]");
 #undef COL
 #undef CF
 #undef V2
@@ -874,7 +889,7 @@ void Cloth::set_solverFrequency(int32_t value)
 
 // --- Rigidbody2D ------------------------------------------------------------------
 
-#define RIGIDBODY2D_VALUE_MEMBER(Type, Name, ManagedType)                                                              \
+#define RIGIDBODY2D_VALUE_MEMBER(Type, Name, ManagedType, ...)                                                         \
     Type Rigidbody2D::get_##Name()                                                                                     \
     {                                                                                                                  \
         return Rigidbody2DCalls::get_##Name(this);                                                                     \
@@ -885,7 +900,7 @@ void Cloth::set_solverFrequency(int32_t value)
     }
 RIGIDBODY2D_VALUE_SLOTS(RIGIDBODY2D_VALUE_MEMBER)
 #undef RIGIDBODY2D_VALUE_MEMBER
-#define RIGIDBODY2D_VECTOR_MEMBER(Name)                                                                                \
+#define RIGIDBODY2D_VECTOR_MEMBER(Name, ...)                                                                           \
     Vector2 Rigidbody2D::get_##Name()                                                                                  \
     {                                                                                                                  \
         Vector2 value{};                                                                                               \
@@ -1792,9 +1807,9 @@ void DefineClass(ro2ded::ClassBuilder<CollisionDetectionMode2D>& c)
 
 void Rigidbody2D::DefineClass(ro2ded::ClassBuilder<Rigidbody2D>& c)
 {
-#define RIGIDBODY2D_VALUE_METHODS(Type, Name, ManagedType)                                                             \
+#define RIGIDBODY2D_VALUE_METHODS(Type, Name, ManagedType, ...)                                                        \
     .Method("get_" #Name, &Rigidbody2D::get_##Name).Method("set_" #Name, &Rigidbody2D::set_##Name)
-#define RIGIDBODY2D_VECTOR_METHODS(Name)                                                                               \
+#define RIGIDBODY2D_VECTOR_METHODS(Name, ...)                                                                          \
     .Method("get_" #Name, &Rigidbody2D::get_##Name).Method("set_" #Name, &Rigidbody2D::set_##Name)
 #define RIGIDBODY2D_CONVERSION_METHODS(Name)                                                                           \
     .Method(#Name, &Rigidbody2D::Name).Method("Internal_" #Name, &Rigidbody2D::Internal_##Name)

@@ -173,6 +173,72 @@ TEST_F(Physics2DComponentScriptTest, BodyForcesAndVelocityReachTheNextStep)
     EXPECT_EQ(1, script->get_attachedColliderCount());
 }
 
+// Velocities, moves and forces have no clamp of their own: a value that is not
+// finite is refused where the script passes it, so the body keeps its motion
+// instead of being sent back to the origin by the next step.
+TEST_F(Physics2DComponentScriptTest, BodyMotionRefusesValuesThatAreNotFinite)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* go = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    AddBox(*go, Vector2f(1, 1));
+    Managed2D::Rigidbody2D* script = Script(body);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    using Managed2D::ForceMode2D;
+    struct Case
+    {
+        std::function<void()> apply;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] {
+             script->set_velocity(Vector2{nan, 0});
+         },
+         "Rigidbody2D.velocity: (nan, 0) is not finite"},
+        {[&] { script->set_angularVelocity(inf); }, "Rigidbody2D.angularVelocity: inf is not finite"},
+        {[&] {
+             script->set_centerOfMass(Vector2{0, -inf});
+         },
+         "Rigidbody2D.centerOfMass: (0, -inf) is not finite"},
+        {[&] {
+             script->MovePosition(Vector2{nan, nan});
+         },
+         "Rigidbody2D.MovePosition: (nan, nan) is not finite"},
+        {[&] { script->MoveRotation(nan); }, "Rigidbody2D.MoveRotation: nan is not finite"},
+        {[&] {
+             script->AddForce(Vector2{inf, 0}, ForceMode2D::Impulse);
+         },
+         "Rigidbody2D.AddForce: (inf, 0)"},
+        {[&] {
+             script->AddRelativeForceDefault(Vector2{0, nan});
+         },
+         "Rigidbody2D.AddRelativeForce: (0, nan)"},
+        {[&] {
+             script->AddForceAtPosition(Vector2{1, 0}, Vector2{nan, 0}, ForceMode2D::Impulse);
+         },
+         "Rigidbody2D.AddForceAtPosition: (nan, 0) is not finite"},
+        {[&] { script->AddTorqueDefault(nan); }, "Rigidbody2D.AddTorque: nan is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        script->set_position(Vector2{3, 4});
+        script->set_velocity(Vector2{1, 0});
+        script->set_angularVelocity(0.0f);
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        Step();
+        const Vector2 velocity = script->get_velocity();
+        const Vector2 position = script->get_position();
+        EXPECT_TRUE(velocity.x == 1.0f && velocity.y == 0.0f) << c.warning;
+        EXPECT_EQ(0.0f, script->get_angularVelocity()) << c.warning;
+        EXPECT_NEAR(3.02f, position.x, 1e-4f) << c.warning;
+        EXPECT_NEAR(4.0f, position.y, 1e-4f) << c.warning;
+        EXPECT_TRUE(std::isfinite(script->get_centerOfMass().y)) << c.warning;
+    }
+}
+
 TEST_F(Physics2DComponentScriptTest, KinematicFlagFollowsTheBodyType)
 {
     Rigidbody2D* body = Add<Rigidbody2D>(*MakeObject("body", Vector3f(0, 0, 0)));
