@@ -174,7 +174,10 @@ Call<void(Cloth*, System::ArrayOf<ClothSkinningCoefficient>*)>
 Call<void(Cloth*, bool, float)> clothSetEnabledFading(CLOTH("SetEnabledFading(System.Boolean,System.Single)"));
 // Declared with a Boolean; the lookup retries with the bare member name.
 Call<int32_t(Cloth*)> clothGet_solverFrequency(CLOTH("get_solverFrequency()"));
-Call<void(Cloth*, uint32_t)> clothSet_solverFrequency(CLOTH("set_solverFrequency(System.Boolean)"));
+// The managed property carries the whole frequency; a negative one would
+// arrive as a huge unsigned rate and stall every cloth step.
+ro2ded::CheckedInternalCall<void(Cloth*, int32_t)>
+    clothSet_solverFrequency(CLOTH("set_solverFrequency(System.Boolean)"), "[range 0 inf]");
 Call<System::ArrayOf<CapsuleCollider*>*(Cloth*)> clothGet_capsuleColliders(CLOTH("get_capsuleColliders()"));
 Call<void(Cloth*, System::ArrayOf<CapsuleCollider*>*)>
     clothSet_capsuleColliders(CLOTH("set_capsuleColliders(DazazEngine.CapsuleCollider[])"));
@@ -884,7 +887,7 @@ int32_t Cloth::get_solverFrequency()
 }
 void Cloth::set_solverFrequency(int32_t value)
 {
-    PhysicsComponentsCalls::clothSet_solverFrequency(this, static_cast<uint32_t>(value));
+    PhysicsComponentsCalls::clothSet_solverFrequency(this, value);
 }
 
 // --- Rigidbody2D ------------------------------------------------------------------

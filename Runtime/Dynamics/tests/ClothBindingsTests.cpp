@@ -86,6 +86,14 @@ TEST_F(ClothBindingsTest, FlagsReadBackAsOneOrZeroAndTheFrequencyWhole)
     EXPECT_EQ(59, cloth->get_solverFrequency());
     cloth->set_solverFrequency(0);
     EXPECT_EQ(1, cloth->get_solverFrequency());
+    {
+        // A negative rate is no frequency: refused, the old one stays.
+        cloth->set_solverFrequency(30);
+        LogCapture log;
+        cloth->set_solverFrequency(-1);
+        EXPECT_EQ(1, log.CountMessages("Cloth.solverFrequency: -1 is not finite and at least 0", kLogTypeWarning));
+        EXPECT_EQ(30, cloth->get_solverFrequency());
+    }
 
     cloth->set_damping(2);
     EXPECT_EQ(1.0f, cloth->get_damping());
