@@ -471,14 +471,17 @@ Call<float(PhysicsMaterial2D*)> getFriction("DazazEngine.PhysicsMaterial2D::get_
 Call<void(PhysicsMaterial2D*, float)> setFriction("DazazEngine.PhysicsMaterial2D::set_friction(System.Single)");
 Call<void(ConstantForce2D*, Vector2*)>
     getForce("DazazEngine.ConstantForce2D::INTERNAL_get_force(DazazEngine.Vector2&)");
-Call<void(ConstantForce2D*, Vector2*)>
-    setForce("DazazEngine.ConstantForce2D::INTERNAL_set_force(DazazEngine.Vector2&)");
+// The component stores its vectors as given and applies them every fixed
+// step, so what is not finite is refused on the way in.
+ro2ded::CheckedInternalCall<void(ConstantForce2D*, Vector2*)>
+    setForce("DazazEngine.ConstantForce2D::INTERNAL_set_force(DazazEngine.Vector2&)", "[finite]");
 Call<void(ConstantForce2D*, Vector2*)>
     getRelativeForce("DazazEngine.ConstantForce2D::INTERNAL_get_relativeForce(DazazEngine.Vector2&)");
-Call<void(ConstantForce2D*, Vector2*)>
-    setRelativeForce("DazazEngine.ConstantForce2D::INTERNAL_set_relativeForce(DazazEngine.Vector2&)");
+ro2ded::CheckedInternalCall<void(ConstantForce2D*, Vector2*)>
+    setRelativeForce("DazazEngine.ConstantForce2D::INTERNAL_set_relativeForce(DazazEngine.Vector2&)", "[finite]");
 Call<float(ConstantForce2D*)> getTorque("DazazEngine.ConstantForce2D::get_torque()");
-Call<void(ConstantForce2D*, float)> setTorque("DazazEngine.ConstantForce2D::set_torque(System.Single)");
+ro2ded::CheckedInternalCall<void(ConstantForce2D*, float)>
+    setTorque("DazazEngine.ConstantForce2D::set_torque(System.Single)", "[finite]");
 } // namespace Physics2DAssetCalls
 
 namespace Effector2DCalls

@@ -954,6 +954,33 @@ TEST_F(Physics2DComponentScriptTest, ConstantForceFromScriptPushesOnEachStep)
     force->FixedUpdate();
     Step();
     EXPECT_GT(body->GetVelocity().y, 0.0f);
+
+    // What is not finite is refused and the stored push stays.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        std::function<void()> apply;
+        const char* warning;
+    } refused[] = {
+        {[&] {
+             script->set_force(Vector2{nan, 0});
+         },
+         "ConstantForce2D.force: (nan, 0) is not finite"},
+        {[&] {
+             script->set_relativeForce(Vector2{0, -INFINITY});
+         },
+         "ConstantForce2D.relativeForce: (0, -inf) is not finite"},
+        {[&] { script->set_torque(nan); }, "ConstantForce2D.torque: nan is not finite"},
+    };
+    for (const auto& c : refused)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(Vector2f(0, 10), force->GetForce()) << c.warning;
+        EXPECT_EQ(Vector2f(0, 0), force->GetRelativeForce()) << c.warning;
+        EXPECT_EQ(2.0f, force->GetTorque()) << c.warning;
+    }
 }
 TEST_F(Physics2DComponentScriptTest, EffectorPropertiesReachTheirEngineEffectors)
 {
