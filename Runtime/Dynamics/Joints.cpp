@@ -39,7 +39,8 @@ float Degrees(float radians)
 }
 float ClampSetting(float value, float low, float high)
 {
-    return std::min(std::max(value, low), high);
+    // NaN passes min and max unchanged; a setting takes the lower bound.
+    return std::isnan(value) ? low : std::min(std::max(value, low), high);
 }
 float KitBreakLimit(float value)
 {

@@ -1063,6 +1063,84 @@ TEST_F(ManagedRigidbodyTest, JointMembersReachTheJointsAndReadBackWhatTheyKept)
     ExpectManagedRaise<System::NullReferenceException>([&] { gone->set_spring(1); });
 }
 
+// Axes and anchors have no clamp: what is not finite is refused and the old
+// frame stays. Clamped settings take their lower bound for a NaN, which the
+// plain min and max of the clamp would keep.
+TEST_F(ManagedRigidbodyTest, JointsRefuseOrClampValuesThatAreNotFinite)
+{
+    Rigidbody* native = nullptr;
+    AddManagedBody(Vector3f(0, 0, 0), &native);
+    GameObject& go = native->GetGameObject();
+    Dazaz::HingeJoint* hingeNative = CreateObject<Dazaz::HingeJoint>();
+    go.AddComponentInternal(hingeNative);
+    auto* hinge = static_cast<DazazEngine::HingeJoint*>(GetScriptingWrapper(hingeNative));
+    Dazaz::CharacterJoint* characterNative = CreateObject<Dazaz::CharacterJoint>();
+    go.AddComponentInternal(characterNative);
+    auto* character = static_cast<DazazEngine::CharacterJoint*>(GetScriptingWrapper(characterNative));
+    Dazaz::SpringJoint* springNative = CreateObject<Dazaz::SpringJoint>();
+    go.AddComponentInternal(springNative);
+    auto* spring = static_cast<DazazEngine::SpringJoint*>(GetScriptingWrapper(springNative));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    hinge->set_axis(Vector3{0, 0, 1});
+    hinge->set_anchor(Vector3{0, 1, 0});
+    hinge->set_connectedAnchor(Vector3{0, 2, 0});
+    character->set_swingAxis(Vector3{1, 0, 0});
+    // The connected anchor follows the anchor while it configures itself.
+    const float connectedY = hinge->get_connectedAnchor().y;
+    struct Case
+    {
+        std::function<void()> apply;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] {
+             hinge->set_axis(Vector3{nan, 0, 1});
+         },
+         "Joint.axis: (nan, 0, 1) is not finite"},
+        {[&] {
+             hinge->set_anchor(Vector3{0, INFINITY, 0});
+         },
+         "Joint.anchor: (0, inf, 0) is not finite"},
+        {[&] {
+             hinge->set_connectedAnchor(Vector3{0, 0, nan});
+         },
+         "Joint.connectedAnchor: (0, 0, nan) is not finite"},
+        {[&] {
+             character->set_swingAxis(Vector3{nan, nan, nan});
+         },
+         "CharacterJoint.swingAxis: (nan, nan, nan)"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(1.0f, hinge->get_axis().z) << c.warning;
+        EXPECT_EQ(1.0f, hinge->get_anchor().y) << c.warning;
+        EXPECT_EQ(connectedY, hinge->get_connectedAnchor().y) << c.warning;
+        EXPECT_TRUE(std::isfinite(hinge->get_connectedAnchor().z)) << c.warning;
+        EXPECT_EQ(1.0f, character->get_swingAxis().x) << c.warning;
+    }
+
+    DazazEngine::JointMotor motor;
+    motor.targetVelocity = 5;
+    motor.force = nan;
+    hinge->set_motor(motor);
+    EXPECT_EQ(0.0f, hinge->get_motor().force);
+    EXPECT_EQ(5.0f, hinge->get_motor().targetVelocity);
+    DazazEngine::JointSpring hingeSpring;
+    hingeSpring.spring = nan;
+    hingeSpring.damper = 2;
+    hinge->set_spring(hingeSpring);
+    EXPECT_EQ(0.0f, hinge->get_spring().spring);
+    EXPECT_EQ(2.0f, hinge->get_spring().damper);
+    spring->set_damper(nan);
+    EXPECT_EQ(0.0f, spring->get_damper());
+    character->set_projectionAngle(nan);
+    EXPECT_EQ(0.0f, character->get_projectionAngle());
+}
+
 TEST_F(ManagedRigidbodyTest, JointRecordsCrossAsTheirNativeBytesAndReadThroughTheirAccessors)
 {
     Rigidbody* native = nullptr;
