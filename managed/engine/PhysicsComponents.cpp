@@ -75,29 +75,39 @@ Call<void(FrictionJoint2D*, float)>
 Call<float(FrictionJoint2D*)> FrictionJoint2DGet_maxTorque("DazazEngine.FrictionJoint2D::get_maxTorque()");
 Call<void(FrictionJoint2D*, float)>
     FrictionJoint2DSet_maxTorque("DazazEngine.FrictionJoint2D::set_maxTorque(System.Single)");
-Call<bool(CharacterController*, Vector3*)> simpleMove(
-    "DazazEngine.CharacterController::INTERNAL_CALL_SimpleMove(DazazEngine.CharacterController,DazazEngine.Vector3&)");
+// The controller keeps its motion, shape and centre as given and moves the
+// kit capsule with them, so what is not finite is refused on the way in;
+// the step offset, skin width and least move keep their own rules.
+ro2ded::CheckedInternalCall<bool(CharacterController*, Vector3*)> simpleMove(
+    "DazazEngine.CharacterController::INTERNAL_CALL_SimpleMove(DazazEngine.CharacterController,DazazEngine.Vector3&)",
+    "[finite]");
 #define CONTROLLER(name) "DazazEngine.CharacterController::" name
-Call<int32_t(CharacterController*, Vector3*)>
-    controllerMove(CONTROLLER("INTERNAL_CALL_Move(DazazEngine.CharacterController,DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<int32_t(CharacterController*, Vector3*)>
+    controllerMove(CONTROLLER("INTERNAL_CALL_Move(DazazEngine.CharacterController,DazazEngine.Vector3&)"), "[finite]");
 Call<bool(CharacterController*)> controllerIsGrounded(CONTROLLER("get_isGrounded()"));
 Call<void(CharacterController*, Vector3*)>
     controllerVelocity(CONTROLLER("INTERNAL_get_velocity(DazazEngine.Vector3&)"));
 Call<int32_t(CharacterController*)> controllerCollisionFlags(CONTROLLER("get_collisionFlags()"));
 Call<void(CharacterController*, Vector3*)> controllerGetCenter(CONTROLLER("INTERNAL_get_center(DazazEngine.Vector3&)"));
-Call<void(CharacterController*, Vector3*)> controllerSetCenter(CONTROLLER("INTERNAL_set_center(DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<void(CharacterController*, Vector3*)>
+    controllerSetCenter(CONTROLLER("INTERNAL_set_center(DazazEngine.Vector3&)"), "[finite]");
 // One getter and setter slot per plain property of the controller.
 #define CONTROLLER_PROPERTY(Type, ManagedType, name)                                                                   \
     Call<Type(CharacterController*)> controllerGet_##name(CONTROLLER("get_" #name "()"));                              \
     Call<void(CharacterController*, Type)> controllerSet_##name(CONTROLLER("set_" #name "(" ManagedType ")"));
-CONTROLLER_PROPERTY(float, "System.Single", radius)
-CONTROLLER_PROPERTY(float, "System.Single", height)
-CONTROLLER_PROPERTY(float, "System.Single", slopeLimit)
+#define FINITE_CONTROLLER_PROPERTY(Type, ManagedType, name)                                                            \
+    Call<Type(CharacterController*)> controllerGet_##name(CONTROLLER("get_" #name "()"));                              \
+    ro2ded::CheckedInternalCall<void(CharacterController*, Type)> controllerSet_##name(                                \
+        CONTROLLER("set_" #name "(" ManagedType ")"), "[finite]");
+FINITE_CONTROLLER_PROPERTY(float, "System.Single", radius)
+FINITE_CONTROLLER_PROPERTY(float, "System.Single", height)
+FINITE_CONTROLLER_PROPERTY(float, "System.Single", slopeLimit)
 CONTROLLER_PROPERTY(float, "System.Single", stepOffset)
 CONTROLLER_PROPERTY(float, "System.Single", skinWidth)
 CONTROLLER_PROPERTY(float, "System.Single", minMoveDistance)
 CONTROLLER_PROPERTY(bool, "System.Boolean", detectCollisions)
 CONTROLLER_PROPERTY(bool, "System.Boolean", enableOverlapRecovery)
+#undef FINITE_CONTROLLER_PROPERTY
 #undef CONTROLLER_PROPERTY
 #undef CONTROLLER
 #define WHEEL(name) "DazazEngine.WheelCollider::" name
