@@ -679,6 +679,15 @@ TEST_F(Physics2DComponentScriptTest, JointMembersReachTheirJointsThroughTheEngin
          [&] { return relative->GetCorrectionScale(); }, 2.0f, 1.0f},
         {"relative angular offset", [&](float v) { re->set_angularOffset(v); }, [&] { return re->get_angularOffset(); },
          [&] { return relative->GetAngularOffset(); }, 45.0f, 45.0f},
+        // A NaN counts as 0 brought into the range; it never reaches the solver.
+        {"spring distance NaN", [&](float v) { sp->set_distance(v); }, [&] { return sp->get_distance(); },
+         [&] { return spring->GetDistance(); }, NAN, 0.005f},
+        {"slider angle NaN", [&](float v) { sl->set_angle(v); }, [&] { return sl->get_angle(); },
+         [&] { return slider->GetAngle(); }, NAN, 0.0f},
+        {"target max force NaN", [&](float v) { ta->set_maxForce(v); }, [&] { return ta->get_maxForce(); },
+         [&] { return target->GetMaxForce(); }, NAN, 0.0f},
+        {"fixed frequency NaN", [&](float v) { fi->set_frequency(v); }, [&] { return fi->get_frequency(); },
+         [&] { return fixed->GetFrequency(); }, NAN, 0.0f},
     };
     for (const FloatCase& c : floats)
     {
@@ -1008,5 +1017,12 @@ TEST_F(Physics2DComponentScriptTest, EffectorPropertiesReachTheirEngineEffectors
     a->set_drag(-5.0f);
     EXPECT_EQ(area->GetDrag(), a->get_drag());
     EXPECT_GE(a->get_drag(), 0.0f);
+    // A NaN counts as 0: the field pushes nothing rather than NaN.
+    a->set_forceMagnitude(NAN);
+    EXPECT_EQ(0.0f, area->GetForceMagnitude());
+    p->set_drag(NAN);
+    EXPECT_EQ(0.0f, point->GetDrag());
+    p->set_forceVariation(NAN);
+    EXPECT_EQ(0.0f, p->get_forceVariation());
 }
 } // namespace physics2d_component_script_tests
