@@ -26,7 +26,7 @@ template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 Call<void(Vector3*)> getGravity(PHYSICS_CALL("INTERNAL_get_gravity(" V3 ")"));
 Call<void(Vector3*)> setGravity(PHYSICS_CALL("INTERNAL_set_gravity(" V3 ")"));
 Call<float()> getDefaultContactOffset(PHYSICS_CALL("get_defaultContactOffset()"));
-Call<void(float)> setDefaultContactOffset(PHYSICS_CALL("set_defaultContactOffset(System.Single)"));
+Checked<void(float)> setDefaultContactOffset(PHYSICS_CALL("set_defaultContactOffset(System.Single)"), "[finite]");
 Call<float()> getBounceThreshold(PHYSICS_CALL("get_bounceThreshold()"));
 Checked<void(float)> setBounceThreshold(PHYSICS_CALL("set_bounceThreshold(System.Single)"), "[finite]");
 Call<int32_t()> getDefaultSolverIterations(PHYSICS_CALL("get_defaultSolverIterations()"));
@@ -239,7 +239,7 @@ Call<void(Collider*, bool)> setColliderEnabled("DazazEngine.Collider::set_enable
 Call<bool(Collider*)> getIsTrigger(COLLIDER("get_isTrigger()"));
 Call<void(Collider*, bool)> setIsTrigger(COLLIDER("set_isTrigger(System.Boolean)"));
 Call<float(Collider*)> getContactOffset(COLLIDER("get_contactOffset()"));
-Call<void(Collider*, float)> setContactOffset(COLLIDER("set_contactOffset(System.Single)"));
+Checked<void(Collider*, float)> setContactOffset(COLLIDER("set_contactOffset(System.Single)"), "[finite]");
 Call<PhysicMaterial*(Collider*)> getSharedMaterial(COLLIDER("get_sharedMaterial()"));
 Call<void(Collider*, PhysicMaterial*)> setSharedMaterial(COLLIDER("set_sharedMaterial(DazazEngine.PhysicMaterial)"));
 Call<void(Collider*, Bounds*)> getColliderBounds(COLLIDER("INTERNAL_get_bounds(DazazEngine.Bounds&)"));

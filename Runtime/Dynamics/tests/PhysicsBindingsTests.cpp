@@ -848,6 +848,9 @@ TEST_F(ManagedRigidbodyTest, ThresholdsFrictionAndDensityRefuseValuesThatAreNotF
     body->set_inertiaTensorRotation(Quaternion{0, 0, 0, 1});
     ManagedPhysics::set_bounceThreshold(4.5f);
     ManagedPhysics::set_sleepThreshold(0.5f);
+    ManagedPhysics::set_defaultContactOffset(0.02f);
+    ManagedCollider* box = Wrap(AddBox("box", Vector3f(5, 0, 0)));
+    box->set_contactOffset(0.03f);
     material->set_dynamicFriction(0.5f);
     material->set_staticFriction(0.75f);
     material->set_bounciness(0.25f);
@@ -868,6 +871,8 @@ TEST_F(ManagedRigidbodyTest, ThresholdsFrictionAndDensityRefuseValuesThatAreNotF
          "Rigidbody.inertiaTensorRotation: (nan, 0, 0, 1) is not finite"},
         {[&] { ManagedPhysics::set_bounceThreshold(nan); }, "Physics.bounceThreshold: nan is not finite"},
         {[&] { ManagedPhysics::set_sleepThreshold(inf); }, "Physics.sleepThreshold: inf is not finite"},
+        {[&] { ManagedPhysics::set_defaultContactOffset(inf); }, "Physics.defaultContactOffset: inf is not finite"},
+        {[&] { box->set_contactOffset(inf); }, "Collider.contactOffset: inf is not finite"},
         {[&] { material->set_dynamicFriction(nan); }, "PhysicMaterial.dynamicFriction: nan is not finite"},
         {[&] { material->set_staticFriction(inf); }, "PhysicMaterial.staticFriction: inf is not finite"},
         {[&] { material->set_bounciness(nan); }, "PhysicMaterial.bounciness: nan is not finite"},
@@ -885,6 +890,8 @@ TEST_F(ManagedRigidbodyTest, ThresholdsFrictionAndDensityRefuseValuesThatAreNotF
         EXPECT_TRUE(turn.x == 0 && turn.y == 0 && turn.z == 0 && turn.w == 1) << c.warning;
         EXPECT_EQ(4.5f, ManagedPhysics::get_bounceThreshold()) << c.warning;
         EXPECT_EQ(0.5f, ManagedPhysics::get_sleepThreshold()) << c.warning;
+        EXPECT_EQ(0.02f, ManagedPhysics::get_defaultContactOffset()) << c.warning;
+        EXPECT_EQ(0.03f, box->get_contactOffset()) << c.warning;
         EXPECT_EQ(0.5f, nativeMaterial->GetDynamicFriction()) << c.warning;
         EXPECT_EQ(0.75f, nativeMaterial->GetStaticFriction()) << c.warning;
         EXPECT_EQ(0.25f, nativeMaterial->GetBounciness()) << c.warning;
