@@ -162,13 +162,15 @@ Call<void(Rigidbody*, bool)> setFreezeRotation(BODY("set_freezeRotation(System.B
 Call<RigidbodyConstraints(Rigidbody*)> getConstraints(BODY("get_constraints()"));
 Call<void(Rigidbody*, RigidbodyConstraints)> setConstraints(BODY("set_constraints(DazazEngine.RigidbodyConstraints)"));
 Call<CollisionDetectionMode(Rigidbody*)> getCollisionDetectionMode(BODY("get_collisionDetectionMode()"));
-Call<void(Rigidbody*, CollisionDetectionMode)>
-    setCollisionDetectionMode(BODY("set_collisionDetectionMode(DazazEngine.CollisionDetectionMode)"));
+Checked<void(Rigidbody*, CollisionDetectionMode)>
+    setCollisionDetectionMode(BODY("set_collisionDetectionMode(DazazEngine.CollisionDetectionMode)"),
+                              "[enum DazazEngine.CollisionDetectionMode]");
 Call<bool(Rigidbody*)> getDetectCollisions(BODY("get_detectCollisions()"));
 Call<void(Rigidbody*, bool)> setDetectCollisions(BODY("set_detectCollisions(System.Boolean)"));
 Call<RigidbodyInterpolation(Rigidbody*)> getInterpolation(BODY("get_interpolation()"));
-Call<void(Rigidbody*, RigidbodyInterpolation)>
-    setInterpolation(BODY("set_interpolation(DazazEngine.RigidbodyInterpolation)"));
+Checked<void(Rigidbody*, RigidbodyInterpolation)>
+    setInterpolation(BODY("set_interpolation(DazazEngine.RigidbodyInterpolation)"),
+                     "[enum DazazEngine.RigidbodyInterpolation]");
 Call<int32_t(Rigidbody*)> getSolverIterations(BODY("get_solverIterations()"));
 Call<void(Rigidbody*, int32_t)> setSolverIterations(BODY("set_solverIterations(System.Int32)"));
 Call<int32_t(Rigidbody*)> getSolverVelocityIterations(BODY("get_solverVelocityIterations()"));

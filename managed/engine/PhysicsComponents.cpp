@@ -212,7 +212,8 @@ using Setter = std::conditional_t<HasContract, ro2ded::CheckedInternalCall<Sig>,
 // (C++ type, managed property, managed type[, contract of the set value]).
 // Values the body clamps keep that rule; the velocities and the centre of
 // mass have none, and a NaN there sends the body back to the origin after
-// the next step, so they refuse what is not finite.
+// the next step, so they refuse what is not finite; the modes take only the
+// values their enumerations list.
 #define RIGIDBODY2D_VALUE_SLOTS(X)                                                                                     \
     X(float, rotation, "System.Single")                                                                                \
     X(float, angularVelocity, "System.Single", "[finite]")                                                             \
@@ -222,14 +223,16 @@ using Setter = std::conditional_t<HasContract, ro2ded::CheckedInternalCall<Sig>,
     X(float, drag, "System.Single")                                                                                    \
     X(float, angularDrag, "System.Single")                                                                             \
     X(float, gravityScale, "System.Single")                                                                            \
-    X(RigidbodyType2D, bodyType, "DazazEngine.RigidbodyType2D")                                                        \
+    X(RigidbodyType2D, bodyType, "DazazEngine.RigidbodyType2D", "[enum DazazEngine.RigidbodyType2D]")                  \
     X(bool, useFullKinematicContacts, "System.Boolean")                                                                \
     X(bool, freezeRotation, "System.Boolean")                                                                          \
     X(RigidbodyConstraints2D, constraints, "DazazEngine.RigidbodyConstraints2D")                                       \
     X(bool, simulated, "System.Boolean")                                                                               \
-    X(RigidbodyInterpolation2D, interpolation, "DazazEngine.RigidbodyInterpolation2D")                                 \
-    X(RigidbodySleepMode2D, sleepMode, "DazazEngine.RigidbodySleepMode2D")                                             \
-    X(CollisionDetectionMode2D, collisionDetectionMode, "DazazEngine.CollisionDetectionMode2D")
+    X(RigidbodyInterpolation2D, interpolation, "DazazEngine.RigidbodyInterpolation2D",                                 \
+      "[enum DazazEngine.RigidbodyInterpolation2D]")                                                                   \
+    X(RigidbodySleepMode2D, sleepMode, "DazazEngine.RigidbodySleepMode2D", "[enum DazazEngine.RigidbodySleepMode2D]")  \
+    X(CollisionDetectionMode2D, collisionDetectionMode, "DazazEngine.CollisionDetectionMode2D",                        \
+      "[enum DazazEngine.CollisionDetectionMode2D]")
 #define RIGIDBODY2D_VALUE_SLOT(Type, Name, ManagedType, ...)                                                           \
     Call<Type(Rigidbody2D*)> get_##Name(RIGIDBODY2D_CALL("get_" #Name "()"));                                          \
     Setter<void(Rigidbody2D*, Type) __VA_OPT__(, true)> set_##Name(RIGIDBODY2D_CALL("set_" #Name "(" ManagedType ")")  \

@@ -848,6 +848,8 @@ TEST_F(ManagedRigidbodyTest, ThresholdsFrictionAndDensityRefuseValuesThatAreNotF
     body->set_inertiaTensorRotation(Quaternion{0, 0, 0, 1});
     ManagedPhysics::set_bounceThreshold(4.5f);
     ManagedPhysics::set_sleepThreshold(0.5f);
+    body->set_interpolation(DazazEngine::RigidbodyInterpolation::Interpolate);
+    body->set_collisionDetectionMode(DazazEngine::CollisionDetectionMode::Continuous);
     ManagedPhysics::set_defaultContactOffset(0.02f);
     ManagedCollider* box = Wrap(AddBox("box", Vector3f(5, 0, 0)));
     box->set_contactOffset(0.03f);
@@ -873,6 +875,10 @@ TEST_F(ManagedRigidbodyTest, ThresholdsFrictionAndDensityRefuseValuesThatAreNotF
         {[&] { ManagedPhysics::set_sleepThreshold(inf); }, "Physics.sleepThreshold: inf is not finite"},
         {[&] { ManagedPhysics::set_defaultContactOffset(inf); }, "Physics.defaultContactOffset: inf is not finite"},
         {[&] { box->set_contactOffset(inf); }, "Collider.contactOffset: inf is not finite"},
+        {[&] { body->set_interpolation(static_cast<DazazEngine::RigidbodyInterpolation>(7)); },
+         "Rigidbody.interpolation: 7 is not a value of RigidbodyInterpolation"},
+        {[&] { body->set_collisionDetectionMode(static_cast<DazazEngine::CollisionDetectionMode>(-1)); },
+         "Rigidbody.collisionDetectionMode: -1 is not a value of CollisionDetectionMode"},
         {[&] { material->set_dynamicFriction(nan); }, "PhysicMaterial.dynamicFriction: nan is not finite"},
         {[&] { material->set_staticFriction(inf); }, "PhysicMaterial.staticFriction: inf is not finite"},
         {[&] { material->set_bounciness(nan); }, "PhysicMaterial.bounciness: nan is not finite"},
@@ -892,6 +898,8 @@ TEST_F(ManagedRigidbodyTest, ThresholdsFrictionAndDensityRefuseValuesThatAreNotF
         EXPECT_EQ(0.5f, ManagedPhysics::get_sleepThreshold()) << c.warning;
         EXPECT_EQ(0.02f, ManagedPhysics::get_defaultContactOffset()) << c.warning;
         EXPECT_EQ(0.03f, box->get_contactOffset()) << c.warning;
+        EXPECT_EQ(DazazEngine::RigidbodyInterpolation::Interpolate, body->get_interpolation()) << c.warning;
+        EXPECT_EQ(DazazEngine::CollisionDetectionMode::Continuous, body->get_collisionDetectionMode()) << c.warning;
         EXPECT_EQ(0.5f, nativeMaterial->GetDynamicFriction()) << c.warning;
         EXPECT_EQ(0.75f, nativeMaterial->GetStaticFriction()) << c.warning;
         EXPECT_EQ(0.25f, nativeMaterial->GetBounciness()) << c.warning;

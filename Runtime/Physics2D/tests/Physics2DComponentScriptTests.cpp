@@ -239,6 +239,43 @@ TEST_F(Physics2DComponentScriptTest, BodyMotionRefusesValuesThatAreNotFinite)
     }
 }
 
+// The body's modes take only the values their enumerations list; another
+// is refused naming the member, and the mode set before stays.
+TEST_F(Physics2DComponentScriptTest, BodyModesRefuseValuesTheirEnumerationsDoNotList)
+{
+    GameObject* go = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    Managed2D::Rigidbody2D* script = Script(body);
+    script->set_bodyType(Managed2D::RigidbodyType2D::Kinematic);
+    script->set_interpolation(Managed2D::RigidbodyInterpolation2D::Interpolate);
+    script->set_sleepMode(Managed2D::RigidbodySleepMode2D::NeverSleep);
+    script->set_collisionDetectionMode(Managed2D::CollisionDetectionMode2D::Continuous);
+    const struct
+    {
+        std::function<void()> apply;
+        const char* warning;
+    } cases[] = {
+        {[&] { script->set_bodyType(static_cast<Managed2D::RigidbodyType2D>(3)); },
+         "Rigidbody2D.bodyType: 3 is not a value of RigidbodyType2D"},
+        {[&] { script->set_interpolation(static_cast<Managed2D::RigidbodyInterpolation2D>(-1)); },
+         "Rigidbody2D.interpolation: -1 is not a value of RigidbodyInterpolation2D"},
+        {[&] { script->set_sleepMode(static_cast<Managed2D::RigidbodySleepMode2D>(9)); },
+         "Rigidbody2D.sleepMode: 9 is not a value of RigidbodySleepMode2D"},
+        {[&] { script->set_collisionDetectionMode(static_cast<Managed2D::CollisionDetectionMode2D>(2)); },
+         "Rigidbody2D.collisionDetectionMode: 2 is not a value of CollisionDetectionMode2D"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(kRigidbodyType2DKinematic, body->GetBodyType()) << c.warning;
+        EXPECT_EQ(Managed2D::RigidbodyInterpolation2D::Interpolate, script->get_interpolation()) << c.warning;
+        EXPECT_EQ(Managed2D::RigidbodySleepMode2D::NeverSleep, script->get_sleepMode()) << c.warning;
+        EXPECT_EQ(Managed2D::CollisionDetectionMode2D::Continuous, script->get_collisionDetectionMode()) << c.warning;
+    }
+}
+
 TEST_F(Physics2DComponentScriptTest, KinematicFlagFollowsTheBodyType)
 {
     Rigidbody2D* body = Add<Rigidbody2D>(*MakeObject("body", Vector3f(0, 0, 0)));
