@@ -112,19 +112,24 @@ CONTROLLER_PROPERTY(bool, "System.Boolean", enableOverlapRecovery)
 #undef CONTROLLER
 #define WHEEL(name) "DazazEngine.WheelCollider::" name
 Call<void(WheelCollider*, Vector3*)> wheelGetCenter(WHEEL("INTERNAL_get_center(DazazEngine.Vector3&)"));
-Call<void(WheelCollider*, Vector3*)> wheelSetCenter(WHEEL("INTERNAL_set_center(DazazEngine.Vector3&)"));
+// The wheel keeps its centre, spring, friction curves, mass, damping,
+// force point and torques as given and hands them to the vehicle, so what
+// is not finite is refused on the way in; the radius, suspension distance
+// and steer angle keep their own rules.
+ro2ded::CheckedInternalCall<void(WheelCollider*, Vector3*)>
+    wheelSetCenter(WHEEL("INTERNAL_set_center(DazazEngine.Vector3&)"), "[finite]");
 Call<void(WheelCollider*, JointSpring*)>
     wheelGetSuspensionSpring(WHEEL("INTERNAL_get_suspensionSpring(DazazEngine.JointSpring&)"));
-Call<void(WheelCollider*, JointSpring*)>
-    wheelSetSuspensionSpring(WHEEL("INTERNAL_set_suspensionSpring(DazazEngine.JointSpring&)"));
+ro2ded::CheckedInternalCall<void(WheelCollider*, JointSpring*)>
+    wheelSetSuspensionSpring(WHEEL("INTERNAL_set_suspensionSpring(DazazEngine.JointSpring&)"), "[finite]");
 Call<void(WheelCollider*, WheelFrictionCurve*)>
     wheelGetForwardFriction(WHEEL("INTERNAL_get_forwardFriction(DazazEngine.WheelFrictionCurve&)"));
-Call<void(WheelCollider*, WheelFrictionCurve*)>
-    wheelSetForwardFriction(WHEEL("INTERNAL_set_forwardFriction(DazazEngine.WheelFrictionCurve&)"));
+ro2ded::CheckedInternalCall<void(WheelCollider*, WheelFrictionCurve*)>
+    wheelSetForwardFriction(WHEEL("INTERNAL_set_forwardFriction(DazazEngine.WheelFrictionCurve&)"), "[finite]");
 Call<void(WheelCollider*, WheelFrictionCurve*)>
     wheelGetSidewaysFriction(WHEEL("INTERNAL_get_sidewaysFriction(DazazEngine.WheelFrictionCurve&)"));
-Call<void(WheelCollider*, WheelFrictionCurve*)>
-    wheelSetSidewaysFriction(WHEEL("INTERNAL_set_sidewaysFriction(DazazEngine.WheelFrictionCurve&)"));
+ro2ded::CheckedInternalCall<void(WheelCollider*, WheelFrictionCurve*)>
+    wheelSetSidewaysFriction(WHEEL("INTERNAL_set_sidewaysFriction(DazazEngine.WheelFrictionCurve&)"), "[finite]");
 Call<bool(WheelCollider*)> wheelIsGrounded(WHEEL("get_isGrounded()"));
 Call<void(WheelCollider*, float, int32_t, int32_t)>
     wheelConfigureVehicleSubsteps(WHEEL("ConfigureVehicleSubsteps(System.Single,System.Int32,System.Int32)"));
@@ -136,16 +141,21 @@ Call<void(WheelCollider*, Vector3*, Quaternion*)>
 #define WHEEL_PROPERTY(name)                                                                                           \
     WHEEL_GETTER(name)                                                                                                 \
     Call<void(WheelCollider*, float)> wheelSet_##name(WHEEL("set_" #name "(System.Single)"));
+#define FINITE_WHEEL_PROPERTY(name)                                                                                    \
+    WHEEL_GETTER(name)                                                                                                 \
+    ro2ded::CheckedInternalCall<void(WheelCollider*, float)> wheelSet_##name(WHEEL("set_" #name "(System.Single)"),    \
+                                                                             "[finite]");
 WHEEL_GETTER(sprungMass)
 WHEEL_GETTER(rpm)
 WHEEL_PROPERTY(radius)
 WHEEL_PROPERTY(suspensionDistance)
-WHEEL_PROPERTY(forceAppPointDistance)
-WHEEL_PROPERTY(mass)
-WHEEL_PROPERTY(wheelDampingRate)
-WHEEL_PROPERTY(motorTorque)
-WHEEL_PROPERTY(brakeTorque)
+FINITE_WHEEL_PROPERTY(forceAppPointDistance)
+FINITE_WHEEL_PROPERTY(mass)
+FINITE_WHEEL_PROPERTY(wheelDampingRate)
+FINITE_WHEEL_PROPERTY(motorTorque)
+FINITE_WHEEL_PROPERTY(brakeTorque)
 WHEEL_PROPERTY(steerAngle)
+#undef FINITE_WHEEL_PROPERTY
 #undef WHEEL_PROPERTY
 #undef WHEEL_GETTER
 #undef WHEEL
