@@ -170,17 +170,24 @@ CLOTH_FLOAT(stretchingStiffness)
 CLOTH_FLOAT(damping)
 CLOTH_FLOAT(friction)
 CLOTH_FLOAT(collisionMassScale)
-CLOTH_FLOAT(worldVelocityScale)
-CLOTH_FLOAT(worldAccelerationScale)
+// The scales and accelerations have no clamp: what is not finite is refused.
+#define FINITE_CLOTH_FLOAT(name)                                                                                       \
+    Call<float(Cloth*)> clothGet_##name(CLOTH("get_" #name "()"));                                                     \
+    ro2ded::CheckedInternalCall<void(Cloth*, float)> clothSet_##name(CLOTH("set_" #name "(System.Single)"), "[finite"  \
+                                                                                                            "]");
+FINITE_CLOTH_FLOAT(worldVelocityScale)
+FINITE_CLOTH_FLOAT(worldAccelerationScale)
+#undef FINITE_CLOTH_FLOAT
 CLOTH_FLOAT(useContinuousCollision)
 CLOTH_FLOAT(useVirtualParticles)
 #undef CLOTH_FLOAT
 Call<void(Cloth*, Vector3*)>
     clothGetExternalAcceleration(CLOTH("INTERNAL_get_externalAcceleration(DazazEngine.Vector3&)"));
-Call<void(Cloth*, Vector3*)>
-    clothSetExternalAcceleration(CLOTH("INTERNAL_set_externalAcceleration(DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<void(Cloth*, Vector3*)>
+    clothSetExternalAcceleration(CLOTH("INTERNAL_set_externalAcceleration(DazazEngine.Vector3&)"), "[finite]");
 Call<void(Cloth*, Vector3*)> clothGetRandomAcceleration(CLOTH("INTERNAL_get_randomAcceleration(DazazEngine.Vector3&)"));
-Call<void(Cloth*, Vector3*)> clothSetRandomAcceleration(CLOTH("INTERNAL_set_randomAcceleration(DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<void(Cloth*, Vector3*)>
+    clothSetRandomAcceleration(CLOTH("INTERNAL_set_randomAcceleration(DazazEngine.Vector3&)"), "[finite]");
 Call<bool(Cloth*)> clothGet_useGravity(CLOTH("get_useGravity()"));
 Call<void(Cloth*, bool)> clothSet_useGravity(CLOTH("set_useGravity(System.Boolean)"));
 Call<bool(Cloth*)> clothGet_enabled(CLOTH("get_enabled()"));
