@@ -400,6 +400,9 @@ Call<int32_t(CompositeCollider2D*, int32_t, Vector2Array*)>
 namespace Joint2DCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// A setter slot of a generated list: checked when the list states a contract.
+template <typename Sig, bool HasContract = false>
+using Setter = std::conditional_t<HasContract, ro2ded::CheckedInternalCall<Sig>, ro2ded::InternalCall<Sig>>;
 // (C++ class, C++ type, managed property, managed type)
 #define JOINT2D_VALUE_SLOTS(X)                                                                                         \
     X(Joint2D, Rigidbody2D*, connectedBody, "DazazEngine.Rigidbody2D")                                                 \
@@ -434,22 +437,26 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
     Call<void(Class*, Type)> Class##Set_##Name("DazazEngine." #Class "::set_" #Name "(" ManagedType ")");
 JOINT2D_VALUE_SLOTS(JOINT2D_VALUE_SLOT)
 #undef JOINT2D_VALUE_SLOT
-// By reference: (C++ class, record type, managed property, managed record).
+// By reference: (C++ class, record type, managed property, managed record[,
+// contract]). The records' fields are clamped by the joints; the anchors,
+// the target and the offset are kept as given, so they refuse what is not
+// finite.
 #define JOINT2D_RECORD_SLOTS(X)                                                                                        \
-    X(AnchoredJoint2D, Vector2, anchor, "DazazEngine.Vector2&")                                                        \
-    X(AnchoredJoint2D, Vector2, connectedAnchor, "DazazEngine.Vector2&")                                               \
+    X(AnchoredJoint2D, Vector2, anchor, "DazazEngine.Vector2&", "[finite]")                                            \
+    X(AnchoredJoint2D, Vector2, connectedAnchor, "DazazEngine.Vector2&", "[finite]")                                   \
     X(HingeJoint2D, JointMotor2D, motor, "DazazEngine.JointMotor2D&")                                                  \
     X(HingeJoint2D, JointAngleLimits2D, limits, "DazazEngine.JointAngleLimits2D&")                                     \
     X(SliderJoint2D, JointMotor2D, motor, "DazazEngine.JointMotor2D&")                                                 \
     X(SliderJoint2D, JointTranslationLimits2D, limits, "DazazEngine.JointTranslationLimits2D&")                        \
-    X(TargetJoint2D, Vector2, anchor, "DazazEngine.Vector2&")                                                          \
-    X(TargetJoint2D, Vector2, target, "DazazEngine.Vector2&")                                                          \
+    X(TargetJoint2D, Vector2, anchor, "DazazEngine.Vector2&", "[finite]")                                              \
+    X(TargetJoint2D, Vector2, target, "DazazEngine.Vector2&", "[finite]")                                              \
     X(WheelJoint2D, JointSuspension2D, suspension, "DazazEngine.JointSuspension2D&")                                   \
     X(WheelJoint2D, JointMotor2D, motor, "DazazEngine.JointMotor2D&")                                                  \
-    X(RelativeJoint2D, Vector2, linearOffset, "DazazEngine.Vector2&")
-#define JOINT2D_RECORD_SLOT(Class, Type, Name, ManagedType)                                                            \
+    X(RelativeJoint2D, Vector2, linearOffset, "DazazEngine.Vector2&", "[finite]")
+#define JOINT2D_RECORD_SLOT(Class, Type, Name, ManagedType, ...)                                                       \
     Call<void(Class*, Type*)> Class##Get_##Name("DazazEngine." #Class "::INTERNAL_get_" #Name "(" ManagedType ")");    \
-    Call<void(Class*, Type*)> Class##Set_##Name("DazazEngine." #Class "::INTERNAL_set_" #Name "(" ManagedType ")");
+    Setter<void(Class*, Type*) __VA_OPT__(, true)> Class##Set_##Name("DazazEngine." #Class "::INTERNAL_set_" #Name     \
+                                                                     "(" ManagedType ")" __VA_OPT__(, __VA_ARGS__));
 JOINT2D_RECORD_SLOTS(JOINT2D_RECORD_SLOT)
 #undef JOINT2D_RECORD_SLOT
 #define JOINT2D_READ_SLOTS(X)                                                                                          \
@@ -1375,7 +1382,7 @@ int32_t CompositeCollider2D::GetPath(int32_t index, Vector2Array* points)
     }
 JOINT2D_VALUE_SLOTS(JOINT2D_VALUE_MEMBER)
 #undef JOINT2D_VALUE_MEMBER
-#define JOINT2D_RECORD_MEMBER(Class, Type, Name, ManagedType)                                                          \
+#define JOINT2D_RECORD_MEMBER(Class, Type, Name, ManagedType, ...)                                                     \
     Type Class::get_##Name()                                                                                           \
     {                                                                                                                  \
         Type value{};                                                                                                  \

@@ -734,6 +734,31 @@ TEST_F(Physics2DComponentScriptTest, JointMembersReachTheirJointsThroughTheEngin
         EXPECT_FLOAT_EQ(c.out, c.managed());
     }
 
+    // Anchors, the target and the offset are kept as given: what is not
+    // finite is refused and the old value stays.
+    sp->set_anchor(Vector2{1, 2});
+    ta->set_target(Vector2{3, 4});
+    re->set_linearOffset(Vector2{5, 6});
+    {
+        LogCapture log;
+        sp->set_anchor(Vector2{NAN, 0});
+        sp->set_connectedAnchor(Vector2{0, INFINITY});
+        ta->set_target(Vector2{NAN, NAN});
+        ta->set_anchor(Vector2{-INFINITY, 0});
+        re->set_linearOffset(Vector2{0, NAN});
+        for (const char* warning :
+             {"AnchoredJoint2D.anchor: (nan, 0) is not finite",
+              "AnchoredJoint2D.connectedAnchor: (0, inf) is not finite",
+              "TargetJoint2D.target: (nan, nan) is not finite", "TargetJoint2D.anchor: (-inf, 0) is not finite",
+              "RelativeJoint2D.linearOffset: (0, nan) is not finite"})
+            EXPECT_EQ(1, log.CountMessages(warning, kLogTypeWarning)) << warning;
+    }
+    EXPECT_EQ(Vector2f(1, 2), spring->GetAnchor());
+    EXPECT_TRUE(std::isfinite(spring->GetConnectedAnchor().y));
+    EXPECT_EQ(Vector2f(3, 4), target->GetTarget());
+    EXPECT_TRUE(std::isfinite(target->GetAnchor().x));
+    EXPECT_EQ(Vector2f(5, 6), relative->GetLinearOffset());
+
     struct FlagCase
     {
         const char* what;
