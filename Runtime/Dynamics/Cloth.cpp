@@ -37,9 +37,14 @@ physx::PxQuat ToKit(const Quaternionf& q)
 {
     return physx::PxQuat(q.x, q.y, q.z, q.w);
 }
+// A NaN from a script counts as 0; std::clamp would keep it.
 float Clamp01(float v)
 {
-    return std::clamp(v, 0.0f, 1.0f);
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
+float AtLeastZero(float v)
+{
+    return std::isnan(v) ? 0.0f : std::max(v, 0.0f);
 }
 Vector3f& VertexAt(UInt8* base, int stride, UInt32 index)
 {
@@ -202,7 +207,7 @@ void Cloth::SetFriction(float value)
 
 void Cloth::SetCollisionMassScale(float value)
 {
-    m_CollisionMassScale = std::max(value, 0.0f);
+    m_CollisionMassScale = ClothDetail::AtLeastZero(value);
     if (m_KitCloth != nullptr)
         m_KitCloth->setCollisionMassScale(m_CollisionMassScale);
 }
@@ -247,7 +252,7 @@ void Cloth::SetSolverFrequency(float value)
 
 void Cloth::SetSleepThreshold(float value)
 {
-    m_SleepThreshold = std::max(value, 0.0f);
+    m_SleepThreshold = ClothDetail::AtLeastZero(value);
     if (m_KitCloth != nullptr)
         m_KitCloth->setSleepLinearVelocity(m_SleepThreshold);
 }

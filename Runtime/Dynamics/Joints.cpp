@@ -39,6 +39,10 @@ float Degrees(float radians)
 }
 float ClampSetting(float value, float low, float high)
 {
+    // NaN passes min and max unchanged; it counts as 0 (a motor or drive at
+    // rest), brought into the range.
+    if (std::isnan(value))
+        value = 0.0f;
     return std::min(std::max(value, low), high);
 }
 float KitBreakLimit(float value)

@@ -35,9 +35,12 @@ EffectorRandom2D SeedZero()
     return EffectorRandom2D(0, 1, 0x6C078966u, 0x714ACB3Fu);
 }
 
-// NaN passes through, as for every effector setting.
+// A NaN counts as 0, brought into the range: an effector never pushes
+// bodies with NaN.
 float ClampEffector(float value, float lower, float upper)
 {
+    if (std::isnan(value))
+        value = 0.0f;
     return value < lower ? lower : (value > upper ? upper : value);
 }
 

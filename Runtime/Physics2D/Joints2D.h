@@ -26,9 +26,12 @@ struct JointAngleLimits2D
     }
 };
 
-// Clamps that let NaN through, as every joint setting is clamped.
+// Every joint setting is clamped; a NaN from a script counts as 0, brought
+// into the range, so it never reaches the solver.
 inline float ClampJoint2D(float value, float lower, float upper)
 {
+    if (value != value)
+        value = 0.0f;
     return value < lower ? lower : (value > upper ? upper : value);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/ValueTypes.h"
@@ -39,31 +40,32 @@ struct CharacterInfo
     FontStyle style;
     bool flipped;
 
-    // Integer metrics; float to int truncates toward zero.
-    int32_t CharacterInfoGetAdvance() const { return int32_t(width); }
+    // Integer metrics; float to int truncates toward zero, and a NaN or a
+    // value beyond int32 (a script may set the fields) saturates.
+    int32_t CharacterInfoGetAdvance() const { return SaturateToInt32(width); }
     void CharacterInfoSetAdvance(int32_t v) { width = float(v); }
-    int32_t CharacterInfoGetVertWidth() const { return int32_t(vert.m_Width); }
+    int32_t CharacterInfoGetVertWidth() const { return SaturateToInt32(vert.m_Width); }
     void CharacterInfoSetVertWidth(int32_t v) { vert.m_Width = float(v); }
-    int32_t CharacterInfoGetVertHeight() const { return int32_t(-vert.m_Height); }
+    int32_t CharacterInfoGetVertHeight() const { return SaturateToInt32(-vert.m_Height); }
     void CharacterInfoSetVertHeight(int32_t v)
     {
         const float before = vert.m_Height;
         vert.m_Height = -float(v);
         vert.m_YMin += before - vert.m_Height;
     }
-    int32_t CharacterInfoGetVertLeft() const { return int32_t(vert.m_XMin); }
+    int32_t CharacterInfoGetVertLeft() const { return SaturateToInt32(vert.m_XMin); }
     // Moves the quad: the width stays.
     void CharacterInfoSetVertLeft(int32_t v) { vert.m_XMin = float(v); }
-    int32_t CharacterInfoGetMinY() const { return int32_t(vert.m_YMin + vert.m_Height); }
+    int32_t CharacterInfoGetMinY() const { return SaturateToInt32(vert.m_YMin + vert.m_Height); }
     void CharacterInfoSetMinY(int32_t v) { vert.m_Height = float(v) - vert.m_YMin; }
-    int32_t CharacterInfoGetMaxY() const { return int32_t(vert.m_YMin); }
+    int32_t CharacterInfoGetMaxY() const { return SaturateToInt32(vert.m_YMin); }
     void CharacterInfoSetMaxY(int32_t v)
     {
         const float before = vert.m_YMin;
         vert.m_YMin = float(v);
         vert.m_Height += before - vert.m_YMin;
     }
-    int32_t CharacterInfoGetMinX() const { return int32_t(vert.m_XMin); }
+    int32_t CharacterInfoGetMinX() const { return SaturateToInt32(vert.m_XMin); }
     // Keeps the right edge.
     void CharacterInfoSetMinX(int32_t v)
     {
@@ -71,7 +73,7 @@ struct CharacterInfo
         vert.m_XMin = float(v);
         vert.m_Width += before - vert.m_XMin;
     }
-    int32_t CharacterInfoGetMaxX() const { return int32_t(vert.m_XMin + vert.m_Width); }
+    int32_t CharacterInfoGetMaxX() const { return SaturateToInt32(vert.m_XMin + vert.m_Width); }
     void CharacterInfoSetMaxX(int32_t v) { vert.m_Width = float(v) - vert.m_XMin; }
 
     // Corners of the stored texture rectangle, whatever flipped says; each

@@ -12,6 +12,9 @@ namespace DazazEngine
 namespace PhysicsCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// Values the engine would store as they come (a NaN threshold, friction or
+// density spreads through every later step) are refused where they enter.
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 #define PHYSICS_CALL(name) "DazazEngine.Physics::" name
 #define V3 "DazazEngine.Vector3&"
 #define QT "DazazEngine.Quaternion&"
@@ -23,16 +26,16 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 Call<void(Vector3*)> getGravity(PHYSICS_CALL("INTERNAL_get_gravity(" V3 ")"));
 Call<void(Vector3*)> setGravity(PHYSICS_CALL("INTERNAL_set_gravity(" V3 ")"));
 Call<float()> getDefaultContactOffset(PHYSICS_CALL("get_defaultContactOffset()"));
-Call<void(float)> setDefaultContactOffset(PHYSICS_CALL("set_defaultContactOffset(System.Single)"));
+Checked<void(float)> setDefaultContactOffset(PHYSICS_CALL("set_defaultContactOffset(System.Single)"), "[finite]");
 Call<float()> getBounceThreshold(PHYSICS_CALL("get_bounceThreshold()"));
-Call<void(float)> setBounceThreshold(PHYSICS_CALL("set_bounceThreshold(System.Single)"));
+Checked<void(float)> setBounceThreshold(PHYSICS_CALL("set_bounceThreshold(System.Single)"), "[finite]");
 Call<int32_t()> getDefaultSolverIterations(PHYSICS_CALL("get_defaultSolverIterations()"));
 Call<void(int32_t)> setDefaultSolverIterations(PHYSICS_CALL("set_defaultSolverIterations(System.Int32)"));
 Call<int32_t()> getDefaultSolverVelocityIterations(PHYSICS_CALL("get_defaultSolverVelocityIterations()"));
 Call<void(int32_t)>
     setDefaultSolverVelocityIterations(PHYSICS_CALL("set_defaultSolverVelocityIterations(System.Int32)"));
 Call<float()> getSleepThreshold(PHYSICS_CALL("get_sleepThreshold()"));
-Call<void(float)> setSleepThreshold(PHYSICS_CALL("set_sleepThreshold(System.Single)"));
+Checked<void(float)> setSleepThreshold(PHYSICS_CALL("set_sleepThreshold(System.Single)"), "[finite]");
 Call<bool()> getQueriesHitTriggers(PHYSICS_CALL("get_queriesHitTriggers()"));
 Call<void(bool)> setQueriesHitTriggers(PHYSICS_CALL("set_queriesHitTriggers(System.Boolean)"));
 Call<bool()> getQueriesHitBackfaces(PHYSICS_CALL("get_queriesHitBackfaces()"));
@@ -100,11 +103,12 @@ Call<void(Vector3*, Collider*, Vector3*, Quaternion*, Vector3*)>
 Call<void(PhysicMaterial*, System::String*)>
     createMaterial(MATERIAL_CALL("Internal_CreateDynamicsMaterial(DazazEngine.PhysicMaterial,System.String)"));
 Call<float(PhysicMaterial*)> getDynamicFriction(MATERIAL_CALL("get_dynamicFriction()"));
-Call<void(PhysicMaterial*, float)> setDynamicFriction(MATERIAL_CALL("set_dynamicFriction(System.Single)"));
+Checked<void(PhysicMaterial*, float)> setDynamicFriction(MATERIAL_CALL("set_dynamicFriction(System.Single)"),
+                                                         "[finite]");
 Call<float(PhysicMaterial*)> getStaticFriction(MATERIAL_CALL("get_staticFriction()"));
-Call<void(PhysicMaterial*, float)> setStaticFriction(MATERIAL_CALL("set_staticFriction(System.Single)"));
+Checked<void(PhysicMaterial*, float)> setStaticFriction(MATERIAL_CALL("set_staticFriction(System.Single)"), "[finite]");
 Call<float(PhysicMaterial*)> getBounciness(MATERIAL_CALL("get_bounciness()"));
-Call<void(PhysicMaterial*, float)> setBounciness(MATERIAL_CALL("set_bounciness(System.Single)"));
+Checked<void(PhysicMaterial*, float)> setBounciness(MATERIAL_CALL("set_bounciness(System.Single)"), "[finite]");
 Call<int32_t(PhysicMaterial*)> getFrictionCombine(MATERIAL_CALL("get_frictionCombine()"));
 Call<void(PhysicMaterial*, int32_t)>
     setFrictionCombine(MATERIAL_CALL("set_frictionCombine(DazazEngine.PhysicMaterialCombine)"));
@@ -151,27 +155,30 @@ Call<void(Rigidbody*)> sleep(BODY("INTERNAL_CALL_Sleep(DazazEngine.Rigidbody)"))
 Call<void(Rigidbody*)> wakeUp(BODY("INTERNAL_CALL_WakeUp(DazazEngine.Rigidbody)"));
 Call<bool(Rigidbody*)> isSleeping(BODY("INTERNAL_CALL_IsSleeping(DazazEngine.Rigidbody)"));
 Call<float(Rigidbody*)> getMaxDepenetrationVelocity(BODY("get_maxDepenetrationVelocity()"));
-Call<void(Rigidbody*, float)> setMaxDepenetrationVelocity(BODY("set_maxDepenetrationVelocity(System.Single)"));
+Checked<void(Rigidbody*, float)> setMaxDepenetrationVelocity(BODY("set_maxDepenetrationVelocity(System.Single)"),
+                                                             "[finite]");
 Call<bool(Rigidbody*)> getFreezeRotation(BODY("get_freezeRotation()"));
 Call<void(Rigidbody*, bool)> setFreezeRotation(BODY("set_freezeRotation(System.Boolean)"));
 Call<RigidbodyConstraints(Rigidbody*)> getConstraints(BODY("get_constraints()"));
 Call<void(Rigidbody*, RigidbodyConstraints)> setConstraints(BODY("set_constraints(DazazEngine.RigidbodyConstraints)"));
 Call<CollisionDetectionMode(Rigidbody*)> getCollisionDetectionMode(BODY("get_collisionDetectionMode()"));
-Call<void(Rigidbody*, CollisionDetectionMode)>
-    setCollisionDetectionMode(BODY("set_collisionDetectionMode(DazazEngine.CollisionDetectionMode)"));
+Checked<void(Rigidbody*, CollisionDetectionMode)>
+    setCollisionDetectionMode(BODY("set_collisionDetectionMode(DazazEngine.CollisionDetectionMode)"),
+                              "[enum DazazEngine.CollisionDetectionMode]");
 Call<bool(Rigidbody*)> getDetectCollisions(BODY("get_detectCollisions()"));
 Call<void(Rigidbody*, bool)> setDetectCollisions(BODY("set_detectCollisions(System.Boolean)"));
 Call<RigidbodyInterpolation(Rigidbody*)> getInterpolation(BODY("get_interpolation()"));
-Call<void(Rigidbody*, RigidbodyInterpolation)>
-    setInterpolation(BODY("set_interpolation(DazazEngine.RigidbodyInterpolation)"));
+Checked<void(Rigidbody*, RigidbodyInterpolation)>
+    setInterpolation(BODY("set_interpolation(DazazEngine.RigidbodyInterpolation)"),
+                     "[enum DazazEngine.RigidbodyInterpolation]");
 Call<int32_t(Rigidbody*)> getSolverIterations(BODY("get_solverIterations()"));
 Call<void(Rigidbody*, int32_t)> setSolverIterations(BODY("set_solverIterations(System.Int32)"));
 Call<int32_t(Rigidbody*)> getSolverVelocityIterations(BODY("get_solverVelocityIterations()"));
 Call<void(Rigidbody*, int32_t)> setSolverVelocityIterations(BODY("set_solverVelocityIterations(System.Int32)"));
 Call<float(Rigidbody*)> getBodySleepThreshold(BODY("get_sleepThreshold()"));
-Call<void(Rigidbody*, float)> setBodySleepThreshold(BODY("set_sleepThreshold(System.Single)"));
+Checked<void(Rigidbody*, float)> setBodySleepThreshold(BODY("set_sleepThreshold(System.Single)"), "[finite]");
 Call<float(Rigidbody*)> getMaxAngularVelocity(BODY("get_maxAngularVelocity()"));
-Call<void(Rigidbody*, float)> setMaxAngularVelocity(BODY("set_maxAngularVelocity(System.Single)"));
+Checked<void(Rigidbody*, float)> setMaxAngularVelocity(BODY("set_maxAngularVelocity(System.Single)"), "[finite]");
 Call<void(Rigidbody*, Vector3*)> getAngularVelocity(BODY("INTERNAL_get_angularVelocity(DazazEngine.Vector3&)"));
 Call<void(Rigidbody*, Vector3*)> setAngularVelocity(BODY("INTERNAL_set_angularVelocity(DazazEngine.Vector3&)"));
 Call<void(Rigidbody*, Vector3*)> getCenterOfMass(BODY("INTERNAL_get_centerOfMass(DazazEngine.Vector3&)"));
@@ -179,15 +186,16 @@ Call<void(Rigidbody*, Vector3*)> setCenterOfMass(BODY("INTERNAL_set_centerOfMass
 Call<void(Rigidbody*, Vector3*)> getWorldCenterOfMass(BODY("INTERNAL_get_worldCenterOfMass(DazazEngine.Vector3&)"));
 Call<void(Rigidbody*, Quaternion*)>
     getInertiaTensorRotation(BODY("INTERNAL_get_inertiaTensorRotation(DazazEngine.Quaternion&)"));
-Call<void(Rigidbody*, Quaternion*)>
-    setInertiaTensorRotation(BODY("INTERNAL_set_inertiaTensorRotation(DazazEngine.Quaternion&)"));
+Checked<void(Rigidbody*, Quaternion*)>
+    setInertiaTensorRotation(BODY("INTERNAL_set_inertiaTensorRotation(DazazEngine.Quaternion&)"), "[finite]");
 Call<void(Rigidbody*, Vector3*)> getInertiaTensor(BODY("INTERNAL_get_inertiaTensor(DazazEngine.Vector3&)"));
 Call<void(Rigidbody*, Vector3*)> setInertiaTensor(BODY("INTERNAL_set_inertiaTensor(DazazEngine.Vector3&)"));
 Call<void(Rigidbody*, Vector3*)> getPosition(BODY("INTERNAL_get_position(DazazEngine.Vector3&)"));
 Call<void(Rigidbody*, Vector3*)> setPosition(BODY("INTERNAL_set_position(DazazEngine.Vector3&)"));
 Call<void(Rigidbody*, Quaternion*)> getRotation(BODY("INTERNAL_get_rotation(DazazEngine.Quaternion&)"));
 Call<void(Rigidbody*, Quaternion*)> setRotation(BODY("INTERNAL_set_rotation(DazazEngine.Quaternion&)"));
-Call<void(Rigidbody*, float)> setDensity(BODY("INTERNAL_CALL_SetDensity(DazazEngine.Rigidbody,System.Single)"));
+Checked<void(Rigidbody*, float)> setDensity(BODY("INTERNAL_CALL_SetDensity(DazazEngine.Rigidbody,System.Single)"),
+                                            "[finite]");
 #define BODY_VECTOR_MODE(name)                                                                                         \
     BODY("INTERNAL_CALL_" name "(DazazEngine.Rigidbody,DazazEngine.Vector3&,DazazEngine.ForceMode)")
 Call<void(Rigidbody*, Vector3*, ForceMode)> addRelativeForce(BODY_VECTOR_MODE("AddRelativeForce"));
@@ -233,7 +241,7 @@ Call<void(Collider*, bool)> setColliderEnabled("DazazEngine.Collider::set_enable
 Call<bool(Collider*)> getIsTrigger(COLLIDER("get_isTrigger()"));
 Call<void(Collider*, bool)> setIsTrigger(COLLIDER("set_isTrigger(System.Boolean)"));
 Call<float(Collider*)> getContactOffset(COLLIDER("get_contactOffset()"));
-Call<void(Collider*, float)> setContactOffset(COLLIDER("set_contactOffset(System.Single)"));
+Checked<void(Collider*, float)> setContactOffset(COLLIDER("set_contactOffset(System.Single)"), "[finite]");
 Call<PhysicMaterial*(Collider*)> getSharedMaterial(COLLIDER("get_sharedMaterial()"));
 Call<void(Collider*, PhysicMaterial*)> setSharedMaterial(COLLIDER("set_sharedMaterial(DazazEngine.PhysicMaterial)"));
 Call<void(Collider*, Bounds*)> getColliderBounds(COLLIDER("INTERNAL_get_bounds(DazazEngine.Bounds&)"));

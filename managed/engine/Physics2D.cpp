@@ -40,7 +40,8 @@ DAZAZ_PHYSICS2D_COLOR_SETTINGS(COLOR_SLOTS)
 #undef SETTING_SLOTS
 #undef DECLARE_SETTING_SLOTS
 Call<void(Vector2*)> getGravity(PHYSICS2D_CALL("INTERNAL_get_gravity(" V2 ")"));
-Call<void(Vector2*)> setGravity(PHYSICS2D_CALL("INTERNAL_set_gravity(" V2 ")"));
+// The settings keep gravity as given; a NaN would reach every body.
+ro2ded::CheckedInternalCall<void(Vector2*)> setGravity(PHYSICS2D_CALL("INTERNAL_set_gravity(" V2 ")"), "[finite]");
 
 Call<void(Collider2D*, Collider2D*, bool)> ignoreCollision(PHYSICS2D_CALL("IgnoreCollision(" COL "," COL
                                                                           ",System.Boolean)"));

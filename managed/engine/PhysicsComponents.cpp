@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Mesh.h"
@@ -74,46 +75,61 @@ Call<void(FrictionJoint2D*, float)>
 Call<float(FrictionJoint2D*)> FrictionJoint2DGet_maxTorque("DazazEngine.FrictionJoint2D::get_maxTorque()");
 Call<void(FrictionJoint2D*, float)>
     FrictionJoint2DSet_maxTorque("DazazEngine.FrictionJoint2D::set_maxTorque(System.Single)");
-Call<bool(CharacterController*, Vector3*)> simpleMove(
-    "DazazEngine.CharacterController::INTERNAL_CALL_SimpleMove(DazazEngine.CharacterController,DazazEngine.Vector3&)");
+// The controller keeps its motion, shape and centre as given and moves the
+// kit capsule with them, so what is not finite is refused on the way in;
+// the step offset, skin width and least move keep their own rules.
+ro2ded::CheckedInternalCall<bool(CharacterController*, Vector3*)> simpleMove(
+    "DazazEngine.CharacterController::INTERNAL_CALL_SimpleMove(DazazEngine.CharacterController,DazazEngine.Vector3&)",
+    "[finite]");
 #define CONTROLLER(name) "DazazEngine.CharacterController::" name
-Call<int32_t(CharacterController*, Vector3*)>
-    controllerMove(CONTROLLER("INTERNAL_CALL_Move(DazazEngine.CharacterController,DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<int32_t(CharacterController*, Vector3*)>
+    controllerMove(CONTROLLER("INTERNAL_CALL_Move(DazazEngine.CharacterController,DazazEngine.Vector3&)"), "[finite]");
 Call<bool(CharacterController*)> controllerIsGrounded(CONTROLLER("get_isGrounded()"));
 Call<void(CharacterController*, Vector3*)>
     controllerVelocity(CONTROLLER("INTERNAL_get_velocity(DazazEngine.Vector3&)"));
 Call<int32_t(CharacterController*)> controllerCollisionFlags(CONTROLLER("get_collisionFlags()"));
 Call<void(CharacterController*, Vector3*)> controllerGetCenter(CONTROLLER("INTERNAL_get_center(DazazEngine.Vector3&)"));
-Call<void(CharacterController*, Vector3*)> controllerSetCenter(CONTROLLER("INTERNAL_set_center(DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<void(CharacterController*, Vector3*)>
+    controllerSetCenter(CONTROLLER("INTERNAL_set_center(DazazEngine.Vector3&)"), "[finite]");
 // One getter and setter slot per plain property of the controller.
 #define CONTROLLER_PROPERTY(Type, ManagedType, name)                                                                   \
     Call<Type(CharacterController*)> controllerGet_##name(CONTROLLER("get_" #name "()"));                              \
     Call<void(CharacterController*, Type)> controllerSet_##name(CONTROLLER("set_" #name "(" ManagedType ")"));
-CONTROLLER_PROPERTY(float, "System.Single", radius)
-CONTROLLER_PROPERTY(float, "System.Single", height)
-CONTROLLER_PROPERTY(float, "System.Single", slopeLimit)
+#define FINITE_CONTROLLER_PROPERTY(Type, ManagedType, name)                                                            \
+    Call<Type(CharacterController*)> controllerGet_##name(CONTROLLER("get_" #name "()"));                              \
+    ro2ded::CheckedInternalCall<void(CharacterController*, Type)> controllerSet_##name(                                \
+        CONTROLLER("set_" #name "(" ManagedType ")"), "[finite]");
+FINITE_CONTROLLER_PROPERTY(float, "System.Single", radius)
+FINITE_CONTROLLER_PROPERTY(float, "System.Single", height)
+FINITE_CONTROLLER_PROPERTY(float, "System.Single", slopeLimit)
 CONTROLLER_PROPERTY(float, "System.Single", stepOffset)
 CONTROLLER_PROPERTY(float, "System.Single", skinWidth)
 CONTROLLER_PROPERTY(float, "System.Single", minMoveDistance)
 CONTROLLER_PROPERTY(bool, "System.Boolean", detectCollisions)
 CONTROLLER_PROPERTY(bool, "System.Boolean", enableOverlapRecovery)
+#undef FINITE_CONTROLLER_PROPERTY
 #undef CONTROLLER_PROPERTY
 #undef CONTROLLER
 #define WHEEL(name) "DazazEngine.WheelCollider::" name
 Call<void(WheelCollider*, Vector3*)> wheelGetCenter(WHEEL("INTERNAL_get_center(DazazEngine.Vector3&)"));
-Call<void(WheelCollider*, Vector3*)> wheelSetCenter(WHEEL("INTERNAL_set_center(DazazEngine.Vector3&)"));
+// The wheel keeps its centre, spring, friction curves, mass, damping,
+// force point and torques as given and hands them to the vehicle, so what
+// is not finite is refused on the way in; the radius, suspension distance
+// and steer angle keep their own rules.
+ro2ded::CheckedInternalCall<void(WheelCollider*, Vector3*)>
+    wheelSetCenter(WHEEL("INTERNAL_set_center(DazazEngine.Vector3&)"), "[finite]");
 Call<void(WheelCollider*, JointSpring*)>
     wheelGetSuspensionSpring(WHEEL("INTERNAL_get_suspensionSpring(DazazEngine.JointSpring&)"));
-Call<void(WheelCollider*, JointSpring*)>
-    wheelSetSuspensionSpring(WHEEL("INTERNAL_set_suspensionSpring(DazazEngine.JointSpring&)"));
+ro2ded::CheckedInternalCall<void(WheelCollider*, JointSpring*)>
+    wheelSetSuspensionSpring(WHEEL("INTERNAL_set_suspensionSpring(DazazEngine.JointSpring&)"), "[finite]");
 Call<void(WheelCollider*, WheelFrictionCurve*)>
     wheelGetForwardFriction(WHEEL("INTERNAL_get_forwardFriction(DazazEngine.WheelFrictionCurve&)"));
-Call<void(WheelCollider*, WheelFrictionCurve*)>
-    wheelSetForwardFriction(WHEEL("INTERNAL_set_forwardFriction(DazazEngine.WheelFrictionCurve&)"));
+ro2ded::CheckedInternalCall<void(WheelCollider*, WheelFrictionCurve*)>
+    wheelSetForwardFriction(WHEEL("INTERNAL_set_forwardFriction(DazazEngine.WheelFrictionCurve&)"), "[finite]");
 Call<void(WheelCollider*, WheelFrictionCurve*)>
     wheelGetSidewaysFriction(WHEEL("INTERNAL_get_sidewaysFriction(DazazEngine.WheelFrictionCurve&)"));
-Call<void(WheelCollider*, WheelFrictionCurve*)>
-    wheelSetSidewaysFriction(WHEEL("INTERNAL_set_sidewaysFriction(DazazEngine.WheelFrictionCurve&)"));
+ro2ded::CheckedInternalCall<void(WheelCollider*, WheelFrictionCurve*)>
+    wheelSetSidewaysFriction(WHEEL("INTERNAL_set_sidewaysFriction(DazazEngine.WheelFrictionCurve&)"), "[finite]");
 Call<bool(WheelCollider*)> wheelIsGrounded(WHEEL("get_isGrounded()"));
 Call<void(WheelCollider*, float, int32_t, int32_t)>
     wheelConfigureVehicleSubsteps(WHEEL("ConfigureVehicleSubsteps(System.Single,System.Int32,System.Int32)"));
@@ -125,16 +141,21 @@ Call<void(WheelCollider*, Vector3*, Quaternion*)>
 #define WHEEL_PROPERTY(name)                                                                                           \
     WHEEL_GETTER(name)                                                                                                 \
     Call<void(WheelCollider*, float)> wheelSet_##name(WHEEL("set_" #name "(System.Single)"));
+#define FINITE_WHEEL_PROPERTY(name)                                                                                    \
+    WHEEL_GETTER(name)                                                                                                 \
+    ro2ded::CheckedInternalCall<void(WheelCollider*, float)> wheelSet_##name(WHEEL("set_" #name "(System.Single)"),    \
+                                                                             "[finite]");
 WHEEL_GETTER(sprungMass)
 WHEEL_GETTER(rpm)
 WHEEL_PROPERTY(radius)
 WHEEL_PROPERTY(suspensionDistance)
-WHEEL_PROPERTY(forceAppPointDistance)
-WHEEL_PROPERTY(mass)
-WHEEL_PROPERTY(wheelDampingRate)
-WHEEL_PROPERTY(motorTorque)
-WHEEL_PROPERTY(brakeTorque)
+FINITE_WHEEL_PROPERTY(forceAppPointDistance)
+FINITE_WHEEL_PROPERTY(mass)
+FINITE_WHEEL_PROPERTY(wheelDampingRate)
+FINITE_WHEEL_PROPERTY(motorTorque)
+FINITE_WHEEL_PROPERTY(brakeTorque)
 WHEEL_PROPERTY(steerAngle)
+#undef FINITE_WHEEL_PROPERTY
 #undef WHEEL_PROPERTY
 #undef WHEEL_GETTER
 #undef WHEEL
@@ -149,17 +170,24 @@ CLOTH_FLOAT(stretchingStiffness)
 CLOTH_FLOAT(damping)
 CLOTH_FLOAT(friction)
 CLOTH_FLOAT(collisionMassScale)
-CLOTH_FLOAT(worldVelocityScale)
-CLOTH_FLOAT(worldAccelerationScale)
+// The scales and accelerations have no clamp: what is not finite is refused.
+#define FINITE_CLOTH_FLOAT(name)                                                                                       \
+    Call<float(Cloth*)> clothGet_##name(CLOTH("get_" #name "()"));                                                     \
+    ro2ded::CheckedInternalCall<void(Cloth*, float)> clothSet_##name(CLOTH("set_" #name "(System.Single)"), "[finite"  \
+                                                                                                            "]");
+FINITE_CLOTH_FLOAT(worldVelocityScale)
+FINITE_CLOTH_FLOAT(worldAccelerationScale)
+#undef FINITE_CLOTH_FLOAT
 CLOTH_FLOAT(useContinuousCollision)
 CLOTH_FLOAT(useVirtualParticles)
 #undef CLOTH_FLOAT
 Call<void(Cloth*, Vector3*)>
     clothGetExternalAcceleration(CLOTH("INTERNAL_get_externalAcceleration(DazazEngine.Vector3&)"));
-Call<void(Cloth*, Vector3*)>
-    clothSetExternalAcceleration(CLOTH("INTERNAL_set_externalAcceleration(DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<void(Cloth*, Vector3*)>
+    clothSetExternalAcceleration(CLOTH("INTERNAL_set_externalAcceleration(DazazEngine.Vector3&)"), "[finite]");
 Call<void(Cloth*, Vector3*)> clothGetRandomAcceleration(CLOTH("INTERNAL_get_randomAcceleration(DazazEngine.Vector3&)"));
-Call<void(Cloth*, Vector3*)> clothSetRandomAcceleration(CLOTH("INTERNAL_set_randomAcceleration(DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<void(Cloth*, Vector3*)>
+    clothSetRandomAcceleration(CLOTH("INTERNAL_set_randomAcceleration(DazazEngine.Vector3&)"), "[finite]");
 Call<bool(Cloth*)> clothGet_useGravity(CLOTH("get_useGravity()"));
 Call<void(Cloth*, bool)> clothSet_useGravity(CLOTH("set_useGravity(System.Boolean)"));
 Call<bool(Cloth*)> clothGet_enabled(CLOTH("get_enabled()"));
@@ -173,7 +201,10 @@ Call<void(Cloth*, System::ArrayOf<ClothSkinningCoefficient>*)>
 Call<void(Cloth*, bool, float)> clothSetEnabledFading(CLOTH("SetEnabledFading(System.Boolean,System.Single)"));
 // Declared with a Boolean; the lookup retries with the bare member name.
 Call<int32_t(Cloth*)> clothGet_solverFrequency(CLOTH("get_solverFrequency()"));
-Call<void(Cloth*, uint32_t)> clothSet_solverFrequency(CLOTH("set_solverFrequency(System.Boolean)"));
+// The managed property carries the whole frequency; a negative one would
+// arrive as a huge unsigned rate and stall every cloth step.
+ro2ded::CheckedInternalCall<void(Cloth*, int32_t)>
+    clothSet_solverFrequency(CLOTH("set_solverFrequency(System.Boolean)"), "[range 0 inf]");
 Call<System::ArrayOf<CapsuleCollider*>*(Cloth*)> clothGet_capsuleColliders(CLOTH("get_capsuleColliders()"));
 Call<void(Cloth*, System::ArrayOf<CapsuleCollider*>*)>
     clothSet_capsuleColliders(CLOTH("set_capsuleColliders(DazazEngine.CapsuleCollider[])"));
@@ -186,38 +217,50 @@ Call<void(Cloth*, System::ArrayOf<ClothSphereColliderPair>*)>
 namespace Rigidbody2DCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
+// A setter slot of a generated list: checked when the list states a contract.
+template <typename Sig, bool HasContract = false>
+using Setter = std::conditional_t<HasContract, ro2ded::CheckedInternalCall<Sig>, ro2ded::InternalCall<Sig>>;
 #define RIGIDBODY2D_CALL(name) "DazazEngine.Rigidbody2D::" name
 #define BODY "DazazEngine.Rigidbody2D"
 #define V2 "DazazEngine.Vector2&"
 #define CF "DazazEngine.ContactFilter2D&"
 #define COL "DazazEngine.Collider2D"
-// (C++ type, managed property, managed type)
+// (C++ type, managed property, managed type[, contract of the set value]).
+// Values the body clamps keep that rule; the velocities and the centre of
+// mass have none, and a NaN there sends the body back to the origin after
+// the next step, so they refuse what is not finite; the modes take only the
+// values their enumerations list.
 #define RIGIDBODY2D_VALUE_SLOTS(X)                                                                                     \
     X(float, rotation, "System.Single")                                                                                \
-    X(float, angularVelocity, "System.Single")                                                                         \
+    X(float, angularVelocity, "System.Single", "[finite]")                                                             \
     X(bool, useAutoMass, "System.Boolean")                                                                             \
     X(float, mass, "System.Single")                                                                                    \
     X(float, inertia, "System.Single")                                                                                 \
     X(float, drag, "System.Single")                                                                                    \
     X(float, angularDrag, "System.Single")                                                                             \
     X(float, gravityScale, "System.Single")                                                                            \
-    X(RigidbodyType2D, bodyType, "DazazEngine.RigidbodyType2D")                                                        \
+    X(RigidbodyType2D, bodyType, "DazazEngine.RigidbodyType2D", "[enum DazazEngine.RigidbodyType2D]")                  \
     X(bool, useFullKinematicContacts, "System.Boolean")                                                                \
     X(bool, freezeRotation, "System.Boolean")                                                                          \
     X(RigidbodyConstraints2D, constraints, "DazazEngine.RigidbodyConstraints2D")                                       \
     X(bool, simulated, "System.Boolean")                                                                               \
-    X(RigidbodyInterpolation2D, interpolation, "DazazEngine.RigidbodyInterpolation2D")                                 \
-    X(RigidbodySleepMode2D, sleepMode, "DazazEngine.RigidbodySleepMode2D")                                             \
-    X(CollisionDetectionMode2D, collisionDetectionMode, "DazazEngine.CollisionDetectionMode2D")
-#define RIGIDBODY2D_VALUE_SLOT(Type, Name, ManagedType)                                                                \
+    X(RigidbodyInterpolation2D, interpolation, "DazazEngine.RigidbodyInterpolation2D",                                 \
+      "[enum DazazEngine.RigidbodyInterpolation2D]")                                                                   \
+    X(RigidbodySleepMode2D, sleepMode, "DazazEngine.RigidbodySleepMode2D", "[enum DazazEngine.RigidbodySleepMode2D]")  \
+    X(CollisionDetectionMode2D, collisionDetectionMode, "DazazEngine.CollisionDetectionMode2D",                        \
+      "[enum DazazEngine.CollisionDetectionMode2D]")
+#define RIGIDBODY2D_VALUE_SLOT(Type, Name, ManagedType, ...)                                                           \
     Call<Type(Rigidbody2D*)> get_##Name(RIGIDBODY2D_CALL("get_" #Name "()"));                                          \
-    Call<void(Rigidbody2D*, Type)> set_##Name(RIGIDBODY2D_CALL("set_" #Name "(" ManagedType ")"));
+    Setter<void(Rigidbody2D*, Type) __VA_OPT__(, true)> set_##Name(RIGIDBODY2D_CALL("set_" #Name "(" ManagedType ")")  \
+                                                                       __VA_OPT__(, __VA_ARGS__));
 RIGIDBODY2D_VALUE_SLOTS(RIGIDBODY2D_VALUE_SLOT)
 #undef RIGIDBODY2D_VALUE_SLOT
-#define RIGIDBODY2D_VECTOR_SLOTS(X) X(position) X(velocity) X(centerOfMass)
-#define RIGIDBODY2D_VECTOR_SLOT(Name)                                                                                  \
+#define RIGIDBODY2D_VECTOR_SLOTS(X) X(position) X(velocity, "[finite]") X(centerOfMass, "[finite]")
+#define RIGIDBODY2D_VECTOR_SLOT(Name, ...)                                                                             \
     Call<void(Rigidbody2D*, Vector2*)> get_##Name(RIGIDBODY2D_CALL("INTERNAL_get_" #Name "(" V2 ")"));                 \
-    Call<void(Rigidbody2D*, Vector2*)> set_##Name(RIGIDBODY2D_CALL("INTERNAL_set_" #Name "(" V2 ")"));
+    Setter<void(Rigidbody2D*, Vector2*) __VA_OPT__(, true)> set_##Name(                                                \
+        RIGIDBODY2D_CALL("INTERNAL_set_" #Name "(" V2 ")") __VA_OPT__(, __VA_ARGS__));
 RIGIDBODY2D_VECTOR_SLOTS(RIGIDBODY2D_VECTOR_SLOT)
 #undef RIGIDBODY2D_VECTOR_SLOT
 #define RIGIDBODY2D_CONVERSION_SLOTS(X)                                                                                \
@@ -229,8 +272,10 @@ RIGIDBODY2D_CONVERSION_SLOTS(RIGIDBODY2D_CONVERSION_SLOT)
 #undef RIGIDBODY2D_CONVERSION_SLOT
 Call<void(Rigidbody2D*, Vector2*)> get_worldCenterOfMass(RIGIDBODY2D_CALL("INTERNAL_get_worldCenterOfMass(" V2 ")"));
 Call<int32_t(Rigidbody2D*)> get_attachedColliderCount(RIGIDBODY2D_CALL("get_attachedColliderCount()"));
-Call<void(Rigidbody2D*, Vector2*)> movePosition(RIGIDBODY2D_CALL("INTERNAL_CALL_MovePosition(" BODY "," V2 ")"));
-Call<void(Rigidbody2D*, float)> moveRotation(RIGIDBODY2D_CALL("INTERNAL_CALL_MoveRotation(" BODY ",System.Single)"));
+Checked<void(Rigidbody2D*, Vector2*)> movePosition(RIGIDBODY2D_CALL("INTERNAL_CALL_MovePosition(" BODY "," V2 ")"),
+                                                   "[finite]");
+Checked<void(Rigidbody2D*, float)> moveRotation(RIGIDBODY2D_CALL("INTERNAL_CALL_MoveRotation(" BODY ",System.Single)"),
+                                                "[finite]");
 Call<bool(Rigidbody2D*)> isSleeping(RIGIDBODY2D_CALL("IsSleeping()"));
 Call<bool(Rigidbody2D*)> isAwake(RIGIDBODY2D_CALL("IsAwake()"));
 Call<void(Rigidbody2D*)> sleep(RIGIDBODY2D_CALL("Sleep()"));
@@ -251,14 +296,17 @@ Call<int32_t(Rigidbody2D*, Vector2*, RaycastHit2DArray*, float)>
 Call<int32_t(Rigidbody2D*, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)> castFiltered(
     RIGIDBODY2D_CALL("INTERNAL_CALL_Internal_Cast(" BODY "," V2 ",System.Single," CF ",DazazEngine.RaycastHit2D[])"));
 Call<ColliderDistance2D(Rigidbody2D*, Collider2D*)> distance(RIGIDBODY2D_CALL("Distance(" COL ")"));
-Call<void(Rigidbody2D*, Vector2*, ForceMode2D)> addForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddForce(" BODY "," V2
-                                                                          ",DazazEngine.ForceMode2D)"));
-Call<void(Rigidbody2D*, Vector2*, ForceMode2D)> addRelativeForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddRelativeForce(" BODY
-                                                                                  "," V2 ",DazazEngine.ForceMode2D)"));
-Call<void(Rigidbody2D*, Vector2*, Vector2*, ForceMode2D)> addForceAtPosition(
-    RIGIDBODY2D_CALL("INTERNAL_CALL_AddForceAtPosition(" BODY "," V2 "," V2 ",DazazEngine.ForceMode2D)"));
-Call<void(Rigidbody2D*, float, ForceMode2D)> addTorque(RIGIDBODY2D_CALL("AddTorque(System.Single,"
-                                                                        "DazazEngine.ForceMode2D)"));
+Checked<void(Rigidbody2D*, Vector2*, ForceMode2D)>
+    addForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddForce(" BODY "," V2 ",DazazEngine.ForceMode2D)"), "[finite] [any]");
+Checked<void(Rigidbody2D*, Vector2*, ForceMode2D)>
+    addRelativeForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddRelativeForce(" BODY "," V2 ",DazazEngine.ForceMode2D)"),
+                     "[finite] [any]");
+Checked<void(Rigidbody2D*, Vector2*, Vector2*, ForceMode2D)> addForceAtPosition(
+    RIGIDBODY2D_CALL("INTERNAL_CALL_AddForceAtPosition(" BODY "," V2 "," V2 ",DazazEngine.ForceMode2D)"),
+    "[finite] [finite] [any]");
+Checked<void(Rigidbody2D*, float, ForceMode2D)> addTorque(RIGIDBODY2D_CALL("AddTorque(System.Single,"
+                                                                           "DazazEngine.ForceMode2D)"),
+                                                          "[finite] [any]");
 #undef COL
 #undef CF
 #undef V2
@@ -352,6 +400,9 @@ Call<int32_t(CompositeCollider2D*, int32_t, Vector2Array*)>
 namespace Joint2DCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// A setter slot of a generated list: checked when the list states a contract.
+template <typename Sig, bool HasContract = false>
+using Setter = std::conditional_t<HasContract, ro2ded::CheckedInternalCall<Sig>, ro2ded::InternalCall<Sig>>;
 // (C++ class, C++ type, managed property, managed type)
 #define JOINT2D_VALUE_SLOTS(X)                                                                                         \
     X(Joint2D, Rigidbody2D*, connectedBody, "DazazEngine.Rigidbody2D")                                                 \
@@ -386,22 +437,26 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
     Call<void(Class*, Type)> Class##Set_##Name("DazazEngine." #Class "::set_" #Name "(" ManagedType ")");
 JOINT2D_VALUE_SLOTS(JOINT2D_VALUE_SLOT)
 #undef JOINT2D_VALUE_SLOT
-// By reference: (C++ class, record type, managed property, managed record).
+// By reference: (C++ class, record type, managed property, managed record[,
+// contract]). The records' fields are clamped by the joints; the anchors,
+// the target and the offset are kept as given, so they refuse what is not
+// finite.
 #define JOINT2D_RECORD_SLOTS(X)                                                                                        \
-    X(AnchoredJoint2D, Vector2, anchor, "DazazEngine.Vector2&")                                                        \
-    X(AnchoredJoint2D, Vector2, connectedAnchor, "DazazEngine.Vector2&")                                               \
+    X(AnchoredJoint2D, Vector2, anchor, "DazazEngine.Vector2&", "[finite]")                                            \
+    X(AnchoredJoint2D, Vector2, connectedAnchor, "DazazEngine.Vector2&", "[finite]")                                   \
     X(HingeJoint2D, JointMotor2D, motor, "DazazEngine.JointMotor2D&")                                                  \
     X(HingeJoint2D, JointAngleLimits2D, limits, "DazazEngine.JointAngleLimits2D&")                                     \
     X(SliderJoint2D, JointMotor2D, motor, "DazazEngine.JointMotor2D&")                                                 \
     X(SliderJoint2D, JointTranslationLimits2D, limits, "DazazEngine.JointTranslationLimits2D&")                        \
-    X(TargetJoint2D, Vector2, anchor, "DazazEngine.Vector2&")                                                          \
-    X(TargetJoint2D, Vector2, target, "DazazEngine.Vector2&")                                                          \
+    X(TargetJoint2D, Vector2, anchor, "DazazEngine.Vector2&", "[finite]")                                              \
+    X(TargetJoint2D, Vector2, target, "DazazEngine.Vector2&", "[finite]")                                              \
     X(WheelJoint2D, JointSuspension2D, suspension, "DazazEngine.JointSuspension2D&")                                   \
     X(WheelJoint2D, JointMotor2D, motor, "DazazEngine.JointMotor2D&")                                                  \
-    X(RelativeJoint2D, Vector2, linearOffset, "DazazEngine.Vector2&")
-#define JOINT2D_RECORD_SLOT(Class, Type, Name, ManagedType)                                                            \
+    X(RelativeJoint2D, Vector2, linearOffset, "DazazEngine.Vector2&", "[finite]")
+#define JOINT2D_RECORD_SLOT(Class, Type, Name, ManagedType, ...)                                                       \
     Call<void(Class*, Type*)> Class##Get_##Name("DazazEngine." #Class "::INTERNAL_get_" #Name "(" ManagedType ")");    \
-    Call<void(Class*, Type*)> Class##Set_##Name("DazazEngine." #Class "::INTERNAL_set_" #Name "(" ManagedType ")");
+    Setter<void(Class*, Type*) __VA_OPT__(, true)> Class##Set_##Name("DazazEngine." #Class "::INTERNAL_set_" #Name     \
+                                                                     "(" ManagedType ")" __VA_OPT__(, __VA_ARGS__));
 JOINT2D_RECORD_SLOTS(JOINT2D_RECORD_SLOT)
 #undef JOINT2D_RECORD_SLOT
 #define JOINT2D_READ_SLOTS(X)                                                                                          \
@@ -453,14 +508,17 @@ Call<float(PhysicsMaterial2D*)> getFriction("DazazEngine.PhysicsMaterial2D::get_
 Call<void(PhysicsMaterial2D*, float)> setFriction("DazazEngine.PhysicsMaterial2D::set_friction(System.Single)");
 Call<void(ConstantForce2D*, Vector2*)>
     getForce("DazazEngine.ConstantForce2D::INTERNAL_get_force(DazazEngine.Vector2&)");
-Call<void(ConstantForce2D*, Vector2*)>
-    setForce("DazazEngine.ConstantForce2D::INTERNAL_set_force(DazazEngine.Vector2&)");
+// The component stores its vectors as given and applies them every fixed
+// step, so what is not finite is refused on the way in.
+ro2ded::CheckedInternalCall<void(ConstantForce2D*, Vector2*)>
+    setForce("DazazEngine.ConstantForce2D::INTERNAL_set_force(DazazEngine.Vector2&)", "[finite]");
 Call<void(ConstantForce2D*, Vector2*)>
     getRelativeForce("DazazEngine.ConstantForce2D::INTERNAL_get_relativeForce(DazazEngine.Vector2&)");
-Call<void(ConstantForce2D*, Vector2*)>
-    setRelativeForce("DazazEngine.ConstantForce2D::INTERNAL_set_relativeForce(DazazEngine.Vector2&)");
+ro2ded::CheckedInternalCall<void(ConstantForce2D*, Vector2*)>
+    setRelativeForce("DazazEngine.ConstantForce2D::INTERNAL_set_relativeForce(DazazEngine.Vector2&)", "[finite]");
 Call<float(ConstantForce2D*)> getTorque("DazazEngine.ConstantForce2D::get_torque()");
-Call<void(ConstantForce2D*, float)> setTorque("DazazEngine.ConstantForce2D::set_torque(System.Single)");
+ro2ded::CheckedInternalCall<void(ConstantForce2D*, float)>
+    setTorque("DazazEngine.ConstantForce2D::set_torque(System.Single)", "[finite]");
 } // namespace Physics2DAssetCalls
 
 namespace Effector2DCalls
@@ -869,12 +927,12 @@ int32_t Cloth::get_solverFrequency()
 }
 void Cloth::set_solverFrequency(int32_t value)
 {
-    PhysicsComponentsCalls::clothSet_solverFrequency(this, static_cast<uint32_t>(value));
+    PhysicsComponentsCalls::clothSet_solverFrequency(this, value);
 }
 
 // --- Rigidbody2D ------------------------------------------------------------------
 
-#define RIGIDBODY2D_VALUE_MEMBER(Type, Name, ManagedType)                                                              \
+#define RIGIDBODY2D_VALUE_MEMBER(Type, Name, ManagedType, ...)                                                         \
     Type Rigidbody2D::get_##Name()                                                                                     \
     {                                                                                                                  \
         return Rigidbody2DCalls::get_##Name(this);                                                                     \
@@ -885,7 +943,7 @@ void Cloth::set_solverFrequency(int32_t value)
     }
 RIGIDBODY2D_VALUE_SLOTS(RIGIDBODY2D_VALUE_MEMBER)
 #undef RIGIDBODY2D_VALUE_MEMBER
-#define RIGIDBODY2D_VECTOR_MEMBER(Name)                                                                                \
+#define RIGIDBODY2D_VECTOR_MEMBER(Name, ...)                                                                           \
     Vector2 Rigidbody2D::get_##Name()                                                                                  \
     {                                                                                                                  \
         Vector2 value{};                                                                                               \
@@ -1324,7 +1382,7 @@ int32_t CompositeCollider2D::GetPath(int32_t index, Vector2Array* points)
     }
 JOINT2D_VALUE_SLOTS(JOINT2D_VALUE_MEMBER)
 #undef JOINT2D_VALUE_MEMBER
-#define JOINT2D_RECORD_MEMBER(Class, Type, Name, ManagedType)                                                          \
+#define JOINT2D_RECORD_MEMBER(Class, Type, Name, ManagedType, ...)                                                     \
     Type Class::get_##Name()                                                                                           \
     {                                                                                                                  \
         Type value{};                                                                                                  \
@@ -1792,9 +1850,9 @@ void DefineClass(ro2ded::ClassBuilder<CollisionDetectionMode2D>& c)
 
 void Rigidbody2D::DefineClass(ro2ded::ClassBuilder<Rigidbody2D>& c)
 {
-#define RIGIDBODY2D_VALUE_METHODS(Type, Name, ManagedType)                                                             \
+#define RIGIDBODY2D_VALUE_METHODS(Type, Name, ManagedType, ...)                                                        \
     .Method("get_" #Name, &Rigidbody2D::get_##Name).Method("set_" #Name, &Rigidbody2D::set_##Name)
-#define RIGIDBODY2D_VECTOR_METHODS(Name)                                                                               \
+#define RIGIDBODY2D_VECTOR_METHODS(Name, ...)                                                                          \
     .Method("get_" #Name, &Rigidbody2D::get_##Name).Method("set_" #Name, &Rigidbody2D::set_##Name)
 #define RIGIDBODY2D_CONVERSION_METHODS(Name)                                                                           \
     .Method(#Name, &Rigidbody2D::Name).Method("Internal_" #Name, &Rigidbody2D::Internal_##Name)

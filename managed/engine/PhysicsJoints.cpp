@@ -9,16 +9,20 @@ namespace DazazEngine
 namespace JointCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// The joints keep their axes and anchors as given and build the solver's
+// frames from them, so what is not finite is refused on the way in.
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 Call<Rigidbody*(Joint*)> JointGet_connectedBody("DazazEngine.Joint::get_connectedBody()");
 Call<void(Joint*, Rigidbody*)> JointSet_connectedBody("DazazEngine.Joint::set_connectedBody(DazazEngine.Rigidbody)");
 Call<void(Joint*, Vector3*)> JointGet_axis("DazazEngine.Joint::INTERNAL_get_axis(DazazEngine.Vector3&)");
-Call<void(Joint*, Vector3*)> JointSet_axis("DazazEngine.Joint::INTERNAL_set_axis(DazazEngine.Vector3&)");
+Checked<void(Joint*, Vector3*)> JointSet_axis("DazazEngine.Joint::INTERNAL_set_axis(DazazEngine.Vector3&)", "[finite]");
 Call<void(Joint*, Vector3*)> JointGet_anchor("DazazEngine.Joint::INTERNAL_get_anchor(DazazEngine.Vector3&)");
-Call<void(Joint*, Vector3*)> JointSet_anchor("DazazEngine.Joint::INTERNAL_set_anchor(DazazEngine.Vector3&)");
+Checked<void(Joint*, Vector3*)> JointSet_anchor("DazazEngine.Joint::INTERNAL_set_anchor(DazazEngine.Vector3&)",
+                                                "[finite]");
 Call<void(Joint*, Vector3*)>
     JointGet_connectedAnchor("DazazEngine.Joint::INTERNAL_get_connectedAnchor(DazazEngine.Vector3&)");
-Call<void(Joint*, Vector3*)>
-    JointSet_connectedAnchor("DazazEngine.Joint::INTERNAL_set_connectedAnchor(DazazEngine.Vector3&)");
+Checked<void(Joint*, Vector3*)>
+    JointSet_connectedAnchor("DazazEngine.Joint::INTERNAL_set_connectedAnchor(DazazEngine.Vector3&)", "[finite]");
 Call<bool(Joint*)> JointGet_autoConfigureConnectedAnchor("DazazEngine.Joint::get_autoConfigureConnectedAnchor()");
 Call<void(Joint*, bool)>
     JointSet_autoConfigureConnectedAnchor("DazazEngine.Joint::set_autoConfigureConnectedAnchor(System.Boolean)");
@@ -66,8 +70,8 @@ Call<float(SpringJoint*)> SpringJointGet_tolerance("DazazEngine.SpringJoint::get
 Call<void(SpringJoint*, float)> SpringJointSet_tolerance("DazazEngine.SpringJoint::set_tolerance(System.Single)");
 Call<void(CharacterJoint*, Vector3*)>
     CharacterJointGet_swingAxis("DazazEngine.CharacterJoint::INTERNAL_get_swingAxis(DazazEngine.Vector3&)");
-Call<void(CharacterJoint*, Vector3*)>
-    CharacterJointSet_swingAxis("DazazEngine.CharacterJoint::INTERNAL_set_swingAxis(DazazEngine.Vector3&)");
+Checked<void(CharacterJoint*, Vector3*)>
+    CharacterJointSet_swingAxis("DazazEngine.CharacterJoint::INTERNAL_set_swingAxis(DazazEngine.Vector3&)", "[finite]");
 Call<void(CharacterJoint*, SoftJointLimitSpring*)> CharacterJointGet_twistLimitSpring(
     "DazazEngine.CharacterJoint::INTERNAL_get_twistLimitSpring(DazazEngine.SoftJointLimitSpring&)");
 Call<void(CharacterJoint*, SoftJointLimitSpring*)> CharacterJointSet_twistLimitSpring(
@@ -104,8 +108,8 @@ Call<void(CharacterJoint*, float)>
     CharacterJointSet_projectionAngle("DazazEngine.CharacterJoint::set_projectionAngle(System.Single)");
 Call<void(ConfigurableJoint*, Vector3*)> ConfigurableJointGet_secondaryAxis(
     "DazazEngine.ConfigurableJoint::INTERNAL_get_secondaryAxis(DazazEngine.Vector3&)");
-Call<void(ConfigurableJoint*, Vector3*)> ConfigurableJointSet_secondaryAxis(
-    "DazazEngine.ConfigurableJoint::INTERNAL_set_secondaryAxis(DazazEngine.Vector3&)");
+Checked<void(ConfigurableJoint*, Vector3*)> ConfigurableJointSet_secondaryAxis(
+    "DazazEngine.ConfigurableJoint::INTERNAL_set_secondaryAxis(DazazEngine.Vector3&)", "[finite]");
 Call<int32_t(ConfigurableJoint*)> ConfigurableJointGet_xMotion("DazazEngine.ConfigurableJoint::get_xMotion()");
 Call<void(ConfigurableJoint*, int32_t)>
     ConfigurableJointSet_xMotion("DazazEngine.ConfigurableJoint::set_xMotion(DazazEngine.ConfigurableJointMotion)");

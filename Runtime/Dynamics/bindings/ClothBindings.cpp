@@ -94,7 +94,8 @@ int32_t GetSolverFrequency(ScriptingObjectPtr self)
 {
     return static_cast<int32_t>(GetNativeOrRaise<Cloth>(self).GetSolverFrequency());
 }
-void SetSolverFrequency(ScriptingObjectPtr self, uint32_t value)
+// A whole frequency; the managed declaration refuses negative ones.
+void SetSolverFrequency(ScriptingObjectPtr self, int32_t value)
 {
     GetNativeOrRaise<Cloth>(self).SetSolverFrequency(static_cast<float>(value));
 }

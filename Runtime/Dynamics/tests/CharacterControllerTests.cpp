@@ -3,6 +3,9 @@
 // scripts get, SimpleMove's speed in the air and its internal calls.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -380,6 +383,44 @@ TEST_F(CharacterControllerTest, InternalCallsReachTheComponent)
     managed->set_enableOverlapRecovery(false);
     EXPECT_FALSE(GetControllerManager()->getOverlapRecoveryModule());
     EXPECT_FALSE(managed->get_enableOverlapRecovery());
+
+    // Motion, centre and shape that are not finite are refused where the
+    // script passes them; the controller stays where it stood.
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const Vector3f position = native->GetGameObject().GetTransform()->GetPosition();
+        const struct
+        {
+            std::function<void()> apply;
+            const char* warning;
+        } refused[] = {
+            {[&] {
+                 managed->CharacterControllerMove({nan, 0, 0});
+             },
+             "CharacterController.Move: (nan, 0, 0) is not finite"},
+            {[&] {
+                 managed->CharacterControllerSimpleMove({0, 0, INFINITY});
+             },
+             "CharacterController.SimpleMove: (0, 0, inf) is not finite"},
+            {[&] {
+                 managed->set_center({0, nan, 0});
+             },
+             "CharacterController.center: (0, nan, 0) is not finite"},
+            {[&] { managed->set_radius(nan); }, "CharacterController.radius: nan is not finite"},
+            {[&] { managed->set_height(-INFINITY); }, "CharacterController.height: -inf is not finite"},
+            {[&] { managed->set_slopeLimit(nan); }, "CharacterController.slopeLimit: nan is not finite"},
+        };
+        for (const auto& c : refused)
+        {
+            LogCapture refusal;
+            c.apply();
+            EXPECT_EQ(1, refusal.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+            EXPECT_EQ(position, native->GetGameObject().GetTransform()->GetPosition()) << c.warning;
+            EXPECT_EQ(Vector3f(0, 0.5f, 0), native->GetCenter()) << c.warning;
+            EXPECT_EQ(3.0f, native->GetHeight()) << c.warning;
+            EXPECT_TRUE(std::isfinite(native->GetRadius()) && std::isfinite(native->GetSlopeLimit())) << c.warning;
+        }
+    }
 
     // A managed controller without its engine object raises.
     auto* gone = ro2ded::New<DazazEngine::CharacterController>();

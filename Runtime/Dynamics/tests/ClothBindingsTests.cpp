@@ -86,11 +86,46 @@ TEST_F(ClothBindingsTest, FlagsReadBackAsOneOrZeroAndTheFrequencyWhole)
     EXPECT_EQ(59, cloth->get_solverFrequency());
     cloth->set_solverFrequency(0);
     EXPECT_EQ(1, cloth->get_solverFrequency());
+    {
+        // A negative rate is no frequency: refused, the old one stays.
+        cloth->set_solverFrequency(30);
+        LogCapture log;
+        cloth->set_solverFrequency(-1);
+        EXPECT_EQ(1, log.CountMessages("Cloth.solverFrequency: -1 is not finite and at least 0", kLogTypeWarning));
+        EXPECT_EQ(30, cloth->get_solverFrequency());
+    }
 
     cloth->set_damping(2);
     EXPECT_EQ(1.0f, cloth->get_damping());
     cloth->set_externalAcceleration(DazazEngine::Vector3{0, 3, 0});
     EXPECT_EQ(3.0f, cloth->get_externalAcceleration().y);
+    {
+        // Clamped settings count a NaN as 0; the unclamped ones refuse it.
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        cloth->set_damping(nan);
+        EXPECT_EQ(0.0f, cloth->get_damping());
+        cloth->set_bendingStiffness(nan);
+        EXPECT_EQ(0.0f, cloth->get_bendingStiffness());
+        cloth->set_sleepThreshold(nan);
+        EXPECT_EQ(0.0f, cloth->get_sleepThreshold());
+        cloth->set_collisionMassScale(nan);
+        EXPECT_EQ(0.0f, cloth->get_collisionMassScale());
+        cloth->set_worldVelocityScale(0.5f);
+        LogCapture log;
+        cloth->set_worldVelocityScale(nan);
+        cloth->set_worldAccelerationScale(INFINITY);
+        cloth->set_externalAcceleration(DazazEngine::Vector3{nan, 0, 0});
+        cloth->set_randomAcceleration(DazazEngine::Vector3{0, 0, -INFINITY});
+        EXPECT_EQ(1, log.CountMessages("Cloth.worldVelocityScale: nan is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Cloth.worldAccelerationScale: inf is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Cloth.externalAcceleration: (nan, 0, 0) is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Cloth.randomAcceleration: (0, 0, -inf) is not finite", kLogTypeWarning));
+        EXPECT_EQ(0.5f, cloth->get_worldVelocityScale());
+        EXPECT_TRUE(std::isfinite(cloth->get_worldAccelerationScale()));
+        EXPECT_EQ(3.0f, cloth->get_externalAcceleration().y);
+        EXPECT_TRUE(std::isfinite(cloth->get_externalAcceleration().x) &&
+                    std::isfinite(cloth->get_randomAcceleration().z));
+    }
     cloth->set_enabled(false);
     EXPECT_FALSE(cloth->get_enabled());
     EXPECT_EQ(nullptr, native->GetKitCloth());

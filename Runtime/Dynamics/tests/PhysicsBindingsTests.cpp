@@ -828,6 +828,85 @@ TEST_F(ManagedRigidbodyTest, ValuesThatAreNotFiniteAreRefusedNamingTheMember)
     }
 }
 
+// The settings the engine keeps as they come: a value that is not finite is
+// refused by the member's contract, and what was set before stays.
+TEST_F(ManagedRigidbodyTest, ThresholdsFrictionAndDensityRefuseValuesThatAreNotFinite)
+{
+    Rigidbody* native = nullptr;
+    DazazEngine::Rigidbody* body = AddManagedBody(Vector3f(0, 0, 0), &native);
+    auto* material = ro2ded::New<DazazEngine::PhysicMaterial>();
+    material->PhysicMaterialConstructNamed(nullptr);
+    PhysicMaterial* nativeMaterial = static_cast<PhysicMaterial*>(GetCachedNativePtr(material));
+    ASSERT_NE(nullptr, nativeMaterial);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+
+    body->set_sleepThreshold(0.25f);
+    body->set_maxAngularVelocity(9.0f);
+    body->set_maxDepenetrationVelocity(4.0f);
+    body->set_mass(2.0f);
+    body->set_inertiaTensorRotation(Quaternion{0, 0, 0, 1});
+    ManagedPhysics::set_bounceThreshold(4.5f);
+    ManagedPhysics::set_sleepThreshold(0.5f);
+    body->set_interpolation(DazazEngine::RigidbodyInterpolation::Interpolate);
+    body->set_collisionDetectionMode(DazazEngine::CollisionDetectionMode::Continuous);
+    ManagedPhysics::set_defaultContactOffset(0.02f);
+    ManagedCollider* box = Wrap(AddBox("box", Vector3f(5, 0, 0)));
+    box->set_contactOffset(0.03f);
+    material->set_dynamicFriction(0.5f);
+    material->set_staticFriction(0.75f);
+    material->set_bounciness(0.25f);
+
+    struct Case
+    {
+        std::function<void()> apply;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] { body->set_sleepThreshold(nan); }, "Rigidbody.sleepThreshold: nan is not finite"},
+        {[&] { body->set_maxAngularVelocity(inf); }, "Rigidbody.maxAngularVelocity: inf is not finite"},
+        {[&] { body->set_maxDepenetrationVelocity(-inf); }, "Rigidbody.maxDepenetrationVelocity: -inf is not finite"},
+        {[&] { body->SetDensity(nan); }, "Rigidbody.SetDensity: nan is not finite"},
+        {[&] {
+             body->set_inertiaTensorRotation(Quaternion{nan, 0, 0, 1});
+         },
+         "Rigidbody.inertiaTensorRotation: (nan, 0, 0, 1) is not finite"},
+        {[&] { ManagedPhysics::set_bounceThreshold(nan); }, "Physics.bounceThreshold: nan is not finite"},
+        {[&] { ManagedPhysics::set_sleepThreshold(inf); }, "Physics.sleepThreshold: inf is not finite"},
+        {[&] { ManagedPhysics::set_defaultContactOffset(inf); }, "Physics.defaultContactOffset: inf is not finite"},
+        {[&] { box->set_contactOffset(inf); }, "Collider.contactOffset: inf is not finite"},
+        {[&] { body->set_interpolation(static_cast<DazazEngine::RigidbodyInterpolation>(7)); },
+         "Rigidbody.interpolation: 7 is not a value of RigidbodyInterpolation"},
+        {[&] { body->set_collisionDetectionMode(static_cast<DazazEngine::CollisionDetectionMode>(-1)); },
+         "Rigidbody.collisionDetectionMode: -1 is not a value of CollisionDetectionMode"},
+        {[&] { material->set_dynamicFriction(nan); }, "PhysicMaterial.dynamicFriction: nan is not finite"},
+        {[&] { material->set_staticFriction(inf); }, "PhysicMaterial.staticFriction: inf is not finite"},
+        {[&] { material->set_bounciness(nan); }, "PhysicMaterial.bounciness: nan is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(0.25f, body->get_sleepThreshold()) << c.warning;
+        EXPECT_EQ(9.0f, body->get_maxAngularVelocity()) << c.warning;
+        EXPECT_EQ(4.0f, body->get_maxDepenetrationVelocity()) << c.warning;
+        EXPECT_EQ(2.0f, body->get_mass()) << c.warning;
+        const Quaternion turn = body->get_inertiaTensorRotation();
+        EXPECT_TRUE(turn.x == 0 && turn.y == 0 && turn.z == 0 && turn.w == 1) << c.warning;
+        EXPECT_EQ(4.5f, ManagedPhysics::get_bounceThreshold()) << c.warning;
+        EXPECT_EQ(0.5f, ManagedPhysics::get_sleepThreshold()) << c.warning;
+        EXPECT_EQ(0.02f, ManagedPhysics::get_defaultContactOffset()) << c.warning;
+        EXPECT_EQ(0.03f, box->get_contactOffset()) << c.warning;
+        EXPECT_EQ(DazazEngine::RigidbodyInterpolation::Interpolate, body->get_interpolation()) << c.warning;
+        EXPECT_EQ(DazazEngine::CollisionDetectionMode::Continuous, body->get_collisionDetectionMode()) << c.warning;
+        EXPECT_EQ(0.5f, nativeMaterial->GetDynamicFriction()) << c.warning;
+        EXPECT_EQ(0.75f, nativeMaterial->GetStaticFriction()) << c.warning;
+        EXPECT_EQ(0.25f, nativeMaterial->GetBounciness()) << c.warning;
+    }
+    Object::Delete(nativeMaterial);
+}
+
 TEST_F(ManagedRigidbodyTest, KinematicMovesAndSweepsOfTheBody)
 {
     Rigidbody* native = nullptr;
@@ -997,6 +1076,84 @@ TEST_F(ManagedRigidbodyTest, JointMembersReachTheJointsAndReadBackWhatTheyKept)
 
     auto* gone = ro2ded::New<DazazEngine::SpringJoint>();
     ExpectManagedRaise<System::NullReferenceException>([&] { gone->set_spring(1); });
+}
+
+// Axes and anchors have no clamp: what is not finite is refused and the old
+// frame stays. Clamped settings take their lower bound for a NaN, which the
+// plain min and max of the clamp would keep.
+TEST_F(ManagedRigidbodyTest, JointsRefuseOrClampValuesThatAreNotFinite)
+{
+    Rigidbody* native = nullptr;
+    AddManagedBody(Vector3f(0, 0, 0), &native);
+    GameObject& go = native->GetGameObject();
+    Dazaz::HingeJoint* hingeNative = CreateObject<Dazaz::HingeJoint>();
+    go.AddComponentInternal(hingeNative);
+    auto* hinge = static_cast<DazazEngine::HingeJoint*>(GetScriptingWrapper(hingeNative));
+    Dazaz::CharacterJoint* characterNative = CreateObject<Dazaz::CharacterJoint>();
+    go.AddComponentInternal(characterNative);
+    auto* character = static_cast<DazazEngine::CharacterJoint*>(GetScriptingWrapper(characterNative));
+    Dazaz::SpringJoint* springNative = CreateObject<Dazaz::SpringJoint>();
+    go.AddComponentInternal(springNative);
+    auto* spring = static_cast<DazazEngine::SpringJoint*>(GetScriptingWrapper(springNative));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    hinge->set_axis(Vector3{0, 0, 1});
+    hinge->set_anchor(Vector3{0, 1, 0});
+    hinge->set_connectedAnchor(Vector3{0, 2, 0});
+    character->set_swingAxis(Vector3{1, 0, 0});
+    // The connected anchor follows the anchor while it configures itself.
+    const float connectedY = hinge->get_connectedAnchor().y;
+    struct Case
+    {
+        std::function<void()> apply;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] {
+             hinge->set_axis(Vector3{nan, 0, 1});
+         },
+         "Joint.axis: (nan, 0, 1) is not finite"},
+        {[&] {
+             hinge->set_anchor(Vector3{0, INFINITY, 0});
+         },
+         "Joint.anchor: (0, inf, 0) is not finite"},
+        {[&] {
+             hinge->set_connectedAnchor(Vector3{0, 0, nan});
+         },
+         "Joint.connectedAnchor: (0, 0, nan) is not finite"},
+        {[&] {
+             character->set_swingAxis(Vector3{nan, nan, nan});
+         },
+         "CharacterJoint.swingAxis: (nan, nan, nan)"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(1.0f, hinge->get_axis().z) << c.warning;
+        EXPECT_EQ(1.0f, hinge->get_anchor().y) << c.warning;
+        EXPECT_EQ(connectedY, hinge->get_connectedAnchor().y) << c.warning;
+        EXPECT_TRUE(std::isfinite(hinge->get_connectedAnchor().z)) << c.warning;
+        EXPECT_EQ(1.0f, character->get_swingAxis().x) << c.warning;
+    }
+
+    DazazEngine::JointMotor motor;
+    motor.targetVelocity = 5;
+    motor.force = nan;
+    hinge->set_motor(motor);
+    EXPECT_EQ(0.0f, hinge->get_motor().force);
+    EXPECT_EQ(5.0f, hinge->get_motor().targetVelocity);
+    DazazEngine::JointSpring hingeSpring;
+    hingeSpring.spring = nan;
+    hingeSpring.damper = 2;
+    hinge->set_spring(hingeSpring);
+    EXPECT_EQ(0.0f, hinge->get_spring().spring);
+    EXPECT_EQ(2.0f, hinge->get_spring().damper);
+    spring->set_damper(nan);
+    EXPECT_EQ(0.0f, spring->get_damper());
+    character->set_projectionAngle(nan);
+    EXPECT_EQ(0.0f, character->get_projectionAngle());
 }
 
 TEST_F(ManagedRigidbodyTest, JointRecordsCrossAsTheirNativeBytesAndReadThroughTheirAccessors)

@@ -3,7 +3,10 @@
 // the records left alone when there is nothing to write.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -14,6 +17,7 @@
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace wheel_collider_bindings_tests
 {
@@ -101,6 +105,45 @@ TEST_F(WheelBindingsTest, StoredSettingsAndClampsReadBackThroughTheManagedClass)
     const Vector3f center(0, 0.1f, 0.2f);
     wheel->set_center(DazazEngine::Vector3{center.x, center.y, center.z});
     EXPECT_EQ(0.2f, wheel->get_center().z);
+
+    // What the wheel keeps as given refuses values that are not finite.
+    wheel->set_mass(20);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    DazazEngine::JointSpring badSpring = spring;
+    badSpring.damper = nan;
+    DazazEngine::WheelFrictionCurve badCurve = curve;
+    badCurve.WheelFrictionCurveSetStiffness(INFINITY);
+    const struct
+    {
+        std::function<void()> apply;
+        const char* warning;
+    } refused[] = {
+        {[&] { wheel->set_mass(nan); }, "WheelCollider.mass: nan is not finite"},
+        {[&] { wheel->set_motorTorque(INFINITY); }, "WheelCollider.motorTorque: inf is not finite"},
+        {[&] { wheel->set_brakeTorque(nan); }, "WheelCollider.brakeTorque: nan is not finite"},
+        {[&] { wheel->set_wheelDampingRate(nan); }, "WheelCollider.wheelDampingRate: nan is not finite"},
+        {[&] { wheel->set_forceAppPointDistance(nan); }, "WheelCollider.forceAppPointDistance: nan is not finite"},
+        {[&] {
+             wheel->set_center(DazazEngine::Vector3{nan, 0, 0});
+         },
+         "WheelCollider.center: (nan, 0, 0)"},
+        {[&] { wheel->set_suspensionSpring(badSpring); }, "WheelCollider.suspensionSpring: (100, nan, 3)"},
+        {[&] { wheel->set_forwardFriction(badCurve); }, "WheelCollider.forwardFriction: ("},
+    };
+    for (const auto& c : refused)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(20.0f, wheel->get_mass()) << c.warning;
+        EXPECT_EQ(25.0f, wheel->get_motorTorque()) << c.warning;
+        EXPECT_EQ(5.0f, wheel->get_suspensionSpring().damper) << c.warning;
+        EXPECT_EQ(2.0f, wheel->get_forwardFriction().m_Stiffness) << c.warning;
+        EXPECT_EQ(0.2f, wheel->get_center().z) << c.warning;
+        EXPECT_TRUE(std::isfinite(wheel->get_brakeTorque()) && std::isfinite(wheel->get_wheelDampingRate()) &&
+                    std::isfinite(wheel->get_forceAppPointDistance()))
+            << c.warning;
+    }
 }
 
 TEST_F(WheelBindingsTest, GroundHitCarriesTheFloorWrapperAtByte64AndAMissWritesNothing)

@@ -173,6 +173,109 @@ TEST_F(Physics2DComponentScriptTest, BodyForcesAndVelocityReachTheNextStep)
     EXPECT_EQ(1, script->get_attachedColliderCount());
 }
 
+// Velocities, moves and forces have no clamp of their own: a value that is not
+// finite is refused where the script passes it, so the body keeps its motion
+// instead of being sent back to the origin by the next step.
+TEST_F(Physics2DComponentScriptTest, BodyMotionRefusesValuesThatAreNotFinite)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* go = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    AddBox(*go, Vector2f(1, 1));
+    Managed2D::Rigidbody2D* script = Script(body);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    using Managed2D::ForceMode2D;
+    struct Case
+    {
+        std::function<void()> apply;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] {
+             script->set_velocity(Vector2{nan, 0});
+         },
+         "Rigidbody2D.velocity: (nan, 0) is not finite"},
+        {[&] { script->set_angularVelocity(inf); }, "Rigidbody2D.angularVelocity: inf is not finite"},
+        {[&] {
+             script->set_centerOfMass(Vector2{0, -inf});
+         },
+         "Rigidbody2D.centerOfMass: (0, -inf) is not finite"},
+        {[&] {
+             script->MovePosition(Vector2{nan, nan});
+         },
+         "Rigidbody2D.MovePosition: (nan, nan) is not finite"},
+        {[&] { script->MoveRotation(nan); }, "Rigidbody2D.MoveRotation: nan is not finite"},
+        {[&] {
+             script->AddForce(Vector2{inf, 0}, ForceMode2D::Impulse);
+         },
+         "Rigidbody2D.AddForce: (inf, 0)"},
+        {[&] {
+             script->AddRelativeForceDefault(Vector2{0, nan});
+         },
+         "Rigidbody2D.AddRelativeForce: (0, nan)"},
+        {[&] {
+             script->AddForceAtPosition(Vector2{1, 0}, Vector2{nan, 0}, ForceMode2D::Impulse);
+         },
+         "Rigidbody2D.AddForceAtPosition: (nan, 0) is not finite"},
+        {[&] { script->AddTorqueDefault(nan); }, "Rigidbody2D.AddTorque: nan is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        script->set_position(Vector2{3, 4});
+        script->set_velocity(Vector2{1, 0});
+        script->set_angularVelocity(0.0f);
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        Step();
+        const Vector2 velocity = script->get_velocity();
+        const Vector2 position = script->get_position();
+        EXPECT_TRUE(velocity.x == 1.0f && velocity.y == 0.0f) << c.warning;
+        EXPECT_EQ(0.0f, script->get_angularVelocity()) << c.warning;
+        EXPECT_NEAR(3.02f, position.x, 1e-4f) << c.warning;
+        EXPECT_NEAR(4.0f, position.y, 1e-4f) << c.warning;
+        EXPECT_TRUE(std::isfinite(script->get_centerOfMass().y)) << c.warning;
+    }
+}
+
+// The body's modes take only the values their enumerations list; another
+// is refused naming the member, and the mode set before stays.
+TEST_F(Physics2DComponentScriptTest, BodyModesRefuseValuesTheirEnumerationsDoNotList)
+{
+    GameObject* go = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    Managed2D::Rigidbody2D* script = Script(body);
+    script->set_bodyType(Managed2D::RigidbodyType2D::Kinematic);
+    script->set_interpolation(Managed2D::RigidbodyInterpolation2D::Interpolate);
+    script->set_sleepMode(Managed2D::RigidbodySleepMode2D::NeverSleep);
+    script->set_collisionDetectionMode(Managed2D::CollisionDetectionMode2D::Continuous);
+    const struct
+    {
+        std::function<void()> apply;
+        const char* warning;
+    } cases[] = {
+        {[&] { script->set_bodyType(static_cast<Managed2D::RigidbodyType2D>(3)); },
+         "Rigidbody2D.bodyType: 3 is not a value of RigidbodyType2D"},
+        {[&] { script->set_interpolation(static_cast<Managed2D::RigidbodyInterpolation2D>(-1)); },
+         "Rigidbody2D.interpolation: -1 is not a value of RigidbodyInterpolation2D"},
+        {[&] { script->set_sleepMode(static_cast<Managed2D::RigidbodySleepMode2D>(9)); },
+         "Rigidbody2D.sleepMode: 9 is not a value of RigidbodySleepMode2D"},
+        {[&] { script->set_collisionDetectionMode(static_cast<Managed2D::CollisionDetectionMode2D>(2)); },
+         "Rigidbody2D.collisionDetectionMode: 2 is not a value of CollisionDetectionMode2D"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(kRigidbodyType2DKinematic, body->GetBodyType()) << c.warning;
+        EXPECT_EQ(Managed2D::RigidbodyInterpolation2D::Interpolate, script->get_interpolation()) << c.warning;
+        EXPECT_EQ(Managed2D::RigidbodySleepMode2D::NeverSleep, script->get_sleepMode()) << c.warning;
+        EXPECT_EQ(Managed2D::CollisionDetectionMode2D::Continuous, script->get_collisionDetectionMode()) << c.warning;
+    }
+}
+
 TEST_F(Physics2DComponentScriptTest, KinematicFlagFollowsTheBodyType)
 {
     Rigidbody2D* body = Add<Rigidbody2D>(*MakeObject("body", Vector3f(0, 0, 0)));
@@ -613,6 +716,15 @@ TEST_F(Physics2DComponentScriptTest, JointMembersReachTheirJointsThroughTheEngin
          [&] { return relative->GetCorrectionScale(); }, 2.0f, 1.0f},
         {"relative angular offset", [&](float v) { re->set_angularOffset(v); }, [&] { return re->get_angularOffset(); },
          [&] { return relative->GetAngularOffset(); }, 45.0f, 45.0f},
+        // A NaN counts as 0 brought into the range; it never reaches the solver.
+        {"spring distance NaN", [&](float v) { sp->set_distance(v); }, [&] { return sp->get_distance(); },
+         [&] { return spring->GetDistance(); }, NAN, 0.005f},
+        {"slider angle NaN", [&](float v) { sl->set_angle(v); }, [&] { return sl->get_angle(); },
+         [&] { return slider->GetAngle(); }, NAN, 0.0f},
+        {"target max force NaN", [&](float v) { ta->set_maxForce(v); }, [&] { return ta->get_maxForce(); },
+         [&] { return target->GetMaxForce(); }, NAN, 0.0f},
+        {"fixed frequency NaN", [&](float v) { fi->set_frequency(v); }, [&] { return fi->get_frequency(); },
+         [&] { return fixed->GetFrequency(); }, NAN, 0.0f},
     };
     for (const FloatCase& c : floats)
     {
@@ -621,6 +733,31 @@ TEST_F(Physics2DComponentScriptTest, JointMembersReachTheirJointsThroughTheEngin
         EXPECT_FLOAT_EQ(c.out, c.native());
         EXPECT_FLOAT_EQ(c.out, c.managed());
     }
+
+    // Anchors, the target and the offset are kept as given: what is not
+    // finite is refused and the old value stays.
+    sp->set_anchor(Vector2{1, 2});
+    ta->set_target(Vector2{3, 4});
+    re->set_linearOffset(Vector2{5, 6});
+    {
+        LogCapture log;
+        sp->set_anchor(Vector2{NAN, 0});
+        sp->set_connectedAnchor(Vector2{0, INFINITY});
+        ta->set_target(Vector2{NAN, NAN});
+        ta->set_anchor(Vector2{-INFINITY, 0});
+        re->set_linearOffset(Vector2{0, NAN});
+        for (const char* warning :
+             {"AnchoredJoint2D.anchor: (nan, 0) is not finite",
+              "AnchoredJoint2D.connectedAnchor: (0, inf) is not finite",
+              "TargetJoint2D.target: (nan, nan) is not finite", "TargetJoint2D.anchor: (-inf, 0) is not finite",
+              "RelativeJoint2D.linearOffset: (0, nan) is not finite"})
+            EXPECT_EQ(1, log.CountMessages(warning, kLogTypeWarning)) << warning;
+    }
+    EXPECT_EQ(Vector2f(1, 2), spring->GetAnchor());
+    EXPECT_TRUE(std::isfinite(spring->GetConnectedAnchor().y));
+    EXPECT_EQ(Vector2f(3, 4), target->GetTarget());
+    EXPECT_TRUE(std::isfinite(target->GetAnchor().x));
+    EXPECT_EQ(Vector2f(5, 6), relative->GetLinearOffset());
 
     struct FlagCase
     {
@@ -888,6 +1025,33 @@ TEST_F(Physics2DComponentScriptTest, ConstantForceFromScriptPushesOnEachStep)
     force->FixedUpdate();
     Step();
     EXPECT_GT(body->GetVelocity().y, 0.0f);
+
+    // What is not finite is refused and the stored push stays.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        std::function<void()> apply;
+        const char* warning;
+    } refused[] = {
+        {[&] {
+             script->set_force(Vector2{nan, 0});
+         },
+         "ConstantForce2D.force: (nan, 0) is not finite"},
+        {[&] {
+             script->set_relativeForce(Vector2{0, -INFINITY});
+         },
+         "ConstantForce2D.relativeForce: (0, -inf) is not finite"},
+        {[&] { script->set_torque(nan); }, "ConstantForce2D.torque: nan is not finite"},
+    };
+    for (const auto& c : refused)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(Vector2f(0, 10), force->GetForce()) << c.warning;
+        EXPECT_EQ(Vector2f(0, 0), force->GetRelativeForce()) << c.warning;
+        EXPECT_EQ(2.0f, force->GetTorque()) << c.warning;
+    }
 }
 TEST_F(Physics2DComponentScriptTest, EffectorPropertiesReachTheirEngineEffectors)
 {
@@ -915,5 +1079,12 @@ TEST_F(Physics2DComponentScriptTest, EffectorPropertiesReachTheirEngineEffectors
     a->set_drag(-5.0f);
     EXPECT_EQ(area->GetDrag(), a->get_drag());
     EXPECT_GE(a->get_drag(), 0.0f);
+    // A NaN counts as 0: the field pushes nothing rather than NaN.
+    a->set_forceMagnitude(NAN);
+    EXPECT_EQ(0.0f, area->GetForceMagnitude());
+    p->set_drag(NAN);
+    EXPECT_EQ(0.0f, point->GetDrag());
+    p->set_forceVariation(NAN);
+    EXPECT_EQ(0.0f, p->get_forceVariation());
 }
 } // namespace physics2d_component_script_tests

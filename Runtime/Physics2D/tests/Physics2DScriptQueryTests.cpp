@@ -25,6 +25,7 @@
 #include "managed/engine/Physics2D.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
@@ -429,5 +430,26 @@ TEST_F(Physics2DScriptQueryTest, SettingsClampOnTheWayInAndRebuiltClassCachesSer
     DazazEngine::RaycastHit2DArray* hits = Physics2D::Physics2DRaycastAllDefault(Vector2{0, 0}, Vector2{1, 0});
     ASSERT_NE(nullptr, hits);
     EXPECT_EQ(1, hits->get_Length());
+}
+
+// Gravity has no clamp: what is not finite is refused and the old gravity
+// stays, rather than reaching every body on the next step.
+TEST_F(Physics2DScriptQueryTest, GravityRefusesValuesThatAreNotFinite)
+{
+    Physics2D::set_gravity(Vector2{1, -3});
+    const struct
+    {
+        Vector2 value;
+        const char* warning;
+    } cases[] = {{Vector2{NAN, 0}, "Physics2D.gravity: (nan, 0) is not finite"},
+                 {Vector2{0, -INFINITY}, "Physics2D.gravity: (0, -inf) is not finite"}};
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        Physics2D::set_gravity(c.value);
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(1.0f, settings->GetGravity().x) << c.warning;
+        EXPECT_EQ(-3.0f, settings->GetGravity().y) << c.warning;
+    }
 }
 } // namespace physics2d_script_query_tests

@@ -149,6 +149,16 @@ TEST_F(ValueRecordTest, GlyphMetricsMoveOrKeepTheQuadsEdges)
     EXPECT_EQ(7, glyph.CharacterInfoGetAdvance());
     glyph.width = -0.5f;
     EXPECT_EQ(0, glyph.CharacterInfoGetAdvance());
+
+    // Fields a script set beyond int32, or to NaN, saturate.
+    glyph.width = 1e20f;
+    EXPECT_EQ(std::numeric_limits<int32_t>::max(), glyph.CharacterInfoGetAdvance());
+    glyph.width = NAN;
+    EXPECT_EQ(0, glyph.CharacterInfoGetAdvance());
+    glyph.vert = Rect{-1e20f, NAN, 8, -12};
+    EXPECT_EQ(std::numeric_limits<int32_t>::min(), glyph.CharacterInfoGetMinX());
+    EXPECT_EQ(0, glyph.CharacterInfoGetMaxY());
+    EXPECT_EQ(0, glyph.CharacterInfoGetMinY());
 }
 
 TEST_F(ValueRecordTest, FlippedGlyphsSwapTwoTextureCorners)
