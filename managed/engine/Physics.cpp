@@ -713,6 +713,9 @@ void Collision::DefineClass(ro2ded::ClassBuilder<Collision>& c)
         .Field("m_Contacts", &Collision::m_Contacts, ro2ded::kFieldPrivate)
         .Method("get_impulse", &Collision::CollisionGetFirstVector)
         .Method("get_relativeVelocity", &Collision::CollisionGetSecondVector)
+        .Method("get_rigidbody", &Collision::CollisionGetRigidbody)
+        .Method("get_collider", &Collision::CollisionGetCollider)
+        .Method("get_transform", &Collision::CollisionGetTransform)
         .Method("get_impactForceSum", &Collision::CollisionGetZeroForce)
         .Method("get_frictionForceSum", &Collision::CollisionGetZeroForce)
         .Method("get_contacts", &Collision::CollisionGetContacts)
@@ -740,6 +743,13 @@ GameObject* Collision::CollisionGetGameObject()
     if (DazazEngine::Object::ObjectNotEqual(m_Rigidbody, nullptr))
         return m_Rigidbody->get_gameObject();
     return ro2ded::NullCheck(m_Collider)->get_gameObject();
+}
+
+Transform* Collision::CollisionGetTransform()
+{
+    if (DazazEngine::Object::ObjectNotEqual(m_Rigidbody, nullptr))
+        return m_Rigidbody->get_transform();
+    return ro2ded::NullCheck(m_Collider)->get_transform();
 }
 
 System::Object* Collision::ContactEnumerator::get_Current()

@@ -322,6 +322,8 @@ struct Collision : System::Object
     Vector3 CollisionGetFirstVector() { return m_Impulse; }
     Vector3 CollisionGetSecondVector() { return m_RelativeVelocity; }
     Vector3 CollisionGetZeroForce() { return Vector3{}; }
+    Rigidbody* CollisionGetRigidbody() { return m_Rigidbody; }
+    Collider* CollisionGetCollider() { return m_Collider; }
     System::ArrayOf<ContactPoint>* CollisionGetContacts() { return m_Contacts; }
     // NullReferenceException for a record without contacts.
     System::Collections::IEnumerator* CollisionGetEnumerator();
@@ -330,6 +332,9 @@ struct Collision : System::Object
     // Of the rigid body while it is alive, else of the collider;
     // NullReferenceException when that is null.
     GameObject* CollisionGetGameObject();
+    // Of the rigid body while it is alive, else of the collider;
+    // NullReferenceException when that is null.
+    Transform* CollisionGetTransform();
 
     // Walks the record's contacts array, boxing each point.
     struct ContactEnumerator : System::Object

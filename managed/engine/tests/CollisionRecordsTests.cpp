@@ -1,6 +1,7 @@
 // The collision records hand scripts the body, or the collider when the body
 // is gone; the 2D record turns its stored ids into objects on demand. The
 // seam wrappers pass their handle or pointer through as stored.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,9 +11,11 @@
 #include "managed/engine/Physics2D.h"
 #include "managed/engine/PlayableHandle.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -154,18 +157,29 @@ TEST_F(CollisionRecordsTest, ACollisionWithoutALiveBodyAnswersFromItsCollider)
     EXPECT_EQ((Vector3{1, 2, 3}), hit->CollisionGetFirstVector());
     EXPECT_EQ((Vector3{4, 5, 6}), hit->CollisionGetSecondVector());
     EXPECT_EQ((Vector3{}), hit->CollisionGetZeroForce());
+    EXPECT_EQ(collider->get_transform(), hit->CollisionGetTransform());
+    EXPECT_EQ(nullptr, hit->CollisionGetRigidbody());
+    EXPECT_EQ(collider, hit->CollisionGetCollider());
 
     hit->m_Rigidbody = static_cast<Rigidbody*>(body);
     EXPECT_EQ(body, hit->CollisionGetBody());
     EXPECT_EQ(body->get_gameObject(), hit->CollisionGetGameObject());
+    EXPECT_EQ(body->get_transform(), hit->CollisionGetTransform());
+    EXPECT_EQ(body, hit->CollisionGetRigidbody());
 
     Destroy(bodyNative);
     EXPECT_EQ(collider, hit->CollisionGetBody());
     EXPECT_EQ(collider->get_gameObject(), hit->CollisionGetGameObject());
+    EXPECT_EQ(collider->get_transform(), hit->CollisionGetTransform());
 
     hit->m_Collider = nullptr;
-    EXPECT_EQ("NullReferenceException: ",
-              Raised([&] { hit->CollisionGetGameObject(); }).substr(0, std::string("NullReferenceException: ").size()));
+    for (auto ask : {std::function<void()>([&] { hit->CollisionGetGameObject(); }),
+                     std::function<void()>([&] { hit->CollisionGetTransform(); })})
+        EXPECT_EQ("NullReferenceException: ", Raised(ask).substr(0, std::string("NullReferenceException: ").size()));
+
+    // Scripts reach the record's getters by name.
+    for (const char* getter : {"get_relativeVelocity", "get_rigidbody", "get_collider", "get_transform"})
+        EXPECT_NE(nullptr, ro2ded::FindMethod(ro2ded::ClassOf<Collision>(), getter, 0)) << getter;
 }
 
 TEST_F(CollisionRecordsTest, ACollisionEnumeratesItsContactsAndRefusesWithoutThem)
