@@ -10,13 +10,17 @@
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/AnimationRecords.h"
 #include "managed/engine/ClockUtility.h"
+#include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/GC.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -216,6 +220,32 @@ TEST_F(ValueRecordTest, PlanesKeepAUnitNormalAndTestRays)
     EXPECT_EQ(flat.m_Normal, (Vector3{0, 0, 0}));
     EXPECT_FALSE(flat.PlaneRaycast(Ray{Vector3{0, 0, 0}, Vector3{0, 1, 0}}, enter));
     EXPECT_EQ(enter, 0.0f);
+}
+
+TEST_F(ValueRecordTest, BothComputeBufferConstructorsRefuseBadSizesBeforeAskingTheEngine)
+{
+    struct Case
+    {
+        int32_t count, stride;
+        const char* parameter;
+    };
+    for (int arity : {2, 3})
+    {
+        const ro2ded::MethodInfo* constructor = ro2ded::FindMethod(ro2ded::ClassOf<ComputeBuffer>(), ".ctor", arity);
+        ASSERT_NE(nullptr, constructor) << arity;
+        for (Case c : {Case{0, 4, "count"}, Case{-3, 4, "count"}, Case{1, -1, "stride"}})
+        {
+            Ro2DedObject* args[] = {ro2ded::Box(c.count), ro2ded::Box(c.stride), ro2ded::Box(int32_t(1))};
+            Ro2DedObject* buffer = ro2ded::AllocObject(ro2ded::ClassOf<ComputeBuffer>());
+            Ro2DedObject* raised = nullptr;
+            ro2ded::RuntimeInvoke(constructor, buffer, args, &raised);
+            // Nothing reached the engine, so there is nothing to release.
+            System::GC::SuppressFinalize(reinterpret_cast<System::Object*>(buffer));
+            ASSERT_NE(nullptr, raised) << arity << " " << c.parameter;
+            auto* failure = reinterpret_cast<System::ArgumentException*>(raised);
+            EXPECT_EQ(c.parameter, ro2ded::ToUtf8(failure->get_ParamName())) << arity;
+        }
+    }
 }
 
 TEST_F(ValueRecordTest, KeyframesLayerMasksAndTheContextMenu)
