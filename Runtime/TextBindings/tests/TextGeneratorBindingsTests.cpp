@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/tests/TextTestFonts.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/TextGenerator.h"
 #include "managed/engine/TextMesh.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -250,5 +253,80 @@ TEST_F(TextGeneratorBindings, GUITextMaterialBecomesItsOwnInstanceOnce)
     EXPECT_FLOAT_EQ(0.0f, back.b);
     Object::Delete(instance);
     Object::Delete(shared);
+}
+// A number that is not finite would reach the text's layout or its mesh
+// matrix: each setter refuses it with one warning and the component keeps
+// its value (a text mesh is not rebuilt).
+TEST_F(TextGeneratorBindings, TextSettersRefuseNumbersThatAreNotFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Transform* transform = Make("label");
+    auto* mesh = static_cast<TextRenderingPrivate::TextMesh*>(
+        AddComponent(transform->GetGameObject(), TypeOf<TextRenderingPrivate::TextMesh>(), nullptr, nullptr));
+    auto* meshText = static_cast<DazazEngine::TextMesh*>(GetScriptingWrapper(mesh));
+    meshText->set_font(font);
+    meshText->set_text("Hi"_s);
+    TextMeshGenerator::Flush();
+
+    const struct
+    {
+        const char* line;
+        std::function<void()> set;
+    } meshCases[] = {
+        {"TextMesh.offsetZ: nan is not finite", [&] { meshText->set_offsetZ(nan); }},
+        {"TextMesh.characterSize: inf is not finite", [&] { meshText->set_characterSize(inf); }},
+        {"TextMesh.lineSpacing: nan is not finite", [&] { meshText->set_lineSpacing(nan); }},
+        {"TextMesh.tabSize: -inf is not finite", [&] { meshText->set_tabSize(-inf); }},
+        {"TextMesh.color: (1, nan, 0, 1) is not finite",
+         [&] {
+             meshText->set_color({1.0f, nan, 0.0f, 1.0f});
+         }},
+    };
+    for (const auto& c : meshCases)
+    {
+        LogCapture log;
+        c.set();
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeWarning)) << c.line;
+        EXPECT_EQ(0u, TextMeshGenerator::GetCacheSize()) << c.line;
+    }
+    EXPECT_EQ(0.0f, mesh->GetOffsetZ());
+    EXPECT_EQ(1.0f, mesh->GetCharacterSize());
+    EXPECT_EQ(1.0f, mesh->GetLineSpacing());
+    EXPECT_EQ(4.0f, mesh->GetTabSize());
+    EXPECT_EQ(255, mesh->GetColor().g);
+    meshText->set_characterSize(2.0f);
+    EXPECT_EQ(2.0f, mesh->GetCharacterSize()) << "a finite value is taken";
+
+    auto* element = static_cast<TextRenderingPrivate::GUIText*>(
+        AddComponent(Make("element")->GetGameObject(), TypeOf<TextRenderingPrivate::GUIText>(), nullptr, nullptr));
+    auto* elementText = static_cast<DazazEngine::GUIText*>(GetScriptingWrapper(element));
+    elementText->set_pixelOffset({3.0f, 4.0f});
+    const struct
+    {
+        const char* line;
+        std::function<void()> set;
+    } elementCases[] = {
+        {"GUIText.lineSpacing: nan is not finite", [&] { elementText->set_lineSpacing(nan); }},
+        {"GUIText.tabSize: inf is not finite", [&] { elementText->set_tabSize(inf); }},
+        {"GUIText.pixelOffset: (nan, 0) is not finite",
+         [&] {
+             elementText->set_pixelOffset({nan, 0.0f});
+         }},
+        {"GUIText.color: (0, 0, inf, 1) is not finite",
+         [&] {
+             elementText->set_color({0.0f, 0.0f, inf, 1.0f});
+         }},
+    };
+    for (const auto& c : elementCases)
+    {
+        LogCapture log;
+        c.set();
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeWarning)) << c.line;
+    }
+    EXPECT_EQ(1.0f, element->m_LineSpacing);
+    EXPECT_EQ(4.0f, element->m_TabSize);
+    EXPECT_EQ(3.0f, element->m_PixelOffset.x);
+    EXPECT_EQ(255, element->m_Color.b);
 }
 } // namespace text_generator_bindings_tests
