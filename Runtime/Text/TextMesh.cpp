@@ -226,6 +226,11 @@ template <class TransferFunction> void TextMesh::Transfer(TransferFunction& tran
         m_CharacterSize = StoredValueCheck::Finite(site, "m_CharacterSize", m_CharacterSize, 1.0f);
         m_LineSpacing = StoredValueCheck::Finite(site, "m_LineSpacing", m_LineSpacing, 1.0f);
         m_TabSize = StoredValueCheck::Finite(site, "m_TabSize", m_TabSize, 4.0f);
+        // The text cache reads anchor 9 as "any anchor".
+        m_Anchor =
+            SInt16(StoredValueCheck::Check(site, "m_Anchor", int(m_Anchor), StoredValueContract::Between(0, 8), 0));
+        m_Alignment = SInt16(
+            StoredValueCheck::Check(site, "m_Alignment", int(m_Alignment), StoredValueContract::Between(0, 2), 0));
     }
 }
 

@@ -240,17 +240,19 @@ Call<void(GUIText*, System::String*)> textSetText(GUITEXT_CALL("set_text(System.
 Call<Material*(GUIText*)> textGetMaterial(GUITEXT_CALL("get_material()"));
 Call<void(GUIText*, Material*)> textSetMaterial(GUITEXT_CALL("set_material(DazazEngine.Material)"));
 Call<void(GUIText*, Vector2*)> textGetPixelOffset(GUITEXT_CALL("Internal_GetPixelOffset(DazazEngine.Vector2&)"));
-// Numbers that reach the text's layout and placement must be finite, or the
-// element keeps what it had.
+// Numbers that reach the text's layout and placement must be finite and
+// anchors and alignments among their values (the text cache reads anchor 9 as
+// "any"), or the element keeps what it had.
 Checked<void(GUIText*, Vector2*)>
     textSetPixelOffset(GUITEXT_CALL("INTERNAL_CALL_Internal_SetPixelOffset(DazazEngine.GUIText,DazazEngine.Vector2&)"),
                        "pixelOffset[finite]");
 Call<Font*(GUIText*)> textGetFont(GUITEXT_CALL("get_font()"));
 Call<void(GUIText*, Font*)> textSetFont(GUITEXT_CALL("set_font(DazazEngine.Font)"));
 Call<int32_t(GUIText*)> textGetAlignment(GUITEXT_CALL("get_alignment()"));
-Call<void(GUIText*, int32_t)> textSetAlignment(GUITEXT_CALL("set_alignment(DazazEngine.TextAlignment)"));
+Checked<void(GUIText*, int32_t)> textSetAlignment(GUITEXT_CALL("set_alignment(DazazEngine.TextAlignment)"),
+                                                  "[range 0 2]");
 Call<int32_t(GUIText*)> textGetAnchor(GUITEXT_CALL("get_anchor()"));
-Call<void(GUIText*, int32_t)> textSetAnchor(GUITEXT_CALL("set_anchor(DazazEngine.TextAnchor)"));
+Checked<void(GUIText*, int32_t)> textSetAnchor(GUITEXT_CALL("set_anchor(DazazEngine.TextAnchor)"), "[range 0 8]");
 Call<float(GUIText*)> textGetLineSpacing(GUITEXT_CALL("get_lineSpacing()"));
 Checked<void(GUIText*, float)> textSetLineSpacing(GUITEXT_CALL("set_lineSpacing(System.Single)"), "[finite]");
 Call<float(GUIText*)> textGetTabSize(GUITEXT_CALL("get_tabSize()"));

@@ -9,8 +9,9 @@ namespace DazazEngine
 namespace TextMeshCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
-// Numbers that reach the mesh's layout and matrix must be finite, or the
-// component keeps what it had (and its mesh is not rebuilt).
+// Numbers that reach the mesh's layout and matrix must be finite and anchors
+// and alignments among their values (the text cache reads anchor 9 as "any"),
+// or the component keeps what it had (and its mesh is not rebuilt).
 template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 #define TEXT_MESH_CALL(name) "DazazEngine.TextMesh::" name
 Call<System::String*(TextMesh*)> getText(TEXT_MESH_CALL("get_text()"));
@@ -24,9 +25,10 @@ Call<void(TextMesh*, FontStyle)> setFontStyle(TEXT_MESH_CALL("set_fontStyle(Daza
 Call<float(TextMesh*)> getOffsetZ(TEXT_MESH_CALL("get_offsetZ()"));
 Checked<void(TextMesh*, float)> setOffsetZ(TEXT_MESH_CALL("set_offsetZ(System.Single)"), "[finite]");
 Call<TextAlignment(TextMesh*)> getAlignment(TEXT_MESH_CALL("get_alignment()"));
-Call<void(TextMesh*, TextAlignment)> setAlignment(TEXT_MESH_CALL("set_alignment(DazazEngine.TextAlignment)"));
+Checked<void(TextMesh*, TextAlignment)> setAlignment(TEXT_MESH_CALL("set_alignment(DazazEngine.TextAlignment)"),
+                                                     "[range 0 2]");
 Call<TextAnchor(TextMesh*)> getAnchor(TEXT_MESH_CALL("get_anchor()"));
-Call<void(TextMesh*, TextAnchor)> setAnchor(TEXT_MESH_CALL("set_anchor(DazazEngine.TextAnchor)"));
+Checked<void(TextMesh*, TextAnchor)> setAnchor(TEXT_MESH_CALL("set_anchor(DazazEngine.TextAnchor)"), "[range 0 8]");
 Call<float(TextMesh*)> getCharacterSize(TEXT_MESH_CALL("get_characterSize()"));
 Checked<void(TextMesh*, float)> setCharacterSize(TEXT_MESH_CALL("set_characterSize(System.Single)"), "[finite]");
 Call<float(TextMesh*)> getLineSpacing(TEXT_MESH_CALL("get_lineSpacing()"));

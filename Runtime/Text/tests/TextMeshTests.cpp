@@ -194,7 +194,8 @@ TEST_F(TextMeshComponent, StoredFormRoundTrips)
     Object::Delete(copy);
 }
 // Stored numbers that become the mesh's matrix or the layout's spacing and
-// are not finite take a new component's values, each with one line.
+// are not finite, and anchors and alignments outside their values, take a new
+// component's values, each with one line.
 TEST_F(TextMeshComponent, StoredNumbersThatAreNotFiniteTakeNewValuesWithALine)
 {
     TextMesh* text = Make("Hello");
@@ -204,17 +205,22 @@ TEST_F(TextMeshComponent, StoredNumbersThatAreNotFiniteTakeNewValuesWithALine)
     text->SetCharacterSize(nan);
     text->SetLineSpacing(-inf);
     text->SetTabSize(nan);
+    text->SetAnchor(9);
+    text->SetAlignment(-1);
     const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*text);
     TextMesh* copy = CreateObject<TextMesh>();
     LogCapture log;
     ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*copy, bytes));
     for (const char* line : {"m_OffsetZ inf is not finite; 0 is used", "m_CharacterSize nan is not finite; 1 is used",
-                             "m_LineSpacing -inf is not finite; 1 is used", "m_TabSize nan is not finite; 4 is used"})
+                             "m_LineSpacing -inf is not finite; 1 is used", "m_TabSize nan is not finite; 4 is used",
+                             "m_Anchor 9 is not in [0, 8]; 0 is used", "m_Alignment -1 is not in [0, 2]; 0 is used"})
         EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
     EXPECT_EQ(0.0f, copy->GetOffsetZ());
     EXPECT_EQ(1.0f, copy->GetCharacterSize());
     EXPECT_EQ(1.0f, copy->GetLineSpacing());
     EXPECT_EQ(4.0f, copy->GetTabSize());
+    EXPECT_EQ(0, copy->GetAnchor());
+    EXPECT_EQ(0, copy->GetAlignment());
     EXPECT_EQ("Hello", std::string(copy->GetText().c_str())) << "the rest of the component loads";
     Object::Delete(copy);
 }

@@ -255,9 +255,10 @@ TEST_F(TextGeneratorBindings, GUITextMaterialBecomesItsOwnInstanceOnce)
     Object::Delete(shared);
 }
 // A number that is not finite would reach the text's layout or its mesh
-// matrix: each setter refuses it with one warning and the component keeps
-// its value (a text mesh is not rebuilt).
-TEST_F(TextGeneratorBindings, TextSettersRefuseNumbersThatAreNotFinite)
+// matrix, and an anchor outside 0 to 8 the text cache (which reads 9 as any
+// anchor): each setter refuses such a value with one warning and the
+// component keeps its value (a text mesh is not rebuilt).
+TEST_F(TextGeneratorBindings, TextSettersRefuseValuesOutsideTheirContracts)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -282,6 +283,8 @@ TEST_F(TextGeneratorBindings, TextSettersRefuseNumbersThatAreNotFinite)
          [&] {
              meshText->set_color({1.0f, nan, 0.0f, 1.0f});
          }},
+        {"TextMesh.anchor: 9 is not in [0, 8]", [&] { meshText->set_anchor(DazazEngine::TextAnchor(9)); }},
+        {"TextMesh.alignment: -1 is not in [0, 2]", [&] { meshText->set_alignment(DazazEngine::TextAlignment(-1)); }},
     };
     for (const auto& c : meshCases)
     {
@@ -295,6 +298,8 @@ TEST_F(TextGeneratorBindings, TextSettersRefuseNumbersThatAreNotFinite)
     EXPECT_EQ(1.0f, mesh->GetLineSpacing());
     EXPECT_EQ(4.0f, mesh->GetTabSize());
     EXPECT_EQ(255, mesh->GetColor().g);
+    EXPECT_EQ(0, mesh->GetAnchor());
+    EXPECT_EQ(0, mesh->GetAlignment());
     meshText->set_characterSize(2.0f);
     EXPECT_EQ(2.0f, mesh->GetCharacterSize()) << "a finite value is taken";
 
@@ -317,6 +322,8 @@ TEST_F(TextGeneratorBindings, TextSettersRefuseNumbersThatAreNotFinite)
          [&] {
              elementText->set_color({0.0f, 0.0f, inf, 1.0f});
          }},
+        {"GUIText.anchor: 9 is not in [0, 8]", [&] { elementText->set_anchor(DazazEngine::TextAnchor(9)); }},
+        {"GUIText.alignment: 3 is not in [0, 2]", [&] { elementText->set_alignment(DazazEngine::TextAlignment(3)); }},
     };
     for (const auto& c : elementCases)
     {
@@ -328,5 +335,7 @@ TEST_F(TextGeneratorBindings, TextSettersRefuseNumbersThatAreNotFinite)
     EXPECT_EQ(4.0f, element->m_TabSize);
     EXPECT_EQ(3.0f, element->m_PixelOffset.x);
     EXPECT_EQ(255, element->m_Color.b);
+    EXPECT_EQ(0, element->m_Anchor);
+    EXPECT_EQ(0, element->m_Alignment);
 }
 } // namespace text_generator_bindings_tests
