@@ -9,9 +9,10 @@ namespace DazazEngine
 namespace TextMeshCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
-// Numbers that reach the mesh's layout and matrix must be finite and anchors
-// and alignments among their values (the text cache reads anchor 9 as "any"),
-// or the component keeps what it had (and its mesh is not rebuilt).
+// Numbers that reach the mesh's layout and matrix must be finite, font sizes
+// not negative (0 is the font's own), and styles, anchors and alignments
+// among their values (the text cache reads anchor 9 as "any"), or the
+// component keeps what it had (and its mesh is not rebuilt).
 template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 #define TEXT_MESH_CALL(name) "DazazEngine.TextMesh::" name
 Call<System::String*(TextMesh*)> getText(TEXT_MESH_CALL("get_text()"));
@@ -19,9 +20,9 @@ Call<void(TextMesh*, System::String*)> setText(TEXT_MESH_CALL("set_text(System.S
 Call<Font*(TextMesh*)> getFont(TEXT_MESH_CALL("get_font()"));
 Call<void(TextMesh*, Font*)> setFont(TEXT_MESH_CALL("set_font(DazazEngine.Font)"));
 Call<int32_t(TextMesh*)> getFontSize(TEXT_MESH_CALL("get_fontSize()"));
-Call<void(TextMesh*, int32_t)> setFontSize(TEXT_MESH_CALL("set_fontSize(System.Int32)"));
+Checked<void(TextMesh*, int32_t)> setFontSize(TEXT_MESH_CALL("set_fontSize(System.Int32)"), "[range 0 inf]");
 Call<FontStyle(TextMesh*)> getFontStyle(TEXT_MESH_CALL("get_fontStyle()"));
-Call<void(TextMesh*, FontStyle)> setFontStyle(TEXT_MESH_CALL("set_fontStyle(DazazEngine.FontStyle)"));
+Checked<void(TextMesh*, FontStyle)> setFontStyle(TEXT_MESH_CALL("set_fontStyle(DazazEngine.FontStyle)"), "[range 0 3]");
 Call<float(TextMesh*)> getOffsetZ(TEXT_MESH_CALL("get_offsetZ()"));
 Checked<void(TextMesh*, float)> setOffsetZ(TEXT_MESH_CALL("set_offsetZ(System.Single)"), "[finite]");
 Call<TextAlignment(TextMesh*)> getAlignment(TEXT_MESH_CALL("get_alignment()"));

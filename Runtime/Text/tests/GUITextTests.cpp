@@ -173,19 +173,24 @@ TEST_F(GUITextElement, StoredNumbersThatAreNotFiniteTakeNewValuesWithALine)
     text->m_TabSize = -std::numeric_limits<float>::infinity();
     text->m_Anchor = 12;
     text->m_Alignment = 3;
+    text->m_FontSize = -8;
+    text->m_FontStyle = 4;
     const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*text);
     GUIText* copy = CreateObject<GUIText>();
     LogCapture log;
     ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*copy, bytes));
     for (const char* line : {"m_PixelOffset (inf, 2) is not finite; (0, 0) is used",
                              "m_LineSpacing nan is not finite; 1 is used", "m_TabSize -inf is not finite; 4 is used",
-                             "m_Anchor 12 is not in [0, 8]; 0 is used", "m_Alignment 3 is not in [0, 2]; 0 is used"})
+                             "m_Anchor 12 is not in [0, 8]; 0 is used", "m_Alignment 3 is not in [0, 2]; 0 is used",
+                             "m_FontSize -8 is not at least 0; 0 is used", "m_FontStyle 4 is not in [0, 3]; 0 is used"})
         EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
     EXPECT_EQ(Vector2f(0.0f, 0.0f), copy->m_PixelOffset);
     EXPECT_EQ(1.0f, copy->m_LineSpacing);
     EXPECT_EQ(4.0f, copy->m_TabSize);
     EXPECT_EQ(0, copy->m_Anchor);
     EXPECT_EQ(0, copy->m_Alignment);
+    EXPECT_EQ(0, copy->m_FontSize);
+    EXPECT_EQ(0, copy->m_FontStyle);
     EXPECT_EQ("Hi", std::string(copy->m_Text.c_str())) << "the rest of the element loads";
     Object::Delete(copy);
 }

@@ -207,13 +207,16 @@ TEST_F(TextMeshComponent, StoredNumbersThatAreNotFiniteTakeNewValuesWithALine)
     text->SetTabSize(nan);
     text->SetAnchor(9);
     text->SetAlignment(-1);
+    text->SetFontSize(-3);
+    text->SetFontStyle(7);
     const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*text);
     TextMesh* copy = CreateObject<TextMesh>();
     LogCapture log;
     ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*copy, bytes));
     for (const char* line : {"m_OffsetZ inf is not finite; 0 is used", "m_CharacterSize nan is not finite; 1 is used",
                              "m_LineSpacing -inf is not finite; 1 is used", "m_TabSize nan is not finite; 4 is used",
-                             "m_Anchor 9 is not in [0, 8]; 0 is used", "m_Alignment -1 is not in [0, 2]; 0 is used"})
+                             "m_Anchor 9 is not in [0, 8]; 0 is used", "m_Alignment -1 is not in [0, 2]; 0 is used",
+                             "m_FontSize -3 is not at least 0; 0 is used", "m_FontStyle 7 is not in [0, 3]; 0 is used"})
         EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
     EXPECT_EQ(0.0f, copy->GetOffsetZ());
     EXPECT_EQ(1.0f, copy->GetCharacterSize());
@@ -221,6 +224,8 @@ TEST_F(TextMeshComponent, StoredNumbersThatAreNotFiniteTakeNewValuesWithALine)
     EXPECT_EQ(4.0f, copy->GetTabSize());
     EXPECT_EQ(0, copy->GetAnchor());
     EXPECT_EQ(0, copy->GetAlignment());
+    EXPECT_EQ(0, copy->GetFontSize());
+    EXPECT_EQ(0, copy->GetFontStyle());
     EXPECT_EQ("Hello", std::string(copy->GetText().c_str())) << "the rest of the component loads";
     Object::Delete(copy);
 }

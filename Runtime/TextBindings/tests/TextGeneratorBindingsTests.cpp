@@ -255,9 +255,10 @@ TEST_F(TextGeneratorBindings, GUITextMaterialBecomesItsOwnInstanceOnce)
     Object::Delete(shared);
 }
 // A number that is not finite would reach the text's layout or its mesh
-// matrix, and an anchor outside 0 to 8 the text cache (which reads 9 as any
-// anchor): each setter refuses such a value with one warning and the
-// component keeps its value (a text mesh is not rebuilt).
+// matrix, a negative font size the font's glyph size, and an anchor outside
+// 0 to 8 the text cache (which reads 9 as any anchor): each setter refuses
+// such a value with one warning and the component keeps its value (a text
+// mesh is not rebuilt).
 TEST_F(TextGeneratorBindings, TextSettersRefuseValuesOutsideTheirContracts)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -285,6 +286,8 @@ TEST_F(TextGeneratorBindings, TextSettersRefuseValuesOutsideTheirContracts)
          }},
         {"TextMesh.anchor: 9 is not in [0, 8]", [&] { meshText->set_anchor(DazazEngine::TextAnchor(9)); }},
         {"TextMesh.alignment: -1 is not in [0, 2]", [&] { meshText->set_alignment(DazazEngine::TextAlignment(-1)); }},
+        {"TextMesh.fontSize: -12 is not finite and at least 0", [&] { meshText->set_fontSize(-12); }},
+        {"TextMesh.fontStyle: 4 is not in [0, 3]", [&] { meshText->set_fontStyle(DazazEngine::FontStyle(4)); }},
     };
     for (const auto& c : meshCases)
     {
@@ -300,6 +303,8 @@ TEST_F(TextGeneratorBindings, TextSettersRefuseValuesOutsideTheirContracts)
     EXPECT_EQ(255, mesh->GetColor().g);
     EXPECT_EQ(0, mesh->GetAnchor());
     EXPECT_EQ(0, mesh->GetAlignment());
+    EXPECT_EQ(0, mesh->GetFontSize());
+    EXPECT_EQ(0, mesh->GetFontStyle());
     meshText->set_characterSize(2.0f);
     EXPECT_EQ(2.0f, mesh->GetCharacterSize()) << "a finite value is taken";
 
@@ -324,6 +329,8 @@ TEST_F(TextGeneratorBindings, TextSettersRefuseValuesOutsideTheirContracts)
          }},
         {"GUIText.anchor: 9 is not in [0, 8]", [&] { elementText->set_anchor(DazazEngine::TextAnchor(9)); }},
         {"GUIText.alignment: 3 is not in [0, 2]", [&] { elementText->set_alignment(DazazEngine::TextAlignment(3)); }},
+        {"GUIText.fontSize: -1 is not finite and at least 0", [&] { elementText->set_fontSize(-1); }},
+        {"GUIText.fontStyle: -1 is not in [0, 3]", [&] { elementText->set_fontStyle(DazazEngine::FontStyle(-1)); }},
     };
     for (const auto& c : elementCases)
     {
@@ -337,5 +344,7 @@ TEST_F(TextGeneratorBindings, TextSettersRefuseValuesOutsideTheirContracts)
     EXPECT_EQ(255, element->m_Color.b);
     EXPECT_EQ(0, element->m_Anchor);
     EXPECT_EQ(0, element->m_Alignment);
+    EXPECT_EQ(0, element->m_FontSize);
+    EXPECT_EQ(0, element->m_FontStyle);
 }
 } // namespace text_generator_bindings_tests
