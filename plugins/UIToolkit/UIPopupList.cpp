@@ -31,7 +31,7 @@ int32_t IndexOfText(System::Collections::Generic::List<System::String*>* list, S
 
 void UIPopupList::SelectionCallback::DefineClass(ro2ded::ClassBuilder<SelectionCallback>& c)
 {
-    c.NestedIn<UIPopupList>("LegacyEvent").Parent<System::MulticastDelegate>().Sealed();
+    c.NestedIn<UIPopupList>("SelectionCallback").Parent<System::MulticastDelegate>().Sealed();
     c.AddFlags(ro2ded::kClassDelegate);
     c.Method("Invoke", &SelectionCallback::Invoke);
 }
