@@ -1073,8 +1073,9 @@ void UIPanel::PanelOnAnchor()
 
 void UIPanel::PanelSetRect(float x, float y, float width, float height)
 {
-    int32_t w = std::max(2, static_cast<int32_t>(std::floor(width + 0.5f)) >> 1 << 1);
-    int32_t h = std::max(2, static_cast<int32_t>(std::floor(height + 0.5f)) >> 1 << 1);
+    // Saturated: a script's NaN or huge size must not reach a plain conversion.
+    int32_t w = std::max(2, Mathf::MathfFloorToInt(width + 0.5f) & ~1);
+    int32_t h = std::max(2, Mathf::MathfFloorToInt(height + 0.5f) & ~1);
     // The stored centre is the corner as given, rounded.
     set_baseClipRegion(
         Vector4{std::floor(x + 0.5f), std::floor(y + 0.5f), static_cast<float>(w), static_cast<float>(h)});

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <string>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Time.h"
@@ -323,6 +324,12 @@ TEST_F(PanelTest, TheClipRectangleFollowsItsAnchorsAndSetRectKeepsEvenSizes)
     EXPECT_EQ(s->get_baseClipRegion().z, 100.0f);
     EXPECT_EQ(s->get_baseClipRegion().w, 2.0f);
     s->SetRect(0.0f, 0.0f, 2.6f, 3.0f);
+    EXPECT_EQ(s->get_baseClipRegion().z, 2.0f);
+    // Sizes beyond the integer range saturate (evened), NaN gives the minimum.
+    s->SetRect(0.0f, 0.0f, 3e9f, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(s->get_baseClipRegion().z, float(INT32_MAX - 1));
+    EXPECT_EQ(s->get_baseClipRegion().w, 2.0f);
+    s->SetRect(0.0f, 0.0f, -3e9f, 10.0f);
     EXPECT_EQ(s->get_baseClipRegion().z, 2.0f);
 }
 
