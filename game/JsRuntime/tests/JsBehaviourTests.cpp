@@ -1145,9 +1145,10 @@ TEST_F(JsBehaviourTest, ScriptTimerValuesThatAreNotFiniteAreRefusedWithAWarning)
 }
 
 // A script's NaN or infinity would reach a rect's anchors, alpha and clip
-// rectangle as undefined pixels, and a null target would move nothing that
-// exists: such values are refused with a warning naming the member, and the
-// rect keeps what it had.
+// rectangle as undefined pixels, a mode outside its values would pick no
+// listed behaviour, and a null target would move nothing that exists: such
+// values are refused with a warning naming the member, and the rect keeps
+// what it had.
 TEST_F(JsBehaviourTest, ScriptValuesForAnchorsAndPanelsThatAreNotFiniteAreRefused)
 {
     RunGlue();
@@ -1176,6 +1177,8 @@ TEST_F(JsBehaviourTest, ScriptValuesForAnchorsAndPanelsThatAreNotFiniteAreRefuse
         {"panel.clipSoftness = {x: 1, y: Infinity};", "clipSoftness", "panel.clipSoftness.x === 4"},
         {"var moved = panel.ConstrainTargetToBounds(null, true);", "ConstrainTargetToBounds(target)",
          "moved === false"},
+        {"panel.clipping = 9;", "UIPanel.clipping: 9 is not", "panel.clipping === 3"},
+        {"panel.updateAnchors = -1;", "updateAnchors: -1 is not", "panel.updateAnchors === 1"},
     };
     for (const Case& c : cases)
     {
