@@ -375,6 +375,8 @@ bool UIPanel::IsVisiblePoint(Vector3 worldPos)
 
 bool UIPanel::IsVisibleWidget(UIWidget* w)
 {
+    // A missing widget is the caller's fault: a managed exception, not a crash.
+    ro2ded::NullCheck(w);
     System::ArrayOf<Vector3>* corners = nullptr;
     UIPanel* p = this;
     for (int32_t guard = 0; Live(p) && guard < 100000; ++guard, p = p->mParentPanel)

@@ -13,6 +13,7 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Time.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "plugins/UIToolkit/SpringPosition.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
@@ -345,6 +346,8 @@ TEST_F(PanelTest, AWidgetTouchingTheClipEdgeIsVisible)
     w->get_transform()->TransformSetLocalPosition(Vector3{200.5f, 0.0f, 0.0f});
     EXPECT_FALSE(p->IsVisibleWidget(w));
     EXPECT_TRUE(w->hideIfOffScreen == false);
+    // No widget at all is the caller's error, raised as a managed exception.
+    EXPECT_THROW(p->IsVisibleWidget(nullptr), ro2ded::ManagedException);
 }
 TEST_F(PanelTest, ATopPanelSeenByA3DEventCameraGetsAKinematicBodyWithoutGravity)
 {
