@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "managed/engine/Font.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/Sprite.h"
@@ -213,8 +214,9 @@ void UIPopupList::OnEnable()
     }
     if (legacyTextScale != 0.0f)
     {
+        // Saturated: a damaged stored scale must not reach a plain conversion.
         fontSize = Object::ObjectToBool(bitmapFont)
-                       ? static_cast<int32_t>(std::nearbyint(legacyTextScale * bitmapFont->get_defaultSize()))
+                       ? DazazEngine::Mathf::MathfRoundToInt(legacyTextScale * float(bitmapFont->get_defaultSize()))
                        : 16;
         legacyTextScale = 0.0f;
     }

@@ -168,6 +168,30 @@ TEST_F(PopupListTest, TheSelectionCallbackTypeIsNestedUnderItsOwnName)
                  ro2ded::GetClassFullName(ro2ded::ClassOf<UIPopupList::SelectionCallback>()));
 }
 
+// An older stored text scale becomes a font size once; a damaged one far
+// beyond any size saturates instead of wrapping round to a negative size.
+TEST_F(PopupListTest, AnOlderTextScaleBecomesTheFontSizeOnce)
+{
+    struct Case
+    {
+        float scale;
+        int32_t fontSize;
+    };
+    const Case cases[] = {{0.75f, 24}, {0.5f + 1.0f / 64.0f, 16}, {1e10f, INT32_MAX}, {-1e10f, INT32_MIN}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        UIPopupList* p = Popup(0);
+        UIFont* font = Add<UIFont>(MakeObject("font"));
+        font->get_fontData()->charSize = 32;
+        p->bitmapFont = font;
+        p->legacyTextScale = c.scale;
+        p->OnEnable();
+        EXPECT_EQ(c.fontSize, p->fontSize);
+        EXPECT_EQ(0.0f, p->legacyTextScale);
+    }
+}
+
 TEST_F(PopupListTest, ALabelShowsTheChoiceOfTheReportingList)
 {
     UIPopupList* p = Popup(0);
