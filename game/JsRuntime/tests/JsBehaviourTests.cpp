@@ -1144,6 +1144,51 @@ TEST_F(JsBehaviourTest, ScriptTimerValuesThatAreNotFiniteAreRefusedWithAWarning)
     }
 }
 
+// A script's NaN or infinity would reach a rect's anchors, alpha and clip
+// rectangle as undefined pixels, a mode outside its values would pick no
+// listed behaviour, and a null target would move nothing that exists: such
+// values are refused with a warning naming the member, and the rect keeps
+// what it had.
+TEST_F(JsBehaviourTest, ScriptValuesForAnchorsAndPanelsThatAreNotFiniteAreRefused)
+{
+    RunGlue();
+    auto* managed = ro2ded::New<DazazEngine::GameObject>(System::String::New("clip"));
+    GameObject* go = static_cast<GameObject*>(managed->GetCachedPtr());
+    m_Made.emplace_back(go, go->GetInstanceID());
+    UIPanel* panel = managed->AddComponent<UIPanel>();
+    ASSERT_NE(nullptr, panel);
+    panel->set_clipping(UIPanelClipping::SoftClip);
+    JsNativeApi::SetProperty(0, System::String::New("panel"), JsRuntime::CreateJsObjectFor(2, panel));
+    struct Case
+    {
+        const char* script;
+        const char* warning;
+        const char* check; // "true" when the value was refused
+    };
+    const Case cases[] = {
+        {"anchor.Set(0.5, NaN);", "UIAnchoredRect.SideAnchor.Set(abs): nan is not finite", "anchor.absolute === 3"},
+        {"anchor.Set(NaN, 1);", "UIAnchoredRect.SideAnchor.Set(rel): nan is not finite", "anchor.absolute === 3"},
+        {"anchor.SetToNearest(Infinity, 1, 2);", "SetToNearest(abs0): inf is not finite", "anchor.absolute === 3"},
+        {"anchor.SetHorizontal(null, NaN);", "SetHorizontal(localPos): nan is not finite", "anchor.absolute === 3"},
+        {"anchor.SetVertical(null, -Infinity);", "SetVertical(localPos): -inf is not finite", "anchor.absolute === 3"},
+        {"panel.alpha = NaN;", "alpha: nan is not finite", "panel.alpha === 0.5"},
+        {"panel.SetRect(0, 0, NaN, 10);", "SetRect(width): nan is not finite", "panel.GetViewSize().x === 300"},
+        {"panel.clipOffset = {x: NaN, y: 5};", "clipOffset: (nan, 5) is not finite", "panel.clipOffset.y === 0"},
+        {"panel.clipSoftness = {x: 1, y: Infinity};", "clipSoftness", "panel.clipSoftness.x === 4"},
+        {"var moved = panel.ConstrainTargetToBounds(null, true);", "ConstrainTargetToBounds(target)",
+         "moved === false"},
+        {"panel.clipping = 9;", "UIPanel.clipping: 9 is not", "panel.clipping === 3"},
+        {"panel.updateAnchors = -1;", "updateAnchors: -1 is not", "panel.updateAnchors === 1"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Run(std::string("var anchor = panel.leftAnchor; anchor.Set(0, 3); panel.alpha = 0.5;") + c.script);
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.script;
+        EXPECT_EQ("true", GlobalText(c.check)) << c.script;
+    }
+}
+
 // Scripts build and take apart binary data with ByteBuffer in its bound
 // member order; the countdown's stop and lookup reach scripts too.
 TEST_F(JsBehaviourTest, ScriptsUseByteBuffersAndStopCountdowns)
