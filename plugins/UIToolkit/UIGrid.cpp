@@ -278,7 +278,7 @@ void UIGrid::OnValidate()
 
 void UIGrid::RepositionCallback::DefineClass(ro2ded::ClassBuilder<RepositionCallback>& c)
 {
-    c.NestedIn<UIGrid>("OnReposition").Parent<System::MulticastDelegate>().Sealed();
+    c.NestedIn<UIGrid>("RepositionCallback").Parent<System::MulticastDelegate>().Sealed();
     c.AddFlags(ro2ded::kClassDelegate);
     c.Method("Invoke", &RepositionCallback::Invoke);
 }

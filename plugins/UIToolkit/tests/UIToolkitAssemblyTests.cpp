@@ -12,6 +12,8 @@
 #include "plugins/UIToolkit/ByteLineReader.h"
 #include "plugins/UIToolkit/Localization.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIGrid.h"
+#include "plugins/UIToolkit/UIPageGrid.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UITextList.h"
 #include "plugins/UIToolkit/UIToolkitAssembly.h"
@@ -49,6 +51,14 @@ TEST_F(UIToolkitAssemblyTest, StepsOnlyTheClassCallsAndTheObsoleteTestAreNotOffe
         EXPECT_EQ(ro2ded::GetClassMethod(tools, hidden), nullptr) << hidden;
     for (const char* offered : {"GetActive", "SetActive", "SetSelfActive", "SetChildrenActive", "GetTopmostObject"})
         EXPECT_NE(ro2ded::GetClassMethod(tools, offered), nullptr) << offered;
+}
+
+TEST_F(UIToolkitAssemblyTest, TheGridsCallbackTypesGoByTheirManagedNames)
+{
+    EXPECT_EQ(ro2ded::GetNestedClass(ro2ded::ClassOf<UIGrid>(), "RepositionCallback"),
+              ro2ded::ClassOf<UIGrid::RepositionCallback>());
+    EXPECT_EQ(ro2ded::GetNestedClass(ro2ded::ClassOf<UIPageGrid>(), "RepositionCallback"),
+              ro2ded::ClassOf<UIPageGrid::RepositionCallback>());
 }
 
 TEST_F(UIToolkitAssemblyTest, ReadingOrReplacingTheKeyTableRunsTheClassSetUpFirst)
