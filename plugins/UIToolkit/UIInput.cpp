@@ -150,6 +150,26 @@ bool FilenameRejects(char16_t ch)
 }
 } // namespace ui_input
 
+void DefineClass(ro2ded::ClassBuilder<UIInput::InputType>& c)
+{
+    c.NestedIn<UIInput>("InputType");
+    c.Value("Standard", UIInput::Standard);
+    c.Value("AutoCorrect", UIInput::AutoCorrect);
+    c.Value("Password", UIInput::Password);
+}
+
+void DefineClass(ro2ded::ClassBuilder<UIInput::Validation>& c)
+{
+    c.NestedIn<UIInput>("Validation");
+    c.Value("None", UIInput::None);
+    c.Value("Integer", UIInput::Integer);
+    c.Value("Float", UIInput::Float);
+    c.Value("Alphanumeric", UIInput::Alphanumeric);
+    c.Value("Username", UIInput::Username);
+    c.Value("Name", UIInput::Name);
+    c.Value("Filename", UIInput::Filename);
+}
+
 void UIInput::OnValidate::DefineClass(ro2ded::ClassBuilder<OnValidate>& c)
 {
     c.NestedIn<UIInput>("OnValidate").Parent<System::MulticastDelegate>().Sealed();
