@@ -1065,6 +1065,34 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheGameListWidgets)
     TakeCalls();
 }
 
+// A rectangle's alpha, cumulative alpha and anchor-update mode come from
+// scripts checked: a number that is not finite would tint every vertex with
+// it, a mode outside the enumeration would never apply the anchors.
+TEST_F(JsBehaviourTest, ScriptsCannotGiveARectANonFiniteAlphaOrAnUnknownAnchorMode)
+{
+    RunGlue();
+    auto* managed = ro2ded::New<DazazEngine::GameObject>(System::String::New("rect"));
+    GameObject* go = static_cast<GameObject*>(managed->GetCachedPtr());
+    m_Made.emplace_back(go, go->GetInstanceID());
+    managed->AddComponent<UIPanel>();
+    UISpriteEmitter* widget = managed->AddComponent<UISpriteEmitter>();
+    ASSERT_NE(nullptr, widget);
+    JsNativeApi::SetProperty(0, System::String::New("rect"), JsRuntime::CreateJsObjectFor(2, widget));
+    Run("rect.alpha = 0.5; rect.updateAnchors = UIAnchoredRect.AnchorUpdate.OnStart; rect.finalAlpha = 0.25;");
+    EXPECT_EQ(0.5f, widget->get_alpha());
+    EXPECT_EQ(UIAnchoredRectAnchorUpdate::OnStart, widget->updateAnchors);
+    EXPECT_EQ(0.25f, widget->finalAlpha);
+    LogCapture log;
+    Run("rect.alpha = NaN; rect.finalAlpha = Infinity; rect.updateAnchors = 9;");
+    EXPECT_EQ(0.5f, widget->get_alpha());
+    EXPECT_EQ(0.25f, widget->finalAlpha);
+    EXPECT_EQ(UIAnchoredRectAnchorUpdate::OnStart, widget->updateAnchors);
+    EXPECT_EQ(1, log.CountMessages("UIAnchoredRect.alpha: nan is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("UIAnchoredRect.finalAlpha: inf is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("UIAnchoredRect.updateAnchors: 9 is not a value of AnchorUpdate", kLogTypeWarning));
+    TakeCalls();
+}
+
 // The position setter takes a vector as well as three numbers.
 TEST_F(JsBehaviourTest, ScriptsSetPositionsByVectorOrByNumbers)
 {
