@@ -260,7 +260,8 @@ bool UICamera::SetTooltipTarget(GameObject* value)
 
 bool UICamera::get_keyEventsBlocked()
 {
-    return blockKeyEvents || UIPopupList::get_isOpen();
+    // An open drop-down lives on keys and navigation, so it lifts the block.
+    return blockKeyEvents && !UIPopupList::get_isOpen();
 }
 
 bool UICamera::TakesTextInput(GameObject* go)
