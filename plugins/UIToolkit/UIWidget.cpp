@@ -690,7 +690,7 @@ void UIWidget::WidgetOnAnchor()
 
 // Frame work for the panel.
 
-bool UIWidget::UpdateTransform(int32_t frame)
+bool UIWidget::UpdateTransform(int32_t)
 {
     Transform* trans = get_cachedTransform();
     playing = DazazEngine::Application::get_isPlaying();
