@@ -1,5 +1,8 @@
 #include "managed/engine/PlayerPrefs.h"
 
+#include <string>
+
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -53,6 +56,12 @@ int32_t PlayerPrefs::GetInt(System::String* key, int32_t defaultValue)
 float PlayerPrefs::GetFloat(System::String* key, float defaultValue)
 {
     return PlayerPrefsCalls::getFloat(key, defaultValue);
+}
+float PlayerPrefs::GetFiniteFloat(System::String* key, float defaultValue, const char* reader, const char* field)
+{
+    const std::string name = std::string(reader) + " '" + ro2ded::ToUtf8(key) + "'";
+    return StoredValueCheck::Finite(StoredValueSite("player preferences", name.c_str()), field,
+                                    GetFloat(key, defaultValue), defaultValue);
 }
 System::String* PlayerPrefs::GetString(System::String* key, System::String* defaultValue)
 {

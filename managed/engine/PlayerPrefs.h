@@ -32,6 +32,12 @@ struct PlayerPrefs : System::Object
     static int32_t PlayerPrefsGetIntOrZero(System::String* key) { return GetInt(key, 0); }
     static float GetFloat(System::String* key, float defaultValue);
     static float PlayerPrefsGetFloatOrZero(System::String* key) { return GetFloat(key, 0.0f); }
+    // GetFloat for readers that need a usable number (not a member of the
+    // managed class): a value that is not finite, which only a damaged or
+    // foreign store holds, is reported as "player preferences: <reader>
+    // '<key>': <field> <value> is not finite; <default> is used" and the
+    // default is answered.
+    static float GetFiniteFloat(System::String* key, float defaultValue, const char* reader, const char* field);
     static System::String* GetString(System::String* key, System::String* defaultValue);
     static System::String* PlayerPrefsGetStringOrDefault(System::String* key);
     static bool HasKey(System::String* key);

@@ -44,7 +44,8 @@ void UISavedOption::OnEnable()
     if (Object::ObjectToBool(bar))
     {
         EventDelegate::Add(bar->onChange, EventDelegate::Callback::Create(this, &UISavedOption::StoreBarValue));
-        bar->SetValue(PlayerPrefs::GetFloat(get_key(), bar->get_value()), true);
+        // A damaged store can hold a number no bar can show; the bar keeps its value.
+        bar->SetValue(PlayerPrefs::GetFiniteFloat(get_key(), bar->get_value(), "UISavedOption", "value"), true);
         return;
     }
     System::String* s = PlayerPrefs::PlayerPrefsGetStringOrDefault(get_key());

@@ -233,5 +233,6 @@ void UITable::DefineClass(ro2ded::ClassBuilder<UITable>& c)
         .Method("set_repositionNow", &UITable::set_repositionNow)
         .Method("GetChildList", &UITable::GetChildList)
         .Method("OnValidate", &UITable::OnValidate)
+        .Method("ReleaseListeners", &UITable::ReleaseListeners)
         .Method("OnDestroy", &UITable::ReleaseListeners);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "platform/ro2ded/System/Text/StringBuilder.h"
 #include "plugins/UIToolkit/EventDelegate.h"
 #include "plugins/UIToolkit/UILabel.h"
@@ -19,6 +20,14 @@ namespace ui_text_list
 int32_t R(float v)
 {
     return static_cast<int32_t>(std::nearbyint(v));
+}
+
+// Whole lines of lineHeight in height. A label whose lines have no height
+// (font size and spacing 0) fits any number of them; the plain conversion of
+// that infinite count would be undefined.
+int32_t LinesThatFit(int32_t height, float lineHeight)
+{
+    return SaturateToInt32(std::floor(static_cast<float>(height) / lineHeight));
 }
 } // namespace ui_text_list
 
@@ -52,7 +61,7 @@ bool UITextList::get_isValid()
 void UITextList::set_scrollValue(float value)
 {
     value = std::clamp(value, 0.0f, 1.0f);
-    if (!get_isValid() || value == scroll)
+    if (!get_isValid() || value == scroll || std::isnan(value))
         return;
     if (Object::ObjectToBool(scrollBar))
         scrollBar->set_value(value);
@@ -76,9 +85,8 @@ int32_t UITextList::get_scrollHeight()
 {
     if (!get_isValid())
         return 0;
-    const int32_t maxLines =
-        static_cast<int32_t>(std::floor(static_cast<float>(textLabel->get_height()) / get_lineHeight()));
-    return std::max(0, totalLines - maxLines);
+    const int32_t maxLines = ui_text_list::LinesThatFit(textLabel->get_height(), get_lineHeight());
+    return static_cast<int32_t>(std::max<int64_t>(0, int64_t(totalLines) - int64_t(maxLines)));
 }
 
 void UITextList::Add(System::String* text)
@@ -129,6 +137,9 @@ void UITextList::Start()
         textLabel = GetComponentInChildren<UILabel>();
     if (Object::ObjectToBool(scrollBar))
         EventDelegate::Add(scrollBar->onChange, EventDelegate::Callback::Create(this, &UITextList::OnScrollBar));
+    // Without a label there is nothing to set up: the list shows nothing.
+    if (!Object::ObjectToBool(textLabel))
+        return;
     textLabel->set_overflowMethod(UILabelOverflow::ClipContent);
     if (style == Style::Chat)
     {
@@ -182,8 +193,9 @@ void UITextList::UpdateVisibleText()
         textLabel->set_text(System::String::Empty());
         return;
     }
-    int32_t maxLines = static_cast<int32_t>(std::floor(static_cast<float>(textLabel->get_height()) / get_lineHeight()));
-    int32_t skip = std::max(0, ui_text_list::R(scroll * static_cast<float>(std::max(0, totalLines - maxLines))));
+    int32_t maxLines = ui_text_list::LinesThatFit(textLabel->get_height(), get_lineHeight());
+    const int64_t hidden = std::max<int64_t>(0, int64_t(totalLines) - int64_t(maxLines));
+    int32_t skip = std::max(0, ui_text_list::R(scroll * static_cast<float>(hidden)));
     auto* out = ro2ded::New<System::Text::StringBuilder>();
     System::String* separator = System::String::New(kLineSeparator);
     ParagraphList* list = get_paragraphs();

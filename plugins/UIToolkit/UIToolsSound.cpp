@@ -86,7 +86,10 @@ float UITools::GetSoundVolume()
     if (!volumeLoaded)
     {
         volumeLoaded = true;
-        volume = DazazEngine::PlayerPrefs::GetFloat(System::String::New(uitoolkit::kSoundVolumeKey), 1.0f);
+        // A damaged store must not hand every sound and volume slider a number
+        // they cannot use.
+        volume = DazazEngine::PlayerPrefs::GetFiniteFloat(System::String::New(uitoolkit::kSoundVolumeKey), 1.0f,
+                                                          "UITools", "volume");
     }
     return volume;
 }

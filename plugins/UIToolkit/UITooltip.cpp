@@ -100,6 +100,10 @@ void UITooltip::SetTextImpl(System::String* tooltipText)
         targetAlpha = 0.0f;
         return;
     }
+    // A control may ask for the tooltip in the frame the tooltip was made,
+    // before its Start.
+    if (cachedTransform == nullptr)
+        cachedTransform = get_transform();
     targetAlpha = 1.0f;
     hoverTarget = UICamera::get_tooltipTarget();
     text->set_text(tooltipText);

@@ -19,6 +19,10 @@ void UIViewportCamera::LateUpdate()
 {
     if (!Object::ObjectToBool(topLeft) || !Object::ObjectToBool(bottomRight))
         return;
+    // Without its own camera there is nothing to confine, and without a
+    // source camera (no main camera in the scene) the markers have no place.
+    if (!Object::ObjectToBool(ownCamera) || !Object::ObjectToBool(sourceCamera))
+        return;
     if (!topLeft->get_gameObject()->get_activeInHierarchy())
     {
         ownCamera->set_enabled(false);

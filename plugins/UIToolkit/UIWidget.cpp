@@ -690,12 +690,12 @@ void UIWidget::WidgetOnAnchor()
 
 // Frame work for the panel.
 
-bool UIWidget::UpdateTransform(int32_t frame)
+bool UIWidget::UpdateTransform(int32_t)
 {
     Transform* trans = get_cachedTransform();
     playing = DazazEngine::Application::get_isPlaying();
-    // The corners move into panel space through the matrix the geometry
-    // update of this frame uses too, so it is computed once.
+    // The corners go into panel space through the world; the widget's own
+    // matrix is taken by UpdateGeometry, after any move callback has run.
     const auto corners2 = [&](Vector3& v0, Vector3& v1)
     {
         const Vector2 offset = get_pivotOffset();
@@ -703,10 +703,9 @@ bool UIWidget::UpdateTransform(int32_t frame)
         const float y0 = -offset.y * static_cast<float>(height);
         const float x1 = x0 + static_cast<float>(width);
         const float y1 = y0 + static_cast<float>(height);
-        localToPanel = Matrix4x4::Matrix4x4Multiply(panel->worldToLocal, trans->TransformGetLocalToWorldMatrix());
-        matrixFrame = frame;
-        v0 = localToPanel.Matrix4x4MultiplyPoint3x4(Vector3{x0, y0, 0.0f});
-        v1 = localToPanel.Matrix4x4MultiplyPoint3x4(Vector3{x1, y1, 0.0f});
+        matrixFrame = -1;
+        v0 = panel->worldToLocal.Matrix4x4MultiplyPoint3x4(trans->TransformTransformPoint(Vector3{x0, y0, 0.0f}));
+        v1 = panel->worldToLocal.Matrix4x4MultiplyPoint3x4(trans->TransformTransformPoint(Vector3{x1, y1, 0.0f}));
     };
     if (moved)
     {

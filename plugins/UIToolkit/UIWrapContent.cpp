@@ -177,5 +177,6 @@ void UIWrapContent::DefineClass(ro2ded::ClassBuilder<UIWrapContent>& c)
         .Virtual("UpdateItem", UpdateItemSlot, &UIWrapContent::WrapUpdateItem)
         .Method("CacheScrollView", &UIWrapContent::CacheScrollView)
         .Method("OnValidate", &UIWrapContent::OnValidate)
+        .Method("ReleaseListeners", &UIWrapContent::ReleaseListeners)
         .Method("OnDestroy", &UIWrapContent::ReleaseListeners);
 }

@@ -1093,6 +1093,46 @@ TEST_F(JsBehaviourTest, ScriptsCannotGiveARectANonFiniteAlphaOrAnUnknownAnchorMo
     TakeCalls();
 }
 
+// A widget's colour and drawn region from a script must be finite: a NaN or
+// an infinity would reach every vertex of it. Such a value is refused with
+// one warning and the widget keeps what it had.
+TEST_F(JsBehaviourTest, ScriptWidgetColoursAndDrawnRegionsMustBeFinite)
+{
+    RunGlue();
+    auto* managed = ro2ded::New<DazazEngine::GameObject>(System::String::New("widget"));
+    GameObject* go = static_cast<GameObject*>(managed->GetCachedPtr());
+    m_Made.emplace_back(go, go->GetInstanceID());
+    UISpriteEmitter* widget = managed->AddComponent<UISpriteEmitter>();
+    ASSERT_TRUE(widget != nullptr);
+    JsNativeApi::SetProperty(0, System::String::New("widget"), JsRuntime::CreateJsObjectFor(2, widget));
+    Run("widget.color = new DazazEngine.Color(0.5, 0.25, 1, 0.75);"
+        "widget.drawRegion = new DazazEngine.Vector4(0, 0, 0.5, 1);");
+    EXPECT_EQ(0.25f, widget->color.g);
+    EXPECT_EQ(0.5f, widget->drawRegion.z);
+    struct Case
+    {
+        const char* assignment;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"widget.color = new DazazEngine.Color(NaN, 0, 0, 1)", "UIWidget.color: (nan, 0, 0, 1) is not finite"},
+        {"widget.color = new DazazEngine.Color(0, 0, 0, Infinity)", "UIWidget.color: (0, 0, 0, inf) is not finite"},
+        {"widget.drawRegion = new DazazEngine.Vector4(0, -Infinity, 1, 1)",
+         "UIWidget.drawRegion: (0, -inf, 1, 1) is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Run(std::string(c.assignment) + ";");
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.assignment;
+    }
+    EXPECT_EQ(0.5f, widget->color.r);
+    EXPECT_EQ(0.75f, widget->color.a);
+    EXPECT_EQ(0.0f, widget->drawRegion.y);
+    EXPECT_EQ(0.5f, widget->drawRegion.z);
+    TakeCalls();
+}
+
 // The position setter takes a vector as well as three numbers.
 TEST_F(JsBehaviourTest, ScriptsSetPositionsByVectorOrByNumbers)
 {

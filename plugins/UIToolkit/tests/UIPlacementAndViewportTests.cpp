@@ -212,4 +212,26 @@ TEST_F(ViewportCameraTest, MissingOrCrossedMarkersLeaveTheCameraAsItWas)
     viewport->LateUpdate();
     EXPECT_FALSE(own->get_enabled());
 }
+TEST_F(ViewportCameraTest, WithoutItsOwnOrASourceCameraTheFrameChangesNothing)
+{
+    MarkAt(topLeft, 128.0f, 640.0f);
+    MarkAt(bottomRight, 640.0f, 128.0f);
+    // A viewport component on an object without a camera.
+    UIViewportCamera* bare = Add<UIViewportCamera>(MakeObject("no camera"));
+    bare->sourceCamera = m_Camera;
+    bare->topLeft = topLeft->get_transform();
+    bare->bottomRight = bottomRight->get_transform();
+    bare->Start();
+    bare->LateUpdate();
+    topLeft->SetActive(false);
+    bare->LateUpdate();
+    topLeft->SetActive(true);
+    // Its own camera but no source: the camera stays as it was.
+    own->CameraSetRect(Rect{0.0f, 0.0f, 1.0f, 1.0f});
+    own->set_enabled(false);
+    viewport->sourceCamera = nullptr;
+    viewport->LateUpdate();
+    EXPECT_FALSE(own->get_enabled());
+    EXPECT_FLOAT_EQ(1.0f, own->CameraGetRect().m_Width);
+}
 } // namespace placement_and_viewport_tests

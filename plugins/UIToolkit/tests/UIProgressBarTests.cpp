@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -26,6 +27,7 @@
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace ui_progress_bar_tests
 {
@@ -507,6 +509,34 @@ TEST_F(ProgressBarTest, SoundVolumeSliderStartsAtTheStoredVolumeAndStoresChanges
     auto* lone = Add<UISoundVolume>(MakeObject("lone"));
     lone->Awake();
     EXPECT_FLOAT_EQ(0.7f, UITools::GetSoundVolume());
+    UITools::volumeLoaded = false;
+    UITools::volume = 1.0f;
+}
+
+TEST_F(ProgressBarTest, ADamagedStoredVolumeGivesFullVolumeWithALineAndTheSliderStartsThere)
+{
+    UITools::EnsureInitialized();
+    for (float stored : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE(stored);
+        UITools::volumeLoaded = false;
+        UITools::volume = 1.0f;
+        DazazEngine::PlayerPrefs::PlayerPrefsSetFloat(Text(uitoolkit::kSoundVolumeKey), stored);
+        GameObject* go = MakeObject("volume");
+        go->SetActive(false);
+        auto* slider = Add<UISlider>(go);
+        slider->Start();
+        slider->set_value(0.3f);
+        Add<UISoundVolume>(go);
+        LogCapture log;
+        go->SetActive(true);
+        EXPECT_FLOAT_EQ(1.0f, slider->get_value());
+        EXPECT_FLOAT_EQ(1.0f, UITools::GetSoundVolume());
+        EXPECT_EQ(
+            1, log.CountMessages(std::string("UITools '") + uitoolkit::kSoundVolumeKey + "': volume", kLogTypeError));
+        EXPECT_EQ(1, log.CountMessages("is not finite; 1 is used", kLogTypeError));
+    }
+    DazazEngine::PlayerPrefs::DeleteKey(Text(uitoolkit::kSoundVolumeKey));
     UITools::volumeLoaded = false;
     UITools::volume = 1.0f;
 }

@@ -406,6 +406,38 @@ TEST_F(RectAndRootTest, AnAlmostTransparentWidgetClearsItsGeometryOnce)
     w->panel = nullptr;
 }
 
+UIWidget* gShifted = nullptr;
+void ShiftRight()
+{
+    DazazEngine::Transform* t = gShifted->get_transform();
+    t->TransformSetLocalPosition(t->TransformGetLocalPosition() + Vector3{10.0f, 0.0f, 0.0f});
+}
+
+// A move callback that moves the widget again: the geometry of that frame
+// is placed where the callback left it.
+TEST_F(RectAndRootTest, AWidgetMovedByItsMoveCallbackIsDrawnWhereTheCallbackPutIt)
+{
+    GameObject* top = MakeObject("top");
+    UIPanel* panel = Add<UIPanel>(top);
+    QuadWidget* w = Add<QuadWidget>(MakeObject("w", top));
+    w->panel = panel;
+    const int32_t frame = Frame();
+    w->Invalidate(false);
+    w->UpdateTransform(frame);
+    ASSERT_TRUE(w->UpdateGeometry(frame));
+    EXPECT_FLOAT_EQ(-50.0f, w->geometry->panelPositions->Get(0).x);
+
+    gShifted = w;
+    w->onChange = UIWidgetChangeCallback::Create(&ShiftRight);
+    w->get_transform()->TransformSetLocalPosition(Vector3{5.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(w->UpdateTransform(frame));
+    EXPECT_FLOAT_EQ(15.0f, w->get_transform()->TransformGetLocalPosition().x);
+    ASSERT_TRUE(w->UpdateGeometry(frame));
+    EXPECT_FLOAT_EQ(-35.0f, w->geometry->panelPositions->Get(0).x);
+    w->onChange = nullptr;
+    w->panel = nullptr;
+}
+
 TEST_F(RectAndRootTest, GeometryMovesIntoPanelSpaceWithAFixedTangentSign)
 {
     auto* g = ro2ded::New<UIGeometry>();

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIPopupList.h"
+#include "plugins/UIToolkit/UIProgressBar.h"
 #include "plugins/UIToolkit/UISavedOption.h"
 #include "plugins/UIToolkit/UIToggle.h"
 #include "plugins/UIToolkit/tests/ToolkitClockTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace ui_saved_option_tests
 {
@@ -114,5 +118,45 @@ TEST_F(SavedOptionTest, WithoutASaveKeyTheKeyComesFromTheObjectName)
     UISavedOption* b = Add<UISavedOption>(MakeObject("same"));
     EXPECT_TRUE(System::String::Equals(a->get_key(), b->get_key()));
     EXPECT_EQ(std::string(UISavedOption::kKeyPrefix) + "same", ro2ded::ToUtf8(a->get_key()));
+}
+TEST_F(SavedOptionTest, ABarTakesAFiniteStoredValueAndKeepsItsOwnForADamagedOne)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float stored;
+        float expected;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0.6f, 0.6f, nullptr},
+        {kNaN, 0.25f, "value nan is not finite; 0.25 is used"},
+        {kInf, 0.25f, "value inf is not finite; 0.25 is used"},
+        {-kInf, 0.25f, "value -inf is not finite; 0.25 is used"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        GameObject* go = MakeObject("volume");
+        UIProgressBar* bar = Add<UIProgressBar>(go);
+        bar->Start();
+        bar->set_value(0.25f);
+        PlayerPrefs::PlayerPrefsSetFloat(Text(kKey), c.stored);
+        UISavedOption* option = Option(go);
+        LogCapture log;
+        option->OnEnable();
+        EXPECT_FLOAT_EQ(c.expected, bar->get_value());
+        if (c.line != nullptr)
+        {
+            EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError));
+            EXPECT_EQ(1, log.CountMessages(kKey, kLogTypeError)) << "the line names the preference";
+        }
+        else
+            EXPECT_TRUE(log.messages.empty());
+        bar->set_value(0.75f);
+        EXPECT_FLOAT_EQ(0.75f, PlayerPrefs::GetFloat(Text(kKey), 0.0f)) << "changes are written";
+        option->OnDisable();
+    }
 }
 } // namespace ui_saved_option_tests

@@ -138,6 +138,30 @@ TEST_F(LabelWorldTest, LineHeightAndWheelScrolling)
     EXPECT_EQ(0, list->get_scrollHeight());
 }
 
+TEST_F(LabelWorldTest, WithoutALabelNothingIsShownAndLinesWithoutHeightHideNothing)
+{
+    // No label anywhere below: start sets nothing up and nothing moves.
+    UITextList* bare = Add<UITextList>(MakeObject("bare"));
+    bare->Start();
+    bare->Add(Text("a"));
+    bare->set_scrollValue(1.0f);
+    EXPECT_FALSE(bare->get_isValid());
+    EXPECT_FLOAT_EQ(0.0f, bare->get_scrollValue());
+    EXPECT_EQ(0, bare->get_scrollHeight());
+
+    // A spacing that takes back the font size leaves lines without height:
+    // any number of them fits, so nothing is hidden and nothing scrolls.
+    UITextList* flat = MakeList("flat", UITextListStyle::Text, 5);
+    flat->textLabel->set_spacingY(-16);
+    EXPECT_FLOAT_EQ(0.0f, flat->get_lineHeight());
+    for (int32_t i = 1; i <= 3; ++i)
+        flat->Add(Text(std::to_string(i).c_str()));
+    EXPECT_EQ(0, flat->get_scrollHeight());
+    flat->OnDrag(Vector2{0.0f, 0.0f});
+    flat->OnScroll(1.0f);
+    EXPECT_FLOAT_EQ(0.0f, flat->get_scrollValue());
+}
+
 class TooltipTest : public LabelWorldTest
 {
 protected:
@@ -155,6 +179,20 @@ protected:
     }
     UITooltip* tooltip = nullptr;
 };
+
+TEST_F(TooltipTest, ATooltipAskedForBeforeItsStartIsPlacedAndShown)
+{
+    DazazEngine::GameObject* go = MakeObject("early", tooltip->get_transform()->TransformGetParent()->get_gameObject());
+    UITooltip* early = Add<UITooltip>(go);
+    early->Awake();
+    early->text = MakeLabel(MakeObject("text", go), 300, 30);
+    UITooltip::Show(Text("abc"));
+    EXPECT_TRUE(UITooltip::get_isVisible());
+    EXPECT_EQ("abc", ro2ded::ToUtf8(early->text->get_text()));
+    const Vector3 p = go->get_transform()->TransformGetLocalPosition();
+    EXPECT_FLOAT_EQ(early->position.x, p.x);
+    EXPECT_FLOAT_EQ(early->position.y, p.y);
+}
 
 TEST_F(TooltipTest, ShowWithTextMakesItVisibleAndAnEmptyTextHidesIt)
 {

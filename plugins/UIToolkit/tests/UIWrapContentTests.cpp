@@ -13,6 +13,7 @@
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRecyclingWrapContent.h"
 #include "plugins/UIToolkit/UIScrollView.h"
+#include "plugins/UIToolkit/UITable.h"
 #include "plugins/UIToolkit/UIWrapContent.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 
@@ -66,6 +67,27 @@ protected:
     UIPanel* m_Panel = nullptr;
     UIScrollView* m_View = nullptr;
 };
+
+void Repositioned() {}
+
+// The teardown message a scene sends before it goes drops the layouts'
+// script callbacks, as their destruction does.
+TEST_F(WrapContentTest, TheTeardownMessageAndDestructionDropTheLayoutCallbacks)
+{
+    for (const char* message : {"ReleaseListeners", "OnDestroy"})
+    {
+        SCOPED_TRACE(message);
+        GameObject* content = MakeList(Movement::Vertical, 2);
+        UIWrapContent* wrap = Add<UIWrapContent>(content);
+        wrap->onInitializeItem = UIWrapContent::ItemInitializer::Create(&Record);
+        UITable* table = Add<UITable>(MakeObject("table"));
+        table->onReposition = UITable::RepositionCallback::Create(&Repositioned);
+        content->SendMessage(Text(message), nullptr, 1);
+        table->get_gameObject()->SendMessage(Text(message), nullptr, 1);
+        EXPECT_EQ(nullptr, wrap->onInitializeItem);
+        EXPECT_EQ(nullptr, table->onReposition);
+    }
+}
 
 TEST_F(WrapContentTest, ItemsSitOneSizeApartWithRealIndicesFromTheirPlace)
 {
