@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/SerializedMapForm.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
@@ -451,7 +452,13 @@ template <class TransferFunction> void Font::Transfer(TransferFunction& transfer
     float storedSize = static_cast<float>(m_FontSize);
     transfer.Transfer(storedSize, "m_FontSize", 1);
     if constexpr (TransferFunction::kIsReading)
+    {
+        // Stored as a float: a value no int holds (NaN, huge) would convert
+        // undefined.
+        storedSize = StoredValueCheck::Check(StoredValueSite(*this), "m_FontSize", storedSize,
+                                             StoredValueContract::Between(-2147483648.0, 2147483647.0), 0.0f);
         m_FontSize = static_cast<SInt32>(storedSize);
+    }
     transfer.Transfer(m_Texture, "m_Texture", 1);
     transfer.Align();
     m_Impl->Transfer(transfer);

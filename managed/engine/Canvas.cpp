@@ -22,9 +22,13 @@ Call<void(Canvas*, int32_t)> setRenderMode(CANVAS_CALL("set_renderMode(DazazEngi
 Call<bool(Canvas*)> getIsRootCanvas(CANVAS_CALL("get_isRootCanvas()"));
 Call<Camera*(Canvas*)> getWorldCamera(CANVAS_CALL("get_worldCamera()"));
 Call<float(Canvas*)> getScaleFactor(CANVAS_CALL("get_scaleFactor()"));
-Call<void(Canvas*, float)> setScaleFactor(CANVAS_CALL("set_scaleFactor(System.Single)"));
+// A scale or a unit size of infinity or NaN would spread through every
+// rectangle under the canvas.
+ro2ded::CheckedInternalCall<void(Canvas*, float)> setScaleFactor(CANVAS_CALL("set_scaleFactor(System.Single)"),
+                                                                 "[finite]");
 Call<float(Canvas*)> getReferencePixelsPerUnit(CANVAS_CALL("get_referencePixelsPerUnit()"));
-Call<void(Canvas*, float)> setReferencePixelsPerUnit(CANVAS_CALL("set_referencePixelsPerUnit(System.Single)"));
+ro2ded::CheckedInternalCall<void(Canvas*, float)>
+    setReferencePixelsPerUnit(CANVAS_CALL("set_referencePixelsPerUnit(System.Single)"), "[finite]");
 Call<bool(Canvas*)> getPixelPerfect(CANVAS_CALL("get_pixelPerfect()"));
 Call<int32_t(Canvas*)> getRenderOrder(CANVAS_CALL("get_renderOrder()"));
 Call<bool(Canvas*)> getOverrideSorting(CANVAS_CALL("get_overrideSorting()"));

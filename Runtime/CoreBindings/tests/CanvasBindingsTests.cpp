@@ -298,6 +298,33 @@ TEST_F(CanvasBindingsTest, ScaleFactorAndGroupAlphaAreHeldToTheirRanges)
     }
 }
 
+// Infinity or NaN from a script is refused with a line naming the member, and
+// the root keeps its scale factor and unit size.
+TEST_F(CanvasBindingsTest, ScaleAndUnitSizeRefuseValuesThatAreNotFinite)
+{
+    ManagedCanvas* root = Wrap<ManagedCanvas>(canvas);
+    root->set_scaleFactor(2.0f);
+    root->set_referencePixelsPerUnit(50.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float value;
+        const char* text;
+    } cases[] = {{inf, "inf"}, {-inf, "-inf"}, {nan, "nan"}};
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        root->set_scaleFactor(c.value);
+        root->set_referencePixelsPerUnit(c.value);
+        EXPECT_EQ(2.0f, root->get_scaleFactor()) << c.text;
+        EXPECT_EQ(50.0f, root->get_referencePixelsPerUnit()) << c.text;
+        EXPECT_EQ(1, log.CountMessages("Canvas.scaleFactor:", kLogTypeWarning)) << c.text;
+        EXPECT_EQ(1, log.CountMessages("Canvas.referencePixelsPerUnit:", kLogTypeWarning)) << c.text;
+        EXPECT_EQ(2, log.CountMessages("is not finite", kLogTypeWarning)) << c.text;
+    }
+}
+
 // Scripts choose the mode: a world-space canvas made by a script becomes a
 // screen overlay whose rectangle the canvas fits to the screen (anchors and
 // pivot held), its nested canvases following the root; a value outside the

@@ -283,6 +283,34 @@ TEST_F(FontAssetTest, GridCountsFromTheFileMustBePositiveAndBounded)
     }
 }
 
+// The stored size is a float turned into the integer size: values no int
+// holds are named and replaced by 0, every other one cuts toward zero.
+TEST_F(FontAssetTest, StoredSizeNoIntHoldsIsReplaced)
+{
+    const struct
+    {
+        float stored;
+        int size;
+        bool reported;
+    } cases[] = {{std::nanf(""), 0, true},
+                 {INFINITY, 0, true},
+                 {-INFINITY, 0, true},
+                 {3e9f, 0, true},
+                 {-3e9f, 0, true},
+                 {2147483520.0f, 2147483520, false},
+                 {-2147483648.0f, -2147483647 - 1, false},
+                 {-12.9f, -12, false}};
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        FontVersion3 old;
+        old.m_FontSize = c.stored;
+        Font* font = ReadOld(old);
+        EXPECT_EQ(c.size, font->GetFontSize()) << c.stored;
+        EXPECT_EQ(c.reported ? 1 : 0, log.CountMessages("Font 'grid': m_FontSize", kLogTypeError)) << c.stored;
+    }
+}
+
 TEST_F(FontAssetTest, CacheOrdersByIndexSizeStyleDescendingScale)
 {
     auto key = [](int index, int size, int style, float scale)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,30 @@ TEST_F(FontBindingsTest, StaticFontThroughItsInternalCalls)
     font->set_fontNames(names);
     EXPECT_EQ(log.CountMessages("Font.names can only be set for dynamic fonts.", kLogTypeError), 1);
     EXPECT_EQ(font->get_fontNames()->get_Length(), 0);
+}
+
+// Ascent and line height come from stored floats: values no int holds
+// saturate (NaN gives 0) and in-range values still cut toward zero.
+TEST_F(FontBindingsTest, AscentAndLineHeightSaturateValuesNoIntHolds)
+{
+    ManagedFont* font = ro2ded::New<ManagedFont>("stored"_s);
+    TextRendering::Font& native = Native(font);
+    created.push_back(&native);
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float stored;
+        int reported;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0}, {inf, std::numeric_limits<int>::max()},
+                 {-inf, std::numeric_limits<int>::min()},      {3e9f, std::numeric_limits<int>::max()},
+                 {-3e9f, std::numeric_limits<int>::min()},     {-7.9f, -7}};
+    for (const auto& c : cases)
+    {
+        native.GetImpl().SetAscent(c.stored);
+        native.SetLineSpacing(c.stored);
+        EXPECT_EQ(c.reported, font->get_ascent()) << c.stored;
+        EXPECT_EQ(c.reported, font->get_lineHeight()) << c.stored;
+    }
 }
 
 TEST_F(FontBindingsTest, DynamicFontRequestsAndReportsCharacters)
