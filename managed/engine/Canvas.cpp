@@ -45,7 +45,8 @@ Call<Material*()> getETC1Material(CANVAS_CALL("GetETC1SupportedCanvasMaterial()"
 
 #define GROUP_CALL(name) "DazazEngine.CanvasGroup::" name
 Call<float(CanvasGroup*)> getAlpha(GROUP_CALL("get_alpha()"));
-Call<void(CanvasGroup*, float)> setAlpha(GROUP_CALL("set_alpha(System.Single)"));
+// NaN would otherwise clamp to 0 and hide the group's whole subtree.
+ro2ded::CheckedInternalCall<void(CanvasGroup*, float)> setAlpha(GROUP_CALL("set_alpha(System.Single)"), "[finite]");
 Call<bool(CanvasGroup*)> getInteractable(GROUP_CALL("get_interactable()"));
 Call<bool(CanvasGroup*)> getBlocksRaycasts(GROUP_CALL("get_blocksRaycasts()"));
 Call<bool(CanvasGroup*)> getIgnoreParentGroups(GROUP_CALL("get_ignoreParentGroups()"));
