@@ -223,6 +223,38 @@ TEST_F(FontBindingsTest, DynamicFontRequestsAndReportsCharacters)
     EXPECT_TRUE(found);
 }
 
+// A negative size or a style outside the enumeration is refused with a line
+// naming it, and no glyph enters the texture; the font's own size (0) and
+// every style of the enumeration are requests.
+TEST_F(FontBindingsTest, RequestsRefuseNegativeSizesAndUnknownStyles)
+{
+    ManagedFont* font = Dynamic("DejaVu Sans", 16);
+    TextRendering::Font& native = Native(font);
+    const struct
+    {
+        int size;
+        int style;
+        const char* warning; // empty: accepted
+    } cases[] = {{-5, 0, "Font.RequestCharactersInTexture(size): -5 is not finite and at least 0"},
+                 {12, 7, "Font.RequestCharactersInTexture(style): 7 is not a value of FontStyle"},
+                 {0, 3, ""},
+                 {12, 1, ""}};
+    for (const auto& c : cases)
+    {
+        const size_t before = native.GetImpl().GetCharacterRects().size();
+        LogCapture log;
+        font->RequestCharactersInTexture("Q"_s, c.size, FontStyle(c.style));
+        const size_t added = native.GetImpl().GetCharacterRects().size() - before;
+        if (c.warning[0] != '\0')
+        {
+            EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.size << " " << c.style;
+            EXPECT_EQ(0u, added) << c.size << " " << c.style;
+        }
+        else
+            EXPECT_EQ(1u, added) << c.size << " " << c.style;
+    }
+}
+
 TEST_F(FontBindingsTest, TextureRebuildReachesSubscribersThenTheCallbackOnce)
 {
     ManagedFont* font = Dynamic("DejaVu Sans", 64);
