@@ -22,6 +22,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/serialize/TransferFlags.h"
 
@@ -1107,6 +1108,16 @@ template <class TransferFunction> void Canvas::Transfer(TransferFunction& transf
     transfer.Transfer(m_SortingLayerID, "m_SortingLayerID", kHideInEditorMask);
     transfer.Transfer(m_SortingOrder, "m_SortingOrder", kHideInEditorMask);
     transfer.Transfer(m_TargetDisplay, "m_TargetDisplay", kHideInEditorMask);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // A mode outside the three has no drawing path, and a plane distance
+        // that is not a number would break the manager's ordering.
+        const StoredValueSite site(*this);
+        m_RenderMode = StoredValueCheck::Check(
+            site, "m_RenderMode", m_RenderMode,
+            StoredValueContract::Between(kRenderModeScreenSpaceOverlay, kRenderModeWorldSpace), kRenderModeWorldSpace);
+        m_PlaneDistance = StoredValueCheck::Finite(site, "m_PlaneDistance", m_PlaneDistance, 100.0f);
+    }
 }
 } // namespace UI
 

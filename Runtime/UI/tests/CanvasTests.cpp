@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
@@ -10,6 +13,7 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 
 namespace canvas_tests
@@ -208,6 +212,37 @@ TEST_F(CanvasTest, StoredVersionTwoDrawsUv1NormalAndTangent)
         Object::Delete(read);
     }
     Object::Delete(source);
+}
+
+// A stored render mode outside the three and a plane distance that is not
+// finite are named and replaced by the defaults; valid values are kept.
+TEST_F(CanvasTest, StoredModeAndPlaneDistanceOutsideTheirRangesAreReplaced)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        int mode;
+        float distance;
+        int readMode;
+        float readDistance;
+        int reports;
+    } cases[] = {{1, 40.0f, 1, 40.0f, 0},  {0, -3.0f, 0, -3.0f, 0},          {3, 40.0f, 2, 40.0f, 1},
+                 {-1, 40.0f, 2, 40.0f, 1}, {1, std::nanf(""), 1, 100.0f, 1}, {7, -inf, 2, 100.0f, 2}};
+    for (const auto& c : cases)
+    {
+        UI::Canvas* source = CreateObject<UI::Canvas>();
+        source->SetRenderMode(c.mode);
+        source->SetPlaneDistance(c.distance);
+        const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+        UI::Canvas* read = CreateObject<UI::Canvas>();
+        LogCapture log;
+        ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*read, bytes));
+        EXPECT_EQ(c.readMode, read->GetRenderMode()) << c.mode;
+        EXPECT_EQ(c.readDistance, read->GetPlaneDistance()) << c.distance;
+        EXPECT_EQ(c.reports, log.CountMessages("Canvas '", kLogTypeError)) << c.mode << " " << c.distance;
+        Object::Delete(read);
+        Object::Delete(source);
+    }
 }
 
 TEST_F(CanvasTest, TheFrameHookUpdatesCanvasesAndIsHarmlessWithoutAny)
