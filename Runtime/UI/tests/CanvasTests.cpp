@@ -11,6 +11,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -255,6 +256,24 @@ TEST_F(CanvasTest, TheFrameHookUpdatesCanvasesAndIsHarmlessWithoutAny)
     hook();
     EXPECT_EQ(0, canvas->GetRebuildFlags());
 }
+// When the engine's graphics come up every live canvas is marked for a full
+// rebuild; after the class is cleaned up the callback is gone.
+TEST_F(CanvasTest, GraphicsInitialisationMarksEveryCanvasForARebuild)
+{
+    PlayerLoopHook hook = GetPlayerLoopHooks().slots[112];
+    ASSERT_NE(nullptr, hook);
+    UI::Canvas* first = Make("first");
+    UI::Canvas* second = Make("second");
+    hook();
+    ASSERT_EQ(0, first->GetRebuildFlags());
+    ASSERT_EQ(0, second->GetRebuildFlags());
+    GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
+    EXPECT_EQ(UI::kCanvasRebuildAll, first->GetRebuildFlags());
+    EXPECT_EQ(UI::kCanvasRebuildAll, second->GetRebuildFlags());
+    hook();
+    EXPECT_EQ(0, first->GetRebuildFlags());
+}
+
 // Root canvases on a rectangle transform fitted to a 200 x 100 screen.
 class CanvasFitTest : public CanvasTest
 {
