@@ -429,6 +429,25 @@ bool FontImpl::RequestCharactersInTexture(const UInt16* text, int count, int siz
     }
 
     bool rebuilt = false, packed = false;
+    // The texture gets what was packed, and after a rebuild everything that
+    // drew with the old contents hears of it, also when a later reset of the
+    // same call fails: the glyphs placed since the rebuild are in use then.
+    const auto finish = [&]()
+    {
+        if (packed && font_texture::GlyphsThroughCpuImage())
+        {
+            if (Texture2D* texture = dynamic_cast<Texture2D*>(m_Owner.GetTexture().Get()))
+                texture->Apply();
+        }
+        if (rebuilt)
+        {
+            ++font_texture::gRebuildNesting;
+            RefreshAllTextMeshes();
+            --font_texture::gRebuildNesting;
+            if (font_texture::gRebuildNesting == 0)
+                NotifyTextureRebuilt();
+        }
+    };
     for (size_t i = 0; i < request.keys.size();)
     {
         const CharacterInfo key = request.keys[i];
@@ -474,25 +493,13 @@ bool FontImpl::RequestCharactersInTexture(const UInt16* text, int count, int siz
             m_TexWidth = placedWidth;
             m_TexHeight = placedHeight;
             m_BlockSize = placedBlockSize;
+            finish();
             return false;
         }
         rebuilt = true;
         i = 0;
     }
-
-    if (packed && font_texture::GlyphsThroughCpuImage())
-    {
-        if (Texture2D* texture = dynamic_cast<Texture2D*>(m_Owner.GetTexture().Get()))
-            texture->Apply();
-    }
-    if (rebuilt)
-    {
-        ++font_texture::gRebuildNesting;
-        RefreshAllTextMeshes();
-        --font_texture::gRebuildNesting;
-        if (font_texture::gRebuildNesting == 0)
-            NotifyTextureRebuilt();
-    }
+    finish();
     return true;
 }
 
