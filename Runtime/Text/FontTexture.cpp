@@ -513,7 +513,17 @@ void FontImpl::SetFontNames(const std::vector<core::string>& names)
     if (names == m_FontNames)
         return;
     m_FontNames = names;
-    ResetFontTexture();
+    // The reset empties the texture the texts of this font drew with; when
+    // it held glyphs they are told as after a rebuild, and draw again with
+    // the new faces.
+    const bool inUse = !m_CharacterRects.empty();
+    if (!ResetFontTexture() || !inUse)
+        return;
+    ++font_texture::gRebuildNesting;
+    RefreshAllTextMeshes();
+    --font_texture::gRebuildNesting;
+    if (font_texture::gRebuildNesting == 0)
+        NotifyTextureRebuilt();
 }
 
 int FontImpl::GetCharacterIndexAtPosition(const UInt16* text, int count, int size, int style, float x)

@@ -500,6 +500,25 @@ TEST_F(FontDynamicTest, RenderingModesPickLoadFlags)
     EXPECT_EQ(log.CountMessages("Unknown font rendering mode.", kLogTypeError), 2);
 }
 
+// New names empty the texture: what drew with it is told once, as after a
+// rebuild; the same names again change nothing and tell nobody.
+TEST_F(FontDynamicTest, NewNamesEmptyTheTextureAndTellTheTextUsers)
+{
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
+    ASSERT_TRUE(Request(*font, "Hello"));
+    ASSERT_FALSE(font->GetImpl().GetCharacterRects().empty());
+    gFlushes = gRebuilds = gNotified = 0;
+    font->GetImpl().SetFontNames({core::string("DejaVu Sans")});
+    EXPECT_EQ(0, gFlushes + gRebuilds + gNotified);
+    EXPECT_FALSE(font->GetImpl().GetCharacterRects().empty());
+
+    font->GetImpl().SetFontNames({core::string("DejaVu Sans Mono")});
+    EXPECT_TRUE(font->GetImpl().GetCharacterRects().empty());
+    EXPECT_EQ(1, gFlushes);
+    EXPECT_EQ(1, gRebuilds);
+    EXPECT_EQ(1, gNotified);
+}
+
 TEST_F(FontDynamicTest, NamesAndLoadErrors)
 {
     LogCapture log;
