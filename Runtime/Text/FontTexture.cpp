@@ -75,6 +75,17 @@ struct RequestSet
     }
 };
 
+// After a font's texture was emptied: the text meshes and the text cache are
+// rebuilt, and managed code hears of it once, from the outermost rebuild.
+void TellTextUsersOfRebuild(FontImpl& font)
+{
+    ++gRebuildNesting;
+    RefreshAllTextMeshes();
+    --gRebuildNesting;
+    if (gRebuildNesting == 0)
+        font.NotifyTextureRebuilt();
+}
+
 struct FormatEntry
 {
     int size;
@@ -440,13 +451,7 @@ bool FontImpl::RequestCharactersInTexture(const UInt16* text, int count, int siz
                 texture->Apply();
         }
         if (rebuilt)
-        {
-            ++font_texture::gRebuildNesting;
-            RefreshAllTextMeshes();
-            --font_texture::gRebuildNesting;
-            if (font_texture::gRebuildNesting == 0)
-                NotifyTextureRebuilt();
-        }
+            font_texture::TellTextUsersOfRebuild(*this);
     };
     for (size_t i = 0; i < request.keys.size();)
     {
@@ -517,13 +522,8 @@ void FontImpl::SetFontNames(const std::vector<core::string>& names)
     // it held glyphs they are told as after a rebuild, and draw again with
     // the new faces.
     const bool inUse = !m_CharacterRects.empty();
-    if (!ResetFontTexture() || !inUse)
-        return;
-    ++font_texture::gRebuildNesting;
-    RefreshAllTextMeshes();
-    --font_texture::gRebuildNesting;
-    if (font_texture::gRebuildNesting == 0)
-        NotifyTextureRebuilt();
+    if (ResetFontTexture() && inUse)
+        font_texture::TellTextUsersOfRebuild(*this);
 }
 
 int FontImpl::GetCharacterIndexAtPosition(const UInt16* text, int count, int size, int style, float x)
