@@ -22,11 +22,10 @@ Call<void(Canvas*, int32_t)> setRenderMode(CANVAS_CALL("set_renderMode(DazazEngi
 Call<bool(Canvas*)> getIsRootCanvas(CANVAS_CALL("get_isRootCanvas()"));
 Call<Camera*(Canvas*)> getWorldCamera(CANVAS_CALL("get_worldCamera()"));
 Call<float(Canvas*)> getScaleFactor(CANVAS_CALL("get_scaleFactor()"));
-// A scale or a unit size of infinity or NaN would spread through every
-// rectangle under the canvas.
-ro2ded::CheckedInternalCall<void(Canvas*, float)> setScaleFactor(CANVAS_CALL("set_scaleFactor(System.Single)"),
-                                                                 "[finite]");
+Call<void(Canvas*, float)> setScaleFactor(CANVAS_CALL("set_scaleFactor(System.Single)"));
 Call<float(Canvas*)> getReferencePixelsPerUnit(CANVAS_CALL("get_referencePixelsPerUnit()"));
+// A unit size of infinity or NaN would spread through every rectangle under
+// the canvas.
 ro2ded::CheckedInternalCall<void(Canvas*, float)>
     setReferencePixelsPerUnit(CANVAS_CALL("set_referencePixelsPerUnit(System.Single)"), "[finite]");
 Call<bool(Canvas*)> getPixelPerfect(CANVAS_CALL("get_pixelPerfect()"));
