@@ -2,6 +2,7 @@
 // "DazazEngine.CanvasRenderer" over the engine's canvas components.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingLookup.h"
@@ -56,11 +58,23 @@ void SetRenderMode(ScriptingObjectPtr self, int mode)
     canvas.CheckConsistency();
     canvas.UpdateCanvasRectTransform(true);
 }
+// A scale factor that is not a number leaves the canvas as it is, without a
+// word (the canvas's own rule; the UI scaler hands one over every frame for a
+// screen of no size); an infinite one would spread through every rectangle
+// under the canvas and is refused with the line.
+void SetScaleFactor(ScriptingObjectPtr self, float value)
+{
+    UI::Canvas& canvas = SelfCanvas(self);
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    if (!std::isnan(value) && !KeepsContract("Canvas.scaleFactor", value, finite, canvas.GetInstanceID()))
+        return;
+    canvas.SetScaleFactor(value);
+}
 // clang-format off
 bool GetIsRootCanvas(ScriptingObjectPtr self) { return SelfCanvas(self).IsRootCanvas(); }
 ScriptingObjectPtr GetWorldCamera(ScriptingObjectPtr self) { return GetScriptingWrapper(SelfCanvas(self).GetRootCamera()); }
 float GetScaleFactor(ScriptingObjectPtr self) { return SelfCanvas(self).GetScaleFactor(); }
-void SetScaleFactor(ScriptingObjectPtr self, float value) { SelfCanvas(self).SetScaleFactor(value); }
 float GetReferencePixelsPerUnit(ScriptingObjectPtr self) { return SelfCanvas(self).GetReferencePixelsPerUnit(); }
 void SetReferencePixelsPerUnit(ScriptingObjectPtr self, float value) { SelfCanvas(self).SetReferencePixelsPerUnit(value); }
 bool GetPixelPerfect(ScriptingObjectPtr self) { return SelfCanvas(self).GetPixelPerfect(); }

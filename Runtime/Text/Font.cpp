@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/SerializedMapForm.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
@@ -52,6 +53,9 @@ typedef ShaderForm::SerializedPair<SInt32, float> PerCharacterKerning;
 // A grid font's counts come from the file: both positive and a product a
 // glyph list can hold.
 constexpr SInt64 kMaxGridEntries = 1 << 20;
+
+// The largest texture side a dynamic font packs into.
+constexpr int kMaxPackingPixels = 4096;
 
 int CurrentFrame()
 {
@@ -306,6 +310,24 @@ template <class TransferFunction> void FontImpl::Transfer(TransferFunction& tran
     transfer.Align();
     transfer.Transfer(m_FontRenderingMode, "m_FontRenderingMode");
     transfer.Transfer(m_UseLegacyBoundsCalculation, "m_UseLegacyBoundsCalculation", 1);
+    if constexpr (TransferFunction::kIsReading)
+        CheckStoredValues();
+}
+
+void FontImpl::CheckStoredValues()
+{
+    // Metrics that are not numbers spread into every laid-out position; a
+    // padding or spacing beyond the largest texture side overflows the
+    // packing arithmetic.
+    const StoredValueSite site(m_Owner);
+    m_Owner.SetLineSpacing(StoredValueCheck::Finite(site, "m_LineSpacing", m_Owner.GetLineSpacing(), 0.1f));
+    m_Tracking = StoredValueCheck::Finite(site, "m_Tracking", m_Tracking, 1.0f);
+    m_Ascent = StoredValueCheck::Finite(site, "m_Ascent", m_Ascent, 0.0f);
+    m_Descent = StoredValueCheck::Finite(site, "m_Descent", m_Descent, 0.0f);
+    m_PixelScale = StoredValueCheck::Finite(site, "m_PixelScale", m_PixelScale, 0.1f);
+    const StoredValueContract packing = StoredValueContract::Between(0, font_asset::kMaxPackingPixels);
+    m_CharacterPadding = StoredValueCheck::Check(site, "m_CharacterPadding", m_CharacterPadding, packing, 1);
+    m_CharacterSpacing = StoredValueCheck::Check(site, "m_CharacterSpacing", m_CharacterSpacing, packing, 0);
 }
 
 template <class TransferFunction> void FontImpl::TransferGridFont(TransferFunction& transfer)
@@ -451,7 +473,13 @@ template <class TransferFunction> void Font::Transfer(TransferFunction& transfer
     float storedSize = static_cast<float>(m_FontSize);
     transfer.Transfer(storedSize, "m_FontSize", 1);
     if constexpr (TransferFunction::kIsReading)
+    {
+        // Stored as a float: a value no int holds (NaN, huge) would convert
+        // undefined.
+        storedSize = StoredValueCheck::Check(StoredValueSite(*this), "m_FontSize", storedSize,
+                                             StoredValueContract::Between(-2147483648.0, 2147483647.0), 0.0f);
         m_FontSize = static_cast<SInt32>(storedSize);
+    }
     transfer.Transfer(m_Texture, "m_Texture", 1);
     transfer.Align();
     m_Impl->Transfer(transfer);

@@ -209,6 +209,8 @@ private:
     CharacterInfo* FindCached(const CharacterInfo& key);
     // Old stored fonts laid out as a grid of equal cells.
     template <class TransferFunction> void TransferGridFont(TransferFunction& transfer);
+    // Read values that would break layout or packing are named and replaced.
+    void CheckStoredValues();
     void InsertIntoCache(const CharacterInfo& entry);
     void UploadGlyph(Texture2D& texture, const UInt8* bitmap, int x, int y, int width, int height);
 

@@ -75,6 +75,17 @@ struct RequestSet
     }
 };
 
+// After a font's texture was emptied: the text meshes and the text cache are
+// rebuilt, and managed code hears of it once, from the outermost rebuild.
+void TellTextUsersOfRebuild(FontImpl& font)
+{
+    ++gRebuildNesting;
+    RefreshAllTextMeshes();
+    --gRebuildNesting;
+    if (gRebuildNesting == 0)
+        font.NotifyTextureRebuilt();
+}
+
 struct FormatEntry
 {
     int size;
@@ -429,6 +440,19 @@ bool FontImpl::RequestCharactersInTexture(const UInt16* text, int count, int siz
     }
 
     bool rebuilt = false, packed = false;
+    // The texture gets what was packed, and after a rebuild everything that
+    // drew with the old contents hears of it, also when a later reset of the
+    // same call fails: the glyphs placed since the rebuild are in use then.
+    const auto finish = [&]()
+    {
+        if (packed && font_texture::GlyphsThroughCpuImage())
+        {
+            if (Texture2D* texture = dynamic_cast<Texture2D*>(m_Owner.GetTexture().Get()))
+                texture->Apply();
+        }
+        if (rebuilt)
+            font_texture::TellTextUsersOfRebuild(*this);
+    };
     for (size_t i = 0; i < request.keys.size();)
     {
         const CharacterInfo key = request.keys[i];
@@ -474,25 +498,13 @@ bool FontImpl::RequestCharactersInTexture(const UInt16* text, int count, int siz
             m_TexWidth = placedWidth;
             m_TexHeight = placedHeight;
             m_BlockSize = placedBlockSize;
+            finish();
             return false;
         }
         rebuilt = true;
         i = 0;
     }
-
-    if (packed && font_texture::GlyphsThroughCpuImage())
-    {
-        if (Texture2D* texture = dynamic_cast<Texture2D*>(m_Owner.GetTexture().Get()))
-            texture->Apply();
-    }
-    if (rebuilt)
-    {
-        ++font_texture::gRebuildNesting;
-        RefreshAllTextMeshes();
-        --font_texture::gRebuildNesting;
-        if (font_texture::gRebuildNesting == 0)
-            NotifyTextureRebuilt();
-    }
+    finish();
     return true;
 }
 
@@ -506,7 +518,12 @@ void FontImpl::SetFontNames(const std::vector<core::string>& names)
     if (names == m_FontNames)
         return;
     m_FontNames = names;
-    ResetFontTexture();
+    // The reset empties the texture the texts of this font drew with; when
+    // it held glyphs they are told as after a rebuild, and draw again with
+    // the new faces.
+    const bool inUse = !m_CharacterRects.empty();
+    if (ResetFontTexture() && inUse)
+        font_texture::TellTextUsersOfRebuild(*this);
 }
 
 int FontImpl::GetCharacterIndexAtPosition(const UInt16* text, int count, int size, int style, float x)

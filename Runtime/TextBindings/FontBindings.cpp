@@ -8,6 +8,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/TextBindings/FontScriptingClasses.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -178,13 +179,15 @@ bool GetDynamic(ScriptingObjectPtr self)
 {
     return Self(self).IsDynamic();
 }
+// Both come from the stored font: a value no int holds saturates instead of
+// converting undefined.
 int GetAscent(ScriptingObjectPtr self)
 {
-    return int(Self(self).GetAscent());
+    return SaturateToInt32(Self(self).GetAscent());
 }
 int GetLineHeight(ScriptingObjectPtr self)
 {
-    return int(Self(self).GetLineSpacing());
+    return SaturateToInt32(Self(self).GetLineSpacing());
 }
 int GetFontSize(ScriptingObjectPtr self)
 {

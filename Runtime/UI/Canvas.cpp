@@ -22,7 +22,9 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/serialize/TransferFlags.h"
 
 IMPLEMENT_REGISTER_CLASS(UI::Canvas, 223, kClassSealed);
@@ -70,6 +72,15 @@ void EmitForCameraCallback(Camera* camera)
 {
     if (gManager != nullptr && camera != nullptr)
         gManager->EmitBatchesForCamera(*camera);
+}
+// Every live canvas drops its batch data and device buffers and builds them
+// again: batches made before the graphics were up are made on it.
+void MarkAllCanvasesDirty()
+{
+    dynamic_array<Object*> canvases(kMemTempAlloc);
+    Object::FindAllDerivedObjects(TypeOf<UI::Canvas>(), canvases, false);
+    for (Object* object : canvases)
+        static_cast<UI::Canvas*>(object)->SetDirty();
 }
 
 const struct
@@ -581,6 +592,8 @@ void Canvas::InitializeClass()
     // Registered once however often the class is initialised.
     GetGlobalCallbacks().beforeScriptCameraRender.Unregister(&CanvasDetail::EmitForCameraCallback);
     GetGlobalCallbacks().beforeScriptCameraRender.Register(&CanvasDetail::EmitForCameraCallback);
+    GetGlobalCallbacks().engineGraphicsInitialized.Unregister(&CanvasDetail::MarkAllCanvasesDirty);
+    GetGlobalCallbacks().engineGraphicsInitialized.Register(&CanvasDetail::MarkAllCanvasesDirty);
 }
 
 void Canvas::CleanupClass()
@@ -589,6 +602,7 @@ void Canvas::CleanupClass()
         if (GetPlayerLoopHooks().slots[entry.slot] == entry.hook)
             SetPlayerLoopHook(entry.slot, nullptr, "canvas");
     GetGlobalCallbacks().beforeScriptCameraRender.Unregister(&CanvasDetail::EmitForCameraCallback);
+    GetGlobalCallbacks().engineGraphicsInitialized.Unregister(&CanvasDetail::MarkAllCanvasesDirty);
     delete CanvasDetail::gManager;
     CanvasDetail::gManager = nullptr;
 }
@@ -1107,6 +1121,16 @@ template <class TransferFunction> void Canvas::Transfer(TransferFunction& transf
     transfer.Transfer(m_SortingLayerID, "m_SortingLayerID", kHideInEditorMask);
     transfer.Transfer(m_SortingOrder, "m_SortingOrder", kHideInEditorMask);
     transfer.Transfer(m_TargetDisplay, "m_TargetDisplay", kHideInEditorMask);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // A mode outside the three has no drawing path, and a plane distance
+        // that is not a number would break the manager's ordering.
+        const StoredValueSite site(*this);
+        m_RenderMode = StoredValueCheck::Check(
+            site, "m_RenderMode", m_RenderMode,
+            StoredValueContract::Between(kRenderModeScreenSpaceOverlay, kRenderModeWorldSpace), kRenderModeWorldSpace);
+        m_PlaneDistance = StoredValueCheck::Finite(site, "m_PlaneDistance", m_PlaneDistance, 100.0f);
+    }
 }
 } // namespace UI
 

@@ -24,7 +24,10 @@ Call<Camera*(Canvas*)> getWorldCamera(CANVAS_CALL("get_worldCamera()"));
 Call<float(Canvas*)> getScaleFactor(CANVAS_CALL("get_scaleFactor()"));
 Call<void(Canvas*, float)> setScaleFactor(CANVAS_CALL("set_scaleFactor(System.Single)"));
 Call<float(Canvas*)> getReferencePixelsPerUnit(CANVAS_CALL("get_referencePixelsPerUnit()"));
-Call<void(Canvas*, float)> setReferencePixelsPerUnit(CANVAS_CALL("set_referencePixelsPerUnit(System.Single)"));
+// A unit size of infinity or NaN would spread through every rectangle under
+// the canvas.
+ro2ded::CheckedInternalCall<void(Canvas*, float)>
+    setReferencePixelsPerUnit(CANVAS_CALL("set_referencePixelsPerUnit(System.Single)"), "[finite]");
 Call<bool(Canvas*)> getPixelPerfect(CANVAS_CALL("get_pixelPerfect()"));
 Call<int32_t(Canvas*)> getRenderOrder(CANVAS_CALL("get_renderOrder()"));
 Call<bool(Canvas*)> getOverrideSorting(CANVAS_CALL("get_overrideSorting()"));
@@ -41,7 +44,8 @@ Call<Material*()> getETC1Material(CANVAS_CALL("GetETC1SupportedCanvasMaterial()"
 
 #define GROUP_CALL(name) "DazazEngine.CanvasGroup::" name
 Call<float(CanvasGroup*)> getAlpha(GROUP_CALL("get_alpha()"));
-Call<void(CanvasGroup*, float)> setAlpha(GROUP_CALL("set_alpha(System.Single)"));
+// NaN would otherwise clamp to 0 and hide the group's whole subtree.
+ro2ded::CheckedInternalCall<void(CanvasGroup*, float)> setAlpha(GROUP_CALL("set_alpha(System.Single)"), "[finite]");
 Call<bool(CanvasGroup*)> getInteractable(GROUP_CALL("get_interactable()"));
 Call<bool(CanvasGroup*)> getBlocksRaycasts(GROUP_CALL("get_blocksRaycasts()"));
 Call<bool(CanvasGroup*)> getIgnoreParentGroups(GROUP_CALL("get_ignoreParentGroups()"));

@@ -25,8 +25,12 @@ Call<void(Font*, Names*)> setFontNames(FONT_CALL("set_fontNames(System.String[])
 Call<System::ArrayOf<CharacterInfo>*(Font*)> getCharacterInfo(FONT_CALL("get_characterInfo()"));
 Call<void(Font*, System::ArrayOf<CharacterInfo>*)>
     setCharacterInfo(FONT_CALL("set_characterInfo(DazazEngine.CharacterInfo[])"));
-Call<void(Font*, System::String*, int32_t, FontStyle)>
-    requestCharacters(FONT_CALL("RequestCharactersInTexture(System.String,System.Int32,DazazEngine.FontStyle)"));
+// A negative size would enter the font's texture as glyphs of no size
+// FreeType can render; a style outside the enumeration as duplicate glyphs.
+ro2ded::CheckedInternalCall<void(Font*, System::String*, int32_t, FontStyle)>
+    requestCharacters(FONT_CALL("RequestCharactersInTexture(System.String,System.Int32,DazazEngine.FontStyle)"),
+                      "[any] RequestCharactersInTexture(size)[range 0 inf] "
+                      "RequestCharactersInTexture(style)[enum DazazEngine.FontStyle]");
 Call<bool(Font*, char16_t, CharacterInfo*, int32_t, FontStyle)> getCharacterInfoOf(
     FONT_CALL("GetCharacterInfo(System.Char,DazazEngine.CharacterInfo&,System.Int32,DazazEngine.FontStyle)"));
 Call<bool(Font*)> getDynamic(FONT_CALL("get_dynamic()"));

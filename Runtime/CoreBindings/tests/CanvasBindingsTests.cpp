@@ -298,6 +298,39 @@ TEST_F(CanvasBindingsTest, ScaleFactorAndGroupAlphaAreHeldToTheirRanges)
     }
 }
 
+// Infinity or NaN from a script is refused with a line naming the member, and
+// the root keeps its scale factor and unit size, the group its alpha; a NaN
+// scale factor alone is left without a line, as the canvas always did.
+TEST_F(CanvasBindingsTest, ScaleUnitSizeAndGroupAlphaRefuseValuesThatAreNotFinite)
+{
+    ManagedCanvas* root = Wrap<ManagedCanvas>(canvas);
+    ManagedGroup* group = Wrap<ManagedGroup>(Add<UI::CanvasGroup>(canvasTransform));
+    root->set_scaleFactor(2.0f);
+    root->set_referencePixelsPerUnit(50.0f);
+    group->set_alpha(0.5f);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float value;
+        const char* text;
+    } cases[] = {{inf, "inf"}, {-inf, "-inf"}, {nan, "nan"}};
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        root->set_scaleFactor(c.value);
+        root->set_referencePixelsPerUnit(c.value);
+        group->set_alpha(c.value);
+        EXPECT_EQ(2.0f, root->get_scaleFactor()) << c.text;
+        EXPECT_EQ(0.5f, group->get_alpha()) << c.text;
+        EXPECT_EQ(50.0f, root->get_referencePixelsPerUnit()) << c.text;
+        EXPECT_EQ(std::isnan(c.value) ? 0 : 1, log.CountMessages("Canvas.scaleFactor:", kLogTypeWarning)) << c.text;
+        EXPECT_EQ(1, log.CountMessages("Canvas.referencePixelsPerUnit:", kLogTypeWarning)) << c.text;
+        EXPECT_EQ(1, log.CountMessages("CanvasGroup.alpha:", kLogTypeWarning)) << c.text;
+        EXPECT_EQ(std::isnan(c.value) ? 2 : 3, log.CountMessages("is not finite", kLogTypeWarning)) << c.text;
+    }
+}
+
 // Scripts choose the mode: a world-space canvas made by a script becomes a
 // screen overlay whose rectangle the canvas fits to the screen (anchors and
 // pivot held), its nested canvases following the root; a value outside the

@@ -283,6 +283,90 @@ TEST_F(FontAssetTest, GridCountsFromTheFileMustBePositiveAndBounded)
     }
 }
 
+// The stored size is a float turned into the integer size: values no int
+// holds are named and replaced by 0, every other one cuts toward zero.
+TEST_F(FontAssetTest, StoredSizeNoIntHoldsIsReplaced)
+{
+    const struct
+    {
+        float stored;
+        int size;
+        bool reported;
+    } cases[] = {{std::nanf(""), 0, true},
+                 {INFINITY, 0, true},
+                 {-INFINITY, 0, true},
+                 {3e9f, 0, true},
+                 {-3e9f, 0, true},
+                 {2147483520.0f, 2147483520, false},
+                 {-2147483648.0f, -2147483647 - 1, false},
+                 {-12.9f, -12, false}};
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        FontVersion3 old;
+        old.m_FontSize = c.stored;
+        Font* font = ReadOld(old);
+        EXPECT_EQ(c.size, font->GetFontSize()) << c.stored;
+        EXPECT_EQ(c.reported ? 1 : 0, log.CountMessages("Font 'grid': m_FontSize", kLogTypeError)) << c.stored;
+    }
+}
+
+// Stored metrics that are not finite, and a padding or spacing outside the
+// texture, are named and replaced by the defaults; the other fields stay.
+TEST_F(FontAssetTest, StoredMetricsAndPackingOutsideTheirRangesAreReplaced)
+{
+    struct Case
+    {
+        const char* field;
+        void (*damage)(Font&);
+        bool (*replaced)(const Font&);
+    };
+    const Case cases[] = {
+        {"m_LineSpacing", [](Font& f) { f.SetLineSpacing(INFINITY); },
+         [](const Font& f) { return f.GetLineSpacing() == 0.1f; }},
+        {"m_Tracking", [](Font& f) { f.GetImpl().SetTracking(std::nanf("")); },
+         [](const Font& f) { return f.GetImpl().GetTracking() == 1.0f; }},
+        {"m_Ascent", [](Font& f) { f.GetImpl().SetAscent(-INFINITY); },
+         [](const Font& f) { return f.GetImpl().GetAscent() == 0.0f; }},
+        {"m_PixelScale", [](Font& f) { f.GetImpl().SetPixelScale(std::nanf("")); },
+         [](const Font& f) { return f.GetImpl().GetPixelScale() == 0.1f; }},
+        {"m_CharacterPadding", [](Font& f) { f.GetImpl().SetCharacterPadding(-3); },
+         [](const Font& f) { return f.GetImpl().GetCharacterPadding() == 1; }},
+        {"m_CharacterPadding", [](Font& f) { f.GetImpl().SetCharacterPadding(1 << 30); },
+         [](const Font& f) { return f.GetImpl().GetCharacterPadding() == 1; }},
+        {"m_CharacterSpacing", [](Font& f) { f.GetImpl().SetCharacterSpacing(5000); },
+         [](const Font& f) { return f.GetImpl().GetCharacterSpacing() == 0; }},
+    };
+    for (const Case& c : cases)
+    {
+        Font* source = NewFont();
+        source->SetName("damaged");
+        source->SetLineSpacing(14.5f);
+        source->GetImpl().SetCharacterPadding(2);
+        source->GetImpl().SetCharacterSpacing(3);
+        source->GetImpl().SetAscent(11.0f);
+        c.damage(*source);
+        const std::vector<UInt8> bytes = WriteObjectBytes(*source);
+        Font* read = NewFont();
+        LogCapture log;
+        ASSERT_TRUE(ReadObjectBytes<BinaryReadTransfer>(*read, bytes)) << c.field;
+        EXPECT_TRUE(c.replaced(*read)) << c.field;
+        EXPECT_EQ(1, log.CountMessages(std::string("Font 'damaged': ") + c.field, kLogTypeError)) << c.field;
+        EXPECT_EQ(1, log.CountMessages("Font 'damaged'", kLogTypeError)) << c.field;
+    }
+    // Values in range are kept as stored.
+    Font* source = NewFont();
+    source->GetImpl().SetCharacterPadding(4096);
+    source->GetImpl().SetCharacterSpacing(0);
+    source->GetImpl().SetPixelScale(-16.0f);
+    Font* read = NewFont();
+    LogCapture log;
+    ASSERT_TRUE(ReadObjectBytes<BinaryReadTransfer>(*read, WriteObjectBytes(*source)));
+    EXPECT_EQ(4096, read->GetImpl().GetCharacterPadding());
+    EXPECT_EQ(-16.0f, read->GetImpl().GetPixelScale());
+    EXPECT_EQ(0, log.CountMessages("Font '", kLogTypeError));
+}
+
 TEST_F(FontAssetTest, CacheOrdersByIndexSizeStyleDescendingScale)
 {
     auto key = [](int index, int size, int style, float scale)

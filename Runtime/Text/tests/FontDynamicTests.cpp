@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/tests/FontTestSupport.h"
 #include "platform/fonts/SystemFonts.h"
@@ -277,6 +277,49 @@ TEST_F(FontDynamicTest, RequestPastTheLimitFailsAndKeepsGlyphsInside)
     }
 }
 
+// A request that rebuilds the texture and then overflows it at the limit
+// fails, but the rebuilt texture holds the glyphs placed since: the text
+// users are told once and the packed glyphs reach the texture.
+TEST_F(FontDynamicTest, ARebuildThatThenReachesTheLimitStillTellsTheTextUsers)
+{
+    GetGraphicsCaps().maxTextureSize = 512;
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 64);
+    FontImpl& impl = font->GetImpl();
+    // Characters no face has take no room but count at their size, so the
+    // growth estimate comes out too small for the real glyphs that follow.
+    std::vector<UInt16> units;
+    for (UInt16 c = 0xE000; c < 0xE000 + 100; ++c)
+        units.push_back(c);
+    ASSERT_TRUE(impl.RequestCharactersInTexture(units.data(), int(units.size()), 0, 0, nullptr, 0, 1.0f));
+    ASSERT_EQ(256, TextureOf(*font)->GetDataWidth());
+    for (UInt16 c = 'A'; c <= 'Z'; ++c)
+        units.push_back(c);
+    for (UInt16 c = 0xC0; c <= 0xFF; ++c)
+        units.push_back(c);
+    for (UInt16 c = 0x410; c <= 0x44F; ++c)
+        units.push_back(c);
+    gFlushes = gRebuilds = gNotified = 0;
+    LogCapture log;
+    EXPECT_FALSE(impl.RequestCharactersInTexture(units.data(), int(units.size()), 0, 0, nullptr, 0, 1.0f));
+    EXPECT_EQ(1, log.CountMessages("(max size 512)", kLogTypeError));
+    Texture2D* texture = TextureOf(*font);
+    ASSERT_EQ(512, texture->GetDataWidth());
+    EXPECT_EQ(1, gFlushes);
+    EXPECT_EQ(1, gRebuilds);
+    EXPECT_EQ(1, gNotified);
+    // The glyphs placed after the rebuild reached the device.
+    const CharacterInfo* a = Find(impl, 'A', 64);
+    ASSERT_NE(nullptr, a);
+    ASSERT_EQ(512, device.lastUploadWidth);
+    const int x0 = int(std::lround(a->uv.x * 512)), x1 = int(std::lround((a->uv.x + a->uv.width) * 512));
+    const int y0 = int(std::lround((a->uv.y + a->uv.height) * 512)), y1 = int(std::lround(a->uv.y * 512));
+    int uploaded = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            uploaded = std::max(uploaded, int(device.lastUpload[size_t(y) * 512 + x]));
+    EXPECT_GT(uploaded, 128);
+}
+
 TEST_F(FontDynamicTest, MissingSystemTypefaceIsAskedForOnce)
 {
     Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
@@ -455,6 +498,25 @@ TEST_F(FontDynamicTest, RenderingModesPickLoadFlags)
     for (const auto& c : cases)
         EXPECT_EQ(TextRendering::GetFreeTypeLoadFlags(c.first), c.second) << c.first;
     EXPECT_EQ(log.CountMessages("Unknown font rendering mode.", kLogTypeError), 2);
+}
+
+// New names empty the texture: what drew with it is told once, as after a
+// rebuild; the same names again change nothing and tell nobody.
+TEST_F(FontDynamicTest, NewNamesEmptyTheTextureAndTellTheTextUsers)
+{
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
+    ASSERT_TRUE(Request(*font, "Hello"));
+    ASSERT_FALSE(font->GetImpl().GetCharacterRects().empty());
+    gFlushes = gRebuilds = gNotified = 0;
+    font->GetImpl().SetFontNames({core::string("DejaVu Sans")});
+    EXPECT_EQ(0, gFlushes + gRebuilds + gNotified);
+    EXPECT_FALSE(font->GetImpl().GetCharacterRects().empty());
+
+    font->GetImpl().SetFontNames({core::string("DejaVu Sans Mono")});
+    EXPECT_TRUE(font->GetImpl().GetCharacterRects().empty());
+    EXPECT_EQ(1, gFlushes);
+    EXPECT_EQ(1, gRebuilds);
+    EXPECT_EQ(1, gNotified);
 }
 
 TEST_F(FontDynamicTest, NamesAndLoadErrors)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +28,16 @@ public:
         subUploads.push_back({x, y, width, height, format});
     }
     std::vector<SubUpload> subUploads;
+
+    // The first image of the last whole-texture upload.
+    void UploadTexture2D(TextureID, TextureDimension, const UInt8* data, int dataSize, int width, int height,
+                         TextureFormat, int, UInt32, int, int) override
+    {
+        lastUpload.assign(data, data + std::min(dataSize, width * height));
+        lastUploadWidth = width;
+    }
+    std::vector<UInt8> lastUpload;
+    int lastUploadWidth = 0;
 };
 
 // The object world with the engine classes, the recording device and a

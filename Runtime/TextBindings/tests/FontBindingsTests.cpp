@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,30 @@ TEST_F(FontBindingsTest, StaticFontThroughItsInternalCalls)
     EXPECT_EQ(font->get_fontNames()->get_Length(), 0);
 }
 
+// Ascent and line height come from stored floats: values no int holds
+// saturate (NaN gives 0) and in-range values still cut toward zero.
+TEST_F(FontBindingsTest, AscentAndLineHeightSaturateValuesNoIntHolds)
+{
+    ManagedFont* font = ro2ded::New<ManagedFont>("stored"_s);
+    TextRendering::Font& native = Native(font);
+    created.push_back(&native);
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float stored;
+        int reported;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0}, {inf, std::numeric_limits<int>::max()},
+                 {-inf, std::numeric_limits<int>::min()},      {3e9f, std::numeric_limits<int>::max()},
+                 {-3e9f, std::numeric_limits<int>::min()},     {-7.9f, -7}};
+    for (const auto& c : cases)
+    {
+        native.GetImpl().SetAscent(c.stored);
+        native.SetLineSpacing(c.stored);
+        EXPECT_EQ(c.reported, font->get_ascent()) << c.stored;
+        EXPECT_EQ(c.reported, font->get_lineHeight()) << c.stored;
+    }
+}
+
 TEST_F(FontBindingsTest, DynamicFontRequestsAndReportsCharacters)
 {
     ManagedFont* font = Dynamic("DejaVu Sans", 16);
@@ -196,6 +221,38 @@ TEST_F(FontBindingsTest, DynamicFontRequestsAndReportsCharacters)
     for (int32_t i = 0; i < installed->get_Length(); ++i)
         found |= installed->Data()[i]->View() == u"DejaVu Sans";
     EXPECT_TRUE(found);
+}
+
+// A negative size or a style outside the enumeration is refused with a line
+// naming it, and no glyph enters the texture; the font's own size (0) and
+// every style of the enumeration are requests.
+TEST_F(FontBindingsTest, RequestsRefuseNegativeSizesAndUnknownStyles)
+{
+    ManagedFont* font = Dynamic("DejaVu Sans", 16);
+    TextRendering::Font& native = Native(font);
+    const struct
+    {
+        int size;
+        int style;
+        const char* warning; // empty: accepted
+    } cases[] = {{-5, 0, "Font.RequestCharactersInTexture(size): -5 is not finite and at least 0"},
+                 {12, 7, "Font.RequestCharactersInTexture(style): 7 is not a value of FontStyle"},
+                 {0, 3, ""},
+                 {12, 1, ""}};
+    for (const auto& c : cases)
+    {
+        const size_t before = native.GetImpl().GetCharacterRects().size();
+        LogCapture log;
+        font->RequestCharactersInTexture("Q"_s, c.size, FontStyle(c.style));
+        const size_t added = native.GetImpl().GetCharacterRects().size() - before;
+        if (c.warning[0] != '\0')
+        {
+            EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.size << " " << c.style;
+            EXPECT_EQ(0u, added) << c.size << " " << c.style;
+        }
+        else
+            EXPECT_EQ(1u, added) << c.size << " " << c.style;
+    }
 }
 
 TEST_F(FontBindingsTest, TextureRebuildReachesSubscribersThenTheCallbackOnce)

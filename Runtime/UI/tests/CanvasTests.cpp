@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
@@ -8,8 +11,10 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 
 namespace canvas_tests
@@ -210,6 +215,37 @@ TEST_F(CanvasTest, StoredVersionTwoDrawsUv1NormalAndTangent)
     Object::Delete(source);
 }
 
+// A stored render mode outside the three and a plane distance that is not
+// finite are named and replaced by the defaults; valid values are kept.
+TEST_F(CanvasTest, StoredModeAndPlaneDistanceOutsideTheirRangesAreReplaced)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        int mode;
+        float distance;
+        int readMode;
+        float readDistance;
+        int reports;
+    } cases[] = {{1, 40.0f, 1, 40.0f, 0},  {0, -3.0f, 0, -3.0f, 0},          {3, 40.0f, 2, 40.0f, 1},
+                 {-1, 40.0f, 2, 40.0f, 1}, {1, std::nanf(""), 1, 100.0f, 1}, {7, -inf, 2, 100.0f, 2}};
+    for (const auto& c : cases)
+    {
+        UI::Canvas* source = CreateObject<UI::Canvas>();
+        source->SetRenderMode(c.mode);
+        source->SetPlaneDistance(c.distance);
+        const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+        UI::Canvas* read = CreateObject<UI::Canvas>();
+        LogCapture log;
+        ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*read, bytes));
+        EXPECT_EQ(c.readMode, read->GetRenderMode()) << c.mode;
+        EXPECT_EQ(c.readDistance, read->GetPlaneDistance()) << c.distance;
+        EXPECT_EQ(c.reports, log.CountMessages("Canvas '", kLogTypeError)) << c.mode << " " << c.distance;
+        Object::Delete(read);
+        Object::Delete(source);
+    }
+}
+
 TEST_F(CanvasTest, TheFrameHookUpdatesCanvasesAndIsHarmlessWithoutAny)
 {
     PlayerLoopHook hook = GetPlayerLoopHooks().slots[112];
@@ -220,6 +256,24 @@ TEST_F(CanvasTest, TheFrameHookUpdatesCanvasesAndIsHarmlessWithoutAny)
     hook();
     EXPECT_EQ(0, canvas->GetRebuildFlags());
 }
+// When the engine's graphics come up every live canvas is marked for a full
+// rebuild; after the class is cleaned up the callback is gone.
+TEST_F(CanvasTest, GraphicsInitialisationMarksEveryCanvasForARebuild)
+{
+    PlayerLoopHook hook = GetPlayerLoopHooks().slots[112];
+    ASSERT_NE(nullptr, hook);
+    UI::Canvas* first = Make("first");
+    UI::Canvas* second = Make("second");
+    hook();
+    ASSERT_EQ(0, first->GetRebuildFlags());
+    ASSERT_EQ(0, second->GetRebuildFlags());
+    GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
+    EXPECT_EQ(UI::kCanvasRebuildAll, first->GetRebuildFlags());
+    EXPECT_EQ(UI::kCanvasRebuildAll, second->GetRebuildFlags());
+    hook();
+    EXPECT_EQ(0, first->GetRebuildFlags());
+}
+
 // Root canvases on a rectangle transform fitted to a 200 x 100 screen.
 class CanvasFitTest : public CanvasTest
 {
