@@ -253,7 +253,7 @@ struct UICamera : DazazEngine::MonoBehaviour
     static int32_t KeyDirection4(int32_t up1, int32_t up2, int32_t down1, int32_t down2);
     static int32_t AxisDirection(System::String* axis);
     void PollKeysAndController();
-    // Also while a popup list's drop-down is open: the keys are its own.
+    // Never while a popup list is open: its drop-down is steered by keys.
     static bool get_keyEventsBlocked();
     static void set_keyEventsBlocked(bool value)
     {

@@ -113,6 +113,11 @@ void UICamera::DeliverNotification(GameObject* target, System::String* name, Sys
     // A listener that keeps raising events nests at most 11 deliveries.
     if (notifyDepth > 10)
         return;
+    // While a popup list is open under the controller, it takes the events
+    // of the object it was opened from.
+    if (GetControlScheme() == Controller && UIPopupList::get_isOpen() && ui_camera_events::Alive(target) &&
+        ui_camera_events::Same(target, UIPopupList::current->source))
+        target = UIPopupList::current->get_gameObject();
     if (!ui_camera_events::ActiveObject(target))
         return;
     ++notifyDepth;
@@ -260,7 +265,8 @@ bool UICamera::SetTooltipTarget(GameObject* value)
 
 bool UICamera::get_keyEventsBlocked()
 {
-    return blockKeyEvents || UIPopupList::get_isOpen();
+    // An open popup list needs the keys and the controller to be polled.
+    return blockKeyEvents && !UIPopupList::get_isOpen();
 }
 
 bool UICamera::TakesTextInput(GameObject* go)

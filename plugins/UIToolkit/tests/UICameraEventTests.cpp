@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "game/Utilities/UIDebugOverlay.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Physics.h"
@@ -27,6 +27,7 @@
 #include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UIKeyNavigation.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
@@ -1197,5 +1198,76 @@ TEST_F(EventCameraTest, ANavigableObjectThatIsHoveredSelectedOrPressedBecomesThe
         EXPECT_EQ(UICamera::controllerPointer->underPointer, navigable) << c.focus;
     }
     UIKeyNavigation::ForgetStatics();
+}
+// While a popup list is open the keys and the controller are still polled
+// (even with key events blocked), and under the controller the popup list
+// takes the events meant for the object it was opened from.
+TEST_F(EventCameraTest, AnOpenPopupListTakesTheControllerEventsOfItsSource)
+{
+    UICamera* cam = EventCamera("eye");
+    GameObject* source = Widget("source", Panel("panel"), 0, 0.0f, 0.0f);
+    GameObject* other = Widget("other", Panel("panel 2"), 0, 300.0f, 0.0f);
+    GameObject* popupObject = MakeObject("popup");
+    Add<EventProbe>(popupObject);
+    UIPopupList* popup = Add<UIPopupList>(popupObject);
+    popup->source = source;
+    UICamera::current = cam;
+    UICamera::SetControlScheme(UICamera::Controller);
+    UICamera::controllerPointer->underPointer = source;
+    UICamera::set_keyEventsBlocked(true);
+    StickValue() = -0.8f;
+
+    // Closed: blocked keys leave the controller unpolled.
+    Advance(0.5);
+    cam->ProcessFrameInput();
+    EXPECT_EQ(JoinedLog(), "");
+
+    UIPopupList::current = popup;
+    UIPopupList::mChild = MakeObject("drop-down");
+    EXPECT_FALSE(UICamera::get_keyEventsBlocked());
+    Advance(0.5);
+    cam->ProcessFrameInput();
+    EXPECT_EQ(JoinedLog(), "OnNavigate(274):popup");
+
+    CallLog().clear();
+    UICamera::SendNotification(other, Text("OnClick"), nullptr);
+    UICamera::SendNotification(source, Text("OnClick"), nullptr);
+    UICamera::SetControlScheme(UICamera::Mouse);
+    UICamera::SendNotification(source, Text("OnClick"), nullptr);
+    EXPECT_EQ(JoinedLog(), "OnClick:other,OnClick:popup,OnClick:source")
+        << "only the source's events move, and only under the controller";
+    UIPopupList::ForgetStatics();
+}
+
+// A pressed object that is destroyed during the press counts as nothing
+// pressed: the rest of the gesture raises no drag or click for it.
+TEST_F(EventCameraTest, APressedObjectDestroyedDuringThePressGetsNoDragOrClick)
+{
+    UICamera* cam = EventCamera("eye");
+    GameObject* button = Widget("button", Panel("panel"), 0, 0.0f, 0.0f);
+    UICamera::fallbackTarget = nullptr;
+    static std::vector<std::string>* seen = nullptr;
+    std::vector<std::string> events;
+    seen = &events;
+    UICamera::onDragStart = UICamera::PointerCallback::Create(+[](GameObject*) { seen->push_back("drag start"); });
+    UICamera::onDrag = UICamera::PointerVectorCallback::Create(+[](GameObject*, Vector2) { seen->push_back("drag"); });
+    UICamera::onDragEnd = UICamera::PointerCallback::Create(+[](GameObject*) { seen->push_back("drag end"); });
+    UICamera::onClick = UICamera::PointerCallback::Create(+[](GameObject*) { seen->push_back("click"); });
+    for (const float travel : {60.0f, 0.0f})
+    {
+        events.clear();
+        Touch(cam, 7, 0, 0.0f, 0.0f);
+        ASSERT_EQ(UICamera::activeTouches->get_Item(0)->pressedObject, button);
+        DazazEngine::Object::DestroyImmediate(button, false);
+        Advance(0.1);
+        Touch(cam, 7, 1, travel, 0.0f);
+        Advance(0.1);
+        Touch(cam, 7, 3, travel, 0.0f);
+        EXPECT_EQ(events, std::vector<std::string>{}) << travel;
+        EXPECT_EQ(UICamera::activeTouches->get_Count(), 0);
+        Advance(1.0);
+        button = Widget("button", Panel("panel"), 0, 0.0f, 0.0f);
+    }
+    seen = nullptr;
 }
 } // namespace ui_camera_event_tests
