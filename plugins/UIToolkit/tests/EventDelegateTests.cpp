@@ -194,6 +194,22 @@ TEST_F(EventDelegateTest, MismatchedArgumentsAreLoggedNotPassedToTheMethod)
     EXPECT_EQ(log.CountMessages("Take", kLogTypeError), 1);
 }
 
+// A parameter left without a value or a source passes the zero value of a
+// value parameter (and null of a reference one) instead of failing the call.
+TEST_F(EventDelegateTest, AnUnsetParameterPassesTheZeroValueOfItsType)
+{
+    auto* del = ro2ded::New<EventDelegate>(m_Probe, Text("Take"));
+    System::ArrayOf<EventDelegate::Parameter*>* params = del->get_parameters();
+    params->Data()[1]->set_value(Text("s"));
+    LogCapture log;
+    EXPECT_TRUE(del->Execute());
+    params->Data()[0]->set_value(ro2ded::Box(int32_t{4}));
+    params->Data()[1]->set_value(nullptr);
+    EXPECT_TRUE(del->Execute());
+    EXPECT_EQ(JoinedLog(), "take:0:s,take:4:");
+    EXPECT_EQ(log.CountMessages("Take", kLogTypeError), 0);
+}
+
 TEST_F(EventDelegateTest, AddSetRemoveAndEquality)
 {
     EventDelegate::Callback* a = EventDelegate::Callback::Create(m_Probe, &DelegateProbe::A);
