@@ -223,6 +223,32 @@ GameObject* UICamera::get_navigationTarget()
     EnsurePointers();
     if (ui_camera_events::ActiveObject(controllerPointer->underPointer))
         return controllerPointer->underPointer;
+    // A controller pointing at nothing starts from the navigable object
+    // marked to start selected, else (with nothing hovered) the first one.
+    if (GetControlScheme() == Controller && ui_camera_events::Alive(current) && current->acceptController &&
+        !controllerInputIgnored)
+    {
+        GrowableList<UIKeyNavigation*>* all = UIKeyNavigation::All();
+        UIKeyNavigation* chosen = nullptr;
+        for (int32_t i = 0; i < all->size && chosen == nullptr; ++i)
+        {
+            UIKeyNavigation* n = all->Get(i);
+            if (ui_camera_events::Alive(n) && n->restriction != UIKeyNavigation::ExplicitOnly && n->startsSelected)
+                chosen = n;
+        }
+        for (int32_t i = 0; i < all->size && chosen == nullptr && !ui_camera_events::Alive(hoverTarget); ++i)
+        {
+            UIKeyNavigation* n = all->Get(i);
+            if (ui_camera_events::Alive(n) && n->restriction != UIKeyNavigation::ExplicitOnly)
+                chosen = n;
+        }
+        if (chosen != nullptr)
+        {
+            set_objectUnderPointer(chosen->get_gameObject());
+            controllerPointer->underPointer = hoverTarget;
+            return controllerPointer->underPointer;
+        }
+    }
     controllerPointer->underPointer = nullptr;
     return nullptr;
 }

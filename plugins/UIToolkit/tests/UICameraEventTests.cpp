@@ -1270,4 +1270,50 @@ TEST_F(EventCameraTest, APressedObjectDestroyedDuringThePressGetsNoDragOrClick)
     }
     seen = nullptr;
 }
+// A controller that points at nothing starts from the navigable object marked
+// to start selected, else, with nothing hovered, from the first navigable one
+// that is not explicit-only; outside the controller scheme it starts nowhere.
+TEST_F(EventCameraTest, AControllerPointingAtNothingStartsFromANavigableObject)
+{
+    UICamera* cam = EventCamera("eye");
+    UIPanel* panel = Panel("panel");
+    GameObject* plain = Widget("plain", panel, 0, -300.0f, 0.0f);
+    GameObject* first = Widget("first", panel, 0, -100.0f, 0.0f);
+    GameObject* second = Widget("second", panel, 0, 100.0f, 0.0f);
+    GameObject* marked = Widget("marked", panel, 0, 300.0f, 0.0f);
+    UIKeyNavigation* explicitOnly = Add<UIKeyNavigation>(plain);
+    explicitOnly->restriction = UIKeyNavigation::ExplicitOnly;
+    explicitOnly->startsSelected = true;
+    Add<UIKeyNavigation>(first);
+    Add<UIKeyNavigation>(second);
+    UIKeyNavigation* starter = Add<UIKeyNavigation>(marked);
+    const struct
+    {
+        const char* name;
+        int32_t scheme;
+        bool markedStarts;
+        GameObject* hovered;
+        GameObject* expected;
+    } cases[] = {
+        {"marked", UICamera::Controller, true, nullptr, marked},
+        {"marked over a hover", UICamera::Controller, true, plain, marked},
+        {"first", UICamera::Controller, false, nullptr, first},
+        {"hovered elsewhere", UICamera::Controller, false, plain, nullptr},
+        {"mouse", UICamera::Mouse, true, nullptr, nullptr},
+    };
+    UICamera::EnsurePointers();
+    UICamera::current = cam;
+    for (const auto& c : cases)
+    {
+        UICamera::SetControlScheme(c.scheme);
+        starter->startsSelected = c.markedStarts;
+        UICamera::hoverTarget = c.hovered;
+        UICamera::controllerPointer->underPointer = nullptr;
+        EXPECT_EQ(UICamera::get_navigationTarget(), c.expected) << c.name;
+        EXPECT_EQ(UICamera::controllerPointer->underPointer, c.expected) << c.name;
+        if (c.expected != nullptr)
+            EXPECT_EQ(UICamera::hoverTarget, c.expected) << c.name;
+    }
+    UIKeyNavigation::ForgetStatics();
+}
 } // namespace ui_camera_event_tests
