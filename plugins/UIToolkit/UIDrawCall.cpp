@@ -551,14 +551,15 @@ void UIDrawCall::OnWillRenderObject()
         Awake();
     if (mTextureClip)
     {
-        const Vector4 cr = panel->drawCallClipRange;
+        // A script may have taken the panel away; that is a null reference, not a crash.
+        const Vector4 cr = ro2ded::NullCheck(panel)->drawCallClipRange;
         mDynamicMat->MaterialSetVector(ClipRange->Data()[0],
                                        Vector4{-cr.x / cr.z, -cr.y / cr.w, 1.0f / cr.z, 1.0f / cr.w});
         mDynamicMat->MaterialSetTexture(System::String::New(uitoolkit::kClipTextureProperty), clipTexture);
     }
     else if (mLegacyShader)
     {
-        const Vector4 cr = panel->drawCallClipRange;
+        const Vector4 cr = ro2ded::NullCheck(panel)->drawCallClipRange;
         const Vector2 soft = panel->get_clipSoftness();
         mDynamicMat->MaterialSetMainTextureOffset(Vector2{-cr.x / cr.z, -cr.y / cr.w});
         mDynamicMat->MaterialSetMainTextureScale(Vector2{1.0f / cr.z, 1.0f / cr.w});
