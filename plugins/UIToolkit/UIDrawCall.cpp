@@ -466,10 +466,14 @@ void UIDrawCall::UpdateGeometry(int32_t count)
                 mMesh->MarkDynamic();
                 setIndices = true;
             }
+            // The normal and tangent lists are optional: a null list is one not used.
+            const bool normals = normalList != nullptr;
+            const bool tangents = tangentList != nullptr;
             const int32_t vertexArray = vertexList->buffer->get_Length();
-            bool trim = uvList->buffer->get_Length() != vertexArray || colorList->buffer->get_Length() != vertexArray ||
-                        (normalList->buffer != nullptr && normalList->buffer->get_Length() != vertexArray) ||
-                        (tangentList->buffer != nullptr && tangentList->buffer->get_Length() != vertexArray);
+            bool trim =
+                uvList->buffer->get_Length() != vertexArray || colorList->buffer->get_Length() != vertexArray ||
+                (normals && normalList->buffer != nullptr && normalList->buffer->get_Length() != vertexArray) ||
+                (tangents && tangentList->buffer != nullptr && tangentList->buffer->get_Length() != vertexArray);
             if (!trim && Live(panel) && panel->renderQueue != UIPanelRenderQueue::Automatic)
                 trim = mMesh->get_vertexCount() != vertexArray;
             else if (!trim)
@@ -481,9 +485,9 @@ void UIDrawCall::UpdateGeometry(int32_t count)
                 mMesh->MeshSetVertices(vertexList->ToArray());
                 mMesh->MeshSetUVs(uvList->ToArray());
                 mMesh->MeshSetColors(colorList->ToArray());
-                if (normalList->size > 0)
+                if (normals && normalList->size > 0)
                     mMesh->MeshSetNormals(normalList->ToArray());
-                if (tangentList->size > 0)
+                if (tangents && tangentList->size > 0)
                     mMesh->MeshSetTangents(tangentList->ToArray());
             };
             if (trim || vertexArray > 65000)
@@ -505,9 +509,9 @@ void UIDrawCall::UpdateGeometry(int32_t count)
                 mMesh->MeshSetVertices(vertexList->buffer);
                 mMesh->MeshSetUVs(uvList->buffer);
                 mMesh->MeshSetColors(colorList->buffer);
-                if (normalList->buffer != nullptr)
+                if (normals && normalList->buffer != nullptr)
                     mMesh->MeshSetNormals(normalList->buffer);
-                if (tangentList->buffer != nullptr)
+                if (tangents && tangentList->buffer != nullptr)
                     mMesh->MeshSetTangents(tangentList->buffer);
             }
             if (setIndices)
@@ -534,8 +538,10 @@ void UIDrawCall::UpdateGeometry(int32_t count)
     vertexList->Clear();
     uvList->Clear();
     colorList->Clear();
-    normalList->Clear();
-    tangentList->Clear();
+    if (normalList != nullptr)
+        normalList->Clear();
+    if (tangentList != nullptr)
+        tangentList->Clear();
 }
 
 // Rendering.

@@ -139,6 +139,31 @@ TEST_F(DrawCallTest, TwoQuadsBuildAMeshWithSharedIndices)
     EXPECT_NE(dc->get_gameObject()->GetComponent<DazazEngine::MeshRenderer>(), nullptr);
 }
 
+// Normals and tangents are optional: a draw call without those lists at all
+// uploads its quads as one with empty lists does.
+TEST_F(DrawCallTest, ADrawCallWithoutNormalOrTangentListsStillUploads)
+{
+    UIDrawCall* dc = NewDrawCall();
+    dc->normalList = nullptr;
+    dc->tangentList = nullptr;
+    // Two quads in a fresh 32-entry array are trimmed to 8 vertices; one quad
+    // then fills half of that array and is uploaded with it untrimmed.
+    const struct
+    {
+        int quads;
+        int meshVertices;
+    } cases[] = {{2, 8}, {1, 8}};
+    for (const auto& c : cases)
+    {
+        Fill(dc, c.quads * 4, c.quads * 4, c.quads * 4);
+        dc->UpdateGeometry(c.quads);
+        ASSERT_NE(dc->mMesh, nullptr);
+        EXPECT_EQ(dc->get_triangles(), c.quads * 2) << c.quads;
+        EXPECT_EQ(dc->mMesh->get_vertexCount(), c.meshVertices) << c.quads;
+        EXPECT_EQ(dc->vertexList->size, 0);
+    }
+}
+
 TEST_F(DrawCallTest, SixtyFiveThousandVerticesAreRefusedAndFewerAccepted)
 {
     UIDrawCall* dc = NewDrawCall();
