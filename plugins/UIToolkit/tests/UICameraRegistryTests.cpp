@@ -192,8 +192,8 @@ TEST_F(PointerQueryTest, PointerRayOutsideEventProcessingIsTheZeroRay)
     EXPECT_EQ(UICamera::currentKeyCode, 48);
 }
 // A raycast candidate holds an object reference, so it never crosses to
-// native code by value, in either direction.
-TEST_F(PointerQueryTest, ARaycastCandidateRefusesToBeMarshalled)
+// native code by value, in either direction; a pointer raycast needs a record.
+TEST_F(PointerQueryTest, RaycastRecordsRefuseWhatTheyCannotTake)
 {
     const auto raised = [](void (*marshal)())
     {
@@ -212,5 +212,7 @@ TEST_F(PointerQueryTest, ARaycastCandidateRefusesToBeMarshalled)
     const std::string expected = "MarshalDirectiveException: Cannot marshal field 'hit' of type 'DepthEntry'.";
     EXPECT_EQ(raised([] { DepthEntry::MarshalToNative(nullptr, nullptr); }), expected);
     EXPECT_EQ(raised([] { DepthEntry::MarshalFromNative(nullptr, nullptr); }), expected);
+    // Scripts call the pointer raycast directly; no record is a null reference.
+    EXPECT_EQ(raised([] { UICamera::RaycastPointer(nullptr); }).substr(0, 23), "NullReferenceException:");
 }
 } // namespace ui_camera_registry_tests
