@@ -8,6 +8,7 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/QualitySettings.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Objects.h"
 #include "plugins/UIToolkit/UILive.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
@@ -423,6 +424,10 @@ void UIDrawCall::UpdateMaterials()
 
 void UIDrawCall::UpdateGeometry(int32_t count)
 {
+    // The three required lists are public fields a script may have cleared.
+    ro2ded::NullCheck(vertexList);
+    ro2ded::NullCheck(uvList);
+    ro2ded::NullCheck(colorList);
     widgetCount = count;
     const int32_t n = vertexList->size;
     if (n > 0 && uvList->size == n && (n % 4) == 0 && colorList->size == n)

@@ -11,6 +11,7 @@
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Shader.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
@@ -161,6 +162,33 @@ TEST_F(DrawCallTest, ADrawCallWithoutNormalOrTangentListsStillUploads)
         EXPECT_EQ(dc->get_triangles(), c.quads * 2) << c.quads;
         EXPECT_EQ(dc->mMesh->get_vertexCount(), c.meshVertices) << c.quads;
         EXPECT_EQ(dc->vertexList->size, 0);
+    }
+}
+
+// The vertex, texture-coordinate and colour lists are required: without one
+// the upload is a null reference for the caller, not a crash.
+TEST_F(DrawCallTest, ADrawCallWithoutARequiredListRaisesANullReference)
+{
+    for (int missing = 0; missing < 3; ++missing)
+    {
+        UIDrawCall* dc = NewDrawCall();
+        Fill(dc, 4, 4, 4);
+        if (missing == 0)
+            dc->vertexList = nullptr;
+        else if (missing == 1)
+            dc->uvList = nullptr;
+        else
+            dc->colorList = nullptr;
+        std::string raised = "nothing";
+        try
+        {
+            dc->UpdateGeometry(1);
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            raised = reinterpret_cast<Ro2DedObject*>(e.GetException())->klass->name;
+        }
+        EXPECT_EQ(raised, "NullReferenceException") << missing;
     }
 }
 
