@@ -538,7 +538,7 @@ file(READ ${SAMPLE_FOLDER}/ProjectSettings.txt project_settings)
 string(REPLACE "showSplashScreen = false" "showSplashScreen = true" project_settings "${project_settings}")
 build_variant(${WORK}/splash messages WRITE ProjectSettings.txt "${project_settings}")
 execute_process(
-  COMMAND ${PLAYER} -bundle ${WORK}/splash --frames 300 --png-dir ${WORK}/splash/frames --png-every 10
+  COMMAND ${PLAYER} -bundle ${WORK}/splash --frames 300 -virtual-time --png-dir ${WORK}/splash/frames --png-every 10
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE status

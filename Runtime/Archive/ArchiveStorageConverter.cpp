@@ -54,12 +54,12 @@ int ArchiveStorageConverter::FeedData(const void* data, UInt64 size)
 {
     if (m_Input == nullptr)
         return -1;
-    if (m_BytesReceived < sizeof(m_Head))
-        memcpy(m_Head + m_BytesReceived, data,
-               static_cast<size_t>(std::min<UInt64>(size, sizeof(m_Head) - m_BytesReceived)));
-    if (size > 0 && m_Ring->Write(m_BytesReceived, size, data) < size)
+    const UInt64 received = m_BytesReceived.load(std::memory_order_relaxed);
+    if (received < sizeof(m_Head))
+        memcpy(m_Head + received, data, static_cast<size_t>(std::min<UInt64>(size, sizeof(m_Head) - received)));
+    if (size > 0 && m_Ring->Write(received, size, data) < size)
         return -1;
-    m_BytesReceived += size;
+    m_BytesReceived.store(received + size, std::memory_order_release);
     if (!m_Threaded)
         return Process();
     if (m_WorkerFailed.load())
@@ -93,12 +93,13 @@ int ArchiveStorageConverter::TryCreateReader()
 {
     while (m_HeaderBytesNeeded == 0)
     {
-        if (m_BytesReceived > archive_storage_converter::kSignatureBytes)
+        const UInt64 received = m_BytesReceived.load(std::memory_order_acquire);
+        if (received > archive_storage_converter::kSignatureBytes)
         {
             // The signature is known from the first bytes, published or not.
             FileAccessor head;
-            if (!MakeMemoryFileEntry(kMemTempAlloc, kFileOpenRead, m_Head,
-                                     std::min<UInt64>(m_BytesReceived, sizeof(m_Head)), false)
+            if (!MakeMemoryFileEntry(kMemTempAlloc, kFileOpenRead, m_Head, std::min<UInt64>(received, sizeof(m_Head)),
+                                     false)
                      .Open(head, kFileOpenRead))
                 return -1;
             ArchiveHeader probe;

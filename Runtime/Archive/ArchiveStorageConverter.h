@@ -55,7 +55,9 @@ private:
 
     IArchiveStorageConverterListener* m_Listener;
     RingBufferMemoryFileData* m_Ring;
-    UInt64 m_BytesReceived;
+    // Written by the feeding thread, read by the worker: the bytes of
+    // m_Head below it are written before it grows.
+    std::atomic<UInt64> m_BytesReceived;
     UInt64 m_BytesReleased;
     MemoryFile* m_Input;
     ArchiveStorageReader* m_Reader;

@@ -40,6 +40,8 @@ public:
     const std::vector<GUIClipEntry>& GetEntries() const { return m_Entries; }
     const Rectf& GetVisibleRect() const { return m_VisibleRect; }
     bool IsClipEnabled() const { return m_ClipEnabled; }
+    // The event's mouse position as the pass began, before any clip or matrix.
+    const Vector2f& GetAbsoluteMousePosition() const { return m_AbsoluteMousePosition; }
 
 private:
     void Apply(NativeEvent& event);

@@ -401,7 +401,9 @@ void DragWindow(GUIDisplayState& state, const Rectf& rect)
     }
     const SInt32 id = GetControlID(state, 0, 2);
     GUISharedState& shared = GetGUISharedState();
-    const Vector2f absolute = state.clipStack.Unclip(state.event.mousePosition);
+    // The pass's own absolute position: unclipping the local one applies the
+    // GUI matrix a second time, and a scaled window drifts from the pointer.
+    const Vector2f absolute = state.clipStack.GetAbsoluteMousePosition();
     switch (GetTypeForControl(state, state.event, id))
     {
     case kGUIMouseDown:

@@ -14,6 +14,7 @@
 #include "Runtime/Text/TextColorTransfer.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/strings/UTF16String.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -228,6 +229,26 @@ template <class TransferFunction> void GUIText::Transfer(TransferFunction& trans
     TransferTextColor(transfer, m_Color);
     transfer.Transfer(m_PixelCorrect, "m_PixelCorrect");
     transfer.Transfer(m_RichText, "m_RichText");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // These numbers place the text and space its layout: a stored value
+        // that is not finite takes a new element's.
+        const StoredValueSite site(*this);
+        const float origin[2] = {0.0f, 0.0f};
+        StoredValueCheck::CheckComponents(site, "m_PixelOffset", &m_PixelOffset.x, 2, StoredValueContract::Finite(),
+                                          origin);
+        m_LineSpacing = StoredValueCheck::Finite(site, "m_LineSpacing", m_LineSpacing, 1.0f);
+        m_TabSize = StoredValueCheck::Finite(site, "m_TabSize", m_TabSize, 4.0f);
+        // A negative size has no glyphs (0 is the font's own size).
+        m_FontSize = StoredValueCheck::Check(site, "m_FontSize", int(m_FontSize), StoredValueContract::AtLeast(0), 0);
+        m_FontStyle =
+            StoredValueCheck::Check(site, "m_FontStyle", int(m_FontStyle), StoredValueContract::Between(0, 3), 0);
+        // The text cache reads anchor 9 as "any anchor".
+        m_Anchor =
+            SInt16(StoredValueCheck::Check(site, "m_Anchor", int(m_Anchor), StoredValueContract::Between(0, 8), 0));
+        m_Alignment = SInt16(
+            StoredValueCheck::Check(site, "m_Alignment", int(m_Alignment), StoredValueContract::Between(0, 2), 0));
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(GUIText)

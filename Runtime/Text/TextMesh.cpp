@@ -7,6 +7,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextColorTransfer.h"
 #include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
@@ -216,6 +217,25 @@ template <class TransferFunction> void TextMesh::Transfer(TransferFunction& tran
     transfer.Align();
     transfer.Transfer(m_Font, "m_Font");
     TransferTextColor(transfer, m_Color);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // These numbers become the mesh's matrix and the layout's spacing: a
+        // stored value that is not finite takes a new component's.
+        const StoredValueSite site(*this);
+        m_OffsetZ = StoredValueCheck::Finite(site, "m_OffsetZ", m_OffsetZ, 0.0f);
+        m_CharacterSize = StoredValueCheck::Finite(site, "m_CharacterSize", m_CharacterSize, 1.0f);
+        m_LineSpacing = StoredValueCheck::Finite(site, "m_LineSpacing", m_LineSpacing, 1.0f);
+        m_TabSize = StoredValueCheck::Finite(site, "m_TabSize", m_TabSize, 4.0f);
+        // A negative size has no glyphs (0 is the font's own size).
+        m_FontSize = StoredValueCheck::Check(site, "m_FontSize", int(m_FontSize), StoredValueContract::AtLeast(0), 0);
+        m_FontStyle =
+            StoredValueCheck::Check(site, "m_FontStyle", int(m_FontStyle), StoredValueContract::Between(0, 3), 0);
+        // The text cache reads anchor 9 as "any anchor".
+        m_Anchor =
+            SInt16(StoredValueCheck::Check(site, "m_Anchor", int(m_Anchor), StoredValueContract::Between(0, 8), 0));
+        m_Alignment = SInt16(
+            StoredValueCheck::Check(site, "m_Alignment", int(m_Alignment), StoredValueContract::Between(0, 2), 0));
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(TextMesh)

@@ -696,6 +696,70 @@ template <typename Use> void ReportingOutOfMemory(LoaderTextCallback* onError, S
         Report(onError, AssetLoader::FailureMessage(url, S("out of memory while reading it")));
     }
 }
+
+// The end of an attempt: its steps run, then the transfer goes, also when
+// a step throws.
+template <class Routine, class Steps> void EndAttempt(Routine& routine, Steps steps)
+{
+    try
+    {
+        steps();
+    }
+    catch (...)
+    {
+        routine.DisposeTransfer();
+        throw;
+    }
+    routine.DisposeTransfer();
+}
+
+// A failed attempt: another after the retry delay while attempts are left,
+// else the failure goes to onError. Returns what MoveNext returns.
+template <class Routine> bool RetryOrReport(Routine& routine, String* error)
+{
+    if (routine.attempt < routine.maxAttempts)
+    {
+        GameLog::Log(S("AssetLoader: attempt " + std::to_string(routine.attempt) + " of " +
+                       U(routine.transfer->get_url()) + " failed: " + U(error) + "; retrying"));
+        routine.current = ro2ded::New<DazazEngine::WaitForSeconds>(routine.retryDelay);
+        routine.state = 2;
+        return true;
+    }
+    String* message = AssetLoader::FailureMessage(routine.transfer->get_url(), error);
+    routine.state = 3;
+    EndAttempt(routine, [&] { Report(routine.onError, message); });
+    return false;
+}
+
+// A successful attempt: a body that is the server's error text is reported,
+// any other hands the transfer to onDone.
+template <class Routine, class BodyOf> bool DeliverBody(Routine& routine, BodyOf bodyOf)
+{
+    routine.state = 3;
+    EndAttempt(routine,
+               [&]
+               {
+                   String* transferUrl = routine.transfer->get_url();
+                   ReportingOutOfMemory(routine.onError, transferUrl,
+                                        [&]
+                                        {
+                                            String* body = bodyOf(routine.transfer);
+                                            if (body != nullptr && body->StartsWith(S(AssetLoader::kErrorMarker)))
+                                                Report(routine.onError, AssetLoader::FailureMessage(transferUrl, body));
+                                            else if (routine.onDone != nullptr)
+                                                routine.onDone->Invoke(routine.transfer);
+                                        });
+               });
+    return false;
+}
+
+// Ended from outside: a transfer it waits for or waits to retry goes.
+template <class Routine> void EndFromOutside(Routine& routine)
+{
+    if (routine.state == 1 || routine.state == 2)
+        routine.DisposeTransfer();
+    routine.state = 3;
+}
 } // namespace asset_loader_routines
 
 void RetryingRequestRoutine::DisposeTransfer()
@@ -754,51 +818,10 @@ bool RetryingRequestRoutine::MoveNextImpl()
                 if (error == nullptr)
                     error = networkError ? transfer->get_error()
                                          : asset_loader_routines::S("HTTP status " + std::to_string(status));
-                if (attempt < maxAttempts)
-                {
-                    GameLog::Log(asset_loader_routines::S("AssetLoader: attempt " + std::to_string(attempt) + " of " +
-                                                          asset_loader_routines::U(transfer->get_url()) + " failed: " +
-                                                          asset_loader_routines::U(error) + "; retrying"));
-                    current = ro2ded::New<DazazEngine::WaitForSeconds>(retryDelay);
-                    state = 2;
-                    return true;
-                }
-                System::String* message = AssetLoader::FailureMessage(transfer->get_url(), error);
-                state = 3;
-                try
-                {
-                    asset_loader_routines::Report(onError, message);
-                }
-                catch (...)
-                {
-                    DisposeTransfer();
-                    throw;
-                }
-                DisposeTransfer();
-                return false;
+                return asset_loader_routines::RetryOrReport(*this, error);
             }
-            state = 3;
-            System::String* transferUrl = transfer->get_url();
-            try
-            {
-                asset_loader_routines::ReportingOutOfMemory(
-                    onError, transferUrl,
-                    [&]
-                    {
-                        System::String* body = transfer->get_downloadHandler()->get_text();
-                        if (body != nullptr && body->StartsWith(asset_loader_routines::S(AssetLoader::kErrorMarker)))
-                            asset_loader_routines::Report(onError, AssetLoader::FailureMessage(transferUrl, body));
-                        else if (onDone != nullptr)
-                            onDone->Invoke(transfer);
-                    });
-            }
-            catch (...)
-            {
-                DisposeTransfer();
-                throw;
-            }
-            DisposeTransfer();
-            return false;
+            return asset_loader_routines::DeliverBody(*this, [](DazazEngine::Networking::DazazWebRequest* done)
+                                                      { return done->get_downloadHandler()->get_text(); });
         }
         case 2:
             DisposeTransfer();
@@ -812,9 +835,7 @@ bool RetryingRequestRoutine::MoveNextImpl()
 
 void RetryingRequestRoutine::DisposeImpl()
 {
-    if (state == 1 || state == 2)
-        DisposeTransfer();
-    state = 3;
+    asset_loader_routines::EndFromOutside(*this);
 }
 
 void RetryingRequestRoutine::DefineClass(ro2ded::ClassBuilder<RetryingRequestRoutine>& c)
@@ -871,51 +892,9 @@ bool RetryingWwwRoutine::MoveNextImpl()
             {
                 if (System::String::IsNullOrEmpty(error))
                     error = asset_loader_routines::S("HTTP status " + std::to_string(status));
-                if (attempt < maxAttempts)
-                {
-                    GameLog::Log(asset_loader_routines::S("AssetLoader: attempt " + std::to_string(attempt) + " of " +
-                                                          asset_loader_routines::U(transfer->get_url()) + " failed: " +
-                                                          asset_loader_routines::U(error) + "; retrying"));
-                    current = ro2ded::New<DazazEngine::WaitForSeconds>(retryDelay);
-                    state = 2;
-                    return true;
-                }
-                System::String* message = AssetLoader::FailureMessage(transfer->get_url(), error);
-                state = 3;
-                try
-                {
-                    asset_loader_routines::Report(onError, message);
-                }
-                catch (...)
-                {
-                    DisposeTransfer();
-                    throw;
-                }
-                DisposeTransfer();
-                return false;
+                return asset_loader_routines::RetryOrReport(*this, error);
             }
-            state = 3;
-            try
-            {
-                System::String* transferUrl = transfer->get_url();
-                asset_loader_routines::ReportingOutOfMemory(
-                    onError, transferUrl,
-                    [&]
-                    {
-                        System::String* body = transfer->get_text();
-                        if (body != nullptr && body->StartsWith(asset_loader_routines::S(AssetLoader::kErrorMarker)))
-                            asset_loader_routines::Report(onError, AssetLoader::FailureMessage(transferUrl, body));
-                        else if (onDone != nullptr)
-                            onDone->Invoke(transfer);
-                    });
-            }
-            catch (...)
-            {
-                DisposeTransfer();
-                throw;
-            }
-            DisposeTransfer();
-            return false;
+            return asset_loader_routines::DeliverBody(*this, [](DazazEngine::WWW* done) { return done->get_text(); });
         }
         case 2:
             DisposeTransfer();
@@ -929,9 +908,7 @@ bool RetryingWwwRoutine::MoveNextImpl()
 
 void RetryingWwwRoutine::DisposeImpl()
 {
-    if (state == 1 || state == 2)
-        DisposeTransfer();
-    state = 3;
+    asset_loader_routines::EndFromOutside(*this);
 }
 
 void RetryingWwwRoutine::DefineClass(ro2ded::ClassBuilder<RetryingWwwRoutine>& c)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/Motion/AISimpleLerp.h"
+#include "game/Motion/FollowerSteps.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsComponents.h"
@@ -56,34 +57,17 @@ void AIPath::OnEnableImpl()
     lastWaypointPassPosition = GetFeetPosition();
     if (!startDone)
         return;
-    ro2ded::NullCheck(seeker)->pathCallback =
-        ro2ded::Combine(seeker->pathCallback, Pathfinding::OnPathDelegate::Create(this, &AIPath::OnPathComplete));
-    AIPath* self = this;
-    MonoBehaviourStartCoroutine(ro2ded::AsInterface<System::Collections::IEnumerator>(
-        FollowerRepathRoutine::New(System::Func<float>::FromLambda([self] { return self->TrySearchPath(); }))));
+    follower_steps::ListenAndRepath(*this);
 }
 
 void AIPath::OnDisable()
 {
-    ro2ded::NullCheck(seeker);
-    if (!seeker->IsDone() && seeker->GetCurrentPath() != nullptr)
-        seeker->GetCurrentPath()->Fail();
-    if (path != nullptr)
-        path->Release(this, false);
-    path = nullptr;
-    seeker->pathCallback =
-        ro2ded::Remove(seeker->pathCallback, Pathfinding::OnPathDelegate::Create(this, &AIPath::OnPathComplete));
+    follower_steps::StopListening(*this);
 }
 
 float AIPath::TrySearchPath()
 {
-    const float elapsed = DazazEngine::Time::get_time() - lastRepathTime;
-    if (elapsed >= repathInterval && repathAllowed && canSearch && target != nullptr)
-    {
-        SearchPath();
-        return repathInterval;
-    }
-    return std::max(0.0f, repathInterval - elapsed);
+    return follower_steps::TrySearchPath(*this);
 }
 
 void AIPath::SearchPathImpl()

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/Motion/FollowerSteps.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/YieldInstructions.h"
@@ -100,34 +101,17 @@ void AISimpleLerp::OnEnableImpl()
     repathAllowed = true;
     if (!startDone)
         return;
-    seeker->pathCallback =
-        ro2ded::Combine(seeker->pathCallback, Pathfinding::OnPathDelegate::Create(this, &AISimpleLerp::OnPathComplete));
-    AISimpleLerp* self = this;
-    MonoBehaviourStartCoroutine(ro2ded::AsInterface<System::Collections::IEnumerator>(
-        FollowerRepathRoutine::New(System::Func<float>::FromLambda([self] { return self->TrySearchPath(); }))));
+    follower_steps::ListenAndRepath(*this);
 }
 
 void AISimpleLerp::OnDisable()
 {
-    ro2ded::NullCheck(seeker);
-    if (!seeker->IsDone() && seeker->GetCurrentPath() != nullptr)
-        seeker->GetCurrentPath()->Fail();
-    if (path != nullptr)
-        path->Release(this, false);
-    path = nullptr;
-    seeker->pathCallback =
-        ro2ded::Remove(seeker->pathCallback, Pathfinding::OnPathDelegate::Create(this, &AISimpleLerp::OnPathComplete));
+    follower_steps::StopListening(*this);
 }
 
 float AISimpleLerp::TrySearchPath()
 {
-    const float elapsed = DazazEngine::Time::get_time() - lastRepathTime;
-    if (elapsed >= repathInterval && repathAllowed && canSearch && target != nullptr)
-    {
-        SearchPath();
-        return repathInterval;
-    }
-    return std::max(0.0f, repathInterval - elapsed);
+    return follower_steps::TrySearchPath(*this);
 }
 
 void AISimpleLerp::ForceSearchPathImpl()

@@ -51,7 +51,9 @@ void UIFollowTarget::OnDisable()
 
 void UIFollowTarget::OnQueueUpdate()
 {
-    if (!Object::ObjectToBool(target))
+    // A camera that was never found (no camera draws the layer) or has gone
+    // since leaves the follower where it is.
+    if (!Object::ObjectToBool(target) || !Object::ObjectToBool(gameCamera) || !Object::ObjectToBool(uiCamera))
         return;
     const Vector3 p = target->TransformGetPosition() + offset;
     const Vector3 v = gameCamera->CameraWorldToViewportPoint(p);

@@ -246,7 +246,11 @@ void UIMeshLabel::ApplyTextSettings()
     UIText::lineLimit = mMaxLineCount;
     UIText::extraSpacingX = get_effectiveSpacingX();
     UIText::extraSpacingY = get_effectiveSpacingY();
-    UIText::sizeScale = mScale * (static_cast<float>(mFontSize) / static_cast<float>(mFont->get_defaultSize()));
+    // A font record without a character size gives no ratio: the font is
+    // then taken at its own size rather than at an infinite scale.
+    const int32_t defaultSize = mFont->get_defaultSize();
+    UIText::sizeScale =
+        defaultSize != 0 ? mScale * (static_cast<float>(mFontSize) / static_cast<float>(defaultSize)) : mScale;
     // The end of the replacement chain (a chain that loops ends before the
     // repeat).
     UIFont* last = mFont->FinalFont();

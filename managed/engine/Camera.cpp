@@ -240,26 +240,32 @@ Call<void(GUIText*, System::String*)> textSetText(GUITEXT_CALL("set_text(System.
 Call<Material*(GUIText*)> textGetMaterial(GUITEXT_CALL("get_material()"));
 Call<void(GUIText*, Material*)> textSetMaterial(GUITEXT_CALL("set_material(DazazEngine.Material)"));
 Call<void(GUIText*, Vector2*)> textGetPixelOffset(GUITEXT_CALL("Internal_GetPixelOffset(DazazEngine.Vector2&)"));
-Call<void(GUIText*, Vector2*)>
-    textSetPixelOffset(GUITEXT_CALL("INTERNAL_CALL_Internal_SetPixelOffset(DazazEngine.GUIText,DazazEngine.Vector2&)"));
+// Numbers that reach the text's layout and placement must be finite, font
+// sizes not negative (0 is the font's own), and styles, anchors and
+// alignments among their values (the text cache reads anchor 9 as "any"), or
+// the element keeps what it had.
+Checked<void(GUIText*, Vector2*)>
+    textSetPixelOffset(GUITEXT_CALL("INTERNAL_CALL_Internal_SetPixelOffset(DazazEngine.GUIText,DazazEngine.Vector2&)"),
+                       "pixelOffset[finite]");
 Call<Font*(GUIText*)> textGetFont(GUITEXT_CALL("get_font()"));
 Call<void(GUIText*, Font*)> textSetFont(GUITEXT_CALL("set_font(DazazEngine.Font)"));
 Call<int32_t(GUIText*)> textGetAlignment(GUITEXT_CALL("get_alignment()"));
-Call<void(GUIText*, int32_t)> textSetAlignment(GUITEXT_CALL("set_alignment(DazazEngine.TextAlignment)"));
+Checked<void(GUIText*, int32_t)> textSetAlignment(GUITEXT_CALL("set_alignment(DazazEngine.TextAlignment)"),
+                                                  "[range 0 2]");
 Call<int32_t(GUIText*)> textGetAnchor(GUITEXT_CALL("get_anchor()"));
-Call<void(GUIText*, int32_t)> textSetAnchor(GUITEXT_CALL("set_anchor(DazazEngine.TextAnchor)"));
+Checked<void(GUIText*, int32_t)> textSetAnchor(GUITEXT_CALL("set_anchor(DazazEngine.TextAnchor)"), "[range 0 8]");
 Call<float(GUIText*)> textGetLineSpacing(GUITEXT_CALL("get_lineSpacing()"));
-Call<void(GUIText*, float)> textSetLineSpacing(GUITEXT_CALL("set_lineSpacing(System.Single)"));
+Checked<void(GUIText*, float)> textSetLineSpacing(GUITEXT_CALL("set_lineSpacing(System.Single)"), "[finite]");
 Call<float(GUIText*)> textGetTabSize(GUITEXT_CALL("get_tabSize()"));
-Call<void(GUIText*, float)> textSetTabSize(GUITEXT_CALL("set_tabSize(System.Single)"));
+Checked<void(GUIText*, float)> textSetTabSize(GUITEXT_CALL("set_tabSize(System.Single)"), "[finite]");
 Call<int32_t(GUIText*)> textGetFontSize(GUITEXT_CALL("get_fontSize()"));
-Call<void(GUIText*, int32_t)> textSetFontSize(GUITEXT_CALL("set_fontSize(System.Int32)"));
+Checked<void(GUIText*, int32_t)> textSetFontSize(GUITEXT_CALL("set_fontSize(System.Int32)"), "[range 0 inf]");
 Call<int32_t(GUIText*)> textGetFontStyle(GUITEXT_CALL("get_fontStyle()"));
-Call<void(GUIText*, int32_t)> textSetFontStyle(GUITEXT_CALL("set_fontStyle(DazazEngine.FontStyle)"));
+Checked<void(GUIText*, int32_t)> textSetFontStyle(GUITEXT_CALL("set_fontStyle(DazazEngine.FontStyle)"), "[range 0 3]");
 Call<bool(GUIText*)> textGetRichText(GUITEXT_CALL("get_richText()"));
 Call<void(GUIText*, bool)> textSetRichText(GUITEXT_CALL("set_richText(System.Boolean)"));
 Call<void(GUIText*, Color*)> textGetColor(GUITEXT_CALL("INTERNAL_get_color(DazazEngine.Color&)"));
-Call<void(GUIText*, Color*)> textSetColor(GUITEXT_CALL("INTERNAL_set_color(DazazEngine.Color&)"));
+Checked<void(GUIText*, Color*)> textSetColor(GUITEXT_CALL("INTERNAL_set_color(DazazEngine.Color&)"), "[finite]");
 #undef GUITEXT_CALL
 } // namespace CameraCalls
 

@@ -9,31 +9,37 @@ namespace DazazEngine
 namespace TextMeshCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// Numbers that reach the mesh's layout and matrix must be finite, font sizes
+// not negative (0 is the font's own), and styles, anchors and alignments
+// among their values (the text cache reads anchor 9 as "any"), or the
+// component keeps what it had (and its mesh is not rebuilt).
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 #define TEXT_MESH_CALL(name) "DazazEngine.TextMesh::" name
 Call<System::String*(TextMesh*)> getText(TEXT_MESH_CALL("get_text()"));
 Call<void(TextMesh*, System::String*)> setText(TEXT_MESH_CALL("set_text(System.String)"));
 Call<Font*(TextMesh*)> getFont(TEXT_MESH_CALL("get_font()"));
 Call<void(TextMesh*, Font*)> setFont(TEXT_MESH_CALL("set_font(DazazEngine.Font)"));
 Call<int32_t(TextMesh*)> getFontSize(TEXT_MESH_CALL("get_fontSize()"));
-Call<void(TextMesh*, int32_t)> setFontSize(TEXT_MESH_CALL("set_fontSize(System.Int32)"));
+Checked<void(TextMesh*, int32_t)> setFontSize(TEXT_MESH_CALL("set_fontSize(System.Int32)"), "[range 0 inf]");
 Call<FontStyle(TextMesh*)> getFontStyle(TEXT_MESH_CALL("get_fontStyle()"));
-Call<void(TextMesh*, FontStyle)> setFontStyle(TEXT_MESH_CALL("set_fontStyle(DazazEngine.FontStyle)"));
+Checked<void(TextMesh*, FontStyle)> setFontStyle(TEXT_MESH_CALL("set_fontStyle(DazazEngine.FontStyle)"), "[range 0 3]");
 Call<float(TextMesh*)> getOffsetZ(TEXT_MESH_CALL("get_offsetZ()"));
-Call<void(TextMesh*, float)> setOffsetZ(TEXT_MESH_CALL("set_offsetZ(System.Single)"));
+Checked<void(TextMesh*, float)> setOffsetZ(TEXT_MESH_CALL("set_offsetZ(System.Single)"), "[finite]");
 Call<TextAlignment(TextMesh*)> getAlignment(TEXT_MESH_CALL("get_alignment()"));
-Call<void(TextMesh*, TextAlignment)> setAlignment(TEXT_MESH_CALL("set_alignment(DazazEngine.TextAlignment)"));
+Checked<void(TextMesh*, TextAlignment)> setAlignment(TEXT_MESH_CALL("set_alignment(DazazEngine.TextAlignment)"),
+                                                     "[range 0 2]");
 Call<TextAnchor(TextMesh*)> getAnchor(TEXT_MESH_CALL("get_anchor()"));
-Call<void(TextMesh*, TextAnchor)> setAnchor(TEXT_MESH_CALL("set_anchor(DazazEngine.TextAnchor)"));
+Checked<void(TextMesh*, TextAnchor)> setAnchor(TEXT_MESH_CALL("set_anchor(DazazEngine.TextAnchor)"), "[range 0 8]");
 Call<float(TextMesh*)> getCharacterSize(TEXT_MESH_CALL("get_characterSize()"));
-Call<void(TextMesh*, float)> setCharacterSize(TEXT_MESH_CALL("set_characterSize(System.Single)"));
+Checked<void(TextMesh*, float)> setCharacterSize(TEXT_MESH_CALL("set_characterSize(System.Single)"), "[finite]");
 Call<float(TextMesh*)> getLineSpacing(TEXT_MESH_CALL("get_lineSpacing()"));
-Call<void(TextMesh*, float)> setLineSpacing(TEXT_MESH_CALL("set_lineSpacing(System.Single)"));
+Checked<void(TextMesh*, float)> setLineSpacing(TEXT_MESH_CALL("set_lineSpacing(System.Single)"), "[finite]");
 Call<float(TextMesh*)> getTabSize(TEXT_MESH_CALL("get_tabSize()"));
-Call<void(TextMesh*, float)> setTabSize(TEXT_MESH_CALL("set_tabSize(System.Single)"));
+Checked<void(TextMesh*, float)> setTabSize(TEXT_MESH_CALL("set_tabSize(System.Single)"), "[finite]");
 Call<bool(TextMesh*)> getRichText(TEXT_MESH_CALL("get_richText()"));
 Call<void(TextMesh*, bool)> setRichText(TEXT_MESH_CALL("set_richText(System.Boolean)"));
 Call<void(TextMesh*, Color*)> getColor(TEXT_MESH_CALL("INTERNAL_get_color(DazazEngine.Color&)"));
-Call<void(TextMesh*, Color*)> setColor(TEXT_MESH_CALL("INTERNAL_set_color(DazazEngine.Color&)"));
+Checked<void(TextMesh*, Color*)> setColor(TEXT_MESH_CALL("INTERNAL_set_color(DazazEngine.Color&)"), "[finite]");
 #undef TEXT_MESH_CALL
 } // namespace TextMeshCalls
 

@@ -18,10 +18,20 @@ using DazazEngine::Vector3;
 
 // Side anchors.
 
+namespace
+{
+// Whole pixels from a float that may come from a script: a plain conversion
+// is undefined for NaN and values beyond the 32-bit range.
+int32_t NearestPixel(float value)
+{
+    return DazazEngine::Mathf::MathfFloorToInt(value + 0.5f);
+}
+} // namespace
+
 void UIAnchoredRectSideAnchor::Set(float rel, float abs)
 {
     relative = rel;
-    absolute = static_cast<int32_t>(std::floor(abs + 0.5f));
+    absolute = NearestPixel(abs);
 }
 
 void UIAnchoredRectSideAnchor::SetTarget(Transform* t, float rel, float abs)
@@ -59,7 +69,7 @@ void UIAnchoredRectSideAnchor::SetHorizontal(Transform* parent, float localX)
             w = parent->TransformInverseTransformPoint(w);
         p = w.x;
     }
-    absolute = static_cast<int32_t>(std::floor(localX - p + 0.5f));
+    absolute = NearestPixel(localX - p);
 }
 
 void UIAnchoredRectSideAnchor::SetVertical(Transform* parent, float localY)
@@ -78,7 +88,7 @@ void UIAnchoredRectSideAnchor::SetVertical(Transform* parent, float localY)
             w = parent->TransformInverseTransformPoint(w);
         p = w.y;
     }
-    absolute = static_cast<int32_t>(std::floor(localY - p + 0.5f));
+    absolute = NearestPixel(localY - p);
 }
 
 System::ArrayOf<Vector3>* UIAnchoredRectSideAnchor::GetSides(Transform* relativeTo)

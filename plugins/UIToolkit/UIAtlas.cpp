@@ -1,5 +1,8 @@
 #include "plugins/UIToolkit/UIAtlas.h"
 
+#include <cmath>
+
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/Resources.h"
@@ -172,6 +175,14 @@ float UIAtlas::get_pixelSize()
 
 void UIAtlas::set_pixelSize(float value)
 {
+    // NaN is the one value the clamp cannot place; the old size stays.
+    if (std::isnan(value))
+    {
+        ValueContract finite;
+        finite.kind = ValueContract::kFinite;
+        KeepsContract("UIAtlas.pixelSize", value, finite);
+        return;
+    }
     UIAtlas* a = Resolved();
     const float v = Mathf::MathfClamp(value, 0.25f, 4.0f);
     if (a->pixelSize != v)

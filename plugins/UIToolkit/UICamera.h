@@ -255,7 +255,7 @@ struct UICamera : DazazEngine::MonoBehaviour
     static int32_t KeyDirection4(int32_t up1, int32_t up2, int32_t down1, int32_t down2);
     static int32_t AxisDirection(System::String* axis);
     void PollKeysAndController();
-    // Never while a popup list is open: its drop-down is steered by keys.
+    // Set and no popup list open: an open drop-down takes the keys.
     static bool get_keyEventsBlocked();
     static void set_keyEventsBlocked(bool value)
     {

@@ -291,7 +291,7 @@ bool UICamera::SetTooltipTarget(GameObject* value)
 
 bool UICamera::get_keyEventsBlocked()
 {
-    // An open popup list needs the keys and the controller to be polled.
+    // An open drop-down lives on keys and navigation, so it lifts the block.
     return blockKeyEvents && !UIPopupList::get_isOpen();
 }
 

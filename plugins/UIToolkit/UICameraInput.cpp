@@ -4,6 +4,7 @@
 #include "managed/engine/Screen.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIMath.h"
+#include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UIToolkitHost.h"
@@ -149,7 +150,7 @@ void UICamera::ProcessFrameInput()
                 ui_camera_input::Send(hoverTarget, "OnScroll", ro2ded::Box(v));
             }
         }
-        if (GetControlScheme() == Mouse && tooltipsEnabled && tooltipTime != 0.0f &&
+        if (GetControlScheme() == Mouse && tooltipsEnabled && tooltipTime != 0.0f && !UIPopupList::get_isOpen() &&
             mousePointers->Data()[0]->draggedObject == nullptr)
         {
             // Holding Shift shows the tooltip at once.

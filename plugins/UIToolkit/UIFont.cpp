@@ -87,7 +87,8 @@ void UIFont::set_textureHeight(int32_t value)
 
 bool UIFont::get_hasSymbols()
 {
-    return mSymbols != nullptr && mSymbols->get_Count() > 0;
+    SymbolList* symbols = get_symbols();
+    return symbols != nullptr && symbols->get_Count() > 0;
 }
 
 SymbolList* UIFont::get_symbols()
@@ -209,8 +210,9 @@ void UIFont::set_uvRect(Rect value)
 
 System::String* UIFont::get_spriteName()
 {
+    // A font whose record went with an earlier replacement reads as unnamed.
     BitmapFontData* d = get_fontData();
-    return d != nullptr ? d->textureName : nullptr;
+    return d != nullptr ? d->textureName : System::String::Empty();
 }
 
 void UIFont::set_spriteName(System::String* value)

@@ -101,10 +101,10 @@ void UIGrid::ShiftChildren(Transform* t, float fx, float fy)
     }
 }
 
-void UIGrid::PlaceChild(Transform* t, Vector3 target, bool spring)
+void UIGrid::PlaceChild(Transform* t, Vector3 target, bool spring, bool springEvenWhenThere)
 {
     if (spring && DazazEngine::Application::get_isPlaying() &&
-        (target - t->TransformGetLocalPosition()).Vector3LengthSquared() >= 0.0001f)
+        (springEvenWhenThere || (target - t->TransformGetLocalPosition()).Vector3LengthSquared() >= 0.0001f))
     {
         SpringPosition* sp = SpringPosition::Begin(t->get_gameObject(), target, kSpringStrength);
         sp->refreshScrollView = true;
@@ -278,7 +278,7 @@ void UIGrid::OnValidate()
 
 void UIGrid::RepositionCallback::DefineClass(ro2ded::ClassBuilder<RepositionCallback>& c)
 {
-    c.NestedIn<UIGrid>("OnReposition").Parent<System::MulticastDelegate>().Sealed();
+    c.NestedIn<UIGrid>("RepositionCallback").Parent<System::MulticastDelegate>().Sealed();
     c.AddFlags(ro2ded::kClassDelegate);
     c.Method("Invoke", &RepositionCallback::Invoke);
 }

@@ -67,7 +67,10 @@ struct UIGrid : UIWidgetContainer
     // target shifted instead.
     static void ShiftChildren(DazazEngine::Transform* t, float fx, float fy);
     // Moves t to target, through a spring when asked and far enough away.
-    static void PlaceChild(DazazEngine::Transform* t, DazazEngine::Vector3 target, bool spring);
+    // springEvenWhenThere: a spring starts even for a child already at its
+    // place (the page grid's rule); the grid leaves such a child alone.
+    static void PlaceChild(DazazEngine::Transform* t, DazazEngine::Vector3 target, bool spring,
+                           bool springEvenWhenThere = false);
     // Keeps t inside the panel and refreshes the panel's scroll bars.
     static void ConstrainIn(UIPanel* panel, DazazEngine::Transform* t);
 

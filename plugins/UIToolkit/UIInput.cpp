@@ -8,6 +8,7 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/PlayerPrefs.h"
+#include "managed/engine/Screen.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/TouchScreenKeyboard.h"
@@ -69,6 +70,12 @@ System::String* Str(const char* s)
 std::u16string Units(System::String* s)
 {
     return s == nullptr ? std::u16string() : std::u16string(s->View());
+}
+
+// The input method's text still being composed; empty when there is none.
+std::u16string Composition()
+{
+    return Units(DazazEngine::Input::get_compositionString());
 }
 
 bool Contains(const std::u16string& text, char16_t ch)
@@ -142,6 +149,26 @@ bool FilenameRejects(char16_t ch)
     }
 }
 } // namespace ui_input
+
+void DefineClass(ro2ded::ClassBuilder<UIInput::InputType>& c)
+{
+    c.NestedIn<UIInput>("InputType");
+    c.Value("Standard", UIInput::Standard);
+    c.Value("AutoCorrect", UIInput::AutoCorrect);
+    c.Value("Password", UIInput::Password);
+}
+
+void DefineClass(ro2ded::ClassBuilder<UIInput::Validation>& c)
+{
+    c.NestedIn<UIInput>("Validation");
+    c.Value("None", UIInput::None);
+    c.Value("Integer", UIInput::Integer);
+    c.Value("Float", UIInput::Float);
+    c.Value("Alphanumeric", UIInput::Alphanumeric);
+    c.Value("Username", UIInput::Username);
+    c.Value("Name", UIInput::Name);
+    c.Value("Filename", UIInput::Filename);
+}
 
 void UIInput::OnValidate::DefineClass(ro2ded::ClassBuilder<OnValidate>& c)
 {
@@ -552,6 +579,7 @@ void UIInput::OnSelect(bool isSelected)
             {
                 label->set_text(mValue);
             }
+            DazazEngine::Input::set_imeCompositionMode(0);
             label->set_alignment(static_cast<UILabelTextAlignment>(mAlignment));
         }
     }
@@ -580,7 +608,8 @@ void UIInput::UpdateLabel()
     if (mDoInit)
         Init();
     const bool selected = get_isSelected();
-    if (System::String::IsNullOrEmpty(mValue) && !selected)
+    const std::u16string composition = ui_input::Composition();
+    if (System::String::IsNullOrEmpty(mValue) && !selected && composition.empty())
     {
         label->set_color(mDefaultColor);
         label->set_text(mDefaultText);
@@ -601,7 +630,9 @@ void UIInput::UpdateLabel()
     {
         shown = value;
     }
-    const int32_t caretIndex = selected ? std::min(static_cast<int32_t>(shown.size()), get_cursorPosition()) : 0;
+    const int32_t caretIndex = selected ? std::clamp(get_cursorPosition(), 0, static_cast<int32_t>(shown.size())) : 0;
+    if (selected)
+        shown.insert(static_cast<size_t>(caretIndex), composition);
     UILabelTextAlignment alignment = static_cast<UILabelTextAlignment>(mAlignment);
     if (selected && label->get_overflowMethod() == UILabelOverflow::ClipContent && label->get_maxLines() == 1)
     {
@@ -775,6 +806,21 @@ void UIInput::FirstFrameAfterSelection()
                 text, keyboardType, !get_inputShouldBeHidden() && inputType == AutoCorrect,
                 Object::ObjectToBool(label) && label->get_isMultiline() && !hideInput, false, false, get_defaultText());
     }
+    else
+    {
+        // The input method's candidate window opens at the label's first corner.
+        DazazEngine::Input::set_imeCompositionMode(1);
+        if (Object::ObjectToBool(label))
+        {
+            System::ArrayOf<DazazEngine::Vector3>* corners = label->get_worldCorners();
+            DazazEngine::Vector3 at =
+                corners != nullptr && corners->get_Length() > 0 ? corners->Data()[0] : DazazEngine::Vector3{};
+            if (Object::ObjectToBool(UICamera::currentEngineCamera))
+                at = UICamera::currentEngineCamera->CameraWorldToScreenPoint(at);
+            DazazEngine::Input::InputSetCompositionCursorPos(
+                DazazEngine::Vector2{at.x, static_cast<float>(DazazEngine::Screen::get_height()) - at.y});
+        }
+    }
     UpdateLabel();
 }
 
@@ -811,14 +857,24 @@ void UIInput::FollowKeyboard()
 
 void UIInput::TakeTypedInput()
 {
-    System::String* typed = DazazEngine::Input::get_inputString();
-    if (System::String::IsNullOrEmpty(typed))
-        return;
-    for (char16_t ch : ui_input::Units(typed))
+    const std::u16string composition = ui_input::Composition();
+    if (composition.empty())
     {
-        if (ch < 32 || (ch >= 0xF700 && ch <= 0xF703))
-            continue;
-        Insert(System::String::New(std::u16string(1, ch)));
+        for (char16_t ch : ui_input::Units(DazazEngine::Input::get_inputString()))
+        {
+            if (ch < 32 || (ch >= 0xF700 && ch <= 0xF703))
+                continue;
+            Insert(System::String::New(std::u16string(1, ch)));
+        }
+    }
+    if (composition != ui_input::Units(lastComposition))
+    {
+        mSelectionEnd = composition.empty()
+                            ? mSelectionStart
+                            : (mValue == nullptr ? 0 : mValue->get_Length()) + static_cast<int32_t>(composition.size());
+        lastComposition = System::String::New(composition);
+        UpdateLabel();
+        ExecuteOnChange();
     }
 }
 

@@ -164,3 +164,7 @@ private:
     void UpdateOverlays();
     void CleanupImpl();
 };
+
+// The two settings' managed enumerations (the fields themselves stay int32).
+void DefineClass(ro2ded::ClassBuilder<UIInput::InputType>& c);
+void DefineClass(ro2ded::ClassBuilder<UIInput::Validation>& c);

@@ -253,6 +253,15 @@ void UIKeyNavigation::OnDisable()
     All()->Remove(this);
 }
 
+void DefineClass(ro2ded::ClassBuilder<UIKeyNavigation::Restriction>& c)
+{
+    c.NestedIn<UIKeyNavigation>("Restriction");
+    c.Value("None", UIKeyNavigation::None);
+    c.Value("VerticalOnly", UIKeyNavigation::VerticalOnly);
+    c.Value("HorizontalOnly", UIKeyNavigation::HorizontalOnly);
+    c.Value("ExplicitOnly", UIKeyNavigation::ExplicitOnly);
+}
+
 void UIKeyNavigation::DefineClass(ro2ded::ClassBuilder<UIKeyNavigation>& c)
 {
     c.Name(uitoolkit::kAssembly, "", "UIKeyNavigation")

@@ -58,6 +58,9 @@ private:
     static bool TakeFrame();
 };
 
+// The restriction's managed enumeration (the field itself stays int32).
+void DefineClass(ro2ded::ClassBuilder<UIKeyNavigation::Restriction>& c);
+
 // The older key component: its target fields move into the navigation's.
 struct UIButtonKeys : UIKeyNavigation
 {

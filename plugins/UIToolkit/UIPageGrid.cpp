@@ -157,7 +157,7 @@ void UIPageGrid::PageResetPosition(TransformList* list)
             x = cellWidth * float(col);
             y = -(cellHeight * float(row) + (cellHeight + pageSpacing) * float(page * rowsPerPage));
         }
-        UIGrid::PlaceChild(list->get_Item(i), Vector3{x, y, 0.0f}, springToPlace);
+        UIGrid::PlaceChild(list->get_Item(i), Vector3{x, y, 0.0f}, springToPlace, true);
         maxRow = std::max(maxRow, row);
         maxCol = std::max(maxCol, col);
         if (++col >= columnsPerRow && columnsPerRow >= 1)

@@ -375,6 +375,8 @@ bool UIPanel::IsVisiblePoint(Vector3 worldPos)
 
 bool UIPanel::IsVisibleWidget(UIWidget* w)
 {
+    // A missing widget is the caller's fault: a managed exception, not a crash.
+    ro2ded::NullCheck(w);
     System::ArrayOf<Vector3>* corners = nullptr;
     UIPanel* p = this;
     for (int32_t guard = 0; Live(p) && guard < 100000; ++guard, p = p->mParentPanel)
@@ -1073,8 +1075,9 @@ void UIPanel::PanelOnAnchor()
 
 void UIPanel::PanelSetRect(float x, float y, float width, float height)
 {
-    int32_t w = std::max(2, static_cast<int32_t>(std::floor(width + 0.5f)) >> 1 << 1);
-    int32_t h = std::max(2, static_cast<int32_t>(std::floor(height + 0.5f)) >> 1 << 1);
+    // Saturated: a script's NaN or huge size must not reach a plain conversion.
+    int32_t w = std::max(2, Mathf::MathfFloorToInt(width + 0.5f) & ~1);
+    int32_t h = std::max(2, Mathf::MathfFloorToInt(height + 0.5f) & ~1);
     // The stored centre is the corner as given, rounded.
     set_baseClipRegion(
         Vector4{std::floor(x + 0.5f), std::floor(y + 0.5f), static_cast<float>(w), static_cast<float>(h)});

@@ -162,7 +162,7 @@ bool UIPlayTriggerActivatedOnEnable(UIPlayTrigger trigger, DazazEngine::GameObje
 void UIPlayAnimation::OnEnable()
 {
     if (started)
-        OnHover(UICamera::hoverTarget == get_gameObject());
+        OnHover(UICamera::get_objectUnderPointer() == get_gameObject());
     activated = UIPlayTriggerActivatedOnEnable(trigger, get_gameObject(), activated);
     UIToggle* toggle = GetComponent<UIToggle>();
     if (Object::ObjectToBool(toggle))
@@ -237,7 +237,7 @@ void UIPlayAnimation::OnDragOver()
 
 void UIPlayAnimation::OnDragOut()
 {
-    if (get_enabled() && get_dualState() && UICamera::hoverTarget != get_gameObject())
+    if (get_enabled() && get_dualState() && UICamera::get_objectUnderPointer() != get_gameObject())
         Play(false, true);
 }
 

@@ -125,7 +125,7 @@ void UIPlayTween::Start()
 void UIPlayTween::OnEnable()
 {
     if (started)
-        OnHover(UICamera::hoverTarget == get_gameObject());
+        OnHover(UICamera::get_objectUnderPointer() == get_gameObject());
     activated = UIPlayTriggerActivatedOnEnable(trigger, get_gameObject(), activated);
     UIToggle* toggle = GetComponent<UIToggle>();
     if (Object::ObjectToBool(toggle))

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "managed/engine/Font.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/Sprite.h"
@@ -31,7 +32,7 @@ int32_t IndexOfText(System::Collections::Generic::List<System::String*>* list, S
 
 void UIPopupList::SelectionCallback::DefineClass(ro2ded::ClassBuilder<SelectionCallback>& c)
 {
-    c.NestedIn<UIPopupList>("LegacyEvent").Parent<System::MulticastDelegate>().Sealed();
+    c.NestedIn<UIPopupList>("SelectionCallback").Parent<System::MulticastDelegate>().Sealed();
     c.AddFlags(ro2ded::kClassDelegate);
     c.Method("Invoke", &SelectionCallback::Invoke);
 }
@@ -213,8 +214,9 @@ void UIPopupList::OnEnable()
     }
     if (legacyTextScale != 0.0f)
     {
+        // Saturated: a damaged stored scale must not reach a plain conversion.
         fontSize = Object::ObjectToBool(bitmapFont)
-                       ? static_cast<int32_t>(std::nearbyint(legacyTextScale * bitmapFont->get_defaultSize()))
+                       ? DazazEngine::Mathf::MathfRoundToInt(legacyTextScale * float(bitmapFont->get_defaultSize()))
                        : 16;
         legacyTextScale = 0.0f;
     }

@@ -158,7 +158,10 @@ void UIPopupList::Show()
         if (Object::ObjectToBool(GetComponent<DazazEngine::Collider>()))
             ui_tools_generic::AddComponentOf<DazazEngine::Rigidbody>(child)->set_isKinematic(true);
         else if (Object::ObjectToBool(GetComponent<DazazEngine::Collider2D>()))
-            ui_tools_generic::AddComponentOf<DazazEngine::Rigidbody2D>(child); // the 2D body has no kinematic flag here
+        {
+            if (auto* body = ui_tools_generic::AddComponentOf<DazazEngine::Rigidbody2D>(child))
+                body->Rigidbody2DSetKinematic(true);
+        }
         ui_tools_generic::AddComponentOf<UIPanel>(child)->set_depth(kSeparatePanelDepth);
     }
     current = this;
@@ -283,7 +286,7 @@ void UIPopupList::Show()
         else if (auto* box2 = lbl->get_gameObject()->GetComponent<DazazEngine::BoxCollider2D>();
                  Object::ObjectToBool(box2))
         {
-            // The 2D box has no offset member here; only its size follows.
+            box2->Collider2DSetOffset(DazazEngine::Vector2{centre.x, centre.y});
             box2->BoxCollider2DSetSize(DazazEngine::Vector2{size.x, size.y});
         }
     }

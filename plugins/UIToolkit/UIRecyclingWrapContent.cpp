@@ -290,5 +290,6 @@ void UIRecyclingWrapContent::DefineClass(ro2ded::ClassBuilder<UIRecyclingWrapCon
         .Method("WrapContent", &UIRecyclingWrapContent::WrapContent)
         .Method("CacheScrollView", &UIRecyclingWrapContent::CacheScrollView)
         .Method("LayOutChildren", &UIRecyclingWrapContent::LayOutChildren)
+        .Method("ReleaseListeners", &UIRecyclingWrapContent::ReleaseListeners)
         .Method("OnDestroy", &UIRecyclingWrapContent::ReleaseListeners);
 }

@@ -1,5 +1,6 @@
 #include "plugins/UIToolkit/UIRefillingList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIToolsGeneric.h"
+#include "plugins/UIToolkit/UIWidget.h"
 
 using DazazEngine::Bounds;
 using DazazEngine::GameObject;
@@ -24,10 +26,77 @@ using DazazEngine::Vector3;
 using DazazEngine::Vector4;
 using uitoolkit_live::Live;
 
+namespace
+{
+void Grow(const DazazEngine::Matrix4x4& toLocal, System::ArrayOf<Vector3>* corners, Vector3& lo, Vector3& hi)
+{
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const Vector3 v = toLocal.Matrix4x4MultiplyPoint3x4(corners->Data()[i]);
+        lo = Vector3{std::min(v.x, lo.x), std::min(v.y, lo.y), std::min(v.z, lo.z)};
+        hi = Vector3{std::max(v.x, hi.x), std::max(v.y, hi.y), std::max(v.z, hi.z)};
+    }
+}
+
+// The list measures by each node's own activity, not its hierarchy's, so
+// that a list laid out while it is hidden still finds its items' heights;
+// below the root only children active themselves are visited.
+void MeasureNode(Transform* node, bool isRoot, bool considerInactive, bool descendIntoWidgets,
+                 const DazazEngine::Matrix4x4& toLocal, Vector3& lo, Vector3& hi, bool& found)
+{
+    System::String* name = node->get_name();
+    if (name != nullptr && ro2ded::ToUtf8(name) == uitoolkit::kBoundsExcludedName)
+        return;
+    if (!considerInactive && !node->get_gameObject()->get_activeSelf())
+        return;
+    if (!isRoot)
+    {
+        UIPanel* p = node->GetComponent<UIPanel>();
+        if (Live(p))
+        {
+            if (!p->get_enabled())
+                return;
+            if (p->get_clipping() != UIPanelClipping::None)
+            {
+                Grow(toLocal, p->get_worldCorners(), lo, hi);
+                found = true;
+                return;
+            }
+        }
+    }
+    UIWidget* w = node->GetComponent<UIWidget>();
+    if (Live(w) && w->get_enabled())
+    {
+        Grow(toLocal, w->get_worldCorners(), lo, hi);
+        found = true;
+        if (!descendIntoWidgets)
+            return;
+    }
+    for (int32_t i = 0, count = node->get_childCount(); i < count; ++i)
+    {
+        Transform* child = node->GetChild(i);
+        if (Live(child) && child->get_gameObject()->get_activeSelf())
+            MeasureNode(child, false, considerInactive, true, toLocal, lo, hi, found);
+    }
+}
+} // namespace
+
 Bounds UIRefillingList::MeasureRelative(Transform* relativeTo, Transform* content, bool considerInactive,
                                         bool descendIntoWidgets)
 {
-    return UIMath::RelativeWidgetBounds(relativeTo, content, considerInactive, descendIntoWidgets);
+    Bounds result{};
+    result.BoundsConstruct(Vector3{}, Vector3{});
+    if (!Live(relativeTo) || !Live(content))
+        return result;
+    const DazazEngine::Matrix4x4 toLocal = relativeTo->TransformGetWorldToLocalMatrix();
+    Vector3 lo{3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
+    Vector3 hi{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
+    bool found = false;
+    MeasureNode(content, true, considerInactive, descendIntoWidgets, toLocal, lo, hi, found);
+    if (!found)
+        return result;
+    result.BoundsConstruct((lo + hi) * 0.5f, hi - lo);
+    return result;
 }
 
 Bounds UIRefillingList::MeasureSelf(Transform* t)

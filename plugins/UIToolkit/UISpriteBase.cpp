@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Shader.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -122,6 +123,14 @@ void UISpriteBase::set_fillShape(FillShape value)
 
 void UISpriteBase::set_fillAmount(float value)
 {
+    // NaN is the one value the clamp cannot place; the old amount stays.
+    if (std::isnan(value))
+    {
+        ValueContract finite;
+        finite.kind = ValueContract::kFinite;
+        KeepsContract("UISpriteBase.fillAmount", value, finite);
+        return;
+    }
     const float v = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
     if (fillAmount == v)
         return;

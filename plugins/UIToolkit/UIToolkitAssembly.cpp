@@ -236,10 +236,11 @@ void DefineToolkitClasses()
                           UIScrollView::Notification, UICenterScrollViewOnChild,
                           UICenterScrollViewOnChild::OnCenterCallback, UICenterScrollViewOnClick>();
     ro2ded::DefineClasses<UIDragScrollView, UIDraggableCamera, UIDragCamera, UIDelayedShow>();
-    ro2ded::DefineClasses<UIDragObject, UIInput, UIInput::OnValidate, UIKeyNavigation, UIButtonKeys,
-                          GrowableList<UIKeyNavigation*>, UIKeyBinding, UIKeyBindingModifier, UIKeyBindingAction,
-                          GrowableList<UIKeyBinding*>, UIPopupList, UIPopupList::SelectionCallback, PopupListRoutine,
-                          UISavedOption, UILocalize, LanguageSelection>();
+    ro2ded::DefineClasses<UIDragObject, UIInput, UIInput::OnValidate, UIInput::InputType, UIInput::Validation,
+                          UIKeyNavigation, UIKeyNavigation::Restriction, UIButtonKeys, GrowableList<UIKeyNavigation*>,
+                          UIKeyBinding, UIKeyBindingModifier, UIKeyBindingAction, GrowableList<UIKeyBinding*>,
+                          UIPopupList, UIPopupList::SelectionCallback, PopupListRoutine, UISavedOption, UILocalize,
+                          LanguageSelection>();
     ro2ded::DefineClasses<UIDragAndDropContainer, UIDragAndDropRoot, UIDragAndDropItem, UIDragAndDropCallbackItem,
                           UIDragAndDropCallbackItem::StartCallback, UIDragAndDropCallbackItem::MoveCallback,
                           UIDragAndDropCallbackItem::ReleaseCallback>();

@@ -103,6 +103,31 @@ TEST_F(GUIWindowsTest, ADraggedWindowKeepsItsPlaceOverTheNextDeclaration)
     Layout([&] { EXPECT_EQ(script, Declare(1, script)); });
 }
 
+// A window declared under a scaled GUI matrix follows the pointer in its own
+// units: a drag that has not moved leaves it in place, and every move of the
+// pointer by (20, 10) screen pixels moves it by (10, 5) at scale 2.
+TEST_F(GUIWindowsTest, AWindowUnderAScaledMatrixFollowsThePointerWithoutAJump)
+{
+    const Rectf script(10, 10, 100, 50);
+    Matrix4x4f scale = Matrix4x4f::identity;
+    scale.Get(0, 0) = 2.0f;
+    scale.Get(1, 1) = 2.0f;
+    Layout(
+        [&]
+        {
+            m_State.clipStack.SetMatrix(m_State.event, scale);
+            Declare(1, script);
+        });
+    EXPECT_EQ(kGUIUsed, Input(kGUIMouseDown, Vector2f(30, 30)));
+    EXPECT_EQ(kGUIUsed, Input(kGUIMouseDrag, Vector2f(30, 30)));
+    EXPECT_EQ(Rectf(10, 10, 100, 50), GetWindowRect(m_State, 1));
+    EXPECT_EQ(kGUIUsed, Input(kGUIMouseDrag, Vector2f(50, 40)));
+    EXPECT_EQ(Rectf(20, 15, 100, 50), GetWindowRect(m_State, 1));
+    EXPECT_EQ(kGUIUsed, Input(kGUIMouseDrag, Vector2f(70, 50)));
+    EXPECT_EQ(kGUIUsed, Input(kGUIMouseUp, Vector2f(70, 50)));
+    EXPECT_EQ(Rectf(30, 20, 100, 50), GetWindowRect(m_State, 1)) << "the pointer's window point stays under it";
+}
+
 TEST_F(GUIWindowsTest, AnUndeclaredWindowGoesAwayWithItsFocus)
 {
     Layout([&] { Declare(1, Rectf(0, 0, 50, 50)); });

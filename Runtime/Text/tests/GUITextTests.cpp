@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
+#include <limits>
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"
@@ -158,6 +160,38 @@ TEST_F(GUITextElement, StoredFormRoundTrips)
     EXPECT_FALSE(copy->m_PixelCorrect);
     EXPECT_TRUE(copy->m_RichText);
     EXPECT_EQ(testFont->font->GetInstanceID(), copy->m_Font.GetInstanceID());
+    Object::Delete(copy);
+}
+// Stored numbers that place or space the text and are not finite, and
+// anchors and alignments outside their values, take a new element's values,
+// each with one line.
+TEST_F(GUITextElement, StoredNumbersThatAreNotFiniteTakeNewValuesWithALine)
+{
+    GUIText* text = Make("Hi", Vector3f(0.0f, 0.0f, 0.0f));
+    text->m_PixelOffset = Vector2f(std::numeric_limits<float>::infinity(), 2.0f);
+    text->m_LineSpacing = std::numeric_limits<float>::quiet_NaN();
+    text->m_TabSize = -std::numeric_limits<float>::infinity();
+    text->m_Anchor = 12;
+    text->m_Alignment = 3;
+    text->m_FontSize = -8;
+    text->m_FontStyle = 4;
+    const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*text);
+    GUIText* copy = CreateObject<GUIText>();
+    LogCapture log;
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*copy, bytes));
+    for (const char* line : {"m_PixelOffset (inf, 2) is not finite; (0, 0) is used",
+                             "m_LineSpacing nan is not finite; 1 is used", "m_TabSize -inf is not finite; 4 is used",
+                             "m_Anchor 12 is not in [0, 8]; 0 is used", "m_Alignment 3 is not in [0, 2]; 0 is used",
+                             "m_FontSize -8 is not at least 0; 0 is used", "m_FontStyle 4 is not in [0, 3]; 0 is used"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_EQ(Vector2f(0.0f, 0.0f), copy->m_PixelOffset);
+    EXPECT_EQ(1.0f, copy->m_LineSpacing);
+    EXPECT_EQ(4.0f, copy->m_TabSize);
+    EXPECT_EQ(0, copy->m_Anchor);
+    EXPECT_EQ(0, copy->m_Alignment);
+    EXPECT_EQ(0, copy->m_FontSize);
+    EXPECT_EQ(0, copy->m_FontStyle);
+    EXPECT_EQ("Hi", std::string(copy->m_Text.c_str())) << "the rest of the element loads";
     Object::Delete(copy);
 }
 } // namespace gui_text_tests

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/tests/TextTestFonts.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 
 namespace text_mesh_tests
@@ -189,6 +191,42 @@ TEST_F(TextMeshComponent, StoredFormRoundTrips)
     EXPECT_FALSE(copy->GetRichText());
     EXPECT_FLOAT_EQ(8.0f, copy->GetTabSize());
     EXPECT_EQ(testFont->font->GetInstanceID(), copy->GetFontID());
+    Object::Delete(copy);
+}
+// Stored numbers that become the mesh's matrix or the layout's spacing and
+// are not finite, and anchors and alignments outside their values, take a new
+// component's values, each with one line.
+TEST_F(TextMeshComponent, StoredNumbersThatAreNotFiniteTakeNewValuesWithALine)
+{
+    TextMesh* text = Make("Hello");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    text->SetOffsetZ(inf);
+    text->SetCharacterSize(nan);
+    text->SetLineSpacing(-inf);
+    text->SetTabSize(nan);
+    text->SetAnchor(9);
+    text->SetAlignment(-1);
+    text->SetFontSize(-3);
+    text->SetFontStyle(7);
+    const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*text);
+    TextMesh* copy = CreateObject<TextMesh>();
+    LogCapture log;
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*copy, bytes));
+    for (const char* line : {"m_OffsetZ inf is not finite; 0 is used", "m_CharacterSize nan is not finite; 1 is used",
+                             "m_LineSpacing -inf is not finite; 1 is used", "m_TabSize nan is not finite; 4 is used",
+                             "m_Anchor 9 is not in [0, 8]; 0 is used", "m_Alignment -1 is not in [0, 2]; 0 is used",
+                             "m_FontSize -3 is not at least 0; 0 is used", "m_FontStyle 7 is not in [0, 3]; 0 is used"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_EQ(0.0f, copy->GetOffsetZ());
+    EXPECT_EQ(1.0f, copy->GetCharacterSize());
+    EXPECT_EQ(1.0f, copy->GetLineSpacing());
+    EXPECT_EQ(4.0f, copy->GetTabSize());
+    EXPECT_EQ(0, copy->GetAnchor());
+    EXPECT_EQ(0, copy->GetAlignment());
+    EXPECT_EQ(0, copy->GetFontSize());
+    EXPECT_EQ(0, copy->GetFontStyle());
+    EXPECT_EQ("Hello", std::string(copy->GetText().c_str())) << "the rest of the component loads";
     Object::Delete(copy);
 }
 } // namespace text_mesh_tests

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/tests/TextTestFonts.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/TextGenerator.h"
 #include "managed/engine/TextMesh.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -250,5 +253,98 @@ TEST_F(TextGeneratorBindings, GUITextMaterialBecomesItsOwnInstanceOnce)
     EXPECT_FLOAT_EQ(0.0f, back.b);
     Object::Delete(instance);
     Object::Delete(shared);
+}
+// A number that is not finite would reach the text's layout or its mesh
+// matrix, a negative font size the font's glyph size, and an anchor outside
+// 0 to 8 the text cache (which reads 9 as any anchor): each setter refuses
+// such a value with one warning and the component keeps its value (a text
+// mesh is not rebuilt).
+TEST_F(TextGeneratorBindings, TextSettersRefuseValuesOutsideTheirContracts)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Transform* transform = Make("label");
+    auto* mesh = static_cast<TextRenderingPrivate::TextMesh*>(
+        AddComponent(transform->GetGameObject(), TypeOf<TextRenderingPrivate::TextMesh>(), nullptr, nullptr));
+    auto* meshText = static_cast<DazazEngine::TextMesh*>(GetScriptingWrapper(mesh));
+    meshText->set_font(font);
+    meshText->set_text("Hi"_s);
+    TextMeshGenerator::Flush();
+
+    const struct
+    {
+        const char* line;
+        std::function<void()> set;
+    } meshCases[] = {
+        {"TextMesh.offsetZ: nan is not finite", [&] { meshText->set_offsetZ(nan); }},
+        {"TextMesh.characterSize: inf is not finite", [&] { meshText->set_characterSize(inf); }},
+        {"TextMesh.lineSpacing: nan is not finite", [&] { meshText->set_lineSpacing(nan); }},
+        {"TextMesh.tabSize: -inf is not finite", [&] { meshText->set_tabSize(-inf); }},
+        {"TextMesh.color: (1, nan, 0, 1) is not finite",
+         [&] {
+             meshText->set_color({1.0f, nan, 0.0f, 1.0f});
+         }},
+        {"TextMesh.anchor: 9 is not in [0, 8]", [&] { meshText->set_anchor(DazazEngine::TextAnchor(9)); }},
+        {"TextMesh.alignment: -1 is not in [0, 2]", [&] { meshText->set_alignment(DazazEngine::TextAlignment(-1)); }},
+        {"TextMesh.fontSize: -12 is not finite and at least 0", [&] { meshText->set_fontSize(-12); }},
+        {"TextMesh.fontStyle: 4 is not in [0, 3]", [&] { meshText->set_fontStyle(DazazEngine::FontStyle(4)); }},
+    };
+    for (const auto& c : meshCases)
+    {
+        LogCapture log;
+        c.set();
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeWarning)) << c.line;
+        EXPECT_EQ(0u, TextMeshGenerator::GetCacheSize()) << c.line;
+    }
+    EXPECT_EQ(0.0f, mesh->GetOffsetZ());
+    EXPECT_EQ(1.0f, mesh->GetCharacterSize());
+    EXPECT_EQ(1.0f, mesh->GetLineSpacing());
+    EXPECT_EQ(4.0f, mesh->GetTabSize());
+    EXPECT_EQ(255, mesh->GetColor().g);
+    EXPECT_EQ(0, mesh->GetAnchor());
+    EXPECT_EQ(0, mesh->GetAlignment());
+    EXPECT_EQ(0, mesh->GetFontSize());
+    EXPECT_EQ(0, mesh->GetFontStyle());
+    meshText->set_characterSize(2.0f);
+    EXPECT_EQ(2.0f, mesh->GetCharacterSize()) << "a finite value is taken";
+
+    auto* element = static_cast<TextRenderingPrivate::GUIText*>(
+        AddComponent(Make("element")->GetGameObject(), TypeOf<TextRenderingPrivate::GUIText>(), nullptr, nullptr));
+    auto* elementText = static_cast<DazazEngine::GUIText*>(GetScriptingWrapper(element));
+    elementText->set_pixelOffset({3.0f, 4.0f});
+    const struct
+    {
+        const char* line;
+        std::function<void()> set;
+    } elementCases[] = {
+        {"GUIText.lineSpacing: nan is not finite", [&] { elementText->set_lineSpacing(nan); }},
+        {"GUIText.tabSize: inf is not finite", [&] { elementText->set_tabSize(inf); }},
+        {"GUIText.pixelOffset: (nan, 0) is not finite",
+         [&] {
+             elementText->set_pixelOffset({nan, 0.0f});
+         }},
+        {"GUIText.color: (0, 0, inf, 1) is not finite",
+         [&] {
+             elementText->set_color({0.0f, 0.0f, inf, 1.0f});
+         }},
+        {"GUIText.anchor: 9 is not in [0, 8]", [&] { elementText->set_anchor(DazazEngine::TextAnchor(9)); }},
+        {"GUIText.alignment: 3 is not in [0, 2]", [&] { elementText->set_alignment(DazazEngine::TextAlignment(3)); }},
+        {"GUIText.fontSize: -1 is not finite and at least 0", [&] { elementText->set_fontSize(-1); }},
+        {"GUIText.fontStyle: -1 is not in [0, 3]", [&] { elementText->set_fontStyle(DazazEngine::FontStyle(-1)); }},
+    };
+    for (const auto& c : elementCases)
+    {
+        LogCapture log;
+        c.set();
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeWarning)) << c.line;
+    }
+    EXPECT_EQ(1.0f, element->m_LineSpacing);
+    EXPECT_EQ(4.0f, element->m_TabSize);
+    EXPECT_EQ(3.0f, element->m_PixelOffset.x);
+    EXPECT_EQ(255, element->m_Color.b);
+    EXPECT_EQ(0, element->m_Anchor);
+    EXPECT_EQ(0, element->m_Alignment);
+    EXPECT_EQ(0, element->m_FontSize);
+    EXPECT_EQ(0, element->m_FontStyle);
 }
 } // namespace text_generator_bindings_tests

@@ -1065,6 +1065,34 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheGameListWidgets)
     TakeCalls();
 }
 
+// A rectangle's alpha, cumulative alpha and anchor-update mode come from
+// scripts checked: a number that is not finite would tint every vertex with
+// it, a mode outside the enumeration would never apply the anchors.
+TEST_F(JsBehaviourTest, ScriptsCannotGiveARectANonFiniteAlphaOrAnUnknownAnchorMode)
+{
+    RunGlue();
+    auto* managed = ro2ded::New<DazazEngine::GameObject>(System::String::New("rect"));
+    GameObject* go = static_cast<GameObject*>(managed->GetCachedPtr());
+    m_Made.emplace_back(go, go->GetInstanceID());
+    managed->AddComponent<UIPanel>();
+    UISpriteEmitter* widget = managed->AddComponent<UISpriteEmitter>();
+    ASSERT_NE(nullptr, widget);
+    JsNativeApi::SetProperty(0, System::String::New("rect"), JsRuntime::CreateJsObjectFor(2, widget));
+    Run("rect.alpha = 0.5; rect.updateAnchors = UIAnchoredRect.AnchorUpdate.OnStart; rect.finalAlpha = 0.25;");
+    EXPECT_EQ(0.5f, widget->get_alpha());
+    EXPECT_EQ(UIAnchoredRectAnchorUpdate::OnStart, widget->updateAnchors);
+    EXPECT_EQ(0.25f, widget->finalAlpha);
+    LogCapture log;
+    Run("rect.alpha = NaN; rect.finalAlpha = Infinity; rect.updateAnchors = 9;");
+    EXPECT_EQ(0.5f, widget->get_alpha());
+    EXPECT_EQ(0.25f, widget->finalAlpha);
+    EXPECT_EQ(UIAnchoredRectAnchorUpdate::OnStart, widget->updateAnchors);
+    EXPECT_EQ(1, log.CountMessages("UIAnchoredRect.alpha: nan is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("UIAnchoredRect.finalAlpha: inf is not finite", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("UIAnchoredRect.updateAnchors: 9 is not a value of AnchorUpdate", kLogTypeWarning));
+    TakeCalls();
+}
+
 // The position setter takes a vector as well as three numbers.
 TEST_F(JsBehaviourTest, ScriptsSetPositionsByVectorOrByNumbers)
 {
@@ -1139,6 +1167,51 @@ TEST_F(JsBehaviourTest, ScriptTimerValuesThatAreNotFiniteAreRefusedWithAWarning)
                         "var count = timers.AddTimer('count', null, null, false, 1, 0.25);"
                         "var repeat = timers.AddRepeatingTimer('repeat', null, false, 0.5);") +
             c.script);
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.script;
+        EXPECT_EQ("true", GlobalText(c.check)) << c.script;
+    }
+}
+
+// A script's NaN or infinity would reach a rect's anchors, alpha and clip
+// rectangle as undefined pixels, a mode outside its values would pick no
+// listed behaviour, and a null target would move nothing that exists: such
+// values are refused with a warning naming the member, and the rect keeps
+// what it had.
+TEST_F(JsBehaviourTest, ScriptValuesForAnchorsAndPanelsThatAreNotFiniteAreRefused)
+{
+    RunGlue();
+    auto* managed = ro2ded::New<DazazEngine::GameObject>(System::String::New("clip"));
+    GameObject* go = static_cast<GameObject*>(managed->GetCachedPtr());
+    m_Made.emplace_back(go, go->GetInstanceID());
+    UIPanel* panel = managed->AddComponent<UIPanel>();
+    ASSERT_NE(nullptr, panel);
+    panel->set_clipping(UIPanelClipping::SoftClip);
+    JsNativeApi::SetProperty(0, System::String::New("panel"), JsRuntime::CreateJsObjectFor(2, panel));
+    struct Case
+    {
+        const char* script;
+        const char* warning;
+        const char* check; // "true" when the value was refused
+    };
+    const Case cases[] = {
+        {"anchor.Set(0.5, NaN);", "UIAnchoredRect.SideAnchor.Set(abs): nan is not finite", "anchor.absolute === 3"},
+        {"anchor.Set(NaN, 1);", "UIAnchoredRect.SideAnchor.Set(rel): nan is not finite", "anchor.absolute === 3"},
+        {"anchor.SetToNearest(Infinity, 1, 2);", "SetToNearest(abs0): inf is not finite", "anchor.absolute === 3"},
+        {"anchor.SetHorizontal(null, NaN);", "SetHorizontal(localPos): nan is not finite", "anchor.absolute === 3"},
+        {"anchor.SetVertical(null, -Infinity);", "SetVertical(localPos): -inf is not finite", "anchor.absolute === 3"},
+        {"panel.alpha = NaN;", "alpha: nan is not finite", "panel.alpha === 0.5"},
+        {"panel.SetRect(0, 0, NaN, 10);", "SetRect(width): nan is not finite", "panel.GetViewSize().x === 300"},
+        {"panel.clipOffset = {x: NaN, y: 5};", "clipOffset: (nan, 5) is not finite", "panel.clipOffset.y === 0"},
+        {"panel.clipSoftness = {x: 1, y: Infinity};", "clipSoftness", "panel.clipSoftness.x === 4"},
+        {"var moved = panel.ConstrainTargetToBounds(null, true);", "ConstrainTargetToBounds(target)",
+         "moved === false"},
+        {"panel.clipping = 9;", "UIPanel.clipping: 9 is not", "panel.clipping === 3"},
+        {"panel.updateAnchors = -1;", "updateAnchors: -1 is not", "panel.updateAnchors === 1"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Run(std::string("var anchor = panel.leftAnchor; anchor.Set(0, 3); panel.alpha = 0.5;") + c.script);
         EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.script;
         EXPECT_EQ("true", GlobalText(c.check)) << c.script;
     }

@@ -159,4 +159,20 @@ TEST_F(FollowTargetTest, WithoutATargetStartLogsOneErrorAndDisablesTheComponent)
     EXPECT_EQ(1, capture.CountMessages(UIFollowTarget::kNoTargetError, kLogTypeError));
     EXPECT_FALSE(f->get_enabled());
 }
+TEST_F(FollowTargetTest, WithoutEitherCameraTheFollowerStaysAsItIs)
+{
+    for (bool gameSide : {true, false})
+    {
+        SCOPED_TRACE(gameSide ? "no game camera" : "no UI camera");
+        UIFollowTarget* f = Follower();
+        (gameSide ? f->gameCamera : f->uiCamera) = nullptr;
+        f->get_transform()->TransformSetLocalPosition(Vector3{7.0f, 8.0f, 9.0f});
+        TargetAt(0.0f, 0.0f, 10.0f);
+        f->OnQueueUpdate();
+        EXPECT_FALSE(f->mIsVisible);
+        EXPECT_FALSE(ChildActive(f, 0));
+        EXPECT_EQ(9.0f, f->get_transform()->TransformGetLocalPosition().z);
+        f->set_enabled(false);
+    }
+}
 } // namespace follow_target_tests

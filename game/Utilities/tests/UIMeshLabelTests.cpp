@@ -94,6 +94,21 @@ TEST_F(MeshLabelTest, AOneLineLabelTakesItsPrintedSizeRoundedUpToEvenAndIsCentre
     EXPECT_TRUE(l->mRenderer->get_enabled());
 }
 
+TEST_F(MeshLabelTest, AFontRecordWithoutACharacterSizeStillGivesFiniteGlyphs)
+{
+    m_Font->get_fontData()->charSize = 0;
+    UIMeshLabel* l = Label("abc", m_Font);
+    Pass();
+    ASSERT_EQ(12, Vertices(l));
+    System::ArrayOf<Vector3>* v = l->mMesh->MeshGetVertices();
+    for (int32_t i = 0; i < v->get_Length(); ++i)
+    {
+        EXPECT_TRUE(std::isfinite(v->Data()[i].x)) << i;
+        EXPECT_TRUE(std::isfinite(v->Data()[i].y)) << i;
+    }
+    EXPECT_TRUE(std::isfinite(l->mPrintedSize.x));
+}
+
 TEST_F(MeshLabelTest, EffectStylesAddShadowAndOutlineCopiesUnderTheText)
 {
     struct Case

@@ -296,6 +296,39 @@ TEST_F(PlayAnimationTest, AHoverTriggerPlaysOncePerEdge)
     EXPECT_LT(logged, Feed().log.size());
 }
 
+// A drag that leaves the pressed object plays the press back, judged by the
+// object now under the dragging touch, not by the hover remembered before
+// the drag began.
+TEST_F(PlayAnimationTest, DraggingOffAPressedObjectPlaysThePressBack)
+{
+    struct Case
+    {
+        bool dragging;
+        bool underThis;
+        bool reversed;
+    };
+    const Case cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const Case& c : cases)
+    {
+        DazazEngine::Animation* anim = MakeAnimated("button", 1.0f);
+        UIPlayAnimation* t = MakeTrigger(anim, UIPlayTrigger::Press);
+        UICamera::activePointerId = -1;
+        t->OnPress(true);
+        ASSERT_NE(nullptr, PlayerOf(anim));
+        ASSERT_EQ(UIPlayDirection::Forward, PlayerOf(anim)->direction);
+        UICamera::hoverTarget = t->get_gameObject();
+        PointerState* pointer = ro2ded::New<PointerState>();
+        pointer->dragActive = c.dragging;
+        pointer->underPointer = c.underThis ? t->get_gameObject() : MakeObject("elsewhere");
+        UICamera::activePointer = pointer;
+        t->OnDragOut();
+        EXPECT_EQ(c.reversed ? UIPlayDirection::Reverse : UIPlayDirection::Forward, PlayerOf(anim)->direction)
+            << c.dragging << c.underThis;
+        UICamera::activePointer = nullptr;
+        UICamera::hoverTarget = nullptr;
+    }
+}
+
 TEST_F(PlayAnimationTest, SecondaryAndMiddleButtonsNeitherClickNorPress)
 {
     struct Case

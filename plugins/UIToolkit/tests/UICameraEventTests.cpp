@@ -192,6 +192,17 @@ void ListenerClick(GameObject* go)
 {
     CallLog().push_back("listener click:" + Name(go));
 }
+// Stands for a script's extra input: hovers an object whose tooltip is due.
+GameObject*& DueTooltipObject()
+{
+    static GameObject* go = nullptr;
+    return go;
+}
+void HoverWithDueTooltip()
+{
+    UICamera::hoverTarget = DueTooltipObject();
+    UICamera::tooltipTime = 0.001f;
+}
 
 class EventCameraTest : public ToolkitWorldTest
 {
@@ -669,6 +680,56 @@ TEST_F(EventCameraTest, ReturnInTheControllerSchemeClicksTheNavigationTarget)
     EXPECT_EQ(SchemeChanges(), 3);
     UICamera::SetCurrentKeyCode(324);
     EXPECT_EQ(SchemeChanges(), 3);
+}
+
+// An open drop-down takes keys and navigation, so it lifts the block on key
+// events; with no drop-down open the block holds.
+TEST_F(EventCameraTest, KeysAreBlockedOnlyWhileNoPopupListIsOpen)
+{
+    UICamera* cam = EventCamera("eye");
+    GameObject* target = Widget("target", Panel("panel"), 0, 0.0f, 0.0f);
+    cam->acceptTouch = false;
+    cam->acceptMouse = false;
+    struct Case
+    {
+        bool blocked, open, delivered;
+    } cases[] = {{false, false, true}, {true, false, false}, {true, true, true}, {false, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "blocked " << c.blocked << ", open " << c.open);
+        UIPopupList::ForgetStatics();
+        if (c.open)
+        {
+            UIPopupList::current = Add<UIPopupList>(MakeObject("popup"));
+            UIPopupList::mChild = MakeObject("drop-down");
+        }
+        UICamera::set_keyEventsBlocked(c.blocked);
+        EXPECT_EQ(UICamera::get_keyEventsBlocked(), !c.delivered);
+        UICamera::controllerPointer->underPointer = target;
+        CallLog().clear();
+        KeysDown() = {27};
+        cam->ProcessFrameInput();
+        EXPECT_EQ(JoinedLog().find("OnKey(27):target") != std::string::npos, c.delivered) << JoinedLog();
+    }
+    UIPopupList::ForgetStatics();
+}
+
+// A due tooltip waits while a drop-down is open.
+TEST_F(EventCameraTest, ADueTooltipIsNotShownWhileAPopupListIsOpen)
+{
+    UICamera* cam = EventCamera("eye");
+    cam->acceptTouch = false;
+    DueTooltipObject() = MakeObject("hovered");
+    UICamera::onExtraInput = UICamera::ExtraInputCallback::Create(&HoverWithDueTooltip);
+    UICamera::SetControlScheme(UICamera::Mouse);
+    UIPopupList::current = Add<UIPopupList>(MakeObject("popup"));
+    UIPopupList::mChild = MakeObject("drop-down");
+    cam->ProcessFrameInput();
+    EXPECT_EQ(UICamera::get_tooltipTarget(), nullptr);
+    UIPopupList::ForgetStatics();
+    cam->ProcessFrameInput();
+    EXPECT_EQ(UICamera::get_tooltipTarget(), DueTooltipObject());
+    DueTooltipObject() = nullptr;
 }
 
 TEST_F(EventCameraTest, ReturnInTheMouseSchemeOnlyReportsTheKey)

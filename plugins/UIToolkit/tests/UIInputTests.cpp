@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "plugins/UIToolkit/UICamera.h"
@@ -18,6 +18,7 @@
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/tests/ToolkitClockTest.h"
 #include "plugins/UIToolkit/tests/UITextTestSupport.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 namespace ui_input_tests
 {
@@ -72,6 +73,11 @@ bool KeyPressed(int32_t key)
 bool NoKey(int32_t)
 {
     return false;
+}
+// A desktop player: typed text and the input method in place of the touch keyboard.
+int32_t DesktopPlatform()
+{
+    return 2;
 }
 
 class InputTest : public ToolkitClockTest
@@ -416,5 +422,55 @@ TEST_F(InputTest, ReturnInAMultiLineFieldSubmitsOrBreaksTheLineByControlAndOnRet
         EXPECT_EQ(c.log, JoinedLog()) << c.onReturnKey << c.control;
         UICamera::set_selectionTarget(nullptr);
     }
+}
+TEST_F(InputTest, OffTouchPlatformsTheInputMethodsTextIsShownAtTheCaretAndTypedTextWaitsForIt)
+{
+    SwappedInternalCalls calls;
+    calls.Swap("DazazEngine.Application::get_platform()", &DesktopPlatform);
+    UIInput* input = MakeInput("");
+    input->selectAllTextOnFocus = false;
+    input->Start();
+    input->Set(Text("ab"), false);
+    UICamera::set_selectionTarget(input->get_gameObject());
+    input->Update();
+    Frame(input);
+    EXPECT_EQ(nullptr, KeyboardDelegate::Existing()) << "no touch keyboard off touch platforms";
+    EXPECT_EQ(1, m_Input->GetIMECompositionMode());
+
+    // Text typed while a composition is open is the input method's own, not the field's.
+    CallLog().clear();
+    m_Input->SetCompositionString("ka");
+    Frame(input, "x");
+    EXPECT_EQ("ab", ro2ded::ToUtf8(input->get_value()));
+    EXPECT_EQ("abka", ro2ded::ToUtf8(input->label->get_text()));
+    EXPECT_EQ(4, input->mSelectionEnd);
+    EXPECT_EQ("change:ab", JoinedLog());
+    Frame(input);
+    EXPECT_EQ("change:ab", JoinedLog()) << "an unchanged composition notifies once";
+
+    // The composition is committed as typed text.
+    CallLog().clear();
+    m_Input->SetCompositionString("");
+    Frame(input, "K");
+    EXPECT_EQ("abK", ro2ded::ToUtf8(input->get_value()));
+    EXPECT_EQ("abK", ro2ded::ToUtf8(input->label->get_text()));
+    EXPECT_EQ(input->mSelectionStart, input->mSelectionEnd);
+
+    UICamera::set_selectionTarget(nullptr);
+    EXPECT_EQ(0, m_Input->GetIMECompositionMode()) << "deselecting hands the input method back";
+}
+
+TEST_F(InputTest, AnEmptyUnselectedFieldShowsAnOpenCompositionInsteadOfThePlaceholder)
+{
+    UIInput* input = MakeInput("Name?");
+    input->Start();
+    EXPECT_EQ("Name?", ro2ded::ToUtf8(input->label->get_text()));
+    m_Input->SetCompositionString("ka");
+    input->UpdateLabel();
+    EXPECT_EQ("", ro2ded::ToUtf8(input->label->get_text()));
+    EXPECT_EQ(input->activeTextColor, input->label->get_color());
+    m_Input->SetCompositionString("");
+    input->UpdateLabel();
+    EXPECT_EQ("Name?", ro2ded::ToUtf8(input->label->get_text()));
 }
 } // namespace ui_input_tests

@@ -143,7 +143,7 @@ TEST_F(KeyNavigationTest, KeysWhileADropDownIsOpenAreIgnoredAndLeaveTheFrameUnus
     Nav("b", 100.0f, 0.0f);
     UIPopupList::current = Add<UIPopupList>(MakeObject("popup"));
     UIPopupList::mChild = MakeObject("drop-down");
-    EXPECT_FALSE(UICamera::get_keyEventsBlocked()) << "the drop-down itself is steered by keys";
+    EXPECT_FALSE(UICamera::get_keyEventsBlocked()) << "the keys still reach the drop-down";
     a->HandleNavigationKey(275);
     EXPECT_EQ("none", Hovered());
     UIPopupList::ForgetStatics();

@@ -368,6 +368,28 @@ TEST_F(FontTest, SizesValidityAndSymbolBookkeeping)
     EXPECT_EQ(f->MatchSymbol(Text("#a"), 0, 2), nullptr);
 }
 
+TEST_F(FontTest, AFrontFontAnswersWithTheFinalFontsSymbolsAndADroppedRecordReadsEmpty)
+{
+    UIFont* back = m_Font;
+    UIFont* front = Add<UIFont>(MakeObject("front"));
+    back->AddSymbol(Text("#a"), Text("smile"));
+    front->set_replacement(back);
+    EXPECT_TRUE(front->get_hasSymbols());
+    EXPECT_EQ(front->get_symbols(), back->get_symbols());
+
+    // Taking the replacement away again leaves the front font without a record.
+    front->set_replacement(nullptr);
+    EXPECT_FALSE(front->get_hasSymbols());
+    EXPECT_EQ(front->get_fontData(), nullptr);
+    ASSERT_NE(front->get_spriteName(), nullptr);
+    EXPECT_EQ(ro2ded::ToUtf8(front->get_spriteName()), "");
+    EXPECT_EQ(front->get_defaultSize(), 16);
+    front->set_spriteName(Text("glyphs"));
+    front->set_textureWidth(64);
+    EXPECT_EQ(ro2ded::ToUtf8(front->get_spriteName()), "");
+    EXPECT_EQ(front->get_textureWidth(), 1);
+}
+
 TEST_F(FontTest, GlyphTableLookupsKerningAndTrim)
 {
     auto* data = ro2ded::New<BitmapFontData>();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Shell/ScreenManagerIPhone.h"
+#include "managed/engine/Application.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/SpringPosition.h"
 #include "plugins/UIToolkit/TweenHeight.h"
@@ -243,6 +244,34 @@ TEST_F(LayoutTest, PageGridPutsPagesSideBySideOrBelowWithTheirSpacing)
     EXPECT_FALSE(grid->get_enabled());
     EXPECT_FLOAT_EQ(200.0f, At(go, 2).x);
     EXPECT_EQ(2, grid->childCount);
+}
+
+TEST_F(LayoutTest, WithSpringsThePageGridSpringsEveryChildButTheGridOnlyThoseOffTheirPlace)
+{
+    ASSERT_TRUE(DazazEngine::Application::get_isPlaying());
+    for (bool paged : {true, false})
+    {
+        SCOPED_TRACE(paged ? "page grid" : "grid");
+        // Child 0 already sits on its cell at the origin, child 1 does not.
+        GameObject* go = MakeChildren(paged ? "springing pages" : "springing grid", 2);
+        if (paged)
+        {
+            UIPageGrid* grid = Add<UIPageGrid>(go);
+            grid->springToPlace = true;
+            grid->Reposition();
+        }
+        else
+        {
+            UIGrid* grid = Add<UIGrid>(go);
+            grid->springToPlace = true;
+            grid->Reposition();
+        }
+        SpringPosition* first = go->get_transform()->GetChild(0)->GetComponent<SpringPosition>();
+        SpringPosition* second = go->get_transform()->GetChild(1)->GetComponent<SpringPosition>();
+        EXPECT_EQ(paged, DazazEngine::Object::ObjectToBool(first));
+        ASSERT_TRUE(DazazEngine::Object::ObjectToBool(second));
+        EXPECT_NEAR(200.0f, second->target.x, 1e-3f);
+    }
 }
 
 TEST_F(LayoutTest, PageIndicatorNamesItsDotsInOrderCentresThemAndMarksOne)

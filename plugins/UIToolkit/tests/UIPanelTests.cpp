@@ -4,14 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <string>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Time.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "plugins/UIToolkit/SpringPosition.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
@@ -324,6 +326,12 @@ TEST_F(PanelTest, TheClipRectangleFollowsItsAnchorsAndSetRectKeepsEvenSizes)
     EXPECT_EQ(s->get_baseClipRegion().w, 2.0f);
     s->SetRect(0.0f, 0.0f, 2.6f, 3.0f);
     EXPECT_EQ(s->get_baseClipRegion().z, 2.0f);
+    // Sizes beyond the integer range saturate (evened), NaN gives the minimum.
+    s->SetRect(0.0f, 0.0f, 3e9f, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(s->get_baseClipRegion().z, float(INT32_MAX - 1));
+    EXPECT_EQ(s->get_baseClipRegion().w, 2.0f);
+    s->SetRect(0.0f, 0.0f, -3e9f, 10.0f);
+    EXPECT_EQ(s->get_baseClipRegion().z, 2.0f);
 }
 
 TEST_F(PanelTest, AWidgetTouchingTheClipEdgeIsVisible)
@@ -338,6 +346,8 @@ TEST_F(PanelTest, AWidgetTouchingTheClipEdgeIsVisible)
     w->get_transform()->TransformSetLocalPosition(Vector3{200.5f, 0.0f, 0.0f});
     EXPECT_FALSE(p->IsVisibleWidget(w));
     EXPECT_TRUE(w->hideIfOffScreen == false);
+    // No widget at all is the caller's error, raised as a managed exception.
+    EXPECT_THROW(p->IsVisibleWidget(nullptr), ro2ded::ManagedException);
 }
 TEST_F(PanelTest, ATopPanelSeenByA3DEventCameraGetsAKinematicBodyWithoutGravity)
 {

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Physics2D.h"
+#include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Time.h"
 #include "plugins/UIToolkit/TweenColor.h"
@@ -154,6 +159,39 @@ TEST_F(PopupListTest, TheCurrentFontTakesFontsOnlyAndTheScaleFollowsTheBitmapFon
     EXPECT_EQ(font, p->legacyFont) << "a texture changes nothing";
 }
 
+// Scripts and managed callers name the single-callback type by its own name.
+TEST_F(PopupListTest, TheSelectionCallbackTypeIsNestedUnderItsOwnName)
+{
+    const RuntimeClass* nested = ro2ded::GetNestedClass(ro2ded::ClassOf<UIPopupList>(), "SelectionCallback");
+    EXPECT_EQ(ro2ded::ClassOf<UIPopupList::SelectionCallback>(), nested);
+    EXPECT_STREQ("UIPopupList+SelectionCallback",
+                 ro2ded::GetClassFullName(ro2ded::ClassOf<UIPopupList::SelectionCallback>()));
+}
+
+// An older stored text scale becomes a font size once; a damaged one far
+// beyond any size saturates instead of wrapping round to a negative size.
+TEST_F(PopupListTest, AnOlderTextScaleBecomesTheFontSizeOnce)
+{
+    struct Case
+    {
+        float scale;
+        int32_t fontSize;
+    };
+    const Case cases[] = {{0.75f, 24}, {0.5f + 1.0f / 64.0f, 16}, {1e10f, INT32_MAX}, {-1e10f, INT32_MIN}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        UIPopupList* p = Popup(0);
+        UIFont* font = Add<UIFont>(MakeObject("font"));
+        font->get_fontData()->charSize = 32;
+        p->bitmapFont = font;
+        p->legacyTextScale = c.scale;
+        p->OnEnable();
+        EXPECT_EQ(c.fontSize, p->fontSize);
+        EXPECT_EQ(0.0f, p->legacyTextScale);
+    }
+}
+
 TEST_F(PopupListTest, ALabelShowsTheChoiceOfTheReportingList)
 {
     UIPopupList* p = Popup(0);
@@ -297,6 +335,66 @@ TEST_F(DropDownTest, WithoutABackgroundSourceNoDropDownStaysAndTheListOpensLater
     p->backgroundSprite = Text("bg");
     p->Show();
     EXPECT_EQ(p, UIPopupList::current) << "a later opening is not blocked";
+}
+
+// Under an event camera that casts 2D rays the drop-down moves as one
+// kinematic 2D body, and each item's 2D hit box covers the item's row.
+class DropDown2DTest : public DropDownTest
+{
+protected:
+    void SetUp() override
+    {
+        InitializePhysics2DModule();
+        DropDownTest::SetUp();
+        m_Settings = StartPhysics2DSettings();
+    }
+    void TearDown() override
+    {
+        DropDownTest::TearDown();
+        StopPhysics2DSettings(m_Settings);
+        CleanupPhysics2DModule();
+    }
+    Physics2DSettings* m_Settings = nullptr;
+};
+
+TEST_F(DropDown2DTest, TheDropDownIsAKinematic2DBodyAndItemHitBoxesCoverTheirRows)
+{
+    DazazEngine::GameObject* eye = MakeObject("eye");
+    Add<DazazEngine::Camera>(eye)->set_orthographic(true);
+    UICamera* events = Add<UICamera>(eye);
+    if (UICamera::List()->IndexOf(events) < 0)
+        events->OnEnable();
+    events->raycastMode = UICamera::World2D;
+    UIPopupList* p = Popup();
+    Add<DazazEngine::BoxCollider2D>(p->get_gameObject());
+    p->get_transform()->TransformSetParent(m_Panel->get_transform());
+    p->bitmapFont = m_Font;
+    p->isAnimated = false;
+    p->set_atlas(m_Atlas);
+    p->backgroundSprite = Text("bg");
+    p->highlightSprite = Text("hl");
+    for (const char* item : {"one", "two", "three"})
+        p->AddItem(Text(item));
+    p->Show();
+    ASSERT_NE(nullptr, UIPopupList::mChild);
+    auto* body = UIPopupList::mChild->GetComponent<DazazEngine::Rigidbody2D>();
+    ASSERT_NE(nullptr, body);
+    EXPECT_TRUE(body->Rigidbody2DGetKinematic());
+    ASSERT_EQ(3, p->mLabelList->get_Count());
+    for (int32_t i = 0; i < p->mLabelList->get_Count(); ++i)
+    {
+        SCOPED_TRACE(i);
+        auto* box = p->mLabelList->get_Item(i)->get_gameObject()->GetComponent<DazazEngine::BoxCollider2D>();
+        ASSERT_NE(nullptr, box);
+        const DazazEngine::Vector2 size = box->BoxCollider2DGetSize();
+        const DazazEngine::Vector2 offset = box->Collider2DGetOffset();
+        ASSERT_GT(size.x, 0.0f);
+        // The box runs right and down from the label's top-left pivot: its
+        // centre is half the row's width to the right and half the line down.
+        EXPECT_FLOAT_EQ(size.x * 0.5f, offset.x);
+        EXPECT_FLOAT_EQ(-(size.y - p->padding.y) * 0.5f, offset.y);
+        EXPECT_LT(offset.y, 0.0f);
+    }
 }
 
 TEST_F(DropDownTest, AtASlowTimeScaleTheBackgroundFadesInWithoutSlidingOrUnrolling)

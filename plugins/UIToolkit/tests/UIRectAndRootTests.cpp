@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <string>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Shader.h"
@@ -204,6 +206,35 @@ TEST_F(RectAndRootTest, SideAnchorsRoundAndPickTheNearestCandidate)
     a->SetToNearest(-1.0f, 3.0f, 10.0f);
     EXPECT_EQ(a->relative, 0.0f);
     EXPECT_EQ(a->absolute, -1);
+}
+
+// Offsets beyond the 32-bit range land on its nearest end and NaN on 0,
+// whichever way the anchor is given its pixels.
+TEST_F(RectAndRootTest, SideAnchorOffsetsOutsideTheIntegerRangeSaturate)
+{
+    GameObject* parent = MakeObject("parent");
+    struct Case
+    {
+        float value;
+        int32_t absolute;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {{3e9f, INT32_MAX}, {-3e9f, INT32_MIN}, {inf, INT32_MAX}, {-inf, INT32_MIN}, {nan, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        auto* a = ro2ded::New<UIAnchoredRectSideAnchor>(0.5f);
+        a->Set(0.5f, c.value);
+        EXPECT_EQ(c.absolute, a->absolute);
+        a->SetToNearest(c.value, c.value, c.value);
+        EXPECT_EQ(c.absolute, a->absolute);
+        a->target = parent->get_transform();
+        a->SetHorizontal(nullptr, c.value);
+        EXPECT_EQ(c.absolute, a->absolute);
+        a->SetVertical(nullptr, c.value);
+        EXPECT_EQ(c.absolute, a->absolute);
+    }
 }
 
 TEST_F(RectAndRootTest, ScreenRectAnchorsToTheParentFromItsTopLeftCorner)

@@ -142,6 +142,41 @@ TEST_F(RefillingListTest, ItemsStackDownwardByTheirHeightsAndTheSpacingIsNeverNe
     EXPECT_EQ(0, list->get_itemSpacing());
 }
 
+// Measuring goes by each node's own activity: a list laid out while its view
+// is hidden still stacks its items by their heights, while an item switched
+// off itself (or below the measured root) is left out.
+TEST_F(RefillingListTest, ItemsOfAHiddenListAreMeasuredAndItemsSwitchedOffThemselvesAreNot)
+{
+    UIRefillingList* list = MakeList(10);
+    for (int32_t h : {40, 60, 50})
+        MakeItem(h, Game().content);
+    m_View->get_gameObject()->SetActive(false);
+    list->LayOutItems(false, true);
+    EXPECT_FLOAT_EQ(-50.0f, Game().content->GetChild(1)->TransformGetLocalPosition().y);
+    EXPECT_FLOAT_EQ(-120.0f, Game().content->GetChild(2)->TransformGetLocalPosition().y);
+    EXPECT_FLOAT_EQ(60.0f, UIRefillingList::MeasureSelf(Game().content->GetChild(1)).get_size().y);
+
+    // An item with an inner part switched off: considering inactive nodes
+    // takes in the switched-off root, never a switched-off part below it.
+    m_View->get_gameObject()->SetActive(true);
+    GameObject* item = MakeItem(20, nullptr);
+    GameObject* part = MakeObject("part", item);
+    auto* tall = part->AddComponent<RecordingWidget>();
+    tall->set_pivot(UIWidgetPivot::Top);
+    tall->SetDimensions(100, 200);
+    part->SetActive(false);
+    item->SetActive(false);
+    struct Case
+    {
+        bool considerInactive;
+        float height;
+    } cases[] = {{false, 0.0f}, {true, 20.0f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(c.height,
+                        UIRefillingList::MeasureSelfInactive(item->get_transform(), c.considerInactive).get_size().y)
+            << c.considerInactive;
+}
+
 TEST_F(RefillingListTest, FillingAsksFromTheStartIndexUpToTenItemsAndReleasingEndsEvenIfACallbackKeepsItems)
 {
     UIRefillingList* list = MakeList(0);

@@ -36,6 +36,7 @@
 #include "plugins/UIToolkit/UITexture.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/tests/ToolkitMaterialTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace ui_sprite_widget_tests
 {
@@ -177,6 +178,29 @@ TEST_F(SpriteWidgetTest, ReplacementChainsAnswerFromTheirEndAndNeverLoop)
     EXPECT_TRUE(b->LeadsTo(a));
     EXPECT_FALSE(a->LeadsTo(b));
     EXPECT_FALSE(UIAtlas::AreRelated(a, nullptr));
+}
+
+// A NaN (a ratio of two zeros, say) has no place in a clamped range: it is
+// refused with a warning and the old value stays, where infinities clamp.
+TEST_F(SpriteWidgetTest, ANaNFillAmountOrPixelSizeIsRefusedAndTheOldValueKept)
+{
+    TestSprite* s = MakeTestSprite(20, 20, DrawMode::Filled);
+    UIAtlas* a = MakeAtlas();
+    s->set_fillAmount(0.5f);
+    a->set_pixelSize(2.0f);
+    {
+        LogCapture log;
+        s->set_fillAmount(std::nanf(""));
+        a->set_pixelSize(std::nanf(""));
+        EXPECT_FLOAT_EQ(0.5f, s->fillAmount);
+        EXPECT_FLOAT_EQ(2.0f, a->pixelSize);
+        EXPECT_EQ(1, log.CountMessages("UISpriteBase.fillAmount: nan is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("UIAtlas.pixelSize: nan is not finite", kLogTypeWarning));
+    }
+    s->set_fillAmount(INFINITY);
+    a->set_pixelSize(-INFINITY);
+    EXPECT_FLOAT_EQ(1.0f, s->fillAmount);
+    EXPECT_FLOAT_EQ(0.25f, a->pixelSize);
 }
 
 TEST_F(SpriteWidgetTest, LookupTakesTheLastDuplicateAndFindsAppendedSprites)

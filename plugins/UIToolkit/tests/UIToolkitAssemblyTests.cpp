@@ -9,9 +9,15 @@
 #include "managed/engine/PlayerPrefs.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/RuntimeClass.h"
+#include "platform/ro2ded/System/Enum.h"
+#include "platform/ro2ded/System/Type.h"
 #include "plugins/UIToolkit/ByteLineReader.h"
 #include "plugins/UIToolkit/Localization.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIGrid.h"
+#include "plugins/UIToolkit/UIInput.h"
+#include "plugins/UIToolkit/UIKeyNavigation.h"
+#include "plugins/UIToolkit/UIPageGrid.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UITextList.h"
 #include "plugins/UIToolkit/UIToolkitAssembly.h"
@@ -49,6 +55,37 @@ TEST_F(UIToolkitAssemblyTest, StepsOnlyTheClassCallsAndTheObsoleteTestAreNotOffe
         EXPECT_EQ(ro2ded::GetClassMethod(tools, hidden), nullptr) << hidden;
     for (const char* offered : {"GetActive", "SetActive", "SetSelfActive", "SetChildrenActive", "GetTopmostObject"})
         EXPECT_NE(ro2ded::GetClassMethod(tools, offered), nullptr) << offered;
+}
+
+TEST_F(UIToolkitAssemblyTest, TheGridsCallbackTypesGoByTheirManagedNames)
+{
+    EXPECT_EQ(ro2ded::GetNestedClass(ro2ded::ClassOf<UIGrid>(), "RepositionCallback"),
+              ro2ded::ClassOf<UIGrid::RepositionCallback>());
+    EXPECT_EQ(ro2ded::GetNestedClass(ro2ded::ClassOf<UIPageGrid>(), "RepositionCallback"),
+              ro2ded::ClassOf<UIPageGrid::RepositionCallback>());
+}
+
+TEST_F(UIToolkitAssemblyTest, TheInputAndNavigationSettingsHaveTheirManagedEnumerations)
+{
+    struct Case
+    {
+        RuntimeClass* owner;
+        const char* type;
+        const char* value;
+        int32_t number;
+    } cases[] = {
+        {ro2ded::ClassOf<UIInput>(), "InputType", "Password", 2},
+        {ro2ded::ClassOf<UIInput>(), "Validation", "Filename", 6},
+        {ro2ded::ClassOf<UIInput>(), "Validation", "Username", 4},
+        {ro2ded::ClassOf<UIKeyNavigation>(), "Restriction", "ExplicitOnly", 3},
+    };
+    for (const Case& c : cases)
+    {
+        RuntimeClass* e = ro2ded::GetNestedClass(c.owner, c.type);
+        ASSERT_NE(e, nullptr) << c.type;
+        System::Object* parsed = System::Enum::Parse(System::Type::GetTypeObject(e), System::String::New(c.value));
+        EXPECT_EQ(c.number, static_cast<int32_t>(System::Enum::GetValue(parsed))) << c.type << "." << c.value;
+    }
 }
 
 TEST_F(UIToolkitAssemblyTest, ReadingOrReplacingTheKeyTableRunsTheClassSetUpFirst)

@@ -228,6 +228,18 @@ TEST_F(WrapContentTest, RecyclingWrapIndicesRoundHalvesToEvenAndAShrinkingCountS
     EXPECT_FLOAT_EQ(-200.0f, m_Panel->get_clipOffset().y);
 }
 
+// The teardown message drops the game's bind callback, as destruction does.
+TEST_F(WrapContentTest, RecyclingWrapDropsItsBindCallbackOnTheTeardownMessage)
+{
+    GameObject* content = MakeList(Movement::Vertical, 2);
+    UIRecyclingWrapContent* wrap = Add<UIRecyclingWrapContent>(content);
+    wrap->onItemBind = UIRecyclingWrapContent::ItemBindCallback::Create(&Record);
+    content->SendMessage(Text("ReleaseListeners"), nullptr, 1);
+    EXPECT_EQ(nullptr, wrap->onItemBind);
+    wrap->SetItemCount(2, false);
+    EXPECT_TRUE(Bound().empty());
+}
+
 TEST_F(WrapContentTest, ADisabledItemOfARecyclingListKeepsTheDragGoing)
 {
     struct Case
