@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -101,6 +102,16 @@ bool ArgumentFits(System::Object* value, const ro2ded::ParameterInfo& info)
     if (!klass->IsValueType())
         return value == nullptr || ro2ded::IsInstance(value, klass);
     return value != nullptr && ro2ded::GetObjectClass(value) == klass;
+}
+
+// A box of a value parameter's zero value; null for reference parameters.
+System::Object* ZeroValueFor(const ro2ded::ParameterInfo& info)
+{
+    RuntimeClass* klass = info.type();
+    if (klass == nullptr || !klass->IsValueType())
+        return nullptr;
+    std::vector<unsigned char> zero(klass->valueSize, 0);
+    return ro2ded::Box(klass, zero.data());
 }
 
 System::String* Text(const std::string& s)
@@ -384,7 +395,11 @@ bool EventDelegate::Execute()
     for (int32_t i = 0; i < count; ++i)
     {
         Parameter* p = mParameters->Data()[i];
-        mArgs->Data()[i] = p != nullptr ? p->get_value() : nullptr;
+        System::Object* value = p != nullptr ? p->get_value() : nullptr;
+        // As in reflected calls, nothing for a value parameter is its zero value.
+        if (value == nullptr && i < mMethod->parameterCount)
+            value = ZeroValueFor(mParameterInfos[i]);
+        mArgs->Data()[i] = value;
     }
     // The invoker trusts its arguments: a count or type mismatch is reported
     // here instead of reaching the method.

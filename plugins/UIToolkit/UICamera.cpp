@@ -4,6 +4,7 @@
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
@@ -315,6 +316,16 @@ void TouchSample::DefineClass(ro2ded::ClassBuilder<TouchSample>& c)
         .Field("touchPhase", &TouchSample::touchPhase)
         .Field("screenPos", &TouchSample::screenPos)
         .Field("taps", &TouchSample::taps);
+}
+
+void DepthEntry::MarshalToNative(const DepthEntry*, void*)
+{
+    ro2ded::RaiseMarshalDirectiveException("Cannot marshal field 'hit' of type 'DepthEntry'.");
+}
+
+void DepthEntry::MarshalFromNative(const void*, DepthEntry*)
+{
+    MarshalToNative(nullptr, nullptr);
 }
 
 void DepthEntry::DefineClass(ro2ded::ClassBuilder<DepthEntry>& c)

@@ -65,6 +65,8 @@ struct DepthEntry
     DazazEngine::Vector3 point{};
     DazazEngine::GameObject* target = nullptr;
 
+    [[noreturn]] static void MarshalToNative(const DepthEntry* managed, void* native);
+    [[noreturn]] static void MarshalFromNative(const void* native, DepthEntry* managed);
     static void DefineClass(ro2ded::ClassBuilder<DepthEntry>& c);
 };
 

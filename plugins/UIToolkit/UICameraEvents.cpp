@@ -113,6 +113,11 @@ void UICamera::DeliverNotification(GameObject* target, System::String* name, Sys
     // A listener that keeps raising events nests at most 11 deliveries.
     if (notifyDepth > 10)
         return;
+    // While a popup list is open under the controller, it takes the events
+    // of the object it was opened from.
+    if (GetControlScheme() == Controller && UIPopupList::get_isOpen() && ui_camera_events::Alive(target) &&
+        ui_camera_events::Same(target, UIPopupList::current->source))
+        target = UIPopupList::current->get_gameObject();
     if (!ui_camera_events::ActiveObject(target))
         return;
     ++notifyDepth;
@@ -218,6 +223,32 @@ GameObject* UICamera::get_navigationTarget()
     EnsurePointers();
     if (ui_camera_events::ActiveObject(controllerPointer->underPointer))
         return controllerPointer->underPointer;
+    // A controller pointing at nothing starts from the navigable object
+    // marked to start selected, else (with nothing hovered) the first one.
+    if (GetControlScheme() == Controller && ui_camera_events::Alive(current) && current->acceptController &&
+        !controllerInputIgnored)
+    {
+        GrowableList<UIKeyNavigation*>* all = UIKeyNavigation::All();
+        UIKeyNavigation* chosen = nullptr;
+        for (int32_t i = 0; i < all->size && chosen == nullptr; ++i)
+        {
+            UIKeyNavigation* n = all->Get(i);
+            if (ui_camera_events::Alive(n) && n->restriction != UIKeyNavigation::ExplicitOnly && n->startsSelected)
+                chosen = n;
+        }
+        for (int32_t i = 0; i < all->size && chosen == nullptr && !ui_camera_events::Alive(hoverTarget); ++i)
+        {
+            UIKeyNavigation* n = all->Get(i);
+            if (ui_camera_events::Alive(n) && n->restriction != UIKeyNavigation::ExplicitOnly)
+                chosen = n;
+        }
+        if (chosen != nullptr)
+        {
+            set_objectUnderPointer(chosen->get_gameObject());
+            controllerPointer->underPointer = hoverTarget;
+            return controllerPointer->underPointer;
+        }
+    }
     controllerPointer->underPointer = nullptr;
     return nullptr;
 }

@@ -208,7 +208,7 @@ void UICamera::PollTouches()
         RaycastPointer(pointer);
         if (pressed)
             pointer->pressCamera = currentEngineCamera;
-        else if (pointer->pressedObject != nullptr)
+        else if (ui_camera_input::Alive(pointer->pressedObject))
             currentEngineCamera = pointer->pressCamera;
         if (sample.taps > 1)
             pointer->clickTime = now;
@@ -297,7 +297,7 @@ void UICamera::PollMouse()
             mousePointers->Data()[b]->underPointer = left->underPointer;
     }
     const bool changed = !ui_camera_input::Same(left->previousUnderPointer, left->underPointer);
-    const bool wasPressed = left->pressedObject != nullptr;
+    const bool wasPressed = ui_camera_input::Alive(left->pressedObject);
     if (!wasPressed)
         set_objectUnderPointer(left->underPointer);
     activePointerId = -1;
@@ -330,7 +330,7 @@ void UICamera::PollMouse()
             pointer->pressCamera = currentEngineCamera;
             pointer->pressTime = now;
         }
-        else if (pointer->pressedObject != nullptr)
+        else if (ui_camera_input::Alive(pointer->pressedObject))
             currentEngineCamera = pointer->pressCamera;
         ProcessPointer(down, up);
     }
@@ -377,7 +377,7 @@ void UICamera::PollMouseAsTouch()
     RaycastPointer(pointer);
     if (down)
         pointer->pressCamera = currentEngineCamera;
-    else if (pointer->pressedObject != nullptr)
+    else if (ui_camera_input::Alive(pointer->pressedObject))
         currentEngineCamera = pointer->pressCamera;
     SetCurrentKeyCode(0);
     ProcessPointer(down, up);
@@ -421,7 +421,8 @@ void UICamera::ProcessPointer(bool pressed, bool released)
     const float click = scheme == Mouse ? mouseClickDistance : touchClickDistance;
     const float d2 = drag * drag;
     const float c2 = click * click;
-    if (p->pressedObject != nullptr)
+    // A pressed object destroyed during the press counts as no press.
+    if (ui_camera_input::Alive(p->pressedObject))
     {
         if (released)
             HandleRelease(scheme == Mouse, d2);
@@ -488,7 +489,7 @@ void UICamera::HandlePressAndDrag(bool pressed, float clickDistanceSq, float dra
         return;
     }
 
-    if (p->pressedObject == nullptr ||
+    if (!ui_camera_input::Alive(p->pressedObject) ||
         (p->delta.x == 0.0f && p->delta.y == 0.0f && ui_camera_input::Same(p->underPointer, p->previousUnderPointer)))
         return;
     p->totalDelta = Vector2{p->totalDelta.x + p->delta.x, p->totalDelta.y + p->delta.y};
@@ -544,7 +545,7 @@ void UICamera::HandleRelease(bool isMouse, float dragDistanceSq)
 {
     PointerState* p = activePointer;
     p->pressActive = false;
-    if (p->pressedObject != nullptr)
+    if (ui_camera_input::Alive(p->pressedObject))
     {
         if (p->dragActive)
         {

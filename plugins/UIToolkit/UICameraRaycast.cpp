@@ -5,6 +5,7 @@
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Physics2D.h"
+#include "platform/ro2ded/Objects.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
@@ -274,6 +275,7 @@ bool UICamera::Raycast(Vector3 screenPoint)
 
 void UICamera::RaycastPointer(PointerState* pointer)
 {
+    ro2ded::NullCheck(pointer);
     if (!Raycast(Vector3{pointer->position.x, pointer->position.y, 0.0f}))
         rayHitObject = fallbackTarget;
     if (!ui_camera_raycast::Alive(rayHitObject))

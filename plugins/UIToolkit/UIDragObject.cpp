@@ -7,6 +7,7 @@
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Objects.h"
 #include "plugins/UIToolkit/SpringPosition.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 #include "plugins/UIToolkit/UICamera.h"
@@ -160,6 +161,8 @@ void UIDragObject::OnDrag(Vector2)
 
 void UIDragObject::Move(Vector3 worldDelta)
 {
+    // Scripts may call it on an object without a target.
+    ro2ded::NullCheck(target);
     if (!Live(panelRegion))
     {
         target->TransformSetPosition(target->TransformGetPosition() + worldDelta);

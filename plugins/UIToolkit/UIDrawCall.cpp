@@ -8,6 +8,7 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/QualitySettings.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Objects.h"
 #include "plugins/UIToolkit/UILive.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
@@ -423,6 +424,10 @@ void UIDrawCall::UpdateMaterials()
 
 void UIDrawCall::UpdateGeometry(int32_t count)
 {
+    // The three required lists are public fields a script may have cleared.
+    ro2ded::NullCheck(vertexList);
+    ro2ded::NullCheck(uvList);
+    ro2ded::NullCheck(colorList);
     widgetCount = count;
     const int32_t n = vertexList->size;
     if (n > 0 && uvList->size == n && (n % 4) == 0 && colorList->size == n)
@@ -466,10 +471,14 @@ void UIDrawCall::UpdateGeometry(int32_t count)
                 mMesh->MarkDynamic();
                 setIndices = true;
             }
+            // The normal and tangent lists are optional: a null list is one not used.
+            const bool normals = normalList != nullptr;
+            const bool tangents = tangentList != nullptr;
             const int32_t vertexArray = vertexList->buffer->get_Length();
-            bool trim = uvList->buffer->get_Length() != vertexArray || colorList->buffer->get_Length() != vertexArray ||
-                        (normalList->buffer != nullptr && normalList->buffer->get_Length() != vertexArray) ||
-                        (tangentList->buffer != nullptr && tangentList->buffer->get_Length() != vertexArray);
+            bool trim =
+                uvList->buffer->get_Length() != vertexArray || colorList->buffer->get_Length() != vertexArray ||
+                (normals && normalList->buffer != nullptr && normalList->buffer->get_Length() != vertexArray) ||
+                (tangents && tangentList->buffer != nullptr && tangentList->buffer->get_Length() != vertexArray);
             if (!trim && Live(panel) && panel->renderQueue != UIPanelRenderQueue::Automatic)
                 trim = mMesh->get_vertexCount() != vertexArray;
             else if (!trim)
@@ -481,9 +490,9 @@ void UIDrawCall::UpdateGeometry(int32_t count)
                 mMesh->MeshSetVertices(vertexList->ToArray());
                 mMesh->MeshSetUVs(uvList->ToArray());
                 mMesh->MeshSetColors(colorList->ToArray());
-                if (normalList->size > 0)
+                if (normals && normalList->size > 0)
                     mMesh->MeshSetNormals(normalList->ToArray());
-                if (tangentList->size > 0)
+                if (tangents && tangentList->size > 0)
                     mMesh->MeshSetTangents(tangentList->ToArray());
             };
             if (trim || vertexArray > 65000)
@@ -505,9 +514,9 @@ void UIDrawCall::UpdateGeometry(int32_t count)
                 mMesh->MeshSetVertices(vertexList->buffer);
                 mMesh->MeshSetUVs(uvList->buffer);
                 mMesh->MeshSetColors(colorList->buffer);
-                if (normalList->buffer != nullptr)
+                if (normals && normalList->buffer != nullptr)
                     mMesh->MeshSetNormals(normalList->buffer);
-                if (tangentList->buffer != nullptr)
+                if (tangents && tangentList->buffer != nullptr)
                     mMesh->MeshSetTangents(tangentList->buffer);
             }
             if (setIndices)
@@ -534,8 +543,10 @@ void UIDrawCall::UpdateGeometry(int32_t count)
     vertexList->Clear();
     uvList->Clear();
     colorList->Clear();
-    normalList->Clear();
-    tangentList->Clear();
+    if (normalList != nullptr)
+        normalList->Clear();
+    if (tangentList != nullptr)
+        tangentList->Clear();
 }
 
 // Rendering.
@@ -551,14 +562,15 @@ void UIDrawCall::OnWillRenderObject()
         Awake();
     if (mTextureClip)
     {
-        const Vector4 cr = panel->drawCallClipRange;
+        // A script may have taken the panel away; that is a null reference, not a crash.
+        const Vector4 cr = ro2ded::NullCheck(panel)->drawCallClipRange;
         mDynamicMat->MaterialSetVector(ClipRange->Data()[0],
                                        Vector4{-cr.x / cr.z, -cr.y / cr.w, 1.0f / cr.z, 1.0f / cr.w});
         mDynamicMat->MaterialSetTexture(System::String::New(uitoolkit::kClipTextureProperty), clipTexture);
     }
     else if (mLegacyShader)
     {
-        const Vector4 cr = panel->drawCallClipRange;
+        const Vector4 cr = ro2ded::NullCheck(panel)->drawCallClipRange;
         const Vector2 soft = panel->get_clipSoftness();
         mDynamicMat->MaterialSetMainTextureOffset(Vector2{-cr.x / cr.z, -cr.y / cr.w});
         mDynamicMat->MaterialSetMainTextureScale(Vector2{1.0f / cr.z, 1.0f / cr.w});

@@ -194,6 +194,22 @@ TEST_F(EventDelegateTest, MismatchedArgumentsAreLoggedNotPassedToTheMethod)
     EXPECT_EQ(log.CountMessages("Take", kLogTypeError), 1);
 }
 
+// A parameter left without a value or a source passes the zero value of a
+// value parameter (and null of a reference one) instead of failing the call.
+TEST_F(EventDelegateTest, AnUnsetParameterPassesTheZeroValueOfItsType)
+{
+    auto* del = ro2ded::New<EventDelegate>(m_Probe, Text("Take"));
+    System::ArrayOf<EventDelegate::Parameter*>* params = del->get_parameters();
+    params->Data()[1]->set_value(Text("s"));
+    LogCapture log;
+    EXPECT_TRUE(del->Execute());
+    params->Data()[0]->set_value(ro2ded::Box(int32_t{4}));
+    params->Data()[1]->set_value(nullptr);
+    EXPECT_TRUE(del->Execute());
+    EXPECT_EQ(JoinedLog(), "take:0:s,take:4:");
+    EXPECT_EQ(log.CountMessages("Take", kLogTypeError), 0);
+}
+
 TEST_F(EventDelegateTest, AddSetRemoveAndEquality)
 {
     EventDelegate::Callback* a = EventDelegate::Callback::Create(m_Probe, &DelegateProbe::A);
@@ -276,5 +292,36 @@ TEST_F(EventDelegateTest, ListenerCallbacksNeedAnEnabledColliderExceptTheDragOne
     listener->Clear();
     collider->set_enabled(true);
     EXPECT_EQ(sendAll(), "");
+}
+// The drag-over and drag-out messages carry the dragged object; the listener
+// takes them without it, and every message reaches its callback with the
+// listener's object and the message's own argument.
+TEST_F(EventDelegateTest, ListenerMessagesReachTheirCallbacksWithTheirArguments)
+{
+    GameObject* go = MakeObject("slot");
+    GameObject* dragged = MakeObject("dragged");
+    Add<DazazEngine::BoxCollider>(go);
+    UIEventListener* listener = UIEventListener::Get(go);
+    static GameObject* self = nullptr;
+    self = go;
+    const auto mark = [](const std::string& what, GameObject* on) { CallLog().push_back(on == self ? what : "?"); };
+    listener->onDragOver = UIEventListener::VoidDelegate::FromLambda([mark](GameObject* on) { mark("over", on); });
+    listener->onDragOut = UIEventListener::VoidDelegate::FromLambda([mark](GameObject* on) { mark("out", on); });
+    listener->onDrop = UIEventListener::ObjectDelegate::FromLambda(
+        [mark](GameObject* on, GameObject* what) { mark("drop " + ro2ded::ToUtf8(what->get_name()), on); });
+    listener->onScroll = UIEventListener::FloatDelegate::FromLambda([mark](GameObject* on, float v)
+                                                                    { mark("scroll " + std::to_string(int(v)), on); });
+    listener->onKey = UIEventListener::KeyCodeDelegate::FromLambda([mark](GameObject* on, int32_t k)
+                                                                   { mark("key " + std::to_string(k), on); });
+    listener->onDrag = UIEventListener::VectorDelegate::FromLambda([mark](GameObject* on, DazazEngine::Vector2 d)
+                                                                   { mark("drag " + std::to_string(int(d.x)), on); });
+    go->SendMessage(Text("OnDragOver"), dragged, 1);
+    go->SendMessage(Text("OnDragOut"), dragged, 1);
+    go->SendMessage(Text("OnDrop"), dragged, 1);
+    go->SendMessage(Text("OnScroll"), ro2ded::Box(3.0f), 1);
+    go->SendMessage(Text("OnKey"), ro2ded::Box(int32_t{13}), 1);
+    go->SendMessage(Text("OnDrag"), ro2ded::Box(DazazEngine::Vector2{5.0f, 0.0f}), 1);
+    EXPECT_EQ(JoinedLog(), "over,out,drop dragged,scroll 3,key 13,drag 5");
+    self = nullptr;
 }
 } // namespace event_delegate_tests

@@ -1260,4 +1260,121 @@ TEST_F(EventCameraTest, ANavigableObjectThatIsHoveredSelectedOrPressedBecomesThe
     }
     UIKeyNavigation::ForgetStatics();
 }
+// While a popup list is open the keys and the controller are still polled
+// (even with key events blocked), and under the controller the popup list
+// takes the events meant for the object it was opened from.
+TEST_F(EventCameraTest, AnOpenPopupListTakesTheControllerEventsOfItsSource)
+{
+    UICamera* cam = EventCamera("eye");
+    GameObject* source = Widget("source", Panel("panel"), 0, 0.0f, 0.0f);
+    GameObject* other = Widget("other", Panel("panel 2"), 0, 300.0f, 0.0f);
+    GameObject* popupObject = MakeObject("popup");
+    Add<EventProbe>(popupObject);
+    UIPopupList* popup = Add<UIPopupList>(popupObject);
+    popup->source = source;
+    UICamera::current = cam;
+    UICamera::SetControlScheme(UICamera::Controller);
+    UICamera::controllerPointer->underPointer = source;
+    UICamera::set_keyEventsBlocked(true);
+    StickValue() = -0.8f;
+
+    // Closed: blocked keys leave the controller unpolled.
+    Advance(0.5);
+    cam->ProcessFrameInput();
+    EXPECT_EQ(JoinedLog(), "");
+
+    UIPopupList::current = popup;
+    UIPopupList::mChild = MakeObject("drop-down");
+    EXPECT_FALSE(UICamera::get_keyEventsBlocked());
+    Advance(0.5);
+    cam->ProcessFrameInput();
+    EXPECT_EQ(JoinedLog(), "OnNavigate(274):popup");
+
+    CallLog().clear();
+    UICamera::SendNotification(other, Text("OnClick"), nullptr);
+    UICamera::SendNotification(source, Text("OnClick"), nullptr);
+    UICamera::SetControlScheme(UICamera::Mouse);
+    UICamera::SendNotification(source, Text("OnClick"), nullptr);
+    EXPECT_EQ(JoinedLog(), "OnClick:other,OnClick:popup,OnClick:source")
+        << "only the source's events move, and only under the controller";
+    UIPopupList::ForgetStatics();
+}
+
+// A pressed object that is destroyed during the press counts as nothing
+// pressed: the rest of the gesture raises no drag or click for it.
+TEST_F(EventCameraTest, APressedObjectDestroyedDuringThePressGetsNoDragOrClick)
+{
+    UICamera* cam = EventCamera("eye");
+    GameObject* button = Widget("button", Panel("panel"), 0, 0.0f, 0.0f);
+    UICamera::fallbackTarget = nullptr;
+    static std::vector<std::string>* seen = nullptr;
+    std::vector<std::string> events;
+    seen = &events;
+    UICamera::onDragStart = UICamera::PointerCallback::Create(+[](GameObject*) { seen->push_back("drag start"); });
+    UICamera::onDrag = UICamera::PointerVectorCallback::Create(+[](GameObject*, Vector2) { seen->push_back("drag"); });
+    UICamera::onDragEnd = UICamera::PointerCallback::Create(+[](GameObject*) { seen->push_back("drag end"); });
+    UICamera::onClick = UICamera::PointerCallback::Create(+[](GameObject*) { seen->push_back("click"); });
+    for (const float travel : {60.0f, 0.0f})
+    {
+        events.clear();
+        Touch(cam, 7, 0, 0.0f, 0.0f);
+        ASSERT_EQ(UICamera::activeTouches->get_Item(0)->pressedObject, button);
+        DazazEngine::Object::DestroyImmediate(button, false);
+        Advance(0.1);
+        Touch(cam, 7, 1, travel, 0.0f);
+        Advance(0.1);
+        Touch(cam, 7, 3, travel, 0.0f);
+        EXPECT_EQ(events, std::vector<std::string>{}) << travel;
+        EXPECT_EQ(UICamera::activeTouches->get_Count(), 0);
+        Advance(1.0);
+        button = Widget("button", Panel("panel"), 0, 0.0f, 0.0f);
+    }
+    seen = nullptr;
+}
+// A controller that points at nothing starts from the navigable object marked
+// to start selected, else, with nothing hovered, from the first navigable one
+// that is not explicit-only; outside the controller scheme it starts nowhere.
+TEST_F(EventCameraTest, AControllerPointingAtNothingStartsFromANavigableObject)
+{
+    UICamera* cam = EventCamera("eye");
+    UIPanel* panel = Panel("panel");
+    GameObject* plain = Widget("plain", panel, 0, -300.0f, 0.0f);
+    GameObject* first = Widget("first", panel, 0, -100.0f, 0.0f);
+    GameObject* second = Widget("second", panel, 0, 100.0f, 0.0f);
+    GameObject* marked = Widget("marked", panel, 0, 300.0f, 0.0f);
+    UIKeyNavigation* explicitOnly = Add<UIKeyNavigation>(plain);
+    explicitOnly->restriction = UIKeyNavigation::ExplicitOnly;
+    explicitOnly->startsSelected = true;
+    Add<UIKeyNavigation>(first);
+    Add<UIKeyNavigation>(second);
+    UIKeyNavigation* starter = Add<UIKeyNavigation>(marked);
+    const struct
+    {
+        const char* name;
+        int32_t scheme;
+        bool markedStarts;
+        GameObject* hovered;
+        GameObject* expected;
+    } cases[] = {
+        {"marked", UICamera::Controller, true, nullptr, marked},
+        {"marked over a hover", UICamera::Controller, true, plain, marked},
+        {"first", UICamera::Controller, false, nullptr, first},
+        {"hovered elsewhere", UICamera::Controller, false, plain, nullptr},
+        {"mouse", UICamera::Mouse, true, nullptr, nullptr},
+    };
+    UICamera::EnsurePointers();
+    UICamera::current = cam;
+    for (const auto& c : cases)
+    {
+        UICamera::SetControlScheme(c.scheme);
+        starter->startsSelected = c.markedStarts;
+        UICamera::hoverTarget = c.hovered;
+        UICamera::controllerPointer->underPointer = nullptr;
+        EXPECT_EQ(UICamera::get_navigationTarget(), c.expected) << c.name;
+        EXPECT_EQ(UICamera::controllerPointer->underPointer, c.expected) << c.name;
+        if (c.expected != nullptr)
+            EXPECT_EQ(UICamera::hoverTarget, c.expected) << c.name;
+    }
+    UIKeyNavigation::ForgetStatics();
+}
 } // namespace ui_camera_event_tests

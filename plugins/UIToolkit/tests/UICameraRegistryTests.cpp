@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "managed/engine/Camera.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Exception.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
@@ -188,5 +190,29 @@ TEST_F(PointerQueryTest, PointerRayOutsideEventProcessingIsTheZeroRay)
     EXPECT_EQ(ray.m_Direction.z, 0.0f);
     EXPECT_EQ(UICamera::activePointerId, -100);
     EXPECT_EQ(UICamera::currentKeyCode, 48);
+}
+// A raycast candidate holds an object reference, so it never crosses to
+// native code by value, in either direction; a pointer raycast needs a record.
+TEST_F(PointerQueryTest, RaycastRecordsRefuseWhatTheyCannotTake)
+{
+    const auto raised = [](void (*marshal)())
+    {
+        try
+        {
+            marshal();
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            auto* thrown = e.GetException();
+            return std::string(reinterpret_cast<Ro2DedObject*>(thrown)->klass->name) + ": " +
+                   ro2ded::ToUtf8(thrown->get_Message());
+        }
+        return std::string("nothing raised");
+    };
+    const std::string expected = "MarshalDirectiveException: Cannot marshal field 'hit' of type 'DepthEntry'.";
+    EXPECT_EQ(raised([] { DepthEntry::MarshalToNative(nullptr, nullptr); }), expected);
+    EXPECT_EQ(raised([] { DepthEntry::MarshalFromNative(nullptr, nullptr); }), expected);
+    // Scripts call the pointer raycast directly; no record is a null reference.
+    EXPECT_EQ(raised([] { UICamera::RaycastPointer(nullptr); }).substr(0, 23), "NullReferenceException:");
 }
 } // namespace ui_camera_registry_tests

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "plugins/UIToolkit/SpringPosition.h"
 #include "plugins/UIToolkit/UIDragObject.h"
 #include "plugins/UIToolkit/UIPanel.h"
@@ -180,5 +182,27 @@ TEST_F(DragObjectTest, ATargetWithARigidBodyMovesThroughTheBody)
     // Whole units in the parent's space.
     EXPECT_NEAR(30.0f, body->get_position().x, 1e-3f);
     EXPECT_NEAR(10.0f, body->get_position().y, 1e-3f);
+}
+// Moving a drag object that has no target is a null reference for the
+// calling script, with or without a panel.
+TEST_F(DragObjectTest, MovingWithoutATargetRaisesANullReference)
+{
+    GameObject* panelObject = MakeObject("panel");
+    UIPanel* panel = Add<UIPanel>(panelObject);
+    for (UIPanel* region : {static_cast<UIPanel*>(nullptr), panel})
+    {
+        auto* drag = Add<UIDragObject>(MakeObject("no target"));
+        drag->panelRegion = region;
+        std::string raised = "nothing";
+        try
+        {
+            drag->Move(Vector3{1.0f, 0.0f, 0.0f});
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            raised = reinterpret_cast<Ro2DedObject*>(e.GetException())->klass->name;
+        }
+        EXPECT_EQ(raised, "NullReferenceException") << (region != nullptr);
+    }
 }
 } // namespace ui_drag_object_tests

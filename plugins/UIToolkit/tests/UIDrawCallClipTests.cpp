@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -18,6 +19,7 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Shader.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/tests/ToolkitMaterialTest.h"
@@ -129,6 +131,31 @@ TEST_F(DrawCallClipTest, EachClippingPanelOfTheChainFillsOneLevelWithItsRotation
     const Vector4 range1 = m->MaterialGetVector(UIDrawCall::ClipRange->Data()[1]);
     EXPECT_FLOAT_EQ(range1.z, 1.0f / 200.0f);
 }
+// A clipping draw call whose panel a script took away raises a null
+// reference before rendering instead of reading through it.
+TEST_F(DrawCallClipTest, AClippingDrawCallWithoutItsPanelRaisesANullReference)
+{
+    for (const bool textureClip : {true, false})
+    {
+        UIDrawCall* dc = Add<UIDrawCall>(MakeObject("dc"));
+        dc->mDynamicMat = MakeMaterial();
+        dc->mClipCount = 1;
+        dc->mRebuildMat = false;
+        dc->mTextureClip = textureClip;
+        dc->mLegacyShader = !textureClip;
+        std::string raised = "nothing";
+        try
+        {
+            dc->OnWillRenderObject();
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            raised = reinterpret_cast<Ro2DedObject*>(e.GetException())->klass->name;
+        }
+        EXPECT_EQ(raised, "NullReferenceException") << textureClip;
+    }
+}
+
 TEST_F(DrawCallClipTest, OneMaterialWithTwoTexturesNeedsTwoDrawCalls)
 {
     DazazEngine::Material* mat = MakeMaterial();

@@ -11,6 +11,7 @@
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Shader.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
@@ -137,6 +138,58 @@ TEST_F(DrawCallTest, TwoQuadsBuildAMeshWithSharedIndices)
     EXPECT_EQ(dc->vertexList->size, 0);
     EXPECT_EQ(dc->get_gameObject()->GetComponent<DazazEngine::MeshFilter>()->get_sharedMesh(), dc->mMesh);
     EXPECT_NE(dc->get_gameObject()->GetComponent<DazazEngine::MeshRenderer>(), nullptr);
+}
+
+// Normals and tangents are optional: a draw call without those lists at all
+// uploads its quads as one with empty lists does.
+TEST_F(DrawCallTest, ADrawCallWithoutNormalOrTangentListsStillUploads)
+{
+    UIDrawCall* dc = NewDrawCall();
+    dc->normalList = nullptr;
+    dc->tangentList = nullptr;
+    // Two quads in a fresh 32-entry array are trimmed to 8 vertices; one quad
+    // then fills half of that array and is uploaded with it untrimmed.
+    const struct
+    {
+        int quads;
+        int meshVertices;
+    } cases[] = {{2, 8}, {1, 8}};
+    for (const auto& c : cases)
+    {
+        Fill(dc, c.quads * 4, c.quads * 4, c.quads * 4);
+        dc->UpdateGeometry(c.quads);
+        ASSERT_NE(dc->mMesh, nullptr);
+        EXPECT_EQ(dc->get_triangles(), c.quads * 2) << c.quads;
+        EXPECT_EQ(dc->mMesh->get_vertexCount(), c.meshVertices) << c.quads;
+        EXPECT_EQ(dc->vertexList->size, 0);
+    }
+}
+
+// The vertex, texture-coordinate and colour lists are required: without one
+// the upload is a null reference for the caller, not a crash.
+TEST_F(DrawCallTest, ADrawCallWithoutARequiredListRaisesANullReference)
+{
+    for (int missing = 0; missing < 3; ++missing)
+    {
+        UIDrawCall* dc = NewDrawCall();
+        Fill(dc, 4, 4, 4);
+        if (missing == 0)
+            dc->vertexList = nullptr;
+        else if (missing == 1)
+            dc->uvList = nullptr;
+        else
+            dc->colorList = nullptr;
+        std::string raised = "nothing";
+        try
+        {
+            dc->UpdateGeometry(1);
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            raised = reinterpret_cast<Ro2DedObject*>(e.GetException())->klass->name;
+        }
+        EXPECT_EQ(raised, "NullReferenceException") << missing;
+    }
 }
 
 TEST_F(DrawCallTest, SixtyFiveThousandVerticesAreRefusedAndFewerAccepted)
