@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "managed/engine/Font.h"
 #include "plugins/UIToolkit/UIGeometry.h"
 #include "plugins/UIToolkit/tests/UITextTestSupport.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 using DazazEngine::Color;
 using DazazEngine::Vector2;
@@ -210,6 +212,53 @@ TEST_F(TextEngineTest, BitmapGlyphsCarryKerningThinSpacesAndUnroundedScaling)
     // A character the bitmap font lacks draws nothing.
     EXPECT_EQ(UIText::LoadGlyph(0x4E00, 0), nullptr);
     EXPECT_FLOAT_EQ(UIText::GlyphAdvance(0x4E00, 0), 0);
+}
+
+namespace engine_glyphs
+{
+// Character records with fractional edges, as a dynamic font rendered at a
+// pixel scale reports them: the text engine takes the records' whole-number
+// edges.
+bool CharacterInfoOf(DazazEngine::Font*, char16_t ch, DazazEngine::CharacterInfo* info, int32_t, DazazEngine::FontStyle)
+{
+    *info = DazazEngine::CharacterInfo{};
+    if (ch == u')')
+        info->vert = DazazEngine::Rect{0.0f, 12.6f, 5.0f, -15.8f};
+    else if (ch == u'x')
+    {
+        info->vert = DazazEngine::Rect{1.5f, 9.7f, 4.75f, -10.4f};
+        info->width = 7.6f;
+    }
+    else
+        return false;
+    return true;
+}
+void RequestNothing(DazazEngine::Font*, System::String*, int32_t, DazazEngine::FontStyle) {}
+} // namespace engine_glyphs
+
+TEST_F(TextEngineTest, EngineGlyphsUseTheWholeNumberEdgesOfTheCharacterRecord)
+{
+    SwappedInternalCalls calls;
+    calls.Swap("DazazEngine.Font::GetCharacterInfo(System.Char,DazazEngine.CharacterInfo&,System.Int32,"
+               "DazazEngine.FontStyle)",
+               &engine_glyphs::CharacterInfoOf);
+    calls.Swap("DazazEngine.Font::RequestCharactersInTexture(System.String,System.Int32,DazazEngine.FontStyle)",
+               &engine_glyphs::RequestNothing);
+    UIText::bitmapFont = nullptr;
+    UIText::engineFont = ro2ded::New<DazazEngine::Font>(Text("probe"));
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(UIText::engineFont));
+    UIText::RefreshMetrics();
+    // Top 12 and bottom -3 of ')': 12 + (16 - 12 - 3) / 2 = 12.5, halves to even.
+    EXPECT_FLOAT_EQ(UIText::baselineOffset, 12);
+    TextGlyph* g = UIText::LoadGlyph('x', 0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_FLOAT_EQ(g->posMin.x, 1);
+    EXPECT_FLOAT_EQ(g->posMax.x, 6);
+    EXPECT_FLOAT_EQ(g->posMin.y, 9 - 12);
+    EXPECT_FLOAT_EQ(g->posMax.y, 0 - 12);
+    EXPECT_FLOAT_EQ(g->advance, 7);
+    EXPECT_FLOAT_EQ(UIText::GlyphAdvance('x', 0), 7);
+    EXPECT_EQ(UIText::LoadGlyph('y', 0), nullptr);
 }
 
 TEST_F(TextEngineTest, MeasuringAndFittingFromTheEnd)
