@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "managed/engine/Font.h"
@@ -430,6 +432,39 @@ TEST_F(TextEngineTest, AlignmentShiftsEachLineInsideTheBox)
     UIText::textAlignment = UITextAlignment::Justified;
     UIText::AlignLine(w, 0, 60);
     EXPECT_FLOAT_EQ(w->Get(0).x, 20.5f);
+}
+
+TEST_F(TextEngineTest, PositionWalksAndLookupsRefuseMissingListsWithTheNullReferenceError)
+{
+    auto* v = ro2ded::New<GrowableList<Vector3>>();
+    auto* idx = ro2ded::New<GrowableList<int32_t>>();
+    const std::function<void()> calls[] = {
+        [&] { UIText::BuildCaretStops(Text("ab"), nullptr, idx); },
+        [&] { UIText::BuildCaretStops(Text("ab"), v, nullptr); },
+        [&] { UIText::BuildCharacterBoxes(Text("ab"), nullptr, idx); },
+        [&] { UIText::BuildCharacterBoxes(Text("ab"), v, nullptr); },
+        [&] {
+            UIText::CharacterAtPointExact(nullptr, idx, Vector2{0, 0});
+        },
+        [&] {
+            UIText::CharacterAtPointExact(v, nullptr, Vector2{0, 0});
+        },
+        [&] {
+            UIText::CharacterNearPoint(nullptr, idx, Vector2{0, 0});
+        },
+        [&] {
+            UIText::CharacterNearPoint(v, nullptr, Vector2{0, 0});
+        },
+    };
+    for (size_t k = 0; k < std::size(calls); ++k)
+    {
+        v->Clear();
+        idx->Clear();
+        EXPECT_THROW(calls[k](), ro2ded::ManagedException) << "call " << k;
+        // Nothing was half-written into the list that was given.
+        EXPECT_EQ(v->size, 0) << "call " << k;
+        EXPECT_EQ(idx->size, 0) << "call " << k;
+    }
 }
 
 TEST_F(TextEngineTest, CaretStopsBoxesAndSelection)
