@@ -1,5 +1,6 @@
 #include "managed/engine/PlayerPrefs.h"
 
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -53,6 +54,12 @@ int32_t PlayerPrefs::GetInt(System::String* key, int32_t defaultValue)
 float PlayerPrefs::GetFloat(System::String* key, float defaultValue)
 {
     return PlayerPrefsCalls::getFloat(key, defaultValue);
+}
+float PlayerPrefs::GetFiniteFloat(System::String* key, float defaultValue)
+{
+    const float stored = GetFloat(key, defaultValue);
+    return StoredValueCheck::Finite(StoredValueSite("player preferences", ro2ded::ToUtf8(key).c_str()), "value", stored,
+                                    defaultValue);
 }
 System::String* PlayerPrefs::GetString(System::String* key, System::String* defaultValue)
 {

@@ -32,6 +32,10 @@ struct PlayerPrefs : System::Object
     static int32_t PlayerPrefsGetIntOrZero(System::String* key) { return GetInt(key, 0); }
     static float GetFloat(System::String* key, float defaultValue);
     static float PlayerPrefsGetFloatOrZero(System::String* key) { return GetFloat(key, 0.0f); }
+    // For engine-side readers of a stored number that must be finite: a
+    // damaged one gives the default, after the stored-value line naming the
+    // key. Not part of the managed class.
+    static float GetFiniteFloat(System::String* key, float defaultValue);
     static System::String* GetString(System::String* key, System::String* defaultValue);
     static System::String* PlayerPrefsGetStringOrDefault(System::String* key);
     static bool HasKey(System::String* key);

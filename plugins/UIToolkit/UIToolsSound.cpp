@@ -1,3 +1,4 @@
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioListener.h"
 #include "managed/engine/AudioSource.h"
@@ -86,7 +87,8 @@ float UITools::GetSoundVolume()
     if (!volumeLoaded)
     {
         volumeLoaded = true;
-        volume = DazazEngine::PlayerPrefs::GetFloat(System::String::New(uitoolkit::kSoundVolumeKey), 1.0f);
+        // A damaged preference must not scale every interface sound by no number.
+        volume = DazazEngine::PlayerPrefs::GetFiniteFloat(System::String::New(uitoolkit::kSoundVolumeKey), 1.0f);
     }
     return volume;
 }
@@ -96,6 +98,10 @@ float UITools::GetSoundVolume()
 void UITools::SetSoundVolume(float value)
 {
     EnsureInitialized();
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    if (!KeepsContract("UITools.SetSoundVolume", value, finite))
+        return;
     if (value == volume)
         return;
     volumeLoaded = true;

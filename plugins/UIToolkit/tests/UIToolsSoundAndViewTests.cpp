@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Time.h"
@@ -18,6 +18,7 @@
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/tests/RecordingAudio.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/SwitchableInternalCall.h"
@@ -234,6 +235,32 @@ TEST_F(UIToolsSoundAndViewTest, VolumePreference)
     ListenerObject("ears");
     ASSERT_NE(UITools::PlayClipVolume(MakeObject("click"), 0.5f), nullptr);
     EXPECT_FLOAT_EQ(Plays().back().volume, 0.15f);
+}
+
+TEST_F(UIToolsSoundAndViewTest, AVolumeThatIsNoNumberIsRefusedAndAStoredOneReplaced)
+{
+    UITools::SetSoundVolume(0.4f);
+    for (float refused : {NAN, INFINITY, -INFINITY})
+    {
+        LogCapture log;
+        UITools::SetSoundVolume(refused);
+        EXPECT_EQ(log.CountMessages("UITools.SetSoundVolume", kLogTypeWarning), 1) << refused;
+        EXPECT_FLOAT_EQ(UITools::GetSoundVolume(), 0.4f) << refused;
+        EXPECT_FLOAT_EQ(DazazEngine::PlayerPrefs::GetFloat(Text(uitoolkit::kSoundVolumeKey), 1.0f), 0.4f) << refused;
+    }
+
+    // A stored volume that is no number reads as the default, with a line.
+    for (float stored : {NAN, INFINITY})
+    {
+        UITools::volumeLoaded = false;
+        DazazEngine::PlayerPrefs::PlayerPrefsSetFloat(Text(uitoolkit::kSoundVolumeKey), stored);
+        LogCapture log;
+        EXPECT_FLOAT_EQ(UITools::GetSoundVolume(), 1.0f) << stored;
+        EXPECT_EQ(log.CountMessages(uitoolkit::kSoundVolumeKey, kLogTypeError), 1) << stored;
+    }
+    ListenerObject("ears");
+    ASSERT_NE(UITools::PlayClipVolume(MakeObject("click"), 0.5f), nullptr);
+    EXPECT_FLOAT_EQ(Plays().back().volume, 0.5f);
 }
 
 TEST_F(UIToolsSoundAndViewTest, TheRealTimeClockRunsAtTimeScaleZero)
