@@ -350,6 +350,21 @@ TEST_F(UIToolsSoundAndViewTest, KeepOnScreenWithoutACameraMovesContentInside)
     UITools::KeepOnScreen(nullptr, tip->get_transform(), Vector3{100.0f, 400.0f, 2.0f});
     ExpectPoint(tip->get_transform()->TransformGetLocalPosition(), -412.0f, 16.0f, 2.0f);
 }
+TEST_F(UIToolsSoundAndViewTest, KeepOnScreenWithoutATargetRaisesTheNullReferenceError)
+{
+    Camera* camera = Add<Camera>(MakeObject("camera"));
+    GameObject* tip = MakeObject("tip");
+    Add<UIWidget>(tip);
+    for (Camera* through : {static_cast<Camera*>(nullptr), camera})
+    {
+        DazazEngine::Bounds bounds{};
+        EXPECT_THROW(
+            UITools::KeepOnScreenBounds(through, nullptr, tip->get_transform(), Vector3{10.0f, 10.0f, 0.0f}, bounds),
+            ro2ded::ManagedException);
+        EXPECT_THROW(UITools::KeepOnScreen(through, nullptr, Vector3{10.0f, 10.0f, 0.0f}), ro2ded::ManagedException);
+    }
+    ExpectPoint(tip->get_transform()->TransformGetLocalPosition(), 0.0f, 0.0f, 0.0f);
+}
 TEST_F(UIToolsSoundAndViewTest, KeepOnScreenThroughACameraKeepsTheContentInsideTheViewport)
 {
     // Size 384 on a 768-high screen: one unit a pixel, so the content spans
