@@ -10,6 +10,7 @@
 
 #include "managed/engine/Font.h"
 #include "plugins/UIToolkit/UIGeometry.h"
+#include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/tests/UITextTestSupport.h"
 #include "tests/support/SwappedInternalCalls.h"
 
@@ -100,6 +101,28 @@ TEST_F(TextMarkup, PopNeverEmptiesTheStackAndStylesAndAlphaCodesSetState)
     EXPECT_TRUE(b && it && u && s && ic);
     EXPECT_EQ(script, 1);
     EXPECT_FLOAT_EQ(UIText::markupAlpha, 128.0f / 255.0f);
+}
+
+TEST_F(TextMarkup, ColourParsersReadTheirDigitsAndRefuseDigitsPastTheText)
+{
+    const Color rgb = UIText::ParseColorRgb(Text("x80ff00"), 1);
+    EXPECT_FLOAT_EQ(rgb.r, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(rgb.g, 1.0f);
+    EXPECT_FLOAT_EQ(rgb.b, 0.0f);
+    EXPECT_FLOAT_EQ(rgb.a, 1.0f);
+    EXPECT_FLOAT_EQ(UIText::ParseColorRgba(Text("00000080"), 0).a, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(UIText::ParseAlphaHex(Text("[40]"), 0), 64.0f / 255.0f);
+
+    // Digits the text does not have are the index error, never a read
+    // behind the text.
+    const std::function<void()> calls[] = {
+        [] { UIText::ParseColorRgb(Text("FF00"), 0); },    [] { UIText::ParseColorRgb(Text("FFFFFF"), 1); },
+        [] { UIText::ParseColorRgb(Text("FFFFFF"), -1); }, [] { UIText::ParseColorRgba(Text("FFFFFF"), 0); },
+        [] { UIText::ParseAlphaHex(Text("[8"), 0); },      [] { UIText::ParseAlphaHex(Text("[80]"), 3); },
+        [] { UITools::HexToColor(Text("ABC"), 0); },
+    };
+    for (size_t k = 0; k < std::size(calls); ++k)
+        EXPECT_THROW(calls[k](), ro2ded::ManagedException) << "call " << k;
 }
 
 TEST_F(TextMarkup, StripEncodeAndLinkHelpers)
