@@ -434,6 +434,30 @@ TEST_F(TextEngineTest, ColoursFollowTheMarkupTintAndPackedChannels)
     EXPECT_NEAR(packed.a, 0.49f * 0.5f, 1e-6f);
 }
 
+TEST_F(TextEngineTest, AligningFromANegativeIndexIsTheIndexErrorAndMovesNothing)
+{
+    auto* v = ro2ded::New<GrowableList<Vector3>>();
+    for (int i = 0; i < 8; ++i)
+        v->Add(Vector3{static_cast<float>(10 * i), 0, 0});
+    UIText::boxWidth = 100;
+    // Justified walks from the second character on.
+    const std::pair<UITextAlignment, int32_t> cases[] = {
+        {UITextAlignment::Right, -1}, {UITextAlignment::Center, -4}, {UITextAlignment::Justified, -8}};
+    for (const auto& [alignment, from] : cases)
+    {
+        UIText::textAlignment = alignment;
+        EXPECT_THROW(UIText::AlignLine(v, from, 75), ro2ded::ManagedException) << static_cast<int>(alignment);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_FLOAT_EQ(v->Get(i).x, 10 * i) << static_cast<int>(alignment);
+    }
+    // An empty list has nothing to move from any index at or past its end.
+    UIText::textAlignment = UITextAlignment::Right;
+    auto* empty = ro2ded::New<GrowableList<Vector3>>();
+    UIText::AlignLine(empty, 0, 10);
+    UIText::AlignLine(v, 8, 10);
+    EXPECT_FLOAT_EQ(v->Get(7).x, 70);
+}
+
 TEST_F(TextEngineTest, AlignmentShiftsEachLineInsideTheBox)
 {
     auto* v = ro2ded::New<GrowableList<Vector3>>();
