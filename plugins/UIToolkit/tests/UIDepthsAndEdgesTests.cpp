@@ -102,6 +102,22 @@ TEST_F(DepthsAndEdgesTest, NextFreeDepthCanSkipWidgetsOfDescendantsWithColliders
     EXPECT_EQ(UITools::NextFreeDepthSkipping(top, true), INT_MIN);
 }
 
+// The next free depth is that of the widgets shown under the object; a
+// widget added at "the next depth" lands above the hidden ones as well.
+TEST_F(DepthsAndEdgesTest, TheNextFreeDepthSkipsInactiveObjectsWhereAnAddedWidgetCountsThem)
+{
+    GameObject* top = MakeObject("top");
+    Add<UIWidget>(top)->depth = 2;
+    GameObject* hidden = MakeObject("hidden", top);
+    Add<UIWidget>(hidden)->depth = 7;
+    hidden->SetActive(false);
+
+    EXPECT_EQ(UITools::NextFreeDepth(top), 3);
+    EXPECT_EQ(UITools::NextFreeDepthSkipping(top, true), 3);
+    EXPECT_EQ(UITools::CalculateNextDepth(top), 8);
+    EXPECT_EQ(UITools::AddWidget<UIWidget>(top, UITools::kNextFreeDepth)->get_depth(), 8);
+}
+
 TEST_F(DepthsAndEdgesTest, NextFreeDepthSkipsWidgetsOfDescendantsWith2DColliders)
 {
     GameObject* top = MakeObject("top");
