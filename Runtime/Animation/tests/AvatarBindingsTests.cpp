@@ -199,7 +199,9 @@ TEST_F(AvatarBindingsTest, ADescriptionWithANumberThatIsNotFiniteBuildsNothing)
         {[&](DazazEngine::HumanDescription& d) { d.m_ArmTwist = nan; }, "HumanDescription.armTwist: nan is not finite"},
         {[&](DazazEngine::HumanDescription& d) { d.m_FeetSpacing = -inf; },
          "HumanDescription.feetSpacing: -inf is not finite"},
-        {[&](DazazEngine::HumanDescription& d) { d.skeleton->Data()[3].position = {0.0f, inf, 0.0f}; },
+        {[&](DazazEngine::HumanDescription& d) {
+             d.skeleton->Data()[3].position = {0.0f, inf, 0.0f};
+         },
          "HumanDescription.skeleton[3].position: (0, inf, 0) is not finite"},
         {[&](DazazEngine::HumanDescription& d) { d.skeleton->Data()[1].rotation.w = nan; },
          "HumanDescription.skeleton[1].rotation: (0, 0, 0, nan) is not finite"},
