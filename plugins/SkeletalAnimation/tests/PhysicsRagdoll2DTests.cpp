@@ -12,6 +12,7 @@
 #include "plugins/SkeletalAnimation/PhysicsRagdoll2D.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonSceneTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace physics_ragdoll_2d_tests
 {
@@ -148,6 +149,17 @@ TEST_F(PhysicsRagdoll2DTest, ASecondApplyWithoutRemoveIsIgnoredWithAWarning)
     LogCapture log;
     ragdoll->Apply();
     EXPECT_EQ(1, log.CountMessages("call Remove before Apply", kLogTypeWarning));
+    EXPECT_EQ(3, ragdoll->boneProxies->get_Count());
+}
+
+TEST_F(PhysicsRagdoll2DTest, AnApplyThatFoundNoStartBoneCanBeRetriedOnceTheNameIsRight)
+{
+    PhysicsRagdoll2D* ragdoll = Ragdoll("no such bone");
+    ExpectManagedRaise<System::NullReferenceException>([&] { ragdoll->Apply(); });
+    ragdoll->startBoneName = S("root");
+    LogCapture log;
+    ragdoll->Apply();
+    EXPECT_EQ(0, log.CountMessages("call Remove before Apply", kLogTypeWarning));
     EXPECT_EQ(3, ragdoll->boneProxies->get_Count());
 }
 } // namespace physics_ragdoll_2d_tests
