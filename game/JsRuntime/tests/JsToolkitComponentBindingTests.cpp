@@ -190,6 +190,21 @@ TEST_F(JsToolkitComponentBindingTest, ScriptsReadSetAndOperateEachComponentAndIt
     }
 }
 
+// A tweener without a duration finishes on its first step: the script's
+// finish callback runs once, with the tweener published as the current one,
+// and a callback set afterwards replaces it.
+TEST_F(JsToolkitComponentBindingTest, AScriptFinishCallbackRunsWhenATweenerEnds)
+{
+    ASSERT_TRUE(Eval("var made = [], done = 0, seen = null, replaced = 0;"
+                     "var go = new DazazEngine.GameObject('fade'); made.push(go);"
+                     "var t = ScriptComponentApi.AddComponent(go, 'TweenAlpha');"
+                     "t.duration = 0; t.AddOnFinished(function () { ++done; seen = UITweener.current; });"
+                     "t.Play(true);"));
+    EXPECT_EQ("1,true,false,true", Text("[done, seen === t, t.enabled, UITweener.current == null]"));
+    ASSERT_TRUE(Eval("t.SetOnFinished(function () { ++replaced; }); t.Play(true);"));
+    EXPECT_EQ("1,1", Text("[done, replaced]"));
+}
+
 // A list built by a script over a scroll view takes the scroll view's axis
 // and spacing, asks the script's callbacks for nothing until it is filled,
 // and lets go of the view again when disposed.
