@@ -208,7 +208,7 @@ TEST_F(JsToolkitComponentBindingTest, AScriptFinishCallbackRunsWhenATweenerEnds)
 
 // A list built by a script over a scroll view takes the scroll view's axis
 // and spacing, asks the script's callbacks for nothing until it is filled,
-// and lets go of the view again when disposed.
+// keeps its count against a value that is no number, and is disposed.
 TEST_F(JsToolkitComponentBindingTest, AScriptBuildsAVirtualListOverAScrollView)
 {
     ASSERT_TRUE(
@@ -223,12 +223,15 @@ TEST_F(JsToolkitComponentBindingTest, AScriptBuildsAVirtualListOverAScrollView)
                                     " list.itemCount]"));
     ASSERT_TRUE(Eval("list.itemCount = 4; list.onListWheel = function () { ++asked; };"));
     EXPECT_EQ("4,0", Text("[list.itemCount, asked]"));
+    ASSERT_TRUE(Eval("var caught = ''; try { list.itemCount = 'many'; } catch (e) { caught = String(e); }"));
+    EXPECT_EQ("4,true", Text("[list.itemCount, /itemCount/.test(caught)]"));
     ASSERT_TRUE(Eval("list.Dispose();"));
     EXPECT_EQ("true", Text("list.scrollView == null || list.scrollView === view"));
 }
 
 // A sprite record made by a script copies borders and rectangles in the
-// record's own argument order (left, bottom, right, top).
+// record's own argument order (left, bottom, right, top); a missing source
+// is refused.
 TEST_F(JsToolkitComponentBindingTest, ScriptsMakeAndCopySpriteRecords)
 {
     ASSERT_TRUE(Eval("var made = [];"
@@ -239,5 +242,8 @@ TEST_F(JsToolkitComponentBindingTest, ScriptsMakeAndCopySpriteRecords)
                                          " s.hasPadding]"));
     EXPECT_EQ("0,70,80", Text("[s.width, t.width, t.height]"));
     EXPECT_EQ("true", Text("t.name === r.name"));
+    // A missing record is refused and the copy keeps what it had.
+    ASSERT_TRUE(Eval("var caught = ''; try { t.CopyFrom(null); } catch (e) { caught = String(e); }"));
+    EXPECT_EQ("70,true", Text("[t.width, /NullReference/.test(caught)]"));
 }
 } // namespace js_toolkit_component_binding_tests
