@@ -5,6 +5,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/Tweening/TweenMove.h"
 #include "plugins/Tweening/TweenScheduler.h"
+#include "plugins/Tweening/TweenSetup.h"
 #include "plugins/Tweening/TweeningGenericInstances.h"
 
 // The per-frame advance and the control steps of the scheduler.
@@ -353,19 +354,11 @@ bool TweenScheduler::ReturnToStart(TweenBase* t)
     }
     if (t->loopPosition > 0.0f || t->loopsDone > 0 || !t->initialized)
     {
+        // Into the first loop at the fraction the queries report, then back
+        // from there.
         if (t->loopMode != LoopMode::Cumulative)
-        {
-            // Into the first loop at the point the tween visibly shows.
-            float fraction = t->loopDuration > 0.0f ? t->loopPosition / t->loopDuration : 1.0f;
-            if (t->loopMode == LoopMode::PingPong)
-            {
-                const bool odd = t->loopsDone % 2 != 0;
-                if (t->loopPosition < t->loopDuration ? odd : !odd)
-                    fraction = 1.0f - fraction;
-            }
-            Seek(t, fraction * t->loopDuration);
-        }
-        RunBackward(t);
+            TweenControl::Seek(t, TweenControl::GetDirectionalFraction(t) * t->loopDuration);
+        TweenControl::RunBackward(t);
         return true;
     }
     t->playing = false;

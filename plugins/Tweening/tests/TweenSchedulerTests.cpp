@@ -717,4 +717,42 @@ TEST_F(TweenSchedulerTest, ReplayAndGoToStart)
     EXPECT_TRUE(t->delayDone);
     EXPECT_EQ(JoinedLog(), "play");
 }
+TEST_F(TweenSchedulerTest, ReturnToStartSeeksToTheDirectionalFractionAndRunsBack)
+{
+    // Ping-pong, four loops of one second; each case places the tween by a
+    // seek and sends it back. The first loop takes the fraction the queries
+    // report: mirrored while loopsDone is odd (not completed), also at a loop
+    // boundary.
+    struct Case
+    {
+        const char* name;
+        Tweening::LoopMode mode;
+        float seekTo;
+        float wantPosition;
+        int32_t wantLoops;
+        bool wantPlaying;
+    };
+    const Case cases[] = {
+        {"inside an odd loop", Tweening::LoopMode::PingPong, 1.25f, 0.75f, 0, true},
+        {"inside an even loop", Tweening::LoopMode::PingPong, 2.25f, 0.25f, 0, true},
+        {"end of the first loop", Tweening::LoopMode::PingPong, 1.0f, 0.0f, 0, false},
+        {"end of the second loop", Tweening::LoopMode::PingPong, 2.0f, 1.0f, 1, true},
+        {"from the start", Tweening::LoopMode::FromStart, 2.25f, 0.25f, 0, true},
+        {"cumulative stays where it is", Tweening::LoopMode::Cumulative, 2.25f, 0.25f, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingTween* t = MakeRecordingTween(4, false);
+        t->loopMode = c.mode;
+        t->initialized = true;
+        TweenScheduler::Seek(t, c.seekTo);
+        ASSERT_FALSE(t->completed) << c.name;
+        EXPECT_TRUE(TweenScheduler::ReturnToStart(t)) << c.name;
+        EXPECT_FLOAT_EQ(t->loopPosition, c.wantPosition) << c.name;
+        EXPECT_EQ(t->loopsDone, c.wantLoops) << c.name;
+        EXPECT_EQ(t->playing, c.wantPlaying) << c.name;
+        EXPECT_TRUE(t->playsBackward) << c.name;
+        TweenScheduler::Release(t);
+    }
+}
 } // namespace tween_scheduler_tests
