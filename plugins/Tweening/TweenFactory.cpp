@@ -88,8 +88,7 @@ TweenDriver* TweenFactory::InitializeFrom(TweenSettingsAsset* asset, const bool*
             SetLogMode(StoredEnum(site, "logMode", asset->logMode, LogMode::OnlyErrors, logMode));
         if (poolable == nullptr)
             defaultPoolable = asset->defaultPoolable;
-        timeScale =
-            StoredValueCheck::Check(site, "timeScale", asset->timeScale, StoredValueContract::AtLeast(0.0), timeScale);
+        timeScale = StoredValueCheck::Finite(site, "timeScale", asset->timeScale, timeScale);
         smoothedDelta = asset->smoothedDelta;
         peakReportEnabled = asset->peakReportEnabled;
         gizmosEnabled = asset->gizmosEnabled;

@@ -220,7 +220,7 @@ TEST_F(TweenDriverTest, TheSettingsAssetIsCopiedAndItsOutOfRangeValuesKeepTheSet
         LogCapture log;
         TweenFactory::InitializeFrom(damaged, nullptr, nullptr, nullptr);
         for (const char* field :
-             {"timeScale nan is not at least 0; 0.5 is used", "logMode 12 is not in [0, 2]; 0 is used",
+             {"timeScale nan is not finite; 0.5 is used", "logMode 12 is not in [0, 2]; 0 is used",
               "defaultAutoPlay -1 is not in [0, 3]; 1 is used", "defaultUpdateChannel 3 is not in [0, 2]; 2 is used",
               "defaultEase 99 is not in [0, 37]; 26 is used", "defaultEaseStrength inf is not finite",
               "defaultEaseWavePeriod nan is not finite", "defaultLoopMode 7 is not in [0, 2]; 1 is used"})
