@@ -235,7 +235,10 @@ bool TweenScheduler::Seek(TweenBase* t, float time, bool andPlay, GotoMode mode)
     }
     else
     {
-        const double whole = std::floor(static_cast<double>(time) / static_cast<double>(duration));
+        // The quotient in single precision, as the loop lengths add up: a
+        // seek to loopCount * loopDuration lands on the end.
+        const float quotient = time / duration;
+        const double whole = std::floor(static_cast<double>(quotient));
         if (std::isnan(whole))
             loops = 0;
         else if (whole >= static_cast<double>(std::numeric_limits<int32_t>::max()))
@@ -245,6 +248,11 @@ bool TweenScheduler::Seek(TweenBase* t, float time, bool andPlay, GotoMode mode)
         else
             loops = static_cast<int32_t>(whole);
         position = std::isfinite(time) ? std::fmod(time, duration) : 0.0f;
+        // Rounded up to a whole number of loops, the quotient is ahead of the
+        // remainder, which still counts the loop before: the seek lands on
+        // the loop boundary.
+        if (std::isfinite(time) && whole > std::floor(static_cast<double>(time) / static_cast<double>(duration)))
+            position = 0.0f;
         if (t->loopCount != -1 && loops >= t->loopCount)
         {
             loops = t->loopCount;

@@ -634,6 +634,39 @@ TEST_F(TweenSchedulerTest, SeekAndFinish)
     EXPECT_FALSE(TweenScheduler::Finish(MakeRecordingTween(-1, false)));
 }
 
+TEST_F(TweenSchedulerTest, SeekCountsLoopsAsTheLoopLengthsAddUp)
+{
+    // A tenth of a second is not exact in binary: seeking to the sum of the
+    // loop lengths reaches the end of the last loop, and a seek to a whole
+    // number of loops stands on that loop boundary.
+    struct Case
+    {
+        float time;
+        int32_t wantLoops;
+        float wantPosition;
+        bool wantCompleted;
+    };
+    const Case cases[] = {
+        {1.0f, 10, 0.1f, true},
+        {3.0f, 10, 0.1f, true},
+        {0.35f, 3, 0.05f, false},
+        // Seven loops done: on the end of the seventh, not nearly at the end
+        // of the eighth.
+        {0.7f, 7, 0.1f, false},
+        {0.3f, 3, 0.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingTween* t = MakeRecordingTween(10, false);
+        t->loopDuration = 0.1f;
+        EXPECT_FALSE(TweenScheduler::Seek(t, c.time)) << c.time;
+        EXPECT_EQ(t->completed, c.wantCompleted) << c.time;
+        EXPECT_EQ(t->loopsDone, c.wantLoops) << c.time;
+        EXPECT_NEAR(t->loopPosition, c.wantPosition, 1e-6f) << c.time;
+        TweenScheduler::Release(t);
+    }
+}
+
 TEST_F(TweenSchedulerTest, SeekOnTweensWithoutLengthGoesToTheEnd)
 {
     RecordingTween* finite = MakeRecordingTween(2, false);
