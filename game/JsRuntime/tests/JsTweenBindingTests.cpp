@@ -236,4 +236,41 @@ TEST_F(JsTweenBinding, ScriptsReadAndSetTheFullPosition)
     EXPECT_EQ(1, log.CountMessages("TweenBase.SetFullPosition(time): nan is not finite", kLogTypeWarning));
     EXPECT_EQ("2.50", Text("B.GetFullPosition(t).toFixed(2)"));
 }
+
+// Punches, jumps, paths and rotation modes a script asks for with values that
+// are not finite or not listed are refused before any tween is made: one
+// warning naming the shortcut and what it refused, no tween back.
+TEST_F(JsTweenBinding, HostilePunchJumpPathAndModeArgumentsAreRefused)
+{
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts; var tr = new DazazEngine.GameObject('Kicked').transform;"));
+    struct Case
+    {
+        const char* call;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {"H.PositionPunch(tr, {x: NaN, y: 0, z: 0}, 1)",
+         "TweenShortcuts.PositionPunch(punch): (nan, 0, 0) is not finite"},
+        {"H.ScalePunch(tr, {x: 1, y: 0, z: 0}, 1, 10, NaN)",
+         "TweenShortcuts.ScalePunch(elasticity): nan is not finite"},
+        {"H.RotationPunch(tr, {x: 1, y: 0, z: 0}, -1)", "TweenShortcuts.RotationPunch(duration): -1 is not finite"},
+        {"H.JumpTo(tr, {x: 0, y: NaN, z: 0}, 1, 1, 1)", "TweenShortcuts.JumpTo(end): (0, nan, 0) is not finite"},
+        {"H.LocalJumpTo(tr, {x: 1, y: 1, z: 1}, Infinity, 1, 1)",
+         "TweenShortcuts.LocalJumpTo(jumpPower): inf is not finite"},
+        {"H.RotateTo(tr, {x: 0, y: 90, z: 0}, 1, 7)", "TweenShortcuts.RotateTo(mode): 7 is not"},
+        {"H.FollowPath(tr, [{x: 0, y: 0, z: 0}, {x: 1, y: 0, z: 0}], 1, 9)",
+         "TweenShortcuts.FollowPath(kind): 9 is not"},
+        {"H.FollowPath(tr, [{x: 0, y: 0, z: 0}, {x: NaN, y: 0, z: 0}], 1)",
+         "TweenShortcuts.FollowPath waypoints is left unchanged: (nan, 0, 0) is not finite"},
+        {"H.LocalFollowPath(tr, [{x: 0, y: Infinity, z: 0}], 1)", "TweenShortcuts.LocalFollowPath waypoints"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        EXPECT_EQ("true", Text(std::string("(function(){ return ") + c.call + " == null; })()")) << c.call;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
+    }
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+    EXPECT_EQ("0,0,0", Text("[tr.position.x, tr.position.y, tr.position.z].join(',')"));
+}
 } // namespace js_tween_binding_tests
