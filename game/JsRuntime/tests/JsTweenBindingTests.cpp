@@ -273,4 +273,36 @@ TEST_F(JsTweenBinding, HostilePunchJumpPathAndModeArgumentsAreRefused)
     EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
     EXPECT_EQ("0,0,0", Text("[tr.position.x, tr.position.y, tr.position.z].join(',')"));
 }
+
+// The library's defaults and a preset's loop mode take only the listed
+// values from scripts; an unlisted one is refused and the old value stays.
+TEST_F(JsTweenBinding, UnlistedDefaultsAndPresetLoopModesAreRefused)
+{
+    ASSERT_TRUE(
+        Eval("var T = Tweening.TweenFactory, P = new Tweening.TweenPreset().SetLoops(2, Tweening.LoopMode.PingPong);"
+             "T.defaultLoopMode = Tweening.LoopMode.Cumulative;"));
+    struct Case
+    {
+        const char* assignment;
+        const char* read;
+        const char* kept;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {"T.defaultAutoPlay = 9", "T.defaultAutoPlay", "3", "TweenFactory.defaultAutoPlay: 9 is not"},
+        {"T.defaultLoopMode = -1", "T.defaultLoopMode", "2", "TweenFactory.defaultLoopMode: -1 is not"},
+        {"P.SetLoops(3, 7)",
+         "(function(){ var v = 0, t = T.To(function () { return v; }, function (x) { v = x; }, 1, 1);"
+         " Tweening.TweenSetup.ApplyPreset(t, P); return [t.loopCount, t.loopMode].join(','); })()",
+         "2,1", "TweenPreset.SetLoops(mode): 7 is not"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        ASSERT_TRUE(Eval(std::string(c.assignment) + ";")) << c.assignment;
+        EXPECT_EQ(c.kept, Text(c.read)) << c.assignment;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.assignment;
+    }
+    ASSERT_TRUE(Eval("T.defaultLoopMode = Tweening.LoopMode.FromStart;"));
+}
 } // namespace js_tween_binding_tests
