@@ -350,10 +350,6 @@ TEST_F(TweeningGenericInstanceTest, AThrowingOneArgumentHandlerIsAWarningInSafeM
     EXPECT_THROW(TweenBase::InvokeValueHandler(thrower, 3), ro2ded::ManagedException);
     EXPECT_TRUE(TweenBase::InvokeValueHandler(fine, 5));
 }
-} // namespace tweening_generic_instance_tests
-
-namespace tweening_generic_instance_tests
-{
 // The value callbacks exist once per animated value type (references share
 // the object one): each closes by its type argument, and a type nothing
 // animates has none.
