@@ -171,6 +171,12 @@ TEST_F(JsTweenBinding, SteppedEasesAndCurveEasedValuesReachScripts)
         Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
     EXPECT_EQ("0.25,0.25,0.25", Text("values.map(function (v) { return v.toFixed(2); }).join(',')"));
     EXPECT_EQ("5.0", Text("Tweening.TweenValueHelpers.EasedValue(0, 10, 0.5, line).toFixed(1)"));
+    // A preset eases along a curve too.
+    ASSERT_TRUE(Eval("var curved = 0, c = T.To(function () { return curved; }, function (v) { curved = v; }, 8, 1);"
+                     "S.ApplyPreset(c, new Tweening.TweenPreset().SetEaseCurve("
+                     "DazazEngine.AnimationCurve.Linear(0, 0, 1, 0.5)));"));
+    Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.5f, 0.5f);
+    EXPECT_EQ("2.00", Text("curved.toFixed(2)"));
     {
         LogCapture log;
         EXPECT_EQ("true", Text("F.Stepped(4, null) == null"));
