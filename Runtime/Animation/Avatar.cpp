@@ -22,14 +22,17 @@ const int kLastHumanBone = 54;
 // The human's settings divide (the scale), scale rotations (the twists) and
 // move goals (stretch and feet spacing) every frame and reach scripts through
 // the pose handler and the animator: a stored value that is not a number, or
-// a scale that is not above 0, is replaced by the value a new human starts
-// with.
+// a scale of 0, is replaced by the value a new human starts with.
 void CheckStoredHuman(const Avatar& avatar, ossira::human::Human& human)
 {
     const StoredValueSite site(avatar);
     const ossira::human::Human defaults;
-    human.m_Scale = StoredValueCheck::Check(site, "m_Avatar.m_Human.m_Scale", human.m_Scale,
-                                            StoredValueContract::Above(0), defaults.m_Scale);
+    human.m_Scale = StoredValueCheck::Finite(site, "m_Avatar.m_Human.m_Scale", human.m_Scale, defaults.m_Scale);
+    // Poses are divided by the scale; a negative one (a model below its
+    // origin) still works and is kept.
+    if (human.m_Scale == 0.0f)
+        human.m_Scale = StoredValueCheck::Check(site, "m_Avatar.m_Human.m_Scale", human.m_Scale,
+                                                StoredValueContract::Above(0), defaults.m_Scale);
     const struct
     {
         const char* field;

@@ -189,8 +189,10 @@ TEST_F(AvatarTest, StoredHumanSettingsThatAreNotNumbersStartOverAtLoad)
         float loaded;
     } cases[] = {
         {"m_Scale 0 is not above 0; 1 is used", &Human::m_Scale, 0.0f, 1.0f},
-        {"m_Scale -2 is not above 0; 1 is used", &Human::m_Scale, -2.0f, 1.0f},
-        {"m_Scale nan is not above 0; 1 is used", &Human::m_Scale, nan, 1.0f},
+        {"m_Scale nan is not finite; 1 is used", &Human::m_Scale, nan, 1.0f},
+        {"m_Scale inf is not finite; 1 is used", &Human::m_Scale, inf, 1.0f},
+        {nullptr, &Human::m_Scale, -2.0f, -2.0f},
+        {nullptr, &Human::m_ArmTwist, 0.8f, 0.8f},
         {"m_ArmTwist nan is not finite; 0.5 is used", &Human::m_ArmTwist, nan, 0.5f},
         {"m_ForeArmTwist inf is not finite; 0.5 is used", &Human::m_ForeArmTwist, inf, 0.5f},
         {"m_UpperLegTwist nan is not finite; 0.5 is used", &Human::m_UpperLegTwist, nan, 0.5f},
@@ -203,7 +205,7 @@ TEST_F(AvatarTest, StoredHumanSettingsThatAreNotNumbersStartOverAtLoad)
     int file = 0;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.field);
+        SCOPED_TRACE(c.field != nullptr ? c.field : "kept");
         Rig rig;
         rig.human->*c.member = c.stored;
         ScopedObject<Avatar> source;
@@ -218,6 +220,12 @@ TEST_F(AvatarTest, StoredHumanSettingsThatAreNotNumbersStartOverAtLoad)
         Avatar& loaded = static_cast<Avatar&>(*object);
         ASSERT_TRUE(loaded.IsHuman());
         EXPECT_FLOAT_EQ(loaded.GetAsset()->m_Human.Get()->*c.member, c.loaded);
+        if (c.field == nullptr)
+        {
+            EXPECT_TRUE(log.messages.empty());
+            Object::Delete(object);
+            continue;
+        }
         ASSERT_EQ(log.messages.size(), 1u);
         EXPECT_NE(log.messages[0].text.find("Avatar 'Hero': m_Avatar.m_Human." + std::string(c.field)),
                   std::string::npos)
