@@ -1313,6 +1313,7 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheToolkitComponentsAndTheirContractsHold)
     expose("follow", object("follow")->AddComponent<UIFollowTarget>());
     expose("mesh", object("mesh")->AddComponent<UIMeshLabel>());
     expose("ortho", object("ortho")->AddComponent<UIOrthoCamera>());
+    expose("panel", object("panel")->AddComponent<UIPanel>());
 
     struct Case
     {
@@ -1400,6 +1401,13 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheToolkitComponentsAndTheirContractsHold)
         {"", "[ortho instanceof UIOrthoCamera, ortho.enabled]", "true,true", nullptr, nullptr, nullptr},
         {fillScript.c_str(), "[geometry.hasVertices, geometry.hasTransformed]", "false,false", fillWithoutCaret.c_str(),
          "UILabel.FillCaretAndSelection(caret): null is not", "true"},
+        {"panel.renderQueue = UIPanel.RenderQueue.StartAt; panel.writeNormals = true; panel.RequestRebuild();",
+         "[panel.renderQueue, panel.writeNormals, panel.hasCumulativeClipping, panel.IsVisible({x: 0, y: 0, z: 0})]",
+         "1,true,false,true", "panel.renderQueue = 3;", "UIPanel.renderQueue: 3 is not a value of RenderQueue",
+         "panel.renderQueue === 1"},
+        {"var side = new UIAnchoredRect.SideAnchor(); side.Set(0.5, 2.5);",
+         "[side.relative, side.absolute, side.rect == null, side.targetCamera == null]", "0.5,3,true,true",
+         "UIAnchoredRect.FindCameraFor(null);", "UIAnchoredRect.FindCameraFor(anchor): null is not", "true"},
         {"", "geometry.panelTangent.w", "0", "geometry.panelTangent = new DazazEngine.Vector4(0, 0, NaN, -1);",
          "UIGeometry.panelTangent: (0, 0, nan, -1) is not finite", "geometry.panelTangent.z === 0"},
     };
