@@ -55,6 +55,7 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/SkeletalAnimation/AnimationMixTable.h"
+#include "plugins/SkeletalAnimation/SkeletonAnimation.h"
 #include "plugins/SkeletalAnimation/SkeletonGraphic.h"
 #include "plugins/UIToolkit/UIEventTrigger.h"
 #include "plugins/UIToolkit/UIFont.h"
@@ -1589,5 +1590,56 @@ TEST_F(JsBehaviourTest, ScriptsStepCanvasSkeletonGraphics)
     Run("graphic.timeScale = 0.5; graphic.Update(0.5); graphic.freeze = true;");
     EXPECT_EQ("true,0.25", GlobalText("[graphic.IsValid, graphic.Skeleton.Time]"));
     EXPECT_TRUE(graphic->freeze);
+}
+
+// A time scale, step or depth spacing that is no number would put every bone
+// and vertex of the skeleton at NaN: scripts' such values are refused with a
+// warning naming the member, and the component keeps what it had.
+TEST_F(JsBehaviourTest, ScriptSkeletonTimesAndSpacingsThatAreNotFiniteAreRefused)
+{
+    using namespace SkeletalAnimation;
+    RunGlue();
+    auto* managed = ro2ded::New<DazazEngine::GameObject>(System::String::New("skeletons"));
+    GameObject* go = static_cast<GameObject*>(managed->GetCachedPtr());
+    m_Made.emplace_back(go, go->GetInstanceID());
+    SkeletonGraphic* graphic = managed->AddComponent<SkeletonGraphic>();
+    ASSERT_NE(nullptr, graphic);
+    SkeletonData* data = ro2ded::New<SkeletonData>();
+    data->bones->Add(ro2ded::New<BoneData>(0, System::String::New("root"), nullptr));
+    graphic->skeleton = ro2ded::New<Skeleton>(data);
+    graphic->state = ro2ded::New<SkeletonAnimationState>(ro2ded::New<AnimationMixTable>(data));
+    auto* other = ro2ded::New<DazazEngine::GameObject>(System::String::New("animated"));
+    GameObject* otherGo = static_cast<GameObject*>(other->GetCachedPtr());
+    m_Made.emplace_back(otherGo, otherGo->GetInstanceID());
+    SkeletonAnimation* animation = other->AddComponent<SkeletonAnimation>();
+    ASSERT_NE(nullptr, animation);
+    ASSERT_EQ(1, JsNativeApi::SetProperty(0, System::String::New("graphic"), JsRuntime::CreateJsObjectFor(2, graphic)));
+    ASSERT_EQ(
+        1, JsNativeApi::SetProperty(0, System::String::New("animation"), JsRuntime::CreateJsObjectFor(2, animation)));
+    Run("graphic.timeScale = 0.5; animation.timeScale = 2; animation.zSpacing = -0.01;");
+
+    struct Case
+    {
+        const char* script;
+        const char* warning;
+        const char* check; // "true" when the value was refused
+    };
+    const Case cases[] = {
+        {"graphic.timeScale = NaN;", "SkeletonGraphic.timeScale: nan is not finite", "graphic.timeScale === 0.5"},
+        {"graphic.Update(Infinity);", "is not finite", "graphic.Skeleton.Time === 0"},
+        {"animation.timeScale = -Infinity;", "SkeletonAnimation.timeScale: -inf is not finite",
+         "animation.timeScale === 2"},
+        {"animation.zSpacing = NaN;", "SkeletonRenderer.zSpacing: nan is not finite",
+         "Math.abs(animation.zSpacing + 0.01) < 1e-6"},
+        {"animation.Update(NaN);", "is not finite", "true"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Run(c.script);
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.script;
+        EXPECT_EQ("true", GlobalText(c.check)) << c.script;
+    }
+    EXPECT_EQ(0.0f, graphic->skeleton->time);
 }
 } // namespace js_behaviour_tests

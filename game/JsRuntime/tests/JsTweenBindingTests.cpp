@@ -10,6 +10,7 @@
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "platform/ro2ded/Heap.h"
+#include "plugins/Tweening/TweenDriver.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "tests/support/LogCapture.h"
@@ -148,5 +149,41 @@ TEST_F(JsTweenBinding, ShakesWithHostileStrengthDurationOrCountAreRefused)
         EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
     }
     EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+
+// The capacities a script gives the driver size the scheduler's tables: a
+// count no table can hold is refused and the capacities stay as they were.
+TEST_F(JsTweenBinding, CapacitiesBeyondWhatATableHoldsAreRefused)
+{
+    Tweening::TweenDriver::Install();
+    ASSERT_TRUE(Eval("var driver = Tweening.TweenFactory.driver;"));
+    ASSERT_EQ("true", Text("driver != null"));
+    struct Case
+    {
+        const char* call;
+        const char* warning;
+        int32_t wantValueTweens;
+        int32_t wantSequences;
+    };
+    const Case kCases[] = {
+        {"driver.ConfigureCapacity(300, 60)", nullptr, 300, 60},
+        {"driver.ConfigureCapacity(2000000000, 60)",
+         "TweenDriver.ConfigureCapacity(valueTweens): 2e+09 is not in [0, 1e+06]", 300, 60},
+        {"driver.ConfigureCapacity(300, 1500000000)",
+         "TweenDriver.ConfigureCapacity(sequences): 1.5e+09 is not in [0, 1e+06]", 300, 60},
+        {"driver.ConfigureCapacity(-5, 60)", "TweenDriver.ConfigureCapacity(valueTweens): -5 is not in [0, 1e+06]", 300,
+         60},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        ASSERT_TRUE(Eval(std::string(c.call) + ";")) << c.call;
+        if (c.warning != nullptr)
+            EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
+        EXPECT_EQ(c.wantValueTweens, Tweening::TweenScheduler::valueTweenCapacity) << c.call;
+        EXPECT_EQ(c.wantSequences, Tweening::TweenScheduler::sequenceCapacity) << c.call;
+        EXPECT_EQ(c.wantValueTweens + c.wantSequences, Tweening::TweenScheduler::activeCapacity) << c.call;
+    }
+    Tweening::TweenDriver::Uninstall();
 }
 } // namespace js_tween_binding_tests
