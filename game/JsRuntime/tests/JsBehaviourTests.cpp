@@ -71,6 +71,7 @@
 #include "plugins/UIToolkit/UIPageGrid.h"
 #include "plugins/UIToolkit/UIPageIndicator.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UISprite.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
@@ -1302,6 +1303,7 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheToolkitComponentsAndTheirContractsHold)
     expose("forward", events->AddComponent<UIForwardEvents>());
     expose("aim", object("aim")->AddComponent<UIEventTrigger>());
     DazazEngine::GameObject* keys = object("keys");
+    expose("buttonSprite", keys->AddComponent<UISprite>());
     expose("button", keys->AddComponent<UIImageButton>());
     expose("binding", keys->AddComponent<UIKeyBinding>());
     expose("nav", keys->AddComponent<UIKeyNavigation>());
@@ -1334,8 +1336,8 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheToolkitComponentsAndTheirContractsHold)
     const Case cases[] = {
         {"font.dynamicFontStyle = DazazEngine.FontStyle.Bold; font.replacement = font; font.AddSymbol('(:', 'smile');",
          "[font.dynamicFontStyle, font.replacement == null, font.hasSymbols, font.UsesSprite('smile'),"
-         " font.isDynamic]",
-         "1,true,true,true,false", "font.dynamicFontStyle = 7;",
+         " font.isDynamic, font.sprite == null]",
+         "1,true,true,true,false,true", "font.dynamicFontStyle = 7;",
          "UIFont.dynamicFontStyle: 7 is not a value of FontStyle", "font.dynamicFontStyle === 1"},
         {"label.text = 'Hello'; label.fontSize = 300; label.maxLines = -3; label.effect = UILabel.Effect.Outline;"
          " label.ClearCustomModifier();",
@@ -1348,8 +1350,9 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheToolkitComponentsAndTheirContractsHold)
          "label.effectOffset.x === 1 && label.overflowMethod === 1"},
         {"var changes = 0; EventDelegate.Add(input.onChange, function () { ++changes; }); input.label = label;"
          " input.validation = UIInput.Validation.Integer; input.value = 'a1-2';",
-         "[input.value, changes, UIInput.current == null, input.Validate('-5x'), label.text, input.isSelected]",
-         "12,1,true,-5,12,false", "input.validation = 9;", "UIInput.validation: 9 is not a value of Validation",
+         "[input.value, changes, UIInput.current == null, input.Validate('-5x'), label.text, input.isSelected,"
+         " input.caret == null]",
+         "12,1,true,-5,12,false,true", "input.validation = 9;", "UIInput.validation: 9 is not a value of Validation",
          "input.validation === 1"},
         {"var ran = 0, call = new EventDelegate(function () { ++ran; }); var ran1 = call.Execute();",
          "[call.isValid, ran1, ran]", "true,true,1", "var none = EventDelegate.Add(null, function () { ++ran; });",
@@ -1363,7 +1366,8 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheToolkitComponentsAndTheirContractsHold)
          " forward.OnDrag({x: 1, y: 2});",
          "forwarded", "1", nullptr, nullptr, nullptr},
         {"button.normalSprite = 'idle'; button.isEnabled = true; button.UpdateImage();",
-         "[button.normalSprite, button.isEnabled, button.pixelSnap]", "idle,false,true", nullptr, nullptr, nullptr},
+         "[button.normalSprite, button.isEnabled, button.pixelSnap, button.target === buttonSprite]",
+         "idle,false,true,true", nullptr, nullptr, nullptr},
         {"binding.keyCode = 13; binding.modifier = UIKeyBinding.Modifier.Shift; var key = {Value: 0}, mod = {Value: 0};"
          " var parsed = UIKeyBinding.GetKeyCode(binding.ToString(), key, mod);",
          "[parsed, key.Value, mod.Value, UIKeyBinding.IsBound(13), "
