@@ -1374,6 +1374,9 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheToolkitComponentsAndTheirContractsHold)
          "UIKeyBinding.IsModifierActive(UIKeyBinding.Modifier.Any)]",
          "true,13,1,true,true", "binding.action = 5;", "UIKeyBinding.action: 5 is not a value of Action",
          "binding.action === 0"},
+        {"var text = UIKeyBinding.GetString(13, UIKeyBinding.Modifier.None);", "text", "Return",
+         "text = UIKeyBinding.GetString(13, 9);", "UIKeyBinding.GetString(modifier): 9 is not a value of Modifier",
+         "text == null"},
         {"nav.restriction = UIKeyNavigation.Restriction.ExplicitOnly;",
          "[nav.GetLeft() == null, nav.GetUp() == null, nav.isUsable, UIKeyNavigation.IsSelectable(nav.gameObject),"
          " UIKeyNavigation.current == null]",
