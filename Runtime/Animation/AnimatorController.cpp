@@ -197,14 +197,21 @@ void CheckStoredValues(const AnimatorController& controller, const NameIDTable& 
                        ossira::ControllerConstant& constant)
 {
     const ossira::ValueArrayConstant* values = constant.m_Values.Get();
-    // Scripts may set only finite layer weights; stored ones are held to the
-    // same.
-    const ossira::LayerConstant freshLayer;
+    // A new memory starts every layer at its default weight and every float
+    // parameter at its default: one that is not a number would reach every
+    // blend and the scripts that read it back.
+    const StoredValueSite site(controller);
+    const ossira::LayerConstant layerDefaults;
     for (UInt32 l = 0; l < constant.m_LayerCount; ++l)
         if (ossira::LayerConstant* layer = constant.m_LayerArray[l].Get())
-            layer->m_DefaultWeight = StoredValueCheck::Finite(
-                StoredValueSite(controller), FormatString("m_Controller.m_LayerArray[%u].m_DefaultWeight", l).c_str(),
-                layer->m_DefaultWeight, freshLayer.m_DefaultWeight);
+            layer->m_DefaultWeight =
+                StoredValueCheck::Finite(site, FormatString("m_Controller.m_LayerArray[%u].m_DefaultWeight", l).c_str(),
+                                         layer->m_DefaultWeight, layerDefaults.m_DefaultWeight);
+    if (ossira::ValueArray* defaults = constant.m_DefaultValues.Get())
+        for (UInt32 i = 0; i < defaults->m_FloatCount; ++i)
+            defaults->m_FloatValues[i] = StoredValueCheck::Finite(
+                site, FormatString("m_Controller.m_DefaultValues.m_FloatValues[%u]", i).c_str(),
+                defaults->m_FloatValues[i], 0.0f);
     for (UInt32 m = 0; m < constant.m_StateMachineCount; ++m)
     {
         ossira::StateMachineConstant* machine = constant.m_StateMachineArray[m].Get();
