@@ -375,6 +375,16 @@ bool AudioSource::IsVirtual() const
             isVirtual = isVirtual && shotVirtual;
         }
     }
+    // A video track playing through the source is one of its voices too.
+    for (const ListNode<VideoAudioChannel>* node = m_VideoChannels.next; node != &m_VideoChannels; node = node->next)
+    {
+        if (SoundChannelInstance* instance = node->owner->channel.GetInstance())
+        {
+            bool videoVirtual = true;
+            instance->isVirtual(&videoVirtual);
+            isVirtual = isVirtual && videoVirtual;
+        }
+    }
     return isVirtual;
 }
 
@@ -387,9 +397,8 @@ void SetAudioSourceScheduledDelay(SoundChannelInstance* instance, int type, doub
     if (manager != nullptr && manager->GetFMODSystem() != nullptr &&
         manager->GetFMODSystem()->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr) != FMOD_OK)
         rate = 0;
-    const double product = static_cast<double>(rate) * time;
-    const UInt64 ticks = product > 0.0 ? static_cast<UInt64>(product) : 0;
-    const UInt64 clock = (manager != nullptr ? manager->GetAccumulatedPauseTicks() : 0) + ticks;
+    const UInt64 clock = AudioDSPClockAfter(manager != nullptr ? manager->GetAccumulatedPauseTicks() : 0, time,
+                                            static_cast<double>(rate));
     instance->setDelay(type, static_cast<UInt32>(clock >> 32), static_cast<UInt32>(clock));
 }
 } // namespace

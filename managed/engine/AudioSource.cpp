@@ -53,10 +53,15 @@ AUDIO_SOURCE_PROPERTY(Audio::AudioMixerGroup*, outputAudioMixerGroup, "DazazEngi
 Call<bool(Self)> get_isPlaying(AUDIO_SOURCE_CALL("get_isPlaying()"));
 Call<bool(Self)> get_isVirtual(AUDIO_SOURCE_CALL("get_isVirtual()"));
 Call<void(Self, uint64_t)> play(AUDIO_SOURCE_CALL("Play(System.UInt64)"));
-Call<void(Self, float)> playDelayed(AUDIO_SOURCE_CALL("PlayDelayed(System.Single)"));
-Call<void(Self, double)> playScheduled(AUDIO_SOURCE_CALL("PlayScheduled(System.Double)"));
-Call<void(Self, double)> setScheduledStartTime(AUDIO_SOURCE_CALL("SetScheduledStartTime(System.Double)"));
-Call<void(Self, double)> setScheduledEndTime(AUDIO_SOURCE_CALL("SetScheduledEndTime(System.Double)"));
+// Start and end times become DSP-clock ticks: a NaN or an infinity has no
+// tick, so the source keeps what it had.
+ro2ded::CheckedInternalCall<void(Self, float)> playDelayed(AUDIO_SOURCE_CALL("PlayDelayed(System.Single)"), "[finite]");
+ro2ded::CheckedInternalCall<void(Self, double)> playScheduled(AUDIO_SOURCE_CALL("PlayScheduled(System.Double)"),
+                                                              "[finite]");
+ro2ded::CheckedInternalCall<void(Self, double)>
+    setScheduledStartTime(AUDIO_SOURCE_CALL("SetScheduledStartTime(System.Double)"), "[finite]");
+ro2ded::CheckedInternalCall<void(Self, double)>
+    setScheduledEndTime(AUDIO_SOURCE_CALL("SetScheduledEndTime(System.Double)"), "[finite]");
 Call<void(Self)> stop(AUDIO_SOURCE_CALL("Stop()"));
 Call<void(Self)> pause(AUDIO_SOURCE_CALL("INTERNAL_CALL_Pause(DazazEngine.AudioSource)"));
 Call<void(Self)> unPause(AUDIO_SOURCE_CALL("INTERNAL_CALL_UnPause(DazazEngine.AudioSource)"));
