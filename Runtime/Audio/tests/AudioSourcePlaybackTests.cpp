@@ -196,6 +196,27 @@ TEST_F(PlaybackWorld, ALoadedSceneSourcePlaysOnAwakeThroughItsGroupsAtItsVolume)
     EXPECT_NEAR(0.25f, wave[63], 1e-4f);
 }
 
+// A capture the kit refuses (a channel the output lacks) is logged with the
+// call's text and leaves the array as it was.
+TEST_F(PlaybackWorld, ARefusedCaptureOfTheSourcesGroupIsLoggedWithItsCall)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioSource* source = MakeSource(MakeClip("tone", 0.25f, 48000));
+    source->Play(0.0);
+    Frame();
+    float wave[8] = {7.0f};
+    LogCapture log;
+    source->GetOutputData(wave, 8, 5);
+    source->GetSpectrumData(wave, 8, 5, 0);
+    EXPECT_EQ(1, log.CountMessages("Error executing m_dryGroup->getWaveData(samples, numSamples, channelOffset) (",
+                                   kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages(
+                     "Error executing m_dryGroup->getSpectrum(samples, numSamples, channelOffset, windowType) (",
+                     kLogTypeError));
+    EXPECT_EQ(7.0f, wave[0]);
+    source->Stop(true);
+}
+
 TEST_F(PlaybackWorld, PlayTimesBecomeStartDelaysOnTheDSPTimeLineWithoutPausedTime)
 {
     ASSERT_NE(nullptr, manager);
