@@ -25,7 +25,6 @@ using Floats = System::ArrayOf<float>;
     Call<void(Self, Type)> set_##name(AUDIO_SOURCE_CALL("set_" #name "(" typeName ")"))
 AUDIO_SOURCE_PROPERTY(float, volume, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, pitch, "System.Single");
-AUDIO_SOURCE_PROPERTY(float, time, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, panStereo, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, spatialBlend, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, reverbZoneMix, "System.Single");
@@ -33,7 +32,6 @@ AUDIO_SOURCE_PROPERTY(float, dopplerLevel, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, spread, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, minDistance, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, maxDistance, "System.Single");
-AUDIO_SOURCE_PROPERTY(int32_t, timeSamples, "System.Int32");
 AUDIO_SOURCE_PROPERTY(int32_t, priority, "System.Int32");
 AUDIO_SOURCE_PROPERTY(bool, loop, "System.Boolean");
 AUDIO_SOURCE_PROPERTY(bool, ignoreListenerVolume, "System.Boolean");
@@ -50,6 +48,13 @@ AUDIO_SOURCE_PROPERTY(int32_t, rolloffMode, "DazazEngine.AudioRolloffMode");
 AUDIO_SOURCE_PROPERTY(AudioClip*, clip, "DazazEngine.AudioClip");
 AUDIO_SOURCE_PROPERTY(Audio::AudioMixerGroup*, outputAudioMixerGroup, "DazazEngine.Audio.AudioMixerGroup");
 #undef AUDIO_SOURCE_PROPERTY
+// A playback position is a sample of the clip: a time without a value and a
+// negative sample index have none, and the source keeps its position.
+Call<float(Self)> get_time(AUDIO_SOURCE_CALL("get_time()"));
+ro2ded::CheckedInternalCall<void(Self, float)> set_time(AUDIO_SOURCE_CALL("set_time(System.Single)"), "[finite]");
+Call<int32_t(Self)> get_timeSamples(AUDIO_SOURCE_CALL("get_timeSamples()"));
+ro2ded::CheckedInternalCall<void(Self, int32_t)> set_timeSamples(AUDIO_SOURCE_CALL("set_timeSamples(System.Int32)"),
+                                                                 "[range 0 inf]");
 Call<bool(Self)> get_isPlaying(AUDIO_SOURCE_CALL("get_isPlaying()"));
 Call<bool(Self)> get_isVirtual(AUDIO_SOURCE_CALL("get_isVirtual()"));
 Call<void(Self, uint64_t)> play(AUDIO_SOURCE_CALL("Play(System.UInt64)"));

@@ -700,6 +700,19 @@ TEST_F(AudioBindingsTest, ScriptTimesAndVolumesTheKitCannotHoldAreRefused)
     EXPECT_EQ(start, (UInt64(hi) << 32) | lo);
     EXPECT_FALSE(source->m_HasScheduledEndDelay);
     source->Stop(true);
+
+    // A position without a value or before the first sample keeps the one
+    // the source has.
+    managed->set_timeSamples(2400);
+    {
+        LogCapture log;
+        managed->set_time(nan);
+        managed->set_timeSamples(-1);
+        EXPECT_EQ(1, log.CountMessages("AudioSource.time: nan is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("AudioSource.timeSamples: -1 is not finite and at least 0", kLogTypeWarning));
+    }
+    EXPECT_EQ(2400, managed->get_timeSamples());
+    EXPECT_FLOAT_EQ(0.05f, managed->get_time());
 }
 
 // The low-pass cutoff and the zone's numbers are clamped by their own rules,
