@@ -70,7 +70,10 @@ ro2ded::CheckedInternalCall<void(Self, double)>
 Call<void(Self)> stop(AUDIO_SOURCE_CALL("Stop()"));
 Call<void(Self)> pause(AUDIO_SOURCE_CALL("INTERNAL_CALL_Pause(DazazEngine.AudioSource)"));
 Call<void(Self)> unPause(AUDIO_SOURCE_CALL("INTERNAL_CALL_UnPause(DazazEngine.AudioSource)"));
-Call<void(Self, AudioClip*, float)> playOneShot(AUDIO_SOURCE_CALL("PlayOneShot(DazazEngine.AudioClip,System.Single)"));
+// The volume scale multiplies the voice's volume: without a value the kit
+// refuses it, so the shot is not started.
+ro2ded::CheckedInternalCall<void(Self, AudioClip*, float)>
+    playOneShot(AUDIO_SOURCE_CALL("PlayOneShot(DazazEngine.AudioClip,System.Single)"), "[finite]");
 Call<void(Self, int32_t, AnimationCurve*)>
     setCustomCurve(AUDIO_SOURCE_CALL("SetCustomCurve(DazazEngine.AudioSourceCurveType,DazazEngine.AnimationCurve)"));
 Call<AnimationCurve*(Self, int32_t)>

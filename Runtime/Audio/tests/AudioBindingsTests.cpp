@@ -713,6 +713,17 @@ TEST_F(AudioBindingsTest, ScriptTimesAndVolumesTheKitCannotHoldAreRefused)
     }
     EXPECT_EQ(2400, managed->get_timeSamples());
     EXPECT_FLOAT_EQ(0.05f, managed->get_time());
+
+    // A one-shot without a volume scale is not started.
+    {
+        LogCapture log;
+        managed->PlayOneShot(clip, nan);
+        EXPECT_EQ(1, log.CountMessages("AudioSource.PlayOneShot: nan is not finite", kLogTypeWarning));
+    }
+    EXPECT_EQ(0, source->GetOneShotCount());
+    managed->PlayOneShot(clip, 0.5f);
+    EXPECT_EQ(1, source->GetOneShotCount());
+    source->Stop(true);
 }
 
 // The low-pass cutoff and the zone's numbers are clamped by their own rules,
