@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioClip.h"
 
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/IWWWStream.h"
 
 IMPLEMENT_REGISTER_CLASS(AudioClip, 83, 0);
@@ -160,6 +161,16 @@ template <class TransferFunction> void AudioClip::Transfer(TransferFunction& tra
     transfer.Transfer(compressionFormat, "m_CompressionFormat");
     m_CompressionFormat = compressionFormat;
     transfer.Align();
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // The description picks the kit mode (a stream shorter than half a
+        // second loads whole) and answers the scripts' queries: a length that
+        // is not a number or a negative count describes no sound.
+        const StoredValueSite site(*this);
+        m_Length = StoredValueCheck::Check(site, "m_Length", m_Length, StoredValueContract::AtLeast(0.0), 0.0f);
+        m_Channels = StoredValueCheck::Check(site, "m_Channels", m_Channels, StoredValueContract::AtLeast(0), 0);
+        m_Frequency = StoredValueCheck::Check(site, "m_Frequency", m_Frequency, StoredValueContract::AtLeast(0), 0);
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioClip)

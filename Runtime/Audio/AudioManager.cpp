@@ -26,6 +26,7 @@
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
 #include "Runtime/core/files/PathNameUtility.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -96,6 +97,17 @@ AudioManager* GetAudioManagerPtr()
 AudioManager& GetAudioManager()
 {
     return *GetAudioManagerPtr();
+}
+
+UInt64 AudioDSPClockAfter(UInt64 base, double seconds, double rate)
+{
+    const double product = seconds * rate;
+    if (!(product > 0.0))
+        return base;
+    const UInt64 room = ~UInt64(0) - base;
+    if (product >= static_cast<double>(room))
+        return ~UInt64(0);
+    return base + static_cast<UInt64>(product);
 }
 
 // Every live object of a class (derived classes included), for the kit's
@@ -375,9 +387,14 @@ void AudioManager::Reset()
 
 void AudioManager::CheckConsistency()
 {
-    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
-    m_RolloffScale = std::clamp(m_RolloffScale, 0.0f, 10.0f);
-    m_DopplerFactor = std::clamp(m_DopplerFactor, 0.0f, 10.0f);
+    // The clamps bound an infinity but pass a NaN on: that one is reported
+    // and the field's reset value is used.
+    const StoredValueSite site(*this);
+    const auto clampable = [&site](const char* field, float value)
+    { return value == value ? value : StoredValueCheck::Finite(site, field, value, 1.0f); };
+    m_Volume = std::clamp(clampable("m_Volume", m_Volume), 0.0f, 1.0f);
+    m_RolloffScale = std::clamp(clampable("Rolloff Scale", m_RolloffScale), 0.0f, 10.0f);
+    m_DopplerFactor = std::clamp(clampable("Doppler Factor", m_DopplerFactor), 0.0f, 10.0f);
     m_DefaultSpeakerMode = std::clamp(m_DefaultSpeakerMode, 1, 7);
     m_SampleRate = std::clamp(m_SampleRate, 0, 96000);
     m_DSPBufferSize = std::clamp(m_DSPBufferSize, 0, 8192);
@@ -1020,8 +1037,8 @@ void AudioManager::StartScheduledSources()
             const double rate = static_cast<double>(GetOutputSampleRate());
             // Positive times lie on the DSP time line without paused time,
             // negative ones count from now.
-            const UInt64 start = time > 0.0 ? m_AccPausedTicks + static_cast<UInt64>(time * rate)
-                                            : clock + static_cast<UInt64>(-time * rate);
+            const UInt64 start =
+                time > 0.0 ? AudioDSPClockAfter(m_AccPausedTicks, time, rate) : AudioDSPClockAfter(clock, -time, rate);
             AUDIO_KIT_CALL(instance->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, static_cast<UInt32>(start >> 32),
                                               static_cast<UInt32>(start)));
             source->m_HasScheduledStartDelay = true;

@@ -238,6 +238,11 @@ private:
 AudioManager* GetAudioManagerPtr();
 AudioManager& GetAudioManager();
 
+// The DSP clock `seconds` of output after `base`: a time beyond the clock's
+// range saturates at its end (a plain conversion is undefined there), and
+// one that is not positive adds nothing.
+UInt64 AudioDSPClockAfter(UInt64 base, double seconds, double rate);
+
 // Stand-in set-up: called with every kit system the manager creates, before
 // it is used (tests pick the sink, the clock and the driver count here).
 typedef void (*AudioKitSystemCreatedHook)(FMOD::System* system);

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/math/Vector3f.h"
 #include "platform/audio/AudioKit.h"
 
@@ -293,6 +294,33 @@ void AudioReverbZone::ApplyClamps()
 void AudioReverbZone::CheckConsistency()
 {
     Super::CheckConsistency();
+    // The clamps bound every stored number but a NaN, which would reach the
+    // kit reverb: it is reported and the zone's construction value used.
+    const FMOD_REVERB_PROPERTIES& initial = GetAudioReverbPreset(1);
+    const struct
+    {
+        const char* field;
+        float AudioReverbZone::*member;
+        float fallback;
+    } kFloats[] = {
+        {"m_MinDistance", &AudioReverbZone::m_MinDistance, 10.0f},
+        {"m_MaxDistance", &AudioReverbZone::m_MaxDistance, 15.0f},
+        {"m_DecayTime", &AudioReverbZone::m_DecayTime, initial.decayTime},
+        {"m_DecayHFRatio", &AudioReverbZone::m_DecayHFRatio, initial.decayHFRatio},
+        {"m_ReflectionsDelay", &AudioReverbZone::m_ReflectionsDelay, initial.reflectionsDelay},
+        {"m_ReverbDelay", &AudioReverbZone::m_ReverbDelay, initial.reverbDelay},
+        {"m_HFReference", &AudioReverbZone::m_HFReference, initial.hfReference},
+        {"m_LFReference", &AudioReverbZone::m_LFReference, initial.lfReference},
+        {"m_Diffusion", &AudioReverbZone::m_Diffusion, initial.diffusion},
+        {"m_Density", &AudioReverbZone::m_Density, initial.density},
+    };
+    const StoredValueSite site(*this);
+    for (const auto& entry : kFloats)
+    {
+        float& value = this->*entry.member;
+        if (value != value)
+            value = StoredValueCheck::Finite(site, entry.field, value, entry.fallback);
+    }
     ApplyClamps();
 }
 

@@ -149,10 +149,14 @@ bool AudioSource::PlayCustomFilterVoice(AudioCustomFilter& filter, FMOD::DSP* ds
         ErrorString(message, GetInstanceID());
         return false;
     }
-    int rate = 0;
-    system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
-    channel->setMode(FMOD_LOOP_NORMAL | FMOD_3D | FMOD_SOFTWARE);
-    channel->setFrequency(static_cast<float>(rate));
+    // The unit plays looping at the output's rate.
+    FMOD::Channel* fmodChannel = channel;
+    const UInt32 mode = FMOD_LOOP_NORMAL | FMOD_3D | FMOD_SOFTWARE;
+    AUDIO_SOURCE_PLAYBACK_CALL(fmodChannel->setMode(mode));
+    int samplerate = 0;
+    AUDIO_SOURCE_PLAYBACK_CALL(
+        GetAudioManager().GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, NULL));
+    AUDIO_SOURCE_PLAYBACK_CALL(fmodChannel->setFrequency(samplerate));
     m_Channel = SoundChannel::Create(SoundHandle(), true);
     SoundChannelInstance* instance = m_Channel.GetInstance();
     // Out of memory (the allocator reported it): the voice is not kept.
@@ -275,7 +279,7 @@ void AudioSource::Stop(bool stopOneShots)
     {
         AUDIO_SOURCE_PLAYBACK_CALL(m_PlayingDSP->remove());
         void* filter = nullptr;
-        AUDIO_SOURCE_PLAYBACK_CALL(m_PlayingDSP->getUserData(&filter));
+        AUDIO_SOURCE_PLAYBACK_CALL(m_PlayingDSP->getUserData((void**)&filter));
         if (filter != nullptr)
             static_cast<AudioCustomFilter*>(filter)->m_PlayingSource = nullptr;
         m_PlayingDSP = nullptr;
@@ -375,6 +379,16 @@ bool AudioSource::IsVirtual() const
             isVirtual = isVirtual && shotVirtual;
         }
     }
+    // A video track playing through the source is one of its voices too.
+    for (const ListNode<VideoAudioChannel>* node = m_VideoChannels.next; node != &m_VideoChannels; node = node->next)
+    {
+        if (SoundChannelInstance* instance = node->owner->channel.GetInstance())
+        {
+            bool videoVirtual = true;
+            instance->isVirtual(&videoVirtual);
+            isVirtual = isVirtual && videoVirtual;
+        }
+    }
     return isVirtual;
 }
 
@@ -387,9 +401,8 @@ void SetAudioSourceScheduledDelay(SoundChannelInstance* instance, int type, doub
     if (manager != nullptr && manager->GetFMODSystem() != nullptr &&
         manager->GetFMODSystem()->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr) != FMOD_OK)
         rate = 0;
-    const double product = static_cast<double>(rate) * time;
-    const UInt64 ticks = product > 0.0 ? static_cast<UInt64>(product) : 0;
-    const UInt64 clock = (manager != nullptr ? manager->GetAccumulatedPauseTicks() : 0) + ticks;
+    const UInt64 clock = AudioDSPClockAfter(manager != nullptr ? manager->GetAccumulatedPauseTicks() : 0, time,
+                                            static_cast<double>(rate));
     instance->setDelay(type, static_cast<UInt32>(clock >> 32), static_cast<UInt32>(clock));
 }
 } // namespace
@@ -478,24 +491,24 @@ void AudioSource::SetOutputAudioMixerGroup(InstanceID group)
     UpdateRouting();
 }
 
-void AudioSource::GetOutputData(float* samples, int count, int channel)
+void AudioSource::GetOutputData(float* samples, int numSamples, int channelOffset)
 {
     if (m_dryGroup == nullptr)
     {
-        std::fill(samples, samples + count, 0.0f);
+        std::fill(samples, samples + numSamples, 0.0f);
         return;
     }
-    AUDIO_SOURCE_PLAYBACK_CALL(m_dryGroup->getWaveData(samples, count, channel));
+    AUDIO_SOURCE_PLAYBACK_CALL(m_dryGroup->getWaveData(samples, numSamples, channelOffset));
 }
 
-void AudioSource::GetSpectrumData(float* samples, int count, int channel, int window)
+void AudioSource::GetSpectrumData(float* samples, int numSamples, int channelOffset, int windowType)
 {
     if (m_dryGroup == nullptr)
     {
-        std::fill(samples, samples + count, 0.0f);
+        std::fill(samples, samples + numSamples, 0.0f);
         return;
     }
-    AUDIO_SOURCE_PLAYBACK_CALL(m_dryGroup->getSpectrum(samples, count, channel, window));
+    AUDIO_SOURCE_PLAYBACK_CALL(m_dryGroup->getSpectrum(samples, numSamples, channelOffset, windowType));
 }
 
 void AudioSource::ForgetChannel(WeakPtrSharedData* channel)

@@ -12,7 +12,9 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 using Floats = System::ArrayOf<float>;
 #define AUDIO_LISTENER_CALL(name) "DazazEngine.AudioListener::" name
 Call<float()> getVolume(AUDIO_LISTENER_CALL("get_volume()"));
-Call<void(float)> setVolume(AUDIO_LISTENER_CALL("set_volume(System.Single)"));
+// The volume goes to the kit's groups as it is: the kit holds no NaN or
+// infinity, so such a value is refused and the volume stays.
+ro2ded::CheckedInternalCall<void(float)> setVolume(AUDIO_LISTENER_CALL("set_volume(System.Single)"), "[finite]");
 Call<bool()> getPause(AUDIO_LISTENER_CALL("get_pause()"));
 Call<void(bool)> setPause(AUDIO_LISTENER_CALL("set_pause(System.Boolean)"));
 Call<int32_t(AudioListener*)> getVelocityUpdateMode(AUDIO_LISTENER_CALL("get_velocityUpdateMode()"));

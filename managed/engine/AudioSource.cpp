@@ -25,7 +25,6 @@ using Floats = System::ArrayOf<float>;
     Call<void(Self, Type)> set_##name(AUDIO_SOURCE_CALL("set_" #name "(" typeName ")"))
 AUDIO_SOURCE_PROPERTY(float, volume, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, pitch, "System.Single");
-AUDIO_SOURCE_PROPERTY(float, time, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, panStereo, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, spatialBlend, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, reverbZoneMix, "System.Single");
@@ -33,7 +32,6 @@ AUDIO_SOURCE_PROPERTY(float, dopplerLevel, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, spread, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, minDistance, "System.Single");
 AUDIO_SOURCE_PROPERTY(float, maxDistance, "System.Single");
-AUDIO_SOURCE_PROPERTY(int32_t, timeSamples, "System.Int32");
 AUDIO_SOURCE_PROPERTY(int32_t, priority, "System.Int32");
 AUDIO_SOURCE_PROPERTY(bool, loop, "System.Boolean");
 AUDIO_SOURCE_PROPERTY(bool, ignoreListenerVolume, "System.Boolean");
@@ -50,17 +48,32 @@ AUDIO_SOURCE_PROPERTY(int32_t, rolloffMode, "DazazEngine.AudioRolloffMode");
 AUDIO_SOURCE_PROPERTY(AudioClip*, clip, "DazazEngine.AudioClip");
 AUDIO_SOURCE_PROPERTY(Audio::AudioMixerGroup*, outputAudioMixerGroup, "DazazEngine.Audio.AudioMixerGroup");
 #undef AUDIO_SOURCE_PROPERTY
+// A playback position is a sample of the clip: a time without a value and a
+// negative sample index have none, and the source keeps its position.
+Call<float(Self)> get_time(AUDIO_SOURCE_CALL("get_time()"));
+ro2ded::CheckedInternalCall<void(Self, float)> set_time(AUDIO_SOURCE_CALL("set_time(System.Single)"), "[finite]");
+Call<int32_t(Self)> get_timeSamples(AUDIO_SOURCE_CALL("get_timeSamples()"));
+ro2ded::CheckedInternalCall<void(Self, int32_t)> set_timeSamples(AUDIO_SOURCE_CALL("set_timeSamples(System.Int32)"),
+                                                                 "[range 0 inf]");
 Call<bool(Self)> get_isPlaying(AUDIO_SOURCE_CALL("get_isPlaying()"));
 Call<bool(Self)> get_isVirtual(AUDIO_SOURCE_CALL("get_isVirtual()"));
 Call<void(Self, uint64_t)> play(AUDIO_SOURCE_CALL("Play(System.UInt64)"));
-Call<void(Self, float)> playDelayed(AUDIO_SOURCE_CALL("PlayDelayed(System.Single)"));
-Call<void(Self, double)> playScheduled(AUDIO_SOURCE_CALL("PlayScheduled(System.Double)"));
-Call<void(Self, double)> setScheduledStartTime(AUDIO_SOURCE_CALL("SetScheduledStartTime(System.Double)"));
-Call<void(Self, double)> setScheduledEndTime(AUDIO_SOURCE_CALL("SetScheduledEndTime(System.Double)"));
+// Start and end times become DSP-clock ticks: a NaN or an infinity has no
+// tick, so the source keeps what it had.
+ro2ded::CheckedInternalCall<void(Self, float)> playDelayed(AUDIO_SOURCE_CALL("PlayDelayed(System.Single)"), "[finite]");
+ro2ded::CheckedInternalCall<void(Self, double)> playScheduled(AUDIO_SOURCE_CALL("PlayScheduled(System.Double)"),
+                                                              "[finite]");
+ro2ded::CheckedInternalCall<void(Self, double)>
+    setScheduledStartTime(AUDIO_SOURCE_CALL("SetScheduledStartTime(System.Double)"), "[finite]");
+ro2ded::CheckedInternalCall<void(Self, double)>
+    setScheduledEndTime(AUDIO_SOURCE_CALL("SetScheduledEndTime(System.Double)"), "[finite]");
 Call<void(Self)> stop(AUDIO_SOURCE_CALL("Stop()"));
 Call<void(Self)> pause(AUDIO_SOURCE_CALL("INTERNAL_CALL_Pause(DazazEngine.AudioSource)"));
 Call<void(Self)> unPause(AUDIO_SOURCE_CALL("INTERNAL_CALL_UnPause(DazazEngine.AudioSource)"));
-Call<void(Self, AudioClip*, float)> playOneShot(AUDIO_SOURCE_CALL("PlayOneShot(DazazEngine.AudioClip,System.Single)"));
+// The volume scale multiplies the voice's volume: without a value the kit
+// refuses it, so the shot is not started.
+ro2ded::CheckedInternalCall<void(Self, AudioClip*, float)>
+    playOneShot(AUDIO_SOURCE_CALL("PlayOneShot(DazazEngine.AudioClip,System.Single)"), "[finite]");
 Call<void(Self, int32_t, AnimationCurve*)>
     setCustomCurve(AUDIO_SOURCE_CALL("SetCustomCurve(DazazEngine.AudioSourceCurveType,DazazEngine.AnimationCurve)"));
 Call<AnimationCurve*(Self, int32_t)>

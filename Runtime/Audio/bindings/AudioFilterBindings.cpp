@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
@@ -12,6 +13,17 @@
 
 namespace AudioFilterBindingsDetail
 {
+// Members that clamp a script value by their own rule can clamp an infinity
+// but not a NaN: that one is refused and the member keeps its value.
+bool ClampableFromScript(const char* where, float value, const Object& owner)
+{
+    if (value == value)
+        return true;
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    return KeepsContract(where, value, finite, owner.GetInstanceID());
+}
+
 template <class Filter, float Filter::*Member> float GetFloat(ScriptingObjectPtr self)
 {
     return GetNativeOrRaise<Filter>(self).*Member;
@@ -40,7 +52,9 @@ float GetLowPassCutoff(ScriptingObjectPtr self)
 }
 void SetLowPassCutoff(ScriptingObjectPtr self, float value)
 {
-    GetNativeOrRaise<AudioLowPassFilter>(self).SetCutoffFrequency(value);
+    AudioLowPassFilter& filter = GetNativeOrRaise<AudioLowPassFilter>(self);
+    if (ClampableFromScript("AudioLowPassFilter.cutoffFrequency", value, filter))
+        filter.SetCutoffFrequency(value);
 }
 
 // The managed AnimationCurve keeps its native curve right after the object
@@ -165,13 +179,25 @@ template <typename T, T AudioReverbZone::*Member> void SetZone(ScriptingObjectPt
     zone.*Member = value;
     zone.ApplyClampsAndUpdate();
 }
+template <float AudioReverbZone::*Member, const char* Where> void SetZoneFloat(ScriptingObjectPtr self, float value)
+{
+    AudioReverbZone& zone = GetNativeOrRaise<AudioReverbZone>(self);
+    if (!ClampableFromScript(Where, value, zone))
+        return;
+    zone.*Member = value;
+    zone.ApplyClampsAndUpdate();
+}
 void SetZoneMinDistance(ScriptingObjectPtr self, float value)
 {
-    GetNativeOrRaise<AudioReverbZone>(self).SetMinDistance(value);
+    AudioReverbZone& zone = GetNativeOrRaise<AudioReverbZone>(self);
+    if (ClampableFromScript("AudioReverbZone.minDistance", value, zone))
+        zone.SetMinDistance(value);
 }
 void SetZoneMaxDistance(ScriptingObjectPtr self, float value)
 {
-    GetNativeOrRaise<AudioReverbZone>(self).SetMaxDistance(value);
+    AudioReverbZone& zone = GetNativeOrRaise<AudioReverbZone>(self);
+    if (ClampableFromScript("AudioReverbZone.maxDistance", value, zone))
+        zone.SetMaxDistance(value);
 }
 void SetZonePreset(ScriptingObjectPtr self, int preset)
 {
@@ -183,6 +209,21 @@ void SetZonePreset(ScriptingObjectPtr self, int preset)
     {                                                                                                                  \
         "DazazEngine.AudioReverbZone::set_" NAME, &SetZone<TYPE, &AudioReverbZone::MEMBER>                             \
     }
+#define AUDIO_REVERB_ZONE_FLOAT(NAME, MEMBER)                                                                          \
+    {"DazazEngine.AudioReverbZone::get_" NAME, &GetZone<float, &AudioReverbZone::MEMBER>},                             \
+    {                                                                                                                  \
+        "DazazEngine.AudioReverbZone::set_" NAME, &SetZoneFloat<&AudioReverbZone::MEMBER, kZone_##MEMBER>              \
+    }
+
+// The names the refusal of a NaN gives.
+constexpr char kZone_m_DecayTime[] = "AudioReverbZone.decayTime";
+constexpr char kZone_m_DecayHFRatio[] = "AudioReverbZone.decayHFRatio";
+constexpr char kZone_m_ReflectionsDelay[] = "AudioReverbZone.reflectionsDelay";
+constexpr char kZone_m_ReverbDelay[] = "AudioReverbZone.reverbDelay";
+constexpr char kZone_m_HFReference[] = "AudioReverbZone.HFReference";
+constexpr char kZone_m_LFReference[] = "AudioReverbZone.LFReference";
+constexpr char kZone_m_Diffusion[] = "AudioReverbZone.diffusion";
+constexpr char kZone_m_Density[] = "AudioReverbZone.density";
 
 const ScriptingInternalCall kAudioReverbZoneCalls[] = {
     {"DazazEngine.AudioReverbZone::get_minDistance", &GetZone<float, &AudioReverbZone::m_MinDistance>},
@@ -194,16 +235,16 @@ const ScriptingInternalCall kAudioReverbZoneCalls[] = {
     AUDIO_REVERB_ZONE(int, "room", m_Room),
     AUDIO_REVERB_ZONE(int, "roomHF", m_RoomHF),
     AUDIO_REVERB_ZONE(int, "roomLF", m_RoomLF),
-    AUDIO_REVERB_ZONE(float, "decayTime", m_DecayTime),
-    AUDIO_REVERB_ZONE(float, "decayHFRatio", m_DecayHFRatio),
+    AUDIO_REVERB_ZONE_FLOAT("decayTime", m_DecayTime),
+    AUDIO_REVERB_ZONE_FLOAT("decayHFRatio", m_DecayHFRatio),
     AUDIO_REVERB_ZONE(int, "reflections", m_Reflections),
-    AUDIO_REVERB_ZONE(float, "reflectionsDelay", m_ReflectionsDelay),
+    AUDIO_REVERB_ZONE_FLOAT("reflectionsDelay", m_ReflectionsDelay),
     AUDIO_REVERB_ZONE(int, "reverb", m_Reverb),
-    AUDIO_REVERB_ZONE(float, "reverbDelay", m_ReverbDelay),
-    AUDIO_REVERB_ZONE(float, "HFReference", m_HFReference),
-    AUDIO_REVERB_ZONE(float, "LFReference", m_LFReference),
-    AUDIO_REVERB_ZONE(float, "diffusion", m_Diffusion),
-    AUDIO_REVERB_ZONE(float, "density", m_Density),
+    AUDIO_REVERB_ZONE_FLOAT("reverbDelay", m_ReverbDelay),
+    AUDIO_REVERB_ZONE_FLOAT("HFReference", m_HFReference),
+    AUDIO_REVERB_ZONE_FLOAT("LFReference", m_LFReference),
+    AUDIO_REVERB_ZONE_FLOAT("diffusion", m_Diffusion),
+    AUDIO_REVERB_ZONE_FLOAT("density", m_Density),
 };
 const InternalCallGroup kAudioReverbZoneGroup("DazazEngine.AudioReverbZone", kAudioReverbZoneCalls);
 } // namespace AudioFilterBindingsDetail

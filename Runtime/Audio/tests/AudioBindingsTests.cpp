@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
@@ -26,6 +27,8 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioListener.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/Microphone.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/audio/tests/KitTestAudio.h"
@@ -627,6 +630,159 @@ TEST_F(AudioBindingsTest, ListenerCallsReachTheManagerAndCaptureTheOutput)
     EXPECT_EQ(7.0f, (*samples)[0]);
     SetManagerPtrInContext(kAudioManager, manager);
 }
+// Script values that would reach the kit as a NaN or an infinity (the
+// listener volume, start and end times of a source) are refused with a
+// warning; the listener keeps its volume and the source plays nothing.
+TEST_F(AudioBindingsTest, ScriptTimesAndVolumesTheKitCannotHoldAreRefused)
+{
+    DazazEngine::AudioListener::set_volume(0.25f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    {
+        LogCapture log;
+        DazazEngine::AudioListener::set_volume(nan);
+        DazazEngine::AudioListener::set_volume(-inf);
+        EXPECT_EQ(1, log.CountMessages("AudioListener.volume: nan is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("AudioListener.volume: -inf is not finite", kLogTypeWarning));
+        EXPECT_EQ(0, log.CountMessages("Error executing", kLogTypeError));
+    }
+    EXPECT_FLOAT_EQ(0.25f, DazazEngine::AudioListener::get_volume());
+    EXPECT_FLOAT_EQ(0.25f, manager->GetListenerVolume());
+
+    GameObject* go = Make("Speaker")->GetGameObjectPtr();
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    source->SetEnabled(false);
+    source->SetEnabled(true);
+    auto* managed = static_cast<DazazEngine::AudioSource*>(GetScriptingWrapper(source));
+    ASSERT_NE(nullptr, managed);
+    ManagedClip* clip = ManagedClip::Create(System::String::New("tone"), 48000, 1, 48000, false);
+    managed->set_clip(clip);
+    struct Case
+    {
+        std::function<void()> call;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {[&] { managed->PlayDelayed(nan); }, "AudioSource.PlayDelayed: nan is not finite"},
+        {[&] { managed->PlayDelayed(inf); }, "AudioSource.PlayDelayed: inf is not finite"},
+        {[&] { managed->PlayScheduled(std::numeric_limits<double>::infinity()); },
+         "AudioSource.PlayScheduled: inf is not finite"},
+        {[&] { managed->PlayScheduled(std::numeric_limits<double>::quiet_NaN()); },
+         "AudioSource.PlayScheduled: nan is not finite"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.warning);
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning));
+        EXPECT_FALSE(source->IsPlaying());
+    }
+    // A playing voice keeps its delays when the new time is refused.
+    managed->PlayDelayed(0.5f);
+    ASSERT_TRUE(source->IsPlaying());
+    manager->Update();
+    SoundChannelInstance* instance = source->GetMainChannel().GetInstance();
+    ASSERT_NE(nullptr, instance);
+    UInt32 hi = 0, lo = 0;
+    instance->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    const UInt64 start = (UInt64(hi) << 32) | lo;
+    {
+        LogCapture log;
+        managed->SetScheduledStartTime(std::numeric_limits<double>::quiet_NaN());
+        managed->SetScheduledEndTime(-std::numeric_limits<double>::infinity());
+        EXPECT_EQ(1, log.CountMessages("AudioSource.SetScheduledStartTime: nan is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("AudioSource.SetScheduledEndTime: -inf is not finite", kLogTypeWarning));
+    }
+    instance->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    EXPECT_EQ(start, (UInt64(hi) << 32) | lo);
+    EXPECT_FALSE(source->m_HasScheduledEndDelay);
+    source->Stop(true);
+
+    // A position without a value or before the first sample keeps the one
+    // the source has.
+    managed->set_timeSamples(2400);
+    {
+        LogCapture log;
+        managed->set_time(nan);
+        managed->set_timeSamples(-1);
+        EXPECT_EQ(1, log.CountMessages("AudioSource.time: nan is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("AudioSource.timeSamples: -1 is not finite and at least 0", kLogTypeWarning));
+    }
+    EXPECT_EQ(2400, managed->get_timeSamples());
+    EXPECT_FLOAT_EQ(0.05f, managed->get_time());
+
+    // A one-shot without a volume scale is not started.
+    {
+        LogCapture log;
+        managed->PlayOneShot(clip, nan);
+        EXPECT_EQ(1, log.CountMessages("AudioSource.PlayOneShot: nan is not finite", kLogTypeWarning));
+    }
+    EXPECT_EQ(0, source->GetOneShotCount());
+    managed->PlayOneShot(clip, 0.5f);
+    EXPECT_EQ(1, source->GetOneShotCount());
+    source->Stop(true);
+}
+
+// The low-pass cutoff and the zone's numbers are clamped by their own rules,
+// which bound an infinity; a NaN has no bound and is refused, the member
+// keeping its value.
+TEST_F(AudioBindingsTest, ClampedFilterAndZoneSettersRefuseANaN)
+{
+    using Setter = void(System::Object*, float);
+    using Getter = float(System::Object*);
+    GameObject* go = Make("Room")->GetGameObjectPtr();
+    AudioLowPassFilter* lowPass = CreateObject<AudioLowPassFilter>();
+    lowPass->Reset();
+    go->AddComponentInternal(lowPass);
+    AudioReverbZone* zone = CreateObject<AudioReverbZone>();
+    zone->Reset();
+    go->AddComponentInternal(zone);
+    auto managed = [](Object* object) { return static_cast<System::Object*>(GetScriptingWrapper(object)); };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* member;
+        Object* target;
+        float value;
+        float expected; // what the getter reads afterwards
+        bool refused;
+    };
+    const Case kCases[] = {
+        {"AudioLowPassFilter::cutoffFrequency", lowPass, nan, 5000.0f, true},
+        {"AudioLowPassFilter::cutoffFrequency", lowPass, std::numeric_limits<float>::infinity(), 22000.0f, false},
+        {"AudioReverbZone::minDistance", zone, nan, 10.0f, true},
+        {"AudioReverbZone::maxDistance", zone, nan, 15.0f, true},
+        {"AudioReverbZone::decayTime", zone, nan, 1.49f, true},
+        {"AudioReverbZone::decayTime", zone, 1e30f, 20.0f, false},
+        {"AudioReverbZone::reflectionsDelay", zone, nan, 0.007f, true},
+        {"AudioReverbZone::HFReference", zone, nan, 5000.0f, true},
+        {"AudioReverbZone::LFReference", zone, nan, 250.0f, true},
+        {"AudioReverbZone::diffusion", zone, nan, 100.0f, true},
+        {"AudioReverbZone::density", zone, nan, 100.0f, true},
+    };
+    lowPass->SetCutoffFrequency(5000.0f);
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.member);
+        const std::string name = std::string("DazazEngine.") + c.member;
+        const std::string member = name.substr(name.find("::") + 2);
+        auto* set =
+            ro2ded::ResolveTypedInternalCall<Setter>((name.substr(0, name.find("::") + 2) + "set_" + member).c_str());
+        auto* get =
+            ro2ded::ResolveTypedInternalCall<Getter>((name.substr(0, name.find("::") + 2) + "get_" + member).c_str());
+        ASSERT_TRUE(set && get);
+        const std::string warning =
+            std::string(c.member).replace(std::string(c.member).find("::"), 2, ".") + ": nan is not finite";
+        LogCapture log;
+        set(managed(c.target), c.value);
+        EXPECT_EQ(c.refused ? 1 : 0, log.CountMessages(warning, kLogTypeWarning));
+        EXPECT_NEAR(c.expected, get(managed(c.target)), c.expected * 1e-4f);
+    }
+}
+
 TEST_F(AudioBindingsTest, FilterCallsStoreScriptValuesUnclampedAndPushThem)
 {
     using Setter = void(System::Object*, float);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -74,7 +75,8 @@ protected:
 
     // Writes a mono tone (after a few unrelated bytes) as the clip's
     // resource file, and the clip into an asset file; answers the clip's id.
-    InstanceID StoreClip(const char* assetName, float level, int frames, bool background, int loadType)
+    InstanceID StoreClip(const char* assetName, float level, int frames, bool background, int loadType,
+                         const std::function<void(AudioClip&)>& edit = {})
     {
         std::vector<float> samples(static_cast<size_t>(frames), level);
         std::vector<uint8_t> bytes(16, 0xAB);
@@ -96,6 +98,8 @@ protected:
         stored->m_Resource.m_Source = "clip.resS";
         stored->m_Resource.m_Offset = 16;
         stored->m_Resource.m_Size = wav.size();
+        if (edit)
+            edit(*stored);
         SerializedFileWriter writer;
         writer.AddObject(1, *stored);
         Object::Delete(stored);
@@ -154,6 +158,31 @@ TEST_F(ClipWorld, AStoredClipOpensItsSoundBlockingInTheBackgroundOrOnTheLoadingT
         manager->Update();
         EXPECT_NEAR(0.25f, kit_test::Peak(sink.Samples()), 1e-3f);
     }
+}
+
+// A stored description that is not a number or negative is reported and
+// read as empty: it neither decides the kit mode (a short stream loads whole)
+// nor reaches the scripts' queries.
+TEST_F(ClipWorld, AStoredDescriptionWithoutAValueIsReportedAndReadAsEmpty)
+{
+    ASSERT_NE(nullptr, manager);
+    LogCapture log;
+    const InstanceID id = StoreClip("e.assets", 0.5f, 4800, false, SampleClip::kStreaming,
+                                    [](AudioClip& clip)
+                                    {
+                                        clip.m_Length = std::nanf("");
+                                        clip.m_Frequency = -48000;
+                                    });
+    AudioClip* clip = dynamic_cast<AudioClip*>(GetPersistentManager().LoadObject(id));
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(0.0f, clip->GetLengthSeconds());
+    EXPECT_EQ(0, clip->GetFrequency());
+    EXPECT_EQ(1, clip->GetChannelCount());
+    EXPECT_EQ(0u, clip->GetCreationMode() & FMOD_CREATESTREAM);
+    EXPECT_NE(0u, clip->GetCreationMode() & FMOD_CREATECOMPRESSEDSAMPLE);
+    EXPECT_EQ(1, log.CountMessages("m_Length nan is not at least 0; 0 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_Frequency -48000 is not at least 0; 0 is used", kLogTypeError));
+    EXPECT_EQ(0, log.CountMessages("m_Channels", kLogTypeError));
 }
 
 TEST_F(ClipWorld, ScriptDataChangesMarkTheClipAndUnloadingReleasesTheSound)

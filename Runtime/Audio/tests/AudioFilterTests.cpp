@@ -24,6 +24,7 @@
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "platform/audio/tests/KitTestAudio.h"
 #include "tests/support/LoadedScene.h"
+#include "tests/support/LogCapture.h"
 
 namespace audio_filter_tests
 {
@@ -575,6 +576,50 @@ FMOD_REVERB_PROPERTIES KitProperties(FMOD::Reverb* reverb)
     if (reverb != nullptr)
         reverb->getProperties(&properties);
     return properties;
+}
+
+// A zone read from a file is clamped as it loads; a NaN, which no clamp
+// bounds, is reported and the zone's construction value reaches the kit.
+TEST_F(FilterWorld, AStoredZoneNaNIsReportedAndItsConstructionValueSent)
+{
+    ASSERT_NE(nullptr, manager);
+    const std::string path = folder.path() + "/zone.assets";
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->AddComponentInternal(CreateObject<Transform>());
+        AudioReverbZone* zone = CreateObject<AudioReverbZone>();
+        zone->Reset();
+        zone->m_ReverbPreset = 27;
+        zone->m_MinDistance = std::nanf("");
+        zone->m_DecayTime = std::nanf("");
+        zone->m_Density = 300.0f;
+        go->AddComponentInternal(zone);
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{1, go}, {2, go->GetTransform()}, {3, zone}}));
+        DestroyGameObjectHierarchy(*go);
+    }
+    LogCapture log;
+    const SInt64 locals[] = {1, 2, 3};
+    const std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 3);
+    ASSERT_EQ(3u, loaded.size());
+    ASSERT_TRUE(loaded[2] != nullptr && loaded[2]->Is<AudioReverbZone>());
+    AudioReverbZone* zone = static_cast<AudioReverbZone*>(loaded[2]);
+    roots.push_back(zone->GetGameObjectPtr());
+    zone->GetGameObjectPtr()->Activate();
+    EXPECT_EQ(10.0f, zone->m_MinDistance);
+    EXPECT_FLOAT_EQ(1.49f, zone->m_DecayTime);
+    EXPECT_EQ(100.0f, zone->m_Density);
+    EXPECT_EQ(1, log.CountMessages("m_MinDistance nan is not finite; 10 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_DecayTime nan is not finite; 1.49 is used", kLogTypeError));
+    EXPECT_EQ(0, log.CountMessages("m_Density", kLogTypeError));
+    ASSERT_NE(nullptr, zone->GetKitReverb());
+    FMOD_REVERB_PROPERTIES sent{};
+    zone->GetKitReverb()->getProperties(&sent);
+    EXPECT_FLOAT_EQ(1.49f, sent.decayTime);
+    FMOD_VECTOR position{};
+    float minDistance = 0.0f, maxDistance = 0.0f;
+    zone->GetKitReverb()->get3DAttributes(&position, &minDistance, &maxDistance);
+    EXPECT_EQ(10.0f, minDistance);
+    EXPECT_EQ(15.0f, maxDistance);
 }
 
 TEST_F(FilterWorld, ReverbZonesSendTheirRoomAndFollowTheirObject)

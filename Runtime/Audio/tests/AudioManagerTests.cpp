@@ -102,6 +102,34 @@ TEST_F(AudioWorld, SettingsAreClampedWhenLoaded)
     EXPECT_EQ(1, manager->m_RealVoiceCount);
 }
 
+// The clamps bound stored numbers but a NaN would pass them on to the kit's
+// groups and 3D settings: it is reported and the field's reset value used,
+// while an infinity is still clamped.
+TEST_F(AudioWorld, StoredNaNSettingsAreReportedAndTheirResetValuesUsed)
+{
+    LogCapture log;
+    AudioManager* manager = LoadManager(
+        [](AudioManager& m)
+        {
+            m.m_Volume = std::nanf("");
+            m.m_RolloffScale = std::nanf("");
+            m.m_DopplerFactor = INFINITY;
+        });
+    ASSERT_NE(nullptr, manager);
+    EXPECT_EQ(1.0f, manager->m_Volume);
+    EXPECT_EQ(1.0f, manager->m_RolloffScale);
+    EXPECT_EQ(10.0f, manager->m_DopplerFactor);
+    EXPECT_FLOAT_EQ(1.0f, manager->GetListenerVolume());
+    float volume = 0.0f;
+    manager->GetChannelGroup_FX_UseVolume()->getVolume(&volume);
+    EXPECT_FLOAT_EQ(1.0f, volume);
+    EXPECT_EQ(1, log.CountMessages("m_Volume nan is not finite; 1 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("Rolloff Scale nan is not finite; 1 is used", kLogTypeError));
+    EXPECT_EQ(0, log.CountMessages("Doppler Factor", kLogTypeError));
+    // No kit call was refused on the way.
+    EXPECT_EQ(0, log.CountMessages("Error executing", kLogTypeError));
+}
+
 TEST_F(AudioWorld, ListenerVolumeScalesTheMixOfUseVolumeGroups)
 {
     AudioManager* manager = LoadDefaultManager();

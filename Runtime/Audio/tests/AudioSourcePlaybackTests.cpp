@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -194,6 +196,27 @@ TEST_F(PlaybackWorld, ALoadedSceneSourcePlaysOnAwakeThroughItsGroupsAtItsVolume)
     EXPECT_NEAR(0.25f, wave[63], 1e-4f);
 }
 
+// A capture the kit refuses (a channel the output lacks) is logged with the
+// call's text and leaves the array as it was.
+TEST_F(PlaybackWorld, ARefusedCaptureOfTheSourcesGroupIsLoggedWithItsCall)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioSource* source = MakeSource(MakeClip("tone", 0.25f, 48000));
+    source->Play(0.0);
+    Frame();
+    float wave[8] = {7.0f};
+    LogCapture log;
+    source->GetOutputData(wave, 8, 5);
+    source->GetSpectrumData(wave, 8, 5, 0);
+    EXPECT_EQ(1, log.CountMessages("Error executing m_dryGroup->getWaveData(samples, numSamples, channelOffset) (",
+                                   kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages(
+                     "Error executing m_dryGroup->getSpectrum(samples, numSamples, channelOffset, windowType) (",
+                     kLogTypeError));
+    EXPECT_EQ(7.0f, wave[0]);
+    source->Stop(true);
+}
+
 TEST_F(PlaybackWorld, PlayTimesBecomeStartDelaysOnTheDSPTimeLineWithoutPausedTime)
 {
     ASSERT_NE(nullptr, manager);
@@ -256,6 +279,52 @@ TEST_F(PlaybackWorld, APauseShiftsBothScheduledDelaysByThePausedTicks)
     instance->getDelay(FMOD_DELAYTYPE_DSPCLOCK_END, &hi, &endAfter);
     EXPECT_EQ(startBefore + 3u * kBlock, startAfter);
     EXPECT_EQ(endBefore + 3u * kBlock, endAfter);
+}
+
+// Times too far out for the DSP clock end at its last tick instead of
+// wrapping to one that has passed (which would start or end the voice now).
+TEST_F(PlaybackWorld, ScheduledTimesBeyondTheDSPClockSaturateAtItsEnd)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioClip* clip = MakeClip("tone", 0.5f, 48000 * 4);
+    struct Case
+    {
+        const char* name;
+        int delayType;
+        bool audible;
+        std::function<void(AudioSource&)> schedule;
+    };
+    const Case kCases[] = {
+        {"delayed start", FMOD_DELAYTYPE_DSPCLOCK_START, false, [](AudioSource& s) { s.Play(-1e300); }},
+        {"scheduled start", FMOD_DELAYTYPE_DSPCLOCK_START, false,
+         [](AudioSource& s)
+         {
+             s.Play(0.0);
+             s.SetScheduledStartTime(1e300);
+         }},
+        {"scheduled end", FMOD_DELAYTYPE_DSPCLOCK_END, true,
+         [](AudioSource& s)
+         {
+             s.Play(0.0);
+             s.SetScheduledEndTime(1e300);
+         }},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioSource* source = MakeSource(clip);
+        c.schedule(*source);
+        sink.Clear();
+        Frame(2);
+        SoundChannelInstance* instance = source->GetMainChannel().GetInstance();
+        ASSERT_NE(nullptr, instance);
+        UInt32 hi = 0, lo = 0;
+        instance->getDelay(c.delayType, &hi, &lo);
+        EXPECT_EQ(0xFFFFFFFFu, hi);
+        EXPECT_EQ(0xFFFFFFFFu, lo);
+        EXPECT_EQ(c.audible, Onset(Left(sink)) >= 0);
+        source->Stop(true);
+    }
 }
 
 TEST_F(PlaybackWorld, PauseThenPlayResumesAndOneShotsMixOverTheMainVoice)

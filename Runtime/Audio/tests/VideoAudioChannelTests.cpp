@@ -282,6 +282,36 @@ TEST_F(AudioWorld, AVideoTrackPlaysThroughItsSourceAndIsLetGoWhenTheSourceGoes)
     DeleteWithLabel(record, kMemAudio);
     manager->Update();
 }
+// A source whose only voice is a video track is as virtual as that track:
+// a playing track makes it real.
+TEST_F(AudioWorld, AVideoTrackCountsAmongTheVoicesOfIsVirtual)
+{
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    GameObject* go = CreateObject<GameObject>();
+    go->AddComponentInternal(CreateObject<Transform>());
+    AudioSource* source = CreateObject<AudioSource>();
+    source->Reset();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    go->Activate();
+    EXPECT_TRUE(source->IsVirtual());
+
+    VideoAudioChannel* record = source->AddVideoChannel(2, 48000);
+    ASSERT_NE(nullptr, record);
+    manager->Update();
+    SoundChannelInstance* instance = record->channel.GetInstance();
+    ASSERT_NE(nullptr, instance);
+    bool trackVirtual = true;
+    ASSERT_EQ(FMOD_OK, instance->isVirtual(&trackVirtual));
+    ASSERT_FALSE(trackVirtual);
+    EXPECT_FALSE(source->IsVirtual());
+
+    DestroyGameObjectHierarchy(*go);
+    DeleteWithLabel(record, kMemAudio);
+    manager->Update();
+}
+
 TEST_F(AudioWorld, VideoPlaybackTracksWriteIntoTheirSourcesRing)
 {
     AudioManager* manager = LoadDefaultManager();
