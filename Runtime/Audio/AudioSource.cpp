@@ -4,10 +4,13 @@
 #include <cstdio>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioPluginInterface.h"
 #include "Runtime/Audio/VideoAudioChannel.h"
 #include "Runtime/Audio/sound/SoundUserData.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/audio/AudioKit.h"
@@ -26,14 +29,6 @@ static void LogAudioSourceKitError(FMOD_RESULT result, int line, const char* cal
                   FMOD_ErrorString(result));
     ErrorString(message);
 }
-
-#define AUDIO_SOURCE_CALL(expr)                                                                                        \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        FMOD_RESULT audioSourceCallResult = (expr);                                                                    \
-        if (audioSourceCallResult != FMOD_OK)                                                                          \
-            LogAudioSourceKitError(audioSourceCallResult, __LINE__, #expr);                                            \
-    } while (0)
 
 AudioSource::AudioSource(MemoryLabel label, ObjectCreationMode mode) : AudioBehaviour(label, mode)
 {
@@ -341,9 +336,14 @@ float AudioSource::GetRolloffGain(float distance) const
 
 float AudioSource::GetDistanceGain() const
 {
-    // The listener component does not exist yet: without one the distance
-    // is 0.
+    // The distance to the first listener; 0 without one.
     float distance = 0.0f;
+    AudioManager* manager = GetAudioManagerPtr();
+    const AudioListener* listener = manager != nullptr ? manager->GetFirstListener() : nullptr;
+    GameObject* go = GetGameObjectPtr();
+    Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
+    if (listener != nullptr && transform != nullptr)
+        distance = Magnitude(transform->GetPosition() - listener->GetPosition());
     float gain = GetRolloffGain(distance);
     if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr &&
         m_SpatializerData->distanceAttenuationCallback != nullptr)
@@ -371,21 +371,27 @@ float AudioSource::GetKitRolloffGain()
 void AudioSource::RefreshConeOrientation()
 {
     // Writing back an unchanged orientation makes the kit recompute the
-    // voice's 3D state, roll-off included.
+    // voice's 3D state, roll-off included. A failing get does not stop the
+    // set.
+    FMOD_RESULT result = FMOD_OK;
     for (ListNode<OneShot>* it = m_OneShots.next; it != &m_OneShots; it = it->next)
     {
         SoundChannelInstance* instance = it->owner->m_Channel.GetInstance();
         if (instance == nullptr)
             continue;
         FMOD_VECTOR vec{};
-        AUDIO_SOURCE_CALL(instance->get3DConeOrientation(&vec));
-        AUDIO_SOURCE_CALL(instance->set3DConeOrientation(&vec));
+        if ((result = instance->get3DConeOrientation(&vec)) != FMOD_OK)
+            LogAudioSourceKitError(result, __LINE__, "(*it)->channel->get3DConeOrientation(&vec)");
+        if ((result = instance->set3DConeOrientation(&vec)) != FMOD_OK)
+            LogAudioSourceKitError(result, __LINE__, "(*it)->channel->set3DConeOrientation(&vec)");
     }
     if (SoundChannelInstance* instance = m_Channel.GetInstance())
     {
         FMOD_VECTOR vec{};
-        AUDIO_SOURCE_CALL(instance->get3DConeOrientation(&vec));
-        AUDIO_SOURCE_CALL(instance->set3DConeOrientation(&vec));
+        if ((result = instance->get3DConeOrientation(&vec)) != FMOD_OK)
+            LogAudioSourceKitError(result, __LINE__, "m_Channel->get3DConeOrientation(&vec)");
+        if ((result = instance->set3DConeOrientation(&vec)) != FMOD_OK)
+            LogAudioSourceKitError(result, __LINE__, "m_Channel->set3DConeOrientation(&vec)");
     }
 }
 

@@ -543,6 +543,64 @@ TEST_F(AudioBindingsTest, SourceCallsPlayPauseAndCheckScriptValues)
     source->Stop(true);
 }
 
+// Script floats are clamped into each property's range; a NaN is in none and
+// is refused with the old value kept, and distances refuse infinities too.
+TEST_F(AudioBindingsTest, SourceFloatPropertiesRefuseNaNAndClampTheRest)
+{
+    GameObject* go = Make("Speaker")->GetGameObjectPtr();
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    System::Object* managed = static_cast<System::Object*>(GetScriptingWrapper(source));
+    ASSERT_NE(nullptr, managed);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* member;
+        float value;
+        const char* refusal; // null: accepted
+        float reads;
+    } cases[] = {
+        {"volume", 0.5f, nullptr, 0.5f},
+        {"volume", nan, "AudioSource.volume: nan is not finite", 0.5f},
+        {"volume", inf, nullptr, 1.0f},
+        {"panStereo", -0.25f, nullptr, -0.25f},
+        {"panStereo", nan, "AudioSource.panStereo: nan is not finite", -0.25f},
+        {"dopplerLevel", 2.0f, nullptr, 2.0f},
+        {"dopplerLevel", nan, "AudioSource.dopplerLevel: nan is not finite", 2.0f},
+        {"spatialBlend", 0.75f, nullptr, 0.75f},
+        {"spatialBlend", nan, "AudioSource.spatialBlend: nan is not finite", 0.75f},
+        {"reverbZoneMix", 0.5f, nullptr, 0.5f},
+        {"reverbZoneMix", nan, "AudioSource.reverbZoneMix: nan is not finite", 0.5f},
+        {"spread", 90.0f, nullptr, 90.0f},
+        {"spread", nan, "AudioSource.spread: nan is not finite", 90.0f},
+        {"spread", inf, nullptr, 360.0f},
+        {"minDistance", 2.0f, nullptr, 2.0f},
+        {"minDistance", nan, "AudioSource.minDistance: nan is not finite", 2.0f},
+        {"minDistance", inf, "AudioSource.minDistance: inf is not finite", 2.0f},
+        {"maxDistance", 40.0f, nullptr, 40.0f},
+        {"maxDistance", inf, "AudioSource.maxDistance: inf is not finite", 40.0f},
+        {"maxDistance", nan, "AudioSource.maxDistance: nan is not finite", 40.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.member << " " << c.value);
+        const std::string prefix = std::string("DazazEngine.AudioSource::");
+        auto* set =
+            ro2ded::ResolveTypedInternalCall<void(System::Object*, float)>((prefix + "set_" + c.member).c_str());
+        auto* get = ro2ded::ResolveTypedInternalCall<float(System::Object*)>((prefix + "get_" + c.member).c_str());
+        ASSERT_TRUE(set && get);
+        LogCapture log;
+        set(managed, c.value);
+        EXPECT_FLOAT_EQ(c.reads, get(managed));
+        if (c.refusal != nullptr)
+            EXPECT_EQ(1, log.CountMessages(c.refusal, kLogTypeWarning));
+        else
+            EXPECT_EQ(0, log.CountMessages("is not finite", kLogTypeWarning));
+    }
+}
+
 TEST_F(AudioBindingsTest, ListenerCallsReachTheManagerAndCaptureTheOutput)
 {
     auto* setVolume = ro2ded::ResolveTypedInternalCall<void(float)>("DazazEngine.AudioListener::set_volume");

@@ -16,6 +16,7 @@
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "platform/audio/tests/KitTestAudio.h"
+#include "tests/support/LogCapture.h"
 
 namespace audio_source_tests
 {
@@ -183,6 +184,38 @@ TEST_F(AudioSourceWorld, TheKitRolloffCallbackAnswersTheOwningSourcesGain)
     source->m_SpatializerDSP = reinterpret_cast<FMOD::DSP*>(source);
     EXPECT_FLOAT_EQ(1.0f, AudioSourceRolloffCallback(voice, 3.0f));
     source->m_SpatializerDSP = nullptr;
+}
+
+// A voice the kit no longer knows makes both refresh calls fail: each is
+// logged with its own call text, and the set is tried after the failed get.
+TEST_F(AudioSourceWorld, ARefreshOfAVoiceTheKitDroppedLogsBothCalls)
+{
+    ASSERT_TRUE(Start());
+    SoundHandle handle = LoadTone("tone.wav", 0.8f, 48000, FMOD_3D | FMOD_LOOP_NORMAL);
+    ASSERT_TRUE(handle.IsValid());
+    AudioSource* source = MakeConstantRolloffSource(0.25f);
+    SoundChannel channel = handle.CreateChannel(true);
+    ASSERT_TRUE(channel.IsValid());
+    SoundChannelInstance* instance = channel.GetInstance();
+    FMOD::Channel* voice = instance->GetFMODChannel();
+    ASSERT_NE(nullptr, voice);
+    source->SetMainChannel(channel);
+    // The kit drops the voice without telling its record.
+    voice->setCallback(nullptr);
+    voice->stop();
+    {
+        LogCapture log;
+        source->RefreshConeOrientation();
+        EXPECT_EQ(1, log.CountMessages("Error executing m_Channel->get3DConeOrientation(&vec) (An invalid object "
+                                       "handle was used.)",
+                                       kLogTypeError));
+        EXPECT_EQ(1, log.CountMessages("Error executing m_Channel->set3DConeOrientation(&vec) (An invalid object "
+                                       "handle was used.)",
+                                       kLogTypeError));
+    }
+    instance->SetFMODChannel(nullptr);
+    source->SetMainChannel(SoundChannel());
+    DeleteWithLabel(instance, kMemAudio);
 }
 
 TEST_F(AudioSourceWorld, EndedVoicesLeaveTheSourceAndADestroyedSourceStopsItsVoices)
