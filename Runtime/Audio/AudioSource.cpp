@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -13,6 +14,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "platform/audio/AudioKit.h"
 
 IMPLEMENT_REGISTER_CLASS(AudioBehaviour, 180, kClassAbstract);
@@ -129,6 +131,14 @@ template <class TransferFunction> void AudioSource::Transfer(TransferFunction& t
             transfer.Transfer(maxVolume, "m_MaxVolume");
             transfer.Transfer(rolloffFactor, "m_RolloffFactor");
             transfer.Transfer(m_Loop, "Loop");
+            // A number that is none would make every key of the converted
+            // curve NaN.
+            const StoredValueSite site(*this);
+            if (std::isnan(m_Volume))
+                m_Volume = StoredValueCheck::Finite(site, "m_Volume", m_Volume, 1.0f);
+            minVolume = StoredValueCheck::Finite(site, "m_MinVolume", minVolume, 0.0f);
+            maxVolume = StoredValueCheck::Finite(site, "m_MaxVolume", maxVolume, 1.0f);
+            rolloffFactor = StoredValueCheck::Finite(site, "m_RolloffFactor", rolloffFactor, 1.0f);
             ConvertLegacyRolloff(rolloffFactor, minVolume, maxVolume);
             m_RolloffMode = kRolloffCustom;
             return;
@@ -233,6 +243,23 @@ void AudioSource::Reset()
 void AudioSource::CheckConsistency()
 {
     Super::CheckConsistency();
+    // Out-of-range values are clamped below; a NaN is in no range and takes
+    // the reset value, as does a distance without bound.
+    const StoredValueSite site(*this);
+    struct
+    {
+        float* field;
+        const char* name;
+        float fallback;
+        bool finite;
+    } numbers[] = {{&m_Volume, "m_Volume", 1.0f, false},           {&m_Pitch, "m_Pitch", 1.0f, false},
+                   {&m_DopplerLevel, "DopplerLevel", 1.0f, false}, {&m_Pan, "Pan2D", 0.0f, false},
+                   {&m_MinDistance, "MinDistance", 1.0f, true},    {&m_MaxDistance, "MaxDistance", 500.0f, true}};
+    for (const auto& number : numbers)
+    {
+        if (number.finite || std::isnan(*number.field))
+            *number.field = StoredValueCheck::Finite(site, number.name, *number.field, number.fallback);
+    }
     m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
     m_Priority = std::clamp(m_Priority, 0, 256);
     m_Pitch = std::clamp(m_Pitch, -3.0f, 3.0f);
