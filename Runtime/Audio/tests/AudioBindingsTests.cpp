@@ -601,6 +601,66 @@ TEST_F(AudioBindingsTest, SourceFloatPropertiesRefuseNaNAndClampTheRest)
     }
 }
 
+// Script curves: refused without keys or with an unknown type; kept over the
+// normalised distance otherwise, and read back as a copy.
+TEST_F(AudioBindingsTest, SourceCustomCurvesFromScriptsAreCheckedAndNormalised)
+{
+    auto* setCurve = ro2ded::ResolveTypedInternalCall<void(System::Object*, int32_t, System::Object*)>(
+        "DazazEngine.AudioSource::SetCustomCurve");
+    auto* getCurve = ro2ded::ResolveTypedInternalCall<System::Object*(System::Object*, int32_t)>(
+        "DazazEngine.AudioSource::GetCustomCurve");
+    ASSERT_TRUE(setCurve && getCurve);
+    GameObject* go = Make("Speaker")->GetGameObjectPtr();
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    System::Object* managed = static_cast<System::Object*>(GetScriptingWrapper(source));
+    ASSERT_NE(nullptr, managed);
+    source->SetSpread(90.0f);
+
+    auto curveOf = [](std::initializer_list<std::pair<float, float>> keys)
+    {
+        auto* curve = ro2ded::New<DazazEngine::AnimationCurve>();
+        for (const auto& key : keys)
+            curve->AddKey(key.first, key.second);
+        return curve;
+    };
+    struct Case
+    {
+        const char* name;
+        int type;
+        DazazEngine::AnimationCurve* curve;
+        const char* message;
+        LogType logType;
+    } refused[] = {
+        {"no keys", 3, curveOf({}),
+         "AudioSource.SetCustomCurve must be passed an AnimationCurve with at least 1 element.", kLogTypeError},
+        {"unknown type", 4, curveOf({{0.0f, 1.0f}}),
+         "Unknown AudioSourceCurveType passed to AudioSource.SetCustomCurve.", kLogTypeError},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        setCurve(managed, c.type, c.curve);
+        EXPECT_EQ(1, log.CountMessages(c.message, c.logType));
+        ASSERT_EQ(1, source->spreadCustomCurve.GetKeyCount());
+        EXPECT_FLOAT_EQ(90.0f, source->GetSpread());
+    }
+
+    setCurve(managed, 3, curveOf({{0.0f, 0.0f}, {50.0f, 1.0f}}));
+    ASSERT_EQ(2, source->spreadCustomCurve.GetKeyCount());
+    EXPECT_FLOAT_EQ(1.0f, source->spreadCustomCurve.GetKey(1).time);
+    auto* copy = static_cast<DazazEngine::AnimationCurve*>(getCurve(managed, 3));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(2, copy->get_length());
+    EXPECT_EQ(1.0f, copy->get_Item(1).m_Time);
+    LogCapture log;
+    EXPECT_EQ(nullptr, getCurve(managed, -1));
+    EXPECT_EQ(1,
+              log.CountMessages("Unknown AudioSourceCurveType passed to AudioSource.GetCustomCurve.", kLogTypeError));
+}
+
 TEST_F(AudioBindingsTest, ListenerCallsReachTheManagerAndCaptureTheOutput)
 {
     auto* setVolume = ro2ded::ResolveTypedInternalCall<void(float)>("DazazEngine.AudioListener::set_volume");
