@@ -680,6 +680,16 @@ TEST_F(AudioBindingsTest, ListenerCallsReachTheManagerAndCaptureTheOutput)
     setVolume(0.25f);
     EXPECT_FLOAT_EQ(0.25f, manager->GetListenerVolume());
     EXPECT_FLOAT_EQ(0.25f, getVolume());
+    {
+        // No number is no volume: refused with one line, the old one kept.
+        LogCapture log;
+        setVolume(std::numeric_limits<float>::quiet_NaN());
+        setVolume(std::numeric_limits<float>::infinity());
+        EXPECT_FLOAT_EQ(0.25f, getVolume());
+        EXPECT_EQ(1, log.CountMessages("AudioListener.volume: nan is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("AudioListener.volume: inf is not finite", kLogTypeWarning));
+        EXPECT_EQ(0, log.CountMessages("Error executing", kLogTypeError));
+    }
     setPause(true);
     EXPECT_TRUE(manager->GetListenerPause());
     EXPECT_TRUE(getPause());
