@@ -205,7 +205,15 @@ void AudioSource::SetLoop(bool loop)
 void AudioSource::SetMute(bool mute)
 {
     m_Mute = mute;
-    ForEachVoice([&](SoundChannelInstance* instance, VoiceKind) { instance->setMute(mute); });
+    // A disabled source keeps its video tracks muted; enabling it applies
+    // the stored flag.
+    const bool enabled = IsAddedToManager();
+    ForEachVoice(
+        [&](SoundChannelInstance* instance, VoiceKind kind)
+        {
+            if (kind != kVideoVoice || enabled)
+                instance->setMute(mute);
+        });
 }
 
 void AudioSource::SetSpatialize(bool spatialize)

@@ -328,6 +328,15 @@ TEST_F(AudioWorld, AVideoVoiceFollowsItsSourcesVolumeMuteDistancesAndPosition)
     voice->getMode(&mode);
     EXPECT_EQ(modeBefore, mode);
 
+    // Disabled, the source keeps its video track muted whatever its flag.
+    source->SetEnabled(false);
+    source->SetMute(false);
+    voice->getMute(&mute);
+    EXPECT_TRUE(mute);
+    source->SetEnabled(true);
+    voice->getMute(&mute);
+    EXPECT_FALSE(mute);
+
     // The 3D update moves the video voice with its source.
     go->GetTransform()->SetPosition(Vector3f(4.0f, 0.0f, 0.0f));
     source->UpdateChannels3D();
