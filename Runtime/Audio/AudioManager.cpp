@@ -27,6 +27,7 @@
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
 #include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -1263,6 +1264,11 @@ void AudioManager::SetApplicationPause(bool pause)
 void AudioManager::SetListenerVolume(float volume)
 {
     if (!IsKitRunning())
+        return;
+    // The groups take finite volumes only; anything else keeps the old one.
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    if (!KeepsContract("AudioListener.volume", volume, finite))
         return;
     AUDIO_KIT_CALL(m_ChannelGroup_FX_UseVolume->setVolume(volume));
     AUDIO_KIT_CALL(m_ChannelGroup_NoFX_UseVolume->setVolume(volume));

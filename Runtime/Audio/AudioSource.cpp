@@ -1,15 +1,20 @@
 #include "Runtime/Audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioPluginInterface.h"
 #include "Runtime/Audio/VideoAudioChannel.h"
 #include "Runtime/Audio/sound/SoundUserData.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "platform/audio/AudioKit.h"
 
 IMPLEMENT_REGISTER_CLASS(AudioBehaviour, 180, kClassAbstract);
@@ -26,14 +31,6 @@ static void LogAudioSourceKitError(FMOD_RESULT result, int line, const char* cal
                   FMOD_ErrorString(result));
     ErrorString(message);
 }
-
-#define AUDIO_SOURCE_CALL(expr)                                                                                        \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        FMOD_RESULT audioSourceCallResult = (expr);                                                                    \
-        if (audioSourceCallResult != FMOD_OK)                                                                          \
-            LogAudioSourceKitError(audioSourceCallResult, __LINE__, #expr);                                            \
-    } while (0)
 
 AudioSource::AudioSource(MemoryLabel label, ObjectCreationMode mode) : AudioBehaviour(label, mode)
 {
@@ -134,6 +131,14 @@ template <class TransferFunction> void AudioSource::Transfer(TransferFunction& t
             transfer.Transfer(maxVolume, "m_MaxVolume");
             transfer.Transfer(rolloffFactor, "m_RolloffFactor");
             transfer.Transfer(m_Loop, "Loop");
+            // A number that is none would make every key of the converted
+            // curve NaN.
+            const StoredValueSite site(*this);
+            if (std::isnan(m_Volume))
+                m_Volume = StoredValueCheck::Finite(site, "m_Volume", m_Volume, 1.0f);
+            minVolume = StoredValueCheck::Finite(site, "m_MinVolume", minVolume, 0.0f);
+            maxVolume = StoredValueCheck::Finite(site, "m_MaxVolume", maxVolume, 1.0f);
+            rolloffFactor = StoredValueCheck::Finite(site, "m_RolloffFactor", rolloffFactor, 1.0f);
             ConvertLegacyRolloff(rolloffFactor, minVolume, maxVolume);
             m_RolloffMode = kRolloffCustom;
             return;
@@ -238,6 +243,23 @@ void AudioSource::Reset()
 void AudioSource::CheckConsistency()
 {
     Super::CheckConsistency();
+    // Out-of-range values are clamped below; a NaN is in no range and takes
+    // the reset value, as does a distance without bound.
+    const StoredValueSite site(*this);
+    struct
+    {
+        float* field;
+        const char* name;
+        float fallback;
+        bool finite;
+    } numbers[] = {{&m_Volume, "m_Volume", 1.0f, false},           {&m_Pitch, "m_Pitch", 1.0f, false},
+                   {&m_DopplerLevel, "DopplerLevel", 1.0f, false}, {&m_Pan, "Pan2D", 0.0f, false},
+                   {&m_MinDistance, "MinDistance", 1.0f, true},    {&m_MaxDistance, "MaxDistance", 500.0f, true}};
+    for (const auto& number : numbers)
+    {
+        if (number.finite || std::isnan(*number.field))
+            *number.field = StoredValueCheck::Finite(site, number.name, *number.field, number.fallback);
+    }
     m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
     m_Priority = std::clamp(m_Priority, 0, 256);
     m_Pitch = std::clamp(m_Pitch, -3.0f, 3.0f);
@@ -341,9 +363,14 @@ float AudioSource::GetRolloffGain(float distance) const
 
 float AudioSource::GetDistanceGain() const
 {
-    // The listener component does not exist yet: without one the distance
-    // is 0.
+    // The distance to the first listener; 0 without one.
     float distance = 0.0f;
+    AudioManager* manager = GetAudioManagerPtr();
+    const AudioListener* listener = manager != nullptr ? manager->GetFirstListener() : nullptr;
+    GameObject* go = GetGameObjectPtr();
+    Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
+    if (listener != nullptr && transform != nullptr)
+        distance = Magnitude(transform->GetPosition() - listener->GetPosition());
     float gain = GetRolloffGain(distance);
     if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr &&
         m_SpatializerData->distanceAttenuationCallback != nullptr)
@@ -371,21 +398,27 @@ float AudioSource::GetKitRolloffGain()
 void AudioSource::RefreshConeOrientation()
 {
     // Writing back an unchanged orientation makes the kit recompute the
-    // voice's 3D state, roll-off included.
+    // voice's 3D state, roll-off included. A failing get does not stop the
+    // set.
+    FMOD_RESULT result = FMOD_OK;
     for (ListNode<OneShot>* it = m_OneShots.next; it != &m_OneShots; it = it->next)
     {
         SoundChannelInstance* instance = it->owner->m_Channel.GetInstance();
         if (instance == nullptr)
             continue;
         FMOD_VECTOR vec{};
-        AUDIO_SOURCE_CALL(instance->get3DConeOrientation(&vec));
-        AUDIO_SOURCE_CALL(instance->set3DConeOrientation(&vec));
+        if ((result = instance->get3DConeOrientation(&vec)) != FMOD_OK)
+            LogAudioSourceKitError(result, __LINE__, "(*it)->channel->get3DConeOrientation(&vec)");
+        if ((result = instance->set3DConeOrientation(&vec)) != FMOD_OK)
+            LogAudioSourceKitError(result, __LINE__, "(*it)->channel->set3DConeOrientation(&vec)");
     }
     if (SoundChannelInstance* instance = m_Channel.GetInstance())
     {
         FMOD_VECTOR vec{};
-        AUDIO_SOURCE_CALL(instance->get3DConeOrientation(&vec));
-        AUDIO_SOURCE_CALL(instance->set3DConeOrientation(&vec));
+        if ((result = instance->get3DConeOrientation(&vec)) != FMOD_OK)
+            LogAudioSourceKitError(result, __LINE__, "m_Channel->get3DConeOrientation(&vec)");
+        if ((result = instance->set3DConeOrientation(&vec)) != FMOD_OK)
+            LogAudioSourceKitError(result, __LINE__, "m_Channel->set3DConeOrientation(&vec)");
     }
 }
 

@@ -223,6 +223,13 @@ public:
     ListNode<AudioSource> m_KitObjectsNode{this};
 
 private:
+    enum VoiceKind
+    {
+        kMainVoice,
+        kOneShotVoice,
+        kVideoVoice
+    };
+    // The main voice, each one-shot, then each video voice, live ones only.
     template <class F> void ForEachVoice(F&& f);
     // Sets the low-pass filter's cutoff from its curve at the distance.
     void ApplyDistanceLowPass(float distance);

@@ -10,10 +10,12 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/VideoAudioChannel.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IPhysics.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "platform/audio/AudioKit.h"
@@ -47,13 +49,18 @@ float AudioSourceDopplerPitch(float blend, float dopplerLevel, float dopplerFact
 template <class F> void AudioSource::ForEachVoice(F&& f)
 {
     if (SoundChannelInstance* instance = m_Channel.GetInstance())
-        f(instance, true);
+        f(instance, kMainVoice);
     for (ListNode<OneShot>* node = m_OneShots.next; node != &m_OneShots;)
     {
         OneShot* shot = node->owner;
         node = node->next;
         if (SoundChannelInstance* instance = shot->m_Channel.GetInstance())
-            f(instance, false);
+            f(instance, kOneShotVoice);
+    }
+    for (ListNode<VideoAudioChannel>* node = m_VideoChannels.next; node != &m_VideoChannels; node = node->next)
+    {
+        if (SoundChannelInstance* instance = node->owner->channel.GetInstance())
+            f(instance, kVideoVoice);
     }
 }
 
@@ -100,7 +107,7 @@ void AudioSource::SetVolume(float volume)
         AUDIO_SOURCE_PARAMETER_CALL(m_dryGroup->setAudibilityFactor(audibilityFactor));
     }
     ForEachVoice(
-        [&](SoundChannelInstance* instance, bool)
+        [&](SoundChannelInstance* instance, VoiceKind)
         {
             instance->m_Volume = v;
             instance->UpdateVolume();
@@ -142,8 +149,11 @@ void AudioSource::SetPitch(float pitch)
     }
     m_Pitch = pitch;
     ForEachVoice(
-        [&](SoundChannelInstance* instance, bool)
+        [&](SoundChannelInstance* instance, VoiceKind kind)
         {
+            // A video track plays at the rate its player feeds it.
+            if (kind == kVideoVoice)
+                return;
             instance->m_Pitch = pitch;
             instance->UpdatePitch();
         });
@@ -152,26 +162,26 @@ void AudioSource::SetPitch(float pitch)
 void AudioSource::SetPriority(int priority)
 {
     m_Priority = std::clamp(priority, 0, 256);
-    ForEachVoice([&](SoundChannelInstance* instance, bool) { instance->setPriority(m_Priority); });
+    ForEachVoice([&](SoundChannelInstance* instance, VoiceKind) { instance->setPriority(m_Priority); });
 }
 
 void AudioSource::SetDopplerLevel(float level)
 {
     m_DopplerLevel = std::clamp(level, 0.0f, 5.0f);
-    ForEachVoice([&](SoundChannelInstance* instance, bool) { instance->set3DDopplerLevel(m_DopplerLevel); });
+    ForEachVoice([&](SoundChannelInstance* instance, VoiceKind) { instance->set3DDopplerLevel(m_DopplerLevel); });
 }
 
 void AudioSource::SetMinDistance(float value)
 {
     m_MinDistance = value > 0.0f ? value : 0.0f;
-    ForEachVoice([&](SoundChannelInstance* instance, bool)
+    ForEachVoice([&](SoundChannelInstance* instance, VoiceKind)
                  { instance->set3DMinMaxDistance(m_MinDistance, m_MaxDistance); });
 }
 
 void AudioSource::SetMaxDistance(float value)
 {
     m_MaxDistance = std::max(value, m_MinDistance);
-    ForEachVoice([&](SoundChannelInstance* instance, bool)
+    ForEachVoice([&](SoundChannelInstance* instance, VoiceKind)
                  { instance->set3DMinMaxDistance(m_MinDistance, m_MaxDistance); });
 }
 
@@ -184,13 +194,26 @@ void AudioSource::SetPan(float pan)
 void AudioSource::SetLoop(bool loop)
 {
     m_Loop = loop;
-    ForEachVoice([&](SoundChannelInstance* instance, bool main) { instance->SetLoop(main ? loop : false); });
+    ForEachVoice(
+        [&](SoundChannelInstance* instance, VoiceKind kind)
+        {
+            if (kind != kVideoVoice)
+                instance->SetLoop(kind == kMainVoice ? loop : false);
+        });
 }
 
 void AudioSource::SetMute(bool mute)
 {
     m_Mute = mute;
-    ForEachVoice([&](SoundChannelInstance* instance, bool) { instance->setMute(mute); });
+    // A disabled source keeps its video tracks muted; enabling it applies
+    // the stored flag.
+    const bool enabled = IsAddedToManager();
+    ForEachVoice(
+        [&](SoundChannelInstance* instance, VoiceKind kind)
+        {
+            if (kind != kVideoVoice || enabled)
+                instance->setMute(mute);
+        });
 }
 
 void AudioSource::SetSpatialize(bool spatialize)
@@ -353,6 +376,11 @@ void AudioSource::UpdateChannels3D()
         if (SoundChannelInstance* instance = shot->m_Channel.GetInstance())
             UpdateChannel3D(instance);
     }
+    for (ListNode<VideoAudioChannel>* node = m_VideoChannels.next; node != &m_VideoChannels; node = node->next)
+    {
+        if (SoundChannelInstance* instance = node->owner->channel.GetInstance())
+            UpdateChannel3D(instance);
+    }
     if (SoundChannelInstance* instance = m_Channel.GetInstance())
         UpdateChannel3D(instance);
 }
@@ -365,15 +393,34 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance* instance)
     if (instance->isPlaying(&playing) == FMOD_ERR_INVALID_HANDLE)
         return;
     Vector3f position(0.0f, 0.0f, 0.0f);
-    if (GameObject* go = GetGameObjectPtr())
+    GameObject* go = GetGameObjectPtr();
+    if (go != nullptr)
     {
         if (Transform* transform = go->GetTransform())
             position = transform->GetPosition();
     }
-    // Without a physics body the velocity is the movement over the step.
-    const TimeManager* time = GetTimeManager();
-    const float invDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
-    const Vector3f velocity = (position - m_LastPosition) * invDeltaTime;
+    Vector3f velocity;
+    IPhysics* physics = GetPhysicsModule();
+    const TypeRegistry* registry = GetTypeRegistry();
+    const TypeRecord* rigidbodyType = registry != nullptr ? registry->FindTypeByName("Rigidbody") : nullptr;
+    Dazaz::Component* body = physics != nullptr && rigidbodyType != nullptr && go != nullptr
+                                 ? go->QueryComponentByType(rigidbodyType)
+                                 : nullptr;
+    if (body != nullptr)
+    {
+        // The body class derives from the component alone, at the same
+        // address; audio names it only through the physics interface.
+        float v[3];
+        physics->GetRigidbodyVelocity(*reinterpret_cast<Rigidbody*>(body), v);
+        velocity = Vector3f(v[0], v[1], v[2]);
+    }
+    else
+    {
+        // Without a physics body the velocity is the movement over the step.
+        const TimeManager* time = GetTimeManager();
+        const float invDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+        velocity = (position - m_LastPosition) * invDeltaTime;
+    }
     const FMOD_VECTOR pos{position.x, position.y, position.z};
     const FMOD_VECTOR vel{velocity.x, velocity.y, velocity.z};
     instance->set3DAttributes(&pos, &vel);
@@ -499,7 +546,7 @@ void AudioSource::UpdateEffectsActivity(bool force)
         return;
     const bool active = virtualize ? !IsVirtual() : true;
     if (m_SpatializerDSP != nullptr)
-        m_SpatializerDSP->setActive(active);
+        AUDIO_SOURCE_PARAMETER_CALL(m_SpatializerDSP->setActive(active));
     // Built-in filter units only; script filters keep running.
     GameObject* go = GetGameObjectPtr();
     if (go == nullptr)

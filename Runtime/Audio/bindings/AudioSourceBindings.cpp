@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
@@ -33,6 +34,30 @@ template <void (AudioSource::*Set)(bool)> void WriteBool(ScriptingObjectPtr self
 template <typename T, void (AudioSource::*Set)(T)> void Write(ScriptingObjectPtr self, T value)
 {
     (Source(self).*Set)(value);
+}
+
+// Float properties clamp what they are given; a NaN has no place in any
+// range and is refused, the old value kept. Distances refuse infinities too,
+// which no clamp bounds.
+enum class FloatRule
+{
+    kNumber,
+    kFinite
+};
+bool KeepsFloatRule(const char* where, float value, FloatRule rule, int instanceID)
+{
+    if (rule == FloatRule::kNumber && !std::isnan(value))
+        return true;
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    return KeepsContract(where, value, finite, instanceID);
+}
+template <const char* Where, FloatRule Rule, void (AudioSource::*Set)(float)>
+void WriteFloat(ScriptingObjectPtr self, float value)
+{
+    AudioSource& source = Source(self);
+    if (KeepsFloatRule(Where, value, Rule, source.GetInstanceID()))
+        (source.*Set)(value);
 }
 
 void Play(ScriptingObjectPtr self, UInt64 delay)
@@ -245,13 +270,23 @@ bool GetSpatializerFloat(ScriptingObjectPtr self, int index, float* value)
     return Source(self).GetSpatializerFloat(index, value);
 }
 
+// Member names as the refusal line gives them.
+constexpr char k_m_Volume[] = "AudioSource.volume";
+constexpr char k_m_Pan[] = "AudioSource.panStereo";
+constexpr char k_m_DopplerLevel[] = "AudioSource.dopplerLevel";
+constexpr char kSpatialBlend[] = "AudioSource.spatialBlend";
+constexpr char kReverbZoneMix[] = "AudioSource.reverbZoneMix";
+constexpr char kSpread[] = "AudioSource.spread";
+constexpr char kMinDistance[] = "AudioSource.minDistance";
+constexpr char kMaxDistance[] = "AudioSource.maxDistance";
+
 #define AUDIO_SOURCE_CALL(name, function)                                                                              \
     {                                                                                                                  \
         "DazazEngine.AudioSource::" name, &function                                                                    \
     }
 #define AUDIO_SOURCE_FLOAT(name, member, setter)                                                                       \
     AUDIO_SOURCE_CALL("get_" name, (Read<float, &AudioSource::member>)),                                               \
-        AUDIO_SOURCE_CALL("set_" name, (Write<float, &AudioSource::setter>))
+        AUDIO_SOURCE_CALL("set_" name, (WriteFloat<k_##member, FloatRule::kNumber, &AudioSource::setter>))
 #define AUDIO_SOURCE_BOOL(name, member, setter)                                                                        \
     AUDIO_SOURCE_CALL("get_" name, (Read<bool, &AudioSource::member>)),                                                \
         AUDIO_SOURCE_CALL("set_" name, (WriteBool<&AudioSource::setter>))
@@ -287,26 +322,28 @@ const ScriptingInternalCall kAudioSourceCalls[] = {
     AUDIO_SOURCE_CALL("set_velocityUpdateMode", SetVelocityUpdateMode),
     AUDIO_SOURCE_FLOAT("panStereo", m_Pan, SetPan),
     AUDIO_SOURCE_CALL("get_spatialBlend", GetSpatialBlend),
-    AUDIO_SOURCE_CALL("set_spatialBlend", (Write<float, &AudioSource::SetSpatialBlend>)),
+    AUDIO_SOURCE_CALL("set_spatialBlend",
+                      (WriteFloat<kSpatialBlend, FloatRule::kNumber, &AudioSource::SetSpatialBlend>)),
     AUDIO_SOURCE_BOOL("spatialize", m_Spatialize, SetSpatialize),
     AUDIO_SOURCE_BOOL("spatializePostEffects", m_SpatializePostEffects, SetSpatializePostEffects),
     AUDIO_SOURCE_CALL("SetCustomCurve", SetCustomCurve),
     AUDIO_SOURCE_CALL("GetCustomCurve", GetCustomCurve),
     AUDIO_SOURCE_CALL("get_reverbZoneMix", GetReverbZoneMix),
-    AUDIO_SOURCE_CALL("set_reverbZoneMix", (Write<float, &AudioSource::SetReverbZoneMix>)),
+    AUDIO_SOURCE_CALL("set_reverbZoneMix",
+                      (WriteFloat<kReverbZoneMix, FloatRule::kNumber, &AudioSource::SetReverbZoneMix>)),
     AUDIO_SOURCE_BOOL("bypassEffects", m_BypassEffects, SetBypassEffects),
     AUDIO_SOURCE_BOOL("bypassListenerEffects", m_BypassListenerEffects, SetBypassListenerEffects),
     AUDIO_SOURCE_BOOL("bypassReverbZones", m_BypassReverbZones, SetBypassReverbZones),
     AUDIO_SOURCE_FLOAT("dopplerLevel", m_DopplerLevel, SetDopplerLevel),
     AUDIO_SOURCE_CALL("get_spread", GetSpread),
-    AUDIO_SOURCE_CALL("set_spread", (Write<float, &AudioSource::SetSpread>)),
+    AUDIO_SOURCE_CALL("set_spread", (WriteFloat<kSpread, FloatRule::kNumber, &AudioSource::SetSpread>)),
     AUDIO_SOURCE_CALL("get_priority", (Read<int, &AudioSource::m_Priority>)),
     AUDIO_SOURCE_CALL("set_priority", (Write<int, &AudioSource::SetPriority>)),
     AUDIO_SOURCE_BOOL("mute", m_Mute, SetMute),
     AUDIO_SOURCE_CALL("get_minDistance", GetMinDistance),
-    AUDIO_SOURCE_CALL("set_minDistance", (Write<float, &AudioSource::SetMinDistance>)),
+    AUDIO_SOURCE_CALL("set_minDistance", (WriteFloat<kMinDistance, FloatRule::kFinite, &AudioSource::SetMinDistance>)),
     AUDIO_SOURCE_CALL("get_maxDistance", GetMaxDistance),
-    AUDIO_SOURCE_CALL("set_maxDistance", (Write<float, &AudioSource::SetMaxDistance>)),
+    AUDIO_SOURCE_CALL("set_maxDistance", (WriteFloat<kMaxDistance, FloatRule::kFinite, &AudioSource::SetMaxDistance>)),
     AUDIO_SOURCE_CALL("get_rolloffMode", GetRolloffMode),
     AUDIO_SOURCE_CALL("set_rolloffMode", SetRolloffMode),
     AUDIO_SOURCE_CALL("GetOutputDataHelper", GetOutputDataHelper),

@@ -137,7 +137,9 @@ void ParameterBuffer::Apply(FMOD::Channel* channel)
     if (positionChanged)
     {
         positionChanged = velocityChanged = false;
-        SOUND_CHANNEL_CALL(channel->set3DAttributes(&position, &velocity));
+        const FMOD_VECTOR pos = position;
+        const FMOD_VECTOR vel = velocity;
+        SOUND_CHANNEL_CALL(channel->set3DAttributes(&pos, &vel));
     }
     if (coneOrientationChanged)
     {
@@ -509,8 +511,11 @@ void SoundChannelInstance::Stop()
     }
     // The kit may end the voice inside stop(), destroying this instance:
     // nothing of it is read afterwards.
-    if (FMOD::Channel* voice = m_FMODChannel)
-        SOUND_CHANNEL_CALL(voice->stop());
+    if (m_FMODChannel == nullptr)
+        return;
+    const FMOD_RESULT result = m_FMODChannel->stop();
+    if (result != FMOD_OK)
+        LogSoundChannelCallFailure(result, __LINE__, "m_FMODChannel->stop()");
 }
 
 FMOD_RESULT SoundChannelInstance::FMODChannelCallback(FMOD::Channel* fmodchannel, int type, void*, void*)

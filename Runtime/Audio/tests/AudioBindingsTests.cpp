@@ -546,6 +546,124 @@ TEST_F(AudioBindingsTest, SourceCallsPlayPauseAndCheckScriptValues)
     source->Stop(true);
 }
 
+// Script floats are clamped into each property's range; a NaN is in none and
+// is refused with the old value kept, and distances refuse infinities too.
+TEST_F(AudioBindingsTest, SourceFloatPropertiesRefuseNaNAndClampTheRest)
+{
+    GameObject* go = Make("Speaker")->GetGameObjectPtr();
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    System::Object* managed = static_cast<System::Object*>(GetScriptingWrapper(source));
+    ASSERT_NE(nullptr, managed);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* member;
+        float value;
+        const char* refusal; // null: accepted
+        float reads;
+    } cases[] = {
+        {"volume", 0.5f, nullptr, 0.5f},
+        {"volume", nan, "AudioSource.volume: nan is not finite", 0.5f},
+        {"volume", inf, nullptr, 1.0f},
+        {"panStereo", -0.25f, nullptr, -0.25f},
+        {"panStereo", nan, "AudioSource.panStereo: nan is not finite", -0.25f},
+        {"dopplerLevel", 2.0f, nullptr, 2.0f},
+        {"dopplerLevel", nan, "AudioSource.dopplerLevel: nan is not finite", 2.0f},
+        {"spatialBlend", 0.75f, nullptr, 0.75f},
+        {"spatialBlend", nan, "AudioSource.spatialBlend: nan is not finite", 0.75f},
+        {"reverbZoneMix", 0.5f, nullptr, 0.5f},
+        {"reverbZoneMix", nan, "AudioSource.reverbZoneMix: nan is not finite", 0.5f},
+        {"spread", 90.0f, nullptr, 90.0f},
+        {"spread", nan, "AudioSource.spread: nan is not finite", 90.0f},
+        {"spread", inf, nullptr, 360.0f},
+        {"minDistance", 2.0f, nullptr, 2.0f},
+        {"minDistance", nan, "AudioSource.minDistance: nan is not finite", 2.0f},
+        {"minDistance", inf, "AudioSource.minDistance: inf is not finite", 2.0f},
+        {"maxDistance", 40.0f, nullptr, 40.0f},
+        {"maxDistance", inf, "AudioSource.maxDistance: inf is not finite", 40.0f},
+        {"maxDistance", nan, "AudioSource.maxDistance: nan is not finite", 40.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.member << " " << c.value);
+        const std::string prefix = std::string("DazazEngine.AudioSource::");
+        auto* set =
+            ro2ded::ResolveTypedInternalCall<void(System::Object*, float)>((prefix + "set_" + c.member).c_str());
+        auto* get = ro2ded::ResolveTypedInternalCall<float(System::Object*)>((prefix + "get_" + c.member).c_str());
+        ASSERT_TRUE(set && get);
+        LogCapture log;
+        set(managed, c.value);
+        EXPECT_FLOAT_EQ(c.reads, get(managed));
+        if (c.refusal != nullptr)
+            EXPECT_EQ(1, log.CountMessages(c.refusal, kLogTypeWarning));
+        else
+            EXPECT_EQ(0, log.CountMessages("is not finite", kLogTypeWarning));
+    }
+}
+
+// Script curves: refused without keys or with an unknown type; kept over the
+// normalised distance otherwise, and read back as a copy.
+TEST_F(AudioBindingsTest, SourceCustomCurvesFromScriptsAreCheckedAndNormalised)
+{
+    auto* setCurve = ro2ded::ResolveTypedInternalCall<void(System::Object*, int32_t, System::Object*)>(
+        "DazazEngine.AudioSource::SetCustomCurve");
+    auto* getCurve = ro2ded::ResolveTypedInternalCall<System::Object*(System::Object*, int32_t)>(
+        "DazazEngine.AudioSource::GetCustomCurve");
+    ASSERT_TRUE(setCurve && getCurve);
+    GameObject* go = Make("Speaker")->GetGameObjectPtr();
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    System::Object* managed = static_cast<System::Object*>(GetScriptingWrapper(source));
+    ASSERT_NE(nullptr, managed);
+    source->SetSpread(90.0f);
+
+    auto curveOf = [](std::initializer_list<std::pair<float, float>> keys)
+    {
+        auto* curve = ro2ded::New<DazazEngine::AnimationCurve>();
+        for (const auto& key : keys)
+            curve->AddKey(key.first, key.second);
+        return curve;
+    };
+    struct Case
+    {
+        const char* name;
+        int type;
+        DazazEngine::AnimationCurve* curve;
+        const char* message;
+        LogType logType;
+    } refused[] = {
+        {"no keys", 3, curveOf({}),
+         "AudioSource.SetCustomCurve must be passed an AnimationCurve with at least 1 element.", kLogTypeError},
+        {"unknown type", 4, curveOf({{0.0f, 1.0f}}),
+         "Unknown AudioSourceCurveType passed to AudioSource.SetCustomCurve.", kLogTypeError},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        setCurve(managed, c.type, c.curve);
+        EXPECT_EQ(1, log.CountMessages(c.message, c.logType));
+        ASSERT_EQ(1, source->spreadCustomCurve.GetKeyCount());
+        EXPECT_FLOAT_EQ(90.0f, source->GetSpread());
+    }
+
+    setCurve(managed, 3, curveOf({{0.0f, 0.0f}, {50.0f, 1.0f}}));
+    ASSERT_EQ(2, source->spreadCustomCurve.GetKeyCount());
+    EXPECT_FLOAT_EQ(1.0f, source->spreadCustomCurve.GetKey(1).time);
+    auto* copy = static_cast<DazazEngine::AnimationCurve*>(getCurve(managed, 3));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(2, copy->get_length());
+    EXPECT_EQ(1.0f, copy->get_Item(1).m_Time);
+    LogCapture log;
+    EXPECT_EQ(nullptr, getCurve(managed, -1));
+    EXPECT_EQ(1,
+              log.CountMessages("Unknown AudioSourceCurveType passed to AudioSource.GetCustomCurve.", kLogTypeError));
+}
+
 TEST_F(AudioBindingsTest, ListenerCallsReachTheManagerAndCaptureTheOutput)
 {
     auto* setVolume = ro2ded::ResolveTypedInternalCall<void(float)>("DazazEngine.AudioListener::set_volume");
@@ -565,6 +683,16 @@ TEST_F(AudioBindingsTest, ListenerCallsReachTheManagerAndCaptureTheOutput)
     setVolume(0.25f);
     EXPECT_FLOAT_EQ(0.25f, manager->GetListenerVolume());
     EXPECT_FLOAT_EQ(0.25f, getVolume());
+    {
+        // No number is no volume: refused with one line, the old one kept.
+        LogCapture log;
+        setVolume(std::numeric_limits<float>::quiet_NaN());
+        setVolume(std::numeric_limits<float>::infinity());
+        EXPECT_FLOAT_EQ(0.25f, getVolume());
+        EXPECT_EQ(1, log.CountMessages("AudioListener.volume: nan is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("AudioListener.volume: inf is not finite", kLogTypeWarning));
+        EXPECT_EQ(0, log.CountMessages("Error executing", kLogTypeError));
+    }
     setPause(true);
     EXPECT_TRUE(manager->GetListenerPause());
     EXPECT_TRUE(getPause());

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "Runtime/core/modules/IPhysics.h"
 
 namespace audio_listener_tests
 {
@@ -186,6 +187,93 @@ TEST_F(ListenerWorld, SourcesTakeTheirDopplerShiftAgainstTheFirstListener)
         source->ApplyDopplerPitch(voice.GetInstance(), position, away, 10.0f);
         EXPECT_FLOAT_EQ(c.pitch, voice.GetInstance()->m_DopplerPitch) << c.blend;
     }
+    voice.GetInstance()->Stop();
+}
+// The engine's distance gain is taken against the first listener, wherever
+// the source and the listener stand.
+TEST_F(ListenerWorld, SourcesAreAttenuatedByTheirDistanceToTheFirstListener)
+{
+    manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    GameObject* speaker = MakeObject("Speaker");
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    speaker->AddComponentInternal(source);
+    speaker->Activate();
+    speaker->GetTransform()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    // No listener: distance 0, full gain.
+    EXPECT_FLOAT_EQ(1.0f, source->GetDistanceGain());
+
+    GameObject* ear = MakeObject("Ear");
+    AddListener(ear);
+    struct Case
+    {
+        int mode;
+        Vector3f listenerAt;
+        float gain;
+    } cases[] = {
+        {kRolloffLogarithmic, Vector3f(0.0f, 0.0f, 0.0f), 0.1f},
+        {kRolloffLogarithmic, Vector3f(8.0f, 0.0f, 0.0f), 0.5f},
+        {kRolloffLogarithmic, Vector3f(10.0f, 0.5f, 0.0f), 1.0f},
+        {kRolloffLinear, Vector3f(5.0f, 0.0f, 0.0f), 0.9f},
+    };
+    source->SetMaxDistance(41.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.mode << " listener x " << c.listenerAt.x);
+        source->SetRolloffMode(c.mode);
+        ear->GetTransform()->SetPosition(c.listenerAt);
+        manager->GetFirstListener()->DoUpdate();
+        EXPECT_NEAR(c.gain, source->GetDistanceGain(), 1e-5f);
+    }
+}
+
+// A physics module that moves every body at one velocity.
+class MovingBodies : public IPhysics
+{
+public:
+    void GetRigidbodyVelocity(::Rigidbody&, float velocity[3]) override
+    {
+        velocity[0] = 34.0f;
+        velocity[1] = velocity[2] = 0.0f;
+    }
+};
+
+// A source on a rigid body takes the body's velocity, not its movement over
+// the step; without the physics module the movement is all there is.
+TEST_F(ListenerWorld, ASourceOnARigidbodyMovesAtTheBodysVelocity)
+{
+    EnsureMemorySystemStarted();
+    manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    AddListener(MakeObject("Ear"));
+    GameObject* speaker = MakeObject("Speaker");
+    speaker->AddComponentInternal(static_cast<Dazaz::Component*>(
+        Object::CreateByType(GetTypeRegistry()->FindTypeByName("Rigidbody"), kInstanceIDNone, kMemBaseObject)));
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    speaker->AddComponentInternal(source);
+    speaker->Activate();
+    source->SetSpatialBlend(1.0f);
+    speaker->GetTransform()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    source->m_LastPosition = Vector3f(10.0f, 0.0f, 0.0f);
+    SoundChannel voice = SoundChannel::Create(SoundHandle(), true);
+    ASSERT_TRUE(voice.IsValid());
+
+    IPhysics* saved = GetPhysicsModule();
+    MovingBodies physics;
+    struct Case
+    {
+        IPhysics* module;
+        float pitch;
+    } cases[] = {{&physics, 0.9f}, {nullptr, 1.0f}};
+    for (const Case& c : cases)
+    {
+        SetPhysicsModule(c.module);
+        source->UpdateChannel3D(voice.GetInstance());
+        EXPECT_NEAR(c.pitch, voice.GetInstance()->m_DopplerPitch, 1e-5f) << (c.module != nullptr);
+    }
+    SetPhysicsModule(saved);
     voice.GetInstance()->Stop();
 }
 } // namespace audio_listener_tests

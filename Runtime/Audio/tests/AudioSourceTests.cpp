@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioPluginInterface.h"
@@ -16,6 +17,7 @@
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "platform/audio/tests/KitTestAudio.h"
+#include "tests/support/LogCapture.h"
 
 namespace audio_source_tests
 {
@@ -185,6 +187,38 @@ TEST_F(AudioSourceWorld, TheKitRolloffCallbackAnswersTheOwningSourcesGain)
     source->m_SpatializerDSP = nullptr;
 }
 
+// A voice the kit no longer knows makes both refresh calls fail: each is
+// logged with its own call text, and the set is tried after the failed get.
+TEST_F(AudioSourceWorld, ARefreshOfAVoiceTheKitDroppedLogsBothCalls)
+{
+    ASSERT_TRUE(Start());
+    SoundHandle handle = LoadTone("tone.wav", 0.8f, 48000, FMOD_3D | FMOD_LOOP_NORMAL);
+    ASSERT_TRUE(handle.IsValid());
+    AudioSource* source = MakeConstantRolloffSource(0.25f);
+    SoundChannel channel = handle.CreateChannel(true);
+    ASSERT_TRUE(channel.IsValid());
+    SoundChannelInstance* instance = channel.GetInstance();
+    FMOD::Channel* voice = instance->GetFMODChannel();
+    ASSERT_NE(nullptr, voice);
+    source->SetMainChannel(channel);
+    // The kit drops the voice without telling its record.
+    voice->setCallback(nullptr);
+    voice->stop();
+    {
+        LogCapture log;
+        source->RefreshConeOrientation();
+        EXPECT_EQ(1, log.CountMessages("Error executing m_Channel->get3DConeOrientation(&vec) (An invalid object "
+                                       "handle was used.)",
+                                       kLogTypeError));
+        EXPECT_EQ(1, log.CountMessages("Error executing m_Channel->set3DConeOrientation(&vec) (An invalid object "
+                                       "handle was used.)",
+                                       kLogTypeError));
+    }
+    instance->SetFMODChannel(nullptr);
+    source->SetMainChannel(SoundChannel());
+    DeleteWithLabel(instance, kMemAudio);
+}
+
 TEST_F(AudioSourceWorld, EndedVoicesLeaveTheSourceAndADestroyedSourceStopsItsVoices)
 {
     ASSERT_TRUE(Start());
@@ -342,6 +376,60 @@ TEST_F(StoredSourceWorld, ASourceSavedAndLoadedAgainKeepsItsFieldsWithStoredValu
     // A source made at run time is reset: 2D, with full reverb zone mix.
     EXPECT_FLOAT_EQ(0.0f, source->panLevelCustomCurve.GetKey(0).value);
     EXPECT_FLOAT_EQ(1.0f, source->reverbZoneMixCustomCurve.GetKey(0).value);
+}
+
+// A stored number that is none, or a distance without bound, takes the reset
+// value with one error line; other out-of-range values are still clamped.
+TEST_F(StoredSourceWorld, StoredNaNsAndUnboundedDistancesTakeTheResetValues)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    AudioSource* stored = CreateObject<AudioSource>();
+    stored->Reset();
+    stored->m_Volume = nan;
+    stored->m_Pitch = nan;
+    stored->m_DopplerLevel = inf;
+    stored->m_Pan = nan;
+    stored->m_MinDistance = 2.0f;
+    stored->m_MaxDistance = inf;
+    SerializedFileWriter writer;
+    writer.AddObject(1, *stored);
+    Object::Delete(stored);
+    const std::string path = folder.path() + "/damaged.assets";
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    LogCapture log;
+    AudioSource* source = dynamic_cast<AudioSource*>(GetPersistentManager().LoadObject(
+        GetPersistentManager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1)));
+    ASSERT_NE(nullptr, source);
+    EXPECT_FLOAT_EQ(1.0f, source->m_Volume);
+    EXPECT_FLOAT_EQ(1.0f, source->m_Pitch);
+    EXPECT_FLOAT_EQ(5.0f, source->m_DopplerLevel);
+    EXPECT_FLOAT_EQ(0.0f, source->m_Pan);
+    EXPECT_FLOAT_EQ(2.0f, source->m_MinDistance);
+    EXPECT_FLOAT_EQ(500.0f, source->m_MaxDistance);
+    const char* lines[] = {"m_Volume nan is not finite; 1 is used", "m_Pitch nan is not finite; 1 is used",
+                           "Pan2D nan is not finite; 0 is used", "MaxDistance inf is not finite; 500 is used"};
+    for (const char* line : lines)
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_EQ(0, log.CountMessages("DopplerLevel", kLogTypeError));
+}
+
+// A version-1 record whose legacy volumes are no numbers converts with the
+// neutral ones instead of giving a curve of NaN keys.
+TEST_F(StoredSourceWorld, VersionOneLegacyVolumesThatAreNoNumbersConvertWithNeutralValues)
+{
+    OldSourceRecord record;
+    record.version = 1;
+    record.maxVolume = std::numeric_limits<float>::quiet_NaN();
+    record.rolloffFactor = std::numeric_limits<float>::quiet_NaN();
+    LogCapture log;
+    AudioSource* source = Load(record, "legacy-nan.assets");
+    ASSERT_NE(nullptr, source);
+    ASSERT_GT(source->rolloffCustomCurve.GetKeyCount(), 1);
+    for (int i = 0; i < source->rolloffCustomCurve.GetKeyCount(); ++i)
+        EXPECT_FALSE(std::isnan(source->rolloffCustomCurve.GetKey(i).value)) << i;
+    EXPECT_EQ(1, log.CountMessages("m_MaxVolume nan is not finite; 1 is used", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_RolloffFactor nan is not finite; 1 is used", kLogTypeError));
 }
 
 TEST_F(StoredSourceWorld, VersionTwoCurvesBecomeCurvesOverTheNormalizedDistance)

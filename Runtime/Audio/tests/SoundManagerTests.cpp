@@ -209,6 +209,44 @@ TEST_F(SoundWorld, BoundSettersClampWhileBufferedOnesKeepTheirValues)
     EXPECT_EQ(12345u, lo);
 }
 
+// Calls on a voice the kit has dropped fail; each failure names its call.
+TEST_F(SoundWorld, FailedCallsOnADroppedVoiceAreLoggedWithTheirCallTexts)
+{
+    ASSERT_TRUE(Start());
+    SoundHandle handle = MakeUserSound(FMOD_SOUND_FORMAT_PCMFLOAT, 1, 4800);
+    ASSERT_TRUE(handle.IsValid());
+    SoundChannel bound = handle.CreateChannel(true);
+    FMOD::Channel* dropped = Voice(bound);
+    ASSERT_NE(nullptr, dropped);
+    // The kit lets the voice go without calling back.
+    dropped->setCallback(nullptr);
+    dropped->stop();
+    SoundChannelInstance* instance = bound.GetInstance();
+
+    SoundChannel unbound = SoundChannel::Create(SoundHandle(), true);
+    ASSERT_TRUE(unbound.IsValid());
+    const FMOD_VECTOR pos{1.0f, 2.0f, 3.0f};
+    unbound->set3DAttributes(&pos, &pos);
+    {
+        LogCapture log;
+        instance->Stop();
+        // Replaying the buffer onto the dropped voice.
+        unbound->SetFMODChannel(dropped);
+        const char* calls[] = {"m_FMODChannel->stop()", "fmodchannel->setUserData(&m_UserData)",
+                               "channel->set3DAttributes(&pos, &vel)", "m_FMODChannel->setVolume(mixVolume)"};
+        for (const char* call : calls)
+            EXPECT_EQ(
+                1, log.CountMessages(std::string("Error executing ") + call + " (An invalid object handle was used.)",
+                                     kLogTypeError))
+                << call;
+    }
+    unbound->SetFMODChannel(nullptr);
+    unbound->Stop();
+    instance->SetFMODChannel(nullptr);
+    DeleteWithLabel(unbound.GetInstance(), kMemAudio);
+    DeleteWithLabel(instance, kMemAudio);
+}
+
 TEST_F(SoundWorld, AVoiceTheKitCannotStartYetWaitsForALaterFrame)
 {
     ASSERT_TRUE(Start());

@@ -312,6 +312,73 @@ TEST_F(AudioWorld, AVideoTrackCountsAmongTheVoicesOfIsVirtual)
     manager->Update();
 }
 
+// A source's settings reach its video voices as they reach its clip voices;
+// pitch and loop stay the video player's.
+TEST_F(AudioWorld, AVideoVoiceFollowsItsSourcesVolumeMuteDistancesAndPosition)
+{
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    GameObject* go = CreateObject<GameObject>();
+    go->AddComponentInternal(CreateObject<Transform>());
+    AudioSource* source = CreateObject<AudioSource>();
+    source->Reset();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    go->Activate();
+    VideoAudioChannel* record = source->AddVideoChannel(2, 48000);
+    ASSERT_NE(nullptr, record);
+    SoundChannelInstance* instance = record->channel.GetInstance();
+    ASSERT_NE(nullptr, instance);
+    FMOD::Channel* voice = instance->GetFMODChannel();
+    ASSERT_NE(nullptr, voice);
+
+    unsigned int modeBefore = 0;
+    voice->getMode(&modeBefore);
+    source->SetVolume(0.25f);
+    source->SetMute(true);
+    source->SetPriority(7);
+    source->SetMinDistance(2.0f);
+    source->SetMaxDistance(30.0f);
+    source->SetDopplerLevel(3.0f);
+    source->SetPitch(2.0f);
+    source->SetLoop(true);
+    EXPECT_FLOAT_EQ(0.25f, instance->m_Volume);
+    bool mute = false;
+    int priority = -1;
+    float minDistance = 0.0f, maxDistance = 0.0f;
+    voice->getMute(&mute);
+    voice->getPriority(&priority);
+    voice->get3DMinMaxDistance(&minDistance, &maxDistance);
+    EXPECT_TRUE(mute);
+    EXPECT_EQ(7, priority);
+    EXPECT_FLOAT_EQ(2.0f, minDistance);
+    EXPECT_FLOAT_EQ(30.0f, maxDistance);
+    EXPECT_FLOAT_EQ(1.0f, instance->m_Pitch);
+    unsigned int mode = 0;
+    voice->getMode(&mode);
+    EXPECT_EQ(modeBefore, mode);
+
+    // Disabled, the source keeps its video track muted whatever its flag.
+    source->SetEnabled(false);
+    source->SetMute(false);
+    voice->getMute(&mute);
+    EXPECT_TRUE(mute);
+    source->SetEnabled(true);
+    voice->getMute(&mute);
+    EXPECT_FALSE(mute);
+
+    // The 3D update moves the video voice with its source.
+    go->GetTransform()->SetPosition(Vector3f(4.0f, 0.0f, 0.0f));
+    source->UpdateChannels3D();
+    FMOD_VECTOR position{}, velocity{};
+    voice->get3DAttributes(&position, &velocity);
+    EXPECT_FLOAT_EQ(4.0f, position.x);
+
+    DestroyGameObjectHierarchy(*go);
+    DeleteWithLabel(record, kMemAudio);
+    manager->Update();
+}
+
 TEST_F(AudioWorld, VideoPlaybackTracksWriteIntoTheirSourcesRing)
 {
     AudioManager* manager = LoadDefaultManager();
