@@ -70,6 +70,7 @@
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "Runtime/math/XorshiftRandom.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -249,6 +250,7 @@ void CleanupManagedRuntime()
 {
     SetPlayerLoopHook(kPendingFinalizersSlot, nullptr, kPendingFinalizersOwner);
     RemoveGameCenterCallbackDelivery();
+    GetPlayerModuleServices().sendMouseEvents = nullptr;
     gManagedRuntimeRunning = false;
     // The scripting manager went with the other global managers.
     gScriptingManager = nullptr;
@@ -273,6 +275,16 @@ void InvokeManagedLowMemoryCallback()
     if (method.IsNull())
         return;
     ManagedInvocation call(method);
+    call.Invoke(nullptr);
+}
+
+void SendManagedMouseEvents(int skipRenderTextureCameras)
+{
+    const ScriptingMethodPtr& method = GetCoreScriptingClasses().sendMouseEvents_DoSendMouseEvents;
+    if (method.IsNull())
+        return;
+    ManagedInvocation call(method);
+    call.AddInt(skipRenderTextureCameras);
     call.Invoke(nullptr);
 }
 
@@ -559,6 +571,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     modules.collectGarbage = &CollectScriptingGarbage;
     modules.isScriptingAvailable = &IsManagedRuntimeRunning;
     modules.invokeLowMemoryCallback = &InvokeManagedLowMemoryCallback;
+    modules.sendMouseEvents = &SendManagedMouseEvents;
     InstallShaderServices(modules);
     // Cameras register with the manager as the first scene wakes them.
     InstallCameraModule();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 
 IMPLEMENT_REGISTER_CLASS(DelayedCallManager, 98, kClassFlagNone);
@@ -70,6 +72,18 @@ template <class TransferFunction> void DelayedCallManager::Transfer(TransferFunc
 void DelayedCallManager::CallDelayed(DelayedCall* callback, InstanceID objectID, float delay, void* userData,
                                      float repeatRate, CleanupUserData* cleanup, int mode)
 {
+    // A due time that is not a number has no place in the time order: every
+    // call queued behind it would never come due. Such a call is not made;
+    // its user data goes back at once.
+    if (std::isnan(delay) || std::isnan(repeatRate))
+    {
+        WarningString(std::isnan(delay) ? "DelayedCallManager.CallDelayed: delay NaN is not a number"
+                                        : "DelayedCallManager.CallDelayed: repeat rate NaN is not a number",
+                      objectID);
+        if (cleanup != nullptr)
+            cleanup(userData);
+        return;
+    }
     double fixedTime = 0.0, frameTime = 0.0, curTime = 0.0;
     SInt32 frameCount = 0;
     if (gDelayedCallClock != nullptr)
@@ -136,6 +150,9 @@ void DelayedCallManager::Update(int modeMask)
             {
                 Callback next = call;
                 next.time += static_cast<double>(next.repeatRate);
+                // An endless past plus an endless period: never due again.
+                if (std::isnan(next.time))
+                    next.time = HUGE_VAL;
                 if ((next.mode & kWaitForNextFrame) != 0)
                     next.frame = frameCount + 1;
                 m_Calls.insert(next);

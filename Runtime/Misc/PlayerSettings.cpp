@@ -167,10 +167,13 @@ void PlayerSettings::CheckConsistency()
         m_ActiveColorSpace = 0;
     else if (m_ActiveColorSpace > 1)
         m_ActiveColorSpace = 1;
-    // One entry per log type: stored entries are kept, missing ones get the
-    // default, extra ones are dropped.
+    // One entry per log type: a table of any other length is not trusted as
+    // a whole, so every log type starts again from the default.
     if (m_StackTraceTypes.size() != static_cast<size_t>(kStackTraceTypeCount))
+    {
+        m_StackTraceTypes.clear();
         m_StackTraceTypes.resize_initialized(kStackTraceTypeCount, kStackTraceLogScriptOnly);
+    }
     m_SplashScreen.CheckStoredValues(*this);
     // An entry that names no detail would print every line of that log type
     // in the long form without a trace, and scripts would read it back.

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Network/WWWDownloadList.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
@@ -176,6 +177,19 @@ void ScreenChangeHook()
     SetPresentForced(true);
 }
 
+// Pointer messages go to scripts only while the world plays and only when
+// the build found a script that handles one.
+void SendMouseEventsHook()
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    const BuildSettings* build = GetBuildSettingsPointer();
+    if (build == nullptr || !build->usesOnMouseEvents)
+        return;
+    if (void (*send)(int) = GetPlayerModuleServices().sendMouseEvents)
+        send(1);
+}
+
 void ShaderEndOfFrameHook()
 {
     if (void (*step)() = GetPlayerModuleServices().shaderEndOfFrame)
@@ -303,6 +317,7 @@ void InstallPlayerFrameHooks()
         {PlayerLoopSlot::ReleaseFinishedDownloads, &ReleaseFinishedDownloadsHook},
         {PlayerLoopSlot::UpdatePreloading, &UpdatePreloadingHook},
         {PlayerLoopSlot::RendererFrameStart, &RendererFrameStartHook},
+        {PlayerLoopSlot::SendMouseEvents, &SendMouseEventsHook},
         {PlayerLoopSlot::DeliverDeferredShellEvents, &DeliverApplicationEventsHook},
         {PlayerLoopSlot::CameraManagerUpdate, &CameraManagerUpdateHook},
         {PlayerLoopSlot::DeliverQueuedScriptMessages, &DeliverQueuedScriptMessagesHook},

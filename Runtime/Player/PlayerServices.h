@@ -46,6 +46,9 @@ struct PlayerModuleServices
     void (*releaseScriptingTables)() = nullptr;
     bool (*isScriptingAvailable)() = nullptr;
     void (*invokeLowMemoryCallback)() = nullptr;
+    // The scripts' pointer messages of the frame (OnMouseDown and the rest),
+    // with the argument 1: cameras rendering into textures are skipped.
+    void (*sendMouseEvents)(int skipRenderTextureCameras) = nullptr;
     void (*collectGarbage)() = nullptr;
     void (*shutdownScripting)() = nullptr;
 

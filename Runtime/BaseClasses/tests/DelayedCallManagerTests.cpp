@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/tests/BaseClassesTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -368,4 +371,55 @@ TEST_F(DelayedCallManagerTest, DestroyObjectDelayedDestroysAfterTheDelay)
     manager->Update(2);
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(id));
     target = nullptr;
+}
+
+// Delays reach the manager from scripts (Invoke, WaitForSeconds, a delayed
+// Destroy). A due time that is not a number would stand in the time order
+// where no later call can pass it.
+TEST_F(DelayedCallManagerTest, CallsWithoutADueTimeAreRefusedAndBlockNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* what;
+        float delay;
+        float repeatRate;
+        const char* warning;
+    } cases[] = {
+        {"delay", nan, 0.0f, "DelayedCallManager.CallDelayed: delay NaN is not a number"},
+        {"repeat rate", 0.0f, nan, "DelayedCallManager.CallDelayed: repeat rate NaN is not a number"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        journal = Journal();
+        clock.SetFrame(1, 0.0);
+        LogCapture log;
+        Call("refused", 2, c.delay, c.repeatRate);
+        Call("later", 2, 1.0f);
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning));
+        // The refused call's data went back at once; the later call is the
+        // only one left and comes due.
+        EXPECT_EQ(Names{"refused"}, journal.cleanups);
+        EXPECT_EQ(1u, manager->GetCallCount());
+        clock.curTime = 2.0;
+        manager->Update(2);
+        EXPECT_EQ(Names{"later"}, journal.runs);
+    }
+}
+
+TEST_F(DelayedCallManagerTest, EndlessPastWithEndlessPeriodRunsOnceAndBlocksNothing)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    clock.SetFrame(1, 0.0);
+    Call("once", 2, -inf, inf);
+    manager->Update(2);
+    EXPECT_EQ(Names{"once"}, journal.runs);
+    Call("later", 2, 1.0f);
+    clock.curTime = 2.0;
+    manager->Update(2);
+    manager->Update(2);
+    EXPECT_EQ((Names{"once", "later"}), journal.runs);
+    // Still listed (it can be cancelled), never due again.
+    EXPECT_EQ(1u, manager->GetCallCount());
 }

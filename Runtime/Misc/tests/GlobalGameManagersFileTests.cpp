@@ -220,8 +220,8 @@ TEST_F(GlobalGameManagersFileTest, OlderLayoutsGoThroughTheTypeTreeReader)
         EXPECT_STREQ("0.7", player->bundleVersion.c_str());
         EXPECT_EQ(2, player->macFullscreenMode);
         EXPECT_EQ(1, player->GetPlayerSettingsColorSpace());
-        // The stored entries stay; the missing log types get the default.
-        EXPECT_EQ((std::vector<SInt32>{2, 2, 2, 2, 1, 1}),
+        // Four stored entries are not a table of six: every log type gets the default.
+        EXPECT_EQ(std::vector<SInt32>(6, 1),
                   std::vector<SInt32>(player->m_StackTraceTypes.begin(), player->m_StackTraceTypes.end()));
 
         gExitStatuses.clear();

@@ -436,7 +436,7 @@ TEST_F(PlayerSettingsTest, SafeReadTakesFormerNamesAndKeepsWhatIsNotStored)
 
     settings->CheckConsistency();
     EXPECT_EQ(1, settings->GetPlayerSettingsColorSpace());
-    EXPECT_EQ((std::vector<SInt32>{2, 0, 2, 1, 1, 1}),
+    EXPECT_EQ(std::vector<SInt32>(6, 1),
               std::vector<SInt32>(settings->m_StackTraceTypes.begin(), settings->m_StackTraceTypes.end()));
 }
 
@@ -450,9 +450,10 @@ TEST_F(PlayerSettingsTest, ConsistencyClampsColourSpaceAndSizesTheStackTraceTabl
         std::vector<SInt32> types;
     };
     const Case cases[] = {
-        {7, {2, 2, 2, 2}, 1, {2, 2, 2, 2, 1, 1}},       {-3, {0, 0, 0, 0, 0, 0, 0}, 0, {0, 0, 0, 0, 0, 0}},
-        {1, {2, 0, 2}, 1, {2, 0, 2, 1, 1, 1}},          {5, {}, 1, std::vector<SInt32>(6, 1)},
-        {1, {0, 2, 0, 2, 0, 2}, 1, {0, 2, 0, 2, 0, 2}}, {0, {2, 2, 2, 2, 2, 2}, 0, {2, 2, 2, 2, 2, 2}},
+        // A table of another length than six is replaced whole by the default.
+        {7, {2, 2, 2, 2}, 1, std::vector<SInt32>(6, 1)}, {-3, {0, 0, 0, 0, 0, 0, 0}, 0, std::vector<SInt32>(6, 1)},
+        {1, {2, 0, 2}, 1, std::vector<SInt32>(6, 1)},    {5, {}, 1, std::vector<SInt32>(6, 1)},
+        {1, {0, 2, 0, 2, 0, 2}, 1, {0, 2, 0, 2, 0, 2}},  {0, {2, 2, 2, 2, 2, 2}, 0, {2, 2, 2, 2, 2, 2}},
     };
     for (const Case& c : cases)
     {

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Network/WWW.h"
 #include "Runtime/Network/WWWDownloadList.h"
 #include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/tests/PlayerDataFolder.h"
 #include "Runtime/Player/tests/RecordingGfxDevice.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
@@ -318,7 +321,7 @@ TEST_F(PlayerFrameTest, ThePlayerOwnsItsSlots)
 {
     LogCapture log;
     InstalledSlots();
-    for (int slot : {13, 16, 18, 19, 21, 29, 81, 84, 90, 94, 97, 100})
+    for (int slot : {13, 16, 18, 19, 21, 29, 51, 81, 84, 90, 94, 97, 100})
         EXPECT_STREQ("player", GetPlayerLoopHookOwner(slot)) << slot;
     EXPECT_STREQ("player loop", GetPlayerLoopHookOwner(0));
     EXPECT_EQ(nullptr, GetPlayerLoopHookOwner(95));
@@ -409,4 +412,49 @@ TEST_F(PlayerFrameTest, SlotAfterTheRenderStepDoesNoWorkInBatchFrames)
     ASSERT_NE(nullptr, slots[91]);
     slots[91]();
     EXPECT_TRUE(device.calls.empty());
+}
+
+// Scripts' pointer messages: sent once a frame through the frame's own loop,
+// with cameras rendering into textures skipped, only when the build settings
+// say a script handles one.
+TEST_F(PlayerFrameTest, PointerMessagesFollowTheBuildSettings)
+{
+    player_test::SetUpWriterWorld();
+    static std::vector<int> sent;
+    GetPlayerModuleServices().sendMouseEvents = [](int skip) { sent.push_back(skip); };
+    PlayerLoopHook* slots = InstalledSlots();
+    for (int slot = 0; slot < kPlayerLoopHookCount; ++slot)
+        if (slot != 51)
+            slots[slot] = nullptr;
+
+    const struct
+    {
+        const char* name;
+        bool withSettings;
+        bool usesOnMouseEvents;
+        std::vector<int> expected;
+    } cases[] = {
+        {"handled by a script", true, true, {1}},
+        {"no script handles one", true, false, {}},
+        {"no build settings", false, true, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        BuildSettings* settings = nullptr;
+        if (c.withSettings)
+        {
+            settings = static_cast<BuildSettings*>(
+                Object::CreateByType(BuildSettings::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+            settings->usesOnMouseEvents = c.usesOnMouseEvents;
+        }
+        SetManagerPtrInContext(kBuildSettings, settings);
+        PlayerLoop();
+        EXPECT_EQ(c.expected, sent);
+        SetManagerPtrInContext(kBuildSettings, nullptr);
+        if (settings != nullptr)
+            Object::Delete(settings);
+    }
+    player_test::TearDownWriterWorld();
 }
