@@ -79,6 +79,7 @@
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIDevice.h"
+#include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
@@ -606,6 +607,10 @@ void StartEngineGraphics(bool forceDirectRendering)
     InitializeBuiltinTextures();
     if (gState.screenManager != nullptr)
         gState.screenManager->GetLowerResBlitTexture();
+    // The accelerometer, and the gyroscope where the program enables it, run
+    // from here on, before any script asks for them.
+    iPhoneInput::StartMotionSensors();
+    iPhoneInput::ResetInputState();
     // The splash draws over every frame until it finished.
     GetPlayerModuleServices().drawSplashScreen = [](int) { DrawSplashOverlay(); };
     if (IsSplashScreenEnabled())

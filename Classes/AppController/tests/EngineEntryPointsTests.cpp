@@ -21,10 +21,6 @@
 #include "Classes/AppController/DisplaySurfaceMTL.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/VideoTextureCache.h"
-#include "Runtime/Shell/DeferredShellEvents.h"
-#include "Runtime/Shell/PlayerPrefs.h"
-#include "Runtime/Shell/ScreenManagerIPhone.h"
-#include "Runtime/Shell/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -56,6 +52,10 @@
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shell/DeferredShellEvents.h"
+#include "Runtime/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScriptMessageQueue.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
@@ -66,6 +66,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/Display.h"
 #include "platform/ios/AVCaptureDevice.h"
+#include "platform/ios/CMMotionManager.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
@@ -886,6 +887,27 @@ void StartAppliesTheOrientationSettings()
     FinishChild();
 }
 
+// The graphics start starts the motion sensors the device has: a script
+// finds the gyroscope available and, with the program's gyroscope feature,
+// already running, and its readings flow without enabling it first.
+void GraphicsStartStartsTheMotionSensors()
+{
+    Bundle bundle("11");
+    CMMotionManager::SetHardware(true, true, true);
+    CMGyroData sample;
+    sample.rotationRate = CMRotationRate{0.5, -0.25, 1.0};
+    CMMotionManager::FeedGyro(sample);
+    StartRuntime();
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    CHILD_EXPECT(!iPhoneInput::IsGyroAvailable());
+    StartEngineGraphics(false);
+    CHILD_EXPECT(iPhoneInput::IsGyroAvailable());
+    CHILD_EXPECT(iPhoneInput::IsGyroEnabled());
+    iPhoneInput::UpdateMotionSensors();
+    CHILD_EXPECT(iPhoneInput::GetMotionReadings().rotationRate[2] == 1.0f);
+    FinishChild();
+}
+
 // With the splash screen on, the first scene loads in the background and
 // is activated by the frames after it; without it, at once.
 void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
@@ -1443,6 +1465,11 @@ TEST_F(EngineEntryPointsTest, UnloadAloneShutsDownAndDestroysTheDisplayLink)
 TEST_F(EngineEntryPointsTest, StartAppliesTheOrientationSettingsToTheScreenManager)
 {
     EXPECT_EXIT(StartAppliesTheOrientationSettings(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, GraphicsStartStartsTheMotionSensorsTheDeviceHas)
+{
+    EXPECT_EXIT(GraphicsStartStartsTheMotionSensors(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, FirstSceneLoadsAtOnceWithoutTheSplashScreen)
