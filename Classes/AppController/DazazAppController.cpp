@@ -395,6 +395,12 @@ void DazazAppController::applicationDidFailToRegisterForRemoteNotificationsWithE
     NSNotificationCenter::defaultCenter().postNotification(posted);
 }
 
+void DazazAppController::applicationPerformActionForShortcutItem(UIApplication&, const std::string& type,
+                                                                 const std::function<void(bool)>&)
+{
+    gFlags.launchShortcutType = type;
+}
+
 void DazazAppController::startDazaz()
 {
     if (gFlags.appReady)
