@@ -618,6 +618,39 @@ void EngineRendersTheSampleSceneOnMetal(const char* withoutMetal)
 // With Metal selected the video texture caches are Metal caches of the
 // shell's device: frames of pixel buffers become BGRA8 textures, and a
 // display target backed by the cache renders into the cache's texture.
+// On Metal a second screen is set up by the first query and kept by later
+// ones, takes a rendering-resolution request at its next present, and can
+// disconnect.
+void ASecondScreenOnMetalFollowsItsRequestsAndDisconnects()
+{
+    Bundle bundle("16");
+    CHILD_EXPECT(bundle.written);
+    StartOnMetal(bundle.path);
+    static UIScreen second(40, 20, 1);
+    UIScreen::connectScreen(&second);
+    int width = 0, height = 0;
+    GetDisplayRenderingResolution(&second, &width, &height);
+    CHILD_EXPECT(width == 40 && height == 20);
+    DisplayConnection* connection = DisplayManager::Instance().display(&second);
+    CHILD_EXPECT(connection != nullptr && connection->surfaceMTL() != nullptr);
+    const mtl::Texture* depth = connection->surfaceMTL()->depthTexture;
+    CHILD_EXPECT(depth != nullptr);
+    GetDisplayRenderingResolution(&second, &width, &height);
+    CHILD_EXPECT(connection->surfaceMTL()->depthTexture == depth);
+
+    SetDisplayRenderingResolution(&second, 20, 10);
+    GetDisplayRenderingResolution(&second, &width, &height);
+    CHILD_EXPECT(width == 40);
+    DisplayManager::Instance().present();
+    GetDisplayRenderingResolution(&second, &width, &height);
+    CHILD_EXPECT(width == 20 && height == 10);
+    CHILD_EXPECT(connection->requestedRenderingSize().width == 20);
+
+    UIScreen::disconnectScreen(&second);
+    CHILD_EXPECT(!IsDisplayAvailable(&second));
+    FinishChild();
+}
+
 void VideoTextureCachesAreMetalOnMetal()
 {
     Bundle bundle("16");
@@ -1391,6 +1424,11 @@ TEST_F(EngineEntryPointsTest, GfxDeviceFailureExitsWithItsMessage)
 TEST_F(EngineEntryPointsTest, WithTheMetalStandInTheEngineRendersOnMetal)
 {
     EXPECT_EXIT(EngineStartsOnMetalWithTheStandIn(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, ASecondScreenOnMetalFollowsItsRequestsAndDisconnects)
+{
+    EXPECT_EXIT(ASecondScreenOnMetalFollowsItsRequestsAndDisconnects(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, TheSampleSceneRendersOnMetal)
