@@ -608,9 +608,10 @@ void StartEngineGraphics(bool forceDirectRendering)
     if (gState.screenManager != nullptr)
         gState.screenManager->GetLowerResBlitTexture();
     // The accelerometer, and the gyroscope where the program enables it, run
-    // from here on, before any script asks for them.
+    // from here on, before any script asks for them. The input state is not
+    // reset here: no device touch can be held yet, and the touches the
+    // command line feeds for the first frame are already published.
     iPhoneInput::StartMotionSensors();
-    iPhoneInput::ResetInputState();
     // The splash draws over every frame until it finished.
     GetPlayerModuleServices().drawSplashScreen = [](int) { DrawSplashOverlay(); };
     if (IsSplashScreenEnabled())
