@@ -15,14 +15,14 @@
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
 #include "Classes/AppController/SplashScreen.h"
-#include "Runtime/Shell/DeviceSettings.h"
-#include "Runtime/Shell/Keyboard.h"
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shell/DeviceSettings.h"
+#include "Runtime/Shell/Keyboard.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "platform/gles/EAGLContext.h"
@@ -306,32 +306,27 @@ void DazazAppController::applicationWillTerminate(UIApplication&)
     iPhoneInput::StopAllMotionSensors();
 }
 
-bool DazazAppController::applicationOpenURL(UIApplication&, const std::string& url, const UIApplicationOptions& options)
+// Only the source-application form tells the shell's listeners of the URL;
+// the options form merely accepts it.
+bool DazazAppController::applicationOpenURL(UIApplication&, const std::string&, const UIApplicationOptions&)
+{
+    return true;
+}
+
+bool DazazAppController::applicationOpenURLSourceApplication(UIApplication&, const std::string& url,
+                                                             const std::string& sourceApplication,
+                                                             const std::string& annotation)
 {
     // Listeners get the keys whose values were given.
     std::map<std::string, std::string> info;
     if (!url.empty())
         info["url"] = url;
-    for (const char* key : {"sourceApplication", "annotation"})
-    {
-        auto found = options.find(key);
-        if (found != options.end())
-            info[key] = found->second;
-    }
+    if (!sourceApplication.empty())
+        info["sourceApplication"] = sourceApplication;
+    if (!annotation.empty())
+        info["annotation"] = annotation;
     NSNotificationCenter::defaultCenter().postNotification("kDazazOnOpenURL", this, info);
     return true;
-}
-
-bool DazazAppController::applicationOpenURLSourceApplication(UIApplication& app, const std::string& url,
-                                                             const std::string& sourceApplication,
-                                                             const std::string& annotation)
-{
-    UIApplicationOptions given;
-    if (!sourceApplication.empty())
-        given["sourceApplication"] = sourceApplication;
-    if (!annotation.empty())
-        given["annotation"] = annotation;
-    return DazazAppController::applicationOpenURL(app, url, given);
 }
 
 bool DazazAppController::applicationHandleOpenURL(UIApplication&, const std::string&)
@@ -398,6 +393,12 @@ void DazazAppController::applicationDidFailToRegisterForRemoteNotificationsWithE
     posted.object = this;
     posted.userInfoObject = error;
     NSNotificationCenter::defaultCenter().postNotification(posted);
+}
+
+void DazazAppController::applicationPerformActionForShortcutItem(UIApplication&, const std::string& type,
+                                                                 const std::function<void(bool)>&)
+{
+    gFlags.launchShortcutType = type;
 }
 
 void DazazAppController::startDazaz()
@@ -493,9 +494,11 @@ void DazazAppController::repaint()
     checkOrientationRequest();
     if (DazazView* view = dynamic_cast<DazazView*>(m_DazazView))
         view->recreateGLESSurfaceIfNeeded();
+    // A keyboard a script opened last frame is up before this frame's
+    // scripts ask whether it is active.
+    RunDeferredKeyboardShow();
     if (!gCalls.isPlayerPaused())
         RunFrameOnMainDisplay();
-    RunDeferredKeyboardShow();
 }
 
 void DazazAppController::processTouchEvents()

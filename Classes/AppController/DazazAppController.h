@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ios/UIApplication.h"
@@ -81,6 +82,10 @@ public:
                                                                      const std::vector<uint8_t>& deviceToken) override;
     void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication& app,
                                                                      const std::string& error) override;
+    // Keeps the item's type for the game's native functions; the handler is
+    // not called.
+    void applicationPerformActionForShortcutItem(UIApplication& app, const std::string& type,
+                                                 const std::function<void(bool)>& completionHandler) override;
 
     void startDazaz();
     // Hooks for subclasses.
@@ -186,6 +191,8 @@ struct AppControllerFlags
     bool wasPausedExternal = false;
     bool startDazazScheduled = false;
     bool skipPresent = false;
+    // The type of the last home-screen shortcut item used, when one was.
+    std::optional<std::string> launchShortcutType;
 };
 AppControllerFlags& GetAppControllerFlags();
 

@@ -1,6 +1,7 @@
 #include "Classes/AppController/DazazViewControllers.h"
 #include "Runtime/Shell/Keyboard.h"
 
+#include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include <map>
 #include <vector>
@@ -210,6 +211,20 @@ DazazDefaultViewController::DazazDefaultViewController()
     static ObjCClass* const cls =
         ObjCRegisterClass("DazazDefaultViewController", DazazViewControllerBase::RuntimeClass());
     setRuntimeClass(cls);
+}
+
+unsigned DazazDefaultViewController::supportedInterfaceOrientations() const
+{
+    const ScreenManager* screen = GetScreenManager();
+    if (screen == nullptr)
+        return UIInterfaceOrientationMaskAll;
+    // The engine's bit (o - 1) is the platform's bit o, the orientation
+    // numbers being equal.
+    unsigned mask = 0;
+    for (unsigned orientation = 1; orientation <= 4; ++orientation)
+        if (screen->GetAllowedOrientation(1u << (orientation - 1)))
+            mask |= 1u << orientation;
+    return mask;
 }
 
 DazazPinnedViewController::DazazPinnedViewController(UIInterfaceOrientation orientation) : m_Pinned(orientation)

@@ -47,7 +47,9 @@ class DazazDefaultViewController : public DazazViewControllerBase
 {
 public:
     DazazDefaultViewController();
-    unsigned supportedInterfaceOrientations() const override { return UIInterfaceOrientationMaskAll; }
+    // The orientations the engine's screen manager allows for auto-rotation
+    // (all four before it exists).
+    unsigned supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override { return true; }
 };
 

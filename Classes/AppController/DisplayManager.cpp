@@ -224,24 +224,27 @@ void DisplayConnection::present()
     {
         PrepareScreenMTL(m_SurfaceMTL.get());
         PresentScreenMTL(m_SurfaceMTL.get());
-        return;
     }
-    if (m_Surface == nullptr)
+    else if (m_Surface != nullptr)
+    {
+        PreparePresentGLES(m_Surface.get());
+        PresentScreenGLES(m_Surface.get());
+    }
+    const DazazDisplaySurfaceBase* surface = this->surface();
+    if (surface == nullptr || !m_NeedRecreateSurface)
         return;
-    PreparePresentGLES(m_Surface.get());
-    PresentScreenGLES(m_Surface.get());
-    if (!m_NeedRecreateSurface)
-        return;
+    // The frame drawn at the old size has been shown; the request applies now
+    // under either API.
     RenderingSurfaceParams params;
-    params.sampleCount = m_Surface->sampleCount;
+    params.sampleCount = surface->sampleCount;
     params.requestedWidth = std::int32_t(m_RequestedRenderingSize.width);
     params.requestedHeight = std::int32_t(m_RequestedRenderingSize.height);
-    params.sRGBEnabled = m_Surface->sRGBEnabled;
-    params.noDepthAndStencil = m_Surface->noDepthAndStencil;
-    params.useTextureCache = m_Surface->videoTextureCache != nullptr ? 1 : 0;
+    params.sRGBEnabled = surface->sRGBEnabled;
+    params.noDepthAndStencil = surface->noDepthAndStencil;
+    params.useTextureCache = surface->videoTextureCache != nullptr ? 1 : 0;
     recreateSurface(params);
     m_NeedRecreateSurface = false;
-    m_RequestedRenderingSize = CGSize{double(m_Surface->targetWidth), double(m_Surface->targetHeight)};
+    m_RequestedRenderingSize = CGSize{double(surface->targetWidth), double(surface->targetHeight)};
 }
 
 void DisplayManager::Initialize()
@@ -342,14 +345,11 @@ void DisplayManager::screenDidConnect(UIScreen* screen)
 void DisplayManager::screenDidDisconnect(UIScreen* screen)
 {
     DisplayConnection* connection = display(screen);
-    if (connection != nullptr && connection->surface() != nullptr)
-    {
-        // Cameras on the display's buffers go back to the back buffer first.
-        DazazDisplaySurfaceGLES* surface = connection->surfaceGLES();
+    // Cameras on the display's buffers go back to the back buffer first; the
+    // connection releases the surface (of either API) as it goes.
+    if (const DazazDisplaySurfaceBase* surface = connection != nullptr ? connection->surface() : nullptr)
         if (surface->engineColorBuffer.object != nullptr || surface->engineDepthBuffer.object != nullptr)
             DetachCamerasFromDisplayBuffers(surface->engineColorBuffer, surface->engineDepthBuffer);
-        ReleaseEngineBuffersGLES(surface);
-    }
     m_Connections.erase(screen);
     updateDisplayListInDazaz();
 }
@@ -362,16 +362,23 @@ void EnsureDisplayReadyForRendering(UIScreen* screen)
         return;
     if (!connection->hasView())
         connection->createView(true);
-    const DazazDisplaySurfaceGLES* surface = connection->surfaceGLES();
-    if (surface == nullptr || !HasScreenSurfaceGLES(surface))
-    {
-        RenderingSurfaceParams params;
-        params.noDepthAndStencil = GetDepthAndStencilDisabledSetting() ? 1 : 0;
-        connection->recreateSurface(params);
-        if (DisplayConnection* main = manager.mainDisplay())
-            if (main->surfaceGLES() != nullptr && main->surfaceGLES()->glContext != nullptr)
-                eagl::SetCurrentContext(main->surfaceGLES()->glContext);
-    }
+    const DazazDisplaySurfaceMTL* metal = connection->surfaceMTL();
+    const DazazDisplaySurfaceGLES* gles = metal == nullptr ? connection->surfaceGLES() : nullptr;
+    const bool ready = metal != nullptr ? metal->drawLayer != nullptr : gles != nullptr && HasScreenSurfaceGLES(gles);
+    if (ready)
+        return;
+    RenderingSurfaceParams params;
+    params.noDepthAndStencil = GetDepthAndStencilDisabledSetting() ? 1 : 0;
+    connection->recreateSurface(params);
+    // The main display renders next: its context is current again, and on
+    // Metal it holds its next drawable.
+    DisplayConnection* main = manager.mainDisplay();
+    if (main == nullptr)
+        return;
+    if (main->surfaceMTL() != nullptr)
+        main->startFrameRendering();
+    else if (main->surfaceGLES() != nullptr && main->surfaceGLES()->glContext != nullptr)
+        eagl::SetCurrentContext(main->surfaceGLES()->glContext);
 }
 
 int GetDisplayCount()

@@ -80,6 +80,7 @@
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIDevice.h"
+#include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
@@ -619,6 +620,11 @@ void StartEngineGraphics(bool forceDirectRendering)
     InitializeBuiltinTextures();
     if (gState.screenManager != nullptr)
         gState.screenManager->GetLowerResBlitTexture();
+    // The accelerometer, and the gyroscope where the program enables it, run
+    // from here on, before any script asks for them. The input state is not
+    // reset here: no device touch can be held yet, and the touches the
+    // command line feeds for the first frame are already published.
+    iPhoneInput::StartMotionSensors();
     // The splash draws over every frame until it finished.
     GetPlayerModuleServices().drawSplashScreen = [](int) { DrawSplashOverlay(); };
     if (IsSplashScreenEnabled())

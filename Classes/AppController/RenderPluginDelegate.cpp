@@ -20,6 +20,30 @@ void FanOut(const std::vector<std::shared_ptr<RenderPluginDelegate>>& delegates,
 }
 } // namespace
 
+LifeCycleListener::LifeCycleListener(const LifeCycleListener& other)
+    : didFinishLaunching(other.didFinishLaunching), didBecomeActive(other.didBecomeActive),
+      willResignActive(other.willResignActive), didEnterBackground(other.didEnterBackground),
+      willEnterForeground(other.willEnterForeground), willTerminate(other.willTerminate)
+{
+}
+
+LifeCycleListener& LifeCycleListener::operator=(const LifeCycleListener& other)
+{
+    didFinishLaunching = other.didFinishLaunching;
+    didBecomeActive = other.didBecomeActive;
+    willResignActive = other.willResignActive;
+    didEnterBackground = other.didEnterBackground;
+    willEnterForeground = other.willEnterForeground;
+    willTerminate = other.willTerminate;
+    return *this;
+}
+
+LifeCycleListener::~LifeCycleListener()
+{
+    for (UInt64 token : m_ObserverTokens)
+        NSNotificationCenter::defaultCenter().removeObserver(token);
+}
+
 int RegisterLifeCycleListener(LifeCycleListener& listener)
 {
     const struct
@@ -39,12 +63,13 @@ int RegisterLifeCycleListener(LifeCycleListener& listener)
         if (listener.*row.handler)
         {
             LifeCycleListener::Handler LifeCycleListener::*handler = row.handler;
-            NSNotificationCenter::defaultCenter().addObserver(row.notification, nullptr,
-                                                              [&listener, handler](const NSNotification& n)
-                                                              {
-                                                                  if (listener.*handler)
-                                                                      (listener.*handler)(n);
-                                                              });
+            listener.m_ObserverTokens.push_back(
+                NSNotificationCenter::defaultCenter().addObserver(row.notification, nullptr,
+                                                                  [&listener, handler](const NSNotification& n)
+                                                                  {
+                                                                      if (listener.*handler)
+                                                                          (listener.*handler)(n);
+                                                                  }));
             ++observed;
         }
     return observed;

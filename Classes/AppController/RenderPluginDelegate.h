@@ -18,12 +18,23 @@ struct LifeCycleListener
     Handler didEnterBackground;
     Handler willEnterForeground;
     Handler willTerminate;
-    virtual ~LifeCycleListener() = default;
+
+    LifeCycleListener() = default;
+    // A copy has the handlers but observes nothing until registered itself.
+    LifeCycleListener(const LifeCycleListener& other);
+    LifeCycleListener& operator=(const LifeCycleListener& other);
+    // A listener that goes stops observing: a plug-in may drop its delegate
+    // while the application still posts its lifecycle.
+    virtual ~LifeCycleListener();
+
+private:
+    friend int RegisterLifeCycleListener(LifeCycleListener& listener);
+    std::vector<UInt64> m_ObserverTokens;
 };
 
 // Observes, from any sender, the notification of every handler the listener
-// has; there is no unregister, so the listener must outlive the process's
-// notifications. Answers how many notifications were observed.
+// has, for as long as the listener lives (there is no unregister). Answers
+// how many notifications were observed.
 int RegisterLifeCycleListener(LifeCycleListener& listener);
 
 // The application controller's render delegate: learns the main display

@@ -143,8 +143,10 @@ void SplashScreenController::create(UIWindow* window)
     // The window shows the root controller's view.
     if (window != nullptr)
         window->setRootViewController(this);
+    // The screen hears the controller's own orientation; only the artwork of
+    // a fixed splash is turned to its default one.
     const int orientation = ClampOrientation(interfaceOrientation());
-    m_Splash->updateOrientation(gSplash.splashOrientable ? orientation : gSplash.defaultSplashOrientation);
+    m_Splash->updateOrientation(orientation);
     OrientView(*this, *m_Splash, gSplash.splashOrientable ? orientation : gSplash.defaultSplashOrientation);
 }
 

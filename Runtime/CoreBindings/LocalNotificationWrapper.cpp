@@ -1,7 +1,9 @@
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -143,6 +145,33 @@ ScriptingObjectPtr PlatformValueToScripting(const NSPlistRef& value)
     RaiseInvalidKeyValueType();
 }
 
+namespace LocalNotificationWrapperDetail
+{
+// The dictionaries and lists being converted, outermost first: one that
+// holds itself (directly or further in) has no property-list form, and
+// following it would never end.
+std::vector<const System::Object*>& ContainersInConversion()
+{
+    static std::vector<const System::Object*> containers;
+    return containers;
+}
+
+class ContainerInConversion
+{
+public:
+    explicit ContainerInConversion(const System::Object* container)
+    {
+        std::vector<const System::Object*>& open = ContainersInConversion();
+        if (std::find(open.begin(), open.end(), container) != open.end())
+            RaiseInvalidKeyValueType();
+        open.push_back(container);
+    }
+    ~ContainerInConversion() { ContainersInConversion().pop_back(); }
+    ContainerInConversion(const ContainerInConversion&) = delete;
+    ContainerInConversion& operator=(const ContainerInConversion&) = delete;
+};
+} // namespace LocalNotificationWrapperDetail
+
 NSPlistRef ScriptingValueToPlatform(ScriptingObjectPtr managed)
 {
     using namespace LocalNotificationWrapperDetail;
@@ -152,6 +181,7 @@ NSPlistRef ScriptingValueToPlatform(ScriptingObjectPtr managed)
         return nullptr;
     if (ro2ded::IsInstance(value, ro2ded::ClassOf<IDictionary>()))
     {
+        const ContainerInConversion open(value);
         NSPlistRef dictionary = NSPlistObject::Dictionary();
         IDictionaryEnumerator* entries = ro2ded::NullCheck(ro2ded::AsInterface<IDictionary>(value)->GetEnumerator());
         while (entries->MoveNext())
@@ -168,6 +198,7 @@ NSPlistRef ScriptingValueToPlatform(ScriptingObjectPtr managed)
     }
     if (ro2ded::IsInstance(value, ro2ded::ClassOf<IList>()))
     {
+        const ContainerInConversion open(value);
         IList* list = ro2ded::AsInterface<IList>(value);
         const int32_t count = list->get_Count();
         if (count > 0 && IsBoxed<uint8_t>(list->get_Item(0)))

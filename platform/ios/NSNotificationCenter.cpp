@@ -4,8 +4,10 @@
 
 NSNotificationCenter& NSNotificationCenter::defaultCenter()
 {
-    static NSNotificationCenter center;
-    return center;
+    // Never destroyed: listeners that outlive static destruction still
+    // remove their observers from it.
+    static NSNotificationCenter* center = new NSNotificationCenter();
+    return *center;
 }
 
 UInt64 NSNotificationCenter::addObserver(const std::string& name, const void* sender, Observer observer)

@@ -63,6 +63,12 @@ public:
                                                                              const std::string& error)
     {
     }
+    // A home-screen shortcut item (its type) was used; the handler takes
+    // whether the action succeeded.
+    virtual void applicationPerformActionForShortcutItem(UIApplication& app, const std::string& type,
+                                                         const std::function<void(bool)>& completionHandler)
+    {
+    }
 };
 
 typedef UIApplicationDelegate* (*UIApplicationDelegateFactory)();

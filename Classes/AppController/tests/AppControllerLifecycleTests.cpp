@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,12 +11,12 @@
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
-#include "Runtime/Shell/Keyboard.h"
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shell/Keyboard.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/CADisplayLink.h"
 #include "platform/ios/NSNotificationCenter.h"
@@ -303,14 +304,66 @@ TEST_F(AppControllerLifecycleTest, OpeningAURLPostsOnlyTheGivenValues)
     std::vector<NSNotification> posted;
     const UInt64 token = NSNotificationCenter::defaultCenter().addObserver(
         "kDazazOnOpenURL", nullptr, [&posted](const NSNotification& n) { posted.push_back(n); });
-    UIApplicationOptions options = {{"sourceApplication", "com.example.mail"}};
-    EXPECT_TRUE(controller->applicationOpenURL(UIApplication::sharedApplication(), "app://open?x=1", options));
+    UIApplication& app = UIApplication::sharedApplication();
+    struct Case
+    {
+        const char* url;
+        const char* source;
+        const char* annotation;
+        std::map<std::string, std::string> expected;
+    };
+    const Case cases[] = {
+        {"app://open?x=1",
+         "com.example.mail",
+         "",
+         {{"url", "app://open?x=1"}, {"sourceApplication", "com.example.mail"}}},
+        {"app://b",
+         "com.example.mail",
+         "note",
+         {{"url", "app://b"}, {"sourceApplication", "com.example.mail"}, {"annotation", "note"}}},
+        {"app://c", "", "", {{"url", "app://c"}}},
+    };
+    for (const Case& c : cases)
+    {
+        posted.clear();
+        EXPECT_TRUE(controller->applicationOpenURLSourceApplication(app, c.url, c.source, c.annotation));
+        ASSERT_EQ(1u, posted.size()) << c.url;
+        EXPECT_EQ(controller, posted[0].object);
+        EXPECT_EQ(c.expected, posted[0].userInfo) << c.url;
+    }
+    // The options form and the plain form accept the URL without a word to
+    // the listeners.
+    posted.clear();
+    EXPECT_TRUE(controller->applicationOpenURL(app, "app://d", {{"sourceApplication", "com.example.mail"}}));
+    EXPECT_TRUE(controller->applicationHandleOpenURL(app, "app://e"));
+    app.handleEvent(UIApplicationEventOpenURL, "app://f");
     NSNotificationCenter::defaultCenter().removeObserver(token);
-    ASSERT_EQ(1u, posted.size());
-    EXPECT_EQ(controller, posted[0].object);
-    const std::map<std::string, std::string> expected = {{"url", "app://open?x=1"},
-                                                         {"sourceApplication", "com.example.mail"}};
-    EXPECT_EQ(expected, posted[0].userInfo);
+    EXPECT_TRUE(posted.empty());
+}
+
+// A script that opens the keyboard in one frame finds it shown in the next:
+// the repaint shows it (its editing field joins the game view) before that
+// frame runs.
+TEST_F(AppControllerLifecycleTest, TheRepaintShowsARequestedKeyboardBeforeTheFrame)
+{
+    LaunchAndStart();
+    static size_t viewsInFrame = 0;
+    static UIView* gameView = nullptr;
+    gameView = controller->dazazView();
+    const size_t before = gameView->subviews().size();
+    viewsInFrame = before;
+    GetShellEngineCalls().runFrame = [](bool)
+    {
+        Record("RunFrame(0)");
+        viewsInFrame = gameView->subviews().size();
+    };
+    KeyboardShow(0, 0, false, false, 0, "name", "");
+    RequestDeferredKeyboardShow();
+    record.calls.clear();
+    controller->repaint();
+    EXPECT_EQ(1, record.Count("RunFrame(0)"));
+    EXPECT_EQ(before + 1, viewsInFrame);
+    KeyboardHideUI();
 }
 
 TEST_F(AppControllerLifecycleTest, ReceivedNotificationsArePostedAndAPushLeavesItsRecord)

@@ -206,6 +206,22 @@ TEST(LifeCycleListeners, OnlyTheHandlersAListenerHasAreRegistered)
     listener.didEnterBackground = nullptr;
 }
 
+// A plug-in that drops its delegate (or any listener) is not called again,
+// and a copy of a registered listener observes nothing of its own.
+TEST(LifeCycleListeners, AListenerThatGoesStopsObserving)
+{
+    int resigned = 0;
+    auto delegate = std::make_unique<RenderPluginDelegate>();
+    delegate->willResignActive = [&resigned](const NSNotification&) { ++resigned; };
+    delegate->mainDisplayInited(nullptr);
+    const LifeCycleListener copy(*delegate);
+    NSNotificationCenter::defaultCenter().postNotification("UIApplicationWillResignActiveNotification");
+    EXPECT_EQ(1, resigned);
+    delegate.reset();
+    NSNotificationCenter::defaultCenter().postNotification("UIApplicationWillResignActiveNotification");
+    EXPECT_EQ(1, resigned);
+}
+
 TEST(RenderPluginArrayDelegate, FansOutInOrderAndSkipsDelegatesWithoutTheHandler)
 {
     RenderPluginArrayDelegate array;

@@ -21,10 +21,6 @@
 #include "Classes/AppController/DisplaySurfaceMTL.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/VideoTextureCache.h"
-#include "Runtime/Shell/DeferredShellEvents.h"
-#include "Runtime/Shell/PlayerPrefs.h"
-#include "Runtime/Shell/ScreenManagerIPhone.h"
-#include "Runtime/Shell/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -56,6 +52,10 @@
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shell/DeferredShellEvents.h"
+#include "Runtime/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScriptMessageQueue.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
@@ -66,6 +66,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/Display.h"
 #include "platform/ios/AVCaptureDevice.h"
+#include "platform/ios/CMMotionManager.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
@@ -617,6 +618,39 @@ void EngineRendersTheSampleSceneOnMetal(const char* withoutMetal)
 // With Metal selected the video texture caches are Metal caches of the
 // shell's device: frames of pixel buffers become BGRA8 textures, and a
 // display target backed by the cache renders into the cache's texture.
+// On Metal a second screen is set up by the first query and kept by later
+// ones, takes a rendering-resolution request at its next present, and can
+// disconnect.
+void ASecondScreenOnMetalFollowsItsRequestsAndDisconnects()
+{
+    Bundle bundle("16");
+    CHILD_EXPECT(bundle.written);
+    StartOnMetal(bundle.path);
+    static UIScreen second(40, 20, 1);
+    UIScreen::connectScreen(&second);
+    int width = 0, height = 0;
+    GetDisplayRenderingResolution(&second, &width, &height);
+    CHILD_EXPECT(width == 40 && height == 20);
+    DisplayConnection* connection = DisplayManager::Instance().display(&second);
+    CHILD_EXPECT(connection != nullptr && connection->surfaceMTL() != nullptr);
+    const mtl::Texture* depth = connection->surfaceMTL()->depthTexture;
+    CHILD_EXPECT(depth != nullptr);
+    GetDisplayRenderingResolution(&second, &width, &height);
+    CHILD_EXPECT(connection->surfaceMTL()->depthTexture == depth);
+
+    SetDisplayRenderingResolution(&second, 20, 10);
+    GetDisplayRenderingResolution(&second, &width, &height);
+    CHILD_EXPECT(width == 40);
+    DisplayManager::Instance().present();
+    GetDisplayRenderingResolution(&second, &width, &height);
+    CHILD_EXPECT(width == 20 && height == 10);
+    CHILD_EXPECT(connection->requestedRenderingSize().width == 20);
+
+    UIScreen::disconnectScreen(&second);
+    CHILD_EXPECT(!IsDisplayAvailable(&second));
+    FinishChild();
+}
+
 void VideoTextureCachesAreMetalOnMetal()
 {
     Bundle bundle("16");
@@ -883,6 +917,27 @@ void StartAppliesTheOrientationSettings()
     CHILD_EXPECT(text.str().find("Requesting Native Resolution\n") != std::string::npos);
     CHILD_EXPECT(text.str().find("Requesting Resolution: 640x480\n") != std::string::npos);
     CHILD_EXPECT(GetShellScreenManager()->HasRequestedResolution());
+    FinishChild();
+}
+
+// The graphics start starts the motion sensors the device has: a script
+// finds the gyroscope available and, with the program's gyroscope feature,
+// already running, and its readings flow without enabling it first.
+void GraphicsStartStartsTheMotionSensors()
+{
+    Bundle bundle("11");
+    CMMotionManager::SetHardware(true, true, true);
+    CMGyroData sample;
+    sample.rotationRate = CMRotationRate{0.5, -0.25, 1.0};
+    CMMotionManager::FeedGyro(sample);
+    StartRuntime();
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    CHILD_EXPECT(!iPhoneInput::IsGyroAvailable());
+    StartEngineGraphics(false);
+    CHILD_EXPECT(iPhoneInput::IsGyroAvailable());
+    CHILD_EXPECT(iPhoneInput::IsGyroEnabled());
+    iPhoneInput::UpdateMotionSensors();
+    CHILD_EXPECT(iPhoneInput::GetMotionReadings().rotationRate[2] == 1.0f);
     FinishChild();
 }
 
@@ -1371,6 +1426,11 @@ TEST_F(EngineEntryPointsTest, WithTheMetalStandInTheEngineRendersOnMetal)
     EXPECT_EXIT(EngineStartsOnMetalWithTheStandIn(), ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(EngineEntryPointsTest, ASecondScreenOnMetalFollowsItsRequestsAndDisconnects)
+{
+    EXPECT_EXIT(ASecondScreenOnMetalFollowsItsRequestsAndDisconnects(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(EngineEntryPointsTest, TheSampleSceneRendersOnMetal)
 {
     EXPECT_EXIT(EngineRendersTheSampleSceneOnMetal(nullptr), ::testing::ExitedWithCode(0), "");
@@ -1443,6 +1503,11 @@ TEST_F(EngineEntryPointsTest, UnloadAloneShutsDownAndDestroysTheDisplayLink)
 TEST_F(EngineEntryPointsTest, StartAppliesTheOrientationSettingsToTheScreenManager)
 {
     EXPECT_EXIT(StartAppliesTheOrientationSettings(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, GraphicsStartStartsTheMotionSensorsTheDeviceHas)
+{
+    EXPECT_EXIT(GraphicsStartStartsTheMotionSensors(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, FirstSceneLoadsAtOnceWithoutTheSplashScreen)

@@ -7,6 +7,7 @@
 
 #include "Classes/AppController/OrientationSupport.h"
 #include "Classes/AppController/SplashScreen.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/UIDevice.h"
 #include "platform/ios/UIScreen.h"
@@ -82,6 +83,25 @@ TEST_F(SplashScreenTest, ALandscapeLeftOnlyPhoneWithItsStoryboardDrawsInOrientat
     EXPECT_TRUE(GetSplashState().usesLaunchStoryboard);
     EXPECT_EQ(4, GetSplashState().defaultSplashOrientation);
     EXPECT_TRUE(GetSplashScreenController()->splash()->showsStoryboard());
+}
+
+// A fixed landscape splash over a portrait controller reports the
+// controller's orientation with the splash's size: the screen is in
+// portrait, not turned upside down.
+TEST_F(SplashScreenTest, AFixedSplashReportsTheControllersOrientationToTheScreen)
+{
+    UIScreen::mainScreen().setSize(375, 667, 2);
+    WriteBundle("UISupportedInterfaceOrientations[] = UIInterfaceOrientationLandscapeLeft\n"
+                "UISupportedInterfaceOrientations[] = UIInterfaceOrientationLandscapeRight\n"
+                "UILaunchStoryboardName = LaunchScreen-iPhone\n");
+    GetScreenState() = ScreenState();
+    ShowSplashScreen(nullptr);
+    ASSERT_FALSE(GetSplashState().splashOrientable);
+    EXPECT_EQ(3, GetSplashState().defaultSplashOrientation);
+    EXPECT_EQ(750, GetScreenState().reportedWidth);
+    EXPECT_EQ(1334, GetScreenState().reportedHeight);
+    EXPECT_EQ(1, GetScreenState().currentOrientation);
+    GetScreenState() = ScreenState();
 }
 
 TEST_F(SplashScreenTest, AFixedSplashIsTurnedBackToItsOrientationAfterEveryTurn)

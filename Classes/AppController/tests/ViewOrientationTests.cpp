@@ -6,8 +6,8 @@
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/SplashScreen.h"
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIWindow.h"
@@ -150,6 +150,34 @@ TEST_F(ViewOrientationTest, AutoRotationWhileAutoRotatingOnlyClearsTheRequest)
     RequestAndRepaint(5);
     EXPECT_EQ(automatic, controller->rootViewController());
     EXPECT_EQ(attempts + 1, UIViewController::attemptRotationCount());
+}
+
+// The auto-rotating controller turns only to the orientations the screen
+// manager allows: the engine's landscape left (3) is the platform's
+// landscape right, mask bit 8.
+TEST_F(ViewOrientationTest, AutoRotationFollowsOnlyTheAllowedOrientations)
+{
+    screen->SetRequestedOrientation(5);
+    LaunchAndStart();
+    UIViewController* automatic = controller->rootViewController();
+    ASSERT_EQ(automatic, controller->viewControllerForOrientation(0));
+    EXPECT_EQ(30u, automatic->supportedInterfaceOrientations());
+    screen->SetAllowedOrientation(ScreenManager::kOrientationMaskPortraitUpsideDown, false);
+    screen->SetAllowedOrientation(ScreenManager::kOrientationMaskLandscapeRight, false);
+    EXPECT_EQ(2u | 8u, automatic->supportedInterfaceOrientations());
+    const int before = automatic->interfaceOrientation();
+    for (UIInterfaceOrientation refused :
+         {UIInterfaceOrientationPortraitUpsideDown, UIInterfaceOrientationLandscapeLeft})
+    {
+        UIViewController::setDeviceOrientation(refused);
+        UIViewController::attemptRotationToDeviceOrientation();
+        EXPECT_EQ(before, automatic->interfaceOrientation()) << refused;
+    }
+    UIViewController::setDeviceOrientation(UIInterfaceOrientationLandscapeRight);
+    UIViewController::attemptRotationToDeviceOrientation();
+    EXPECT_EQ(3, automatic->interfaceOrientation());
+    UIViewController::setDeviceOrientation(UIInterfaceOrientationPortrait);
+    UIViewController::attemptRotationToDeviceOrientation();
 }
 
 TEST_F(ViewOrientationTest, OrientationsAboveFourCountAsPortrait)

@@ -218,6 +218,39 @@ TEST_F(NotificationTest, BadKeysAndValuesRaiseAndKeepTheOldInfo)
     EXPECT_EQ(shortValue, Platform(notification)->userInfo);
 }
 
+// A user info that holds itself, as a dictionary or through a list, has no
+// platform form: it is refused like any other bad value, the old info kept;
+// the same list twice side by side is no cycle.
+TEST_F(NotificationTest, AUserInfoThatHoldsItselfIsRefused)
+{
+    LocalNotification* notification = Make();
+    Hashtable* good = ro2ded::New<Hashtable>();
+    good->Add(Text("k"), Text("v"));
+    notification->set_userInfo(ro2ded::AsInterface<System::Collections::IDictionary>(good));
+    const NSPlistRef kept = Platform(notification)->userInfo;
+
+    Hashtable* itself = ro2ded::New<Hashtable>();
+    itself->Add(Text("me"), itself);
+    Hashtable* throughList = ro2ded::New<Hashtable>();
+    ArrayList* list = ro2ded::New<ArrayList>();
+    list->Add(Text("a"));
+    list->Add(throughList);
+    throughList->Add(Text("list"), list);
+    for (Hashtable* cyclic : {itself, throughList})
+        ExpectInvalidKeyValue(
+            [&] { notification->set_userInfo(ro2ded::AsInterface<System::Collections::IDictionary>(cyclic)); });
+    EXPECT_EQ(kept, Platform(notification)->userInfo);
+
+    Hashtable* twice = ro2ded::New<Hashtable>();
+    ArrayList* shared = ro2ded::New<ArrayList>();
+    shared->Add(Text("x"));
+    twice->Add(Text("one"), shared);
+    twice->Add(Text("two"), shared);
+    notification->set_userInfo(ro2ded::AsInterface<System::Collections::IDictionary>(twice));
+    ASSERT_TRUE(Platform(notification)->userInfo != nullptr);
+    EXPECT_EQ(2u, Platform(notification)->userInfo->entries().size());
+}
+
 TEST_F(NotificationTest, DestroyTwiceReleasesOnce)
 {
     const int before = UILocalNotification::liveCount();

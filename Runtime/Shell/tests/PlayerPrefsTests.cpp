@@ -118,20 +118,29 @@ TEST_F(PlayerPrefsTest, DeleteAllRemovesEveryKeyBetweenTheCallbacksAndSaves)
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults().dictionaryRepresentationKeys().empty());
 }
 
-TEST_F(PlayerPrefsTest, DeleteAllKeepsKeysOtherPartsOfTheApplicationStored)
+// The store holds the values under their mapped keys and nothing else, and
+// a store an earlier installation wrote (its keys set by that program, not by
+// this one) is emptied by DeleteAll after a restart all the same.
+TEST_F(PlayerPrefsTest, DeleteAllEmptiesAStoreWrittenByAnEarlierInstallation)
 {
-    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
-    store.setInteger("AppSetting", 5);
     PlayerPrefsSetInt("score", 10);
-    PlayerPrefsSetString("multi\nline:key", "v");
-    PlayerPrefsSave();
-    // The keys PlayerPrefs wrote are known after a restart too.
-    NSUserDefaults::resetStandardUserDefaults();
-    PlayerPrefsDeleteAll();
-    EXPECT_FALSE(PlayerPrefsHasKey("score"));
-    EXPECT_FALSE(PlayerPrefsHasKey("multi\nline:key"));
-    EXPECT_EQ((std::vector<std::string>{"AppSetting"}),
+    PlayerPrefsSetString("multi\nline:key@", "v");
+    EXPECT_EQ((std::vector<std::string>{"multi\nline:key_", "score"}),
               NSUserDefaults::standardUserDefaults().dictionaryRepresentationKeys());
+    PlayerPrefsDeleteAll();
+
+    NSUserDefaults& earlier = NSUserDefaults::standardUserDefaults();
+    earlier.setInteger("level", 4);
+    earlier.setString("name", "one");
+    earlier.setInteger("AppSetting", 5);
+    earlier.synchronize();
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(4, PlayerPrefsGetInt("level", 0));
+    PlayerPrefsDeleteAll();
+    for (const char* key : {"level", "name", "AppSetting"})
+        EXPECT_FALSE(PlayerPrefsHasKey(key)) << key;
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults().dictionaryRepresentationKeys().empty());
 }
 
 TEST_F(PlayerPrefsTest, SettersReportAStoreThatRefusesTheValue)

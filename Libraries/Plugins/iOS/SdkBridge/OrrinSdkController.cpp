@@ -9,6 +9,7 @@
 #include <rapidjson/writer.h>
 
 #include "Classes/AppController/EngineEntryPoints.h"
+#include "Libraries/Plugins/iOS/DevicePlugins.h"
 #include "Runtime/Shell/ScriptMessageQueue.h"
 #include "platform/channel-sdk/cls_SSDK.h"
 #include "platform/ios/NSLog.h"
@@ -141,6 +142,13 @@ bool OrrinSdkController::applicationOpenURL(UIApplication& app, const std::strin
 {
     DazazAppController::applicationOpenURL(app, url, options);
     return cls_SSDK::sharedInstance().applicationOpenURLOptions(&app, url, options);
+}
+
+void OrrinSdkController::applicationPerformActionForShortcutItem(UIApplication& app, const std::string& type,
+                                                                 const std::function<void(bool)>& completionHandler)
+{
+    DazazAppController::applicationPerformActionForShortcutItem(app, type, completionHandler);
+    ios_plugins::SetShortcutItemType(type.c_str());
 }
 
 bool OrrinSdkController::applicationOpenURLSourceApplication(UIApplication& app, const std::string& url,

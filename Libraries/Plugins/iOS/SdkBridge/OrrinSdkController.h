@@ -42,6 +42,9 @@ public:
     void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication& app,
                                                                      const std::string& error) override;
     void applicationDidReceiveRemoteNotification(UIApplication& app, const NSPlistRef& userInfo) override;
+    // The shell keeps the type; the game's native functions report it.
+    void applicationPerformActionForShortcutItem(UIApplication& app, const std::string& type,
+                                                 const std::function<void(bool)>& completionHandler) override;
     bool shouldAutorotate() const { return true; }
 
     // Queues the SDK event for the scripts.

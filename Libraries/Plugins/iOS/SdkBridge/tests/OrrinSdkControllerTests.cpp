@@ -3,8 +3,11 @@
 // "_SdkMessageHandler" receives, and what reaches the SDK.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +15,11 @@
 
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/EngineEntryPoints.h"
-#include "Runtime/Shell/ScriptMessageQueue.h"
+#include "Libraries/Plugins/iOS/DevicePlugins.h"
 #include "Libraries/Plugins/iOS/SdkBridge/OrrinSdkController.h"
 #include "Libraries/Plugins/iOS/SdkEntryPoints.h"
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"
+#include "Runtime/Shell/ScriptMessageQueue.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
@@ -431,6 +435,31 @@ TEST_F(OrrinSdkControllerTest, RegistrationResultsGoToTheFacadeAndToTheShellsLis
               posted);
     EXPECT_EQ((std::vector<size_t>{0, 1, 2, 3}), facadeEventsWhenPosted);
     ClearReceivedRemoteNotifications();
+}
+
+// A home-screen shortcut's type reaches the game's native function; a later
+// one replaces it, and the platform's handler is left uncalled.
+TEST_F(OrrinSdkControllerTest, AShortcutItemsTypeIsReportedToTheGame)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    ios_plugins::Reset();
+    const size_t forwardedBefore = cls_SSDK::sharedInstance().forwardedEvents().size();
+    int handled = 0;
+    const std::function<void(bool)> handler = [&handled](bool) { ++handled; };
+    const char* const types[] = {"open.shop", "open.mail"};
+    for (const char* type : types)
+    {
+        app.delegate()->applicationPerformActionForShortcutItem(app, type, handler);
+        char* reported = _GetShortcutType();
+        ASSERT_NE(nullptr, reported) << type;
+        EXPECT_STREQ(type, reported);
+        std::free(reported);
+        EXPECT_EQ(std::optional<std::string>(type), GetAppControllerFlags().launchShortcutType);
+    }
+    EXPECT_EQ(0, handled);
+    // The facade is not told of it.
+    EXPECT_EQ(forwardedBefore, cls_SSDK::sharedInstance().forwardedEvents().size());
+    ios_plugins::Reset();
 }
 
 // The script engine's library ends once, with the test program.
