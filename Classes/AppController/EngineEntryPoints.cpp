@@ -70,6 +70,7 @@
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "Runtime/math/XorshiftRandom.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -273,6 +274,18 @@ void InvokeManagedLowMemoryCallback()
     if (method.IsNull())
         return;
     ManagedInvocation call(method);
+    call.Invoke(nullptr);
+}
+
+void InvokeManagedSendMouseEvents(int skipRenderTextureCameras)
+{
+    if (!IsManagedRuntimeRunning())
+        return;
+    const ScriptingMethodPtr method = GetCoreScriptingClasses().sendMouseEvents_DoSendMouseEvents;
+    if (method.IsNull())
+        return;
+    ManagedInvocation call(method);
+    call.AddInt(skipRenderTextureCameras);
     call.Invoke(nullptr);
 }
 
@@ -559,6 +572,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     modules.collectGarbage = &CollectScriptingGarbage;
     modules.isScriptingAvailable = &IsManagedRuntimeRunning;
     modules.invokeLowMemoryCallback = &InvokeManagedLowMemoryCallback;
+    modules.sendMouseEvents = &InvokeManagedSendMouseEvents;
     InstallShaderServices(modules);
     // Cameras register with the manager as the first scene wakes them.
     InstallCameraModule();

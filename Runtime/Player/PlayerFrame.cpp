@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Network/WWWDownloadList.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
@@ -142,6 +143,18 @@ void DeliverApplicationEventsHook()
 {
     if (void (*deliver)() = GetPlayerShellServices().deliverApplicationEvents)
         deliver();
+}
+
+// Pointer messages go to scripts only while the world plays and when the
+// build found a handler for them.
+void SendMouseEventsHook()
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    const BuildSettings* settings = GetBuildSettingsPointer();
+    if (settings == nullptr || !settings->usesOnMouseEvents)
+        return;
+    CallService(GetPlayerModuleServices().sendMouseEvents, 1);
 }
 
 // The camera module's per-frame update before rendering.
@@ -304,6 +317,7 @@ void InstallPlayerFrameHooks()
         {PlayerLoopSlot::UpdatePreloading, &UpdatePreloadingHook},
         {PlayerLoopSlot::RendererFrameStart, &RendererFrameStartHook},
         {PlayerLoopSlot::DeliverDeferredShellEvents, &DeliverApplicationEventsHook},
+        {PlayerLoopSlot::SendMouseEvents, &SendMouseEventsHook},
         {PlayerLoopSlot::CameraManagerUpdate, &CameraManagerUpdateHook},
         {PlayerLoopSlot::DeliverQueuedScriptMessages, &DeliverQueuedScriptMessagesHook},
         {PlayerLoopSlot::PlayerRender, &PlayerRenderHook},

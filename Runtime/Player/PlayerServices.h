@@ -46,6 +46,9 @@ struct PlayerModuleServices
     void (*releaseScriptingTables)() = nullptr;
     bool (*isScriptingAvailable)() = nullptr;
     void (*invokeLowMemoryCallback)() = nullptr;
+    // The managed pointer messages (OnMouseDown and the rest) of one frame;
+    // skipRenderTextureCameras 1 leaves out cameras that render to textures.
+    void (*sendMouseEvents)(int skipRenderTextureCameras) = nullptr;
     void (*collectGarbage)() = nullptr;
     void (*shutdownScripting)() = nullptr;
 

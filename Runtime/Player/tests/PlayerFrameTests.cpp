@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Network/WWW.h"
 #include "Runtime/Network/WWWDownloadList.h"
 #include "Runtime/Player/PlayerFrame.h"
@@ -13,6 +15,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
 
 namespace
 {
@@ -409,4 +412,41 @@ TEST_F(PlayerFrameTest, SlotAfterTheRenderStepDoesNoWorkInBatchFrames)
     ASSERT_NE(nullptr, slots[91]);
     slots[91]();
     EXPECT_TRUE(device.calls.empty());
+}
+
+TEST_F(PlayerFrameTest, PointerMessagesGoToScriptsOnlyWhenTheBuildUsesThem)
+{
+    static std::vector<int> calls;
+    calls.clear();
+    GetPlayerModuleServices().sendMouseEvents = [](int skipRenderTextureCameras)
+    { calls.push_back(skipRenderTextureCameras); };
+    // An empty frame takes the world's playing value for the hooks.
+    PlayerLoop();
+    ASSERT_TRUE(IsWorldPlayingThisFrame());
+    PlayerLoopHook* slots = InstalledSlots();
+    ASSERT_NE(nullptr, slots[51]);
+    EXPECT_STREQ("player", GetPlayerLoopHookOwner(51));
+
+    // Without build settings nobody asked for the messages.
+    slots[51]();
+    EXPECT_TRUE(calls.empty());
+
+    StartObjectWorld([](TypeRegistry&) {});
+    BuildSettings* settings = CreateObject<BuildSettings>();
+    SetManagerPtrInContext(kBuildSettings, settings);
+    struct Case
+    {
+        bool usesOnMouseEvents;
+        std::vector<int> expected;
+    };
+    for (const Case& c : {Case{true, {1}}, Case{false, {}}})
+    {
+        calls.clear();
+        settings->usesOnMouseEvents = c.usesOnMouseEvents;
+        slots[51]();
+        EXPECT_EQ(c.expected, calls) << c.usesOnMouseEvents;
+    }
+    SetManagerPtrInContext(kBuildSettings, nullptr);
+    Object::Delete(settings);
+    StopObjectWorld();
 }
