@@ -96,9 +96,9 @@ bool gSystemVersionAtLeast9_1 = false;
 namespace
 {
 // The player-loop slot of the time-sliced texture uploads.
-const int kTextureUploadsSlot = PlayerLoopSlot::TextureUploads;
+const int kTextureUploadsSlot = PlayerLoopSlot::ApplyAsyncUploadSettings;
 // The per-frame step of material-rendered textures, before rendering.
-const int kCustomRenderTexturesSlot = PlayerLoopSlot::CustomRenderTextures;
+const int kCustomRenderTexturesSlot = PlayerLoopSlot::TextureUploads;
 // Managed finalizers, once per frame after the frame's script work.
 const int kPendingFinalizersSlot = PlayerLoopSlot::PendingFinalizers;
 const char* const kPendingFinalizersOwner = "scripting runtime";

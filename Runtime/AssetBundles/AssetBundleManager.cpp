@@ -618,6 +618,13 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllObjects)
 {
     GetAssetBundleManager().UnregisterBundle(bundle);
     ArchiveStorageReader* reader = bundle.m_ArchiveReader;
+    // A bundle object that holds no archive (one that came from another
+    // file than a bundle) has no files to unload; it stays as it is.
+    if (reader == nullptr)
+    {
+        LogMessage("Resource file has already been unloaded.", 0, __FILE__, 753, kLogModeError, 0);
+        return;
+    }
     bundle.m_ArchiveReader = nullptr;
     const core::string bundlePath = bundle.m_BundlePath;
     const bool isCacheFolder = bundle.m_BundlePathIsCacheFolder;

@@ -11,7 +11,7 @@ namespace
 // The frame order of the whole engine (PlayerLoopSlots.h names each slot;
 // a few run out of numeric order).
 const UInt8 kPreFrameSlots[34] = {PlayerLoopSlot::UpdateTime,
-                                  PlayerLoopSlot::TextureUploads,
+                                  PlayerLoopSlot::ApplyAsyncUploadSettings,
                                   PlayerLoopSlot::Unused3,
                                   PlayerLoopSlot::Unused2,
                                   PlayerLoopSlot::Unused4,
@@ -90,7 +90,7 @@ const UInt8 kFrameSlots[62] = {PlayerLoopSlot::PhysicsFrameResults,
                                PlayerLoopSlot::LegacyParticlesUpdate,
                                PlayerLoopSlot::ParticleSystemsFinish,
                                PlayerLoopSlot::ProceduralMaterialsUpdate,
-                               PlayerLoopSlot::CustomRenderTextures,
+                               PlayerLoopSlot::TextureUploads,
                                PlayerLoopSlot::CameraManagerUpdate,
                                PlayerLoopSlot::RealtimeGIUpdate,
                                PlayerLoopSlot::SkinnedMeshesUpdate,

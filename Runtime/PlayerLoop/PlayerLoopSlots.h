@@ -12,8 +12,11 @@ namespace PlayerLoopSlot
 enum : int
 {
     // Pre-frame phase, once per frame, in this order (3 runs before 2).
-    UpdateTime = 0,     // camera pre-frame step, then the time manager's update
-    TextureUploads = 1, // the time-sliced texture uploads (the app fills it)
+    // The camera pre-frame step, then the time manager's update.
+    UpdateTime = 0,
+    // The device's time-sliced asynchronous upload with the current quality
+    // level's time slice and buffer size (the app fills it).
+    ApplyAsyncUploadSettings = 1,
     Unused3 = 3,
     Unused2 = 2,
     Unused4 = 4,
@@ -96,7 +99,9 @@ enum : int
     LegacyParticlesUpdate = 77,
     ParticleSystemsFinish = 78,
     ProceduralMaterialsUpdate = 79,
-    CustomRenderTextures = 80, // material-rendered textures, before rendering (the app fills it)
+    // The texture module's step before rendering: the material-rendered
+    // (custom) render textures (the app fills it).
+    TextureUploads = 80,
     CameraManagerUpdate = 81,
     RealtimeGIUpdate = 82,
     SkinnedMeshesUpdate = 83,

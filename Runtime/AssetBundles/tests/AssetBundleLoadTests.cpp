@@ -172,6 +172,20 @@ TEST_F(BundleLoad, SameBundleTwiceIsRefusedUntilTheFirstIsUnloaded)
     EXPECT_NE(nullptr, LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0));
 }
 
+// A bundle object that holds no archive (one a scene or resource file
+// stored) has nothing to unload: the unload says so and leaves the object.
+TEST_F(BundleLoad, UnloadOfABundleWithoutItsArchiveSaysSoAndKeepsTheObject)
+{
+    AssetBundle* bundle = RegisterTable("orphan", 40, {40}, nullptr);
+    const InstanceID id = bundle->GetInstanceID();
+    LogCapture log;
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_EQ(1, log.CountMessages("Resource file has already been unloaded.", kLogTypeError));
+    EXPECT_EQ(nullptr, GetAssetBundleManager().FindBundleByName("orphan"));
+    ASSERT_EQ(bundle, GetInstanceIDMap()->FindObject(id));
+    Object::Delete(bundle);
+}
+
 // The load check gives the hero the Transform its file lacks; that
 // component belongs to the bundle's game object and is unloaded with it.
 TEST_F(BundleLoad, ATransformTheLoadCheckAddedIsUnloadedWithTheBundle)
