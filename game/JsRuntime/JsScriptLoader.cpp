@@ -286,8 +286,12 @@ bool JsRuntime::ScriptsFromBundle()
 
 void JsRuntime::ReleaseScriptBundle()
 {
-    if (ScriptsFromBundle())
-        AssetLoader::ReleaseScriptBundle();
+    // Without a script bundle nothing is released, and reading script files
+    // later is no mistake.
+    if (!ScriptsFromBundle())
+        return;
+    AssetLoader::ReleaseScriptBundle();
+    scriptBundleReleased = true;
 }
 
 System::ArrayOf<uint8_t>* JsRuntime::ReadScriptBytes(System::String* name)

@@ -68,6 +68,7 @@ protected:
     void TearDown() override
     {
         JsRuntime::Shutdown();
+        JsRuntime::scriptBundleReleased = false;
         if (m_Loader->loadedBundles != nullptr)
             for (auto pair : *m_Loader->loadedBundles)
                 if (pair.get_Value()->HasBundle())
@@ -152,5 +153,18 @@ TEST_F(JsScriptBundleTest, NamesWithAFolderOrAnExtensionFindTheBundledAsset)
         JsRuntime::ReadScriptBytes(S(JsScriptPaths::ScriptRoot() + "/" + JsTypeInfo::kScriptClassMapFile));
     ASSERT_NE(nullptr, list);
     EXPECT_EQ("{\"a\": \"B\"}", std::string(reinterpret_cast<const char*>(list->Data()), list->get_Length()));
+}
+// Start-up releases the script bundle; a script read after that is an error
+// in the log, and the read still goes on.
+TEST_F(JsScriptBundleTest, AScriptReadAfterTheBundleWasReleasedIsLoggedAndStillRead)
+{
+    WriteScriptBundle("var reads = (typeof reads === 'number' ? reads : 0) + 1;", "");
+    LogCapture log;
+    EXPECT_TRUE(JsRuntime::RequireScript(S("main")));
+    EXPECT_EQ(0, log.CountMessages("JsRuntime: a script is read after the script bundle was released", kLogTypeError));
+    JsRuntime::ReleaseScriptBundle();
+    EXPECT_TRUE(JsRuntime::RequireScript(S("later/main")));
+    EXPECT_EQ(1, log.CountMessages("JsRuntime: a script is read after the script bundle was released", kLogTypeError));
+    EXPECT_EQ("2", Text("reads"));
 }
 } // namespace js_script_bundle_tests
