@@ -258,6 +258,10 @@ void JsRuntime::Init(void (*done)(bool success))
 System::String* JsRuntime::NormalizeScriptName(System::String* name)
 {
     std::string text = name ? name->ToUtf8() : std::string();
+    // A bundle names its text assets by file name alone: a directory or an
+    // extension in the name would find nothing there.
+    if (ScriptsFromBundle())
+        return System::String::New(std::filesystem::path(text).filename().stem().string());
     if (js_script_loader::EndsWith(text, js_script_loader::kScriptSuffix) ||
         js_script_loader::EndsWith(text, js_script_loader::kPrecompiledSuffix) ||
         js_script_loader::EndsWith(text, ".json"))
@@ -282,8 +286,12 @@ bool JsRuntime::ScriptsFromBundle()
 
 void JsRuntime::ReleaseScriptBundle()
 {
-    if (ScriptsFromBundle())
-        AssetLoader::ReleaseScriptBundle();
+    // Without a script bundle nothing is released, and reading script files
+    // later is no mistake.
+    if (!ScriptsFromBundle())
+        return;
+    AssetLoader::ReleaseScriptBundle();
+    scriptBundleReleased = true;
 }
 
 System::ArrayOf<uint8_t>* JsRuntime::ReadScriptBytes(System::String* name)
@@ -293,11 +301,9 @@ System::ArrayOf<uint8_t>* JsRuntime::ReadScriptBytes(System::String* name)
     if (ScriptsFromBundle())
     {
         // Bundled scripts are asked for by their bare name.
-        std::string text = name != nullptr ? name->ToUtf8() : std::string();
-        for (const char* suffix : {js_script_loader::kScriptSuffix, js_script_loader::kPrecompiledSuffix})
-            if (js_script_loader::EndsWith(text, suffix))
-                text.resize(text.size() - std::strlen(suffix));
-        System::ArrayOf<uint8_t>* bytes = AssetLoader::ReadScript(System::String::New(text));
+        System::String* bare = NormalizeScriptName(name);
+        const std::string text = bare->ToUtf8();
+        System::ArrayOf<uint8_t>* bytes = AssetLoader::ReadScript(bare);
         if (bytes == nullptr)
             js_script_loader::LogError("JsRuntime: the script " + text + " is not in the script bundle");
         return bytes;

@@ -19,6 +19,14 @@ struct WebLookupRecord : System::Object
     static void DefineClass(ro2ded::ClassBuilder<WebLookupRecord>& c);
 };
 
+// A fixed text that scripts read as a field: a new string on every read, so
+// nothing a script does reaches the constant.
+struct WebLookupConstantText
+{
+    const char* text;
+    operator System::String*() const { return System::String::New(text); }
+};
+
 // Lets a script start a web query for a text and read one field of the first
 // record of the JSON answer. Holds no state between calls.
 struct WebLookup : System::Object
@@ -26,6 +34,10 @@ struct WebLookup : System::Object
     static constexpr const char* kUrlFormat = "https://lookup.example.org/v1/records?q={0}";
     static constexpr const char* kFieldKey = "title";
     static constexpr const char* kMissingRecordText = "No record was found.";
+    // The three texts as scripts read them; a script's write changes nothing.
+    static constexpr WebLookupConstantText urlFormat{kUrlFormat};
+    static constexpr WebLookupConstantText fieldKey{kFieldKey};
+    static constexpr WebLookupConstantText missingText{kMissingRecordText};
 
     // The query escaped (UTF-8) into the URL format.
     static System::String* RequestUrl(System::String* query);

@@ -23,6 +23,7 @@
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBindSupport.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/WebLookup.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "game/Net/NetMessage51.h"
@@ -188,6 +189,20 @@ TEST_F(JsBindingsTest, ScriptsReachTheSmallScriptComponents)
                                         " typeof FullScreenMoviePlayer.Play].join()"));
     EXPECT_STREQ("ForwardSpeedSetter", JsRuntime::registeredClasses()[552].typeName);
     EXPECT_EQ(1u, JsRuntime::registeredClasses()[552].fields.size());
+}
+
+// The lookup's URL format, field key and error text read as their constants;
+// an assignment answers the constant and changes nothing.
+TEST_F(JsBindingsTest, LookupTextsReadAsTheirConstantsWhateverScriptsAssign)
+{
+    const std::string expected =
+        std::string(WebLookup::kUrlFormat) + "|" + WebLookup::kFieldKey + "|" + WebLookup::kMissingRecordText;
+    const std::string read = "[WebLookup.urlFormat, WebLookup.fieldKey, WebLookup.missingText].join('|')";
+    EXPECT_EQ(expected, Text(read));
+    ASSERT_TRUE(Eval("WebLookup.fieldKey = 'other'; WebLookup.urlFormat = 'x{0}'; WebLookup.missingText = null;"));
+    EXPECT_EQ(expected, Text(read));
+    EXPECT_EQ(WebLookup::kMissingRecordText, Text("WebLookup.MissingRecordText(null) === WebLookup.missingText"
+                                                  " ? WebLookup.missingText : 'differs'"));
 }
 
 TEST_F(JsBindingsTest, NumericSettingsStartAtTheirValuesAndKeepWhatScriptsWrite)

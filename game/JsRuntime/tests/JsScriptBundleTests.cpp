@@ -68,6 +68,7 @@ protected:
     void TearDown() override
     {
         JsRuntime::Shutdown();
+        JsRuntime::scriptBundleReleased = false;
         if (m_Loader->loadedBundles != nullptr)
             for (auto pair : *m_Loader->loadedBundles)
                 if (pair.get_Value()->HasBundle())
@@ -85,7 +86,8 @@ protected:
     }
 
     // The script bundle file, listed with the digest given (empty: its own).
-    void WriteScriptBundle(const std::string& source, const std::string& digest)
+    void WriteScriptBundle(const std::string& source, const std::string& digest,
+                           std::vector<std::pair<std::string, std::string>> more = {})
     {
         auto* entry = ro2ded::New<BundleEntry>();
         entry->name = S(AssetLoader::kScriptBundle);
@@ -93,8 +95,8 @@ protected:
         m_Loader->index->entries->set_Item(entry->name, entry);
         const std::string path = m_Folder.path() + "/download/scripts_1";
         std::filesystem::create_directories(m_Folder.path() + "/download");
-        const std::vector<uint8_t> archive =
-            text_bundle_fixture::MakeTextBundle(m_Folder.path(), "scripts", {{"assets/scripts/main.js.bytes", source}});
+        more.insert(more.begin(), {"assets/scripts/main.js.bytes", source});
+        const std::vector<uint8_t> archive = text_bundle_fixture::MakeTextBundle(m_Folder.path(), "scripts", more);
         bundle_test::WriteBytes(path, archive);
         auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(archive.size()));
         std::memcpy(bytes->Data(), archive.data(), archive.size());
@@ -134,5 +136,35 @@ TEST_F(JsScriptBundleTest, AScriptBundleWhoseDigestDiffersFailsTheRequire)
     EXPECT_FALSE(JsRuntime::RequireScript(S("main")));
     EXPECT_EQ(1, log.CountMessages("main: the script failed its digest check and is not run", kLogTypeError));
     EXPECT_EQ("undefined", Text("typeof tamperedRan"));
+}
+// A bundle knows its assets by file name: a script or list asked for with a
+// folder or an extension is found under that name alone.
+TEST_F(JsScriptBundleTest, NamesWithAFolderOrAnExtensionFindTheBundledAsset)
+{
+    WriteScriptBundle("var runs = (typeof runs === 'number' ? runs : 0) + 1;", "",
+                      {{"assets/scripts/scriptclassmap.json", "{\"a\": \"B\"}"}});
+    ASSERT_TRUE(JsRuntime::ScriptsFromBundle());
+    const char* const names[] = {"main", "lib/main", "Scripts/main.js"};
+    for (const char* name : names)
+        EXPECT_TRUE(JsRuntime::RequireScript(S(name))) << name;
+    EXPECT_EQ("3", Text("runs"));
+    EXPECT_EQ("main", JsRuntime::NormalizeScriptName(S("/data/Scripts/main.js"))->ToUtf8());
+    System::ArrayOf<uint8_t>* list =
+        JsRuntime::ReadScriptBytes(S(JsScriptPaths::ScriptRoot() + "/" + JsTypeInfo::kScriptClassMapFile));
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ("{\"a\": \"B\"}", std::string(reinterpret_cast<const char*>(list->Data()), list->get_Length()));
+}
+// Start-up releases the script bundle; a script read after that is an error
+// in the log, and the read still goes on.
+TEST_F(JsScriptBundleTest, AScriptReadAfterTheBundleWasReleasedIsLoggedAndStillRead)
+{
+    WriteScriptBundle("var reads = (typeof reads === 'number' ? reads : 0) + 1;", "");
+    LogCapture log;
+    EXPECT_TRUE(JsRuntime::RequireScript(S("main")));
+    EXPECT_EQ(0, log.CountMessages("JsRuntime: a script is read after the script bundle was released", kLogTypeError));
+    JsRuntime::ReleaseScriptBundle();
+    EXPECT_TRUE(JsRuntime::RequireScript(S("later/main")));
+    EXPECT_EQ(1, log.CountMessages("JsRuntime: a script is read after the script bundle was released", kLogTypeError));
+    EXPECT_EQ("2", Text("reads"));
 }
 } // namespace js_script_bundle_tests
