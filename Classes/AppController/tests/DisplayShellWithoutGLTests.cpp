@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -17,8 +18,10 @@
 #include "Runtime/math/Matrix4x4f.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSNotificationCenter.h"
+#include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIView.h"
 #include "platform/ios/UIViewController.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
 
@@ -326,5 +329,34 @@ TEST(SupersizedScreenshots, ProjectionsShiftBySubPixelSteps)
     ShiftProjectionForTile(orthographic, true, 0, 1, 2, 100, 50);
     EXPECT_FLOAT_EQ(0.5f / 50, orthographic.Get(0, 3));
     EXPECT_FLOAT_EQ(0.0f, orthographic.Get(1, 3));
+}
+TEST(SupersizedScreenshots, AFailedCaptureOrWriteLogsOneErrorAndDropsTheRequest)
+{
+    StartObjectWorld([](TypeRegistry&) {});
+    TempFolder folder;
+    const std::string unwritable = folder.path() + "/missing-folder/shot.png";
+    struct Case
+    {
+        bool readSucceeds;
+        std::string expected;
+    } cases[] = {
+        {false, "Failed to capture screen shot"},
+        {true, "Failed to store screen shot (" + unwritable + ")"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        ScreenshotQueue::Request(unwritable, 2);
+        CaptureQueuedScreenshot(4, 2,
+                                [&](unsigned char* rgba, int width, int height)
+                                {
+                                    std::fill(rgba, rgba + width * height * 4, 0x80);
+                                    return c.readSucceeds;
+                                });
+        EXPECT_FALSE(ScreenshotQueue::HasPending());
+        ASSERT_EQ(1u, log.messages.size()) << c.expected;
+        EXPECT_EQ(c.expected, log.messages[0].text);
+        EXPECT_EQ(kLogTypeError, log.messages[0].type);
+    }
 }
 } // namespace display_shell_without_gl_tests
