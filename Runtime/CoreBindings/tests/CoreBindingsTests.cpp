@@ -752,11 +752,24 @@ TEST_F(CoreBindingsTest, StackTraceSettingsIgnoreLogTypesOutsideTheTable)
     LogCapture log; // restores the table afterwards
     Application::SetStackTraceLogType(3, 2);
     EXPECT_EQ(2, Application::GetStackTraceLogType(3));
-    for (int type : {-1, 6, 1000000})
+    SetLogStackTraceType(static_cast<LogType>(5), kStackTraceLogNone);
+    const struct
     {
-        Application::SetStackTraceLogType(type, 2);
-        EXPECT_EQ(0, Application::GetStackTraceLogType(type));
+        int type;
+        const char* shown;
+    } outside[] = {{-1, "-1"}, {5, "5"}, {6, "6"}, {1000000, "1e+06"}};
+    for (const auto& c : outside)
+    {
+        Application::SetStackTraceLogType(c.type, 2);
+        EXPECT_EQ(0, Application::GetStackTraceLogType(c.type));
+        const std::string value = c.shown;
+        EXPECT_EQ(1, log.CountMessages("Application.SetStackTraceLogType(logType): " + value + " is not in [0, 4]",
+                                       kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Application.GetStackTraceLogType(logType): " + value + " is not in [0, 4]",
+                                       kLogTypeWarning));
     }
+    EXPECT_EQ(kStackTraceLogNone, GetLogStackTraceType(static_cast<LogType>(5)))
+        << "the table's sixth entry is out of scripts' reach";
 }
 
 // A stack-trace kind or loading priority outside its enumeration is refused
