@@ -676,8 +676,9 @@ TEST_F(CoreBindingsTest, ScreenshotRequestsClampTheSuperSizeAndStayInTheDocument
         bool queued;
         int storedSuperSize;
     } cases[] = {
-        {"a.png", 40, true, 16},   {"a.png", -3, true, 0},     {"b.png", 4, true, 4},
-        {"../a.png", 1, false, 0}, {"sub/a.png", 1, false, 0}, {"..", 1, false, 0},
+        {"a.png", 40, true, 16},   {"a.png", -3, true, 0},      {"b.png", 4, true, 4},
+        {"../a.png", 1, false, 0}, {"sub/a.png", 1, false, 0},  {"..", 1, false, 0},
+        {".", 1, false, 0},        {"shot..2.png", 2, true, 2}, {"..shot.png", 0, true, 0},
     };
     LogCapture log;
     for (const auto& c : cases)
@@ -693,7 +694,7 @@ TEST_F(CoreBindingsTest, ScreenshotRequestsClampTheSuperSizeAndStayInTheDocument
             EXPECT_EQ(c.storedSuperSize, superSize);
         }
     }
-    EXPECT_EQ(3, log.CountMessages("must not contain a path", kLogTypeError));
+    EXPECT_EQ(4, log.CountMessages("must not contain a path", kLogTypeError));
 }
 
 TEST_F(CoreBindingsTest, FixedAnswersOfThisPlayer)
