@@ -273,7 +273,7 @@ void CaptureQueuedScreenshot(int width, int height, const ScreenshotReader& read
             ErrorString("Failed to capture screen shot");
             return;
         }
-        if (!WritePNGFile(path, image.data(), width * superSize, height * superSize, true))
+        if (!WritePNGFile(path, image.data(), width * superSize, height * superSize, true, true))
             ErrorString(("Failed to store screen shot (" + path + ")").c_str());
         return;
     }
@@ -283,6 +283,6 @@ void CaptureQueuedScreenshot(int width, int height, const ScreenshotReader& read
         ErrorString("Failed to capture screen shot");
         return;
     }
-    if (!WritePNGFile(path, pixels.data(), width, height, true))
+    if (!WritePNGFile(path, pixels.data(), width, height, true, true))
         ErrorString(("Failed to store screen shot (" + path + ")").c_str());
 }
