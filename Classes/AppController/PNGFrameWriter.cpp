@@ -4,16 +4,29 @@
 
 #include "Runtime/Graphics/Image/ImageEncoders.h"
 
-bool EncodePNG(const std::uint8_t* rgba, int width, int height, bool bottomRowFirst, std::vector<std::uint8_t>& png)
+bool EncodePNG(const std::uint8_t* rgba, int width, int height, bool bottomRowFirst, std::vector<std::uint8_t>& png,
+               bool withoutAlpha)
 {
     if (rgba == nullptr || width <= 0 || height <= 0 || width > 65536 || height > 65536)
         return false;
+    // 24-bit RGB (image format 3) keeps the colour bytes of every pixel.
+    const size_t pixels = size_t(width) * size_t(height);
+    std::vector<std::uint8_t> rgb;
+    if (withoutAlpha)
+    {
+        rgb.resize(pixels * 3);
+        for (size_t p = 0; p < pixels; ++p)
+            for (int c = 0; c < 3; ++c)
+                rgb[p * 3 + size_t(c)] = rgba[p * 4 + size_t(c)];
+    }
+    const int channels = withoutAlpha ? 3 : 4;
     // The encoder writes an image's rows last first: bottom-up rows go as
     // they are, top-down ones through a mirrored view.
-    ImageReference image(4, width, height, width * 4, const_cast<std::uint8_t*>(rgba));
+    ImageReference image(withoutAlpha ? 3 : 4, width, height, width * channels,
+                         withoutAlpha ? rgb.data() : const_cast<std::uint8_t*>(rgba));
     if (!bottomRowFirst)
     {
-        image.data += size_t(height - 1) * size_t(width) * 4;
+        image.data += size_t(height - 1) * size_t(width) * size_t(channels);
         image.rowBytes = -image.rowBytes;
     }
     dynamic_array<UInt8> bytes(kMemTempAlloc);
@@ -24,10 +37,11 @@ bool EncodePNG(const std::uint8_t* rgba, int width, int height, bool bottomRowFi
     return true;
 }
 
-bool WritePNGFile(const std::string& path, const std::uint8_t* rgba, int width, int height, bool bottomRowFirst)
+bool WritePNGFile(const std::string& path, const std::uint8_t* rgba, int width, int height, bool bottomRowFirst,
+                  bool withoutAlpha)
 {
     std::vector<std::uint8_t> png;
-    if (!EncodePNG(rgba, width, height, bottomRowFirst, png))
+    if (!EncodePNG(rgba, width, height, bottomRowFirst, png, withoutAlpha))
         return false;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)

@@ -6,9 +6,12 @@
 
 // Encodes an RGBA8 image as a PNG file (colour type 6, bit depth 8, no row
 // filtering) through the engine's PNG encoder. bottomRowFirst: the rows come bottom-up, as
-// OpenGL reads them, and are written top-down.
-bool EncodePNG(const std::uint8_t* rgba, int width, int height, bool bottomRowFirst, std::vector<std::uint8_t>& png);
-bool WritePNGFile(const std::string& path, const std::uint8_t* rgba, int width, int height, bool bottomRowFirst);
+// OpenGL reads them, and are written top-down. withoutAlpha: the image is
+// written as 24-bit RGB (colour type 2), its alpha dropped.
+bool EncodePNG(const std::uint8_t* rgba, int width, int height, bool bottomRowFirst, std::vector<std::uint8_t>& png,
+               bool withoutAlpha = false);
+bool WritePNGFile(const std::string& path, const std::uint8_t* rgba, int width, int height, bool bottomRowFirst,
+                  bool withoutAlpha = false);
 
 // Writes presented frames into a folder as "frame_%05d.png", every Nth
 // presented frame (the first always), numbered by present.

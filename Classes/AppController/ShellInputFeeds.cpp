@@ -7,7 +7,6 @@
 
 #include "Classes/AppController/Joysticks.h"
 #include "Classes/AppController/PNGFrameWriter.h"
-#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -18,6 +17,7 @@
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/TypeRegistry.h"
@@ -273,8 +273,8 @@ void CaptureQueuedScreenshot(int width, int height, const ScreenshotReader& read
             ErrorString("Failed to capture screen shot");
             return;
         }
-        if (!WritePNGFile(path, image.data(), width * superSize, height * superSize, true))
-            ErrorString(("Failed to store screen shot " + path).c_str());
+        if (!WritePNGFile(path, image.data(), width * superSize, height * superSize, true, true))
+            ErrorString(("Failed to store screen shot (" + path + ")").c_str());
         return;
     }
     std::vector<UInt8> pixels(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4);
@@ -283,6 +283,6 @@ void CaptureQueuedScreenshot(int width, int height, const ScreenshotReader& read
         ErrorString("Failed to capture screen shot");
         return;
     }
-    if (!WritePNGFile(path, pixels.data(), width, height, true))
-        ErrorString(("Failed to store screen shot " + path).c_str());
+    if (!WritePNGFile(path, pixels.data(), width, height, true, true))
+        ErrorString(("Failed to store screen shot (" + path + ")").c_str());
 }

@@ -146,7 +146,7 @@ bool ReadItemInfo(const core::string& folder, SInt64* lastUsed, dynamic_array<co
     if (lines.size() < 2)
         return false;
     if (lastUsed != nullptr)
-        *lastUsed = static_cast<SInt32>(caching_manager::ParseInteger(lines[1]));
+        *lastUsed = caching_manager::ParseInteger(lines[1]);
     if (lines.size() < 3)
         return false;
     if (names == nullptr)
@@ -163,7 +163,7 @@ bool ReadItemInfo(const core::string& folder, SInt64* lastUsed, dynamic_array<co
 
 bool WriteItemInfo(const core::string& folder, const dynamic_array<core::string>& names, SInt64 time)
 {
-    core::string text = FormatString("-1\n%i\n%i\n", static_cast<int>(time), static_cast<int>(names.size()));
+    core::string text = FormatString("-1\n%lld\n%i\n", static_cast<long long>(time), static_cast<int>(names.size()));
     for (const core::string& name : names)
     {
         text += name;
@@ -223,10 +223,13 @@ core::string Cache::GetFolderPath(const core::string& name, bool create) const
 
 core::string Cache::GetItemFolderName(const core::string& url, const Hash128& version)
 {
-    // The whole URL without its query: two files of one name at different
-    // places must not share an entry.
-    const size_t query = url.find('?');
-    core::string text = query == core::string::npos ? url : core::string(url.c_str(), query);
+    // The file name the URL ends in, without its query: a bundle keeps its
+    // entry when its server or folder moves.
+    const size_t slash = url.rfind('/');
+    core::string text = slash == core::string::npos ? url : core::string(url.c_str() + slash + 1);
+    const size_t query = text.find('?');
+    if (query != core::string::npos)
+        text = core::string(text.c_str(), query);
     const Hash128 zero;
     if (!(version == zero))
     {

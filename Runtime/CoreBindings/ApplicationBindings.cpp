@@ -11,8 +11,6 @@
 #include <mutex>
 #include <string>
 
-#include "Runtime/Shell/DeferredShellEvents.h"
-#include "Runtime/Shell/DeviceState.h"
 #include "Runtime/CoreBindings/AdvertisingIdentifierService.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/Input/InputManager.h"
@@ -23,6 +21,8 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shell/DeferredShellEvents.h"
+#include "Runtime/Shell/DeviceState.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/PathNameUtility.h"
@@ -91,9 +91,10 @@ void SetApplicationLogCallbackDefined(bool defined)
 
 core::string ScreenshotPathForFileName(const core::string& fileName)
 {
-    // A script's file name stays inside the documents folder.
+    // A script's file name stays inside the documents folder: no separator,
+    // and not a name of the folder itself or of its parent.
     if (fileName.empty() || fileName.find('/') != core::string::npos || fileName.find('\\') != core::string::npos ||
-        fileName.find("..") != core::string::npos)
+        fileName == "." || fileName == "..")
     {
         ErrorString(
             FormatString("CaptureScreenshot: the file name \"%s\" must not contain a path", fileName.c_str()).c_str());

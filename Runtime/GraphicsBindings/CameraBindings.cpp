@@ -435,19 +435,20 @@ void CalculateObliqueMatrix(ScriptingObjectPtr self, const Vector4f* plane, Matr
 
 // --- Camera lists ------------------------------------------------------------------------------------
 
+// The camera of the first active game object tagged as the main camera whose
+// camera is enabled.
 ScriptingObjectPtr GetMain()
 {
-    CameraManager* manager = GetCameraManager();
-    if (manager == nullptr)
-        return nullptr;
-    for (const CameraManager::CameraList* list : {&manager->GetOnscreenCameras(), &manager->GetOffscreenCameras()})
-        for (InstanceID id : *list)
-        {
-            Camera* camera = FindCameraFromID(id);
-            if (camera != nullptr && camera->GetEnabled() && camera->GetGameObjectPtr() != nullptr &&
-                camera->GetGameObjectPtr()->GetTag() == kMainCameraTag)
-                return GetScriptingWrapper(camera);
-        }
+    GameObjectListNode& head = GetActiveGameObjectLists().tagged;
+    for (GameObjectListNode* node = head.next; node != &head; node = node->next)
+    {
+        GameObject* owner = node->owner;
+        if (owner == nullptr || owner->GetTag() != kMainCameraTag)
+            continue;
+        Camera* camera = owner->QueryComponent<Camera>();
+        if (camera != nullptr && camera->GetEnabled())
+            return GetScriptingWrapper(camera);
+    }
     return nullptr;
 }
 ScriptingObjectPtr GetCurrent()

@@ -231,8 +231,6 @@ APPLICATION_CALL(void, OpenURL, "OpenURL(System.String)", (System::String * url)
 APPLICATION_CALL(int32_t, get_targetFrameRate, "get_targetFrameRate()", (), ())
 APPLICATION_CALL(void, set_targetFrameRate, "set_targetFrameRate(System.Int32)", (int32_t value), (value))
 APPLICATION_CALL(int32_t, get_systemLanguage, "get_systemLanguage()", (), ())
-APPLICATION_CALL(int32_t, GetStackTraceLogType, "GetStackTraceLogType(DazazEngine.LogType)", (int32_t logType),
-                 (logType))
 APPLICATION_CALL(int32_t, get_backgroundLoadingPriority, "get_backgroundLoadingPriority()", (), ())
 APPLICATION_CALL(int32_t, get_internetReachability, "get_internetReachability()", (), ())
 APPLICATION_CALL(System::Object*, RequestUserAuthorization, "RequestUserAuthorization(DazazEngine.UserAuthorization)",
@@ -244,17 +242,25 @@ APPLICATION_CALL(void, Internal_ExternalCall, "Internal_ExternalCall(System.Stri
                  (script))
 #undef APPLICATION_CALL
 
-// Script-given enumeration values: a stack-trace kind is none, script only
-// or full; a loading priority is low (0) to high (4).
+// Script-given enumeration values: a log type is error (0) to exception (4);
+// a stack-trace kind is none, script only or full; a loading priority is low
+// (0) to high (4).
 namespace ApplicationCalls
 {
+ro2ded::CheckedInternalCall<int32_t(int32_t)>
+    GetStackTraceLogType("DazazEngine.Application::GetStackTraceLogType(DazazEngine.LogType)",
+                         "GetStackTraceLogType(logType)[range 0 4]");
 ro2ded::CheckedInternalCall<void(int32_t, int32_t)> SetStackTraceLogType(
     "DazazEngine.Application::SetStackTraceLogType(DazazEngine.LogType,DazazEngine.StackTraceLogType)",
-    "[any] SetStackTraceLogType(stackTraceType)[range 0 2]");
+    "SetStackTraceLogType(logType)[range 0 4] SetStackTraceLogType(stackTraceType)[range 0 2]");
 ro2ded::CheckedInternalCall<void(int32_t)>
     set_backgroundLoadingPriority("DazazEngine.Application::set_backgroundLoadingPriority(DazazEngine.ThreadPriority)",
                                   "[range 0 4]");
 } // namespace ApplicationCalls
+int32_t Application::GetStackTraceLogType(int32_t logType)
+{
+    return ApplicationCalls::GetStackTraceLogType(logType);
+}
 void Application::SetStackTraceLogType(int32_t logType, int32_t stackTraceType)
 {
     ApplicationCalls::SetStackTraceLogType(logType, stackTraceType);

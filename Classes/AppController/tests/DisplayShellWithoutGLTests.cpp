@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,10 @@
 #include "Runtime/math/Matrix4x4f.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSNotificationCenter.h"
+#include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIView.h"
 #include "platform/ios/UIViewController.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
 
@@ -343,4 +347,70 @@ TEST(SupersizedScreenshots, ProjectionsShiftBySubPixelSteps)
     EXPECT_FLOAT_EQ(0.5f / 50, orthographic.Get(0, 3));
     EXPECT_FLOAT_EQ(0.0f, orthographic.Get(1, 3));
 }
+TEST(SupersizedScreenshots, AFailedCaptureOrWriteLogsOneErrorAndDropsTheRequest)
+{
+    StartObjectWorld([](TypeRegistry&) {});
+    TempFolder folder;
+    const std::string unwritable = folder.path() + "/missing-folder/shot.png";
+    struct Case
+    {
+        bool readSucceeds;
+        std::string expected;
+    } cases[] = {
+        {false, "Failed to capture screen shot"},
+        {true, "Failed to store screen shot (" + unwritable + ")"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        ScreenshotQueue::Request(unwritable, 2);
+        CaptureQueuedScreenshot(4, 2,
+                                [&](unsigned char* rgba, int width, int height)
+                                {
+                                    std::fill(rgba, rgba + width * height * 4, 0x80);
+                                    return c.readSucceeds;
+                                });
+        EXPECT_FALSE(ScreenshotQueue::HasPending());
+        ASSERT_EQ(1u, log.messages.size()) << c.expected;
+        EXPECT_EQ(c.expected, log.messages[0].text);
+        EXPECT_EQ(kLogTypeError, log.messages[0].type);
+    }
+}
+// The stored screenshot is 24-bit RGB: whatever alpha the back buffer holds
+// never makes the file's pixels transparent.
+TEST(SupersizedScreenshots, TheFileIsAnOpaqueRGBImageOfTheSupersizedSize)
+{
+    StartObjectWorld([](TypeRegistry&) {});
+    TempFolder folder;
+    const std::string path = folder.path() + "/shot.png";
+    LogCapture log;
+    ScreenshotQueue::Request(path, 2);
+    CaptureQueuedScreenshot(4, 2,
+                            [](unsigned char* rgba, int width, int height)
+                            {
+                                for (int p = 0; p < width * height; ++p)
+                                {
+                                    rgba[p * 4] = 200;
+                                    rgba[p * 4 + 1] = 100;
+                                    rgba[p * 4 + 2] = 50;
+                                    rgba[p * 4 + 3] = 0;
+                                }
+                                return true;
+                            });
+    EXPECT_TRUE(log.messages.empty());
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), size_t(26));
+    const auto word = [&](size_t at)
+    {
+        return (unsigned(bytes[at]) << 24) | (unsigned(bytes[at + 1]) << 16) | (unsigned(bytes[at + 2]) << 8) |
+               unsigned(bytes[at + 3]);
+    };
+    // The header chunk: width, height, bit depth 8, colour type 2 (RGB).
+    EXPECT_EQ(8u, word(16));
+    EXPECT_EQ(4u, word(20));
+    EXPECT_EQ(8, bytes[24]);
+    EXPECT_EQ(2, bytes[25]);
+}
+
 } // namespace display_shell_without_gl_tests

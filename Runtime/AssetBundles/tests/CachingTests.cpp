@@ -84,12 +84,14 @@ TEST_F(Caching, ItemFolderNameHashesTheUrlWithoutItsQueryAndTheVersion)
     for (int i = 0; i < 16; ++i)
         version.GetBytes()[i] = static_cast<UInt8>(i * 17);
     const core::string plain = Cache::GetItemFolderName(core::string("http://a.test/x/b.unity3d?v=1"), Hash128());
-    EXPECT_STREQ(Sha1Hex("http://a.test/x/b.unity3d").c_str(), plain.c_str());
+    EXPECT_STREQ(Sha1Hex("b.unity3d").c_str(), plain.c_str());
     EXPECT_STREQ(plain.c_str(),
                  Cache::GetItemFolderName(core::string("http://a.test/x/b.unity3d?v=2"), Hash128()).c_str());
-    // One file name at two places is two entries.
-    EXPECT_STRNE(plain.c_str(), Cache::GetItemFolderName(core::string("http://a.test/y/b.unity3d"), Hash128()).c_str());
-    EXPECT_STREQ(Sha1Hex("http://a.test/x/b.unity3d00112233445566778899aabbccddeeff").c_str(),
+    // The entry is the file's, wherever it is served from.
+    EXPECT_STREQ(plain.c_str(), Cache::GetItemFolderName(core::string("http://b.test/y/b.unity3d"), Hash128()).c_str());
+    EXPECT_STREQ(Sha1Hex("b.unity3d").c_str(), Cache::GetItemFolderName(core::string("b.unity3d"), Hash128()).c_str());
+    EXPECT_STRNE(plain.c_str(), Cache::GetItemFolderName(core::string("http://a.test/x/c.unity3d"), Hash128()).c_str());
+    EXPECT_STREQ(Sha1Hex("b.unity3d00112233445566778899aabbccddeeff").c_str(),
                  Cache::GetItemFolderName(core::string("http://a.test/x/b.unity3d"), version).c_str());
 }
 
@@ -117,6 +119,12 @@ TEST_F(Caching, ItemInfoNeedsAsManyNamesAsItCounts)
     names.push_back(core::string("__data"));
     ASSERT_TRUE(WriteItemInfo(core::string(item.c_str()), names, 1234));
     EXPECT_EQ("-1\n1234\n1\n__data\n", Text(item + "/__info"));
+    // Times are 64-bit: a use after 2038 is kept as written.
+    ASSERT_TRUE(WriteItemInfo(core::string(item.c_str()), names, 4102444800));
+    EXPECT_EQ("-1\n4102444800\n1\n__data\n", Text(item + "/__info"));
+    SInt64 lastUsed = 0;
+    ASSERT_TRUE(ReadItemInfo(core::string(item.c_str()), &lastUsed, nullptr));
+    EXPECT_EQ(4102444800, lastUsed);
 }
 
 TEST_F(Caching, ExpirationDelayIsCapped)

@@ -676,8 +676,9 @@ TEST_F(CoreBindingsTest, ScreenshotRequestsClampTheSuperSizeAndStayInTheDocument
         bool queued;
         int storedSuperSize;
     } cases[] = {
-        {"a.png", 40, true, 16},   {"a.png", -3, true, 0},     {"b.png", 4, true, 4},
-        {"../a.png", 1, false, 0}, {"sub/a.png", 1, false, 0}, {"..", 1, false, 0},
+        {"a.png", 40, true, 16},   {"a.png", -3, true, 0},      {"b.png", 4, true, 4},
+        {"../a.png", 1, false, 0}, {"sub/a.png", 1, false, 0},  {"..", 1, false, 0},
+        {".", 1, false, 0},        {"shot..2.png", 2, true, 2}, {"..shot.png", 0, true, 0},
     };
     LogCapture log;
     for (const auto& c : cases)
@@ -693,7 +694,7 @@ TEST_F(CoreBindingsTest, ScreenshotRequestsClampTheSuperSizeAndStayInTheDocument
             EXPECT_EQ(c.storedSuperSize, superSize);
         }
     }
-    EXPECT_EQ(3, log.CountMessages("must not contain a path", kLogTypeError));
+    EXPECT_EQ(4, log.CountMessages("must not contain a path", kLogTypeError));
 }
 
 TEST_F(CoreBindingsTest, FixedAnswersOfThisPlayer)
@@ -752,11 +753,24 @@ TEST_F(CoreBindingsTest, StackTraceSettingsIgnoreLogTypesOutsideTheTable)
     LogCapture log; // restores the table afterwards
     Application::SetStackTraceLogType(3, 2);
     EXPECT_EQ(2, Application::GetStackTraceLogType(3));
-    for (int type : {-1, 6, 1000000})
+    SetLogStackTraceType(static_cast<LogType>(5), kStackTraceLogNone);
+    const struct
     {
-        Application::SetStackTraceLogType(type, 2);
-        EXPECT_EQ(0, Application::GetStackTraceLogType(type));
+        int type;
+        const char* shown;
+    } outside[] = {{-1, "-1"}, {5, "5"}, {6, "6"}, {1000000, "1e+06"}};
+    for (const auto& c : outside)
+    {
+        Application::SetStackTraceLogType(c.type, 2);
+        EXPECT_EQ(0, Application::GetStackTraceLogType(c.type));
+        const std::string value = c.shown;
+        EXPECT_EQ(1, log.CountMessages("Application.SetStackTraceLogType(logType): " + value + " is not in [0, 4]",
+                                       kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Application.GetStackTraceLogType(logType): " + value + " is not in [0, 4]",
+                                       kLogTypeWarning));
     }
+    EXPECT_EQ(kStackTraceLogNone, GetLogStackTraceType(static_cast<LogType>(5)))
+        << "the table's sixth entry is out of scripts' reach";
 }
 
 // A stack-trace kind or loading priority outside its enumeration is refused

@@ -1098,6 +1098,42 @@ TEST_F(GraphicsBindingsTest, CameraSettingsWithRulesOfTheirOwn)
     Object::Delete(camera);
 }
 
+// The main camera is found through the game objects tagged "MainCamera":
+// the first of them (the one activated last) whose camera is enabled,
+// whether or not the camera takes part in rendering.
+TEST_F(GraphicsBindingsTest, MainCameraIsTheFirstTaggedGameObjectWithAnEnabledCamera)
+{
+    CreateCameraManager();
+    Transform* early = Make("early");
+    Transform* late = Make("late");
+    Transform* disabled = Make("disabled");
+    Camera* earlyCamera = CreateObject<Camera>();
+    early->GetGameObject().AddComponentInternal(earlyCamera);
+    Camera* lateCamera = CreateObject<Camera>();
+    late->GetGameObject().AddComponentInternal(lateCamera);
+    Camera* disabledCamera = CreateObject<Camera>();
+    disabled->GetGameObject().AddComponentInternal(disabledCamera);
+    for (Camera* camera : {earlyCamera, lateCamera, disabledCamera})
+        camera->Reset();
+    disabledCamera->SetEnabled(false);
+    // Neither camera is listed for rendering yet.
+    early->GetGameObject().SetTag(5);
+    EXPECT_EQ(GetScriptingWrapper(earlyCamera), DazazEngine::Camera::get_main());
+    late->GetGameObject().SetTag(5);
+    disabled->GetGameObject().SetTag(5);
+    EXPECT_EQ(GetScriptingWrapper(lateCamera), DazazEngine::Camera::get_main());
+    // The camera manager lists the early camera first; the tag list decides.
+    earlyCamera->AddToManager();
+    lateCamera->AddToManager();
+    EXPECT_EQ(GetScriptingWrapper(lateCamera), DazazEngine::Camera::get_main());
+    late->GetGameObject().SetTag(0);
+    EXPECT_EQ(GetScriptingWrapper(earlyCamera), DazazEngine::Camera::get_main());
+    early->GetGameObject().SetTag(0);
+    EXPECT_EQ(nullptr, DazazEngine::Camera::get_main()) << "a disabled camera is never the main one";
+    earlyCamera->RemoveFromManager();
+    lateCamera->RemoveFromManager();
+}
+
 TEST_F(GraphicsBindingsTest, CameraListsMainCameraAndRenderEvents)
 {
     CreateCameraManager();

@@ -168,6 +168,26 @@ void BatchDeleteObjects(const InstanceID* ids, size_t count)
         BeginBatchDelete(batch, remaining > BatchDelete::kMaxObjectsPerMessage ? BatchDelete::kMaxObjectsPerMessage
                                                                                : static_cast<UInt32>(remaining));
         InstanceIDMap* map = GetInstanceIDMap();
+        if (batch.objects == nullptr)
+        {
+            // No slots could be had (the allocator reported it): this chunk's
+            // objects are deleted here, one by one, so the walk still ends.
+            const size_t chunk =
+                remaining < BatchDelete::kMaxObjectsPerMessage ? remaining : BatchDelete::kMaxObjectsPerMessage;
+            for (size_t i = 0; i < chunk; ++i)
+            {
+                Object* object = nullptr;
+                {
+                    ScopedMutexLock lock(GetObjectLock());
+                    object = map != nullptr ? map->FindObject(ids[done + i]) : nullptr;
+                    if (object != nullptr)
+                        Object::PrepareForDelete(object);
+                }
+                Object::DeleteUnregistered(object);
+            }
+            done += chunk;
+            continue;
+        }
         {
             ScopedMutexLock lock(GetObjectLock());
             for (UInt32 i = 0; i < batch.reservedSize; ++i)

@@ -121,6 +121,24 @@ TEST_F(BatchDeleteTest, ABlockWhoseSlotsCannotBeHadDeletesAtOnce)
     EXPECT_EQ(std::this_thread::get_id(), TestBaseObject::lastDestroyThread);
 }
 
+// Deleting by ids when no block can be had still deletes every live object
+// once and returns.
+TEST_F(BatchDeleteTest, DeletingByIdsWithoutBlockSlotsDeletesAtOnce)
+{
+    EnsureMemorySystemStarted();
+    StopBatchDeleteThread();
+    std::vector<InstanceID> ids = CreateObjects(300);
+    ids.push_back(ids[0]);
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemTempAlloc);
+        BatchDeleteObjects(ids.data(), ids.size());
+    }
+    for (InstanceID id : ids)
+        EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(id));
+    EXPECT_EQ(300, TestBaseObject::destroyed.load());
+}
+
 TEST_F(BatchDeleteTest, AnEmptyBlockDoesNotStopTheThread)
 {
     BatchDelete empty;
