@@ -102,6 +102,18 @@ struct Names : System::Object
     }
 };
 
+// A type the excluded-type list names: hidden from scripts, not from the
+// managed code that invokes its static methods by name.
+struct Hidden : System::Object
+{
+    static inline int32_t resets = 0;
+    static void Reset() { ++resets; }
+    static void DefineClass(ro2ded::ClassBuilder<Hidden>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "Hidden", "Type").Method("Reset", &Hidden::Reset);
+    }
+};
+
 struct Pair
 {
     int32_t a;
@@ -242,7 +254,7 @@ bool NameOf(JsCallContext& context, int32_t argc)
 
 void DefineTestClasses()
 {
-    ro2ded::DefineClasses<Names, Box<int32_t>, Box<System::String*>>();
+    ro2ded::DefineClasses<Names, Hidden, Box<int32_t>, Box<System::String*>>();
 }
 
 void Done(bool ok)
@@ -804,6 +816,10 @@ TEST_F(JsRuntimeTest, StaticMethodsNamedByStrings)
     EXPECT_EQ(2, Names::resets);
     EXPECT_FALSE(
         JsRuntime::InvokeStaticByTypeName(System::String::New("JsrGame.JsrNames"), System::String::New("Nope")));
+    Hidden::resets = 0;
+    EXPECT_EQ(nullptr, JsRuntime::GetTypeByName(System::String::New("Hidden.Type"), nullptr));
+    JsRuntime::InvokeStatic(System::String::New("Hidden.Type"), System::String::New("Reset"));
+    EXPECT_EQ(1, Hidden::resets);
 }
 TEST_F(JsRuntimeTest, TypeArgumentsAreNamedByScripts)
 {
