@@ -249,7 +249,8 @@ void JsEngineHost::DefineClass(ro2ded::ClassBuilder<JsEngineHost>& c)
         .Method("LateUpdate", &JsEngineHost::OnLateFrame)
         .Method("FixedUpdate", &JsEngineHost::OnFixedStep)
         .Method("OnDestroy", &JsEngineHost::OnHostDestroyed)
-        .Method("OnQuitting", &JsEngineHost::OnQuitting);
+        .Method("OnQuitting", &JsEngineHost::OnQuitting)
+        .Method("OnGUI", &JsEngineHost::OnDrawGui);
 }
 
 namespace js_engine_host

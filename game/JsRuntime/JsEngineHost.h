@@ -2,12 +2,23 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "managed/engine/Component.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
+
+// What the statistics overlay shows: one label of counters, then the
+// labels of its scroll view (class entries, native values, next id, and
+// the id map's entries per target type, by type name).
+struct JsStatisticsLabels
+{
+    std::string counters;
+    std::vector<std::string> scrolled;
+};
 
 // The component on the one persistent game object that starts the script
 // engine, loads the start-up scripts and drives the three global script entry
@@ -68,6 +79,13 @@ struct JsEngineHost : DazazEngine::MonoBehaviour
     void OnQuitting();
     void OnHostDestroyed();
     void OnEngineStarted(bool success);
+    // The engine's GUI pass: the statistics overlay when it is asked for.
+    void OnDrawGui();
+    // Draws the overlay with the automatic layout; the scroll view's new
+    // position comes back.
+    DazazEngine::Vector2 DrawStatistics(DazazEngine::Vector2 scroll);
+    static constexpr float kStatisticsScrollHeight = 280.0f;
+    static JsStatisticsLabels StatisticsLabels(int32_t callsLastFrame);
 
     static void DefineClass(ro2ded::ClassBuilder<JsEngineHost>& c);
 

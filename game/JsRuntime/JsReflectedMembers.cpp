@@ -341,8 +341,18 @@ void JsRuntime::AccessReflectedProperty(JsCallContext& context, JsMemberSignatur
 
 System::Object* JsRuntime::InvokeStatic(System::String* typeName, System::String* methodName)
 {
-    RuntimeClass* type = GetTypeByName(typeName, nullptr);
-    if (type == nullptr || methodName == nullptr)
+    if (typeName == nullptr || methodName == nullptr)
+        return nullptr;
+    // Named by managed code, not by scripts: the game's assembly first, then
+    // the name as it stands, without the script-side filters of the type
+    // lists.
+    const std::string typeText = typeName->ToUtf8();
+    RuntimeClass* type = nullptr;
+    if (typeText.find(',') == std::string::npos)
+        type = ro2ded::GetClassByTypeName((typeText + ", " + JsRuntime::kGameAssemblyName).c_str());
+    if (type == nullptr)
+        type = ro2ded::GetClassByTypeName(typeText.c_str());
+    if (type == nullptr)
         return nullptr;
     const std::string name = methodName->ToUtf8();
     const ro2ded::MethodInfo* method = ro2ded::FindMethod(type, name.c_str(), 0);

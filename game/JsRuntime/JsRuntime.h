@@ -188,6 +188,9 @@ struct JsRuntime
     // were not made over a script function.
     static constexpr const char* kEnumeratorClass = "JsEnumerator";
     static constexpr const char* kDelegateClass = "JsDelegate";
+    // The assembly a type name without one is looked up in first.
+    static constexpr const char* kGameAssemblyName =
+        "Assembly-Game-firstpass, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
     // A type named by a script, cached per name (an unresolved name as
     // null); null or empty names give null, unresolved ones the fallback.
     static RuntimeClass* GetTypeByName(System::String* name, RuntimeClass* fallback);

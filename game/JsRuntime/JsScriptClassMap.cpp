@@ -79,7 +79,11 @@ bool JsTypeInfo::IsManagedComponentType(RuntimeClass* type)
 
 bool JsTypeInfo::IsScriptClassKindOf(System::String* requested, System::String* actual)
 {
-    const std::string key = js_script_class_map::Text(requested) + kKindSeparator + js_script_class_map::Text(actual);
+    // The first name's length leads the key: names may hold the separator
+    // themselves ("A|B" with "C" against "A" with "B|C").
+    const std::string first = js_script_class_map::Text(requested);
+    const std::string key =
+        std::to_string(first.size()) + ":" + first + kKindSeparator + js_script_class_map::Text(actual);
     auto found = kindAnswers().find(key);
     if (found != kindAnswers().end())
         return found->second;

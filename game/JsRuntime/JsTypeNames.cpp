@@ -10,7 +10,7 @@
 
 namespace js_type_names
 {
-constexpr const char* kGameAssembly = "Assembly-Game-firstpass, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+constexpr const char* kGameAssembly = JsRuntime::kGameAssemblyName;
 
 std::unordered_map<std::string, RuntimeClass*>& Cache()
 {

@@ -1184,6 +1184,12 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "    enumerable: true, configurable: true\n"
          "  });\n"
          "}\n";
+    // The mirrors of managed enumerators and of delegates not made over a
+    // script function (the runtime's JsRuntime::kEnumeratorClass and
+    // kDelegateClass): members hand them out, scripts hand them back.
+    for (const char* mirror : {"JsEnumerator", "JsDelegate"})
+        o << "(function () { var C = function () {}; C.prototype._fullname = '" << mirror << "'; C.ctor = C; global['"
+          << mirror << "'] = C; })();\n";
     // A declared delegate is made from a script function, which is what
     // crosses to the managed side as that delegate.
     for (const auto& [name, d] : DelegatesByName())

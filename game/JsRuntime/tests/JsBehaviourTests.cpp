@@ -1569,6 +1569,10 @@ TEST_F(JsBehaviourTest, ManagedComponentTypesAndKindAnswers)
     Run("function jsIsScriptClassKindOf() { ++kindAsked; return true; }");
     EXPECT_TRUE(kind("Base", "Probe"));
     EXPECT_EQ("1", GlobalText("kindAsked"));
+    // Names that hold the separator are still two different pairs.
+    EXPECT_TRUE(kind("A|B", "C"));
+    EXPECT_TRUE(kind("A", "B|C"));
+    EXPECT_EQ("3", GlobalText("kindAsked"));
     // Without a kind function the answer is false for good.
     Run("delete this.jsIsScriptClassKindOf; var jsIsScriptClassKindOf = undefined;");
     EXPECT_FALSE(kind("Early", "Probe"));

@@ -33,10 +33,14 @@
 #include "platform/ios/CMMotionManager.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/iPhoneInput.h"
+#include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/GCHandle.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
+#include "platform/ro2ded/System/Delegate.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
 #include "plugins/SkeletalAnimation/VertexAttachment.h"
 #include "plugins/Tweening/TweenFactory.h"
@@ -506,6 +510,46 @@ TEST_F(JsBindingsTest, DeclaredDelegatesTakeNoSlot)
     ASSERT_TRUE(Eval(Generated(folder, "JsBindings.js")));
     EXPECT_EQ("true,true", Text("(function(){ function f() {} return [new Fixture.Tick(f) === f,"
                                 " typeof Fixture.Timer.prototype.Every === 'function']; })()"));
+}
+
+// An enumerator over nothing, handed to scripts by managed code.
+struct NoItems : System::Object
+{
+    bool MoveNextImpl() { return false; }
+    System::Object* get_CurrentImpl() { return nullptr; }
+    void ResetImpl() {}
+    static void DefineClass(ro2ded::ClassBuilder<NoItems>& c)
+    {
+        using System::Collections::IEnumerator;
+        c.Name("Assembly-CSharp.dll", "", "JsbNoItems")
+            .Implements<IEnumerator>()
+            .Override(IEnumerator::MoveNextSlot, &NoItems::MoveNextImpl)
+            .Override(IEnumerator::get_CurrentSlot, &NoItems::get_CurrentImpl)
+            .Override(IEnumerator::ResetSlot, &NoItems::ResetImpl);
+    }
+};
+System::Object* g_mirrored[2] = {};
+
+// Managed enumerators, and delegates not made over a script function, reach
+// scripts as objects of the glue's mirror classes (once each), not as
+// undefined; given back, they are the same managed objects.
+TEST_F(JsBindingsTest, EnumeratorsAndManagedDelegatesHaveMirrorClassesInTheGlue)
+{
+    g_mirrored[0] = ro2ded::New<NoItems>();
+    g_mirrored[1] = System::Action<int32_t>::FromLambda([](int32_t) {});
+    const char* names[] = {"enumerator", "handler"};
+    LogCapture log;
+    for (int i = 0; i < 2; ++i)
+    {
+        const int32_t id = JsRuntime::CreateJsObjectFor(2, g_mirrored[i]);
+        ASSERT_NE(0, id) << names[i];
+        EXPECT_EQ(id, JsRuntime::CreateJsObjectFor(2, g_mirrored[i]));
+        JsNativeApi::SetProperty(0, System::String::New(names[i]), id);
+        EXPECT_EQ(g_mirrored[i], JsRuntime::GetObjectById(id));
+    }
+    EXPECT_EQ("true,true", Text("[enumerator instanceof JsEnumerator, handler instanceof JsDelegate]"));
+    EXPECT_EQ(0, log.CountMessages("no script class", kLogTypeError));
+    g_mirrored[0] = g_mirrored[1] = nullptr;
 }
 
 // A declared enum takes no slot either: members name it as a type (its C++

@@ -6,13 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/JsScriptDelegates.h"
@@ -96,6 +99,18 @@ struct Names : System::Object
             .GenericMethod<int32_t>("NameOf", &Names::NameOf<int32_t>)
             .GenericMethod<System::String*>("NameOf", &Names::NameOf<System::String*>)
             .Method("Reset", &Names::Reset);
+    }
+};
+
+// A type the excluded-type list names: hidden from scripts, not from the
+// managed code that invokes its static methods by name.
+struct Hidden : System::Object
+{
+    static inline int32_t resets = 0;
+    static void Reset() { ++resets; }
+    static void DefineClass(ro2ded::ClassBuilder<Hidden>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "Hidden", "Type").Method("Reset", &Hidden::Reset);
     }
 };
 
@@ -239,7 +254,7 @@ bool NameOf(JsCallContext& context, int32_t argc)
 
 void DefineTestClasses()
 {
-    ro2ded::DefineClasses<Names, Box<int32_t>, Box<System::String*>>();
+    ro2ded::DefineClasses<Names, Hidden, Box<int32_t>, Box<System::String*>>();
 }
 
 void Done(bool ok)
@@ -351,6 +366,34 @@ TEST_F(JsRuntimeTest, ClassInstancesKeepOneMirrorStructsGetNewOnes)
     EXPECT_EQ(0, Number("call(4, 3, true) === call(4, 3, true) ? 1 : 0"));
     EXPECT_NE(0, JsRuntime::FindJsObjectId(g_counter));
     g_counter = nullptr;
+}
+
+// The overlay counts the id map's entries by their target's type (a handle
+// under its weak reference); boxed structs are no class entries.
+TEST_F(JsRuntimeTest, StatisticsCountTheIdMapByTargetType)
+{
+    g_counter = ro2ded::New<Counter>();
+    Eval("var kept = [call(4, 2, true), call(4, 2, true), call(4, 3, true), call(4, 3, true), {}];");
+    JsNativeApi::GetProperty(0, System::String::New("kept"));
+    const int32_t kept = JsNativeApi::GetObjectId(3);
+    JsNativeApi::GetElement(kept, 4);
+    g_handles[0] = ro2ded::New<JsObjectHandle>(JsNativeApi::GetObjectId(3), false);
+
+    const JsStatisticsLabels labels = JsEngineHost::StatisticsLabels(17);
+    EXPECT_EQ(0u, labels.counters.find("CS.Call calls last frame: 17\n")) << labels.counters;
+    EXPECT_NE(std::string::npos, labels.counters.find("Objects by id: 4\n")) << labels.counters;
+    EXPECT_NE(std::string::npos, labels.counters.find("Ids by object: 2\n")) << labels.counters;
+    const std::string weak = std::string(ro2ded::ClassOf<System::WeakReference>()->fullName) + ": 1";
+    const std::vector<std::string> scrolled(labels.scrolled.begin() + 3, labels.scrolled.end());
+    std::vector<std::string> expected = {"JsrCounter: 1", "JsrPair: 2", weak};
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(6u, labels.scrolled.size());
+    EXPECT_EQ("Class entries: 2", labels.scrolled[0]);
+    EXPECT_EQ(0u, labels.scrolled[1].find("Native values: "));
+    EXPECT_EQ(0u, labels.scrolled[2].find("Next native id: "));
+    EXPECT_EQ(expected, scrolled);
+    g_counter = nullptr;
+    g_handles[0] = nullptr;
 }
 
 TEST_F(JsRuntimeTest, AnyValueKeepsDoublePrecision)
@@ -773,6 +816,10 @@ TEST_F(JsRuntimeTest, StaticMethodsNamedByStrings)
     EXPECT_EQ(2, Names::resets);
     EXPECT_FALSE(
         JsRuntime::InvokeStaticByTypeName(System::String::New("JsrGame.JsrNames"), System::String::New("Nope")));
+    Hidden::resets = 0;
+    EXPECT_EQ(nullptr, JsRuntime::GetTypeByName(System::String::New("Hidden.Type"), nullptr));
+    JsRuntime::InvokeStatic(System::String::New("Hidden.Type"), System::String::New("Reset"));
+    EXPECT_EQ(1, Hidden::resets);
 }
 TEST_F(JsRuntimeTest, TypeArgumentsAreNamedByScripts)
 {
