@@ -483,6 +483,15 @@ void ClearAccelerationEvents()
     InputState& state = State();
     std::lock_guard<std::mutex> lock(state.accelerationLock);
     state.accelerationEvents.clear();
+    // A reset or a new frame's first sample starts from rest.
+    state.acceleration[0] = state.acceleration[1] = state.acceleration[2] = 0.0f;
+}
+
+void DropAccelerationEvents()
+{
+    InputState& state = State();
+    std::lock_guard<std::mutex> lock(state.accelerationLock);
+    state.accelerationEvents.clear();
 }
 
 bool GetSensorCompensation()

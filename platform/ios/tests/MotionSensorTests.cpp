@@ -49,6 +49,32 @@ TEST_F(MotionSensorTest, AFrameListsAtMost120SamplesButTheLastIsCurrent)
     EXPECT_EQ(iPhoneInput::GetAccelerationEventCount(), 1);
 }
 
+TEST_F(MotionSensorTest, ClearingTheSamplesPutsTheAccelerationBackToRest)
+{
+    const struct
+    {
+        const char* route;
+        void (*clear)();
+        float keptX;
+    } cases[] = {
+        {"clear", &iPhoneInput::ClearAccelerationEvents, 0.0f},
+        {"input reset", &iPhoneInput::ResetInputState, 0.0f},
+        {"input shutdown", &iPhoneInput::ShutdownInputState, 0.0f},
+        {"drop the list only", &iPhoneInput::DropAccelerationEvents, 0.5f},
+    };
+    for (const auto& c : cases)
+    {
+        iPhoneInput::Reset();
+        iPhoneInput::AddAccelerationEvent(0.5f, -0.25f, -1.0f, 4.0);
+        c.clear();
+        EXPECT_EQ(iPhoneInput::GetAccelerationEventCount(), 0) << c.route;
+        float x, y, z;
+        iPhoneInput::GetAcceleration(x, y, z);
+        EXPECT_EQ(x, c.keptX) << c.route;
+        EXPECT_EQ(z, c.keptX == 0.0f ? 0.0f : -1.0f) << c.route;
+    }
+}
+
 TEST_F(MotionSensorTest, CompensationTurnsReadingsByTheContentOrientation)
 {
     const struct
