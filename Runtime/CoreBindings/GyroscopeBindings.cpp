@@ -2,7 +2,6 @@
 // readings. One gyroscope exists, so the index is not used.
 
 #include "Runtime/CoreBindings/BindingEntry.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
 #include "platform/ios/iPhoneInput.h"
@@ -41,13 +40,7 @@ bool GetEnabled(int)
 void SetEnabled(int, bool enabled)
 {
     if (enabled)
-    {
-        // A motion manager made now starts the accelerometer at the player
-        // settings' frequency (none at 0).
-        if (const PlayerSettings* settings = GetPlayerSettingsPointer())
-            iPhoneInput::SetAccelerometerFrequency(settings->GetAccelerometerFrequency());
         iPhoneInput::StartMotionSensors();
-    }
     else
         iPhoneInput::StopGyroAndDeviceMotion();
 }

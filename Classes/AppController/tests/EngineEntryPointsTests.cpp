@@ -21,10 +21,6 @@
 #include "Classes/AppController/DisplaySurfaceMTL.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/VideoTextureCache.h"
-#include "Runtime/Shell/DeferredShellEvents.h"
-#include "Runtime/Shell/PlayerPrefs.h"
-#include "Runtime/Shell/ScreenManagerIPhone.h"
-#include "Runtime/Shell/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -56,6 +52,10 @@
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shell/DeferredShellEvents.h"
+#include "Runtime/Shell/PlayerPrefs.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Shell/ScriptMessageQueue.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
@@ -66,6 +66,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/Display.h"
 #include "platform/ios/AVCaptureDevice.h"
+#include "platform/ios/CMMotionManager.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
@@ -886,6 +887,25 @@ void StartAppliesTheOrientationSettings()
     FinishChild();
 }
 
+// The accelerometer starts at the player settings' frequency once the
+// settings are loaded, and not at all at 0.
+void StartTakesTheAccelerometerFrequencyFromThePlayerSettings(const char* frequency, int listed)
+{
+    Bundle bundle("11", SampleDataFiles(), {{"accelerometerFrequency", frequency}});
+    StartRuntime();
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    CMMotionManager::SetHardware(true, false, false);
+    iPhoneInput::StartMotionSensors();
+    CMAccelerometerData sample;
+    sample.acceleration = CMAcceleration{0.0, 0.0, -1.0};
+    sample.timestamp = 2.0;
+    CMMotionManager::FeedAccelerometer(sample);
+    // Stopping lets a queued sample finish.
+    iPhoneInput::StopAllMotionSensors();
+    CHILD_EXPECT(iPhoneInput::GetAccelerationEventCount() == listed);
+    FinishChild();
+}
+
 // With the splash screen on, the first scene loads in the background and
 // is activated by the frames after it; without it, at once.
 void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
@@ -1443,6 +1463,12 @@ TEST_F(EngineEntryPointsTest, UnloadAloneShutsDownAndDestroysTheDisplayLink)
 TEST_F(EngineEntryPointsTest, StartAppliesTheOrientationSettingsToTheScreenManager)
 {
     EXPECT_EXIT(StartAppliesTheOrientationSettings(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, StartTakesTheAccelerometerFrequencyFromThePlayerSettings)
+{
+    EXPECT_EXIT(StartTakesTheAccelerometerFrequencyFromThePlayerSettings("0", 0), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(StartTakesTheAccelerometerFrequencyFromThePlayerSettings("30", 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, FirstSceneLoadsAtOnceWithoutTheSplashScreen)

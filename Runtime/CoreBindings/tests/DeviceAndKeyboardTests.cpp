@@ -5,8 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Shell/FullScreenMovie.h"
 #include "Runtime/Shell/Keyboard.h"
 #include "Runtime/core/threads/Thread.h"
@@ -22,7 +20,6 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/ObjectWorld.h"
 
 namespace device_and_keyboard_tests
 {
@@ -187,34 +184,6 @@ TEST_F(DeviceAndKeyboardTest, GyroscopeIntervalClampsOnlyAfterTheFirstEnable)
     EXPECT_EQ(1.0f, gyro->GyroscopeGetAttitude().w);
     gyro->GyroscopeSetEnabled(false);
     EXPECT_FALSE(gyro->GyroscopeGetEnabled());
-}
-
-TEST_F(DeviceAndKeyboardTest, TheGyroscopeSwitchStartsTheAccelerometerAtThePlayerSettingsFrequency)
-{
-    const struct
-    {
-        int frequency;
-        int listed;
-    } cases[] = {{0, 0}, {-5, 0}, {30, 1}};
-    for (const auto& c : cases)
-    {
-        iPhoneInput::Reset();
-        CMMotionManager::ResetFeed();
-        CMMotionManager::SetHardware(true, true, true);
-        ScopedObject<PlayerSettings> settings;
-        settings->accelerometerFrequency = c.frequency;
-        SetManagerPtrInContext(kPlayerSettings, settings.object);
-        auto* gyro = ro2ded::New<DazazEngine::Gyroscope>(0);
-        gyro->GyroscopeSetEnabled(true);
-        SetManagerPtrInContext(kPlayerSettings, nullptr);
-        CMAccelerometerData sample;
-        sample.acceleration = CMAcceleration{0.0, 0.0, -1.0};
-        sample.timestamp = 2.0;
-        CMMotionManager::FeedAccelerometer(sample);
-        // Stopping lets a queued sample finish.
-        iPhoneInput::StopAllMotionSensors();
-        EXPECT_EQ(c.listed, iPhoneInput::GetAccelerationEventCount()) << c.frequency;
-    }
 }
 
 TEST_F(DeviceAndKeyboardTest, KeyboardOpensWithItsDefaultsAndAnswersForTheShellKeyboard)
