@@ -7,6 +7,7 @@
 
 #include "Classes/AppController/Joysticks.h"
 #include "Classes/AppController/PNGFrameWriter.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,7 +18,6 @@
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
-#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/TypeRegistry.h"
@@ -97,8 +97,7 @@ void EndShellInputFrame()
         sceneOrigin = activeScene == 0 ? ended - 1 : ended - 2;
         activeScene = handle;
     }
-    // A fed acceleration holds still: its samples are listed for one frame.
-    iPhoneInput::DropAccelerationEvents();
+    iPhoneInput::ClearAccelerationEvents();
     iPhoneInput::FeedScheduledTouches(ended - sceneOrigin + 1);
     // The user at the on-screen keyboard acts in step with the touches.
     FeedScheduledKeyboardActions(ended - sceneOrigin + 1);

@@ -109,10 +109,9 @@ void AddAccelerationEvent(const iPhoneAccelerationEvent& event);
 int GetAccelerationEventCount();
 // False when the index has no event (the copy happens under the lock).
 bool GetAccelerationEvent(int index, iPhoneAccelerationEvent& out);
-// Empties the list and puts the current acceleration back to 0.
+// Empties the list and puts the current acceleration back to rest: 0, or
+// the reading the command line's "-acceleration" holds the device at.
 void ClearAccelerationEvents();
-// Empties the list only: the current acceleration stays the last sample's.
-void DropAccelerationEvents();
 
 // Timestamped samples of the accelerometer (any thread): the list holds
 // the samples since the first one after the touch frame counter last

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/CMMotionManager.h"
 #include "platform/ios/iPhoneInput.h"
 
@@ -55,24 +56,39 @@ TEST_F(MotionSensorTest, ClearingTheSamplesPutsTheAccelerationBackToRest)
     {
         const char* route;
         void (*clear)();
-        float keptX;
-    } cases[] = {
-        {"clear", &iPhoneInput::ClearAccelerationEvents, 0.0f},
-        {"input reset", &iPhoneInput::ResetInputState, 0.0f},
-        {"input shutdown", &iPhoneInput::ShutdownInputState, 0.0f},
-        {"drop the list only", &iPhoneInput::DropAccelerationEvents, 0.5f},
+    } routes[] = {
+        {"clear", &iPhoneInput::ClearAccelerationEvents},
+        {"input reset", &iPhoneInput::ResetInputState},
+        {"input shutdown", &iPhoneInput::ShutdownInputState},
     };
-    for (const auto& c : cases)
+    // At rest a device reads 0; one the command line holds still reads what
+    // it was given, whatever clears the samples.
+    const struct
     {
-        iPhoneInput::Reset();
-        iPhoneInput::AddAccelerationEvent(0.5f, -0.25f, -1.0f, 4.0);
-        c.clear();
-        EXPECT_EQ(iPhoneInput::GetAccelerationEventCount(), 0) << c.route;
-        float x, y, z;
-        iPhoneInput::GetAcceleration(x, y, z);
-        EXPECT_EQ(x, c.keptX) << c.route;
-        EXPECT_EQ(z, c.keptX == 0.0f ? 0.0f : -1.0f) << c.route;
-    }
+        const char* argument;
+        float restX, restZ;
+    } devices[] = {{nullptr, 0.0f, 0.0f}, {"0.25,0,-0.5", 0.25f, -0.5f}};
+    for (const auto& device : devices)
+        for (const auto& c : routes)
+        {
+            iPhoneInput::Reset();
+            if (device.argument != nullptr)
+            {
+                const char* argv[] = {"player", "-acceleration", device.argument};
+                InitCommandLine(3, argv);
+                iPhoneInput::ApplyCommandLineFeed();
+                const char* plain[] = {"player"};
+                InitCommandLine(1, plain);
+            }
+            iPhoneInput::AddAccelerationEvent(0.5f, -0.25f, -1.0f, 4.0);
+            c.clear();
+            EXPECT_EQ(iPhoneInput::GetAccelerationEventCount(), 0) << c.route;
+            float x, y, z;
+            iPhoneInput::GetAcceleration(x, y, z);
+            EXPECT_EQ(x, device.restX) << c.route;
+            EXPECT_EQ(y, 0.0f) << c.route;
+            EXPECT_EQ(z, device.restZ) << c.route;
+        }
 }
 
 TEST_F(MotionSensorTest, CompensationTurnsReadingsByTheContentOrientation)
