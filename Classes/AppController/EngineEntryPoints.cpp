@@ -606,6 +606,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
 
     if (gState.screenManager != nullptr)
         ApplyOrientationSettings(*gState.screenManager);
+    ApplyMotionSettings();
 }
 
 void StartEngineGraphics(bool forceDirectRendering)

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "platform/ios/iPhoneInput.h"
 
 namespace
 {
@@ -37,6 +38,12 @@ void ApplyOrientationSettings(ScreenManager& screen)
         screen.SetRequestedOrientation(5);
     else
         screen.SetDefaultOrientation(setting);
+}
+
+void ApplyMotionSettings()
+{
+    if (const PlayerSettings* settings = GetPlayerSettingsPointer())
+        iPhoneInput::SetAccelerometerFrequency(settings->GetAccelerometerFrequency());
 }
 
 int GetBackgroundBehaviorSetting()

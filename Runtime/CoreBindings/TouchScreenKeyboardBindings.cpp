@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
+#include "Runtime/Shell/Keyboard.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 
@@ -42,10 +43,17 @@ void Construct(ScriptingObjectPtr self, ConstructorArguments* arguments, Scripti
 {
     if (self == nullptr || arguments == nullptr)
         return;
+    // The system knows keyboard types 0 to 7; another opens the default one.
+    ValueContract types;
+    types.kind = ValueContract::kRange;
+    types.high = 7.0;
+    int32_t keyboardType = int32_t(arguments->keyboardType);
+    if (!KeepsContract("TouchScreenKeyboard.keyboardType", keyboardType, types))
+        keyboardType = 0;
     delete RecordOf(self);
     KeyboardRecord* record = new KeyboardRecord{
-        int32_t(arguments->keyboardType), arguments->autocorrection != 0, arguments->multiline != 0,
-        arguments->secure != 0,           arguments->alert != 0,          ScriptingStringToCoreString(placeholder)};
+        keyboardType,           arguments->autocorrection != 0, arguments->multiline != 0,
+        arguments->secure != 0, arguments->alert != 0,          ScriptingStringToCoreString(placeholder)};
     RecordOf(self) = record;
     const core::string initial = ScriptingStringToCoreString(text);
     KeyboardShow(record->keyboardType, record->autocorrection ? 1 : 0, record->multiline, record->secure,

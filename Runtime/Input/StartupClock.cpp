@@ -1,5 +1,6 @@
 #include "Runtime/Input/StartupClock.h"
 
+#include <mutex>
 #include <time.h>
 
 namespace
@@ -11,10 +12,19 @@ double ReadMonotonicSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The first reading (from whichever thread) is the origin and reads 0.
 double DefaultTimeSinceStartup()
 {
-    static const double start = ReadMonotonicSeconds();
-    return ReadMonotonicSeconds() - start;
+    static std::once_flag first;
+    static double start = 0.0;
+    bool isFirst = false;
+    std::call_once(first,
+                   [&]
+                   {
+                       start = ReadMonotonicSeconds();
+                       isFirst = true;
+                   });
+    return isFirst ? 0.0 : ReadMonotonicSeconds() - start;
 }
 
 double DefaultWallClock()

@@ -1,12 +1,14 @@
 #include "platform/ios/CrashReporter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
 
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "platform/ios/NSLog.h"
 #include "platform/ios/NSSearchPaths.h"
 
@@ -68,8 +70,13 @@ bool GetCrashReportData(const std::string& identifier, std::string& text, double
         return false;
     char* end = nullptr;
     const char* number = header.c_str() + sizeof(CrashReporterDetail::kReportHeader) - 1;
-    const double seconds = std::strtod(number, &end);
-    timestamp = end != number && seconds > 0.0 ? double(static_cast<long long>(seconds)) : 0.0;
+    double seconds = std::strtod(number, &end);
+    // A damaged stamp ("inf", "nan") reads as none; whole seconds of any
+    // finite one (no integer conversion, which a huge value would overflow).
+    if (end != number)
+        seconds = StoredValueCheck::Check(StoredValueSite(core::string(identifier.c_str()), "CrashReport"), "timestamp",
+                                          seconds, StoredValueContract::Finite(), 0.0);
+    timestamp = end != number && seconds > 0.0 ? std::trunc(seconds) : 0.0;
     std::ostringstream body;
     body << file.rdbuf();
     text = body.str();

@@ -57,6 +57,9 @@ struct InputState
     bool preciseStylus = false;
     bool forceTouch = false;
     float acceleration[3] = {0.0f, 0.0f, 0.0f};
+    // What the acceleration returns to when the samples are cleared: 0, or
+    // the reading of a device the command line holds still.
+    float restingAcceleration[3] = {0.0f, 0.0f, 0.0f};
     std::mutex accelerationLock;
     std::vector<iPhoneAccelerationEvent> accelerationEvents;
     bool sensorCompensation = true;
@@ -483,6 +486,9 @@ void ClearAccelerationEvents()
     InputState& state = State();
     std::lock_guard<std::mutex> lock(state.accelerationLock);
     state.accelerationEvents.clear();
+    // A reset or a new frame's first sample starts from rest.
+    for (int i = 0; i < 3; ++i)
+        state.acceleration[i] = state.restingAcceleration[i];
 }
 
 bool GetSensorCompensation()
@@ -631,6 +637,11 @@ void Reset()
     iPhoneInputDetail::ResetMotionState();
     iPhoneInputDetail::ResetLocationState();
     ClearTouches();
+    {
+        InputState& state = State();
+        std::lock_guard<std::mutex> lock(state.accelerationLock);
+        state.restingAcceleration[0] = state.restingAcceleration[1] = state.restingAcceleration[2] = 0.0f;
+    }
     ClearAccelerationEvents();
     SetAcceleration(0.0f, 0.0f, 0.0f);
     InputState& state = State();
@@ -735,7 +746,17 @@ void ApplyCommandLineFeed()
         const core::string value = GetCommandLineOptionValue("acceleration");
         float x, y, z;
         if (std::sscanf(value.c_str(), "%f,%f,%f", &x, &y, &z) == 3)
+        {
+            // A device held still: its reading outlasts every clearing.
+            InputState& state = State();
+            {
+                std::lock_guard<std::mutex> lock(state.accelerationLock);
+                state.restingAcceleration[0] = x;
+                state.restingAcceleration[1] = y;
+                state.restingAcceleration[2] = z;
+            }
             AddAccelerationEvent(iPhoneAccelerationEvent{x, y, z, 0.0f});
+        }
         else
             ReportBadFeedValue("acceleration", value);
     }

@@ -109,6 +109,8 @@ void AddAccelerationEvent(const iPhoneAccelerationEvent& event);
 int GetAccelerationEventCount();
 // False when the index has no event (the copy happens under the lock).
 bool GetAccelerationEvent(int index, iPhoneAccelerationEvent& out);
+// Empties the list and puts the current acceleration back to rest: 0, or
+// the reading the command line's "-acceleration" holds the device at.
 void ClearAccelerationEvents();
 
 // Timestamped samples of the accelerometer (any thread): the list holds

@@ -1397,6 +1397,25 @@ void DataFoldersAreTheAppHomesDocumentsAndCaches()
     FinishChild();
 }
 
+// The accelerometer starts at the player settings' frequency once the
+// settings are loaded, and not at all at 0.
+void StartTakesTheAccelerometerFrequencyFromThePlayerSettings(const char* frequency, int listed)
+{
+    Bundle bundle("11", SampleDataFiles(), {{"accelerometerFrequency", frequency}});
+    StartRuntime();
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    CMMotionManager::SetHardware(true, false, false);
+    iPhoneInput::StartMotionSensors();
+    CMAccelerometerData sample;
+    sample.acceleration = CMAcceleration{0.0, 0.0, -1.0};
+    sample.timestamp = 2.0;
+    CMMotionManager::FeedAccelerometer(sample);
+    // Stopping lets a queued sample finish.
+    iPhoneInput::StopAllMotionSensors();
+    CHILD_EXPECT(iPhoneInput::GetAccelerationEventCount() == listed);
+    FinishChild();
+}
+
 class EngineEntryPointsTest : public ::testing::Test
 {
 protected:
@@ -1574,4 +1593,10 @@ TEST_F(EngineEntryPointsTest, QualityLevelAndLightmapSettingsLoadAndTheChosenLev
 TEST_F(EngineEntryPointsTest, PersistentDataAndCachesLiveUnderTheAppHome)
 {
     EXPECT_EXIT(DataFoldersAreTheAppHomesDocumentsAndCaches(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, StartTakesTheAccelerometerFrequencyFromThePlayerSettings)
+{
+    EXPECT_EXIT(StartTakesTheAccelerometerFrequencyFromThePlayerSettings("0", 0), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(StartTakesTheAccelerometerFrequencyFromThePlayerSettings("30", 1), ::testing::ExitedWithCode(0), "");
 }

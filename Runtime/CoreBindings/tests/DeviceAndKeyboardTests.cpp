@@ -223,4 +223,27 @@ TEST_F(DeviceAndKeyboardTest, KeyboardOpensWithItsDefaultsAndAnswersForTheShellK
     EXPECT_TRUE(pin->get_done());
     pin->Destroy();
 }
+TEST_F(DeviceAndKeyboardTest, AnUnknownKeyboardTypeIsReportedAndOpensTheDefaultKeyboard)
+{
+    const struct
+    {
+        int32_t asked;
+        int64_t opened;
+        int warnings;
+    } cases[] = {{7, 7, 0}, {0, 0, 0}, {8, 0, 1}, {-1, 0, 1}};
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        TouchScreenKeyboard* keyboard =
+            TouchScreenKeyboard::TouchScreenKeyboardOpen(Text("x"), c.asked, true, false, false, false, Text(""));
+        RunDeferredKeyboardShow();
+        ASSERT_NE(nullptr, KeyboardDelegate::Existing());
+        EXPECT_EQ(c.opened, KeyboardDelegate::Existing()->keyboardType()) << c.asked;
+        EXPECT_EQ(c.warnings, log.CountMessages("TouchScreenKeyboard.keyboardType: " + std::to_string(c.asked) +
+                                                    " is not in [0, 7]",
+                                                kLogTypeWarning))
+            << c.asked;
+        keyboard->Destroy();
+    }
+}
 } // namespace device_and_keyboard_tests

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -479,4 +481,25 @@ TEST(CalcInvDeltaTime, InvertsOnlyMeaningfulDeltas)
     EXPECT_EQ(1.0f, CalcInvDeltaTime(0.00001f));
     EXPECT_EQ(1.0f, CalcInvDeltaTime(0.0f));
     EXPECT_EQ(1.0f, CalcInvDeltaTime(-0.5f));
+}
+
+namespace
+{
+// Exits 0 when the clock's first reading is 0 and a reading 2 ms later
+// counts from it.
+[[noreturn]] void ReadTheClockTwiceAndExit()
+{
+    const double first = GetTimeSinceStartup();
+    const timespec pause{0, 2000000};
+    nanosleep(&pause, nullptr);
+    const double later = GetTimeSinceStartup();
+    std::exit(first == 0.0 && later >= 0.002 ? 0 : 1);
+}
+} // namespace
+
+// A fresh process, so that this reading is the clock's very first.
+TEST(StartupClockDeathTest, TheFirstReadingIsExactlyZeroAndLaterOnesCountFromIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ReadTheClockTwiceAndExit(), ::testing::ExitedWithCode(0), "");
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/ios/CrashReporter.h"
 #include "platform/ios/NSLog.h"
 #include "platform/ios/SecKeychain.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PreferenceHome.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -108,4 +112,34 @@ TEST(SystemLogTest, AnUncaughtPlatformExceptionIsLoggedOnceAndHandedOn)
     EXPECT_EQ(2u, NSLogLines().size());
     EXPECT_EQ(1u, gEarlierHandlerSaw.size());
     CrashReporter::SetUncaughtExceptionHandler(nullptr);
+}
+
+TEST(CrashReportTest, AStoredTimeKeepsItsWholeSecondsAndADamagedOneReadsAsNone)
+{
+    PreferenceHome home("crash-home");
+    ASSERT_TRUE(std::filesystem::create_directories(CrashReporter::GetCrashReportFolder()));
+    const struct
+    {
+        const char* stamp;
+        double seconds;
+        int refused;
+    } cases[] = {
+        {"1700000000.7", 1700000000.0, 0},
+        {"1e30", 1e30, 0},
+        {"-5", 0.0, 0},
+        {"inf", 0.0, 1},
+        {"nan", 0.0, 1},
+        {"-inf", 0.0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(CrashReporter::GetCrashReportFolder() + "/report") << "CrashReport " << c.stamp << "\ntext";
+        LogCapture log;
+        std::string text;
+        double seconds = -1.0;
+        ASSERT_TRUE(CrashReporter::GetCrashReportData("report", text, seconds)) << c.stamp;
+        EXPECT_EQ("text", text) << c.stamp;
+        EXPECT_EQ(c.seconds, seconds) << c.stamp;
+        EXPECT_EQ(c.refused, log.CountMessages("report: CrashReport: timestamp", kLogTypeError)) << c.stamp;
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/CMMotionManager.h"
 #include "platform/ios/iPhoneInput.h"
 
@@ -47,6 +48,47 @@ TEST_F(MotionSensorTest, AFrameListsAtMost120SamplesButTheLastIsCurrent)
     iPhoneInput::UpdateTouches();
     iPhoneInput::AddAccelerationEvent(5.0f, 0.0f, 0.0f, 20.0);
     EXPECT_EQ(iPhoneInput::GetAccelerationEventCount(), 1);
+}
+
+TEST_F(MotionSensorTest, ClearingTheSamplesPutsTheAccelerationBackToRest)
+{
+    const struct
+    {
+        const char* route;
+        void (*clear)();
+    } routes[] = {
+        {"clear", &iPhoneInput::ClearAccelerationEvents},
+        {"input reset", &iPhoneInput::ResetInputState},
+        {"input shutdown", &iPhoneInput::ShutdownInputState},
+    };
+    // At rest a device reads 0; one the command line holds still reads what
+    // it was given, whatever clears the samples.
+    const struct
+    {
+        const char* argument;
+        float restX, restZ;
+    } devices[] = {{nullptr, 0.0f, 0.0f}, {"0.25,0,-0.5", 0.25f, -0.5f}};
+    for (const auto& device : devices)
+        for (const auto& c : routes)
+        {
+            iPhoneInput::Reset();
+            if (device.argument != nullptr)
+            {
+                const char* argv[] = {"player", "-acceleration", device.argument};
+                InitCommandLine(3, argv);
+                iPhoneInput::ApplyCommandLineFeed();
+                const char* plain[] = {"player"};
+                InitCommandLine(1, plain);
+            }
+            iPhoneInput::AddAccelerationEvent(0.5f, -0.25f, -1.0f, 4.0);
+            c.clear();
+            EXPECT_EQ(iPhoneInput::GetAccelerationEventCount(), 0) << c.route;
+            float x, y, z;
+            iPhoneInput::GetAcceleration(x, y, z);
+            EXPECT_EQ(x, device.restX) << c.route;
+            EXPECT_EQ(y, 0.0f) << c.route;
+            EXPECT_EQ(z, device.restZ) << c.route;
+        }
 }
 
 TEST_F(MotionSensorTest, CompensationTurnsReadingsByTheContentOrientation)

@@ -159,6 +159,8 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
             ok = ParseBool(value, player.allowedAutorotateToLandscapeRight);
         else if (key == "allowedAutorotateToLandscapeLeft")
             ok = ParseBool(value, player.allowedAutorotateToLandscapeLeft);
+        else if (key == "accelerometerFrequency")
+            ok = ParseInt(value, player.accelerometerFrequency);
         else if (key == "iosAppInBackgroundBehavior")
             ok = ParseInt(value, player.iosAppInBackgroundBehavior);
         else if (key == "runInBackground")
