@@ -11,6 +11,7 @@
 #include "Runtime/Misc/SettingsValueTransfers.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/StoredTextLayout.h"
 #include "Runtime/Text/TextColorTransfer.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -237,17 +238,7 @@ template <class TransferFunction> void GUIText::Transfer(TransferFunction& trans
         const float origin[2] = {0.0f, 0.0f};
         StoredValueCheck::CheckComponents(site, "m_PixelOffset", &m_PixelOffset.x, 2, StoredValueContract::Finite(),
                                           origin);
-        m_LineSpacing = StoredValueCheck::Finite(site, "m_LineSpacing", m_LineSpacing, 1.0f);
-        m_TabSize = StoredValueCheck::Finite(site, "m_TabSize", m_TabSize, 4.0f);
-        // A negative size has no glyphs (0 is the font's own size).
-        m_FontSize = StoredValueCheck::Check(site, "m_FontSize", int(m_FontSize), StoredValueContract::AtLeast(0), 0);
-        m_FontStyle =
-            StoredValueCheck::Check(site, "m_FontStyle", int(m_FontStyle), StoredValueContract::Between(0, 3), 0);
-        // The text cache reads anchor 9 as "any anchor".
-        m_Anchor =
-            SInt16(StoredValueCheck::Check(site, "m_Anchor", int(m_Anchor), StoredValueContract::Between(0, 8), 0));
-        m_Alignment = SInt16(
-            StoredValueCheck::Check(site, "m_Alignment", int(m_Alignment), StoredValueContract::Between(0, 2), 0));
+        CheckStoredTextLayout(site, m_LineSpacing, m_TabSize, m_FontSize, m_FontStyle, m_Anchor, m_Alignment);
     }
 }
 
