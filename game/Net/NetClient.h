@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/Net/NetEvent.h"
+#include "game/Net/NetMessage51.h"
 #include "managed/engine/Component.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Delegate.h"
@@ -26,7 +27,6 @@ struct Timer;
 struct ByteBuffer;
 struct ByteArrayHolder;
 struct Rc4Cipher;
-struct NetMessage52Entry;
 struct RoutedDataIn;
 struct BroadcastData;
 

@@ -36,6 +36,7 @@ void FrameUpdateDispatcher::Add(FrameUpdateListener* listener)
         node = ro2ded::New<FrameUpdateNode>();
     node->value = listener;
     node->active = true;
+    node->owner = this;
     node->previous = activeLast;
     node->next = nullptr;
     if (activeLast != nullptr)
@@ -49,7 +50,7 @@ void FrameUpdateDispatcher::Add(FrameUpdateListener* listener)
 void FrameUpdateDispatcher::Remove(FrameUpdateListener* listener)
 {
     FrameUpdateNode* node = ro2ded::NullCheck(listener)->GetListNode();
-    if (node == nullptr || !node->active)
+    if (node == nullptr || !node->active || node->owner != this)
         return;
     if (cursor == node)
         cursor = node->next;
@@ -63,6 +64,7 @@ void FrameUpdateDispatcher::Remove(FrameUpdateListener* listener)
         activeLast = node->previous;
     node->value = nullptr;
     node->active = false;
+    node->owner = nullptr;
     node->previous = nullptr;
     node->next = freeFirst;
     freeFirst = node;

@@ -4,6 +4,7 @@
 #include "platform/ro2ded/System/Object.h"
 
 struct FrameUpdateNode;
+struct FrameUpdateDispatcher;
 
 // An object called once a frame by the dispatcher; it keeps the list node the
 // dispatcher gave it so that removal takes constant time.
@@ -27,6 +28,9 @@ struct FrameUpdateNode : System::Object
     FrameUpdateNode* next = nullptr;
     // Whether the node is in the active list (else it is free).
     bool active = false;
+    // The dispatcher whose active list holds the node: a listener left over
+    // from a destroyed dispatcher must not unlink nodes of the new one.
+    FrameUpdateDispatcher* owner = nullptr;
 
     static void DefineClass(ro2ded::ClassBuilder<FrameUpdateNode>& c);
 };

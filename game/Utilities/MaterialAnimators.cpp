@@ -1,5 +1,6 @@
 #include "game/Utilities/MaterialAnimators.h"
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Time.h"
@@ -31,12 +32,15 @@ Material* MaterialOf(DazazEngine::Component* component)
 void SpriteSheetAnimator::Update()
 {
     const Vector2 size{1.0f / float(columns), 1.0f / float(rows)};
-    const int32_t cells = columns * rows;
+    const int64_t cells = int64_t(columns) * int64_t(rows);
     // No cells: cell 0, not a division by zero.
     int32_t index = 0, u = 0, v = 0;
     if (columns > 0 && rows > 0)
     {
-        index = int32_t(DazazEngine::Time::get_time() * framesPerSecond) % cells;
+        // A script-set rate may be NaN or beyond a frame count's range: the
+        // count saturates instead of converting out of range.
+        const double frame = double(DazazEngine::Time::get_time()) * double(framesPerSecond);
+        index = int32_t(int64_t(SaturateToInt32(frame)) % cells);
         u = index % columns;
         v = index / columns;
     }

@@ -1,9 +1,11 @@
 #include "game/Utilities/VectorUtil.h"
 
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -14,6 +16,8 @@
 
 namespace vector_util
 {
+// Angles up to this far wrap turn by turn as they always did.
+constexpr float kDirectWrapLimitValue = 360.0f * 1024.0f;
 float ParsePart(System::String* part)
 {
     double value = 0.0;
@@ -95,6 +99,14 @@ System::ArrayOf<DazazEngine::Vector3>* VectorUtil::NewVector3Array(int32_t count
 
 float VectorUtil::WrapAngle(float angle)
 {
+    // An infinite angle never wraps; it is refused and handed back.
+    static const ValueContract finite{ValueContract::kFinite};
+    if (!KeepsContract("VectorUtil.WrapAngle", angle, finite))
+        return angle;
+    // Far out, a turn is below the float's step and the loop below would
+    // never end: bring the angle within one turn first.
+    if (std::fabs(angle) > vector_util::kDirectWrapLimitValue)
+        angle = static_cast<float>(std::fmod(static_cast<double>(angle), 360.0));
     while (angle > 180.0f)
         angle -= 360.0f;
     while (angle < -180.0f)

@@ -19,6 +19,7 @@
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "game/Net/ConnectionSettings.h"
 #include "game/Net/NetClient.h"
+#include "game/Net/NetEvent.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
@@ -103,6 +104,65 @@ TEST_F(NetClientScriptTest, ScriptConnectsAndReceivesTheServerNotice)
     server.SendMessage(35, notice.bytes);
     EXPECT_EQ("login,35:from the double", pumpUntil("login,35:from the double"));
     ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
+    EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
+    EXPECT_TRUE(System::Timers::Timer::WaitForIdle(5000));
+    System::Threading::ThreadPool::WaitForIdle();
+    server.Stop();
+}
+TEST_F(NetClientScriptTest, ScriptReachesTheClientsSendsStateCountersAndSettings)
+{
+    GameServerDouble server;
+    NetClient* client = AddClient();
+    ASSERT_NE(nullptr, client);
+    const int32_t level = NetClient::logLevel;
+    ASSERT_TRUE(js_script_eval::Eval(
+        "var seen = [];"
+        "var settings = NetContext.Settings; settings.host = '127.0.0.1'; settings.port = " +
+        std::to_string(server.Port()) +
+        "; settings.keyPrefix = '';"
+        "var client = NetContext.Client;"
+        "seen.push('state ' + client.GetState());"
+        "client.Send(new ByteBuffer());" // dropped: not connected
+        "seen.push('sent ' + NetClient.bytesSent);"
+        "client.onLoginComplete = function () { seen.push('login'); };"
+        "client.onSignal = function () { seen.push('signal'); };"
+        "client.onEntrySelected = function (entry) { seen.push(entry == null ? 'no entry' : 'entry'); };"
+        "NetClient.logLevel = 1;"
+        "client.Connect(false, '', 0);"));
+    EXPECT_EQ(1, NetClient::logLevel);
+    NetClient::logLevel = level;
+    auto pumpUntil = [&](const std::string& expected)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end && js_script_eval::Text("seen.join()") != expected)
+        {
+            client->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return js_script_eval::Text("seen.join()");
+    };
+    // The binding hands an unsigned 32-bit value over as its signed form.
+    ASSERT_EQ("state -1,sent 0,login", pumpUntil("state -1,sent 0,login"));
+    // A routed data message from the script, and one whose target is no
+    // number, which the script sees refused.
+    ASSERT_TRUE(js_script_eval::Eval("client.SendData('7', 5, new ByteBuffer());"
+                                     "try { client.SendData('seven', 5, new ByteBuffer()); }"
+                                     "catch (e) { seen.push('refused'); }"
+                                     "seen.push(NetClient.messagesSent > 0 ? 'counted' : 'uncounted');"));
+    EXPECT_TRUE(server.WaitFor(80, 1));
+    // The pump hands the script's callbacks the events the client queues.
+    auto* signal = NetEvent::Make(kNetEventSignal);
+    client->DispatchEvent(signal);
+    auto* entries = NetEvent::Make(kNetEventEntryList);
+    client->DispatchEvent(entries);
+    EXPECT_EQ("state -1,sent 0,login,refused,counted,signal,no entry",
+              pumpUntil("state -1,sent 0,login,refused,counted,signal,no entry"));
+    ASSERT_TRUE(js_script_eval::Eval("settings.set_addressSwitch(false); settings.peerRoute = 9;"
+                                     "seen.push(settings.helloSize + ' ' + settings.clientNonce.Length);"));
+    EXPECT_EQ(0, NetContext::get_Settings()->get_addressSwitchList()->get_Item(0));
+    EXPECT_EQ(9u, NetContext::get_Settings()->get_peerRoute());
+    EXPECT_EQ("65536 16", js_script_eval::Text("seen[seen.length - 1]"));
+    ASSERT_TRUE(js_script_eval::Eval("settings.set_addressSwitch(true); settings.peerRoute = 0; client.Close();"));
     EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
     EXPECT_TRUE(System::Timers::Timer::WaitForIdle(5000));
     System::Threading::ThreadPool::WaitForIdle();

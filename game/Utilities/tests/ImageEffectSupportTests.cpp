@@ -10,6 +10,7 @@
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptMaterials.h"
 #include "tests/support/SwappedInternalCalls.h"
 
@@ -148,4 +149,14 @@ TEST_F(ImageEffectSupportTest, ThePoolReleasesOnlyWhatItHandedOut)
     EXPECT_EQ(3, capture.CountMessages("", kLogTypeError));
 }
 
+TEST_F(ImageEffectSupportTest, ASizeTheEngineGivesNoTextureForRaisesAndKeepsNothing)
+{
+    auto* pool = ro2ded::New<TemporaryTexturePool>();
+    // No camera to take a size from: the engine hands out nothing.
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { pool->Get(0, 0, 0, 0, 0); }).className);
+    EXPECT_EQ(0, pool->handedOut->get_Count());
+    RenderTexture* usable = pool->Get(8, 8, 0, 0, 0);
+    EXPECT_NE(nullptr, usable);
+    pool->ReleaseAll();
+}
 } // namespace image_effect_support_tests

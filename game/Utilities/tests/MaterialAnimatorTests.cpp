@@ -3,6 +3,7 @@
 // material index, the rotator and the texture scroller.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "game/Utilities/MaterialAnimators.h"
@@ -91,6 +92,28 @@ TEST_F(MaterialAnimatorTest, TheSpriteSheetShowsTheCellOfTheTime)
     sheet->columns = 0;
     sheet->Update();
     EXPECT_FLOAT_EQ(0.0f, Offset().x);
+}
+
+TEST_F(MaterialAnimatorTest, AScriptSetRateBeyondAFrameCountStillShowsACellOfTheSheet)
+{
+    const struct
+    {
+        float framesPerSecond;
+        float offsetX; // of 24 columns
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},        // no frame count: cell 0
+        {1e30f, 7.0f / 24.0f},                                  // saturates at 2147483647, cell 7
+        {std::numeric_limits<float>::infinity(), 7.0f / 24.0f}, //
+    };
+    auto* sheet = Add<SpriteSheetAnimator>();
+    At(1.0);
+    for (const auto& c : cases)
+    {
+        sheet->framesPerSecond = c.framesPerSecond;
+        sheet->Update();
+        EXPECT_NEAR(c.offsetX, Offset().x, 1e-6f) << c.framesPerSecond;
+        EXPECT_NEAR(0.0f, Offset().y, 1e-6f) << c.framesPerSecond;
+    }
 }
 
 TEST_F(MaterialAnimatorTest, TheFaderFadesInHoldsFadesOutAndKeepsItsLastAlpha)

@@ -344,6 +344,22 @@ TEST_F(SceneHelpersTest, DispatcherSurvivesUnregistersFromInsideItsPass)
     EXPECT_EQ("b d c", Pass());
 }
 
+TEST_F(SceneHelpersTest, AListenerOfADestroyedDispatcherLeavesTheNewOnesListAlone)
+{
+    ProbeListener* old = Probe("old");
+    FrameUpdateDispatcher::Register(L(old));
+    DazazEngine::Object::DestroyImmediate(FrameUpdateDispatcher::instance->get_gameObject(), false);
+    ProbeListener* a = Probe("a");
+    ProbeListener* b = Probe("b");
+    FrameUpdateDispatcher::Register(L(a));
+    FrameUpdateDispatcher::Register(L(b));
+    // Its node belongs to the gone dispatcher's list.
+    FrameUpdateDispatcher::Unregister(L(old));
+    EXPECT_EQ("a b", Pass());
+    FrameUpdateDispatcher::Unregister(L(a));
+    EXPECT_EQ("b", Pass());
+}
+
 TEST_F(SceneHelpersTest, DispatcherCallsListenersRegisteredDuringThePassAndDuplicatesTwice)
 {
     ProbeListener* a = Probe("a");

@@ -1,6 +1,9 @@
 // Vector texts and angle wrapping; CRC-32 of texts, bytes and files.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "game/Utilities/Crc32Tool.h"
 #include "game/Utilities/VectorUtil.h"
 #include "platform/ro2ded/Objects.h"
@@ -30,6 +33,26 @@ TEST_F(VectorAndCrcTest, AnglesWrapIntoHalfTurns)
     EXPECT_EQ(180.0f, all.x);
     EXPECT_EQ(-180.0f, all.y);
     EXPECT_EQ(-170.0f, all.z);
+}
+
+TEST_F(VectorAndCrcTest, FarOutAnglesWrapAndInfiniteOnesAreRefused)
+{
+    // Far beyond a turn's worth of float steps: reduced, not looped forever.
+    const float far[][2] = {{1e10f, static_cast<float>(std::fmod(1e10, 360.0)) - 360.0f}, {-3.6e12f, -80.0f}};
+    for (const auto& c : far)
+    {
+        const float wrapped = VectorUtil::WrapAngle(c[0]);
+        EXPECT_FLOAT_EQ(c[1], wrapped) << c[0];
+        EXPECT_LE(wrapped, 180.0f);
+        EXPECT_GE(wrapped, -180.0f);
+    }
+    for (float angle : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
+    {
+        LogCapture log;
+        EXPECT_EQ(angle, VectorUtil::WrapAngle(angle));
+        EXPECT_EQ(1, log.CountMessages("VectorUtil.WrapAngle: ", kLogTypeWarning)) << angle;
+    }
+    EXPECT_TRUE(std::isnan(VectorUtil::WrapAngle(std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST_F(VectorAndCrcTest, VectorTextsParseOnlyWithTheRightPartCount)
