@@ -25,6 +25,7 @@
 #include "tests/support/InertTerrainManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
+#include "tests/support/ScriptedClock.h"
 
 namespace
 {
@@ -661,7 +662,9 @@ TEST_F(GIUpdateTest, TheDebugViewRebuildsItsTextureOnlyForANewKeyAndCyclesByItse
     view.Render(*manager);
     EXPECT_NE(nullptr, view.GetTexture());
 
-    // Auto-cycling steps on the first render past the interval.
+    // Auto-cycling steps on the first render past the interval (a clock
+    // already running, so the test does not depend on being its first reader).
+    ScriptedClock clock(10.0);
     view.SetAutoCycle(true, true);
     view.Render(*manager);
     EXPECT_EQ(1, view.GetSelectedIndex()) << "paused";
