@@ -81,9 +81,10 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "add(go, 'DazazEngine.BoxCollider'); var b = add(go, 'UIButton'); b.hoverSpriteName = 'lit';"
          "var clicks = 0; EventDelegate.Add(b.clickHandlers,"
          " function () { clicks += UIButton.dispatching != null ? 1 : 100; });"
-         "b.OnClick(); var before = b.state;",
+         "b.OnClick();",
          "clicks === 1 && b.hoverSpriteName === 'lit' && UIButton.dispatching == null && b.isInteractive",
-         "b.state = 9;", "UIButtonColor.state: 9 is not", "b.state === before"},
+         "b.pressedColour = new DazazEngine.Color(0, NaN, 0, 1);",
+         "UIButtonColor.pressedColour: (0, nan, 0, 1) is not finite", "Math.abs(b.pressedColour.g - 173 / 255) < 1e-6"},
         {"TweenAlpha", "var w = add(go, 'UIDazaz2DSprite'); var ta = TweenAlpha.Begin(go, 0, 0.5);",
          "w.alpha === 0.5 && ta.value === 0.5 && ta.alpha === 0.5 && ta.to === 0.5 && !ta.enabled", "ta.value = NaN;",
          "TweenAlpha.value: nan is not finite", "w.alpha === 0.5"},
