@@ -162,9 +162,11 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "UIEventListener.Get(go): null is not", "none == null"},
         {"UITools",
          "var child = UITools.CreateChild(go); UITools.SetActive(child, false); var volume = UITools.GetSoundVolume();"
-         "var rounded = UITools.RoundVector({x: 0.5, y: 1.5, z: -2.5});",
+         "var rounded = UITools.RoundVector({x: 0.5, y: 1.5, z: -2.5});"
+         "var w = add(go, 'UIDazaz2DSprite'); w.depth = 7; UITools.RenumberWidgetDepths([w]);",
          "!UITools.GetActive(child) && UITools.IsDescendant(go.transform, child.transform) &&"
-         " UITools.GetTopmostObject(child) === go && rounded.x === 0 && rounded.y === 2 && rounded.z === -2",
+         " UITools.GetTopmostObject(child) === go && rounded.x === 0 && rounded.y === 2 && rounded.z === -2 &&"
+         " w.depth === 0",
          "UITools.SetSoundVolume(NaN);", "UITools.SetSoundVolume(value): nan is not finite",
          "UITools.GetSoundVolume() === volume"},
         {"RealTime", "var t0 = RealTime.real_time_unscaled_time(), d0 = RealTime.real_time_unscaled_delta();",
