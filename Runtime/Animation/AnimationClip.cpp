@@ -46,6 +46,11 @@ void CheckStoredTimes(const AnimationClip& clip, ossira::ClipMuscleConstant& con
                                 std::min(constant.m_StartTime + 1.0f, kMaxStoredClipTime));
     constant.m_CycleOffset = StoredValueCheck::Finite(site, "m_MuscleClip.m_CycleOffset", constant.m_CycleOffset, 0.0f);
     constant.m_Level = StoredValueCheck::Finite(site, "m_MuscleClip.m_Level", constant.m_Level, 0.0f);
+    // An offset that is not a number stays one through the wrapping and is
+    // then clamped to the half-angle limit, a half turn: the motion of a
+    // root-driven clip would face backwards.
+    constant.m_OrientationOffsetY =
+        StoredValueCheck::Finite(site, "m_MuscleClip.m_OrientationOffsetY", constant.m_OrientationOffsetY, 0.0f);
 }
 
 // Event order: by time, with times that are not a number after all others,

@@ -49,6 +49,7 @@
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
@@ -2793,6 +2794,11 @@ template <class TransferFunction> void Animator::Transfer(TransferFunction& tran
             m_UpdateMode = animatePhysics ? 1 : 0;
         }
     }
+    // The runtime knows update modes 0 to 2 only; another stored mode would
+    // read back to scripts as a mode that behaves as none of them.
+    if constexpr (TransferFunction::kIsReading)
+        m_UpdateMode = StoredValueCheck::Check(StoredValueSite(*this), "m_UpdateMode", static_cast<int>(m_UpdateMode),
+                                               StoredValueContract::Between(0, 2), 0);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Animator)

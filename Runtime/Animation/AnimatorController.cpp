@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "Runtime/Animation/AnimationMessages.h"
@@ -92,6 +93,56 @@ void CheckNamedParameter(const AnimatorController& controller, const NameIDTable
                                               NameOf(names, id).c_str()));
 }
 
+// Thresholds, positions and pair terms that are not finite make every
+// child's weight NaN, and with it the whole pose: such a node is left out
+// (its children get no weight), said once with the first such value.
+bool StoredBlendDataIsFinite(const AnimatorController& controller, const core::string& field,
+                             const ossira::BlendTreeNodeConstant& node)
+{
+    struct Values
+    {
+        const char* name;
+        const float* values;
+        UInt32 count;
+        UInt32 lanes; // 2 for an array of vectors
+    };
+    static_assert(sizeof(ossira::BlendVector2) == 2 * sizeof(float), "vectors are read as float pairs");
+    Values lists[4] = {};
+    const char* record = "";
+    if (node.m_BlendType == ossira::kBlend1d)
+    {
+        record = "m_Blend1dData";
+        if (const ossira::Blend1dDataConstant* data = node.m_Blend1dData.Get())
+            lists[0] = {"m_ChildThresholdArray", data->m_ChildThresholdArray.Get(), data->m_ChildThresholdCount, 1};
+    }
+    else if (node.m_BlendType < ossira::kBlendDirect)
+    {
+        record = "m_Blend2dData";
+        if (const ossira::Blend2dDataConstant* data = node.m_Blend2dData.Get())
+        {
+            lists[0] = {"m_ChildPositionArray", reinterpret_cast<const float*>(data->m_ChildPositionArray.Get()),
+                        data->m_ChildPositionCount, 2};
+            lists[1] = {"m_ChildMagnitudeArray", data->m_ChildMagnitudeArray.Get(), data->m_ChildMagnitudeCount, 1};
+            lists[2] = {"m_ChildPairVectorArray", reinterpret_cast<const float*>(data->m_ChildPairVectorArray.Get()),
+                        data->m_ChildPairVectorCount, 2};
+            lists[3] = {"m_ChildPairAvgMagInvArray", data->m_ChildPairAvgMagInvArray.Get(),
+                        data->m_ChildPairAvgMagInvCount, 1};
+        }
+    }
+    for (const Values& list : lists)
+        for (UInt64 k = 0; list.values != nullptr && k < UInt64(list.count) * list.lanes; ++k)
+            if (!std::isfinite(list.values[k]))
+            {
+                StoredValueCheck::Refuse(
+                    StoredValueSite(controller),
+                    FormatString("%s.%s.%s[%u]", field.c_str(), record, list.name, static_cast<UInt32>(k / list.lanes))
+                        .c_str(),
+                    FormatString("%g is not finite; the node is left out", static_cast<double>(list.values[k])));
+                return false;
+            }
+    return true;
+}
+
 void CheckStoredState(const AnimatorController& controller, const NameIDTable& names, const core::string& place,
                       ossira::StateConstant& state, const ossira::ValueArrayConstant* values)
 {
@@ -119,6 +170,11 @@ void CheckStoredState(const AnimatorController& controller, const NameIDTable& n
                 StoredValueCheck::Finite(site, (field + ".m_CycleOffset").c_str(), node->m_CycleOffset, 0.0f);
             if (node->m_ChildCount == 0)
                 continue;
+            if (!StoredBlendDataIsFinite(controller, field, *node))
+            {
+                node->m_BlendType = ossira::kBlendTypeRefused;
+                continue;
+            }
             if (node->m_BlendType == ossira::kBlendDirect)
             {
                 const ossira::BlendDirectDataConstant* direct = node->m_BlendDirectData.Get();
@@ -141,6 +197,21 @@ void CheckStoredValues(const AnimatorController& controller, const NameIDTable& 
                        ossira::ControllerConstant& constant)
 {
     const ossira::ValueArrayConstant* values = constant.m_Values.Get();
+    // A new memory starts every layer at its default weight and every float
+    // parameter at its default: one that is not a number would reach every
+    // blend and the scripts that read it back.
+    const StoredValueSite site(controller);
+    const ossira::LayerConstant layerDefaults;
+    for (UInt32 l = 0; l < constant.m_LayerCount; ++l)
+        if (ossira::LayerConstant* layer = constant.m_LayerArray[l].Get())
+            layer->m_DefaultWeight =
+                StoredValueCheck::Finite(site, FormatString("m_Controller.m_LayerArray[%u].m_DefaultWeight", l).c_str(),
+                                         layer->m_DefaultWeight, layerDefaults.m_DefaultWeight);
+    if (ossira::ValueArray* defaults = constant.m_DefaultValues.Get())
+        for (UInt32 i = 0; i < defaults->m_FloatCount; ++i)
+            defaults->m_FloatValues[i] = StoredValueCheck::Finite(
+                site, FormatString("m_Controller.m_DefaultValues.m_FloatValues[%u]", i).c_str(),
+                defaults->m_FloatValues[i], 0.0f);
     for (UInt32 m = 0; m < constant.m_StateMachineCount; ++m)
     {
         ossira::StateMachineConstant* machine = constant.m_StateMachineArray[m].Get();

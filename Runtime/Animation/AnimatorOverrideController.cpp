@@ -6,10 +6,17 @@
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/strings/FormatString.h"
 
 IMPLEMENT_REGISTER_CLASS(AnimatorOverrideController, 221, kClassFlagNone);
+
+namespace
+{
+// Longer chains than this are taken for a ring as well.
+const int kMaxChainLength = 64;
+} // namespace
 
 AnimatorOverrideController::AnimatorOverrideController(MemoryLabel label, ObjectCreationMode mode)
     : RuntimeAnimatorController(label, mode), m_Clips(label), m_Allocator(label), m_ControllerNode(this),
@@ -61,7 +68,7 @@ void AnimatorOverrideController::CleanupBeforeDestroy()
 void AnimatorOverrideController::LinkToController()
 {
     m_ControllerNode.Clear();
-    if (RuntimeAnimatorController* wrapped = m_Controller.Get())
+    if (RuntimeAnimatorController* wrapped = GetAnimatorController())
         m_ControllerNode.SetTarget(wrapped->GetObjectUsers());
 }
 
@@ -76,7 +83,29 @@ void AnimatorOverrideController::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 RuntimeAnimatorController* AnimatorOverrideController::GetAnimatorController() const
 {
-    return m_Controller.Get();
+    RuntimeAnimatorController* wrapped = m_Controller.Get();
+    // The setter refuses another override controller, but stored data may
+    // chain them, and a chain that comes back here would have every question
+    // and every change notice go round for ever: such a controller wraps
+    // nothing.
+    const RuntimeAnimatorController* link = wrapped;
+    for (int step = 0; link != nullptr && link->Is<AnimatorOverrideController>(); ++step)
+    {
+        if (link == this || step == kMaxChainLength)
+        {
+            if (!m_RingReported)
+            {
+                m_RingReported = true;
+                StoredValueCheck::Refuse(StoredValueSite(*this), "m_Controller",
+                                         FormatString("'%s' leads back to this override controller; no controller "
+                                                      "is used",
+                                                      wrapped->GetName()));
+            }
+            return nullptr;
+        }
+        link = static_cast<const AnimatorOverrideController*>(link)->m_Controller.Get();
+    }
+    return wrapped;
 }
 
 ossira::ControllerConstant* AnimatorOverrideController::GetControllerConstant(bool build)
@@ -293,7 +322,8 @@ RuntimeAnimatorController* AnimatorOverrideController::FindInnermostController(R
     RuntimeAnimatorController* wrapped = static_cast<AnimatorOverrideController*>(controller)->GetAnimatorController();
     // Nesting is refused when set, so a chain is short; a loop in loaded
     // data ends after as many steps as there can be links.
-    for (int step = 0; step < 64 && wrapped != nullptr && wrapped->Is<AnimatorOverrideController>(); ++step)
+    for (int step = 0; step < kMaxChainLength && wrapped != nullptr && wrapped->Is<AnimatorOverrideController>();
+         ++step)
         wrapped = static_cast<AnimatorOverrideController*>(wrapped)->GetAnimatorController();
     return wrapped != nullptr && wrapped->Is<AnimatorOverrideController>() ? nullptr : wrapped;
 }

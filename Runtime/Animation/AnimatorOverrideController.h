@@ -96,4 +96,6 @@ private:
     UserListNode m_ControllerNode;
     AnimationClipVector m_OriginalClipsCache;
     AnimationClipVector m_AnimationClipsCache;
+    // A ring of override controllers read from stored data is said once.
+    mutable bool m_RingReported = false;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/NameTableTransfer.h"
 #include "Runtime/Animation/ossira/AvatarConstantTransfer.h"
 #include "Runtime/Animation/ossira/human/HumanSetup.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 
@@ -17,6 +18,41 @@ const UInt64 kDefaultBlockSize = 4096;
 const int kLeftHandFirstBone = 25;
 const int kRightHandFirstBone = 40;
 const int kLastHumanBone = 54;
+
+// The human's settings divide (the scale), scale rotations (the twists) and
+// move goals (stretch and feet spacing) every frame and reach scripts through
+// the pose handler and the animator: a stored value that is not a number, or
+// a scale of 0, is replaced by the value a new human starts with.
+void CheckStoredHuman(const Avatar& avatar, ossira::human::Human& human)
+{
+    const StoredValueSite site(avatar);
+    const ossira::human::Human defaults;
+    human.m_Scale = StoredValueCheck::Finite(site, "m_Avatar.m_Human.m_Scale", human.m_Scale, defaults.m_Scale);
+    // Poses are divided by the scale; a negative one (a model below its
+    // origin) still works and is kept.
+    if (human.m_Scale == 0.0f)
+        human.m_Scale = StoredValueCheck::Check(site, "m_Avatar.m_Human.m_Scale", human.m_Scale,
+                                                StoredValueContract::Above(0), defaults.m_Scale);
+    const struct
+    {
+        const char* field;
+        float ossira::human::Human::*member;
+    } settings[] = {{"m_Avatar.m_Human.m_ArmTwist", &ossira::human::Human::m_ArmTwist},
+                    {"m_Avatar.m_Human.m_ForeArmTwist", &ossira::human::Human::m_ForeArmTwist},
+                    {"m_Avatar.m_Human.m_UpperLegTwist", &ossira::human::Human::m_UpperLegTwist},
+                    {"m_Avatar.m_Human.m_LegTwist", &ossira::human::Human::m_LegTwist},
+                    {"m_Avatar.m_Human.m_ArmStretch", &ossira::human::Human::m_ArmStretch},
+                    {"m_Avatar.m_Human.m_LegStretch", &ossira::human::Human::m_LegStretch},
+                    {"m_Avatar.m_Human.m_FeetSpacing", &ossira::human::Human::m_FeetSpacing}};
+    for (const auto& setting : settings)
+        human.*setting.member =
+            StoredValueCheck::Finite(site, setting.field, human.*setting.member, defaults.*setting.member);
+    // The body frame's rotation enters every body orientation computed from it.
+    StoredValueCheck::CheckComponents(site, "m_Avatar.m_Human.m_RootX.t", &human.m_RootX.t.x, 3,
+                                      StoredValueContract::Finite(), &defaults.m_RootX.t.x);
+    StoredValueCheck::CheckComponents(site, "m_Avatar.m_Human.m_RootX.q", &human.m_RootX.q.x, 4,
+                                      StoredValueContract::Finite(), &defaults.m_RootX.q.x);
+}
 } // namespace avatar_detail
 
 Avatar::Avatar(MemoryLabel label, ObjectCreationMode mode)
@@ -138,6 +174,8 @@ template <class TransferFunction> void Avatar::Transfer(TransferFunction& transf
             m_Avatar = nullptr;
             m_Allocator.Reset();
         }
+        if (m_Avatar != nullptr && !m_Avatar->m_Human.IsNull())
+            avatar_detail::CheckStoredHuman(*this, *m_Avatar->m_Human);
     }
 }
 

@@ -234,6 +234,11 @@ bool AtlasUtility::IsRenderable(Attachment* attachment)
     return ro2ded::As<RegionAttachment>(attachment) != nullptr || ro2ded::As<MeshAttachment>(attachment) != nullptr;
 }
 
+AtlasRegion* AtlasUtility::GetRegion(Attachment* attachment)
+{
+    return AttachmentUtility::GetRegion(attachment);
+}
+
 Skin* AtlasUtility::RepackSkin(Skin* skin, System::String* newName, DazazEngine::Shader* shader, Material*& material,
                                Texture2D*& texture, int32_t maxAtlasSize, int32_t padding, int32_t textureFormat,
                                bool mipmaps)
@@ -322,6 +327,7 @@ void AtlasUtility::DefineClass(ro2ded::ClassBuilder<AtlasUtility>& c)
         .Method("UVRectToAtlasRegion", &U::UVRectToAtlasRegion)
         .Method("InverseLerp", &U::InverseLerp)
         .Method("RepackSkin", &U::RepackSkin)
-        .Method("IsRenderable", &U::IsRenderable);
+        .Method("IsRenderable", &U::IsRenderable)
+        .Method("GetRegion", &U::GetRegion);
 }
 } // namespace SkeletalAnimation

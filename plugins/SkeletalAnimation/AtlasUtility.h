@@ -58,6 +58,9 @@ struct AtlasUtility : System::Object
                             DazazEngine::Material*& material, DazazEngine::Texture2D*& texture, int32_t maxAtlasSize,
                             int32_t padding, int32_t textureFormat, bool mipmaps);
     static bool IsRenderable(Attachment* attachment);
+    // The atlas region a region or mesh attachment draws from; null for other
+    // kinds and for a render object that is not a region.
+    static AtlasRegion* GetRegion(Attachment* attachment);
 
     static void DefineClass(ro2ded::ClassBuilder<AtlasUtility>& c);
 };

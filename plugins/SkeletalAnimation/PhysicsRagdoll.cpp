@@ -167,8 +167,9 @@ float PhysicsRagdoll::AccumulatedRotation(Bone* bone)
 void PhysicsRagdoll::Apply()
 {
     // The proxies of a first Apply stay in the table until Remove: building a
-    // second set would collide with them.
-    if (active)
+    // second set would collide with them. An Apply that failed before making
+    // any proxy (a start bone not found) built nothing, so it may be retried.
+    if (active && boneProxies->get_Count() > 0)
     {
         GameLog::LogWarningWithContext(System::String::New(kAppliedTwice), this);
         return;

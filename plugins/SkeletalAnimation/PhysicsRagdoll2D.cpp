@@ -72,8 +72,9 @@ System::Collections::IEnumerator* PhysicsRagdoll2D::Start()
 void PhysicsRagdoll2D::Apply()
 {
     // The proxies of a first Apply stay in the table until Remove: building a
-    // second set would collide with them.
-    if (active)
+    // second set would collide with them. An Apply that failed before making
+    // any proxy (a start bone not found) built nothing, so it may be retried.
+    if (active && boneProxies->get_Count() > 0)
     {
         GameLog::LogWarningWithContext(System::String::New(PhysicsRagdoll::kAppliedTwice), this);
         return;
@@ -189,7 +190,14 @@ void PhysicsRagdoll2D::CreateBoneProxies(Bone* bone)
         else
             ro2ded::NullCheck(go->AddComponent<DazazEngine::CircleCollider2D>())->set_radius(thickness / 2.0f);
     }
-    ro2ded::NullCheck(go->AddComponent<Rigidbody2D>())->set_gravityScale(gravityScale);
+    // A bounding-box collider made above may have brought a kinematic body of
+    // its own: the proxy has one body, simulated.
+    Rigidbody2D* body = go->GetComponent<Rigidbody2D>();
+    if (Object::ObjectToBool(body))
+        body->set_bodyType(DazazEngine::RigidbodyType2D::Dynamic);
+    else
+        body = ro2ded::NullCheck(go->AddComponent<Rigidbody2D>());
+    body->set_gravityScale(gravityScale);
     for (int32_t i = 0; i < bone->children->Count; ++i)
         CreateBoneProxies(bone->children->Items->Data()[i]);
 }

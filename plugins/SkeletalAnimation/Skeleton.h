@@ -93,6 +93,13 @@ struct Skeleton : System::Object
     Attachment* GetAttachment(int32_t slotIndex, System::String* attachmentName);
     Attachment* GetAttachmentByName(System::String* slotName, System::String* attachmentName);
     void SetAttachment(System::String* slotName, System::String* attachmentName);
+    // The script binding's form: a script's null arrives as no text, and no
+    // attachment is named by no text, so an empty name empties the slot.
+    void SetAttachmentOrNone(System::String* slotName, System::String* attachmentName)
+    {
+        const bool none = attachmentName != nullptr && attachmentName->get_Length() == 0;
+        SetAttachment(slotName, none ? nullptr : attachmentName);
+    }
     void SetSkinByName(System::String* skinName);
     void SetSkin(Skin* newSkin);
 

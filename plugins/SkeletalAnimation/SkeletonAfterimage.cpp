@@ -305,28 +305,22 @@ void SkeletonAfterimage::OnSkeletonEvent(TrackEntry*, SkeletonEvent* e)
     ro2ded::NullCheck(e);
     if (!System::String::Equals(ro2ded::NullCheck(e->data)->name, System::String::New(texts::kAfterimageEvent)))
         return;
-    // The colour text comes from the skeleton file: one that does not read
-    // drops the whole event rather than raising inside the state's listeners.
-    Color32 newColour = color;
-    const bool recolour = e->stringValue != nullptr && e->stringValue->get_Length() > 0;
-    if (recolour)
-    {
-        try
-        {
-            newColour = HexToColor32(e->stringValue);
-        }
-        catch (const ro2ded::ManagedException&)
-        {
-            GameLog::LogWarningWithContext(System::String::Concat(System::String::New(kBadColour), e->stringValue),
-                                           this);
-            return;
-        }
-    }
     emitting = e->intValue > 0;
     if (e->floatValue > 0.0f)
         spawnInterval = e->floatValue;
-    if (recolour)
-        color = newColour;
+    if (e->stringValue == nullptr || e->stringValue->get_Length() == 0)
+        return;
+    // The colour text comes from the skeleton file: one that does not read
+    // keeps the colour with a warning rather than raising inside the state's
+    // listeners.
+    try
+    {
+        color = HexToColor32(e->stringValue);
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+        GameLog::LogWarningWithContext(System::String::Concat(System::String::New(kBadColour), e->stringValue), this);
+    }
 }
 
 Color32 SkeletonAfterimage::HexToColor32(System::String* text)

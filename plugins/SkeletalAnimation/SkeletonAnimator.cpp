@@ -107,6 +107,11 @@ System::String* SkeletonAnimator::GetAnimationClipName(DazazEngine::AnimationCli
     return name;
 }
 
+int32_t SkeletonAnimator::GetAnimationClipNameHashCode(DazazEngine::AnimationClip* clip)
+{
+    return ro2ded::NullCheck(GetAnimationClipName(clip))->GetHashCode();
+}
+
 SkeletonClip* SkeletonAnimator::ClipFor(AnimatorClipInfo& info)
 {
     DazazEngine::AnimationClip* engineClip = info.get_clip();
@@ -258,6 +263,7 @@ void SkeletonAnimator::DefineClass(ro2ded::ClassBuilder<SkeletonAnimator>& c)
         .Method("Update", &A::Update)
         .Method("AnimationTime", &A::AnimationTime)
         .Method("GetAnimationClipName", &A::GetAnimationClipName)
+        .Method("GetAnimationClipNameHashCode", &A::GetAnimationClipNameHashCode)
         .Override(SkeletonRenderer::InitializeSlot, &A::InitializeImpl)
         .Override(IAnimatedSkeleton::add_UpdateLocalSlot, &A::add_UpdateLocal)
         .Override(IAnimatedSkeleton::remove_UpdateLocalSlot, &A::remove_UpdateLocal)

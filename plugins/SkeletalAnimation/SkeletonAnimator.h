@@ -65,6 +65,9 @@ struct SkeletonAnimator : SkeletonRenderer
     static float AnimationTime(float normalizedTime, float clipLength, bool loop);
     // The engine clip's name, cached per clip.
     System::String* GetAnimationClipName(DazazEngine::AnimationClip* clip);
+    // The platform string hash of the engine clip's name, for callers that key
+    // clips by it (the skeleton clips themselves are found by name).
+    int32_t GetAnimationClipNameHashCode(DazazEngine::AnimationClip* clip);
 
     static void DefineClass(ro2ded::ClassBuilder<SkeletonAnimator>& c);
 

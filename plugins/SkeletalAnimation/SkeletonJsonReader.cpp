@@ -264,7 +264,7 @@ SkeletonJsonReader::SkeletonJsonReader(AttachmentLoader* loader)
 SkeletonData* SkeletonJsonReader::ReadSkeletonDataFromPath(System::String* path)
 {
     sourceName = path;
-    SkeletonData* data = ReadSkeletonData(System::IO::File::ReadAllText(path));
+    SkeletonData* data = ReadSkeletonData(skeleton_reading::DecodeText(System::IO::File::ReadAllBytes(path)));
     data->name = System::IO::Path::GetFileNameWithoutExtension(path);
     return data;
 }

@@ -1,5 +1,8 @@
 #include "plugins/SkeletalAnimation/SkeletonReading.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -194,6 +197,49 @@ void SetVertices(VertexAttachment* attachment, const std::vector<float>& values,
 float LastFrameTime(System::ArrayOf<float>* frames, int32_t entries)
 {
     return frames->At(frames->get_Length() - entries);
+}
+
+System::String* DecodeText(System::ArrayOf<uint8_t>* bytes)
+{
+    const uint8_t* b = ro2ded::NullCheck(bytes)->Data();
+    const size_t n = static_cast<size_t>(bytes->get_Length());
+    auto marked = [&](std::initializer_list<uint8_t> mark)
+    { return n >= mark.size() && std::equal(mark.begin(), mark.end(), b); };
+    const bool utf32 = marked({0xFF, 0xFE, 0x00, 0x00}) || marked({0x00, 0x00, 0xFE, 0xFF});
+    const bool utf16 = !utf32 && (marked({0xFF, 0xFE}) || marked({0xFE, 0xFF}));
+    if (!utf32 && !utf16)
+    {
+        const size_t skip = marked({0xEF, 0xBB, 0xBF}) ? 3 : 0;
+        return System::String::New(reinterpret_cast<const char*>(b) + skip, n - skip);
+    }
+    constexpr char16_t kReplacement = u'\uFFFD';
+    const bool bigEndian = b[0] == 0x00 || b[0] == 0xFE;
+    const size_t unit = utf32 ? 4 : 2;
+    std::u16string text;
+    text.reserve(n / unit);
+    for (size_t at = unit; at < n; at += unit)
+    {
+        if (n - at < unit)
+        {
+            text.push_back(kReplacement); // a unit cut short at the end
+            break;
+        }
+        uint32_t value = 0;
+        for (size_t k = 0; k < unit; ++k)
+            value |= static_cast<uint32_t>(b[at + (bigEndian ? unit - 1 - k : k)]) << (8 * k);
+        if (unit == 2)
+            text.push_back(static_cast<char16_t>(value));
+        else if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            text.push_back(kReplacement);
+        else if (value >= 0x10000)
+        {
+            text.push_back(static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+        }
+        else
+            text.push_back(static_cast<char16_t>(value));
+    }
+    return System::String::New(text.data(), static_cast<int32_t>(text.size()));
 }
 
 void TrimLists(SkeletonData* data)

@@ -67,6 +67,11 @@ float LastFrameTime(System::ArrayOf<float>* frames, int32_t entries);
 
 void TrimLists(SkeletonData* data);
 
+// The text of a file's bytes in the encoding its byte-order mark names
+// (UTF-32 or UTF-16 in either byte order, else UTF-8 with or without its
+// mark); what does not decode becomes U+FFFD.
+System::String* DecodeText(System::ArrayOf<uint8_t>* bytes);
+
 // RGBA8888 into four channels of 0..1.
 void SetColor(uint32_t rgba, float& r, float& g, float& b, float& a);
 } // namespace skeleton_reading

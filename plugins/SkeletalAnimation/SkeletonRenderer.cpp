@@ -287,6 +287,8 @@ void SkeletonRenderer::DefineClass(ro2ded::ClassBuilder<SkeletonRenderer>& c)
         .Parent<DazazEngine::MonoBehaviour>()
         .Implements<ISkeletonSource>()
         .Attribute<DazazEngine::ComponentRequirementAttribute>(&NewMeshComponentsRequirement)
+        // One skeleton per object: two would take turns with its mesh filter.
+        .Attribute<DazazEngine::DisallowMultipleInclusionAttribute>()
         .Field("Rebuilt", &R::Rebuilt, ro2ded::kFieldPublic)
         .Field("skeletonDataAsset", &R::skeletonDataAsset, ro2ded::kFieldPublic)
         .Field("initialSkinName", &R::initialSkinName, ro2ded::kFieldPublic)

@@ -115,6 +115,10 @@ RegionAttachment* SpriteAttachmentExtensions::AddToSkin(SkeletonData* skeletonDa
 {
     RegionAttachment* made = FromSprite(sprite, shader, applyPremultipliedAlpha);
     const int32_t slotIndex = ro2ded::NullCheck(skeletonData)->FindSlotIndex(slotName);
+    // An entry under no slot's index would be found by nothing and break the
+    // skin's later attaching: a slot the data lacks adds nothing.
+    if (slotIndex < 0)
+        ro2ded::RaiseNullReferenceException();
     Skin* skin = skinName != nullptr && skinName->get_Length() == 0 ? skeletonData->defaultSkin
                                                                     : skeletonData->FindSkin(skinName);
     ro2ded::NullCheck(skin)->AddAttachment(slotIndex, made->name, made);

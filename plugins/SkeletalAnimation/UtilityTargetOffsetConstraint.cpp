@@ -38,6 +38,11 @@ void UtilityTargetOffsetConstraint::OnDisableImpl()
 
 void UtilityTargetOffsetConstraint::DoUpdateImpl()
 {
+    // An OnEnable that failed on missing Transforms (it reported so) left no
+    // rest position for each of them: nothing to move.
+    if (offsetTransforms == nullptr || restPositions == nullptr ||
+        restPositions->get_Length() != offsetTransforms->get_Length())
+        return;
     if (DazazEngine::Object::ObjectToBool(target))
         targetPosition = target->TransformGetPosition();
     Transform* t = get_transform();
@@ -48,6 +53,8 @@ void UtilityTargetOffsetConstraint::DoUpdateImpl()
     for (int32_t i = 0; i < offsetTransforms->get_Length(); ++i)
     {
         Transform* moved = offsetTransforms->At(i);
+        if (!DazazEngine::Object::ObjectToBool(moved))
+            continue;
         Vector3 goal = t->TransformTransformPoint(restPositions->At(i)) + direction * radius;
         moved->TransformSetPosition(Vector3::Vector3StepTowards(moved->TransformGetPosition(), goal, step));
     }

@@ -15,9 +15,13 @@ namespace SkeletalAnimation
 {
 namespace
 {
+// No component (or a destroyed one) has no state to wait on: the wait then
+// warns and ends like one given no state.
 SkeletonAnimationState* StateOf(SkeletonAnimation* skeletonAnimation)
 {
-    return ro2ded::NullCheck(skeletonAnimation)->get_AnimationState();
+    if (!DazazEngine::Object::ObjectToBool(skeletonAnimation))
+        return nullptr;
+    return skeletonAnimation->get_AnimationState();
 }
 } // namespace
 

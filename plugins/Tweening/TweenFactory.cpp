@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
@@ -31,6 +32,14 @@ TweenDriver* TweenFactory::Initialize()
 TweenDriver* TweenFactory::Initialize(bool poolable, bool useSafeMode, LogMode mode)
 {
     return InitializeWith(&poolable, &useSafeMode, &mode);
+}
+
+// A stored enumeration value from 0 to last, else fallback.
+template <typename E> static E StoredEnum(const StoredValueSite& site, const char* field, E value, E last, E fallback)
+{
+    return static_cast<E>(StoredValueCheck::Check(site, field, static_cast<int>(value),
+                                                  StoredValueContract::Between(0.0, static_cast<double>(last)),
+                                                  static_cast<int>(fallback)));
 }
 
 static TweenSettingsAsset* LoadTweenSettingsAsset()
@@ -70,24 +79,32 @@ TweenDriver* TweenFactory::InitializeFrom(TweenSettingsAsset* asset, const bool*
     TweenDriver::Install();
     if (asset != nullptr && DazazEngine::Object::ObjectToBool(asset))
     {
+        // The asset is stored data: a value outside its field's range keeps
+        // the setting in force, with a line naming the asset and the field.
+        const StoredValueSite site(*static_cast<const ::Object*>(asset->GetCachedPtr()));
         if (useSafeMode == nullptr)
             safeMode = asset->safeMode;
         if (mode == nullptr)
-            SetLogMode(asset->logMode);
+            SetLogMode(StoredEnum(site, "logMode", asset->logMode, LogMode::OnlyErrors, logMode));
         if (poolable == nullptr)
             defaultPoolable = asset->defaultPoolable;
-        timeScale = asset->timeScale;
+        timeScale = StoredValueCheck::Finite(site, "timeScale", asset->timeScale, timeScale);
         smoothedDelta = asset->smoothedDelta;
         peakReportEnabled = asset->peakReportEnabled;
         gizmosEnabled = asset->gizmosEnabled;
-        defaultAutoPlay = asset->defaultAutoPlay;
-        defaultUpdateChannel = asset->defaultUpdateChannel;
+        defaultAutoPlay =
+            StoredEnum(site, "defaultAutoPlay", asset->defaultAutoPlay, AutoPlayMode::All, defaultAutoPlay);
+        defaultUpdateChannel = StoredEnum(site, "defaultUpdateChannel", asset->defaultUpdateChannel,
+                                          UpdateChannel::Fixed, defaultUpdateChannel);
         defaultIgnoresTimeScale = asset->defaultIgnoresTimeScale;
-        defaultEase = asset->defaultEase;
-        defaultEaseStrength = asset->defaultEaseStrength;
-        defaultEaseWavePeriod = asset->defaultEaseWavePeriod;
+        defaultEase = StoredEnum(site, "defaultEase", asset->defaultEase, EaseKind::Custom, defaultEase);
+        defaultEaseStrength =
+            StoredValueCheck::Finite(site, "defaultEaseStrength", asset->defaultEaseStrength, defaultEaseStrength);
+        defaultEaseWavePeriod = StoredValueCheck::Finite(site, "defaultEaseWavePeriod", asset->defaultEaseWavePeriod,
+                                                         defaultEaseWavePeriod);
         defaultKillOnComplete = asset->defaultKillOnComplete;
-        defaultLoopMode = asset->defaultLoopMode;
+        defaultLoopMode =
+            StoredEnum(site, "defaultLoopMode", asset->defaultLoopMode, LoopMode::Cumulative, defaultLoopMode);
     }
     if (TweenDebug::verbosity >= 2)
     {

@@ -1,6 +1,8 @@
 #include "plugins/Tweening/TweenPath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/ro2ded/ClassBuilder.h"
@@ -44,6 +46,26 @@ static bool PathHasSegments(TweenPath* path, PathPointArray* points)
     return false;
 }
 
+// The samples of one path's tables: plenty for any curve, and few enough
+// that a resolution given by a script can neither overflow the count nor
+// stall the start of the tween.
+constexpr int64_t kMaxPathSamples = 1000000;
+
+// The samples per segment the path can have with its waypoint count; a
+// larger resolution is reported and lowered to fit.
+static int32_t FittedSamplesPerSegment(TweenPath* path, int32_t count)
+{
+    const int64_t perSegment = path->subdivisionsPerSegment;
+    if (count <= 0 || perSegment * count <= kMaxPathSamples)
+        return path->subdivisionsPerSegment;
+    const int32_t fitted = static_cast<int32_t>(std::max<int64_t>(1, kMaxPathSamples / count));
+    TweenDebug::LogError("TweenPath.subdivisionsPerSegment: " + std::to_string(perSegment) + " is not at most " +
+                         std::to_string(fitted) + " for " + std::to_string(count) + " waypoints; " +
+                         std::to_string(fitted) + " is used");
+    path->subdivisionsPerSegment = fitted;
+    return fitted;
+}
+
 static Vector3 FirstPointOrZero(PathPointArray* points)
 {
     if (points == nullptr || points->get_Length() == 0)
@@ -55,7 +77,7 @@ void LinearPathDecoder::FinalizeLinear(TweenPath* path, PathPointArray* points)
 {
     path->controlPoints = nullptr;
     const int32_t count = points == nullptr ? 0 : points->get_Length();
-    path->subdivisions = path->subdivisionsPerSegment * count;
+    path->subdivisions = FittedSamplesPerSegment(path, count) * count;
     if (!PathHasSegments(path, points))
         return;
     PathFloatArray* lengths = PathFloatArray::New(count);
@@ -113,7 +135,7 @@ void CatmullRomPathDecoder::FinalizeCatmullRom(TweenPath* path, PathPointArray* 
     if (path->controlPoints == nullptr || path->controlPoints->get_Length() != 2)
         path->controlPoints = PathControlPointArray::New(2);
     PathControlPointArray* cp = path->controlPoints;
-    path->subdivisions = n * path->subdivisionsPerSegment;
+    path->subdivisions = n * FittedSamplesPerSegment(path, n);
     if (!PathHasSegments(path, w))
     {
         cp->At(0) = PathControlPoint{FirstPointOrZero(w), Vector3::Vector3Zero()};

@@ -174,31 +174,6 @@ template <typename V, typename S, typename O> TypedTween<V, S, O>* TweenSchedule
     return created;
 }
 
-// The float components of a stored value, for the finiteness check of new
-// tweens; 0 for stores that hold no floats (integers, text, point lists).
-template <typename S> int32_t StoreComponents(const S& value, double* out)
-{
-    if constexpr (std::is_same_v<S, float> || std::is_same_v<S, double>)
-    {
-        out[0] = static_cast<double>(value);
-        return 1;
-    }
-    else if constexpr (std::is_same_v<S, DazazEngine::Vector2> || std::is_same_v<S, DazazEngine::Vector3> ||
-                       std::is_same_v<S, DazazEngine::Vector4> || std::is_same_v<S, DazazEngine::Color> ||
-                       std::is_same_v<S, DazazEngine::Rect> || std::is_same_v<S, ColorPair> ||
-                       std::is_same_v<S, DazazEngine::Quaternion>)
-    {
-        constexpr int32_t count = static_cast<int32_t>(sizeof(S) / sizeof(float));
-        float floats[count];
-        std::memcpy(floats, &value, sizeof(S));
-        for (int32_t i = 0; i < count; ++i)
-            out[i] = static_cast<double>(floats[i]);
-        return count;
-    }
-    else
-        return 0;
-}
-
 template <typename V, typename S, typename O>
 TypedTween<V, S, O>* TweenFactory::CreateTyped(ValueReader<V>* reader, ValueWriter<V>* writer, S finalValue,
                                                float duration, TweenPlugin<V, S, O>* plugin)

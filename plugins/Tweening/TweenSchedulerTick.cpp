@@ -5,6 +5,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/Tweening/TweenMove.h"
 #include "plugins/Tweening/TweenScheduler.h"
+#include "plugins/Tweening/TweenSetup.h"
 #include "plugins/Tweening/TweeningGenericInstances.h"
 
 // The per-frame advance and the control steps of the scheduler.
@@ -234,7 +235,10 @@ bool TweenScheduler::Seek(TweenBase* t, float time, bool andPlay, GotoMode mode)
     }
     else
     {
-        const double whole = std::floor(static_cast<double>(time) / static_cast<double>(duration));
+        // The quotient in single precision, as the loop lengths add up: a
+        // seek to loopCount * loopDuration lands on the end.
+        const float quotient = time / duration;
+        const double whole = std::floor(static_cast<double>(quotient));
         if (std::isnan(whole))
             loops = 0;
         else if (whole >= static_cast<double>(std::numeric_limits<int32_t>::max()))
@@ -244,6 +248,11 @@ bool TweenScheduler::Seek(TweenBase* t, float time, bool andPlay, GotoMode mode)
         else
             loops = static_cast<int32_t>(whole);
         position = std::isfinite(time) ? std::fmod(time, duration) : 0.0f;
+        // Rounded up to a whole number of loops, the quotient is ahead of the
+        // remainder, which still counts the loop before: the seek lands on
+        // the loop boundary.
+        if (std::isfinite(time) && whole > std::floor(static_cast<double>(time) / static_cast<double>(duration)))
+            position = 0.0f;
         if (t->loopCount != -1 && loops >= t->loopCount)
         {
             loops = t->loopCount;
@@ -353,19 +362,11 @@ bool TweenScheduler::ReturnToStart(TweenBase* t)
     }
     if (t->loopPosition > 0.0f || t->loopsDone > 0 || !t->initialized)
     {
+        // Into the first loop at the fraction the queries report, then back
+        // from there.
         if (t->loopMode != LoopMode::Cumulative)
-        {
-            // Into the first loop at the point the tween visibly shows.
-            float fraction = t->loopDuration > 0.0f ? t->loopPosition / t->loopDuration : 1.0f;
-            if (t->loopMode == LoopMode::PingPong)
-            {
-                const bool odd = t->loopsDone % 2 != 0;
-                if (t->loopPosition < t->loopDuration ? odd : !odd)
-                    fraction = 1.0f - fraction;
-            }
-            Seek(t, fraction * t->loopDuration);
-        }
-        RunBackward(t);
+            TweenControl::Seek(t, TweenControl::GetDirectionalFraction(t) * t->loopDuration);
+        TweenControl::RunBackward(t);
         return true;
     }
     t->playing = false;

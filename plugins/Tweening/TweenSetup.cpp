@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/YieldInstructions.h"
 #include "plugins/Tweening/PathTweenPlugin.h"
 #include "plugins/Tweening/TweenDriver.h"
@@ -301,7 +302,21 @@ DazazEngine::Vector3 TweenControl::GetPathPoint(TweenBase* t, float pathFraction
 System::ArrayOf<DazazEngine::Vector3>* TweenControl::GetPathDrawPoints(TweenBase* t, int32_t subdivisionsPerSegment)
 {
     TweenPath* path = QueriedPath(t);
-    return path == nullptr ? nullptr : TweenPath::GetDrawPoints(path, subdivisionsPerSegment);
+    if (path == nullptr)
+        return nullptr;
+    // A curve's points are made in one array: a count from a script that
+    // would not fit in memory (or overflow the count) is refused.
+    constexpr int64_t kMostDrawPoints = int64_t(1) << 20;
+    const int32_t waypoints = path->waypoints == nullptr ? 0 : path->waypoints->get_Length();
+    if (path->kind != PathKind::Linear && waypoints > 0)
+    {
+        const ValueContract fits{ValueContract::kRange, -std::numeric_limits<double>::infinity(),
+                                 static_cast<double>((kMostDrawPoints - 1) / waypoints)};
+        if (!KeepsContract("TweenControl.GetPathDrawPoints(subdivisionsPerSegment)",
+                           static_cast<double>(subdivisionsPerSegment), fits))
+            return nullptr;
+    }
+    return TweenPath::GetDrawPoints(path, subdivisionsPerSegment);
 }
 
 float TweenControl::GetPathLength(TweenBase* t)

@@ -1,5 +1,6 @@
 #include "plugins/Tweening/TweenShortcuts.h"
 
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Component.h"
@@ -443,6 +444,21 @@ PathTween* Follow(DazazEngine::Transform* target, TweenPath* path, float duratio
     return t;
 }
 
+// A waypoint that is not finite would carry the target to NaN: the path is
+// refused with one warning (a null array still fails when the path is built).
+bool FiniteWaypoints(const char* member, PathPointArray* waypoints)
+{
+    if (waypoints == nullptr)
+        return true;
+    for (const Vector3& point : *waypoints)
+    {
+        const float components[] = {point.x, point.y, point.z};
+        if (!CheckFiniteValue(member, nullptr, components, 3))
+            return false;
+    }
+    return true;
+}
+
 TweenPath* NewPath(PathKind kind, PathPointArray* waypoints, int32_t resolution, const Color* gizmoColor)
 {
     if (resolution < 1)
@@ -804,12 +820,16 @@ RotationTween* TweenShortcuts::BodyTurnTowards(Rigidbody* target, Vector3 toward
 PathTween* TweenShortcuts::FollowPath(Transform* target, PathPointArray* waypoints, float duration, PathKind kind,
                                       PathPlaneMode mode, int32_t resolution, const Color* gizmoColor)
 {
+    if (!FiniteWaypoints("TweenShortcuts.FollowPath waypoints", waypoints))
+        return nullptr;
     return Follow(target, NewPath(kind, waypoints, resolution, gizmoColor), duration, mode, false);
 }
 
 PathTween* TweenShortcuts::LocalFollowPath(Transform* target, PathPointArray* waypoints, float duration, PathKind kind,
                                            PathPlaneMode mode, int32_t resolution, const Color* gizmoColor)
 {
+    if (!FiniteWaypoints("TweenShortcuts.LocalFollowPath waypoints", waypoints))
+        return nullptr;
     return Follow(target, NewPath(kind, waypoints, resolution, gizmoColor), duration, mode, true);
 }
 

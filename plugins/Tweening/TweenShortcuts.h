@@ -259,6 +259,15 @@ struct TweenShortcuts : System::Object
                                       AxisMask axis = AxisMask::None, const Vector3* up = nullptr);
     static RotationTween* BodyTurnTowards(Rigidbody* target, Vector3 towards, float duration,
                                           AxisMask axis = AxisMask::None, const Vector3* up = nullptr);
+    // The forms scripts reach when they give the up vector.
+    static RotationTween* TurnTowards(Transform* target, Vector3 towards, float duration, AxisMask axis, Vector3 up)
+    {
+        return TurnTowards(target, towards, duration, axis, &up);
+    }
+    static RotationTween* BodyTurnTowards(Rigidbody* target, Vector3 towards, float duration, AxisMask axis, Vector3 up)
+    {
+        return BodyTurnTowards(target, towards, duration, axis, &up);
+    }
     // Without a gizmo colour (null) the path draws in its default one.
     static PathTween* FollowPath(Transform* target, PathPointArray* waypoints, float duration,
                                  PathKind kind = PathKind::Linear, PathPlaneMode mode = PathPlaneMode::Full3D,
@@ -266,6 +275,17 @@ struct TweenShortcuts : System::Object
     static PathTween* LocalFollowPath(Transform* target, PathPointArray* waypoints, float duration,
                                       PathKind kind = PathKind::Linear, PathPlaneMode mode = PathPlaneMode::Full3D,
                                       int32_t resolution = 10, const Color* gizmoColor = nullptr);
+    // The forms scripts reach when they give the gizmo colour.
+    static PathTween* FollowPath(Transform* target, PathPointArray* waypoints, float duration, PathKind kind,
+                                 PathPlaneMode mode, int32_t resolution, Color gizmoColor)
+    {
+        return FollowPath(target, waypoints, duration, kind, mode, resolution, &gizmoColor);
+    }
+    static PathTween* LocalFollowPath(Transform* target, PathPointArray* waypoints, float duration, PathKind kind,
+                                      PathPlaneMode mode, int32_t resolution, Color gizmoColor)
+    {
+        return LocalFollowPath(target, waypoints, duration, kind, mode, resolution, &gizmoColor);
+    }
     static PathTween* FollowPathObject(Transform* target, TweenPath* path, float duration, PathPlaneMode mode);
     static PathTween* LocalFollowPathObject(Transform* target, TweenPath* path, float duration, PathPlaneMode mode);
 

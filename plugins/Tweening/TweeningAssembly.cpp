@@ -271,9 +271,12 @@ namespace Instances
 {
 void DefineTypedTweens()
 {
-#define DAZAZ_DEFINE_TYPED_TWEEN(Alias, V, S, O) ro2ded::DefineClasses<Alias>();
+#define DAZAZ_DEFINE_TYPED_TWEEN(Alias, V, S, O) ro2ded::DefineClasses<Alias, ValueReader<V>, ValueWriter<V>>();
     DAZAZ_TWEENING_GENERIC_INSTANCES(DAZAZ_DEFINE_TYPED_TWEEN)
 #undef DAZAZ_DEFINE_TYPED_TWEEN
+    // The value callbacks close by type names like the tweens that hold them;
+    // other references share the object one.
+    ro2ded::DefineClasses<ValueReader<System::Object*>, ValueWriter<System::Object*>>();
 }
 } // namespace Instances
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstring>
 #include <limits>
 #include <type_traits>
+
+#include "Runtime/core/log/FiniteValueCheck.h"
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
@@ -11,6 +14,41 @@
 
 namespace Tweening
 {
+// The float components of a stored value, for the finiteness check of new
+// tweens; 0 for stores that hold no floats (integers, text, point lists).
+template <typename S> int32_t StoreComponents(const S& value, double* out)
+{
+    if constexpr (std::is_same_v<S, float> || std::is_same_v<S, double>)
+    {
+        out[0] = static_cast<double>(value);
+        return 1;
+    }
+    else if constexpr (std::is_same_v<S, DazazEngine::Vector2> || std::is_same_v<S, DazazEngine::Vector3> ||
+                       std::is_same_v<S, DazazEngine::Vector4> || std::is_same_v<S, DazazEngine::Color> ||
+                       std::is_same_v<S, DazazEngine::Rect> || std::is_same_v<S, ColorPair> ||
+                       std::is_same_v<S, DazazEngine::Quaternion>)
+    {
+        constexpr int32_t count = static_cast<int32_t>(sizeof(S) / sizeof(float));
+        float floats[count];
+        std::memcpy(floats, &value, sizeof(S));
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = static_cast<double>(floats[i]);
+        return count;
+    }
+    else
+        return 0;
+}
+
+// Whether a stored value (every float of it) and a new duration are finite;
+// otherwise one line names the member and the tween is left as it is.
+template <typename S>
+bool FiniteReplacement(const char* valueMember, const S& value, const char* durationMember, float newDuration)
+{
+    double components[8];
+    return CheckFiniteValue(valueMember, nullptr, components, StoreComponents(value, components)) &&
+           CheckFiniteValue(durationMember, nullptr, newDuration);
+}
+
 // Everything that depends on the animated value's type. Plug-ins hold no
 // per-tween state: one instance serves every tween of its triple.
 template <typename TValue, typename TStore, typename TOptions> struct TweenPlugin : System::Object
@@ -123,7 +161,11 @@ template <typename TValue, typename TStore, typename TOptions> struct TypedTween
             WarnReplaceType("ReplaceStartValue: a value of ", given, storeTypeId);
             return this;
         }
-        return ValueTween::ApplyNewStartValue(this, UnboxStore(value), newDuration);
+        const TStore begin = UnboxStore(value);
+        if (!FiniteReplacement("ValueTween.ReplaceStartValue value", begin, "ValueTween.ReplaceStartValue duration",
+                               newDuration))
+            return this;
+        return ValueTween::ApplyNewStartValue(this, begin, newDuration);
     }
     ValueTween* TypedReplaceEndValue(System::Object* value, float newDuration, bool snapBegin)
     {
@@ -138,7 +180,11 @@ template <typename TValue, typename TStore, typename TOptions> struct TypedTween
             WarnReplaceType("ReplaceEndValue: a value of ", given, storeTypeId);
             return this;
         }
-        return ValueTween::ApplyNewEndValue(this, UnboxStore(value), newDuration, snapBegin);
+        const TStore newFinal = UnboxStore(value);
+        if (!FiniteReplacement("ValueTween.ReplaceEndValue value", newFinal, "ValueTween.ReplaceEndValue duration",
+                               newDuration))
+            return this;
+        return ValueTween::ApplyNewEndValue(this, newFinal, newDuration, snapBegin);
     }
     ValueTween* TypedReplaceEndValueSnap(System::Object* value, bool snapBegin)
     {
@@ -163,7 +209,14 @@ template <typename TValue, typename TStore, typename TOptions> struct TypedTween
             WarnReplaceType("ReplaceValues: an end value of ", givenEnd, storeTypeId);
             return this;
         }
-        return ValueTween::ApplyNewValues(this, UnboxStore(begin), UnboxStore(end), newDuration);
+        const TStore newBegin = UnboxStore(begin);
+        const TStore newFinal = UnboxStore(end);
+        if (!FiniteReplacement("ValueTween.ReplaceValues begin value", newBegin, "ValueTween.ReplaceValues duration",
+                               newDuration) ||
+            !FiniteReplacement("ValueTween.ReplaceValues end value", newFinal, "ValueTween.ReplaceValues duration",
+                               0.0f))
+            return this;
+        return ValueTween::ApplyNewValues(this, newBegin, newFinal, newDuration);
     }
     ValueTween* TypedConvertToFrom(bool isRelative)
     {

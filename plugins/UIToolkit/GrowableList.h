@@ -104,7 +104,7 @@ template <typename T> struct GrowableListIterator : System::Object
             ++index;
         if (index < list->size)
         {
-            current = list->buffer->Data()[index];
+            current = ro2ded::NullCheck(list->buffer)->At(index);
             return true;
         }
         state = -1;
@@ -161,6 +161,8 @@ template <typename T> struct GrowableList : System::Object
             Grow();
             storage = buffer;
         }
+        if (count < 0 || count >= storage->get_Length()) [[unlikely]]
+            ro2ded::RaiseIndexOutOfRangeException();
         storage->Data()[count] = item;
         size = count + 1;
     }
@@ -175,7 +177,7 @@ template <typename T> struct GrowableList : System::Object
             Add(item);
             return;
         }
-        T* data = buffer->Data();
+        T* data = Elements(1);
         for (int32_t i = size; i > index; --i)
             data[i] = data[i - 1];
         data[index] = item;
@@ -190,6 +192,8 @@ template <typename T> struct GrowableList : System::Object
         const T* data = buffer->Data();
         for (int32_t i = 0; i < size; ++i)
         {
+            if (i >= buffer->get_Length()) [[unlikely]]
+                ro2ded::RaiseIndexOutOfRangeException();
             if (growable_list_detail::SearchEquals(data[i], item))
                 return i;
         }
@@ -203,6 +207,8 @@ template <typename T> struct GrowableList : System::Object
         T* data = buffer->Data();
         for (int32_t i = 0; i < size; ++i)
         {
+            if (i >= buffer->get_Length()) [[unlikely]]
+                ro2ded::RaiseIndexOutOfRangeException();
             if (growable_list_detail::DefaultEquals(data[i], item))
             {
                 RemoveAt(i);
@@ -216,7 +222,7 @@ template <typename T> struct GrowableList : System::Object
     {
         if (index < 0 || buffer == nullptr || index >= size)
             return;
-        T* data = buffer->Data();
+        T* data = Elements(0);
         --size;
         data[index] = T{};
         for (int32_t j = index; j < size; ++j)
@@ -228,9 +234,10 @@ template <typename T> struct GrowableList : System::Object
     {
         if (buffer == nullptr || size == 0)
             return T{};
+        T* data = Elements(0);
         --size;
-        T taken = buffer->Data()[size];
-        buffer->Data()[size] = T{};
+        T taken = data[size];
+        data[size] = T{};
         return taken;
     }
 
@@ -272,7 +279,7 @@ template <typename T> struct GrowableList : System::Object
         while (start < last)
         {
             ro2ded::NullCheck(compare);
-            T* data = buffer->Data();
+            T* data = Elements(0);
             bool changed = false;
             int32_t nextStart = start;
             for (int32_t i = start; i < last; ++i)
@@ -291,6 +298,16 @@ template <typename T> struct GrowableList : System::Object
             if (!changed)
                 break;
         }
+    }
+
+    // The storage of the first size elements plus spare slots; the fields are
+    // public, and a count the storage cannot hold (or a negative one) is the
+    // index error that reaching past an array is, never a walk behind it.
+    T* Elements(int32_t spare)
+    {
+        if (size < 0 || size > ro2ded::NullCheck(buffer)->get_Length() - spare) [[unlikely]]
+            ro2ded::RaiseIndexOutOfRangeException();
+        return buffer->Data();
     }
 
     void Grow()

@@ -74,6 +74,8 @@ struct UIGrid : UIWidgetContainer
     // Keeps t inside the panel and refreshes the panel's scroll bars.
     static void ConstrainIn(UIPanel* panel, DazazEngine::Transform* t);
 
+    // Scripts read whether a layout is waiting for the next update.
+    bool get_repositionNow() { return mRepositionPending; }
     void set_repositionNow(bool value);
     TransformList* GetChildList();
     TransformList* GetOrderedChildren() { return GetChildList(); }

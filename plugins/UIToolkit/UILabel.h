@@ -158,6 +158,9 @@ struct UILabel : UIWidget
     void set_dynamicFont(DazazEngine::Font* value);
     DazazEngine::Object* get_currentFont();
     void set_currentFont(DazazEngine::Object* value);
+    // Scripts hand any value; what is not an engine object clears the font.
+    System::Object* ScriptGetCurrentFont() { return get_currentFont(); }
+    void ScriptSetCurrentFont(System::Object* value) { set_currentFont(ro2ded::As<DazazEngine::Object>(value)); }
     System::String* get_text() { return mText; }
     void set_text(System::String* value);
     // Show the value or percentage of the bar whose change callbacks run.

@@ -11,6 +11,9 @@ struct UILocalize : DazazEngine::MonoBehaviour
     System::String* key = nullptr;
     bool mStarted = false;
 
+    // The value is only written; reading it answers nothing, as for a
+    // property without a getter.
+    System::String* get_value() { return nullptr; }
     void set_value(System::String* value);
     void OnLocalize();
     void OnEnable();

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Mathf.h"
 #include "plugins/UIToolkit/UIMath.h"
@@ -194,8 +195,9 @@ float UIMath::DistanceToWorldQuad(System::ArrayOf<Vector3>* worldPoints, Vector2
 
 void UIMath::ShiftRect(UIAnchoredRect* rect, float x, float y)
 {
-    const int32_t ix = static_cast<int32_t>(std::floor(x + 0.5f));
-    const int32_t iy = static_cast<int32_t>(std::floor(y + 0.5f));
+    // Saturated: a float beyond int32 (or no number) has no plain conversion.
+    const int32_t ix = SaturateToInt32(std::floor(x + 0.5f));
+    const int32_t iy = SaturateToInt32(std::floor(y + 0.5f));
     Transform* t = ro2ded::NullCheck(rect)->get_cachedTransform();
     t->TransformSetLocalPosition(t->TransformGetLocalPosition() +
                                  Vector3{static_cast<float>(ix), static_cast<float>(iy), 0.0f});

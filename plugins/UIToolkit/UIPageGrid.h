@@ -39,7 +39,19 @@ struct UIPageGrid : DazazEngine::MonoBehaviour
     bool mInitialized = false;
     int32_t childCount = 0;
 
+    // Scripts read whether a layout is waiting for the next update.
+    bool get_repositionNow() { return mRepositionPending; }
     void set_repositionNow(bool value);
+    // The built-in orderings, shared with the grid.
+    static int32_t SortByName(DazazEngine::Transform* a, DazazEngine::Transform* b) { return UIGrid::SortByName(a, b); }
+    static int32_t SortHorizontal(DazazEngine::Transform* a, DazazEngine::Transform* b)
+    {
+        return UIGrid::SortHorizontal(a, b);
+    }
+    static int32_t SortVertical(DazazEngine::Transform* a, DazazEngine::Transform* b)
+    {
+        return UIGrid::SortVertical(a, b);
+    }
     TransformList* GetChildList();
     DazazEngine::Transform* GetChild(int32_t index);
     int32_t GetIndex(DazazEngine::Transform* t);

@@ -17,22 +17,24 @@ namespace ui_text_glyphs
 {
 constexpr char16_t kThinSpace = 0x2009;
 
-// The edges of an engine character record, y up from the baseline.
+// The whole-number edges of an engine character record, y up from the
+// baseline: a font rendered at a pixel scale reports fractional ones, which
+// the record's own accessors truncate.
 float MinX(const CharacterInfo& ci)
 {
-    return ci.vert.m_XMin;
+    return static_cast<float>(ci.CharacterInfoGetMinX());
 }
 float MaxX(const CharacterInfo& ci)
 {
-    return ci.vert.m_XMin + ci.vert.m_Width;
+    return static_cast<float>(ci.CharacterInfoGetMaxX());
 }
 float MaxY(const CharacterInfo& ci)
 {
-    return ci.vert.m_YMin;
+    return static_cast<float>(ci.CharacterInfoGetMaxY());
 }
 float MinY(const CharacterInfo& ci)
 {
-    return ci.vert.m_YMin + ci.vert.m_Height;
+    return static_cast<float>(ci.CharacterInfoGetMinY());
 }
 bool QueryEngine(int32_t ch)
 {

@@ -63,6 +63,8 @@ void AddQuad(GrowableList<Vector3>* list, float x0, float y0, float x1, float y1
 
 void UIText::BuildCaretStops(System::String* text, GrowableList<Vector3>* verts, GrowableList<int32_t>* indices)
 {
+    ro2ded::NullCheck(verts);
+    ro2ded::NullCheck(indices);
     text = ui_text_caret::OrSpace(text);
     RequestGlyphs(text);
     const float halfSize = sizeScale * requestedSize * 0.5f;
@@ -127,6 +129,8 @@ void UIText::BuildCaretStops(System::String* text, GrowableList<Vector3>* verts,
 
 void UIText::BuildCharacterBoxes(System::String* text, GrowableList<Vector3>* verts, GrowableList<int32_t>* indices)
 {
+    ro2ded::NullCheck(verts);
+    ro2ded::NullCheck(indices);
     text = ui_text_caret::OrSpace(text);
     RequestGlyphs(text);
     const float fullSize = sizeScale * requestedSize;
@@ -307,6 +311,8 @@ void UIText::BuildCaretAndSelection(System::String* text, int32_t start, int32_t
 
 int32_t UIText::CharacterAtPointExact(GrowableList<Vector3>* verts, GrowableList<int32_t>* indices, Vector2 point)
 {
+    ro2ded::NullCheck(verts);
+    ro2ded::NullCheck(indices);
     for (int32_t k = 0; k < indices->size; ++k)
     {
         // Boxes are corner pairs; a list cut short has no box at k.
@@ -322,6 +328,8 @@ int32_t UIText::CharacterAtPointExact(GrowableList<Vector3>* verts, GrowableList
 
 int32_t UIText::CharacterNearPoint(GrowableList<Vector3>* verts, GrowableList<int32_t>* indices, Vector2 point)
 {
+    ro2ded::NullCheck(verts);
+    ro2ded::NullCheck(indices);
     // Lists the stop walk did not fill have no nearest stop.
     if (verts->size == 0 || indices->size == 0)
         return 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "managed/engine/Mathf.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "plugins/UIToolkit/FontSymbol.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIGeometry.h"
@@ -16,6 +17,14 @@ using DazazEngine::Vector3;
 
 namespace ui_text_geometry
 {
+// A walk over the vertices from first on: those before the list's start do
+// not exist.
+void CheckFirstVertex(int32_t first, int32_t size)
+{
+    if (first < 0 && first < size)
+        ro2ded::RaiseIndexOutOfRangeException();
+}
+
 using ui_text_colors::Blend;
 
 float BlendF(float from, float to, float t)
@@ -386,6 +395,7 @@ void UIText::AlignLine(GrowableList<Vector3>* verts, int32_t indexOffset, float 
         const float padding = box - printedWidth;
         if (padding < 0.0f)
             return;
+        ui_text_geometry::CheckFirstVertex(indexOffset, size);
         for (int32_t i = indexOffset; i < size; ++i)
             v[i].x += padding;
         return;
@@ -398,6 +408,7 @@ void UIText::AlignLine(GrowableList<Vector3>* verts, int32_t indexOffset, float 
         const int32_t diff = Mathf::MathfRoundToInt(box - printedWidth);
         if ((diff & 1) != (boxWidth & 1))
             padding += sizeScale * 0.5f;
+        ui_text_geometry::CheckFirstVertex(indexOffset, size);
         for (int32_t i = indexOffset; i < size; ++i)
             v[i].x += padding;
         return;
@@ -414,6 +425,7 @@ void UIText::AlignLine(GrowableList<Vector3>* verts, int32_t indexOffset, float 
             return;
         const float step = 1.0f / static_cast<float>(chars - 1);
         const float scale = box / printedWidth;
+        ui_text_geometry::CheckFirstVertex(indexOffset + elements, size);
         int32_t n = 1;
         for (int32_t i = indexOffset + elements; i + elements <= size; i += elements, ++n)
         {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "managed/engine/Mathf.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Text/StringBuilder.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIText.h"
@@ -46,8 +47,12 @@ bool SameHex(System::String* encoded, System::String* text, int32_t from, int32_
     return true;
 }
 
+// The two digits at at and at + 1; digits the text does not have are the
+// index error.
 int32_t HexPair(System::String* text, int32_t at)
 {
+    if (at < 0 || at >= text->get_Length() - 1)
+        ro2ded::RaiseIndexOutOfRangeException();
     return (UIMath::HexToDecimal(text->GetChars()[at]) << 4) | UIMath::HexToDecimal(text->GetChars()[at + 1]);
 }
 

@@ -148,9 +148,12 @@ struct UITools : System::Object
     static void FitBoxCollider2D(DazazEngine::BoxCollider2D* box, bool includeInactive);
     static void RecordUndo(DazazEngine::Object*, System::String*) {}
     static void MarkDirty(DazazEngine::Object*) {}
-    // One more than the highest depth of the widgets under go (inactive ones
-    // included); 0 when there are none or go is gone.
+    // One more than the highest depth of the widgets on and below go (objects
+    // inactive in the hierarchy skipped); 0 when there are none or go is gone.
     static int32_t NextFreeDepth(DazazEngine::GameObject* go);
+    // The same with the widgets of inactive objects counted too: a widget
+    // added at the next depth lands above every one under go, shown or not.
+    static int32_t CalculateNextDepth(DazazEngine::GameObject* go);
 
     // Widget and panel depths.
     static int32_t LowestRaycastDepth(DazazEngine::GameObject* go);

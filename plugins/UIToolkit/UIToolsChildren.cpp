@@ -126,12 +126,16 @@ void UITools::BroadcastToAllWith(System::String* message, System::Object* argume
         ro2ded::Cast<GameObject>(obj)->SendMessage(message, argument, 1);
 }
 
-int32_t UITools::NextFreeDepth(GameObject* go)
+namespace ui_tools_children
+{
+// One more than the highest widget depth on and below go (objects inactive
+// in the hierarchy skipped or counted as asked), at least 0.
+int32_t NextDepthBelow(GameObject* go, bool includeInactive)
 {
     if (!DazazEngine::Object::ObjectToBool(go))
         return 0;
     System::ArrayOf<DazazEngine::Component*>* widgets =
-        go->GameObjectGetComponentsInChildren(System::Type::Of<UIWidget>(), true);
+        go->GameObjectGetComponentsInChildren(System::Type::Of<UIWidget>(), includeInactive);
     int32_t depth = -1;
     if (widgets != nullptr)
     {
@@ -140,6 +144,17 @@ int32_t UITools::NextFreeDepth(GameObject* go)
     }
     // The managed sum wraps; a depth at the int limit must not overflow here.
     return static_cast<int32_t>(static_cast<uint32_t>(depth) + 1u);
+}
+} // namespace ui_tools_children
+
+int32_t UITools::NextFreeDepth(GameObject* go)
+{
+    return ui_tools_children::NextDepthBelow(go, false);
+}
+
+int32_t UITools::CalculateNextDepth(GameObject* go)
+{
+    return ui_tools_children::NextDepthBelow(go, true);
 }
 
 UISprite* UITools::AddSpriteWidget(GameObject* parent, UIAtlas* atlas, System::String* spriteName, int32_t depth)

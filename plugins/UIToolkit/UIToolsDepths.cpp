@@ -79,7 +79,7 @@ int32_t UITools::NextFreeDepthSkipping(GameObject* go, bool skipWidgetsWithColli
         return NextFreeDepth(go);
     int32_t depth = -1;
     // The same widgets as the one-argument form, so the two agree without colliders.
-    for (UIWidget* w : *ui_tools_depths::Below<UIWidget>(go, true))
+    for (UIWidget* w : *ui_tools_depths::Below<UIWidget>(go, false))
     {
         GameObject* owner = w->get_gameObject();
         if (owner != go && (DazazEngine::Object::ObjectToBool(owner->GetComponent<DazazEngine::Collider>()) ||

@@ -53,7 +53,7 @@ template <typename T> T* UITools::AddChild(DazazEngine::GameObject* parent, bool
 template <typename T> T* UITools::AddWidget(DazazEngine::GameObject* go, int32_t depth)
 {
     if (depth == kNextFreeDepth)
-        depth = NextFreeDepth(go);
+        depth = CalculateNextDepth(go);
     T* w = AddChild<T>(go);
     if (!DazazEngine::Object::ObjectToBool(w))
         return nullptr;

@@ -120,6 +120,7 @@ System::ArrayOf<Vector3>* UITools::GetCameraCornersAtIn(Camera* camera, float de
 void UITools::KeepOnScreenBounds(Camera* camera, Transform* target, Transform* content, Vector3 position,
                                  DazazEngine::Bounds& bounds)
 {
+    ro2ded::NullCheck(target);
     bounds = UIMath::RelativeWidgetBounds(target, content, false, true);
     const float right = bounds.get_min().x + bounds.get_size().x;
     const float below = bounds.get_size().y - bounds.get_max().y;

@@ -1,3 +1,4 @@
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioListener.h"
 #include "managed/engine/AudioSource.h"
@@ -99,6 +100,10 @@ float UITools::GetSoundVolume()
 void UITools::SetSoundVolume(float value)
 {
     EnsureInitialized();
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    if (!KeepsContract("UITools.SetSoundVolume", value, finite))
+        return;
     if (value == volume)
         return;
     volumeLoaded = true;

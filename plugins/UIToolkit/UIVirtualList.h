@@ -67,6 +67,12 @@ struct UIVirtualList : System::Object
     Notification* onListWheel = nullptr;
 
     UIVirtualList() = default;
+    // The scripts' constructor: the same set-up as the managed one.
+    UIVirtualList(UIScrollView* scrollView, int32_t spacing, CreateItemCallback* create, BindItemCallback* bind,
+                  ItemTypeCallback* typeOf, ReleaseRecordCallback* release)
+    {
+        Construct(scrollView, spacing, create, bind, typeOf, release);
+    }
     void Construct(UIScrollView* scrollView, int32_t spacing, CreateItemCallback* create, BindItemCallback* bind,
                    ItemTypeCallback* typeOf, ReleaseRecordCallback* release);
 

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
@@ -11,8 +12,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -86,6 +89,46 @@ void ConvertDescription(const DazazEngine::HumanDescription& from, HumanDescript
     to.m_HasTDoF = from.m_HasTranslationDoF;
 }
 
+// Every number of the script's description must be finite: one that is not
+// would reach the avatar's poses and the human set-up, and every pose built
+// from them. The first one refused is named and nothing is built.
+bool DescriptionIsFinite(const DazazEngine::HumanDescription& from)
+{
+    const ValueContract finite{ValueContract::kFinite};
+    const auto vector = [&](const core::string& where, const auto& v, int count)
+    { return KeepsContract(where.c_str(), &v.x, count, finite); };
+    if (from.human != nullptr)
+        for (int32_t i = 0; i < from.human->get_Length(); ++i)
+        {
+            const DazazEngine::HumanBoneLimit& limit = from.human->Data()[i].limit;
+            const core::string at = FormatString("HumanDescription.human[%d].limit.", i);
+            if (!vector(at + "min", limit.m_Min, 3) || !vector(at + "max", limit.m_Max, 3) ||
+                !vector(at + "center", limit.m_Center, 3) ||
+                !KeepsContract((at + "axisLength").c_str(), limit.m_AxisLength, finite))
+                return false;
+        }
+    if (from.skeleton != nullptr)
+        for (int32_t i = 0; i < from.skeleton->get_Length(); ++i)
+        {
+            const DazazEngine::SkeletonBone& bone = from.skeleton->Data()[i];
+            const core::string at = FormatString("HumanDescription.skeleton[%d].", i);
+            if (!vector(at + "position", bone.position, 3) || !vector(at + "rotation", bone.rotation, 4) ||
+                !vector(at + "scale", bone.scale, 3))
+                return false;
+        }
+    const std::pair<const char*, float> factors[] = {{"HumanDescription.armTwist", from.m_ArmTwist},
+                                                     {"HumanDescription.foreArmTwist", from.m_ForeArmTwist},
+                                                     {"HumanDescription.upperLegTwist", from.m_UpperLegTwist},
+                                                     {"HumanDescription.legTwist", from.m_LegTwist},
+                                                     {"HumanDescription.armStretch", from.m_ArmStretch},
+                                                     {"HumanDescription.legStretch", from.m_LegStretch},
+                                                     {"HumanDescription.feetSpacing", from.m_FeetSpacing}};
+    for (const auto& [where, value] : factors)
+        if (!KeepsContract(where, value, finite))
+            return false;
+    return true;
+}
+
 GameObject& GameObjectOrRaise(ScriptingObjectPtr go)
 {
     GameObject* native = GetNativeOrNull<GameObject>(go);
@@ -94,13 +137,14 @@ GameObject& GameObjectOrRaise(ScriptingObjectPtr go)
     return *native;
 }
 
-// A new avatar, returned also when the build failed (it is then not valid).
-ScriptingObjectPtr Build(GameObject& go, const HumanDescription& description, UInt64 options)
+// A new avatar, returned also when the build failed or was refused (it is
+// then not valid).
+ScriptingObjectPtr Build(GameObject& go, const HumanDescription& description, UInt64 options, bool refused = false)
 {
     Avatar* avatar =
         static_cast<Avatar*>(Object::CreateByType(Avatar::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
     avatar->Reset();
-    const core::string error = AvatarBuilder::BuildAvatar(*avatar, go, description, options);
+    const core::string error = refused ? core::string() : AvatarBuilder::BuildAvatar(*avatar, go, description, options);
     if (!error.empty())
         ErrorString(error.c_str());
     avatar->AwakeAfterLoad(kInstantiateAwakeFromLoad);
@@ -111,9 +155,10 @@ ScriptingObjectPtr BuildHumanAvatarMono(ScriptingObjectPtr go, const DazazEngine
 {
     GameObject& root = GameObjectOrRaise(go);
     HumanDescription converted;
-    if (description != nullptr)
+    const bool refused = description != nullptr && !DescriptionIsFinite(*description);
+    if (description != nullptr && !refused)
         ConvertDescription(*description, converted);
-    return Build(root, converted, AvatarBuilder::kHumanAvatar | AvatarBuilder::kUseSkeletonFilter);
+    return Build(root, converted, AvatarBuilder::kHumanAvatar | AvatarBuilder::kUseSkeletonFilter, refused);
 }
 ScriptingObjectPtr BuildGenericAvatar(ScriptingObjectPtr go, ScriptingStringPtr rootMotionTransformName)
 {

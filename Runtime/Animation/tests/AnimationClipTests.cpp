@@ -427,6 +427,43 @@ TEST_F(AnimationClipTest, StoredClipTimesOutOfTheirRangeAreReplacedNamingTheFiel
     }
 }
 
+// The yaw offset of root-derived motion: one that is not a number would turn
+// the motion half round; it starts over at 0, a finite one is kept as stored.
+TEST_F(AnimationClipTest, StoredOrientationOffsetsThatAreNotNumbersStartAtZero)
+{
+    const struct
+    {
+        float stored, kept;
+        const char* line; // null: no line
+    } cases[] = {
+        {450.0f, 450.0f, nullptr},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f,
+         "m_MuscleClip.m_OrientationOffsetY nan is not finite; 0 is used"},
+        {-std::numeric_limits<float>::infinity(), 0.0f,
+         "m_MuscleClip.m_OrientationOffsetY -inf is not finite; 0 is used"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        ScopedObject<AnimationClip> clip;
+        FillClip(*clip, false);
+        const_cast<ossira::ClipMuscleConstant*>(clip->GetMuscleClip())->m_OrientationOffsetY = c.stored;
+        const std::vector<UInt8> bytes = WriteClip(*clip, 0, nullptr);
+        LogCapture log;
+        ScopedObject<AnimationClip> loaded;
+        ReadClipPlain(*loaded, bytes, 0);
+        ASSERT_NE(nullptr, loaded->GetMuscleClip());
+        EXPECT_EQ(c.kept, loaded->GetMuscleClip()->m_OrientationOffsetY);
+        if (c.line == nullptr)
+        {
+            EXPECT_TRUE(log.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, log.messages.size());
+        EXPECT_EQ(std::string("(not from a file): AnimationClip 'Walk': ") + c.line, log.messages[0].text);
+    }
+}
+
 // Older stored layouts, written field by field.
 struct StoredTypeID
 {

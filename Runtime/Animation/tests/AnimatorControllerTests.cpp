@@ -534,6 +534,22 @@ TEST_F(AnimatorControllerTest, StoredTransitionValuesOutOfTheirContractAreNamedO
          "m_Controller.m_StateMachineArray[1].m_StateConstantArray[0].m_BlendTreeConstantArray[0].m_NodeArray[0]."
          "m_BlendDirectData.m_ChildBlendEventIDArray[1] names the parameter \"Upper\", which the controller lacks; "
          "it reads as 0"},
+        {[](ControllerConstant& c, float v) { c.m_LayerArray[1]->m_DefaultWeight = v; }, nan,
+         "m_Controller.m_LayerArray[1].m_DefaultWeight nan is not finite; 1 is used"},
+        {[](ControllerConstant& c, float v) { c.m_LayerArray[1]->m_DefaultWeight = v; }, 0.25f, ""},
+        {[](ControllerConstant& c, float v) { c.m_DefaultValues->m_FloatValues[1] = v; }, -inf,
+         "m_Controller.m_DefaultValues.m_FloatValues[1] -inf is not finite; 0 is used"},
+        {[](ControllerConstant& c, float v)
+         {
+             c.m_StateMachineArray[0]
+                 ->m_StateConstantArray[1]
+                 ->m_BlendTreeConstantArray[0]
+                 ->m_NodeArray[0]
+                 ->m_Blend1dData->m_ChildThresholdArray[1] = v;
+         },
+         nan,
+         "m_Controller.m_StateMachineArray[0].m_StateConstantArray[1].m_BlendTreeConstantArray[0].m_NodeArray[0]."
+         "m_Blend1dData.m_ChildThresholdArray[1] nan is not finite; the node is left out"},
     };
     for (const Case& c : cases)
     {
@@ -556,6 +572,66 @@ TEST_F(AnimatorControllerTest, StoredTransitionValuesOutOfTheirContractAreNamedO
             ASSERT_EQ(1u, log.messages.size()) << kind << " " << c.line;
             EXPECT_EQ("(not from a file): AnimatorController 'Hero': " + c.line, log.messages[0].text) << kind;
         }
+    }
+}
+
+TEST_F(AnimatorControllerTest, NewMemoriesOfAStoredControllerStartFromFiniteDefaults)
+{
+    ScopedObject<AnimatorController> source;
+    FillTwoLayerController(*source);
+    source->GetControllerConstant()->m_LayerArray[1]->m_DefaultWeight = std::numeric_limits<float>::quiet_NaN();
+    source->GetControllerConstant()->m_DefaultValues->m_FloatValues[0] = std::numeric_limits<float>::infinity();
+    TypeTree tree;
+    GenerateTypeTree(*source, tree, 0);
+    const std::vector<UInt8> stored = WriteObject(*source);
+    for (ReaderKind kind : kAllReaders)
+    {
+        ScopedObject<AnimatorController> copy;
+        LogCapture log;
+        Read(kind, tree, stored, *copy);
+        EXPECT_EQ(2u, log.messages.size()) << kind;
+        ossira::memory::OssiraAllocator allocator(kMemAnimation);
+        ControllerMemory* memory = CreateControllerMemory(copy->GetControllerConstant(), allocator);
+        ASSERT_NE(nullptr, memory);
+        ASSERT_EQ(2u, memory->m_LayerCount);
+        EXPECT_EQ(1.0f, memory->m_LayerWeights[0]) << kind;
+        EXPECT_EQ(1.0f, memory->m_LayerWeights[1]) << kind;
+        ASSERT_LE(2u, memory->m_Values->m_FloatCount);
+        EXPECT_EQ(0.0f, memory->m_Values->m_FloatValues[0]) << kind;
+        DestroyControllerMemory(memory, allocator);
+    }
+}
+
+TEST_F(AnimatorControllerTest, AStoredBlendNodeWithAThresholdThatIsNotANumberIsLeftOut)
+{
+    ScopedObject<AnimatorController> source;
+    FillTwoLayerController(*source);
+    source->GetControllerConstant()
+        ->m_StateMachineArray[0]
+        ->m_StateConstantArray[1]
+        ->m_BlendTreeConstantArray[0]
+        ->m_NodeArray[0]
+        ->m_Blend1dData->m_ChildThresholdArray[0] = std::numeric_limits<float>::quiet_NaN();
+    TypeTree tree;
+    GenerateTypeTree(*source, tree, 0);
+    const std::vector<UInt8> stored = WriteObject(*source);
+    for (ReaderKind kind : kAllReaders)
+    {
+        ScopedObject<AnimatorController> copy;
+        LogCapture log;
+        Read(kind, tree, stored, *copy);
+        EXPECT_EQ(1u, log.messages.size()) << kind;
+        const ControllerConstant* loaded = copy->GetControllerConstant();
+        const BlendTreeNodeConstant* runRoot =
+            loaded->m_StateMachineArray[0]->m_StateConstantArray[1]->m_BlendTreeConstantArray[0]->m_NodeArray[0].Get();
+        EXPECT_EQ(kBlendTypeRefused, runRoot->m_BlendType) << kind;
+        // The direct node of the other machine holds no float data to check.
+        EXPECT_EQ(kBlendDirect, loaded->m_StateMachineArray[1]
+                                    ->m_StateConstantArray[0]
+                                    ->m_BlendTreeConstantArray[0]
+                                    ->m_NodeArray[0]
+                                    ->m_BlendType)
+            << kind;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Animation/AnimationMessages.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
 #include "Runtime/Animation/tests/BlobTestRecords.h"
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
@@ -190,6 +192,83 @@ TEST_F(OverrideControllerTest, NestingIsRefusedAndSettingTheSameControllerSendsN
     EXPECT_EQ(controller, AnimatorOverrideController::FindInnermostController(&*other));
     EXPECT_EQ(controller, AnimatorOverrideController::FindInnermostController(controller));
     EXPECT_EQ(nullptr, AnimatorOverrideController::FindInnermostController(nullptr));
+}
+
+// Stored data of an override controller that wraps the given controller,
+// which no setter would accept when it is an override controller itself.
+std::vector<UInt8> StoredWrapping(const char* name, const AnimatorController& plain, const Object& wrapped,
+                                  TypeTree& tree)
+{
+    ScopedObject<AnimatorOverrideController> source;
+    source->SetName(name);
+    source->SetAnimatorController(plain.GetInstanceID());
+    std::vector<UInt8> stored = BlobTestRecords::Write(*source, &tree);
+    // The reference is stored as the instance id: point it elsewhere.
+    const InstanceID from = plain.GetInstanceID();
+    const InstanceID to = wrapped.GetInstanceID();
+    for (size_t i = 0; i + 4 <= stored.size(); ++i)
+        if (std::memcmp(&stored[i], &from, 4) == 0)
+        {
+            std::memcpy(&stored[i], &to, 4);
+            return stored;
+        }
+    ADD_FAILURE() << "the wrapped controller's id is not in the stored data";
+    return stored;
+}
+
+TEST_F(OverrideControllerTest, StoredOverrideControllersThatWrapEachOtherWrapNothing)
+{
+    using namespace BlobTestRecords;
+    ScopedObject<AnimatorOverrideController> other;
+    TypeTree tree;
+    const std::vector<UInt8> a = StoredWrapping("A", *controller, *other, tree);
+    const std::vector<UInt8> b = StoredWrapping("B", *controller, *override, tree);
+    LogCapture log;
+    ASSERT_TRUE(Read(kPlain, tree, a, *override));
+    ASSERT_TRUE(Read(kPlain, tree, b, *other));
+    override->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    other->AwakeAfterLoad(kDefaultAwakeFromLoad);
+
+    for (AnimatorOverrideController* ring : {override, &*other})
+    {
+        EXPECT_EQ(nullptr, ring->GetAnimatorController()) << ring->GetName();
+        EXPECT_EQ(nullptr, ring->GetControllerConstant(true)) << ring->GetName();
+        EXPECT_EQ(nullptr, ring->GetAnimationSetBindings()) << ring->GetName();
+        EXPECT_TRUE(ring->GetAnimationClipList().empty()) << ring->GetName();
+        EXPECT_EQ("", ring->StringFromID(AddToStringTable(controller->GetNameTable(), "Speed")));
+        EXPECT_FALSE(ring->HasControllerLink()) << ring->GetName();
+        EXPECT_EQ(1, log.CountMessages(FormatString("%s': m_Controller '%s' leads back to this override controller; "
+                                                    "no controller is used",
+                                                    ring->GetName(), ring == override ? "B" : "A")
+                                           .c_str(),
+                                       kLogTypeError))
+            << ring->GetName();
+    }
+    EXPECT_EQ(nullptr, AnimatorOverrideController::FindInnermostController(override));
+    // Telling the users of one of them reaches its own users once.
+    const int messages = counter->overrideMessages;
+    override->SendNotification();
+    EXPECT_EQ(messages + 1, counter->overrideMessages);
+}
+
+TEST_F(OverrideControllerTest, AStoredChainOfOverrideControllersReachesThePlainController)
+{
+    using namespace BlobTestRecords;
+    // B wraps the plain controller; A, as stored, wraps B.
+    ScopedObject<AnimatorOverrideController> other;
+    other->SetName("B");
+    other->SetAnimatorController(controller->GetInstanceID());
+    TypeTree tree;
+    const std::vector<UInt8> a = StoredWrapping("A", *controller, *other, tree);
+    LogCapture log;
+    ASSERT_TRUE(Read(kPlain, tree, a, *override));
+    override->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(&*other, override->GetAnimatorController());
+    EXPECT_EQ(controller->GetControllerConstant(), override->GetControllerConstant());
+    EXPECT_EQ(Ids({c1, c2, c1}), V(override->GetAnimationClipList()));
+    EXPECT_TRUE(override->HasControllerLink());
+    EXPECT_EQ(controller, AnimatorOverrideController::FindInnermostController(override));
+    EXPECT_EQ(0, log.CountMessages("leads back", kLogTypeError));
 }
 
 TEST_F(OverrideControllerTest, SetClipWithoutNotifyKeepsTheCachesButTellsUsers)

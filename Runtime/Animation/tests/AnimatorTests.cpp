@@ -14,6 +14,7 @@
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/ObjectSerialize.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
 
@@ -185,6 +186,54 @@ TEST_F(AnimatorTest, VersionTwoFoldsAnimatePhysicsIntoTheUpdateMode)
             << "version " << c.version << " animatePhysics " << c.withAnimatePhysics << "/" << c.animatePhysics;
         EXPECT_EQ(2, animator->m_CullingMode);
         Object::Delete(old);
+    }
+}
+
+TEST_F(AnimatorTest, AStoredUpdateModeOutsideTheKnownModesIsReplacedByTheNormalMode)
+{
+    struct Case
+    {
+        SInt32 stored;
+        SInt32 expected;
+        const char* line;
+    };
+    const Case cases[] = {
+        {2, 2, nullptr},
+        {0, 0, nullptr},
+        {3, 0, "m_UpdateMode 3 is not in [0, 2]; 0 is used"},
+        {-1, 0, "m_UpdateMode -1 is not in [0, 2]; 0 is used"},
+        {0x7fffffff, 0, "m_UpdateMode 2147483647 is not in [0, 2]; 0 is used"},
+    };
+    for (const Case& c : cases)
+    {
+        // The stored form through both plain readers and the safe reader.
+        OldAnimator* old = CreateObject<OldAnimator>();
+        old->withAnimatePhysics = false;
+        old->updateMode = c.stored;
+        {
+            LogCapture log;
+            animator->m_UpdateMode = 1;
+            ReadOld(*old, 3);
+            EXPECT_EQ(c.expected, animator->m_UpdateMode) << "safe read of " << c.stored;
+            EXPECT_EQ(c.line != nullptr ? 1 : 0, c.line != nullptr ? log.CountMessages(c.line, kLogTypeError)
+                                                                   : static_cast<int>(log.messages.size()))
+                << c.stored;
+        }
+        Object::Delete(old);
+
+        Animator* source = CreateObject<Animator>();
+        source->m_UpdateMode = c.stored;
+        dynamic_array<UInt8> bytes = Write(*source);
+        Object::Delete(source);
+        LogCapture log;
+        animator->m_UpdateMode = 1;
+        MemoryCacheReader cache(bytes);
+        BinaryReadTransfer reader;
+        reader.GetReader().Init(cache, 0, bytes.size());
+        static_cast<Object*>(animator)->TransferRead(reader);
+        EXPECT_EQ(c.expected, animator->m_UpdateMode) << "binary read of " << c.stored;
+        if (c.line != nullptr)
+            EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError)) << c.stored;
     }
 }
 

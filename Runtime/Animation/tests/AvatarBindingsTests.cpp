@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "Runtime/Animation/Avatar.h"
@@ -182,6 +183,46 @@ TEST_F(AvatarBindingsTest, AHumanBuildReadsTheScriptsDescriptionAndTheAvatarCall
     Object::Delete(avatar);
     const ManagedRaise raised = ManagedRaiseOf([&] { isValid(managed); });
     EXPECT_EQ("System.NullReferenceException", raised.className);
+}
+
+TEST_F(AvatarBindingsTest, ADescriptionWithANumberThatIsNotFiniteBuildsNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    using Damage = std::function<void(DazazEngine::HumanDescription&)>;
+    struct Case
+    {
+        Damage damage;
+        std::string line;
+    };
+    const Case cases[] = {
+        {[&](DazazEngine::HumanDescription& d) { d.m_ArmTwist = nan; }, "HumanDescription.armTwist: nan is not finite"},
+        {[&](DazazEngine::HumanDescription& d) { d.m_FeetSpacing = -inf; },
+         "HumanDescription.feetSpacing: -inf is not finite"},
+        {[&](DazazEngine::HumanDescription& d) {
+             d.skeleton->Data()[3].position = {0.0f, inf, 0.0f};
+         },
+         "HumanDescription.skeleton[3].position: (0, inf, 0) is not finite"},
+        {[&](DazazEngine::HumanDescription& d) { d.skeleton->Data()[1].rotation.w = nan; },
+         "HumanDescription.skeleton[1].rotation: (0, 0, 0, nan) is not finite"},
+        {[&](DazazEngine::HumanDescription& d) { d.human->Data()[7].limit.m_Max.z = nan; },
+         "HumanDescription.human[7].limit.max: (0, 0, nan) is not finite"},
+    };
+    auto* isValid = ro2ded::ResolveTypedInternalCall<bool(ScriptingObjectPtr)>("DazazEngine.Avatar::get_isValid()");
+    ASSERT_NE(nullptr, isValid);
+    for (const Case& c : cases)
+    {
+        DazazEngine::HumanDescription description = Describe();
+        c.damage(description);
+        LogCapture log;
+        ScriptingObjectPtr managed = buildHuman(ManagedGameObject(), &description);
+        ASSERT_NE(nullptr, managed) << c.line;
+        EXPECT_FALSE(isValid(managed)) << c.line;
+        ASSERT_EQ(1u, log.messages.size()) << c.line;
+        EXPECT_EQ(c.line, log.messages[0].text);
+        EXPECT_EQ(kLogTypeWarning, log.messages[0].type) << c.line;
+        Object::Delete(NativeAvatar(managed));
+    }
 }
 
 TEST_F(AvatarBindingsTest, AGenericBuildTakesTheRootMotionTransformByName)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "Runtime/Animation/AnimationMessages.h"
@@ -172,6 +173,88 @@ TEST_F(AvatarTest, ADamagedConstantIsRefusedAtLoad)
     EXPECT_EQ(loaded.GetHumanBoneIndex(kHead), -1);
     ASSERT_FALSE(log.messages.empty());
     EXPECT_NE(log.messages[0].text.find("human bone index"), std::string::npos);
+    Object::Delete(object);
+}
+
+TEST_F(AvatarTest, StoredHumanSettingsThatAreNotNumbersStartOverAtLoad)
+{
+    using ossira::human::Human;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* field;
+        float Human::*member;
+        float stored;
+        float loaded;
+    } cases[] = {
+        {"m_Scale 0 is not above 0; 1 is used", &Human::m_Scale, 0.0f, 1.0f},
+        {"m_Scale nan is not finite; 1 is used", &Human::m_Scale, nan, 1.0f},
+        {"m_Scale inf is not finite; 1 is used", &Human::m_Scale, inf, 1.0f},
+        {nullptr, &Human::m_Scale, -2.0f, -2.0f},
+        {nullptr, &Human::m_ArmTwist, 0.8f, 0.8f},
+        {"m_ArmTwist nan is not finite; 0.5 is used", &Human::m_ArmTwist, nan, 0.5f},
+        {"m_ForeArmTwist inf is not finite; 0.5 is used", &Human::m_ForeArmTwist, inf, 0.5f},
+        {"m_UpperLegTwist nan is not finite; 0.5 is used", &Human::m_UpperLegTwist, nan, 0.5f},
+        {"m_LegTwist -inf is not finite; 0.5 is used", &Human::m_LegTwist, -inf, 0.5f},
+        {"m_ArmStretch nan is not finite; 0.05 is used", &Human::m_ArmStretch, nan, 0.05f},
+        {"m_LegStretch inf is not finite; 0.05 is used", &Human::m_LegStretch, inf, 0.05f},
+        {"m_FeetSpacing nan is not finite; 0 is used", &Human::m_FeetSpacing, nan, 0.0f},
+    };
+    TempFolder folder;
+    int file = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.field != nullptr ? c.field : "kept");
+        Rig rig;
+        rig.human->*c.member = c.stored;
+        ScopedObject<Avatar> source;
+        source->SetName("Hero");
+        source->SetAsset(rig.avatar, Paths());
+        const std::string path = folder.path() + "/human" + std::to_string(file++) + ".assets";
+        ASSERT_TRUE(WriteObjectsToFile(path.c_str(), {{1, &*source}}, SerializedFileWriterSettings()));
+        LogCapture log;
+        Object* object =
+            PPtr<Object>::Dereference(GetPersistentManager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1));
+        ASSERT_NE(nullptr, object);
+        Avatar& loaded = static_cast<Avatar&>(*object);
+        ASSERT_TRUE(loaded.IsHuman());
+        EXPECT_FLOAT_EQ(loaded.GetAsset()->m_Human.Get()->*c.member, c.loaded);
+        if (c.field == nullptr)
+        {
+            EXPECT_TRUE(log.messages.empty());
+            Object::Delete(object);
+            continue;
+        }
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_NE(log.messages[0].text.find("Avatar 'Hero': m_Avatar.m_Human." + std::string(c.field)),
+                  std::string::npos)
+            << log.messages[0].text;
+        Object::Delete(object);
+    }
+}
+
+TEST_F(AvatarTest, AStoredBodyFrameThatIsNotANumberStartsAsTheIdentity)
+{
+    TempFolder folder;
+    Rig rig;
+    rig.human->m_RootX.q.y = std::numeric_limits<float>::quiet_NaN();
+    const ossira::math::float4 storedT = rig.human->m_RootX.t;
+    ScopedObject<Avatar> source;
+    source->SetAsset(rig.avatar, Paths());
+    const std::string path = folder.path() + "/root.assets";
+    ASSERT_TRUE(WriteObjectsToFile(path.c_str(), {{1, &*source}}, SerializedFileWriterSettings()));
+    LogCapture log;
+    Object* object =
+        PPtr<Object>::Dereference(GetPersistentManager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1));
+    ASSERT_NE(nullptr, object);
+    const ossira::math::xform& root = static_cast<Avatar&>(*object).GetAsset()->m_Human->m_RootX;
+    EXPECT_EQ(root.q, ossira::math::float4(0.0f, 0.0f, 0.0f, 1.0f));
+    // The position was a number: it stays as stored.
+    EXPECT_EQ(root.t.x, storedT.x);
+    EXPECT_EQ(root.t.y, storedT.y);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages[0].text.find("m_Avatar.m_Human.m_RootX.q"), std::string::npos) << log.messages[0].text;
     Object::Delete(object);
 }
 

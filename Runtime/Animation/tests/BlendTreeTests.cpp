@@ -216,6 +216,35 @@ TEST(BlendTree, TwoDimensionalBlends)
     }
 }
 
+TEST(BlendTree, SimpleDirectionalChildrenOnOneLineShareLikeASingleSide)
+{
+    // Left and right only: the two sides' children span no triangle with a
+    // blend point off their line.
+    const struct
+    {
+        std::initializer_list<BlendVector2> positions;
+        float x, y;
+        std::vector<float> weights;
+    } cases[] = {
+        {{{1, 0}, {-1, 0}}, 0.0f, 1.0f, {0.5f, 0.5f}},
+        {{{1, 0}, {-1, 0}}, 0.5f, -2.0f, {0.5f, 0.5f}},
+        {{{0, 0}, {1, 0}, {-1, 0}}, 0.2f, 1.0f, {1.0f, 0.0f, 0.0f}},
+        // A triangle still blends by it.
+        {{{1, 0}, {0, 1}}, 0.5f, 0.5f, {0.5f, 0.5f}},
+    };
+    for (const auto& c : cases)
+    {
+        BlendFixture f;
+        BlendTreeConstant* tree = Blend2dTree(kBlendSimpleDirectional2d, c.positions, f.arena);
+        f.SetFloat("Speed", c.x);
+        f.SetFloat("Blend", c.y);
+        f.Evaluate(tree);
+        for (size_t i = 0; i < c.weights.size(); ++i)
+            EXPECT_NEAR(c.weights[i], f.scratch->m_NodeWeights[i + 1], 1e-5f)
+                << "child " << i << " at (" << c.x << ", " << c.y << ")";
+    }
+}
+
 TEST(BlendTree, FreeformDirectionalWithNoPositiveTermsSharesEvenly)
 {
     BlendFixture f;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Animation/ossira/animation/ClipRootMotion.h"
@@ -77,6 +78,28 @@ TEST_F(RootMotionTest, LoopingMotionContinuesAcrossTheSeam)
     input.m_AccumulateLoops = true;
     Run();
     EXPECT_NEAR(4.4f, record.motionX[1].t.x, 1e-4f);
+}
+
+TEST_F(RootMotionTest, TimesPastTheFloatRangeAddNoCycles)
+{
+    Animate(ossira::kMotionSlot, 0.4f, 0.4f, 0.0f, 4.0f);
+    constant.m_LoopTime = true;
+    input.m_AccumulateLoops = true;
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float previous, time;
+    } cases[] = {{inf, inf}, {0.5f, inf}, {-inf, -inf}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.time);
+        input.m_PreviousTime = c.previous;
+        input.m_Time = c.time;
+        Run();
+        // The motion read from the values, with no cycle of 4 added.
+        EXPECT_NEAR(0.4f, record.motionX[1].t.x, 1e-4f);
+        EXPECT_NEAR(0.0f, record.motionX[1].t.y, 1e-4f);
+    }
 }
 
 TEST_F(RootMotionTest, SameTimeWithoutLoopIsTheIdentity)

@@ -40,6 +40,8 @@
 #include "game/Utilities/CenteringWrapList.h"
 #include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/ScriptGlue.h"
+#include "game/Utilities/UIFollowTarget.h"
+#include "game/Utilities/UIMeshLabel.h"
 #include "game/Utilities/UISpriteEmitter.h"
 #include "game/Utilities/UISpriteParticle.h"
 #include "managed/engine/Component.h"
@@ -53,8 +55,23 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/SkeletalAnimation/AnimationMixTable.h"
+#include "plugins/SkeletalAnimation/SkeletonAnimation.h"
 #include "plugins/SkeletalAnimation/SkeletonGraphic.h"
+#include "plugins/UIToolkit/UIEventTrigger.h"
+#include "plugins/UIToolkit/UIFont.h"
+#include "plugins/UIToolkit/UIGeometry.h"
+#include "plugins/UIToolkit/UIGrid.h"
+#include "plugins/UIToolkit/UIImageButton.h"
+#include "plugins/UIToolkit/UIInput.h"
+#include "plugins/UIToolkit/UIKeyBinding.h"
+#include "plugins/UIToolkit/UIKeyNavigation.h"
+#include "plugins/UIToolkit/UILabel.h"
+#include "plugins/UIToolkit/UILocalize.h"
+#include "plugins/UIToolkit/UIOrthoCamera.h"
+#include "plugins/UIToolkit/UIPageGrid.h"
+#include "plugins/UIToolkit/UIPageIndicator.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UISprite.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
@@ -1257,6 +1274,169 @@ TEST_F(JsBehaviourTest, ScriptValuesForAnchorsAndPanelsThatAreNotFiniteAreRefuse
     }
 }
 
+// Scripts drive the toolkit's text, input, event, layout and helper
+// components by their own member names: each case sets values and calls
+// operations, then reads what the component made of them. A value outside a
+// member's contract is refused with one warning naming the member, and the
+// component keeps what it had.
+TEST_F(JsBehaviourTest, ScriptsDriveTheToolkitComponentsAndTheirContractsHold)
+{
+    RunGlue();
+    auto object = [this](const char* name)
+    {
+        auto* managed = ro2ded::New<DazazEngine::GameObject>(System::String::New(name));
+        GameObject* go = static_cast<GameObject*>(managed->GetCachedPtr());
+        m_Made.emplace_back(go, go->GetInstanceID());
+        return managed;
+    };
+    auto expose = [](const char* name, System::Object* component)
+    {
+        ASSERT_NE(nullptr, component) << name;
+        JsNativeApi::SetProperty(0, System::String::New(name), JsRuntime::CreateJsObjectFor(2, component));
+    };
+    DazazEngine::GameObject* field = object("field");
+    expose("label", field->AddComponent<UILabel>());
+    expose("input", field->AddComponent<UIInput>());
+    expose("font", object("font")->AddComponent<UIFont>());
+    DazazEngine::GameObject* events = object("events");
+    expose("trigger", events->AddComponent<UIEventTrigger>());
+    expose("forward", events->AddComponent<UIForwardEvents>());
+    expose("aim", object("aim")->AddComponent<UIEventTrigger>());
+    DazazEngine::GameObject* keys = object("keys");
+    expose("buttonSprite", keys->AddComponent<UISprite>());
+    expose("button", keys->AddComponent<UIImageButton>());
+    expose("binding", keys->AddComponent<UIKeyBinding>());
+    expose("nav", keys->AddComponent<UIKeyNavigation>());
+    expose("grid", object("grid")->AddComponent<UIGrid>());
+    expose("pages", object("pages")->AddComponent<UIPageGrid>());
+    expose("dots", object("dots")->AddComponent<UIPageIndicator>());
+    DazazEngine::GameObject* local = object("local");
+    expose("localLabel", local->AddComponent<UILabel>());
+    expose("loc", local->AddComponent<UILocalize>());
+    expose("follow", object("follow")->AddComponent<UIFollowTarget>());
+    expose("mesh", object("mesh")->AddComponent<UIMeshLabel>());
+    expose("ortho", object("ortho")->AddComponent<UIOrthoCamera>());
+    expose("panel", object("panel")->AddComponent<UIPanel>());
+
+    struct Case
+    {
+        const char* script;
+        const char* result;
+        const char* expected;
+        const char* refused; // nullptr: the class has no member with a contract
+        const char* warning;
+        const char* kept; // "true" when the refused value left the old one
+    };
+    const char* const white = "new DazazEngine.Color(1, 1, 1, 1)";
+    const std::string fillScript = std::string("var geometry = new UIGeometry(); geometry.Clear();"
+                                               " localLabel.FillCaretAndSelection(0, 0, geometry, null, ") +
+                                   white + ", " + white + ");";
+    const std::string fillWithoutCaret =
+        std::string("localLabel.FillCaretAndSelection(0, 0, null, null, ") + white + ", " + white + ");";
+    const Case cases[] = {
+        {"font.dynamicFontStyle = DazazEngine.FontStyle.Bold; font.replacement = font; font.AddSymbol('(:', 'smile');",
+         "[font.dynamicFontStyle, font.replacement == null, font.hasSymbols, font.UsesSprite('smile'),"
+         " font.isDynamic, font.sprite == null]",
+         "1,true,true,true,false,true", "font.dynamicFontStyle = 7;",
+         "UIFont.dynamicFontStyle: 7 is not a value of FontStyle", "font.dynamicFontStyle === 1"},
+        {"label.text = 'Hello'; label.fontSize = 300; label.maxLines = -3; label.effect = UILabel.Effect.Outline;"
+         " label.ClearCustomModifier();",
+         "[label.text, label.fontSize, label.maxLines, label.effect, label.overflowMethod,"
+         " label.GetWordAtCharacterIndex(-1) == null, label.isValid]",
+         "Hello,256,0,2,2,true,false", "label.effect = 9;", "UILabel.effect: 9 is not a value of Effect",
+         "label.effect === 2"},
+        {"label.overflowMethod = UILabel.Overflow.ClipContent;", "[label.overflowMethod, label.effectOffset.y]", "1,1",
+         "label.effectOffset = {x: NaN, y: 1};", "UILabel.effectOffset: (nan, 1) is not finite",
+         "label.effectOffset.x === 1 && label.overflowMethod === 1"},
+        {"var changes = 0; EventDelegate.Add(input.onChange, function () { ++changes; }); input.label = label;"
+         " input.validation = UIInput.Validation.Integer; input.value = 'a1-2';",
+         "[input.value, changes, UIInput.current == null, input.Validate('-5x'), label.text, input.isSelected,"
+         " input.caret == null]",
+         "12,1,true,-5,12,false,true", "input.validation = 9;", "UIInput.validation: 9 is not a value of Validation",
+         "input.validation === 1"},
+        {"var ran = 0, call = new EventDelegate(function () { ++ran; }); var ran1 = call.Execute();",
+         "[call.isValid, ran1, ran]", "true,true,1", "var none = EventDelegate.Add(null, function () { ++ran; });",
+         "EventDelegate.Add(list): null is not", "none == null && ran === 1"},
+        {"var drags = 0, clicks = 0; EventDelegate.Add(trigger.onDragStart, function () { ++drags; });"
+         " EventDelegate.Add(trigger.onClick, function () { ++clicks; }); trigger.OnDragStart(); trigger.OnClick();",
+         "[drags, clicks, trigger.isColliderEnabled, UIEventTrigger.current == null]", "1,0,false,true",
+         "trigger.onClick = null;", "UIEventTrigger.onClick: null is not", "trigger.onClick != null"},
+        {"var forwarded = 0; EventDelegate.Add(aim.onDrag, function () { ++forwarded; });"
+         " forward.target = aim.gameObject; forward.OnDrag({x: 1, y: 2}); forward.forwardDrag = true;"
+         " forward.OnDrag({x: 1, y: 2});",
+         "forwarded", "1", nullptr, nullptr, nullptr},
+        {"button.normalSprite = 'idle'; button.isEnabled = true; button.UpdateImage();",
+         "[button.normalSprite, button.isEnabled, button.pixelSnap, button.target === buttonSprite]",
+         "idle,false,true,true", nullptr, nullptr, nullptr},
+        {"binding.keyCode = 13; binding.modifier = UIKeyBinding.Modifier.Shift; var key = {Value: 0}, mod = {Value: 0};"
+         " var parsed = UIKeyBinding.GetKeyCode(binding.ToString(), key, mod);",
+         "[parsed, key.Value, mod.Value, UIKeyBinding.IsBound(13), "
+         "UIKeyBinding.IsModifierActive(UIKeyBinding.Modifier.Any)]",
+         "true,13,1,true,true", "binding.action = 5;", "UIKeyBinding.action: 5 is not a value of Action",
+         "binding.action === 0"},
+        {"var text = UIKeyBinding.GetString(13, UIKeyBinding.Modifier.None);", "text", "Return",
+         "text = UIKeyBinding.GetString(13, 9);", "UIKeyBinding.GetString(modifier): 9 is not a value of Modifier",
+         "text == null"},
+        {"nav.restriction = UIKeyNavigation.Restriction.ExplicitOnly;",
+         "[nav.GetLeft() == null, nav.GetUp() == null, nav.isUsable, UIKeyNavigation.IsSelectable(nav.gameObject),"
+         " UIKeyNavigation.current == null]",
+         "true,true,false,false,true", "nav.restriction = 4;",
+         "UIKeyNavigation.restriction: 4 is not a value of Restriction", "nav.restriction === 3"},
+        {"grid.maxPerLine = 2; grid.cellWidth = 100;"
+         " ['a', 'b', 'c'].forEach(function (n) { grid.AddChild(new DazazEngine.GameObject(n).transform); });",
+         "[grid.GetChild(1).localPosition.x, grid.GetChild(2).localPosition.y, grid.GetChild(3) == null,"
+         " grid.GetIndex(grid.GetChild(2)), grid instanceof UIWidgetContainer]",
+         "100,-200,true,2,true", "grid.arrangement = 3;", "UIGrid.arrangement: 3 is not", "grid.arrangement === 0"},
+        {"grid.cellHeight = 150;", "grid.cellHeight", "150", "grid.cellHeight = NaN;", "UIGrid.cellHeight",
+         "grid.cellHeight === 150"},
+        {"pages.pageSpacing = 10; pages.AddChild(new DazazEngine.GameObject('p0').transform);"
+         " pages.AddChild(new DazazEngine.GameObject('p1').transform);",
+         "[pages.GetChild(1).localPosition.x, pages.childCount,"
+         " UIPageGrid.SortByName(pages.GetChild(0), pages.GetChild(1)) < 0]",
+         "210,2,true", "pages.pivot = 12;", "UIPageGrid.pivot: 12 is not a value of Pivot", "pages.pivot === 0"},
+        {"dots.AddDot(); dots.AddDot(); dots.SetCurrent(1); dots.SetCurrent(5);",
+         "[dots.dotCount, dots.currentIndex, dots.atlas == null]", "2,1,true", nullptr, nullptr, nullptr},
+        {"loc.value = 'Bonjour'; loc.value = '';", "[localLabel.text, loc.value == null, loc.key == null]",
+         "Bonjour,true,true", nullptr, nullptr, nullptr},
+        {"follow.alwaysVisible = true; follow.offset = {x: 0, y: 1, z: 0}; follow.SetVisible(true);",
+         "[follow.alwaysVisible, follow.offset.y, follow.hideOffScreen, follow.target == null]", "true,1,true,true",
+         "follow.offset = {x: NaN, y: 0, z: 0};", "UIFollowTarget.offset", "follow.offset.y === 1"},
+        {"mesh.text = 'abc'; mesh.effectStyle = 2; var queued = mesh.isChanged; mesh.UpdateMesh();",
+         "[mesh.text, mesh.effectStyle, queued, mesh.bitmapFont == null, mesh.effectDistance.x]", "abc,2,true,true,1",
+         "mesh.effectColor = new DazazEngine.Color(NaN, 0, 0, 1);",
+         "UIMeshLabel.effectColor: (nan, 0, 0, 1) is not finite",
+         "mesh.effectColor.r === 0 && mesh.effectColor.a === 1"},
+        {"ortho.enabled = false;", "[ortho instanceof UIOrthoCamera, ortho.enabled]", "true,false", nullptr, nullptr,
+         nullptr},
+        {fillScript.c_str(), "[geometry.hasVertices, geometry.hasTransformed]", "false,false", fillWithoutCaret.c_str(),
+         "UILabel.FillCaretAndSelection(caret): null is not", "true"},
+        {"panel.renderQueue = UIPanel.RenderQueue.StartAt; panel.writeNormals = true; panel.RequestRebuild();",
+         "[panel.renderQueue, panel.writeNormals, panel.hasCumulativeClipping, panel.IsVisible({x: 0, y: 0, z: 0})]",
+         "1,true,false,true", "panel.renderQueue = 3;", "UIPanel.renderQueue: 3 is not a value of RenderQueue",
+         "panel.renderQueue === 1"},
+        {"var side = new UIAnchoredRect.SideAnchor(); side.Set(0.5, 2.5);",
+         "[side.relative, side.absolute, side.rect == null, side.targetCamera == null]", "0.5,3,true,true",
+         "UIAnchoredRect.FindCameraFor(null);", "UIAnchoredRect.FindCameraFor(anchor): null is not", "true"},
+        {"", "geometry.panelTangent.w", "0", "geometry.panelTangent = new DazazEngine.Vector4(0, 0, NaN, -1);",
+         "UIGeometry.panelTangent: (0, 0, nan, -1) is not finite", "geometry.panelTangent.z === 0"},
+    };
+    for (const Case& c : cases)
+    {
+        Run(std::string("var reached = false;") + c.script + " reached = true;");
+        EXPECT_EQ("true", GlobalText("reached")) << c.script;
+        EXPECT_EQ(c.expected, GlobalText(std::string(c.result))) << c.script;
+        if (c.refused == nullptr)
+            continue;
+        LogCapture log;
+        Run(std::string("reached = false;") + c.refused + " reached = true;");
+        EXPECT_EQ("true", GlobalText("reached")) << c.refused;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning) + log.CountMessages(c.warning, kLogTypeError))
+            << c.refused;
+        EXPECT_EQ("true", GlobalText(c.kept)) << c.refused;
+    }
+    TakeCalls();
+}
+
 // Scripts build and take apart binary data with ByteBuffer in its bound
 // member order; the countdown's stop and lookup reach scripts too.
 TEST_F(JsBehaviourTest, ScriptsUseByteBuffersAndStopCountdowns)
@@ -1417,5 +1597,56 @@ TEST_F(JsBehaviourTest, ScriptsStepCanvasSkeletonGraphics)
     Run("graphic.timeScale = 0.5; graphic.Update(0.5); graphic.freeze = true;");
     EXPECT_EQ("true,0.25", GlobalText("[graphic.IsValid, graphic.Skeleton.Time]"));
     EXPECT_TRUE(graphic->freeze);
+}
+
+// A time scale, step or depth spacing that is no number would put every bone
+// and vertex of the skeleton at NaN: scripts' such values are refused with a
+// warning naming the member, and the component keeps what it had.
+TEST_F(JsBehaviourTest, ScriptSkeletonTimesAndSpacingsThatAreNotFiniteAreRefused)
+{
+    using namespace SkeletalAnimation;
+    RunGlue();
+    auto* managed = ro2ded::New<DazazEngine::GameObject>(System::String::New("skeletons"));
+    GameObject* go = static_cast<GameObject*>(managed->GetCachedPtr());
+    m_Made.emplace_back(go, go->GetInstanceID());
+    SkeletonGraphic* graphic = managed->AddComponent<SkeletonGraphic>();
+    ASSERT_NE(nullptr, graphic);
+    SkeletonData* data = ro2ded::New<SkeletonData>();
+    data->bones->Add(ro2ded::New<BoneData>(0, System::String::New("root"), nullptr));
+    graphic->skeleton = ro2ded::New<Skeleton>(data);
+    graphic->state = ro2ded::New<SkeletonAnimationState>(ro2ded::New<AnimationMixTable>(data));
+    auto* other = ro2ded::New<DazazEngine::GameObject>(System::String::New("animated"));
+    GameObject* otherGo = static_cast<GameObject*>(other->GetCachedPtr());
+    m_Made.emplace_back(otherGo, otherGo->GetInstanceID());
+    SkeletonAnimation* animation = other->AddComponent<SkeletonAnimation>();
+    ASSERT_NE(nullptr, animation);
+    ASSERT_EQ(1, JsNativeApi::SetProperty(0, System::String::New("graphic"), JsRuntime::CreateJsObjectFor(2, graphic)));
+    ASSERT_EQ(
+        1, JsNativeApi::SetProperty(0, System::String::New("animation"), JsRuntime::CreateJsObjectFor(2, animation)));
+    Run("graphic.timeScale = 0.5; animation.timeScale = 2; animation.zSpacing = -0.01;");
+
+    struct Case
+    {
+        const char* script;
+        const char* warning;
+        const char* check; // "true" when the value was refused
+    };
+    const Case cases[] = {
+        {"graphic.timeScale = NaN;", "SkeletonGraphic.timeScale: nan is not finite", "graphic.timeScale === 0.5"},
+        {"graphic.Update(Infinity);", "is not finite", "graphic.Skeleton.Time === 0"},
+        {"animation.timeScale = -Infinity;", "SkeletonAnimation.timeScale: -inf is not finite",
+         "animation.timeScale === 2"},
+        {"animation.zSpacing = NaN;", "SkeletonRenderer.zSpacing: nan is not finite",
+         "Math.abs(animation.zSpacing + 0.01) < 1e-6"},
+        {"animation.Update(NaN);", "is not finite", "true"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Run(c.script);
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.script;
+        EXPECT_EQ("true", GlobalText(c.check)) << c.script;
+    }
+    EXPECT_EQ(0.0f, graphic->skeleton->time);
 }
 } // namespace js_behaviour_tests

@@ -37,6 +37,7 @@
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "plugins/SkeletalAnimation/Skeleton.h"
+#include "plugins/SkeletalAnimation/VertexAttachment.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
@@ -747,6 +748,40 @@ TEST_F(JsBindingsTest, ScriptsPoseSkeletons)
                    " return [skeleton.FindBoneIndex('arm'), skeleton.FindSlotIndex('none'), skeleton.FlipX,"
                    " skeleton.Time]; })()"));
     EXPECT_EQ(1.0f, skeleton->bones->Items->Data()[1]->worldX);
+}
+
+// Scripts show a slot's attachment by name and hide it by naming none: a
+// script's null reaches the skeleton as no text, which empties the slot
+// rather than failing as an unknown attachment.
+TEST_F(JsBindingsTest, ScriptsShowAndHideSlotAttachments)
+{
+    using namespace SkeletalAnimation;
+    SkeletonData* data = ro2ded::New<SkeletonData>();
+    data->bones->Add(ro2ded::New<BoneData>(0, System::String::New("root"), nullptr));
+    data->slots->Add(ro2ded::New<SlotData>(0, System::String::New("hand"), data->bones->Items->Data()[0]));
+    Skin* skin = ro2ded::New<Skin>(System::String::New("default"));
+    auto* sword = ro2ded::New<BoundingBoxAttachment>(System::String::New("sword"));
+    skin->AddAttachment(0, System::String::New("sword"), sword);
+    data->skins->Add(skin);
+    data->defaultSkin = skin;
+    Skeleton* skeleton = ro2ded::New<Skeleton>(data);
+    Slot* hand = skeleton->slots->Items->Data()[0];
+    const int32_t id = JsRuntime::CreateJsObjectFor(2, skeleton);
+    ASSERT_EQ(1, JsNativeApi::SetProperty(0, System::String::New("skeleton"), id));
+    for (const char* none : {"null", "undefined", "''"})
+    {
+        hand->SetAttachment(sword);
+        EXPECT_EQ("hidden", Text(std::string("(function(){ try { skeleton.SetAttachment('hand', ") + none +
+                                 "); return 'hidden'; } catch (e) { return String(e); } })()"))
+            << none;
+        EXPECT_EQ(nullptr, hand->attachment) << none;
+    }
+    EXPECT_EQ("shown", Text("(function(){ skeleton.SetAttachment('hand', 'sword'); return 'shown'; })()"));
+    EXPECT_EQ(sword, hand->attachment);
+    // An attachment no skin has still fails, and the slot keeps what it shows.
+    EXPECT_NE("kept", Text("(function(){ try { skeleton.SetAttachment('hand', 'shield'); return 'kept'; }"
+                           " catch (e) { return String(e); } })()"));
+    EXPECT_EQ(sword, hand->attachment);
 }
 
 // Graphs saved as the collection's stored text load when it wakes; a script

@@ -10,6 +10,8 @@
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "platform/ro2ded/Heap.h"
+#include "plugins/Tweening/PathTweenPlugin.h"
+#include "plugins/Tweening/TweenDriver.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "tests/support/LogCapture.h"
@@ -148,5 +150,202 @@ TEST_F(JsTweenBinding, ShakesWithHostileStrengthDurationOrCountAreRefused)
         EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
     }
     EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+
+// A stepped ease a script makes from an ease kind, a curve or its own
+// function changes the value only at its frame steps; the curve form of the
+// eased value follows the curve.
+TEST_F(JsTweenBinding, SteppedEasesAndCurveEasedValuesReachScripts)
+{
+    // The game's script runtime mirrors managed delegates with this class.
+    ASSERT_TRUE(Eval("function JsDelegate() {} JsDelegate.ctor = JsDelegate;"));
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory, S = Tweening.TweenSetup, F = Tweening.SteppedEaseFactory;"
+                     "var line = DazazEngine.AnimationCurve.Linear(0, 0, 1, 1);"
+                     "var forms = [F.Stepped(4, Tweening.EaseKind.Linear), F.Stepped(4, line),"
+                     " F.Stepped(4, function (t, d, s, p) { return t / d; })];"
+                     "var values = [0, 0, 0];"
+                     "forms.forEach(function (ease, i) {"
+                     " var t = T.To(function () { return values[i]; }, function (v) { values[i] = v; }, 1, 1);"
+                     " S.ApplyPreset(t, new Tweening.TweenPreset().SetEaseFunction(ease)); });"));
+    // 0.3 s into a one-second tween at 4 steps a second: still on the 0.25 step.
+    for (int frame = 0; frame < 3; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
+    EXPECT_EQ("0.25,0.25,0.25", Text("values.map(function (v) { return v.toFixed(2); }).join(',')"));
+    EXPECT_EQ("5.0", Text("Tweening.TweenValueHelpers.EasedValue(0, 10, 0.5, line).toFixed(1)"));
+    // A preset eases along a curve too.
+    ASSERT_TRUE(Eval("var curved = 0, c = T.To(function () { return curved; }, function (v) { curved = v; }, 8, 1);"
+                     "S.ApplyPreset(c, new Tweening.TweenPreset().SetEaseCurve("
+                     "DazazEngine.AnimationCurve.Linear(0, 0, 1, 0.5)));"));
+    Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.5f, 0.5f);
+    EXPECT_EQ("2.00", Text("curved.toFixed(2)"));
+    {
+        LogCapture log;
+        EXPECT_EQ("true", Text("F.Stepped(4, null) == null"));
+        EXPECT_EQ(1, log.CountMessages("SteppedEaseFactory.Stepped(curve): null is not", kLogTypeWarning));
+    }
+}
+
+// The trailing arguments scripts may give the turning and path shortcuts
+// (the up vector, the path's gizmo colour) and the line colour shortcut with
+// its colour pairs.
+TEST_F(JsTweenBinding, TurnPathAndLineColourShortcutsTakeTheirFullArguments)
+{
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts, S = Tweening.TweenSetup, C = DazazEngine.Color;"
+                     "var turner = new DazazEngine.GameObject('Turner').transform;"
+                     "var turn = H.TurnTowards(turner, {x: 10, y: 0, z: 0}, 0.2, Tweening.AxisMask.None,"
+                     " {x: 0, y: -1, z: 0}); S.SetEase(turn, Tweening.EaseKind.Linear);"
+                     "var walker = new DazazEngine.GameObject('Walker').transform;"
+                     "var walk = H.FollowPath(walker, [{x: 0, y: 0, z: 0}, {x: 2, y: 0, z: 0}], 0.2,"
+                     " Tweening.PathKind.Linear, Tweening.PathPlaneMode.Ignore, 10, new C(1, 0, 0, 1));"
+                     "var line = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('line'),"
+                     " 'DazazEngine.LineRenderer');"
+                     "var pair = new Tweening.ColorPair(new C(0, 0, 0, 1), new C(1, 1, 1, 1));"
+                     "var fade = H.LineColorsTo(line, pair, new Tweening.ColorPair(new C(1, 0, 0, 1),"
+                     " new C(0, 0, 1, 1)), 0.2);"));
+    ASSERT_EQ("true,true,true", Text("[turn != null, walk != null, fade != null]"));
+    bool sawPath = false;
+    for (int32_t i = 0; i <= Tweening::TweenScheduler::highestActiveSlot; ++i)
+    {
+        auto* path = ro2ded::As<Tweening::PathTween>(Tweening::TweenScheduler::activeSlots->Data()[i]);
+        if (path == nullptr)
+            continue;
+        sawPath = true;
+        EXPECT_EQ(1.0f, path->finalValue->gizmoColor.r);
+        EXPECT_EQ(0.0f, path->finalValue->gizmoColor.g);
+    }
+    EXPECT_TRUE(sawPath);
+    for (int frame = 0; frame < 3; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
+    // Facing +x with the up vector given: the transform ends upside down.
+    EXPECT_EQ("1.00,-1.00", Text("[turner.forward.x.toFixed(2), turner.up.y.toFixed(2)].join(',')"));
+    EXPECT_EQ("2.00", Text("walker.position.x.toFixed(2)"));
+    EXPECT_EQ("1,0,0,1", Text("[line.startColor.r, line.startColor.g, line.endColor.g, line.endColor.b].join(',')"));
+    {
+        LogCapture log;
+        EXPECT_EQ("true", Text("H.TurnTowards(turner, {x: 1, y: 0, z: 0}, 1, Tweening.AxisMask.None,"
+                               " {x: NaN, y: 1, z: 0}) == null"));
+        EXPECT_EQ(1, log.CountMessages("TweenShortcuts.TurnTowards(up): (nan, 1, 0) is not finite", kLogTypeWarning));
+    }
+}
+
+// A script reads and sets a tween's position over all its loops; a time that
+// is not finite is refused and the tween stays where it was.
+TEST_F(JsTweenBinding, ScriptsReadAndSetTheFullPosition)
+{
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory, S = Tweening.TweenSetup, B = Tweening.TweenBase, value = 0;"
+                     "var t = S.SetEase(S.SetLoops(T.To(function () { return value; }, function (v) { value = v; },"
+                     " 4, 1), 3, Tweening.LoopMode.FromStart), Tweening.EaseKind.Linear);"
+                     "B.SetFullPosition(t, 2.5);"));
+    EXPECT_EQ("2.50,2,true,2.00", Text("[B.GetFullPosition(t).toFixed(2), t.loopsDone, t.playing,"
+                                       " value.toFixed(2)].join(',')"));
+    LogCapture log;
+    ASSERT_TRUE(Eval("B.SetFullPosition(t, NaN);"));
+    EXPECT_EQ(1, log.CountMessages("TweenBase.SetFullPosition(time): nan is not finite", kLogTypeWarning));
+    EXPECT_EQ("2.50", Text("B.GetFullPosition(t).toFixed(2)"));
+}
+
+// Punches, jumps, paths and rotation modes a script asks for with values that
+// are not finite or not listed are refused before any tween is made: one
+// warning naming the shortcut and what it refused, no tween back.
+TEST_F(JsTweenBinding, HostilePunchJumpPathAndModeArgumentsAreRefused)
+{
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts; var tr = new DazazEngine.GameObject('Kicked').transform;"));
+    struct Case
+    {
+        const char* call;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {"H.PositionPunch(tr, {x: NaN, y: 0, z: 0}, 1)",
+         "TweenShortcuts.PositionPunch(punch): (nan, 0, 0) is not finite"},
+        {"H.ScalePunch(tr, {x: 1, y: 0, z: 0}, 1, 10, NaN)",
+         "TweenShortcuts.ScalePunch(elasticity): nan is not finite"},
+        {"H.RotationPunch(tr, {x: 1, y: 0, z: 0}, -1)", "TweenShortcuts.RotationPunch(duration): -1 is not finite"},
+        {"H.JumpTo(tr, {x: 0, y: NaN, z: 0}, 1, 1, 1)", "TweenShortcuts.JumpTo(end): (0, nan, 0) is not finite"},
+        {"H.LocalJumpTo(tr, {x: 1, y: 1, z: 1}, Infinity, 1, 1)",
+         "TweenShortcuts.LocalJumpTo(jumpPower): inf is not finite"},
+        {"H.RotateTo(tr, {x: 0, y: 90, z: 0}, 1, 7)", "TweenShortcuts.RotateTo(mode): 7 is not"},
+        {"H.FollowPath(tr, [{x: 0, y: 0, z: 0}, {x: 1, y: 0, z: 0}], 1, 9)",
+         "TweenShortcuts.FollowPath(kind): 9 is not"},
+        {"H.FollowPath(tr, [{x: 0, y: 0, z: 0}, {x: NaN, y: 0, z: 0}], 1)",
+         "TweenShortcuts.FollowPath waypoints is left unchanged: (nan, 0, 0) is not finite"},
+        {"H.LocalFollowPath(tr, [{x: 0, y: Infinity, z: 0}], 1)", "TweenShortcuts.LocalFollowPath waypoints"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        EXPECT_EQ("true", Text(std::string("(function(){ return ") + c.call + " == null; })()")) << c.call;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
+    }
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+    EXPECT_EQ("0,0,0", Text("[tr.position.x, tr.position.y, tr.position.z].join(',')"));
+}
+
+// The library's defaults and a preset's loop mode take only the listed
+// values from scripts; an unlisted one is refused and the old value stays.
+TEST_F(JsTweenBinding, UnlistedDefaultsAndPresetLoopModesAreRefused)
+{
+    ASSERT_TRUE(
+        Eval("var T = Tweening.TweenFactory, P = new Tweening.TweenPreset().SetLoops(2, Tweening.LoopMode.PingPong);"
+             "T.defaultLoopMode = Tweening.LoopMode.Cumulative;"));
+    struct Case
+    {
+        const char* assignment;
+        const char* read;
+        const char* kept;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {"T.defaultAutoPlay = 9", "T.defaultAutoPlay", "3", "TweenFactory.defaultAutoPlay: 9 is not"},
+        {"T.defaultLoopMode = -1", "T.defaultLoopMode", "2", "TweenFactory.defaultLoopMode: -1 is not"},
+        {"P.SetLoops(3, 7)",
+         "(function(){ var v = 0, t = T.To(function () { return v; }, function (x) { v = x; }, 1, 1);"
+         " Tweening.TweenSetup.ApplyPreset(t, P); return [t.loopCount, t.loopMode].join(','); })()",
+         "2,1", "TweenPreset.SetLoops(mode): 7 is not"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        ASSERT_TRUE(Eval(std::string(c.assignment) + ";")) << c.assignment;
+        EXPECT_EQ(c.kept, Text(c.read)) << c.assignment;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.assignment;
+    }
+    ASSERT_TRUE(Eval("T.defaultLoopMode = Tweening.LoopMode.FromStart;"));
+}
+
+// The capacities a script gives the driver size the scheduler's tables: a
+// count no table can hold is refused and the capacities stay as they were.
+TEST_F(JsTweenBinding, CapacitiesBeyondWhatATableHoldsAreRefused)
+{
+    Tweening::TweenDriver::Install();
+    ASSERT_TRUE(Eval("var driver = Tweening.TweenFactory.driver;"));
+    ASSERT_EQ("true", Text("driver != null"));
+    struct Case
+    {
+        const char* call;
+        const char* warning;
+        int32_t wantValueTweens;
+        int32_t wantSequences;
+    };
+    const Case kCases[] = {
+        {"driver.ConfigureCapacity(300, 60)", nullptr, 300, 60},
+        {"driver.ConfigureCapacity(2000000000, 60)",
+         "TweenDriver.ConfigureCapacity(valueTweens): 2e+09 is not in [0, 1e+06]", 300, 60},
+        {"driver.ConfigureCapacity(300, 1500000000)",
+         "TweenDriver.ConfigureCapacity(sequences): 1.5e+09 is not in [0, 1e+06]", 300, 60},
+        {"driver.ConfigureCapacity(-5, 60)", "TweenDriver.ConfigureCapacity(valueTweens): -5 is not in [0, 1e+06]", 300,
+         60},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        ASSERT_TRUE(Eval(std::string(c.call) + ";")) << c.call;
+        if (c.warning != nullptr)
+            EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
+        EXPECT_EQ(c.wantValueTweens, Tweening::TweenScheduler::valueTweenCapacity) << c.call;
+        EXPECT_EQ(c.wantSequences, Tweening::TweenScheduler::sequenceCapacity) << c.call;
+        EXPECT_EQ(c.wantValueTweens + c.wantSequences, Tweening::TweenScheduler::activeCapacity) << c.call;
+    }
+    Tweening::TweenDriver::Uninstall();
 }
 } // namespace js_tween_binding_tests

@@ -160,6 +160,16 @@ TEST_F(AnimationWaitTest, NullArgumentsWarnAndResumeTheNextFrame)
          { return ro2ded::New<WaitForSkeletonEvent>(a, static_cast<SkeletonEventData*>(nullptr), false); }},
         {"event name",
          [](SkeletonAnimation* a) -> System::Object* { return ro2ded::New<WaitForSkeletonEvent>(a, S(""), false); }},
+        // No component at all: no state to wait on.
+        {"component, by name",
+         [](SkeletonAnimation*) -> System::Object*
+         { return ro2ded::New<WaitForSkeletonEvent>(static_cast<SkeletonAnimation*>(nullptr), S("hit"), false); }},
+        {"component, by data",
+         [](SkeletonAnimation* a) -> System::Object*
+         {
+             return ro2ded::New<WaitForSkeletonEvent>(static_cast<SkeletonAnimation*>(nullptr),
+                                                      a->skeleton->data->FindEvent(S("hit")), false);
+         }},
     };
     for (const Case& c : cases)
     {

@@ -5,8 +5,11 @@
 
 #include "managed/engine/Sprite.h"
 #include "managed/engine/Texture.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "plugins/SkeletalAnimation/Atlas.h"
 #include "plugins/SkeletalAnimation/AtlasUtility.h"
+#include "plugins/SkeletalAnimation/MeshAttachment.h"
+#include "plugins/SkeletalAnimation/RegionAttachment.h"
 #include "plugins/SkeletalAnimation/tests/SkeletalMaterialTest.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -44,6 +47,34 @@ TEST(AtlasUtility, RectangleConventions)
     ExpectRect({1, 2, 40, 30}, U::GetAtlasRect(region, true));
     ExpectRect({1, 2, 30, 40}, U::GetAtlasRect(region, false));
     ExpectRect({1, 100 - 2 - 30, 40, 30}, U::GetTextureRect(region, 100));
+}
+
+// What repacking reads: the region behind a region or mesh attachment, none
+// for other kinds or for a render object that is not a region.
+TEST(AtlasUtility, TheRegionBehindAnAttachment)
+{
+    auto* region = ro2ded::New<AtlasRegion>();
+    auto* quad = ro2ded::New<RegionAttachment>(S("quad"));
+    quad->renderObject = region;
+    auto* mesh = ro2ded::New<MeshAttachment>(S("mesh"));
+    mesh->renderObject = region;
+    auto* elsewhere = ro2ded::New<RegionAttachment>(S("elsewhere"));
+    elsewhere->renderObject = ro2ded::New<AtlasPage>();
+    struct Case
+    {
+        const char* what;
+        Attachment* attachment;
+        AtlasRegion* region;
+    };
+    const Case cases[] = {{"region", quad, region},
+                          {"mesh", mesh, region},
+                          {"not a region", elsewhere, nullptr},
+                          {"bounding box", ro2ded::New<BoundingBoxAttachment>(S("box")), nullptr},
+                          {"none", nullptr, nullptr}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.region, U::GetRegion(c.attachment)) << c.what;
+    // Managed callers find it on the class by name.
+    EXPECT_NE(nullptr, ro2ded::FindMethod(ro2ded::ClassOf<AtlasUtility>(), "GetRegion", 1));
 }
 
 TEST(AtlasUtility, UVRectBecomesARegionOfThePage)

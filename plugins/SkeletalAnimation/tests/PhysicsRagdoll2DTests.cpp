@@ -12,6 +12,7 @@
 #include "plugins/SkeletalAnimation/PhysicsRagdoll2D.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonSceneTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace physics_ragdoll_2d_tests
 {
@@ -149,5 +150,45 @@ TEST_F(PhysicsRagdoll2DTest, ASecondApplyWithoutRemoveIsIgnoredWithAWarning)
     ragdoll->Apply();
     EXPECT_EQ(1, log.CountMessages("call Remove before Apply", kLogTypeWarning));
     EXPECT_EQ(3, ragdoll->boneProxies->get_Count());
+}
+
+TEST_F(PhysicsRagdoll2DTest, AnApplyThatFoundNoStartBoneCanBeRetriedOnceTheNameIsRight)
+{
+    PhysicsRagdoll2D* ragdoll = Ragdoll("no such bone");
+    ExpectManagedRaise<System::NullReferenceException>([&] { ragdoll->Apply(); });
+    ragdoll->startBoneName = S("root");
+    LogCapture log;
+    ragdoll->Apply();
+    EXPECT_EQ(0, log.CountMessages("call Remove before Apply", kLogTypeWarning));
+    EXPECT_EQ(3, ragdoll->boneProxies->get_Count());
+}
+
+// A marked bounding box on a bone below the root brings its own kinematic
+// body with its collider; the proxy keeps that one body and makes it the
+// simulated, hinged body of the bone.
+TEST_F(PhysicsRagdoll2DTest, AMarkedBoxBelowTheRootGivesTheProxyOneSimulatedBody)
+{
+    auto* box = ro2ded::New<BoundingBoxAttachment>(S("Ragdoll hip"));
+    box->worldVerticesLength = 6;
+    box->vertices = System::ArrayOf<float>::New(6);
+    const float corners[6] = {0, 0, 1, 0, 0, 1};
+    for (int32_t i = 0; i < 6; ++i)
+        box->vertices->At(i) = corners[i];
+    SkeletonOf()->data->defaultSkin->AddAttachment(SkeletonOf()->FindSlotIndex(S("body")), S("Ragdoll hip"), box);
+    PhysicsRagdoll2D* ragdoll = Ragdoll("root");
+    ragdoll->gravityScale = 0.5f;
+    ragdoll->Apply();
+    ASSERT_TRUE(ragdoll->get_IsActive());
+    Transform* hip = ragdoll->boneProxies->get_Item(BoneNamed("hip"));
+    ASSERT_EQ(1, hip->GetComponents<Rigidbody2D>()->get_Length());
+    Rigidbody2D* body = ragdoll->FindRigidbody(S("hip"));
+    EXPECT_EQ(RigidbodyType2D::Dynamic, body->get_bodyType());
+    EXPECT_EQ(0.5f, body->get_gravityScale());
+    EXPECT_NEAR(20.0f * 0.4f, body->get_mass(), 1e-4f);
+    EXPECT_TRUE(Object::ObjectToBool(hip->GetComponent<DazazEngine::HingeJoint2D>()));
+    EXPECT_EQ(1, hip->GetComponents<DazazEngine::PolygonCollider2D>()->get_Length());
+    EXPECT_FALSE(Object::ObjectToBool(hip->GetComponent<DazazEngine::CircleCollider2D>()));
+    // The arm below it is built too.
+    EXPECT_NE(nullptr, ragdoll->FindRigidbody(S("arm")));
 }
 } // namespace physics_ragdoll_2d_tests

@@ -12,6 +12,7 @@
 #include "plugins/SkeletalAnimation/PhysicsRagdoll.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonSceneTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace physics_ragdoll_tests
 {
@@ -151,6 +152,19 @@ TEST_F(PhysicsRagdollTest, ASecondApplyWithoutRemoveIsIgnoredWithAWarning)
     EXPECT_EQ(0, ragdoll->get_Rigidbodies()->get_Length());
     ragdoll->Apply();
     EXPECT_EQ(3, ragdoll->boneProxies->get_Count());
+}
+
+TEST_F(PhysicsRagdollTest, AnApplyThatFoundNoStartBoneCanBeRetriedOnceTheNameIsRight)
+{
+    PhysicsRagdoll* ragdoll = Ragdoll("no such bone");
+    ExpectManagedRaise<System::NullReferenceException>([&] { ragdoll->Apply(); });
+    EXPECT_EQ(0, ragdoll->boneProxies->get_Count());
+    ragdoll->startBoneName = S("root");
+    LogCapture log;
+    ragdoll->Apply();
+    EXPECT_EQ(0, log.CountMessages("call Remove before Apply", kLogTypeWarning));
+    EXPECT_EQ(3, ragdoll->boneProxies->get_Count());
+    EXPECT_EQ(ragdoll->FindRigidbody(S("root")), ragdoll->get_RootRigidbody());
 }
 
 TEST_F(PhysicsRagdollTest, TheRagdollFallsOntoABoxAndTheBonesFollowTheBodies)

@@ -181,11 +181,12 @@ TEST_F(SkeletonAfterimageTest, TheNamedEventSwitchesRetimesAndRecoloursAndAnUnre
     afterimage->OnSkeletonEvent(nullptr, Named("step", 1, 1.0f, "00FF00"));
     EXPECT_FALSE(afterimage->emitting);
 
-    // A colour text from the file that does not read: the whole event is
-    // dropped with a warning, nothing raises out of the listener.
+    // A colour text from the file that does not read: the switch and the
+    // interval still apply, the colour is kept with a warning, and nothing
+    // raises out of the listener.
     afterimage->OnSkeletonEvent(nullptr, Named(texts::kAfterimageEvent, 1, 0.5f, "GG8800"));
-    EXPECT_FALSE(afterimage->emitting);
-    EXPECT_FLOAT_EQ(0.2f, afterimage->spawnInterval);
+    EXPECT_TRUE(afterimage->emitting);
+    EXPECT_FLOAT_EQ(0.5f, afterimage->spawnInterval);
     ExpectColour(Color32{255, 136, 0, 255}, afterimage->color, "ignored");
     EXPECT_EQ(1, log.CountMessages(std::string(SkeletonAfterimage::kBadColour) + "GG8800", kLogTypeWarning))
         << log.ConsoleText();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/ro2ded/RuntimeClass.h"
 #include "plugins/SkeletalAnimation/SkeletonAnimator.h"
 #include "plugins/SkeletalAnimation/tests/AnimatorDouble.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonComponentTest.h"
@@ -134,6 +135,29 @@ TEST_F(SkeletonAnimatorTest, ClipsWithOneNameHashStayApart)
         m_Component->Update();
         EXPECT_NEAR(std::string(name) == "aba" ? 60.0f : 30.0f, RootRotation(), 1e-4f) << name;
     }
+}
+
+// Callers that key engine clips by their name hash get the platform string
+// hash of the name, the same for two clips of one name.
+TEST_F(SkeletonAnimatorTest, AnEngineClipsNameHashIsTheStringHashOfItsName)
+{
+    struct Case
+    {
+        const char* name;
+        const char* sameHashAs;
+    };
+    const Case cases[] = {{"turn", "turn"}, {"aaB", "aba"}, {"", ""}};
+    for (const Case& c : cases)
+    {
+        DazazEngine::AnimationClip* clip = Clip(c.name, 1.0f);
+        DazazEngine::AnimationClip* other = Clip(c.sameHashAs, 2.0f);
+        EXPECT_EQ(S(c.name)->GetHashCode(), m_Component->GetAnimationClipNameHashCode(clip)) << c.name;
+        EXPECT_EQ(m_Component->GetAnimationClipNameHashCode(clip), m_Component->GetAnimationClipNameHashCode(other))
+            << c.name;
+    }
+    EXPECT_NE(m_Component->GetAnimationClipNameHashCode(Clip("turn", 1.0f)),
+              m_Component->GetAnimationClipNameHashCode(Clip("aba", 1.0f)));
+    EXPECT_NE(nullptr, ro2ded::FindMethod(ro2ded::ClassOf<SkeletonAnimator>(), "GetAnimationClipNameHashCode", 1));
 }
 
 TEST_F(SkeletonAnimatorTest, EngineClipWithoutSkeletonClipIsSkippedWithOneWarning)

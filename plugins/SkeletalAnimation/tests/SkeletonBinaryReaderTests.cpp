@@ -294,4 +294,49 @@ TEST(SkeletonBinaryReader, FilesOnDiskNameTheirData)
                   })
                   .className);
 }
+
+// A JSON skeleton file on disk is text in the encoding its byte-order mark
+// names (UTF-8 without one); the file's name still names the data.
+TEST(SkeletonJsonReader, FilesOnDiskAreReadInTheEncodingTheirMarkNames)
+{
+    TempFolder folder("skeletal-encodings");
+    struct Case
+    {
+        const char* file;
+        std::vector<uint8_t> mark;
+        int unitBytes; // bytes per ASCII character
+        bool bigEndian;
+    };
+    const Case cases[] = {
+        {"plain", {}, 1, false},
+        {"utf8", {0xEF, 0xBB, 0xBF}, 1, false},
+        {"utf16le", {0xFF, 0xFE}, 2, false},
+        {"utf16be", {0xFE, 0xFF}, 2, true},
+        {"utf32le", {0xFF, 0xFE, 0x00, 0x00}, 4, false},
+        {"utf32be", {0x00, 0x00, 0xFE, 0xFF}, 4, true},
+    };
+    auto* loader = Keep(ro2ded::New<PlainAttachmentLoader>());
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = c.mark;
+        for (const char* at = kFullSkeletonJson; *at != 0; ++at)
+        {
+            for (int k = 0; k < c.unitBytes; ++k)
+            {
+                const bool low = c.bigEndian ? k == c.unitBytes - 1 : k == 0;
+                bytes.push_back(low ? static_cast<uint8_t>(*at) : 0);
+            }
+        }
+        const std::string path = folder.path() + "/" + c.file + ".json";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        SkeletonData* data = nullptr;
+        const ManagedRaise raised = ManagedRaiseOf(
+            [&] { data = Keep(ro2ded::New<SkeletonJsonReader>(loader)->ReadSkeletonDataFromPath(S(path.c_str()))); });
+        ASSERT_EQ("", raised.message) << c.file;
+        EXPECT_EQ(c.file, ro2ded::ToUtf8(data->name));
+        EXPECT_EQ(2, data->animations->Count) << c.file;
+        EXPECT_NE(nullptr, data->FindBone(S("root"))) << c.file;
+    }
+}
 } // namespace skeleton_binary_reader_tests

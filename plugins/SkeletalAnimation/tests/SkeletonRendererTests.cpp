@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "plugins/SkeletalAnimation/SkeletonAnimator.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonComponentTest.h"
 #include "tests/support/LogCapture.h"
 
@@ -321,6 +322,37 @@ TEST_F(SkeletonRendererTest, StructureComparisonIgnoresMaterialsSkeletonAndSepar
         base->Set(other);
         EXPECT_FALSE(RendererInstructionSet::StructureDiffers(other, base)) << c.what;
         base = make();
+    }
+}
+
+// One skeleton renderer per object: two would take turns writing the one
+// mesh filter. A second one of any kind is refused and the first stays.
+TEST_F(SkeletonRendererTest, AnObjectHoldsOneSkeletonRenderer)
+{
+    struct Case
+    {
+        const char* what;
+        SkeletonRenderer* (*add)(DazazEngine::GameObject*);
+    };
+    const Case cases[] = {
+        {"another track-driven one",
+         [](DazazEngine::GameObject* go) -> SkeletonRenderer* { return go->AddComponent<SkeletonAnimation>(); }},
+        {"an animator-driven one",
+         [](DazazEngine::GameObject* go) -> SkeletonRenderer* { return go->AddComponent<SkeletonAnimator>(); }},
+        {"a plain renderer",
+         [](DazazEngine::GameObject* go) -> SkeletonRenderer* { return go->AddComponent<SkeletonRenderer>(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SkeletonAnimation* first = Component<SkeletonAnimation>(m_Asset);
+        DazazEngine::GameObject* go = first->get_gameObject();
+        LogCapture log;
+        SkeletonRenderer* second = c.add(go);
+        EXPECT_FALSE(DazazEngine::Object::ObjectToBool(second)) << c.what;
+        if (DazazEngine::Object::ObjectToBool(second))
+            Keep(second);
+        EXPECT_EQ(1, go->GetComponents<SkeletonRenderer>()->get_Length()) << c.what;
+        EXPECT_EQ(first, go->GetComponent<SkeletonRenderer>()) << c.what;
     }
 }
 } // namespace skeleton_renderer_tests

@@ -164,21 +164,34 @@ TEST_F(SpriteAttachTest, ExtensionsAttachToASkeletonAndAddToANamedOrTheDefaultSk
     EXPECT_EQ(inAlt, data->FindSkin(S("alt"))->GetAttachment(3, S("alt")));
     m_Made.push_back(MaterialOf(inAlt));
 
+    // A slot the data lacks adds nothing (no entry under a slot index that
+    // no slot has); a missing skin likewise.
     struct Case
     {
+        const char* slot;
         const char* skin;
         const char* raised;
     };
-    const Case cases[] = {{nullptr, "System.ArgumentNullException"}, {"gone", "System.NullReferenceException"}};
+    const Case cases[] = {{"s0", nullptr, "System.ArgumentNullException"},
+                          {"s0", "gone", "System.NullReferenceException"},
+                          {"nope", "", "System.NullReferenceException"},
+                          {"nope", "alt", "System.NullReferenceException"}};
     for (const Case& c : cases)
+    {
+        const int32_t defaultEntries = data->defaultSkin->attachments->get_Count();
+        const int32_t altEntries = data->FindSkin(S("alt"))->attachments->get_Count();
         EXPECT_EQ(c.raised, ManagedRaiseOf(
                                 [&]
                                 {
-                                    SpriteAttachmentExtensions::AddToSkin(data, S("s0"), Sprite("x", 0),
+                                    SpriteAttachmentExtensions::AddToSkin(data, S(c.slot), Sprite("x", 0),
                                                                           c.skin == nullptr ? nullptr : S(c.skin),
                                                                           m_Straight, false);
                                 })
                                 .className)
-            << (c.skin == nullptr ? "null" : c.skin);
+            << c.slot << " " << (c.skin == nullptr ? "null" : c.skin);
+        EXPECT_EQ(defaultEntries, data->defaultSkin->attachments->get_Count()) << c.slot;
+        EXPECT_EQ(altEntries, data->FindSkin(S("alt"))->attachments->get_Count()) << c.slot;
+    }
 }
+
 } // namespace sprite_attach_tests

@@ -149,4 +149,42 @@ TEST_F(UtilityConstraintTest, TargetOffsetMovesWithinTheRadiusAtTheSpeed)
         DazazEngine::Object::DestroyImmediate(child, false);
     }
 }
+
+// Transforms that are missing fail the constraint's OnEnable; the frames
+// after it go on, moving only the Transforms that are there.
+TEST_F(UtilityConstraintTest, TargetOffsetWithMissingTransformsMovesOnlyThoseThereInLaterFrames)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t length;
+        bool firstSet;
+        float moved;
+    };
+    const Case cases[] = {
+        {"no array", -1, false, 0.0f}, {"empty array", 0, false, 0.0f}, {"second entry missing", 2, true, 0.5f}};
+    for (const Case& c : cases)
+    {
+        GameObject* host = m_Hip->get_gameObject();
+        auto* child = ro2ded::New<GameObject>(S("offset"));
+        child->get_transform()->TransformSetParent(host->get_transform());
+        child->get_transform()->TransformSetLocalPosition(Vector3{0.0f, 0.0f, 0.0f});
+        host->SetActive(false);
+        auto* offset = host->AddComponent<UtilityTargetOffsetConstraint>();
+        if (c.length >= 0)
+            offset->offsetTransforms = System::ArrayOf<Transform*>::New(c.length);
+        if (c.firstSet)
+            offset->offsetTransforms->At(0) = child->get_transform();
+        offset->targetPosition = Vector3{12.0f, 3.0f, 0.0f};
+        host->SetActive(true);
+        const Vector3 start = child->get_transform()->TransformGetPosition();
+        Frame(0.1);
+        Frame(0.1);
+        EXPECT_NEAR(c.moved, child->get_transform()->TransformGetPosition().x - start.x, 1e-4f) << c.what;
+        host->SetActive(false);
+        DazazEngine::Object::DestroyImmediate(offset, false);
+        DazazEngine::Object::DestroyImmediate(child, false);
+        host->SetActive(true);
+    }
+}
 } // namespace utility_constraint_tests

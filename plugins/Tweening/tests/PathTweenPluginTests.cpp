@@ -556,4 +556,33 @@ TEST_F(PathTweenTest, PathQueriesAnswerOnceThePathHasItsLengths)
     EXPECT_EQ(log.CountMessages(" path", kLogTypeWarning), 2);
     EXPECT_EQ(other->loopPosition, 0.0f);
 }
+
+// The sampled points of a curve come back in one array: a subdivision count
+// whose points would not fit is refused with one warning, and counts up to
+// the limit sample as asked.
+TEST_F(PathTweenTest, CurveDrawPointsBeyondWhatFitsAreRefused)
+{
+    DazazEngine::Transform* target = MakeTarget("Sampled", {0, 0, 0});
+    PathTween* t = MakePathTween(target, PathKind::CatmullRom, {{4, 0, 0}, {4, 3, 0}});
+    Tweening::TweenControl::InitializeNow(t);
+    const int32_t waypoints = t->finalValue->waypoints->get_Length();
+    const int32_t most = ((1 << 20) - 1) / waypoints;
+    EXPECT_EQ(Tweening::TweenControl::GetPathDrawPoints(t, 4)->get_Length(), 4 * waypoints + 1);
+    EXPECT_EQ(Tweening::TweenControl::GetPathDrawPoints(t, most)->get_Length(), most * waypoints + 1);
+    struct Case
+    {
+        int32_t asked;
+        std::string shown;
+    };
+    for (const Case& c : {Case{most + 1, std::to_string(most + 1)}, Case{2000000000, "2e+09"}})
+    {
+        LogCapture log;
+        EXPECT_EQ(Tweening::TweenControl::GetPathDrawPoints(t, c.asked), nullptr) << c.asked;
+        EXPECT_EQ(log.CountMessages("TweenControl.GetPathDrawPoints(subdivisionsPerSegment): " + c.shown +
+                                        " is not finite and at most " + std::to_string(most),
+                                    kLogTypeWarning),
+                  1)
+            << c.asked;
+    }
+}
 } // namespace path_tween_plugin_tests

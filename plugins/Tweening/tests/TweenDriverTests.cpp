@@ -5,6 +5,8 @@
 // of a managed object's field moved by frames; the look-at start-up.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/TimeManager.h"
@@ -19,9 +21,11 @@
 #include "plugins/Tweening/ColorPlugins.h"
 #include "plugins/Tweening/RotationTweenPlugin.h"
 #include "plugins/Tweening/TweenDriver.h"
+#include "plugins/Tweening/TweenSettingsAsset.h"
 #include "plugins/Tweening/TweenSetup.h"
 #include "plugins/Tweening/VectorPlugins.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/ScriptedClock.h"
@@ -170,6 +174,67 @@ TEST_F(TweenDriverTest, GlobalAndEngineTimeScales)
     EXPECT_FLOAT_EQ(scaled->loopPosition, scaledBefore);
     EXPECT_FLOAT_EQ(fixed->loopPosition, 0.0f);
     m_Time->SetTimeScale(1.0f);
+}
+
+TEST_F(TweenDriverTest, TheSettingsAssetIsCopiedAndItsOutOfRangeValuesKeepTheSettingInForce)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    auto* good = DazazEngine::ScriptableObject::CreateInstance<Tweening::TweenSettingsAsset>();
+    ASSERT_NE(good, nullptr);
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(good));
+    good->timeScale = 0.5f;
+    good->logMode = Tweening::LogMode::Standard;
+    good->defaultAutoPlay = Tweening::AutoPlayMode::Sequences;
+    good->defaultUpdateChannel = UpdateChannel::Fixed;
+    good->defaultEase = Tweening::EaseKind::InBack;
+    good->defaultEaseStrength = 3.0f;
+    good->defaultEaseWavePeriod = 0.25f;
+    good->defaultLoopMode = Tweening::LoopMode::PingPong;
+    {
+        LogCapture log;
+        TweenFactory::InitializeFrom(good, nullptr, nullptr, nullptr);
+        EXPECT_EQ(log.CountMessages("is not", kLogTypeError), 0);
+    }
+    EXPECT_EQ(TweenFactory::timeScale, 0.5f);
+    EXPECT_EQ(Tweening::TweenDebug::verbosity, 1);
+    EXPECT_EQ(TweenFactory::defaultAutoPlay, Tweening::AutoPlayMode::Sequences);
+    EXPECT_EQ(TweenFactory::defaultUpdateChannel, UpdateChannel::Fixed);
+    EXPECT_EQ(TweenFactory::defaultEase, Tweening::EaseKind::InBack);
+    EXPECT_EQ(TweenFactory::defaultEaseStrength, 3.0f);
+    EXPECT_EQ(TweenFactory::defaultEaseWavePeriod, 0.25f);
+    EXPECT_EQ(TweenFactory::defaultLoopMode, Tweening::LoopMode::PingPong);
+
+    // A damaged asset: every bad field is reported and the setting in force stays.
+    auto* damaged = DazazEngine::ScriptableObject::CreateInstance<Tweening::TweenSettingsAsset>();
+    ASSERT_NE(damaged, nullptr);
+    damaged->timeScale = kNaN;
+    damaged->logMode = static_cast<Tweening::LogMode>(12);
+    damaged->defaultAutoPlay = static_cast<Tweening::AutoPlayMode>(-1);
+    damaged->defaultUpdateChannel = static_cast<UpdateChannel>(3);
+    damaged->defaultEase = static_cast<Tweening::EaseKind>(99);
+    damaged->defaultEaseStrength = kInfinity;
+    damaged->defaultEaseWavePeriod = kNaN;
+    damaged->defaultLoopMode = static_cast<Tweening::LoopMode>(7);
+    {
+        LogCapture log;
+        TweenFactory::InitializeFrom(damaged, nullptr, nullptr, nullptr);
+        for (const char* field :
+             {"timeScale nan is not finite; 0.5 is used", "logMode 12 is not in [0, 2]; 0 is used",
+              "defaultAutoPlay -1 is not in [0, 3]; 1 is used", "defaultUpdateChannel 3 is not in [0, 2]; 2 is used",
+              "defaultEase 99 is not in [0, 37]; 26 is used", "defaultEaseStrength inf is not finite",
+              "defaultEaseWavePeriod nan is not finite", "defaultLoopMode 7 is not in [0, 2]; 1 is used"})
+            EXPECT_EQ(log.CountMessages(field, kLogTypeError), 1) << field;
+    }
+    EXPECT_EQ(TweenFactory::timeScale, 0.5f);
+    EXPECT_EQ(TweenFactory::GetLogMode(), Tweening::LogMode::Standard);
+    EXPECT_EQ(TweenFactory::defaultAutoPlay, Tweening::AutoPlayMode::Sequences);
+    EXPECT_EQ(TweenFactory::defaultUpdateChannel, UpdateChannel::Fixed);
+    EXPECT_EQ(TweenFactory::defaultEase, Tweening::EaseKind::InBack);
+    EXPECT_EQ(TweenFactory::defaultEaseStrength, 3.0f);
+    EXPECT_EQ(TweenFactory::defaultEaseWavePeriod, 0.25f);
+    EXPECT_EQ(TweenFactory::defaultLoopMode, Tweening::LoopMode::PingPong);
+    TweenFactory::SetLogMode(Tweening::LogMode::OnlyErrors);
 }
 
 TEST_F(TweenDriverTest, ASecondDriverDestroysItselfAndLeavesTheRegistration)

@@ -6,6 +6,7 @@
 
 #include "plugins/Tweening/TweenPath.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace tween_path_tests
@@ -118,6 +119,44 @@ TEST_F(TweenPathTest, CatmullRomPassesThroughItsWaypointsAtConstantSpeed)
     TweenPath* closed = MakePath(PathKind::CatmullRom, {{0, 0, 0}, {2, 2, 0}, {4, 0, 0}, {0, 0, 0}}, true);
     ExpectNear({4, 0, 0}, closed->controlPoints->At(0).a);
     ExpectNear({2, 2, 0}, closed->controlPoints->At(1).a);
+}
+
+TEST_F(TweenPathTest, AResolutionBeyondWhatTheTablesHoldIsLoweredToFit)
+{
+    struct Case
+    {
+        const char* name;
+        PathKind kind;
+        int32_t perSegment;
+        int32_t wantPerSegment;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a curve just inside", PathKind::CatmullRom, 250000, 250000, nullptr},
+        {"a curve past the limit", PathKind::CatmullRom, 600000, 250000,
+         "TweenPath.subdivisionsPerSegment: 600000 is not at most 250000 for 4 waypoints; 250000 is used"},
+        {"a count no int holds", PathKind::CatmullRom, 1000000000, 250000,
+         "TweenPath.subdivisionsPerSegment: 1000000000 is not at most 250000"},
+        {"a line past the limit", PathKind::Linear, 1000000000, 250000,
+         "TweenPath.subdivisionsPerSegment: 1000000000 is not at most 250000"},
+    };
+    for (const Case& c : cases)
+    {
+        TweenPath* path =
+            ro2ded::New<TweenPath>(c.kind, Points({{0, 0, 0}, {0, 0, 3}, {4, 0, 3}, {4, 0, 0}}), c.perSegment);
+        LogCapture log;
+        path->Finalize(false, AxisMask::None, Vector3{0, 0, 0});
+        EXPECT_EQ(log.CountMessages(c.error != nullptr ? c.error : "subdivisionsPerSegment", kLogTypeError),
+                  c.error != nullptr ? 1 : 0)
+            << c.name;
+        EXPECT_EQ(path->subdivisionsPerSegment, c.wantPerSegment) << c.name;
+        EXPECT_EQ(path->subdivisions, c.wantPerSegment * 4) << c.name;
+        EXPECT_TRUE(path->finalized) << c.name;
+        if (c.kind == PathKind::CatmullRom)
+            EXPECT_EQ(path->lengthsTable->get_Length(), path->subdivisions) << c.name;
+        EXPECT_NEAR(path->length, 10.0f, c.kind == PathKind::Linear ? 1e-4f : 1.0f) << c.name;
+        ExpectNear({4, 0, 0}, path->GetPoint(1.0f, true));
+    }
 }
 
 TEST_F(TweenPathTest, OpenTwoPointCurveUsesTheSecondWaypointBeforeTheFirst)

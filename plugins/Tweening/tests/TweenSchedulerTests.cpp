@@ -634,6 +634,39 @@ TEST_F(TweenSchedulerTest, SeekAndFinish)
     EXPECT_FALSE(TweenScheduler::Finish(MakeRecordingTween(-1, false)));
 }
 
+TEST_F(TweenSchedulerTest, SeekCountsLoopsAsTheLoopLengthsAddUp)
+{
+    // A tenth of a second is not exact in binary: seeking to the sum of the
+    // loop lengths reaches the end of the last loop, and a seek to a whole
+    // number of loops stands on that loop boundary.
+    struct Case
+    {
+        float time;
+        int32_t wantLoops;
+        float wantPosition;
+        bool wantCompleted;
+    };
+    const Case cases[] = {
+        {1.0f, 10, 0.1f, true},
+        {3.0f, 10, 0.1f, true},
+        {0.35f, 3, 0.05f, false},
+        // Seven loops done: on the end of the seventh, not nearly at the end
+        // of the eighth.
+        {0.7f, 7, 0.1f, false},
+        {0.3f, 3, 0.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingTween* t = MakeRecordingTween(10, false);
+        t->loopDuration = 0.1f;
+        EXPECT_FALSE(TweenScheduler::Seek(t, c.time)) << c.time;
+        EXPECT_EQ(t->completed, c.wantCompleted) << c.time;
+        EXPECT_EQ(t->loopsDone, c.wantLoops) << c.time;
+        EXPECT_NEAR(t->loopPosition, c.wantPosition, 1e-6f) << c.time;
+        TweenScheduler::Release(t);
+    }
+}
+
 TEST_F(TweenSchedulerTest, SeekOnTweensWithoutLengthGoesToTheEnd)
 {
     RecordingTween* finite = MakeRecordingTween(2, false);
@@ -716,5 +749,43 @@ TEST_F(TweenSchedulerTest, ReplayAndGoToStart)
     EXPECT_TRUE(t->playing);
     EXPECT_TRUE(t->delayDone);
     EXPECT_EQ(JoinedLog(), "play");
+}
+TEST_F(TweenSchedulerTest, ReturnToStartSeeksToTheDirectionalFractionAndRunsBack)
+{
+    // Ping-pong, four loops of one second; each case places the tween by a
+    // seek and sends it back. The first loop takes the fraction the queries
+    // report: mirrored while loopsDone is odd (not completed), also at a loop
+    // boundary.
+    struct Case
+    {
+        const char* name;
+        Tweening::LoopMode mode;
+        float seekTo;
+        float wantPosition;
+        int32_t wantLoops;
+        bool wantPlaying;
+    };
+    const Case cases[] = {
+        {"inside an odd loop", Tweening::LoopMode::PingPong, 1.25f, 0.75f, 0, true},
+        {"inside an even loop", Tweening::LoopMode::PingPong, 2.25f, 0.25f, 0, true},
+        {"end of the first loop", Tweening::LoopMode::PingPong, 1.0f, 0.0f, 0, false},
+        {"end of the second loop", Tweening::LoopMode::PingPong, 2.0f, 1.0f, 1, true},
+        {"from the start", Tweening::LoopMode::FromStart, 2.25f, 0.25f, 0, true},
+        {"cumulative stays where it is", Tweening::LoopMode::Cumulative, 2.25f, 0.25f, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingTween* t = MakeRecordingTween(4, false);
+        t->loopMode = c.mode;
+        t->initialized = true;
+        TweenScheduler::Seek(t, c.seekTo);
+        ASSERT_FALSE(t->completed) << c.name;
+        EXPECT_TRUE(TweenScheduler::ReturnToStart(t)) << c.name;
+        EXPECT_FLOAT_EQ(t->loopPosition, c.wantPosition) << c.name;
+        EXPECT_EQ(t->loopsDone, c.wantLoops) << c.name;
+        EXPECT_EQ(t->playing, c.wantPlaying) << c.name;
+        EXPECT_TRUE(t->playsBackward) << c.name;
+        TweenScheduler::Release(t);
+    }
 }
 } // namespace tween_scheduler_tests

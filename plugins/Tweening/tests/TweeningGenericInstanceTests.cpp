@@ -350,4 +350,27 @@ TEST_F(TweeningGenericInstanceTest, AThrowingOneArgumentHandlerIsAWarningInSafeM
     EXPECT_THROW(TweenBase::InvokeValueHandler(thrower, 3), ro2ded::ManagedException);
     EXPECT_TRUE(TweenBase::InvokeValueHandler(fine, 5));
 }
+// The value callbacks exist once per animated value type (references share
+// the object one): each closes by its type argument, and a type nothing
+// animates has none.
+TEST_F(TweeningGenericInstanceTest, ValueCallbacksCloseForEveryAnimatedValueType)
+{
+    // Opening the library's assembly defines its classes, as the runtime does.
+    ASSERT_NE(nullptr, ro2ded::OpenAssembly(kAssembly));
+    RuntimeClass* reader = ro2ded::ClassOf<ValueReader<float>>()->genericDefinition;
+    RuntimeClass* writer = ro2ded::ClassOf<ValueWriter<float>>()->genericDefinition;
+    ASSERT_NE(nullptr, reader);
+    ASSERT_NE(nullptr, writer);
+    RuntimeClass* animated[] = {
+        Of<ColorPair>(),     Of<double>(),  Of<int32_t>(),  Of<int64_t>(),  Of<System::Object*>(), Of<Text>(),
+        Of<RectOffsetRef>(), Of<float>(),   Of<uint32_t>(), Of<uint64_t>(), Of<Color>(),           Of<Quaternion>(),
+        Of<Rect>(),          Of<Vector2>(), Of<Vector3>(),  Of<Vector4>()};
+    for (RuntimeClass* type : animated)
+    {
+        EXPECT_NE(nullptr, ro2ded::MakeGenericClass(reader, &type, 1)) << type->fullName;
+        EXPECT_NE(nullptr, ro2ded::MakeGenericClass(writer, &type, 1)) << type->fullName;
+    }
+    RuntimeClass* unanimated = Of<bool>();
+    EXPECT_EQ(nullptr, ro2ded::MakeGenericClass(reader, &unanimated, 1));
+}
 } // namespace tweening_generic_instance_tests

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,54 @@ TEST_F(TypedTweenTest, ReplacementsRefuseOtherTypesAndNestedTweens)
         EXPECT_EQ(log.messages.size(), 1u);
     }
     EXPECT_FALSE(t->startValueFixed);
+}
+
+TEST_F(TypedTweenTest, ReplacementsRefuseValuesAndDurationsThatAreNotFinite)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        std::function<ValueTween*(ValueTween*)> replace;
+        const char* member;
+    };
+    const Case cases[] = {
+        {"begin NaN", [=](ValueTween* t) { return t->ReplaceStartValue(ro2ded::Box(kNaN)); },
+         "ValueTween.ReplaceStartValue value"},
+        {"begin with an endless duration",
+         [=](ValueTween* t) { return t->ReplaceStartValue(ro2ded::Box(1.0f), kInfinity); },
+         "ValueTween.ReplaceStartValue duration"},
+        {"end infinite", [=](ValueTween* t) { return t->ReplaceEndValue(ro2ded::Box(-kInfinity)); },
+         "ValueTween.ReplaceEndValue value"},
+        {"end snapped NaN", [=](ValueTween* t) { return t->ReplaceEndValue(ro2ded::Box(kNaN), true); },
+         "ValueTween.ReplaceEndValue value"},
+        {"end with a NaN duration", [=](ValueTween* t) { return t->ReplaceEndValue(ro2ded::Box(1.0f), kNaN); },
+         "ValueTween.ReplaceEndValue duration"},
+        {"both, end NaN", [=](ValueTween* t) { return t->ReplaceValues(ro2ded::Box(1.0f), ro2ded::Box(kNaN)); },
+         "ValueTween.ReplaceValues end value"},
+        {"both, begin infinite",
+         [=](ValueTween* t) { return t->ReplaceValues(ro2ded::Box(kInfinity), ro2ded::Box(1.0f)); },
+         "ValueTween.ReplaceValues begin value"},
+    };
+    for (const Case& c : cases)
+    {
+        FakeTarget<float> target;
+        auto* t = MakeTyped<float, float, FloatOptions>(target, 10.0f, 2.0f);
+        ASSERT_NE(t, nullptr);
+        Tick(0.5f);
+        const size_t writes = target.writes.size();
+        LogCapture log;
+        EXPECT_EQ(c.replace(t), t) << c.name;
+        EXPECT_EQ(log.CountMessages(c.member, kLogTypeWarning), 1) << c.name;
+        EXPECT_FLOAT_EQ(t->beginValue, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(t->finalValue, 10.0f) << c.name;
+        EXPECT_FLOAT_EQ(t->loopDuration, 2.0f) << c.name;
+        EXPECT_FLOAT_EQ(t->loopPosition, 0.5f) << c.name;
+        EXPECT_FALSE(t->startValueFixed) << c.name;
+        EXPECT_EQ(target.writes.size(), writes) << c.name;
+        TweenScheduler::Release(t);
+    }
 }
 
 TEST_F(TypedTweenTest, SafeModeTurnsAThrowingWriterIntoAKill)

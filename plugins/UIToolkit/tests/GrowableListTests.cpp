@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/Objects.h"
@@ -120,6 +124,52 @@ TEST_F(GrowableListTest, GetAndSetAreBoundedByTheCapacity)
     EXPECT_EQ(list->size, 1);
     EXPECT_THROW(list->Get(32), ro2ded::ManagedException);
     EXPECT_THROW(list->Set(-1, 0), ro2ded::ManagedException);
+}
+
+TEST_F(GrowableListTest, ACountWrittenPastTheStorageIsTheIndexErrorNeverAWriteBehindIt)
+{
+    // The fields are public: a caller may set a count the storage cannot
+    // hold, or a negative one.
+    auto compare = GrowableList<int32_t>::CompareCallback::FromLambda([](int32_t l, int32_t r) { return l - r; });
+    const std::function<void(GrowableList<int32_t>*)> calls[] = {
+        [](GrowableList<int32_t>* l) { l->Add(1); },
+        [](GrowableList<int32_t>* l) { l->Insert(0, 1); },
+        [](GrowableList<int32_t>* l) { l->IndexOf(99); },
+        [](GrowableList<int32_t>* l) { l->Contains(99); },
+        [](GrowableList<int32_t>* l) { l->Remove(99); },
+        [](GrowableList<int32_t>* l) { l->RemoveAt(0); },
+        [](GrowableList<int32_t>* l) { l->Pop(); },
+        [&](GrowableList<int32_t>* l) { l->Sort(compare); },
+        [](GrowableList<int32_t>* l)
+        {
+            GrowableListIterator<int32_t>* it = l->Iterate();
+            while (it->MoveNext())
+            {
+            }
+        },
+    };
+    // Past the storage every operation that walks the elements refuses; below
+    // 0 only those that write at the count do, the rest see no elements.
+    const std::pair<int32_t, std::vector<size_t>> cases[] = {{40, {0, 1, 2, 3, 4, 5, 6, 7, 8}}, {-3, {0, 1, 6}}};
+    for (const auto& [count, refusing] : cases)
+    {
+        for (size_t k : refusing)
+        {
+            GrowableList<int32_t>* list = Make<int32_t>();
+            for (int32_t v = 0; v < 32; ++v)
+                list->Add(v);
+            System::ArrayOf<int32_t>* storage = list->buffer;
+            list->size = count;
+            EXPECT_THROW(calls[k](list), ro2ded::ManagedException) << count << " call " << k;
+            EXPECT_EQ(list->buffer, storage) << count << " call " << k;
+            for (int32_t v = 0; v < 32; ++v)
+                EXPECT_EQ(storage->Data()[v], v) << count << " call " << k;
+        }
+    }
+    // A count without storage: the null-reference error.
+    GrowableList<int32_t>* bare = Make<int32_t>();
+    bare->size = 2;
+    EXPECT_THROW(bare->Sort(compare), ro2ded::ManagedException);
 }
 
 TEST_F(GrowableListTest, ToArrayReturnsItsOwnTrimmedStorage)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "managed/engine/Physics.h"
@@ -99,6 +100,22 @@ TEST_F(DepthsAndEdgesTest, NextFreeDepthCanSkipWidgetsOfDescendantsWithColliders
 
     Add<UIWidget>(MakeObject("limit", top))->depth = INT_MAX;
     EXPECT_EQ(UITools::NextFreeDepthSkipping(top, true), INT_MIN);
+}
+
+// The next free depth is that of the widgets shown under the object; a
+// widget added at "the next depth" lands above the hidden ones as well.
+TEST_F(DepthsAndEdgesTest, TheNextFreeDepthSkipsInactiveObjectsWhereAnAddedWidgetCountsThem)
+{
+    GameObject* top = MakeObject("top");
+    Add<UIWidget>(top)->depth = 2;
+    GameObject* hidden = MakeObject("hidden", top);
+    Add<UIWidget>(hidden)->depth = 7;
+    hidden->SetActive(false);
+
+    EXPECT_EQ(UITools::NextFreeDepth(top), 3);
+    EXPECT_EQ(UITools::NextFreeDepthSkipping(top, true), 3);
+    EXPECT_EQ(UITools::CalculateNextDepth(top), 8);
+    EXPECT_EQ(UITools::AddWidget<UIWidget>(top, UITools::kNextFreeDepth)->get_depth(), 8);
 }
 
 TEST_F(DepthsAndEdgesTest, NextFreeDepthSkipsWidgetsOfDescendantsWith2DColliders)
@@ -271,6 +288,23 @@ TEST_F(DepthsAndEdgesTest, ShiftRectMovesByWholeUnitsAndResizeIgnoresOddSteps)
     EXPECT_EQ(centred->get_height(), 100);
     UIMath::ResizeFromPivotMin(centred, UIWidgetPivot::Center, 110.0f, 100.0f, 2, 2);
     EXPECT_EQ(centred->get_width(), 110);
+}
+
+TEST_F(DepthsAndEdgesTest, ShiftRectByNoNumberMovesNothingAndByAHugeOneStopsAtTheIntLimit)
+{
+    GameObject* parent = MakeObject("parent");
+    UIWidget* w = Add<UIWidget>(MakeObject("w", parent));
+    w->SetAnchorPixels(parent, -50, -50, 50, 50);
+    UIMath::ShiftWidget(w, NAN, -NAN);
+    EXPECT_EQ(w->get_transform()->TransformGetLocalPosition().x, 0.0f);
+    EXPECT_EQ(w->get_transform()->TransformGetLocalPosition().y, 0.0f);
+    EXPECT_EQ(w->leftAnchor->absolute, -50);
+    EXPECT_EQ(w->bottomAnchor->absolute, -50);
+
+    UIWidget* free = Add<UIWidget>(MakeObject("free"));
+    UIMath::ShiftWidget(free, 1e20f, -1e20f);
+    EXPECT_EQ(free->get_transform()->TransformGetLocalPosition().x, 2147483647.0f);
+    EXPECT_EQ(free->get_transform()->TransformGetLocalPosition().y, -2147483648.0f);
 }
 
 TEST_F(DepthsAndEdgesTest, WidgetBoundsStopAtClippingPanelsBelowTheRoot)

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 
+#include "managed/engine/Font.h"
 #include "plugins/UIToolkit/UIGeometry.h"
+#include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/tests/UITextTestSupport.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 using DazazEngine::Color;
 using DazazEngine::Vector2;
@@ -96,6 +101,28 @@ TEST_F(TextMarkup, PopNeverEmptiesTheStackAndStylesAndAlphaCodesSetState)
     EXPECT_TRUE(b && it && u && s && ic);
     EXPECT_EQ(script, 1);
     EXPECT_FLOAT_EQ(UIText::markupAlpha, 128.0f / 255.0f);
+}
+
+TEST_F(TextMarkup, ColourParsersReadTheirDigitsAndRefuseDigitsPastTheText)
+{
+    const Color rgb = UIText::ParseColorRgb(Text("x80ff00"), 1);
+    EXPECT_FLOAT_EQ(rgb.r, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(rgb.g, 1.0f);
+    EXPECT_FLOAT_EQ(rgb.b, 0.0f);
+    EXPECT_FLOAT_EQ(rgb.a, 1.0f);
+    EXPECT_FLOAT_EQ(UIText::ParseColorRgba(Text("00000080"), 0).a, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(UIText::ParseAlphaHex(Text("[40]"), 0), 64.0f / 255.0f);
+
+    // Digits the text does not have are the index error, never a read
+    // behind the text.
+    const std::function<void()> calls[] = {
+        [] { UIText::ParseColorRgb(Text("FF00"), 0); },    [] { UIText::ParseColorRgb(Text("FFFFFF"), 1); },
+        [] { UIText::ParseColorRgb(Text("FFFFFF"), -1); }, [] { UIText::ParseColorRgba(Text("FFFFFF"), 0); },
+        [] { UIText::ParseAlphaHex(Text("[8"), 0); },      [] { UIText::ParseAlphaHex(Text("[80]"), 3); },
+        [] { UITools::HexToColor(Text("ABC"), 0); },
+    };
+    for (size_t k = 0; k < std::size(calls); ++k)
+        EXPECT_THROW(calls[k](), ro2ded::ManagedException) << "call " << k;
 }
 
 TEST_F(TextMarkup, StripEncodeAndLinkHelpers)
@@ -210,6 +237,53 @@ TEST_F(TextEngineTest, BitmapGlyphsCarryKerningThinSpacesAndUnroundedScaling)
     // A character the bitmap font lacks draws nothing.
     EXPECT_EQ(UIText::LoadGlyph(0x4E00, 0), nullptr);
     EXPECT_FLOAT_EQ(UIText::GlyphAdvance(0x4E00, 0), 0);
+}
+
+namespace engine_glyphs
+{
+// Character records with fractional edges, as a dynamic font rendered at a
+// pixel scale reports them: the text engine takes the records' whole-number
+// edges.
+bool CharacterInfoOf(DazazEngine::Font*, char16_t ch, DazazEngine::CharacterInfo* info, int32_t, DazazEngine::FontStyle)
+{
+    *info = DazazEngine::CharacterInfo{};
+    if (ch == u')')
+        info->vert = DazazEngine::Rect{0.0f, 12.6f, 5.0f, -15.8f};
+    else if (ch == u'x')
+    {
+        info->vert = DazazEngine::Rect{1.5f, 9.7f, 4.75f, -10.4f};
+        info->width = 7.6f;
+    }
+    else
+        return false;
+    return true;
+}
+void RequestNothing(DazazEngine::Font*, System::String*, int32_t, DazazEngine::FontStyle) {}
+} // namespace engine_glyphs
+
+TEST_F(TextEngineTest, EngineGlyphsUseTheWholeNumberEdgesOfTheCharacterRecord)
+{
+    SwappedInternalCalls calls;
+    calls.Swap("DazazEngine.Font::GetCharacterInfo(System.Char,DazazEngine.CharacterInfo&,System.Int32,"
+               "DazazEngine.FontStyle)",
+               &engine_glyphs::CharacterInfoOf);
+    calls.Swap("DazazEngine.Font::RequestCharactersInTexture(System.String,System.Int32,DazazEngine.FontStyle)",
+               &engine_glyphs::RequestNothing);
+    UIText::bitmapFont = nullptr;
+    UIText::engineFont = ro2ded::New<DazazEngine::Font>(Text("probe"));
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(UIText::engineFont));
+    UIText::RefreshMetrics();
+    // Top 12 and bottom -3 of ')': 12 + (16 - 12 - 3) / 2 = 12.5, halves to even.
+    EXPECT_FLOAT_EQ(UIText::baselineOffset, 12);
+    TextGlyph* g = UIText::LoadGlyph('x', 0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_FLOAT_EQ(g->posMin.x, 1);
+    EXPECT_FLOAT_EQ(g->posMax.x, 6);
+    EXPECT_FLOAT_EQ(g->posMin.y, 9 - 12);
+    EXPECT_FLOAT_EQ(g->posMax.y, 0 - 12);
+    EXPECT_FLOAT_EQ(g->advance, 7);
+    EXPECT_FLOAT_EQ(UIText::GlyphAdvance('x', 0), 7);
+    EXPECT_EQ(UIText::LoadGlyph('y', 0), nullptr);
 }
 
 TEST_F(TextEngineTest, MeasuringAndFittingFromTheEnd)
@@ -360,6 +434,30 @@ TEST_F(TextEngineTest, ColoursFollowTheMarkupTintAndPackedChannels)
     EXPECT_NEAR(packed.a, 0.49f * 0.5f, 1e-6f);
 }
 
+TEST_F(TextEngineTest, AligningFromANegativeIndexIsTheIndexErrorAndMovesNothing)
+{
+    auto* v = ro2ded::New<GrowableList<Vector3>>();
+    for (int i = 0; i < 8; ++i)
+        v->Add(Vector3{static_cast<float>(10 * i), 0, 0});
+    UIText::boxWidth = 100;
+    // Justified walks from the second character on.
+    const std::pair<UITextAlignment, int32_t> cases[] = {
+        {UITextAlignment::Right, -1}, {UITextAlignment::Center, -4}, {UITextAlignment::Justified, -8}};
+    for (const auto& [alignment, from] : cases)
+    {
+        UIText::textAlignment = alignment;
+        EXPECT_THROW(UIText::AlignLine(v, from, 75), ro2ded::ManagedException) << static_cast<int>(alignment);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_FLOAT_EQ(v->Get(i).x, 10 * i) << static_cast<int>(alignment);
+    }
+    // An empty list has nothing to move from any index at or past its end.
+    UIText::textAlignment = UITextAlignment::Right;
+    auto* empty = ro2ded::New<GrowableList<Vector3>>();
+    UIText::AlignLine(empty, 0, 10);
+    UIText::AlignLine(v, 8, 10);
+    EXPECT_FLOAT_EQ(v->Get(7).x, 70);
+}
+
 TEST_F(TextEngineTest, AlignmentShiftsEachLineInsideTheBox)
 {
     auto* v = ro2ded::New<GrowableList<Vector3>>();
@@ -381,6 +479,39 @@ TEST_F(TextEngineTest, AlignmentShiftsEachLineInsideTheBox)
     UIText::textAlignment = UITextAlignment::Justified;
     UIText::AlignLine(w, 0, 60);
     EXPECT_FLOAT_EQ(w->Get(0).x, 20.5f);
+}
+
+TEST_F(TextEngineTest, PositionWalksAndLookupsRefuseMissingListsWithTheNullReferenceError)
+{
+    auto* v = ro2ded::New<GrowableList<Vector3>>();
+    auto* idx = ro2ded::New<GrowableList<int32_t>>();
+    const std::function<void()> calls[] = {
+        [&] { UIText::BuildCaretStops(Text("ab"), nullptr, idx); },
+        [&] { UIText::BuildCaretStops(Text("ab"), v, nullptr); },
+        [&] { UIText::BuildCharacterBoxes(Text("ab"), nullptr, idx); },
+        [&] { UIText::BuildCharacterBoxes(Text("ab"), v, nullptr); },
+        [&] {
+            UIText::CharacterAtPointExact(nullptr, idx, Vector2{0, 0});
+        },
+        [&] {
+            UIText::CharacterAtPointExact(v, nullptr, Vector2{0, 0});
+        },
+        [&] {
+            UIText::CharacterNearPoint(nullptr, idx, Vector2{0, 0});
+        },
+        [&] {
+            UIText::CharacterNearPoint(v, nullptr, Vector2{0, 0});
+        },
+    };
+    for (size_t k = 0; k < std::size(calls); ++k)
+    {
+        v->Clear();
+        idx->Clear();
+        EXPECT_THROW(calls[k](), ro2ded::ManagedException) << "call " << k;
+        // Nothing was half-written into the list that was given.
+        EXPECT_EQ(v->size, 0) << "call " << k;
+        EXPECT_EQ(idx->size, 0) << "call " << k;
+    }
 }
 
 TEST_F(TextEngineTest, CaretStopsBoxesAndSelection)

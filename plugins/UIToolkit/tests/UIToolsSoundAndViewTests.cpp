@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Time.h"
@@ -18,6 +18,7 @@
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/tests/RecordingAudio.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/SwitchableInternalCall.h"
@@ -236,6 +237,32 @@ TEST_F(UIToolsSoundAndViewTest, VolumePreference)
     EXPECT_FLOAT_EQ(Plays().back().volume, 0.15f);
 }
 
+TEST_F(UIToolsSoundAndViewTest, AVolumeThatIsNoNumberIsRefusedAndAStoredOneReplaced)
+{
+    UITools::SetSoundVolume(0.4f);
+    for (float refused : {NAN, INFINITY, -INFINITY})
+    {
+        LogCapture log;
+        UITools::SetSoundVolume(refused);
+        EXPECT_EQ(log.CountMessages("UITools.SetSoundVolume", kLogTypeWarning), 1) << refused;
+        EXPECT_FLOAT_EQ(UITools::GetSoundVolume(), 0.4f) << refused;
+        EXPECT_FLOAT_EQ(DazazEngine::PlayerPrefs::GetFloat(Text(uitoolkit::kSoundVolumeKey), 1.0f), 0.4f) << refused;
+    }
+
+    // A stored volume that is no number reads as the default, with a line.
+    for (float stored : {NAN, INFINITY})
+    {
+        UITools::volumeLoaded = false;
+        DazazEngine::PlayerPrefs::PlayerPrefsSetFloat(Text(uitoolkit::kSoundVolumeKey), stored);
+        LogCapture log;
+        EXPECT_FLOAT_EQ(UITools::GetSoundVolume(), 1.0f) << stored;
+        EXPECT_EQ(log.CountMessages(uitoolkit::kSoundVolumeKey, kLogTypeError), 1) << stored;
+    }
+    ListenerObject("ears");
+    ASSERT_NE(UITools::PlayClipVolume(MakeObject("click"), 0.5f), nullptr);
+    EXPECT_FLOAT_EQ(Plays().back().volume, 0.5f);
+}
+
 TEST_F(UIToolsSoundAndViewTest, TheRealTimeClockRunsAtTimeScaleZero)
 {
     m_Time->SetTimeScale(0.0f);
@@ -322,6 +349,21 @@ TEST_F(UIToolsSoundAndViewTest, KeepOnScreenWithoutACameraMovesContentInside)
 
     UITools::KeepOnScreen(nullptr, tip->get_transform(), Vector3{100.0f, 400.0f, 2.0f});
     ExpectPoint(tip->get_transform()->TransformGetLocalPosition(), -412.0f, 16.0f, 2.0f);
+}
+TEST_F(UIToolsSoundAndViewTest, KeepOnScreenWithoutATargetRaisesTheNullReferenceError)
+{
+    Camera* camera = Add<Camera>(MakeObject("camera"));
+    GameObject* tip = MakeObject("tip");
+    Add<UIWidget>(tip);
+    for (Camera* through : {static_cast<Camera*>(nullptr), camera})
+    {
+        DazazEngine::Bounds bounds{};
+        EXPECT_THROW(
+            UITools::KeepOnScreenBounds(through, nullptr, tip->get_transform(), Vector3{10.0f, 10.0f, 0.0f}, bounds),
+            ro2ded::ManagedException);
+        EXPECT_THROW(UITools::KeepOnScreen(through, nullptr, Vector3{10.0f, 10.0f, 0.0f}), ro2ded::ManagedException);
+    }
+    ExpectPoint(tip->get_transform()->TransformGetLocalPosition(), 0.0f, 0.0f, 0.0f);
 }
 TEST_F(UIToolsSoundAndViewTest, KeepOnScreenThroughACameraKeepsTheContentInsideTheViewport)
 {

@@ -125,11 +125,14 @@ void WeightsSimpleDirectional(const Blend2dDataConstant& data, UInt32 n, float x
         }
     }
     float h = 1.0f;
-    if (sideA >= 0 && sideB >= 0)
+    // Children on one line through the origin (left and right only) span no
+    // triangle with the blend point: they are shared out as when one side
+    // has no child, instead of dividing by zero.
+    const float u = sideA >= 0 && sideB >= 0 ? p[sideA].x * p[sideB].y - p[sideA].y * p[sideB].x : 0.0f;
+    if (u != 0.0f)
     {
         const BlendVector2& a = p[sideA];
         const BlendVector2& b = p[sideB];
-        const float u = a.x * b.y - a.y * b.x;
         float v = (b.y * x - b.x * y) / u;
         float w = (a.x * y - a.y * x) / u;
         h = 1.0f - v - w;

@@ -99,9 +99,14 @@ inline float OffsetHalfAngle(float degrees)
     return std::fmin(std::fmax(wrapped * 0.5f, -1.5707954f), 1.5707954f);
 }
 
-// Loop counts from times far out of range stay representable.
+// Loop counts from times far out of range stay representable. A time past
+// the float range (a playable time set above it) counts no loops: its count
+// is infinite or, as a difference of two such, not a number, which the
+// clamp would turn into a million cycles every frame.
 inline SInt32 LoopCount(float loops)
 {
+    if (!std::isfinite(loops))
+        return 0;
     return SInt32(std::fmin(std::fmax(loops, -1048576.0f), 1048576.0f));
 }
 
