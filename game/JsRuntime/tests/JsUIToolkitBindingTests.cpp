@@ -74,7 +74,7 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "var bc = add(go, 'UIButtonColor'); bc.duration = 0.5; bc.hoverColour = new DazazEngine.Color(1, 0, 0, 1);"
          "bc.ChangeState(UIButtonColor.State.Pressed, true);",
          "bc.state === UIButtonColor.State.Pressed && bc.duration === 0.5 && bc.hoverColour.r === 1 &&"
-         " bc.isInteractive",
+         " bc.isInteractive && bc instanceof UIWidgetContainer",
          "bc.hoverColour = new DazazEngine.Color(NaN, 0, 0, 1);",
          "UIButtonColor.hoverColour: (nan, 0, 0, 1) is not finite", "bc.hoverColour.r === 1"},
         {"UIButton",
@@ -86,8 +86,9 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "b.pressedColour = new DazazEngine.Color(0, NaN, 0, 1);",
          "UIButtonColor.pressedColour: (0, nan, 0, 1) is not finite", "Math.abs(b.pressedColour.g - 173 / 255) < 1e-6"},
         {"TweenAlpha", "var w = add(go, 'UIDazaz2DSprite'); var ta = TweenAlpha.Begin(go, 0, 0.5);",
-         "w.alpha === 0.5 && ta.value === 0.5 && ta.alpha === 0.5 && ta.to === 0.5 && !ta.enabled", "ta.value = NaN;",
-         "TweenAlpha.value: nan is not finite", "w.alpha === 0.5"},
+         "w.alpha === 0.5 && ta.value === 0.5 && ta.alpha === 0.5 && ta.to === 0.5 && !ta.enabled &&"
+         " ta instanceof UITweener && ta.duration === 0 && (ta.delay = 0.25, ta.delay === 0.25)",
+         "ta.value = NaN;", "TweenAlpha.value: nan is not finite", "w.alpha === 0.5"},
         {"TweenColor",
          "var w = add(go, 'UIDazaz2DSprite');"
          "var tc = TweenColor.Begin(go, 0, new DazazEngine.Color(0, 1, 0, 1)); tc.ApplyFrom(); tc.ApplyTo();",
