@@ -242,6 +242,53 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
         {"UIRenderQueueFollower",
          "var rq = add(go, 'UIRenderQueueFollower'); rq.queueOffset = 2; rq.Refresh(); rq.SetRenderQueue(0);",
          "rq.renderQueue === 3082 && rq.queueOffset === 2 && rq.panel == null", nullptr, nullptr, nullptr},
+        // A button on an active object takes its colour target when it is
+        // enabled, before a script can name one: it is set up inactive.
+        {"UIButton's sprite",
+         "go.SetActive(false); var spr = add(go, 'UISprite'); var b = add(go, 'UIButton'); b.colourTarget = go;",
+         "b.targetSprite === spr && b.targetSprite instanceof UISprite", nullptr, nullptr, nullptr},
+        {"UIDragScrollView's scroll view",
+         "var sv = add(go, 'UIScrollView'); var dsv = add(go, 'UIDragScrollView'); dsv.FindScrollView();",
+         "dsv.scrollView === sv && (dsv.scrollView = null, dsv.scrollView == null)", nullptr, nullptr, nullptr},
+        {"UITypewriterEffect's scroll view",
+         "var sv = add(go, 'UIScrollView'); var te = add(go, 'UITypewriterEffect'); te.followScrollView = sv;",
+         "te.followScrollView === sv", nullptr, nullptr, nullptr},
+        {"LanguageSelection's popup",
+         "var pl = add(go, 'UIPopupList'); var ls = add(go, 'LanguageSelection');"
+         "ls.popup = pl;",
+         "ls.popup === pl", nullptr, nullptr, nullptr},
+        {"UITools' sprite widget", "var sw = UITools.AddSpriteWidget(go, null, 'icon', 3);",
+         "sw instanceof UISprite && sw.depth === 3 && sw.spriteName === 'icon' && sw.transform.parent === go.transform",
+         nullptr, nullptr, nullptr},
+        {"UIButtonRotation",
+         "var br = add(go, 'UIButtonRotation'); br.duration = 0; br.pressedValue = {x: 0, y: 0, z: 90};"
+         "br.OnPress(true);",
+         "br.pressedValue.z === 90 && Math.round(go.transform.localEulerAngles.z) === 90",
+         "br.hoverValue = {x: NaN, y: 0, z: 0};",
+         "UIButtonRotation.hoverValue is left unchanged: (nan, 0, 0) is not finite", "br.hoverValue.x === 0"},
+        {"UIButtonMessage",
+         "var other = new DazazEngine.GameObject('other'), thing = new DazazEngine.GameObject('thing');"
+         "var act = add(other, 'UIButtonActivate'); act.target = thing; act.activeState = false;"
+         "var bm = add(go, 'UIButtonMessage'); bm.target = other; bm.messageName = 'OnClick';"
+         "bm.sendOn = UIButtonMessage.SendOn.PressUp; bm.OnPress(true); var afterDown = thing.activeSelf;"
+         "bm.OnPress(false);",
+         "afterDown && !thing.activeSelf && bm.sendOn === 4 && bm.messageName === 'OnClick'", "bm.sendOn = 6;",
+         "UIButtonMessage.sendOn: 6 is not", "bm.sendOn === 4"},
+        {"UIButtonActivate",
+         "var thing = new DazazEngine.GameObject('thing'); var ba = add(go, 'UIButtonActivate'); ba.target = thing;"
+         "ba.activeState = false; ba.OnClick();",
+         "!thing.activeSelf && ba.target === thing && !ba.activeState", nullptr, nullptr, nullptr},
+        {"UIButtonKeys",
+         "var up = new DazazEngine.GameObject('up'); var oldUp = add(up, 'UIButtonKeys');"
+         "var bk = add(go, 'UIButtonKeys'); bk.legacyUpTarget = oldUp; bk.MoveLegacyTargets();",
+         "bk.onUp === up && bk.legacyUpTarget == null && bk instanceof UIKeyNavigation", "bk.restriction = 4;",
+         "UIKeyNavigation.restriction: 4 is not", "bk.restriction === 0"},
+        {"UIDazaz2DSpriteAnimation",
+         "var w = add(go, 'UIDazaz2DSprite'); var an = add(go, 'UIDazaz2DSpriteAnimation'); an.frames = [null, null, "
+         "null];"
+         "an.frameRate = -10; an.looping = false; an.Rewind(); var ranBefore = an.isRunning; an.Pause();",
+         "an.frameIndex === 2 && an.frameRate === -10 && an.frames.length === 3 && ranBefore && !an.isRunning", nullptr,
+         nullptr, nullptr},
     };
     for (const Case& c : cases)
     {
