@@ -129,8 +129,10 @@ TEST_F(JsToolkitComponentBindingTest, ScriptsReadSetAndOperateEachComponentAndIt
         {"UIRecyclingWrapContent", "", "c.itemSpacing = 120;", "c.itemSpacing === 120", "c.itemSpacing = -4;",
          "UIRecyclingWrapContent.itemSpacing: -4 is not finite and at least 1", "c.itemSpacing === 120"},
         {"UIPagedScrollGrid", "", "c.columnsPerPage = 4; c.rowsPerPage = 3; c.pageGap = 12;",
-         "c.itemsPerPage === 12 && c.pageGap === 12 && c.currentPage === 0", "c.rowsPerPage = 0;",
-         "UIPagedScrollGrid.rowsPerPage: 0 is not finite and at least 1", "c.itemsPerPage === 12"},
+         "c.itemsPerPage === 12 && c.pageGap === 12 && c.currentPage === 0 && c instanceof UIRecycleGrid"
+         " && c.itemWidth === 100",
+         "c.rowsPerPage = 0;", "UIPagedScrollGrid.rowsPerPage: 0 is not finite and at least 1",
+         "c.itemsPerPage === 12"},
         {"UISavedOption", "", "c.saveKey = ''; var derived = c.key; c.saveKey = 'volume'; c.StoreBarValue();",
          "c.key === 'volume' && derived === 'UI Saved Option: UISavedOption'",
          "try { c.saveKey = 5; } catch (e) { caught = String(e); }", "",

@@ -289,6 +289,54 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "an.frameRate = -10; an.looping = false; an.Rewind(); var ranBefore = an.isRunning; an.Pause();",
          "an.frameIndex === 2 && an.frameRate === -10 && an.frames.length === 3 && ranBefore && !an.isRunning", nullptr,
          nullptr, nullptr},
+        {"UIRecycleGrid",
+         "add(go, 'UIPanel'); add(go, 'UIScrollView'); var grid = add(UITools.CreateChild(go), 'UIRecycleGrid');"
+         "grid.itemHeight = 40; grid.lineCount = 2; var cellsMade = grid.Init(7, 0, false);"
+         "grid.add_onFillItem(function (cell, item) {}); grid.RefreshCells(1, 0);",
+         "grid.lineCount === 2 && grid.itemHeight === 40 && grid.itemCount === 7 && cellsMade > 0 &&"
+         " cellsMade % 2 === 0 && grid.FindCell(99) === -1",
+         "grid.itemWidth = 0;", "UIRecycleGrid.itemWidth: 0 is not", "grid.itemWidth === 100"},
+        // The carousel measures its front area in the scaling root's units.
+        {"UICarouselView",
+         "add(go, 'UIRoot'); for (var i = 0; i < 3; ++i) UITools.CreateChild(go);"
+         "var car = add(go, 'UICarouselView'); car.Init(0.75);"
+         "car.offset = 25; car.Drag(100);",
+         "Math.abs(car.offset - 27) < 1e-4 && Math.abs(car.pageFraction - 1 / 3) < 1e-6 &&"
+         " car.OffsetInDirection(1, 0.75) === 0",
+         "car.curveX = null;", "UICarouselView.curveX: null is not", "car.curveX != null"},
+        {"UICarouselView's offset", "var car = add(go, 'UICarouselView'); car.offset = 5;", "car.offset === 5",
+         "car.offset = NaN;", "UICarouselView.offset: nan is not finite", "car.offset === 5"},
+        {"UICarouselCenterOnClick",
+         "add(go, 'UIRoot'); var car = add(go, 'UICarouselView'); var kid = UITools.CreateChild(go); car.Init(0.75);"
+         "var cc = add(kid, 'UICarouselCenterOnClick'); cc.OnClick();",
+         "cc instanceof UICarouselCenterOnClick && cc.enabled", nullptr, nullptr, nullptr},
+        {"UIColourField",
+         "var cf = add(go, 'UIColourField'); var seen = null;"
+         "EventDelegate.Add(cf.changeCallbacks, function () { seen = UIColourField.activeNotifier; });"
+         "cf.Pick(2, 0.25);",
+         "seen === cf && UIColourField.activeNotifier == null && Math.abs(cf.colour.r - 0.25) < 1e-4 &&"
+         " Math.abs(cf.colour.b - 0.25) < 1e-4 && UIColourField.ColourAt(0, 1).g === 1",
+         "cf.Pick(NaN, 0);", "UIColourField.Pick(x): nan is not finite", "Math.abs(cf.colour.r - 0.25) < 1e-4"},
+        {"UIDragAndDropContainer",
+         "var dc = add(go, 'UIDragAndDropContainer'); var into = UITools.CreateChild(go).transform;"
+         "dc.reparentTarget = into;",
+         "dc.reparentTarget === into", nullptr, nullptr, nullptr},
+        {"UIDragAndDropRoot", "var dr = add(go, 'UIDragAndDropRoot');",
+         "UIDragAndDropRoot.root === go.transform && (dr.enabled = false, UIDragAndDropRoot.root == null)", nullptr,
+         nullptr, nullptr},
+        {"UIDragAndDropCallbackItem",
+         "var ci = add(go, 'UIDragAndDropCallbackItem'); ci.userFlag = true; ci.dragStartPosition = {x: 1, y: 2, z: 3};"
+         "var started = function (item) {}; ci.onStart = started;",
+         "ci.userFlag && ci.dragStartPosition.z === 3 && ci.onStart === started && ci instanceof UIDragAndDropItem &&"
+         " ci.interactable",
+         "ci.dragStartPosition = {x: NaN, y: 0, z: 0};",
+         "UIDragAndDropCallbackItem.dragStartPosition is left unchanged: (nan, 0, 0) is not finite",
+         "ci.dragStartPosition.z === 3"},
+        {"UIDragResizeWidget",
+         "var w = add(go, 'UIDazaz2DSprite'); var rz = add(go, 'UIDragResizeWidget'); rz.target = w;"
+         "rz.pivot = UIWidget.Pivot.TopLeft; rz.minWidth = 10; rz.OnDragEnd();",
+         "rz.target === w && rz.pivot === 0 && rz.minWidth === 10 && rz.maxWidth === 100000", "rz.pivot = 9;",
+         "UIDragResizeWidget.pivot: 9 is not", "rz.pivot === 0"},
     };
     for (const Case& c : cases)
     {
