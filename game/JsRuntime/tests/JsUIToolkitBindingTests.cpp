@@ -337,6 +337,31 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "rz.pivot = UIWidget.Pivot.TopLeft; rz.minWidth = 10; rz.OnDragEnd();",
          "rz.target === w && rz.pivot === 0 && rz.minWidth === 10 && rz.maxWidth === 100000", "rz.pivot = 9;",
          "UIDragResizeWidget.pivot: 9 is not", "rz.pivot === 0"},
+        {"UICenterScrollViewOnClick",
+         "var csc = add(UITools.CreateChild(go), 'UICenterScrollViewOnClick'); csc.OnClick();",
+         "csc instanceof UICenterScrollViewOnClick && csc.enabled", nullptr, nullptr, nullptr},
+        {"UIDelayedShow",
+         "var shown = UITools.CreateChild(go); var ds = add(go, 'UIDelayedShow'); ds.target = shown.transform;"
+         "ds.delay = 2; ds.remainingShows = 0; ds.Hide();",
+         "!shown.activeSelf && ds.remainingShows === 1 && ds.elapsed === 0 && ds.delay === 2 && !ds.hideRequested",
+         "ds.delay = NaN;", "UIDelayedShow.delay is left unchanged: (nan) is not finite", "ds.delay === 2"},
+        {"UIDragCamera",
+         "add(go, 'DazazEngine.Camera'); var dcam = add(go, 'UIDraggableCamera');"
+         "var dg = add(UITools.CreateChild(go), 'UIDragCamera'); dg.OnPress(true); dg.OnPress(false);",
+         "dg.draggableCamera === dcam", "dg.OnScroll(NaN);", "UIDragCamera.OnScroll(delta): nan is not finite",
+         "dg.draggableCamera === dcam && dcam.currentMomentum.x === 0 && dcam.currentMomentum.y === 0"},
+        {"UIAtlasReference",
+         "var atlas = add(go, 'UIAtlas'); var ar = add(UITools.CreateChild(go), 'UIAtlasReference'); ar.atlas = atlas;",
+         "ar.atlas === atlas", nullptr, nullptr, nullptr},
+        {"SwipeGesture",
+         "var sw = add(go, 'SwipeGesture'); sw.allowedDirections = SwipeDirection.Left | SwipeDirection.Up;"
+         "sw.tolerance = 0.5; sw.ClearSwipeCallback();",
+         "sw.IsAllowed(SwipeDirection.Up) && !sw.IsAllowed(SwipeDirection.Right) && sw.messageName === 'OnSwipe' &&"
+         " sw.tolerance === 0.5 && sw.onSwipe == null",
+         "sw.minSpeed = Infinity;", "SwipeGesture.minSpeed is left unchanged: (inf) is not finite",
+         "sw.minSpeed === 1"},
+        {"ProcessNames", "var names = ProcessNames.GetRunningProcessNames();", "names != null && names.length === 0",
+         nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases)
     {
