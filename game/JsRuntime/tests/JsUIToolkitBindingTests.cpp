@@ -362,6 +362,25 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "sw.minSpeed === 1"},
         {"ProcessNames", "var names = ProcessNames.GetRunningProcessNames();", "names != null && names.length === 0",
          nullptr, nullptr, nullptr},
+        {"ForwardScroller", "var fs = add(go, 'ForwardScroller'); fs.speed = 2; fs.textureScroll = 0.1;",
+         "fs.speed === 2 && Math.abs(fs.textureScroll - 0.1) < 1e-6 && fs.material == null", "fs.speed = NaN;",
+         "ForwardScroller.speed is left unchanged: (nan) is not finite", "fs.speed === 2"},
+        {"ForwardProjectile",
+         "var fp = add(go, 'ForwardProjectile'); fp.lifetime = 3; fp.speed = 4;"
+         "var spent = add(new DazazEngine.GameObject('shot'), 'ForwardProjectile'); spent.Expire();",
+         "fp.lifetime === 3 && fp.speed === 4", "fp.speed = -Infinity;",
+         "ForwardProjectile.speed is left unchanged: (-inf) is not finite", "fp.speed === 4"},
+        {"KeyboardDriveController",
+         "var kd = add(go, 'KeyboardDriveController'); kd.maxSpeed = 20; kd.acceleration = 5; kd.controlled = true;"
+         "kd.controlledBehaviour = add(go, 'UIButtonActivate');",
+         "kd.maxSpeed === 20 && kd.acceleration === 5 && kd.controlled && kd.controlledBehaviour != null &&"
+         " kd.speed === 0",
+         "kd.maxTurn = Infinity;", "KeyboardDriveController.maxTurn is left unchanged: (inf) is not finite",
+         "kd.maxTurn === 0"},
+        {"KeyLauncher",
+         "var kl = add(go, 'KeyLauncher'); var from = UITools.CreateChild(go).transform; kl.spawnPoint = from;"
+         "kl.prefab = go;",
+         "kl.spawnPoint === from && kl.prefab === go", nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases)
     {
