@@ -381,6 +381,23 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "var kl = add(go, 'KeyLauncher'); var from = UITools.CreateChild(go).transform; kl.spawnPoint = from;"
          "kl.prefab = go;",
          "kl.spawnPoint === from && kl.prefab === go", nullptr, nullptr, nullptr},
+        {"TextGlyph", "var g = UIText.scratchGlyph; g.advance = 3; g.channelMask = 4;",
+         "g instanceof TextGlyph && UIText.scratchGlyph.advance === 3 && g.channelMask === 4",
+         "g.posMin = {x: NaN, y: 0};", "TextGlyph.posMin is left unchanged: (nan, 0) is not finite",
+         "g.posMin.x === 0"},
+        // The text engine's state is shared by every label: the row puts back
+        // what it changes.
+        {"UIText",
+         "var enc = UIText.EncodeColorRgba(new DazazEngine.Color(1, 0, 1, 1)); var back = UIText.ParseColorRgba(enc, "
+         "0);"
+         "var at = {Value: 0}; var skipped = UIText.SkipMarkup('[b]x', at);"
+         "UIText.requestedSize = 20; UIText.RefreshMetrics(false); var advance = UIText.lineAdvance;"
+         "UIText.requestedSize = 16; UIText.RefreshMetrics(false);",
+         "enc.toLowerCase() === 'ff00ffff' && back.r === 1 && back.g === 0 && back.a === 1 && skipped &&"
+         " at.Value === 3 && advance === 20 && UIText.lineAdvance === 16 && UIText.IsHexDigit(102) && "
+         "!UIText.IsHexDigit(103) &&"
+         " UIText.textAlignment === UIText.Alignment.Left",
+         "UIText.densityScale = 0;", "UIText.densityScale: 0 is not", "UIText.densityScale === 1"},
     };
     for (const Case& c : cases)
     {
