@@ -398,6 +398,13 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "!UIText.IsHexDigit(103) &&"
          " UIText.textAlignment === UIText.Alignment.Left",
          "UIText.densityScale = 0;", "UIText.densityScale: 0 is not", "UIText.densityScale === 1"},
+        {"EventDelegate.Parameter",
+         "var p = new EventDelegate.Parameter('fixed'); var q = new EventDelegate.Parameter(); q.value = 'set';"
+         "var r = new EventDelegate.Parameter(go.transform, 'position'); r.field = 'localPosition';"
+         "var ps = new EventDelegate(function () {}).parameters;",
+         "p.value === 'fixed' && q.value === 'set' && r.field === 'localPosition' && r.obj === go.transform &&"
+         " (ps == null || ps.length === 0)",
+         nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases)
     {
