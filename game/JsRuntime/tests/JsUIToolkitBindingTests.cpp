@@ -405,6 +405,17 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "p.value === 'fixed' && q.value === 'set' && r.field === 'localPosition' && r.obj === go.transform &&"
          " (ps == null || ps.length === 0)",
          nullptr, nullptr, nullptr},
+        {"TouchSample", "var ts = new TouchSample(); ts.touchId = 3; ts.taps = 2; ts.screenPos = {x: 5, y: 6};",
+         "ts.touchId === 3 && ts.taps === 2 && ts.screenPos.y === 6 && ts.touchPhase === 0",
+         "ts.screenPos = {x: NaN, y: 0};", "TouchSample.screenPos is left unchanged: (nan, 0) is not finite",
+         "ts.screenPos.y === 6"},
+        {"DepthEntry",
+         "var near = new DepthEntry(); near.depth = 5; var far = new DepthEntry(); far.depth = 2;"
+         "near.point = {x: 1, y: 2, z: 3};",
+         "UICamera.CompareHitDepth(near, far) === -1 && UICamera.CompareHitDepth(far, near) === 1 &&"
+         " near.point.z === 3 && UICamera.IsEntryVisible(near)",
+         "near.point = {x: 0, y: Infinity, z: 0};", "DepthEntry.point is left unchanged: (0, inf, 0) is not finite",
+         "near.point.z === 3"},
     };
     for (const Case& c : cases)
     {
@@ -434,5 +445,17 @@ TEST_F(JsUIToolkitBinding, TheEventCamerasPointersAreThereForTheFirstScriptThatR
     EXPECT_TRUE(UICamera::KeyDown(13));
     EXPECT_FALSE(UICamera::KeyDown(27));
     EXPECT_EQ("13,27", Text("asked"));
+}
+// A touch source a script installs is what the event camera reads its
+// touches from: the sample the script builds arrives whole.
+TEST_F(JsUIToolkitBinding, AScriptsTouchSourceGivesTheEventCameraItsSamples)
+{
+    ASSERT_TRUE(Eval("UICamera.touchInputHook = function (i) { var s = new TouchSample(); s.touchId = 40 + i;"
+                     " s.screenPos = {x: 7, y: 8}; s.taps = 1; return s; };"));
+    ASSERT_NE(nullptr, UICamera::touchInputHook);
+    const TouchSample sample = UICamera::touchInputHook->Invoke(2);
+    EXPECT_EQ(42, sample.touchId);
+    EXPECT_EQ(8.0f, sample.screenPos.y);
+    EXPECT_EQ(1, sample.taps);
 }
 } // namespace js_ui_toolkit_binding_tests
