@@ -416,6 +416,13 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          " near.point.z === 3 && UICamera.IsEntryVisible(near)",
          "near.point = {x: 0, y: Infinity, z: 0};", "DepthEntry.point is left unchanged: (0, inf, 0) is not finite",
          "near.point.z === 3"},
+        {"UITweener's event records",
+         "var w = add(go, 'UIDazaz2DSprite'); var ta = add(go, 'TweenAlpha'); ta.duration = 0; var runs = 0;"
+         "var rec = new EventDelegate(function () { ++runs; }); ta.AddOnFinished(rec); ta.Play(true);"
+         "var afterOne = runs; ta.RemoveOnFinished(rec); ta.Play(true);",
+         "afterOne === 1 && runs === 1", nullptr, nullptr, nullptr},
+        {"DriveWheel", "var wh = add(go, 'DriveWheel'); wh.moving = true;", "wh.moving === true", nullptr, nullptr,
+         nullptr},
     };
     for (const Case& c : cases)
     {
