@@ -233,6 +233,18 @@ struct UICamera : DazazEngine::MonoBehaviour
     static GrowableList<UICamera*>* List();
     // Creates the pointer records and touch lists once.
     static void EnsurePointers();
+    // The class start-up state as scripts read it: made on their first
+    // reach, as it is for the event system's own callers.
+    static System::ArrayOf<PointerState*>* get_mousePointers()
+    {
+        EnsurePointers();
+        return mousePointers;
+    }
+    static PointerState* get_controllerPointer()
+    {
+        EnsurePointers();
+        return controllerPointer;
+    }
     static void ForgetStatics();
 
     static bool IsHeldDown(DazazEngine::GameObject* go);

@@ -8,8 +8,8 @@
 #include "plugins/UIToolkit/GrowableList.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
+#include "plugins/UIToolkit/UIWidget.h"
 
-struct UIWidget;
 struct UIPanel;
 
 enum class UIPanelClipping : int32_t

@@ -123,6 +123,13 @@ struct UIText : System::Object
     static void EnsureStatics();
     // Back to the defaults (runtime shut-down, tests).
     static void ResetStatics();
+    // The glyph record exists from start-up on, also for a script that
+    // reads it before any text operation has run.
+    static TextGlyph* get_scratchGlyph()
+    {
+        EnsureStatics();
+        return scratchGlyph;
+    }
 
     // Metrics and glyphs.
     static void RefreshMetrics(bool requestGlyphs = true);

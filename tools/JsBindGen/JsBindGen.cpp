@@ -1059,12 +1059,15 @@ std::string ArgumentTest(const std::string& type, const std::string& v)
     // bound structs (a Ray, a hit record's holder) that share a count.
     if (type == "Vector2" || type == "Vector3")
         return "(" + v + " !== null && typeof " + v + " === 'object' && typeof " + v + ".x === 'number')";
-    // A delegate is a script function, or the mirror of a managed one.
+    // A delegate is a script function, or the mirror of a managed one; the
+    // mirror of a described class is not, so an overload taking that class
+    // (an event record beside a callback) is reached by its objects.
     std::string name;
     std::vector<std::string> args;
     static const std::set<std::string> kDelegates = {"Action", "Func", "Predicate", "Comparison"};
     if (DelegatesByName().count(type) != 0 || (SplitGeneric(type, name, args) && kDelegates.count(name) != 0))
-        return "(" + v + " === null || typeof " + v + " === 'function' || typeof " + v + " === 'object')";
+        return "(" + v + " === null || typeof " + v + " === 'function' || (typeof " + v + " === 'object' && typeof " +
+               v + "._fullname !== 'string'))";
     // An enumeration takes only its listed values, so a member taking a
     // number of the same count (an angle beside a space) tells them apart.
     auto enumeration = EnumsByName().find(type);

@@ -110,10 +110,11 @@ TEST_F(JsToolkitComponentBindingTest, ScriptsReadSetAndOperateEachComponentAndIt
          "c.framesPerSecond === 12 && /framesPerSecond/.test(caught)"},
         {"UISprite", "", "c.SetAtlasSprite(null); c.type = 1; c.spriteName = 'icon'; c.applyGradient = true;",
          "c.type === 1 && c.spriteName === 'icon' && c.applyGradient && !c.isValid && c.width === 100"
-         " && c.GetAtlasSprite() == null",
+         " && c.GetAtlasSprite() == null && c instanceof UISpriteBase && (c.fillAmount = 0.25, c.fillAmount === 0.25)",
          "c.type = 9;", "UISprite.type: 9 is not in [0, 4]", "c.type === 1"},
         {"UITexture", "", "c.uvRect = new DazazEngine.Rect(0, 0, 0.5, 0.25); c.fixedAspect = true;",
-         "c.uvRect.height === 0.25 && c.fixedAspect && c.mainTexture == null && c.material == null && c.height === 100",
+         "c.uvRect.height === 0.25 && c.fixedAspect && c.mainTexture == null && c.material == null && c.height === 100"
+         " && c instanceof UISpriteBase && (c.fillAmount = 0.5, c.fillAmount === 0.5)",
          "c.border = new DazazEngine.Vector4(NaN, 0, 0, 0);", "UITexture.border: (nan, 0, 0, 0) is not finite",
          "c.border.x === 0"},
         {"UIRefillingList", "", "c.itemSpacing = -5; c.scrollAwayThreshold = 20; c.SetItemCount(0);",
@@ -128,8 +129,10 @@ TEST_F(JsToolkitComponentBindingTest, ScriptsReadSetAndOperateEachComponentAndIt
         {"UIRecyclingWrapContent", "", "c.itemSpacing = 120;", "c.itemSpacing === 120", "c.itemSpacing = -4;",
          "UIRecyclingWrapContent.itemSpacing: -4 is not finite and at least 1", "c.itemSpacing === 120"},
         {"UIPagedScrollGrid", "", "c.columnsPerPage = 4; c.rowsPerPage = 3; c.pageGap = 12;",
-         "c.itemsPerPage === 12 && c.pageGap === 12 && c.currentPage === 0", "c.rowsPerPage = 0;",
-         "UIPagedScrollGrid.rowsPerPage: 0 is not finite and at least 1", "c.itemsPerPage === 12"},
+         "c.itemsPerPage === 12 && c.pageGap === 12 && c.currentPage === 0 && c instanceof UIRecycleGrid"
+         " && c.itemWidth === 100",
+         "c.rowsPerPage = 0;", "UIPagedScrollGrid.rowsPerPage: 0 is not finite and at least 1",
+         "c.itemsPerPage === 12"},
         {"UISavedOption", "", "c.saveKey = ''; var derived = c.key; c.saveKey = 'volume'; c.StoreBarValue();",
          "c.key === 'volume' && derived === 'UI Saved Option: UISavedOption'",
          "try { c.saveKey = 5; } catch (e) { caught = String(e); }", "",

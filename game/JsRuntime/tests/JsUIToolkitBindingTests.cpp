@@ -1,0 +1,468 @@
+// Scripts drive the UI toolkit's components by their own member names: the
+// event camera's shared state, buttons, tweens, sprites and atlases, event
+// callbacks, springs, drag components and the static helpers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "plugins/UIToolkit/UICamera.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptGameObjects.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace js_ui_toolkit_binding_tests
+{
+void Ready(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+class JsUIToolkitBinding : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
+    void SetUp() override
+    {
+        world.Start();
+        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
+    }
+    void TearDown() override
+    {
+        DestroyAllScriptGameObjects();
+        JsRuntime::Shutdown();
+        world.Stop();
+    }
+
+    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
+    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
+
+    ScriptWorld world;
+};
+
+// Each component from a script: a setting written and read back and an
+// operation called, checked by what the script then reads; where a member
+// states what it takes, a value outside it is refused with one warning
+// naming the member and the component keeps what it had.
+TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
+{
+    struct Case
+    {
+        const char* component;
+        const char* script;  // runs on a fresh game object "ui" (go)
+        const char* reached; // true when the script's settings and call took effect
+        const char* refused; // a value out of the member's contract, or nullptr
+        const char* warning;
+        const char* kept; // true when the refused value changed nothing
+    };
+    const Case cases[] = {
+        {"UICamera",
+         "var cam = add(go, 'DazazEngine.Camera'); var ui = add(go, 'UICamera');"
+         "ui.mouseDragDistance = 8; ui.raycastMode = UICamera.RaycastMode.World2D;"
+         "UICamera.controlScheme = UICamera.InputScheme.Controller;",
+         "ui.mouseDragDistance === 8 && ui.raycastMode === 2 && UICamera.controlScheme === 2 &&"
+         " UICamera.currentKeyCode === 330 && UICamera.CountInputSources() === 0 && !UICamera.IsHeldDown(go)",
+         "ui.raycastMode = 7;", "UICamera.raycastMode: 7 is not", "ui.raycastMode === 2"},
+        {"PointerState",
+         "var p = UICamera.controllerPointer; p.totalDelta = {x: 3, y: 4};"
+         "p.clickPolicy = PointerState.ClickPolicy.NoClick;",
+         "p.totalDelta.y === 4 && p.clickPolicy === 0 && p.overUI === false && UICamera.mousePointers.length === 3",
+         "p.clickPolicy = 5;", "PointerState.clickPolicy: 5 is not", "p.clickPolicy === 0"},
+        {"UIButtonColor",
+         "var bc = add(go, 'UIButtonColor'); bc.duration = 0.5; bc.hoverColour = new DazazEngine.Color(1, 0, 0, 1);"
+         "bc.ChangeState(UIButtonColor.State.Pressed, true);",
+         "bc.state === UIButtonColor.State.Pressed && bc.duration === 0.5 && bc.hoverColour.r === 1 &&"
+         " bc.isInteractive && bc instanceof UIWidgetContainer",
+         "bc.hoverColour = new DazazEngine.Color(NaN, 0, 0, 1);",
+         "UIButtonColor.hoverColour: (nan, 0, 0, 1) is not finite", "bc.hoverColour.r === 1"},
+        {"UIButton",
+         "add(go, 'DazazEngine.BoxCollider'); var b = add(go, 'UIButton'); b.hoverSpriteName = 'lit';"
+         "var clicks = 0; EventDelegate.Add(b.clickHandlers,"
+         " function () { clicks += UIButton.dispatching != null ? 1 : 100; });"
+         "b.OnClick();",
+         "clicks === 1 && b.hoverSpriteName === 'lit' && UIButton.dispatching == null && b.isInteractive",
+         "b.pressedColour = new DazazEngine.Color(0, NaN, 0, 1);",
+         "UIButtonColor.pressedColour: (0, nan, 0, 1) is not finite", "Math.abs(b.pressedColour.g - 173 / 255) < 1e-6"},
+        {"TweenAlpha", "var w = add(go, 'UIDazaz2DSprite'); var ta = TweenAlpha.Begin(go, 0, 0.5);",
+         "w.alpha === 0.5 && ta.value === 0.5 && ta.alpha === 0.5 && ta.to === 0.5 && !ta.enabled &&"
+         " ta instanceof UITweener && ta.duration === 0 && (ta.delay = 0.25, ta.delay === 0.25)",
+         "ta.value = NaN;", "TweenAlpha.value: nan is not finite", "w.alpha === 0.5"},
+        {"TweenColor",
+         "var w = add(go, 'UIDazaz2DSprite');"
+         "var tc = TweenColor.Begin(go, 0, new DazazEngine.Color(0, 1, 0, 1)); tc.ApplyFrom(); tc.ApplyTo();",
+         "w.color.g === 1 && w.color.r === 0 && tc.from.r === 1", "tc.to = new DazazEngine.Color(Infinity, 0, 0, 1);",
+         "TweenColor.to: (inf, 0, 0, 1) is not finite", "tc.to.r === 0 && tc.to.g === 1"},
+        {"TweenFill", "var w = add(go, 'UIDazaz2DSprite'); var tf = TweenFill.Begin(go, 0, 0.25);",
+         "w.fillAmount === 0.25 && tf.value === 0.25", "tf.value = NaN;", "TweenFill.value: nan is not finite",
+         "w.fillAmount === 0.25"},
+        {"TweenFieldOfView",
+         "var cam = add(go, 'DazazEngine.Camera'); var tv = TweenFieldOfView.Begin(go, 0, 30); tv.CaptureFrom();",
+         "cam.fieldOfView === 30 && tv.fov === 30 && tv.from === 30", "tv.fov = Infinity;",
+         "TweenFieldOfView.fov: inf is not finite", "cam.fieldOfView === 30"},
+        {"TweenHeight", "var w = add(go, 'UIDazaz2DSprite'); var th = TweenHeight.Begin(w, 0, 64);",
+         "w.height === 64 && th.height === 64 && th.to === 64", "TweenHeight.Begin(w, NaN, 80);",
+         "TweenHeight.Begin(duration): nan is not finite", "w.height === 64"},
+        {"TweenOrthographicSize",
+         "var cam = add(go, 'DazazEngine.Camera'); var tos = TweenOrthographicSize.Begin(go, 0, 3);",
+         "cam.orthographicSize === 3 && tos.orthoSize === 3", "tos.value = NaN;",
+         "TweenOrthographicSize.value: nan is not finite", "cam.orthographicSize === 3"},
+        {"TweenPosition", "var tp = TweenPosition.Begin(go, 0, {x: 1, y: 2, z: 3});",
+         "go.transform.localPosition.y === 2 && tp.position.z === 3 && tp.useWorldSpace === false",
+         "TweenPosition.Begin(go, 0, {x: NaN, y: 0, z: 0});",
+         "TweenPosition.Begin(position): (nan, 0, 0) is not finite", "go.transform.localPosition.y === 2"},
+        {"TweenRotation", "var tr = TweenRotation.Begin(go, 0, DazazEngine.Quaternion.Euler(0, 90, 0));",
+         "Math.round(tr.value.eulerAngles.y) === 90 && Math.round(tr.to.y) === 90",
+         "tr.value = new DazazEngine.Quaternion(NaN, 0, 0, 1);", "TweenRotation.value: (nan, 0, 0, 1) is not finite",
+         "Math.round(tr.value.eulerAngles.y) === 90"},
+        {"TweenScale", "var ts = TweenScale.Begin(go, 0, {x: 2, y: 2, z: 2});",
+         "go.transform.localScale.x === 2 && ts.scale.y === 2", "ts.to = {x: NaN, y: 1, z: 1};",
+         "TweenScale.to is left unchanged: (nan, 1, 1) is not finite", "ts.to.x === 2"},
+        {"TweenTransform",
+         "var goal = new DazazEngine.GameObject('goal'); goal.transform.position = {x: 4, y: 0, z: 0};"
+         "var tt = TweenTransform.Begin(go, 0, goal.transform);",
+         "go.transform.position.x === 4 && tt.to != null && tt.reparentOnFinish === false",
+         "tt.UpdateValue(NaN, false);", "TweenTransform.UpdateValue(factor): nan is not finite",
+         "go.transform.position.x === 4"},
+        {"TweenVolume",
+         "var src = add(go, 'DazazEngine.AudioSource'); var tvo = TweenVolume.Begin(go, 1, 0);"
+         "tvo.UpdateValue(0.5, false);",
+         "src.volume === 0.5 && tvo.volume === 0.5 && tvo.to === 0", "tvo.value = NaN;",
+         "TweenVolume.value: nan is not finite", "src.volume === 0.5"},
+        {"TweenWidth", "var w = add(go, 'UIDazaz2DSprite'); var tw = TweenWidth.Begin(w, 0, 72); tw.CaptureTo();",
+         "w.width === 72 && tw.width === 72 && tw.to === 72", "tw.UpdateValue(Infinity, true);",
+         "TweenWidth.UpdateValue(factor): inf is not finite", "w.width === 72"},
+        {"UISpriteBase",
+         "var w = add(go, 'UIDazaz2DSprite'); w.drawMode = UISpriteBase.DrawMode.Filled; w.fillAmount = 2;"
+         "w.topMode = UISpriteBase.PartMode.Tiled;",
+         "w.drawMode === 3 && w.fillAmount === 1 && w.topMode === 2 && w.hasBorder === false && w.minWidth === 2",
+         "w.fillShape = 8;", "UISpriteBase.fillShape: 8 is not", "w.fillShape === 4"},
+        {"UIDazaz2DSprite",
+         "var w = add(go, 'UIDazaz2DSprite'); w.border = new DazazEngine.Vector4(1, 2, 3, 4); w.keepAspect = true;",
+         "w.border.y === 2 && w.hasBorder && w.keepAspect && w.engineSprite == null && w.pixelSize === 1",
+         "w.pixelSize = -1;", "UIDazaz2DSprite.pixelSize: -1 is not", "w.pixelSize === 1"},
+        {"UIAtlas",
+         "var atlas = add(go, 'UIAtlas'); atlas.pixelSize = 9; atlas.coordinates = UIAtlas.Coordinates.TexCoords;",
+         "atlas.pixelSize === 4 && atlas.coordinates === 1 && atlas.GetSprite('none') == null &&"
+         " atlas.LeadsTo(atlas) && !UIAtlas.AreRelated(atlas, null)",
+         "atlas.pixelSize = NaN;", "UIAtlas.pixelSize: nan is not finite", "atlas.pixelSize === 4"},
+        {"UISpriteData",
+         "var sd = new UISpriteData(); sd.SetBorder(1, 2, 3, 4); sd.name = 'icon';"
+         "var copy = new UISpriteData(); copy.CopyFrom(sd);",
+         "copy.name === 'icon' && copy.borderTop === 4 && copy.hasBorder && !copy.hasPadding", "copy.CopyFrom(null);",
+         "UISpriteData.CopyFrom(source): null is not", "copy.name === 'icon'"},
+        {"EventDelegate",
+         "var runs = 0; var ed = new EventDelegate(function () { ++runs; }); var ran = ed.Execute();"
+         "var list = add(go, 'UIButton').clickHandlers; EventDelegate.Add(list, ed); EventDelegate.Execute(list);",
+         "runs === 2 && ran && ed.isValid && EventDelegate.IsValid(list)", nullptr, nullptr, nullptr},
+        {"UIEventListener",
+         "var l = UIEventListener.Get(go); var started = null;"
+         "l.onDragStart = function (g) { started = g; }; l.OnDragStart(); l.Clear();",
+         "started === go && l.onDragStart == null", "var none = UIEventListener.Get(null);",
+         "UIEventListener.Get(go): null is not", "none == null"},
+        {"UITools",
+         "var child = UITools.CreateChild(go); UITools.SetActive(child, false); var volume = UITools.GetSoundVolume();"
+         "var rounded = UITools.RoundVector({x: 0.5, y: 1.5, z: -2.5});"
+         "var w = add(go, 'UIDazaz2DSprite'); w.depth = 7; UITools.RenumberWidgetDepths([w]);",
+         "!UITools.GetActive(child) && UITools.IsDescendant(go.transform, child.transform) &&"
+         " UITools.GetTopmostObject(child) === go && rounded.x === 0 && rounded.y === 2 && rounded.z === -2 &&"
+         " w.depth === 0",
+         "UITools.SetSoundVolume(NaN);", "UITools.SetSoundVolume(value): nan is not finite",
+         "UITools.GetSoundVolume() === volume"},
+        {"RealTime", "var t0 = RealTime.real_time_unscaled_time(), d0 = RealTime.real_time_unscaled_delta();",
+         "t0 >= 0 && d0 >= 0", nullptr, nullptr, nullptr},
+        {"Localization",
+         "var csv = 'KEY,English\\nui.greet,Hi\\n', bytes = [];"
+         "for (var i = 0; i < csv.length; ++i) bytes.push(csv.charCodeAt(i));"
+         "var loadedCsv = Localization.LoadCsv(bytes); Localization.SetOverride('ui.greet', 'hello');"
+         "var said = Localization.Get('ui.greet'); Localization.SetOverride('ui.greet', null);",
+         "loadedCsv && said === 'hello' && Localization.Get('ui.greet') === 'Hi' && Localization.HasKey('ui.greet') &&"
+         " Localization.GetLanguage() === 'English'",
+         nullptr, nullptr, nullptr},
+        {"UIMath",
+         "var w = add(go, 'UIDazaz2DSprite'); UIMath.ShiftRect(w, 3, 4);"
+         "var off = UIMath.PivotToOffset(UIWidget.Pivot.TopRight);",
+         "go.transform.localPosition.x === 3 && go.transform.localPosition.y === 4 && off.x === 1 && off.y === 1 &&"
+         " UIMath.TurnTowards(0, 90, 10) === 10",
+         "UIMath.ShiftRect(w, NaN, 0);", "UIMath.ShiftRect(x): nan is not finite",
+         "go.transform.localPosition.x === 3"},
+        {"WidgetPlacement",
+         "var w = add(go, 'UIDazaz2DSprite'); var wp = add(go, 'WidgetPlacement');"
+         "WidgetPlacement.placementMode = 0; wp.Apply();",
+         "go.transform.localPosition.y === 120 && w.pivot === UIWidget.Pivot.Center &&"
+         " WidgetPlacement.placementMode === 0",
+         nullptr, nullptr, nullptr},
+        {"LanguageSelection", "var ls = add(go, 'LanguageSelection'); ls.Refresh();", "ls != null && ls.enabled",
+         nullptr, nullptr, nullptr},
+        {"SpringPanel", "var sp = SpringPanel.Begin(go, {x: 0, y: 10, z: 0}, 8); sp.strength = 12;",
+         "sp.target.y === 10 && sp.strength === 12 && sp.enabled", "SpringPanel.Begin(go, {x: 0, y: NaN, z: 0}, 8);",
+         "SpringPanel.Begin(pos): (0, nan, 0) is not finite", "sp.target.y === 10"},
+        {"SpringPosition", "var sq = SpringPosition.Begin(go, {x: 5, y: 0, z: 0}, 4); sq.useUnscaledTime = true;",
+         "sq.target.x === 5 && sq.strength === 4 && sq.useUnscaledTime", "sq.strength = Infinity;",
+         "SpringPosition.strength is left unchanged: (inf) is not finite", "sq.strength === 4"},
+        {"UIAnchor",
+         "var an = add(go, 'UIAnchor'); an.anchorSide = UIAnchor.Side.TopLeft; an.fractionOffset = {x: 0.5, y: 0};",
+         "an.anchorSide === 2 && an.fractionOffset.x === 0.5 && an.placeOnce", "an.anchorSide = 12;",
+         "UIAnchor.anchorSide: 12 is not", "an.anchorSide === 2"},
+        {"UITypewriterEffect", "var te = add(go, 'UITypewriterEffect'); te.revealRate = 40; te.punctuationDelay = 0.5;",
+         "te.revealRate === 40 && te.punctuationDelay === 0.5 && te.running", "te.fadeDuration = NaN;",
+         "UITypewriterEffect.fadeDuration is left unchanged: (nan) is not finite", "te.fadeDuration === 0"},
+        {"UIDragScrollView", "var dsv = add(go, 'UIDragScrollView'); dsv.FindScrollView();", "dsv.enabled",
+         "dsv.OnScroll(NaN);", "UIDragScrollView.OnScroll(delta): nan is not finite", "dsv.enabled"},
+        {"UIDragObject",
+         "var dobj = add(go, 'UIDragObject'); dobj.dragMovement = {x: 0, y: 1, z: 0}; dobj.dragEffect = 1;"
+         "dobj.target = go.transform; dobj.CancelMovement();",
+         "dobj.dragMovement.x === 0 && dobj.dragMovement.y === 1 && dobj.dragEffect === 1", "dobj.dragEffect = 3;",
+         "UIDragObject.dragEffect: 3 is not", "dobj.dragEffect === 1"},
+        {"UIDraggableCamera",
+         "var cam = add(go, 'DazazEngine.Camera'); var dc = add(go, 'UIDraggableCamera');"
+         "dc.currentMomentum = {x: 1, y: 2};",
+         "dc.currentMomentum.y === 2 && dc.dragEffect === 2", "dc.currentMomentum = {x: NaN, y: 0};",
+         "UIDraggableCamera.currentMomentum: (nan, 0) is not finite", "dc.currentMomentum.y === 2"},
+        {"UIDragAndDropItem",
+         "var di = add(go, 'UIDragAndDropItem'); di.restriction = UIDragAndDropItem.Restriction.Vertical;"
+         "di.cloneOnDrag = true;",
+         "di.restriction === 4 && di.cloneOnDrag && di.interactable", "di.restriction = 9;",
+         "UIDragAndDropItem.restriction: 9 is not", "di.restriction === 4"},
+        {"UICenterScrollViewOnChild",
+         "var cc = add(go, 'UICenterScrollViewOnChild'); cc.pageTurnDistance = 50;"
+         "cc.onChildCentred = function (g) {}; cc.ClearCenterCallback();",
+         "cc.pageTurnDistance === 50 && cc.onChildCentred == null && cc.centredChild == null",
+         "cc.pageTurnDistance = -1;", "UICenterScrollViewOnChild.pageTurnDistance: -1 is not",
+         "cc.pageTurnDistance === 50"},
+        {"UIButtonScale",
+         "var bs = add(go, 'UIButtonScale'); bs.duration = 0.5; bs.hoverValue = {x: 1.5, y: 1.5, z: 1};",
+         "bs.duration === 0.5 && bs.hoverValue.x === 1.5 && bs.pressedValue.x > 1",
+         "bs.hoverValue = {x: NaN, y: 1, z: 1};",
+         "UIButtonScale.hoverValue is left unchanged: (nan, 1, 1) is not finite", "bs.hoverValue.x === 1.5"},
+        {"UIButtonOffset", "var bo = add(go, 'UIButtonOffset'); bo.pressedValue = {x: 0, y: -4, z: 0}; bo.OnDragOut();",
+         "bo.pressedValue.y === -4 && bo.duration > 0", "bo.duration = Infinity;",
+         "UIButtonOffset.duration is left unchanged: (inf) is not finite", "isFinite(bo.duration)"},
+        {"UIRenderQueueFollower",
+         "var rq = add(go, 'UIRenderQueueFollower'); rq.queueOffset = 2; rq.Refresh(); rq.SetRenderQueue(0);",
+         "rq.renderQueue === 3082 && rq.queueOffset === 2 && rq.panel == null", nullptr, nullptr, nullptr},
+        // A button on an active object takes its colour target when it is
+        // enabled, before a script can name one: it is set up inactive.
+        {"UIButton's sprite",
+         "go.SetActive(false); var spr = add(go, 'UISprite'); var b = add(go, 'UIButton'); b.colourTarget = go;",
+         "b.targetSprite === spr && b.targetSprite instanceof UISprite", nullptr, nullptr, nullptr},
+        {"UIDragScrollView's scroll view",
+         "var sv = add(go, 'UIScrollView'); var dsv = add(go, 'UIDragScrollView'); dsv.FindScrollView();",
+         "dsv.scrollView === sv && (dsv.scrollView = null, dsv.scrollView == null)", nullptr, nullptr, nullptr},
+        {"UITypewriterEffect's scroll view",
+         "var sv = add(go, 'UIScrollView'); var te = add(go, 'UITypewriterEffect'); te.followScrollView = sv;",
+         "te.followScrollView === sv", nullptr, nullptr, nullptr},
+        {"LanguageSelection's popup",
+         "var pl = add(go, 'UIPopupList'); var ls = add(go, 'LanguageSelection');"
+         "ls.popup = pl;",
+         "ls.popup === pl", nullptr, nullptr, nullptr},
+        {"UITools' sprite widget", "var sw = UITools.AddSpriteWidget(go, null, 'icon', 3);",
+         "sw instanceof UISprite && sw.depth === 3 && sw.spriteName === 'icon' && sw.transform.parent === go.transform",
+         nullptr, nullptr, nullptr},
+        {"UIButtonRotation",
+         "var br = add(go, 'UIButtonRotation'); br.duration = 0; br.pressedValue = {x: 0, y: 0, z: 90};"
+         "br.OnPress(true);",
+         "br.pressedValue.z === 90 && Math.round(go.transform.localEulerAngles.z) === 90",
+         "br.hoverValue = {x: NaN, y: 0, z: 0};",
+         "UIButtonRotation.hoverValue is left unchanged: (nan, 0, 0) is not finite", "br.hoverValue.x === 0"},
+        {"UIButtonMessage",
+         "var other = new DazazEngine.GameObject('other'), thing = new DazazEngine.GameObject('thing');"
+         "var act = add(other, 'UIButtonActivate'); act.target = thing; act.activeState = false;"
+         "var bm = add(go, 'UIButtonMessage'); bm.target = other; bm.messageName = 'OnClick';"
+         "bm.sendOn = UIButtonMessage.SendOn.PressUp; bm.OnPress(true); var afterDown = thing.activeSelf;"
+         "bm.OnPress(false);",
+         "afterDown && !thing.activeSelf && bm.sendOn === 4 && bm.messageName === 'OnClick'", "bm.sendOn = 6;",
+         "UIButtonMessage.sendOn: 6 is not", "bm.sendOn === 4"},
+        {"UIButtonActivate",
+         "var thing = new DazazEngine.GameObject('thing'); var ba = add(go, 'UIButtonActivate'); ba.target = thing;"
+         "ba.activeState = false; ba.OnClick();",
+         "!thing.activeSelf && ba.target === thing && !ba.activeState", nullptr, nullptr, nullptr},
+        {"UIButtonKeys",
+         "var up = new DazazEngine.GameObject('up'); var oldUp = add(up, 'UIButtonKeys');"
+         "var bk = add(go, 'UIButtonKeys'); bk.legacyUpTarget = oldUp; bk.MoveLegacyTargets();",
+         "bk.onUp === up && bk.legacyUpTarget == null && bk instanceof UIKeyNavigation", "bk.restriction = 4;",
+         "UIKeyNavigation.restriction: 4 is not", "bk.restriction === 0"},
+        {"UIDazaz2DSpriteAnimation",
+         "var w = add(go, 'UIDazaz2DSprite'); var an = add(go, 'UIDazaz2DSpriteAnimation'); an.frames = [null, null, "
+         "null];"
+         "an.frameRate = -10; an.looping = false; an.Rewind(); var ranBefore = an.isRunning; an.Pause();",
+         "an.frameIndex === 2 && an.frameRate === -10 && an.frames.length === 3 && ranBefore && !an.isRunning", nullptr,
+         nullptr, nullptr},
+        {"UIRecycleGrid",
+         "add(go, 'UIPanel'); add(go, 'UIScrollView'); var grid = add(UITools.CreateChild(go), 'UIRecycleGrid');"
+         "grid.itemHeight = 40; grid.lineCount = 2; var cellsMade = grid.Init(7, 0, false);"
+         "grid.add_onFillItem(function (cell, item) {}); grid.RefreshCells(1, 0);",
+         "grid.lineCount === 2 && grid.itemHeight === 40 && grid.itemCount === 7 && cellsMade > 0 &&"
+         " cellsMade % 2 === 0 && grid.FindCell(99) === -1",
+         "grid.itemWidth = 0;", "UIRecycleGrid.itemWidth: 0 is not", "grid.itemWidth === 100"},
+        // The carousel measures its front area in the scaling root's units.
+        {"UICarouselView",
+         "add(go, 'UIRoot'); for (var i = 0; i < 3; ++i) UITools.CreateChild(go);"
+         "var car = add(go, 'UICarouselView'); car.Init(0.75);"
+         "car.offset = 25; car.Drag(100);",
+         "Math.abs(car.offset - 27) < 1e-4 && Math.abs(car.pageFraction - 1 / 3) < 1e-6 &&"
+         " car.OffsetInDirection(1, 0.75) === 0",
+         "car.curveX = null;", "UICarouselView.curveX: null is not", "car.curveX != null"},
+        {"UICarouselView's offset", "var car = add(go, 'UICarouselView'); car.offset = 5;", "car.offset === 5",
+         "car.offset = NaN;", "UICarouselView.offset: nan is not finite", "car.offset === 5"},
+        {"UICarouselCenterOnClick",
+         "add(go, 'UIRoot'); var car = add(go, 'UICarouselView'); var kid = UITools.CreateChild(go); car.Init(0.75);"
+         "var cc = add(kid, 'UICarouselCenterOnClick'); cc.OnClick();",
+         "cc instanceof UICarouselCenterOnClick && cc.enabled", nullptr, nullptr, nullptr},
+        {"UIColourField",
+         "var cf = add(go, 'UIColourField'); var seen = null;"
+         "EventDelegate.Add(cf.changeCallbacks, function () { seen = UIColourField.activeNotifier; });"
+         "cf.Pick(2, 0.25);",
+         "seen === cf && UIColourField.activeNotifier == null && Math.abs(cf.colour.r - 0.25) < 1e-4 &&"
+         " Math.abs(cf.colour.b - 0.25) < 1e-4 && UIColourField.ColourAt(0, 1).g === 1",
+         "cf.Pick(NaN, 0);", "UIColourField.Pick(x): nan is not finite", "Math.abs(cf.colour.r - 0.25) < 1e-4"},
+        {"UIDragAndDropContainer",
+         "var dc = add(go, 'UIDragAndDropContainer'); var into = UITools.CreateChild(go).transform;"
+         "dc.reparentTarget = into;",
+         "dc.reparentTarget === into", nullptr, nullptr, nullptr},
+        {"UIDragAndDropRoot", "var dr = add(go, 'UIDragAndDropRoot');",
+         "UIDragAndDropRoot.root === go.transform && (dr.enabled = false, UIDragAndDropRoot.root == null)", nullptr,
+         nullptr, nullptr},
+        {"UIDragAndDropCallbackItem",
+         "var ci = add(go, 'UIDragAndDropCallbackItem'); ci.userFlag = true; ci.dragStartPosition = {x: 1, y: 2, z: 3};"
+         "var started = function (item) {}; ci.onStart = started;",
+         "ci.userFlag && ci.dragStartPosition.z === 3 && ci.onStart === started && ci instanceof UIDragAndDropItem &&"
+         " ci.interactable",
+         "ci.dragStartPosition = {x: NaN, y: 0, z: 0};",
+         "UIDragAndDropCallbackItem.dragStartPosition is left unchanged: (nan, 0, 0) is not finite",
+         "ci.dragStartPosition.z === 3"},
+        {"UIDragResizeWidget",
+         "var w = add(go, 'UIDazaz2DSprite'); var rz = add(go, 'UIDragResizeWidget'); rz.target = w;"
+         "rz.pivot = UIWidget.Pivot.TopLeft; rz.minWidth = 10; rz.OnDragEnd();",
+         "rz.target === w && rz.pivot === 0 && rz.minWidth === 10 && rz.maxWidth === 100000", "rz.pivot = 9;",
+         "UIDragResizeWidget.pivot: 9 is not", "rz.pivot === 0"},
+        {"UICenterScrollViewOnClick",
+         "var csc = add(UITools.CreateChild(go), 'UICenterScrollViewOnClick'); csc.OnClick();",
+         "csc instanceof UICenterScrollViewOnClick && csc.enabled", nullptr, nullptr, nullptr},
+        {"UIDelayedShow",
+         "var shown = UITools.CreateChild(go); var ds = add(go, 'UIDelayedShow'); ds.target = shown.transform;"
+         "ds.delay = 2; ds.remainingShows = 0; ds.Hide();",
+         "!shown.activeSelf && ds.remainingShows === 1 && ds.elapsed === 0 && ds.delay === 2 && !ds.hideRequested",
+         "ds.delay = NaN;", "UIDelayedShow.delay is left unchanged: (nan) is not finite", "ds.delay === 2"},
+        {"UIDragCamera",
+         "add(go, 'DazazEngine.Camera'); var dcam = add(go, 'UIDraggableCamera');"
+         "var dg = add(UITools.CreateChild(go), 'UIDragCamera'); dg.OnPress(true); dg.OnPress(false);",
+         "dg.draggableCamera === dcam", "dg.OnScroll(NaN);", "UIDragCamera.OnScroll(delta): nan is not finite",
+         "dg.draggableCamera === dcam && dcam.currentMomentum.x === 0 && dcam.currentMomentum.y === 0"},
+        {"UIAtlasReference",
+         "var atlas = add(go, 'UIAtlas'); var ar = add(UITools.CreateChild(go), 'UIAtlasReference'); ar.atlas = atlas;",
+         "ar.atlas === atlas", nullptr, nullptr, nullptr},
+        {"SwipeGesture",
+         "var sw = add(go, 'SwipeGesture'); sw.allowedDirections = SwipeDirection.Left | SwipeDirection.Up;"
+         "sw.tolerance = 0.5; sw.ClearSwipeCallback();",
+         "sw.IsAllowed(SwipeDirection.Up) && !sw.IsAllowed(SwipeDirection.Right) && sw.messageName === 'OnSwipe' &&"
+         " sw.tolerance === 0.5 && sw.onSwipe == null",
+         "sw.minSpeed = Infinity;", "SwipeGesture.minSpeed is left unchanged: (inf) is not finite",
+         "sw.minSpeed === 1"},
+        {"ProcessNames", "var names = ProcessNames.GetRunningProcessNames();", "names != null && names.length === 0",
+         nullptr, nullptr, nullptr},
+        {"ForwardScroller", "var fs = add(go, 'ForwardScroller'); fs.speed = 2; fs.textureScroll = 0.1;",
+         "fs.speed === 2 && Math.abs(fs.textureScroll - 0.1) < 1e-6 && fs.material == null", "fs.speed = NaN;",
+         "ForwardScroller.speed is left unchanged: (nan) is not finite", "fs.speed === 2"},
+        {"ForwardProjectile",
+         "var fp = add(go, 'ForwardProjectile'); fp.lifetime = 3; fp.speed = 4;"
+         "var spent = add(new DazazEngine.GameObject('shot'), 'ForwardProjectile'); spent.Expire();",
+         "fp.lifetime === 3 && fp.speed === 4", "fp.speed = -Infinity;",
+         "ForwardProjectile.speed is left unchanged: (-inf) is not finite", "fp.speed === 4"},
+        {"KeyboardDriveController",
+         "var kd = add(go, 'KeyboardDriveController'); kd.maxSpeed = 20; kd.acceleration = 5; kd.controlled = true;"
+         "kd.controlledBehaviour = add(go, 'UIButtonActivate');",
+         "kd.maxSpeed === 20 && kd.acceleration === 5 && kd.controlled && kd.controlledBehaviour != null &&"
+         " kd.speed === 0",
+         "kd.maxTurn = Infinity;", "KeyboardDriveController.maxTurn is left unchanged: (inf) is not finite",
+         "kd.maxTurn === 0"},
+        {"KeyLauncher",
+         "var kl = add(go, 'KeyLauncher'); var from = UITools.CreateChild(go).transform; kl.spawnPoint = from;"
+         "kl.prefab = go;",
+         "kl.spawnPoint === from && kl.prefab === go", nullptr, nullptr, nullptr},
+        {"TextGlyph", "var g = UIText.scratchGlyph; g.advance = 3; g.channelMask = 4;",
+         "g instanceof TextGlyph && UIText.scratchGlyph.advance === 3 && g.channelMask === 4",
+         "g.posMin = {x: NaN, y: 0};", "TextGlyph.posMin is left unchanged: (nan, 0) is not finite",
+         "g.posMin.x === 0"},
+        // The text engine's state is shared by every label: the row puts back
+        // what it changes.
+        {"UIText",
+         "var enc = UIText.EncodeColorRgba(new DazazEngine.Color(1, 0, 1, 1)); var back = UIText.ParseColorRgba(enc, "
+         "0);"
+         "var at = {Value: 0}; var skipped = UIText.SkipMarkup('[b]x', at);"
+         "UIText.requestedSize = 20; UIText.RefreshMetrics(false); var advance = UIText.lineAdvance;"
+         "UIText.requestedSize = 16; UIText.RefreshMetrics(false);",
+         "enc.toLowerCase() === 'ff00ffff' && back.r === 1 && back.g === 0 && back.a === 1 && skipped &&"
+         " at.Value === 3 && advance === 20 && UIText.lineAdvance === 16 && UIText.IsHexDigit(102) && "
+         "!UIText.IsHexDigit(103) &&"
+         " UIText.textAlignment === UIText.Alignment.Left",
+         "UIText.densityScale = 0;", "UIText.densityScale: 0 is not", "UIText.densityScale === 1"},
+        {"EventDelegate.Parameter",
+         "var p = new EventDelegate.Parameter('fixed'); var q = new EventDelegate.Parameter(); q.value = 'set';"
+         "var r = new EventDelegate.Parameter(go.transform, 'position'); r.field = 'localPosition';"
+         "var ps = new EventDelegate(function () {}).parameters;",
+         "p.value === 'fixed' && q.value === 'set' && r.field === 'localPosition' && r.obj === go.transform &&"
+         " (ps == null || ps.length === 0)",
+         nullptr, nullptr, nullptr},
+        {"TouchSample", "var ts = new TouchSample(); ts.touchId = 3; ts.taps = 2; ts.screenPos = {x: 5, y: 6};",
+         "ts.touchId === 3 && ts.taps === 2 && ts.screenPos.y === 6 && ts.touchPhase === 0",
+         "ts.screenPos = {x: NaN, y: 0};", "TouchSample.screenPos is left unchanged: (nan, 0) is not finite",
+         "ts.screenPos.y === 6"},
+        {"DepthEntry",
+         "var near = new DepthEntry(); near.depth = 5; var far = new DepthEntry(); far.depth = 2;"
+         "near.point = {x: 1, y: 2, z: 3};",
+         "UICamera.CompareHitDepth(near, far) === -1 && UICamera.CompareHitDepth(far, near) === 1 &&"
+         " near.point.z === 3 && UICamera.IsEntryVisible(near)",
+         "near.point = {x: 0, y: Infinity, z: 0};", "DepthEntry.point is left unchanged: (0, inf, 0) is not finite",
+         "near.point.z === 3"},
+        {"UITweener's event records",
+         "var w = add(go, 'UIDazaz2DSprite'); var ta = add(go, 'TweenAlpha'); ta.duration = 0; var runs = 0;"
+         "var rec = new EventDelegate(function () { ++runs; }); ta.AddOnFinished(rec); ta.Play(true);"
+         "var afterOne = runs; ta.RemoveOnFinished(rec); ta.Play(true);",
+         "afterOne === 1 && runs === 1", nullptr, nullptr, nullptr},
+        {"DriveWheel", "var wh = add(go, 'DriveWheel'); wh.moving = true;", "wh.moving === true", nullptr, nullptr,
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.component);
+        ASSERT_TRUE(Eval(std::string("var go = new DazazEngine.GameObject('ui');"
+                                     "function add(o, n) { return ScriptComponentApi.AddComponent(o, n); }") +
+                         c.script));
+        EXPECT_EQ("true", Text(c.reached));
+        if (c.refused == nullptr)
+            continue;
+        LogCapture log;
+        ASSERT_TRUE(Eval(c.refused));
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning));
+        EXPECT_EQ("true", Text(c.kept));
+    }
+}
+
+// The event camera's pointer records exist from the class's start: a
+// script that reads them before any event camera has run finds the three
+// mouse buttons and the controller record, and a key hook it installs then
+// is the one the event system asks.
+TEST_F(JsUIToolkitBinding, TheEventCamerasPointersAreThereForTheFirstScriptThatReadsThem)
+{
+    EXPECT_EQ("true,3,true", Text("[UICamera.controllerPointer != null, UICamera.mousePointers.length,"
+                                  " UICamera.mousePointers[2] != null]"));
+    ASSERT_TRUE(Eval("var asked = []; UICamera.keyDownHook = function (key) { asked.push(key); return key === 13; };"));
+    EXPECT_TRUE(UICamera::KeyDown(13));
+    EXPECT_FALSE(UICamera::KeyDown(27));
+    EXPECT_EQ("13,27", Text("asked"));
+}
+// A touch source a script installs is what the event camera reads its
+// touches from: the sample the script builds arrives whole.
+TEST_F(JsUIToolkitBinding, AScriptsTouchSourceGivesTheEventCameraItsSamples)
+{
+    ASSERT_TRUE(Eval("UICamera.touchInputHook = function (i) { var s = new TouchSample(); s.touchId = 40 + i;"
+                     " s.screenPos = {x: 7, y: 8}; s.taps = 1; return s; };"));
+    ASSERT_NE(nullptr, UICamera::touchInputHook);
+    const TouchSample sample = UICamera::touchInputHook->Invoke(2);
+    EXPECT_EQ(42, sample.touchId);
+    EXPECT_EQ(8.0f, sample.screenPos.y);
+    EXPECT_EQ(1, sample.taps);
+}
+} // namespace js_ui_toolkit_binding_tests
