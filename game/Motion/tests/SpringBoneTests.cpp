@@ -329,3 +329,30 @@ TEST_F(SpringBoneTest, AForkedChainKeepsItsWorkedOutPoses)
     chain->particles->Clear();
 }
 } // namespace spring_bone_tests
+
+namespace spring_bone_tests
+{
+// Destroyed objects count as none: a destroyed root leaves the chain
+// without particles, a destroyed reference object hands over to the main
+// camera (here there is none, so the chain keeps simulating).
+TEST_F(SpringBoneTest, DestroyedRootOrReferenceCountsAsNone)
+{
+    SpringBoneChain* chain = MakeChain();
+    Transform* reference = Bone("reference", nullptr, {100, 0, 0});
+    chain->distantDisable = true;
+    chain->referenceObject = reference;
+    chain->SetupParticles();
+    chain->CheckDistance();
+    EXPECT_TRUE(chain->distantDisabled);
+
+    DazazEngine::Object::ObjectDestroyImmediate(reference->get_gameObject());
+    chain->distantDisabled = false;
+    chain->CheckDistance();
+    EXPECT_FALSE(chain->distantDisabled);
+
+    DazazEngine::Object::ObjectDestroyImmediate(m_Root->get_gameObject());
+    chain->SetupParticles();
+    EXPECT_EQ(0, chain->particles->get_Count());
+    EXPECT_EQ(0, chain->UpdateParticlesFrame(0.1f));
+}
+} // namespace spring_bone_tests

@@ -207,4 +207,23 @@ TEST_F(GameConfigTest, LaunchInfoBuildsTheResourceRoots)
     GameConfig::ApplyLaunchInfo(nullptr);
     EXPECT_EQ(1, capture.CountMessages("", kLogTypeError));
 }
+
+// The server's modes reach the engine log even while the game log is muted;
+// the resource base line follows the game log's switch.
+TEST_F(GameConfigTest, LaunchModesAreLoggedWhileTheGameLogIsMuted)
+{
+    WriteConfig(R"({"channelId": "official", "resourceFolder": "game", "muteLog": true})");
+    GameConfig::Init();
+    ASSERT_TRUE(GameLog::muteLog);
+    rapidjson::Document document;
+    JsonTextUtility::Parse(S(R"({"serverMode": "live-mode", "serverModeAlt": "alt-mode", "text5": "five",
+                                  "rootUrl": "http://root"})"),
+                           document);
+    LogCapture capture;
+    GameConfig::ApplyLaunchInfo(LaunchInfo::ReadJson(document, JsonTextUtility::Settings()));
+    EXPECT_EQ(1, capture.CountMessages("live-mode", kLogTypeLog));
+    EXPECT_EQ(1, capture.CountMessages("alt-mode", kLogTypeLog));
+    EXPECT_EQ(1, capture.CountMessages("five", kLogTypeLog));
+    EXPECT_EQ(0, capture.CountMessages("http://root/game", kLogTypeLog));
+}
 } // namespace game_config_tests
