@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -144,6 +145,20 @@ void RecyclingListView::Unbind()
 void RecyclingListView::SetData(ListDataSource* source, int32_t type)
 {
     if (source == nullptr)
+        return;
+    // Only the two layouts exist, and the window divides by the cell sizes:
+    // anything else is refused before the list changes.
+    ValueContract layouts;
+    layouts.kind = ValueContract::kRange;
+    layouts.low = kVertical;
+    layouts.high = kHorizontal;
+    ValueContract positive;
+    positive.kind = ValueContract::kRange;
+    positive.low = 1.0;
+    positive.high = INFINITY;
+    if (!KeepsContract("RecyclingListView.SetData", type, layouts) ||
+        !KeepsContract("RecyclingListView.cellWidth", cellWidth, positive) ||
+        !KeepsContract("RecyclingListView.cellHeight", cellHeight, positive))
         return;
     if (!Live(scrollView))
         Bind();

@@ -12,6 +12,7 @@
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UIWidget.h"
+#include "tests/support/LogCapture.h"
 
 namespace recycling_list_view_tests
 {
@@ -189,5 +190,40 @@ TEST_F(RecyclingListViewTest, ALongListScrolledOverFramesKeepsOnlyItsWindow)
     const int firstInView = int(4200.0f / 30.0f);
     EXPECT_NE(nullptr, m_List->FindItem(firstInView));
     EXPECT_NE(nullptr, m_List->FindItem(firstInView + 3));
+}
+} // namespace recycling_list_view_tests
+
+namespace recycling_list_view_tests
+{
+// A layout type other than the two layouts, or a cell size below 1 (the
+// window divides by it), is refused with a warning; the list keeps its data
+// and makes no item.
+TEST_F(RecyclingListViewTest, UnknownLayoutsAndEmptyCellsAreRefused)
+{
+    Make(10);
+    const int made = Made();
+    ListDataSource* other = ro2ded::New<ListDataSource>();
+    other->itemCount = 50;
+    other->templateKey = System::String::New("other");
+    other->factory = ListDataSource::Factory::Create(&MakeItem);
+    const struct
+    {
+        int32_t type, cellWidth, cellHeight;
+        const char* member;
+    } cases[] = {{0, 200, 30, "RecyclingListView.SetData: 0"},
+                 {3, 200, 30, "RecyclingListView.SetData: 3"},
+                 {RecyclingListView::kVertical, 200, 0, "RecyclingListView.cellHeight: 0"},
+                 {RecyclingListView::kHorizontal, -5, 30, "RecyclingListView.cellWidth: -5"}};
+    for (const auto& c : cases)
+    {
+        m_List->cellWidth = c.cellWidth;
+        m_List->cellHeight = c.cellHeight;
+        LogCapture log;
+        m_List->SetData(other, c.type);
+        EXPECT_EQ(1, log.CountMessages(c.member, kLogTypeWarning)) << c.member;
+        EXPECT_EQ(m_Data, m_List->data) << c.member;
+        EXPECT_EQ(RecyclingListView::kVertical, m_List->layoutType) << c.member;
+        EXPECT_EQ(made, Made()) << c.member;
+    }
 }
 } // namespace recycling_list_view_tests
