@@ -144,6 +144,7 @@ GameConfigAsset* GameConfigAsset::ReadJson(const rapidjson::Value& value, const 
 void GameConfigAsset::DefineClass(ro2ded::ClassBuilder<GameConfigAsset>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "GameConfigAsset")
+        .Constructor<>()
         .Field("channelId", &GameConfigAsset::channelId)
         .Field("scriptText", &GameConfigAsset::scriptText)
         .Field("connectionTag", &GameConfigAsset::connectionTag)
