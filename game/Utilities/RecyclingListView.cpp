@@ -561,6 +561,7 @@ void RecyclingListView::DefineClass(ro2ded::ClassBuilder<RecyclingListView>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "RecyclingListView")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Constructor<>()
         .Field("scrollView", &RecyclingListView::scrollView)
         .Field("panel", &RecyclingListView::panel)
         .Field("data", &RecyclingListView::data)

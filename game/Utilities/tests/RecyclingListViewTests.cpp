@@ -6,6 +6,7 @@
 #include <map>
 
 #include "game/Utilities/RecyclingListView.h"
+#include "game/Utilities/ScriptMemberLookup.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/SpringPanel.h"
@@ -225,5 +226,13 @@ TEST_F(RecyclingListViewTest, UnknownLayoutsAndEmptyCellsAreRefused)
         EXPECT_EQ(RecyclingListView::kVertical, m_List->layoutType) << c.member;
         EXPECT_EQ(made, Made()) << c.member;
     }
+}
+// Scripts construct the list like the other components.
+TEST_F(RecyclingListViewTest, ScriptsReachTheConstructor)
+{
+    MemberSignature signature;
+    LogCapture log;
+    EXPECT_NE(nullptr, ScriptMemberLookup::FindConstructor(ro2ded::ClassOf<RecyclingListView>(), signature));
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
 }
 } // namespace recycling_list_view_tests
