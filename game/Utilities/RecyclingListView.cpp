@@ -156,9 +156,14 @@ void RecyclingListView::SetData(ListDataSource* source, int32_t type)
     positive.kind = ValueContract::kRange;
     positive.low = 1.0;
     positive.high = INFINITY;
+    ValueContract count;
+    count.kind = ValueContract::kRange;
+    count.low = 0.0;
+    count.high = INFINITY;
     if (!KeepsContract("RecyclingListView.SetData", type, layouts) ||
         !KeepsContract("RecyclingListView.cellWidth", cellWidth, positive) ||
-        !KeepsContract("RecyclingListView.cellHeight", cellHeight, positive))
+        !KeepsContract("RecyclingListView.cellHeight", cellHeight, positive) ||
+        !KeepsContract("ListDataSource.itemCount", source->itemCount, count))
         return;
     if (!Live(scrollView))
         Bind();
@@ -409,6 +414,14 @@ void RecyclingListView::OnIndexScrollFinished()
 void RecyclingListView::SetItemCount(int32_t count)
 {
     if (data == nullptr || !Live(scrollView))
+        return;
+    // A negative count would be kept by the data and size the content below
+    // nothing; it is refused before anything changes.
+    ValueContract counts;
+    counts.kind = ValueContract::kRange;
+    counts.low = 0.0;
+    counts.high = INFINITY;
+    if (!KeepsContract("RecyclingListView.SetItemCount", count, counts))
         return;
     Transform* st = scrollView->get_transform();
     const Vector3 d = st->TransformGetLocalPosition() - panelStart;

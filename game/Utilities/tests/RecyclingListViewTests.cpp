@@ -235,4 +235,30 @@ TEST_F(RecyclingListViewTest, ScriptsReachTheConstructor)
     EXPECT_NE(nullptr, ScriptMemberLookup::FindConstructor(ro2ded::ClassOf<RecyclingListView>(), signature));
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
 }
+// A negative item count, from a new data source or a count change, is
+// refused with a warning; the list keeps its count and its items.
+TEST_F(RecyclingListViewTest, NegativeItemCountsAreRefused)
+{
+    Make(10);
+    const int made = Made();
+    {
+        LogCapture log;
+        m_List->SetItemCount(-3);
+        EXPECT_EQ(1, log.CountMessages("RecyclingListView.SetItemCount: -3", kLogTypeWarning));
+    }
+    EXPECT_EQ(10, m_Data->itemCount);
+    ListDataSource* other = ro2ded::New<ListDataSource>();
+    other->itemCount = -1;
+    other->templateKey = System::String::New("other");
+    other->factory = ListDataSource::Factory::Create(&MakeItem);
+    {
+        LogCapture log;
+        m_List->SetData(other, RecyclingListView::kVertical);
+        EXPECT_EQ(1, log.CountMessages("ListDataSource.itemCount: -1", kLogTypeWarning));
+    }
+    EXPECT_EQ(m_Data, m_List->data);
+    EXPECT_EQ(made, Made());
+    m_List->SetItemCount(12);
+    EXPECT_EQ(12, m_Data->itemCount);
+}
 } // namespace recycling_list_view_tests
