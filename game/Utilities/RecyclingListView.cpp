@@ -283,15 +283,26 @@ void RecyclingListView::FillAtOnce()
 
 void RecyclingListView::StepFill()
 {
-    if (fillTotal < 0 || data == nullptr)
-        return;
-    const int32_t end = std::min(fillTotal, fillPlaced + std::max(1, data->itemsPerStep));
-    while (fillPlaced < end)
-        PlaceItem(fillPlaced++);
-    if (fillPlaced >= fillTotal)
-        fillTotal = -1;
-    else
-        fillWait = data->framesBetweenSteps;
+    // Batches follow each other at once unless frames are to pass between
+    // them; a fill callback that set new data has ended this fill.
+    while (fillTotal >= 0 && data != nullptr)
+    {
+        const int32_t end = std::min(fillTotal, fillPlaced + std::max(1, data->itemsPerStep));
+        while (fillTotal >= 0 && fillPlaced < end)
+            PlaceItem(fillPlaced++);
+        if (fillTotal < 0)
+            return;
+        if (fillPlaced >= fillTotal)
+        {
+            fillTotal = -1;
+            return;
+        }
+        if (data->framesBetweenSteps > 0)
+        {
+            fillWait = data->framesBetweenSteps;
+            return;
+        }
+    }
 }
 
 void RecyclingListView::Update()

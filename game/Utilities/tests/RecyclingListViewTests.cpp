@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "game/Utilities/RecyclingListView.h"
 #include "game/Utilities/ScriptMemberLookup.h"
@@ -260,5 +261,34 @@ TEST_F(RecyclingListViewTest, NegativeItemCountsAreRefused)
     EXPECT_EQ(made, Made());
     m_List->SetItemCount(12);
     EXPECT_EQ(12, m_Data->itemCount);
+}
+// The progressive fill places its first batch at once; with no frames
+// between batches the rest follow in the same call, otherwise they come on
+// later frames until the window is full.
+TEST_F(RecyclingListViewTest, AProgressiveFillWaitsOnlyWhenFramesAreAsked)
+{
+    Make(0);
+    const struct
+    {
+        int32_t framesBetween, madeAtOnce;
+    } cases[] = {{0, 6}, {-2, 6}, {1, 2}, {3, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.framesBetween);
+        m_List->Clear();
+        Made() = 0;
+        ListDataSource* d = ro2ded::New<ListDataSource>();
+        d->itemCount = 10;
+        d->templateKey = System::String::New("fill" + std::to_string(c.framesBetween));
+        d->factory = ListDataSource::Factory::Create(&MakeItem);
+        d->fill = ListDataSource::Fill::Create(&FillItem);
+        d->itemsPerStep = 2;
+        d->framesBetweenSteps = c.framesBetween;
+        m_List->SetData(d, RecyclingListView::kVertical);
+        EXPECT_EQ(c.madeAtOnce, Made());
+        for (int frame = 0; frame < 20; ++frame)
+            m_List->Update();
+        EXPECT_EQ(6, Made());
+    }
 }
 } // namespace recycling_list_view_tests
