@@ -104,7 +104,7 @@ void SpringBoneChain::InitTransforms()
 void SpringBoneChain::SetupParticles()
 {
     particles->Clear();
-    if (root == nullptr)
+    if (!Object::ObjectToBool(root))
         return;
     localGravity = root->TransformInverseTransformDirection(gravity);
     Transform* own = get_transform();
@@ -209,7 +209,8 @@ void SpringBoneChain::ResetParticlesPosition()
 
 void SpringBoneChain::CheckDistance()
 {
-    Transform* reference = referenceObject;
+    // A destroyed reference counts as none, so the main camera takes over.
+    Transform* reference = Object::ObjectToBool(referenceObject) ? referenceObject : nullptr;
     if (reference == nullptr)
         if (DazazEngine::Camera* main = DazazEngine::Camera::get_main(); Object::ObjectToBool(main))
             reference = main->get_transform();
@@ -226,7 +227,7 @@ void SpringBoneChain::CheckDistance()
 
 int32_t SpringBoneChain::UpdateParticlesFrame(float deltaTime)
 {
-    if (root == nullptr)
+    if (!Object::ObjectToBool(root))
         return 0;
     Transform* own = get_transform();
     objectScale = std::fabs(own->TransformGetLossyScale().x);

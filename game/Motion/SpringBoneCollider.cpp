@@ -86,11 +86,15 @@ SpringBoneCollider::WorldShape SpringBoneCollider::GetWorldShape()
         return shape;
     }
     Vector3 c0 = center, c1 = center;
-    const int32_t axis = std::clamp(direction, 0, 2);
-    float* a0 = axis == 0 ? &c0.x : axis == 1 ? &c0.y : &c0.z;
-    float* a1 = axis == 0 ? &c1.x : axis == 1 ? &c1.y : &c1.z;
-    *a0 -= h;
-    *a1 += h;
+    // Only the three axes stretch the shape; another direction leaves both
+    // ends at the centre, which collides as a sphere.
+    if (direction >= 0 && direction <= 2)
+    {
+        float* a0 = direction == 0 ? &c0.x : direction == 1 ? &c0.y : &c0.z;
+        float* a1 = direction == 0 ? &c1.x : direction == 1 ? &c1.y : &c1.z;
+        *a0 -= h;
+        *a1 += h;
+    }
     shape.c0 = t->TransformTransformPoint(c0);
     shape.c1 = t->TransformTransformPoint(c1);
     shape.capsule = true;

@@ -12,8 +12,10 @@
 namespace stopwatch_registry
 {
 constexpr const char* kNoRegistry = "No stopwatch has been started.";
-constexpr const char* kUnknownFormat = "No stopwatch named %s.";
-constexpr const char* kEntryFormat = "%s: %02lld:%02lld:%02lld.%02lld";
+constexpr const char* kUnknownLead = "No stopwatch named ";
+constexpr const char* kUnknownEnd = ".";
+constexpr const char* kEntrySeparator = ": ";
+constexpr const char* kEntryNumbersFormat = "%02lld:%02lld:%02lld.%02lld";
 constexpr const char* kHead = "Stopwatches:";
 constexpr const char* kTail = "End of stopwatches.";
 
@@ -34,10 +36,11 @@ std::string EntryText(System::String* name, int64_t ticks)
     const long long minutes = (ticks % kTicksPerHour) / kTicksPerMinute;
     const long long seconds = (ticks % kTicksPerMinute) / kTicksPerSecond;
     const long long hundredths = ((ticks % kTicksPerSecond) / 10000) / 10;
-    const std::string n = name != nullptr ? name->ToUtf8() : std::string();
-    char text[512];
-    std::snprintf(text, sizeof(text), kEntryFormat, n.c_str(), hours, minutes, seconds, hundredths);
-    return text;
+    // The name goes in whole, whatever its length; only the numbers are
+    // formatted into a buffer.
+    char numbers[64];
+    std::snprintf(numbers, sizeof(numbers), kEntryNumbersFormat, hours, minutes, seconds, hundredths);
+    return (name != nullptr ? name->ToUtf8() : std::string()) + kEntrySeparator + numbers;
 }
 } // namespace stopwatch_registry
 
@@ -96,12 +99,8 @@ System::String* StopwatchRegistry::Describe(System::String* name)
         return System::String::New(stopwatch_registry::kNoRegistry);
     System::Diagnostics::Stopwatch* watch = nullptr;
     if (!registry->TryGetValue(name, watch))
-    {
-        char text[512];
-        std::snprintf(text, sizeof(text), stopwatch_registry::kUnknownFormat,
-                      name != nullptr ? name->ToUtf8().c_str() : "");
-        return System::String::New(text);
-    }
+        return System::String::New(stopwatch_registry::kUnknownLead + ro2ded::ToUtf8(name) +
+                                   stopwatch_registry::kUnknownEnd);
     return DescribeElapsed(name, watch->get_ElapsedTicks());
 }
 

@@ -6,6 +6,7 @@
 #include "Libraries/Plugins/iOS/SdkEntryPoints.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -143,6 +144,7 @@ GameConfigAsset* GameConfigAsset::ReadJson(const rapidjson::Value& value, const 
 void GameConfigAsset::DefineClass(ro2ded::ClassBuilder<GameConfigAsset>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "GameConfigAsset")
+        .Constructor<>()
         .Field("channelId", &GameConfigAsset::channelId)
         .Field("scriptText", &GameConfigAsset::scriptText)
         .Field("connectionTag", &GameConfigAsset::connectionTag)
@@ -304,9 +306,11 @@ void GameConfig::ApplyLaunchInfo(LaunchInfo* info)
     if (resourceRoots == nullptr)
         ResetDefaults();
     serverMode = info->serverMode;
-    GameLog::Log(game_config::S("GameConfig: alternative server mode " + game_config::U(info->serverModeAlt)));
-    GameLog::Log(game_config::S("GameConfig: server mode " + game_config::U(info->serverMode)));
-    GameLog::Log(game_config::S("GameConfig: launch text " + game_config::U(info->text5)));
+    // The server's modes go to the engine log, which the log switch leaves on.
+    DazazEngine::Debug::DebugLog(
+        game_config::S("GameConfig: alternative server mode " + game_config::U(info->serverModeAlt)));
+    DazazEngine::Debug::DebugLog(game_config::S("GameConfig: server mode " + game_config::U(info->serverMode)));
+    DazazEngine::Debug::DebugLog(game_config::S("GameConfig: launch text " + game_config::U(info->text5)));
     const bool review = System::String::Equals(channelId, game_config::ReviewChannel()) &&
                         System::String::Equals(channelId2, game_config::ReviewChannel());
     serverModeEx = review ? info->serverModeAlt : info->serverMode;

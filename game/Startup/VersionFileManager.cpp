@@ -13,6 +13,7 @@
 #include "game/Platform/GameConfig.h"
 #include "game/Startup/AssetRequestManager.h"
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -34,10 +35,10 @@ std::string U(System::String* text)
     return ro2ded::ToUtf8(text);
 }
 
-// Start-up steps go to the engine log, as the rest of the loader's do.
+// Start-up steps go to the engine log, which the game log's switch leaves on.
 void Log(const std::string& text)
 {
-    GameLog::Log(S("VersionFileManager: " + text));
+    DazazEngine::Debug::DebugLog(S("VersionFileManager: " + text));
 }
 
 System::String* NowStamp()
@@ -460,6 +461,9 @@ void ServerList::DefineClass(ro2ded::ClassBuilder<ServerList>& c)
 
 void VersionFileManager::DefineClass(ro2ded::ClassBuilder<VersionFileManager>& c)
 {
+    // Scripts read the text before anything set it: it starts as a text.
+    if (scriptText == nullptr)
+        scriptText = vfm::S(kScriptTextDefault);
     c.Name("Assembly-CSharp.dll", "", "VersionFileManager")
         .Constructor<>()
         .StaticField("scriptText", &VersionFileManager::scriptText)

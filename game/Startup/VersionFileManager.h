@@ -80,6 +80,7 @@ struct VersionFileManager : System::Object
     TextMap* keptNames = nullptr;
 
     static inline VersionFileManager* instance = nullptr;
+    static constexpr const char* kScriptTextDefault = "";
     static inline System::String* scriptText = nullptr;
     // The persistent root the cache folder lies in; the storage paths' one
     // unless set (tests).

@@ -168,6 +168,7 @@ void NoticeStack::DefineClass(ro2ded::ClassBuilder<NoticeStack>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "NoticeStack")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Constructor<>()
         .Field("itemPrefab", &NoticeStack::itemPrefab)
         .Field("active", &NoticeStack::active)
         .Field("pool", &NoticeStack::pool)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -145,6 +146,25 @@ void RecyclingListView::SetData(ListDataSource* source, int32_t type)
 {
     if (source == nullptr)
         return;
+    // Only the two layouts exist, and the window divides by the cell sizes:
+    // anything else is refused before the list changes.
+    ValueContract layouts;
+    layouts.kind = ValueContract::kRange;
+    layouts.low = kVertical;
+    layouts.high = kHorizontal;
+    ValueContract positive;
+    positive.kind = ValueContract::kRange;
+    positive.low = 1.0;
+    positive.high = INFINITY;
+    ValueContract count;
+    count.kind = ValueContract::kRange;
+    count.low = 0.0;
+    count.high = INFINITY;
+    if (!KeepsContract("RecyclingListView.SetData", type, layouts) ||
+        !KeepsContract("RecyclingListView.cellWidth", cellWidth, positive) ||
+        !KeepsContract("RecyclingListView.cellHeight", cellHeight, positive) ||
+        !KeepsContract("ListDataSource.itemCount", source->itemCount, count))
+        return;
     if (!Live(scrollView))
         Bind();
     if (!Live(scrollView) || !Live(panel))
@@ -263,15 +283,26 @@ void RecyclingListView::FillAtOnce()
 
 void RecyclingListView::StepFill()
 {
-    if (fillTotal < 0 || data == nullptr)
-        return;
-    const int32_t end = std::min(fillTotal, fillPlaced + std::max(1, data->itemsPerStep));
-    while (fillPlaced < end)
-        PlaceItem(fillPlaced++);
-    if (fillPlaced >= fillTotal)
-        fillTotal = -1;
-    else
-        fillWait = data->framesBetweenSteps;
+    // Batches follow each other at once unless frames are to pass between
+    // them; a fill callback that set new data has ended this fill.
+    while (fillTotal >= 0 && data != nullptr)
+    {
+        const int32_t end = std::min(fillTotal, fillPlaced + std::max(1, data->itemsPerStep));
+        while (fillTotal >= 0 && fillPlaced < end)
+            PlaceItem(fillPlaced++);
+        if (fillTotal < 0)
+            return;
+        if (fillPlaced >= fillTotal)
+        {
+            fillTotal = -1;
+            return;
+        }
+        if (data->framesBetweenSteps > 0)
+        {
+            fillWait = data->framesBetweenSteps;
+            return;
+        }
+    }
 }
 
 void RecyclingListView::Update()
@@ -394,6 +425,14 @@ void RecyclingListView::OnIndexScrollFinished()
 void RecyclingListView::SetItemCount(int32_t count)
 {
     if (data == nullptr || !Live(scrollView))
+        return;
+    // A negative count would be kept by the data and size the content below
+    // nothing; it is refused before anything changes.
+    ValueContract counts;
+    counts.kind = ValueContract::kRange;
+    counts.low = 0.0;
+    counts.high = INFINITY;
+    if (!KeepsContract("RecyclingListView.SetItemCount", count, counts))
         return;
     Transform* st = scrollView->get_transform();
     const Vector3 d = st->TransformGetLocalPosition() - panelStart;
@@ -546,6 +585,7 @@ void RecyclingListView::DefineClass(ro2ded::ClassBuilder<RecyclingListView>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "RecyclingListView")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Constructor<>()
         .Field("scrollView", &RecyclingListView::scrollView)
         .Field("panel", &RecyclingListView::panel)
         .Field("data", &RecyclingListView::data)

@@ -329,3 +329,53 @@ TEST_F(SpringBoneTest, AForkedChainKeepsItsWorkedOutPoses)
     chain->particles->Clear();
 }
 } // namespace spring_bone_tests
+
+namespace spring_bone_tests
+{
+// Destroyed objects count as none: a destroyed root leaves the chain
+// without particles, a destroyed reference object hands over to the main
+// camera (here there is none, so the chain keeps simulating).
+TEST_F(SpringBoneTest, DestroyedRootOrReferenceCountsAsNone)
+{
+    SpringBoneChain* chain = MakeChain();
+    Transform* reference = Bone("reference", nullptr, {100, 0, 0});
+    chain->distantDisable = true;
+    chain->referenceObject = reference;
+    chain->SetupParticles();
+    chain->CheckDistance();
+    EXPECT_TRUE(chain->distantDisabled);
+
+    DazazEngine::Object::ObjectDestroyImmediate(reference->get_gameObject());
+    chain->distantDisabled = false;
+    chain->CheckDistance();
+    EXPECT_FALSE(chain->distantDisabled);
+
+    DazazEngine::Object::ObjectDestroyImmediate(m_Root->get_gameObject());
+    chain->SetupParticles();
+    EXPECT_EQ(0, chain->particles->get_Count());
+    EXPECT_EQ(0, chain->UpdateParticlesFrame(0.1f));
+}
+// A capsule stretches along X, Y or Z only; a direction outside the three
+// leaves both ends at the centre, so it collides as a sphere.
+TEST_F(SpringBoneTest, ACapsuleDirectionOutsideTheAxesCollidesAsASphere)
+{
+    SpringBoneCollider* collider = MakeCollider({0, 0, 0}, 1);
+    collider->height = 4;
+    const struct
+    {
+        int32_t direction;
+        Vector3 in, out;
+    } cases[] = {
+        {2, {0, 0, 1.5f}, {0, 0, 2.25f}}, {3, {0, 0, 1.5f}, {0, 0, 1.5f}},  {0, {1.5f, 0, 0}, {2.25f, 0, 0}},
+        {-1, {1.5f, 0, 0}, {1.5f, 0, 0}}, {7, {0, 0.5f, 0}, {0, 1.25f, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        collider->direction = c.direction;
+        Vector3 p = c.in;
+        collider->Collide(p, 0.25f);
+        SCOPED_TRACE(c.direction);
+        ExpectNear(c.out, p);
+    }
+}
+} // namespace spring_bone_tests

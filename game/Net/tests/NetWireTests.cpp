@@ -370,4 +370,16 @@ TEST_F(NetWireTest, StopwatchesMeasureFromZeroAndDescribeTheirTime)
     const int64_t ticks = ((25LL * 3600 + 3 * 60 + 4) * 1000 + 567) * 10000;
     EXPECT_EQ("w: 01:03:04.56", StopwatchRegistry::DescribeElapsed(S("w"), ticks)->ToUtf8());
 }
+
+// A script may name a stopwatch with any text: long names come back whole.
+TEST_F(NetWireTest, StopwatchTextsKeepLongNamesWhole)
+{
+    const std::string name(700, 'n');
+    StopwatchRegistry::Start(S("w"));
+    EXPECT_EQ("No stopwatch named " + name + ".", StopwatchRegistry::Describe(S(name.c_str()))->ToUtf8());
+    StopwatchRegistry::Start(S(name.c_str()));
+    StopwatchRegistry::Stop(S(name.c_str()), false);
+    EXPECT_EQ(name + ": 00:00:00.00", StopwatchRegistry::DescribeElapsed(S(name.c_str()), 0)->ToUtf8());
+    EXPECT_EQ(0u, StopwatchRegistry::Describe(S(name.c_str()))->ToUtf8().rfind(name + ": 00:", 0));
+}
 } // namespace net_wire_tests

@@ -10,6 +10,7 @@
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/IO/File.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
@@ -206,5 +207,33 @@ TEST_F(GameConfigTest, LaunchInfoBuildsTheResourceRoots)
     LogCapture capture;
     GameConfig::ApplyLaunchInfo(nullptr);
     EXPECT_EQ(1, capture.CountMessages("", kLogTypeError));
+}
+
+// The server's modes reach the engine log even while the game log is muted;
+// the resource base line follows the game log's switch.
+TEST_F(GameConfigTest, LaunchModesAreLoggedWhileTheGameLogIsMuted)
+{
+    WriteConfig(R"({"channelId": "official", "resourceFolder": "game", "muteLog": true})");
+    GameConfig::Init();
+    ASSERT_TRUE(GameLog::muteLog);
+    rapidjson::Document document;
+    JsonTextUtility::Parse(S(R"({"serverMode": "live-mode", "serverModeAlt": "alt-mode", "text5": "five",
+                                  "rootUrl": "http://root"})"),
+                           document);
+    LogCapture capture;
+    GameConfig::ApplyLaunchInfo(LaunchInfo::ReadJson(document, JsonTextUtility::Settings()));
+    EXPECT_EQ(1, capture.CountMessages("live-mode", kLogTypeLog));
+    EXPECT_EQ(1, capture.CountMessages("alt-mode", kLogTypeLog));
+    EXPECT_EQ(1, capture.CountMessages("five", kLogTypeLog));
+    EXPECT_EQ(0, capture.CountMessages("http://root/game", kLogTypeLog));
+}
+// Scripts construct a configuration record of their own.
+TEST_F(GameConfigTest, ScriptsReachTheConfigurationRecordsConstructor)
+{
+    bool found = false;
+    for (const ro2ded::MethodInfo* method : ro2ded::ClassOf<GameConfigAsset>()->methods)
+        found = found || ((method->flags & ro2ded::kMethodConstructor) != 0 && !method->IsStatic() &&
+                          (method->flags & ro2ded::kMethodPrivate) == 0 && method->parameterCount == 0);
+    EXPECT_TRUE(found);
 }
 } // namespace game_config_tests

@@ -7,6 +7,7 @@
 
 #include "game/Net/ConnectionSettings.h"
 #include "game/Startup/tests/StartupWorldTest.h"
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "tests/support/LogCapture.h"
 
@@ -115,8 +116,8 @@ TEST_F(VersionFileTest, AMainRootIsRememberedOnlyOnceItServedTheVersionFile)
         std::string root;
         bool usable;
     } cases[] = {
-        {"http://" + Root(), false}, {"127.0.0.1:99999", false}, {"127.0.0.1:-1", false}, {"127.0.0.1:0", false},
-        {"ho\xc3\x28st:80", false},  {Root() + "/x", false},     {"a b:80", false},       {"", false},
+        {"http://" + Root(), false}, {"127.0.0.1:99999", false},   {"127.0.0.1:-1", false}, {"127.0.0.1:0", false},
+        {"ho\xc3\x28st:80", false},  {Root() + "/x", false},       {"a b:80", false},       {"", false},
         {closedRoot, true},          {"nowhere.invalid:80", true},
     };
     AssetRequestManager::get_Instance()->downloader->maxAttempts = 1;
@@ -312,5 +313,31 @@ TEST_F(VersionFileTest, ANameThatLeavesTheCacheFolderIsRefusedWithoutARequest)
     ASSERT_EQ(Events().size(), 1u);
     EXPECT_EQ(Events()[0].rfind("fail:../outside", 0), 0u) << Events()[0];
     EXPECT_EQ(m_Server.RequestCount(), before);
+}
+} // namespace version_file_tests
+
+namespace version_file_tests
+{
+// The steps of a fetch reach the engine log while the game log is muted.
+TEST_F(VersionFileTest, FetchStepsAreLoggedWhileTheGameLogIsMuted)
+{
+    m_Server.Route("/default/serverlist.json", "{\"stamps\":{\"notice\":\"n7\"}}");
+    Check();
+    ASSERT_EQ(Events(), (std::vector<std::string>{"ok"}));
+    m_Server.Route("/default/notice", "hello");
+    GameLog::muteLog = true;
+    LogCapture log;
+    Load("notice");
+    GameLog::muteLog = false;
+    EXPECT_EQ(Events(), (std::vector<std::string>{"text:hello"}));
+    EXPECT_EQ(1, log.CountMessages("server stamp n7", kLogTypeLog));
+    EXPECT_EQ(1, log.CountMessages("notice?v=n7", kLogTypeLog));
+}
+
+// The text field scripts share starts as a text, not as null.
+TEST_F(VersionFileTest, TheScriptTextStartsAsAText)
+{
+    ASSERT_NE(nullptr, VersionFileManager::scriptText);
+    EXPECT_EQ(VersionFileManager::kScriptTextDefault, U(VersionFileManager::scriptText));
 }
 } // namespace version_file_tests

@@ -5,9 +5,11 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
 #include "game/Utilities/NoticeStack.h"
+#include "game/Utilities/ScriptMemberLookup.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/UIFont.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MonospaceFontData.h"
 #include "tests/support/ScriptedClock.h"
 
@@ -150,5 +152,13 @@ TEST_F(NoticeStackTest, ALabelPrintedTallerThanALineTakesTheTwoLineLayout)
         EXPECT_EQ(c.layout, item->label->get_scriptValue())
             << c.text << " with icon '" << c.sprite << "' printed " << item->label->get_printedSize().y;
     }
+}
+// Scripts construct the stack like the other components.
+TEST_F(NoticeStackTest, ScriptsReachTheConstructor)
+{
+    MemberSignature signature;
+    LogCapture log;
+    EXPECT_NE(nullptr, ScriptMemberLookup::FindConstructor(ro2ded::ClassOf<NoticeStack>(), signature));
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
 }
 } // namespace notice_stack_tests

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "game/Utilities/RecyclingListView.h"
+#include "game/Utilities/ScriptMemberLookup.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/SpringPanel.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UIWidget.h"
+#include "tests/support/LogCapture.h"
 
 namespace recycling_list_view_tests
 {
@@ -189,5 +192,103 @@ TEST_F(RecyclingListViewTest, ALongListScrolledOverFramesKeepsOnlyItsWindow)
     const int firstInView = int(4200.0f / 30.0f);
     EXPECT_NE(nullptr, m_List->FindItem(firstInView));
     EXPECT_NE(nullptr, m_List->FindItem(firstInView + 3));
+}
+} // namespace recycling_list_view_tests
+
+namespace recycling_list_view_tests
+{
+// A layout type other than the two layouts, or a cell size below 1 (the
+// window divides by it), is refused with a warning; the list keeps its data
+// and makes no item.
+TEST_F(RecyclingListViewTest, UnknownLayoutsAndEmptyCellsAreRefused)
+{
+    Make(10);
+    const int made = Made();
+    ListDataSource* other = ro2ded::New<ListDataSource>();
+    other->itemCount = 50;
+    other->templateKey = System::String::New("other");
+    other->factory = ListDataSource::Factory::Create(&MakeItem);
+    const struct
+    {
+        int32_t type, cellWidth, cellHeight;
+        const char* member;
+    } cases[] = {{0, 200, 30, "RecyclingListView.SetData: 0"},
+                 {3, 200, 30, "RecyclingListView.SetData: 3"},
+                 {RecyclingListView::kVertical, 200, 0, "RecyclingListView.cellHeight: 0"},
+                 {RecyclingListView::kHorizontal, -5, 30, "RecyclingListView.cellWidth: -5"}};
+    for (const auto& c : cases)
+    {
+        m_List->cellWidth = c.cellWidth;
+        m_List->cellHeight = c.cellHeight;
+        LogCapture log;
+        m_List->SetData(other, c.type);
+        EXPECT_EQ(1, log.CountMessages(c.member, kLogTypeWarning)) << c.member;
+        EXPECT_EQ(m_Data, m_List->data) << c.member;
+        EXPECT_EQ(RecyclingListView::kVertical, m_List->layoutType) << c.member;
+        EXPECT_EQ(made, Made()) << c.member;
+    }
+}
+// Scripts construct the list like the other components.
+TEST_F(RecyclingListViewTest, ScriptsReachTheConstructor)
+{
+    MemberSignature signature;
+    LogCapture log;
+    EXPECT_NE(nullptr, ScriptMemberLookup::FindConstructor(ro2ded::ClassOf<RecyclingListView>(), signature));
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+}
+// A negative item count, from a new data source or a count change, is
+// refused with a warning; the list keeps its count and its items.
+TEST_F(RecyclingListViewTest, NegativeItemCountsAreRefused)
+{
+    Make(10);
+    const int made = Made();
+    {
+        LogCapture log;
+        m_List->SetItemCount(-3);
+        EXPECT_EQ(1, log.CountMessages("RecyclingListView.SetItemCount: -3", kLogTypeWarning));
+    }
+    EXPECT_EQ(10, m_Data->itemCount);
+    ListDataSource* other = ro2ded::New<ListDataSource>();
+    other->itemCount = -1;
+    other->templateKey = System::String::New("other");
+    other->factory = ListDataSource::Factory::Create(&MakeItem);
+    {
+        LogCapture log;
+        m_List->SetData(other, RecyclingListView::kVertical);
+        EXPECT_EQ(1, log.CountMessages("ListDataSource.itemCount: -1", kLogTypeWarning));
+    }
+    EXPECT_EQ(m_Data, m_List->data);
+    EXPECT_EQ(made, Made());
+    m_List->SetItemCount(12);
+    EXPECT_EQ(12, m_Data->itemCount);
+}
+// The progressive fill places its first batch at once; with no frames
+// between batches the rest follow in the same call, otherwise they come on
+// later frames until the window is full.
+TEST_F(RecyclingListViewTest, AProgressiveFillWaitsOnlyWhenFramesAreAsked)
+{
+    Make(0);
+    const struct
+    {
+        int32_t framesBetween, madeAtOnce;
+    } cases[] = {{0, 6}, {-2, 6}, {1, 2}, {3, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.framesBetween);
+        m_List->Clear();
+        Made() = 0;
+        ListDataSource* d = ro2ded::New<ListDataSource>();
+        d->itemCount = 10;
+        d->templateKey = System::String::New("fill" + std::to_string(c.framesBetween));
+        d->factory = ListDataSource::Factory::Create(&MakeItem);
+        d->fill = ListDataSource::Fill::Create(&FillItem);
+        d->itemsPerStep = 2;
+        d->framesBetweenSteps = c.framesBetween;
+        m_List->SetData(d, RecyclingListView::kVertical);
+        EXPECT_EQ(c.madeAtOnce, Made());
+        for (int frame = 0; frame < 20; ++frame)
+            m_List->Update();
+        EXPECT_EQ(6, Made());
+    }
 }
 } // namespace recycling_list_view_tests
