@@ -71,6 +71,16 @@ public:
         return count;
     }
 
+    // Whether a message of any log type contains text.
+    bool Contains(const std::string& text) const
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        for (const Message& message : messages)
+            if (message.text.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
     // The console text of all lines, joined.
     std::string ConsoleText() const
     {

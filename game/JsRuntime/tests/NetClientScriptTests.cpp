@@ -26,6 +26,7 @@
 #include "platform/ro2ded/System/Threading/ThreadPool.h"
 #include "platform/ro2ded/System/Timers/Timer.h"
 #include "tests/support/GameServerDouble.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace net_client_script_tests
@@ -163,6 +164,55 @@ TEST_F(NetClientScriptTest, ScriptReachesTheClientsSendsStateCountersAndSettings
     EXPECT_EQ(9u, NetContext::get_Settings()->get_peerRoute());
     EXPECT_EQ("65536 16", js_script_eval::Text("seen[seen.length - 1]"));
     ASSERT_TRUE(js_script_eval::Eval("settings.set_addressSwitch(true); settings.peerRoute = 0; client.Close();"));
+    EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
+    EXPECT_TRUE(System::Timers::Timer::WaitForIdle(5000));
+    System::Threading::ThreadPool::WaitForIdle();
+    server.Stop();
+}
+// A script queues its own events on the connected client and the pump runs
+// them through its callbacks; before the client has a socket they are
+// ignored, and a null event is refused and queues nothing.
+TEST_F(NetClientScriptTest, ScriptQueuesItsOwnEventsOnTheConnectedClient)
+{
+    GameServerDouble server;
+    NetClient* client = AddClient();
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(
+        js_script_eval::Eval("var seen = [];"
+                             "var settings = NetContext.Settings; settings.host = '127.0.0.1'; settings.port = " +
+                             std::to_string(server.Port()) +
+                             "; settings.keyPrefix = '';"
+                             "var client = NetContext.Client;"
+                             "client.onLoginComplete = function () { seen.push('login'); };"
+                             "client.onSignal = function () { seen.push('signal'); };"
+                             "client.onServerNotice = function (code, text) { seen.push(code + ':' + text); };"
+                             "client.DispatchEvent(new NetEvent(NetEvent.EventSignal));"
+                             "client.Connect(false, '', 0);"));
+    auto pumpUntil = [&](const std::string& expected)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end && js_script_eval::Text("seen.join()") != expected)
+        {
+            client->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return js_script_eval::Text("seen.join()");
+    };
+    ASSERT_EQ("login", pumpUntil("login"));
+    {
+        LogCapture log;
+        ASSERT_TRUE(js_script_eval::Eval("client.DispatchEvent(null);"
+                                         "var notice = new NetEvent(NetEvent.EventServerNotice);"
+                                         "notice.code = 9; notice.text = 'made here';"
+                                         "client.DispatchEvent(new NetEvent(NetEvent.EventSignal));"
+                                         "client.DispatchEvent(notice);"));
+        EXPECT_EQ(1, log.CountMessages("NetClient.DispatchEvent(event): null", kLogTypeWarning));
+    }
+    EXPECT_EQ("login,signal,9:made here", pumpUntil("login,signal,9:made here"));
+    for (int frame = 0; frame < 5; ++frame)
+        client->Update();
+    EXPECT_EQ("login,signal,9:made here", js_script_eval::Text("seen.join()"));
+    ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
     EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
     EXPECT_TRUE(System::Timers::Timer::WaitForIdle(5000));
     System::Threading::ThreadPool::WaitForIdle();
