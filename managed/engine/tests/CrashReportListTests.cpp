@@ -1,5 +1,5 @@
-// The crash reports scripts see: read once from a stand-in crash folder,
-// sorted by time, and forgotten only when the folder lets one go.
+// The managed crash-report list over a stand-in crash reporter: what it makes
+// of the reporter's answers where the real folder cannot give them.
 #include <string>
 #include <vector>
 
@@ -20,7 +20,6 @@ struct StoredReport
     std::string id;
     double seconds;
     std::string text;
-    bool removable;
 };
 std::vector<StoredReport> gFolder;
 bool gListMissing = false;
@@ -51,14 +50,6 @@ System::String* FolderReportData(System::String* id, double* seconds)
     *seconds = report->seconds;
     return System::String::New(report->text.c_str());
 }
-bool FolderRemove(System::String* id)
-{
-    const StoredReport* report = Find(id);
-    if (report == nullptr || !report->removable)
-        return false;
-    gFolder.erase(gFolder.begin() + (report - gFolder.data()));
-    return true;
-}
 
 class CrashReportListTest : public EngineWorldTest
 {
@@ -73,56 +64,25 @@ protected:
         gListed = 0;
         m_Calls.Swap("DazazEngine.CrashReport::GetReports()", &FolderReports);
         m_Calls.Swap("DazazEngine.CrashReport::GetReportData(System.String,System.Double&)", &FolderReportData);
-        m_Calls.Swap("DazazEngine.CrashReport::RemoveReport(System.String)", &FolderRemove);
     }
     void TearDown() override
     {
         CrashReport::s_Reports = nullptr;
         EngineWorldTest::TearDown();
     }
-    static std::vector<std::string> Ids()
-    {
-        std::vector<std::string> ids;
-        System::ArrayOf<CrashReport*>* all = CrashReport::CrashReportAll();
-        for (int32_t i = 0; i < all->get_Length(); ++i)
-            ids.push_back(all->Data()[i]->id->ToUtf8());
-        return ids;
-    }
-
     SwappedInternalCalls m_Calls;
 };
 
-TEST_F(CrashReportListTest, OldestFirstNewestLastAndReadOnce)
+// The time is the epoch plus the seconds the crash reporter gives, fraction
+// included.
+TEST_F(CrashReportListTest, FractionalSecondsReachTheReportTime)
 {
-    gFolder = {{"b", 2000.25, "second", true}, {"c", 3000.0, "third", true}, {"a", 1000.0, "first", true}};
-    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), Ids());
-    CrashReport* last = CrashReport::CrashReportLast();
-    ASSERT_NE(nullptr, last);
-    EXPECT_EQ("c", last->id->ToUtf8());
-    EXPECT_EQ("third", last->text->ToUtf8());
-    const CrashReport* middle = CrashReport::CrashReportAll()->Data()[1];
+    gFolder = {{"b", 2000.25, "second"}, {"a", 1000.0, "first"}};
+    System::ArrayOf<CrashReport*>* all = CrashReport::CrashReportAll();
+    ASSERT_EQ(2, all->get_Length());
+    EXPECT_EQ("b", all->Data()[1]->id->ToUtf8());
     EXPECT_EQ(System::DateTime::kUnixEpochTicks + 2000250 * System::DateTime::kTicksPerMillisecond,
-              middle->time.get_Ticks());
-
-    // A report written after the first load does not appear.
-    gFolder.push_back({"d", 4000.0, "late", true});
-    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), Ids());
-    EXPECT_EQ(1, gListed);
-}
-
-TEST_F(CrashReportListTest, NoReportsGiveNoLastReport)
-{
-    EXPECT_EQ(nullptr, CrashReport::CrashReportLast());
-    EXPECT_EQ(0, CrashReport::CrashReportAll()->get_Length());
-}
-
-TEST_F(CrashReportListTest, RemovingForgetsOnlyWhatTheFolderLetGo)
-{
-    gFolder = {{"a", 1.0, "x", true}, {"kept", 2.0, "y", false}, {"c", 3.0, "z", true}};
-    CrashReport::CrashReportRemoveAll();
-    EXPECT_EQ((std::vector<std::string>{"kept"}), Ids());
-    ASSERT_EQ(1u, gFolder.size());
-    EXPECT_EQ("kept", gFolder[0].id);
+              all->Data()[1]->time.get_Ticks());
 }
 
 TEST_F(CrashReportListTest, AMissingIdListRaisesAndLeavesTheListUnloaded)
@@ -139,8 +99,10 @@ TEST_F(CrashReportListTest, AMissingIdListRaisesAndLeavesTheListUnloaded)
     }
     // The lock was let go and the next call asks the folder again.
     gListMissing = false;
-    gFolder = {{"a", 1.0, "x", true}};
-    EXPECT_EQ((std::vector<std::string>{"a"}), Ids());
+    gFolder = {{"a", 1.0, "x"}};
+    System::ArrayOf<CrashReport*>* all = CrashReport::CrashReportAll();
+    ASSERT_EQ(1, all->get_Length());
+    EXPECT_EQ("a", all->Data()[0]->id->ToUtf8());
     EXPECT_EQ(2, gListed);
 }
 } // namespace crash_report_list_tests
