@@ -311,6 +311,7 @@ void Color32::DefineClass(ro2ded::ClassBuilder<Color32>& c)
 void ColorUtility::DefineClass(ro2ded::ClassBuilder<ColorUtility>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "ColorUtility")
+        .Method("TryParseHtmlString", &ColorUtility::TryParseHtmlString)
         .Method("ToHtmlStringRGB", &ColorUtility::ToHtmlStringRGB)
         .Method("ToHtmlStringRGBA", &ColorUtility::ToHtmlStringRGBA);
 }

@@ -9,6 +9,7 @@
 #include "managed/engine/DisplayState.h"
 #include "managed/engine/Mathf.h"
 #include "platform/ios/UIScreen.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
@@ -172,6 +173,17 @@ TEST_F(ColorParseTest, HtmlStrings)
     EXPECT_TRUE(ColorUtility::TryParseHtmlString(System::String::New("#00FF00"), color));
     EXPECT_EQ(Color::green(), color);
     EXPECT_EQ("00FF00", ColorUtility::ToHtmlStringRGB(color)->ToUtf8());
+
+    // Reached by name too; a failed parse still writes the colour it got.
+    const ro2ded::MethodInfo* tryParse = ro2ded::FindMethod(ro2ded::ClassOf<ColorUtility>(), "TryParseHtmlString", 2);
+    ASSERT_NE(nullptr, tryParse);
+    Ro2DedObject* args[] = {System::String::New("#0000FF"), ro2ded::Box(Color{0.5f, 0.5f, 0.5f, 0.5f})};
+    Ro2DedObject* exception = nullptr;
+    Ro2DedObject* ok = ro2ded::RuntimeInvoke(tryParse, nullptr, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_NE(nullptr, ok);
+    EXPECT_TRUE(*static_cast<const bool*>(ro2ded::ValueData(ok)));
+    EXPECT_EQ(Color::blue(), *static_cast<const Color*>(ro2ded::ValueData(args[1])));
 }
 
 TEST_F(ColorParseTest, BoundsArithmeticAndQueries)
