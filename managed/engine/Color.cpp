@@ -6,6 +6,7 @@
 
 #include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -45,11 +46,18 @@ template <typename V> System::String* Text(V value, System::String* format)
         return System::Single{value}.ToString(format);
 }
 
-// Round to the nearest integer, halves to even, then into a byte.
+// Round to the nearest integer, halves to even, then into a byte; a huge or
+// infinite channel saturates to its end of the range.
 uint8_t HtmlByte(float channel)
 {
-    const float rounded = std::nearbyint(channel * 255.0f);
-    return uint8_t(std::clamp(int(rounded), 0, 255));
+    return uint8_t(std::clamp(Mathf::MathfRoundToInt(channel * 255.0f), 0, 255));
+}
+
+// A channel already in [0, 255] (or NaN, which counts as 0) truncated to a
+// byte.
+uint8_t UnitByte(float scaled)
+{
+    return uint8_t(SaturateToInt32(scaled));
 }
 } // namespace ColorCalls
 
@@ -226,8 +234,9 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr)
 Color32 Color32::FromColor(Color c)
 {
     using ColorCalls::ClampUnit;
-    return Color32{uint8_t(ClampUnit(c.r) * 255.0f), uint8_t(ClampUnit(c.g) * 255.0f), uint8_t(ClampUnit(c.b) * 255.0f),
-                   uint8_t(ClampUnit(c.a) * 255.0f)};
+    using ColorCalls::UnitByte;
+    return Color32{UnitByte(ClampUnit(c.r) * 255.0f), UnitByte(ClampUnit(c.g) * 255.0f),
+                   UnitByte(ClampUnit(c.b) * 255.0f), UnitByte(ClampUnit(c.a) * 255.0f)};
 }
 
 Color32 Color32::Lerp(Color32 a, Color32 b, float t)
@@ -237,8 +246,9 @@ Color32 Color32::Lerp(Color32 a, Color32 b, float t)
 
 Color32 Color32::LerpUnclamped(Color32 a, Color32 b, float t)
 {
-    // Truncated toward zero; only the low 8 bits are kept.
-    auto channel = [t](uint8_t x, uint8_t y) { return uint8_t(int(float(x) + float(y - x) * t)); };
+    // Truncated toward zero; only the low 8 bits are kept. A script's huge
+    // or NaN t saturates first (a plain conversion is undefined).
+    auto channel = [t](uint8_t x, uint8_t y) { return uint8_t(SaturateToInt32(float(x) + float(y - x) * t)); };
     return Color32{channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
 }
 
@@ -301,6 +311,7 @@ void Color32::DefineClass(ro2ded::ClassBuilder<Color32>& c)
 void ColorUtility::DefineClass(ro2ded::ClassBuilder<ColorUtility>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "ColorUtility")
+        .Method("TryParseHtmlString", &ColorUtility::TryParseHtmlString)
         .Method("ToHtmlStringRGB", &ColorUtility::ToHtmlStringRGB)
         .Method("ToHtmlStringRGBA", &ColorUtility::ToHtmlStringRGBA);
 }

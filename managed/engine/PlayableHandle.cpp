@@ -30,7 +30,9 @@ ro2ded::InternalCall<bool(PlayableHandle*)>
     "(DazazEngine.Experimental.Director.PlayableHandle&" rest ")"
 ro2ded::InternalCall<AnimationClip*(PlayableHandle*)> getClip(CLIP_PLAYABLE_CALL("GetAnimationClip", ""));
 ro2ded::InternalCall<float(PlayableHandle*)> getSpeed(CLIP_PLAYABLE_CALL("GetSpeed", ""));
-ro2ded::InternalCall<void(PlayableHandle*, float)> setSpeed(CLIP_PLAYABLE_CALL("SetSpeed", ",System.Single"));
+// A speed that is no number would carry the clip's time with it.
+ro2ded::CheckedInternalCall<void(PlayableHandle*, float)> setSpeed(CLIP_PLAYABLE_CALL("SetSpeed", ",System.Single"),
+                                                                   "speed[finite]");
 ro2ded::InternalCall<bool(PlayableHandle*)> getApplyFootIK(CLIP_PLAYABLE_CALL("GetApplyFootIK", ""));
 ro2ded::InternalCall<void(PlayableHandle*, bool)> setApplyFootIK(CLIP_PLAYABLE_CALL("SetApplyFootIK",
                                                                                     ",System.Boolean"));

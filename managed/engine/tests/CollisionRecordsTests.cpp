@@ -2,6 +2,7 @@
 // is gone; the 2D record turns its stored ids into objects on demand. The
 // seam wrappers pass their handle or pointer through as stored.
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
 
 namespace collision_records_tests
 {
@@ -258,5 +260,28 @@ TEST_F(CollisionRecordsTest, AClipPlayablePassesTheAddressOfItsOwnHandle)
     EXPECT_EQ((std::vector<std::string>{"GetSpeed", "SetSpeed 0.500000", "GetApplyFootIK", "SetApplyFootIK 0",
                                         "GetRemoveStartOffset", "SetRemoveStartOffset 1", "GetAnimationClip"}),
               gClipCalls);
+}
+// A script's speed that is no finite number is refused with one warning and
+// never reaches the clip; a finite one, negative too, does.
+TEST_F(CollisionRecordsTest, AClipPlayableRefusesASpeedThatIsNotFinite)
+{
+    AnimationClipPlayable& playable = *ro2ded::New<AnimationClipPlayable>();
+    const struct
+    {
+        float speed;
+        const char* warning;
+    } kCases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), "AnimationClipPlayable.speed: nan is not finite"},
+        {-std::numeric_limits<float>::infinity(), "AnimationClipPlayable.speed: -inf is not finite"},
+    };
+    for (const auto& c : kCases)
+    {
+        LogCapture log;
+        playable.set_speed(c.speed);
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << log.ConsoleText();
+    }
+    EXPECT_TRUE(gClipCalls.empty());
+    playable.set_speed(-3.0f);
+    EXPECT_EQ(std::vector<std::string>{"SetSpeed -3.000000"}, gClipCalls);
 }
 } // namespace collision_records_tests

@@ -9,6 +9,7 @@
 #include "managed/engine/DisplayState.h"
 #include "managed/engine/Mathf.h"
 #include "platform/ios/UIScreen.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
@@ -84,6 +85,56 @@ TEST_F(ColorValueTest, HugeFloatsSaturateWhereTheyBecomeWholeNumbers)
         EXPECT_EQ(1.0f, Color::HSVToRGB(hue, 1.0f, 1.0f).a) << hue;
 }
 
+// Channels far outside [0, 1] and lerp factors far outside [0, 1] come from
+// scripts; each ends at its end of the byte range, or at the low 8 bits of
+// the saturated whole number where the unclamped lerp keeps those.
+TEST_F(ColorValueTest, OutOfRangeChannelsAndFactorsBecomeBytes)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        Color color;
+        const char* rgb;
+        const char* rgba;
+    } kHtml[] = {
+        {{1e10f, -1e10f, kInf, 1.0f}, "FF00FF", "FF00FFFF"},
+        {{0.5f, kNaN, 2.0f, -kInf}, "8000FF", "8000FF00"},
+        {{0.0f, 1.0f, 0.2f, 0.5f}, "00FF33", "00FF3380"},
+    };
+    for (const auto& c : kHtml)
+    {
+        EXPECT_EQ(c.rgb, ColorUtility::ToHtmlStringRGB(c.color)->ToUtf8()) << c.rgba;
+        EXPECT_EQ(c.rgba, ColorUtility::ToHtmlStringRGBA(c.color)->ToUtf8()) << c.rgba;
+    }
+
+    const Color32 from{0, 0, 0, 0};
+    const Color32 to{200, 10, 255, 0};
+    const struct
+    {
+        float t;
+        Color32 expected;
+    } kLerp[] = {
+        {2.0f, {144, 20, 254, 0}},
+        {1e30f, {255, 255, 255, 0}},
+        {-1e30f, {0, 0, 0, 0}},
+        {kNaN, {0, 0, 0, 0}},
+    };
+    for (const auto& c : kLerp)
+    {
+        const Color32 got = Color32::LerpUnclamped(from, to, c.t);
+        EXPECT_EQ(0, memcmp(&c.expected, &got, sizeof(got)))
+            << c.t << ": " << int(got.r) << " " << int(got.g) << " " << int(got.b) << " " << int(got.a);
+    }
+    const Color32 clamped = Color32::Lerp(from, to, 1e30f);
+    EXPECT_EQ(0, memcmp(&to, &clamped, sizeof(to)));
+
+    const Color32 fromNaN = Color32::FromColor(Color{kNaN, 1.0f, kNaN, 0.0f});
+    EXPECT_EQ(0, fromNaN.r);
+    EXPECT_EQ(255, fromNaN.g);
+    EXPECT_EQ(0, fromNaN.b);
+}
+
 class ColorParseTest : public EngineWorldTest
 {
 };
@@ -122,6 +173,17 @@ TEST_F(ColorParseTest, HtmlStrings)
     EXPECT_TRUE(ColorUtility::TryParseHtmlString(System::String::New("#00FF00"), color));
     EXPECT_EQ(Color::green(), color);
     EXPECT_EQ("00FF00", ColorUtility::ToHtmlStringRGB(color)->ToUtf8());
+
+    // Reached by name too; a failed parse still writes the colour it got.
+    const ro2ded::MethodInfo* tryParse = ro2ded::FindMethod(ro2ded::ClassOf<ColorUtility>(), "TryParseHtmlString", 2);
+    ASSERT_NE(nullptr, tryParse);
+    Ro2DedObject* args[] = {System::String::New("#0000FF"), ro2ded::Box(Color{0.5f, 0.5f, 0.5f, 0.5f})};
+    Ro2DedObject* exception = nullptr;
+    Ro2DedObject* ok = ro2ded::RuntimeInvoke(tryParse, nullptr, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_NE(nullptr, ok);
+    EXPECT_TRUE(*static_cast<const bool*>(ro2ded::ValueData(ok)));
+    EXPECT_EQ(Color::blue(), *static_cast<const Color*>(ro2ded::ValueData(args[1])));
 }
 
 TEST_F(ColorParseTest, BoundsArithmeticAndQueries)

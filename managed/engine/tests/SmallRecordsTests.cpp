@@ -12,8 +12,10 @@
 #include "managed/engine/UIVertex.h"
 #include "managed/engine/tests/EngineLogRecorder.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 namespace small_records_tests
 {
@@ -133,6 +135,29 @@ bool RecordVersionAsked(System::String*, Hash128* hash)
 void EngineRawVector(Compass*, Vector3* out)
 {
     *out = g_EngineRaw;
+}
+
+int32_t g_CleanedAfter = -1;
+bool RecordCleanExpired(int32_t seconds)
+{
+    g_CleanedAfter = seconds;
+    return true;
+}
+
+// Scripts clean expired bundles through the clean-cache call with a delay.
+TEST_F(SmallRecordsTest, CleaningWithADelayReachesTheExpiringClean)
+{
+    SwappedInternalCalls calls;
+    calls.Swap("DazazEngine.Caching::CleanCacheInternal(System.Int32)", &RecordCleanExpired);
+    const ro2ded::MethodInfo* clean = ro2ded::FindMethod(ro2ded::ClassOf<Caching>(), "CleanCache", 1);
+    ASSERT_NE(nullptr, clean);
+    Ro2DedObject* args[] = {ro2ded::Box(int32_t(3600))};
+    Ro2DedObject* exception = nullptr;
+    Ro2DedObject* result = ro2ded::RuntimeInvoke(clean, nullptr, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(3600, g_CleanedAfter);
+    ASSERT_NE(nullptr, result);
+    EXPECT_TRUE(*static_cast<const bool*>(ro2ded::ValueData(result)));
 }
 
 TEST_F(SmallRecordsTest, AVersionNumberIsTheLastWordOfTheHashAndTheRawVectorIsACopy)
