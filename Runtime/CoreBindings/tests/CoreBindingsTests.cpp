@@ -57,6 +57,7 @@
 #include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/Threads.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -839,6 +840,13 @@ TEST_F(CoreBindingsTest, CallTextsForAHostingPage)
     args->Data()[4] = list;
     EXPECT_EQ("g(\"say \\\"hi\\\"\\n\",-3,null,\"\\\"\",[7,\"x\"]);",
               Application::ApplicationBuildCallText(Text("g"), args)->ToUtf8());
+    // A generic list is a script array like an array is.
+    auto* items = ro2ded::New<System::Collections::Generic::List<System::Object*>>();
+    items->Add(ro2ded::Box(int32_t(1)));
+    items->Add(Text("y"));
+    System::ArrayOf<System::Object*>* one = System::ArrayOf<System::Object*>::New(1);
+    one->Data()[0] = reinterpret_cast<System::Object*>(items);
+    EXPECT_EQ("h([1,\"y\"]);", Application::ApplicationBuildCallText(Text("h"), one)->ToUtf8());
     EXPECT_NE("", RaisedMessage([] { Application::ApplicationBuildCallText(Text("f"), nullptr); }));
 }
 
