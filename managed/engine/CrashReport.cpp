@@ -38,8 +38,10 @@ void CrashReport::CrashReportPopulate()
     ro2ded::Lock lock(s_ReportsLock);
     if (s_Reports != nullptr)
         return;
-    System::ArrayOf<System::String*>* ids = CrashReportDetail::getReports();
-    const int32_t count = ids != nullptr ? ids->get_Length() : 0;
+    // No id array is an error, not an empty list: the list stays unloaded
+    // so that a later call asks again.
+    System::ArrayOf<System::String*>* ids = ro2ded::NullCheck(CrashReportDetail::getReports());
+    const int32_t count = ids->get_Length();
     ReportList* reports = ro2ded::New<ReportList>(count);
     const System::DateTime epoch = System::DateTime::FromTicks(System::DateTime::kUnixEpochTicks);
     for (int32_t i = 0; i < count; ++i)

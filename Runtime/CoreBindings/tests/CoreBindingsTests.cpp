@@ -62,6 +62,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/PreferenceHome.h"
+#include "tests/support/SwappedInternalCalls.h"
 #include "tests/support/TempFolder.h"
 
 namespace core_bindings_tests
@@ -582,6 +583,30 @@ TEST_F(CoreBindingsTest, ManagedCrashReportsAreSortedByTimeAndRemovedFromStorage
     CrashReport::CrashReportRemoveAll();
     EXPECT_EQ(1, CrashReport::CrashReportAll()->get_Length()); // "b" could not be removed
     EXPECT_TRUE(CrashReporter::GetReports().empty());
+    CrashReport::s_Reports = nullptr;
+}
+
+System::ArrayOf<System::String*>* NoReportIds()
+{
+    return nullptr;
+}
+
+TEST_F(CoreBindingsTest, ManagedCrashReportsStayUnloadedWhenNoIdListComes)
+{
+    using DazazEngine::CrashReport;
+    std::filesystem::remove_all(CrashReporter::GetCrashReportFolder());
+    ASSERT_TRUE(CrashReporter::WriteReport("only", 1700000000.0, "text"));
+    CrashReport::s_Reports = nullptr;
+    {
+        SwappedInternalCalls swapped;
+        swapped.Swap("DazazEngine.CrashReport::GetReports()", &NoReportIds);
+        EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([] { CrashReport::CrashReportAll(); }).className);
+        EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([] { CrashReport::CrashReportLast(); }).className);
+        EXPECT_EQ(nullptr, CrashReport::s_Reports);
+    }
+    // The lock was left and the next call loads the stored list.
+    ASSERT_EQ(1, CrashReport::CrashReportAll()->get_Length());
+    std::filesystem::remove_all(CrashReporter::GetCrashReportFolder());
     CrashReport::s_Reports = nullptr;
 }
 
