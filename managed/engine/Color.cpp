@@ -45,11 +45,18 @@ template <typename V> System::String* Text(V value, System::String* format)
         return System::Single{value}.ToString(format);
 }
 
-// Round to the nearest integer, halves to even, then into a byte.
+// Round to the nearest integer, halves to even, then into a byte; a script's
+// NaN or huge channel saturates (a plain conversion is undefined there).
 uint8_t HtmlByte(float channel)
 {
     const float rounded = std::nearbyint(channel * 255.0f);
-    return uint8_t(std::clamp(int(rounded), 0, 255));
+    return uint8_t(std::clamp(SaturateToInt32(rounded), 0, 255));
+}
+
+// A channel clamped to [0, 1], times 255, truncated; NaN gives 0.
+uint8_t UnitByte(float channel)
+{
+    return uint8_t(SaturateToInt32(ClampUnit(channel) * 255.0f));
 }
 } // namespace ColorCalls
 
@@ -225,9 +232,8 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr)
 
 Color32 Color32::FromColor(Color c)
 {
-    using ColorCalls::ClampUnit;
-    return Color32{uint8_t(ClampUnit(c.r) * 255.0f), uint8_t(ClampUnit(c.g) * 255.0f), uint8_t(ClampUnit(c.b) * 255.0f),
-                   uint8_t(ClampUnit(c.a) * 255.0f)};
+    using ColorCalls::UnitByte;
+    return Color32{UnitByte(c.r), UnitByte(c.g), UnitByte(c.b), UnitByte(c.a)};
 }
 
 Color32 Color32::Lerp(Color32 a, Color32 b, float t)
@@ -237,8 +243,9 @@ Color32 Color32::Lerp(Color32 a, Color32 b, float t)
 
 Color32 Color32::LerpUnclamped(Color32 a, Color32 b, float t)
 {
-    // Truncated toward zero; only the low 8 bits are kept.
-    auto channel = [t](uint8_t x, uint8_t y) { return uint8_t(int(float(x) + float(y - x) * t)); };
+    // Truncated toward zero; only the low 8 bits are kept. A NaN or huge t
+    // saturates first (a plain conversion is undefined there).
+    auto channel = [t](uint8_t x, uint8_t y) { return uint8_t(SaturateToInt32(float(x) + float(y - x) * t)); };
     return Color32{channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
 }
 
