@@ -5,6 +5,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/NonGenericInterfaces.h"
 
 namespace DazazEngine
 {
@@ -170,6 +171,20 @@ System::String* Application::ApplicationObjectToScriptText(System::Object* value
             if (i > 0)
                 text = System::String::Concat(text, ","_s);
             text = System::String::Concat(text, ApplicationObjectToScriptText(list->GetValue(i)));
+        }
+        return System::String::Concat(text, "]"_s);
+    }
+    // Lists other than arrays (a List<T> among them) are script arrays too.
+    if (ro2ded::IsInstance(value, ro2ded::ClassOf<System::Collections::IList>()))
+    {
+        auto* list = reinterpret_cast<System::Collections::IList*>(value);
+        System::String* text = "["_s;
+        const int32_t count = list->get_Count();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (i > 0)
+                text = System::String::Concat(text, ","_s);
+            text = System::String::Concat(text, ApplicationObjectToScriptText(list->get_Item(i)));
         }
         return System::String::Concat(text, "]"_s);
     }

@@ -27,6 +27,19 @@ struct GameObject;
 struct Transform;
 struct Coroutine;
 
+// The one-reference record the typed get-component forms hand to the fast
+// path: the native side writes the slot just before the address it is given.
+struct FastPathResult
+{
+    Ro2DedObject* result = nullptr;
+    System::IntPtr End()
+    {
+        System::IntPtr end;
+        end.m_value = this + 1;
+        return end;
+    }
+};
+
 struct Component : Object
 {
     // The members are in ComponentMembers.cpp; most forward to the game
@@ -35,6 +48,9 @@ struct Component : Object
     Transform* get_transform();
     Component* ComponentGetComponent(System::Type* type);
     Component* GetComponentNamed(System::String* type);
+    // Stores the found component (or null) in the pointer-sized slot that
+    // ends at the given address.
+    void GetComponentFastPath(System::Type* type, System::IntPtr oneFurtherThanResultValue);
     Component* ComponentGetComponentInChildren(System::Type* type, bool includeInactive);
     Component* ComponentGetComponentInChildrenDefault(System::Type* type);
     System::ArrayOf<Component*>* ComponentGetComponentsInChildren(System::Type* type, bool includeInactive);
@@ -181,6 +197,9 @@ struct GameObject : Object
     Component* GameObjectAddComponent(System::Type* type);
     Component* GetComponent(System::Type* type);
     Component* GameObjectGetComponentNamed(System::String* type);
+    // Stores the found component (or null) in the pointer-sized slot that
+    // ends at the given address.
+    void GetComponentFastPath(System::Type* type, System::IntPtr oneFurtherThanResultValue);
     Component* GetComponentInChildren(System::Type* type, bool includeInactive);
     Component* GameObjectGetComponentInChildrenDefault(System::Type* type);
     Component* GetComponentInParent(System::Type* type);
@@ -231,7 +250,12 @@ struct GameObject : Object
     // for another class), lists filled in place; AddComponent gives null for
     // a refused add or an answer that is not a T.
     template <typename T> T* AddComponent() { return ro2ded::As<T>(GameObjectAddComponent(System::Type::Of<T>())); }
-    template <typename T> T* GetComponent() { return ro2ded::Cast<T>(GetComponent(System::Type::Of<T>())); }
+    template <typename T> T* GetComponent()
+    {
+        FastPathResult record;
+        GetComponentFastPath(System::Type::Of<T>(), record.End());
+        return ro2ded::Cast<T>(record.result);
+    }
     template <typename T> T* GetComponentInChildren(bool includeInactive = false)
     {
         return ro2ded::Cast<T>(GetComponentInChildren(System::Type::Of<T>(), includeInactive));
@@ -279,7 +303,9 @@ private:
 
 template <typename T> T* Component::GetComponent()
 {
-    return ro2ded::Cast<T>(ComponentGetComponent(System::Type::Of<T>()));
+    FastPathResult record;
+    GetComponentFastPath(System::Type::Of<T>(), record.End());
+    return ro2ded::Cast<T>(record.result);
 }
 template <typename T> T* Component::GetComponentInChildren(bool includeInactive)
 {

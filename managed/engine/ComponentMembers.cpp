@@ -28,6 +28,8 @@ Call<void(Component*, System::String*, System::Object*, int32_t)>
     sendMessage(COMPONENT_CALL("SendMessage" MESSAGE_PARAMETERS));
 Call<void(Component*, System::String*, System::Object*, int32_t)>
     broadcastMessage(COMPONENT_CALL("BroadcastMessage" MESSAGE_PARAMETERS));
+Call<void(Component*, System::Type*, void*)>
+    getComponentFastPath(COMPONENT_CALL("GetComponentFastPath(System.Type,System.IntPtr)"));
 #undef MESSAGE_PARAMETERS
 #undef COMPONENT_CALL
 
@@ -141,6 +143,11 @@ COMPONENT_MESSAGE_FORMS(SendMessage, sendMessage)
 COMPONENT_MESSAGE_FORMS(BroadcastMessage, broadcastMessage)
 #undef COMPONENT_MESSAGE_FORMS
 
+void Component::GetComponentFastPath(System::Type* type, System::IntPtr oneFurtherThanResultValue)
+{
+    ComponentCalls::getComponentFastPath(this, type, oneFurtherThanResultValue.m_value);
+}
+
 void Component::DefineClass(ro2ded::ClassBuilder<Component>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Component")
@@ -150,6 +157,7 @@ void Component::DefineClass(ro2ded::ClassBuilder<Component>& c)
         .Method("get_transform", &Component::get_transform)
         .Method("GetComponent", &Component::ComponentGetComponent)
         .Method("GetComponent", &Component::GetComponentNamed)
+        .Method("GetComponentFastPath", &Component::GetComponentFastPath)
         .Method("GetComponentInChildren", &Component::ComponentGetComponentInChildren)
         .Method("GetComponentInChildren", &Component::ComponentGetComponentInChildrenDefault)
         .Method("GetComponentsInChildren", &Component::ComponentGetComponentsInChildren)

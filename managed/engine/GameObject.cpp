@@ -55,6 +55,8 @@ Call<void(GameObject*, System::String*, System::Object*, int32_t)>
     sendMessage(GAME_OBJECT_CALL("SendMessage" MESSAGE_PARAMETERS));
 Call<void(GameObject*, System::String*, System::Object*, int32_t)>
     broadcastMessage(GAME_OBJECT_CALL("BroadcastMessage" MESSAGE_PARAMETERS));
+Call<void(GameObject*, System::Type*, void*)>
+    getComponentFastPath(GAME_OBJECT_CALL("GetComponentFastPath(System.Type,System.IntPtr)"));
 #undef MESSAGE_PARAMETERS
 #undef GAME_OBJECT_CALL
 } // namespace GameObjectCalls
@@ -252,6 +254,11 @@ GAME_OBJECT_MESSAGE_FORMS(SendMessage, sendMessage)
 GAME_OBJECT_MESSAGE_FORMS(BroadcastMessage, broadcastMessage)
 #undef GAME_OBJECT_MESSAGE_FORMS
 
+void GameObject::GetComponentFastPath(System::Type* type, System::IntPtr oneFurtherThanResultValue)
+{
+    GameObjectCalls::getComponentFastPath(this, type, oneFurtherThanResultValue.m_value);
+}
+
 void GameObject::DefineClass(ro2ded::ClassBuilder<GameObject>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GameObject")
@@ -263,6 +270,7 @@ void GameObject::DefineClass(ro2ded::ClassBuilder<GameObject>& c)
         .Method("AddComponent", &GameObject::GameObjectAddComponent)
         .Method("GetComponent", static_cast<Component* (GameObject::*)(System::Type*)>(&GameObject::GetComponent))
         .Method("GetComponent", &GameObject::GameObjectGetComponentNamed)
+        .Method("GetComponentFastPath", &GameObject::GetComponentFastPath)
         .Method("GetComponentInChildren",
                 static_cast<Component* (GameObject::*)(System::Type*, bool)>(&GameObject::GetComponentInChildren))
         .Method("GetComponentInChildren", &GameObject::GameObjectGetComponentInChildrenDefault)

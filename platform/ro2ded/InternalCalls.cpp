@@ -101,13 +101,25 @@ void raise_null_reference_exception()
     RaiseNullReferenceException();
 }
 
+namespace class_constructor_detail
+{
+// Tells the thread that runs a static constructor from every other one.
+const void* CurrentThreadMarker()
+{
+    static thread_local const char marker = 0;
+    return &marker;
+}
+} // namespace class_constructor_detail
+
 void run_class_constructor(ClassConstructorState& state, void (*constructor)())
 {
+    const void* self = class_constructor_detail::CurrentThreadMarker();
     for (;;)
     {
         int expected = 0;
         if (state.state.compare_exchange_strong(expected, 1, std::memory_order_acq_rel))
         {
+            state.runner.store(self, std::memory_order_release);
             // A static constructor that raises leaves the class usable again:
             // the next first use tries once more.
             try
@@ -116,13 +128,20 @@ void run_class_constructor(ClassConstructorState& state, void (*constructor)())
             }
             catch (...)
             {
+                state.runner.store(nullptr, std::memory_order_release);
                 state.state.store(0, std::memory_order_release);
                 throw;
             }
+            state.runner.store(nullptr, std::memory_order_release);
             state.state.store(2, std::memory_order_release);
             return;
         }
         if (expected == 2)
+            return;
+        // The static constructor reached its own class again on the thread
+        // that runs it: it sees the class as it stands so far instead of
+        // waiting for itself.
+        if (state.runner.load(std::memory_order_acquire) == self)
             return;
         // Running on another thread: wait for it.
         std::this_thread::yield();

@@ -57,10 +57,12 @@
 #include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/Threads.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/PreferenceHome.h"
+#include "tests/support/SwappedInternalCalls.h"
 #include "tests/support/TempFolder.h"
 
 namespace core_bindings_tests
@@ -584,6 +586,30 @@ TEST_F(CoreBindingsTest, ManagedCrashReportsAreSortedByTimeAndRemovedFromStorage
     CrashReport::s_Reports = nullptr;
 }
 
+System::ArrayOf<System::String*>* NoReportIds()
+{
+    return nullptr;
+}
+
+TEST_F(CoreBindingsTest, ManagedCrashReportsStayUnloadedWhenNoIdListComes)
+{
+    using DazazEngine::CrashReport;
+    std::filesystem::remove_all(CrashReporter::GetCrashReportFolder());
+    ASSERT_TRUE(CrashReporter::WriteReport("only", 1700000000.0, "text"));
+    CrashReport::s_Reports = nullptr;
+    {
+        SwappedInternalCalls swapped;
+        swapped.Swap("DazazEngine.CrashReport::GetReports()", &NoReportIds);
+        EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([] { CrashReport::CrashReportAll(); }).className);
+        EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([] { CrashReport::CrashReportLast(); }).className);
+        EXPECT_EQ(nullptr, CrashReport::s_Reports);
+    }
+    // The lock was left and the next call loads the stored list.
+    ASSERT_EQ(1, CrashReport::CrashReportAll()->get_Length());
+    std::filesystem::remove_all(CrashReporter::GetCrashReportFolder());
+    CrashReport::s_Reports = nullptr;
+}
+
 // A game script that logs with itself as context, as the engine calls it.
 struct LoggingScript : System::Object
 {
@@ -853,6 +879,13 @@ TEST_F(CoreBindingsTest, CallTextsForAHostingPage)
     args->Data()[4] = list;
     EXPECT_EQ("g(\"say \\\"hi\\\"\\n\",-3,null,\"\\\"\",[7,\"x\"]);",
               Application::ApplicationBuildCallText(Text("g"), args)->ToUtf8());
+    // A generic list is a script array like an array is.
+    auto* items = ro2ded::New<System::Collections::Generic::List<System::Object*>>();
+    items->Add(ro2ded::Box(int32_t(1)));
+    items->Add(Text("y"));
+    System::ArrayOf<System::Object*>* one = System::ArrayOf<System::Object*>::New(1);
+    one->Data()[0] = reinterpret_cast<System::Object*>(items);
+    EXPECT_EQ("h([1,\"y\"]);", Application::ApplicationBuildCallText(Text("h"), one)->ToUtf8());
     EXPECT_NE("", RaisedMessage([] { Application::ApplicationBuildCallText(Text("f"), nullptr); }));
 }
 

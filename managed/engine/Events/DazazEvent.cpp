@@ -4,6 +4,7 @@
 #include <string>
 
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Events/GenericEvents.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -251,11 +252,17 @@ void ListenerArguments::DefineClass(ro2ded::ClassBuilder<ListenerArguments>& c)
     c.Name(kEngineAssembly, DazazEventDetail::kEventsNamespace, "ArgumentCache")
         .Serializable()
         .Field("m_ObjectArgument", &ListenerArguments::m_ObjectArgument, ro2ded::kFieldPrivate)
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"objectArgument">)
         .Field("m_ObjectArgumentAssemblyTypeName", &ListenerArguments::m_ObjectArgumentAssemblyTypeName,
                ro2ded::kFieldPrivate)
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(
+            &Serialization::FormerName<"objectArgumentAssemblyTypeName">)
         .Field("m_IntArgument", &ListenerArguments::m_IntArgument, ro2ded::kFieldPrivate)
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"intArgument">)
         .Field("m_FloatArgument", &ListenerArguments::m_FloatArgument, ro2ded::kFieldPrivate)
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"floatArgument">)
         .Field("m_StringArgument", &ListenerArguments::m_StringArgument, ro2ded::kFieldPrivate)
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"stringArgument">)
         .Field("m_BoolArgument", &ListenerArguments::m_BoolArgument, ro2ded::kFieldPrivate)
         .Method("OnBeforeSerialize", &ListenerArguments::OnBeforeSerialize)
         .Method("OnAfterDeserialize", &ListenerArguments::OnAfterDeserialize);
@@ -311,10 +318,16 @@ void PersistentListener::DefineClass(ro2ded::ClassBuilder<PersistentListener>& c
     c.Name(kEngineAssembly, DazazEventDetail::kEventsNamespace, "PersistentCall")
         .Serializable()
         .Field("m_Target", &PersistentListener::m_Target, ro2ded::kFieldPrivate)
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"instance">)
         .Field("m_MethodName", &PersistentListener::m_MethodName, ro2ded::kFieldPrivate)
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"methodName">)
         .Field("m_Mode", &PersistentListener::m_Mode, ro2ded::kFieldPrivate)
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"mode">)
         .Field("m_Arguments", &PersistentListener::m_Arguments, ro2ded::kFieldPrivate)
-        .Field("m_CallState", &PersistentListener::m_CallState, ro2ded::kFieldPrivate);
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"arguments">)
+        .Field("m_CallState", &PersistentListener::m_CallState, ro2ded::kFieldPrivate)
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"enabled">)
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"m_Enabled">);
 }
 
 void PersistentListenerGroup::Initialize(EventCallList* calls, DazazEventBase* event)
@@ -333,7 +346,8 @@ void PersistentListenerGroup::DefineClass(ro2ded::ClassBuilder<PersistentListene
 {
     c.Name(kEngineAssembly, DazazEventDetail::kEventsNamespace, "PersistentCallGroup")
         .Serializable()
-        .Field("m_Calls", &PersistentListenerGroup::m_Calls, ro2ded::kFieldPrivate);
+        .Field("m_Calls", &PersistentListenerGroup::m_Calls, ro2ded::kFieldPrivate)
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(&Serialization::FormerName<"m_Listeners">);
 }
 
 // ---------------------------------------------------------------- events
@@ -480,6 +494,8 @@ void DazazEventBase::DefineClass(ro2ded::ClassBuilder<DazazEventBase>& c)
         .Serializable()
         .Field("m_Calls", &DazazEventBase::m_Calls, ro2ded::kFieldPrivate)
         .Field("m_PersistentCalls", &DazazEventBase::m_PersistentCalls, ro2ded::kFieldPrivate)
+        .MemberAttribute<Serialization::FormerlySerializedAsAttribute>(
+            &Serialization::FormerName<"m_PersistentListeners">)
         .Field("m_TypeName", &DazazEventBase::m_TypeName, ro2ded::kFieldPrivate)
         .Field("m_CallsDirty", &DazazEventBase::m_CallsDirty, ro2ded::kFieldPrivate)
         .AbstractMethod("FindMethod_Impl", FindMethod_ImplSlot)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Color.h"
@@ -83,6 +84,19 @@ TEST_F(ColorValueTest, HugeFloatsSaturateWhereTheyBecomeWholeNumbers)
         EXPECT_EQ(c.expected, c.convert(c.value)) << c.value;
     for (float hue : {1e30f, -1e30f, kNaN, std::numeric_limits<float>::infinity()})
         EXPECT_EQ(1.0f, Color::HSVToRGB(hue, 1.0f, 1.0f).a) << hue;
+
+    // Colour channels become bytes the same way: NaN gives 0, huge values
+    // their nearest end.
+    const Color32 fromNaN = Color32::FromColor(Color{kNaN, 2.0f, kNaN, 0.5f});
+    EXPECT_EQ((std::vector<int>{0, 255, 0, 127}), (std::vector<int>{fromNaN.r, fromNaN.g, fromNaN.b, fromNaN.a}));
+    EXPECT_EQ("00FF00", ColorUtility::ToHtmlStringRGB(Color{kNaN, 1e30f, -1e30f, 1.0f})->ToUtf8());
+    EXPECT_EQ("000000FF", ColorUtility::ToHtmlStringRGBA(Color{kNaN, kNaN, kNaN, 3.0f})->ToUtf8());
+    const Color32 from{10, 10, 10, 10};
+    const Color32 to{20, 20, 20, 20};
+    EXPECT_EQ(0, Color32::LerpUnclamped(from, to, kNaN).r);
+    EXPECT_EQ(uint8_t(INT32_MAX), Color32::LerpUnclamped(from, to, 1e30f).g);
+    EXPECT_EQ(uint8_t(INT32_MIN), Color32::LerpUnclamped(from, to, -1e30f).b);
+    EXPECT_EQ(15, Color32::LerpUnclamped(from, to, 0.5f).a);
 }
 
 // Channels far outside [0, 1] and lerp factors far outside [0, 1] come from

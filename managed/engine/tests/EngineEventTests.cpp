@@ -9,6 +9,7 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -308,5 +309,49 @@ TEST_F(EngineEventTest, OneArgumentEventsReuseTheirArrayAndFindTypedMethods)
     Calls().clear();
     intEvent->Invoke(4);
     EXPECT_EQ((Lines{"a.TakeInt:4"}), Calls());
+}
+} // namespace engine_event_tests
+
+namespace engine_event_tests
+{
+// Scenes and prefabs written before the listener records were renamed store
+// them under their earlier names; each current field must answer to them.
+TEST_F(EngineEventTest, StoredListenerFieldsAnswerToTheirFormerNames)
+{
+    struct Case
+    {
+        RuntimeClass* klass;
+        const char* field;
+        Lines formerNames;
+    };
+    const Case cases[] = {
+        {ro2ded::ClassOf<DazazEventBase>(), "m_PersistentCalls", {"m_PersistentListeners"}},
+        {ro2ded::ClassOf<PersistentListenerGroup>(), "m_Calls", {"m_Listeners"}},
+        {ro2ded::ClassOf<PersistentListener>(), "m_Target", {"instance"}},
+        {ro2ded::ClassOf<PersistentListener>(), "m_MethodName", {"methodName"}},
+        {ro2ded::ClassOf<PersistentListener>(), "m_Mode", {"mode"}},
+        {ro2ded::ClassOf<PersistentListener>(), "m_Arguments", {"arguments"}},
+        {ro2ded::ClassOf<PersistentListener>(), "m_CallState", {"enabled", "m_Enabled"}},
+        {ro2ded::ClassOf<ListenerArguments>(), "m_ObjectArgument", {"objectArgument"}},
+        {ro2ded::ClassOf<ListenerArguments>(), "m_ObjectArgumentAssemblyTypeName", {"objectArgumentAssemblyTypeName"}},
+        {ro2ded::ClassOf<ListenerArguments>(), "m_IntArgument", {"intArgument"}},
+        {ro2ded::ClassOf<ListenerArguments>(), "m_FloatArgument", {"floatArgument"}},
+        {ro2ded::ClassOf<ListenerArguments>(), "m_StringArgument", {"stringArgument"}},
+        {ro2ded::ClassOf<ListenerArguments>(), "m_BoolArgument", {}},
+    };
+    for (const Case& c : cases)
+    {
+        const ro2ded::FieldInfo* field = ro2ded::FindField(c.klass, c.field);
+        ASSERT_NE(nullptr, field) << c.field;
+        Lines names;
+        for (const ro2ded::CustomAttribute& attribute : field->customAttributes)
+            if (attribute.klass != nullptr &&
+                attribute.klass() == ro2ded::ClassOf<DazazEngine::Serialization::FormerlySerializedAsAttribute>())
+                names.push_back(
+                    static_cast<DazazEngine::Serialization::FormerlySerializedAsAttribute*>(attribute.create())
+                        ->get_oldName()
+                        ->ToUtf8());
+        EXPECT_EQ(c.formerNames, names) << c.klass->name << "." << c.field;
+    }
 }
 } // namespace engine_event_tests

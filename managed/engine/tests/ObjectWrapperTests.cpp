@@ -201,4 +201,33 @@ TEST_F(ObjectWrapperTest, ClassConstructorRunsOnceBeforeStaticUse)
     ro2ded::EnsureClassConstructed(state, constructor);
     EXPECT_EQ(1, runs);
 }
+
+// A static constructor that uses its own class's static state (through a
+// member that makes sure the class is constructed) goes on instead of waiting
+// for itself; a constructor that raised runs again at the next first use.
+TEST_F(ObjectWrapperTest, ClassConstructorThatReachesItsOwnClassGoesOn)
+{
+    static int runs = 0;
+    static int innerUses = 0;
+    static bool fail = true;
+    static ro2ded::ClassConstructorState state;
+    static void (*constructor)() = nullptr;
+    constructor = []
+    {
+        ++runs;
+        ro2ded::EnsureClassConstructed(state, constructor);
+        ++innerUses;
+        if (fail)
+        {
+            fail = false;
+            ro2ded::RaiseInvalidOperationException("first try");
+        }
+    };
+    EXPECT_THROW(ro2ded::EnsureClassConstructed(state, constructor), ro2ded::ManagedException);
+    ro2ded::EnsureClassConstructed(state, constructor);
+    ro2ded::EnsureClassConstructed(state, constructor);
+    EXPECT_EQ(2, runs);
+    EXPECT_EQ(2, innerUses);
+    EXPECT_EQ(2, state.state.load());
+}
 } // namespace ObjectWrapperTestsDetail
