@@ -459,6 +459,9 @@ System::String* WebRequestUtils::MakeInitialUrl(System::String* target, System::
         if (HasScheme(text, scheme))
             ro2ded::RaiseFormatException("Invalid URI: The hostname could not be parsed.");
         uri = Combine(base, text);
+        // A reference read against the base has the combined text as its
+        // source: the request needs an absolute URL, escapes kept as written.
+        text = uri.scheme + "://" + uri.authority + uri.rest;
     }
     if (text.find('%') != std::string::npos)
         return System::String::New(text);

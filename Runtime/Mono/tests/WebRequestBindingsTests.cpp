@@ -122,6 +122,9 @@ TEST_F(WebRequestBindingsTest, VerbsAndUrlsAreShapedBeforeTheyReachTheRequest)
         // A file URI keeps its empty host and stays a file URI.
         {"file:///data/a b", "file:///data/a%20b"},
         {"FILE:///x", "file:///x"},
+        // Read against the local base: absolute, escapes kept as written.
+        {"a%41b c", "http://localhost/a%41b c"},
+        {"d e", "http://localhost/d%20e"},
     };
     for (const Url& u : urls)
     {
@@ -129,10 +132,11 @@ TEST_F(WebRequestBindingsTest, VerbsAndUrlsAreShapedBeforeTheyReachTheRequest)
         EXPECT_EQ(u.out, request->get_url()->ToUtf8()) << u.in;
     }
     // A scheme without a host is not a path under the local base.
+    const std::string kept = request->get_url()->ToUtf8();
     for (const char* bad : {"http://", "https:///p"})
     {
         EXPECT_EQ("FormatException", RaisedBy([&] { request->set_url(String::New(bad)); }).className) << bad;
-        EXPECT_EQ("file:///x", request->get_url()->ToUtf8()) << bad;
+        EXPECT_EQ(kept, request->get_url()->ToUtf8()) << bad;
     }
     request->Dispose();
 
