@@ -19,7 +19,10 @@ using Dictionary = System::Collections::IDictionary;
 #define LOCAL_CALL(name) "DazazEngine.iOS.LocalNotification::" name
 Call<void(LocalNotification*)> initWrapper(LOCAL_CALL("InitWrapper()"));
 Call<double(LocalNotification*)> getFireDate(LOCAL_CALL("GetFireDate()"));
-Call<void(LocalNotification*, double)> setFireDate(LOCAL_CALL("SetFireDate(System.Double)"));
+// Seconds that fall outside the date-time range (or are not numbers) would
+// read back through an undefined conversion into an impossible date.
+ro2ded::CheckedInternalCall<void(LocalNotification*, double)> setFireDate(LOCAL_CALL("SetFireDate(System.Double)"),
+                                                                          "[range -63113904000 252423993599]");
 Call<String*(LocalNotification*)> getTimeZone(LOCAL_CALL("get_timeZone()"));
 Call<void(LocalNotification*, String*)> setTimeZone(LOCAL_CALL("set_timeZone(System.String)"));
 Call<int32_t(LocalNotification*)> getRepeatInterval(LOCAL_CALL("get_repeatInterval()"));

@@ -264,7 +264,8 @@ System::String* WWW::get_text()
     if (!get_isDone())
         ro2ded::RaiseDazazEngineException("WWW is not ready downloading yet");
     System::ArrayOf<uint8_t>* body = get_bytes();
-    return GetTextEncoding()->GetString(ro2ded::NullCheck(body));
+    // A cached download has no bytes: the decoding refuses the null array.
+    return GetTextEncoding()->GetString(body);
 }
 
 System::String* WWW::EscapeURL(System::String* s, System::Text::Encoding* e)

@@ -244,11 +244,15 @@ void WebForm::WebFormAddField(System::String* name, System::String* value)
 
 void WebForm::WebFormAddField(System::String* name, System::String* value, System::Text::Encoding* e)
 {
+    // Both are made before anything is added: a null encoding or value then
+    // raises with the four lists still of one length.
+    ByteArray* bytes = ro2ded::NullCheck(e)->GetBytes(value);
+    System::String* type = System::String::Concat(System::String::New("text/plain; charset=\""), e->get_WebName(),
+                                                  System::String::New("\""));
     partNames->Add(name);
     partFileNames->Add(nullptr);
-    partData->Add(ro2ded::NullCheck(e)->GetBytes(value));
-    partTypes->Add(System::String::Concat(System::String::New("text/plain; charset=\""), e->get_WebName(),
-                                          System::String::New("\"")));
+    partData->Add(bytes);
+    partTypes->Add(type);
 }
 
 void WebForm::WebFormAddField(System::String* name, int32_t value)

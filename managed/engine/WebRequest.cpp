@@ -1,5 +1,8 @@
 #include "managed/engine/WebRequest.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <regex>
 #include <string>
 
@@ -331,6 +334,12 @@ struct Uri
     std::string rest; // path, query and fragment
 };
 
+bool EqualsNoCase(const std::string& a, const char* b)
+{
+    return a.size() == std::strlen(b) &&
+           std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower((unsigned char)x) == y; });
+}
+
 bool HasScheme(const std::string& text, std::string& scheme)
 {
     static const std::regex pattern("^([A-Za-z][A-Za-z0-9+.-]*):");
@@ -353,7 +362,14 @@ bool ParseAbsolute(const std::string& text, Uri& uri)
         const size_t end = rest.find_first_of("/?#", 2);
         uri.authority = rest.substr(2, end == std::string::npos ? std::string::npos : end - 2);
         if (uri.authority.empty())
-            return false;
+        {
+            // Only a file URI may leave its host out ("file:///path").
+            if (!EqualsNoCase(uri.scheme, "file"))
+                return false;
+            uri.rest = rest;
+            uri.scheme = "file";
+            return true;
+        }
         uri.rest = end == std::string::npos ? std::string() : rest.substr(end);
         if (uri.rest.empty() || uri.rest[0] != '/')
             uri.rest.insert(0, "/");
@@ -435,8 +451,18 @@ System::String* WebRequestUtils::MakeInitialUrl(System::String* target, System::
     if (std::regex_match(text, domainPattern))
         text = base.scheme + "://" + text;
     Uri uri;
+    std::string scheme;
     if (!ParseAbsolute(text, uri))
+    {
+        // Text with a scheme is not a relative reference: "http://" has no
+        // host and must not turn into a path under the local base.
+        if (HasScheme(text, scheme))
+            ro2ded::RaiseFormatException("Invalid URI: The hostname could not be parsed.");
         uri = Combine(base, text);
+        // A reference read against the base has the combined text as its
+        // source: the request needs an absolute URL, escapes kept as written.
+        text = uri.scheme + "://" + uri.authority + uri.rest;
+    }
     if (text.find('%') != std::string::npos)
         return System::String::New(text);
     return System::String::New(AbsoluteForm(uri));
@@ -449,8 +475,11 @@ System::String* WebRequestUtils::RedirectTo(System::String* baseUri, System::Str
     if (redirect.empty())
         ro2ded::RaiseIndexOutOfRangeException();
     Uri uri;
+    std::string scheme;
     if (redirect[0] != '/' && ParseAbsolute(redirect, uri))
         return System::String::New(AbsoluteForm(uri));
+    if (redirect[0] != '/' && HasScheme(redirect, scheme))
+        ro2ded::RaiseFormatException("Invalid URI: The hostname could not be parsed.");
     Uri base;
     if (!ParseAbsolute(ro2ded::NullCheck(baseUri)->ToUtf8(), base))
         ro2ded::RaiseFormatException("Invalid URI: The format of the URI could not be determined.");

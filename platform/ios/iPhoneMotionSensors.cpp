@@ -181,7 +181,9 @@ bool HasMotionManager()
 void SetGyroUpdateInterval(float seconds)
 {
     MotionState& state = Motion();
-    const float clamped = std::fmin(std::fmax(seconds, iPhoneMotionDetail::kMinGyroInterval), 1.0f);
+    // NaN takes the slowest rate, not the fastest: fmax would drop it for the minimum.
+    const float clamped =
+        std::isnan(seconds) ? 1.0f : std::fmin(std::fmax(seconds, iPhoneMotionDetail::kMinGyroInterval), 1.0f);
     state.gyroUpdateInterval = clamped;
     if (state.manager)
     {

@@ -3,6 +3,7 @@
 // keyboard stand-ins.
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "Runtime/Shell/FullScreenMovie.h"
@@ -171,7 +172,8 @@ TEST_F(DeviceAndKeyboardTest, GyroscopeIntervalClampsOnlyAfterTheFirstEnable)
     gyro->GyroscopeSetEnabled(true);
     EXPECT_TRUE(gyro->GyroscopeGetEnabled());
     EXPECT_TRUE(SystemInfo::get_supportsGyroscope());
-    for (auto [asked, kept] : {std::pair{0.0f, 0.016666668f}, std::pair{5.0f, 1.0f}, std::pair{0.5f, 0.5f}})
+    for (auto [asked, kept] : {std::pair{0.0f, 0.016666668f}, std::pair{5.0f, 1.0f}, std::pair{0.5f, 0.5f},
+                               std::pair{std::numeric_limits<float>::quiet_NaN(), 1.0f}})
     {
         gyro->GyroscopeSetUpdateInterval(asked);
         EXPECT_EQ(kept, gyro->GyroscopeGetUpdateInterval()) << asked;

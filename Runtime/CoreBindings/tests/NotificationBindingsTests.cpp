@@ -13,6 +13,7 @@
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Collections/NonGeneric.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace notification_bindings_tests
@@ -94,6 +95,26 @@ TEST_F(NotificationTest, FireDatesCountFromTheReferenceDate)
     }
     notification->LocalNotificationSetFireDate(DateTime::FromDateParts(2001, 1, 2, 0, 0, 0, DateTime::kUtc));
     EXPECT_EQ(86400.0, notification->GetFireDate());
+}
+
+TEST_F(NotificationTest, FireDatesOutsideTheDateRangeAreRefused)
+{
+    LocalNotification* notification = Make();
+    notification->SetFireDate(60.0);
+    for (double seconds : {std::nan(""), HUGE_VAL, -1e300, 3e11, -7e10})
+    {
+        LogCapture log;
+        notification->SetFireDate(seconds);
+        EXPECT_EQ(60.0, notification->GetFireDate()) << seconds;
+        EXPECT_EQ(1, log.CountMessages("LocalNotification.SetFireDate: ", kLogTypeWarning)) << seconds;
+        EXPECT_EQ(kReferenceTicks + 600000000, notification->LocalNotificationGetFireDate().get_Ticks());
+    }
+    // The first and last instants a date-time holds are kept.
+    notification->LocalNotificationSetFireDate(DateTime::FromTicks(0, DateTime::kUtc));
+    EXPECT_EQ(-63113904000.0, notification->GetFireDate());
+    EXPECT_EQ(0, notification->LocalNotificationGetFireDate().get_Ticks());
+    notification->SetFireDate(252423993599.0);
+    EXPECT_EQ(252423993599.0, notification->GetFireDate());
 }
 
 TEST_F(NotificationTest, PropertiesStoreWhatThePlatformKeeps)

@@ -210,6 +210,12 @@ TEST_F(WWWBindingsTest, CachedRequestRefusesItsBytesWithALoggedError)
     EXPECT_EQ(nullptr, cached->get_bytes());
     ASSERT_EQ(1u, log.messages.size());
     EXPECT_EQ("WWWCached data can only be accessed using the assetBundle property!", log.messages[0].text);
+    // Its text is the decoding of those (missing) bytes: the class library's
+    // refusal of a null array, after the same line.
+    ASSERT_TRUE(WaitFor([&] { return cached->get_isDone(); }));
+    EXPECT_EQ("ArgumentNullException", RaisedBy([&] { cached->get_text(); }).className);
+    EXPECT_EQ(2,
+              log.CountMessages("WWWCached data can only be accessed using the assetBundle property!", kLogTypeError));
     cached->Dispose();
     server.Stop();
 }

@@ -119,11 +119,24 @@ TEST_F(WebRequestBindingsTest, VerbsAndUrlsAreShapedBeforeTheyReachTheRequest)
         {"www.example.org", "http://www.example.org/"},
         {"http://h/a%41b c", "http://h/a%41b c"},
         {"http://h/a b", "http://h/a%20b"},
+        // A file URI keeps its empty host and stays a file URI.
+        {"file:///data/a b", "file:///data/a%20b"},
+        {"FILE:///x", "file:///x"},
+        // Read against the local base: absolute, escapes kept as written.
+        {"a%41b c", "http://localhost/a%41b c"},
+        {"d e", "http://localhost/d%20e"},
     };
     for (const Url& u : urls)
     {
         request->set_url(String::New(u.in));
         EXPECT_EQ(u.out, request->get_url()->ToUtf8()) << u.in;
+    }
+    // A scheme without a host is not a path under the local base.
+    const std::string kept = request->get_url()->ToUtf8();
+    for (const char* bad : {"http://", "https:///p"})
+    {
+        EXPECT_EQ("FormatException", RaisedBy([&] { request->set_url(String::New(bad)); }).className) << bad;
+        EXPECT_EQ(kept, request->get_url()->ToUtf8()) << bad;
     }
     request->Dispose();
 
@@ -142,6 +155,9 @@ TEST_F(WebRequestBindingsTest, VerbsAndUrlsAreShapedBeforeTheyReachTheRequest)
             << r.location;
     EXPECT_EQ("IndexOutOfRangeException",
               RaisedBy([] { WebRequestUtils::RedirectTo(String::New("http://a/"), String::New("")); }).className);
+    EXPECT_EQ(
+        "FormatException",
+        RaisedBy([] { WebRequestUtils::RedirectTo(String::New("http://a/"), String::New("http://")); }).className);
 }
 
 TEST_F(WebRequestBindingsTest, ARequestIsSentOnceAndItsHandlersOutliveItWhenNotOwned)

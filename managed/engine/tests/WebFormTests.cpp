@@ -3,6 +3,7 @@
 #include "managed/engine/Random.h"
 #include "managed/engine/WebForm.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
 
 namespace web_form_tests
@@ -122,6 +123,34 @@ TEST_F(WebFormTest, BodiesAndEscapesRenderByteForByte)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, c.render()) << c.what;
+}
+
+TEST_F(WebFormTest, AFieldThatCannotBeAddedLeavesTheFormAsItWas)
+{
+    WebForm* form = ro2ded::New<WebForm>();
+    form->WebFormAddField(String::New("a"), String::New("1"));
+    const struct
+    {
+        const char* what;
+        String* value;
+        Encoding* encoding;
+    } cases[] = {{"null encoding", String::New("2"), nullptr}, {"null value", nullptr, Encoding::get_UTF8()}};
+    for (const auto& c : cases)
+    {
+        try
+        {
+            form->WebFormAddField(String::New("b"), c.value, c.encoding);
+            ADD_FAILURE() << c.what << " was added";
+        }
+        catch (const ro2ded::ManagedException&)
+        {
+        }
+        EXPECT_EQ(1, form->partNames->get_Count()) << c.what;
+        EXPECT_EQ(1, form->partFileNames->get_Count()) << c.what;
+        EXPECT_EQ(1, form->partData->get_Count()) << c.what;
+        EXPECT_EQ(1, form->partTypes->get_Count()) << c.what;
+        EXPECT_EQ("a=1", Text(form->WebFormData())) << c.what;
+    }
 }
 
 TEST_F(WebFormTest, EachFormDrawsFortyLettersOrDigitsForItsBoundary)
