@@ -287,8 +287,8 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(Coroutine* coroutine, Script
         // in the delayed calls' time order and hold back every call after it.
         if (std::isnan(seconds))
         {
-            ErrorString("float.NaN has been passed into WaitForSeconds which will result in an infinite wait time.",
-                        behaviour.GetInstanceID());
+            WarningString("float.NaN has been passed into WaitForSeconds which will result in an infinite wait time.",
+                          behaviour.GetInstanceID());
             seconds = std::numeric_limits<float>::infinity();
         }
         Schedule(coroutine, kNextFrame, seconds);

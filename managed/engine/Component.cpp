@@ -1,6 +1,7 @@
 #include "managed/engine/Component.h"
 
 #include "Runtime/core/log/LogMessage.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -132,10 +133,8 @@ void MonoBehaviour::StopAllCoroutines()
 }
 void MonoBehaviour::MonoBehaviourLog(System::Object* message)
 {
-    // A null message logs as "Null", like any other message object's text.
-    System::String* text = message != nullptr ? message->ToString() : nullptr;
-    const std::string utf8 = text != nullptr ? text->ToUtf8() : std::string("Null");
-    LogString(utf8.c_str());
+    // Through the engine logger, so its enabled flag, filter and handler apply.
+    Debug::DebugLog(message);
 }
 bool MonoBehaviour::get_useGUILayout()
 {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -115,8 +116,9 @@ void UnhandledExceptionHandler::UnhandledExceptionHandlerOnException(System::Obj
 
 void UnhandledExceptionHandler::UnhandledExceptionHandlerLogChain(System::Exception* exception)
 {
+    // Through the engine logger, so its enabled flag and handler apply.
     for (System::Exception* e = exception; e != nullptr; e = e->get_InnerException())
-        LogScriptingException(e, 0, nullptr);
+        Debug::DebugLogException(e);
 }
 
 void UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System::String* type, System::String* message,

@@ -4,6 +4,7 @@
 
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/PhysicsComponents.h"
+#include "managed/engine/Renderer.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 
@@ -296,6 +297,19 @@ Vector2 RaycastHit::RaycastHitGetTextureCoord() const
 Vector2 RaycastHit::RaycastHitGetTextureCoord2() const
 {
     return RaycastHitCalculateTexCoord(m_Collider, m_UV, m_Point, m_FaceID, 1);
+}
+
+// The second texture channel, placed in the lightmap by the collider's renderer.
+Vector2 RaycastHit::RaycastHitGetLightmapCoord() const
+{
+    Vector2 coord = RaycastHitGetTextureCoord2();
+    ro2ded::NullCheck(m_Collider);
+    if (Object::ObjectEqual(m_Collider->GetComponent<Renderer>(), nullptr))
+        return coord;
+    const Vector4 st = m_Collider->GetComponent<Renderer>()->RendererGetLightmapScaleOffset();
+    coord.x = coord.x * st.x + st.z;
+    coord.y = coord.y * st.y + st.w;
+    return coord;
 }
 
 Rigidbody* RaycastHit::RaycastHitGetRigidbody() const

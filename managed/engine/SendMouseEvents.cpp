@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "managed/engine/Display.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/Mathf.h"
@@ -56,10 +57,16 @@ void FindHits(Camera* camera, Vector3 pointer, int32_t skipRTCameras, HitInfo* c
     {
         if (display != static_cast<int32_t>(relative.z))
             return;
-        // A target display above 0 would be measured by its own entry of the
-        // display list; this player's list holds the main screen alone.
-        const float width = static_cast<float>(Screen::get_width());
-        const float height = static_cast<float>(Screen::get_height());
+        // A secondary display is measured by its own entry of the display list.
+        float width = static_cast<float>(Screen::get_width());
+        float height = static_cast<float>(Screen::get_height());
+        Display::EnsureStatics();
+        if (display > 0 && Display::displays != nullptr && display < Display::displays->get_Length())
+        {
+            Display* shown = ro2ded::NullCheck(Display::displays->Data()[display]);
+            width = static_cast<float>(shown->DisplayGetSystemWidth());
+            height = static_cast<float>(shown->DisplayGetSystemHeight());
+        }
         const float u = relative.x / width, v = relative.y / height;
         if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f)
             return;

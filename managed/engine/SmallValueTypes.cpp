@@ -141,6 +141,7 @@ void RaycastHit::DefineClass(ro2ded::ClassBuilder<RaycastHit>& c)
         .Method("get_collider", &RaycastHit::RaycastHitGetCollider)
         .Method("get_textureCoord", &RaycastHit::RaycastHitGetTextureCoord)
         .Method("get_textureCoord2", &RaycastHit::RaycastHitGetTextureCoord2)
+        .Method("get_lightmapCoord", &RaycastHit::RaycastHitGetLightmapCoord)
         .Method("get_transform", &RaycastHit::RaycastHitGetTransform)
         .Method("get_rigidbody", &RaycastHit::RaycastHitGetRigidbody)
         .Method("CalculateRaycastTexCoord", &RaycastHit::RaycastHitCalculateTexCoord);

@@ -751,6 +751,7 @@ struct RaycastHit
     Collider* RaycastHitGetCollider() const { return m_Collider; }
     Vector2 RaycastHitGetTextureCoord() const;
     Vector2 RaycastHitGetTextureCoord2() const;
+    Vector2 RaycastHitGetLightmapCoord() const;
     Transform* RaycastHitGetTransform() const;
     Rigidbody* RaycastHitGetRigidbody() const;
     static Vector2 RaycastHitCalculateTexCoord(Collider* collider, Vector2 barycentric, Vector3 point,

@@ -23,6 +23,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/modules/IPhysics.h"
@@ -612,6 +613,39 @@ TEST_F(PhysicsBindingsTest, ScriptsDriveABodyAndReachItFromItsCollider)
     EXPECT_EQ(nullptr, Wrap(loose)->get_attachedRigidbody());
     ASSERT_TRUE(ManagedPhysics::RaycastHitDistance(Vector3{5, 0, -5}, kForward, hit, kInfinity));
     EXPECT_EQ(nullptr, hit.RaycastHitGetRigidbody());
+}
+} // namespace physics_bindings_tests
+
+namespace physics_bindings_tests
+{
+// The lightmap coordinate is the second texture channel placed by the
+// collider's renderer; without a renderer it is that channel as it is.
+TEST_F(PhysicsBindingsTest, HitLightmapCoordFollowsTheCollidersRenderer)
+{
+    BoxCollider* box = AddBox("lit", Vector3f(0, 0, 0));
+    ManagedHit hit{};
+    ASSERT_TRUE(ManagedPhysics::RaycastHitDistance(Vector3{0, 0, -5}, kForward, hit, kInfinity));
+    const DazazEngine::Vector2 plain = hit.RaycastHitGetTextureCoord2();
+    EXPECT_EQ(plain.x, hit.RaycastHitGetLightmapCoord().x);
+    EXPECT_EQ(plain.y, hit.RaycastHitGetLightmapCoord().y);
+
+    MeshRenderer* renderer = CreateObject<MeshRenderer>();
+    box->GetGameObject().AddComponentInternal(renderer);
+    renderer->SetLightmapST(Vector4f(2.0f, 3.0f, 0.5f, 0.25f), 0);
+    const DazazEngine::Vector2 placed = hit.RaycastHitGetLightmapCoord();
+    EXPECT_FLOAT_EQ(plain.x * 2.0f + 0.5f, placed.x);
+    EXPECT_FLOAT_EQ(plain.y * 3.0f + 0.25f, placed.y);
+
+    ManagedHit empty{};
+    try
+    {
+        empty.RaycastHitGetLightmapCoord();
+        ADD_FAILURE() << "a record without a collider has no lightmap coordinate";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::NullReferenceException>())) << e.what();
+    }
 }
 } // namespace physics_bindings_tests
 

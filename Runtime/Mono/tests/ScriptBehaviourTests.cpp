@@ -532,7 +532,7 @@ TEST_F(ScriptBehaviourTest, YieldsResumeWhenTheyShould)
         {
             EXPECT_EQ(1, log.CountMessages("float.NaN has been passed into WaitForSeconds which will result in an "
                                            "infinite wait time.",
-                                           kLogTypeError));
+                                           kLogTypeWarning));
         }
     }
 }

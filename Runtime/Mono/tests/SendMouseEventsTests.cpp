@@ -2,8 +2,10 @@
 
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Display.h"
 #include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/tests/FakeEngineNatives.h"
+#include "platform/ios/DisplayShellCalls.h"
 
 namespace send_mouse_events_tests
 {
@@ -152,6 +154,50 @@ TEST_F(SendMouseEventsTest, CamerasAreSkippedByDisplayPointerAndTexture)
     Journal().clear();
     SendMouseEvents::DoSendMouseEvents(1);
     EXPECT_EQ((Lines{"ball.Exit"}), Journal());
+}
+
+// Two displays, the second one 200 x 50 pixels; the screen is 100 x 100.
+struct SecondDisplay
+{
+    static void SystemSize(void* display, int* width, int* height)
+    {
+        const bool second = display == reinterpret_cast<void*>(2);
+        *width = second ? 200 : 100;
+        *height = second ? 50 : 100;
+    }
+    SecondDisplay() : savedList(DazazEngine::Display::displays), savedCalls(GetDisplayShellCalls())
+    {
+        auto* natives = System::ArrayOf<System::IntPtr>::New(2);
+        natives->Data()[0].m_value = reinterpret_cast<void*>(1);
+        natives->Data()[1].m_value = reinterpret_cast<void*>(2);
+        DazazEngine::Display::RecreateDisplayList(natives);
+        GetDisplayShellCalls().systemResolution = &SystemSize;
+    }
+    ~SecondDisplay()
+    {
+        GetDisplayShellCalls() = savedCalls;
+        DazazEngine::Display::displays = savedList;
+        DazazEngine::Display::_mainDisplay = savedList->Data()[0];
+    }
+    System::ArrayOf<DazazEngine::Display*>* savedList;
+    DisplayShellCalls savedCalls;
+};
+
+// A pointer on a secondary display is measured against that display's size,
+// not the main screen's.
+TEST_F(SendMouseEventsTest, ASecondaryDisplayIsMeasuredByItsOwnSize)
+{
+    DazazEngine::Display::EnsureStatics();
+    SecondDisplay displays;
+    FakeCamera& camera = AddCamera("camera");
+    camera.hit3D = Target("ball");
+    camera.targetDisplay = 1;
+    Feed().relativeDisplay = 1;
+    Feed().relativeX = 150;
+    Feed().relativeY = 50;
+    EXPECT_EQ((Lines{"ball.Enter", "ball.Over"}), Pass(kUp));
+    Feed().relativeY = 60;
+    EXPECT_EQ((Lines{"ball.Exit"}), Pass(kUp));
 }
 
 TEST_F(SendMouseEventsTest, RayDistanceAndMaskFollowTheCamera)

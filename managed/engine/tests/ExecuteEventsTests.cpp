@@ -16,6 +16,7 @@
 #include "managed/engine/UI/EventSystems/BaseRaycaster.h"
 #include "managed/engine/UI/EventSystems/EventTrigger.h"
 #include "managed/engine/UI/EventSystems/ExecuteEvents.h"
+#include "managed/engine/tests/EngineLogRecorder.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "tests/support/ManagedRaise.h"
@@ -94,12 +95,18 @@ protected:
     {
         EngineWorldTest::SetUpTestSuite();
         ro2ded::OpenAssembly("DazazEngine.UI.dll");
-        RegisterScriptingInternalCall("DazazEngine.DebugLogHandler::Internal_LogException", &RecordException);
+        RegisterScriptingInternalCall("DazazEngine.DebugLogHandler::Internal_LogException", &RecordEngineException);
     }
     void SetUp() override
     {
         EngineWorldTest::SetUp();
         Journal().clear();
+        EngineExceptionSink() = [](System::Exception* e) { RecordException(e, nullptr); };
+    }
+    void TearDown() override
+    {
+        EngineExceptionSink() = nullptr;
+        EngineWorldTest::TearDown();
     }
 
     GameObject* Make(const char* name, GameObject* parent = nullptr)

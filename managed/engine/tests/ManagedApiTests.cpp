@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "managed/engine/Component.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/StateMachineBehaviour.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/YieldInstructions.h"
+#include "managed/engine/tests/EngineLogRecorder.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Invoke.h"
@@ -134,6 +136,7 @@ protected:
     {
         EngineWorldTest::SetUpTestSuite();
         RegisterFakes();
+        RegisterScriptingInternalCall("DazazEngine.DebugLogHandler::Internal_LogException", &RecordEngineException);
     }
     void SetUp() override
     {
@@ -388,24 +391,25 @@ TEST_F(ManagedApiTest, UnhandledExceptionsReachTheEngine)
     catch (const ro2ded::ManagedException&)
     {
     }
-    {
-        LogCapture log;
-        System::AppDomain::get_CurrentDomain()->RaiseUnhandledException(outer, true);
-        // One entry per exception of the chain, outermost first; the stack-trace
-        // helper names the innermost exception of what it is given.
-        std::vector<std::string> logged;
-        for (const LogCapture::Message& m : log.messages)
-        {
-            if (m.type == kLogTypeException)
-                logged.push_back(m.text);
-        }
-        const std::vector<std::string> expected(3, "InvalidOperationException: innermost");
-        EXPECT_EQ(expected, logged);
-    }
+    // One entry per exception of the chain, outermost first, through the
+    // engine logger; a disabled logger silences the chain, and the engine is
+    // told all the same.
+    std::vector<std::string> logged;
+    EngineExceptionSink() = [&logged](System::Exception* e) { logged.push_back(e->get_Message()->ToUtf8()); };
+    System::AppDomain::get_CurrentDomain()->RaiseUnhandledException(outer, true);
+    EXPECT_EQ((std::vector<std::string>{"outer", "middle", "innermost"}), logged);
     ASSERT_EQ(1u, g_Recorded.calls.size());
     EXPECT_EQ("System.Exception", g_Recorded.texts[0]);
     EXPECT_EQ("outer", g_Recorded.texts[1]);
     EXPECT_FALSE(g_Recorded.textsNull[2]);
+    logged.clear();
+    g_Recorded.calls.clear();
+    DazazEngine::Debug::DebugGetLogger()->set_logEnabled(false);
+    System::AppDomain::get_CurrentDomain()->RaiseUnhandledException(outer, true);
+    DazazEngine::Debug::DebugGetLogger()->set_logEnabled(true);
+    EngineExceptionSink() = nullptr;
+    EXPECT_EQ(std::vector<std::string>{}, logged);
+    EXPECT_EQ(1u, g_Recorded.calls.size());
     // Anything else thrown reaches the engine as three nulls.
     System::AppDomain::get_CurrentDomain()->RaiseUnhandledException(System::String::New("not an exception"), true);
     EXPECT_TRUE(g_Recorded.textsNull[0] && g_Recorded.textsNull[1] && g_Recorded.textsNull[2]);

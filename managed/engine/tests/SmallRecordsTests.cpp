@@ -6,6 +6,8 @@
 #include "managed/engine/AnimationEvent.h"
 #include "managed/engine/Animator.h"
 #include "managed/engine/Caching.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/Input.h"
@@ -262,5 +264,39 @@ TEST_F(SmallRecordsTest, AnimatorRecordsNameTheirFieldsInOrder)
     DazazEngine::AnimatorStateInfo info{};
     info.m_StatePathHash = 5;
     EXPECT_EQ(5, info.get_pathHash());
+}
+class ScriptLogShortcutTest : public EngineWorldTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EngineWorldTest::SetUpTestSuite();
+        RegisterScriptingInternalCall("DazazEngine.DebugLogHandler::Internal_Log", &RecordEngineLog);
+    }
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        EngineLogLines().clear();
+    }
+    void TearDown() override
+    {
+        DazazEngine::Debug::DebugGetLogger()->set_logEnabled(true);
+        EngineWorldTest::TearDown();
+    }
+};
+
+// The script log shortcut is the engine log: a null message reads "Null", and
+// a disabled logger silences it as it silences every other log line.
+TEST_F(ScriptLogShortcutTest, LogsThroughTheEngineLogger)
+{
+    DazazEngine::MonoBehaviour::MonoBehaviourLog(System::String::New("hello"));
+    DazazEngine::MonoBehaviour::MonoBehaviourLog(nullptr);
+    ASSERT_EQ(2u, EngineLogLines().size());
+    EXPECT_EQ("3:hello", EngineLogLines()[0]);
+    EXPECT_EQ("3:Null", EngineLogLines()[1]);
+
+    DazazEngine::Debug::DebugGetLogger()->set_logEnabled(false);
+    DazazEngine::MonoBehaviour::MonoBehaviourLog(System::String::New("quiet"));
+    EXPECT_EQ(2u, EngineLogLines().size());
 }
 } // namespace small_records_tests
