@@ -84,6 +84,9 @@ TEST_F(JsPhysicsBindingTest, AScriptRaycastHitsWhatTheManagedRaycastHits)
     ASSERT_TRUE(Eval("var hit = {Value: null};"
                      "var ok = DazazEngine.Physics.Raycast({x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 1}, hit);"));
     EXPECT_EQ("true,5.5,6", Text("[ok, hit.Value.distance, hit.Value.collider.transform.position.z].join(',')"));
+    // Without a renderer the lightmap coordinate is the second texture coordinate.
+    EXPECT_EQ("true", Text("hit.Value.lightmapCoord.x === hit.Value.textureCoord2.x && "
+                           "hit.Value.lightmapCoord.y === hit.Value.textureCoord2.y"));
     ASSERT_TRUE(Eval("var c = hit.Value.collider;"));
     JsNativeApi::GetProperty(0, System::String::New("c"));
     EXPECT_EQ(GetScriptingWrapper(button),
