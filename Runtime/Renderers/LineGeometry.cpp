@@ -612,9 +612,14 @@ int CalculateLineVertexCount(int pointCount, bool loop, int cornerVertices, int 
 {
     if (pointCount < 2)
         return 0;
-    const int joints = loop ? pointCount : pointCount - 2;
-    const int caps = (!loop && capVertices >= 1) ? 4 * capVertices + 8 : 0;
-    return 2 * (pointCount + (loop ? 1 : 0)) + 2 * std::max(cornerVertices, 0) * joints + caps;
+    // Scripts store corner and cap counts unclamped: counted in 64 bits, a
+    // strip whose bytes would not fit a 32-bit offset gets no geometry
+    // rather than a wrapped count the builder then writes past.
+    const SInt64 joints = loop ? pointCount : pointCount - 2;
+    const SInt64 caps = (!loop && capVertices >= 1) ? 4 * SInt64(capVertices) + 8 : 0;
+    const SInt64 vertices =
+        2 * (SInt64(pointCount) + (loop ? 1 : 0)) + 2 * SInt64(std::max(cornerVertices, 0)) * joints + caps;
+    return vertices <= kMaxLineVertices ? int(vertices) : 0;
 }
 
 void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const Matrix4x4f& toWorking,
@@ -622,7 +627,7 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
 {
     using namespace LineGeometry_cpp;
     const int pointCount = loop ? count - 1 : count;
-    if (pointCount < 2)
+    if (CalculateLineVertexCount(pointCount, loop, parameters.numCornerVertices, parameters.numCapVertices) == 0)
         return;
     const int n = loop ? count + 2 : count;
     // Whole groups of four and one group more: a group read at any point

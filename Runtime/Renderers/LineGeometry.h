@@ -16,9 +16,13 @@ struct LineVertex
 };
 static_assert(sizeof(LineVertex) == 24, "the strip's vertex stride");
 
+// The most vertices one strip may have: its bytes fit a 32-bit offset.
+constexpr SInt64 kMaxLineVertices = 0x7FFFFFFF / SInt64(sizeof(LineVertex));
+
 // Vertices of the strip through pointCount points: two per point (and one
 // more pair closing a loop), 2 * corners per joint, and two half-disc caps
-// of capVertices + 2 pairs each on an open line. 0 below two points.
+// of capVertices + 2 pairs each on an open line. 0 below two points and
+// above kMaxLineVertices.
 int CalculateLineVertexCount(int pointCount, bool loop, int cornerVertices, int capVertices);
 
 // Writes exactly CalculateLineVertexCount vertices of the strip through

@@ -321,6 +321,13 @@ void LineRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int count
         const int n = line.GetPositionCount();
         if (n < 2)
             continue;
+        const int vertices = line.GetVertexCount();
+        // The frame's strips share one buffer addressed by 32-bit offsets.
+        if (SInt64(offset) + SInt64(vertices) * SInt64(sizeof(LineVertex)) > 0x7FFFFFFF)
+        {
+            line.m_GeometryChunk = DynamicVBOHandle();
+            continue;
+        }
         LineJobEntry& entry = entries[lines];
         line.m_Parameters->Retain();
         line.m_Positions->Retain();
@@ -343,7 +350,6 @@ void LineRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int count
         // Local positions are taken to world space first.
         if (!line.m_UseWorldSpace)
             entry.toWorking = entry.toWorking * localToWorld;
-        const int vertices = line.GetVertexCount();
         GfxDynamicGeometryItem& item = items[lines];
         item.vertexData = item.indexData = nullptr;
         item.vertexCount = vertices;

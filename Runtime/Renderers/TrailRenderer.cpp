@@ -442,6 +442,13 @@ void TrailRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int coun
         trail.ExpirePoints(false);
         if (trail.m_Count == 0)
             continue;
+        const int vertices = trail.GetVertexCount();
+        // The frame's strips share one buffer addressed by 32-bit offsets.
+        if (SInt64(offset) + SInt64(vertices) * SInt64(sizeof(LineVertex)) > 0x7FFFFFFF)
+        {
+            trail.m_GeometryChunk = DynamicVBOHandle();
+            continue;
+        }
         TrailJobEntry& entry = entries[trails];
         trail.m_Parameters->Retain();
         trail.m_Points->Retain();
@@ -461,7 +468,6 @@ void TrailRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int coun
             entry.toWorking = Matrix4x4f::identity;
             trail.m_WorldMatrix.InvertAffine(entry.toWorking);
         }
-        const int vertices = trail.GetVertexCount();
         GfxDynamicGeometryItem& item = items[trails];
         item.vertexData = item.indexData = nullptr;
         item.vertexCount = vertices;

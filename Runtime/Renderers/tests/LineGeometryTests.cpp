@@ -46,9 +46,13 @@ TEST(LineGeometry, VertexCountFollowsPointsCornersCapsAndLoop)
         int caps;
         int expected;
     };
+    // The last three are script-set counts whose strip would not fit 32-bit
+    // offsets: no geometry.
     const Case cases[] = {
-        {2, false, 0, 0, 4}, {2, false, 0, 3, 24}, {3, false, 4, 0, 14}, {4, true, 0, 0, 10},  {4, true, 2, 0, 26},
-        {4, true, 0, 5, 10}, {1, false, 0, 3, 0},  {0, true, 0, 0, 0},   {3, false, -2, 0, 6}, {5, false, 1, 1, 28},
+        {2, false, 0, 0, 4},          {2, false, 0, 3, 24}, {3, false, 4, 0, 14},      {4, true, 0, 0, 10},
+        {4, true, 2, 0, 26},          {4, true, 0, 5, 10},  {1, false, 0, 3, 0},       {0, true, 0, 0, 0},
+        {3, false, -2, 0, 6},         {5, false, 1, 1, 28}, {4, false, 1 << 30, 0, 0}, {3, true, 0x7FFFFFFF, 0, 0},
+        {2, false, 0, 0x7FFFFFFF, 0},
     };
     for (const Case& c : cases)
     {
