@@ -572,8 +572,10 @@ void SetSRGBReadWrite(ScriptingObjectPtr self, bool srgb)
 ScriptingObjectPtr GetTemporary(int width, int height, int depthBits, int format, int readWrite, int antiAliasing,
                                 int vrUsage)
 {
+    // Lazy (request flag 2): the surfaces are made when the texture is first
+    // rendered into, and a reused one starts with its contents discarded.
     RenderTexture* texture = GetRenderBufferManager().GetTempBufferForSize(
-        width, height, DepthFormatFromBits(depthBits), format, 0, readWrite, antiAliasing, vrUsage);
+        width, height, DepthFormatFromBits(depthBits), format, 2, readWrite, antiAliasing, vrUsage);
     return GetScriptingWrapper(texture);
 }
 void ReleaseTemporary(ScriptingObjectPtr temp)

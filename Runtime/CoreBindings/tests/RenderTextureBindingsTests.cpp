@@ -165,6 +165,18 @@ TEST_F(RenderTextureBindingsTest, TemporaryTexturesComeFromThePoolAndGoBack)
     EXPECT_EQ(temp, ManagedRenderTexture::GetTemporary(20, 10, 24));
 }
 
+// A script's temporary texture gets its surfaces when first rendered into.
+TEST_F(RenderTextureBindingsTest, TemporaryTexturesAreCreatedWhenFirstActivated)
+{
+    ManagedRenderTexture* temp = ManagedRenderTexture::GetTemporary(12, 6, 0);
+    ASSERT_NE(nullptr, temp);
+    EXPECT_FALSE(temp->IsCreated());
+    ManagedRenderTexture::set_active(temp);
+    EXPECT_TRUE(temp->IsCreated());
+    ManagedRenderTexture::set_active(nullptr);
+    ManagedRenderTexture::ReleaseTemporary(temp);
+}
+
 // Scripts count depth bits; the texture keeps one of three depth formats.
 TEST_F(RenderTextureBindingsTest, DepthBitsMapToTheThreeDepthFormats)
 {
