@@ -34,11 +34,14 @@ Call<void(LineRenderer*, int32_t)>
 Call<int32_t(LineRenderer*)> lineGetNumCapVertices("DazazEngine.LineRenderer::get_numCapVertices()");
 Call<void(LineRenderer*, int32_t)> lineSetNumCapVertices("DazazEngine.LineRenderer::set_numCapVertices(System.Int32)");
 Call<LineTextureMode(LineRenderer*)> lineGetTextureMode("DazazEngine.LineRenderer::get_textureMode()");
-Call<void(LineRenderer*, LineTextureMode)>
-    lineSetTextureMode("DazazEngine.LineRenderer::set_textureMode(DazazEngine.LineTextureMode)");
+// A mode or alignment outside its enumeration would be drawn as another.
+ro2ded::CheckedInternalCall<void(LineRenderer*, LineTextureMode)>
+    lineSetTextureMode("DazazEngine.LineRenderer::set_textureMode(DazazEngine.LineTextureMode)",
+                       "[enum DazazEngine.LineTextureMode]");
 Call<LineAlignment(LineRenderer*)> lineGetAlignment("DazazEngine.LineRenderer::get_alignment()");
-Call<void(LineRenderer*, LineAlignment)>
-    lineSetAlignment("DazazEngine.LineRenderer::set_alignment(DazazEngine.LineAlignment)");
+ro2ded::CheckedInternalCall<void(LineRenderer*, LineAlignment)>
+    lineSetAlignment("DazazEngine.LineRenderer::set_alignment(DazazEngine.LineAlignment)",
+                     "[enum DazazEngine.LineAlignment]");
 Call<void(LineRenderer*, Color*)>
     lineGetStartColor("DazazEngine.LineRenderer::INTERNAL_get_startColor(DazazEngine.Color&)");
 ro2ded::CheckedInternalCall<void(LineRenderer*, Color*)>
@@ -69,11 +72,14 @@ Call<int32_t(TrailRenderer*)> trailGetNumCapVertices("DazazEngine.TrailRenderer:
 Call<void(TrailRenderer*, int32_t)>
     trailSetNumCapVertices("DazazEngine.TrailRenderer::set_numCapVertices(System.Int32)");
 Call<LineTextureMode(TrailRenderer*)> trailGetTextureMode("DazazEngine.TrailRenderer::get_textureMode()");
-Call<void(TrailRenderer*, LineTextureMode)>
-    trailSetTextureMode("DazazEngine.TrailRenderer::set_textureMode(DazazEngine.LineTextureMode)");
+// A mode or alignment outside its enumeration would be drawn as another.
+ro2ded::CheckedInternalCall<void(TrailRenderer*, LineTextureMode)>
+    trailSetTextureMode("DazazEngine.TrailRenderer::set_textureMode(DazazEngine.LineTextureMode)",
+                        "[enum DazazEngine.LineTextureMode]");
 Call<LineAlignment(TrailRenderer*)> trailGetAlignment("DazazEngine.TrailRenderer::get_alignment()");
-Call<void(TrailRenderer*, LineAlignment)>
-    trailSetAlignment("DazazEngine.TrailRenderer::set_alignment(DazazEngine.LineAlignment)");
+ro2ded::CheckedInternalCall<void(TrailRenderer*, LineAlignment)>
+    trailSetAlignment("DazazEngine.TrailRenderer::set_alignment(DazazEngine.LineAlignment)",
+                      "[enum DazazEngine.LineAlignment]");
 Call<void(TrailRenderer*, Color*)>
     trailGetStartColor("DazazEngine.TrailRenderer::INTERNAL_get_startColor(DazazEngine.Color&)");
 ro2ded::CheckedInternalCall<void(TrailRenderer*, Color*)>

@@ -261,4 +261,31 @@ TEST_F(LineRendererBindingsTest, WidthsColoursAndPointsRefuseValuesThatAreNotFin
     EXPECT_EQ(1.0f, line->LineRendererGetStartColor().r);
     EXPECT_EQ(3.0f, trail->get_widthMultiplier());
 }
+
+// A texture mode or alignment outside its enumeration is refused and the line
+// keeps what it had.
+TEST_F(LineRendererBindingsTest, TextureModeAndAlignmentOutsideTheirEnumerationsAreRefused)
+{
+    LineRenderer* native = Add<LineRenderer>("line");
+    TrailRenderer* nativeTrail = Add<TrailRenderer>("trail");
+    ManagedLine* line = Wrap<ManagedLine>(native);
+    ManagedTrail* trail = Wrap<ManagedTrail>(nativeTrail);
+    line->set_textureMode(DazazEngine::LineTextureMode::Tile);
+    line->set_alignment(DazazEngine::LineAlignment::Local);
+    trail->set_textureMode(DazazEngine::LineTextureMode::RepeatPerSegment);
+    LogCapture log;
+    line->set_textureMode(static_cast<DazazEngine::LineTextureMode>(7));
+    line->set_alignment(static_cast<DazazEngine::LineAlignment>(-1));
+    trail->set_textureMode(static_cast<DazazEngine::LineTextureMode>(4));
+    trail->set_alignment(static_cast<DazazEngine::LineAlignment>(2));
+    for (const char* message : {"LineRenderer.textureMode: 7 is not a value of LineTextureMode",
+                                "LineRenderer.alignment: -1 is not a value of LineAlignment",
+                                "TrailRenderer.textureMode: 4 is not a value of LineTextureMode",
+                                "TrailRenderer.alignment: 2 is not a value of LineAlignment"})
+        EXPECT_EQ(1, log.CountMessages(message, kLogTypeWarning)) << message;
+    EXPECT_EQ(kLineTextureTile, native->GetParameters().textureMode);
+    EXPECT_EQ(kLineAlignmentLocal, native->GetParameters().alignment);
+    EXPECT_EQ(kLineTextureRepeatPerSegment, nativeTrail->GetParameters().textureMode);
+    EXPECT_EQ(kLineAlignmentView, nativeTrail->GetParameters().alignment);
+}
 } // namespace line_renderer_bindings_tests
