@@ -1,6 +1,8 @@
 // The managed realtime-GI API as scripts reach it: the GI settings of the
 // lightmap settings and the engine's realtime GI manager.
 
+#include <limits>
+
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -66,5 +68,15 @@ TEST_F(DynamicGIApiTest, MembersReachTheSettingsAndTheManager)
     // A renderer the scene mapping does not know queues nothing.
     ManagedDynamicGI::DynamicGISetEmissive(nullptr, DazazEngine::Color{1, 0, 0, 1});
     EXPECT_TRUE(gi->GetAlbedoUpdateQueue().empty());
+}
+
+// An emissive colour that is not finite is refused before it reaches the GI
+// manager.
+TEST_F(DynamicGIApiTest, AnEmissiveColourThatIsNotFiniteIsRefused)
+{
+    LogCapture log;
+    ManagedDynamicGI::DynamicGISetEmissive(nullptr,
+                                           DazazEngine::Color{std::numeric_limits<float>::quiet_NaN(), 0, 0, 1});
+    EXPECT_EQ(1, log.CountMessages("DynamicGI.SetEmissive(color): (nan, 0, 0, 1) is not finite", kLogTypeWarning));
 }
 } // namespace dynamic_gi_api_tests
