@@ -18,8 +18,10 @@
 #include "Runtime/Renderers/LineGeometry.h"
 #include "Runtime/Renderers/LineParametersAnimationBinding.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/core/object/ClassRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 
@@ -452,6 +454,21 @@ template <class TransferFunction> void LineRenderer::Transfer(TransferFunction& 
     transfer.Transfer(GetWritableParameters(), "m_Parameters");
     transfer.Transfer(m_UseWorldSpace, "m_UseWorldSpace");
     transfer.Transfer(m_Loop, "m_Loop");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Points and a width that are not finite would reach the strip and
+        // the bounds; a NaN or negative multiplier is CheckConsistency's.
+        const StoredValueSite site(*this);
+        const float origin[3] = {0.0f, 0.0f, 0.0f};
+        dynamic_array<Vector3f>& points = m_Positions->points;
+        for (size_t i = 0; i < points.size(); ++i)
+            StoredValueCheck::CheckComponents(site, FormatString("m_Positions[%d]", int(i)).c_str(), &points[i].x, 3,
+                                              StoredValueContract::Finite(), origin);
+        LineParameters& parameters = *m_Parameters;
+        if (parameters.widthMultiplier > 0.0f)
+            parameters.widthMultiplier =
+                StoredValueCheck::Finite(site, "m_Parameters.widthMultiplier", parameters.widthMultiplier, 1.0f);
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(LineRenderer)

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
@@ -251,6 +252,28 @@ TEST_F(LineRendererTest, StreamedFormIsCountedPointsThenParametersThenTwoUnalign
     EXPECT_EQ(0.75f, read->GetParameters().widthMultiplier);
     EXPECT_EQ(3, read->GetParameters().numCornerVertices);
     EXPECT_EQ(kRendererTypeLine, read->GetRendererType());
+    Object::Delete(read);
+}
+
+// A damaged file's points and width that are not finite are named and
+// replaced: the origin for a point, the default width for the multiplier.
+TEST_F(LineRendererTest, StoredPointsAndWidthThatAreNotFiniteAreReplaced)
+{
+    LineRenderer* line = MakeLine("line");
+    line->SetPositionCount(3);
+    const Vector3f points[3] = {Vector3f(1, 2, 3), Vector3f(std::numeric_limits<float>::quiet_NaN(), 5, 6),
+                                Vector3f(7, 8, std::numeric_limits<float>::infinity())};
+    line->SetPositions(points, 3);
+    line->GetWritableParameters().widthMultiplier = std::numeric_limits<float>::infinity();
+    const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*line);
+    LineRenderer* read = CreateObject<LineRenderer>();
+    LogCapture log;
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*read, bytes));
+    EXPECT_EQ((std::vector<Vector3f>{Vector3f(1, 2, 3), Vector3f(0, 0, 0), Vector3f(0, 0, 0)}), PositionsOf(*read));
+    EXPECT_EQ(1.0f, read->GetParameters().widthMultiplier);
+    for (const char* field : {"m_Positions[1]", "m_Positions[2]", "m_Parameters.widthMultiplier"})
+        EXPECT_EQ(1, log.CountMessages(field, kLogTypeError)) << field;
+    EXPECT_FALSE(log.Contains("m_Positions[0]"));
     Object::Delete(read);
 }
 
