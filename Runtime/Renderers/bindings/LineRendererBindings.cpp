@@ -4,10 +4,13 @@
 // settings and recorded points.
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/TrailRenderer.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/ColorRGBA.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingLookup.h"
@@ -209,11 +212,25 @@ void GetPosition(ScriptingObjectPtr self, int index, Vector3f* out)
 {
     *out = Self<LineRenderer>(self).GetPosition(index);
 }
+// A point that is not finite, among those copied, refuses the whole array:
+// the line keeps its points, as SetPosition does.
 void SetPositions(ScriptingObjectPtr self, ScriptingArrayPtr positions)
 {
     LineRenderer& line = Self<LineRenderer>(self);
     const int length = PositionsLength(positions);
-    line.SetPositions(length > 0 ? ScriptingArrayElements<Vector3f>(positions) : nullptr, length);
+    const Vector3f* points = length > 0 ? ScriptingArrayElements<Vector3f>(positions) : nullptr;
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    const int copied = std::min(length, line.GetPositionCount());
+    for (int i = 0; i < copied; ++i)
+    {
+        const Vector3f& p = points[i];
+        if ((!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) &&
+            !KeepsContract(FormatString("LineRenderer.SetPositions(positions[%d])", i).c_str(), &p.x, 3, finite,
+                           line.GetInstanceID()))
+            return;
+    }
+    line.SetPositions(points, length);
 }
 int GetPositions(ScriptingObjectPtr self, ScriptingArrayPtr positions)
 {

@@ -288,4 +288,28 @@ TEST_F(LineRendererBindingsTest, TextureModeAndAlignmentOutsideTheirEnumerations
     EXPECT_EQ(kLineTextureRepeatPerSegment, nativeTrail->GetParameters().textureMode);
     EXPECT_EQ(kLineAlignmentView, nativeTrail->GetParameters().alignment);
 }
+
+// An array with a point that is not finite among those copied is refused
+// whole, as a single point is; points past the line's count are not looked at.
+TEST_F(LineRendererBindingsTest, PositionsWithAPointThatIsNotFiniteAreRefused)
+{
+    LineRenderer* native = Add<LineRenderer>("line");
+    ManagedLine* line = Wrap<ManagedLine>(native);
+    line->set_positionCount(2);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    System::ArrayOf<Vector3>* three = System::ArrayOf<Vector3>::New(3);
+    (*three)[0] = Vector3{1, 1, 1};
+    (*three)[1] = Vector3{0, nan, 0};
+    (*three)[2] = Vector3{2, 2, 2};
+    LogCapture log;
+    line->SetPositions(three);
+    EXPECT_EQ(1,
+              log.CountMessages("LineRenderer.SetPositions(positions[1]): (0, nan, 0) is not finite", kLogTypeWarning));
+    EXPECT_EQ(Vector3f(0, 0, 0), native->GetPosition(0));
+    EXPECT_EQ(Vector3f(0, 0, 1), native->GetPosition(1));
+    (*three)[1] = Vector3{3, 3, 3};
+    (*three)[2] = Vector3{nan, 0, 0};
+    line->SetPositions(three);
+    EXPECT_EQ(Vector3f(3, 3, 3), native->GetPosition(1)) << "the third point is not copied";
+}
 } // namespace line_renderer_bindings_tests
