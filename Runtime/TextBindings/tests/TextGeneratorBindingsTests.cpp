@@ -171,6 +171,15 @@ TEST_F(TextGeneratorBindings, StaticFontDropsSizeWithOneWarningPerLayout)
     EXPECT_FALSE(generator->TextGeneratorPopulateLogged("ab"_s, settings, nullptr));
     EXPECT_EQ(4, generator->m_LastError);
     EXPECT_TRUE(quiet.messages.empty());
+
+    // A destroyed font is no font either: no raise, no warning.
+    settings.font = font;
+    settings.bestFit = true;
+    testFont.reset();
+    LogCapture destroyed;
+    EXPECT_FALSE(generator->TextGeneratorPopulateLogged("ab"_s, settings, nullptr));
+    EXPECT_EQ(4, generator->m_LastError);
+    EXPECT_TRUE(destroyed.messages.empty());
 }
 
 TEST_F(TextGeneratorBindings, PreferredHeightKeepsTheHorizontalLimit)
