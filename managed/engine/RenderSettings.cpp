@@ -45,8 +45,10 @@ ro2ded::CheckedInternalCall<void(float)> set_indirectScale(DAZAZ_DYNAMIC_GI_CALL
 ro2ded::InternalCall<float()> get_updateThreshold(DAZAZ_DYNAMIC_GI_CALL("get_updateThreshold()"));
 ro2ded::CheckedInternalCall<void(float)>
     set_updateThreshold(DAZAZ_DYNAMIC_GI_CALL("set_updateThreshold(System.Single)"), "[finite]");
-ro2ded::InternalCall<bool(Renderer*, Color*)>
-    setEmissive(DAZAZ_DYNAMIC_GI_CALL("INTERNAL_CALL_SetEmissive(DazazEngine.Renderer,DazazEngine.Color&)"));
+// The colour becomes the renderer's emission in the solver's input.
+ro2ded::CheckedInternalCall<bool(Renderer*, Color*)>
+    setEmissive(DAZAZ_DYNAMIC_GI_CALL("INTERNAL_CALL_SetEmissive(DazazEngine.Renderer,DazazEngine.Color&)"),
+                "SetEmissive(color)[finite]");
 ro2ded::InternalCall<void()> updateEnvironment(DAZAZ_DYNAMIC_GI_CALL("UpdateEnvironment()"));
 ro2ded::InternalCall<bool()> get_synchronousMode(DAZAZ_DYNAMIC_GI_CALL("get_synchronousMode()"));
 ro2ded::InternalCall<void(bool)> set_synchronousMode(DAZAZ_DYNAMIC_GI_CALL("set_synchronousMode(System.Boolean)"));

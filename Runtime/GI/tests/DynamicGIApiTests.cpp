@@ -1,6 +1,8 @@
 // The managed realtime-GI API as scripts reach it: the GI settings of the
 // lightmap settings and the engine's realtime GI manager.
 
+#include <cmath>
+
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -66,5 +68,10 @@ TEST_F(DynamicGIApiTest, MembersReachTheSettingsAndTheManager)
     // A renderer the scene mapping does not know queues nothing.
     ManagedDynamicGI::DynamicGISetEmissive(nullptr, DazazEngine::Color{1, 0, 0, 1});
     EXPECT_TRUE(gi->GetAlbedoUpdateQueue().empty());
+
+    // A colour that is not finite never reaches the solver's input.
+    LogCapture log;
+    ManagedDynamicGI::DynamicGISetEmissive(nullptr, DazazEngine::Color{std::nanf(""), 0, 0, 1});
+    EXPECT_EQ(1, log.CountMessages("DynamicGI.SetEmissive(color): (nan, 0, 0, 1) is not finite", kLogTypeWarning));
 }
 } // namespace dynamic_gi_api_tests
