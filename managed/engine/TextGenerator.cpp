@@ -289,14 +289,16 @@ void TextGenerationSettings::DefineClass(ro2ded::ClassBuilder<TextGenerationSett
         .Method("Equals", &S::TextGenerationSettingsEquals);
 }
 
+// The settings record holds the font reference; the runtime names only the
+// field, not the reason, for a record field.
 void TextGenerator::TextGeneratorToNative(const TextGenerator*, void*)
 {
-    ro2ded::UnmarshallableRecord{"m_LastSettings", "TextGenerator"}.MarshalToNative(nullptr, nullptr);
+    ro2ded::RaiseMarshalDirectiveException("Cannot marshal field 'm_LastSettings' of type 'TextGenerator'.");
 }
 
 void TextGenerator::TextGeneratorFromNative(const void*, TextGenerator*)
 {
-    ro2ded::UnmarshallableRecord{"m_LastSettings", "TextGenerator"}.MarshalFromNative(nullptr, nullptr);
+    TextGeneratorToNative(nullptr, nullptr);
 }
 
 void TextGenerator::DefineClass(ro2ded::ClassBuilder<TextGenerator>& c)

@@ -103,9 +103,7 @@ TEST_F(TextGeneratorBindings, GeneratorDoesNotMarshalByValue)
                     ManagedGenerator::TextGeneratorFromNative(nullptr, generator);
             });
         EXPECT_EQ("System.Runtime.InteropServices.MarshalDirectiveException", raised.className);
-        EXPECT_EQ("Cannot marshal field 'm_LastSettings' of type 'TextGenerator': Reference type field marshaling is "
-                  "not supported.",
-                  raised.message);
+        EXPECT_EQ("Cannot marshal field 'm_LastSettings' of type 'TextGenerator'.", raised.message);
     }
     ManagedGenerator::TextGeneratorCleanUpNative(nullptr);
 }
