@@ -166,14 +166,16 @@ float SliderHandler::OnMouseDrag()
     SliderState& state = *ro2ded::NullCheck(gui->State(controlId));
     if (!state.dragging)
         return value;
-    // A range that collapsed while dragging has no pixels per value: the
-    // division would pass NaN through the clamp into the control's value.
-    if (SliderHandlerIsEmptyRange())
+    // A range that collapsed while dragging, or a thumb that fills the whole
+    // track, leaves no pixels per value: the division would pass NaN (a drag
+    // across the slider) through the clamp into the control's value.
+    const float pixelsPerValue = SliderHandlerPixelsPerValue();
+    if (SliderHandlerIsEmptyRange() || pixelsPerValue == 0.0f)
         return value;
     gui->SetChanged();
     gui->UseEvent();
-    return SliderHandlerClampValue(state.dragStartValue + (SliderHandlerPointerOffset() - state.dragStartOffset) /
-                                                              SliderHandlerPixelsPerValue());
+    return SliderHandlerClampValue(state.dragStartValue +
+                                   (SliderHandlerPointerOffset() - state.dragStartOffset) / pixelsPerValue);
 }
 
 float SliderHandler::OnMouseUp()

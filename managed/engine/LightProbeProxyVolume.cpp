@@ -13,20 +13,25 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 #define VOLUME_CALL(name) "DazazEngine.LightProbeProxyVolume::" name
 Call<void(Volume*, Bounds*)> getBoundsGlobal(VOLUME_CALL("INTERNAL_get_boundsGlobal(DazazEngine.Bounds&)"));
 Call<void(Volume*, Vector3*)> getSizeCustom(VOLUME_CALL("INTERNAL_get_sizeCustom(DazazEngine.Vector3&)"));
-Call<void(Volume*, Vector3*)> setSizeCustom(VOLUME_CALL("INTERNAL_set_sizeCustom(DazazEngine.Vector3&)"));
+// The box, the density and the modes decide where the grid samples the
+// probes: a value that is not a number, or a mode outside its enumeration,
+// would reach every renderer the volume lights.
+ro2ded::CheckedInternalCall<void(Volume*, Vector3*)>
+    setSizeCustom(VOLUME_CALL("INTERNAL_set_sizeCustom(DazazEngine.Vector3&)"), "[finite]");
 Call<void(Volume*, Vector3*)> getOriginCustom(VOLUME_CALL("INTERNAL_get_originCustom(DazazEngine.Vector3&)"));
-Call<void(Volume*, Vector3*)> setOriginCustom(VOLUME_CALL("INTERNAL_set_originCustom(DazazEngine.Vector3&)"));
-#define VOLUME_PAIR(T, name, Managed)                                                                                  \
+ro2ded::CheckedInternalCall<void(Volume*, Vector3*)>
+    setOriginCustom(VOLUME_CALL("INTERNAL_set_originCustom(DazazEngine.Vector3&)"), "[finite]");
+#define VOLUME_PAIR(T, name, Managed, contract)                                                                        \
     Call<T(Volume*)> get_##name(VOLUME_CALL("get_" #name "()"));                                                       \
-    Call<void(Volume*, T)> set_##name(VOLUME_CALL("set_" #name "(" Managed ")"));
-VOLUME_PAIR(int32_t, boundingBoxMode, "DazazEngine.LightProbeProxyVolume/BoundingBoxMode")
-VOLUME_PAIR(int32_t, resolutionMode, "DazazEngine.LightProbeProxyVolume/ResolutionMode")
-VOLUME_PAIR(int32_t, probePositionMode, "DazazEngine.LightProbeProxyVolume/ProbePositionMode")
-VOLUME_PAIR(int32_t, refreshMode, "DazazEngine.LightProbeProxyVolume/RefreshMode")
-VOLUME_PAIR(float, probeDensity, "System.Single")
-VOLUME_PAIR(int32_t, gridResolutionX, "System.Int32")
-VOLUME_PAIR(int32_t, gridResolutionY, "System.Int32")
-VOLUME_PAIR(int32_t, gridResolutionZ, "System.Int32")
+    ro2ded::CheckedInternalCall<void(Volume*, T)> set_##name(VOLUME_CALL("set_" #name "(" Managed ")"), contract);
+VOLUME_PAIR(int32_t, boundingBoxMode, "DazazEngine.LightProbeProxyVolume/BoundingBoxMode", "[range 0 2]")
+VOLUME_PAIR(int32_t, resolutionMode, "DazazEngine.LightProbeProxyVolume/ResolutionMode", "[range 0 1]")
+VOLUME_PAIR(int32_t, probePositionMode, "DazazEngine.LightProbeProxyVolume/ProbePositionMode", "[range 0 1]")
+VOLUME_PAIR(int32_t, refreshMode, "DazazEngine.LightProbeProxyVolume/RefreshMode", "[range 0 2]")
+VOLUME_PAIR(float, probeDensity, "System.Single", "[finite]")
+VOLUME_PAIR(int32_t, gridResolutionX, "System.Int32", "[range 0 inf]")
+VOLUME_PAIR(int32_t, gridResolutionY, "System.Int32", "[range 0 inf]")
+VOLUME_PAIR(int32_t, gridResolutionZ, "System.Int32", "[range 0 inf]")
 #undef VOLUME_PAIR
 Call<void(Volume*)> update(VOLUME_CALL("Update()"));
 Call<bool()> isFeatureSupported(VOLUME_CALL("get_isFeatureSupported()"));

@@ -34,13 +34,17 @@ Call<bool(Renderer*)> getIsVisible(RENDERER_CALL("get_isVisible()"));
 Call<bool(Renderer*)> getEnabled(RENDERER_CALL("get_enabled()"));
 Call<void(Renderer*, bool)> setEnabled(RENDERER_CALL("set_enabled(System.Boolean)"));
 Call<int32_t(Renderer*)> getShadowCastingMode(RENDERER_CALL("get_shadowCastingMode()"));
-Call<void(Renderer*, int32_t)>
-    setShadowCastingMode(RENDERER_CALL("set_shadowCastingMode(DazazEngine.Rendering.ShadowCastingMode)"));
+// The renderer keeps each mode in two bits: a value outside the enumeration
+// would be stored cut to another mode.
+ro2ded::CheckedInternalCall<void(Renderer*, int32_t)>
+    setShadowCastingMode(RENDERER_CALL("set_shadowCastingMode(DazazEngine.Rendering.ShadowCastingMode)"),
+                         "[enum DazazEngine.Rendering.ShadowCastingMode]");
 Call<bool(Renderer*)> getReceiveShadows(RENDERER_CALL("get_receiveShadows()"));
 Call<void(Renderer*, bool)> setReceiveShadows(RENDERER_CALL("set_receiveShadows(System.Boolean)"));
 Call<int32_t(Renderer*)> getMotionVectors(RENDERER_CALL("get_motionVectorGenerationMode()"));
-Call<void(Renderer*, int32_t)>
-    setMotionVectors(RENDERER_CALL("set_motionVectorGenerationMode(DazazEngine.MotionVectorGenerationMode)"));
+ro2ded::CheckedInternalCall<void(Renderer*, int32_t)>
+    setMotionVectors(RENDERER_CALL("set_motionVectorGenerationMode(DazazEngine.MotionVectorGenerationMode)"),
+                     "[range 0 3]");
 Call<Material*(Renderer*)> getMaterial(RENDERER_CALL("get_material()"));
 Call<void(Renderer*, Material*)> setMaterial(RENDERER_CALL("set_material(DazazEngine.Material)"));
 Call<Material*(Renderer*)> getSharedMaterial(RENDERER_CALL("get_sharedMaterial()"));
@@ -66,16 +70,17 @@ Call<void(Renderer*, Vector4*)>
 ro2ded::CheckedInternalCall<void(Renderer*, Vector4*)>
     setRealtimeLightmapST(RENDERER_CALL("INTERNAL_set_realtimeLightmapScaleOffset(DazazEngine.Vector4&)"), "[finite]");
 Call<int32_t(Renderer*)> getLightProbeUsage(RENDERER_CALL("get_lightProbeUsage()"));
-Call<void(Renderer*, int32_t)>
-    setLightProbeUsage(RENDERER_CALL("set_lightProbeUsage(DazazEngine.Rendering.LightProbeUsage)"));
+ro2ded::CheckedInternalCall<void(Renderer*, int32_t)>
+    setLightProbeUsage(RENDERER_CALL("set_lightProbeUsage(DazazEngine.Rendering.LightProbeUsage)"), "[range 0 3]");
 Call<GameObject*(Renderer*)> getProxyVolumeOverride(RENDERER_CALL("get_lightProbeProxyVolumeOverride()"));
 Call<void(Renderer*, GameObject*)>
     setProxyVolumeOverride(RENDERER_CALL("set_lightProbeProxyVolumeOverride(DazazEngine.GameObject)"));
 Call<Transform*(Renderer*)> getProbeAnchor(RENDERER_CALL("get_probeAnchor()"));
 Call<void(Renderer*, Transform*)> setProbeAnchor(RENDERER_CALL("set_probeAnchor(DazazEngine.Transform)"));
 Call<int32_t(Renderer*)> getReflectionProbeUsage(RENDERER_CALL("get_reflectionProbeUsage()"));
-Call<void(Renderer*, int32_t)>
-    setReflectionProbeUsage(RENDERER_CALL("set_reflectionProbeUsage(DazazEngine.Rendering.ReflectionProbeUsage)"));
+ro2ded::CheckedInternalCall<void(Renderer*, int32_t)>
+    setReflectionProbeUsage(RENDERER_CALL("set_reflectionProbeUsage(DazazEngine.Rendering.ReflectionProbeUsage)"),
+                            "[range 0 3]");
 Call<void(Renderer*, ProbeList*)>
     getClosestReflectionProbes(RENDERER_CALL("GetClosestReflectionProbesInternal(System.Object)"));
 Call<System::String*(Renderer*)> getSortingLayerName(RENDERER_CALL("get_sortingLayerName()"));

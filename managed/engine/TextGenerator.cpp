@@ -195,7 +195,9 @@ int32_t TextGenerator::TextGeneratorPopulateNow(System::String* text, TextGenera
 TextGenerationSettings TextGenerator::TextGeneratorValidateSettings(TextGenerationSettings settings)
 {
     using namespace TextGeneratorCalls;
-    if (settings.font != nullptr && settings.font->get_dynamic())
+    // A destroyed font counts as none: the layout reports it as missing.
+    const bool hasFont = DazazEngine::Object::ObjectToBool(settings.font);
+    if (hasFont && settings.font->get_dynamic())
         return settings;
     auto nameArgs = [&]
     {
@@ -205,7 +207,7 @@ TextGenerationSettings TextGenerator::TextGeneratorValidateSettings(TextGenerati
     };
     if (settings.fontSize != 0 || settings.fontStyle != FontStyle::Normal)
     {
-        if (settings.font != nullptr)
+        if (hasFont)
             Debug::DebugLogWarningFormatWithContext(
                 settings.font,
                 "Font size and style overrides are only supported for dynamic fonts. Font '{0}' is not dynamic."_s,
@@ -215,7 +217,7 @@ TextGenerationSettings TextGenerator::TextGeneratorValidateSettings(TextGenerati
     }
     if (settings.bestFit)
     {
-        if (settings.font != nullptr)
+        if (hasFont)
             Debug::DebugLogWarningFormatWithContext(
                 settings.font, "Best fit is only supported for dynamic fonts. Font '{0}' is not dynamic."_s,
                 nameArgs());
@@ -287,14 +289,16 @@ void TextGenerationSettings::DefineClass(ro2ded::ClassBuilder<TextGenerationSett
         .Method("Equals", &S::TextGenerationSettingsEquals);
 }
 
+// The settings record holds the font reference; the runtime names only the
+// field, not the reason, for a record field.
 void TextGenerator::TextGeneratorToNative(const TextGenerator*, void*)
 {
-    ro2ded::UnmarshallableRecord{"m_LastSettings", "TextGenerator"}.MarshalToNative(nullptr, nullptr);
+    ro2ded::RaiseMarshalDirectiveException("Cannot marshal field 'm_LastSettings' of type 'TextGenerator'.");
 }
 
 void TextGenerator::TextGeneratorFromNative(const void*, TextGenerator*)
 {
-    ro2ded::UnmarshallableRecord{"m_LastSettings", "TextGenerator"}.MarshalFromNative(nullptr, nullptr);
+    TextGeneratorToNative(nullptr, nullptr);
 }
 
 void TextGenerator::DefineClass(ro2ded::ClassBuilder<TextGenerator>& c)

@@ -1,3 +1,4 @@
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "managed/engine/LightProbeProxyVolume.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "tests/support/LogCapture.h"
 
 using LightProbeProxyVolumeTest = LightingTest;
 
@@ -171,4 +173,42 @@ TEST_F(LightProbeProxyVolumeApiTest, ScriptSettersMarkTheVolumeOnlyWhenAValueCha
 
     auto* detached = ro2ded::New<DazazEngine::LightProbeProxyVolume>();
     EXPECT_THROW(detached->get_probeDensity(), ro2ded::ManagedException);
+
+    // Values outside what the volume works with are refused with one warning
+    // each and the old values kept.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        std::function<void()> set;
+        const char* line;
+    } refused[] = {
+        {[&] {
+             volume->set_sizeCustom(DazazEngine::Vector3{nan, 1, 1});
+         },
+         "LightProbeProxyVolume.sizeCustom: (nan, 1, 1) is not finite"},
+        {[&] {
+             volume->set_originCustom(DazazEngine::Vector3{0, std::numeric_limits<float>::infinity(), 0});
+         },
+         "LightProbeProxyVolume.originCustom: (0, inf, 0) is not finite"},
+        {[&] { volume->set_probeDensity(nan); }, "LightProbeProxyVolume.probeDensity: nan is not finite"},
+        {[&] { volume->set_boundingBoxMode(3); }, "LightProbeProxyVolume.boundingBoxMode: 3 is not in [0, 2]"},
+        {[&] { volume->set_resolutionMode(-1); }, "LightProbeProxyVolume.resolutionMode: -1 is not in [0, 1]"},
+        {[&] { volume->set_probePositionMode(2); }, "LightProbeProxyVolume.probePositionMode: 2 is not in [0, 1]"},
+        {[&] { volume->set_refreshMode(7); }, "LightProbeProxyVolume.refreshMode: 7 is not in [0, 2]"},
+        {[&] { volume->set_gridResolutionX(-4); }, "LightProbeProxyVolume.gridResolutionX: -4 is not"},
+    };
+    for (const auto& c : refused)
+    {
+        LogCapture log;
+        c.set();
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeWarning)) << c.line;
+    }
+    EXPECT_EQ(4.0f, volume->get_sizeCustom().x);
+    EXPECT_EQ(1.0f, volume->get_originCustom().y);
+    EXPECT_EQ(0.5f, volume->get_probeDensity());
+    EXPECT_EQ(2, volume->get_boundingBoxMode());
+    EXPECT_EQ(1, volume->get_resolutionMode());
+    EXPECT_EQ(1, volume->get_probePositionMode());
+    EXPECT_EQ(2, volume->get_refreshMode());
+    EXPECT_EQ(2, volume->get_gridResolutionX());
 }

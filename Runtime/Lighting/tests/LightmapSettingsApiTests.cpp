@@ -95,6 +95,18 @@ TEST_F(LightmapSettingsApiTest, LightmapsGoInAndComeBackAsNewRecords)
     EXPECT_EQ(0, ManagedSettings::get_lightmaps()->get_Length());
 }
 
+// The record's three texture fields, by the names reflection finds them.
+TEST_F(LightmapSettingsApiTest, TheRecordNamesItsThreeTextureFields)
+{
+    const char* const names[] = {"m_Light", "m_Directional", "m_ShadowMask"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const ro2ded::FieldInfo* field = ro2ded::FindField(ro2ded::ClassOf<ManagedData>(), names[i]);
+        ASSERT_NE(nullptr, field) << names[i];
+        EXPECT_EQ(16 + 8 * i, field->offset) << names[i];
+    }
+}
+
 TEST_F(LightmapSettingsApiTest, OnlyTheTwoLightmapModesAreAccepted)
 {
     SharedLightmapSettingsData* held = settings->AcquireSharedData();

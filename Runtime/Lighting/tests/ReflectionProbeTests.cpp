@@ -24,6 +24,7 @@
 #include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SettableTimeManager.h"
@@ -584,6 +585,25 @@ TEST_F(ReflectionProbeApiTest, ScriptsReachTheProbeSettingsTexturesAndUpdates)
 
 // Numbers from scripts that are not finite would reach the probe's render
 // and its blending: each is refused with a line and the old value kept.
+// The enumeration setters are declared under their enumerations' names.
+TEST_F(ReflectionProbeApiTest, EnumerationSettersAreDeclaredByTheirEnumerations)
+{
+    const char* const names[] = {
+        "DazazEngine.ReflectionProbe::set_clearFlags(DazazEngine.Rendering.ReflectionProbeClearFlags)",
+        "DazazEngine.ReflectionProbe::set_mode(DazazEngine.Rendering.ReflectionProbeMode)",
+        "DazazEngine.ReflectionProbe::set_refreshMode(DazazEngine.Rendering.ReflectionProbeRefreshMode)",
+        "DazazEngine.ReflectionProbe::set_timeSlicingMode(DazazEngine.Rendering.ReflectionProbeTimeSlicingMode)",
+    };
+    for (const char* name : names)
+    {
+        bool declared = false;
+        for (const ro2ded::InternalCallDeclaration* d = ro2ded::FirstInternalCallDeclaration(); d != nullptr;
+             d = d->next)
+            declared = declared || std::string(d->fullName) == name;
+        EXPECT_TRUE(declared) << name;
+    }
+}
+
 TEST_F(ReflectionProbeApiTest, SettingsThatAreNotFiniteAreRefused)
 {
     ReflectionProbe* native = CreateObject<ReflectionProbe>();

@@ -318,15 +318,34 @@ TEST_F(RendererBindingsTest, ScalarPropertiesStoreWhatTheEngineKeeps)
         EXPECT_EQ(2 * c.errors, one.CountMessages("Lightmap index must be less than 65535", kLogTypeError)) << c.value;
     }
 
-    // Only the low two bits of a mode are kept.
-    renderer->set_shadowCastingMode(7);
-    renderer->set_reflectionProbeUsage(6);
-    renderer->set_lightProbeUsage(5);
-    renderer->set_motionVectorGenerationMode(4);
-    EXPECT_EQ(3, renderer->get_shadowCastingMode());
-    EXPECT_EQ(2, renderer->get_reflectionProbeUsage());
+    // A mode the renderer's two bits cannot hold is refused with one warning
+    // and the old mode kept, not cut to another mode.
+    renderer->set_shadowCastingMode(2);
+    renderer->set_reflectionProbeUsage(3);
+    renderer->set_lightProbeUsage(1);
+    renderer->set_motionVectorGenerationMode(1);
+    const struct
+    {
+        std::function<void()> set;
+        const char* line;
+    } modes[] = {
+        {[&] { renderer->set_shadowCastingMode(7); },
+         "Renderer.shadowCastingMode: 7 is not a value of ShadowCastingMode"},
+        {[&] { renderer->set_reflectionProbeUsage(6); }, "Renderer.reflectionProbeUsage: 6 is not in [0, 3]"},
+        {[&] { renderer->set_lightProbeUsage(-1); }, "Renderer.lightProbeUsage: -1 is not in [0, 3]"},
+        {[&] { renderer->set_motionVectorGenerationMode(4); },
+         "Renderer.motionVectorGenerationMode: 4 is not in [0, 3]"},
+    };
+    for (const auto& c : modes)
+    {
+        LogCapture one;
+        c.set();
+        EXPECT_EQ(1, one.CountMessages(c.line, kLogTypeWarning)) << c.line;
+    }
+    EXPECT_EQ(2, renderer->get_shadowCastingMode());
+    EXPECT_EQ(3, renderer->get_reflectionProbeUsage());
     EXPECT_EQ(1, renderer->get_lightProbeUsage());
-    EXPECT_EQ(0, renderer->get_motionVectorGenerationMode());
+    EXPECT_EQ(1, renderer->get_motionVectorGenerationMode());
     renderer->set_receiveShadows(false);
     EXPECT_FALSE(renderer->get_receiveShadows());
 

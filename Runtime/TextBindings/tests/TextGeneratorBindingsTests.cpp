@@ -103,9 +103,7 @@ TEST_F(TextGeneratorBindings, GeneratorDoesNotMarshalByValue)
                     ManagedGenerator::TextGeneratorFromNative(nullptr, generator);
             });
         EXPECT_EQ("System.Runtime.InteropServices.MarshalDirectiveException", raised.className);
-        EXPECT_EQ("Cannot marshal field 'm_LastSettings' of type 'TextGenerator': Reference type field marshaling is "
-                  "not supported.",
-                  raised.message);
+        EXPECT_EQ("Cannot marshal field 'm_LastSettings' of type 'TextGenerator'.", raised.message);
     }
     ManagedGenerator::TextGeneratorCleanUpNative(nullptr);
 }
@@ -171,6 +169,15 @@ TEST_F(TextGeneratorBindings, StaticFontDropsSizeWithOneWarningPerLayout)
     EXPECT_FALSE(generator->TextGeneratorPopulateLogged("ab"_s, settings, nullptr));
     EXPECT_EQ(4, generator->m_LastError);
     EXPECT_TRUE(quiet.messages.empty());
+
+    // A destroyed font is no font either: no raise, no warning.
+    settings.font = font;
+    settings.bestFit = true;
+    testFont.reset();
+    LogCapture destroyed;
+    EXPECT_FALSE(generator->TextGeneratorPopulateLogged("ab"_s, settings, nullptr));
+    EXPECT_EQ(4, generator->m_LastError);
+    EXPECT_TRUE(destroyed.messages.empty());
 }
 
 TEST_F(TextGeneratorBindings, PreferredHeightKeepsTheHorizontalLimit)

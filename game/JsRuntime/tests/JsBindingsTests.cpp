@@ -115,7 +115,7 @@ protected:
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(809u, classes.size());
+    ASSERT_EQ(811u, classes.size());
     EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
     EXPECT_STREQ("DazazEngine.Transform", classes[120].typeName);
     EXPECT_STREQ("DazazEngine.SceneManagement.SceneManager", classes[669].typeName);
@@ -130,9 +130,9 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].type);
     LogCapture log;
     RegisterAllBindings();
-    EXPECT_EQ(1618u, classes.size());
+    EXPECT_EQ(1622u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
-    EXPECT_STREQ(classes[81].typeName, classes[809 + 81].typeName);
+    EXPECT_STREQ(classes[81].typeName, classes[811 + 81].typeName);
 }
 
 // Scripts take an entry list apart themselves: a buffer they filled decodes
@@ -343,6 +343,31 @@ TEST_F(JsBindingsTest, StaticFieldsAndLoggingReachTheGameLog)
     EXPECT_TRUE(GameLog::muteLog);
     GameLog::muteLog = false;
 }
+// Scripts build the two engine exception classes with each constructor and
+// hand them on like any exception.
+TEST_F(JsBindingsTest, ScriptsBuildTheEngineExceptionClasses)
+{
+    const struct
+    {
+        const char* construct;
+        const char* logged;
+    } cases[] = {
+        {"new DazazEngine.InvalidEngineObjectException()",
+         "DazazEngine.InvalidEngineObjectException: An engine object or reference is not valid."},
+        {"new DazazEngine.InvalidEngineReferenceException('gone')",
+         "DazazEngine.InvalidEngineReferenceException: gone"},
+        {"new DazazEngine.InvalidEngineObjectException('outer', new "
+         "DazazEngine.InvalidEngineReferenceException('inner'))",
+         "DazazEngine.InvalidEngineObjectException: outer ---> DazazEngine.InvalidEngineReferenceException: inner"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        ASSERT_TRUE(Eval(std::string("GameLog.LogException(") + c.construct + ");")) << c.construct;
+        EXPECT_EQ(1, log.CountMessages(c.logged, kLogTypeException)) << c.construct;
+    }
+}
+
 // The shipped scripts address the log's switches by position: the mute
 // switch is the fifth field, the diagnostic switch the seventh; the tagged
 // and prefixed logs and the quiet stubs are theirs too.

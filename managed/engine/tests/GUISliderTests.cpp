@@ -165,6 +165,22 @@ TEST_F(GUISliderTest, EmptyRangesIgnorePressesAndDrags)
     EXPECT_FALSE(gui.changed);
 }
 
+// A thumb that fills the whole track of a real range leaves no travel: a drag
+// keeps the value, also one straight across the slider.
+TEST_F(GUISliderTest, AThumbFillingTheTrackIgnoresDrags)
+{
+    thumb.fixedWidth = 100.0f;
+    gui.mouse = Vector2{50, 10};
+    EXPECT_EQ(4.0f, Slider(4.0f).SliderHandlerRun());
+    ASSERT_TRUE(gui.State(7)->dragging);
+    gui.eventType = SliderHandler::kMouseDrag;
+    for (const Vector2 pointer : {Vector2{50, 15}, Vector2{60, 10}})
+    {
+        gui.mouse = pointer;
+        EXPECT_EQ(4.0f, Slider(4.0f).SliderHandlerRun()) << pointer.x << "," << pointer.y;
+    }
+}
+
 int32_t g_GUIDepth = 0;
 int32_t FakeGUIDepth()
 {
