@@ -1,0 +1,109 @@
+// Scripts reach the trail emitters, the platform request bridge and the
+// pointer scripts by their own member names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "game/Utilities/PlatformRequestBridge.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptGameObjects.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace js_game_effects_binding_tests
+{
+void Ready(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+class JsGameEffectsBinding : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
+    void SetUp() override
+    {
+        world.Start();
+        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
+    }
+    void TearDown() override
+    {
+        PlatformRequestBridge::platformOverride = -1;
+        DestroyAllScriptGameObjects();
+        JsRuntime::Shutdown();
+        world.Stop();
+    }
+
+    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
+    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
+
+    ScriptWorld world;
+};
+
+// Each class from a script: settings written and read back and operations
+// called, checked by what the script then reads; a value outside a member's
+// contract is refused with one warning and changes nothing.
+TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
+{
+    // On the editor the bridge answers at once.
+    PlatformRequestBridge::platformOverride = 0;
+    struct Case
+    {
+        const char* name;
+        const char* script; // runs on a fresh game object (go)
+        const char* reached;
+        const char* refused; // nullptr: nothing to refuse
+        const char* warning;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"SmokePlume",
+         "var sp = add(go, 'SmokePlume'); sp.AddStraightStrip({x: 0, y: 0, z: 0}, {x: 2, y: 0, z: 0}, 1);"
+         "sp.SetAgeing(false); sp.Translate({x: 0, y: 1, z: 0});",
+         "sp.StripCount() === 1 && sp instanceof TrailEmitter",
+         "sp.AddStraightStrip({x: 0, y: 0, z: 0}, {x: NaN, y: 0, z: 0}, 1);",
+         "TrailEmitter.AddStraightStrip(to): (nan, 0, 0) is not finite", "sp.StripCount() === 1"},
+        {"Trail", "var tr = add(go, 'Trail'); tr.AddStraightStrip({x: 0, y: 0, z: 0}, {x: 1, y: 0, z: 0}, 0);",
+         "tr.StripCount() === 1 && (tr.ClearAll(false), tr.StripCount() === 0)",
+         "tr.Translate({x: Infinity, y: 0, z: 0});", "TrailEmitter.Translate(offset): (inf, 0, 0) is not finite",
+         "tr.StripCount() === 0"},
+        {"SmokeTrail", "var st = add(go, 'SmokeTrail'); st.ClearAll(true);", "st.StripCount() === 0", nullptr, nullptr,
+         nullptr},
+        {"SmoothTrail",
+         "var sm = add(go, 'SmoothTrail'); sm.AddStraightStrip({x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 3}, 1);",
+         "sm.StripCount() === 1", nullptr, nullptr, nullptr},
+        {"PlatformRequestBridge",
+         "var got = []; PlatformRequestBridge.DefaultLimit = 512; var br = PlatformRequestBridge.Instance;"
+         "br.RequestSized('file:///a.png', 64, 32, function (r) { got.push(r); });"
+         "br.RequestFixed('b.png', 0, 0, function (r) { got.push(r); });"
+         "br.RequestOther('c.png', 0, 0, function (r) { got.push(r); });",
+         "got.join() === '3,2,3' && PlatformRequestBridge.DefaultLimit === 512 && br === PlatformRequestBridge.Instance"
+         " && RequestResult.Captured === 3",
+         nullptr, nullptr, nullptr},
+        {"PointerFollow", "var pf = add(go, 'PointerFollow'); pf.items = null;", "pf.items == null", "pf.items = go;",
+         "PointerFollow.items: a DazazEngine.GameObject is not a list", "pf.items == null"},
+        {"PickCursor", "var pc = add(go, 'PickCursor'); pc.hoverScale = 2; pc.targetPosition = {x: 1, y: 2, z: 3};",
+         "pc.hoverScale === 2 && pc.spinSpeed === 1 && pc.targetPosition.z === 3 && pc.marker == null &&"
+         " pc.selected == null",
+         "pc.spinSpeed = NaN;", "PickCursor.spinSpeed is left unchanged: (nan) is not finite", "pc.spinSpeed === 1"},
+        {"GroundSnap", "var gs = add(go, 'GroundSnap'); gs.snapToGround = true;",
+         "gs.snapToGround === true && gs.resetRotation === false", nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Eval(std::string("var go = new DazazEngine.GameObject('fx');"
+                                     "function add(o, n) { return ScriptComponentApi.AddComponent(o, n); }") +
+                         c.script));
+        EXPECT_EQ("true", Text(c.reached));
+        if (c.refused == nullptr)
+            continue;
+        LogCapture log;
+        ASSERT_TRUE(Eval(c.refused));
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning));
+        EXPECT_EQ("true", Text(c.kept));
+    }
+}
+} // namespace js_game_effects_binding_tests
