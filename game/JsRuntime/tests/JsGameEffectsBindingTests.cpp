@@ -1,5 +1,6 @@
-// Scripts reach the trail emitters, the platform request bridge and the
-// pointer scripts by their own member names.
+// Scripts reach the trail emitters, the platform request bridge, the pointer
+// scripts, the material helpers, the lockout and delayed callback, the digest
+// helper and the virtual joystick by their own member names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,6 +89,34 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
          "pc.hoverScale === 2 && pc.spinSpeed === 1 && pc.targetPosition.z === 3 && pc.marker == null &&"
          " pc.selected == null",
          "pc.spinSpeed = NaN;", "PickCursor.spinSpeed is left unchanged: (nan) is not finite", "pc.spinSpeed === 1"},
+        {"ModelMaterials",
+         "var mm = new ModelMaterials(); ModelMaterials.Register(mm); ModelMaterials.s_LightDirection = {x: 0, y: -1,"
+         " z: 0}; mm.SetShaderNameList(['fade']); mm.Setup(go, true); mm.ApplyPlane(go.transform, 0.5);"
+         "ModelMaterials.RefreshAll(); var found = ModelMaterials.CollectRenderers(go);",
+         "ModelMaterials.s_LightDirection.y === -1 && found != null", "mm.FadeTo(null, 1);",
+         "ModelMaterials.FadeTo(shader): null is not", "ModelMaterials.s_LightDirection.y === -1"},
+        {"HsvRecolor",
+         "var hv = add(go, 'HsvRecolor'); var v = new DazazEngine.Vector4(0, 1, 1, 0);"
+         "hv.SetChannels(new DazazEngine.Vector4(400, 3, 1, 0.5), v, v); hv.SetFromText('1,2');",
+         "hv.channel1.x === 360 && hv.channel1.y === 2 && hv.channel2.z === 1",
+         "hv.SetChannels(new DazazEngine.Vector4(NaN, 1, 1, 0), v, v);", "HsvRecolor.SetChannels(a)",
+         "hv.channel1.x === 360"},
+        {"HslAdjust", "var hs = add(go, 'HslAdjust'); hs.SetValues(1, 2, 3, 4, 5, 6, 7, 8, 9);",
+         "hs.GetMaterial() == null", "hs.SetValues(0, 0, 0, Infinity, 0, 0, 0, 0, 0);", "HslAdjust.SetValues(h2)",
+         "hs.GetMaterial() == null"},
+        {"FailureLockout", "var fl = FailureLockout.Instance;",
+         "fl === FailureLockout.Instance && fl.IsAllowed() && typeof FailureLockout.GetWaitText() === 'string'", nullptr,
+         nullptr, nullptr},
+        {"DelayedCallback",
+         "var dc = add(go, 'DelayedCallback'); var fin = 0; dc.Init(function () { ++fin; }, null, null, 2);"
+         "dc.logEnabled = false; dc.Finish();",
+         "fin === 1 && dc.IsDone() && dc.delaySeconds === 2 && dc.armed", "dc.delaySeconds = NaN;",
+         "DelayedCallback.delaySeconds is left unchanged", "dc.delaySeconds === 2"},
+        {"Md5Util", "var d = Md5Util.HashText('');", "d.toLowerCase() === 'd41d8cd98f00b204e9800998ecf8427e'",
+         "Md5Util.HashBytes(null);", "Md5Util.HashBytes(bytes): null is not", "d.length === 32"},
+        {"VirtualJoystick", "var vj = add(go, 'VirtualJoystick'); vj.SetRadius(50); vj.locked = true;",
+         "vj.radius === 50 && vj.locked && vj.GetDirection().x === 0 && vj.onBegin == null", "vj.SetRadius(-1);",
+         "VirtualJoystick.SetRadius(value): -1 is not", "vj.radius === 50"},
         {"GroundSnap", "var gs = add(go, 'GroundSnap'); gs.snapToGround = true;",
          "gs.snapToGround === true && gs.resetRotation === false", nullptr, nullptr, nullptr},
     };
