@@ -1,6 +1,8 @@
 // Scripts reach the trail emitters, the platform request bridge, the pointer
 // scripts, the material helpers, the lockout and delayed callback, the digest
-// helper and the virtual joystick by their own member names.
+// helper, the virtual joystick, the effect scaler and small components, the
+// overlays, the drag items and paged scroll view, the blinker and the quality
+// override by their own member names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -105,8 +107,8 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
          "hs.GetMaterial() == null", "hs.SetValues(0, 0, 0, Infinity, 0, 0, 0, 0, 0);", "HslAdjust.SetValues(h2)",
          "hs.GetMaterial() == null"},
         {"FailureLockout", "var fl = FailureLockout.Instance;",
-         "fl === FailureLockout.Instance && fl.IsAllowed() && typeof FailureLockout.GetWaitText() === 'string'", nullptr,
-         nullptr, nullptr},
+         "fl === FailureLockout.Instance && fl.IsAllowed() && typeof FailureLockout.GetWaitText() === 'string'",
+         nullptr, nullptr, nullptr},
         {"DelayedCallback",
          "var dc = add(go, 'DelayedCallback'); var fin = 0; dc.Init(function () { ++fin; }, null, null, 2);"
          "dc.logEnabled = false; dc.Finish();",
@@ -117,6 +119,40 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
         {"VirtualJoystick", "var vj = add(go, 'VirtualJoystick'); vj.SetRadius(50); vj.locked = true;",
          "vj.radius === 50 && vj.locked && vj.GetDirection().x === 0 && vj.onBegin == null", "vj.SetRadius(-1);",
          "VirtualJoystick.SetRadius(value): -1 is not", "vj.radius === 50"},
+        {"EffectScaler", "var es = add(go, 'EffectScaler'); es.SetTargetScale(2); es.scaleTransform = false;",
+         "es.targetScale === 2 && !es.scaleTransform", "es.SetTargetScale(NaN);", "EffectScaler.SetTargetScale(value)",
+         "es.targetScale === 2"},
+        {"ParticleRotationFollow", "var pr = add(go, 'ParticleRotationFollow'); pr.axis = 0; pr.target = go.transform;",
+         "pr.axis === 0 && pr.target === go.transform", nullptr, nullptr, nullptr},
+        {"ObjectHolder", "var oh = add(go, 'ObjectHolder'); oh.SetValue(go); oh.SetValue(null);",
+         "oh.value == null && oh.typeName.indexOf('GameObject') >= 0", nullptr, nullptr, nullptr},
+        {"PathLine", "var pl = new PathLine(); pl.Clear();", "pl.line == null", nullptr, nullptr, nullptr},
+        {"FpsOverlay", "var fo = FpsOverlay.Instance; fo.Show(); fo.Hide();", "fo === FpsOverlay.Instance", nullptr,
+         nullptr, nullptr},
+        {"UIDebugOverlay",
+         "UIDebugOverlay.Clear(); UIDebugOverlay.LogLines('a\\nb'); UIDebugOverlay.ShowEvents = false;"
+         "var path = UIDebugOverlay.GetHierarchy(go);",
+         "path === 'fx' && UIDebugOverlay.ShowEvents === false && UIDebugOverlay.GetHierarchy(null) === ''", nullptr,
+         nullptr, nullptr},
+        {"DropTargetItem",
+         "var dt = add(go, 'DropTargetItem'); dt.Init('bin', 7, function (i) {}, null);"
+         "dt.SetOnDragBegan(function () {}); dt.ClearCallbacks();",
+         "dt.targetName === 'bin' && dt.itemIndex === 7", nullptr, nullptr, nullptr},
+        {"FadingDragItem", "var fd = add(go, 'FadingDragItem'); fd.scriptValueA = 3; fd.SetChildAlpha(0.5);",
+         "fd.scriptValueA === 3 && fd.scriptValueB === 0", "fd.SetChildAlpha(NaN);",
+         "FadingDragItem.SetChildAlpha(alpha)", "fd.scriptValueA === 3"},
+        {"PagedScrollView",
+         "var ps = add(go, 'PagedScrollView'); ps.springStrength = 4; ps.NextPage();"
+         "ps.onPageChanged = function (p) {};",
+         "ps.currentPage === 1 && ps.springStrength === 4 && ps.pageCount === 0 && ps.indicatorAtlas == null",
+         "ps.pageThreshold = Infinity;", "PagedScrollView.pageThreshold is left unchanged", "ps.pageThreshold === 0"},
+        {"RendererBlinker", "var rb = add(go, 'RendererBlinker'); rb.Interval = 0.5; rb.StopBlinking();",
+         "rb.Interval === 0.5 && rb.InitialDelay === 0", "rb.Interval = NaN;",
+         "RendererBlinker.Interval is left unchanged", "rb.Interval === 0.5"},
+        {"QualityOverride", "var q4 = QualityOverride.Level() === 4;",
+         "QualityOverride.PickIntOrZero(5) === (q4 ? 0 : 5) && QualityOverride.AllowsReduction() === !q4 &&"
+         " QualityOverride.PickFlag(true) === !q4",
+         nullptr, nullptr, nullptr},
         {"GroundSnap", "var gs = add(go, 'GroundSnap'); gs.snapToGround = true;",
          "gs.snapToGround === true && gs.resetRotation === false", nullptr, nullptr, nullptr},
     };
