@@ -2,7 +2,9 @@
 // scripts, the material helpers, the lockout and delayed callback, the digest
 // helper, the virtual joystick, the effect scaler and small components, the
 // overlays, the drag items and paged scroll view, the blinker and the quality
-// override by their own member names.
+// override, the gizmo shapes, the download request, the camera rig, the
+// number roller, the scene object records, the visibility quadtree and the
+// download manager by their own member names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -153,6 +155,45 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
          "QualityOverride.PickIntOrZero(5) === (q4 ? 0 : 5) && QualityOverride.AllowsReduction() === !q4 &&"
          " QualityOverride.PickFlag(true) === !q4",
          nullptr, nullptr, nullptr},
+        {"GizmoShapes",
+         "var o = {x: 0, y: 0, z: 0}, up = {x: 0, y: 1, z: 0}; GizmoShapes.DrawPolygon(4, o, up, 1);"
+         "GizmoShapes.DrawArrow(o, up, 0.25);",
+         "true", "GizmoShapes.DrawPolygon(100000000, o, up, 1);", "GizmoShapes.DrawPolygon(count): ", "true"},
+        {"DownloadRequest",
+         "var dr = new DownloadRequest('t', 'http://127.0.0.1/x', null); dr.Progress = 0.5;"
+         "var oldTag = DownloadRequest.OtherTag; DownloadRequest.OtherTag = 'o'; var seen = DownloadRequest.OtherTag;"
+         "DownloadRequest.OtherTag = oldTag;",
+         "dr.GetUrl() === 'http://127.0.0.1/x' && dr.IsDone() && dr.GetHeaders() == null && dr.Tag === 't' &&"
+         " seen === 'o' && dr.CountSetting === 10",
+         "dr.Progress = NaN;", "DownloadRequest.Progress is left unchanged", "dr.Progress === 0.5"},
+        {"CameraRig", "var cr = add(go, 'CameraRig'); var wasZero = cr.Configure({x: 0, y: 3, z: -4}, 30);",
+         "wasZero && cr.GetDistance() === 4 && cr.GetHeight() === 3 && cr.angle === 30 && cr.relative.z === -4 &&"
+         " !cr.following",
+         "cr.Configure({x: NaN, y: 0, z: 0}, 1);", "CameraRig.Configure(newOffset)", "cr.angle === 30"},
+        {"NumberRoller",
+         "var nr = new NumberRoller(add(go, 'UIGrid')); var st = new NumberRollerStyle(); st.rollTime = 0.5;"
+         "nr.Replay();",
+         "st.rollTime === 0.5 && st.templateLabel == null", "nr.Play(null, 1, 2);",
+         "NumberRoller.Play(style): null is not", "true"},
+        {"SceneObjectRecord",
+         "var rec = new SceneObjectRecord(); rec.id = 5; rec.name = 'tree'; rec.position = {x: 1, y: 2, z: 3};"
+         "var lm = new LightmapRecord(); lm.lightmapIndex = 2;",
+         "rec.id === 5 && rec.name === 'tree' && rec.position.z === 3 && rec.layerMask === 1 && rec.lightmaps != null "
+         "&&"
+         " lm.lightmapIndex === 2",
+         "rec.position = {x: NaN, y: 0, z: 0};", "SceneObjectRecord.position", "rec.position.z === 3"},
+        {"VisibilityQuadTree",
+         "var rec = new SceneObjectRecord(); var b = rec.bounds; b.extents = {x: 1, y: 1, z: 1}; rec.bounds = b;"
+         "var list = new SceneObjectList(); list.objects = [rec]; var tree = new VisibilityQuadTree({x: 4, y: 4}, 4);"
+         "tree.Build(list); tree.AddLayers(2);",
+         "tree.CountItems() === 1 && tree.GetLayerMask() === 3 && tree.GetBecameVisible().length === 0",
+         "tree.Build(null);", "VisibilityQuadTree.Build(sceneList): null is not", "tree.CountItems() === 1"},
+        {"DownloadManager",
+         "var dm = add(go, 'DownloadManager'); var req = new DownloadRequest('t', 'http://127.0.0.1/x', null);"
+         "var slot = dm.AcquireSlot(req); dm.CancelAll(); dm.ReleaseSlot(slot); dm.ReleaseSlot(99);",
+         "slot === 0 && req.Cancelled && dm.maxAttempts === 3 && dm.AcquireSlot(req) === 0",
+         "var none = dm.Download(null, null, null, null, false, false);",
+         "DownloadManager.Download(request): null is not", "none == null"},
         {"GroundSnap", "var gs = add(go, 'GroundSnap'); gs.snapToGround = true;",
          "gs.snapToGround === true && gs.resetRotation === false", nullptr, nullptr, nullptr},
     };
