@@ -4,7 +4,7 @@
 // overlays, the drag items and paged scroll view, the blinker and the quality
 // override, the gizmo shapes, the download request, the camera rig, the
 // number roller, the scene object records, the visibility quadtree and the
-// download manager by their own member names.
+// download manager, and the UI math helpers, by their own member names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -194,6 +194,13 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
          "slot === 0 && req.Cancelled && dm.maxAttempts === 3 && dm.AcquireSlot(req) === 0",
          "var none = dm.Download(null, null, null, null, false, false);",
          "DownloadManager.Download(request): null is not", "none == null"},
+        {"UIMath", "var white = UIMath.ColorToInt(new DazazEngine.Color(1, 1, 1, 1));",
+         "white === -1 && UIMath.IntToColor(-1).a === 1 && UIMath.RepeatIndex(-1, 5) === 4 &&"
+         " UIMath.ClampIndex(5, 5) === 4 && UIMath.WrapAngle(540) === 180 && UIMath.IntToBinary(5, 4) === '0101' &&"
+         " UIMath.DecimalToHex24(0x123456) === '123456' && UIMath.ConstrainRect({x: 0, y: 0}, {x: 2, y: 2}, {x: 1, y: "
+         "0},"
+         " {x: 5, y: 5}).x === 1",
+         "UIMath.IntToBinary(1, 100000000);", "UIMath.IntToBinary(bits): ", "true"},
         {"GroundSnap", "var gs = add(go, 'GroundSnap'); gs.snapToGround = true;",
          "gs.snapToGround === true && gs.resetRotation === false", nullptr, nullptr, nullptr},
     };
