@@ -129,8 +129,8 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
         {"ObjectHolder", "var oh = add(go, 'ObjectHolder'); oh.SetValue(go); oh.SetValue(null);",
          "oh.value == null && oh.typeName.indexOf('GameObject') >= 0", nullptr, nullptr, nullptr},
         {"PathLine", "var pl = new PathLine(); pl.Clear();", "pl.line == null", nullptr, nullptr, nullptr},
-        {"FpsOverlay", "var fo = FpsOverlay.Instance; fo.Show(); fo.Hide();", "fo === FpsOverlay.Instance", nullptr,
-         nullptr, nullptr},
+        {"FpsOverlay", "var fo = FpsOverlay.Instance; fo.Show(); fo.Hide(); fo.Start();", "fo === FpsOverlay.Instance",
+         nullptr, nullptr, nullptr},
         {"UIDebugOverlay",
          "UIDebugOverlay.Clear(); UIDebugOverlay.LogLines('a\\nb'); UIDebugOverlay.ShowEvents = false;"
          "var path = UIDebugOverlay.GetHierarchy(go);",
@@ -160,7 +160,8 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
          "GizmoShapes.DrawArrow(o, up, 0.25);",
          "true", "GizmoShapes.DrawPolygon(100000000, o, up, 1);", "GizmoShapes.DrawPolygon(count): ", "true"},
         {"DownloadRequest",
-         "var dr = new DownloadRequest('t', 'http://127.0.0.1/x', null); dr.Progress = 0.5;"
+         "var dr = new DownloadRequest('t', 'http://127.0.0.1/x', null); dr.Progress = 0.5; dr.SetFlag(true);"
+         "dr.SetCounter(null); dr.SetOwner(go);"
          "var oldTag = DownloadRequest.OtherTag; DownloadRequest.OtherTag = 'o'; var seen = DownloadRequest.OtherTag;"
          "DownloadRequest.OtherTag = oldTag;",
          "dr.GetUrl() === 'http://127.0.0.1/x' && dr.IsDone() && dr.GetHeaders() == null && dr.Tag === 't' &&"
