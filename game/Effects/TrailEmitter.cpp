@@ -1,6 +1,8 @@
 #include "game/Effects/TrailEmitter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/AnimationCurve.h"
@@ -431,6 +433,15 @@ TrailPoint* TrailEmitter::NewPointImpl()
 void TrailEmitter::AddStraightStrip(Vector3 from, Vector3 to, float spacing)
 {
     const float length = Vector3::Vector3Distance(from, to);
+    // Scripts choose the spacing: a strip of more points than this would
+    // take unbounded time (a spacing too small to move s never ends).
+    if (!std::isfinite(length) || (spacing > 0.0f && length / spacing > kMaxStraightStripPoints))
+    {
+        GameLog::LogWarning(System::String::New(
+            "TrailEmitter.AddStraightStrip: a spacing of " + std::to_string(spacing) + " over a length of " +
+            std::to_string(length) + " is refused (more than " + std::to_string(kMaxStraightStripPoints) + " points)"));
+        return;
+    }
     const Vector3 dir = (to - from).Vector3Normalized();
     const int32_t capacity = GetPointCapacity();
     auto* buffer = ro2ded::New<TrailStrip::PointBuffer>(capacity);

@@ -186,6 +186,8 @@ struct TrailEmitter : DazazEngine::MonoBehaviour
     void UpdateStripImpl(TrailStrip*, float) {}
     TrailPoint* NewPointImpl();
 
+    static constexpr int32_t kMaxStraightStripPoints = 100000;
+
     // Script operations.
     void ClearAll(bool emit);
     // A fading strip laid from `from` to `to`, a point every spacing (only

@@ -1,5 +1,8 @@
 #include "game/Utilities/FailureLockout.h"
 
+#include <cmath>
+
+#include "Runtime/core/log/ValueContract.h"
 #include "game/TimerManager/TimerManager.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/PlayerPrefs.h"
@@ -22,6 +25,20 @@ FailureLockout::FailureLockout()
 {
     failureCount = PlayerPrefs::GetInt(failure_lockout::Text(kCountKey), 0);
     remainingSeconds = PlayerPrefs::GetFloat(failure_lockout::Text(kTimeKey), 0.0f);
+    // The store is a file on the device: a count or wait no failure can
+    // have left (a NaN wait never ends) is dropped.
+    ValueContract count;
+    count.kind = ValueContract::kRange;
+    count.low = 0.0;
+    count.high = INFINITY;
+    ValueContract wait;
+    wait.kind = ValueContract::kRange;
+    wait.low = -INFINITY;
+    wait.high = LockSeconds(6);
+    if (!KeepsContract("FailureLockout.failureCount", failureCount, count))
+        failureCount = 0;
+    if (!KeepsContract("FailureLockout.remainingSeconds", remainingSeconds, wait))
+        remainingSeconds = 0.0f;
     StartCountdown();
 }
 

@@ -8,12 +8,12 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/String.h"
+#include "plugins/UIToolkit/UISprite.h"
 
 struct UIAtlas;
 struct UIGrid;
 struct UIPageGrid;
 struct UIScrollView;
-struct UISprite;
 
 // Turns a scroll view over a paged grid into pages: a drag snaps to whole
 // pages, NextPage and PreviousPage move one, a row of indicator sprites

@@ -1,11 +1,15 @@
 #include "game/Utilities/PointerScripts.h"
 
+#include <string>
+
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
 
 using DazazEngine::Object;
@@ -57,6 +61,19 @@ void MouseLook::Update()
         turn = startRotation * Quaternion::QuaternionAngleAxis(rotationY, pitch);
     }
     get_transform()->TransformSetLocalRotation(turn);
+}
+
+void PointerFollow::SetItems(System::Object* value)
+{
+    auto* list = ro2ded::As<System::Collections::Generic::List<PointerFlag*>>(value);
+    if (value != nullptr && list == nullptr)
+    {
+        GameLog::LogWarning(System::String::New("PointerFollow.items: a " +
+                                                std::string(ro2ded::GetClassFullName(ro2ded::GetObjectClass(value))) +
+                                                " is not a list of PointerFlag"));
+        return;
+    }
+    items = list;
 }
 
 void PointerFollow::Update()

@@ -60,6 +60,10 @@ struct PointerFollow : DazazEngine::MonoBehaviour
 
     void Start() {}
     void Update();
+    // Scripts hand the list over as a plain object: anything but a list of
+    // flags (or null) is refused and the old list kept.
+    System::Object* GetItems() { return items; }
+    void SetItems(System::Object* value);
 
     static void DefineClass(ro2ded::ClassBuilder<PointerFollow>& c);
 };

@@ -39,6 +39,8 @@ struct SceneObjectRecord : System::Object
     DazazEngine::Vector3 scale{};
     DazazEngine::Bounds bounds{};
     LightmapList* lightmaps = ro2ded::New<LightmapList>();
+    // Scripts fill the list through the list binding.
+    System::Object* GetLightmaps() { return lightmaps; }
     int32_t layerMask = 1;
     int32_t freeValue = 0;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/BaseClasses/SendMessageToAllGameObjects.h"
@@ -179,6 +180,35 @@ TEST_F(TrailTest, PointsExpireAtTheirLifetimeUnlessAgeingIsFrozen)
     trail->Tick();
     EXPECT_EQ(trail->fadingStrips->get_Count(), 0);
     EXPECT_EQ(trail->StripCount(), 0);
+}
+
+// A script's spacing that would lay more points than a strip can sensibly
+// take (or never stop) is refused with one warning; nothing is added.
+TEST_F(TrailTest, StraightStripsOfUnboundedPointCountsAreRefused)
+{
+    struct Case
+    {
+        Vector3 to;
+        float spacing;
+        bool refused;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {{1e18f, 0, 0}, 1.0f, true},  // s stops moving long before the end
+        {{1, 0, 0}, 1e-30f, true},    // 1e30 points
+        {{inf, 0, 0}, 1.0f, true},    // no end at all
+        {{1e18f, 0, 0}, 0.0f, false}, // the two ends only
+        {{1000, 0, 0}, 0.01f, false}, // 100000 points is still laid
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.spacing);
+        Trail* trail = Make<Trail>(KeyMaterial());
+        LogCapture log;
+        trail->AddStraightStrip({0, 0, 0}, c.to, c.spacing);
+        EXPECT_EQ(c.refused ? 0 : 1, trail->fadingStrips->get_Count());
+        EXPECT_EQ(c.refused ? 1 : 0, log.CountMessages("TrailEmitter.AddStraightStrip: a spacing of", kLogTypeWarning));
+    }
 }
 
 TEST_F(TrailTest, StraightStripsLayPointsAtTheSpacing)

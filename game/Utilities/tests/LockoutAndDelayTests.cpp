@@ -2,6 +2,7 @@
 // the delayed callback's wait, done flag and finish step.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,37 @@ TEST_F(FailureLockoutTest, AStoredWaitResumesAfterARestart)
     EXPECT_FLOAT_EQ(lockout->remainingSeconds, 10.0f);
     lockout->RecordFailure();
     EXPECT_FLOAT_EQ(lockout->remainingSeconds, 300.0f);
+}
+
+// A damaged store cannot lock for ever: a count or a wait that no failure
+// leaves is dropped with one warning, and the lockout starts free.
+TEST_F(FailureLockoutTest, StoredValuesNoFailureLeavesAreDropped)
+{
+    struct Case
+    {
+        int32_t count;
+        float seconds;
+        const char* warning;
+        int32_t keptCount;
+    };
+    const Case cases[] = {
+        {4, std::numeric_limits<float>::quiet_NaN(), "FailureLockout.remainingSeconds", 4},
+        {4, std::numeric_limits<float>::infinity(), "FailureLockout.remainingSeconds", 4},
+        {7, 1e9f, "FailureLockout.remainingSeconds", 7},
+        {-3, 0.0f, "FailureLockout.failureCount", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.warning);
+        PlayerPrefs::PlayerPrefsSetInt(S(FailureLockout::kCountKey), c.count);
+        PlayerPrefs::PlayerPrefsSetFloat(S(FailureLockout::kTimeKey), c.seconds);
+        FailureLockout::instance = nullptr;
+        LogCapture log;
+        FailureLockout* lockout = FailureLockout::get_Instance();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning));
+        EXPECT_EQ(lockout->failureCount, c.keptCount);
+        EXPECT_TRUE(lockout->IsAllowed());
+    }
 }
 
 TEST_F(FailureLockoutTest, ARefusingStoreRaisesThePreferenceError)
