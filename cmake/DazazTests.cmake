@@ -27,10 +27,10 @@ endif()
 
 function(dazaz_gtest target)
   cmake_parse_arguments(G "" "" "PROPERTIES" ${ARGN})
-  set(_properties)
-  if(G_PROPERTIES)
-    set(_properties PROPERTIES ${G_PROPERTIES})
-  endif()
+  # Every case of a unit-test executable carries the label "unit", so that a
+  # stage can leave them out (`ctest -LE unit`: the gcc stage of tools/test.sh
+  # runs only the end-to-end tests; the sanitizer stage runs everything).
+  set(_properties PROPERTIES LABELS unit ${G_PROPERTIES})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${_properties})
   # The include file gtest_discover_tests just added runs the discovery: it
   # is included only in the per-case way.
@@ -90,7 +90,7 @@ function(dazaz_gtest target)
         set(_command "[==[${DAZAZ_TEST_PYTHON}]==] [==[${CMAKE_SOURCE_DIR}/tools/run-test-executable.py]==] --timeout ${_own_timeout} --log [==[${_logs}/${_log_name}.log]==] -- ${_command}")
       endif()
       string(APPEND _text "  add_test([==[${_test}]==] ${_command})\n"
-                          "  set_tests_properties([==[${_test}]==] PROPERTIES WORKING_DIRECTORY [==[${_dir}]==] TIMEOUT ${_timeout} COST ${_shard_cost}${_environment})\n")
+                          "  set_tests_properties([==[${_test}]==] PROPERTIES WORKING_DIRECTORY [==[${_dir}]==] TIMEOUT ${_timeout} COST ${_shard_cost} LABELS unit${_environment})\n")
     endforeach()
     string(APPEND _text "endif()\n")
   endif()

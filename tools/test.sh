@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, twice: with gcc (./build or
-# $BUILD_DIR), and with clang under AddressSanitizer, UndefinedBehaviorSanitizer
-# and leak checking (tools/sanitize.sh, build-asan), whose tree also links the
-# fuzz targets that run last (tools/fuzz.sh). Without clang the last two
-# stages are skipped with a message. At its end it prints the wall and CPU
-# seconds of each stage, so that a slow stage shows in every log.
+# Builds everything and runs every test. The clang tree (tools/sanitize.sh,
+# build-asan) builds the whole project with AddressSanitizer,
+# UndefinedBehaviorSanitizer and leak checking and runs the whole suite
+# there; its objects also link the fuzz targets that run last
+# (tools/fuzz.sh). The gcc tree (./build or $BUILD_DIR) is the one the README
+# builds the player in: this script builds there what is not a unit-test
+# executable (the player, its tools, the benchmarks: the target
+# end-to-end-and-bench) and runs the tests that are not labelled "unit" (the
+# player's end-to-end runs and the tools' tests); `bash tools/build.sh` and
+# `ctest --test-dir build` still build and run the unit tests there by hand.
+# Without clang the sanitizer stages are skipped with a message, and the gcc
+# tree then builds and runs everything. At its end it prints the wall and
+# CPU seconds of each stage, so that a slow stage shows in every log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -64,14 +71,29 @@ install_check() {
     # Every module includes only the modules it declares.
     bash tools/install-deps.sh && python3 tools/check-module-includes.py
 }
+# The unit tests run in the clang tree under the sanitizers; where clang
+# cannot build that tree they run here.
+have_sanitizer_tree() {
+    command -v clang++ >/dev/null 2>&1 &&
+        echo 'int main() { return 0; }' | clang++ -x c++ -fsanitize=address,undefined - -o /dev/null 2>/dev/null
+}
+gcc_build() {
+    if have_sanitizer_tree; then
+        bash tools/build.sh --target end-to-end-and-bench
+    else
+        bash tools/build.sh
+    fi
+}
 gcc_suite() {
     # Each test executable runs whole (or in a few shards), not one process
     # per case (cmake/DazazTests.cmake); a failure prints its cases.
-    DAZAZ_TEST_EXECUTABLES=1 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j "$test_jobs"
+    local only=()
+    have_sanitizer_tree && only=(-LE unit)
+    DAZAZ_TEST_EXECUTABLES=1 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j "$test_jobs" "${only[@]}"
 }
 
 stage "install check" install_check
-stage "gcc build" bash tools/build.sh
+stage "gcc build" gcc_build
 stage "clang build" bash tools/sanitize.sh build
 # A failed suite does not stop the stages after it; the run fails at the end.
 failed=0
