@@ -37,9 +37,15 @@ PROBE_REF_PAIR(Color, backgroundColor, "DazazEngine.Color")
 PROBE_FINITE_PAIR(float, intensity, "System.Single")
 PROBE_FINITE_PAIR(float, blendDistance, "System.Single")
 PROBE_PAIR(bool, boxProjection, "System.Boolean")
-PROBE_PAIR(int32_t, timeSlicingMode, "System.Int32")
-PROBE_PAIR(int32_t, mode, "System.Int32")
-PROBE_PAIR(int32_t, refreshMode, "System.Int32")
+// A mode outside its three values renders nothing or schedules nothing.
+#define PROBE_MODE_PAIR(name)                                                                                          \
+    Call<int32_t(ReflectionProbe*)> get_##name(PROBE_CALL("get_" #name "()"));                                         \
+    ro2ded::CheckedInternalCall<void(ReflectionProbe*, int32_t)> set_##name(PROBE_CALL("set_" #name "(System.Int32)"), \
+                                                                            "[range 0 2]");
+PROBE_MODE_PAIR(timeSlicingMode)
+PROBE_MODE_PAIR(mode)
+PROBE_MODE_PAIR(refreshMode)
+#undef PROBE_MODE_PAIR
 PROBE_PAIR(int32_t, importance, "System.Int32")
 PROBE_PAIR(Texture*, bakedTexture, "DazazEngine.Texture")
 PROBE_PAIR(Texture*, customBakedTexture, "DazazEngine.Texture")

@@ -658,6 +658,29 @@ TEST_F(ReflectionProbeApiTest, SettingsThatAreNotFiniteAreRefused)
         EXPECT_EQ(1, log.CountMessages(std::string("ReflectionProbe.") + c.member + ": ", kLogTypeWarning)) << c.member;
         EXPECT_EQ(before, c.get()) << c.member;
     }
+    // Modes outside their three values are refused the same way.
+    probe->set_mode(1);
+    const struct
+    {
+        std::function<void()> set;
+        std::function<int()> get;
+        const char* line;
+    } modes[] = {
+        {[&] { probe->set_mode(3); }, [&] { return probe->get_mode(); }, "ReflectionProbe.mode: 3 is not in [0, 2]"},
+        {[&] { probe->set_refreshMode(-1); }, [&] { return probe->get_refreshMode(); },
+         "ReflectionProbe.refreshMode: -1 is not in [0, 2]"},
+        {[&] { probe->set_timeSlicingMode(7); }, [&] { return probe->get_timeSlicingMode(); },
+         "ReflectionProbe.timeSlicingMode: 7 is not in [0, 2]"},
+    };
+    for (const auto& c : modes)
+    {
+        const int before = c.get();
+        LogCapture log;
+        c.set();
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeWarning)) << c.line;
+        EXPECT_EQ(before, c.get()) << c.line;
+    }
+    EXPECT_EQ(1, probe->get_mode());
     probe->set_farClipPlane(250.0f);
     EXPECT_EQ(250.0f, probe->get_farClipPlane());
     probe->set_size(DazazEngine::Vector3{2, 3, 4});
