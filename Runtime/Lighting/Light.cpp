@@ -494,6 +494,13 @@ void Light::CheckConsistency()
     shadows.m_Bias = Finite(site, "m_Shadows.m_Bias", shadows.m_Bias, shadowDefaults.m_Bias);
     shadows.m_NormalBias = Finite(site, "m_Shadows.m_NormalBias", shadows.m_NormalBias, shadowDefaults.m_NormalBias);
     shadows.m_NearPlane = Finite(site, "m_Shadows.m_NearPlane", shadows.m_NearPlane, shadowDefaults.m_NearPlane);
+    // Stored choices outside their values would pick shadow kinds, map sizes
+    // and pixel-light treatment nobody asked for: they take Reset's value.
+    using StoredValueCheck::Check;
+    shadows.m_Type = Check(site, "m_Shadows.m_Type", shadows.m_Type, StoredValueContract::Between(0, 2), 0);
+    shadows.m_Resolution =
+        Check(site, "m_Shadows.m_Resolution", shadows.m_Resolution, StoredValueContract::Between(-1, 3), -1);
+    d.m_RenderMode = Check(site, "m_RenderMode", d.m_RenderMode, StoredValueContract::Between(0, 2), 0);
     d.CheckConsistency();
 }
 

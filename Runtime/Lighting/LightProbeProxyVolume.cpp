@@ -13,6 +13,7 @@
 #include "Runtime/Lighting/LightProbeProxyVolumeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -138,7 +139,21 @@ void LightProbeProxyVolume::CheckConsistency()
     m_ResolutionX = ClampCustomResolution(m_ResolutionX);
     m_ResolutionY = ClampCustomResolution(m_ResolutionY);
     m_ResolutionZ = ClampCustomResolution(m_ResolutionZ);
+    // The clamps let NaN through into the grid size and the probe positions:
+    // a stored number that is not finite takes Reset's value. A size of three
+    // infinities is the custom box not yet set, and a damaged size returns there.
+    const StoredValueSite site(*this);
+    m_ResolutionProbesPerUnit =
+        StoredValueCheck::Finite(site, "m_ResolutionProbesPerUnit", m_ResolutionProbesPerUnit, 0.25f);
     m_ResolutionProbesPerUnit = ClampDensity(m_ResolutionProbesPerUnit);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float unset[3] = {inf, inf, inf};
+    const float centre[3] = {0, 0, 0};
+    if (!(std::isinf(m_BoundingBoxSize.x) && std::isinf(m_BoundingBoxSize.y) && std::isinf(m_BoundingBoxSize.z)))
+        StoredValueCheck::CheckComponents(site, "m_BoundingBoxSize", &m_BoundingBoxSize.x, 3,
+                                          StoredValueContract::Finite(), unset);
+    StoredValueCheck::CheckComponents(site, "m_BoundingBoxOrigin", &m_BoundingBoxOrigin.x, 3,
+                                      StoredValueContract::Finite(), centre);
     // A stored mode outside the three leaves the box undefined.
     m_BoundingBoxMode =
         std::min<SInt32>(std::max<SInt32>(m_BoundingBoxMode, kBoundingBoxAutomaticLocal), kBoundingBoxCustom);

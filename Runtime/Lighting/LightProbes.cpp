@@ -12,6 +12,7 @@
 #include "Runtime/Misc/Hash128Transfer.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -176,6 +177,20 @@ const char* LightProbeData::FindTetrahedralizationFault() const
     }
     if (outer && m_Tetrahedralization.m_HullRays.size() != probeCount)
         return "the hull rays do not match the probes";
+    // A number that is not finite turns the walk's weights into NaN, and with
+    // them the lighting of every renderer the cell serves.
+    const auto finite = [](const float* values, size_t count)
+    { return std::all_of(values, values + count, [](float v) { return std::isfinite(v); }); };
+    for (const Vector3f& position : m_Positions)
+        if (!finite(&position.x, 3))
+            return "a probe position is not finite";
+    for (const Tetrahedron& cell : cells)
+        if (!finite(cell.matrix, 12))
+            return "a cell matrix is not finite";
+    if (outer)
+        for (const Vector3f& ray : m_Tetrahedralization.m_HullRays)
+            if (!finite(&ray.x, 3))
+                return "a hull ray is not finite";
     return nullptr;
 }
 
@@ -361,6 +376,23 @@ template <class TransferFunction> void LightProbes::Transfer(TransferFunction& t
     transfer.Transfer(m_Data, "m_Data");
     transfer.Transfer(m_BakedCoefficients, "m_BakedCoefficients");
     transfer.Transfer(m_BakedLightOcclusion, "m_BakedLightOcclusion");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // A damaged record would light every renderer near its probe with NaN:
+        // it samples as no baked light instead.
+        size_t damaged = 0;
+        for (SphericalHarmonicsL2& sh : m_BakedCoefficients)
+            if (!std::all_of(sh.sh, sh.sh + SphericalHarmonicsL2::kFloatCount,
+                             [](float v) { return std::isfinite(v); }))
+            {
+                sh.SetZero();
+                ++damaged;
+            }
+        if (damaged != 0)
+            StoredValueCheck::Refuse(
+                StoredValueSite(*this), "m_BakedCoefficients",
+                FormatString("holds %zu records that are not finite; they are read as zero", damaged).c_str());
+    }
     LightProbes_cpp::RaiseChanged();
 }
 

@@ -19,6 +19,7 @@
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/StoredBitField.h"
@@ -133,6 +134,15 @@ void Projector::Reset()
 void Projector::CheckConsistency()
 {
     Super::CheckConsistency();
+    // A stored number that is not finite passes the rules below and makes the
+    // projection matrix NaN: it takes Reset's value.
+    const StoredValueSite site(*this);
+    using StoredValueCheck::Finite;
+    m_NearClipPlane = Finite(site, "m_NearClipPlane", m_NearClipPlane, 0.1f);
+    m_FarClipPlane = Finite(site, "m_FarClipPlane", m_FarClipPlane, 100.0f);
+    m_FieldOfView = Finite(site, "m_FieldOfView", m_FieldOfView, 60.0f);
+    m_AspectRatio = Finite(site, "m_AspectRatio", m_AspectRatio, 1.0f);
+    m_OrthographicSize = Finite(site, "m_OrthographicSize", m_OrthographicSize, 10.0f);
     if (m_Orthographic)
     {
         if (std::fabs(m_FarClipPlane - m_NearClipPlane) < 0.01f)

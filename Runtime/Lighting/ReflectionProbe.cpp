@@ -15,6 +15,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/SettingsValueTransfers.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/StoredBitField.h"
@@ -73,6 +74,22 @@ void ReflectionProbe::Reset()
 void ReflectionProbe::CheckConsistency()
 {
     Super::CheckConsistency();
+    // The clamps below let infinities and most NaNs through, and a box, colour
+    // or intensity that is not finite breaks every renderer's blend: such a
+    // stored number takes Reset's value.
+    const StoredValueSite site(*this);
+    using StoredValueCheck::Finite;
+    const float boxSize[3] = {10, 10, 10};
+    const float boxOffset[3] = {0, 0, 0};
+    const float background[4] = {49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 0.0f};
+    StoredValueCheck::CheckComponents(site, "m_BoxSize", &m_BoxSize.x, 3, StoredValueContract::Finite(), boxSize);
+    StoredValueCheck::CheckComponents(site, "m_BoxOffset", &m_BoxOffset.x, 3, StoredValueContract::Finite(), boxOffset);
+    StoredValueCheck::CheckComponents(site, "m_BackGroundColor", &m_BackGroundColor.r, 4, StoredValueContract::Finite(),
+                                      background);
+    m_FarClip = Finite(site, "m_FarClip", m_FarClip, 1000.0f);
+    m_ShadowDistance = Finite(site, "m_ShadowDistance", m_ShadowDistance, 100.0f);
+    m_IntensityMultiplier = Finite(site, "m_IntensityMultiplier", m_IntensityMultiplier, 1.0f);
+    m_BlendDistance = Finite(site, "m_BlendDistance", m_BlendDistance, 1.0f);
     m_Resolution = std::max<SInt32>(m_Resolution, 2);
     m_UpdateFrequency = std::max<SInt32>(m_UpdateFrequency, 0);
     // Written so that a NaN also takes the floor.

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -215,6 +216,30 @@ int ClosestReflectionResolution(int resolution)
 
 void RenderSettings::CheckConsistency()
 {
+    // The clamps below let NaN through, and a colour, distance or intensity
+    // that is not finite reaches every shader's fog and ambient: such a stored
+    // number takes Reset's value (the ambient probe its zeroed start).
+    const StoredValueSite site(*this);
+    using StoredValueCheck::Finite;
+    const auto checkColor = [&site](const char* field, ColorRGBA& color, const ColorRGBA& fallback)
+    { StoredValueCheck::CheckComponents(site, field, &color.r, 4, StoredValueContract::Finite(), &fallback.r); };
+    checkColor("m_FogColor", m_FogColor, ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+    checkColor("m_AmbientSkyColor", m_AmbientSkyColor, ColorRGBA(0.212f, 0.227f, 0.259f, 1.0f));
+    checkColor("m_AmbientEquatorColor", m_AmbientEquatorColor, ColorRGBA(0.114f, 0.125f, 0.133f, 1.0f));
+    checkColor("m_AmbientGroundColor", m_AmbientGroundColor, ColorRGBA(0.047f, 0.043f, 0.035f, 1.0f));
+    checkColor("m_SubtractiveShadowColor", m_SubtractiveShadowColor, ColorRGBA(0.42f, 0.478f, 0.627f, 1.0f));
+    checkColor("m_IndirectSpecularColor", m_IndirectSpecularColor, ColorRGBA(0, 0, 0, 1));
+    const float noProbe[SphericalHarmonicsL2::kFloatCount] = {};
+    StoredValueCheck::CheckComponents(site, "m_AmbientProbe", m_AmbientProbe.sh, SphericalHarmonicsL2::kFloatCount,
+                                      StoredValueContract::Finite(), noProbe);
+    m_FogDensity = Finite(site, "m_FogDensity", m_FogDensity, 0.01f);
+    m_LinearFogStart = Finite(site, "m_LinearFogStart", m_LinearFogStart, 0.0f);
+    m_LinearFogEnd = Finite(site, "m_LinearFogEnd", m_LinearFogEnd, 300.0f);
+    m_AmbientIntensity = Finite(site, "m_AmbientIntensity", m_AmbientIntensity, 1.0f);
+    m_HaloStrength = Finite(site, "m_HaloStrength", m_HaloStrength, 0.5f);
+    m_FlareStrength = Finite(site, "m_FlareStrength", m_FlareStrength, 1.0f);
+    m_FlareFadeSpeed = Finite(site, "m_FlareFadeSpeed", m_FlareFadeSpeed, 3.0f);
+    m_ReflectionIntensity = Finite(site, "m_ReflectionIntensity", m_ReflectionIntensity, 1.0f);
     m_FogDensity = std::clamp(m_FogDensity, 0.0f, 1.0f);
     m_HaloStrength = std::clamp(m_HaloStrength, 0.0f, 1.0f);
     m_DefaultReflectionResolution = ClosestReflectionResolution(m_DefaultReflectionResolution);

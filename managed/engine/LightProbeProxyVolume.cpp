@@ -10,20 +10,21 @@ namespace LightProbeProxyVolumeCalls
 {
 using Volume = LightProbeProxyVolume;
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 #define VOLUME_CALL(name) "DazazEngine.LightProbeProxyVolume::" name
+// The box, the modes and the grid decide every probe the volume samples: a
+// script's number must be finite, a mode one of its enumeration's values and
+// a grid resolution not negative.
 Call<void(Volume*, Bounds*)> getBoundsGlobal(VOLUME_CALL("INTERNAL_get_boundsGlobal(DazazEngine.Bounds&)"));
 Call<void(Volume*, Vector3*)> getSizeCustom(VOLUME_CALL("INTERNAL_get_sizeCustom(DazazEngine.Vector3&)"));
-// The box, the density and the modes decide where the grid samples the
-// probes: a value that is not a number, or a mode outside its enumeration,
-// would reach every renderer the volume lights.
-ro2ded::CheckedInternalCall<void(Volume*, Vector3*)>
-    setSizeCustom(VOLUME_CALL("INTERNAL_set_sizeCustom(DazazEngine.Vector3&)"), "[finite]");
+Checked<void(Volume*, Vector3*)> setSizeCustom(VOLUME_CALL("INTERNAL_set_sizeCustom(DazazEngine.Vector3&)"),
+                                               "[finite]");
 Call<void(Volume*, Vector3*)> getOriginCustom(VOLUME_CALL("INTERNAL_get_originCustom(DazazEngine.Vector3&)"));
-ro2ded::CheckedInternalCall<void(Volume*, Vector3*)>
-    setOriginCustom(VOLUME_CALL("INTERNAL_set_originCustom(DazazEngine.Vector3&)"), "[finite]");
+Checked<void(Volume*, Vector3*)> setOriginCustom(VOLUME_CALL("INTERNAL_set_originCustom(DazazEngine.Vector3&)"),
+                                                 "[finite]");
 #define VOLUME_PAIR(T, name, Managed, contract)                                                                        \
     Call<T(Volume*)> get_##name(VOLUME_CALL("get_" #name "()"));                                                       \
-    ro2ded::CheckedInternalCall<void(Volume*, T)> set_##name(VOLUME_CALL("set_" #name "(" Managed ")"), contract);
+    Checked<void(Volume*, T)> set_##name(VOLUME_CALL("set_" #name "(" Managed ")"), contract);
 VOLUME_PAIR(int32_t, boundingBoxMode, "DazazEngine.LightProbeProxyVolume/BoundingBoxMode", "[range 0 2]")
 VOLUME_PAIR(int32_t, resolutionMode, "DazazEngine.LightProbeProxyVolume/ResolutionMode", "[range 0 1]")
 VOLUME_PAIR(int32_t, probePositionMode, "DazazEngine.LightProbeProxyVolume/ProbePositionMode", "[range 0 1]")

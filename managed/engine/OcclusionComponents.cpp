@@ -10,9 +10,12 @@ namespace OcclusionCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 Call<void(OcclusionArea*, Vector3*)> getCenter("DazazEngine.OcclusionArea::INTERNAL_get_center(DazazEngine.Vector3&)");
-Call<void(OcclusionArea*, Vector3*)> setCenter("DazazEngine.OcclusionArea::INTERNAL_set_center(DazazEngine.Vector3&)");
+// The box is kept for the occlusion data: a script's numbers must be finite.
+ro2ded::CheckedInternalCall<void(OcclusionArea*, Vector3*)>
+    setCenter("DazazEngine.OcclusionArea::INTERNAL_set_center(DazazEngine.Vector3&)", "[finite]");
 Call<void(OcclusionArea*, Vector3*)> getSize("DazazEngine.OcclusionArea::INTERNAL_get_size(DazazEngine.Vector3&)");
-Call<void(OcclusionArea*, Vector3*)> setSize("DazazEngine.OcclusionArea::INTERNAL_set_size(DazazEngine.Vector3&)");
+ro2ded::CheckedInternalCall<void(OcclusionArea*, Vector3*)>
+    setSize("DazazEngine.OcclusionArea::INTERNAL_set_size(DazazEngine.Vector3&)", "[finite]");
 Call<bool(OcclusionPortal*)> getOpen("DazazEngine.OcclusionPortal::get_open()");
 Call<void(OcclusionPortal*, bool)> setOpen("DazazEngine.OcclusionPortal::set_open(System.Boolean)");
 

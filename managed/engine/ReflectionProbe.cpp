@@ -37,9 +37,15 @@ PROBE_REF_PAIR(Color, backgroundColor, "DazazEngine.Color")
 PROBE_FINITE_PAIR(float, intensity, "System.Single")
 PROBE_FINITE_PAIR(float, blendDistance, "System.Single")
 PROBE_PAIR(bool, boxProjection, "System.Boolean")
-PROBE_PAIR(int32_t, timeSlicingMode, "DazazEngine.Rendering.ReflectionProbeTimeSlicingMode")
-PROBE_PAIR(int32_t, mode, "DazazEngine.Rendering.ReflectionProbeMode")
-PROBE_PAIR(int32_t, refreshMode, "DazazEngine.Rendering.ReflectionProbeRefreshMode")
+// A mode outside its three values renders nothing or schedules nothing.
+#define PROBE_MODE_PAIR(name, Managed)                                                                                 \
+    Call<int32_t(ReflectionProbe*)> get_##name(PROBE_CALL("get_" #name "()"));                                         \
+    ro2ded::CheckedInternalCall<void(ReflectionProbe*, int32_t)> set_##name(PROBE_CALL("set_" #name "(" Managed ")"),   \
+                                                                            "[range 0 2]");
+PROBE_MODE_PAIR(timeSlicingMode, "DazazEngine.Rendering.ReflectionProbeTimeSlicingMode")
+PROBE_MODE_PAIR(mode, "DazazEngine.Rendering.ReflectionProbeMode")
+PROBE_MODE_PAIR(refreshMode, "DazazEngine.Rendering.ReflectionProbeRefreshMode")
+#undef PROBE_MODE_PAIR
 PROBE_PAIR(int32_t, importance, "System.Int32")
 PROBE_PAIR(Texture*, bakedTexture, "DazazEngine.Texture")
 PROBE_PAIR(Texture*, customBakedTexture, "DazazEngine.Texture")

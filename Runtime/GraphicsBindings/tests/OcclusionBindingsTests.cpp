@@ -1,5 +1,6 @@
 // The managed occlusion area and portal over their engine components.
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace occlusion_bindings_tests
@@ -40,6 +42,18 @@ TEST_F(OcclusionBindingsTest, AreaBoxAndPortalFlagReachTheEngineComponents)
     area->SetCenter(Vector3f(4.0f, 5.0f, 6.0f));
     EXPECT_EQ(6.0f, managedArea->OcclusionAreaGetCenter().z);
     EXPECT_EQ(20.0f, managedArea->OcclusionAreaGetSize().y);
+
+    // Numbers that are not finite are refused with a line; the box stays.
+    {
+        LogCapture log;
+        managedArea->OcclusionAreaSetCenter(Vector3{std::nanf(""), 0.0f, 0.0f});
+        managedArea->OcclusionAreaSetSize(Vector3{1.0f, INFINITY, 1.0f});
+        EXPECT_EQ(1, log.CountMessages("OcclusionArea.center: (nan, 0, 0) is not finite", kLogTypeWarning))
+            << log.ConsoleText();
+        EXPECT_EQ(1, log.CountMessages("OcclusionArea.size: (1, inf, 1) is not finite", kLogTypeWarning));
+    }
+    EXPECT_EQ(4.0f, area->GetCenter().x);
+    EXPECT_EQ(20.0f, area->GetSize().y);
 
     const auto made2 = Attach<OcclusionPortal, DazazEngine::OcclusionPortal>("portal");
     auto* portal = made2.first;

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
@@ -74,6 +75,14 @@ void SetBakedProbes(ScriptingObjectPtr self, ScriptingArrayPtr coefficients)
         count > 0 ? static_cast<const SphericalHarmonicsL2*>(
                         ScriptingArrayElementAddress(coefficients, 0, sizeof(SphericalHarmonicsL2)))
                   : nullptr;
+    // A record that is not finite would light every renderer near its probe
+    // with NaN: the whole array is refused and the old records stay.
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    for (int32_t i = 0; i < count; ++i)
+        if (!KeepsContract("LightProbes.bakedProbes", records[i].sh, SphericalHarmonicsL2::kFloatCount, finite,
+                           probes.GetInstanceID()))
+            return;
     probes.SetBakedCoefficients(records, count);
 }
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -63,6 +64,34 @@ TEST_F(LightProbeProxyVolumeTest, CustomResolutionAndStoredFieldsAreClampedOnChe
         EXPECT_EQ(32u, volume->GetCustomResolution(1));
         EXPECT_EQ(1.0f, volume->GetProbeDensity());
     }
+}
+
+// A stored density, box size or origin that is not finite would pass the
+// clamps into the grid size and every probe position: it takes Reset's value
+// with a line; three infinities stay the unset custom box.
+TEST_F(LightProbeProxyVolumeTest, StoredNumbersThatAreNotFiniteTakeResetValuesWithALine)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    ScopedObject<LightProbeProxyVolume> volume;
+    volume->Reset();
+    volume->SetProbeDensity(nan);
+    volume->SetSizeCustom(Vector3f(4, inf, 4));
+    volume->SetOriginCustom(Vector3f(nan, 0, 0));
+    {
+        LogCapture log;
+        volume->CheckConsistency();
+        for (const char* line : {"m_ResolutionProbesPerUnit nan is not finite; 0.25 is used",
+                                 "m_BoundingBoxSize (4, inf, 4) is not finite; (inf, inf, inf) is used",
+                                 "m_BoundingBoxOrigin (nan, 0, 0) is not finite; (0, 0, 0) is used"})
+            EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    }
+    EXPECT_EQ(0.25f, volume->GetProbeDensity());
+    EXPECT_TRUE(std::isinf(volume->GetSizeCustom().y) && std::isinf(volume->GetSizeCustom().x));
+    EXPECT_EQ(0.0f, volume->GetOriginCustom().x);
+    LogCapture quiet;
+    volume->CheckConsistency();
+    EXPECT_TRUE(quiet.messages.empty()) << "the unset box is not reported";
 }
 
 TEST_F(LightProbeProxyVolumeTest, SettersMarkDirtyOnlyOnChangeAndFieldsRoundTrip)
@@ -171,44 +200,45 @@ TEST_F(LightProbeProxyVolumeApiTest, ScriptSettersMarkTheVolumeOnlyWhenAValueCha
     EXPECT_FLOAT_EQ(2.5f, bounds.m_Extents.y);
     EXPECT_FALSE(DazazEngine::LightProbeProxyVolume::get_isFeatureSupported()) << "no device";
 
+    // Modes outside their enumerations, negative grids and numbers that are
+    // not finite are refused with a line and change nothing.
+    native->ClearDirty();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Refused
+    {
+        std::function<void()> call;
+        const char* line;
+    } refused[] = {
+        {[&] { volume->set_boundingBoxMode(3); }, "LightProbeProxyVolume.boundingBoxMode: 3 is not in [0, 2]"},
+        {[&] { volume->set_refreshMode(-1); }, "LightProbeProxyVolume.refreshMode: -1 is not in [0, 2]"},
+        {[&] { volume->set_resolutionMode(2); }, "LightProbeProxyVolume.resolutionMode: 2 is not in [0, 1]"},
+        {[&] { volume->set_probePositionMode(5); }, "LightProbeProxyVolume.probePositionMode: 5 is not in [0, 1]"},
+        {[&] { volume->set_gridResolutionX(-1); }, "LightProbeProxyVolume.gridResolutionX: -1 is not"},
+        {[&] { volume->set_probeDensity(nan); }, "LightProbeProxyVolume.probeDensity: nan is not finite"},
+        {[&] {
+             volume->set_sizeCustom(DazazEngine::Vector3{1, nan, 1});
+         },
+         "LightProbeProxyVolume.sizeCustom"},
+        {[&] {
+             volume->set_originCustom(DazazEngine::Vector3{nan, 0, 0});
+         },
+         "LightProbeProxyVolume.originCustom"},
+    };
+    for (const Refused& r : refused)
+    {
+        LogCapture log;
+        r.call();
+        EXPECT_EQ(1, log.CountMessages(r.line, kLogTypeWarning)) << r.line;
+    }
+    EXPECT_FALSE(native->IsDirty());
+    EXPECT_EQ(2, native->GetBoundingBoxMode());
+    EXPECT_EQ(2, native->GetRefreshMode());
+    EXPECT_EQ(2u, native->GetCustomResolution(0));
+    EXPECT_EQ(0.5f, native->GetProbeDensity());
+    EXPECT_EQ(5.0f, native->GetSizeCustom().y);
+    EXPECT_EQ(1.0f, native->GetOriginCustom().y);
+
     auto* detached = ro2ded::New<DazazEngine::LightProbeProxyVolume>();
     EXPECT_THROW(detached->get_probeDensity(), ro2ded::ManagedException);
 
-    // Values outside what the volume works with are refused with one warning
-    // each and the old values kept.
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const struct
-    {
-        std::function<void()> set;
-        const char* line;
-    } refused[] = {
-        {[&] {
-             volume->set_sizeCustom(DazazEngine::Vector3{nan, 1, 1});
-         },
-         "LightProbeProxyVolume.sizeCustom: (nan, 1, 1) is not finite"},
-        {[&] {
-             volume->set_originCustom(DazazEngine::Vector3{0, std::numeric_limits<float>::infinity(), 0});
-         },
-         "LightProbeProxyVolume.originCustom: (0, inf, 0) is not finite"},
-        {[&] { volume->set_probeDensity(nan); }, "LightProbeProxyVolume.probeDensity: nan is not finite"},
-        {[&] { volume->set_boundingBoxMode(3); }, "LightProbeProxyVolume.boundingBoxMode: 3 is not in [0, 2]"},
-        {[&] { volume->set_resolutionMode(-1); }, "LightProbeProxyVolume.resolutionMode: -1 is not in [0, 1]"},
-        {[&] { volume->set_probePositionMode(2); }, "LightProbeProxyVolume.probePositionMode: 2 is not in [0, 1]"},
-        {[&] { volume->set_refreshMode(7); }, "LightProbeProxyVolume.refreshMode: 7 is not in [0, 2]"},
-        {[&] { volume->set_gridResolutionX(-4); }, "LightProbeProxyVolume.gridResolutionX: -4 is not"},
-    };
-    for (const auto& c : refused)
-    {
-        LogCapture log;
-        c.set();
-        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeWarning)) << c.line;
-    }
-    EXPECT_EQ(4.0f, volume->get_sizeCustom().x);
-    EXPECT_EQ(1.0f, volume->get_originCustom().y);
-    EXPECT_EQ(0.5f, volume->get_probeDensity());
-    EXPECT_EQ(2, volume->get_boundingBoxMode());
-    EXPECT_EQ(1, volume->get_resolutionMode());
-    EXPECT_EQ(1, volume->get_probePositionMode());
-    EXPECT_EQ(2, volume->get_refreshMode());
-    EXPECT_EQ(2, volume->get_gridResolutionX());
 }

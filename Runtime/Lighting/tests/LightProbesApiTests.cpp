@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Lighting/LightProbeGroup.h"
 #include "Runtime/Lighting/LightProbes.h"
@@ -12,6 +14,7 @@
 #include "managed/engine/LightProbes.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace light_probes_api_tests
@@ -117,6 +120,19 @@ TEST_F(LightProbesApiTest, ScriptsReadTheProbesAndReplaceTheirCoefficientsOnlyWh
         EXPECT_EQ(7.5f, probes->GetBakedProbe(1).sh[5]);
         EXPECT_EQ(4u, probes->GetBakedCoefficientCount());
     }
+
+    // A record that is not finite refuses the whole array with one line.
+    System::ArrayOf<SphericalHarmonicsL2>* damaged = managed->get_bakedProbes();
+    (*damaged)[0].coefficients[1] = 9.0f;
+    (*damaged)[3].coefficients[20] = std::nanf("");
+    {
+        LogCapture log;
+        managed->set_bakedProbes(damaged);
+        EXPECT_EQ(1, log.CountMessages("LightProbes.bakedProbes: (", kLogTypeWarning)) << log.ConsoleText();
+        EXPECT_EQ(1, log.CountMessages("nan", kLogTypeWarning));
+    }
+    EXPECT_EQ(7.5f, probes->GetBakedProbe(1).sh[5]);
+    EXPECT_NE(9.0f, probes->GetBakedProbe(0).sh[1]);
 
     auto* detached = ro2ded::New<ManagedProbes>();
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { detached->get_count(); }).className);

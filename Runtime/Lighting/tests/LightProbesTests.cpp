@@ -283,7 +283,8 @@ TEST_F(LightProbesTest, OcclusionSlotsOfOtherCountsKeepDefaultsAndStayInStep)
     }
 }
 
-// Stored corner and neighbour indices are checked before any walk uses them.
+// Stored corner and neighbour indices, and the numbers the walk computes with,
+// are checked before any walk uses them.
 TEST_F(LightProbesTest, TetrahedralizationWithBadIndicesIsDroppedAtLoad)
 {
     struct Case
@@ -295,6 +296,9 @@ TEST_F(LightProbesTest, TetrahedralizationWithBadIndicesIsDroppedAtLoad)
         {"negative corner", [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[1].indices[0] = -3; }},
         {"neighbour", [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[1].neighbors[3] = 2; }},
         {"hull rays", [](LightProbeData& d) { d.m_Tetrahedralization.m_HullRays.resize_uninitialized(3); }},
+        {"position", [](LightProbeData& d) { d.m_Positions[2].y = std::nanf(""); }},
+        {"matrix", [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[0].matrix[5] = INFINITY; }},
+        {"hull ray", [](LightProbeData& d) { d.m_Tetrahedralization.m_HullRays[1].z = std::nanf(""); }},
     };
     for (const Case& c : cases)
     {
@@ -315,6 +319,34 @@ TEST_F(LightProbesTest, TetrahedralizationWithBadIndicesIsDroppedAtLoad)
     ScopedObject<LightProbes> read;
     ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*read, settings_test::WriteObject(*sound)));
     EXPECT_EQ(2, read->GetCellCount());
+}
+
+// A stored baked record that is not finite would light the renderers near
+// its probe with NaN: it is read as zero, with one line for the asset.
+TEST_F(LightProbesTest, BakedRecordsThatAreNotFiniteAreReadAsZero)
+{
+    ScopedObject<LightProbes> stored;
+    stored->SetName("Probes");
+    FillCorner(stored->GetData());
+    std::vector<SphericalHarmonicsL2> records(4);
+    for (SphericalHarmonicsL2& sh : records)
+        std::fill(sh.sh, sh.sh + SphericalHarmonicsL2::kFloatCount, 0.5f);
+    records[1].sh[7] = std::nanf("");
+    records[3].sh[26] = -INFINITY;
+    stored->SetBakedCoefficients(records.data(), 4);
+    ScopedObject<LightProbes> read;
+    LogCapture log;
+    ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*read, settings_test::WriteObject(*stored)));
+    EXPECT_EQ(1, log.CountMessages("LightProbes 'Probes': m_BakedCoefficients holds 2 records that are not finite; "
+                                   "they are read as zero",
+                                   kLogTypeError))
+        << log.ConsoleText();
+    EXPECT_EQ(0.5f, read->GetBakedProbe(0).sh[7]);
+    EXPECT_EQ(0.0f, read->GetBakedProbe(1).sh[0]);
+    EXPECT_EQ(0.0f, read->GetBakedProbe(1).sh[7]);
+    EXPECT_EQ(0.5f, read->GetBakedProbe(2).sh[26]);
+    EXPECT_EQ(0.0f, read->GetBakedProbe(3).sh[26]);
+    EXPECT_EQ(2, read->GetCellCount()) << "the cells are sound";
 }
 
 TEST_F(LightProbesTest, WalkFindsInnerAndOuterCellsWithWeightsSummingToOne)

@@ -217,6 +217,36 @@ TEST_F(LightTest, FinalColourBakeTypeAndRemainingClamps)
     EXPECT_EQ(0.0f, d.m_BounceIntensity);
 }
 
+// Stored choices outside their values (a shadow kind, a shadow resolution, a
+// render mode) take Reset's value with a line; values inside stay silently.
+TEST_F(LightTest, StoredChoicesOutsideTheirValuesTakeTheirDefaultsWithALine)
+{
+    Light* light = MakeLight("Lamp", kLightPoint);
+    light->SetShadows(5);
+    light->SetShadowResolution(-2);
+    light->SetRenderMode(3);
+    {
+        LogCapture log;
+        light->CheckConsistency();
+        for (const char* line : {"Light 'Lamp': m_Shadows.m_Type 5 is not in [0, 2]; 0 is used",
+                                 "Light 'Lamp': m_Shadows.m_Resolution -2 is not in [-1, 3]; -1 is used",
+                                 "Light 'Lamp': m_RenderMode 3 is not in [0, 2]; 0 is used"})
+            EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line << log.ConsoleText();
+    }
+    EXPECT_EQ(0, light->GetLightData().m_Shadows.m_Type);
+    EXPECT_EQ(-1, light->GetLightData().m_Shadows.m_Resolution);
+    EXPECT_EQ(0, light->GetLightData().m_RenderMode);
+    light->SetShadows(2);
+    light->SetShadowResolution(3);
+    light->SetRenderMode(2);
+    LogCapture quiet;
+    light->CheckConsistency();
+    EXPECT_TRUE(quiet.messages.empty());
+    EXPECT_EQ(2, light->GetLightData().m_Shadows.m_Type);
+    EXPECT_EQ(3, light->GetLightData().m_Shadows.m_Resolution);
+    EXPECT_EQ(2, light->GetLightData().m_RenderMode);
+}
+
 // A stored number that is not finite passes the clamps (a NaN shadow
 // strength turns every lit surface black): it takes the field's default with
 // a line naming the light and the field; finite values are clamped silently.

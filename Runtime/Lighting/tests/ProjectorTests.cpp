@@ -117,6 +117,44 @@ TEST_F(ProjectorTest, ConsistencyKeepsPlanesApartAndValuesAwayFromZero)
     EXPECT_FLOAT_EQ(0.00000001f, projector->GetOrthographicSize());
 }
 
+// Numbers that are not finite pass the plane and away-from-zero rules and
+// make the projection matrix NaN: each takes Reset's value with a line.
+TEST_F(ProjectorTest, NumbersThatAreNotFiniteTakeResetValuesWithALine)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    using Set = void (Projector::*)(float);
+    using Get = float (Projector::*)() const;
+    struct Case
+    {
+        const char* line;
+        Set set;
+        Get get;
+        float value, expected;
+    } cases[] = {
+        {"m_NearClipPlane nan is not finite; 0.1 is used", &Projector::SetNearClipPlane, &Projector::GetNearClipPlane,
+         nan, 0.1f},
+        {"m_FarClipPlane inf is not finite; 100 is used", &Projector::SetFarClipPlane, &Projector::GetFarClipPlane, inf,
+         100.0f},
+        {"m_FieldOfView nan is not finite; 60 is used", &Projector::SetFieldOfView, &Projector::GetFieldOfView, nan,
+         60.0f},
+        {"m_AspectRatio -inf is not finite; 1 is used", &Projector::SetAspectRatio, &Projector::GetAspectRatio, -inf,
+         1.0f},
+        {"m_OrthographicSize nan is not finite; 10 is used", &Projector::SetOrthographicSize,
+         &Projector::GetOrthographicSize, nan, 10.0f},
+    };
+    Projector* projector = MakeProjector("Lamp");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        projector->Reset();
+        LogCapture log;
+        (projector->*c.set)(c.value);
+        EXPECT_FLOAT_EQ(c.expected, (projector->*c.get)());
+        EXPECT_EQ(1, log.CountMessages(std::string("Projector 'Lamp': ") + c.line, kLogTypeError));
+    }
+}
+
 TEST_F(ProjectorTest, StoredFieldsFollowTheBehaviourAndOldNamesAreRead)
 {
     Projector* projector = MakeProjector("Stored");

@@ -183,6 +183,38 @@ TEST_F(ReflectionProbeTest, ConsistencyClampsLoadedValues)
         1, log.CountMessages("Reflection Probe importance should be positive. The new value will be 0.", kLogTypeLog));
 }
 
+// A stored number that is not finite would pass the clamps into every
+// renderer's blend: it takes Reset's value with a line naming the field.
+TEST_F(ReflectionProbeTest, StoredNumbersThatAreNotFiniteTakeResetValuesWithALine)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    ReflectionProbe* probe = MakeProbe("p", Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+    probe->SetBoxSize(Vector3f(nan, 4, 4));
+    probe->SetBoxOffset(Vector3f(1, -inf, 0));
+    probe->SetBackgroundColor(ColorRGBA(0, 0, nan, 1));
+    probe->SetFarClip(inf);
+    probe->SetShadowDistance(inf);
+    probe->SetIntensity(nan);
+    probe->SetBlendDistance(-inf);
+    LogCapture log;
+    probe->CheckConsistency();
+    for (const char* line :
+         {"m_BoxSize (nan, 4, 4) is not finite; (10, 10, 10) is used",
+          "m_BoxOffset (1, -inf, 0) is not finite; (0, 0, 0) is used",
+          "m_BackGroundColor (0, 0, nan, 1) is not finite;", "m_FarClip inf is not finite; 1000 is used",
+          "m_ShadowDistance inf is not finite; 100 is used", "m_IntensityMultiplier nan is not finite; 1 is used",
+          "m_BlendDistance -inf is not finite; 1 is used"})
+        EXPECT_EQ(1, log.CountMessages(std::string("ReflectionProbe 'p': ") + line, kLogTypeError)) << line;
+    EXPECT_EQ(Vector3f(10, 10, 10), probe->GetBoxSize());
+    EXPECT_EQ(Vector3f(0, 0, 0), probe->GetBoxOffset());
+    EXPECT_FLOAT_EQ(49.0f / 255.0f, probe->GetBackgroundColor().r);
+    EXPECT_FLOAT_EQ(1000.0f, probe->GetFarClip());
+    EXPECT_FLOAT_EQ(100.0f, probe->GetShadowDistance());
+    EXPECT_FLOAT_EQ(1.0f, probe->GetIntensity());
+    EXPECT_FLOAT_EQ(1.0f, probe->GetBlendDistance());
+}
+
 TEST_F(ReflectionProbeTest, TextureFollowsModeAndRealtimeResult)
 {
     Cubemap* baked = Own<Cubemap>();
@@ -646,6 +678,29 @@ TEST_F(ReflectionProbeApiTest, SettingsThatAreNotFiniteAreRefused)
         EXPECT_EQ(1, log.CountMessages(std::string("ReflectionProbe.") + c.member + ": ", kLogTypeWarning)) << c.member;
         EXPECT_EQ(before, c.get()) << c.member;
     }
+    // Modes outside their three values are refused the same way.
+    probe->set_mode(1);
+    const struct
+    {
+        std::function<void()> set;
+        std::function<int()> get;
+        const char* line;
+    } modes[] = {
+        {[&] { probe->set_mode(3); }, [&] { return probe->get_mode(); }, "ReflectionProbe.mode: 3 is not in [0, 2]"},
+        {[&] { probe->set_refreshMode(-1); }, [&] { return probe->get_refreshMode(); },
+         "ReflectionProbe.refreshMode: -1 is not in [0, 2]"},
+        {[&] { probe->set_timeSlicingMode(7); }, [&] { return probe->get_timeSlicingMode(); },
+         "ReflectionProbe.timeSlicingMode: 7 is not in [0, 2]"},
+    };
+    for (const auto& c : modes)
+    {
+        const int before = c.get();
+        LogCapture log;
+        c.set();
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeWarning)) << c.line;
+        EXPECT_EQ(before, c.get()) << c.line;
+    }
+    EXPECT_EQ(1, probe->get_mode());
     probe->set_farClipPlane(250.0f);
     EXPECT_EQ(250.0f, probe->get_farClipPlane());
     probe->set_size(DazazEngine::Vector3{2, 3, 4});

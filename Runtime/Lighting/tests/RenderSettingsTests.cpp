@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "tests/support/LogCapture.h"
 
 namespace render_settings_tests
 {
@@ -179,6 +180,44 @@ TEST_F(RenderSettingsTest, ConsistencyRulesTable)
     // The managed setter stores unclamped.
     settings->SetHaloStrength(2.0f);
     EXPECT_FLOAT_EQ(2.0f, settings->m_HaloStrength);
+}
+
+// A stored number that is not finite passes the clamps into every shader's
+// fog and ambient: it takes Reset's value with a line naming the field.
+TEST_F(RenderSettingsTest, StoredNumbersThatAreNotFiniteTakeResetValuesWithALine)
+{
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    settings->Reset();
+    settings->m_FogColor = ColorRGBA(nan, 0, 0, 1);
+    settings->m_AmbientEquatorColor = ColorRGBA(0, inf, 0, 1);
+    settings->m_AmbientProbe.sh[26] = nan;
+    settings->m_AmbientProbe.sh[0] = 0.25f;
+    settings->m_FogDensity = nan;
+    settings->m_LinearFogEnd = inf;
+    settings->m_AmbientIntensity = -inf;
+    settings->m_HaloStrength = nan;
+    settings->m_ReflectionIntensity = nan;
+    settings->m_FlareFadeSpeed = inf;
+    LogCapture log;
+    settings->CheckConsistency();
+    for (const char* line :
+         {"m_FogColor (nan, 0, 0, 1) is not finite; (0.5, 0.5, 0.5, 1) is used",
+          "m_AmbientEquatorColor (0, inf, 0, 1) is not finite;", "m_AmbientProbe (",
+          "m_FogDensity nan is not finite; 0.01 is used", "m_LinearFogEnd inf is not finite; 300 is used",
+          "m_AmbientIntensity -inf is not finite; 1 is used", "m_HaloStrength nan is not finite; 0.5 is used",
+          "m_ReflectionIntensity nan is not finite; 1 is used", "m_FlareFadeSpeed inf is not finite; 3 is used"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_FLOAT_EQ(0.5f, settings->m_FogColor.r);
+    EXPECT_FLOAT_EQ(0.125f, settings->m_AmbientEquatorColor.g);
+    EXPECT_EQ(0.0f, settings->m_AmbientProbe.sh[0]);
+    EXPECT_EQ(0.0f, settings->m_AmbientProbe.sh[26]);
+    EXPECT_FLOAT_EQ(0.01f, settings->m_FogDensity);
+    EXPECT_FLOAT_EQ(300.0f, settings->m_LinearFogEnd);
+    EXPECT_FLOAT_EQ(1.0f, settings->m_AmbientIntensity);
+    EXPECT_FLOAT_EQ(0.5f, settings->m_HaloStrength);
+    EXPECT_FLOAT_EQ(1.0f, settings->m_ReflectionIntensity);
+    EXPECT_FLOAT_EQ(3.0f, settings->m_FlareFadeSpeed);
 }
 
 TEST_F(RenderSettingsTest, StoredFieldsInOrderAndResetKeepsSceneReferences)
