@@ -240,5 +240,4 @@ TEST_F(LightProbeProxyVolumeApiTest, ScriptSettersMarkTheVolumeOnlyWhenAValueCha
 
     auto* detached = ro2ded::New<DazazEngine::LightProbeProxyVolume>();
     EXPECT_THROW(detached->get_probeDensity(), ro2ded::ManagedException);
-
 }
