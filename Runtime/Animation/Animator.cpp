@@ -209,6 +209,10 @@ void Animator::CleanupBeforeDestroy()
         if (m_BoundOutputs.size() == count)
             m_BoundOutputs.pop_back();
     }
+    // Outputs whose source went (the own output among them) are no longer
+    // bound but still name this animator as their target.
+    if (DirectorManager* director = GetDirectorManagerPtr())
+        director->NotifyObjectDestroyed(this);
     Super::CleanupBeforeDestroy();
 }
 

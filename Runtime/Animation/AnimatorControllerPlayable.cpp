@@ -18,6 +18,7 @@
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/core/hash/CRC32.h"
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/PPtr.h"
@@ -1405,9 +1406,15 @@ bool AnimatorControllerPlayable::GotoState(int layer, int stateHash, bool fixedT
 {
     if (!ValidateGotoState(layer, stateHash))
         return false;
+    // Negative infinity asks for the start unless the state already plays;
+    // any other time that is no number would become the state's clock.
+    const bool noTime = std::isinf(time) && time < 0.0f;
+    if (!noTime && !CheckFiniteValue("GotoState(time)", m_Controller != nullptr ? m_Controller->GetName() : nullptr,
+                                     time, m_Controller != nullptr ? m_Controller->GetInstanceID() : 0))
+        return false;
     const UInt32 j = m_Memory.m_ControllerConstant->m_LayerArray[layer]->m_StateMachineIndex;
     ossira::StateMachineMemory& memory = *GetStateMachineMemory(j);
-    if (std::isinf(time) && time < 0.0f)
+    if (noTime)
     {
         const ossira::StateMachineConstant* machine = m_Memory.m_ControllerConstant->m_StateMachineArray[j].Get();
         if (!memory.m_InTransition && StateMatches(StateOf(machine, memory.m_CurrentStateIndex), UInt32(stateHash)))

@@ -1,6 +1,7 @@
 #include "Runtime/Director/DirectorManager.h"
 
 #include "Runtime/Director/Playable.h"
+#include "Runtime/Director/PlayableOutput.h"
 #include "Runtime/Director/ScriptPlayableCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
@@ -164,6 +165,19 @@ void DirectorManager::PushCommand(PlayableGraph* graph, int kind)
     command->graph = graph;
     command->kind = kind;
     m_Commands->Push(&command->link);
+}
+
+void DirectorManager::NotifyObjectDestroyed(Object* object)
+{
+    if (object == nullptr)
+        return;
+    for (ListNode<PlayableGraph>* head : {&m_PlayingGraphs, &m_StoppedGraphs})
+        for (ListNode<PlayableGraph>* node = head->next; node != head; node = node->next)
+        {
+            ListNode<PlayableOutput>& outputs = node->owner->GetOutputs();
+            for (ListNode<PlayableOutput>* out = outputs.next; out != &outputs; out = out->next)
+                out->owner->OnObjectDestroyed(object);
+        }
 }
 
 void DirectorManager::DestroyGraphNow(PlayableGraph* graph)

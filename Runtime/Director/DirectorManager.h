@@ -57,6 +57,8 @@ struct ScriptPlayableMethods
     ScriptingMethodPtr methods[kScriptPlayableMethodCount] = {};
 };
 
+class Object;
+
 // Owns every playable graph: applies queued graph commands, runs the prepare
 // pass of the graphs of each update stage and the stage callbacks their
 // outputs ask for, from nine player-loop hooks, and caches the script
@@ -71,6 +73,10 @@ public:
     void DestroyGraph(const PlayableHandle& graphHandle);
     // Any thread.
     void PushCommand(PlayableGraph* graph, int kind);
+    // Every output of every graph, those awaiting their destroy command
+    // too, hears that the object goes: an output may name it without
+    // being known to it.
+    void NotifyObjectDestroyed(Object* object);
 
     void ProcessCommands();
     void RebuildStageLists();

@@ -16,22 +16,25 @@ namespace DazazEngine
 namespace AnimationCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// Weights, times, speeds and fades from scripts that are no numbers would
+// carry every later sample with them; they are refused where they enter.
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 #define STATE_CALL(name) "DazazEngine.AnimationState::" name
 #define ANIMATION_CALL(name) "DazazEngine.Animation::" name
 Call<bool(AnimationState*)> getEnabled(STATE_CALL("get_enabled()"));
 Call<void(AnimationState*, bool)> setEnabled(STATE_CALL("set_enabled(System.Boolean)"));
 Call<float(AnimationState*)> getWeight(STATE_CALL("get_weight()"));
-Call<void(AnimationState*, float)> setWeight(STATE_CALL("set_weight(System.Single)"));
+Checked<void(AnimationState*, float)> setWeight(STATE_CALL("set_weight(System.Single)"), "[finite]");
 Call<int32_t(AnimationState*)> getStateWrapMode(STATE_CALL("get_wrapMode()"));
 Call<void(AnimationState*, int32_t)> setStateWrapMode(STATE_CALL("set_wrapMode(DazazEngine.WrapMode)"));
 Call<float(AnimationState*)> getTime(STATE_CALL("get_time()"));
-Call<void(AnimationState*, float)> setTime(STATE_CALL("set_time(System.Single)"));
+Checked<void(AnimationState*, float)> setTime(STATE_CALL("set_time(System.Single)"), "[finite]");
 Call<float(AnimationState*)> getNormalizedTime(STATE_CALL("get_normalizedTime()"));
-Call<void(AnimationState*, float)> setNormalizedTime(STATE_CALL("set_normalizedTime(System.Single)"));
+Checked<void(AnimationState*, float)> setNormalizedTime(STATE_CALL("set_normalizedTime(System.Single)"), "[finite]");
 Call<float(AnimationState*)> getSpeed(STATE_CALL("get_speed()"));
-Call<void(AnimationState*, float)> setSpeed(STATE_CALL("set_speed(System.Single)"));
+Checked<void(AnimationState*, float)> setSpeed(STATE_CALL("set_speed(System.Single)"), "[finite]");
 Call<float(AnimationState*)> getNormalizedSpeed(STATE_CALL("get_normalizedSpeed()"));
-Call<void(AnimationState*, float)> setNormalizedSpeed(STATE_CALL("set_normalizedSpeed(System.Single)"));
+Checked<void(AnimationState*, float)> setNormalizedSpeed(STATE_CALL("set_normalizedSpeed(System.Single)"), "[finite]");
 Call<float(AnimationState*)> getLength(STATE_CALL("get_length()"));
 Call<int32_t(AnimationState*)> getLayer(STATE_CALL("get_layer()"));
 Call<void(AnimationState*, int32_t)> setLayer(STATE_CALL("set_layer(System.Int32)"));
@@ -61,12 +64,15 @@ Call<bool(Animation*)> getIsPlaying(ANIMATION_CALL("get_isPlaying()"));
 Call<bool(Animation*, System::String*)> isPlaying(ANIMATION_CALL("IsPlaying(System.String)"));
 Call<bool(Animation*, PlayMode)> playDefault(ANIMATION_CALL("PlayDefaultAnimation(DazazEngine.PlayMode)"));
 Call<bool(Animation*, System::String*, PlayMode)> play(ANIMATION_CALL("Play(System.String,DazazEngine.PlayMode)"));
-Call<void(Animation*, System::String*, float, PlayMode)>
-    crossFade(ANIMATION_CALL("CrossFade(System.String,System.Single,DazazEngine.PlayMode)"));
-Call<void(Animation*, System::String*, float, float)>
-    blend(ANIMATION_CALL("Blend(System.String,System.Single,System.Single)"));
-Call<AnimationState*(Animation*, System::String*, float, QueueMode, PlayMode)> crossFadeQueued(
-    ANIMATION_CALL("CrossFadeQueued(System.String,System.Single,DazazEngine.QueueMode,DazazEngine.PlayMode)"));
+Checked<void(Animation*, System::String*, float, PlayMode)>
+    crossFade(ANIMATION_CALL("CrossFade(System.String,System.Single,DazazEngine.PlayMode)"),
+              "CrossFade(fadeLength)[finite] [any]");
+Checked<void(Animation*, System::String*, float, float)>
+    blend(ANIMATION_CALL("Blend(System.String,System.Single,System.Single)"),
+          "Blend(targetWeight)[finite] Blend(fadeLength)[finite]");
+Checked<AnimationState*(Animation*, System::String*, float, QueueMode, PlayMode)> crossFadeQueued(
+    ANIMATION_CALL("CrossFadeQueued(System.String,System.Single,DazazEngine.QueueMode,DazazEngine.PlayMode)"),
+    "CrossFadeQueued(fadeLength)[finite] [any] [any]");
 Call<AnimationState*(Animation*, System::String*, QueueMode, PlayMode)>
     playQueued(ANIMATION_CALL("PlayQueued(System.String,DazazEngine.QueueMode,DazazEngine.PlayMode)"));
 Call<void(Animation*, AnimationClip*, System::String*, int32_t, int32_t, bool)> addClip(

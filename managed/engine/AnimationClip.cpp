@@ -14,8 +14,11 @@ namespace AnimationClipCalls
 ro2ded::InternalCall<void(AnimationClip*)> create(CLIP_CALL("Internal_CreateAnimationClip(DazazEngine.AnimationClip)"));
 ro2ded::InternalCall<void(AnimationClip*, System::String*, System::Type*, System::String*, AnimationCurve*)>
     setCurve(CLIP_CALL("SetCurve(System.String,System.Type,System.String,DazazEngine.AnimationCurve)"));
-ro2ded::InternalCall<void(AnimationClip*, GameObject*, float)>
-    sampleAnimation(CLIP_CALL("SampleAnimation(DazazEngine.GameObject,System.Single)"));
+// A sample time or bounds that are no numbers would reach the poses and the
+// culling of the animated objects.
+ro2ded::CheckedInternalCall<void(AnimationClip*, GameObject*, float)>
+    sampleAnimation(CLIP_CALL("SampleAnimation(DazazEngine.GameObject,System.Single)"),
+                    "SampleAnimation(time)[finite]");
 ro2ded::InternalCall<float(AnimationClip*)> getFrameRate(CLIP_CALL("get_frameRate()"));
 ro2ded::InternalCall<void(AnimationClip*, float)> setFrameRate(CLIP_CALL("set_frameRate(System.Single)"));
 ro2ded::InternalCall<float(AnimationClip*)> getLength(CLIP_CALL("get_length()"));
@@ -23,8 +26,8 @@ ro2ded::InternalCall<int32_t(AnimationClip*)> getWrapMode(CLIP_CALL("get_wrapMod
 ro2ded::InternalCall<void(AnimationClip*, int32_t)> setWrapMode(CLIP_CALL("set_wrapMode(DazazEngine.WrapMode)"));
 ro2ded::InternalCall<void(AnimationClip*, Bounds*)>
     getLocalBounds(CLIP_CALL("INTERNAL_get_localBounds(DazazEngine.Bounds&)"));
-ro2ded::InternalCall<void(AnimationClip*, Bounds*)>
-    setLocalBounds(CLIP_CALL("INTERNAL_set_localBounds(DazazEngine.Bounds&)"));
+ro2ded::CheckedInternalCall<void(AnimationClip*, Bounds*)>
+    setLocalBounds(CLIP_CALL("INTERNAL_set_localBounds(DazazEngine.Bounds&)"), "localBounds[finite]");
 ro2ded::InternalCall<bool(AnimationClip*)> getLegacy(CLIP_CALL("get_legacy()"));
 ro2ded::InternalCall<void(AnimationClip*, bool)> setLegacy(CLIP_CALL("set_legacy(System.Boolean)"));
 ro2ded::InternalCall<bool(AnimationClip*)> getHumanMotion(CLIP_CALL("get_humanMotion()"));

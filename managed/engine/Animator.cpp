@@ -39,7 +39,9 @@ ro2ded::CheckedInternalCall<void(Animator*, int32_t, float, int32_t, float)>
     crossFadeInFixedTime(ANIMATOR_CALL("CrossFadeInFixedTime(System.Int32,System.Single,System.Int32,System.Single)"),
                          "CrossFadeInFixedTime(transitionDuration)[range 0 inf] [any] [any]");
 Call<float(Animator*)> getSpeed(ANIMATOR_CALL("get_speed()"));
-Call<void(Animator*, float)> setSpeed(ANIMATOR_CALL("set_speed(System.Single)"));
+// Poses, goals and targets set from scripts feed the solvers of every later
+// frame: a value that is no number is refused where it enters.
+ro2ded::CheckedInternalCall<void(Animator*, float)> setSpeed(ANIMATOR_CALL("set_speed(System.Single)"), "[finite]");
 Call<RuntimeAnimatorController*(Animator*)> getController(ANIMATOR_CALL("get_runtimeAnimatorController()"));
 Call<void(Animator*, RuntimeAnimatorController*)>
     setController(ANIMATOR_CALL("set_runtimeAnimatorController(DazazEngine.RuntimeAnimatorController)"));
@@ -63,7 +65,9 @@ ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
     setLayerWeight(ANIMATOR_CALL("SetLayerWeight(System.Int32,System.Single)"), "SetLayerWeight(weight)[finite]");
 Call<int32_t(Animator*)> parameterCount(ANIMATOR_CALL("get_parameterCount()"));
 Call<System::ArrayOf<AnimatorControllerParameter*>*(Animator*)> parameters(ANIMATOR_CALL("get_parameters()"));
-Call<void(Animator*, int32_t, float)> setTarget(ANIMATOR_CALL("SetTarget(DazazEngine.AvatarTarget,System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
+    setTarget(ANIMATOR_CALL("SetTarget(DazazEngine.AvatarTarget,System.Single)"),
+              "SetTarget(targetNormalizedTime)[finite]");
 Call<int32_t(System::String*)> stringToHash(ANIMATOR_CALL("StringToHash(System.String)"));
 ro2ded::CheckedInternalCall<void(Animator*, System::String*, float)>
     setFloatString(ANIMATOR_CALL("SetFloatString(System.String,System.Single)"), "SetFloat(value)[finite]");
@@ -110,20 +114,26 @@ Call<void(Animator*, int32_t, bool, System::Object*)>
 // The body and IK goals: value arguments and results pass through locals.
 Call<void(Animator*, Vector3*)>
     getBodyPosition(ANIMATOR_CALL("INTERNAL_CALL_GetBodyPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"));
-Call<void(Animator*, Vector3*)>
-    setBodyPosition(ANIMATOR_CALL("INTERNAL_CALL_SetBodyPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<void(Animator*, Vector3*)>
+    setBodyPosition(ANIMATOR_CALL("INTERNAL_CALL_SetBodyPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"),
+                    "bodyPosition[finite]");
 Call<void(Animator*, Quaternion*)> getBodyRotation(
     ANIMATOR_CALL("INTERNAL_CALL_GetBodyRotationInternal(DazazEngine.Animator,DazazEngine.Quaternion&)"));
-Call<void(Animator*, Quaternion*)> setBodyRotation(
-    ANIMATOR_CALL("INTERNAL_CALL_SetBodyRotationInternal(DazazEngine.Animator,DazazEngine.Quaternion&)"));
+ro2ded::CheckedInternalCall<void(Animator*, Quaternion*)> setBodyRotation(
+    ANIMATOR_CALL("INTERNAL_CALL_SetBodyRotationInternal(DazazEngine.Animator,DazazEngine.Quaternion&)"),
+    "bodyRotation[finite]");
 Call<void(Animator*, int32_t, Vector3*)> getIKPosition(ANIMATOR_CALL(
     "INTERNAL_CALL_GetIKPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Vector3&)"));
-Call<void(Animator*, int32_t, Vector3*)> setIKPosition(ANIMATOR_CALL(
-    "INTERNAL_CALL_SetIKPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, Vector3*)> setIKPosition(
+    ANIMATOR_CALL(
+        "INTERNAL_CALL_SetIKPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Vector3&)"),
+    "SetIKPosition(goalPosition)[finite]");
 Call<void(Animator*, int32_t, Quaternion*)> getIKRotation(ANIMATOR_CALL(
     "INTERNAL_CALL_GetIKRotationInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Quaternion&)"));
-Call<void(Animator*, int32_t, Quaternion*)> setIKRotation(ANIMATOR_CALL(
-    "INTERNAL_CALL_SetIKRotationInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Quaternion&)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, Quaternion*)> setIKRotation(
+    ANIMATOR_CALL(
+        "INTERNAL_CALL_SetIKRotationInternal(DazazEngine.Animator,DazazEngine.AvatarIKGoal,DazazEngine.Quaternion&)"),
+    "SetIKRotation(goalRotation)[finite]");
 Call<float(Animator*, int32_t)>
     getIKPositionWeight(ANIMATOR_CALL("GetIKPositionWeightInternal(DazazEngine.AvatarIKGoal)"));
 ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
@@ -136,17 +146,22 @@ ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
                         "SetIKRotationWeight(value)[finite]");
 Call<void(Animator*, int32_t, Vector3*)> getIKHintPosition(ANIMATOR_CALL(
     "INTERNAL_CALL_GetIKHintPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKHint,DazazEngine.Vector3&)"));
-Call<void(Animator*, int32_t, Vector3*)> setIKHintPosition(ANIMATOR_CALL(
-    "INTERNAL_CALL_SetIKHintPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKHint,DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, Vector3*)> setIKHintPosition(
+    ANIMATOR_CALL(
+        "INTERNAL_CALL_SetIKHintPositionInternal(DazazEngine.Animator,DazazEngine.AvatarIKHint,DazazEngine.Vector3&)"),
+    "SetIKHintPosition(hintPosition)[finite]");
 Call<float(Animator*, int32_t)>
     getIKHintPositionWeight(ANIMATOR_CALL("GetHintWeightPositionInternal(DazazEngine.AvatarIKHint)"));
 ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
     setIKHintPositionWeight(ANIMATOR_CALL("SetIKHintPositionWeightInternal(DazazEngine.AvatarIKHint,System.Single)"),
                             "SetIKHintPositionWeight(value)[finite]");
-Call<void(Animator*, Vector3*)> setLookAtPosition(
-    ANIMATOR_CALL("INTERNAL_CALL_SetLookAtPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"));
-Call<void(Animator*, int32_t, Quaternion*)> setBoneLocalRotation(ANIMATOR_CALL(
-    "INTERNAL_CALL_SetBoneLocalRotationInternal(DazazEngine.Animator,System.Int32,DazazEngine.Quaternion&)"));
+ro2ded::CheckedInternalCall<void(Animator*, Vector3*)> setLookAtPosition(
+    ANIMATOR_CALL("INTERNAL_CALL_SetLookAtPositionInternal(DazazEngine.Animator,DazazEngine.Vector3&)"),
+    "SetLookAtPosition(lookAtPosition)[finite]");
+ro2ded::CheckedInternalCall<void(Animator*, int32_t, Quaternion*)> setBoneLocalRotation(
+    ANIMATOR_CALL(
+        "INTERNAL_CALL_SetBoneLocalRotationInternal(DazazEngine.Animator,System.Int32,DazazEngine.Quaternion&)"),
+    "SetBoneLocalRotation(rotation)[finite]");
 // Root motion, root pose and targets, through locals.
 Call<void(Animator*, Vector3*)> getDeltaPosition(ANIMATOR_CALL("INTERNAL_get_deltaPosition(DazazEngine.Vector3&)"));
 Call<void(Animator*, Quaternion*)>
@@ -154,9 +169,11 @@ Call<void(Animator*, Quaternion*)>
 Call<void(Animator*, Vector3*)> getVelocity(ANIMATOR_CALL("INTERNAL_get_velocity(DazazEngine.Vector3&)"));
 Call<void(Animator*, Vector3*)> getAngularVelocity(ANIMATOR_CALL("INTERNAL_get_angularVelocity(DazazEngine.Vector3&)"));
 Call<void(Animator*, Vector3*)> getRootPosition(ANIMATOR_CALL("INTERNAL_get_rootPosition(DazazEngine.Vector3&)"));
-Call<void(Animator*, Vector3*)> setRootPosition(ANIMATOR_CALL("INTERNAL_set_rootPosition(DazazEngine.Vector3&)"));
+ro2ded::CheckedInternalCall<void(Animator*, Vector3*)>
+    setRootPosition(ANIMATOR_CALL("INTERNAL_set_rootPosition(DazazEngine.Vector3&)"), "rootPosition[finite]");
 Call<void(Animator*, Quaternion*)> getRootRotation(ANIMATOR_CALL("INTERNAL_get_rootRotation(DazazEngine.Quaternion&)"));
-Call<void(Animator*, Quaternion*)> setRootRotation(ANIMATOR_CALL("INTERNAL_set_rootRotation(DazazEngine.Quaternion&)"));
+ro2ded::CheckedInternalCall<void(Animator*, Quaternion*)>
+    setRootRotation(ANIMATOR_CALL("INTERNAL_set_rootRotation(DazazEngine.Quaternion&)"), "rootRotation[finite]");
 Call<void(Animator*, Vector3*)> getPivotPosition(ANIMATOR_CALL("INTERNAL_get_pivotPosition(DazazEngine.Vector3&)"));
 Call<void(Animator*, Vector3*)> getTargetPosition(ANIMATOR_CALL("INTERNAL_get_targetPosition(DazazEngine.Vector3&)"));
 Call<void(Animator*, Quaternion*)>
@@ -170,7 +187,8 @@ Call<float(Animator*)> gravityWeight(ANIMATOR_CALL("get_gravityWeight()"));
 Call<bool(Animator*)> getStabilizeFeet(ANIMATOR_CALL("get_stabilizeFeet()"));
 Call<void(Animator*, bool)> setStabilizeFeet(ANIMATOR_CALL("set_stabilizeFeet(System.Boolean)"));
 Call<float(Animator*)> getFeetPivotActive(ANIMATOR_CALL("get_feetPivotActive()"));
-Call<void(Animator*, float)> setFeetPivotActive(ANIMATOR_CALL("set_feetPivotActive(System.Single)"));
+ro2ded::CheckedInternalCall<void(Animator*, float)>
+    setFeetPivotActive(ANIMATOR_CALL("set_feetPivotActive(System.Single)"), "[finite]");
 Call<float(Animator*)> pivotWeight(ANIMATOR_CALL("get_pivotWeight()"));
 Call<bool(Animator*)> isMatchingTarget(ANIMATOR_CALL("get_isMatchingTarget()"));
 Call<float(Animator*)> playbackTime(ANIMATOR_CALL("get_playbackTime()"));
@@ -199,10 +217,13 @@ ro2ded::CheckedInternalCall<void(Animator*, int32_t, float, float, float)>
                    "SetFloat(value)[finite] SetFloat(dampTime)[range 0 inf] SetFloat(deltaTime)[range 0 inf]");
 Call<bool(Animator*, int32_t)> controlledByCurveID(ANIMATOR_CALL("IsParameterControlledByCurveID(System.Int32)"));
 Call<Transform*(Animator*, int32_t)> boneTransform(ANIMATOR_CALL("GetBoneTransformInternal(System.Int32)"));
-Call<void(Animator*, Vector3*, Quaternion*, int32_t, MatchTargetWeightMask*, float, float)>
+ro2ded::CheckedInternalCall<void(Animator*, Vector3*, Quaternion*, int32_t, MatchTargetWeightMask*, float, float)>
     matchTarget(ANIMATOR_CALL("INTERNAL_CALL_MatchTarget(DazazEngine.Animator,DazazEngine.Vector3&,"
                               "DazazEngine.Quaternion&,DazazEngine.AvatarTarget,DazazEngine.MatchTargetWeightMask&,"
-                              "System.Single,System.Single)"));
+                              "System.Single,System.Single)"),
+                "MatchTarget(matchPosition)[finite] MatchTarget(matchRotation)[finite] [any] "
+                "MatchTarget(weightMask)[finite] MatchTarget(startNormalizedTime)[finite] "
+                "MatchTarget(targetNormalizedTime)[finite]");
 Call<void(Animator*, bool)> interruptMatchTarget(ANIMATOR_CALL("InterruptMatchTarget(System.Boolean)"));
 #undef ANIMATOR_CALL
 } // namespace AnimatorCalls

@@ -53,8 +53,11 @@ Call<int32_t(PlayableHandle*)> layerCount(CONTROLLER_CALL("GetLayerCountInternal
 Call<Str*(PlayableHandle*, int32_t)> layerName(CONTROLLER_CALL("GetLayerNameInternal", ",System.Int32"));
 Call<int32_t(PlayableHandle*, Str*)> layerIndex(CONTROLLER_CALL("GetLayerIndexInternal", ",System.String"));
 Call<float(PlayableHandle*, int32_t)> getLayerWeight(CONTROLLER_CALL("GetLayerWeightInternal", ",System.Int32"));
-Call<void(PlayableHandle*, int32_t, float)> setLayerWeight(CONTROLLER_CALL("SetLayerWeightInternal",
-                                                                           ",System.Int32,System.Single"));
+// The controller playable keeps the animator's contracts: a weight, a
+// parameter or a fade that is no number would spread through every pose.
+ro2ded::CheckedInternalCall<void(PlayableHandle*, int32_t, float)>
+    setLayerWeight(CONTROLLER_CALL("SetLayerWeightInternal", ",System.Int32,System.Single"),
+                   "SetLayerWeight(weight)[finite]");
 Call<Str*(PlayableHandle*, int32_t)> resolveHash(CONTROLLER_CALL("ResolveHashInternal", ",System.Int32"));
 Call<bool(PlayableHandle*, int32_t)> isInTransition(CONTROLLER_CALL("IsInTransitionInternal", ",System.Int32"));
 Call<bool(PlayableHandle*, int32_t, int32_t)> hasState(CONTROLLER_CALL("HasStateInternal",
@@ -79,10 +82,12 @@ Call<void(AnimatorControllerPlayable*, PlayableHandle*, int32_t, bool, System::O
 Call<int32_t(PlayableHandle*)> parameterCount(CONTROLLER_CALL("GetParameterCountInternal", ""));
 Call<System::ArrayOf<AnimatorControllerParameter*>*(PlayableHandle*)>
     parameters(CONTROLLER_CALL("GetParametersArrayInternal", ""));
-Call<void(PlayableHandle*, int32_t, float, int32_t, float)> crossFadeInFixedTime(
-    CONTROLLER_CALL("CrossFadeInFixedTimeInternal", ",System.Int32,System.Single,System.Int32,System.Single"));
-Call<void(PlayableHandle*, int32_t, float, int32_t, float)>
-    crossFade(CONTROLLER_CALL("CrossFadeInternal", ",System.Int32,System.Single,System.Int32,System.Single"));
+ro2ded::CheckedInternalCall<void(PlayableHandle*, int32_t, float, int32_t, float)> crossFadeInFixedTime(
+    CONTROLLER_CALL("CrossFadeInFixedTimeInternal", ",System.Int32,System.Single,System.Int32,System.Single"),
+    "CrossFadeInFixedTime(transitionDuration)[range 0 inf] [any] [any]");
+ro2ded::CheckedInternalCall<void(PlayableHandle*, int32_t, float, int32_t, float)>
+    crossFade(CONTROLLER_CALL("CrossFadeInternal", ",System.Int32,System.Single,System.Int32,System.Single"),
+              "CrossFade(transitionDuration)[range 0 inf] [any] [any]");
 Call<void(PlayableHandle*, int32_t, int32_t, float)>
     playInFixedTime(CONTROLLER_CALL("PlayInFixedTimeInternal", ",System.Int32,System.Int32,System.Single"));
 Call<void(PlayableHandle*, int32_t, int32_t, float)> play(CONTROLLER_CALL("PlayInternal",
@@ -90,9 +95,10 @@ Call<void(PlayableHandle*, int32_t, int32_t, float)> play(CONTROLLER_CALL("PlayI
 // Parameters, each by name ("String") and by hash ("ID").
 Call<float(PlayableHandle*, Str*)> getFloatString(CONTROLLER_CALL("GetFloatString", ",System.String"));
 Call<float(PlayableHandle*, int32_t)> getFloatID(CONTROLLER_CALL("GetFloatID", ",System.Int32"));
-Call<void(PlayableHandle*, Str*, float)> setFloatString(CONTROLLER_CALL("SetFloatString",
-                                                                        ",System.String,System.Single"));
-Call<void(PlayableHandle*, int32_t, float)> setFloatID(CONTROLLER_CALL("SetFloatID", ",System.Int32,System.Single"));
+ro2ded::CheckedInternalCall<void(PlayableHandle*, Str*, float)>
+    setFloatString(CONTROLLER_CALL("SetFloatString", ",System.String,System.Single"), "SetFloat(value)[finite]");
+ro2ded::CheckedInternalCall<void(PlayableHandle*, int32_t, float)>
+    setFloatID(CONTROLLER_CALL("SetFloatID", ",System.Int32,System.Single"), "SetFloat(value)[finite]");
 Call<bool(PlayableHandle*, Str*)> getBoolString(CONTROLLER_CALL("GetBoolString", ",System.String"));
 Call<bool(PlayableHandle*, int32_t)> getBoolID(CONTROLLER_CALL("GetBoolID", ",System.Int32"));
 Call<void(PlayableHandle*, Str*, bool)> setBoolString(CONTROLLER_CALL("SetBoolString",
@@ -118,9 +124,11 @@ Call<bool(PlayableHandle*, int32_t)> isParameterControlledByCurveID(CONTROLLER_C
     "DazazEngine.Experimental.Director.AnimationOffsetPlayable::INTERNAL_CALL_" name                                   \
     "(DazazEngine.Experimental.Director.PlayableHandle&" rest ")"
 Call<void(PlayableHandle*, Vector3*)> getPosition(OFFSET_CALL("GetPosition", ",DazazEngine.Vector3&"));
-Call<void(PlayableHandle*, Vector3*)> setPosition(OFFSET_CALL("SetPosition", ",DazazEngine.Vector3&"));
+ro2ded::CheckedInternalCall<void(PlayableHandle*, Vector3*)>
+    setPosition(OFFSET_CALL("SetPosition", ",DazazEngine.Vector3&"), "position[finite]");
 Call<void(PlayableHandle*, Quaternion*)> getRotation(OFFSET_CALL("GetRotation", ",DazazEngine.Quaternion&"));
-Call<void(PlayableHandle*, Quaternion*)> setRotation(OFFSET_CALL("SetRotation", ",DazazEngine.Quaternion&"));
+ro2ded::CheckedInternalCall<void(PlayableHandle*, Quaternion*)>
+    setRotation(OFFSET_CALL("SetRotation", ",DazazEngine.Quaternion&"), "rotation[finite]");
 #undef OFFSET_CALL
 } // namespace
 

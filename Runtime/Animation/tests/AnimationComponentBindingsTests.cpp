@@ -4,6 +4,8 @@
 // raises "GetRef".
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace AnimationComponentBindingsTests
@@ -98,6 +101,68 @@ TEST_F(AnimationComponentBindingsTest, PlayCrossFadeAndQueueReachTheComponent)
     EXPECT_EQ(DazazEngine::AnimationCullingType::BasedOnRenderers, managed->get_cullingType());
     const DazazEngine::Bounds bounds = managed->get_localBounds();
     EXPECT_EQ(0.0f, bounds.m_Extents.x);
+}
+
+// A weight, time, speed, fade, sample time or bounds from a script that is no
+// number is refused with one warning and the state, component or clip keeps
+// what it had.
+TEST_F(AnimationComponentBindingsTest, ValuesThatAreNotFiniteAreRefused)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    ASSERT_TRUE(managed->PlayNamed(Text("walk")));
+    ManagedState* walk = managed->GetState(Text("walk"));
+    ASSERT_NE(nullptr, walk);
+    walk->set_time(0.5f);
+    walk->set_speed(2.0f);
+    walk->set_weight(0.75f);
+    auto* clip = static_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clips[0]));
+    DazazEngine::Bounds bounds{};
+    bounds.m_Extents.x = 3.0f;
+    clip->set_localBounds(bounds);
+    GameObject* target = objects.Make("Target");
+    auto* targetObject = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(target));
+    struct Case
+    {
+        std::function<void()> call;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {[&] { walk->set_weight(kNaN); }, "AnimationState.weight: nan is not finite"},
+        {[&] { walk->set_time(kInf); }, "AnimationState.time: inf is not finite"},
+        {[&] { walk->set_normalizedTime(kNaN); }, "AnimationState.normalizedTime: nan is not finite"},
+        {[&] { walk->set_speed(-kInf); }, "AnimationState.speed: -inf is not finite"},
+        {[&] { walk->set_normalizedSpeed(kNaN); }, "AnimationState.normalizedSpeed: nan is not finite"},
+        {[&] { managed->CrossFadeWithLength(Text("wave"), kNaN); },
+         "Animation.CrossFade(fadeLength): nan is not finite"},
+        {[&] { managed->BlendOver(Text("wave"), kInf, 0.3f); }, "Animation.Blend(targetWeight): inf is not finite"},
+        {[&] { managed->BlendOver(Text("wave"), 1.0f, kNaN); }, "Animation.Blend(fadeLength): nan is not finite"},
+        {[&] { EXPECT_EQ(nullptr, managed->CrossFadeQueuedWithLength(Text("wave"), kNaN)); },
+         "Animation.CrossFadeQueued(fadeLength): nan is not finite"},
+        {[&] { clip->SampleAnimation(targetObject, kNaN); }, "AnimationClip.SampleAnimation(time): nan is not finite"},
+        {[&]
+         {
+             DazazEngine::Bounds hostile{};
+             hostile.m_Center.y = kNaN;
+             clip->set_localBounds(hostile);
+         },
+         "AnimationClip.localBounds: (0, nan, 0, 0, 0, 0) is not finite"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        c.call();
+        ASSERT_EQ(1u, log.messages.size()) << c.warning << "\n" << log.ConsoleText();
+        EXPECT_EQ(c.warning, log.messages[0].text);
+        EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+    }
+    EXPECT_FLOAT_EQ(0.5f, walk->get_time());
+    EXPECT_FLOAT_EQ(2.0f, walk->get_speed());
+    EXPECT_FLOAT_EQ(0.75f, walk->get_weight());
+    EXPECT_TRUE(walk->get_enabled());
+    EXPECT_FALSE(managed->IsPlaying(Text("wave")));
+    EXPECT_FLOAT_EQ(3.0f, clip->get_localBounds().m_Extents.x);
+    EXPECT_EQ(0.0f, target->GetTransform()->GetLocalPosition().x);
 }
 
 TEST_F(AnimationComponentBindingsTest, IndicesOutsideTheStatesRaise)

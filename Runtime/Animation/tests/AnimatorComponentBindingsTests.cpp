@@ -177,6 +177,105 @@ TEST_F(AnimatorWithControllerTest, HostileParameterValuesAndDurationsAreRefused)
     EXPECT_FALSE(managed->IsInTransition(0));
 }
 
+// Poses, goals, targets and times from scripts that are no numbers would
+// reach the solvers and the state clocks of every later frame: each is refused
+// with one warning and the animator keeps what it had.
+TEST_F(AnimatorWithControllerTest, HostilePosesGoalsAndTimesAreRefused)
+{
+    using ControllerTestBuilder::NameID;
+    using DazazEngine::Quaternion;
+    using DazazEngine::Vector3;
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    managed->set_speed(2.0f);
+    struct Case
+    {
+        std::function<void()> call;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {[&] { managed->set_speed(kNaN); }, "Animator.speed: nan is not finite"},
+        {[&] { managed->set_speed(kInf); }, "Animator.speed: inf is not finite"},
+        {[&] { managed->set_feetPivotActive(kNaN); }, "Animator.feetPivotActive: nan is not finite"},
+        {[&] { managed->SetTarget(1, kNaN); }, "Animator.SetTarget(targetNormalizedTime): nan is not finite"},
+        {[&] {
+             managed->SetBodyPositionInternal(Vector3{kNaN, 0.0f, 0.0f});
+         },
+         "Animator.bodyPosition: (nan, 0, 0) is not finite"},
+        {[&] {
+             managed->SetBodyRotationInternal(Quaternion{0.0f, 0.0f, 0.0f, kInf});
+         },
+         "Animator.bodyRotation: (0, 0, 0, inf) is not finite"},
+        {[&] {
+             managed->SetIKPositionInternal(0, Vector3{0.0f, -kInf, 0.0f});
+         },
+         "Animator.SetIKPosition(goalPosition): (0, -inf, 0) is not finite"},
+        {[&] {
+             managed->SetIKRotationInternal(1, Quaternion{kNaN, 0.0f, 0.0f, 1.0f});
+         },
+         "Animator.SetIKRotation(goalRotation): (nan, 0, 0, 1) is not finite"},
+        {[&] {
+             managed->SetIKHintPositionInternal(2, Vector3{0.0f, 0.0f, kNaN});
+         },
+         "Animator.SetIKHintPosition(hintPosition): (0, 0, nan) is not finite"},
+        {[&] {
+             managed->SetLookAtPositionInternal(Vector3{kInf, 0.0f, 0.0f});
+         },
+         "Animator.SetLookAtPosition(lookAtPosition): (inf, 0, 0) is not finite"},
+        {[&] {
+             managed->SetBoneLocalRotationInternal(3, Quaternion{0.0f, kNaN, 0.0f, 1.0f});
+         },
+         "Animator.SetBoneLocalRotation(rotation): (0, nan, 0, 1) is not finite"},
+        {[&] {
+             managed->AnimatorSetRootPosition(Vector3{kNaN, 1.0f, 2.0f});
+         },
+         "Animator.rootPosition: (nan, 1, 2) is not finite"},
+        {[&] {
+             managed->AnimatorSetRootRotation(Quaternion{0.0f, 0.0f, kInf, 1.0f});
+         },
+         "Animator.rootRotation: (0, 0, inf, 1) is not finite"},
+        {[&]
+         {
+             DazazEngine::MatchTargetWeightMask mask{};
+             mask.MatchTargetWeightMaskConstruct(Vector3{1.0f, 1.0f, kNaN}, 0.0f);
+             managed->AnimatorMatchTarget(Vector3{}, Quaternion{0.0f, 0.0f, 0.0f, 1.0f}, 0, mask, 0.0f, 1.0f);
+         },
+         "Animator.MatchTarget(weightMask): (1, 1, nan, 0) is not finite"},
+        {[&]
+         {
+             DazazEngine::MatchTargetWeightMask mask{};
+             managed->AnimatorMatchTarget(Vector3{}, Quaternion{0.0f, 0.0f, 0.0f, 1.0f}, 0, mask, kNaN, 1.0f);
+         },
+         "Animator.MatchTarget(startNormalizedTime): nan is not finite"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        c.call();
+        ASSERT_EQ(1u, log.messages.size()) << c.warning;
+        EXPECT_EQ(c.warning, log.messages[0].text);
+        EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+    }
+    EXPECT_FLOAT_EQ(2.0f, managed->get_speed());
+
+    // A play time that is no number starts nothing; negative infinity keeps
+    // its meaning ("from the start unless already playing").
+    for (float time : {kNaN, kInf})
+    {
+        LogCapture log;
+        managed->PlayHash(int(NameID("Run")), 0, time);
+        ASSERT_EQ(1u, log.messages.size()) << log.ConsoleText();
+        EXPECT_NE(std::string::npos, log.messages[0].text.find("GotoState(time)")) << log.messages[0].text;
+        graph->EvaluateNow(0.1);
+        EXPECT_EQ(int(NameID("Idle")), managed->GetCurrentAnimatorStateInfo(0).m_NameHash);
+    }
+    LogCapture log;
+    managed->PlayHash(int(NameID("Run")), 0, -kInf);
+    EXPECT_TRUE(log.messages.empty()) << log.ConsoleText();
+    graph->EvaluateNow(0.1);
+    EXPECT_EQ(int(NameID("Run")), managed->GetCurrentAnimatorStateInfo(0).m_NameHash);
+}
+
 TEST_F(AnimatorWithControllerTest, LayersAndStatesComeFromTheControllerPlayable)
 {
     using ControllerTestBuilder::NameID;

@@ -400,6 +400,42 @@ TEST_F(AnimatorGraphTest, OutputsThatComeAndGoRebuildTheBindings)
     GetDirectorManager().DestroyGraph(other->GetHandle());
 }
 
+// An output whose source went is no longer bound to its animator but still
+// names it: destroying the animator leaves such outputs, its own among them,
+// without a target, and their stage callbacks fall back to the normal stages.
+TEST_F(AnimatorGraphTest, OutputsThatLostTheirSourceForgetADestroyedTarget)
+{
+    blend->Controller().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    ASSERT_TRUE(animator->IsInitialized());
+    animator->SetUpdateMode(1);
+    AnimationPlayableOutput* own = animator->GetOwnOutput();
+    ASSERT_NE(nullptr, own);
+
+    PlayableGraph* other = GetDirectorManager().CreateGraph();
+    AnimatorControllerPlayable* second = other->CreatePlayable<AnimatorControllerPlayable>();
+    second->SetAnimatorController(&blend->Controller());
+    AnimationPlayableOutput* extra = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    extra->SetSourcePlayable(second);
+    extra->SetTarget(animator);
+    ASSERT_EQ(2u, animator->GetBoundOutputs().size());
+    other->DestroyPlayable(second->GetHandle());
+    other->DestroyPendingPlayables();
+    EXPECT_EQ(1u, animator->GetBoundOutputs().size());
+    EXPECT_EQ(animator, extra->GetTarget());
+
+    DestroyObjectChecked(&animator->GetGameObject(), false);
+    EXPECT_EQ(nullptr, extra->GetTarget());
+    EXPECT_EQ(nullptr, own->GetTarget());
+    dynamic_array<DirectorStageCallbackRequest> requests(kMemTempAlloc);
+    extra->GetStageCallbacks(requests);
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_NE(0, requests[0].stage) << "not the animate-physics stages of the animator that went";
+    GetDirectorManager().DestroyGraph(other->GetHandle());
+    GetDirectorManager().ProcessCommands();
+}
+
 TEST_F(AnimatorGraphTest, AnOptimizedHierarchyWithoutAvatarBindsNothing)
 {
     Animator* animator = MakeRig();

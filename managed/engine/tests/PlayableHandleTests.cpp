@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/RuntimeClass.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SwappedInternalCalls.h"
 
@@ -349,5 +352,96 @@ TEST_F(PlayableHandleTest, ClipInfoListFormsRefuseANullListBeforeAskingTheEngine
     playable.AnimatorControllerPlayableGetNextAnimatorClipInfoList(1, list);
     EXPECT_FALSE(gClipList.current);
     EXPECT_EQ(2, gClipList.calls);
+}
+
+// What reached the engine through the checked setters, one line per call.
+std::vector<std::string> gSetCalls;
+void FakeSetLayerWeight(PlayableHandle*, int32_t layer, float weight)
+{
+    gSetCalls.push_back("SetLayerWeight " + std::to_string(layer) + " " + std::to_string(weight));
+}
+void FakeSetFloatString(PlayableHandle*, System::String*, float value)
+{
+    gSetCalls.push_back("SetFloatString " + std::to_string(value));
+}
+void FakeSetFloatID(PlayableHandle*, int32_t, float value)
+{
+    gSetCalls.push_back("SetFloatID " + std::to_string(value));
+}
+void FakeSetCrossFade(PlayableHandle*, int32_t, float duration, int32_t, float)
+{
+    gSetCalls.push_back("CrossFade " + std::to_string(duration));
+}
+void FakeSetPosition(PlayableHandle*, DazazEngine::Vector3* value)
+{
+    gSetCalls.push_back("SetPosition " + std::to_string(value->x));
+}
+void FakeSetRotation(PlayableHandle*, DazazEngine::Quaternion* value)
+{
+    gSetCalls.push_back("SetRotation " + std::to_string(value->w));
+}
+
+// A weight, a parameter, a fade or an offset from a script that is no number
+// is refused with one warning, as the animator's own calls refuse it, and the
+// playable keeps what it had.
+TEST_F(PlayableHandleTest, ControllerAndOffsetSettersRefuseValuesThatAreNotFinite)
+{
+    SwappedInternalCalls calls;
+    const std::string controller = "DazazEngine.Experimental.Director.AnimatorControllerPlayable::INTERNAL_CALL_";
+    const std::string offset = "DazazEngine.Experimental.Director.AnimationOffsetPlayable::INTERNAL_CALL_";
+    calls.Swap((controller + "SetLayerWeightInternal").c_str(), &FakeSetLayerWeight);
+    calls.Swap((controller + "SetFloatString").c_str(), &FakeSetFloatString);
+    calls.Swap((controller + "SetFloatID").c_str(), &FakeSetFloatID);
+    calls.Swap((controller + "CrossFadeInternal").c_str(), &FakeSetCrossFade);
+    calls.Swap((controller + "CrossFadeInFixedTimeInternal").c_str(), &FakeSetCrossFade);
+    calls.Swap((offset + "SetPosition").c_str(), &FakeSetPosition);
+    calls.Swap((offset + "SetRotation").c_str(), &FakeSetRotation);
+
+    AnimatorControllerPlayable& playable = *ro2ded::New<AnimatorControllerPlayable>();
+    AnimationOffsetPlayable& offsetPlayable = *ro2ded::New<AnimationOffsetPlayable>();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* warning;
+        std::function<void()> run;
+    };
+    const Case refused[] = {
+        {"AnimatorControllerPlayable.SetLayerWeight(weight): nan is not finite",
+         [&] { playable.AnimatorControllerPlayableSetLayerWeight(1, nan); }},
+        {"AnimatorControllerPlayable.SetFloat(value): inf is not finite",
+         [&] { playable.AnimatorControllerPlayableSetFloat(System::String::New("Speed"), inf); }},
+        {"AnimatorControllerPlayable.SetFloat(value): nan is not finite",
+         [&] { playable.AnimatorControllerPlayableSetFloat(7, nan); }},
+        {"AnimatorControllerPlayable.CrossFade(transitionDuration): nan is not finite and at least 0",
+         [&] { playable.AnimatorControllerPlayableCrossFade(7, nan); }},
+        {"AnimatorControllerPlayable.CrossFadeInFixedTime(transitionDuration): -1 is not finite and at least 0",
+         [&] { playable.AnimatorControllerPlayableCrossFadeInFixedTime(7, -1.0f); }},
+        {"AnimationOffsetPlayable.position: (1, nan, 0) is not finite",
+         [&] {
+             offsetPlayable.set_position(DazazEngine::Vector3{1.0f, nan, 0.0f});
+         }},
+        {"AnimationOffsetPlayable.rotation: (0, 0, 0, -inf) is not finite",
+         [&] {
+             offsetPlayable.set_rotation(DazazEngine::Quaternion{0.0f, 0.0f, 0.0f, -inf});
+         }},
+    };
+    gSetCalls.clear();
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.warning);
+        LogCapture log;
+        c.run();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << log.ConsoleText();
+    }
+    EXPECT_TRUE(gSetCalls.empty());
+
+    playable.AnimatorControllerPlayableSetLayerWeight(1, 0.5f);
+    playable.AnimatorControllerPlayableSetFloat(7, -2.0f);
+    playable.AnimatorControllerPlayableCrossFade(7, 0.25f);
+    offsetPlayable.set_rotation(DazazEngine::Quaternion{0.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_EQ((std::vector<std::string>{"SetLayerWeight 1 0.500000", "SetFloatID -2.000000", "CrossFade 0.250000",
+                                        "SetRotation 0.000000"}),
+              gSetCalls);
 }
 } // namespace playable_handle_tests
