@@ -381,6 +381,14 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "var kl = add(go, 'KeyLauncher'); var from = UITools.CreateChild(go).transform; kl.spawnPoint = from;"
          "kl.prefab = go;",
          "kl.spawnPoint === from && kl.prefab === go", nullptr, nullptr, nullptr},
+        {"UIActiveAnimation",
+         "var ap = add(go, 'UIActiveAnimation'); ap.finishMessageTarget = go; ap.finishMessageName = 'Opened';"
+         "ap.Rewind(); ap.JumpToEnd();",
+         "ap.finishMessageName === 'Opened' && ap.finishMessageTarget === go && ap.finishedCallbacks != null &&"
+         " UIActiveAnimation.finishingInstance == null && ap.isPlaying === false && UIPlayDirection.Reverse === -1",
+         "var none = UIActiveAnimation.PlayAnimator(null, 'Open', UIPlayDirection.Forward,"
+         " UIEnableCondition.SkipWhenInactive, UIDisableCondition.Never);",
+         "UIActiveAnimation.PlayAnimator(animator): null", "none == null && ap.finishMessageName === 'Opened'"},
         {"TextGlyph", "var g = UIText.scratchGlyph; g.advance = 3; g.channelMask = 4;",
          "g instanceof TextGlyph && UIText.scratchGlyph.advance === 3 && g.channelMask === 4",
          "g.posMin = {x: NaN, y: 0};", "TextGlyph.posMin is left unchanged: (nan, 0) is not finite",
