@@ -381,6 +381,19 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "var kl = add(go, 'KeyLauncher'); var from = UITools.CreateChild(go).transform; kl.spawnPoint = from;"
          "kl.prefab = go;",
          "kl.spawnPoint === from && kl.prefab === go", nullptr, nullptr, nullptr},
+        {"BezierCameraPath",
+         "var cp = add(go, 'BezierCameraPath'); var seen = 0; cp.add_PointAdded(function (m) { ++seen; });"
+         "var added = cp.AddPointAt({x: 0, y: 0, z: 20}); var mid = cp.PositionAt(0.5); cp.interpolation = 0;",
+         "cp.RealPointCount() >= 3 && seen === 1 && added != null && cp.PointPercent(added) > 0 &&"
+         " isFinite(mid.x) && cp.interpolation === 0 && cp.totalLength > 0",
+         "cp.interpolation = 7;", "BezierCameraPath.interpolation: 7 is not", "cp.interpolation === 0"},
+        {"CameraPathAnimator",
+         "var path = add(go, 'BezierCameraPath'); var ca = add(go, 'CameraPathAnimator'); var paused = 0;"
+         "ca.add_Paused(function () { ++paused; }); ca.SetAnimationObject(go.transform); ca.Seek(0.25); ca.Pause();"
+         "ca.SetSpeed(0);",
+         "ca.percentage === 0.25 && paused === 1 && !ca.isPlaying && ca.speed === ca.minimumSpeed &&"
+         " ca.GetPath() === path && !ca.IsReversed()",
+         "ca.Seek(NaN);", "CameraPathAnimator.Seek(percent): nan is not finite", "ca.percentage === 0.25"},
         {"UIActiveAnimation",
          "var ap = add(go, 'UIActiveAnimation'); ap.finishMessageTarget = go; ap.finishMessageName = 'Opened';"
          "ap.Rewind(); ap.JumpToEnd();",
