@@ -394,6 +394,29 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "ca.percentage === 0.25 && paused === 1 && !ca.isPlaying && ca.speed === ca.minimumSpeed &&"
          " ca.GetPath() === path && !ca.IsReversed()",
          "ca.Seek(NaN);", "CameraPathAnimator.Seek(percent): nan is not finite", "ca.percentage === 0.25"},
+        {"WidgetSizeSetter",
+         "var sw = add(go, 'UIDazaz2DSprite'); var ss = add(go, 'WidgetSizeSetter'); ss.widget = sw; ss.width = 40.5;"
+         "ss.height = 30; ss.Apply(); var sc = add(go, 'WidgetColorSetter'); sc.widget = sw;"
+         "sc.color = new DazazEngine.Color(1, 0, 0, 1); sc.Apply(); var sa = add(go, 'WidgetAlphaSetter'); sa.widget = "
+         "sw;"
+         "sa.alpha = 0.5; sa.Apply();",
+         "sw.width === 40 && sw.height === 30 && sw.alpha === 0.5 && sw.color.g === 0", "ss.width = Infinity;",
+         "WidgetSizeSetter.width", "ss.width === 40.5"},
+        {"ScreenFitOffset",
+         "var fw = add(go, 'UIDazaz2DSprite'); var fo = add(go, 'ScreenFitOffset'); fo.Init(); fo.SetFactors(0, 0, 0);"
+         "fo.Apply(); var fit = add(go, 'ScreenFitWidget'); fit.fitMode = 0; fit.Apply();",
+         "fo.widget === fw && fo.initialHeight > 0 && ScreenFitOffset.designHeight === 730 &&"
+         " fw.width >= 10",
+         "fo.SetFactors(0, NaN, 0);", "ScreenFitOffset.SetFactors(y): nan is not finite", "fo.offsetYFactor === 0"},
+        {"ClampedPlanarFollower",
+         "var pf = add(go, 'ClampedPlanarFollower'); var followed = new DazazEngine.GameObject('followed');"
+         "followed.transform.position = {x: -5, y: 1200, z: 3}; pf.SetTarget(followed.transform);"
+         "var cam = add(go, 'DazazEngine.Camera'); CameraTweaks.SetLayerVisible(cam, 33, true);"
+         "CameraTweaks.SetFieldOfView(cam, 50);",
+         "pf.following && go.transform.position.x === 0 && go.transform.position.y === 999 &&"
+         " (cam.cullingMask & 2) === 2 && cam.fieldOfView === 50 && pf.cachedTransform === go.transform",
+         "pf.SetBounds(0, NaN, 0, 999);", "ClampedPlanarFollower.SetBounds(newMaxX): nan is not finite",
+         "pf.maxX === 999"},
         {"UIActiveAnimation",
          "var ap = add(go, 'UIActiveAnimation'); ap.finishMessageTarget = go; ap.finishMessageName = 'Opened';"
          "ap.Rewind(); ap.JumpToEnd();",
