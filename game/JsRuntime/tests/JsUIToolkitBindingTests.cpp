@@ -417,6 +417,23 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          " (cam.cullingMask & 2) === 2 && cam.fieldOfView === 50 && pf.cachedTransform === go.transform",
          "pf.SetBounds(0, NaN, 0, 999);", "ClampedPlanarFollower.SetBounds(newMaxX): nan is not finite",
          "pf.maxX === 999"},
+        {"TimedRigFollower",
+         "var rf = add(go, 'TimedRigFollower'); var rig = new DazazEngine.GameObject('rig');"
+         "var view = UITools.CreateChild(rig).transform; rf.Bind(view); rig.transform.position = {x: 1, y: 1, z: 1};"
+         "rf.ApplyPresetPose(); rf.followFactor = 0.5; var cm = add(go, 'CirclingMover'); cm.stepDistance = 2;"
+         "var tr = add(go, 'TimeScaleRotator'); tr.eulerStep = {x: 0, y: 5, z: 0}; add(go, 'TrailClearer');",
+         "rig.transform.position.x === 0 && Math.abs(view.position.x - 0.9) < 1e-5 && rf.followFactor === 0.5 &&"
+         " cm.stepDistance === 2 && tr.eulerStep.y === 5",
+         "rf.followFactor = 2;", "TimedRigFollower.followFactor", "rf.followFactor === 0.5"},
+        {"MessageBox",
+         "var spacer = add(go, 'TwoCharLabelSpacer'); spacer.everyFrame = true; var ex = add(go, "
+         "'ExclusionScrollView');"
+         "ex.AddExclusion(go.transform); var overlay = add(go, 'FullScreenQuadOverlay'); MessageBox.Hide();"
+         "var decoded = UnicodeEscapeDecoder.Decode('a\\\\u0041b');",
+         "spacer.everyFrame && MessageBox.instance == null && overlay.overlayMaterial == null && decoded === 'aAb' &&"
+         " typeof WebTextRequester.EnsureInstance === 'function'",
+         "MessageBox.Show('m', null, null, 9, 'a', 'b');", "MessageBox.Show(messagePivot): 9",
+         "MessageBox.instance == null"},
         {"UIActiveAnimation",
          "var ap = add(go, 'UIActiveAnimation'); ap.finishMessageTarget = go; ap.finishMessageName = 'Opened';"
          "ap.Rewind(); ap.JumpToEnd();",
