@@ -434,6 +434,15 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          " typeof WebTextRequester.EnsureInstance === 'function'",
          "MessageBox.Show('m', null, null, 9, 'a', 'b');", "MessageBox.Show(messagePivot): 9",
          "MessageBox.instance == null"},
+        {"AISimpleLerp",
+         "add(go, 'Seeker'); var sl = add(go, 'AISimpleLerp'); sl.speed = 4; sl.TargetReached = true;"
+         "var agent = new DazazEngine.GameObject('agent'); add(agent, 'Seeker');"
+         "var ap = add(agent, 'AIPath'); ap.arrivalDistance = 0.5;"
+         "var bp = BytePayload.FromUtf8Text('payload'); var bpBack = BytePayload.FromBase64(bp.ToBase64());",
+         "sl.speed === 4 && sl.TargetReached && ap.arrivalDistance === 0.5 && !ap.TargetReached &&"
+         " AIPath.XZSqrMagnitude({x: 0, y: 5, z: 0}, {x: 3, y: 0, z: 4}) === 25 && bpBack.ToUtf8Text() === 'payload' &&"
+         " bp.Length() === 7",
+         "sl.speed = NaN;", "AISimpleLerp.speed: nan is not finite", "sl.speed === 4"},
         {"UIActiveAnimation",
          "var ap = add(go, 'UIActiveAnimation'); ap.finishMessageTarget = go; ap.finishMessageName = 'Opened';"
          "ap.Rewind(); ap.JumpToEnd();",
