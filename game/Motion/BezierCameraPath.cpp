@@ -221,6 +221,10 @@ void BezierCameraPath::InsertPoint(CameraPathMarker* point, int32_t index)
 
 CameraPathMarker* BezierCameraPath::InsertNewPoint(int32_t index)
 {
+    // Refused before the marker is made: a failed insert would leave a
+    // hidden marker on the object that belongs to no path position.
+    if (index < 0 || index > points->get_Count())
+        ro2ded::RaiseArgumentOutOfRangeException("index", "The index lies outside the path's points.");
     CameraPathMarker* point = NewPoint();
     points->Insert(index, point);
     RebuildSamples();

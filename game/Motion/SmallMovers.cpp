@@ -1,6 +1,7 @@
 #include "game/Motion/SmallMovers.h"
 
 #include <cmath>
+#include <string>
 
 #include "game/TimerManager/TimerManager.h"
 #include "game/Utilities/SceneObjectHelpers.h"
@@ -103,7 +104,8 @@ void TimedRigFollower::Bind(DazazEngine::Transform* newView)
 void TimedRigFollower::SetTarget(DazazEngine::Component* newTarget)
 {
     target = newTarget;
-    hasTarget = newTarget != nullptr;
+    // A destroyed target counts as none: the rig glides to the fallback.
+    hasTarget = DazazEngine::Object::ObjectToBool(newTarget);
     if (hasTarget)
     {
         const Vector3 p = newTarget->get_transform()->TransformGetPosition();
@@ -132,9 +134,15 @@ void TimedRigFollower::GlideTo(float x, float y, float z)
     targetPosition = {x, y, z};
     auto* step = ro2ded::New<RigGlideStep>();
     step->moved = rig;
-    step->timerName = System::String::New(kTimerName);
+    step->timerName = GlideTimerName();
     step->owner = this;
     step->Run();
+}
+
+System::String* TimedRigFollower::GlideTimerName()
+{
+    return System::String::New(std::string(kTimerName) + " " +
+                               std::to_string(DazazEngine::Object::ObjectGetInstanceID(this)));
 }
 
 void TimedRigFollower::DefineClass(ro2ded::ClassBuilder<TimedRigFollower>& c)

@@ -77,6 +77,9 @@ struct TimedRigFollower : DazazEngine::MonoBehaviour
     void ResetPositions();
     void ApplyPresetPose();
     void GlideTo(float x, float y, float z);
+    // Each follower glides under its own timer, so that one follower's glide
+    // does not restart (and take over) another's.
+    System::String* GlideTimerName();
 
     static void DefineClass(ro2ded::ClassBuilder<TimedRigFollower>& c);
 };

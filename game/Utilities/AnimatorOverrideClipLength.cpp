@@ -31,7 +31,8 @@ float AnimatorOverrideClipLength::GetLength(DazazEngine::Animator* animator, Sys
         if (!Object::ObjectToBool(base) || !System::String::Equals(base->get_name(), clipName))
             continue;
         DazazEngine::AnimationClip* replacement = pair.get_Value();
-        if (replacement == nullptr)
+        // A destroyed override clip is as missing as none: it has no length.
+        if (!Object::ObjectToBool(replacement))
         {
             GameLog::LogError(System::String::New(std::string(kMissingPrefix) + ro2ded::ToUtf8(clipName) +
                                                   kMissingSeparator +

@@ -1,16 +1,19 @@
 #include "plugins/UIToolkit/BitmapFontData.h"
 
+#include <string>
+
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/System/String.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 
 int32_t BitmapGlyph::GetKerning(int32_t previousChar)
 {
     if (previousChar == 0 || kerning == nullptr)
         return 0;
-    for (int32_t i = 0; i < kerning->get_Count(); i += 2)
+    // A damaged (odd) list's last entry has no amount: it gives none.
+    for (int32_t i = 0; i + 1 < kerning->get_Count(); i += 2)
     {
-        // An odd list whose last entry matches reads past its end, which
-        // the list refuses with its range error.
         if (kerning->get_Item(i) == previousChar)
             return kerning->get_Item(i + 1);
     }
@@ -61,11 +64,20 @@ BitmapGlyph* BitmapFontData::GetGlyph(int32_t id, bool createIfMissing)
 {
     if (glyphIndex->get_Count() == 0)
     {
-        // A repeated id fails here with the dictionary's argument error.
+        // A damaged font's missing or repeated glyphs are skipped (the first
+        // of an id is kept), so that the rest of the index is still built.
         for (int32_t i = 0; i < glyphs->get_Count(); ++i)
         {
             BitmapGlyph* g = glyphs->get_Item(i);
-            glyphIndex->Add(ro2ded::NullCheck(g)->index, g);
+            if (g == nullptr || glyphIndex->ContainsKey(g->index))
+            {
+                GameLog::LogWarning(System::String::New(
+                    g == nullptr ? "BitmapFontData: glyph " + std::to_string(i) + " is missing; it is skipped"
+                                 : "BitmapFontData: glyph id " + std::to_string(g->index) +
+                                       " appears twice; the first is kept"));
+                continue;
+            }
+            glyphIndex->Add(g->index, g);
         }
     }
     BitmapGlyph* found = nullptr;

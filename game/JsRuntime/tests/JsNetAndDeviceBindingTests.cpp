@@ -150,6 +150,50 @@ TEST_F(JsNetAndDeviceBindingTest, ScriptsReachEachClassAndItsRefusedValuesKeepTh
          "DazazEngine.GameObject.Find('FrameUpdateDispatcher') == null"},
         {"WebCamUtil", "", "var camera = WebCamUtil.Open(320, 240, false, 30);", "", "",
          "WebCamUtil.HasCamera() === (camera != null)", "", "", "true"},
+        {"DeviceInfo", "",
+         "DeviceInfo.SwitchOn(); DeviceInfo.SetBrightness(64); var id = DeviceInfo.GetDeviceId();"
+         " var mac = DeviceInfo.GetMacAddress();",
+         "DeviceInfo: device id requested", "",
+         "DeviceInfo.switchOn && DeviceInfo.defaultLevel === 100 && DeviceInfo.GetBrightness() === 64"
+         " && typeof id === 'string' && mac.length >= 2 && DeviceInfo.GetEmptyText() === ''"
+         " && DeviceInfo.PlatformStubLevel() === 100 && DeviceInfo.PlatformStubNull() == null"
+         " && DeviceInfo.GetFreeStorageText().indexOf('Free storage') === 0",
+         "DeviceInfo.SetBrightness(256);", "DeviceInfo.SetBrightness(level): 256", "DeviceInfo.GetBrightness() === 64"},
+        {"Rc4Cipher", "",
+         "var cipher = new Rc4Cipher(new ByteBuffer([1, 2, 3, 4])); var data = new ByteBuffer([9, 9, 9]);"
+         " cipher.XorAll(data); var sealed = data.ToArray(); cipher.Wipe(); cipher.Wipe();",
+         "", "",
+         "Rc4Cipher.Name === 'RC4' && Rc4Cipher.StateSize === 256 && Rc4Cipher.GetStateSize() === 256"
+         " && sealed.length === 3 && !(sealed[0] === 9 && sealed[1] === 9 && sealed[2] === 9)",
+         "try { cipher.XorAll(data); } catch (x) { caught = String(x); }", "",
+         "/NullReference/.test(caught) && data.ToArray()[0] === sealed[0]"},
+        {"BinaryStreamExtensions", "",
+         "var points = new EightPointSet(); points.points[2] = {x: 1, y: 2, z: 3};"
+         " var words = new WordArrayMessage(); words.words = [1, 2, 3]; words.tag = 5;",
+         "", "",
+         "points.points.length === 8 && points.points[0].x === 0 && words.ByteSize() === 20 && words.tag === 5"
+         " && typeof BinaryStreamExtensions.WriteBounds === 'function'",
+         "try { BinaryStreamExtensions.WriteVector3(null, {x: 0, y: 0, z: 0}); } catch (x) { caught = String(x); }", "",
+         "/NullReference/.test(caught)"},
+        {"AnimatorOverrideClipLength", "", "var length = AnimatorOverrideClipLength.GetLength(null, 'Run');", "", "",
+         "length === 0", "", "", "true"},
+        {"QrTools", "",
+         "var pixels = []; for (var n = 0; n < 16; ++n) pixels.push(new DazazEngine.Color32(255, 255, 255, 255));"
+         " var found = QrTools.CropCentre(pixels, 4, 4, 2, 2); var wide = QrTools.CropCentre(pixels, 4, 4, 8, 8);",
+         "", "", "found == null && wide == null && typeof QrTools.Encode === 'function'",
+         "try { QrTools.EncodeSized('text', 64, 64, 4); } catch (x) { caught = String(x); }", "",
+         "/IndexOutOfRange/.test(caught)"},
+        {"BindingTestFixture", "",
+         "var fixture = new BindingTestFixture(7); var seen = 0; fixture.AddChangedListener(function (v) { ++seen; });"
+         " fixture.RaiseChanged(); fixture.Counter = 3; BindingTestFixture.StaticCounter = 4;"
+         " var a = {Value: null}, b = {Value: null}; BindingTestFixture.GetTexts(a, b);"
+         " var itemsMade = BindingTestFixture.MakeItemArray(); BindingTestFixture.LogItems(['x', 'y']);",
+         "BindingTestFixture(int) 7", "",
+         "seen === 1 && fixture.Counter === 3 && BindingTestFixture.StaticCounter === 4 && a.Value != null"
+         " && b.Value != null && itemsMade.length === 3 && itemsMade[2].first === 2 && BindingTestFixture.sharedItem "
+         "!= null"
+         " && BindingTestFixture.MakeItemList() != null",
+         "", "", "true"},
     };
     TempFolder temp;
     WriteTestFile(temp.path() + "/plain.txt", "a plain text to pack and unpack");

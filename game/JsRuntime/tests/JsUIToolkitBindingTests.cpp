@@ -381,6 +381,76 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "var kl = add(go, 'KeyLauncher'); var from = UITools.CreateChild(go).transform; kl.spawnPoint = from;"
          "kl.prefab = go;",
          "kl.spawnPoint === from && kl.prefab === go", nullptr, nullptr, nullptr},
+        {"BezierCameraPath",
+         "var cp = add(go, 'BezierCameraPath'); var seen = 0; cp.add_PointAdded(function (m) { ++seen; });"
+         "var added = cp.AddPointAt({x: 0, y: 0, z: 20}); var mid = cp.PositionAt(0.5); cp.interpolation = 0;",
+         "cp.RealPointCount() >= 3 && seen === 1 && added != null && cp.PointPercent(added) > 0 &&"
+         " isFinite(mid.x) && cp.interpolation === 0 && cp.totalLength > 0",
+         "cp.interpolation = 7;", "BezierCameraPath.interpolation: 7 is not", "cp.interpolation === 0"},
+        {"CameraPathAnimator",
+         "var path = add(go, 'BezierCameraPath'); var ca = add(go, 'CameraPathAnimator'); var paused = 0;"
+         "ca.add_Paused(function () { ++paused; }); ca.SetAnimationObject(go.transform); ca.Seek(0.25); ca.Pause();"
+         "ca.SetSpeed(0);",
+         "ca.percentage === 0.25 && paused === 1 && !ca.isPlaying && ca.speed === ca.minimumSpeed &&"
+         " ca.GetPath() === path && !ca.IsReversed()",
+         "ca.Seek(NaN);", "CameraPathAnimator.Seek(percent): nan is not finite", "ca.percentage === 0.25"},
+        {"WidgetSizeSetter",
+         "var sw = add(go, 'UIDazaz2DSprite'); var ss = add(go, 'WidgetSizeSetter'); ss.widget = sw; ss.width = 40.5;"
+         "ss.height = 30; ss.Apply(); var sc = add(go, 'WidgetColorSetter'); sc.widget = sw;"
+         "sc.color = new DazazEngine.Color(1, 0, 0, 1); sc.Apply(); var sa = add(go, 'WidgetAlphaSetter'); sa.widget = "
+         "sw;"
+         "sa.alpha = 0.5; sa.Apply();",
+         "sw.width === 40 && sw.height === 30 && sw.alpha === 0.5 && sw.color.g === 0", "ss.width = Infinity;",
+         "WidgetSizeSetter.width", "ss.width === 40.5"},
+        {"ScreenFitOffset",
+         "var fw = add(go, 'UIDazaz2DSprite'); var fo = add(go, 'ScreenFitOffset'); fo.Init(); fo.SetFactors(0, 0, 0);"
+         "fo.Apply(); var fit = add(go, 'ScreenFitWidget'); fit.fitMode = 0; fit.Apply();",
+         "fo.widget === fw && fo.initialHeight > 0 && ScreenFitOffset.designHeight === 730 &&"
+         " fw.width >= 10",
+         "fo.SetFactors(0, NaN, 0);", "ScreenFitOffset.SetFactors(y): nan is not finite", "fo.offsetYFactor === 0"},
+        {"ClampedPlanarFollower",
+         "var pf = add(go, 'ClampedPlanarFollower'); var followed = new DazazEngine.GameObject('followed');"
+         "followed.transform.position = {x: -5, y: 1200, z: 3}; pf.SetTarget(followed.transform);"
+         "var cam = add(go, 'DazazEngine.Camera'); CameraTweaks.SetLayerVisible(cam, 33, true);"
+         "CameraTweaks.SetFieldOfView(cam, 50);",
+         "pf.following && go.transform.position.x === 0 && go.transform.position.y === 999 &&"
+         " (cam.cullingMask & 2) === 2 && cam.fieldOfView === 50 && pf.cachedTransform === go.transform",
+         "pf.SetBounds(0, NaN, 0, 999);", "ClampedPlanarFollower.SetBounds(newMaxX): nan is not finite",
+         "pf.maxX === 999"},
+        {"TimedRigFollower",
+         "var rf = add(go, 'TimedRigFollower'); var rig = new DazazEngine.GameObject('rig');"
+         "var view = UITools.CreateChild(rig).transform; rf.Bind(view); rig.transform.position = {x: 1, y: 1, z: 1};"
+         "rf.ApplyPresetPose(); rf.followFactor = 0.5; var cm = add(go, 'CirclingMover'); cm.stepDistance = 2;"
+         "var tr = add(go, 'TimeScaleRotator'); tr.eulerStep = {x: 0, y: 5, z: 0}; add(go, 'TrailClearer');",
+         "rig.transform.position.x === 0 && Math.abs(view.position.x - 0.9) < 1e-5 && rf.followFactor === 0.5 &&"
+         " cm.stepDistance === 2 && tr.eulerStep.y === 5",
+         "rf.followFactor = 2;", "TimedRigFollower.followFactor", "rf.followFactor === 0.5"},
+        {"MessageBox",
+         "var spacer = add(go, 'TwoCharLabelSpacer'); spacer.everyFrame = true; var ex = add(go, "
+         "'ExclusionScrollView');"
+         "ex.AddExclusion(go.transform); var overlay = add(go, 'FullScreenQuadOverlay'); MessageBox.Hide();"
+         "var decoded = UnicodeEscapeDecoder.Decode('a\\\\u0041b');",
+         "spacer.everyFrame && MessageBox.instance == null && overlay.overlayMaterial == null && decoded === 'aAb' &&"
+         " typeof WebTextRequester.EnsureInstance === 'function'",
+         "MessageBox.Show('m', null, null, 9, 'a', 'b');", "MessageBox.Show(messagePivot): 9",
+         "MessageBox.instance == null"},
+        {"AISimpleLerp",
+         "add(go, 'Seeker'); var sl = add(go, 'AISimpleLerp'); sl.speed = 4; sl.TargetReached = true;"
+         "var agent = new DazazEngine.GameObject('agent'); add(agent, 'Seeker');"
+         "var ap = add(agent, 'AIPath'); ap.arrivalDistance = 0.5;"
+         "var bp = BytePayload.FromUtf8Text('payload'); var bpBack = BytePayload.FromBase64(bp.ToBase64());",
+         "sl.speed === 4 && sl.TargetReached && ap.arrivalDistance === 0.5 && !ap.TargetReached &&"
+         " AIPath.XZSqrMagnitude({x: 0, y: 5, z: 0}, {x: 3, y: 0, z: 4}) === 25 && bpBack.ToUtf8Text() === 'payload' &&"
+         " bp.Length() === 7",
+         "sl.speed = NaN;", "AISimpleLerp.speed: nan is not finite", "sl.speed === 4"},
+        {"UIActiveAnimation",
+         "var ap = add(go, 'UIActiveAnimation'); ap.finishMessageTarget = go; ap.finishMessageName = 'Opened';"
+         "ap.Rewind(); ap.JumpToEnd();",
+         "ap.finishMessageName === 'Opened' && ap.finishMessageTarget === go && ap.finishedCallbacks != null &&"
+         " UIActiveAnimation.finishingInstance == null && ap.isPlaying === false && UIPlayDirection.Reverse === -1",
+         "var none = UIActiveAnimation.PlayAnimator(null, 'Open', UIPlayDirection.Forward,"
+         " UIEnableCondition.SkipWhenInactive, UIDisableCondition.Never);",
+         "UIActiveAnimation.PlayAnimator(animator): null", "none == null && ap.finishMessageName === 'Opened'"},
         {"TextGlyph", "var g = UIText.scratchGlyph; g.advance = 3; g.channelMask = 4;",
          "g instanceof TextGlyph && UIText.scratchGlyph.advance === 3 && g.channelMask === 4",
          "g.posMin = {x: NaN, y: 0};", "TextGlyph.posMin is left unchanged: (nan, 0) is not finite",

@@ -162,6 +162,21 @@ TEST_F(BezierCameraPathTest, EventAccessorsAddAndRemoveHandlers)
     EXPECT_EQ(m_Path->points->get_Item(5)->GetWorldPoint(), (Vector3{0, 5, 0}));
 }
 
+// An insert at an index outside the points is refused before any marker is
+// made, so the object keeps exactly the markers of its path.
+TEST_F(BezierCameraPathTest, InsertingANewPointOutsideThePointsMakesNoMarker)
+{
+    Square();
+    for (int32_t index : {-1, 5})
+    {
+        EXPECT_THROW(m_Path->InsertNewPoint(index), ro2ded::ManagedException) << index;
+        EXPECT_EQ(m_Path->RealPointCount(), 4);
+        EXPECT_EQ(m_Path->get_gameObject()->GetComponents<CameraPathMarker>()->get_Length(), 4) << index;
+    }
+    EXPECT_NE(m_Path->InsertNewPoint(4), nullptr);
+    EXPECT_EQ(m_Path->get_gameObject()->GetComponents<CameraPathMarker>()->get_Length(), 5);
+}
+
 TEST_F(BezierCameraPathTest, RemovingNearAPointRemovesThatPointOnly)
 {
     Square();

@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        TimerManager::get_Instance()->StopTimer(System::String::New(TimedRigFollower::kTimerName));
+        TimerManager::get_Instance()->StopTimer(m_Follower->GlideTimerName());
         TimerManager::get_Instance()->UpdateWith(0.0f, 0.0f);
         MotionWorldTest::TearDown();
     }
@@ -41,7 +41,7 @@ protected:
     {
         TimerManager* timers = TimerManager::get_Instance();
         int steps = 0;
-        for (int i = 0; i < 100 && timers->HasTimer(System::String::New(TimedRigFollower::kTimerName)); ++i)
+        for (int i = 0; i < 100 && timers->HasTimer(m_Follower->GlideTimerName()); ++i)
         {
             const Vector3 before = m_Rig->TransformGetPosition();
             timers->UpdateWith(0.1f, 0.1f);
@@ -77,6 +77,32 @@ TEST_F(SmallMoverTest, WithoutATargetTheRigGlidesToTheFallback)
     m_Follower->ApplyPresetPose();
     EXPECT_EQ(m_Rig->TransformGetPosition(), Vector3::zero());
     EXPECT_TRUE(m_View->TransformGetPosition() == (Vector3{0.9f, 0.12f, -0.28f}));
+}
+
+// Two followers glide at once, each under its own timer; a destroyed target
+// counts as none and sends the rig to the fallback.
+TEST_F(SmallMoverTest, TwoFollowersGlideAtOnceAndADestroyedTargetMeansTheFallback)
+{
+    auto* other = AddTo<TimedRigFollower>("other follower");
+    Transform* otherRig = ro2ded::New<GameObject>(System::String::New("other rig"))->get_transform();
+    Transform* otherView = ro2ded::New<GameObject>(System::String::New("other view"))->get_transform();
+    otherView->TransformSetParent(otherRig);
+    other->Bind(otherView);
+    EXPECT_FALSE(System::String::Equals(other->GlideTimerName(), m_Follower->GlideTimerName()));
+
+    auto* gone = AddTo<TimeScaleRotator>("gone");
+    gone->get_transform()->TransformSetPosition({7, 0, 0});
+    DazazEngine::Object::ObjectDestroyImmediate(gone->get_gameObject());
+    other->SetFallbackPosition(0, 0, 3);
+    other->SetTarget(gone);
+    EXPECT_FALSE(other->hasTarget);
+    m_Follower->GlideTo(1, 0, 0);
+    Glide();
+    for (int i = 0; i < 100 && TimerManager::get_Instance()->HasTimer(other->GlideTimerName()); ++i)
+        TimerManager::get_Instance()->UpdateWith(0.1f, 0.1f);
+    EXPECT_NEAR(m_Rig->TransformGetPosition().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(otherRig->TransformGetPosition().z, 3.0f, 1e-4f);
+    TimerManager::get_Instance()->StopTimer(other->GlideTimerName());
 }
 
 TEST_F(SmallMoverTest, TheRotatorStopsAtTimeScaleZero)

@@ -171,5 +171,9 @@ TEST_F(AnimatorOverrideClipLengthTest, APairWithoutItsOverrideClipIsLoggedWithTh
     LogCapture capture;
     EXPECT_FLOAT_EQ(0.0f, Length("clip0"));
     EXPECT_EQ(1, capture.CountMessages("No override clip for clip0 on hero", kLogTypeError));
+    // An override clip that was destroyed counts as missing too.
+    gEngine.table = {{clips[0], Wrapper<AnimationClip>(nullptr)}};
+    EXPECT_FLOAT_EQ(0.0f, Length("clip0"));
+    EXPECT_EQ(2, capture.CountMessages("No override clip for clip0 on hero", kLogTypeError));
 }
 } // namespace animator_override_clip_length_tests
