@@ -12,6 +12,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextLayoutBuilder.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 
 using TextRendering::Font;
 
@@ -128,7 +129,9 @@ void TextMeshGenerator::Generate(Font& font)
     settings.pixelsPerPoint = m_PixelsPerPoint;
     settings.sizeScale = 1.0f;
     settings.alignment = m_Alignment;
-    settings.tabSize = int(m_TabSize);
+    // Engine code may set any float; a plain conversion of NaN or a value
+    // past the int range is undefined.
+    settings.tabSize = SaturateToInt32(m_TabSize);
     settings.pixelCorrect = m_PixelCorrect;
 
     TextLayoutBuilder builder(settings, output);

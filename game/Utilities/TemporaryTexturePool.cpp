@@ -15,6 +15,10 @@ DazazEngine::RenderTexture* TemporaryTexturePool::Get(int32_t width, int32_t hei
                                                       int32_t filterMode)
 {
     DazazEngine::RenderTexture* texture = DazazEngine::RenderTexture::GetTemporary(width, height, depth, format);
+    // A size the engine gives no texture for: the managed code's first
+    // member access on it raises.
+    if (texture == nullptr)
+        ro2ded::RaiseNullReferenceException();
     texture->set_filterMode(filterMode);
     texture->set_wrapMode(kWrapClamp);
     texture->set_name(System::String::New(kTextureName));

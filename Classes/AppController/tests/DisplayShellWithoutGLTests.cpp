@@ -375,6 +375,7 @@ TEST(SupersizedScreenshots, AFailedCaptureOrWriteLogsOneErrorAndDropsTheRequest)
         EXPECT_EQ(c.expected, log.messages[0].text);
         EXPECT_EQ(kLogTypeError, log.messages[0].type);
     }
+    StopObjectWorld();
 }
 // The stored screenshot is 24-bit RGB: whatever alpha the back buffer holds
 // never makes the file's pixels transparent.
@@ -411,6 +412,7 @@ TEST(SupersizedScreenshots, TheFileIsAnOpaqueRGBImageOfTheSupersizedSize)
     EXPECT_EQ(4u, word(20));
     EXPECT_EQ(8, bytes[24]);
     EXPECT_EQ(2, bytes[25]);
+    StopObjectWorld();
 }
 
 } // namespace display_shell_without_gl_tests
