@@ -49,16 +49,19 @@ Call<bool(Collider2D*)> Collider2DGet_isTrigger("DazazEngine.Collider2D::get_isT
 Call<void(Collider2D*, bool)> Collider2DSet_isTrigger("DazazEngine.Collider2D::set_isTrigger(System.Boolean)");
 Call<void(BoxCollider2D*, Vector2*)>
     BoxCollider2DGet_size("DazazEngine.BoxCollider2D::INTERNAL_get_size(DazazEngine.Vector2&)");
-Call<void(BoxCollider2D*, Vector2*)>
-    BoxCollider2DSet_size("DazazEngine.BoxCollider2D::INTERNAL_set_size(DazazEngine.Vector2&)");
+// The size setters keep a component above the minimum but would store an
+// infinite one, and the next build would make shapes of it.
+ro2ded::CheckedInternalCall<void(BoxCollider2D*, Vector2*)>
+    BoxCollider2DSet_size("DazazEngine.BoxCollider2D::INTERNAL_set_size(DazazEngine.Vector2&)", "[finite]");
 Call<void(CapsuleCollider2D*, Vector2*)>
     CapsuleCollider2DGet_size("DazazEngine.CapsuleCollider2D::INTERNAL_get_size(DazazEngine.Vector2&)");
-Call<void(CapsuleCollider2D*, Vector2*)>
-    CapsuleCollider2DSet_size("DazazEngine.CapsuleCollider2D::INTERNAL_set_size(DazazEngine.Vector2&)");
+ro2ded::CheckedInternalCall<void(CapsuleCollider2D*, Vector2*)>
+    CapsuleCollider2DSet_size("DazazEngine.CapsuleCollider2D::INTERNAL_set_size(DazazEngine.Vector2&)", "[finite]");
 Call<CapsuleDirection2D(CapsuleCollider2D*)>
     CapsuleCollider2DGet_direction("DazazEngine.CapsuleCollider2D::get_direction()");
-Call<void(CapsuleCollider2D*, CapsuleDirection2D)>
-    CapsuleCollider2DSet_direction("DazazEngine.CapsuleCollider2D::set_direction(DazazEngine.CapsuleDirection2D)");
+ro2ded::CheckedInternalCall<void(CapsuleCollider2D*, CapsuleDirection2D)>
+    CapsuleCollider2DSet_direction("DazazEngine.CapsuleCollider2D::set_direction(DazazEngine.CapsuleDirection2D)",
+                                   "[enum DazazEngine.CapsuleDirection2D]");
 Call<bool(DistanceJoint2D*)>
     DistanceJoint2DGet_autoConfigureDistance("DazazEngine.DistanceJoint2D::get_autoConfigureDistance()");
 Call<void(DistanceJoint2D*, bool)>

@@ -447,6 +447,50 @@ TEST_F(Physics2DComponentScriptTest, BoxSizeChangeReachesTheNextQuery)
     EXPECT_EQ(nullptr, script->get_attachedRigidbody());
 }
 
+// Shape sizes keep what is finite, and the capsule's direction only the two
+// values of its enumeration; anything else is refused naming the member.
+TEST_F(Physics2DComponentScriptTest, ShapeSizesAndCapsuleDirectionRefuseOutsideValues)
+{
+    GameObject* go = MakeObject("shapes", Vector3f(0, 0, 0));
+    auto* box = Wrap<Managed2D::BoxCollider2D>(AddBox(*go, Vector2f(2, 3)));
+    CapsuleCollider2D* capsule = Add<CapsuleCollider2D>(*go);
+    auto* script = Wrap<Managed2D::CapsuleCollider2D>(capsule);
+    script->set_size(Vector2{0.5f, 2});
+    script->set_direction(Managed2D::CapsuleDirection2D::Horizontal);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        std::function<void()> apply;
+        const char* warning;
+    } cases[] = {
+        {[&] {
+             box->BoxCollider2DSetSize(Vector2{inf, 1});
+         },
+         "BoxCollider2D.size: (inf, 1) is not finite"},
+        {[&] {
+             box->BoxCollider2DSetSize(Vector2{1, nan});
+         },
+         "BoxCollider2D.size: (1, nan) is not finite"},
+        {[&] {
+             script->set_size(Vector2{inf, 1});
+         },
+         "CapsuleCollider2D.size: (inf, 1) is not finite"},
+        {[&] { script->set_direction(static_cast<Managed2D::CapsuleDirection2D>(2)); },
+         "CapsuleCollider2D.direction: 2 is not a value of CapsuleDirection2D"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(2.0f, box->BoxCollider2DGetSize().x) << c.warning;
+        EXPECT_EQ(3.0f, box->BoxCollider2DGetSize().y) << c.warning;
+        EXPECT_EQ(2.0f, script->get_size().y) << c.warning;
+        EXPECT_EQ(kCapsuleHorizontal, capsule->GetDirection()) << c.warning;
+    }
+}
+
 TEST_F(Physics2DComponentScriptTest, EdgePointsRefuseFewerThanTwo)
 {
     EdgeCollider2D* edge = Add<EdgeCollider2D>(*MakeObject("edge", Vector3f(0, 0, 0)));
