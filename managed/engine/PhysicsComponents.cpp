@@ -337,14 +337,20 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
     X(PolygonCollider2D, bool, autoTiling, "System.Boolean")                                                           \
     X(PolygonCollider2D, int32_t, pathCount, "System.Int32")                                                           \
     X(CompositeCollider2D, CompositeCollider2D::GeometryType, geometryType,                                            \
-      "DazazEngine.CompositeCollider2D/GeometryType")                                                                  \
+      "DazazEngine.CompositeCollider2D/GeometryType", "[range 0 1]")                                                   \
     X(CompositeCollider2D, CompositeCollider2D::GenerationType, generationType,                                        \
-      "DazazEngine.CompositeCollider2D/GenerationType")                                                                \
-    X(CompositeCollider2D, float, vertexDistance, "System.Single")                                                     \
+      "DazazEngine.CompositeCollider2D/GenerationType", "[range 0 1]")                                                 \
+    X(CompositeCollider2D, float, vertexDistance, "System.Single", "[finite]")                                         \
     X(CompositeCollider2D, float, edgeRadius, "System.Single")
-#define COLLIDER2D_VALUE_SLOT(Class, Type, Name, ManagedType)                                                          \
+// A composite keeps any value of its modes and an unclamped vertex distance,
+// so what its enumerations do not list or is not finite is refused here (the
+// nested enumerations are not reachable by type name, hence their range).
+template <typename Sig, bool HasContract = false>
+using Setter = std::conditional_t<HasContract, ro2ded::CheckedInternalCall<Sig>, ro2ded::InternalCall<Sig>>;
+#define COLLIDER2D_VALUE_SLOT(Class, Type, Name, ManagedType, ...)                                                     \
     Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");                                   \
-    Call<void(Class*, Type)> Class##Set_##Name("DazazEngine." #Class "::set_" #Name "(" ManagedType ")");
+    Setter<void(Class*, Type) __VA_OPT__(, true)> Class##Set_##Name("DazazEngine." #Class "::set_" #Name               \
+                                                                    "(" ManagedType ")" __VA_OPT__(, __VA_ARGS__));
 COLLIDER2D_VALUE_SLOTS(COLLIDER2D_VALUE_SLOT)
 #undef COLLIDER2D_VALUE_SLOT
 // Read-only: (C++ class, C++ type, managed property).
@@ -1128,7 +1134,7 @@ int32_t Rigidbody2D::Rigidbody2DGetContacts(ContactFilter2D filter, Collider2DAr
 
 // --- Collider2D and the shapes ---------------------------------------------------------
 
-#define COLLIDER2D_VALUE_MEMBER(Class, Type, Name, ManagedType)                                                        \
+#define COLLIDER2D_VALUE_MEMBER(Class, Type, Name, ManagedType, ...)                                                   \
     Type Class::get_##Name()                                                                                           \
     {                                                                                                                  \
         return Collider2DCalls::Class##Get_##Name(this);                                                               \

@@ -595,6 +595,45 @@ TEST_F(Physics2DComponentScriptTest, CompositePathIndexIsCheckedOnBothSides)
     }
     EXPECT_EQ(static_cast<void*>(script), static_cast<void*>(Script(static_cast<Collider2D*>(box))->get_composite()));
 }
+// The composite keeps its modes only from its enumerations and its vertex
+// distance only when finite; a refused value leaves the outline as it was.
+TEST_F(Physics2DComponentScriptTest, CompositeModesAndVertexDistanceRefuseOutsideValues)
+{
+    using Geometry = Managed2D::CompositeCollider2D::GeometryType;
+    using Generation = Managed2D::CompositeCollider2D::GenerationType;
+    GameObject* go = MakeObject("composite", Vector3f(0, 0, 0));
+    Add<Rigidbody2D>(*go)->SetBodyType(kRigidbodyType2DStatic);
+    CompositeCollider2D* composite = Add<CompositeCollider2D>(*go);
+    AddBox(*go, Vector2f(1, 1))->SetUsedByComposite(true);
+    auto* script = Wrap<Managed2D::CompositeCollider2D>(composite);
+    script->set_vertexDistance(0.01f);
+    ASSERT_EQ(1u, composite->GetFixtures().size());
+    const struct
+    {
+        std::function<void()> apply;
+        const char* warning;
+    } cases[] = {
+        {[&] { script->set_geometryType(static_cast<Geometry>(2)); },
+         "CompositeCollider2D.geometryType: 2 is not in [0, 1]"},
+        {[&] { script->set_generationType(static_cast<Generation>(-1)); },
+         "CompositeCollider2D.generationType: -1 is not in [0, 1]"},
+        {[&] { script->set_vertexDistance(std::numeric_limits<float>::quiet_NaN()); },
+         "CompositeCollider2D.vertexDistance: nan is not finite"},
+        {[&] { script->set_vertexDistance(std::numeric_limits<float>::infinity()); },
+         "CompositeCollider2D.vertexDistance: inf is not finite"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(Geometry::Outlines, script->get_geometryType()) << c.warning;
+        EXPECT_EQ(Generation::Synchronous, script->get_generationType()) << c.warning;
+        EXPECT_EQ(0.01f, script->get_vertexDistance()) << c.warning;
+        EXPECT_EQ(1u, composite->GetFixtures().size()) << c.warning;
+    }
+}
+
 // --- Joints ---------------------------------------------------------------------------
 
 TEST_F(Physics2DComponentScriptTest, HingeMotorFromScriptDrivesTheNextSteps)
