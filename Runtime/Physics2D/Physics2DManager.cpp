@@ -296,7 +296,6 @@ void Physics2DManager::Simulate()
     }
     world->Step(dt, settings != nullptr ? settings->GetVelocityIterations() : 8,
                 settings != nullptr ? settings->GetPositionIterations() : 3);
-    UpdateEffectors(dt);
 
     SetTransformMessagesEnabled(false);
     if (m_BodyListsChanged)
@@ -351,6 +350,9 @@ void Physics2DManager::Simulate()
     m_BodyListsChanged = false;
     SetTransformMessagesEnabled(true);
 
+    // Effectors read their own Transforms (angle, surface), so they act on
+    // the poses this step wrote.
+    UpdateEffectors(dt);
     BreakJoints(dt);
 
     if (PhysicsWorld2D* record = GetPhysicsWorld2D())

@@ -113,6 +113,21 @@ TEST_F(Effector2DTest, AnAreaEffectorTurnedByItsTransformPushesAlongIt)
     EXPECT_NEAR(0.0f, body->GetBody()->m_torque, 1e-4f);
 }
 
+// The effectors act after the step's poses reach the Transforms: a field on a
+// turning body pushes along the angle its Transform has after that step.
+TEST_F(Effector2DTest, AnAreaEffectorOnATurningBodyPushesAlongItsNewAngle)
+{
+    AreaEffector2D* area = Field<AreaEffector2D>(Vector3f(0, 0, 0), 10);
+    Rigidbody2D* spinner = Add<Rigidbody2D>(area->GetGameObject());
+    spinner->SetBodyType(kRigidbodyType2DKinematic);
+    spinner->SetAngularVelocity(2250); // 45 degrees in one 0.02 s step
+    Rigidbody2D* body = Crate(Vector3f(2, 0, 0));
+    Steps(1);
+    const b2Vec2 force = body->GetBody()->m_force;
+    EXPECT_NEAR(7.0710678f, force.x, 1e-2f);
+    EXPECT_NEAR(7.0710678f, force.y, 1e-2f);
+}
+
 TEST_F(Effector2DTest, ACircleOnTheSurfaceIsHalfUnderWithItsCentroidBelow)
 {
     GameObject* go = MakeObject("ball", Vector3f(0, 0, 0));
