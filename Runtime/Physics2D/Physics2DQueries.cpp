@@ -102,6 +102,15 @@ bool Contains(const Collider2DList& colliders, const Collider2D* collider)
     return std::find(colliders.begin(), colliders.end(), collider) != colliders.end();
 }
 
+// A point, size, angle or direction that is not finite makes a box the tree
+// and the shape tests take for overlapping everything: such a query finds
+// nothing.
+bool IsFiniteBox(const b2AABB& box)
+{
+    return std::isfinite(box.lowerBound.x) && std::isfinite(box.lowerBound.y) && std::isfinite(box.upperBound.x) &&
+           std::isfinite(box.upperBound.y);
+}
+
 // The box of a shape at a pose, radius included.
 b2AABB ShapeBox(const b2Shape& shape, const b2Transform& xf)
 {
@@ -217,6 +226,8 @@ public:
 
     int Run(int flags)
     {
+        if (!IsFinite2D(m_Start) || !IsFinite2D(m_End))
+            return 0;
         const Vector2f delta(m_End.x - m_Start.x, m_End.y - m_Start.y);
         const float squared = delta.x * delta.x + delta.y * delta.y;
         if ((flags & kQuery2DStartInOrIgnoreBody) != 0 || QueriesStartInColliders())
@@ -321,6 +332,8 @@ public:
     {
         m_Hits.clear();
         m_Candidates.clear();
+        if (!IsFinite2D(m_Start) || !IsFinite2D(m_End) || !std::isfinite(m_Angle) || !IsFiniteBox(m_SweptBox))
+            return 0;
         GetWorld2D()->QueryAABBProxies(this, m_SweptBox);
         const bool startIn = QueriesStartInColliders();
         b2Transform startXf;
@@ -453,6 +466,8 @@ public:
     int Run(const b2AABB& box, FixtureTest test)
     {
         m_Test = test;
+        if (!IsFiniteBox(box))
+            return 0;
         GetWorld2D()->QueryAABB(this, box);
         SortByDepth(m_Colliders);
         return static_cast<int>(m_Colliders.size());

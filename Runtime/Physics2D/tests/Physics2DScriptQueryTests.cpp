@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
@@ -451,5 +452,58 @@ TEST_F(Physics2DScriptQueryTest, GravityRefusesValuesThatAreNotFinite)
         EXPECT_EQ(1.0f, settings->GetGravity().x) << c.warning;
         EXPECT_EQ(-3.0f, settings->GetGravity().y) << c.warning;
     }
+}
+
+// A point, direction, size or angle that is not finite finds nothing: such
+// a value would otherwise make every collider count as containing or
+// touching the query.
+TEST_F(Physics2DScriptQueryTest, QueriesWithValuesThatAreNotFiniteFindNothing)
+{
+    for (int i = 0; i < 20; ++i)
+        AddBox("box", Vector3f(static_cast<float>(i) * 0.2f, 0, 0), Vector2f(1, 1));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = kInfinity;
+    const Vector2 left{-2, 0}, right{1, 0};
+    const struct
+    {
+        const char* name;
+        std::function<int()> query;
+    } cases[] = {
+        {"point overlap, NaN point",
+         [&] {
+             return Physics2D::Physics2DOverlapPointAllDefault(Vector2{nan, 0})->get_Length();
+         }},
+        {"circle overlap, infinite point",
+         [&] {
+             return Physics2D::Physics2DOverlapCircleAllDefault(Vector2{inf, 0}, 1)->get_Length();
+         }},
+        {"box overlap, NaN angle",
+         [&] {
+             return Physics2D::Physics2DOverlapBoxAllDefault(Vector2{0, 0}, Vector2{1, 1}, nan)->get_Length();
+         }},
+        {"box overlap, NaN size",
+         [&] {
+             return Physics2D::Physics2DOverlapBoxAllDefault(Vector2{0, 0}, Vector2{nan, 1}, 0)->get_Length();
+         }},
+        {"linecast, NaN start",
+         [&] {
+             return Physics2D::Physics2DLinecastAllDefault(Vector2{nan, 0}, right)->get_Length();
+         }},
+        {"raycast, NaN direction",
+         [&] {
+             return Physics2D::Physics2DRaycastAllDefault(left, Vector2{nan, 0})->get_Length();
+         }},
+        {"circle cast, infinite origin",
+         [&] {
+             return Physics2D::Physics2DCircleCastAllDefault(Vector2{-inf, 0}, 0.5f, right)->get_Length();
+         }},
+        {"box cast, NaN angle",
+         [&] {
+             return Physics2D::Physics2DBoxCastAllDefault(left, Vector2{1, 1}, nan, right)->get_Length();
+         }},
+    };
+    ASSERT_EQ(20, Physics2D::Physics2DLinecastAllDefault(left, Vector2{6, 0})->get_Length());
+    for (const auto& c : cases)
+        EXPECT_EQ(0, c.query()) << c.name;
 }
 } // namespace physics2d_script_query_tests
