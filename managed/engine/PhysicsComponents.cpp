@@ -232,7 +232,8 @@ using Setter = std::conditional_t<HasContract, ro2ded::CheckedInternalCall<Sig>,
 // (C++ type, managed property, managed type[, contract of the set value]).
 // Values the body clamps keep that rule; the velocities and the centre of
 // mass have none, and a NaN there sends the body back to the origin after
-// the next step, so they refuse what is not finite; the modes take only the
+// the next step, so they refuse what is not finite (the gravity scale too,
+// which would carry a NaN into every step); the modes take only the
 // values their enumerations list.
 #define RIGIDBODY2D_VALUE_SLOTS(X)                                                                                     \
     X(float, rotation, "System.Single")                                                                                \
@@ -242,7 +243,7 @@ using Setter = std::conditional_t<HasContract, ro2ded::CheckedInternalCall<Sig>,
     X(float, inertia, "System.Single")                                                                                 \
     X(float, drag, "System.Single")                                                                                    \
     X(float, angularDrag, "System.Single")                                                                             \
-    X(float, gravityScale, "System.Single")                                                                            \
+    X(float, gravityScale, "System.Single", "[finite]")                                                                \
     X(RigidbodyType2D, bodyType, "DazazEngine.RigidbodyType2D", "[enum DazazEngine.RigidbodyType2D]")                  \
     X(bool, useFullKinematicContacts, "System.Boolean")                                                                \
     X(bool, freezeRotation, "System.Boolean")                                                                          \

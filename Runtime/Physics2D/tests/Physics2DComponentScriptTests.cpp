@@ -219,6 +219,7 @@ TEST_F(Physics2DComponentScriptTest, BodyMotionRefusesValuesThatAreNotFinite)
          },
          "Rigidbody2D.AddForceAtPosition: (nan, 0) is not finite"},
         {[&] { script->AddTorqueDefault(nan); }, "Rigidbody2D.AddTorque: nan is not finite"},
+        {[&] { script->set_gravityScale(nan); }, "Rigidbody2D.gravityScale: nan is not finite"},
     };
     for (const Case& c : cases)
     {
