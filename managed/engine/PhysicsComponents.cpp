@@ -233,10 +233,11 @@ using Setter = std::conditional_t<HasContract, ro2ded::CheckedInternalCall<Sig>,
 // Values the body clamps keep that rule; the velocities and the centre of
 // mass have none, and a NaN there sends the body back to the origin after
 // the next step, so they refuse what is not finite (the gravity scale too,
-// which would carry a NaN into every step); the modes take only the
+// which would carry a NaN into every step, and the position and rotation,
+// whose clamp would put a NaN a million units away); the modes take only the
 // values their enumerations list.
 #define RIGIDBODY2D_VALUE_SLOTS(X)                                                                                     \
-    X(float, rotation, "System.Single")                                                                                \
+    X(float, rotation, "System.Single", "[finite]")                                                                    \
     X(float, angularVelocity, "System.Single", "[finite]")                                                             \
     X(bool, useAutoMass, "System.Boolean")                                                                             \
     X(float, mass, "System.Single")                                                                                    \
@@ -260,7 +261,7 @@ using Setter = std::conditional_t<HasContract, ro2ded::CheckedInternalCall<Sig>,
                                                                        __VA_OPT__(, __VA_ARGS__));
 RIGIDBODY2D_VALUE_SLOTS(RIGIDBODY2D_VALUE_SLOT)
 #undef RIGIDBODY2D_VALUE_SLOT
-#define RIGIDBODY2D_VECTOR_SLOTS(X) X(position) X(velocity, "[finite]") X(centerOfMass, "[finite]")
+#define RIGIDBODY2D_VECTOR_SLOTS(X) X(position, "[finite]") X(velocity, "[finite]") X(centerOfMass, "[finite]")
 #define RIGIDBODY2D_VECTOR_SLOT(Name, ...)                                                                             \
     Call<void(Rigidbody2D*, Vector2*)> get_##Name(RIGIDBODY2D_CALL("INTERNAL_get_" #Name "(" V2 ")"));                 \
     Setter<void(Rigidbody2D*, Vector2*) __VA_OPT__(, true)> set_##Name(                                                \

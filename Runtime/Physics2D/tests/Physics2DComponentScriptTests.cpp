@@ -220,6 +220,11 @@ TEST_F(Physics2DComponentScriptTest, BodyMotionRefusesValuesThatAreNotFinite)
          "Rigidbody2D.AddForceAtPosition: (nan, 0) is not finite"},
         {[&] { script->AddTorqueDefault(nan); }, "Rigidbody2D.AddTorque: nan is not finite"},
         {[&] { script->set_gravityScale(nan); }, "Rigidbody2D.gravityScale: nan is not finite"},
+        {[&] {
+             script->set_position(Vector2{nan, 4});
+         },
+         "Rigidbody2D.position: (nan, 4) is not finite"},
+        {[&] { script->set_rotation(nan); }, "Rigidbody2D.rotation: nan is not finite"},
     };
     for (const Case& c : cases)
     {
@@ -236,6 +241,7 @@ TEST_F(Physics2DComponentScriptTest, BodyMotionRefusesValuesThatAreNotFinite)
         EXPECT_EQ(0.0f, script->get_angularVelocity()) << c.warning;
         EXPECT_NEAR(3.02f, position.x, 1e-4f) << c.warning;
         EXPECT_NEAR(4.0f, position.y, 1e-4f) << c.warning;
+        EXPECT_EQ(0.0f, script->get_rotation()) << c.warning;
         EXPECT_TRUE(std::isfinite(script->get_centerOfMass().y)) << c.warning;
     }
 }
