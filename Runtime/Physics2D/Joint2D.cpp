@@ -65,8 +65,8 @@ void Joint2D::Reset()
 void Joint2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_BreakForce = std::max(m_BreakForce, 0.0f);
-    m_BreakTorque = std::max(m_BreakTorque, 0.0f);
+    m_BreakForce = ClampJoint2D(m_BreakForce, 0.0f, kJointInfinity);
+    m_BreakTorque = ClampJoint2D(m_BreakTorque, 0.0f, kJointInfinity);
 }
 
 void Joint2D::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -171,13 +171,13 @@ void Joint2D::SetEnableCollision(bool enable)
 
 void Joint2D::SetBreakForce(float force)
 {
-    m_BreakForce = std::max(force, 0.0f);
+    m_BreakForce = ClampJoint2D(force, 0.0f, kJointInfinity);
     UpdateBreakRegistration();
 }
 
 void Joint2D::SetBreakTorque(float torque)
 {
-    m_BreakTorque = std::max(torque, 0.0f);
+    m_BreakTorque = ClampJoint2D(torque, 0.0f, kJointInfinity);
     UpdateBreakRegistration();
 }
 

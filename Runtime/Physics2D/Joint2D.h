@@ -10,6 +10,15 @@ class b2Joint;
 struct b2JointDef;
 class Rigidbody2D;
 
+// Every joint setting is clamped; a NaN from a script counts as 0, brought
+// into the range, so it never reaches the solver.
+inline float ClampJoint2D(float value, float lower, float upper)
+{
+    if (value != value)
+        value = 0.0f;
+    return value < lower ? lower : (value > upper ? upper : value);
+}
+
 // Ties the Rigidbody2D of its game object to a connected Rigidbody2D (or the
 // world's ground body) through one solver joint. The solver joint exists only
 // while the component is enabled on an active game object, is rebuilt from

@@ -26,15 +26,6 @@ struct JointAngleLimits2D
     }
 };
 
-// Every joint setting is clamped; a NaN from a script counts as 0, brought
-// into the range, so it never reaches the solver.
-inline float ClampJoint2D(float value, float lower, float upper)
-{
-    if (value != value)
-        value = 0.0f;
-    return value < lower ? lower : (value > upper ? upper : value);
-}
-
 // Keeps the anchors at a fixed distance (a rigid rod), or at most at that
 // distance (a rope) while max distance only is set.
 class DistanceJoint2D : public AnchoredJoint2D

@@ -137,6 +137,8 @@ TEST_F(Joint2DTest, BreakThresholdsCompareAsTheyStand)
         {"zero force breaks on any reaction", 0, kInfinity, true},
         {"infinite thresholds never break", kInfinity, kInfinity, false},
         {"a huge force does not break", 1e9f, kInfinity, false},
+        // A NaN threshold counts as 0, like every other joint setting.
+        {"a NaN force breaks as zero does", std::numeric_limits<float>::quiet_NaN(), kInfinity, true},
     };
     for (const auto& c : cases)
     {
