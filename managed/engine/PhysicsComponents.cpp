@@ -442,16 +442,18 @@ using Setter = std::conditional_t<HasContract, ro2ded::CheckedInternalCall<Sig>,
     X(RelativeJoint2D, float, maxTorque, "System.Single")                                                              \
     X(RelativeJoint2D, float, correctionScale, "System.Single")                                                        \
     X(RelativeJoint2D, bool, autoConfigureOffset, "System.Boolean")                                                    \
-    X(RelativeJoint2D, float, angularOffset, "System.Single")
-#define JOINT2D_VALUE_SLOT(Class, Type, Name, ManagedType)                                                             \
+    X(RelativeJoint2D, float, angularOffset, "System.Single", "[finite]")
+// The angular offset is kept as given; the others are clamped by the joints.
+#define JOINT2D_VALUE_SLOT(Class, Type, Name, ManagedType, ...)                                                        \
     Call<Type(Class*)> Class##Get_##Name("DazazEngine." #Class "::get_" #Name "()");                                   \
-    Call<void(Class*, Type)> Class##Set_##Name("DazazEngine." #Class "::set_" #Name "(" ManagedType ")");
+    Setter<void(Class*, Type) __VA_OPT__(, true)> Class##Set_##Name("DazazEngine." #Class "::set_" #Name               \
+                                                                    "(" ManagedType ")" __VA_OPT__(, __VA_ARGS__));
 JOINT2D_VALUE_SLOTS(JOINT2D_VALUE_SLOT)
 #undef JOINT2D_VALUE_SLOT
 // By reference: (C++ class, record type, managed property, managed record[,
 // contract]). The records' fields are clamped by the joints; the anchors,
-// the target and the offset are kept as given, so they refuse what is not
-// finite.
+// the target, the offset and the wheel's suspension and motor are kept as
+// given, so they refuse what is not finite.
 #define JOINT2D_RECORD_SLOTS(X)                                                                                        \
     X(AnchoredJoint2D, Vector2, anchor, "DazazEngine.Vector2&", "[finite]")                                            \
     X(AnchoredJoint2D, Vector2, connectedAnchor, "DazazEngine.Vector2&", "[finite]")                                   \
@@ -461,8 +463,8 @@ JOINT2D_VALUE_SLOTS(JOINT2D_VALUE_SLOT)
     X(SliderJoint2D, JointTranslationLimits2D, limits, "DazazEngine.JointTranslationLimits2D&")                        \
     X(TargetJoint2D, Vector2, anchor, "DazazEngine.Vector2&", "[finite]")                                              \
     X(TargetJoint2D, Vector2, target, "DazazEngine.Vector2&", "[finite]")                                              \
-    X(WheelJoint2D, JointSuspension2D, suspension, "DazazEngine.JointSuspension2D&")                                   \
-    X(WheelJoint2D, JointMotor2D, motor, "DazazEngine.JointMotor2D&")                                                  \
+    X(WheelJoint2D, JointSuspension2D, suspension, "DazazEngine.JointSuspension2D&", "[finite]")                       \
+    X(WheelJoint2D, JointMotor2D, motor, "DazazEngine.JointMotor2D&", "[finite]")                                      \
     X(RelativeJoint2D, Vector2, linearOffset, "DazazEngine.Vector2&", "[finite]")
 #define JOINT2D_RECORD_SLOT(Class, Type, Name, ManagedType, ...)                                                       \
     Call<void(Class*, Type*)> Class##Get_##Name("DazazEngine." #Class "::INTERNAL_get_" #Name "(" ManagedType ")");    \
@@ -1382,7 +1384,7 @@ int32_t CompositeCollider2D::GetPath(int32_t index, Vector2Array* points)
 
 // --- Joint2D and the joints ------------------------------------------------------------
 
-#define JOINT2D_VALUE_MEMBER(Class, Type, Name, ManagedType)                                                           \
+#define JOINT2D_VALUE_MEMBER(Class, Type, Name, ManagedType, ...)                                                      \
     Type Class::get_##Name()                                                                                           \
     {                                                                                                                  \
         return Joint2DCalls::Class##Get_##Name(this);                                                                  \

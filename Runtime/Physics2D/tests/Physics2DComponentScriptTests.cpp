@@ -982,6 +982,46 @@ TEST_F(Physics2DComponentScriptTest, WheelMotorFromScriptTurnsTheWheel)
     EXPECT_GT(std::fabs(script->WheelJoint2DGetMotorTorque(0.02f)), 0.0f);
 }
 
+// The wheel's suspension and motor and the relative joint's angular offset
+// are kept as given, so what is not finite is refused before the solver
+// sees it, and the joints keep what they had.
+TEST_F(Physics2DComponentScriptTest, UnclampedJointValuesRefuseWhatIsNotFinite)
+{
+    GameObject* go = MakeObject("joints", Vector3f(0, 0, 0));
+    Add<Rigidbody2D>(*go);
+    Rigidbody2D* other = Add<Rigidbody2D>(*MakeObject("other", Vector3f(1, 0, 0)));
+    WheelJoint2D* wheel = Add<WheelJoint2D>(*go);
+    RelativeJoint2D* relative = Add<RelativeJoint2D>(*go);
+    auto* wheelScript = Wrap<Managed2D::WheelJoint2D>(wheel);
+    auto* relativeScript = Wrap<Managed2D::RelativeJoint2D>(relative);
+    wheelScript->set_connectedBody(Script(other));
+    relativeScript->set_angularOffset(30);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Managed2D::JointSuspension2D suspension = wheelScript->get_suspension();
+    suspension.JointSuspension2DSetFrequency(nan);
+    Managed2D::JointMotor2D motor{};
+    motor.JointMotor2DSetMotorSpeed(inf);
+    const struct
+    {
+        std::function<void()> apply;
+        const char* warning;
+    } cases[] = {
+        {[&] { wheelScript->set_suspension(suspension); }, "WheelJoint2D.suspension: "},
+        {[&] { wheelScript->set_motor(motor); }, "WheelJoint2D.motor: (inf, 0) is not finite"},
+        {[&] { relativeScript->set_angularOffset(nan); }, "RelativeJoint2D.angularOffset: nan is not finite"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_TRUE(std::isfinite(wheel->GetSuspension().m_Frequency)) << c.warning;
+        EXPECT_FALSE(wheel->GetUseMotor()) << c.warning;
+        EXPECT_NEAR(30.0f, relative->GetAngularOffset(), 1e-4f) << c.warning;
+    }
+}
+
 // The joint records keep the engine's layout, and their accessors work in
 // place and on a boxed record.
 TEST_F(Physics2DComponentScriptTest, JointRecordsShareTheEngineLayout)
