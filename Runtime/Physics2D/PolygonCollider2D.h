@@ -36,6 +36,9 @@ class PolygonCollider2D : public Collider2D
 
 public:
     static constexpr float kWeldTolerance = 0.0025f;
+    // The most paths, or primitive sides, a script may ask for: each is
+    // allocated at once, so a count near the int range exhausts memory.
+    static constexpr int kMaxScriptCount = 1000000;
 
     PolygonCollider2D(MemoryLabel label, ObjectCreationMode mode);
     ~PolygonCollider2D() override;

@@ -14,6 +14,7 @@
 #include "Runtime/Physics2D/bindings/Physics2DBindingHelpers.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -270,12 +271,15 @@ int PolygonGetPathCount(ScriptingObjectPtr self)
 {
     return Polygon(self).GetPolygon().GetPathCount();
 }
-// A negative count would ask the path list for an impossible size.
+// A negative or huge count would ask the path list for an impossible size.
 void PolygonSetPathCount(ScriptingObjectPtr self, int count)
 {
     if (count < 0)
         RaiseManagedExceptionByName("System", "ArgumentOutOfRangeException", "Path count %d cannot be negative.",
                                     count);
+    if (count > PolygonCollider2D::kMaxScriptCount)
+        RaiseManagedExceptionByName("System", "ArgumentOutOfRangeException", "Path count %d cannot be larger than %d.",
+                                    count, PolygonCollider2D::kMaxScriptCount);
     PolygonCollider2D& polygon = Polygon(self);
     polygon.GetPolygon().SetPathCount(count);
     polygon.RefreshShapes();
@@ -290,6 +294,13 @@ void PolygonCreatePrimitive(ScriptingObjectPtr self, int sides, const Vector2f* 
     if (sides <= 2)
     {
         ErrorString("Cannot create a 2D polygon primitive collider with less than two sides.");
+        return;
+    }
+    if (sides > PolygonCollider2D::kMaxScriptCount)
+    {
+        ErrorString(FormatString("Cannot create a 2D polygon primitive collider with more than %d sides.",
+                                 PolygonCollider2D::kMaxScriptCount)
+                        .c_str());
         return;
     }
     if (!(scale->x > 0.0f) || !(scale->y > 0.0f))

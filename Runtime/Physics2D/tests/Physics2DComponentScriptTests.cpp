@@ -558,15 +558,20 @@ TEST_F(Physics2DComponentScriptTest, PolygonPathIndexRules)
     EXPECT_EQ(1, script->get_pathCount());
     EXPECT_EQ(4, script->get_points()->get_Length());
 
-    // A negative count is refused and changes nothing.
+    // A negative count, or one too large to allocate, is refused and changes
+    // nothing.
     ExpectManagedRaise<System::ArgumentOutOfRangeException>([&] { script->set_pathCount(-1); });
+    ExpectManagedRaise<System::ArgumentOutOfRangeException>([&] { script->set_pathCount(2147483647); });
     EXPECT_EQ(1, script->get_pathCount());
 
     LogCapture log;
     script->CreatePrimitiveDefault(2);
     script->CreatePrimitive(3, Vector2{1, 0}, Vector2{0, 0});
+    script->CreatePrimitive(2147483647, Vector2{1, 1}, Vector2{0, 0});
     EXPECT_EQ(
         1, log.CountMessages("Cannot create a 2D polygon primitive collider with less than two sides.", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("Cannot create a 2D polygon primitive collider with more than 1000000 sides.",
+                                   kLogTypeError));
     EXPECT_EQ(1, log.CountMessages(
                      "Cannot create a 2D polygon primitive collider with an axis scale less than or equal to zero.",
                      kLogTypeError));
