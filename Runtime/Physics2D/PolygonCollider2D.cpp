@@ -328,25 +328,7 @@ void PolygonCollider2D::CheckConsistency()
 
 void PolygonCollider2D::TakeTilingFromRenderer()
 {
-    SpriteRenderer* renderer =
-        GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<SpriteRenderer>() : nullptr;
-    if (renderer == nullptr)
-        return;
-    SpriteTilingProperty property;
-    property.drawMode = renderer->GetDrawMode();
-    if (Sprite* sprite = PPtr<Sprite>::FromInstanceID(renderer->GetSpriteID()).Get())
-    {
-        const float ppu = sprite->GetPixelsToUnits();
-        const Vector4f& border = sprite->GetBorder();
-        property.border = Vector4f(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu);
-        property.pivot = sprite->GetPivot();
-        property.oldSize = Vector2f(sprite->GetRect().width / ppu, sprite->GetRect().height / ppu);
-        property.newSize = renderer->GetSize();
-        property.adaptiveTiling = renderer->GetSpriteTileMode() != 0;
-        property.adaptiveTilingThreshold = renderer->GetAdaptiveModeThreshold();
-    }
-    if (!SameSpriteTiling(property, m_SpriteTilingProperty))
-        m_SpriteTilingProperty = property;
+    TakeRendererSpriteTiling(GetGameObjectPtr(), m_SpriteTilingProperty);
 }
 
 void PolygonCollider2D::ResetFromContext()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteColliderTiling.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -93,6 +94,28 @@ bool IsValidQuad(const b2Vec2* points)
 }
 } // namespace PrimitiveColliders2DDetail
 
+void TakeRendererSpriteTiling(GameObject* gameObject, SpriteTilingProperty& stored)
+{
+    SpriteRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<SpriteRenderer>() : nullptr;
+    if (renderer == nullptr)
+        return;
+    SpriteTilingProperty property;
+    property.drawMode = renderer->GetDrawMode();
+    if (Sprite* sprite = PPtr<Sprite>::FromInstanceID(renderer->GetSpriteID()).Get())
+    {
+        const float ppu = sprite->GetPixelsToUnits();
+        const Vector4f& border = sprite->GetBorder();
+        property.border = Vector4f(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu);
+        property.pivot = sprite->GetPivot();
+        property.oldSize = Vector2f(sprite->GetRect().width / ppu, sprite->GetRect().height / ppu);
+        property.newSize = renderer->GetSize();
+        property.adaptiveTiling = renderer->GetSpriteTileMode() != 0;
+        property.adaptiveTilingThreshold = renderer->GetAdaptiveModeThreshold();
+    }
+    if (!SameSpriteTiling(property, stored))
+        stored = property;
+}
+
 // ---- box
 
 BoxCollider2D::BoxCollider2D(MemoryLabel label, ObjectCreationMode mode)
@@ -123,6 +146,9 @@ void BoxCollider2D::Reset()
 
 void BoxCollider2D::ResetFromContext()
 {
+    // A box added to a tiled sprite knows its tiling before any change of the
+    // sprite tells it.
+    TakeRendererSpriteTiling(GetGameObjectPtr(), m_SpriteTilingProperty);
     AABB bounds;
     if (!PrimitiveColliders2DDetail::LocalRendererBounds(*this, bounds))
         return;

@@ -67,6 +67,11 @@ inline bool TakeSpriteTiling(SpriteTilingProperty& stored, const SpriteTilingPro
     return true;
 }
 
+// The tiling state the game object's SpriteRenderer draws with, kept in
+// stored when it differs; nothing without a SpriteRenderer. Nothing is
+// rebuilt.
+void TakeRendererSpriteTiling(GameObject* gameObject, SpriteTilingProperty& stored);
+
 // The four primitive 2D colliders: each keeps its few parameters valid and
 // turns them into solver shapes in body space.
 

@@ -317,4 +317,17 @@ TEST_F(PrimitiveColliders2DTest, AnAutoTilingBoxBecomesOnePolygonPerTileOfATiled
         EXPECT_EQ(c.shapes, box->GetShapeCount()) << c.drawMode;
     }
 }
+
+// A box fitted to its game object (as when it is added at run time) takes
+// the tiling its SpriteRenderer draws with, so auto tiling needs no later
+// change of the sprite to follow it.
+TEST_F(PrimitiveColliders2DTest, ABoxFittedToATiledSpriteRendererTakesItsTiling)
+{
+    GameObject* go = MakeObject("tiled", Vector3f(0, 0, 0));
+    Add<SpriteRenderer>(*go)->SetDrawMode(2);
+    BoxCollider2D* box = Add<BoxCollider2D>(*go);
+    EXPECT_EQ(0, box->GetSpriteTilingProperty().drawMode);
+    box->ResetFromContext();
+    EXPECT_EQ(2, box->GetSpriteTilingProperty().drawMode);
+}
 } // namespace primitive_colliders2d_tests
