@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsBindingTest.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "plugins/UIToolkit/UICamera.h"
@@ -15,31 +16,14 @@
 
 namespace js_ui_toolkit_binding_tests
 {
-void Ready(bool ok)
-{
-    ASSERT_TRUE(ok);
-}
-
-class JsUIToolkitBinding : public ::testing::Test
+class JsUIToolkitBinding : public JsBindingTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
-    void SetUp() override
-    {
-        world.Start();
-        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
-    }
     void TearDown() override
     {
         DestroyAllScriptGameObjects();
-        JsRuntime::Shutdown();
-        world.Stop();
+        JsBindingTest::TearDown();
     }
-
-    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
-    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
-
-    ScriptWorld world;
 };
 
 // Each component from a script: a setting written and read back and an
