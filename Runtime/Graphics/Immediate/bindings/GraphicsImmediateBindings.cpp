@@ -69,13 +69,8 @@ void DrawTexture(const DrawTextureArguments* arguments)
 // refused with a warning and nothing is drawn or counted.
 void DrawProceduralCall(int topology, int vertexCount, int instanceCount)
 {
-    ValueContract topologies;
-    topologies.kind = ValueContract::kRange;
-    topologies.low = kPrimitiveTriangles;
-    topologies.high = kPrimitivePoints;
-    ValueContract counts;
-    counts.kind = ValueContract::kRange;
-    counts.high = 2147483647.0;
+    const ValueContract topologies = ValueContract::Range(kPrimitiveTriangles, kPrimitivePoints);
+    const ValueContract counts = ValueContract::Range(0.0, 2147483647.0);
     if (!KeepsContract("Graphics.DrawProcedural(topology)", topology, topologies) ||
         !KeepsContract("Graphics.DrawProcedural(vertexCount)", vertexCount, counts) ||
         !KeepsContract("Graphics.DrawProcedural(instanceCount)", instanceCount, counts))
