@@ -177,6 +177,35 @@ TEST_F(AnimationComponentBindingsTest, IndicesOutsideTheStatesRaise)
     EXPECT_NE(nullptr, managed->GetStateAtIndex(count - 1));
 }
 
+// A blend mode outside its values is never sampled and a culling type outside
+// its values never updates: both are refused and the old value kept.
+TEST_F(AnimationComponentBindingsTest, BlendModesAndCullingTypesOutsideTheirValuesAreRefused)
+{
+    ManagedState* walk = managed->get_Item(Text("walk"));
+    ASSERT_NE(nullptr, walk);
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { walk->set_blendMode(static_cast<DazazEngine::AnimationBlendMode>(7)); },
+         "AnimationState.blendMode: 7 is not"},
+        {[&] { managed->set_cullingType(static_cast<DazazEngine::AnimationCullingType>(9)); },
+         "Animation.cullingType: 9 is not"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeWarning)) << c.message;
+        EXPECT_EQ(DazazEngine::AnimationBlendMode::Blend, walk->get_blendMode()) << c.message;
+        EXPECT_EQ(DazazEngine::AnimationCullingType::AlwaysAnimate, managed->get_cullingType()) << c.message;
+    }
+    walk->set_blendMode(DazazEngine::AnimationBlendMode::Additive);
+    EXPECT_EQ(DazazEngine::AnimationBlendMode::Additive, walk->get_blendMode());
+}
+
 TEST_F(AnimationComponentBindingsTest, TheEnumeratorWalksTheLiveStates)
 {
     System::Collections::IEnumerator* states = managed->GetEnumerator();
