@@ -240,4 +240,17 @@ TEST_F(AnimationComponentBindingsTest, AClipSamplesOntoAGameObjectWithoutACompon
     EXPECT_NEAR(2.0f, target->GetTransform()->GetLocalPosition().x, 1e-4f);
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { clip->SampleAnimation(nullptr, 0.0f); }).className);
 }
+
+// An infinite frame rate would make every frame number a key time of 0: the
+// clip refuses it; the rate's own rule still refuses rates of 0 or less.
+TEST_F(AnimationComponentBindingsTest, AClipRefusesAFrameRateThatIsNotFinite)
+{
+    auto* clip = static_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clips[0]));
+    LogCapture log;
+    clip->set_frameRate(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(1, log.CountMessages("AnimationClip.frameRate: inf is not finite", kLogTypeWarning));
+    EXPECT_EQ(60.0f, clips[0]->GetSampleRate());
+    clip->set_frameRate(30.0f);
+    EXPECT_EQ(30.0f, clips[0]->GetSampleRate());
+}
 } // namespace AnimationComponentBindingsTests
