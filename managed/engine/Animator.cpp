@@ -48,11 +48,14 @@ Call<void(Animator*, RuntimeAnimatorController*)>
 Call<bool(Animator*)> getApplyRootMotion(ANIMATOR_CALL("get_applyRootMotion()"));
 Call<void(Animator*, bool)> setApplyRootMotion(ANIMATOR_CALL("set_applyRootMotion(System.Boolean)"));
 Call<int32_t(Animator*)> getUpdateMode(ANIMATOR_CALL("get_updateMode()"));
-Call<void(Animator*, int32_t)> setUpdateMode(ANIMATOR_CALL("set_updateMode(DazazEngine.AnimatorUpdateMode)"));
+// Only modes 0 to 2 exist: another one would run as none of them.
+ro2ded::CheckedInternalCall<void(Animator*, int32_t)>
+    setUpdateMode(ANIMATOR_CALL("set_updateMode(DazazEngine.AnimatorUpdateMode)"), "[range 0 2]");
 Call<bool(Animator*)> isInitialized(ANIMATOR_CALL("get_isInitialized()"));
 Call<bool(Animator*)> isHuman(ANIMATOR_CALL("get_isHuman()"));
 Call<int32_t(Animator*)> getCullingMode(ANIMATOR_CALL("get_cullingMode()"));
-Call<void(Animator*, int32_t)> setCullingMode(ANIMATOR_CALL("set_cullingMode(DazazEngine.AnimatorCullingMode)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t)>
+    setCullingMode(ANIMATOR_CALL("set_cullingMode(DazazEngine.AnimatorCullingMode)"), "[range 0 2]");
 Call<bool(Animator*)> isOptimizable(ANIMATOR_CALL("get_isOptimizable()"));
 Call<void(Animator*, Experimental::Director::PlayableGraph*)>
     currentGraph(ANIMATOR_CALL("InternalGetCurrentGraph(DazazEngine.Experimental.Director.PlayableGraph&)"));

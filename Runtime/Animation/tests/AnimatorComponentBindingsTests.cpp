@@ -526,6 +526,39 @@ TEST_F(AnimatorComponentBindingsTest, AHumanoidAnimatorKeepsTheScriptsIKValuesIn
     }
 }
 
+// Only update and culling modes 0 to 2 exist: a script's other mode is
+// refused and the Animator keeps the mode it had.
+TEST_F(AnimatorComponentBindingsTest, UpdateAndCullingModesOutsideZeroToTwoAreRefused)
+{
+    GameObjectFactory objects;
+    GameObject* go = objects.Make("Character");
+    auto* animator = static_cast<::Animator*>(AddComponentUnchecked(*go, TypeOf<::Animator>()));
+    auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+    managed->set_updateMode(2);
+    managed->set_cullingMode(1);
+    struct Case
+    {
+        std::function<void()> call;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] { managed->set_updateMode(3); }, "Animator.updateMode: 3 is not"},
+        {[&] { managed->set_updateMode(-1); }, "Animator.updateMode: -1 is not"},
+        {[&] { managed->set_cullingMode(7); }, "Animator.cullingMode: 7 is not"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        ASSERT_EQ(1u, log.messages.size()) << c.warning;
+        EXPECT_EQ(0u, log.messages[0].text.find(c.warning)) << log.messages[0].text;
+        EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+        EXPECT_EQ(2, managed->get_updateMode()) << c.warning;
+        EXPECT_EQ(1, managed->get_cullingMode()) << c.warning;
+    }
+    objects.DeleteAll();
+}
+
 // The feet pivot, stabilize feet and mass centre settings live in a bound
 // animator's evaluation input: an unbound animator answers 0 and false and
 // ignores them, a bound one keeps them until its bindings are cleared. The
