@@ -78,7 +78,7 @@ ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
     setFloatID(ANIMATOR_CALL("SetFloatID(System.Int32,System.Single)"), "SetFloat(value)[finite]");
 ro2ded::CheckedInternalCall<void(Animator*, System::String*, float, float, float)>
     setFloatStringDamp(ANIMATOR_CALL("SetFloatStringDamp(System.String,System.Single,System.Single,System.Single)"),
-                       "SetFloat(value)[finite] SetFloat(dampTime)[range 0 inf] SetFloat(deltaTime)[range 0 inf]");
+                       "SetFloat(value)[finite] SetFloat(dampTime)[finite] SetFloat(deltaTime)[finite]");
 Call<float(Animator*, System::String*)> getFloatString(ANIMATOR_CALL("GetFloatString(System.String)"));
 Call<float(Animator*, int32_t)> getFloatID(ANIMATOR_CALL("GetFloatID(System.Int32)"));
 Call<void(Animator*, System::String*, bool)>
@@ -217,7 +217,7 @@ Call<bool(Animator*)> getFireEvents(ANIMATOR_CALL("get_fireEvents()"));
 Call<void(Animator*, bool)> setFireEvents(ANIMATOR_CALL("set_fireEvents(System.Boolean)"));
 ro2ded::CheckedInternalCall<void(Animator*, int32_t, float, float, float)>
     setFloatIDDamp(ANIMATOR_CALL("SetFloatIDDamp(System.Int32,System.Single,System.Single,System.Single)"),
-                   "SetFloat(value)[finite] SetFloat(dampTime)[range 0 inf] SetFloat(deltaTime)[range 0 inf]");
+                   "SetFloat(value)[finite] SetFloat(dampTime)[finite] SetFloat(deltaTime)[finite]");
 Call<bool(Animator*, int32_t)> controlledByCurveID(ANIMATOR_CALL("IsParameterControlledByCurveID(System.Int32)"));
 Call<Transform*(Animator*, int32_t)> boneTransform(ANIMATOR_CALL("GetBoneTransformInternal(System.Int32)"));
 ro2ded::CheckedInternalCall<void(Animator*, Vector3*, Quaternion*, int32_t, MatchTargetWeightMask*, float, float)>

@@ -141,10 +141,10 @@ TEST_F(AnimatorWithControllerTest, HostileParameterValuesAndDurationsAreRefused)
     const Case kCases[] = {
         {[&] { managed->SetFloat(Text("Speed"), kNaN); }, "Animator.SetFloat(value): nan is not finite"},
         {[&] { managed->SetFloatHash(int(NameID("Speed")), -kInf); }, "Animator.SetFloat(value): -inf is not finite"},
-        {[&] { managed->SetFloatDamped(Text("Speed"), 1.0f, -1.0f, 0.1f); },
-         "Animator.SetFloat(dampTime): -1 is not finite and at least 0"},
+        {[&] { managed->SetFloatDamped(Text("Speed"), 1.0f, -kInf, 0.1f); },
+         "Animator.SetFloat(dampTime): -inf is not finite"},
         {[&] { managed->SetFloatDamped(Text("Speed"), 1.0f, 0.1f, kNaN); },
-         "Animator.SetFloat(deltaTime): nan is not finite and at least 0"},
+         "Animator.SetFloat(deltaTime): nan is not finite"},
         {[&] { managed->SetLayerWeight(1, kNaN); }, "Animator.SetLayerWeight(weight): nan is not finite"},
         {[&] { managed->CrossFade(int(NameID("Idle")), kNaN, 0, 0.0f); },
          "Animator.CrossFade(transitionDuration): nan is not finite and at least 0"},
@@ -175,6 +175,15 @@ TEST_F(AnimatorWithControllerTest, HostileParameterValuesAndDurationsAreRefused)
     EXPECT_FLOAT_EQ(0.5f, managed->GetLayerWeight(1));
     graph->EvaluateNow(0.1);
     EXPECT_FALSE(managed->IsInTransition(0));
+
+    // A damping time not above 0 sets the target at once, and a negative
+    // frame time counts by its size: both are requests, not refusals.
+    LogCapture log;
+    managed->SetFloatDamped(Text("Speed"), 0.5f, -1.0f, 0.1f);
+    EXPECT_FLOAT_EQ(0.5f, managed->GetFloat(Text("Speed")));
+    managed->SetFloatDamped(Text("Speed"), 0.1f, 0.1f, -0.1f);
+    EXPECT_FLOAT_EQ(0.3f, managed->GetFloat(Text("Speed")));
+    EXPECT_TRUE(log.messages.empty());
 }
 
 // Poses, goals, targets and times from scripts that are no numbers would
