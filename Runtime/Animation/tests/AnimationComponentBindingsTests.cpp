@@ -206,6 +206,18 @@ TEST_F(AnimationComponentBindingsTest, BlendModesAndCullingTypesOutsideTheirValu
     EXPECT_EQ(DazazEngine::AnimationBlendMode::Additive, walk->get_blendMode());
 }
 
+TEST_F(AnimationComponentBindingsTest, ANullClipIsNeitherAddedNorRemovedAndNothingIsRaised)
+{
+    ASSERT_EQ(2, managed->GetClipCount());
+    LogCapture log;
+    EXPECT_EQ("", ManagedRaiseOf([&] { managed->AddClip(nullptr, Text("walk")); }).className);
+    EXPECT_EQ("", ManagedRaiseOf([&] { managed->RemoveClip(nullptr); }).className);
+    EXPECT_EQ(2, managed->GetClipCount());
+    EXPECT_EQ(2, managed->GetStateCount());
+    EXPECT_NE(nullptr, managed->GetState(Text("walk")));
+    EXPECT_TRUE(log.messages.empty());
+}
+
 TEST_F(AnimationComponentBindingsTest, TheEnumeratorWalksTheLiveStates)
 {
     System::Collections::IEnumerator* states = managed->GetEnumerator();
