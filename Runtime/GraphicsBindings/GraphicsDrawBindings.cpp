@@ -17,6 +17,7 @@
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
 #include "Runtime/GraphicsBindings/ShaderValueBindings.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -36,9 +37,20 @@ struct DrawMeshMatrixArguments
 };
 static_assert(sizeof(DrawMeshMatrixArguments) == 88, "the script-side record");
 
+ValueContract FiniteContract()
+{
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    return finite;
+}
+
+// A placement that is not a number would give the one-frame renderer bounds
+// that no culling or sorting can order: such a draw is refused.
 void DrawMeshMatrix(const DrawMeshMatrixArguments* arguments, ScriptingObjectPtr block, ScriptingObjectPtr material,
                     ScriptingObjectPtr mesh, ScriptingObjectPtr camera)
 {
+    if (!KeepsContract("Graphics.DrawMesh(matrix)", arguments->matrix.m_Data, 16, FiniteContract()))
+        return;
     DrawMeshRequest request;
     request.matrix = arguments->matrix;
     request.mesh = GetNativeOrNull<Mesh>(mesh);

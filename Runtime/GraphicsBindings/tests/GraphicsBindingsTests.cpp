@@ -737,6 +737,17 @@ TEST_F(GraphicsBindingsTest, QueuedMeshDrawsAndIndirectProceduralDrawsTakeTheirR
     EXPECT_EQ(0.5f, ShaderValueBindings::SheetFloat(*renderer->m_CustomProperties, Id("_Glossiness")));
     global.Clear(before);
 
+    // A placement that is not a number queues nothing.
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        LogCapture refused;
+        DrawMeshArguments placed = arguments;
+        placed.matrix.At(1, 3) = bad;
+        s_DrawMesh(&placed, block, material, nullptr, nullptr);
+        EXPECT_EQ(before, global.GetCount()) << bad;
+        EXPECT_EQ(1, CountLogged(refused, "Graphics.DrawMesh(matrix)")) << bad;
+    }
+
     LogCapture log;
     s_Procedural(0, nullptr, 0);
     EXPECT_EQ(1, CountLogged(log, "Graphics.DrawProceduralIndirect with null buffer"));
