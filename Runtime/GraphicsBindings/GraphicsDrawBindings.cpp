@@ -88,6 +88,9 @@ void DrawMeshInstanced(ScriptingObjectPtr mesh, int subMeshIndex, ScriptingObjec
     count = std::clamp(count, 0, length);
     const Matrix4x4f* first =
         count > 0 ? static_cast<const Matrix4x4f*>(ShaderValueBindings::ArrayData(matrices)) : nullptr;
+    for (int i = 0; i < count; ++i)
+        if (!KeepsContract("Graphics.DrawMeshInstanced(matrices)", first[i].m_Data, 16, FiniteContract()))
+            return;
     CreateInstancedMeshRenderer(GetNativeOrNull<Mesh>(mesh), subMeshIndex, GetInstanceIDFromScriptingObject(material),
                                 first, count, ShaderValueBindings::PropertyBlockSheetOf(block), shadowCasting,
                                 receiveShadows, layer, *list);
@@ -101,6 +104,10 @@ void DrawMeshInstancedIndirect(ScriptingObjectPtr mesh, int subMeshIndex, Script
     const ComputeBuffer* record = ComputeBufferRecords::RecordOf(argumentBuffer);
     if (record == nullptr)
         RaiseNullException("GetRef");
+    const float extent[6] = {bounds->m_Center.x, bounds->m_Center.y, bounds->m_Center.z,
+                             bounds->m_Extent.x, bounds->m_Extent.y, bounds->m_Extent.z};
+    if (!KeepsContract("Graphics.DrawMeshInstancedIndirect(bounds)", extent, 6, FiniteContract()))
+        return;
     IntermediateRenderers* list = GetIntermediateRenderersFor(GetNativeOrNull<Camera>(camera));
     if (list == nullptr)
         return;

@@ -686,6 +686,18 @@ TEST_F(GraphicsBindingsTest, InstancedDrawsQueueOneFrameRenderersForEveryCamera)
               indirect->GetArgumentBuffer());
     EXPECT_EQ(8, indirect->GetArgumentOffset());
     EXPECT_FLOAT_EQ(2.0f, indirect->m_WorldAABB.m_Center.y);
+
+    // Placements that are not numbers queue nothing.
+    {
+        LogCapture log;
+        matrices->At(2).At(1, 1) = std::numeric_limits<float>::quiet_NaN();
+        s_Instanced(nullptr, 0, material, matrices, 3, block, 1, true, 3, nullptr);
+        DazazEngine::Bounds unbounded{{1, 2, 3}, {std::numeric_limits<float>::infinity(), 5, 6}};
+        s_Indirect(nullptr, 0, material, &unbounded, arguments, 8, nullptr, 0, false, 0, nullptr);
+        EXPECT_EQ(before + 2, global.GetCount());
+        EXPECT_EQ(1, CountLogged(log, "Graphics.DrawMeshInstanced(matrices)"));
+        EXPECT_EQ(1, CountLogged(log, "Graphics.DrawMeshInstancedIndirect(bounds)"));
+    }
     arguments->Release();
     ExpectManagedRaise<System::NullReferenceException>(
         [&] { s_Indirect(nullptr, 0, material, &bounds, arguments, 0, nullptr, 0, false, 0, nullptr); });
