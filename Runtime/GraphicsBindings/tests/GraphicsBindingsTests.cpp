@@ -305,6 +305,20 @@ TEST_F(GraphicsBindingsTest, PropertyBlockLifeAndTextureChecks)
     EXPECT_FALSE(block->get_isEmpty());
     block->Clear();
     EXPECT_TRUE(block->get_isEmpty());
+    {
+        // Values that are not finite are refused, as a material refuses them.
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        DazazEngine::Matrix4x4 matrix{};
+        matrix.At(2, 1) = std::numeric_limits<float>::infinity();
+        LogCapture log;
+        block->MaterialPropertyBlockSetFloat("_Value"_s, nan);
+        block->MaterialPropertyBlockSetVector("_Value"_s, DazazEngine::Vector4{0, nan, 0, 0});
+        block->MaterialPropertyBlockSetMatrix("_Value"_s, matrix);
+        EXPECT_TRUE(block->get_isEmpty());
+        EXPECT_EQ(1, CountLogged(log, "MaterialPropertyBlock.SetFloat(value): nan is not finite"));
+        EXPECT_EQ(1, CountLogged(log, "MaterialPropertyBlock.SetVector(value): "));
+        EXPECT_EQ(1, CountLogged(log, "MaterialPropertyBlock.SetMatrix(value): "));
+    }
 
     // A wrapper whose engine texture is gone: the block refuses it, a
     // material takes it as no texture.
