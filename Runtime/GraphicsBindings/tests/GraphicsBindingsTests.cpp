@@ -337,6 +337,42 @@ TEST_F(GraphicsBindingsTest, PropertyBlockLifeAndTextureChecks)
     ExpectManagedRaise<System::NullReferenceException>([&] { block->get_isEmpty(); });
 }
 
+// An array holding an element that is not finite is refused whole, on a
+// material, a property block and the global values alike; the stored array
+// stays.
+TEST_F(GraphicsBindingsTest, ArrayPropertiesWithElementsThatAreNotFiniteAreRefused)
+{
+    DazazEngine::Material* material = MakeMaterial();
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    auto* good = System::ArrayOf<float>::New(3);
+    auto* bad = System::ArrayOf<float>::New(3);
+    bad->Data()[2] = NAN;
+    auto* colors = System::ArrayOf<DazazEngine::Color>::New(2);
+    colors->Data()[1] = DazazEngine::Color{0, INFINITY, 0, 1};
+    auto* matrices = System::ArrayOf<DazazEngine::Matrix4x4>::New(2);
+    matrices->Data()[1].m[7] = -INFINITY;
+    material->MaterialSetFloatArray("_Weights"_s, good);
+    block->MaterialPropertyBlockSetFloatArray("_Weights"_s, good);
+    DazazEngine::Shader::SetGlobalFloatArray("_GlobalWeights"_s, good);
+
+    LogCapture log;
+    material->MaterialSetFloatArray("_Weights"_s, bad);
+    material->MaterialSetColorArray("_Tints"_s, colors);
+    block->MaterialPropertyBlockSetFloatArray("_Weights"_s, bad);
+    block->MaterialPropertyBlockSetMatrixArray("_Bones"_s, matrices);
+    DazazEngine::Shader::SetGlobalFloatArray("_GlobalWeights"_s, bad);
+    for (const char* line :
+         {"Material.SetFloatArray(values[2]): nan is not finite", "Material.SetColorArray(values[1]): (0, inf, 0, 1)",
+          "MaterialPropertyBlock.SetFloatArray(values[2]): nan", "MaterialPropertyBlock.SetMatrixArray(values[1]): ",
+          "Shader.SetGlobalFloatArray(values[2]): nan"})
+        EXPECT_EQ(1, CountLogged(log, line)) << line;
+    EXPECT_EQ(0.0f, material->MaterialGetFloatArray("_Weights"_s)->Data()[2]);
+    EXPECT_EQ(nullptr, material->MaterialGetColorArray("_Tints"_s));
+    EXPECT_EQ(0.0f, block->MaterialPropertyBlockGetFloatArray("_Weights"_s)->Data()[2]);
+    EXPECT_EQ(nullptr, block->MaterialPropertyBlockGetMatrixArray("_Bones"_s));
+    EXPECT_EQ(0.0f, DazazEngine::Shader::GetGlobalFloatArray("_GlobalWeights"_s)->Data()[2]);
+}
+
 TEST_F(GraphicsBindingsTest, ArrayPropertiesKeepTheirFirstSizeAndCapAt1023)
 {
     LogCapture log;
