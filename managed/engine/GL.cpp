@@ -23,13 +23,15 @@ Checked<void(Vector3*)> texCoord(GL_CALL("INTERNAL_CALL_TexCoord(DazazEngine.Vec
 Checked<void(float, float)> texCoord2(GL_CALL("TexCoord2(System.Single,System.Single)"), "[finite] [finite]");
 Checked<void(float, float, float)> texCoord3(GL_CALL("TexCoord3(System.Single,System.Single,System.Single)"),
                                              "[finite] [finite] [finite]");
+// The immediate mode keeps four texture units.
 Checked<void(int32_t, float, float)> multiTexCoord2(GL_CALL("MultiTexCoord2(System.Int32,System.Single,System.Single)"),
-                                                    "[any] [finite] [finite]");
+                                                    "MultiTexCoord2(unit)[range 0 3] [finite] [finite]");
 Checked<void(int32_t, float, float, float)>
     multiTexCoord3(GL_CALL("MultiTexCoord3(System.Int32,System.Single,System.Single,System.Single)"),
-                   "[any] [finite] [finite] [finite]");
+                   "MultiTexCoord3(unit)[range 0 3] [finite] [finite] [finite]");
 Checked<void(int32_t, Vector3*)>
-    multiTexCoord(GL_CALL("INTERNAL_CALL_MultiTexCoord(System.Int32,DazazEngine.Vector3&)"), "[any] [finite]");
+    multiTexCoord(GL_CALL("INTERNAL_CALL_MultiTexCoord(System.Int32,DazazEngine.Vector3&)"),
+                  "MultiTexCoord(unit)[range 0 3] [finite]");
 Call<void(int32_t)> beginInternal(GL_CALL("BeginInternal(System.Int32)"));
 Call<void()> end(GL_CALL("End()"));
 Call<void()> loadOrtho(GL_CALL("LoadOrtho()"));

@@ -187,6 +187,14 @@ void ColorOf(Color*)
 {
     ++gSeen.placements;
 }
+void UnitTexCoord2(int32_t, float, float)
+{
+    ++gSeen.placements;
+}
+void UnitTexCoord(int32_t, Vector3*)
+{
+    ++gSeen.placements;
+}
 void PluginEvent(void*, int32_t)
 {
     ++gSeen.pluginEvents;
@@ -242,6 +250,8 @@ protected:
                 {"DazazEngine.GL::Vertex3", &VertexAt},
                 {"DazazEngine.GL::INTERNAL_CALL_Vertex", &VertexOf},
                 {"DazazEngine.GL::INTERNAL_CALL_Color", &ColorOf},
+                {"DazazEngine.GL::MultiTexCoord2", &UnitTexCoord2},
+                {"DazazEngine.GL::INTERNAL_CALL_MultiTexCoord", &UnitTexCoord},
             };
             for (const ScriptingInternalCall& entry : entries)
                 RegisterScriptingInternalCallWithSignature(entry.name, entry.function, entry.signature);
@@ -618,6 +628,8 @@ TEST_F(GraphicsApiTest, GLChecksItsCallbackAndFillsDefaults)
         {[&] { GL::LoadProjectionMatrix(bad); }, "GL.LoadProjectionMatrix: "},
         {[&] { GL::set_modelview(bad); }, "GL.modelview: "},
         {[&] { GL::MultMatrix(bad); }, "GL.MultMatrix: "},
+        {[&] { GL::MultiTexCoord2(4, 0, 0); }, "GL.MultiTexCoord2(unit): 4 is not in [0, 3]"},
+        {[&] { GL::MultiTexCoord(-1, Vector3{0, 0, 0}); }, "GL.MultiTexCoord(unit): -1 is not in [0, 3]"},
     };
     for (const auto& c : refused)
     {
