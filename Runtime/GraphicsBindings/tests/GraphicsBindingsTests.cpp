@@ -989,6 +989,14 @@ TEST_F(GraphicsBindingsTest, CameraValuesThatAreNotFiniteAreRefusedAndTheOldOnes
              EXPECT_EQ(0.0f, corners->At(0).z);
          },
          "Camera.CalculateFrustumCorners(z): nan is not finite"},
+        {[&]
+         {
+             // An eye outside the enumeration would read past the stereo matrices.
+             auto* corners = System::ArrayOf<Vector3>::New(4);
+             managed->CameraCalculateFrustumCorners(DazazEngine::Rect{0, 0, 1, 1}, 5.0f, MonoEye(7), corners);
+             EXPECT_EQ(0.0f, corners->At(0).z);
+         },
+         "Camera.CalculateFrustumCorners(eye): 7 is not in [0, 2]"},
     };
     for (const Case& c : cases)
     {
