@@ -1280,6 +1280,22 @@ TEST_F(GraphicsBindingsTest, ManagedGraphicsAndGLReachTheEngine)
     EXPECT_EQ(1.0f, white.b);
     // The back buffer's buffers belong to no render texture.
     EXPECT_EQ(0, DazazEngine::Graphics::GraphicsActiveColorBuffer().m_RenderTextureInstanceID);
+
+    // A tier outside the enumeration is refused; the active one stays.
+    using DazazEngine::Rendering::GraphicsTier;
+    const GraphicsTier before = DazazEngine::Graphics::get_activeTier();
+    DazazEngine::Graphics::set_activeTier(GraphicsTier::Tier3);
+    {
+        LogCapture log;
+        DazazEngine::Graphics::set_activeTier(GraphicsTier(5));
+        DazazEngine::Graphics::set_activeTier(GraphicsTier(-1));
+        EXPECT_EQ(1, log.CountMessages("Graphics.activeTier: 5 is not", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Graphics.activeTier: -1 is not", kLogTypeWarning));
+    }
+    EXPECT_EQ(GraphicsTier::Tier3, DazazEngine::Graphics::get_activeTier());
+    DazazEngine::Graphics::set_activeTier(GraphicsTier::Tier1);
+    EXPECT_EQ(GraphicsTier::Tier1, DazazEngine::Graphics::get_activeTier());
+    DazazEngine::Graphics::set_activeTier(before);
 }
 // Load and store actions and the native pointer are read only through a
 // surface the engine knows: a forged or released one raises "GetRef".
