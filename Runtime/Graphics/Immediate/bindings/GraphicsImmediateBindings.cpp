@@ -59,8 +59,14 @@ struct DrawTextureArguments
 static_assert(sizeof(DrawTextureArguments) == 72 && offsetof(DrawTextureArguments, texture) == 56,
               "the managed record's layout");
 
+// Rectangles that are not numbers would put the quad nowhere: refused.
 void DrawTexture(const DrawTextureArguments* arguments)
 {
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    if (!KeepsContract("Graphics.DrawTexture(screenRect)", &arguments->screenRect.x, 4, finite) ||
+        !KeepsContract("Graphics.DrawTexture(sourceRect)", &arguments->sourceRect.x, 4, finite))
+        return;
     DrawGUITexture(arguments->screenRect, GetNativeOrNull<Texture>(arguments->texture), arguments->sourceRect,
                    arguments->leftBorder, arguments->rightBorder, arguments->topBorder, arguments->bottomBorder,
                    arguments->color, 1.0f, GetNativeOrNull<Material>(arguments->material), arguments->pass);
