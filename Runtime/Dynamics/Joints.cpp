@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -10,6 +11,8 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Renderers/RendererBounds.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/object/StoredValueReport.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 #include "platform/physics/PxJoint.h"
@@ -151,6 +154,20 @@ void Joint::CheckConsistency()
     Rigidbody* own = GetOwnBody();
     if (own != nullptr && m_ConnectedBody.GetInstanceID() == own->GetInstanceID())
         m_ConnectedBody = PPtr<Rigidbody>();
+    // Anchors and an axis that are not numbers would reach both kit frames.
+    const StoredValueSite site(*this);
+    const StoredValueContract finite = StoredValueContract::Finite();
+    const float zero[3] = {0, 0, 0}, xAxis[3] = {1, 0, 0};
+    StoredValueCheck::CheckComponents(site, "m_Anchor", &m_Anchor.x, 3, finite, zero);
+    StoredValueCheck::CheckComponents(site, "m_ConnectedAnchor", &m_ConnectedAnchor.x, 3, finite, zero);
+    StoredValueCheck::CheckComponents(site, "m_Axis", &m_Axis.x, 3, finite, xAxis);
+    // An unbreakable joint stores infinity; NaN limits mean the same.
+    for (auto [field, limit] : {std::pair{"m_BreakForce", &m_BreakForce}, std::pair{"m_BreakTorque", &m_BreakTorque}})
+        if (std::isnan(*limit))
+        {
+            ReportStoredValue(*this, field, "nan is not a limit; inf is used");
+            *limit = INFINITY;
+        }
 }
 
 void Joint::Reset()
