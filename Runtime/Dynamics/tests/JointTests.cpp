@@ -575,6 +575,38 @@ TEST_F(JointTest, StoredFramesAndLimitsThatAreNotNumbersTakeTheDefaults)
     EXPECT_EQ(0, log.CountMessages("m_ConnectedAnchor", kLogTypeError));
 }
 
+// The character joint's swing axis and the configurable joint's secondary
+// axis, stored as something that is not a number.
+template <const char* Type, const char* Field> struct StoredNonFiniteSecondAxis
+{
+    static const char* GetTypeString() { return Type; }
+    PhysicsStoredVector3f axis{Vector3f(0, NAN, 0)};
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(axis, Field);
+    }
+};
+constexpr char kCharacterType[] = "CharacterJoint", kSwingAxis[] = "m_SwingAxis";
+constexpr char kConfigurableType[] = "ConfigurableJoint", kSecondaryAxis[] = "m_SecondaryAxis";
+
+TEST_F(JointTest, StoredSecondAxesThatAreNotNumbersTakeY)
+{
+    LogCapture log;
+    StoredNonFiniteSecondAxis<kCharacterType, kSwingAxis> characterData;
+    ScopedObject<CharacterJoint> character;
+    ReadStored(characterData, 144, *character);
+    character->CheckConsistency();
+    EXPECT_EQ(Vector3f(0, 1, 0), character->GetSwingAxis());
+    StoredNonFiniteSecondAxis<kConfigurableType, kSecondaryAxis> configurableData;
+    ScopedObject<ConfigurableJoint> configurable;
+    ReadStored(configurableData, 153, *configurable);
+    configurable->CheckConsistency();
+    EXPECT_EQ(Vector3f(0, 1, 0), configurable->GetSecondaryAxis());
+    EXPECT_EQ(1, log.CountMessages("m_SwingAxis ", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_SecondaryAxis ", kLogTypeError));
+}
+
 TEST_F(JointTest, StoredModesTheKitDoesNotKnowFallBackToTheDefaults)
 {
     LogCapture log;
