@@ -102,9 +102,9 @@ ro2ded::CheckedInternalCall<void(CharacterController*, Vector3*)>
 FINITE_CONTROLLER_PROPERTY(float, "System.Single", radius)
 FINITE_CONTROLLER_PROPERTY(float, "System.Single", height)
 FINITE_CONTROLLER_PROPERTY(float, "System.Single", slopeLimit)
-CONTROLLER_PROPERTY(float, "System.Single", stepOffset)
-CONTROLLER_PROPERTY(float, "System.Single", skinWidth)
-CONTROLLER_PROPERTY(float, "System.Single", minMoveDistance)
+FINITE_CONTROLLER_PROPERTY(float, "System.Single", stepOffset)
+FINITE_CONTROLLER_PROPERTY(float, "System.Single", skinWidth)
+FINITE_CONTROLLER_PROPERTY(float, "System.Single", minMoveDistance)
 CONTROLLER_PROPERTY(bool, "System.Boolean", detectCollisions)
 CONTROLLER_PROPERTY(bool, "System.Boolean", enableOverlapRecovery)
 #undef FINITE_CONTROLLER_PROPERTY
