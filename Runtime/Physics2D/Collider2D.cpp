@@ -19,6 +19,7 @@
 #include "Runtime/Physics2DSolver/b2World.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -306,6 +307,13 @@ void Collider2D::SetDensity(float density)
         WarningString("Density cannot be set on the collider unless it is attached to a dynamic rigid-body that is "
                       "using auto-mass.",
                       GetInstanceID());
+        return;
+    }
+    // The clamp covers every number but NaN, which is refused.
+    if (std::isnan(density))
+    {
+        const ValueContract finite{ValueContract::kFinite};
+        KeepsContract("Collider2D.density", density, finite, GetInstanceID());
         return;
     }
     m_Density = density > 0 ? std::min(density, kMaxDensity) : 0.0f;
