@@ -97,9 +97,13 @@ void Collider2D::AwakeAfterLoad(AwakeFromLoadMode mode)
     GameObject* go = GetGameObjectPtr();
     if (go == nullptr || !go->IsActive())
         return;
-    // No composite collider exists to take the geometry over, so every load
-    // or activation builds the collider's own fixtures.
-    if ((mode & (kInstantiateAwakeFromLoad | kActivateAwakeFromLoad)) != 0)
+    // A load or an activation builds the collider's own fixtures as they
+    // are, waking nothing: a body stored asleep stays asleep. A loader's
+    // modes (1 to 3) leave a composited collider to its composite.
+    const bool loaded = (mode & 0x3) != 0;
+    const bool composited =
+        loaded && m_UsedByComposite && GetShapeKind() != 0 && CompositeCollider2D::FindFor(*this) != nullptr;
+    if ((mode & (kInstantiateAwakeFromLoad | kActivateAwakeFromLoad)) != 0 || (loaded && !composited))
     {
         if (!m_Fixtures.empty())
             DestroyShapes(kShapeDestroyRebuild, true);
