@@ -27,6 +27,7 @@ constexpr float kMinSize = 0.00001f;
 constexpr float kMinMass = 0.00001f;
 constexpr float kMinDampingRate = 0.001f;
 constexpr float kPi = 3.1415927f;
+// The messages carry the line numbers their log lines have always shown.
 const char* const kNoRigidbody = "WheelCollider requires an attached Rigidbody to function.";
 const char* const kCouldNotCreateActor =
     "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";
@@ -291,7 +292,7 @@ void WheelCollider::CreateShape(Rigidbody* ignoredRigidbody)
         ReleaseShape();
     if (FindWheelRigidbody(ignoredRigidbody) == nullptr)
     {
-        WarningString(WheelColliderDetail::kNoRigidbody, GetInstanceID());
+        LogMessage(WheelColliderDetail::kNoRigidbody, 0, "", 241, kLogModeScriptingWarning, GetInstanceID());
         return;
     }
     CreateWheel(ignoredRigidbody);
@@ -306,7 +307,7 @@ void WheelCollider::CreateWheel(Rigidbody* ignored)
     m_Rigidbody = PPtr<Rigidbody>(body);
     if (body->GetActor() == nullptr)
     {
-        ErrorString(WheelColliderDetail::kCouldNotCreateActor, GetInstanceID());
+        LogMessage(WheelColliderDetail::kCouldNotCreateActor, 0, "", 486, kLogModeError, GetInstanceID());
         return;
     }
     if (physx::PxVehicleNoDrive* vehicle = body->GetVehicle())
@@ -327,7 +328,7 @@ void WheelCollider::AddWheelToVehicle(Rigidbody& body)
     const physx::PxU32 n = old != nullptr ? old->getNbWheels() : 0;
     if (n >= physx::PX_MAX_NB_WHEELS)
     {
-        ErrorString(kTooManyWheels, GetInstanceID());
+        LogMessage(kTooManyWheels, 0, "", 399, kLogModeError, GetInstanceID());
         return;
     }
     physx::PxVehicleNoDrive* vehicle = physx::PxVehicleNoDrive::allocate(n + 1);
@@ -846,7 +847,7 @@ void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelo
         vehicle->mWheelsSimData.setSubStepCount(speedThreshold, static_cast<physx::PxU32>(stepsBelowThreshold),
                                                 static_cast<physx::PxU32>(stepsAboveThreshold));
     else
-        ErrorString(WheelColliderDetail::kInvalidSubsteps, GetInstanceID());
+        LogMessage(WheelColliderDetail::kInvalidSubsteps, 0, "", 1249, kLogModeError, GetInstanceID());
 }
 
 template <class TransferFunction> void WheelCollider::Transfer(TransferFunction& transfer)

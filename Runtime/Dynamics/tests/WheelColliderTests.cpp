@@ -138,6 +138,7 @@ TEST_F(WheelWorldTest, TwentyFirstWheelLogsAndTheOthersStay)
     LogCapture log;
     WheelCollider* extra = AddWheel(body, Vector3f(0, -0.3f, 3));
     EXPECT_EQ(1, log.CountMessages(kTooManyWheels, kLogTypeError));
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("(Filename:  Line: 399)"));
     EXPECT_EQ(-1, extra->GetWheelIndex());
     EXPECT_FALSE(extra->IsLive());
     EXPECT_EQ(20u, body->GetVehicle()->getNbWheels());
@@ -196,6 +197,7 @@ TEST_F(WheelWorldTest, SubstepConfigurationIsCheckedOnLiveWheelsOnly)
         LogCapture log;
         wheel->ConfigureVehicleSubsteps(5.0f, 0, 1);
         EXPECT_EQ(1, log.CountMessages(kInvalidSubsteps, kLogTypeError));
+        EXPECT_NE(std::string::npos, log.ConsoleText().find("(Filename:  Line: 1249)"));
     }
     wheel->ConfigureVehicleSubsteps(5.0f, 3, 1);
     EXPECT_EQ(3u, body->GetVehicle()->mWheelsSimData.getLowForwardSpeedSubStepCount());
@@ -205,6 +207,7 @@ TEST_F(WheelWorldTest, SubstepConfigurationIsCheckedOnLiveWheelsOnly)
     WheelCollider* alone = CreateObject<WheelCollider>();
     loose->AddComponentInternal(alone);
     EXPECT_EQ(1, log.CountMessages(kNoRigidbody, kLogTypeWarning));
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("(Filename:  Line: 241)"));
     alone->ConfigureVehicleSubsteps(5.0f, 0, 1);
     EXPECT_EQ(0, log.CountMessages(kInvalidSubsteps, kLogTypeError));
     EXPECT_EQ(0.0f, alone->GetRpm());
