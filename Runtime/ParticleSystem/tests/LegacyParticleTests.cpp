@@ -184,6 +184,27 @@ TEST_F(LegacyParticles, AStoredAnimatorIsReadWithDampingInRangeAndItsAutodestruc
     }
 }
 
+// A stored growth, force or turn that is not finite would make every particle
+// NaN at its first frame: the default is kept, with a line naming the field.
+TEST_F(LegacyParticles, StoredMotionThatIsNotFiniteTakesItsDefault)
+{
+    animator->sizeGrow = NAN;
+    animator->force = Vector3f(0, INFINITY, 0);
+    animator->rndForce = Vector3f(NAN, 0, 0);
+    animator->worldRotationAxis = Vector3f(0, 0, -INFINITY);
+    animator->localRotationAxis = Vector3f(1, 2, 3);
+    LogCapture log;
+    animator->CheckConsistency();
+    EXPECT_EQ(0.0f, animator->sizeGrow);
+    EXPECT_EQ(Vector3f(0, 0, 0), animator->force);
+    EXPECT_EQ(Vector3f(0, 0, 0), animator->rndForce);
+    EXPECT_EQ(Vector3f(0, 0, 0), animator->worldRotationAxis);
+    EXPECT_EQ(Vector3f(1, 2, 3), animator->localRotationAxis) << "a finite value is kept";
+    for (const char* field : {"sizeGrow nan", "force", "rndForce", "worldRotationAxis"})
+        EXPECT_EQ(1, log.CountMessages(field, kLogTypeError)) << field;
+    EXPECT_EQ(0, log.CountMessages("localRotationAxis", kLogTypeError));
+}
+
 TEST_F(LegacyParticles, TheGeneratorsUseSeedsTwoAndFive)
 {
     ::LegacyParticles::ResetRandoms();
