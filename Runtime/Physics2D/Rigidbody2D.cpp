@@ -1076,10 +1076,6 @@ void Rigidbody2D::OnTransformChangedMessage(int changeMask)
             body->SetTransform(target, angle);
             RefreshColliderFiltering();
             UpdateConstraints(false);
-            dynamic_array<Joint2D*> joints(kMemTempAlloc);
-            CollectAttachedJoints(joints);
-            for (Joint2D* joint : joints)
-                joint->RecreateJoint(!IsWorldPlaying());
         }
         if (!writingPhase && !skip)
         {
@@ -1090,6 +1086,14 @@ void Rigidbody2D::OnTransformChangedMessage(int changeMask)
             if ((changeMask & 0x2) != 0)
                 RestoreMoveRotation();
         }
+    }
+    // The joints' anchors follow the Transform's scale as well as its pose.
+    if (!skip && (changeMask & 0xB) != 0)
+    {
+        dynamic_array<Joint2D*> joints(kMemTempAlloc);
+        CollectAttachedJoints(joints);
+        for (Joint2D* joint : joints)
+            joint->RecreateJoint(!IsWorldPlaying());
     }
 }
 

@@ -125,6 +125,23 @@ TEST_F(Joint2DTest, MovingABodyThroughItsTransformRebuildsItsJoints)
     EXPECT_NEAR(4.0f, rod->GetDistance(), 1e-4f);
 }
 
+TEST_F(Joint2DTest, ScalingABodyThroughItsTransformRebuildsItsJointsAtTheScaledAnchor)
+{
+    Rigidbody2D* body = Body("scaled", Vector3f(0, 0, 0));
+    HingeJoint2D* hinge = Joint<HingeJoint2D>(*body);
+    hinge->SetAnchor(Vector2f(1, 0));
+    hinge->RecreateJoint(false);
+    ASSERT_NE(nullptr, hinge->GetSolverJoint());
+    EXPECT_NEAR(1.0f, hinge->GetSolverJoint()->GetAnchorA().x, 1e-5f);
+    // A scale change delivered on its own, without the pose bits.
+    Transform& transform = *body->GetGameObject().GetTransform();
+    transform.SetLocalScaleWithoutNotification(Vector3f(2, 2, 1));
+    transform.SendPendingTransformChanged(0);
+    ASSERT_NE(nullptr, hinge->GetSolverJoint());
+    EXPECT_NEAR(2.0f, hinge->GetSolverJoint()->GetAnchorA().x, 1e-5f);
+    EXPECT_NEAR(0.0f, hinge->GetSolverJoint()->GetAnchorA().y, 1e-5f);
+}
+
 TEST_F(Joint2DTest, BreakThresholdsCompareAsTheyStand)
 {
     // Reaction torque of a fixed joint holding a body off the ground body.
