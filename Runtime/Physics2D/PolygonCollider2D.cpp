@@ -24,6 +24,8 @@ namespace PolygonCollider2DDetail
 {
 constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kMaxDistanceSquared = 1000000000000.0f;
+// Coordinates this close to zero are zero: ten times the float epsilon.
+constexpr float kSnapToZero = 0.0000011920929f;
 
 // What the tessellator hands back: every vertex (input and intersections)
 // and the triangles as index triples.
@@ -233,7 +235,7 @@ bool BuildPolygonShapesFromPaths(const Polygon2D::TPaths& paths, const Matrix4x4
                 dropped = true;
                 break;
             }
-            const Vector2f q(std::fabs(p.x) < kEpsilon ? 0.0f : p.x, std::fabs(p.y) < kEpsilon ? 0.0f : p.y);
+            const Vector2f q(std::fabs(p.x) < kSnapToZero ? 0.0f : p.x, std::fabs(p.y) < kSnapToZero ? 0.0f : p.y);
             if (!kept.empty())
             {
                 const float dx = q.x - kept.back().x, dy = q.y - kept.back().y;

@@ -78,6 +78,17 @@ TEST_F(PolygonCollider2DTest, OutlinesBecomeConvexPiecesCoveringThem)
     }
 }
 
+TEST_F(PolygonCollider2DTest, CoordinatesWithinAMillionthOfZeroAreSnappedToIt)
+{
+    PolygonCollider2D* polygon = AddPolygon({{{5e-7f, -1e-6f}, {1, 0}, {1, 1}, {0, 1}}});
+    ASSERT_EQ(1, polygon->GetShapeCount());
+    const b2PolygonShape& shape = *static_cast<const b2PolygonShape*>(polygon->GetFixtures()[0]->GetShape());
+    bool origin = false;
+    for (int i = 0; i < shape.m_count; ++i)
+        origin = origin || (shape.m_vertices[i].x == 0.0f && shape.m_vertices[i].y == 0.0f);
+    EXPECT_TRUE(origin);
+}
+
 TEST_F(PolygonCollider2DTest, UnusablePathsGiveNoShapesOrAreDropped)
 {
     PolygonCollider2D* shortFirst = AddPolygon({{{0, 0}, {1, 0}}, {{0, 0}, {1, 0}, {0, 1}}});
