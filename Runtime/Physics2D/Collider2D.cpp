@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Physics2D/CompositeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUtility.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
@@ -68,6 +69,13 @@ void Collider2D::InitializeClass()
 {
     RegisterMessageHandler<&Collider2D::OnTransformChanged>(kOnTransformChanged);
     RegisterMessageHandler<&Collider2D::OnLayersChanged>(kOnLayersChanged);
+    RegisterMessageHandler<&Collider2D::OnSetPolygon2D>(kOnSetPolygon2D, nullptr);
+}
+
+void Collider2D::OnSetPolygon2D(const Polygon2D* polygon)
+{
+    if (polygon != nullptr)
+        SetTiledPath(*polygon);
 }
 
 void Collider2D::Reset()

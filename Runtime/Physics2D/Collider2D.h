@@ -15,6 +15,7 @@ class b2Fixture;
 class b2Shape;
 struct b2AABB;
 class PhysicsMaterial2D;
+class Polygon2D;
 class Rigidbody2D;
 
 // How Collider2D::DestroyShapes is asked to destroy the fixtures.
@@ -62,6 +63,9 @@ public:
     virtual int GetShapeKind() const = 0;
     // Appends new solver shapes in body space (matrix: collider to body).
     virtual bool BuildShapes(dynamic_array<b2Shape*>& shapes, const Matrix4x4f& matrix) = 0;
+    // Fits the geometry to a polygon handed over by "OnSetPolygon2D"; a
+    // collider without a matching shape keeps its own.
+    virtual void SetTiledPath(const Polygon2D& polygon) { (void)polygon; }
 
     const Vector2f& GetOffset() const { return m_Offset; }
     float GetDensity() const { return m_Density; }
@@ -110,6 +114,8 @@ public:
 
     void OnTransformChanged(int changeMask);
     void OnLayersChanged();
+    // The "OnSetPolygon2D" message: nothing without a polygon.
+    void OnSetPolygon2D(const Polygon2D* polygon);
 
 protected:
     bool CreateFixtures(Rigidbody2D* ignoredBody);

@@ -21,11 +21,12 @@ namespace CompositeCollider2DDetail
 // Clipper refuses (by throwing) coordinates beyond this.
 constexpr SInt64 kClipRange = 0x3FFFFFFFFFFFFFFFLL;
 
-// A float coordinate in fixed point; false when it is not finite or lands
-// outside the clipping range.
-bool ToClippable(double value, SInt64& out)
+// A float coordinate in fixed point, scaled in single precision as every
+// stored outline is; false when it is not finite or lands outside the
+// clipping range.
+bool ToClippable(float value, SInt64& out)
 {
-    const double scaled = value * kFixedPointScale2D;
+    const double scaled = static_cast<double>(value * 10000000.0f);
     if (!std::isfinite(scaled) || std::fabs(scaled) > static_cast<double>(kClipRange))
         return false;
     out = static_cast<SInt64>(scaled);

@@ -173,7 +173,7 @@ void Effector2D::WakeContactBodies()
 {
     for (EffectorContact2D& entry : m_Contacts)
         if (entry.otherBody != nullptr)
-            entry.otherBody->SetAwake(true);
+            WakeBody2D(*entry.otherBody);
 }
 
 EffectorContact2D* Effector2D::NextBodyRun(EffectorContact2D* entry, EffectorContact2D* end)

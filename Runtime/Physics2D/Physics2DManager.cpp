@@ -433,6 +433,15 @@ void Physics2DManager::WriteBodyPose(Rigidbody2D& body)
             if (!solverBody.IsFixedRotation())
                 solverBody.m_angularVelocity = 0;
         }
+        // The joints carry the step's NaN impulses and anchors; made anew they
+        // start from the reset pose instead of poisoning the next step.
+        // Only joint components set the user data (not the freeze joints).
+        dynamic_array<Joint2D*> joints(kMemTempAlloc);
+        for (b2JointEdge* edge = solverBody.GetJointList(); edge != nullptr; edge = edge->next)
+            if (void* owner = edge->joint->GetUserData())
+                joints.push_back(static_cast<Joint2D*>(owner));
+        for (Joint2D* joint : joints)
+            joint->RecreateJoint(!IsWorldPlaying());
         p = solverBody.GetPosition();
         angle = solverBody.GetAngle();
     }

@@ -12,6 +12,7 @@ MessageIdentifier kOnCollisionStay2D("OnCollisionStay2D", 9, GetPlainTypeRecord(
 MessageIdentifier kOnTriggerEnter2D("OnTriggerEnter2D", 1, ENGINE_CLASS_RECORD(Collider2D));
 MessageIdentifier kOnTriggerExit2D("OnTriggerExit2D", 1, ENGINE_CLASS_RECORD(Collider2D));
 MessageIdentifier kOnTriggerStay2D("OnTriggerStay2D", 1, ENGINE_CLASS_RECORD(Collider2D));
+MessageIdentifier kOnSetPolygon2D("OnSetPolygon2D");
 
 const MessageIdentifier* const kCollisionMessages2D[3] = {&kOnCollisionEnter2D, &kOnCollisionExit2D,
                                                           &kOnCollisionStay2D};

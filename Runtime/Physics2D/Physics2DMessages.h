@@ -12,6 +12,9 @@ extern MessageIdentifier kOnCollisionStay2D;
 extern MessageIdentifier kOnTriggerEnter2D;
 extern MessageIdentifier kOnTriggerExit2D;
 extern MessageIdentifier kOnTriggerStay2D;
+// Carries a Polygon2D to fit a collider to (no parameter type: not an engine
+// object).
+extern MessageIdentifier kOnSetPolygon2D;
 
 // Enter, exit, stay.
 extern const MessageIdentifier* const kCollisionMessages2D[3];

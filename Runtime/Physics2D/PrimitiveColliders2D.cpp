@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/2D/Polygon2D.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteColliderTiling.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -186,6 +187,23 @@ void BoxCollider2D::SetAutoTiling(bool value)
         return;
     m_AutoTiling = value;
     CreateShapes(nullptr);
+}
+
+void BoxCollider2D::SetTiledPath(const Polygon2D& polygon)
+{
+    Vector2f lo(0, 0), hi(0, 0);
+    bool any = false;
+    for (const Polygon2D::TPath& path : polygon.GetPaths())
+        for (const Vector2f& point : path)
+        {
+            lo = any ? Vector2f(std::min(lo.x, point.x), std::min(lo.y, point.y)) : point;
+            hi = any ? Vector2f(std::max(hi.x, point.x), std::max(hi.y, point.y)) : point;
+            any = true;
+        }
+    if (!any)
+        return;
+    SetOffset(Vector2f((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f));
+    SetSize(Vector2f(hi.x - lo.x, hi.y - lo.y));
 }
 
 bool BoxCollider2D::BuildShapes(dynamic_array<b2Shape*>& shapes, const Matrix4x4f& matrix)
@@ -472,6 +490,14 @@ bool EdgeCollider2D::SetPoints(const Vector2f* points, int count)
         m_Points.push_back(IsFinite2D(points[i]) ? points[i] : Vector2f(0.0f, 0.0f));
     CreateShapes(nullptr);
     return true;
+}
+
+void EdgeCollider2D::SetTiledPath(const Polygon2D& polygon)
+{
+    if (polygon.GetPathCount() == 0)
+        return;
+    const Polygon2D::TPath& path = polygon.GetPath(0);
+    SetPoints(path.data(), static_cast<int>(path.size()));
 }
 
 bool EdgeCollider2D::BuildShapes(dynamic_array<b2Shape*>& shapes, const Matrix4x4f& matrix)

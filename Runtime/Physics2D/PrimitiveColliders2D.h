@@ -106,6 +106,8 @@ public:
     bool GetAutoTiling() const { return m_AutoTiling; }
     void SetAutoTiling(bool value);
     const SpriteTilingProperty& GetSpriteTilingProperty() const { return m_SpriteTilingProperty; }
+    // The box becomes the bounds of all the polygon's points.
+    void SetTiledPath(const Polygon2D& polygon) override;
 
 private:
     // A new tiling state from the sprite renderer rebuilds the box.
@@ -195,6 +197,8 @@ public:
     // False and no change for fewer than 2 points; a non-finite point is
     // stored as (0, 0).
     bool SetPoints(const Vector2f* points, int count);
+    // The first path becomes the points.
+    void SetTiledPath(const Polygon2D& polygon) override;
 
 private:
     float m_EdgeRadius;

@@ -156,6 +156,19 @@ TEST_F(CompositeCollider2DTest, OutOfRangePointsAreTreatedAsEmptyPaths)
     EXPECT_EQ(3u, paths[2].size());
     EXPECT_EQ(2, log.CountMessages("out of range", kLogTypeWarning));
 
+    // Scaled in single precision like the outlines of shapes: 0x1.000134p-1
+    // gives 5000092 (5000091 in double precision), whatever feeds the entry.
+    Polygon2D exact(kMemTempAlloc);
+    Polygon2D::TPath point(kMemTempAlloc);
+    point.push_back(Vector2f(0x1.000134p-1f, 0));
+    exact.SetPoints(point.data(), point.size());
+    Paths scaled;
+    CompositePathsFromPolygon(exact, scaled, identity, Vector2f(0, 0));
+    ASSERT_EQ(1u, scaled.size());
+    ASSERT_EQ(1u, scaled[0].size());
+    EXPECT_EQ(5000092, scaled[0][0].X);
+    EXPECT_EQ(ToFixedPoint2D(0x1.000134p-1f), scaled[0][0].X);
+
     // Integer points beyond the clipping range (as a file may hold them).
     Path bad = {IntPoint{0, 0}, IntPoint{std::numeric_limits<SInt64>::max(), 0}, IntPoint{0, 10000000}};
     Paths united;

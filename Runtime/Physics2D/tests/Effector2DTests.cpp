@@ -242,6 +242,20 @@ TEST_F(Effector2DTest, SettingTheWaterDensityWakesTheFloatingBodies)
     EXPECT_TRUE(body->IsSleeping());
     water->SetDensity(3);
     EXPECT_FALSE(body->IsSleeping());
+
+    // A static body touching the water (as a moving effector may) is put to
+    // sleep, never marked awake.
+    BoxCollider2D* ground = AddBox("ground", Vector3f(0, 0, 0), Vector2f(1, 1), false);
+    b2Body* groundBody = ground->GetFixtures()[0]->GetBody();
+    ASSERT_EQ(b2_staticBody, groundBody->GetType());
+    groundBody->SetAwake(true);
+    EffectorContact2D entry = water->GetContacts()[0];
+    entry.otherBody = groundBody;
+    water->GetContacts().push_back(entry);
+    water->SetDensity(4);
+    EXPECT_FALSE(groundBody->IsAwake());
+    EXPECT_FALSE(body->IsSleeping());
+    water->GetContacts().pop_back();
 }
 
 TEST_F(Effector2DTest, TheColliderMaskDecidesInsteadOfTheLayerMatrix)

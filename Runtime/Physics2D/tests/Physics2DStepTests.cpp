@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
 
 namespace physics2d_step_tests
@@ -65,6 +66,28 @@ TEST_F(Physics2DStepTest, ANonFinitePoseResetsToTheOriginBeforeTheWrite)
     Manager().Simulate();
     EXPECT_EQ(Vector3f(0, 0, 4), go->GetTransform()->GetPosition());
     EXPECT_EQ(0.0f, body->GetBody()->GetLinearVelocity().x);
+}
+
+// The joints of a reset body are made anew: the old ones hold the NaN
+// impulses of the failed step and would send the body away again.
+TEST_F(Physics2DStepTest, AResetBodysJointsStartAgainFromTheResetPose)
+{
+    GameObject* go = MakeObject("pendulum", Vector3f(1, 1, 0));
+    AddBox("bob", Vector3f(0, 0, 0), Vector2f(1, 1), false);
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    HingeJoint2D* hinge = Add<HingeJoint2D>(*go);
+    ASSERT_NE(nullptr, hinge->GetSolverJoint());
+    body->GetBody()->m_linearVelocity = b2Vec2(std::numeric_limits<float>::quiet_NaN(), 0);
+    Manager().Simulate();
+    EXPECT_EQ(Vector3f(0, 0, 0), go->GetTransform()->GetPosition());
+    ASSERT_NE(nullptr, hinge->GetSolverJoint());
+    for (int i = 0; i < 3; ++i)
+    {
+        Manager().Simulate();
+        // Each step would otherwise end in NaN again and be reset once more.
+        const Vector2f reaction = hinge->GetReactionForce(0.02f);
+        EXPECT_TRUE(std::isfinite(reaction.x) && std::isfinite(reaction.y)) << "step " << i;
+    }
 }
 
 TEST_F(Physics2DStepTest, InterpolationAtTheStepShowsThePoseBeforeTheStep)

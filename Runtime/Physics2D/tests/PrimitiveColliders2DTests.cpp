@@ -2,6 +2,8 @@
 // fixture life cycle.
 #include <cmath>
 
+#include "Runtime/2D/Polygon2D.h"
+#include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
@@ -329,5 +331,43 @@ TEST_F(PrimitiveColliders2DTest, ABoxFittedToATiledSpriteRendererTakesItsTiling)
     EXPECT_EQ(0, box->GetSpriteTilingProperty().drawMode);
     box->ResetFromContext();
     EXPECT_EQ(2, box->GetSpriteTilingProperty().drawMode);
+}
+} // namespace primitive_colliders2d_tests
+
+namespace primitive_colliders2d_tests
+{
+// A polygon handed over by "OnSetPolygon2D" reshapes the box and the edge;
+// the circle has no outline to take and keeps its own.
+TEST_F(PrimitiveColliders2DTest, APolygonMessageFitsTheBoxAndTheEdge)
+{
+    Polygon2D polygon;
+    polygon.SetPathCount(2);
+    Polygon2D::TPath first(kMemPhysics2D), second(kMemPhysics2D);
+    for (const Vector2f& p : {Vector2f(-1, 0), Vector2f(1, 0), Vector2f(1, 2)})
+        first.push_back(p);
+    for (const Vector2f& p : {Vector2f(3, -1), Vector2f(3, 1), Vector2f(2, 1)})
+        second.push_back(p);
+    polygon.SetPath(0, first);
+    polygon.SetPath(1, second);
+    GameObject* go = MakeObject("fitted", Vector3f(0, 0, 0));
+    BoxCollider2D* box = Add<BoxCollider2D>(*go);
+    EdgeCollider2D* edge = Add<EdgeCollider2D>(*go);
+    CircleCollider2D* circle = Add<CircleCollider2D>(*go);
+    MessageData data;
+    data.SetData(&polygon, nullptr);
+    go->SendMessageAny(kOnSetPolygon2D, data);
+    EXPECT_EQ(Vector2f(1, 0.5f), box->GetOffset());
+    EXPECT_EQ(Vector2f(4, 3), box->GetSize());
+    ASSERT_EQ(3, edge->GetPointCount());
+    EXPECT_EQ(Vector2f(1, 2), edge->GetPoints()[2]);
+    EXPECT_EQ(0.5f, circle->GetRadius());
+    EXPECT_EQ(Vector2f(0, 0), circle->GetOffset());
+
+    // An empty polygon changes nothing.
+    Polygon2D empty;
+    data.SetData(&empty, nullptr);
+    go->SendMessageAny(kOnSetPolygon2D, data);
+    EXPECT_EQ(Vector2f(4, 3), box->GetSize());
+    EXPECT_EQ(3, edge->GetPointCount());
 }
 } // namespace primitive_colliders2d_tests
