@@ -385,6 +385,14 @@ void PolygonCollider2D::CreatePrimitive(int sides, const Vector2f& scale, const 
         RefreshShapes();
 }
 
+void PolygonCollider2D::SetTiledPath(const Polygon2D& polygon)
+{
+    if (polygon.GetPathCount() == 0)
+        return;
+    m_Points.SetPath(0, polygon.GetPath(0));
+    RefreshShapes();
+}
+
 void PolygonCollider2D::SetAutoTiling(bool value)
 {
     if (value == m_AutoTiling)

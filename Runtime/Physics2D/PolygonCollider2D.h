@@ -51,6 +51,9 @@ public:
     void CheckConsistency() override;
     int GetShapeKind() const override { return 2; }
     bool BuildShapes(dynamic_array<b2Shape*>& shapes, const Matrix4x4f& matrix) override;
+    // An "OnSetPolygon2D" polygon's first path becomes path 0; the other
+    // paths stay.
+    void SetTiledPath(const Polygon2D& polygon) override;
 
     const Polygon2D& GetPolygon() const { return m_Points; }
     // Paths are changed here, then RefreshShapes rebuilds the fixtures.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
@@ -87,6 +88,35 @@ TEST_F(PolygonCollider2DTest, CoordinatesWithinAMillionthOfZeroAreSnappedToIt)
     for (int i = 0; i < shape.m_count; ++i)
         origin = origin || (shape.m_vertices[i].x == 0.0f && shape.m_vertices[i].y == 0.0f);
     EXPECT_TRUE(origin);
+}
+
+// A polygon handed over by "OnSetPolygon2D" gives path 0 its first path
+// (a point that is not finite becomes the origin); the second path stays.
+TEST_F(PolygonCollider2DTest, APolygonMessageReplacesThePathsFirstOutline)
+{
+    PolygonCollider2D* polygon =
+        AddPolygon({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{5, 5}, {6, 5}, {6, 6}, {5, 6}}});
+    Polygon2D sent;
+    Polygon2D::TPath path(kMemTempAlloc);
+    for (const Vector2f& p : {Vector2f(-2, -2), Vector2f(2, -2), Vector2f(2, 2), Vector2f(NAN, 2)})
+        path.push_back(p);
+    sent.SetPath(0, path);
+    MessageData data;
+    data.SetData(&sent, nullptr);
+    polygon->GetGameObject().SendMessageAny(kOnSetPolygon2D, data);
+    ASSERT_EQ(2, polygon->GetPolygon().GetPathCount());
+    const Polygon2D::TPath& first = polygon->GetPolygon().GetPath(0);
+    ASSERT_EQ(4u, first.size());
+    EXPECT_EQ(Vector2f(2, 2), first[2]);
+    EXPECT_EQ(Vector2f(0, 0), first[3]);
+    EXPECT_EQ(Vector2f(5, 5), polygon->GetPolygon().GetPath(1)[0]);
+    EXPECT_NEAR(8.0f + 1.0f, Area(*polygon), 1e-3f);
+
+    // An empty polygon changes nothing.
+    Polygon2D empty;
+    data.SetData(&empty, nullptr);
+    polygon->GetGameObject().SendMessageAny(kOnSetPolygon2D, data);
+    EXPECT_EQ(Vector2f(2, 2), polygon->GetPolygon().GetPath(0)[2]);
 }
 
 TEST_F(PolygonCollider2DTest, UnusablePathsGiveNoShapesOrAreDropped)
