@@ -28,7 +28,10 @@ Call<bool(ParticleSystem*)> getIsEmitting(PARTICLE_SYSTEM_CALL("get_isEmitting()
 Call<bool(ParticleSystem*)> getIsStopped(PARTICLE_SYSTEM_CALL("get_isStopped()"));
 Call<bool(ParticleSystem*)> getIsPaused(PARTICLE_SYSTEM_CALL("get_isPaused()"));
 Call<float(ParticleSystem*)> getTime(PARTICLE_SYSTEM_CALL("get_time()"));
-Call<void(ParticleSystem*, float)> setTime(PARTICLE_SYSTEM_CALL("set_time(System.Single)"));
+// A time or step that is not finite would leave the system's clock NaN for
+// good, and the emission counts with it.
+ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setTime(PARTICLE_SYSTEM_CALL("set_time(System.Single)"),
+                                                                  "[finite]");
 Call<int32_t(ParticleSystem*)> getParticleCount(PARTICLE_SYSTEM_CALL("get_particleCount()"));
 Call<uint32_t(ParticleSystem*)> getRandomSeed(PARTICLE_SYSTEM_CALL("get_randomSeed()"));
 Call<void(ParticleSystem*, uint32_t)> setRandomSeed(PARTICLE_SYSTEM_CALL("set_randomSeed(System.UInt32)"));
@@ -53,8 +56,9 @@ Call<bool(ParticleSystem*, ParticleSystemStopBehavior)> internalStop(
 Call<bool(ParticleSystem*)> internalPause(PARTICLE_SYSTEM_CALL("Internal_Pause(DazazEngine.ParticleSystem)"));
 Call<bool(ParticleSystem*)> internalClear(PARTICLE_SYSTEM_CALL("Internal_Clear(DazazEngine.ParticleSystem)"));
 Call<bool(ParticleSystem*)> internalIsAlive(PARTICLE_SYSTEM_CALL("Internal_IsAlive(DazazEngine.ParticleSystem)"));
-Call<bool(ParticleSystem*, float, bool, bool)> internalSimulate(
-    PARTICLE_SYSTEM_CALL("Internal_Simulate(DazazEngine.ParticleSystem,System.Single,System.Boolean,System.Boolean)"));
+ro2ded::CheckedInternalCall<bool(ParticleSystem*, float, bool, bool)> internalSimulate(
+    PARTICLE_SYSTEM_CALL("Internal_Simulate(DazazEngine.ParticleSystem,System.Single,System.Boolean,System.Boolean)"),
+    "Simulate(t)[finite] [any] [any]");
 #undef PARTICLE_SYSTEM_CALL
 
 #define PARTICLE_CALL(name) "DazazEngine.ParticleSystem/Particle::" name
