@@ -1,6 +1,10 @@
 // The managed ParticleSystemRenderer down to the renderer's settings: plain
 // stores, the mesh slots, the trail material and the vertex stream list.
 
+#include <functional>
+#include <limits>
+#include <string>
+
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleScriptingFixture.h"
@@ -49,7 +53,7 @@ TEST_F(ParticleRendererScripting, SettersStoreWithoutClamping)
     managed->set_renderMode(ParticleSystemRenderMode::Mesh);
     EXPECT_EQ(ParticleSystemRenderMode::Mesh, managed->get_renderMode());
     managed->set_renderMode(ParticleSystemRenderMode(65540));
-    EXPECT_EQ(ParticleSystemRenderMode::Mesh, managed->get_renderMode()) << "cut to 16 bits";
+    EXPECT_EQ(ParticleSystemRenderMode::Mesh, managed->get_renderMode()) << "not a mode: refused";
     managed->set_normalDirection(3.0f);
     EXPECT_EQ(3.0f, managed->get_normalDirection());
     managed->set_minParticleSize(-1.0f);
@@ -64,6 +68,54 @@ TEST_F(ParticleRendererScripting, SettersStoreWithoutClamping)
 
     Object::Delete(renderer);
     EXPECT_EQ("System.NullReferenceException: ", Raised([&] { managed->get_lengthScale(); }));
+}
+
+// Scales, sizes and the pivot that are not finite, and modes that are none of
+// their values, would reach every vertex drawn: each is refused with one
+// warning naming it, and the renderer keeps its setting.
+TEST_F(ParticleRendererScripting, ValuesThatAreNotFiniteOrNotAModeAreRefused)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::function<void()> write;
+        std::function<bool()> kept;
+        const char* member;
+    };
+    const Case cases[] = {
+        {[&] { managed->set_lengthScale(kNaN); }, [&] { return renderer->GetLengthScale() == 2.0f; }, "lengthScale"},
+        {[&] { managed->set_velocityScale(kInf); }, [&] { return renderer->GetVelocityScale() == 0.0f; },
+         "velocityScale"},
+        {[&] { managed->set_cameraVelocityScale(-kInf); }, [&] { return renderer->GetCameraVelocityScale() == 0.0f; },
+         "cameraVelocityScale"},
+        {[&] { managed->set_normalDirection(kNaN); }, [&] { return renderer->GetNormalDirection() == 1.0f; },
+         "normalDirection"},
+        {[&] { managed->set_sortingFudge(kNaN); }, [&] { return managed->get_sortingFudge() == 0.0f; }, "sortingFudge"},
+        {[&] { managed->set_minParticleSize(kNaN); }, [&] { return renderer->GetMinParticleSize() == 0.0f; },
+         "minParticleSize"},
+        {[&] { managed->set_maxParticleSize(kInf); }, [&] { return renderer->GetMaxParticleSize() == 0.5f; },
+         "maxParticleSize"},
+        {[&] {
+             managed->set_pivot(DazazEngine::Vector3{0.0f, kNaN, 0.0f});
+         },
+         [&] { return renderer->GetPivot() == Vector3f(0, 0, 0); }, "pivot"},
+        {[&] { managed->set_renderMode(ParticleSystemRenderMode(6)); },
+         [&] { return renderer->GetRenderMode() == kParticleRenderBillboard; }, "renderMode"},
+        {[&] { managed->set_sortMode(DazazEngine::ParticleSystemSortMode(-1)); },
+         [&] { return renderer->GetSortMode() == 0; }, "sortMode"},
+        {[&] { managed->set_alignment(DazazEngine::ParticleSystemRenderSpace(4)); },
+         [&] { return renderer->GetRenderAlignment() == 0; }, "alignment"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.write();
+        EXPECT_TRUE(c.kept()) << c.member;
+        ASSERT_EQ(1u, log.messages.size()) << c.member;
+        EXPECT_EQ(0u, log.messages[0].text.find(std::string("ParticleSystemRenderer.") + c.member + ": "))
+            << log.messages[0].text;
+    }
 }
 
 TEST_F(ParticleRendererScripting, SetMeshesKeepsFourCompactedMeshesWithoutARefresh)
