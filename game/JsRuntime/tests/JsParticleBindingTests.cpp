@@ -202,6 +202,33 @@ TEST_F(JsParticleBindingTest, AScriptReachesTheOtherModules)
     EXPECT_EQ("true,true", Text("[p.collision.GetPlane(5) == p.transform, p.trigger.GetCollider(0) == p.transform]"
                                 ".join(',')"));
 }
+
+// A script emits particles with start values of its own through an emission
+// parameters value; a start value that is not finite is refused and the value
+// keeps what it had.
+TEST_F(JsParticleBindingTest, AScriptEmitsWithItsOwnStartValues)
+{
+    ASSERT_TRUE(Eval("var p = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('fx'),"
+                     " 'DazazEngine.ParticleSystem');"
+                     "p.Stop(true, DazazEngine.ParticleSystemStopBehavior.StopEmittingAndClear);"
+                     "var ep = new DazazEngine.ParticleSystem.EmitParams();"
+                     "ep.position = {x: 1, y: 2, z: 3}; ep.startLifetime = 4; ep.startSize = 0.5;"
+                     "p.Emit(ep, 3);"));
+    EXPECT_EQ("3", Text("p.particleCount"));
+    ParticleSystemRenderer* renderer = RendererOf("p");
+    ASSERT_NE(nullptr, renderer);
+    ParticleSystem* system = renderer->GetGameObject().QueryComponent<ParticleSystem>();
+    ParticleRecord records[3];
+    ASSERT_EQ(3u, system->GetParticles(records, 3));
+    EXPECT_EQ(2.0f, records[2].position[1]);
+    EXPECT_EQ(4.0f, records[2].startLifetime);
+    EXPECT_EQ(0.5f, records[2].startSize[0]);
+
+    LogCapture log;
+    ASSERT_TRUE(Eval("ep.startSize = NaN; ep.position = {x: Infinity, y: 0, z: 0};"));
+    EXPECT_EQ("0.5,1", Text("[ep.startSize, ep.position.x].join(',')"));
+    EXPECT_EQ(2, log.CountMessages("is not finite", kLogTypeWarning));
+}
 } // namespace js_particle_binding_tests
 
 namespace js_legacy_particle_binding_tests
