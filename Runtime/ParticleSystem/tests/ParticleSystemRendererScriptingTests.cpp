@@ -118,7 +118,7 @@ TEST_F(ParticleRendererScripting, ValuesThatAreNotFiniteOrNotAModeAreRefused)
     }
 }
 
-TEST_F(ParticleRendererScripting, SetMeshesKeepsFourCompactedMeshesWithoutARefresh)
+TEST_F(ParticleRendererScripting, SetMeshesKeepsFourMeshesInPlaceWithoutARefresh)
 {
     DazazEngine::Mesh* m[5] = {NewMesh(), NewMesh(), NewMesh(), NewMesh(), NewMesh()};
     managed->set_mesh(m[4]);
@@ -128,9 +128,12 @@ TEST_F(ParticleRendererScripting, SetMeshesKeepsFourCompactedMeshesWithoutARefre
     EXPECT_EQ(m[0], managed->get_mesh());
     EXPECT_EQ(active, renderer->GetActiveMesh(0)) << "drawing keeps its meshes until set_mesh";
 
-    // A null between two meshes: both read back.
+    // A null between two meshes keeps its slot; both read back.
     managed->SetMeshesAll(Meshes({m[0], nullptr, m[1]}));
     EXPECT_EQ(2, managed->get_meshCount());
+    EXPECT_EQ(kInstanceIDNone, renderer->GetMeshReference(1).GetInstanceID());
+    EXPECT_EQ(GetNativeOrNull<Mesh>(reinterpret_cast<ScriptingObjectPtr>(m[1]))->GetInstanceID(),
+              renderer->GetMeshReference(2).GetInstanceID());
     MeshArray* out = MeshArray::New(4);
     DazazEngine::Mesh* untouched = m[3];
     out->Data()[2] = untouched;
@@ -139,8 +142,9 @@ TEST_F(ParticleRendererScripting, SetMeshesKeepsFourCompactedMeshesWithoutARefre
     EXPECT_EQ(m[1], out->Data()[1]);
     EXPECT_EQ(untouched, out->Data()[2]);
 
-    managed->SetMeshes(Meshes({m[2]}), -1);
+    managed->SetMeshes(Meshes({nullptr, m[2]}), -1);
     EXPECT_EQ(1, managed->get_meshCount());
+    EXPECT_EQ(nullptr, managed->get_mesh()) << "the first reference is the first element";
     MeshArray* two = MeshArray::New(2);
     managed->SetMeshes(Meshes({m[0], m[1], m[2]}), 3);
     EXPECT_EQ(2, managed->GetMeshes(two));

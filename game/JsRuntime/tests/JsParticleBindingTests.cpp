@@ -229,6 +229,19 @@ TEST_F(JsParticleBindingTest, AScriptEmitsWithItsOwnStartValues)
     EXPECT_EQ("0.5,1", Text("[ep.startSize, ep.position.x].join(',')"));
     EXPECT_EQ(2, log.CountMessages("is not finite", kLogTypeWarning));
 }
+
+// A script's NaN or infinite playback time is refused with a warning: the
+// system keeps its time instead of emitting up to its particle limit.
+TEST_F(JsParticleBindingTest, AScriptsTimeThatIsNotFiniteIsRefused)
+{
+    ASSERT_TRUE(Eval("var p = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('fx'),"
+                     " 'DazazEngine.ParticleSystem'); p.Simulate(0.5); var kept = p.time;"));
+    LogCapture log;
+    ASSERT_TRUE(Eval("p.time = NaN; p.time = Infinity; p.Simulate(-Infinity, true, true);"));
+    EXPECT_EQ(2, log.CountMessages("ParticleSystem.time:", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("ParticleSystem.Simulate(t): -inf is not finite", kLogTypeWarning));
+    EXPECT_EQ("true", Text("p.time == kept"));
+}
 } // namespace js_particle_binding_tests
 
 namespace js_legacy_particle_binding_tests
