@@ -191,6 +191,22 @@ TEST_F(ParticleRendererScripting, VertexStreamsGoThroughTheListForm)
     EXPECT_EQ(ParticleSystemVertexStream::Position, read->_items->Data()[2]);
     EXPECT_TRUE(renderer->GetUseCustomVertexStreams());
 
+    // An id that names no stream refuses the list: a byte per stream would
+    // end it early (39) or wrap into another stream (256 + 5).
+    for (int32_t bad : {-1, 39, 261})
+    {
+        SCOPED_TRACE(bad);
+        StreamList* wrong = ro2ded::New<StreamList>(0);
+        wrong->Add(ParticleSystemVertexStream::Position);
+        wrong->Add(ParticleSystemVertexStream(bad));
+        LogCapture log;
+        managed->SetActiveVertexStreams(wrong);
+        EXPECT_EQ(1, log.CountMessages("ParticleSystemRenderer.SetActiveVertexStreams: " + std::to_string(bad) +
+                                           " is not in [0, 38]",
+                                       kLogTypeWarning));
+        EXPECT_EQ(3, managed->get_activeVertexStreamsCount());
+    }
+
     EXPECT_EQ("System.ArgumentNullException",
               ManagedRaiseOf([&] { managed->SetActiveVertexStreams(nullptr); }).className);
     EXPECT_EQ("System.ArgumentNullException",
