@@ -1026,6 +1026,49 @@ TEST_F(AudioBindingsTest, FilterCallsStoreScriptValuesUnclampedAndPushThem)
     EXPECT_EQ(0, getZoneRoom(managed(zone)));
 }
 
+// The velocity update and rolloff modes are three each; another number from
+// a script is refused and the component keeps its mode.
+TEST_F(AudioBindingsTest, ScriptModesOutsideTheirValuesAreRefused)
+{
+    GameObject* go = Make("Ears")->GetGameObjectPtr();
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    AudioListener* listener = CreateObject<AudioListener>();
+    go->AddComponentInternal(listener);
+    auto* managedSource = static_cast<DazazEngine::AudioSource*>(GetScriptingWrapper(source));
+    auto* managedListener = static_cast<DazazEngine::AudioListener*>(GetScriptingWrapper(listener));
+    managedSource->set_rolloffMode(1);
+    managedSource->set_velocityUpdateMode(2);
+    managedListener->set_velocityUpdateMode(1);
+    struct Case
+    {
+        std::function<void(int32_t)> set;
+        std::function<int32_t()> get;
+        int32_t kept;
+        const char* member;
+    };
+    const Case kCases[] = {
+        {[&](int32_t v) { managedSource->set_rolloffMode(v); }, [&] { return managedSource->get_rolloffMode(); }, 1,
+         "AudioSource.rolloffMode"},
+        {[&](int32_t v) { managedSource->set_velocityUpdateMode(v); },
+         [&] { return managedSource->get_velocityUpdateMode(); }, 2, "AudioSource.velocityUpdateMode"},
+        {[&](int32_t v) { managedListener->set_velocityUpdateMode(v); },
+         [&] { return managedListener->get_velocityUpdateMode(); }, 1, "AudioListener.velocityUpdateMode"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.member);
+        ASSERT_EQ(c.kept, c.get());
+        LogCapture log;
+        c.set(3);
+        c.set(-1);
+        EXPECT_EQ(1, log.CountMessages(std::string(c.member) + ": 3 is not in [0, 2]", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages(std::string(c.member) + ": -1 is not in [0, 2]", kLogTypeWarning));
+        EXPECT_EQ(c.kept, c.get());
+    }
+}
+
 // Filter settings are stored unclamped, so a script number without a value
 // would stay in the filter: it is refused through the managed class and the
 // setting kept.
