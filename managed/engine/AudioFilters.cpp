@@ -77,8 +77,11 @@ Call<void(AudioLowPassFilter*, AnimationCurve*)> AudioLowPassFilter_set_customCu
     "DazazEngine.AudioLowPassFilter::set_customCutoffCurve(DazazEngine.AnimationCurve)");
 Call<int32_t(AudioReverbFilter*)>
     AudioReverbFilter_get_reverbPreset("DazazEngine.AudioReverbFilter::get_reverbPreset()");
-Call<void(AudioReverbFilter*, int32_t)> AudioReverbFilter_set_reverbPreset(
-    "DazazEngine.AudioReverbFilter::set_reverbPreset(DazazEngine.AudioReverbPreset)");
+// One of the 27 presets or the user preset (27): another number would be
+// kept and stored as a preset that names none.
+Checked<void(AudioReverbFilter*, int32_t)>
+    AudioReverbFilter_set_reverbPreset("DazazEngine.AudioReverbFilter::set_reverbPreset(DazazEngine.AudioReverbPreset)",
+                                       "[range 0 27]");
 Call<float(AudioReverbFilter*)> AudioReverbFilter_get_dryLevel("DazazEngine.AudioReverbFilter::get_dryLevel()");
 Checked<void(AudioReverbFilter*, float)>
     AudioReverbFilter_set_dryLevel("DazazEngine.AudioReverbFilter::set_dryLevel(System.Single)", "[finite]");
@@ -171,8 +174,9 @@ Call<int32_t(AudioReverbZone*)> AudioReverbZone_get_reverb("DazazEngine.AudioRev
 Call<void(AudioReverbZone*, int32_t)>
     AudioReverbZone_set_reverb("DazazEngine.AudioReverbZone::set_reverb(System.Int32)");
 Call<int32_t(AudioReverbZone*)> AudioReverbZone_get_reverbPreset("DazazEngine.AudioReverbZone::get_reverbPreset()");
-Call<void(AudioReverbZone*, int32_t)>
-    AudioReverbZone_set_reverbPreset("DazazEngine.AudioReverbZone::set_reverbPreset(DazazEngine.AudioReverbPreset)");
+Checked<void(AudioReverbZone*, int32_t)>
+    AudioReverbZone_set_reverbPreset("DazazEngine.AudioReverbZone::set_reverbPreset(DazazEngine.AudioReverbPreset)",
+                                     "[range 0 27]");
 } // namespace AudioFilterCalls
 
 float AudioChorusFilter::get_dryMix()

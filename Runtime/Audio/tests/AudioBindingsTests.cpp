@@ -1026,8 +1026,9 @@ TEST_F(AudioBindingsTest, FilterCallsStoreScriptValuesUnclampedAndPushThem)
     EXPECT_EQ(0, getZoneRoom(managed(zone)));
 }
 
-// The velocity update and rolloff modes are three each; another number from
-// a script is refused and the component keeps its mode.
+// The velocity update and rolloff modes are three each, reverb presets 27 and
+// the user preset; another number from a script is refused and the component
+// keeps its mode.
 TEST_F(AudioBindingsTest, ScriptModesOutsideTheirValuesAreRefused)
 {
     GameObject* go = Make("Ears")->GetGameObjectPtr();
@@ -1036,8 +1037,18 @@ TEST_F(AudioBindingsTest, ScriptModesOutsideTheirValuesAreRefused)
     go->AddComponentInternal(source);
     AudioListener* listener = CreateObject<AudioListener>();
     go->AddComponentInternal(listener);
+    ::AudioReverbFilter* reverb = CreateObject<::AudioReverbFilter>();
+    reverb->Reset();
+    go->AddComponentInternal(reverb);
+    AudioReverbZone* zone = CreateObject<AudioReverbZone>();
+    zone->Reset();
+    go->AddComponentInternal(zone);
     auto* managedSource = static_cast<DazazEngine::AudioSource*>(GetScriptingWrapper(source));
     auto* managedListener = static_cast<DazazEngine::AudioListener*>(GetScriptingWrapper(listener));
+    auto* managedReverb = static_cast<DazazEngine::AudioReverbFilter*>(GetScriptingWrapper(reverb));
+    auto* managedZone = static_cast<DazazEngine::AudioReverbZone*>(GetScriptingWrapper(zone));
+    managedReverb->set_reverbPreset(27);
+    managedZone->set_reverbPreset(3);
     managedSource->set_rolloffMode(1);
     managedSource->set_velocityUpdateMode(2);
     managedListener->set_velocityUpdateMode(1);
@@ -1055,16 +1066,23 @@ TEST_F(AudioBindingsTest, ScriptModesOutsideTheirValuesAreRefused)
          [&] { return managedSource->get_velocityUpdateMode(); }, 2, "AudioSource.velocityUpdateMode"},
         {[&](int32_t v) { managedListener->set_velocityUpdateMode(v); },
          [&] { return managedListener->get_velocityUpdateMode(); }, 1, "AudioListener.velocityUpdateMode"},
+        {[&](int32_t v) { managedReverb->set_reverbPreset(v); }, [&] { return managedReverb->get_reverbPreset(); }, 27,
+         "AudioReverbFilter.reverbPreset"},
+        {[&](int32_t v) { managedZone->set_reverbPreset(v); }, [&] { return managedZone->get_reverbPreset(); }, 3,
+         "AudioReverbZone.reverbPreset"},
     };
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.member);
         ASSERT_EQ(c.kept, c.get());
         LogCapture log;
-        c.set(3);
+        const bool preset = std::string(c.member).find("reverbPreset") != std::string::npos;
+        const int32_t above = preset ? 28 : 3;
+        const std::string range = preset ? " is not in [0, 27]" : " is not in [0, 2]";
+        c.set(above);
         c.set(-1);
-        EXPECT_EQ(1, log.CountMessages(std::string(c.member) + ": 3 is not in [0, 2]", kLogTypeWarning));
-        EXPECT_EQ(1, log.CountMessages(std::string(c.member) + ": -1 is not in [0, 2]", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages(c.member + (": " + std::to_string(above)) + range, kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages(std::string(c.member) + ": -1" + range, kLogTypeWarning));
         EXPECT_EQ(c.kept, c.get());
     }
 }
