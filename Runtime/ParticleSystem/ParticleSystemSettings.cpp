@@ -24,6 +24,10 @@ void ParticleSystemSettings::CheckConsistency()
     lengthInSec = NotNaN(lengthInSec, 5.0f, "ParticleSystem.lengthInSec");
     simulationSpeed = NotNaN(simulationSpeed, 1.0f, "ParticleSystem.simulationSpeed");
     startDelay.SetScalar(Finite(startDelay.GetScalar(), 0.0f, "ParticleSystem.startDelay"));
+    // Steps test the space against local or world alone: any other value
+    // would be world space to some and local space to others.
+    moveWithTransform = InEnum(moveWithTransform, 3, kSimulationLocal, "ParticleSystem.moveWithTransform");
+    scalingMode = InEnum(scalingMode, 3, 1, "ParticleSystem.scalingMode");
     lengthInSec = lengthInSec < 0.1f ? 0.1f : std::min(lengthInSec, 100000.0f);
     startDelay.SetScalar(std::max(startDelay.GetScalar(), 0.0f));
     startDelay.UpdatePolynomialCache();

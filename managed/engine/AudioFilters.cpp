@@ -10,111 +10,124 @@ namespace DazazEngine
 namespace AudioFilterCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// Filter settings are stored as given and pushed to the unit: a number
+// without a value would sit in the filter and its stored scene, so it is
+// refused and the filter keeps its setting.
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 
 Call<float(AudioChorusFilter*)> AudioChorusFilter_get_dryMix("DazazEngine.AudioChorusFilter::get_dryMix()");
-Call<void(AudioChorusFilter*, float)>
-    AudioChorusFilter_set_dryMix("DazazEngine.AudioChorusFilter::set_dryMix(System.Single)");
+Checked<void(AudioChorusFilter*, float)>
+    AudioChorusFilter_set_dryMix("DazazEngine.AudioChorusFilter::set_dryMix(System.Single)", "[finite]");
 Call<float(AudioChorusFilter*)> AudioChorusFilter_get_wetMix1("DazazEngine.AudioChorusFilter::get_wetMix1()");
-Call<void(AudioChorusFilter*, float)>
-    AudioChorusFilter_set_wetMix1("DazazEngine.AudioChorusFilter::set_wetMix1(System.Single)");
+Checked<void(AudioChorusFilter*, float)>
+    AudioChorusFilter_set_wetMix1("DazazEngine.AudioChorusFilter::set_wetMix1(System.Single)", "[finite]");
 Call<float(AudioChorusFilter*)> AudioChorusFilter_get_wetMix2("DazazEngine.AudioChorusFilter::get_wetMix2()");
-Call<void(AudioChorusFilter*, float)>
-    AudioChorusFilter_set_wetMix2("DazazEngine.AudioChorusFilter::set_wetMix2(System.Single)");
+Checked<void(AudioChorusFilter*, float)>
+    AudioChorusFilter_set_wetMix2("DazazEngine.AudioChorusFilter::set_wetMix2(System.Single)", "[finite]");
 Call<float(AudioChorusFilter*)> AudioChorusFilter_get_wetMix3("DazazEngine.AudioChorusFilter::get_wetMix3()");
-Call<void(AudioChorusFilter*, float)>
-    AudioChorusFilter_set_wetMix3("DazazEngine.AudioChorusFilter::set_wetMix3(System.Single)");
+Checked<void(AudioChorusFilter*, float)>
+    AudioChorusFilter_set_wetMix3("DazazEngine.AudioChorusFilter::set_wetMix3(System.Single)", "[finite]");
 Call<float(AudioChorusFilter*)> AudioChorusFilter_get_delay("DazazEngine.AudioChorusFilter::get_delay()");
-Call<void(AudioChorusFilter*, float)>
-    AudioChorusFilter_set_delay("DazazEngine.AudioChorusFilter::set_delay(System.Single)");
+Checked<void(AudioChorusFilter*, float)>
+    AudioChorusFilter_set_delay("DazazEngine.AudioChorusFilter::set_delay(System.Single)", "[finite]");
 Call<float(AudioChorusFilter*)> AudioChorusFilter_get_rate("DazazEngine.AudioChorusFilter::get_rate()");
-Call<void(AudioChorusFilter*, float)>
-    AudioChorusFilter_set_rate("DazazEngine.AudioChorusFilter::set_rate(System.Single)");
+Checked<void(AudioChorusFilter*, float)>
+    AudioChorusFilter_set_rate("DazazEngine.AudioChorusFilter::set_rate(System.Single)", "[finite]");
 Call<float(AudioChorusFilter*)> AudioChorusFilter_get_depth("DazazEngine.AudioChorusFilter::get_depth()");
-Call<void(AudioChorusFilter*, float)>
-    AudioChorusFilter_set_depth("DazazEngine.AudioChorusFilter::set_depth(System.Single)");
+Checked<void(AudioChorusFilter*, float)>
+    AudioChorusFilter_set_depth("DazazEngine.AudioChorusFilter::set_depth(System.Single)", "[finite]");
 Call<float(AudioDistortionFilter*)>
     AudioDistortionFilter_get_distortionLevel("DazazEngine.AudioDistortionFilter::get_distortionLevel()");
-Call<void(AudioDistortionFilter*, float)>
-    AudioDistortionFilter_set_distortionLevel("DazazEngine.AudioDistortionFilter::set_distortionLevel(System.Single)");
+Checked<void(AudioDistortionFilter*, float)>
+    AudioDistortionFilter_set_distortionLevel("DazazEngine.AudioDistortionFilter::set_distortionLevel(System.Single)",
+                                              "[finite]");
 Call<float(AudioEchoFilter*)> AudioEchoFilter_get_delay("DazazEngine.AudioEchoFilter::get_delay()");
 Call<void(AudioEchoFilter*, float)> AudioEchoFilter_set_delay("DazazEngine.AudioEchoFilter::set_delay(System.Single)");
 Call<float(AudioEchoFilter*)> AudioEchoFilter_get_decayRatio("DazazEngine.AudioEchoFilter::get_decayRatio()");
-Call<void(AudioEchoFilter*, float)>
-    AudioEchoFilter_set_decayRatio("DazazEngine.AudioEchoFilter::set_decayRatio(System.Single)");
+Checked<void(AudioEchoFilter*, float)>
+    AudioEchoFilter_set_decayRatio("DazazEngine.AudioEchoFilter::set_decayRatio(System.Single)", "[finite]");
 Call<float(AudioEchoFilter*)> AudioEchoFilter_get_dryMix("DazazEngine.AudioEchoFilter::get_dryMix()");
-Call<void(AudioEchoFilter*, float)>
-    AudioEchoFilter_set_dryMix("DazazEngine.AudioEchoFilter::set_dryMix(System.Single)");
+Checked<void(AudioEchoFilter*, float)>
+    AudioEchoFilter_set_dryMix("DazazEngine.AudioEchoFilter::set_dryMix(System.Single)", "[finite]");
 Call<float(AudioEchoFilter*)> AudioEchoFilter_get_wetMix("DazazEngine.AudioEchoFilter::get_wetMix()");
-Call<void(AudioEchoFilter*, float)>
-    AudioEchoFilter_set_wetMix("DazazEngine.AudioEchoFilter::set_wetMix(System.Single)");
+Checked<void(AudioEchoFilter*, float)>
+    AudioEchoFilter_set_wetMix("DazazEngine.AudioEchoFilter::set_wetMix(System.Single)", "[finite]");
 Call<float(AudioHighPassFilter*)>
     AudioHighPassFilter_get_cutoffFrequency("DazazEngine.AudioHighPassFilter::get_cutoffFrequency()");
-Call<void(AudioHighPassFilter*, float)>
-    AudioHighPassFilter_set_cutoffFrequency("DazazEngine.AudioHighPassFilter::set_cutoffFrequency(System.Single)");
+Checked<void(AudioHighPassFilter*, float)>
+    AudioHighPassFilter_set_cutoffFrequency("DazazEngine.AudioHighPassFilter::set_cutoffFrequency(System.Single)",
+                                            "[finite]");
 Call<float(AudioHighPassFilter*)>
     AudioHighPassFilter_get_highpassResonanceQ("DazazEngine.AudioHighPassFilter::get_highpassResonanceQ()");
-Call<void(AudioHighPassFilter*, float)> AudioHighPassFilter_set_highpassResonanceQ(
-    "DazazEngine.AudioHighPassFilter::set_highpassResonanceQ(System.Single)");
+Checked<void(AudioHighPassFilter*, float)>
+    AudioHighPassFilter_set_highpassResonanceQ("DazazEngine.AudioHighPassFilter::set_highpassResonanceQ(System.Single)",
+                                               "[finite]");
 Call<float(AudioLowPassFilter*)>
     AudioLowPassFilter_get_cutoffFrequency("DazazEngine.AudioLowPassFilter::get_cutoffFrequency()");
 Call<void(AudioLowPassFilter*, float)>
     AudioLowPassFilter_set_cutoffFrequency("DazazEngine.AudioLowPassFilter::set_cutoffFrequency(System.Single)");
 Call<float(AudioLowPassFilter*)>
     AudioLowPassFilter_get_lowpassResonanceQ("DazazEngine.AudioLowPassFilter::get_lowpassResonanceQ()");
-Call<void(AudioLowPassFilter*, float)>
-    AudioLowPassFilter_set_lowpassResonanceQ("DazazEngine.AudioLowPassFilter::set_lowpassResonanceQ(System.Single)");
+Checked<void(AudioLowPassFilter*, float)>
+    AudioLowPassFilter_set_lowpassResonanceQ("DazazEngine.AudioLowPassFilter::set_lowpassResonanceQ(System.Single)",
+                                             "[finite]");
 Call<AnimationCurve*(AudioLowPassFilter*)>
     AudioLowPassFilter_get_customCutoffCurve("DazazEngine.AudioLowPassFilter::get_customCutoffCurve()");
 Call<void(AudioLowPassFilter*, AnimationCurve*)> AudioLowPassFilter_set_customCutoffCurve(
     "DazazEngine.AudioLowPassFilter::set_customCutoffCurve(DazazEngine.AnimationCurve)");
 Call<int32_t(AudioReverbFilter*)>
     AudioReverbFilter_get_reverbPreset("DazazEngine.AudioReverbFilter::get_reverbPreset()");
-Call<void(AudioReverbFilter*, int32_t)> AudioReverbFilter_set_reverbPreset(
-    "DazazEngine.AudioReverbFilter::set_reverbPreset(DazazEngine.AudioReverbPreset)");
+// One of the 27 presets or the user preset (27): another number would be
+// kept and stored as a preset that names none.
+Checked<void(AudioReverbFilter*, int32_t)>
+    AudioReverbFilter_set_reverbPreset("DazazEngine.AudioReverbFilter::set_reverbPreset(DazazEngine.AudioReverbPreset)",
+                                       "[range 0 27]");
 Call<float(AudioReverbFilter*)> AudioReverbFilter_get_dryLevel("DazazEngine.AudioReverbFilter::get_dryLevel()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_dryLevel("DazazEngine.AudioReverbFilter::set_dryLevel(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_dryLevel("DazazEngine.AudioReverbFilter::set_dryLevel(System.Single)", "[finite]");
 Call<float(AudioReverbFilter*)> AudioReverbFilter_get_room("DazazEngine.AudioReverbFilter::get_room()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_room("DazazEngine.AudioReverbFilter::set_room(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_room("DazazEngine.AudioReverbFilter::set_room(System.Single)", "[finite]");
 Call<float(AudioReverbFilter*)> AudioReverbFilter_get_roomHF("DazazEngine.AudioReverbFilter::get_roomHF()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_roomHF("DazazEngine.AudioReverbFilter::set_roomHF(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_roomHF("DazazEngine.AudioReverbFilter::set_roomHF(System.Single)", "[finite]");
 Call<float(AudioReverbFilter*)> AudioReverbFilter_get_decayTime("DazazEngine.AudioReverbFilter::get_decayTime()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_decayTime("DazazEngine.AudioReverbFilter::set_decayTime(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_decayTime("DazazEngine.AudioReverbFilter::set_decayTime(System.Single)", "[finite]");
 Call<float(AudioReverbFilter*)> AudioReverbFilter_get_decayHFRatio("DazazEngine.AudioReverbFilter::get_decayHFRatio()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_decayHFRatio("DazazEngine.AudioReverbFilter::set_decayHFRatio(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_decayHFRatio("DazazEngine.AudioReverbFilter::set_decayHFRatio(System.Single)", "[finite]");
 Call<float(AudioReverbFilter*)>
     AudioReverbFilter_get_reflectionsLevel("DazazEngine.AudioReverbFilter::get_reflectionsLevel()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_reflectionsLevel("DazazEngine.AudioReverbFilter::set_reflectionsLevel(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_reflectionsLevel("DazazEngine.AudioReverbFilter::set_reflectionsLevel(System.Single)",
+                                           "[finite]");
 Call<float(AudioReverbFilter*)>
     AudioReverbFilter_get_reflectionsDelay("DazazEngine.AudioReverbFilter::get_reflectionsDelay()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_reflectionsDelay("DazazEngine.AudioReverbFilter::set_reflectionsDelay(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_reflectionsDelay("DazazEngine.AudioReverbFilter::set_reflectionsDelay(System.Single)",
+                                           "[finite]");
 Call<float(AudioReverbFilter*)> AudioReverbFilter_get_reverbLevel("DazazEngine.AudioReverbFilter::get_reverbLevel()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_reverbLevel("DazazEngine.AudioReverbFilter::set_reverbLevel(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_reverbLevel("DazazEngine.AudioReverbFilter::set_reverbLevel(System.Single)", "[finite]");
 Call<float(AudioReverbFilter*)> AudioReverbFilter_get_reverbDelay("DazazEngine.AudioReverbFilter::get_reverbDelay()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_reverbDelay("DazazEngine.AudioReverbFilter::set_reverbDelay(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_reverbDelay("DazazEngine.AudioReverbFilter::set_reverbDelay(System.Single)", "[finite]");
 Call<float(AudioReverbFilter*)> AudioReverbFilter_get_diffusion("DazazEngine.AudioReverbFilter::get_diffusion()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_diffusion("DazazEngine.AudioReverbFilter::set_diffusion(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_diffusion("DazazEngine.AudioReverbFilter::set_diffusion(System.Single)", "[finite]");
 Call<float(AudioReverbFilter*)> AudioReverbFilter_get_density("DazazEngine.AudioReverbFilter::get_density()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_density("DazazEngine.AudioReverbFilter::set_density(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_density("DazazEngine.AudioReverbFilter::set_density(System.Single)", "[finite]");
 Call<float(AudioReverbFilter*)> AudioReverbFilter_get_hfReference("DazazEngine.AudioReverbFilter::get_hfReference()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_hfReference("DazazEngine.AudioReverbFilter::set_hfReference(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_hfReference("DazazEngine.AudioReverbFilter::set_hfReference(System.Single)", "[finite]");
 Call<float(AudioReverbFilter*)> AudioReverbFilter_get_roomLF("DazazEngine.AudioReverbFilter::get_roomLF()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_roomLF("DazazEngine.AudioReverbFilter::set_roomLF(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_roomLF("DazazEngine.AudioReverbFilter::set_roomLF(System.Single)", "[finite]");
 Call<float(AudioReverbFilter*)> AudioReverbFilter_get_lfReference("DazazEngine.AudioReverbFilter::get_lfReference()");
-Call<void(AudioReverbFilter*, float)>
-    AudioReverbFilter_set_lfReference("DazazEngine.AudioReverbFilter::set_lfReference(System.Single)");
+Checked<void(AudioReverbFilter*, float)>
+    AudioReverbFilter_set_lfReference("DazazEngine.AudioReverbFilter::set_lfReference(System.Single)", "[finite]");
 Call<float(AudioReverbZone*)> AudioReverbZone_get_minDistance("DazazEngine.AudioReverbZone::get_minDistance()");
 Call<void(AudioReverbZone*, float)>
     AudioReverbZone_set_minDistance("DazazEngine.AudioReverbZone::set_minDistance(System.Single)");
@@ -161,8 +174,9 @@ Call<int32_t(AudioReverbZone*)> AudioReverbZone_get_reverb("DazazEngine.AudioRev
 Call<void(AudioReverbZone*, int32_t)>
     AudioReverbZone_set_reverb("DazazEngine.AudioReverbZone::set_reverb(System.Int32)");
 Call<int32_t(AudioReverbZone*)> AudioReverbZone_get_reverbPreset("DazazEngine.AudioReverbZone::get_reverbPreset()");
-Call<void(AudioReverbZone*, int32_t)>
-    AudioReverbZone_set_reverbPreset("DazazEngine.AudioReverbZone::set_reverbPreset(DazazEngine.AudioReverbPreset)");
+Checked<void(AudioReverbZone*, int32_t)>
+    AudioReverbZone_set_reverbPreset("DazazEngine.AudioReverbZone::set_reverbPreset(DazazEngine.AudioReverbPreset)",
+                                     "[range 0 27]");
 } // namespace AudioFilterCalls
 
 float AudioChorusFilter::get_dryMix()

@@ -18,8 +18,11 @@ ro2ded::CheckedInternalCall<void(float)> setVolume(AUDIO_LISTENER_CALL("set_volu
 Call<bool()> getPause(AUDIO_LISTENER_CALL("get_pause()"));
 Call<void(bool)> setPause(AUDIO_LISTENER_CALL("set_pause(System.Boolean)"));
 Call<int32_t(AudioListener*)> getVelocityUpdateMode(AUDIO_LISTENER_CALL("get_velocityUpdateMode()"));
-Call<void(AudioListener*, int32_t)>
-    setVelocityUpdateMode(AUDIO_LISTENER_CALL("set_velocityUpdateMode(DazazEngine.AudioVelocityUpdateMode)"));
+// Auto, fixed or dynamic: another number would be kept and stored as a mode
+// that does none of them.
+ro2ded::CheckedInternalCall<void(AudioListener*, int32_t)>
+    setVelocityUpdateMode(AUDIO_LISTENER_CALL("set_velocityUpdateMode(DazazEngine.AudioVelocityUpdateMode)"),
+                          "[range 0 2]");
 Call<void(Floats*, int32_t)> getOutputData(AUDIO_LISTENER_CALL("GetOutputDataHelper(System.Single[],System.Int32)"));
 Call<void(Floats*, int32_t, int32_t)>
     getSpectrumData(AUDIO_LISTENER_CALL("GetSpectrumDataHelper(System.Single[],System.Int32,DazazEngine.FFTWindow)"));

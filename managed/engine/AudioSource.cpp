@@ -43,9 +43,17 @@ AUDIO_SOURCE_PROPERTY(bool, bypassEffects, "System.Boolean");
 AUDIO_SOURCE_PROPERTY(bool, bypassListenerEffects, "System.Boolean");
 AUDIO_SOURCE_PROPERTY(bool, bypassReverbZones, "System.Boolean");
 AUDIO_SOURCE_PROPERTY(bool, mute, "System.Boolean");
-AUDIO_SOURCE_PROPERTY(int32_t, velocityUpdateMode, "DazazEngine.AudioVelocityUpdateMode");
-AUDIO_SOURCE_PROPERTY(int32_t, rolloffMode, "DazazEngine.AudioRolloffMode");
 AUDIO_SOURCE_PROPERTY(AudioClip*, clip, "DazazEngine.AudioClip");
+// The velocity update (auto, fixed, dynamic) and rolloff (logarithmic,
+// linear, custom) modes: another number would be kept and stored, and a
+// rolloff outside them attenuates nothing.
+Call<int32_t(Self)> get_velocityUpdateMode(AUDIO_SOURCE_CALL("get_velocityUpdateMode()"));
+ro2ded::CheckedInternalCall<void(Self, int32_t)>
+    set_velocityUpdateMode(AUDIO_SOURCE_CALL("set_velocityUpdateMode(DazazEngine.AudioVelocityUpdateMode)"),
+                           "[range 0 2]");
+Call<int32_t(Self)> get_rolloffMode(AUDIO_SOURCE_CALL("get_rolloffMode()"));
+ro2ded::CheckedInternalCall<void(Self, int32_t)>
+    set_rolloffMode(AUDIO_SOURCE_CALL("set_rolloffMode(DazazEngine.AudioRolloffMode)"), "[range 0 2]");
 AUDIO_SOURCE_PROPERTY(Audio::AudioMixerGroup*, outputAudioMixerGroup, "DazazEngine.Audio.AudioMixerGroup");
 #undef AUDIO_SOURCE_PROPERTY
 // A playback position is a sample of the clip: a time without a value and a

@@ -9,15 +9,15 @@ namespace DazazEngine
 namespace LegacyParticleCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
-// Script vectors feed every particle's motion: a NaN or an infinity is
-// refused and the component keeps what it had.
+// Sizes, velocities and forces move and scale particles: what is not finite
+// is refused and the component keeps its value.
 template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 #define EMITTER_CALL(name) "DazazEngine.ParticleEmitter::" name
 Call<void(ParticleEmitter*, bool)> setEmit(EMITTER_CALL("set_emit(System.Boolean)"));
 Call<float(ParticleEmitter*)> getMinSize(EMITTER_CALL("get_minSize()"));
-Call<void(ParticleEmitter*, float)> setMinSize(EMITTER_CALL("set_minSize(System.Single)"));
+Checked<void(ParticleEmitter*, float)> setMinSize(EMITTER_CALL("set_minSize(System.Single)"), "[finite]");
 Call<float(ParticleEmitter*)> getMaxSize(EMITTER_CALL("get_maxSize()"));
-Call<void(ParticleEmitter*, float)> setMaxSize(EMITTER_CALL("set_maxSize(System.Single)"));
+Checked<void(ParticleEmitter*, float)> setMaxSize(EMITTER_CALL("set_maxSize(System.Single)"), "[finite]");
 Call<void(ParticleEmitter*, Vector3*)>
     getWorldVelocity(EMITTER_CALL("INTERNAL_get_worldVelocity(DazazEngine.Vector3&)"));
 Checked<void(ParticleEmitter*, Vector3*)>

@@ -166,9 +166,10 @@ ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)>
                   "MainModule::SetStartColor(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxGradient&)");
 ro2ded::InternalCall<ParticleSystemSimulationSpace(ParticleSystem*)>
     getSimulationSpace("DazazEngine.ParticleSystem/MainModule::GetSimulationSpace(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, ParticleSystemSimulationSpace)> setSimulationSpace(
+ro2ded::CheckedInternalCall<void(ParticleSystem*, ParticleSystemSimulationSpace)> setSimulationSpace(
     "DazazEngine.ParticleSystem/"
-    "MainModule::SetSimulationSpace(DazazEngine.ParticleSystem,DazazEngine.ParticleSystemSimulationSpace)");
+    "MainModule::SetSimulationSpace(DazazEngine.ParticleSystem,DazazEngine.ParticleSystemSimulationSpace)",
+    "simulationSpace[range 0 2]");
 ro2ded::InternalCall<Transform*(ParticleSystem*)> getCustomSimulationSpace(
     "DazazEngine.ParticleSystem/MainModule::GetCustomSimulationSpace(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, Transform*)>
@@ -181,9 +182,10 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setSimulationSpeed(
     "simulationSpeed[finite]");
 ro2ded::InternalCall<ParticleSystemScalingMode(ParticleSystem*)>
     getScalingMode("DazazEngine.ParticleSystem/MainModule::GetScalingMode(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, ParticleSystemScalingMode)>
+ro2ded::CheckedInternalCall<void(ParticleSystem*, ParticleSystemScalingMode)>
     setScalingMode("DazazEngine.ParticleSystem/"
-                   "MainModule::SetScalingMode(DazazEngine.ParticleSystem,DazazEngine.ParticleSystemScalingMode)");
+                   "MainModule::SetScalingMode(DazazEngine.ParticleSystem,DazazEngine.ParticleSystemScalingMode)",
+                   "scalingMode[range 0 2]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getPlayOnAwake("DazazEngine.ParticleSystem/MainModule::GetPlayOnAwake(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)>

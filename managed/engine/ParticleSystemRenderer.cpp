@@ -12,14 +12,16 @@ namespace DazazEngine
 namespace ParticleSystemRendererCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
-// Script numbers reach every vertex and the culling box: a NaN or an infinity
-// is refused and the renderer keeps what it had; ranges stay unchecked.
+// Scales, sizes, the pivot and the modes shape every particle drawn: a value
+// that is not finite or not one of a mode's values is refused, and the
+// renderer keeps its setting.
 template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 using R = ParticleSystemRenderer;
 #define RENDERER_CALL(name) "DazazEngine.ParticleSystemRenderer::" name
 Call<ParticleSystemRenderMode(R*)> getRenderMode(RENDERER_CALL("get_renderMode()"));
-Call<void(R*, ParticleSystemRenderMode)>
-    setRenderMode(RENDERER_CALL("set_renderMode(DazazEngine.ParticleSystemRenderMode)"));
+Checked<void(R*, ParticleSystemRenderMode)>
+    setRenderMode(RENDERER_CALL("set_renderMode(DazazEngine.ParticleSystemRenderMode)"),
+                  "[enum DazazEngine.ParticleSystemRenderMode]");
 Call<float(R*)> getLengthScale(RENDERER_CALL("get_lengthScale()"));
 Checked<void(R*, float)> setLengthScale(RENDERER_CALL("set_lengthScale(System.Single)"), "[finite]");
 Call<float(R*)> getVelocityScale(RENDERER_CALL("get_velocityScale()"));
@@ -29,12 +31,14 @@ Checked<void(R*, float)> setCameraVelocityScale(RENDERER_CALL("set_cameraVelocit
 Call<float(R*)> getNormalDirection(RENDERER_CALL("get_normalDirection()"));
 Checked<void(R*, float)> setNormalDirection(RENDERER_CALL("set_normalDirection(System.Single)"), "[finite]");
 Call<ParticleSystemRenderSpace(R*)> getAlignment(RENDERER_CALL("get_alignment()"));
-Call<void(R*, ParticleSystemRenderSpace)>
-    setAlignment(RENDERER_CALL("set_alignment(DazazEngine.ParticleSystemRenderSpace)"));
+Checked<void(R*, ParticleSystemRenderSpace)>
+    setAlignment(RENDERER_CALL("set_alignment(DazazEngine.ParticleSystemRenderSpace)"),
+                 "[enum DazazEngine.ParticleSystemRenderSpace]");
 Call<void(R*, Vector3*)> getPivot(RENDERER_CALL("INTERNAL_get_pivot(DazazEngine.Vector3&)"));
 Checked<void(R*, Vector3*)> setPivot(RENDERER_CALL("INTERNAL_set_pivot(DazazEngine.Vector3&)"), "[finite]");
 Call<ParticleSystemSortMode(R*)> getSortMode(RENDERER_CALL("get_sortMode()"));
-Call<void(R*, ParticleSystemSortMode)> setSortMode(RENDERER_CALL("set_sortMode(DazazEngine.ParticleSystemSortMode)"));
+Checked<void(R*, ParticleSystemSortMode)> setSortMode(RENDERER_CALL("set_sortMode(DazazEngine.ParticleSystemSortMode)"),
+                                                      "[enum DazazEngine.ParticleSystemSortMode]");
 Call<float(R*)> getSortingFudge(RENDERER_CALL("get_sortingFudge()"));
 Checked<void(R*, float)> setSortingFudge(RENDERER_CALL("set_sortingFudge(System.Single)"), "[finite]");
 Call<float(R*)> getMinParticleSize(RENDERER_CALL("get_minParticleSize()"));

@@ -27,6 +27,7 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/AudioClip.h"
+#include "managed/engine/AudioFilters.h"
 #include "managed/engine/AudioListener.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Microphone.h"
@@ -862,7 +863,7 @@ TEST_F(AudioBindingsTest, ClampedFilterAndZoneSettersRefuseANaN)
     using Setter = void(System::Object*, float);
     using Getter = float(System::Object*);
     GameObject* go = Make("Room")->GetGameObjectPtr();
-    AudioLowPassFilter* lowPass = CreateObject<AudioLowPassFilter>();
+    ::AudioLowPassFilter* lowPass = CreateObject<AudioLowPassFilter>();
     lowPass->Reset();
     go->AddComponentInternal(lowPass);
     AudioReverbZone* zone = CreateObject<AudioReverbZone>();
@@ -939,9 +940,9 @@ TEST_F(AudioBindingsTest, FilterCallsStoreScriptValuesUnclampedAndPushThem)
         EXPECT_NE(nullptr, ro2ded::ResolveInternalCall(name)) << name;
 
     GameObject* go = Make("Filters")->GetGameObjectPtr();
-    AudioEchoFilter* echo = CreateObject<AudioEchoFilter>();
-    AudioLowPassFilter* lowPass = CreateObject<AudioLowPassFilter>();
-    AudioReverbFilter* reverb = CreateObject<AudioReverbFilter>();
+    ::AudioEchoFilter* echo = CreateObject<AudioEchoFilter>();
+    ::AudioLowPassFilter* lowPass = CreateObject<AudioLowPassFilter>();
+    ::AudioReverbFilter* reverb = CreateObject<AudioReverbFilter>();
     AudioChorusFilter* chorus = CreateObject<AudioChorusFilter>();
     for (AudioFilter* filter : std::initializer_list<AudioFilter*>{echo, lowPass, reverb, chorus})
     {
@@ -1023,6 +1024,132 @@ TEST_F(AudioBindingsTest, FilterCallsStoreScriptValuesUnclampedAndPushThem)
     EXPECT_EQ(20.0f, zone->m_MaxDistance);
     setZoneRoom(managed(zone), 300);
     EXPECT_EQ(0, getZoneRoom(managed(zone)));
+}
+
+// The velocity update and rolloff modes are three each, reverb presets 27 and
+// the user preset; another number from a script is refused and the component
+// keeps its mode.
+TEST_F(AudioBindingsTest, ScriptModesOutsideTheirValuesAreRefused)
+{
+    GameObject* go = Make("Ears")->GetGameObjectPtr();
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    AudioListener* listener = CreateObject<AudioListener>();
+    go->AddComponentInternal(listener);
+    ::AudioReverbFilter* reverb = CreateObject<::AudioReverbFilter>();
+    reverb->Reset();
+    go->AddComponentInternal(reverb);
+    AudioReverbZone* zone = CreateObject<AudioReverbZone>();
+    zone->Reset();
+    go->AddComponentInternal(zone);
+    auto* managedSource = static_cast<DazazEngine::AudioSource*>(GetScriptingWrapper(source));
+    auto* managedListener = static_cast<DazazEngine::AudioListener*>(GetScriptingWrapper(listener));
+    auto* managedReverb = static_cast<DazazEngine::AudioReverbFilter*>(GetScriptingWrapper(reverb));
+    auto* managedZone = static_cast<DazazEngine::AudioReverbZone*>(GetScriptingWrapper(zone));
+    managedReverb->set_reverbPreset(27);
+    managedZone->set_reverbPreset(3);
+    managedSource->set_rolloffMode(1);
+    managedSource->set_velocityUpdateMode(2);
+    managedListener->set_velocityUpdateMode(1);
+    struct Case
+    {
+        std::function<void(int32_t)> set;
+        std::function<int32_t()> get;
+        int32_t kept;
+        const char* member;
+    };
+    const Case kCases[] = {
+        {[&](int32_t v) { managedSource->set_rolloffMode(v); }, [&] { return managedSource->get_rolloffMode(); }, 1,
+         "AudioSource.rolloffMode"},
+        {[&](int32_t v) { managedSource->set_velocityUpdateMode(v); },
+         [&] { return managedSource->get_velocityUpdateMode(); }, 2, "AudioSource.velocityUpdateMode"},
+        {[&](int32_t v) { managedListener->set_velocityUpdateMode(v); },
+         [&] { return managedListener->get_velocityUpdateMode(); }, 1, "AudioListener.velocityUpdateMode"},
+        {[&](int32_t v) { managedReverb->set_reverbPreset(v); }, [&] { return managedReverb->get_reverbPreset(); }, 27,
+         "AudioReverbFilter.reverbPreset"},
+        {[&](int32_t v) { managedZone->set_reverbPreset(v); }, [&] { return managedZone->get_reverbPreset(); }, 3,
+         "AudioReverbZone.reverbPreset"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.member);
+        ASSERT_EQ(c.kept, c.get());
+        LogCapture log;
+        const bool preset = std::string(c.member).find("reverbPreset") != std::string::npos;
+        const int32_t above = preset ? 28 : 3;
+        const std::string range = preset ? " is not in [0, 27]" : " is not in [0, 2]";
+        c.set(above);
+        c.set(-1);
+        EXPECT_EQ(1, log.CountMessages(c.member + (": " + std::to_string(above)) + range, kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages(std::string(c.member) + ": -1" + range, kLogTypeWarning));
+        EXPECT_EQ(c.kept, c.get());
+    }
+}
+
+// Filter settings are stored unclamped, so a script number without a value
+// would stay in the filter: it is refused through the managed class and the
+// setting kept.
+TEST_F(AudioBindingsTest, ManagedFilterSettersRefuseNumbersThatAreNotFinite)
+{
+    GameObject* go = Make("Filters")->GetGameObjectPtr();
+    ::AudioChorusFilter* chorus = CreateObject<::AudioChorusFilter>();
+    ::AudioDistortionFilter* distortion = CreateObject<::AudioDistortionFilter>();
+    ::AudioEchoFilter* echo = CreateObject<::AudioEchoFilter>();
+    ::AudioHighPassFilter* highPass = CreateObject<::AudioHighPassFilter>();
+    ::AudioLowPassFilter* lowPass = CreateObject<::AudioLowPassFilter>();
+    ::AudioReverbFilter* reverb = CreateObject<::AudioReverbFilter>();
+    for (::AudioFilter* filter :
+         std::initializer_list<::AudioFilter*>{chorus, distortion, echo, highPass, lowPass, reverb})
+    {
+        filter->Reset();
+        go->AddComponentInternal(filter);
+    }
+    auto* mChorus = static_cast<DazazEngine::AudioChorusFilter*>(GetScriptingWrapper(chorus));
+    auto* mDistortion = static_cast<DazazEngine::AudioDistortionFilter*>(GetScriptingWrapper(distortion));
+    auto* mEcho = static_cast<DazazEngine::AudioEchoFilter*>(GetScriptingWrapper(echo));
+    auto* mHighPass = static_cast<DazazEngine::AudioHighPassFilter*>(GetScriptingWrapper(highPass));
+    auto* mLowPass = static_cast<DazazEngine::AudioLowPassFilter*>(GetScriptingWrapper(lowPass));
+    auto* mReverb = static_cast<DazazEngine::AudioReverbFilter*>(GetScriptingWrapper(reverb));
+    struct Case
+    {
+        const char* member;
+        std::function<void(float)> set;
+        std::function<float()> get;
+    };
+    const Case kCases[] = {
+        {"AudioChorusFilter.dryMix", [&](float v) { mChorus->set_dryMix(v); }, [&] { return mChorus->get_dryMix(); }},
+        {"AudioChorusFilter.depth", [&](float v) { mChorus->set_depth(v); }, [&] { return mChorus->get_depth(); }},
+        {"AudioDistortionFilter.distortionLevel", [&](float v) { mDistortion->set_distortionLevel(v); },
+         [&] { return mDistortion->get_distortionLevel(); }},
+        {"AudioEchoFilter.decayRatio", [&](float v) { mEcho->set_decayRatio(v); },
+         [&] { return mEcho->get_decayRatio(); }},
+        {"AudioEchoFilter.wetMix", [&](float v) { mEcho->set_wetMix(v); }, [&] { return mEcho->get_wetMix(); }},
+        {"AudioHighPassFilter.cutoffFrequency", [&](float v) { mHighPass->set_cutoffFrequency(v); },
+         [&] { return mHighPass->get_cutoffFrequency(); }},
+        {"AudioHighPassFilter.highpassResonanceQ", [&](float v) { mHighPass->set_highpassResonanceQ(v); },
+         [&] { return mHighPass->get_highpassResonanceQ(); }},
+        {"AudioLowPassFilter.lowpassResonanceQ", [&](float v) { mLowPass->set_lowpassResonanceQ(v); },
+         [&] { return mLowPass->get_lowpassResonanceQ(); }},
+        {"AudioReverbFilter.dryLevel", [&](float v) { mReverb->set_dryLevel(v); },
+         [&] { return mReverb->get_dryLevel(); }},
+        {"AudioReverbFilter.reflectionsDelay", [&](float v) { mReverb->set_reflectionsDelay(v); },
+         [&] { return mReverb->get_reflectionsDelay(); }},
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.member);
+        c.set(0.25f);
+        ASSERT_EQ(0.25f, c.get());
+        LogCapture log;
+        c.set(nan);
+        c.set(-inf);
+        EXPECT_EQ(1, log.CountMessages(std::string(c.member) + ": nan is not finite", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages(std::string(c.member) + ": -inf is not finite", kLogTypeWarning));
+        EXPECT_EQ(0.25f, c.get());
+    }
 }
 // The audio members scripts can reach, by class.
 struct AudioCallNames

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/bindings/ParticleScriptingLists.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
@@ -157,6 +158,13 @@ void SetActiveVertexStreams(ScriptingObjectPtr self, ScriptingObjectPtr streams)
     System::Array* items = GetScriptingListItems(streams);
     const int count = std::min(GetScriptingListCount(streams), items != nullptr ? items->get_Length() : 0);
     const int* ids = count > 0 ? static_cast<const int*>(items->GetElementAddress(0)) : nullptr;
+    // The renderer keeps one byte per stream: an id that names no stream
+    // would end the list early or wrap into another stream, so the whole
+    // list is refused and the renderer keeps its streams.
+    const ValueContract stream = ValueContract::Range(0.0, double(kParticleVertexStreamCapacity - 1));
+    for (int i = 0; i < count; ++i)
+        if (!KeepsContract("ParticleSystemRenderer.SetActiveVertexStreams", ids[i], stream, renderer.GetInstanceID()))
+            return;
     renderer.SetActiveVertexStreams(ids, std::max(count, 0));
 }
 void GetActiveVertexStreams(ScriptingObjectPtr self, ScriptingObjectPtr streams)

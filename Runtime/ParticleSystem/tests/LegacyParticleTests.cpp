@@ -256,8 +256,6 @@ TEST_F(LegacyParticles, ScriptMembersReachTheComponents)
     auto* managedAnimator = reinterpret_cast<DazazEngine::ParticleAnimator*>(GetScriptingWrapper(animator));
     managedEmitter->set_minSize(-1.0f);
     EXPECT_EQ(0.0f, managedEmitter->get_minSize());
-    managedEmitter->set_minSize(std::nanf(""));
-    EXPECT_TRUE(std::isnan(managedEmitter->get_minSize()));
     managedEmitter->set_maxSize(3.0f);
     EXPECT_EQ(3.0f, emitter->GetMaxSize());
     emitter->worldVelocity = Vector3f(1, 2, 3);
@@ -313,5 +311,63 @@ TEST_F(LegacyParticles, ScriptMembersReachTheComponents)
 
     Object::Delete(animator);
     EXPECT_EQ("System.NullReferenceException: ", Raised([&] { managedAnimator->get_force(); }));
+}
+
+// Sizes, velocities and forces that are not finite would put every particle
+// at NaN: each is refused with a warning naming it, and the value is kept.
+TEST_F(LegacyParticles, SizesVelocitiesAndForcesThatAreNotFiniteAreRefused)
+{
+    auto* managedEmitter = reinterpret_cast<DazazEngine::ParticleEmitter*>(GetScriptingWrapper(emitter));
+    auto* managedAnimator = reinterpret_cast<DazazEngine::ParticleAnimator*>(GetScriptingWrapper(animator));
+    const float kNaN = std::nanf("");
+    const float kInf = INFINITY;
+    emitter->SetMinSize(0.5f);
+    emitter->SetMaxSize(0.75f);
+    emitter->worldVelocity = emitter->localVelocity = emitter->rndVelocity = Vector3f(1, 2, 3);
+    animator->force = animator->rndForce = Vector3f(1, 2, 3);
+    struct Case
+    {
+        std::function<void()> write;
+        std::function<bool()> kept;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] { managedEmitter->set_minSize(kNaN); }, [&] { return emitter->GetMinSize() == 0.5f; },
+         "ParticleEmitter.minSize: nan is not finite"},
+        {[&] { managedEmitter->set_maxSize(kInf); }, [&] { return emitter->GetMaxSize() == 0.75f; },
+         "ParticleEmitter.maxSize: inf is not finite"},
+        {[&] {
+             managedEmitter->set_worldVelocity(DazazEngine::Vector3{kNaN, 0.0f, 0.0f});
+         },
+         [&] { return emitter->worldVelocity == Vector3f(1, 2, 3); },
+         "ParticleEmitter.worldVelocity: (nan, 0, 0) is not finite"},
+        {[&] {
+             managedEmitter->set_localVelocity(DazazEngine::Vector3{0.0f, -kInf, 0.0f});
+         },
+         [&] { return emitter->localVelocity == Vector3f(1, 2, 3); },
+         "ParticleEmitter.localVelocity: (0, -inf, 0) is not finite"},
+        {[&] {
+             managedEmitter->set_rndVelocity(DazazEngine::Vector3{0.0f, 0.0f, kNaN});
+         },
+         [&] { return emitter->rndVelocity == Vector3f(1, 2, 3); },
+         "ParticleEmitter.rndVelocity: (0, 0, nan) is not finite"},
+        {[&] {
+             managedAnimator->set_force(DazazEngine::Vector3{kInf, 0.0f, 0.0f});
+         },
+         [&] { return animator->force == Vector3f(1, 2, 3); }, "ParticleAnimator.force: (inf, 0, 0) is not finite"},
+        {[&] {
+             managedAnimator->set_rndForce(DazazEngine::Vector3{0.0f, kNaN, 0.0f});
+         },
+         [&] { return animator->rndForce == Vector3f(1, 2, 3); },
+         "ParticleAnimator.rndForce: (0, nan, 0) is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.write();
+        EXPECT_TRUE(c.kept()) << c.warning;
+        ASSERT_EQ(1u, log.messages.size()) << c.warning;
+        EXPECT_EQ(c.warning, log.messages[0].text);
+    }
 }
 } // namespace legacy_particle_tests

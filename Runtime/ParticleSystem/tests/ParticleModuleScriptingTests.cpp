@@ -718,6 +718,14 @@ TEST_F(ParticleModuleScripting, HostileValuesAreRefusedAndTheOldValueKept)
         {[&](float v) { managed->get_collision().set_mode(int32_t(v)); },
          [&] { return float(Modules().collision.collisionMode); }, 1.0f, -1.0f,
          "ParticleSystem.CollisionModule.mode: -1 is not in [0, 1]"},
+        // A space or scaling mode outside its three values would be world
+        // space to some steps and local space to others.
+        {[&](float v) { managed->get_main().set_simulationSpace(DazazEngine::ParticleSystemSimulationSpace(v)); },
+         [&] { return float(Settings().moveWithTransform); }, 2.0f, 3.0f,
+         "ParticleSystem.MainModule.simulationSpace: 3 is not in [0, 2]"},
+        {[&](float v) { managed->get_main().set_scalingMode(DazazEngine::ParticleSystemScalingMode(v)); },
+         [&] { return float(Settings().scalingMode); }, 0.0f, -1.0f,
+         "ParticleSystem.MainModule.scalingMode: -1 is not in [0, 2]"},
         // A curve's multiplier and constants (a constant curve keeps its value
         // in the last).
         {[&](float v) { managed->get_collision().set_bounce(ManagedCurve(v)); },

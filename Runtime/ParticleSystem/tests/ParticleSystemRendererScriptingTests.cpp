@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -52,7 +53,7 @@ TEST_F(ParticleRendererScripting, SettersStoreWithoutClamping)
     managed->set_renderMode(ParticleSystemRenderMode::Mesh);
     EXPECT_EQ(ParticleSystemRenderMode::Mesh, managed->get_renderMode());
     managed->set_renderMode(ParticleSystemRenderMode(65540));
-    EXPECT_EQ(ParticleSystemRenderMode::Mesh, managed->get_renderMode()) << "cut to 16 bits";
+    EXPECT_EQ(ParticleSystemRenderMode::Mesh, managed->get_renderMode()) << "not a mode: refused";
     managed->set_normalDirection(3.0f);
     EXPECT_EQ(3.0f, managed->get_normalDirection());
     managed->set_minParticleSize(-1.0f);
@@ -69,47 +70,51 @@ TEST_F(ParticleRendererScripting, SettersStoreWithoutClamping)
     EXPECT_EQ("System.NullReferenceException: ", Raised([&] { managed->get_lengthScale(); }));
 }
 
-// Ranges stay unchecked, but a NaN or an infinity would reach every vertex
-// and the culling box: it is refused with one warning and the old value kept.
-TEST_F(ParticleRendererScripting, NonFiniteSettingsAreRefused)
+// Scales, sizes and the pivot that are not finite, and modes that are none of
+// their values, would reach every vertex drawn: each is refused with one
+// warning naming it, and the renderer keeps its setting.
+TEST_F(ParticleRendererScripting, ValuesThatAreNotFiniteOrNotAModeAreRefused)
 {
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
     const float kInf = std::numeric_limits<float>::infinity();
     struct Case
     {
-        std::function<void(float)> write;
-        std::function<float()> native;
-        float hostile;
-        const char* warning;
+        std::function<void()> write;
+        std::function<bool()> kept;
+        const char* member;
     };
-    const Case kCases[] = {
-        {[&](float v) { managed->set_lengthScale(v); }, [&] { return renderer->GetLengthScale(); }, kNaN,
-         "ParticleSystemRenderer.lengthScale: nan is not finite"},
-        {[&](float v) { managed->set_velocityScale(v); }, [&] { return renderer->GetVelocityScale(); }, kInf,
-         "ParticleSystemRenderer.velocityScale: inf is not finite"},
-        {[&](float v) { managed->set_cameraVelocityScale(v); }, [&] { return renderer->GetCameraVelocityScale(); },
-         -kInf, "ParticleSystemRenderer.cameraVelocityScale: -inf is not finite"},
-        {[&](float v) { managed->set_normalDirection(v); }, [&] { return renderer->GetNormalDirection(); }, kNaN,
-         "ParticleSystemRenderer.normalDirection: nan is not finite"},
-        {[&](float v) { managed->set_sortingFudge(v); }, [&] { return renderer->GetSortingFudge(); }, kNaN,
-         "ParticleSystemRenderer.sortingFudge: nan is not finite"},
-        {[&](float v) { managed->set_minParticleSize(v); }, [&] { return renderer->GetMinParticleSize(); }, kNaN,
-         "ParticleSystemRenderer.minParticleSize: nan is not finite"},
-        {[&](float v) { managed->set_maxParticleSize(v); }, [&] { return renderer->GetMaxParticleSize(); }, kInf,
-         "ParticleSystemRenderer.maxParticleSize: inf is not finite"},
-        {[&](float v) {
-             managed->set_pivot(DazazEngine::Vector3{0.0f, v, 0.0f});
+    const Case cases[] = {
+        {[&] { managed->set_lengthScale(kNaN); }, [&] { return renderer->GetLengthScale() == 2.0f; }, "lengthScale"},
+        {[&] { managed->set_velocityScale(kInf); }, [&] { return renderer->GetVelocityScale() == 0.0f; },
+         "velocityScale"},
+        {[&] { managed->set_cameraVelocityScale(-kInf); }, [&] { return renderer->GetCameraVelocityScale() == 0.0f; },
+         "cameraVelocityScale"},
+        {[&] { managed->set_normalDirection(kNaN); }, [&] { return renderer->GetNormalDirection() == 1.0f; },
+         "normalDirection"},
+        {[&] { managed->set_sortingFudge(kNaN); }, [&] { return managed->get_sortingFudge() == 0.0f; }, "sortingFudge"},
+        {[&] { managed->set_minParticleSize(kNaN); }, [&] { return renderer->GetMinParticleSize() == 0.0f; },
+         "minParticleSize"},
+        {[&] { managed->set_maxParticleSize(kInf); }, [&] { return renderer->GetMaxParticleSize() == 0.5f; },
+         "maxParticleSize"},
+        {[&] {
+             managed->set_pivot(DazazEngine::Vector3{0.0f, kNaN, 0.0f});
          },
-         [&] { return renderer->GetPivot().y; }, kNaN, "ParticleSystemRenderer.pivot: (0, nan, 0) is not finite"},
+         [&] { return renderer->GetPivot() == Vector3f(0, 0, 0); }, "pivot"},
+        {[&] { managed->set_renderMode(ParticleSystemRenderMode(6)); },
+         [&] { return renderer->GetRenderMode() == kParticleRenderBillboard; }, "renderMode"},
+        {[&] { managed->set_sortMode(DazazEngine::ParticleSystemSortMode(-1)); },
+         [&] { return renderer->GetSortMode() == 0; }, "sortMode"},
+        {[&] { managed->set_alignment(DazazEngine::ParticleSystemRenderSpace(4)); },
+         [&] { return renderer->GetRenderAlignment() == 0; }, "alignment"},
     };
-    for (const Case& c : kCases)
+    for (const Case& c : cases)
     {
-        c.write(0.25f);
         LogCapture log;
-        c.write(c.hostile);
-        EXPECT_EQ(0.25f, c.native()) << c.warning;
-        ASSERT_EQ(1u, log.messages.size()) << c.warning;
-        EXPECT_EQ(c.warning, log.messages[0].text);
+        c.write();
+        EXPECT_TRUE(c.kept()) << c.member;
+        ASSERT_EQ(1u, log.messages.size()) << c.member;
+        EXPECT_EQ(0u, log.messages[0].text.find(std::string("ParticleSystemRenderer.") + c.member + ": "))
+            << log.messages[0].text;
     }
 }
 
@@ -185,6 +190,22 @@ TEST_F(ParticleRendererScripting, VertexStreamsGoThroughTheListForm)
     EXPECT_EQ(ParticleSystemVertexStream::Uv0, read->_items->Data()[1]);
     EXPECT_EQ(ParticleSystemVertexStream::Position, read->_items->Data()[2]);
     EXPECT_TRUE(renderer->GetUseCustomVertexStreams());
+
+    // An id that names no stream refuses the list: a byte per stream would
+    // end it early (39) or wrap into another stream (256 + 5).
+    for (int32_t bad : {-1, 39, 261})
+    {
+        SCOPED_TRACE(bad);
+        StreamList* wrong = ro2ded::New<StreamList>(0);
+        wrong->Add(ParticleSystemVertexStream::Position);
+        wrong->Add(ParticleSystemVertexStream(bad));
+        LogCapture log;
+        managed->SetActiveVertexStreams(wrong);
+        EXPECT_EQ(1, log.CountMessages("ParticleSystemRenderer.SetActiveVertexStreams: " + std::to_string(bad) +
+                                           " is not in [0, 38]",
+                                       kLogTypeWarning));
+        EXPECT_EQ(3, managed->get_activeVertexStreamsCount());
+    }
 
     EXPECT_EQ("System.ArgumentNullException",
               ManagedRaiseOf([&] { managed->SetActiveVertexStreams(nullptr); }).className);

@@ -209,6 +209,13 @@ TEST_F(SceneWorld, StoredNegativeLimitsRatesLifetimesAndSizesAreNamedAsTheyAreRa
         {[&](ParticleSystem& p, UInt32 v) { p.GetModules().initial.startSize.SetScalar(asFloat(v)); },
          [](ParticleSystem& p) { return double(p.GetModules().initial.startSize.GetScalar()); }, bitsOf(4321.5f),
          bitsOf(2.0f), 2.0, ""},
+        // A space or scaling mode outside its three values takes the default.
+        {[](ParticleSystem& p, UInt32 v) { p.GetSettings().moveWithTransform = SInt32(v); },
+         [](ParticleSystem& p) { return double(p.GetSettings().moveWithTransform); }, 43217u, bitsOf(SInt32(7)), 0.0,
+         "ParticleSystem.moveWithTransform 7 is not a value it can hold; 0 is used"},
+        {[](ParticleSystem& p, UInt32 v) { p.GetSettings().scalingMode = SInt32(v); },
+         [](ParticleSystem& p) { return double(p.GetSettings().scalingMode); }, 43219u, bitsOf(SInt32(-2)), 1.0,
+         "ParticleSystem.scalingMode -2 is not a value it can hold; 1 is used"},
     };
     for (const Case& c : cases)
     {

@@ -3,6 +3,8 @@
 // custom data, emission values and the managed argument checks.
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "Runtime/ParticleSystem/tests/ParticleScriptingFixture.h"
@@ -128,6 +130,36 @@ TEST_F(ParticleSystemScripting, SimulateRestartsWithFixedStepsOrContinues)
     EXPECT_TRUE(managed->get_isPaused());
     managed->SimulateRestart(0.25f, true, false);
     EXPECT_GT(managed->get_time(), restarted + 0.25f - 0.021f) << "continued";
+}
+
+// A time or a step that is not finite is refused with one warning naming it,
+// and the clock keeps what it had (a NaN clock never advanced again).
+TEST_F(ParticleSystemScripting, TimesThatAreNotFiniteAreRefused)
+{
+    ParticleSystem* system = MakeDeadSystem("S", nullptr);
+    system->GetSettings().lengthInSec = 10.0f;
+    ManagedSystem* managed = Managed(system);
+    managed->set_time(3.0f);
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::function<void()> call;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] { managed->set_time(kNaN); }, "ParticleSystem.time: nan is not finite"},
+        {[&] { managed->SimulateRestart(kNaN, false, true); }, "ParticleSystem.Simulate(t): nan is not finite"},
+        {[&] { managed->SimulateRestart(kInf, false, false); }, "ParticleSystem.Simulate(t): inf is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(3.0f, system->GetTime()) << c.warning;
+        ASSERT_EQ(1u, log.messages.size()) << c.warning;
+        EXPECT_EQ(c.warning, log.messages[0].text);
+    }
 }
 
 // A time that is not finite used to stay in the system and let the emission

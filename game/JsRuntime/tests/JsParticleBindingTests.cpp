@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/ParticleSystem/ParticleAnimator.h"
+#include "Runtime/ParticleSystem/ParticleEmitter.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -21,6 +25,7 @@
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "managed/engine/ParticleSystem.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/SettableTimeManager.h"
 #include "tests/support/SynchronousJobs.h"
@@ -198,6 +203,33 @@ TEST_F(JsParticleBindingTest, AScriptReachesTheOtherModules)
                                 ".join(',')"));
 }
 
+// A script emits particles with start values of its own through an emission
+// parameters value; a start value that is not finite is refused and the value
+// keeps what it had.
+TEST_F(JsParticleBindingTest, AScriptEmitsWithItsOwnStartValues)
+{
+    ASSERT_TRUE(Eval("var p = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('fx'),"
+                     " 'DazazEngine.ParticleSystem');"
+                     "p.Stop(true, DazazEngine.ParticleSystemStopBehavior.StopEmittingAndClear);"
+                     "var ep = new DazazEngine.ParticleSystem.EmitParams();"
+                     "ep.position = {x: 1, y: 2, z: 3}; ep.startLifetime = 4; ep.startSize = 0.5;"
+                     "p.Emit(ep, 3);"));
+    EXPECT_EQ("3", Text("p.particleCount"));
+    ParticleSystemRenderer* renderer = RendererOf("p");
+    ASSERT_NE(nullptr, renderer);
+    ParticleSystem* system = renderer->GetGameObject().QueryComponent<ParticleSystem>();
+    ParticleRecord records[3];
+    ASSERT_EQ(3u, system->GetParticles(records, 3));
+    EXPECT_EQ(2.0f, records[2].position[1]);
+    EXPECT_EQ(4.0f, records[2].startLifetime);
+    EXPECT_EQ(0.5f, records[2].startSize[0]);
+
+    LogCapture log;
+    ASSERT_TRUE(Eval("ep.startSize = NaN; ep.position = {x: Infinity, y: 0, z: 0};"));
+    EXPECT_EQ("0.5,1", Text("[ep.startSize, ep.position.x].join(',')"));
+    EXPECT_EQ(2, log.CountMessages("is not finite", kLogTypeWarning));
+}
+
 // A script's NaN or infinite playback time is refused with a warning: the
 // system keeps its time instead of emitting up to its particle limit.
 TEST_F(JsParticleBindingTest, AScriptsTimeThatIsNotFiniteIsRefused)
@@ -211,3 +243,81 @@ TEST_F(JsParticleBindingTest, AScriptsTimeThatIsNotFiniteIsRefused)
     EXPECT_EQ("true", Text("p.time == kept"));
 }
 } // namespace js_particle_binding_tests
+
+namespace js_legacy_particle_binding_tests
+{
+// An emitter kind of the test's own: the engine's emitter is abstract.
+class ScriptedLegacyEmitter : public ParticleEmitter
+{
+    REGISTER_CLASS(ScriptedLegacyEmitter, ParticleEmitter);
+
+public:
+    ScriptedLegacyEmitter(MemoryLabel label, ObjectCreationMode mode) : ParticleEmitter(label, mode) {}
+    void SetupParticles(dynamic_array<LegacyParticle>&, const Vector3f&, const Matrix3x3f&, size_t) override {}
+};
+
+void Ready(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+class JsLegacyParticleBindingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry& registry) { RegisterTestClass<ScriptedLegacyEmitter>(registry, 9743); });
+        world.StartScripting();
+        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
+        go = CreateObject<GameObject>();
+        go->SetName("embers");
+        go->AddComponentInternal(CreateObject<Transform>());
+        emitter = CreateObject<ScriptedLegacyEmitter>();
+        go->AddComponentInternal(emitter);
+        animator = CreateObject<ParticleAnimator>();
+        go->AddComponentInternal(animator);
+        go->Activate();
+    }
+    void TearDown() override
+    {
+        JsRuntime::Shutdown();
+        emitter->UpdateManagerState(false);
+        DestroyGameObjectHierarchy(*go);
+        world.StopScripting();
+        StopObjectWorld();
+    }
+
+    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
+    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
+
+    ScriptWorld world;
+    GameObject* go = nullptr;
+    ScriptedLegacyEmitter* emitter = nullptr;
+    ParticleAnimator* animator = nullptr;
+};
+
+// Scripts switch a legacy emitter on, size it and set its velocities and its
+// animator's forces; a size that is not finite is refused with a warning.
+TEST_F(JsLegacyParticleBindingTest, AScriptDrivesTheLegacyEmitterAndAnimator)
+{
+    ASSERT_TRUE(Eval("var go = DazazEngine.GameObject.Find('embers');"
+                     "var e = go.transform.GetComponent('ParticleEmitter');"
+                     " var a = go.transform.GetComponent('ParticleAnimator');"
+                     "e.minSize = -1; e.maxSize = 2; e.worldVelocity = {x: 0, y: 3, z: 0};"
+                     " e.localVelocity = {x: 1, y: 0, z: 0}; e.set_emit(true);"
+                     " a.force = {x: 0, y: -9, z: 0}; a.rndForce = {x: 0.5, y: 0, z: 0};"
+                     " a.set_autodestruct(true);"));
+    EXPECT_EQ("0,2,3,1,0,-9,0.5",
+              Text("[e.minSize, e.maxSize, e.worldVelocity.y, e.localVelocity.x, e.particleCount, a.force.y,"
+                   " a.rndForce.x].join(',')"));
+    EXPECT_TRUE(emitter->GetEmit());
+    EXPECT_EQ(Vector3f(0, -9, 0), animator->force);
+    EXPECT_EQ(ParticleAnimator::kAutodestructArmed, animator->GetAutodestruct());
+
+    LogCapture log;
+    ASSERT_TRUE(Eval("e.maxSize = NaN;"));
+    EXPECT_EQ(2.0f, emitter->GetMaxSize());
+    EXPECT_EQ(1, log.CountMessages("ParticleEmitter.maxSize: nan is not finite", kLogTypeWarning));
+}
+} // namespace js_legacy_particle_binding_tests

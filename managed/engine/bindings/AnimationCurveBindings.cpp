@@ -66,12 +66,15 @@ bool KeyIsFinite(const char* member, const NativeKey& key)
 void AssignKeys(AnimationCurve& curve, ScriptingArrayPtr keys)
 {
     const int count = keys != nullptr ? GetScriptingArrayLength(keys) : 0;
-    std::vector<NativeKey> sorted;
-    if (count > 0)
-        sorted.assign(ScriptingArrayElements<NativeKey>(keys), ScriptingArrayElements<NativeKey>(keys) + count);
-    std::sort(sorted.begin(), sorted.end(), [](const NativeKey& a, const NativeKey& b) { return a.time < b.time; });
     // Keys with a time or value that is not finite are dropped: they cannot
-    // be sorted or evaluated.
+    // be sorted or evaluated. A time that is no number is dropped before the
+    // sort, which it would leave out of order.
+    std::vector<NativeKey> sorted;
+    sorted.reserve(size_t(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i)
+        if (const NativeKey& key = ScriptingArrayElements<NativeKey>(keys)[i]; std::isfinite(key.time))
+            sorted.push_back(key);
+    std::sort(sorted.begin(), sorted.end(), [](const NativeKey& a, const NativeKey& b) { return a.time < b.time; });
     curve.Assign(sorted.data(), sorted.data() + sorted.size());
     curve.InvalidateCache();
 }

@@ -194,6 +194,31 @@ TEST_F(CurveCallTest, ManagedMembersEditTheNativeCurve)
     EXPECT_EQ(4, curve->get_postWrapMode());
 }
 
+// A whole key array from a script is sorted by time; a key whose time is no
+// number has no place in that order and must not disturb the others.
+TEST_F(CurveCallTest, KeyArraysWithATimeThatIsNotANumberKeepTheOthersInOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float kTimes[][4] = {{1.0f, 3.0f, nan, 2.0f}, {nan, 3.0f, 1.0f, 2.0f}, {3.0f, 2.0f, nan, 1.0f}};
+    for (const auto& times : kTimes)
+    {
+        auto* keys = System::ArrayOf<Keyframe>::New(4);
+        for (int i = 0; i < 4; ++i)
+            keys->Data()[i] = Keyframe{times[i], times[i] * 10.0f, 0.0f, 0.0f};
+        for (AnimationCurve* target : {curve, ro2ded::New<AnimationCurve>(keys)})
+        {
+            target->set_keys(keys);
+            ASSERT_EQ(3, target->get_length());
+            for (int i = 0; i < 3; ++i)
+            {
+                EXPECT_EQ(float(i + 1), target->get_Item(i).m_Time) << i;
+                EXPECT_EQ(float(i + 1) * 10.0f, target->get_Item(i).m_Value) << i;
+            }
+            EXPECT_EQ(15.0f, target->Evaluate(1.5f));
+        }
+    }
+}
+
 // Times and values a script hands in must be finite; a refused key or weight
 // leaves the curve as it was, with one warning. A time that is not a number is
 // the curve's own refusal (-1, no word); infinite slopes mark stepped keys.

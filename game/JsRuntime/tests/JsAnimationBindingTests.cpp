@@ -1,0 +1,111 @@
+// Script code driving a legacy animation through the generated binding: the
+// component plays, cross-fades and queues its clips by name, its states come
+// back as one script object each, and a mode that is none of its values is
+// refused before it reaches the component.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace js_animation_binding_tests
+{
+void Ready(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+class JsAnimationBindingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry&) {});
+        world.StartScripting();
+        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
+        go = CreateObject<GameObject>();
+        go->SetName("dancer");
+        go->AddComponentInternal(CreateObject<Transform>());
+        animation = CreateObject<::Animation>();
+        go->AddComponentInternal(animation);
+        for (const char* name : {"walk", "wave"})
+        {
+            ::AnimationClip* clip = CreateObject<::AnimationClip>();
+            clip->SetName(name);
+            clip->SetLegacy(true);
+            AnimationCurve curve;
+            curve.AddKey(Keyframe(0.0f, 0.0f));
+            curve.AddKey(Keyframe(2.0f, 4.0f));
+            clip->SetCurve("", Transform::GetClassTypeRecord(), kInstanceIDNone, "m_LocalPosition.x", &curve);
+            animation->GetClips().push_back(PPtr<::AnimationClip>(clip));
+            clips.push_back(clip);
+        }
+        go->Activate();
+    }
+    void TearDown() override
+    {
+        JsRuntime::Shutdown();
+        DestroyGameObjectHierarchy(*go);
+        for (::AnimationClip* clip : clips)
+            Object::Delete(clip);
+        world.StopScripting();
+        StopObjectWorld();
+    }
+
+    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
+    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
+
+    ScriptWorld world;
+    GameObject* go = nullptr;
+    ::Animation* animation = nullptr;
+    std::vector<::AnimationClip*> clips;
+};
+
+TEST_F(JsAnimationBindingTest, AScriptPlaysFadesAndQueuesClipsByName)
+{
+    ASSERT_TRUE(Eval("var a = DazazEngine.GameObject.Find('dancer').transform.GetComponent('Animation');"
+                     "var played = a.Play('walk'); var walk = a.get_Item('walk');"));
+    EXPECT_EQ("true,true,true,2,walk,2", Text("[played, a.isPlaying, a.IsPlaying('walk'), a.GetClipCount(),"
+                                              " walk.name, walk.length].join(',')"));
+    // One script object per state, whichever way it is reached.
+    EXPECT_EQ("true", Text("String(a.get_Item('walk') === walk)"));
+    EXPECT_EQ("true", Text("String(a.get_Item('jump') == null && a.GetClip('jump') == null)"));
+
+    ASSERT_TRUE(Eval("walk.speed = 2; walk.time = 0.5; walk.weight = 0.25; walk.layer = 3;"
+                     " walk.blendMode = DazazEngine.AnimationBlendMode.Additive;"));
+    EXPECT_EQ("2,0.5,0.25,3,1", Text("[walk.speed, walk.time, walk.weight, walk.layer, walk.blendMode].join(',')"));
+
+    ASSERT_TRUE(Eval("a.CrossFade('wave', 0); var queued = a.PlayQueued('walk', DazazEngine.QueueMode.PlayNow);"));
+    EXPECT_EQ("true,false", Text("[a.IsPlaying('wave'), walk.enabled].join(',')"));
+    EXPECT_EQ("walk - Queued Clone", Text("queued.name"));
+    ASSERT_TRUE(Eval("a.Stop();"));
+    EXPECT_FALSE(animation->IsPlaying());
+
+    ASSERT_TRUE(Eval("a.cullingType = DazazEngine.AnimationCullingType.AlwaysAnimate; a.playAutomatically = false;"));
+    EXPECT_EQ(0, int(animation->GetCullingType()));
+    EXPECT_FALSE(animation->GetPlayAutomatically());
+}
+
+TEST_F(JsAnimationBindingTest, ModesThatAreNoneOfTheirValuesAreRefused)
+{
+    ASSERT_TRUE(Eval("var a = DazazEngine.GameObject.Find('dancer').transform.GetComponent('Animation');"));
+    LogCapture log;
+    EXPECT_EQ("false", Text("String(a.Play('walk', 3))"));
+    EXPECT_EQ("true", Text("String(a.PlayQueued('wave', 7) == null)"));
+    EXPECT_FALSE(animation->IsPlaying());
+    EXPECT_EQ(1, log.CountMessages("Animation.Play(mode): 3 is not", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Animation.PlayQueued(queue): 7 is not", kLogTypeWarning));
+}
+} // namespace js_animation_binding_tests
