@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/modules/IPhysics2D.h"
 #include "Runtime/core/modules/IRaycast.h"
@@ -189,4 +190,11 @@ const ParticleModulePropertyBindings<TriggerModule>::Entry kProperties[] = {
 TriggerModulePropertyBindings::TriggerModulePropertyBindings()
     : ParticleModulePropertyBindings<TriggerModule>(trigger_module_properties::kProperties)
 {
+}
+
+void TriggerModule::CheckConsistency()
+{
+    // An infinite radius would put every particle inside every collider.
+    radiusScale = particle_stored_values::Finite(radiusScale, 1.0f, "TriggerModule.radiusScale");
+    radiusScale = std::max(radiusScale, 0.01f);
 }

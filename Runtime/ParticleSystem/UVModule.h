@@ -7,6 +7,7 @@
 
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 struct ParticleBuffer;
 
@@ -38,6 +39,11 @@ public:
     }
     void CheckConsistency()
     {
+        // NaN passes the clamps below.
+        particle_stored_values::NotNaNConstants(frameOverTime, 0.9999f, "UVModule.frameOverTime");
+        particle_stored_values::NotNaNConstants(startFrame, 0.0f, "UVModule.startFrame");
+        flipU = particle_stored_values::NotNaN(flipU, 0.0f, "UVModule.flipU");
+        flipV = particle_stored_values::NotNaN(flipV, 0.0f, "UVModule.flipV");
         for (MinMaxCurve* c : {&frameOverTime, &startFrame})
         {
             c->SetScalar(std::clamp(c->GetScalar(), 0.0f, 0.9999f));
