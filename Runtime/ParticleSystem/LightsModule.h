@@ -5,6 +5,7 @@
 
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/object/PPtr.h"
@@ -127,3 +128,9 @@ private:
 // The render loop's light-culling callback: the live lights of every listed
 // particle system with the lights module on whose renderer the camera sees.
 int AddParticleSystemLights(const LightCullCameraInputs& camera, int lightType, std::vector<CameraLightRecord>& extra);
+
+class LightsModulePropertyBindings : public ParticleModulePropertyBindings<LightsModule>
+{
+public:
+    LightsModulePropertyBindings();
+};

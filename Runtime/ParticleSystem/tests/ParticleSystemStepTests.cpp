@@ -448,6 +448,9 @@ TEST_F(ManagerWorld, ThePropertyTableIsSortedBySignedHashAndDrivesTheSystem)
         {"simulationSpeed", 300.0f, 300.0f},
         {"EmissionModule.m_Bursts.Array.data[2].minCount", -4.0f, 0.0f},
         {"ShapeModule.enabled", 0.0f, 0.0f},
+        {"LightsModule.ratio", 0.25f, 0.25f},
+        {"LightsModule.useParticleColor", 0.0f, 0.0f},
+        {"LightsModule.intensityCurve.scalar", 3.0f, 3.0f},
     };
     for (const auto& c : cases)
     {
@@ -458,6 +461,8 @@ TEST_F(ManagerWorld, ThePropertyTableIsSortedBySignedHashAndDrivesTheSystem)
     // Writes completed the pending update first.
     EXPECT_EQ(0, system->jobScheduled);
     EXPECT_EQ(0.01f, system->GetModules().initial.startLifetime.GetScalar());
+    EXPECT_EQ(0.25f, system->GetModules().lights.ratio);
+    EXPECT_FALSE(system->GetModules().lights.color);
     curve.attribute = Hash("NoSuchModule.value");
     EXPECT_EQ(0.0f, table.GetFloatValue(curve));
     table.SetFloatValue(curve, 3.0f);
