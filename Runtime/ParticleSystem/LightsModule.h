@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/math/XorshiftRandom.h"
@@ -53,6 +54,10 @@ public:
     void Reset();
     void CheckConsistency()
     {
+        // NaN passes the clamps below.
+        ratio = particle_stored_values::NotNaN(ratio, 0.0f, "LightsModule.ratio");
+        particle_stored_values::NotNaNConstants(rangeCurve, 1.0f, "LightsModule.rangeCurve");
+        particle_stored_values::NotNaNConstants(intensityCurve, 1.0f, "LightsModule.intensityCurve");
         ratio = std::clamp(ratio, 0.0f, 1.0f);
         for (MinMaxCurve* c : {&rangeCurve, &intensityCurve})
         {

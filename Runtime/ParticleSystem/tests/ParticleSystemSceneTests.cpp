@@ -185,6 +185,11 @@ TEST_F(SceneWorld, StoredValuesNoModuleCanHoldAreReplacedNamingFileSystemAndFiel
         {[](ParticleSystem& p, float v) { p.GetModules().velocity.y.SetScalar(v); },
          [](ParticleSystem& p) { return p.GetModules().velocity.y.GetScalar(); }, 43.2175f, inf, 0.0f,
          "VelocityModule.y inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().noise.frequency = v; },
+         [](ParticleSystem& p) { return p.GetModules().noise.frequency; }, 43.2175f, nan, 0.5f,
+         "NoiseModule.frequency nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().lights.ratio = v; },
+         [](ParticleSystem& p) { return p.GetModules().lights.ratio; }, 0.43217f, nan, 0.0f, "LightsModule.ratio nan"},
     };
     for (const Case& c : cases)
     {
