@@ -156,6 +156,9 @@ public:
     // Prepares, steps and post-updates at once, on the calling thread.
     void UpdateImmediate(int flags, float deltaTime);
     void EnsureParticleChannels();
+    // Mesh particles turn about their own axes: main thread (reads the
+    // renderer).
+    void EnsureMeshAxisChannel();
     void RunSubSteps(ParticleSystemUpdateContext& context, int flags, float step);
     void LimitCatchUp(float step);
     // The procedural fast path: emissions are recorded as batches during the

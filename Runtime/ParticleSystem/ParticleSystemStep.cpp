@@ -63,6 +63,16 @@ void ParticleSystem::PrepareStep()
     if (m_Modules->inheritVelocity.GetEnabled() &&
         m_Modules->inheritVelocity.m_Mode == InheritVelocityModule::kInitial && !m_Particles->hasInheritedVelocity)
         m_Particles->EnableInheritedVelocity();
+    EnsureMeshAxisChannel();
+}
+
+void ParticleSystem::EnsureMeshAxisChannel()
+{
+    if (m_Particles->hasAxisOfRotation || GetGameObjectPtr() == nullptr)
+        return;
+    const ParticleSystemRenderer* renderer = GetGameObject().QueryComponent<ParticleSystemRenderer>();
+    if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderMesh)
+        m_Particles->EnableAxisOfRotation();
 }
 
 void ParticleSystem::UpdateEmitterVelocitySource()
@@ -1128,6 +1138,7 @@ void ParticleSystemUpdateContext::CollectSubEmitters(ParticleSystem& parent)
 void ParticleSystemUpdateContext::PrepareSubEmitter(SubEmitterTarget& target, ParticleSystem& child, SInt32 properties)
 {
     child.EnsureParticleChannels();
+    child.EnsureMeshAxisChannel();
     ShapeModule& shape = child.GetModules().shape;
     if (shape.GetEnabled() && shape.IsMeshType())
         shape.PrepareMeshForUpdate(&child);

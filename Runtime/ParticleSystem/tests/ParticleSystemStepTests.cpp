@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/hash/CRC32.h"
@@ -578,6 +579,33 @@ TEST_F(StepWorld, RenderColoursApplyTheColourModulesWithoutChangingTheStore)
 
 namespace particle_system_step_tests
 {
+// Mesh particles keep an axis of rotation per particle: the shape sets it
+// at birth. Other render modes do not ask for the arrays.
+TEST_F(StepWorld, AMeshRendererGivesTheParticlesTheirAxisOfRotation)
+{
+    for (int mode : {int(kParticleRenderBillboard), int(kParticleRenderMesh)})
+    {
+        ParticleSystem* system = MakeSystem();
+        ParticleSystemRenderer* renderer = CreateObject<ParticleSystemRenderer>();
+        system->GetGameObject().AddComponentInternal(renderer);
+        renderer->SetRenderMode(mode);
+        system->Play();
+        system->UpdateImmediate(0, 0.5f);
+        ASSERT_GT(system->GetParticleCount(), 0u) << mode;
+        const ParticleBuffer& p = system->GetParticles();
+        ASSERT_EQ(mode == kParticleRenderMesh, p.hasAxisOfRotation != 0) << mode;
+        if (mode != kParticleRenderMesh)
+            continue;
+        // The default cone tilts every direction off z: the axis is the
+        // direction turned a quarter about z, never the fallback (0, 1, 0).
+        for (size_t i = 0; i < system->GetParticleCount(); ++i)
+        {
+            EXPECT_NEAR(0.0f, p.axisOfRotation[2][i], 1e-5f) << i;
+            EXPECT_NEAR(1.0f, std::hypot(p.axisOfRotation[0][i], p.axisOfRotation[1][i]), 1e-4f) << i;
+        }
+    }
+}
+
 TEST_F(StepWorld, TheEmitterVelocityIsMeasuredInWorldSpaceOnly)
 {
     ParticleSystem* system = MakeBareSystem();
