@@ -178,7 +178,8 @@ public:
     size_t MakeRoom(UInt64& count, size_t& destination);
     void InitializeNewParticles(ParticleSystemUpdateContext& context, EmissionState& emission, bool isWorldSpace,
                                 const Vector3f& emitterVelocity, const Matrix4x4f& emitterMatrix, size_t start,
-                                UInt64 rateCount, float dt, float t, float backSteps, UInt64& count);
+                                UInt64 rateCount, float dt, float t, float backSteps, UInt64& count,
+                                bool shapeWritesAxes = true);
     void ApplyStartSpeedAndInheritVelocity(size_t start, const Vector3f& emitterVelocity, float t, bool isWorldSpace,
                                            bool applySpeed = true);
 

@@ -561,6 +561,37 @@ TEST_F(StepWorld, AParentEventEmitsIntoTheTargetAndRunsTheTimeLeft)
     EXPECT_EQ(8u, target->GetParticleCount());
 }
 
+// A parent's axis of rotation (the inherit-rotation property) is what the
+// new particles turn about; the shape gives axes only to the others.
+TEST_F(StepWorld, AnInheritedAxisOfRotationIsKeptOverTheShapes)
+{
+    for (bool inherited : {false, true})
+    {
+        ParticleSystem* target = MakeBareSystem();
+        target->GetModules().shape.SetEnabled(true);
+        target->GetParticles().EnableAxisOfRotation();
+        EmissionState emission;
+        SubEmitterEmitRequest request;
+        request.emission = &emission;
+        request.velocity = Vector3f(0, 0, 2);
+        request.count = 4;
+        request.dt = 0.1f;
+        if (inherited)
+            request.axisOfRotation = Vector3f(1, 0, 0);
+        target->EmitFromParentEvent(request);
+        const ParticleBuffer& p = target->GetParticles();
+        ASSERT_EQ(4u, target->GetParticleCount());
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const Vector3f axis(p.axisOfRotation[0][i], p.axisOfRotation[1][i], p.axisOfRotation[2][i]);
+            if (inherited)
+                EXPECT_EQ(Vector3f(1, 0, 0), axis) << i;
+            else
+                EXPECT_NEAR(0.0f, axis.z, 1e-5f) << i; // from the cone's directions
+        }
+    }
+}
+
 TEST_F(StepWorld, RenderColoursApplyTheColourModulesWithoutChangingTheStore)
 {
     ParticleSystem* system = MakeBareSystem();
