@@ -13,6 +13,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/IAnimationStateNetworkProvider.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
@@ -982,6 +983,11 @@ template <class TransferFunction> void Animation::Transfer(TransferFunction& tra
     transfer.Align();
     transfer.Transfer(m_CullingType, "m_CullingType");
     m_CullingType = StoredCullingType(m_CullingType);
+    // Another stored type would be culled by renderers it never watches.
+    if constexpr (TransferFunction::kIsReading)
+        m_CullingType =
+            StoredValueCheck::Check(StoredValueSite(*this), "m_CullingType", m_CullingType,
+                                    StoredValueContract::Between(kAlwaysAnimate, kBasedOnRenderers), kAlwaysAnimate);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Animation)

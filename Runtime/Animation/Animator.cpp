@@ -2798,11 +2798,15 @@ template <class TransferFunction> void Animator::Transfer(TransferFunction& tran
             m_UpdateMode = animatePhysics ? 1 : 0;
         }
     }
-    // The runtime knows update modes 0 to 2 only; another stored mode would
-    // read back to scripts as a mode that behaves as none of them.
+    // The runtime knows update and culling modes 0 to 2 only; another stored
+    // mode would read back to scripts as a mode that behaves as none of them.
     if constexpr (TransferFunction::kIsReading)
+    {
+        m_CullingMode = StoredValueCheck::Check(StoredValueSite(*this), "m_CullingMode",
+                                                static_cast<int>(m_CullingMode), StoredValueContract::Between(0, 2), 0);
         m_UpdateMode = StoredValueCheck::Check(StoredValueSite(*this), "m_UpdateMode", static_cast<int>(m_UpdateMode),
                                                StoredValueContract::Between(0, 2), 0);
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Animator)

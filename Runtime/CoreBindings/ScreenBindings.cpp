@@ -2,9 +2,14 @@
 // forwards to the shell's screen manager. Before the shell made one (or after
 // it released it) getters answer 0 and setters change nothing.
 
+#include <limits>
+
 #include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/ScreenManager.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 
@@ -101,8 +106,24 @@ void SetSleepTimeout(int timeout)
     if (ScreenManager* manager = Manager())
         manager->SetSleepTimeout(timeout);
 }
+// A side beyond what the device can render to would have the shell build
+// surfaces it cannot have: such a request is refused and the old one kept.
+// Zero and below keep their meaning (the system's size).
+bool KeepsRenderableSize(const char* where, int side)
+{
+    if (!IsGfxDeviceActive() || GetGraphicsCaps().maxRenderBufferSize <= 0)
+        return true;
+    ValueContract size;
+    size.kind = ValueContract::kRange;
+    size.low = -std::numeric_limits<double>::infinity();
+    size.high = GetGraphicsCaps().maxRenderBufferSize;
+    return KeepsContract(where, side, size);
+}
 void SetResolution(int width, int height, bool fullScreen, int preferredRefreshRate)
 {
+    if (!KeepsRenderableSize("Screen.SetResolution(width)", width) ||
+        !KeepsRenderableSize("Screen.SetResolution(height)", height))
+        return;
     if (ScreenManager* manager = Manager())
         manager->RequestResolution(width, height, fullScreen ? 1 : 0, preferredRefreshRate);
 }

@@ -44,9 +44,7 @@ void Construct(ScriptingObjectPtr self, ConstructorArguments* arguments, Scripti
     if (self == nullptr || arguments == nullptr)
         return;
     // The system knows keyboard types 0 to 7; another opens the default one.
-    ValueContract types;
-    types.kind = ValueContract::kRange;
-    types.high = 7.0;
+    const ValueContract types = ValueContract::Range(0.0, 7.0);
     int32_t keyboardType = int32_t(arguments->keyboardType);
     if (!KeepsContract("TouchScreenKeyboard.keyboardType", keyboardType, types))
         keyboardType = 0;

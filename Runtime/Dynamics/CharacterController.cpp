@@ -17,6 +17,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Renderers/RendererBounds.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/TypeRegistry.h"
@@ -200,6 +201,22 @@ void CharacterController::Reset()
     m_Height = 2.0f;
     m_Radius = 0.3f;
     m_Center = Vector3f(0, 0, 0);
+}
+
+// Stored sizes, offsets and a centre that are not numbers would reach the
+// kit's capsule and every sweep of a move: they take the defaults.
+void CharacterController::CheckConsistency()
+{
+    Super::CheckConsistency();
+    const StoredValueSite site(*this);
+    m_Height = StoredValueCheck::Finite(site, "m_Height", m_Height, 2.0f);
+    m_Radius = StoredValueCheck::Finite(site, "m_Radius", m_Radius, 0.3f);
+    m_SlopeLimit = StoredValueCheck::Finite(site, "m_SlopeLimit", m_SlopeLimit, 45.0f);
+    m_StepOffset = StoredValueCheck::Finite(site, "m_StepOffset", m_StepOffset, 0.3f);
+    m_SkinWidth = StoredValueCheck::Finite(site, "m_SkinWidth", m_SkinWidth, 0.08f);
+    m_MinMoveDistance = StoredValueCheck::Finite(site, "m_MinMoveDistance", m_MinMoveDistance, 0.001f);
+    const float center[3] = {0, 0, 0};
+    StoredValueCheck::CheckComponents(site, "m_Center", &m_Center.x, 3, StoredValueContract::Finite(), center);
 }
 
 void CharacterController::ResetFromContext()

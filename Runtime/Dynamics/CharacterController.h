@@ -47,6 +47,7 @@ public:
     static void InitializeClass();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
     void Reset() override;
     void ResetFromContext() override;
     void SetIsTrigger(bool trigger) override;

@@ -14,6 +14,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/object/StoredValueReport.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/threads/Mutex.h"
 #include "platform/physics/PxCloth.h"
 
@@ -276,6 +279,36 @@ void Cloth::SetWorldVelocityScale(float value)
     if (value != m_WorldVelocityScale)
         m_WakeRequested = true;
     m_WorldVelocityScale = value;
+}
+
+// Stored values the setters' clamps would pass on as they are: accelerations,
+// scales and a solver frequency that are not numbers (an infinite frequency
+// asks for endless solver passes), and separation distances that are NaN or
+// minus infinity, which would move every separation sphere out of the world.
+void Cloth::CheckConsistency()
+{
+    Super::CheckConsistency();
+    const StoredValueSite site(*this);
+    const float zero[3] = {0, 0, 0};
+    StoredValueCheck::CheckComponents(site, "m_ExternalAcceleration", &m_ExternalAcceleration.x, 3,
+                                      StoredValueContract::Finite(), zero);
+    StoredValueCheck::CheckComponents(site, "m_RandomAcceleration", &m_RandomAcceleration.x, 3,
+                                      StoredValueContract::Finite(), zero);
+    m_WorldVelocityScale = StoredValueCheck::Finite(site, "m_WorldVelocityScale", m_WorldVelocityScale, 0.5f);
+    m_WorldAccelerationScale =
+        StoredValueCheck::Finite(site, "m_WorldAccelerationScale", m_WorldAccelerationScale, 1.0f);
+    m_SolverFrequency = StoredValueCheck::Finite(site, "m_SolverFrequency", m_SolverFrequency, 120.0f);
+    size_t replaced = 0;
+    for (ClothConstrainCoefficients& coefficient : m_Coefficients)
+        if (std::isnan(coefficient.collisionSphereDistance) || coefficient.collisionSphereDistance == -INFINITY)
+        {
+            coefficient.collisionSphereDistance = FLT_MAX;
+            ++replaced;
+        }
+    if (replaced > 0)
+        ReportStoredValue(*this, "m_Coefficients",
+                          FormatString("%u collisionSphereDistance values are not numbers; unconstrained is used",
+                                       unsigned(replaced)));
 }
 
 void Cloth::SetCoefficients(const ClothConstrainCoefficients* coefficients)

@@ -53,6 +53,7 @@ public:
     ~Cloth() override;
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
     void Reset() override;
     void OnGameObjectDestroying() override;
     void SetEnabled(bool enabled) override;

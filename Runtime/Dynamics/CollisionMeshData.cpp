@@ -93,8 +93,13 @@ core::string GetMeshErrorContextText(const Mesh& mesh)
 {
     PPtr<Object> owner;
     owner.SetInstanceID(mesh.GetOwner());
-    core::string text = GetSceneHierarchyPathText(owner.Get());
-    text += ", Mesh asset path \"\" Mesh name \"";
+    return GetSceneHierarchyPathText(owner.Get()) + GetMeshNameText(mesh);
+}
+
+core::string GetMeshNameText(const Mesh& mesh)
+{
+    // The player keeps no asset paths.
+    core::string text(", Mesh asset path \"\" Mesh name \"");
     text += mesh.GetName();
     text += "\"";
     return text;

@@ -47,6 +47,8 @@ private:
 // The owner's scene hierarchy path text, ", ", the asset path and the mesh
 // name, for messages about a mesh.
 core::string GetMeshErrorContextText(const Mesh& mesh);
+// ", Mesh asset path \"\" Mesh name \"<name>\"", appended to texts that name a mesh.
+core::string GetMeshNameText(const Mesh& mesh);
 
 // The welded vertex positions and 16-bit triangle indices of a mesh's
 // triangle and strip sub-meshes, with the remap from original vertex to

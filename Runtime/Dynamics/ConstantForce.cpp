@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/PhysicsSerialize.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 
 IMPLEMENT_REGISTER_CLASS(ConstantForce, 75, 0);
 
@@ -30,6 +31,20 @@ void ConstantForce::Reset()
 {
     Super::Reset();
     m_Force = m_RelativeForce = m_Torque = m_RelativeTorque = Vector3f(0, 0, 0);
+}
+
+// Vectors read from a file that are not numbers would reach the kit every
+// step: each takes zero.
+void ConstantForce::CheckConsistency()
+{
+    Super::CheckConsistency();
+    const StoredValueSite site(*this);
+    const float zero[3] = {0, 0, 0};
+    const StoredValueContract finite = StoredValueContract::Finite();
+    StoredValueCheck::CheckComponents(site, "m_Force", &m_Force.x, 3, finite, zero);
+    StoredValueCheck::CheckComponents(site, "m_RelativeForce", &m_RelativeForce.x, 3, finite, zero);
+    StoredValueCheck::CheckComponents(site, "m_Torque", &m_Torque.x, 3, finite, zero);
+    StoredValueCheck::CheckComponents(site, "m_RelativeTorque", &m_RelativeTorque.x, 3, finite, zero);
 }
 
 void ConstantForce::FixedUpdate()

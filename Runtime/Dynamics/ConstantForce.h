@@ -15,6 +15,7 @@ public:
     ~ConstantForce() override;
 
     void Reset() override;
+    void CheckConsistency() override;
     void FixedUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;

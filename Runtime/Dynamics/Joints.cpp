@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -10,6 +11,8 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Renderers/RendererBounds.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/object/StoredValueReport.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 #include "platform/physics/PxJoint.h"
@@ -44,6 +47,12 @@ float ClampSetting(float value, float low, float high)
     if (std::isnan(value))
         value = 0.0f;
     return std::min(std::max(value, low), high);
+}
+// A stored second joint axis that is not a number takes the default, +Y.
+void KeepFiniteStoredAxis(const Object& joint, const char* field, Vector3f& axis)
+{
+    const float yAxis[3] = {0, 1, 0};
+    StoredValueCheck::CheckComponents(StoredValueSite(joint), field, &axis.x, 3, StoredValueContract::Finite(), yAxis);
 }
 float KitBreakLimit(float value)
 {
@@ -151,6 +160,21 @@ void Joint::CheckConsistency()
     Rigidbody* own = GetOwnBody();
     if (own != nullptr && m_ConnectedBody.GetInstanceID() == own->GetInstanceID())
         m_ConnectedBody = PPtr<Rigidbody>();
+    // Anchors and an axis that are not numbers would reach both kit frames.
+    const StoredValueSite site(*this);
+    const float zero[3] = {0, 0, 0};
+    StoredValueCheck::CheckComponents(site, "m_Anchor", &m_Anchor.x, 3, StoredValueContract::Finite(), zero);
+    StoredValueCheck::CheckComponents(site, "m_ConnectedAnchor", &m_ConnectedAnchor.x, 3, StoredValueContract::Finite(),
+                                      zero);
+    const float xAxis[3] = {1, 0, 0};
+    StoredValueCheck::CheckComponents(site, "m_Axis", &m_Axis.x, 3, StoredValueContract::Finite(), xAxis);
+    // An unbreakable joint stores infinity; NaN limits mean the same.
+    for (auto [field, limit] : {std::pair{"m_BreakForce", &m_BreakForce}, std::pair{"m_BreakTorque", &m_BreakTorque}})
+        if (std::isnan(*limit))
+        {
+            ReportStoredValue(*this, field, "nan is not a limit; inf is used");
+            *limit = INFINITY;
+        }
 }
 
 void Joint::Reset()
@@ -1144,6 +1168,7 @@ void CharacterJoint::CheckConsistency()
     m_SwingLimitSpring = ClampSpring(m_SwingLimitSpring);
     m_ProjectionDistance = ClampSetting(m_ProjectionDistance, 0, kSettingMax);
     m_ProjectionAngle = ClampSetting(m_ProjectionAngle, 0, 180);
+    KeepFiniteStoredAxis(*this, "m_SwingAxis", m_SwingAxis);
 }
 
 void CharacterJoint::Reset()
@@ -1474,6 +1499,7 @@ void ConfigurableJoint::CheckConsistency()
     m_TargetVelocity = ClampVector(m_TargetVelocity);
     m_TargetAngularVelocity = ClampVector(m_TargetAngularVelocity);
     m_TargetRotation = ValidateQuaternion(m_TargetRotation);
+    KeepFiniteStoredAxis(*this, "m_SecondaryAxis", m_SecondaryAxis);
     // Stored values the kit does not know fall back to the defaults.
     for (int axis = 0; axis < kAxisCount; ++axis)
         if (!AcceptMode(m_Motions[axis], 2, kAxisNames[axis], 2, GetInstanceID()))

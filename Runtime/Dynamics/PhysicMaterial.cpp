@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 
@@ -58,6 +59,18 @@ void PhysicMaterial::Reset()
     m_FrictionCombine = m_BounceCombine = 0;
     m_DynamicFriction = m_StaticFriction = 0.6f;
     m_Bounciness = 0.0f;
+}
+
+// Stored values are kept as they are, out-of-range ones included; only values
+// that are not numbers, which the kit would spread to every shape using the
+// material, take the defaults.
+void PhysicMaterial::CheckConsistency()
+{
+    Super::CheckConsistency();
+    const StoredValueSite site(*this);
+    m_DynamicFriction = StoredValueCheck::Finite(site, "dynamicFriction", m_DynamicFriction, 0.6f);
+    m_StaticFriction = StoredValueCheck::Finite(site, "staticFriction", m_StaticFriction, 0.6f);
+    m_Bounciness = StoredValueCheck::Finite(site, "bounciness", m_Bounciness, 0.0f);
 }
 
 void PhysicMaterial::AwakeAfterLoad(AwakeFromLoadMode mode)

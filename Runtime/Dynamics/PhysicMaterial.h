@@ -25,6 +25,7 @@ public:
 
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
     void CleanupBeforeDestroy() override;
 
     float GetDynamicFriction() const { return m_DynamicFriction; }

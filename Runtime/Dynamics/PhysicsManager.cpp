@@ -11,7 +11,9 @@
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/CollisionMeshData.h"
 #include "Runtime/Dynamics/Joints.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
@@ -605,6 +607,10 @@ void PhysicsManager::PrintDeferredWarnings()
         core::string text(warning->message);
         text += " ";
         text += GetSceneHierarchyPathText(component);
+        // A mesh collider's warning also names its mesh.
+        if (component != nullptr && component->Is<MeshCollider>())
+            if (const Mesh* mesh = static_cast<MeshCollider*>(component)->GetSharedMesh())
+                text += GetMeshNameText(*mesh);
         LogMessageOnce(text.c_str(), warning->severity == 1 ? kLogModeScriptingWarning : kLogModeScriptingError, id);
     }
 }

@@ -204,6 +204,12 @@ void Rigidbody::CheckConsistency()
     m_Drag = StoredValueCheck::Check(site, "m_Drag", m_Drag, StoredValueContract::AtLeast(0), 0.0f);
     m_AngularDrag =
         StoredValueCheck::Check(site, "m_AngularDrag", m_AngularDrag, StoredValueContract::AtLeast(0), 0.05f);
+    // Modes past the known ones would switch continuous detection on without
+    // its filter bits, or interpolate as no mode does.
+    m_CollisionDetection = StoredValueCheck::Check(site, "m_CollisionDetection", m_CollisionDetection,
+                                                   StoredValueContract::Between(0, 2), 0);
+    m_Interpolate = static_cast<UInt8>(
+        StoredValueCheck::Check(site, "m_Interpolate", int(m_Interpolate), StoredValueContract::Between(0, 2), 0));
 }
 
 // ---- actor life cycle

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -10,10 +11,13 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/VehicleManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "platform/physics/PxVehicle.h"
+
+class TypeTreeBuildTransfer;
 
 IMPLEMENT_REGISTER_CLASS(WheelCollider, 146, kClassSealed);
 
@@ -23,6 +27,7 @@ constexpr float kMinSize = 0.00001f;
 constexpr float kMinMass = 0.00001f;
 constexpr float kMinDampingRate = 0.001f;
 constexpr float kPi = 3.1415927f;
+// The messages carry the line numbers their log lines have always shown.
 const char* const kNoRigidbody = "WheelCollider requires an attached Rigidbody to function.";
 const char* const kCouldNotCreateActor =
     "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";
@@ -125,6 +130,7 @@ void WheelCollider::AwakeAfterLoad(AwakeFromLoadMode mode)
         m_Mass = -1;
         m_WheelDampingRate = -1;
         m_SuspensionSpring.targetPosition = -1;
+        m_Center = Vector3f(NAN, NAN, NAN);
         SetCenter(center);
         SetRadius(radius);
         SetSuspensionSpring(spring);
@@ -140,8 +146,29 @@ void WheelCollider::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void WheelCollider::CheckConsistency()
 {
+    using namespace WheelColliderDetail;
     Dazaz::Component::CheckConsistency();
-    m_SuspensionSpring.targetPosition = WheelColliderDetail::ClampTarget(m_SuspensionSpring.targetPosition);
+    m_SuspensionSpring.targetPosition = ClampTarget(m_SuspensionSpring.targetPosition);
+    // A stored value the setters would refuse reaches the kit's vehicle data
+    // and the tyre forces as NaN: it takes the setter's floor or the default.
+    const StoredValueSite site(*this);
+    const Vector3f origin(0, 0, 0);
+    StoredValueCheck::CheckComponents(site, "m_Center", &m_Center.x, 3, StoredValueContract::Finite(), &origin.x);
+    m_Radius = StoredValueCheck::Check(site, "m_Radius", m_Radius, StoredValueContract::AtLeast(0), 0.0f);
+    m_SuspensionSpring.spring =
+        StoredValueCheck::Finite(site, "m_SuspensionSpring.spring", m_SuspensionSpring.spring, 35000.0f);
+    m_SuspensionSpring.damper =
+        StoredValueCheck::Finite(site, "m_SuspensionSpring.damper", m_SuspensionSpring.damper, 4500.0f);
+    m_SuspensionDistance = StoredValueCheck::Check(site, "m_SuspensionDistance", m_SuspensionDistance,
+                                                   StoredValueContract::AtLeast(0), 0.0f);
+    m_ForceAppPointDistance = StoredValueCheck::Finite(site, "m_ForceAppPointDistance", m_ForceAppPointDistance, 0.0f);
+    m_Mass = StoredValueCheck::Check(site, "m_Mass", m_Mass, StoredValueContract::AtLeast(kMinMass), kMinMass);
+    m_WheelDampingRate = StoredValueCheck::Check(site, "m_WheelDampingRate", m_WheelDampingRate,
+                                                 StoredValueContract::AtLeast(kMinDampingRate), kMinDampingRate);
+    StoredValueCheck::CheckComponents(site, "m_ForwardFriction", &m_Friction.forward.extremumSlip, 5,
+                                      StoredValueContract::Finite(), &kForwardDefault.extremumSlip);
+    StoredValueCheck::CheckComponents(site, "m_SidewaysFriction", &m_Friction.sideways.extremumSlip, 5,
+                                      StoredValueContract::Finite(), &kSidewaysDefault.extremumSlip);
 }
 
 void WheelCollider::ApplyDefaults(bool throughSetters)
@@ -265,7 +292,7 @@ void WheelCollider::CreateShape(Rigidbody* ignoredRigidbody)
         ReleaseShape();
     if (FindWheelRigidbody(ignoredRigidbody) == nullptr)
     {
-        WarningString(WheelColliderDetail::kNoRigidbody, GetInstanceID());
+        LogMessage(WheelColliderDetail::kNoRigidbody, 0, "", 241, kLogModeScriptingWarning, GetInstanceID());
         return;
     }
     CreateWheel(ignoredRigidbody);
@@ -280,7 +307,7 @@ void WheelCollider::CreateWheel(Rigidbody* ignored)
     m_Rigidbody = PPtr<Rigidbody>(body);
     if (body->GetActor() == nullptr)
     {
-        ErrorString(WheelColliderDetail::kCouldNotCreateActor, GetInstanceID());
+        LogMessage(WheelColliderDetail::kCouldNotCreateActor, 0, "", 486, kLogModeError, GetInstanceID());
         return;
     }
     if (physx::PxVehicleNoDrive* vehicle = body->GetVehicle())
@@ -301,7 +328,7 @@ void WheelCollider::AddWheelToVehicle(Rigidbody& body)
     const physx::PxU32 n = old != nullptr ? old->getNbWheels() : 0;
     if (n >= physx::PX_MAX_NB_WHEELS)
     {
-        ErrorString(kTooManyWheels, GetInstanceID());
+        LogMessage(kTooManyWheels, 0, "", 399, kLogModeError, GetInstanceID());
         return;
     }
     physx::PxVehicleNoDrive* vehicle = physx::PxVehicleNoDrive::allocate(n + 1);
@@ -820,22 +847,24 @@ void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelo
         vehicle->mWheelsSimData.setSubStepCount(speedThreshold, static_cast<physx::PxU32>(stepsBelowThreshold),
                                                 static_cast<physx::PxU32>(stepsAboveThreshold));
     else
-        ErrorString(WheelColliderDetail::kInvalidSubsteps, GetInstanceID());
+        LogMessage(WheelColliderDetail::kInvalidSubsteps, 0, "", 1249, kLogModeError, GetInstanceID());
 }
 
 template <class TransferFunction> void WheelCollider::Transfer(TransferFunction& transfer)
 {
     // A wheel stores neither a material nor a trigger flag.
     Dazaz::Component::Transfer(transfer);
-    transfer.Transfer(AsStored(m_Center), "m_Center");
+    // The vector's node flag belongs to the type tree only.
+    constexpr int centerFlags = std::is_same_v<TransferFunction, TypeTreeBuildTransfer> ? 0x200000 : 0;
+    transfer.Transfer(AsStored(m_Center), "m_Center", centerFlags);
     transfer.Transfer(m_Radius, "m_Radius");
     transfer.Transfer(static_cast<WheelColliderDetail::StoredSpring&>(m_SuspensionSpring), "m_SuspensionSpring");
     transfer.Transfer(m_SuspensionDistance, "m_SuspensionDistance");
     transfer.Transfer(m_ForceAppPointDistance, "m_ForceAppPointDistance");
     transfer.Transfer(m_Mass, "m_Mass");
     transfer.Transfer(m_WheelDampingRate, "m_WheelDampingRate");
-    transfer.Transfer(m_Friction.forward, "m_Friction.forward");
-    transfer.Transfer(m_Friction.sideways, "m_Friction.sideways");
+    transfer.Transfer(m_Friction.forward, "m_ForwardFriction");
+    transfer.Transfer(m_Friction.sideways, "m_SidewaysFriction");
     transfer.Transfer(m_Enabled, "m_Enabled", 0x101);
     transfer.Align();
 }

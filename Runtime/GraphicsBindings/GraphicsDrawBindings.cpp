@@ -17,6 +17,7 @@
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
 #include "Runtime/GraphicsBindings/ShaderValueBindings.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -36,9 +37,20 @@ struct DrawMeshMatrixArguments
 };
 static_assert(sizeof(DrawMeshMatrixArguments) == 88, "the script-side record");
 
+ValueContract FiniteContract()
+{
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    return finite;
+}
+
+// A placement that is not a number would give the one-frame renderer bounds
+// that no culling or sorting can order: such a draw is refused.
 void DrawMeshMatrix(const DrawMeshMatrixArguments* arguments, ScriptingObjectPtr block, ScriptingObjectPtr material,
                     ScriptingObjectPtr mesh, ScriptingObjectPtr camera)
 {
+    if (!KeepsContract("Graphics.DrawMesh(matrix)", arguments->matrix.m_Data, 16, FiniteContract()))
+        return;
     DrawMeshRequest request;
     request.matrix = arguments->matrix;
     request.mesh = GetNativeOrNull<Mesh>(mesh);
@@ -76,6 +88,9 @@ void DrawMeshInstanced(ScriptingObjectPtr mesh, int subMeshIndex, ScriptingObjec
     count = std::clamp(count, 0, length);
     const Matrix4x4f* first =
         count > 0 ? static_cast<const Matrix4x4f*>(ShaderValueBindings::ArrayData(matrices)) : nullptr;
+    for (int i = 0; i < count; ++i)
+        if (!KeepsContract("Graphics.DrawMeshInstanced(matrices)", first[i].m_Data, 16, FiniteContract()))
+            return;
     CreateInstancedMeshRenderer(GetNativeOrNull<Mesh>(mesh), subMeshIndex, GetInstanceIDFromScriptingObject(material),
                                 first, count, ShaderValueBindings::PropertyBlockSheetOf(block), shadowCasting,
                                 receiveShadows, layer, *list);
@@ -89,6 +104,10 @@ void DrawMeshInstancedIndirect(ScriptingObjectPtr mesh, int subMeshIndex, Script
     const ComputeBuffer* record = ComputeBufferRecords::RecordOf(argumentBuffer);
     if (record == nullptr)
         RaiseNullException("GetRef");
+    const float extent[6] = {bounds->m_Center.x, bounds->m_Center.y, bounds->m_Center.z,
+                             bounds->m_Extent.x, bounds->m_Extent.y, bounds->m_Extent.z};
+    if (!KeepsContract("Graphics.DrawMeshInstancedIndirect(bounds)", extent, 6, FiniteContract()))
+        return;
     IntermediateRenderers* list = GetIntermediateRenderersFor(GetNativeOrNull<Camera>(camera));
     if (list == nullptr)
         return;

@@ -126,17 +126,27 @@ void SetTextureScale(ScriptingObjectPtr self, int id, const float* value)
     material.SetTextureScaleAndOffsetComponent(NameOf(id), 1, value[1]);
 }
 
+// Elements that are not finite reach every pixel drawn: the whole array is
+// refused and the stored one kept.
 void SetFloatArray(ScriptingObjectPtr self, int id, ScriptingArrayPtr values)
 {
-    Self(self).SetFloatArray(NameOf(id), static_cast<const float*>(ArrayData(values)), ArrayLength(values));
+    Material& material = Self(self);
+    if (KeepsFiniteElements("Material.SetFloatArray", values, material.GetInstanceID()))
+        material.SetFloatArray(NameOf(id), static_cast<const float*>(ArrayData(values)), ArrayLength(values));
 }
-void SetVectorArray(ScriptingObjectPtr self, int id, ScriptingArrayPtr values)
+template <const char* Member> void SetVectorArray(ScriptingObjectPtr self, int id, ScriptingArrayPtr values)
 {
-    Self(self).SetVectorArray(NameOf(id), static_cast<const Vector4f*>(ArrayData(values)), ArrayLength(values));
+    Material& material = Self(self);
+    if (KeepsFiniteElements(Member, values, material.GetInstanceID()))
+        material.SetVectorArray(NameOf(id), static_cast<const Vector4f*>(ArrayData(values)), ArrayLength(values));
 }
+constexpr char kSetVectorArray[] = "Material.SetVectorArray";
+constexpr char kSetColorArray[] = "Material.SetColorArray";
 void SetMatrixArray(ScriptingObjectPtr self, int id, ScriptingArrayPtr values)
 {
-    Self(self).SetMatrixArray(NameOf(id), static_cast<const Matrix4x4f*>(ArrayData(values)), ArrayLength(values));
+    Material& material = Self(self);
+    if (KeepsFiniteElements("Material.SetMatrixArray", values, material.GetInstanceID()))
+        material.SetMatrixArray(NameOf(id), static_cast<const Matrix4x4f*>(ArrayData(values)), ArrayLength(values));
 }
 template <int Type, ArrayElementKind Kind> ScriptingArrayPtr GetArray(ScriptingObjectPtr self, int id)
 {
@@ -340,8 +350,8 @@ const ScriptingInternalCall kMaterialCalls[] = {
     MATERIAL_BINDING("INTERNAL_CALL_SetTextureOffsetImpl", SetTextureOffset),
     MATERIAL_BINDING("INTERNAL_CALL_SetTextureScaleImpl", SetTextureScale),
     MATERIAL_BINDING("SetFloatArrayImpl", SetFloatArray),
-    MATERIAL_BINDING("SetVectorArrayImpl", SetVectorArray),
-    MATERIAL_BINDING("SetColorArrayImpl", SetVectorArray),
+    MATERIAL_BINDING("SetVectorArrayImpl", SetVectorArray<kSetVectorArray>),
+    MATERIAL_BINDING("SetColorArrayImpl", SetVectorArray<kSetColorArray>),
     MATERIAL_BINDING("SetMatrixArrayImpl", SetMatrixArray),
     MATERIAL_BINDING("GetFloatArrayImpl", (GetArray<kShaderPropFloat, kElementFloat>)),
     MATERIAL_BINDING("GetVectorArrayImpl", (GetArray<kShaderPropVector, kElementVector4>)),

@@ -93,7 +93,12 @@ ScriptingObjectPtr GetTexture(ScriptingObjectPtr self, int id)
 
 template <int Type> void SetArray(ScriptingObjectPtr self, int id, ScriptingArrayPtr values)
 {
-    Sheet(self).SetArray(NameOf(id), Type, ArrayData(values), ArrayLength(values));
+    ShaderPropertySheet& sheet = Sheet(self);
+    const char* member = Type == kShaderPropFloat    ? "MaterialPropertyBlock.SetFloatArray"
+                         : Type == kShaderPropVector ? "MaterialPropertyBlock.SetVectorArray"
+                                                     : "MaterialPropertyBlock.SetMatrixArray";
+    if (KeepsFiniteElements(member, values))
+        sheet.SetArray(NameOf(id), Type, ArrayData(values), ArrayLength(values));
 }
 template <int Type, ArrayElementKind Kind> ScriptingArrayPtr GetArray(ScriptingObjectPtr self, int id)
 {

@@ -207,6 +207,11 @@ ScriptingObjectPtr GetGlobalTexture(int id)
 
 template <int Type> void SetGlobalArray(int id, ScriptingArrayPtr values)
 {
+    const char* member = Type == kShaderPropFloat    ? "Shader.SetGlobalFloatArray"
+                         : Type == kShaderPropVector ? "Shader.SetGlobalVectorArray"
+                                                     : "Shader.SetGlobalMatrixArray";
+    if (!KeepsFiniteElements(member, values))
+        return;
     Globals().SetArray(NameOf(id), Type, ArrayData(values), ArrayLength(values));
 }
 template <int Type, ArrayElementKind Kind> ScriptingArrayPtr GetGlobalArray(int id)

@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
 #include "Runtime/Shaders/DazazPropertySheet.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -157,6 +158,29 @@ const void* ArrayData(ScriptingArrayPtr values)
 int ArrayLength(ScriptingArrayPtr values)
 {
     return values != nullptr ? values->get_Length() : 0;
+}
+
+bool KeepsFiniteElements(const char* member, ScriptingArrayPtr values, int instanceID)
+{
+    const int length = ArrayLength(values);
+    if (length <= 0)
+        return true;
+    const size_t elementFloats = size_t(values->GetElementSize()) / sizeof(float);
+    const float* floats = static_cast<const float*>(ArrayData(values));
+    const size_t count = elementFloats * size_t(length);
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(floats[i]))
+        {
+            ValueContract finite;
+            finite.kind = ValueContract::kFinite;
+            const size_t element = i / elementFloats;
+            const core::string where = FormatString("%s(values[%d])", member, int(element));
+            if (elementFloats == 1)
+                return KeepsContract(where.c_str(), double(floats[i]), finite, instanceID);
+            return KeepsContract(where.c_str(), floats + element * elementFloats, int(elementFloats), finite,
+                                 instanceID);
+        }
+    return true;
 }
 
 SInt32 ComputeBufferHandleOf(ScriptingObjectPtr buffer)

@@ -69,6 +69,9 @@ ScriptingObjectPtr ExtractArrayFromList(ScriptingObjectPtr list);
 // The elements of a managed array handed to a setter.
 const void* ArrayData(ScriptingArrayPtr values);
 int ArrayLength(ScriptingArrayPtr values);
+// True when every float of the array's elements is finite; otherwise one
+// warning naming the member and the first element that is not, and false.
+bool KeepsFiniteElements(const char* member, ScriptingArrayPtr values, int instanceID = 0);
 
 // The device handle of a managed compute buffer; 0 for null or released.
 SInt32 ComputeBufferHandleOf(ScriptingObjectPtr buffer);

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/SettingsValueTransfers.h"
 #include "Runtime/ParticleSystem/LegacyParticleStatics.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
@@ -79,6 +80,21 @@ template <class TransferFunction> void ParticleAnimator::Transfer(TransferFuncti
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(ParticleAnimator)
+
+void ParticleAnimator::CheckConsistency()
+{
+    Super::CheckConsistency();
+    // A stored growth, force or turn that is not finite would carry every
+    // particle to NaN at the first frame: the default is used instead.
+    const StoredValueSite site(*this);
+    const float zero[3] = {0.0f, 0.0f, 0.0f};
+    sizeGrow = StoredValueCheck::Finite(site, "sizeGrow", sizeGrow, 0.0f);
+    const StoredValueContract finite = StoredValueContract::Finite();
+    StoredValueCheck::CheckComponents(site, "worldRotationAxis", &worldRotationAxis.x, 3, finite, zero);
+    StoredValueCheck::CheckComponents(site, "localRotationAxis", &localRotationAxis.x, 3, finite, zero);
+    StoredValueCheck::CheckComponents(site, "rndForce", &rndForce.x, 3, finite, zero);
+    StoredValueCheck::CheckComponents(site, "force", &force.x, 3, finite, zero);
+}
 
 bool ParticleAnimator::ShouldAutoDestruct(const LegacyParticleUpdateData& data) const
 {

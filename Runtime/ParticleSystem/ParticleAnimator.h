@@ -23,6 +23,8 @@ public:
 
     ParticleAnimator(MemoryLabel label, ObjectCreationMode mode);
 
+    void CheckConsistency() override;
+
     void UpdateAnimator(dynamic_array<LegacyParticle>& particles, LegacyParticleUpdateData& data, float dt);
     bool ShouldAutoDestruct(const LegacyParticleUpdateData& data) const;
     // true arms (also re-arms a state that has seen particles); false clears.

@@ -21,6 +21,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/core/hash/xxHash32.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -160,6 +161,16 @@ void ParticleSystemRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
 void ParticleSystemRenderer::CheckConsistency()
 {
     Super::CheckConsistency();
+    // Stored factors that are not finite would reach every vertex and the
+    // culling box: their defaults are used.
+    const StoredValueSite site(*this);
+    m_CameraVelocityScale = StoredValueCheck::Finite(site, "m_CameraVelocityScale", m_CameraVelocityScale, 0.0f);
+    m_VelocityScale = StoredValueCheck::Finite(site, "m_VelocityScale", m_VelocityScale, 0.0f);
+    m_LengthScale = StoredValueCheck::Finite(site, "m_LengthScale", m_LengthScale, 2.0f);
+    m_SortingFudge = StoredValueCheck::Finite(site, "m_SortingFudge", m_SortingFudge, 0.0f);
+    m_MinParticleSize = StoredValueCheck::Finite(site, "m_MinParticleSize", m_MinParticleSize, 0.0f);
+    const float noPivot[3] = {0.0f, 0.0f, 0.0f};
+    StoredValueCheck::CheckComponents(site, "m_Pivot", &m_Pivot.x, 3, StoredValueContract::Finite(), noPivot);
     // Written so that a NaN fails every comparison towards the safe value.
     m_MinParticleSize = m_MinParticleSize > 0.0f ? m_MinParticleSize : 0.0f;
     m_MaxParticleSize = m_MinParticleSize < m_MaxParticleSize ? m_MaxParticleSize : m_MinParticleSize;

@@ -19,6 +19,7 @@
 #include "Runtime/Physics2DSolver/b2World.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -96,9 +97,13 @@ void Collider2D::AwakeAfterLoad(AwakeFromLoadMode mode)
     GameObject* go = GetGameObjectPtr();
     if (go == nullptr || !go->IsActive())
         return;
-    // No composite collider exists to take the geometry over, so every load
-    // or activation builds the collider's own fixtures.
-    if ((mode & (kInstantiateAwakeFromLoad | kActivateAwakeFromLoad)) != 0)
+    // A load or an activation builds the collider's own fixtures as they
+    // are, waking nothing: a body stored asleep stays asleep. A loader's
+    // modes (1 to 3) leave a composited collider to its composite.
+    const bool loaded = (mode & 0x3) != 0;
+    const bool composited =
+        loaded && m_UsedByComposite && GetShapeKind() != 0 && CompositeCollider2D::FindFor(*this) != nullptr;
+    if ((mode & (kInstantiateAwakeFromLoad | kActivateAwakeFromLoad)) != 0 || (loaded && !composited))
     {
         if (!m_Fixtures.empty())
             DestroyShapes(kShapeDestroyRebuild, true);
@@ -306,6 +311,13 @@ void Collider2D::SetDensity(float density)
         WarningString("Density cannot be set on the collider unless it is attached to a dynamic rigid-body that is "
                       "using auto-mass.",
                       GetInstanceID());
+        return;
+    }
+    // The clamp covers every number but NaN, which is refused.
+    if (std::isnan(density))
+    {
+        const ValueContract finite{ValueContract::kFinite};
+        KeepsContract("Collider2D.density", density, finite, GetInstanceID());
         return;
     }
     m_Density = density > 0 ? std::min(density, kMaxDensity) : 0.0f;

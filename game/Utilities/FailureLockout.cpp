@@ -27,14 +27,8 @@ FailureLockout::FailureLockout()
     remainingSeconds = PlayerPrefs::GetFloat(failure_lockout::Text(kTimeKey), 0.0f);
     // The store is a file on the device: a count or wait no failure can
     // have left (a NaN wait never ends) is dropped.
-    ValueContract count;
-    count.kind = ValueContract::kRange;
-    count.low = 0.0;
-    count.high = INFINITY;
-    ValueContract wait;
-    wait.kind = ValueContract::kRange;
-    wait.low = -INFINITY;
-    wait.high = LockSeconds(6);
+    const ValueContract count = ValueContract::Range(0.0, INFINITY);
+    const ValueContract wait = ValueContract::Range(-INFINITY, LockSeconds(6));
     if (!KeepsContract("FailureLockout.failureCount", failureCount, count))
         failureCount = 0;
     if (!KeepsContract("FailureLockout.remainingSeconds", remainingSeconds, wait))

@@ -148,18 +148,9 @@ void RecyclingListView::SetData(ListDataSource* source, int32_t type)
         return;
     // Only the two layouts exist, and the window divides by the cell sizes:
     // anything else is refused before the list changes.
-    ValueContract layouts;
-    layouts.kind = ValueContract::kRange;
-    layouts.low = kVertical;
-    layouts.high = kHorizontal;
-    ValueContract positive;
-    positive.kind = ValueContract::kRange;
-    positive.low = 1.0;
-    positive.high = INFINITY;
-    ValueContract count;
-    count.kind = ValueContract::kRange;
-    count.low = 0.0;
-    count.high = INFINITY;
+    const ValueContract layouts = ValueContract::Range(kVertical, kHorizontal);
+    const ValueContract positive = ValueContract::Range(1.0, INFINITY);
+    const ValueContract count = ValueContract::Range(0.0, INFINITY);
     if (!KeepsContract("RecyclingListView.SetData", type, layouts) ||
         !KeepsContract("RecyclingListView.cellWidth", cellWidth, positive) ||
         !KeepsContract("RecyclingListView.cellHeight", cellHeight, positive) ||
@@ -428,10 +419,7 @@ void RecyclingListView::SetItemCount(int32_t count)
         return;
     // A negative count would be kept by the data and size the content below
     // nothing; it is refused before anything changes.
-    ValueContract counts;
-    counts.kind = ValueContract::kRange;
-    counts.low = 0.0;
-    counts.high = INFINITY;
+    const ValueContract counts = ValueContract::Range(0.0, INFINITY);
     if (!KeepsContract("RecyclingListView.SetItemCount", count, counts))
         return;
     Transform* st = scrollView->get_transform();

@@ -46,8 +46,10 @@ Call<void(AnimationState*, Transform*)>
 Call<System::String*(AnimationState*)> getName(STATE_CALL("get_name()"));
 Call<void(AnimationState*, System::String*)> setName(STATE_CALL("set_name(System.String)"));
 Call<AnimationBlendMode(AnimationState*)> getBlendMode(STATE_CALL("get_blendMode()"));
-Call<void(AnimationState*, AnimationBlendMode)>
-    setBlendMode(STATE_CALL("set_blendMode(DazazEngine.AnimationBlendMode)"));
+// A blend mode or culling type outside its values is never sampled or never
+// updated.
+Checked<void(AnimationState*, AnimationBlendMode)>
+    setBlendMode(STATE_CALL("set_blendMode(DazazEngine.AnimationBlendMode)"), "[enum DazazEngine.AnimationBlendMode]");
 
 Call<AnimationClip*(Animation*)> getClip(ANIMATION_CALL("get_clip()"));
 Call<void(Animation*, AnimationClip*)> setClip(ANIMATION_CALL("set_clip(DazazEngine.AnimationClip)"));
@@ -88,8 +90,9 @@ Call<AnimationState*(Animation*, int32_t)> getStateAtIndex(ANIMATION_CALL("GetSt
 Call<bool(Animation*)> getAnimatePhysics(ANIMATION_CALL("get_animatePhysics()"));
 Call<void(Animation*, bool)> setAnimatePhysics(ANIMATION_CALL("set_animatePhysics(System.Boolean)"));
 Call<AnimationCullingType(Animation*)> getCullingType(ANIMATION_CALL("get_cullingType()"));
-Call<void(Animation*, AnimationCullingType)>
-    setCullingType(ANIMATION_CALL("set_cullingType(DazazEngine.AnimationCullingType)"));
+Checked<void(Animation*, AnimationCullingType)>
+    setCullingType(ANIMATION_CALL("set_cullingType(DazazEngine.AnimationCullingType)"),
+                   "[enum DazazEngine.AnimationCullingType]");
 Call<void(Animation*, Bounds*)> getLocalBounds(ANIMATION_CALL("INTERNAL_get_localBounds(DazazEngine.Bounds&)"));
 Call<void(Animation*, Bounds*)> setLocalBounds(ANIMATION_CALL("INTERNAL_set_localBounds(DazazEngine.Bounds&)"));
 #undef ANIMATION_CALL

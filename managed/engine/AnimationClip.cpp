@@ -20,7 +20,9 @@ ro2ded::CheckedInternalCall<void(AnimationClip*, GameObject*, float)>
     sampleAnimation(CLIP_CALL("SampleAnimation(DazazEngine.GameObject,System.Single)"),
                     "SampleAnimation(time)[finite]");
 ro2ded::InternalCall<float(AnimationClip*)> getFrameRate(CLIP_CALL("get_frameRate()"));
-ro2ded::InternalCall<void(AnimationClip*, float)> setFrameRate(CLIP_CALL("set_frameRate(System.Single)"));
+// An infinite frame rate gives key times of 0 to every frame number.
+ro2ded::CheckedInternalCall<void(AnimationClip*, float)> setFrameRate(CLIP_CALL("set_frameRate(System.Single)"),
+                                                                      "[finite]");
 ro2ded::InternalCall<float(AnimationClip*)> getLength(CLIP_CALL("get_length()"));
 ro2ded::InternalCall<int32_t(AnimationClip*)> getWrapMode(CLIP_CALL("get_wrapMode()"));
 ro2ded::InternalCall<void(AnimationClip*, int32_t)> setWrapMode(CLIP_CALL("set_wrapMode(DazazEngine.WrapMode)"));

@@ -48,11 +48,14 @@ Call<void(Animator*, RuntimeAnimatorController*)>
 Call<bool(Animator*)> getApplyRootMotion(ANIMATOR_CALL("get_applyRootMotion()"));
 Call<void(Animator*, bool)> setApplyRootMotion(ANIMATOR_CALL("set_applyRootMotion(System.Boolean)"));
 Call<int32_t(Animator*)> getUpdateMode(ANIMATOR_CALL("get_updateMode()"));
-Call<void(Animator*, int32_t)> setUpdateMode(ANIMATOR_CALL("set_updateMode(DazazEngine.AnimatorUpdateMode)"));
+// Only modes 0 to 2 exist: another one would run as none of them.
+ro2ded::CheckedInternalCall<void(Animator*, int32_t)>
+    setUpdateMode(ANIMATOR_CALL("set_updateMode(DazazEngine.AnimatorUpdateMode)"), "[range 0 2]");
 Call<bool(Animator*)> isInitialized(ANIMATOR_CALL("get_isInitialized()"));
 Call<bool(Animator*)> isHuman(ANIMATOR_CALL("get_isHuman()"));
 Call<int32_t(Animator*)> getCullingMode(ANIMATOR_CALL("get_cullingMode()"));
-Call<void(Animator*, int32_t)> setCullingMode(ANIMATOR_CALL("set_cullingMode(DazazEngine.AnimatorCullingMode)"));
+ro2ded::CheckedInternalCall<void(Animator*, int32_t)>
+    setCullingMode(ANIMATOR_CALL("set_cullingMode(DazazEngine.AnimatorCullingMode)"), "[range 0 2]");
 Call<bool(Animator*)> isOptimizable(ANIMATOR_CALL("get_isOptimizable()"));
 Call<void(Animator*, Experimental::Director::PlayableGraph*)>
     currentGraph(ANIMATOR_CALL("InternalGetCurrentGraph(DazazEngine.Experimental.Director.PlayableGraph&)"));
@@ -75,7 +78,7 @@ ro2ded::CheckedInternalCall<void(Animator*, int32_t, float)>
     setFloatID(ANIMATOR_CALL("SetFloatID(System.Int32,System.Single)"), "SetFloat(value)[finite]");
 ro2ded::CheckedInternalCall<void(Animator*, System::String*, float, float, float)>
     setFloatStringDamp(ANIMATOR_CALL("SetFloatStringDamp(System.String,System.Single,System.Single,System.Single)"),
-                       "SetFloat(value)[finite] SetFloat(dampTime)[range 0 inf] SetFloat(deltaTime)[range 0 inf]");
+                       "SetFloat(value)[finite] SetFloat(dampTime)[finite] SetFloat(deltaTime)[finite]");
 Call<float(Animator*, System::String*)> getFloatString(ANIMATOR_CALL("GetFloatString(System.String)"));
 Call<float(Animator*, int32_t)> getFloatID(ANIMATOR_CALL("GetFloatID(System.Int32)"));
 Call<void(Animator*, System::String*, bool)>
@@ -214,7 +217,7 @@ Call<bool(Animator*)> getFireEvents(ANIMATOR_CALL("get_fireEvents()"));
 Call<void(Animator*, bool)> setFireEvents(ANIMATOR_CALL("set_fireEvents(System.Boolean)"));
 ro2ded::CheckedInternalCall<void(Animator*, int32_t, float, float, float)>
     setFloatIDDamp(ANIMATOR_CALL("SetFloatIDDamp(System.Int32,System.Single,System.Single,System.Single)"),
-                   "SetFloat(value)[finite] SetFloat(dampTime)[range 0 inf] SetFloat(deltaTime)[range 0 inf]");
+                   "SetFloat(value)[finite] SetFloat(dampTime)[finite] SetFloat(deltaTime)[finite]");
 Call<bool(Animator*, int32_t)> controlledByCurveID(ANIMATOR_CALL("IsParameterControlledByCurveID(System.Int32)"));
 Call<Transform*(Animator*, int32_t)> boneTransform(ANIMATOR_CALL("GetBoneTransformInternal(System.Int32)"));
 ro2ded::CheckedInternalCall<void(Animator*, Vector3*, Quaternion*, int32_t, MatchTargetWeightMask*, float, float)>

@@ -200,10 +200,13 @@ Checked<void(Camera*, Vector3*, Ray*)>
 Checked<void(Camera*, Vector3*, Ray*)>
     screenPointToRay(STATIC_CALL("ScreenPointToRay") ",DazazEngine.Vector3&,DazazEngine.Ray&)",
                      "ScreenPointToRay(position)[finite] [any]");
+// The eye picks one of the camera's two stereo projections, or the mono one
+// (2): another value would read past them.
 Checked<void(Camera*, Rect*, float, int32_t, System::ArrayOf<Vector3>*)> calculateFrustumCorners(
     STATIC_CALL("CalculateFrustumCornersInternal") ",DazazEngine.Rect&,System.Single,"
                                                    "DazazEngine.Camera/MonoOrStereoscopicEye,DazazEngine.Vector3[])",
-    "CalculateFrustumCorners(viewport)[finite] CalculateFrustumCorners(z)[finite] [any] [any]");
+    "CalculateFrustumCorners(viewport)[finite] CalculateFrustumCorners(z)[finite] "
+    "CalculateFrustumCorners(eye)[range 0 2] [any]");
 Call<GameObject*(Camera*, Ray*, float, int32_t)>
     raycastTry(STATIC_CALL("RaycastTry") ",DazazEngine.Ray&,System.Single,System.Int32)");
 Call<GameObject*(Camera*, Ray*, float, int32_t)>

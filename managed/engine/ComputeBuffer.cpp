@@ -34,10 +34,14 @@ Call<int32_t(ComputeShader*, System::String*)> findKernel(SHADER_CALL("FindKerne
 Call<bool(ComputeShader*, System::String*)> hasKernel(SHADER_CALL("HasKernel(System.String)"));
 Call<void(ComputeShader*, int32_t, uint32_t*, uint32_t*, uint32_t*)> threadGroupSizes(
     SHADER_CALL("GetKernelThreadGroupSizes(System.Int32,System.UInt32&,System.UInt32&,System.UInt32&)"));
-Call<void(ComputeShader*, int32_t, float)> setFloat(SHADER_CALL("SetFloat(System.Int32,System.Single)"));
+// Parameter numbers reach every thread of the next dispatch: a NaN or an
+// infinity is refused, the parameter keeps its value.
+ro2ded::CheckedInternalCall<void(ComputeShader*, int32_t, float)>
+    setFloat(SHADER_CALL("SetFloat(System.Int32,System.Single)"), "SetFloat(val)[finite]");
 Call<void(ComputeShader*, int32_t, int32_t)> setInt(SHADER_CALL("SetInt(System.Int32,System.Int32)"));
-Call<void(ComputeShader*, int32_t, Vector4*)>
-    setVector(SHADER_CALL("INTERNAL_CALL_SetVector(DazazEngine.ComputeShader,System.Int32,DazazEngine.Vector4&)"));
+ro2ded::CheckedInternalCall<void(ComputeShader*, int32_t, Vector4*)>
+    setVector(SHADER_CALL("INTERNAL_CALL_SetVector(DazazEngine.ComputeShader,System.Int32,DazazEngine.Vector4&)"),
+              "SetVector(val)[finite]");
 Call<void(ComputeShader*, int32_t, System::Array*)>
     setFloats(SHADER_CALL("Internal_SetFloats(System.Int32,System.Single[])"));
 Call<void(ComputeShader*, int32_t, System::Array*)>

@@ -35,8 +35,10 @@ Call<void(CullingGroup*, System::ArrayOf<float>*)>
     setBoundingDistances(GROUP_CALL("SetBoundingDistances(System.Single[])"));
 Call<void(CullingGroup*, Transform*)>
     setReferenceTransform(GROUP_CALL("SetDistanceReferencePoint(DazazEngine.Transform)"));
-Call<void(CullingGroup*, Vector3*)> setReferencePoint(
-    GROUP_CALL("INTERNAL_CALL_SetDistanceReferencePoint(DazazEngine.CullingGroup,DazazEngine.Vector3&)"));
+// A non-finite reference point would put every sphere in no distance band.
+ro2ded::CheckedInternalCall<void(CullingGroup*, Vector3*)> setReferencePoint(
+    GROUP_CALL("INTERNAL_CALL_SetDistanceReferencePoint(DazazEngine.CullingGroup,DazazEngine.Vector3&)"),
+    "SetDistanceReferencePoint(point)[finite]");
 #undef GROUP_CALL
 } // namespace CullingGroupCalls
 

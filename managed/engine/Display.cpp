@@ -1,5 +1,6 @@
 #include "managed/engine/Display.h"
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/StaticEvent.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -118,10 +119,11 @@ void Display::DisplaySetRenderingResolution(int32_t width, int32_t height)
 Vector3 Display::DisplayRelativeMouseAt(Vector3 inputMouseCoordinates)
 {
     EnsureStatics();
-    // Truncated toward zero; z plays no part.
+    // Truncated toward zero (a script's NaN or out-of-range value saturates);
+    // z plays no part.
     int32_t relativeX = 0, relativeY = 0;
-    const int32_t index = DisplayCalls::relativeMouseAt(int32_t(inputMouseCoordinates.x),
-                                                        int32_t(inputMouseCoordinates.y), &relativeX, &relativeY);
+    const int32_t index = DisplayCalls::relativeMouseAt(
+        SaturateToInt32(inputMouseCoordinates.x), SaturateToInt32(inputMouseCoordinates.y), &relativeX, &relativeY);
     return Vector3{float(relativeX), float(relativeY), float(index)};
 }
 Display* Display::DisplayGetMain()

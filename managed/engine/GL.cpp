@@ -12,16 +12,26 @@ namespace GLCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 #define GL_CALL(name) "DazazEngine.GL::" name
-Call<void(float, float, float)> vertex3(GL_CALL("Vertex3(System.Single,System.Single,System.Single)"));
-Call<void(Vector3*)> vertex(GL_CALL("INTERNAL_CALL_Vertex(DazazEngine.Vector3&)"));
-Call<void(Color*)> color(GL_CALL("INTERNAL_CALL_Color(DazazEngine.Color&)"));
-Call<void(Vector3*)> texCoord(GL_CALL("INTERNAL_CALL_TexCoord(DazazEngine.Vector3&)"));
-Call<void(float, float)> texCoord2(GL_CALL("TexCoord2(System.Single,System.Single)"));
-Call<void(float, float, float)> texCoord3(GL_CALL("TexCoord3(System.Single,System.Single,System.Single)"));
-Call<void(int32_t, float, float)> multiTexCoord2(GL_CALL("MultiTexCoord2(System.Int32,System.Single,System.Single)"));
-Call<void(int32_t, float, float, float)>
-    multiTexCoord3(GL_CALL("MultiTexCoord3(System.Int32,System.Single,System.Single,System.Single)"));
-Call<void(int32_t, Vector3*)> multiTexCoord(GL_CALL("INTERNAL_CALL_MultiTexCoord(System.Int32,DazazEngine.Vector3&)"));
+// Vertex values and the matrices that place them must be numbers: a NaN or
+// an infinity would reach the primitives drawn without a word.
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
+Checked<void(float, float, float)> vertex3(GL_CALL("Vertex3(System.Single,System.Single,System.Single)"),
+                                           "[finite] [finite] [finite]");
+Checked<void(Vector3*)> vertex(GL_CALL("INTERNAL_CALL_Vertex(DazazEngine.Vector3&)"), "[finite]");
+Checked<void(Color*)> color(GL_CALL("INTERNAL_CALL_Color(DazazEngine.Color&)"), "[finite]");
+Checked<void(Vector3*)> texCoord(GL_CALL("INTERNAL_CALL_TexCoord(DazazEngine.Vector3&)"), "[finite]");
+Checked<void(float, float)> texCoord2(GL_CALL("TexCoord2(System.Single,System.Single)"), "[finite] [finite]");
+Checked<void(float, float, float)> texCoord3(GL_CALL("TexCoord3(System.Single,System.Single,System.Single)"),
+                                             "[finite] [finite] [finite]");
+// The immediate mode keeps four texture units.
+Checked<void(int32_t, float, float)> multiTexCoord2(GL_CALL("MultiTexCoord2(System.Int32,System.Single,System.Single)"),
+                                                    "MultiTexCoord2(unit)[range 0 3] [finite] [finite]");
+Checked<void(int32_t, float, float, float)>
+    multiTexCoord3(GL_CALL("MultiTexCoord3(System.Int32,System.Single,System.Single,System.Single)"),
+                   "MultiTexCoord3(unit)[range 0 3] [finite] [finite] [finite]");
+Checked<void(int32_t, Vector3*)>
+    multiTexCoord(GL_CALL("INTERNAL_CALL_MultiTexCoord(System.Int32,DazazEngine.Vector3&)"),
+                  "MultiTexCoord(unit)[range 0 3] [finite]");
 Call<void(int32_t)> beginInternal(GL_CALL("BeginInternal(System.Int32)"));
 Call<void()> end(GL_CALL("End()"));
 Call<void()> loadOrtho(GL_CALL("LoadOrtho()"));
@@ -32,11 +42,12 @@ ro2ded::CheckedInternalCall<void(float, float, float, float)>
                         "LoadPixelMatrix(left)[finite] LoadPixelMatrix(right)[finite] LoadPixelMatrix(bottom)[finite] "
                         "LoadPixelMatrix(top)[finite]");
 Call<void(Rect*)> viewport(GL_CALL("INTERNAL_CALL_Viewport(DazazEngine.Rect&)"));
-Call<void(Matrix4x4*)> loadProjectionMatrix(GL_CALL("INTERNAL_CALL_LoadProjectionMatrix(DazazEngine.Matrix4x4&)"));
+Checked<void(Matrix4x4*)> loadProjectionMatrix(GL_CALL("INTERNAL_CALL_LoadProjectionMatrix(DazazEngine.Matrix4x4&)"),
+                                               "[finite]");
 Call<void()> loadIdentity(GL_CALL("LoadIdentity()"));
 Call<void(Matrix4x4*)> getModelview(GL_CALL("INTERNAL_get_modelview(DazazEngine.Matrix4x4&)"));
-Call<void(Matrix4x4*)> setModelview(GL_CALL("INTERNAL_set_modelview(DazazEngine.Matrix4x4&)"));
-Call<void(Matrix4x4*)> multMatrix(GL_CALL("INTERNAL_CALL_MultMatrix(DazazEngine.Matrix4x4&)"));
+Checked<void(Matrix4x4*)> setModelview(GL_CALL("INTERNAL_set_modelview(DazazEngine.Matrix4x4&)"), "[finite]");
+Checked<void(Matrix4x4*)> multMatrix(GL_CALL("INTERNAL_CALL_MultMatrix(DazazEngine.Matrix4x4&)"), "[finite]");
 Call<void()> pushMatrix(GL_CALL("PushMatrix()"));
 Call<void()> popMatrix(GL_CALL("PopMatrix()"));
 Call<void(Matrix4x4*, bool, Matrix4x4*)> gpuProjection(

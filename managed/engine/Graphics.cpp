@@ -114,7 +114,10 @@ Call<void(int32_t, ComputeBuffer*, bool)> setRandomWriteTargetBuffer(
     GRAPHICS_CALL("Internal_SetRandomWriteTargetBuffer(System.Int32,DazazEngine.ComputeBuffer,System.Boolean)"));
 Call<void()> clearRandomWriteTargets(GRAPHICS_CALL("ClearRandomWriteTargets()"));
 Call<GraphicsTier()> getActiveTier(GRAPHICS_CALL("get_activeTier()"));
-Call<void(GraphicsTier)> setActiveTier(GRAPHICS_CALL("set_activeTier(DazazEngine.Rendering.GraphicsTier)"));
+// Shader programs are chosen by tier: one no program has would draw nothing.
+ro2ded::CheckedInternalCall<void(GraphicsTier)>
+    setActiveTier(GRAPHICS_CALL("set_activeTier(DazazEngine.Rendering.GraphicsTier)"),
+                  "[enum DazazEngine.Rendering.GraphicsTier]");
 #undef GRAPHICS_CALL
 
 Call<int32_t(RenderBuffer*)> getLoadAction("DazazEngine.RenderBufferHelper::GetLoadAction(DazazEngine.RenderBuffer&)");

@@ -17,13 +17,18 @@ Call<void(Block*)> initBlock(BLOCK_CALL("InitBlock()"));
 Call<void(Block*)> destroyBlock(BLOCK_CALL("DestroyBlock()"));
 Call<bool(Block*)> isEmpty(BLOCK_CALL("get_isEmpty()"));
 Call<void(Block*)> clear(BLOCK_CALL("Clear()"));
-Call<void(Block*, int32_t, float)> setFloat(BLOCK_CALL("SetFloatImpl(System.Int32,System.Single)"));
-Call<void(Block*, int32_t, Vector4*)> setVector(
-    BLOCK_CALL("INTERNAL_CALL_SetVectorImpl(DazazEngine.MaterialPropertyBlock,System.Int32,DazazEngine.Vector4&)"));
+// As on a material: numbers, vectors and matrices that are not finite would
+// reach every pixel drawn with the block, and are refused.
+ro2ded::CheckedInternalCall<void(Block*, int32_t, float)>
+    setFloat(BLOCK_CALL("SetFloatImpl(System.Int32,System.Single)"), "SetFloat(value)[finite]");
+ro2ded::CheckedInternalCall<void(Block*, int32_t, Vector4*)> setVector(
+    BLOCK_CALL("INTERNAL_CALL_SetVectorImpl(DazazEngine.MaterialPropertyBlock,System.Int32,DazazEngine.Vector4&)"),
+    "SetVector(value)[finite]");
 Call<void(Block*, int32_t, Color*)> setColor(
     BLOCK_CALL("INTERNAL_CALL_SetColorImpl(DazazEngine.MaterialPropertyBlock,System.Int32,DazazEngine.Color&)"));
-Call<void(Block*, int32_t, Matrix4x4*)> setMatrix(
-    BLOCK_CALL("INTERNAL_CALL_SetMatrixImpl(DazazEngine.MaterialPropertyBlock,System.Int32,DazazEngine.Matrix4x4&)"));
+ro2ded::CheckedInternalCall<void(Block*, int32_t, Matrix4x4*)> setMatrix(
+    BLOCK_CALL("INTERNAL_CALL_SetMatrixImpl(DazazEngine.MaterialPropertyBlock,System.Int32,DazazEngine.Matrix4x4&)"),
+    "SetMatrix(value)[finite]");
 Call<void(Block*, int32_t, Texture*)> setTexture(BLOCK_CALL("SetTextureImpl(System.Int32,DazazEngine.Texture)"));
 Call<void(Block*, int32_t, ComputeBuffer*)>
     setBuffer(BLOCK_CALL("SetBufferImpl(System.Int32,DazazEngine.ComputeBuffer)"));

@@ -9,6 +9,9 @@ namespace DazazEngine
 namespace LegacyParticleCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// Script vectors feed every particle's motion: a NaN or an infinity is
+// refused and the component keeps what it had.
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 #define EMITTER_CALL(name) "DazazEngine.ParticleEmitter::" name
 Call<void(ParticleEmitter*, bool)> setEmit(EMITTER_CALL("set_emit(System.Boolean)"));
 Call<float(ParticleEmitter*)> getMinSize(EMITTER_CALL("get_minSize()"));
@@ -17,22 +20,25 @@ Call<float(ParticleEmitter*)> getMaxSize(EMITTER_CALL("get_maxSize()"));
 Call<void(ParticleEmitter*, float)> setMaxSize(EMITTER_CALL("set_maxSize(System.Single)"));
 Call<void(ParticleEmitter*, Vector3*)>
     getWorldVelocity(EMITTER_CALL("INTERNAL_get_worldVelocity(DazazEngine.Vector3&)"));
-Call<void(ParticleEmitter*, Vector3*)>
-    setWorldVelocity(EMITTER_CALL("INTERNAL_set_worldVelocity(DazazEngine.Vector3&)"));
+Checked<void(ParticleEmitter*, Vector3*)>
+    setWorldVelocity(EMITTER_CALL("INTERNAL_set_worldVelocity(DazazEngine.Vector3&)"), "[finite]");
 Call<void(ParticleEmitter*, Vector3*)>
     getLocalVelocity(EMITTER_CALL("INTERNAL_get_localVelocity(DazazEngine.Vector3&)"));
-Call<void(ParticleEmitter*, Vector3*)>
-    setLocalVelocity(EMITTER_CALL("INTERNAL_set_localVelocity(DazazEngine.Vector3&)"));
+Checked<void(ParticleEmitter*, Vector3*)>
+    setLocalVelocity(EMITTER_CALL("INTERNAL_set_localVelocity(DazazEngine.Vector3&)"), "[finite]");
 Call<void(ParticleEmitter*, Vector3*)> getRndVelocity(EMITTER_CALL("INTERNAL_get_rndVelocity(DazazEngine.Vector3&)"));
-Call<void(ParticleEmitter*, Vector3*)> setRndVelocity(EMITTER_CALL("INTERNAL_set_rndVelocity(DazazEngine.Vector3&)"));
+Checked<void(ParticleEmitter*, Vector3*)> setRndVelocity(EMITTER_CALL("INTERNAL_set_rndVelocity(DazazEngine.Vector3&)"),
+                                                         "[finite]");
 Call<int32_t(ParticleEmitter*)> getParticleCount(EMITTER_CALL("get_particleCount()"));
 #undef EMITTER_CALL
 
 #define ANIMATOR_CALL(name) "DazazEngine.ParticleAnimator::" name
 Call<void(ParticleAnimator*, Vector3*)> getRndForce(ANIMATOR_CALL("INTERNAL_get_rndForce(DazazEngine.Vector3&)"));
-Call<void(ParticleAnimator*, Vector3*)> setRndForce(ANIMATOR_CALL("INTERNAL_set_rndForce(DazazEngine.Vector3&)"));
+Checked<void(ParticleAnimator*, Vector3*)> setRndForce(ANIMATOR_CALL("INTERNAL_set_rndForce(DazazEngine.Vector3&)"),
+                                                       "[finite]");
 Call<void(ParticleAnimator*, Vector3*)> getForce(ANIMATOR_CALL("INTERNAL_get_force(DazazEngine.Vector3&)"));
-Call<void(ParticleAnimator*, Vector3*)> setForce(ANIMATOR_CALL("INTERNAL_set_force(DazazEngine.Vector3&)"));
+Checked<void(ParticleAnimator*, Vector3*)> setForce(ANIMATOR_CALL("INTERNAL_set_force(DazazEngine.Vector3&)"),
+                                                    "[finite]");
 Call<void(ParticleAnimator*, bool)> setAutodestruct(ANIMATOR_CALL("set_autodestruct(System.Boolean)"));
 #undef ANIMATOR_CALL
 
@@ -43,7 +49,7 @@ template <typename Self> Vector3 Get(Call<void(Self*, Vector3*)>& call, Self* se
     call(self, &value);
     return value;
 }
-template <typename Self> void Set(Call<void(Self*, Vector3*)>& call, Self* self, Vector3 value)
+template <typename Self> void Set(Checked<void(Self*, Vector3*)>& call, Self* self, Vector3 value)
 {
     Vector3 local = value;
     call(self, &local);

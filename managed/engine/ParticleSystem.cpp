@@ -19,6 +19,9 @@ const uint16_t ParticleSystem::MinMaxCurve::kContractFloatOffsets[3] = {
 namespace ParticleSystemCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// A playback time that is not finite never advances and lets the emission
+// run to the particle limit: refused, the system keeps its time.
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 using Particle = ParticleSystem::Particle;
 using EmitParams = ParticleSystem::EmitParams;
 #define PARTICLE_SYSTEM_CALL(name) "DazazEngine.ParticleSystem::" name
@@ -28,7 +31,7 @@ Call<bool(ParticleSystem*)> getIsEmitting(PARTICLE_SYSTEM_CALL("get_isEmitting()
 Call<bool(ParticleSystem*)> getIsStopped(PARTICLE_SYSTEM_CALL("get_isStopped()"));
 Call<bool(ParticleSystem*)> getIsPaused(PARTICLE_SYSTEM_CALL("get_isPaused()"));
 Call<float(ParticleSystem*)> getTime(PARTICLE_SYSTEM_CALL("get_time()"));
-Call<void(ParticleSystem*, float)> setTime(PARTICLE_SYSTEM_CALL("set_time(System.Single)"));
+Checked<void(ParticleSystem*, float)> setTime(PARTICLE_SYSTEM_CALL("set_time(System.Single)"), "[finite]");
 Call<int32_t(ParticleSystem*)> getParticleCount(PARTICLE_SYSTEM_CALL("get_particleCount()"));
 Call<uint32_t(ParticleSystem*)> getRandomSeed(PARTICLE_SYSTEM_CALL("get_randomSeed()"));
 Call<void(ParticleSystem*, uint32_t)> setRandomSeed(PARTICLE_SYSTEM_CALL("set_randomSeed(System.UInt32)"));
@@ -53,8 +56,9 @@ Call<bool(ParticleSystem*, ParticleSystemStopBehavior)> internalStop(
 Call<bool(ParticleSystem*)> internalPause(PARTICLE_SYSTEM_CALL("Internal_Pause(DazazEngine.ParticleSystem)"));
 Call<bool(ParticleSystem*)> internalClear(PARTICLE_SYSTEM_CALL("Internal_Clear(DazazEngine.ParticleSystem)"));
 Call<bool(ParticleSystem*)> internalIsAlive(PARTICLE_SYSTEM_CALL("Internal_IsAlive(DazazEngine.ParticleSystem)"));
-Call<bool(ParticleSystem*, float, bool, bool)> internalSimulate(
-    PARTICLE_SYSTEM_CALL("Internal_Simulate(DazazEngine.ParticleSystem,System.Single,System.Boolean,System.Boolean)"));
+Checked<bool(ParticleSystem*, float, bool, bool)> internalSimulate(
+    PARTICLE_SYSTEM_CALL("Internal_Simulate(DazazEngine.ParticleSystem,System.Single,System.Boolean,System.Boolean)"),
+    "Simulate(t)[finite] [any] [any]");
 #undef PARTICLE_SYSTEM_CALL
 
 #define PARTICLE_CALL(name) "DazazEngine.ParticleSystem/Particle::" name

@@ -12,32 +12,35 @@ namespace DazazEngine
 namespace ParticleSystemRendererCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// Script numbers reach every vertex and the culling box: a NaN or an infinity
+// is refused and the renderer keeps what it had; ranges stay unchecked.
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 using R = ParticleSystemRenderer;
 #define RENDERER_CALL(name) "DazazEngine.ParticleSystemRenderer::" name
 Call<ParticleSystemRenderMode(R*)> getRenderMode(RENDERER_CALL("get_renderMode()"));
 Call<void(R*, ParticleSystemRenderMode)>
     setRenderMode(RENDERER_CALL("set_renderMode(DazazEngine.ParticleSystemRenderMode)"));
 Call<float(R*)> getLengthScale(RENDERER_CALL("get_lengthScale()"));
-Call<void(R*, float)> setLengthScale(RENDERER_CALL("set_lengthScale(System.Single)"));
+Checked<void(R*, float)> setLengthScale(RENDERER_CALL("set_lengthScale(System.Single)"), "[finite]");
 Call<float(R*)> getVelocityScale(RENDERER_CALL("get_velocityScale()"));
-Call<void(R*, float)> setVelocityScale(RENDERER_CALL("set_velocityScale(System.Single)"));
+Checked<void(R*, float)> setVelocityScale(RENDERER_CALL("set_velocityScale(System.Single)"), "[finite]");
 Call<float(R*)> getCameraVelocityScale(RENDERER_CALL("get_cameraVelocityScale()"));
-Call<void(R*, float)> setCameraVelocityScale(RENDERER_CALL("set_cameraVelocityScale(System.Single)"));
+Checked<void(R*, float)> setCameraVelocityScale(RENDERER_CALL("set_cameraVelocityScale(System.Single)"), "[finite]");
 Call<float(R*)> getNormalDirection(RENDERER_CALL("get_normalDirection()"));
-Call<void(R*, float)> setNormalDirection(RENDERER_CALL("set_normalDirection(System.Single)"));
+Checked<void(R*, float)> setNormalDirection(RENDERER_CALL("set_normalDirection(System.Single)"), "[finite]");
 Call<ParticleSystemRenderSpace(R*)> getAlignment(RENDERER_CALL("get_alignment()"));
 Call<void(R*, ParticleSystemRenderSpace)>
     setAlignment(RENDERER_CALL("set_alignment(DazazEngine.ParticleSystemRenderSpace)"));
 Call<void(R*, Vector3*)> getPivot(RENDERER_CALL("INTERNAL_get_pivot(DazazEngine.Vector3&)"));
-Call<void(R*, Vector3*)> setPivot(RENDERER_CALL("INTERNAL_set_pivot(DazazEngine.Vector3&)"));
+Checked<void(R*, Vector3*)> setPivot(RENDERER_CALL("INTERNAL_set_pivot(DazazEngine.Vector3&)"), "[finite]");
 Call<ParticleSystemSortMode(R*)> getSortMode(RENDERER_CALL("get_sortMode()"));
 Call<void(R*, ParticleSystemSortMode)> setSortMode(RENDERER_CALL("set_sortMode(DazazEngine.ParticleSystemSortMode)"));
 Call<float(R*)> getSortingFudge(RENDERER_CALL("get_sortingFudge()"));
-Call<void(R*, float)> setSortingFudge(RENDERER_CALL("set_sortingFudge(System.Single)"));
+Checked<void(R*, float)> setSortingFudge(RENDERER_CALL("set_sortingFudge(System.Single)"), "[finite]");
 Call<float(R*)> getMinParticleSize(RENDERER_CALL("get_minParticleSize()"));
-Call<void(R*, float)> setMinParticleSize(RENDERER_CALL("set_minParticleSize(System.Single)"));
+Checked<void(R*, float)> setMinParticleSize(RENDERER_CALL("set_minParticleSize(System.Single)"), "[finite]");
 Call<float(R*)> getMaxParticleSize(RENDERER_CALL("get_maxParticleSize()"));
-Call<void(R*, float)> setMaxParticleSize(RENDERER_CALL("set_maxParticleSize(System.Single)"));
+Checked<void(R*, float)> setMaxParticleSize(RENDERER_CALL("set_maxParticleSize(System.Single)"), "[finite]");
 Call<Mesh*(R*)> getMesh(RENDERER_CALL("get_mesh()"));
 Call<void(R*, Mesh*)> setMesh(RENDERER_CALL("set_mesh(DazazEngine.Mesh)"));
 Call<int32_t(R*)> getMeshCount(RENDERER_CALL("Internal_GetMeshCount()"));

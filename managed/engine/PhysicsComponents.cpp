@@ -43,8 +43,9 @@ Call<float(MeshCollider*)> MeshColliderGet_skinWidth("DazazEngine.MeshCollider::
 Call<void(MeshCollider*, float)> MeshColliderSet_skinWidth("DazazEngine.MeshCollider::set_skinWidth(System.Single)");
 Call<void(Collider2D*, Vector2*)>
     Collider2DGet_offset("DazazEngine.Collider2D::INTERNAL_get_offset(DazazEngine.Vector2&)");
-Call<void(Collider2D*, Vector2*)>
-    Collider2DSet_offset("DazazEngine.Collider2D::INTERNAL_set_offset(DazazEngine.Vector2&)");
+// An offset that is not finite would move every shape of the collider.
+ro2ded::CheckedInternalCall<void(Collider2D*, Vector2*)>
+    Collider2DSet_offset("DazazEngine.Collider2D::INTERNAL_set_offset(DazazEngine.Vector2&)", "[finite]");
 Call<bool(Collider2D*)> Collider2DGet_isTrigger("DazazEngine.Collider2D::get_isTrigger()");
 Call<void(Collider2D*, bool)> Collider2DSet_isTrigger("DazazEngine.Collider2D::set_isTrigger(System.Boolean)");
 Call<void(BoxCollider2D*, Vector2*)>
@@ -102,9 +103,9 @@ ro2ded::CheckedInternalCall<void(CharacterController*, Vector3*)>
 FINITE_CONTROLLER_PROPERTY(float, "System.Single", radius)
 FINITE_CONTROLLER_PROPERTY(float, "System.Single", height)
 FINITE_CONTROLLER_PROPERTY(float, "System.Single", slopeLimit)
-CONTROLLER_PROPERTY(float, "System.Single", stepOffset)
-CONTROLLER_PROPERTY(float, "System.Single", skinWidth)
-CONTROLLER_PROPERTY(float, "System.Single", minMoveDistance)
+FINITE_CONTROLLER_PROPERTY(float, "System.Single", stepOffset)
+FINITE_CONTROLLER_PROPERTY(float, "System.Single", skinWidth)
+FINITE_CONTROLLER_PROPERTY(float, "System.Single", minMoveDistance)
 CONTROLLER_PROPERTY(bool, "System.Boolean", detectCollisions)
 CONTROLLER_PROPERTY(bool, "System.Boolean", enableOverlapRecovery)
 #undef FINITE_CONTROLLER_PROPERTY

@@ -115,16 +115,19 @@ ScriptingObjectPtr PlayQueued(ScriptingObjectPtr self, ScriptingStringPtr name, 
 {
     return WrapperOf(AnimationOf(self).QueueCrossFade(Name(name), 0.0f, queueMode, playMode));
 }
+// A null or destroyed clip adds and removes nothing, without a word.
 void AddClip(ScriptingObjectPtr self, ScriptingObjectPtr clip, ScriptingStringPtr name, SInt32 firstFrame,
              SInt32 lastFrame, bool addLoopFrame)
 {
     Animation& animation = AnimationOf(self);
-    animation.AddClip(GetNativeOrRaise<AnimationClip>(clip), Name(name), firstFrame, lastFrame, addLoopFrame);
+    if (AnimationClip* native = GetNativeOrNull<AnimationClip>(clip))
+        animation.AddClip(*native, Name(name), firstFrame, lastFrame, addLoopFrame);
 }
 void RemoveClip(ScriptingObjectPtr self, ScriptingObjectPtr clip)
 {
     Animation& animation = AnimationOf(self);
-    animation.RemoveClip(GetNativeOrRaise<AnimationClip>(clip));
+    if (AnimationClip* native = GetNativeOrNull<AnimationClip>(clip))
+        animation.RemoveClip(*native);
 }
 SInt32 GetClipCount(ScriptingObjectPtr self)
 {

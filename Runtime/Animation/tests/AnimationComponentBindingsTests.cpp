@@ -177,6 +177,47 @@ TEST_F(AnimationComponentBindingsTest, IndicesOutsideTheStatesRaise)
     EXPECT_NE(nullptr, managed->GetStateAtIndex(count - 1));
 }
 
+// A blend mode outside its values is never sampled and a culling type outside
+// its values never updates: both are refused and the old value kept.
+TEST_F(AnimationComponentBindingsTest, BlendModesAndCullingTypesOutsideTheirValuesAreRefused)
+{
+    ManagedState* walk = managed->get_Item(Text("walk"));
+    ASSERT_NE(nullptr, walk);
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { walk->set_blendMode(static_cast<DazazEngine::AnimationBlendMode>(7)); },
+         "AnimationState.blendMode: 7 is not"},
+        {[&] { managed->set_cullingType(static_cast<DazazEngine::AnimationCullingType>(9)); },
+         "Animation.cullingType: 9 is not"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.message, kLogTypeWarning)) << c.message;
+        EXPECT_EQ(DazazEngine::AnimationBlendMode::Blend, walk->get_blendMode()) << c.message;
+        EXPECT_EQ(DazazEngine::AnimationCullingType::AlwaysAnimate, managed->get_cullingType()) << c.message;
+    }
+    walk->set_blendMode(DazazEngine::AnimationBlendMode::Additive);
+    EXPECT_EQ(DazazEngine::AnimationBlendMode::Additive, walk->get_blendMode());
+}
+
+TEST_F(AnimationComponentBindingsTest, ANullClipIsNeitherAddedNorRemovedAndNothingIsRaised)
+{
+    ASSERT_EQ(2, managed->GetClipCount());
+    LogCapture log;
+    EXPECT_EQ("", ManagedRaiseOf([&] { managed->AddClip(nullptr, Text("walk")); }).className);
+    EXPECT_EQ("", ManagedRaiseOf([&] { managed->RemoveClip(nullptr); }).className);
+    EXPECT_EQ(2, managed->GetClipCount());
+    EXPECT_EQ(2, managed->GetStateCount());
+    EXPECT_NE(nullptr, managed->GetState(Text("walk")));
+    EXPECT_TRUE(log.messages.empty());
+}
+
 TEST_F(AnimationComponentBindingsTest, TheEnumeratorWalksTheLiveStates)
 {
     System::Collections::IEnumerator* states = managed->GetEnumerator();
@@ -210,5 +251,18 @@ TEST_F(AnimationComponentBindingsTest, AClipSamplesOntoAGameObjectWithoutACompon
     clip->SampleAnimation(static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(target)), 3.0f);
     EXPECT_NEAR(2.0f, target->GetTransform()->GetLocalPosition().x, 1e-4f);
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { clip->SampleAnimation(nullptr, 0.0f); }).className);
+}
+
+// An infinite frame rate would make every frame number a key time of 0: the
+// clip refuses it; the rate's own rule still refuses rates of 0 or less.
+TEST_F(AnimationComponentBindingsTest, AClipRefusesAFrameRateThatIsNotFinite)
+{
+    auto* clip = static_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clips[0]));
+    LogCapture log;
+    clip->set_frameRate(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(1, log.CountMessages("AnimationClip.frameRate: inf is not finite", kLogTypeWarning));
+    EXPECT_EQ(60.0f, clips[0]->GetSampleRate());
+    clip->set_frameRate(30.0f);
+    EXPECT_EQ(30.0f, clips[0]->GetSampleRate());
 }
 } // namespace AnimationComponentBindingsTests

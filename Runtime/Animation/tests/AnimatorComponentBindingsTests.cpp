@@ -141,10 +141,10 @@ TEST_F(AnimatorWithControllerTest, HostileParameterValuesAndDurationsAreRefused)
     const Case kCases[] = {
         {[&] { managed->SetFloat(Text("Speed"), kNaN); }, "Animator.SetFloat(value): nan is not finite"},
         {[&] { managed->SetFloatHash(int(NameID("Speed")), -kInf); }, "Animator.SetFloat(value): -inf is not finite"},
-        {[&] { managed->SetFloatDamped(Text("Speed"), 1.0f, -1.0f, 0.1f); },
-         "Animator.SetFloat(dampTime): -1 is not finite and at least 0"},
+        {[&] { managed->SetFloatDamped(Text("Speed"), 1.0f, -kInf, 0.1f); },
+         "Animator.SetFloat(dampTime): -inf is not finite"},
         {[&] { managed->SetFloatDamped(Text("Speed"), 1.0f, 0.1f, kNaN); },
-         "Animator.SetFloat(deltaTime): nan is not finite and at least 0"},
+         "Animator.SetFloat(deltaTime): nan is not finite"},
         {[&] { managed->SetLayerWeight(1, kNaN); }, "Animator.SetLayerWeight(weight): nan is not finite"},
         {[&] { managed->CrossFade(int(NameID("Idle")), kNaN, 0, 0.0f); },
          "Animator.CrossFade(transitionDuration): nan is not finite and at least 0"},
@@ -175,6 +175,15 @@ TEST_F(AnimatorWithControllerTest, HostileParameterValuesAndDurationsAreRefused)
     EXPECT_FLOAT_EQ(0.5f, managed->GetLayerWeight(1));
     graph->EvaluateNow(0.1);
     EXPECT_FALSE(managed->IsInTransition(0));
+
+    // A damping time not above 0 sets the target at once, and a negative
+    // frame time counts by its size: both are requests, not refusals.
+    LogCapture log;
+    managed->SetFloatDamped(Text("Speed"), 0.5f, -1.0f, 0.1f);
+    EXPECT_FLOAT_EQ(0.5f, managed->GetFloat(Text("Speed")));
+    managed->SetFloatDamped(Text("Speed"), 0.1f, 0.1f, -0.1f);
+    EXPECT_FLOAT_EQ(0.3f, managed->GetFloat(Text("Speed")));
+    EXPECT_TRUE(log.messages.empty());
 }
 
 // Poses, goals, targets and times from scripts that are no numbers would
@@ -524,6 +533,39 @@ TEST_F(AnimatorComponentBindingsTest, AHumanoidAnimatorKeepsTheScriptsIKValuesIn
         EXPECT_NEAR(expected.w, back.w, 1e-5f) << c.name;
         objects.DeleteAll();
     }
+}
+
+// Only update and culling modes 0 to 2 exist: a script's other mode is
+// refused and the Animator keeps the mode it had.
+TEST_F(AnimatorComponentBindingsTest, UpdateAndCullingModesOutsideZeroToTwoAreRefused)
+{
+    GameObjectFactory objects;
+    GameObject* go = objects.Make("Character");
+    auto* animator = static_cast<::Animator*>(AddComponentUnchecked(*go, TypeOf<::Animator>()));
+    auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+    managed->set_updateMode(2);
+    managed->set_cullingMode(1);
+    struct Case
+    {
+        std::function<void()> call;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] { managed->set_updateMode(3); }, "Animator.updateMode: 3 is not"},
+        {[&] { managed->set_updateMode(-1); }, "Animator.updateMode: -1 is not"},
+        {[&] { managed->set_cullingMode(7); }, "Animator.cullingMode: 7 is not"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        ASSERT_EQ(1u, log.messages.size()) << c.warning;
+        EXPECT_EQ(0u, log.messages[0].text.find(c.warning)) << log.messages[0].text;
+        EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+        EXPECT_EQ(2, managed->get_updateMode()) << c.warning;
+        EXPECT_EQ(1, managed->get_cullingMode()) << c.warning;
+    }
+    objects.DeleteAll();
 }
 
 // The feet pivot, stabilize feet and mass centre settings live in a bound

@@ -237,6 +237,39 @@ TEST_F(AnimatorTest, AStoredUpdateModeOutsideTheKnownModesIsReplacedByTheNormalM
     }
 }
 
+TEST_F(AnimatorTest, AStoredCullingModeOutsideTheKnownModesIsReplacedByAlwaysAnimate)
+{
+    struct Case
+    {
+        SInt32 stored;
+        SInt32 expected;
+        const char* line;
+    };
+    const Case cases[] = {
+        {1, 1, nullptr},
+        {2, 2, nullptr},
+        {3, 0, "m_CullingMode 3 is not in [0, 2]; 0 is used"},
+        {-5, 0, "m_CullingMode -5 is not in [0, 2]; 0 is used"},
+    };
+    for (const Case& c : cases)
+    {
+        Animator* source = CreateObject<Animator>();
+        source->m_CullingMode = c.stored;
+        dynamic_array<UInt8> bytes = Write(*source);
+        Object::Delete(source);
+        LogCapture log;
+        animator->m_CullingMode = 1;
+        MemoryCacheReader cache(bytes);
+        BinaryReadTransfer reader;
+        reader.GetReader().Init(cache, 0, bytes.size());
+        static_cast<Object*>(animator)->TransferRead(reader);
+        EXPECT_EQ(c.expected, animator->m_CullingMode) << c.stored;
+        EXPECT_EQ(c.line != nullptr ? 1 : 0,
+                  c.line != nullptr ? log.CountMessages(c.line, kLogTypeError) : static_cast<int>(log.messages.size()))
+            << c.stored;
+    }
+}
+
 TEST_F(AnimatorTest, ResetKeepsTheReferencesAndTheEvaluationFlags)
 {
     animator->SetAvatarReference(PPtr<Avatar>::FromInstanceID(12));

@@ -643,6 +643,29 @@ TEST_F(LegacyAnimationStoredTest, TheFieldsRoundTripAndCullingTypesTwoAndThreeRe
     }
 }
 
+TEST_F(LegacyAnimationStoredTest, AStoredCullingTypeOutsideTheKnownTypesReadsAsAlwaysAnimate)
+{
+    struct Case
+    {
+        int stored;
+        const char* line;
+    } cases[] = {{7, "m_CullingType 7 is not in [0, 1]; 0 is used"},
+                 {-1, "m_CullingType -1 is not in [0, 1]; 0 is used"}};
+    for (const Case& c : cases)
+    {
+        OldAnimation* old = CreateObject<OldAnimation>();
+        old->culling = c.stored;
+        Animation* animation = CreateObject<Animation>();
+        LogCapture log;
+        ReadOld(*old, 3, *animation);
+        EXPECT_EQ(Animation::kAlwaysAnimate, animation->GetCullingType()) << c.stored;
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError)) << c.stored;
+        EXPECT_EQ(2, animation->GetWrapMode());
+        Object::Delete(animation);
+        Object::Delete(old);
+    }
+}
+
 TEST_F(LegacyAnimationStoredTest, OlderFieldNamesReadIntoThePresentFields)
 {
     struct Case

@@ -1,9 +1,12 @@
 // The managed screen and cursor over the shell's screen manager.
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "managed/engine/Screen.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ios/UIApplication.h"
+#include "tests/support/LogCapture.h"
 
 namespace screen_bindings_tests
 {
@@ -98,6 +101,30 @@ TEST_F(ScreenBindingsTest, SizesResolutionsAndRequests)
     Cursor::set_visible(false);
     Cursor::set_lockState(DazazEngine::CursorLockMode::Locked);
     EXPECT_EQ(DazazEngine::CursorLockMode::None, Cursor::get_lockState());
+}
+
+// A requested side the device cannot render to is refused with a line and
+// the pending request stays as it was.
+TEST_F(ScreenBindingsTest, ResolutionBeyondTheRenderableSizeIsRefused)
+{
+    FakeGfxDevice device;
+    SetGfxDevice(&device);
+    const int savedLimit = GetGraphicsCaps().maxRenderBufferSize;
+    GetGraphicsCaps().maxRenderBufferSize = 4096;
+    Screen::ScreenSetResolution(640, 480, true);
+    {
+        LogCapture log;
+        Screen::ScreenSetResolution(100000, 480, true);
+        Screen::SetResolution(640, 4097, true, 60);
+        EXPECT_EQ(1, log.CountMessages("Screen.SetResolution(width): 100000 is not", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Screen.SetResolution(height): 4097 is not", kLogTypeWarning));
+    }
+    EXPECT_EQ(640, GetScreenState().requestedWidth);
+    EXPECT_EQ(480, GetScreenState().requestedHeight);
+    Screen::ScreenSetResolution(4096, 0, false);
+    EXPECT_EQ(4096, GetScreenState().requestedWidth);
+    SetGfxDevice(nullptr);
+    GetGraphicsCaps().maxRenderBufferSize = savedLimit;
 }
 
 TEST_F(ScreenBindingsTest, WithoutAScreenManagerEverythingReadsZero)

@@ -111,10 +111,7 @@ int GetDistance(ScriptingObjectPtr self, int index)
 // check and break it. +infinity stays a limit (the last band's).
 bool KeepsDistanceContract(const float* distances, int count)
 {
-    ValueContract distance;
-    distance.kind = ValueContract::kRange;
-    distance.low = 0.0;
-    distance.high = std::numeric_limits<double>::infinity();
+    const ValueContract distance = ValueContract::Range(0.0, std::numeric_limits<double>::infinity());
     for (int i = 0; i < count; ++i)
         if (distances[i] != std::numeric_limits<float>::infinity() &&
             !KeepsContract("CullingGroup.SetBoundingDistances", distances[i], distance))

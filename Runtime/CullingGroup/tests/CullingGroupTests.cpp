@@ -498,6 +498,17 @@ TEST_F(CullingGroupTest, ScriptErrorsNameTheirCauseAndBadIndicesAndLimitsChangeN
     EXPECT_EQ(100.0f, native.GetBoundingDistances()[0].x);
     EXPECT_TRUE(native.IsLastDistanceInfinite());
 
+    // A reference point that is no position is refused; the old one stays.
+    group->CullingGroupSetDistanceReferencePoint(DazazEngine::Vector3{1.0f, 2.0f, 3.0f});
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        LogCapture log;
+        group->CullingGroupSetDistanceReferencePoint(DazazEngine::Vector3{0.0f, bad, 0.0f});
+        ASSERT_EQ(1u, log.messages.size()) << bad;
+        EXPECT_NE(std::string::npos, log.messages[0].text.find("CullingGroup.SetDistanceReferencePoint"));
+    }
+    EXPECT_EQ(2.0f, native.GetReferencePosition().y);
+
     const struct
     {
         std::function<void()> call;

@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
@@ -92,7 +93,8 @@ template <auto Setter> void SetFlag(ScriptingObjectPtr self, float value)
 
 int32_t GetSolverFrequency(ScriptingObjectPtr self)
 {
-    return static_cast<int32_t>(GetNativeOrRaise<Cloth>(self).GetSolverFrequency());
+    // A stored rate may lie past the int range.
+    return SaturateToInt32(GetNativeOrRaise<Cloth>(self).GetSolverFrequency());
 }
 // A whole frequency; the managed declaration refuses negative ones.
 void SetSolverFrequency(ScriptingObjectPtr self, int32_t value)

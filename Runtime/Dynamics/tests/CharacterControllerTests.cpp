@@ -409,6 +409,9 @@ TEST_F(CharacterControllerTest, InternalCallsReachTheComponent)
             {[&] { managed->set_radius(nan); }, "CharacterController.radius: nan is not finite"},
             {[&] { managed->set_height(-INFINITY); }, "CharacterController.height: -inf is not finite"},
             {[&] { managed->set_slopeLimit(nan); }, "CharacterController.slopeLimit: nan is not finite"},
+            {[&] { managed->set_stepOffset(nan); }, "CharacterController.stepOffset: nan is not finite"},
+            {[&] { managed->set_skinWidth(INFINITY); }, "CharacterController.skinWidth: inf is not finite"},
+            {[&] { managed->set_minMoveDistance(nan); }, "CharacterController.minMoveDistance: nan is not finite"},
         };
         for (const auto& c : refused)
         {
@@ -419,6 +422,9 @@ TEST_F(CharacterControllerTest, InternalCallsReachTheComponent)
             EXPECT_EQ(Vector3f(0, 0.5f, 0), native->GetCenter()) << c.warning;
             EXPECT_EQ(3.0f, native->GetHeight()) << c.warning;
             EXPECT_TRUE(std::isfinite(native->GetRadius()) && std::isfinite(native->GetSlopeLimit())) << c.warning;
+            EXPECT_TRUE(std::isfinite(native->GetStepOffset()) && std::isfinite(native->GetSkinWidth()) &&
+                        std::isfinite(native->GetMinMoveDistance()))
+                << c.warning;
         }
     }
 
@@ -575,6 +581,29 @@ struct StoredControllerV1
     }
 };
 
+// Writes the stored controller to a file and reads it into a new controller.
+CharacterController* LoadStoredController(const std::string& path, StoredControllerV1& stored)
+{
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(stored, tree, 0);
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer writer;
+    writer.GetWriter().Init(sink);
+    writer.TransferRoot(stored);
+    writer.GetWriter().CompleteWriting();
+    physics_file::FileReader file;
+    if (!physics_file::WriteObjectsFile(path, {}, {{7, 143, std::vector<UInt8>(bytes.begin(), bytes.end()), &tree}}) ||
+        file.Open(path) != 0)
+    {
+        ADD_FAILURE() << "the stored controller was not written to " << path;
+        return nullptr;
+    }
+    CharacterController* controller = CreateObject<CharacterController>();
+    file.Read(7, *controller);
+    return controller;
+}
+
 TEST_F(CharacterControllerTest, AVersionOneControllerLoadsWithItsSlopeLimitAtMost45)
 {
     TempFolder folder;
@@ -583,20 +612,8 @@ TEST_F(CharacterControllerTest, AVersionOneControllerLoadsWithItsSlopeLimitAtMos
     {
         StoredControllerV1 stored;
         stored.m_SlopeLimit = slope;
-        TypeTree tree(kMemTypeTree);
-        GenerateTypeTree(stored, tree, 0);
-        dynamic_array<UInt8> bytes(kMemTempAlloc);
-        MemoryCacheWriter sink(bytes);
-        BinaryWriteTransfer writer;
-        writer.GetWriter().Init(sink);
-        writer.TransferRoot(stored);
-        writer.GetWriter().CompleteWriting();
-        ASSERT_TRUE(physics_file::WriteObjectsFile(path, {},
-                                                   {{7, 143, std::vector<UInt8>(bytes.begin(), bytes.end()), &tree}}));
-        physics_file::FileReader file;
-        ASSERT_EQ(0, file.Open(path));
-        CharacterController* controller = CreateObject<CharacterController>();
-        file.Read(7, *controller);
+        CharacterController* controller = LoadStoredController(path, stored);
+        ASSERT_NE(nullptr, controller);
         EXPECT_EQ(slope > 45 ? 45.0f : slope, controller->GetSlopeLimit());
         EXPECT_EQ(1.5f, controller->GetHeight());
         EXPECT_EQ(0.4f, controller->GetRadius());
@@ -605,5 +622,39 @@ TEST_F(CharacterControllerTest, AVersionOneControllerLoadsWithItsSlopeLimitAtMos
         EXPECT_EQ(Vector3f(0, 0.5f, 0), controller->GetCenter());
         Object::Delete(controller);
     }
+}
+
+// Stored sizes and offsets that are not numbers would reach the kit's
+// capsule and every sweep of a move: they take the defaults, the field named.
+TEST_F(CharacterControllerTest, StoredValuesThatAreNotFiniteTakeTheDefaults)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/controllers";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    StoredControllerV1 stored;
+    stored.m_Height = nan;
+    stored.m_Radius = INFINITY;
+    stored.m_SlopeLimit = nan;
+    stored.m_StepOffset = -INFINITY;
+    stored.m_SkinWidth = nan;
+    stored.m_MinMoveDistance = nan;
+    stored.m_Center = Vector3f(0, nan, 0);
+    CharacterController* controller = LoadStoredController(path, stored);
+    ASSERT_NE(nullptr, controller);
+    LogCapture log;
+    controller->CheckConsistency();
+    EXPECT_EQ(2.0f, controller->GetHeight());
+    EXPECT_EQ(0.3f, controller->GetRadius());
+    EXPECT_EQ(45.0f, controller->GetSlopeLimit());
+    EXPECT_EQ(0.3f, controller->GetStepOffset());
+    EXPECT_EQ(0.08f, controller->GetSkinWidth());
+    EXPECT_EQ(0.001f, controller->GetMinMoveDistance());
+    EXPECT_EQ(Vector3f(0, 0, 0), controller->GetCenter());
+    for (const char* field :
+         {"m_Height", "m_Radius", "m_SlopeLimit", "m_StepOffset", "m_SkinWidth", "m_MinMoveDistance", "m_Center"})
+        EXPECT_EQ(1, log.CountMessages(std::string("CharacterController 'CharacterController': ") + field + " ",
+                                       kLogTypeError))
+            << field;
+    Object::Delete(controller);
 }
 } // namespace character_controller_tests

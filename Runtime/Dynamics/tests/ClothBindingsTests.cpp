@@ -86,6 +86,9 @@ TEST_F(ClothBindingsTest, FlagsReadBackAsOneOrZeroAndTheFrequencyWhole)
     EXPECT_EQ(59, cloth->get_solverFrequency());
     cloth->set_solverFrequency(0);
     EXPECT_EQ(1, cloth->get_solverFrequency());
+    // A stored rate past the int range reads as the largest one, not negative.
+    native->SetSolverFrequency(3e9f);
+    EXPECT_EQ(2147483647, cloth->get_solverFrequency());
     {
         // A negative rate is no frequency: refused, the old one stays.
         cloth->set_solverFrequency(30);

@@ -285,6 +285,37 @@ TEST_F(ClothWorldTest, SetCoefficientsCopiesTheCoefficientCountAlsoWithoutAKitCl
         EXPECT_EQ(0.5f, c.maxDistance);
 }
 
+// Loaded values that the setters' clamps would pass on as they are take the
+// defaults, each field named once.
+TEST_F(ClothWorldTest, StoredValuesThatAreNotNumbersTakeTheDefaults)
+{
+    Dazaz::Cloth* cloth = MakeCloth(MakeSheet(3));
+    std::vector<ClothConstrainCoefficients> values(cloth->GetCoefficients().size());
+    ASSERT_EQ(9u, values.size());
+    values[1].collisionSphereDistance = NAN;
+    values[4].collisionSphereDistance = -INFINITY;
+    values[5].collisionSphereDistance = 0.25f;
+    values[7].maxDistance = NAN; // a fixed particle, as the NaN means
+    cloth->SetCoefficients(values.data());
+    cloth->SetExternalAcceleration(Vector3f(0, NAN, 0));
+    cloth->SetWorldVelocityScale(INFINITY);
+    cloth->SetSolverFrequency(INFINITY);
+    LogCapture log;
+    cloth->CheckConsistency();
+    EXPECT_EQ(Vector3f(0, 0, 0), cloth->GetExternalAcceleration());
+    EXPECT_EQ(0.5f, cloth->GetWorldVelocityScale());
+    EXPECT_EQ(120.0f, cloth->GetSolverFrequency());
+    EXPECT_EQ(FLT_MAX, cloth->GetCoefficients()[1].collisionSphereDistance);
+    EXPECT_EQ(FLT_MAX, cloth->GetCoefficients()[4].collisionSphereDistance);
+    EXPECT_EQ(0.25f, cloth->GetCoefficients()[5].collisionSphereDistance);
+    EXPECT_TRUE(std::isnan(cloth->GetCoefficients()[7].maxDistance));
+    for (const char* field : {"m_ExternalAcceleration ", "m_WorldVelocityScale ", "m_SolverFrequency ",
+                              "m_Coefficients 2 collisionSphereDistance values are not numbers"})
+        EXPECT_EQ(1, log.CountMessages(field, kLogTypeError)) << field;
+    EXPECT_EQ(4, static_cast<int>(log.messages.size()));
+    cloth->ApplySettings();
+}
+
 TEST_F(ClothWorldTest, ACapsuleIsTwoSpheresPlusThenMinusAndCapsulesAreLaidAnewEachUpdate)
 {
     Dazaz::Cloth* cloth = MakeCloth(MakeSheet(3));

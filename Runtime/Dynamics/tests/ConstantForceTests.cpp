@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/ConstantForce.h"
@@ -111,5 +112,27 @@ TEST_F(ConstantForceTest, AKinematicBodyOrZeroVectorsTakeNothing)
 
     idle->Reset();
     EXPECT_EQ(Vector3f(0, 0, 0), idle->GetForce());
+}
+
+// Vectors read from a file that are not numbers would push the body out of
+// the world every step: each takes zero, the field named; the others stay.
+TEST_F(ConstantForceTest, StoredVectorsThatAreNotFiniteTakeZero)
+{
+    ConstantForce* force = AddPushed(Vector3f(0, 0, 0));
+    force->GetForce() = Vector3f(0, NAN, 0);
+    force->GetRelativeForce() = Vector3f(1, 0, 0);
+    force->GetTorque() = Vector3f(INFINITY, 0, 0);
+    force->GetRelativeTorque() = Vector3f(0, 0, -INFINITY);
+    LogCapture log;
+    force->CheckConsistency();
+    EXPECT_EQ(Vector3f(0, 0, 0), force->GetForce());
+    EXPECT_EQ(Vector3f(1, 0, 0), force->GetRelativeForce());
+    EXPECT_EQ(Vector3f(0, 0, 0), force->GetTorque());
+    EXPECT_EQ(Vector3f(0, 0, 0), force->GetRelativeTorque());
+    for (const char* field : {"m_Force", "m_Torque", "m_RelativeTorque"})
+        EXPECT_EQ(1, log.CountMessages(std::string("ConstantForce 'pushed': ") + field + " ", kLogTypeError)) << field;
+    EXPECT_EQ(0, log.CountMessages("m_RelativeForce", kLogTypeError));
+    FixedStep(0.5f);
+    EXPECT_TRUE(std::isfinite(BodyOf(force)->GetPosition().x));
 }
 } // namespace constant_force_tests

@@ -538,6 +538,75 @@ struct StoredUnknownModes
     }
 };
 
+// A hinge stored with anchors, axis and break limits that are not numbers.
+struct StoredNonFiniteHinge
+{
+    static const char* GetTypeString() { return "HingeJoint"; }
+    PhysicsStoredVector3f m_Anchor{Vector3f(0, NAN, 0)};
+    PhysicsStoredVector3f m_Axis{Vector3f(INFINITY, 0, 0)};
+    PhysicsStoredVector3f m_ConnectedAnchor{Vector3f(1, 2, 3)};
+    float m_BreakForce = NAN;
+    float m_BreakTorque = 5;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        TRANSFER(m_Anchor);
+        TRANSFER(m_Axis);
+        TRANSFER(m_ConnectedAnchor);
+        TRANSFER(m_BreakForce);
+        TRANSFER(m_BreakTorque);
+    }
+};
+
+TEST_F(JointTest, StoredFramesAndLimitsThatAreNotNumbersTakeTheDefaults)
+{
+    StoredNonFiniteHinge data;
+    ScopedObject<HingeJoint> joint;
+    ReadStored(data, 59, *joint);
+    LogCapture log;
+    joint->CheckConsistency();
+    EXPECT_EQ(Vector3f(0, 0, 0), joint->GetAnchor());
+    EXPECT_EQ(Vector3f(1, 0, 0), joint->GetAxis());
+    EXPECT_EQ(Vector3f(1, 2, 3), joint->GetConnectedAnchor());
+    EXPECT_EQ(INFINITY, joint->GetBreakForce());
+    EXPECT_EQ(5.0f, joint->GetBreakTorque());
+    for (const char* field : {"m_Anchor ", "m_Axis ", "m_BreakForce "})
+        EXPECT_EQ(1, log.CountMessages(field, kLogTypeError)) << field;
+    EXPECT_EQ(0, log.CountMessages("m_ConnectedAnchor", kLogTypeError));
+}
+
+// The character joint's swing axis and the configurable joint's secondary
+// axis, stored as something that is not a number.
+template <const char* Type, const char* Field> struct StoredNonFiniteSecondAxis
+{
+    static const char* GetTypeString() { return Type; }
+    PhysicsStoredVector3f axis{Vector3f(0, NAN, 0)};
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(axis, Field);
+    }
+};
+constexpr char kCharacterType[] = "CharacterJoint", kSwingAxis[] = "m_SwingAxis";
+constexpr char kConfigurableType[] = "ConfigurableJoint", kSecondaryAxis[] = "m_SecondaryAxis";
+
+TEST_F(JointTest, StoredSecondAxesThatAreNotNumbersTakeY)
+{
+    LogCapture log;
+    StoredNonFiniteSecondAxis<kCharacterType, kSwingAxis> characterData;
+    ScopedObject<CharacterJoint> character;
+    ReadStored(characterData, 144, *character);
+    character->CheckConsistency();
+    EXPECT_EQ(Vector3f(0, 1, 0), character->GetSwingAxis());
+    StoredNonFiniteSecondAxis<kConfigurableType, kSecondaryAxis> configurableData;
+    ScopedObject<ConfigurableJoint> configurable;
+    ReadStored(configurableData, 153, *configurable);
+    configurable->CheckConsistency();
+    EXPECT_EQ(Vector3f(0, 1, 0), configurable->GetSecondaryAxis());
+    EXPECT_EQ(1, log.CountMessages("m_SwingAxis ", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_SecondaryAxis ", kLogTypeError));
+}
+
 TEST_F(JointTest, StoredModesTheKitDoesNotKnowFallBackToTheDefaults)
 {
     LogCapture log;

@@ -300,6 +300,14 @@ TEST_F(MeshColliderTest, AConcaveColliderOnAMovingBodyWaitsForItToBeKinematic)
                  "If you want to use a non-convex mesh either make the Rigidbody kinematic or remove the Rigidbody "
                  "component.",
                  collider->GetWarning().message);
+    // The step prints it as an error naming the collider's place and its mesh.
+    {
+        LogCapture log;
+        GetPhysicsManager().Simulate(0.02f);
+        EXPECT_EQ(1, log.CountMessages("component. Scene hierarchy path \"body\", Mesh asset path \"\" Mesh name "
+                                       "\"cube\"",
+                                       kLogTypeError));
+    }
     body->SetIsKinematic(true);
     ASSERT_NE(nullptr, collider->GetShape());
     EXPECT_EQ(PxGeometryType::eTRIANGLEMESH, collider->GetShape()->getGeometryType());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -158,9 +159,10 @@ struct OldStoredMaterial
     }
 };
 
-TEST_F(PhysicMaterialTest, StoredValuesAreKeptAndTheKitGetsThemClamped)
+// Writes the stored material to a file and reads it into a new material.
+static PhysicMaterial* LoadStoredMaterial(const OldStoredMaterial& source, std::vector<Object*>& made)
 {
-    OldStoredMaterial stored;
+    OldStoredMaterial stored = source;
     dynamic_array<UInt8> bytes(kMemTempAlloc);
     MemoryCacheWriter sink(bytes);
     BinaryWriteTransfer writer;
@@ -171,15 +173,22 @@ TEST_F(PhysicMaterialTest, StoredValuesAreKeptAndTheKitGetsThemClamped)
     GenerateTypeTree(stored, tree, 0);
     TempFolder folder;
     const std::string path = folder.path() + "/sharedassets0.assets";
-    ASSERT_TRUE(
-        physics_file::WriteObjectsFile(path, {}, {{3, 134, std::vector<UInt8>(bytes.begin(), bytes.end()), &tree}}));
-
     physics_file::FileReader file;
-    ASSERT_EQ(0, file.Open(path));
+    if (!physics_file::WriteObjectsFile(path, {}, {{3, 134, std::vector<UInt8>(bytes.begin(), bytes.end()), &tree}}) ||
+        file.Open(path) != 0)
+        return nullptr;
     PhysicMaterial* material = CreateObject<PhysicMaterial>();
     made.push_back(material);
     file.Read(3, *material);
+    material->CheckConsistency();
     material->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    return material;
+}
+
+TEST_F(PhysicMaterialTest, StoredValuesAreKeptAndTheKitGetsThemClamped)
+{
+    PhysicMaterial* material = LoadStoredMaterial(OldStoredMaterial(), made);
+    ASSERT_NE(nullptr, material);
     EXPECT_STREQ("Old", material->GetName());
     EXPECT_EQ(1.3f, material->GetBounciness());
     EXPECT_EQ(0.25f, material->GetDynamicFriction());
@@ -191,6 +200,25 @@ TEST_F(PhysicMaterialTest, StoredValuesAreKeptAndTheKitGetsThemClamped)
 
     ReleaseAllKitMaterials();
     EXPECT_EQ(nullptr, material->GetKitMaterial());
+}
+
+// Values that are not numbers would reach every shape using the material.
+TEST_F(PhysicMaterialTest, StoredValuesThatAreNotFiniteTakeTheDefaults)
+{
+    OldStoredMaterial stored;
+    stored.dynamicFriction = std::numeric_limits<float>::quiet_NaN();
+    stored.staticFriction = std::numeric_limits<float>::infinity();
+    stored.bouncyness = -std::numeric_limits<float>::infinity();
+    LogCapture log;
+    PhysicMaterial* material = LoadStoredMaterial(stored, made);
+    ASSERT_NE(nullptr, material);
+    EXPECT_EQ(0.6f, material->GetDynamicFriction());
+    EXPECT_EQ(0.6f, material->GetStaticFriction());
+    EXPECT_EQ(0.0f, material->GetBounciness());
+    for (const char* field : {"dynamicFriction", "staticFriction", "bounciness"})
+        EXPECT_EQ(1, log.CountMessages(std::string("PhysicMaterial 'Old': ") + field, kLogTypeError)) << field;
+    ASSERT_NE(nullptr, material->GetKitMaterial());
+    EXPECT_EQ(0.6f, material->GetKitMaterial()->getDynamicFriction());
 }
 
 // A box stored by an old build: half sizes as "m_Extents".

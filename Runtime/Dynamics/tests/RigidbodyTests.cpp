@@ -503,6 +503,45 @@ TEST_F(RigidbodyTest, AStoredDampingOutOfItsRangeIsReplacedNamingTheField)
         Object::Delete(body);
     }
 }
+
+// Stored modes past the known ones take none, with a line naming the field.
+TEST_F(RigidbodyTest, AStoredModeOutOfItsRangeIsReplacedNamingTheField)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/bodies";
+    struct Case
+    {
+        SInt32 detection;
+        UInt8 interpolate;
+        int keptDetection, keptInterpolate;
+        const char* line; // empty: no line
+    };
+    const Case cases[] = {
+        {2, 2, 2, 2, ""},
+        {3, 1, 0, 1, "m_CollisionDetection 3 is not in [0, 2]; 0 is used"},
+        {-1, 1, 0, 1, "m_CollisionDetection -1 is not in [0, 2]; 0 is used"},
+        {1, 200, 1, 0, "m_Interpolate 200 is not in [0, 2]; 0 is used"},
+    };
+    for (const Case& c : cases)
+    {
+        StoredBodyV1 stored;
+        stored.m_CollisionDetection = c.detection;
+        stored.m_Interpolate = c.interpolate;
+        Rigidbody* body = LoadStoredBody(path, stored);
+        ASSERT_NE(nullptr, body);
+        LogCapture log;
+        body->CheckConsistency();
+        EXPECT_EQ(c.keptDetection, body->GetCollisionDetectionMode()) << c.line;
+        EXPECT_EQ(c.keptInterpolate, body->GetInterpolation()) << c.line;
+        if (c.line[0] != '\0')
+            EXPECT_EQ(
+                1, log.CountMessages(std::string("(not from a file): Rigidbody 'Rigidbody': ") + c.line, kLogTypeError))
+                << c.line;
+        else
+            EXPECT_TRUE(log.messages.empty());
+        Object::Delete(body);
+    }
+}
 } // namespace rigidbody_tests
 
 namespace rigidbody_tests

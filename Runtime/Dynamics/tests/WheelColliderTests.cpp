@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
@@ -12,6 +15,8 @@
 #include "Runtime/Dynamics/VehicleManager.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
+#include "Runtime/serialize/CopySerialized.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 
@@ -133,6 +138,7 @@ TEST_F(WheelWorldTest, TwentyFirstWheelLogsAndTheOthersStay)
     LogCapture log;
     WheelCollider* extra = AddWheel(body, Vector3f(0, -0.3f, 3));
     EXPECT_EQ(1, log.CountMessages(kTooManyWheels, kLogTypeError));
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("(Filename:  Line: 399)"));
     EXPECT_EQ(-1, extra->GetWheelIndex());
     EXPECT_FALSE(extra->IsLive());
     EXPECT_EQ(20u, body->GetVehicle()->getNbWheels());
@@ -191,6 +197,7 @@ TEST_F(WheelWorldTest, SubstepConfigurationIsCheckedOnLiveWheelsOnly)
         LogCapture log;
         wheel->ConfigureVehicleSubsteps(5.0f, 0, 1);
         EXPECT_EQ(1, log.CountMessages(kInvalidSubsteps, kLogTypeError));
+        EXPECT_NE(std::string::npos, log.ConsoleText().find("(Filename:  Line: 1249)"));
     }
     wheel->ConfigureVehicleSubsteps(5.0f, 3, 1);
     EXPECT_EQ(3u, body->GetVehicle()->mWheelsSimData.getLowForwardSpeedSubStepCount());
@@ -200,6 +207,7 @@ TEST_F(WheelWorldTest, SubstepConfigurationIsCheckedOnLiveWheelsOnly)
     WheelCollider* alone = CreateObject<WheelCollider>();
     loose->AddComponentInternal(alone);
     EXPECT_EQ(1, log.CountMessages(kNoRigidbody, kLogTypeWarning));
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("(Filename:  Line: 241)"));
     alone->ConfigureVehicleSubsteps(5.0f, 0, 1);
     EXPECT_EQ(0, log.CountMessages(kInvalidSubsteps, kLogTypeError));
     EXPECT_EQ(0.0f, alone->GetRpm());
@@ -360,6 +368,123 @@ TEST_F(WheelWorldTest, AFourthWheelKeepsTheOthersSetUpAndSpinButNotTheirTorques)
     for (physx::PxU32 i = 0; i < 4; ++i)
         sum += vehicle->mWheelsSimData.getSuspensionData(i).mSprungMass;
     EXPECT_NEAR(3000.0f, sum, 0.5f);
+}
+
+TEST_F(WheelWorldTest, TheStoredFormNamesEveryFieldInItsOrder)
+{
+    WheelCollider* wheel = AddWheel(MakeBody(Vector3f(0, 5, 0)), Vector3f(0, 0, 0));
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*wheel), tree, 0);
+    TypeTreeIterator child = tree.Root().FirstChild();
+    for (; !child.IsNull() && std::string(child.Name()) != "m_Center"; child = child.NextSibling())
+        ;
+    ASSERT_FALSE(child.IsNull());
+    EXPECT_EQ(0x200000u, child.Node().m_MetaFlag & 0x200000u);
+    std::vector<std::string> names;
+    for (; !child.IsNull(); child = child.NextSibling())
+        names.push_back(child.Name());
+    const std::vector<std::string> expected = {
+        "m_Center", "m_Radius",           "m_SuspensionSpring", "m_SuspensionDistance", "m_ForceAppPointDistance",
+        "m_Mass",   "m_WheelDampingRate", "m_ForwardFriction",  "m_SidewaysFriction",   "m_Enabled"};
+    EXPECT_EQ(expected, names);
+}
+
+TEST_F(WheelWorldTest, ALiveWheelTakesEveryLoadedSettingToItsVehicle)
+{
+    Rigidbody* body = MakeBody(Vector3f(0, 5, 0));
+    WheelCollider* wheel = AddWheel(body, Vector3f(0, -0.3f, 0));
+    WheelCollider* source = CreateObject<WheelCollider>();
+    source->Reset();
+    objects.Make("source")->AddComponentInternal(source);
+    source->SetCenter(Vector3f(0, 0.5f, 0));
+    source->SetRadius(0.8f);
+    const physx::PxVec3 before = body->GetVehicle()->mWheelsSimData.getWheelCentreOffset(0);
+    Object::CopySerialized(*source, *wheel);
+    const physx::PxVehicleWheelsSimData& data = body->GetVehicle()->mWheelsSimData;
+    EXPECT_FLOAT_EQ(0.8f, data.getWheelData(0).mRadius);
+    // The suspension top moved up by the new centre.
+    EXPECT_NEAR(before.y + 0.5f, data.getWheelCentreOffset(0).y, 1e-4f);
+}
+
+// Stored values the setters would refuse take the setter's floor or the
+// default with a line naming the field, so no NaN reaches the vehicle.
+TEST_F(WheelWorldTest, DamagedStoredSettingsAreReplacedWithALine)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* field;
+        void (*mark)(WheelCollider&); // stores 7.25 in the field
+        float damaged;
+        float (*read)(const WheelCollider&);
+        float expected;
+    };
+    const Case cases[] = {
+        {"m_Radius", [](WheelCollider& w) { w.SetRadius(7.25f); }, nan,
+         [](const WheelCollider& w) { return w.GetRadius(); }, 0.0f},
+        {"m_SuspensionDistance", [](WheelCollider& w) { w.SetSuspensionDistance(7.25f); }, -inf,
+         [](const WheelCollider& w) { return w.GetSuspensionDistance(); }, 0.0f},
+        {"m_ForceAppPointDistance", [](WheelCollider& w) { w.SetForceAppPointDistance(7.25f); }, inf,
+         [](const WheelCollider& w) { return w.GetForceAppPointDistance(); }, 0.0f},
+        {"m_Mass", [](WheelCollider& w) { w.SetMass(7.25f); }, nan, [](const WheelCollider& w) { return w.GetMass(); },
+         1e-5f},
+        {"m_WheelDampingRate", [](WheelCollider& w) { w.SetWheelDampingRate(7.25f); }, -1.0f,
+         [](const WheelCollider& w) { return w.GetWheelDampingRate(); }, 0.001f},
+        {"m_Center", [](WheelCollider& w) { w.SetCenter(Vector3f(0, 7.25f, 0)); }, nan,
+         [](const WheelCollider& w) { return w.GetCenter().y; }, 0.0f},
+        {"m_SuspensionSpring.spring",
+         [](WheelCollider& w)
+         {
+             WheelSuspensionSpring spring = w.GetSuspensionSpring();
+             spring.spring = 7.25f;
+             w.SetSuspensionSpring(spring);
+         },
+         inf, [](const WheelCollider& w) { return w.GetSuspensionSpring().spring; }, 35000.0f},
+        {"m_ForwardFriction",
+         [](WheelCollider& w)
+         {
+             WheelFrictionCurve curve = w.GetForwardFriction();
+             curve.asymptoteValue = 7.25f;
+             w.SetForwardFriction(curve);
+         },
+         nan, [](const WheelCollider& w) { return w.GetForwardFriction().asymptoteValue; }, 0.5f},
+        {"m_SidewaysFriction",
+         [](WheelCollider& w)
+         {
+             WheelFrictionCurve curve = w.GetSidewaysFriction();
+             curve.stiffness = 7.25f;
+             w.SetSidewaysFriction(curve);
+         },
+         inf, [](const WheelCollider& w) { return w.GetSidewaysFriction().stiffness; }, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        WheelCollider* source = CreateObject<WheelCollider>();
+        source->Reset();
+        c.mark(*source);
+        dynamic_array<UInt8> data(kMemTempAlloc);
+        WriteObjectToVector(*source, data, 0);
+        Object::Delete(source);
+        const float marker = 7.25f;
+        int found = 0;
+        for (size_t at = 0; at + 4 <= data.size(); ++at)
+            if (std::memcmp(&data[at], &marker, 4) == 0)
+            {
+                std::memcpy(&data[at], &c.damaged, 4);
+                ++found;
+            }
+        ASSERT_EQ(1, found);
+        WheelCollider* loaded = CreateObject<WheelCollider>();
+        ReadObjectFromVector(*loaded, data, 0);
+        LogCapture log;
+        loaded->CheckConsistency();
+        EXPECT_EQ(c.expected, c.read(*loaded));
+        ASSERT_EQ(1u, log.messages.size());
+        EXPECT_NE(std::string::npos, log.messages.front().text.find(c.field)) << log.messages.front().text;
+        Object::Delete(loaded);
+    }
 }
 
 TEST_F(WheelWorldTest, AVehicleAloneAsksForASimulationStep)

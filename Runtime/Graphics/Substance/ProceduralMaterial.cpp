@@ -14,6 +14,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/PPtrRemapTransfer.h"
@@ -265,7 +266,17 @@ void ProceduralMaterial::SetProceduralVector(const char* name, const Vector4f& v
 void ProceduralMaterial::SetProceduralEnum(const char* name, int index)
 {
     const SubstanceInput* input = FindInput(name);
-    if (input == nullptr || index < 0 || size_t(index) >= input->enumValues.size())
+    if (input == nullptr)
+    {
+        WarnNoSuchInput(name);
+        return;
+    }
+    // An index past the items is refused; the input keeps its item.
+    ValueContract items;
+    items.kind = ValueContract::kRange;
+    items.low = 0;
+    items.high = double(input->enumValues.size()) - 1;
+    if (!KeepsContract("ProceduralMaterial.SetProceduralEnum(indexValue)", index, items, GetInstanceID()))
         return;
     SubstanceValue v;
     v.scalar[0] = float(input->enumValues[size_t(index)].value);
@@ -295,14 +306,13 @@ void ProceduralMaterial::SetProceduralTexture(const char* name, Texture2D* textu
             GetInstanceID());
         return;
     }
-    SubstanceInput* input = nullptr;
-    for (SubstanceInput& candidate : m_Data.inputs)
-        if (name != nullptr && candidate.name == name)
-        {
-            input = &candidate;
-            break;
-        }
-    if (input == nullptr || input->type != kSubstanceTexture)
+    SubstanceInput* input = FindInput(name);
+    if (input == nullptr)
+    {
+        WarnNoSuchInput(name);
+        return;
+    }
+    if (input->type != kSubstanceTexture)
         return;
     const size_t slot = size_t(CountTextureInputsBefore(*input, kSubstanceTexture));
     if (slot >= m_Data.slots.size())
@@ -357,9 +367,22 @@ void ProceduralMaterial::SetInput(const char* name, const SubstanceValue& value)
         return;
     }
     SubstanceInput* input = FindInput(name);
-    if (input == nullptr || IsBroken())
+    if (input == nullptr)
+    {
+        WarnNoSuchInput(name);
+        return;
+    }
+    if (IsBroken())
         return;
     SetInputValue(*input, value);
+}
+
+void ProceduralMaterial::WarnNoSuchInput(const char* name) const
+{
+    WarningString(FormatString("ProceduralMaterial %s does not have an input named or labeled '%s'.", GetName(),
+                               name != nullptr ? name : "")
+                      .c_str(),
+                  GetInstanceID());
 }
 
 void ProceduralMaterial::ClampInputValue(const SubstanceInput& input, SubstanceValue& value)

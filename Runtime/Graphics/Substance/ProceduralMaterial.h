@@ -70,6 +70,8 @@ public:
     void ClearCache();
     bool IsProceduralPropertyVisible(const char* name);
 
+    // Logs that no input has this name or label.
+    void WarnNoSuchInput(const char* name) const;
     void SetInput(const char* name, const SubstanceValue& value);
     void SetInputValue(SubstanceInput& input, const SubstanceValue& value);
     static void ClampInputValue(const SubstanceInput& input, SubstanceValue& value);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
@@ -100,6 +102,16 @@ TEST_F(ComputeShaderBindingsTest, ValuesBuffersAndDispatchReachTheEngineShader)
     float scale = 0.0f;
     std::memcpy(&scale, native->GetConstantBufferData() + 4, 4);
     EXPECT_EQ(scale, 2.5f);
+    {
+        // A parameter that is not a number is refused; the old value stays.
+        LogCapture refused;
+        shader->SetFloat(String::New("_Scale"), std::numeric_limits<float>::quiet_NaN());
+        shader->SetVector(String::New("_Scale"), DazazEngine::Vector4{0, std::numeric_limits<float>::infinity(), 0, 0});
+        EXPECT_EQ(refused.CountMessages("ComputeShader.SetFloat(val): nan is not finite", kLogTypeWarning), 1);
+        EXPECT_EQ(refused.CountMessages("ComputeShader.SetVector(val): ", kLogTypeWarning), 1);
+        std::memcpy(&scale, native->GetConstantBufferData() + 4, 4);
+        EXPECT_EQ(scale, 2.5f);
+    }
 
     auto* buffer = ro2ded::New<DazazEngine::ComputeBuffer>(4, 16);
     shader->SetBuffer(0, String::New("_Items"), buffer);

@@ -305,6 +305,20 @@ TEST_F(GraphicsBindingsTest, PropertyBlockLifeAndTextureChecks)
     EXPECT_FALSE(block->get_isEmpty());
     block->Clear();
     EXPECT_TRUE(block->get_isEmpty());
+    {
+        // Values that are not finite are refused, as a material refuses them.
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        DazazEngine::Matrix4x4 matrix{};
+        matrix.At(2, 1) = std::numeric_limits<float>::infinity();
+        LogCapture log;
+        block->MaterialPropertyBlockSetFloat("_Value"_s, nan);
+        block->MaterialPropertyBlockSetVector("_Value"_s, DazazEngine::Vector4{0, nan, 0, 0});
+        block->MaterialPropertyBlockSetMatrix("_Value"_s, matrix);
+        EXPECT_TRUE(block->get_isEmpty());
+        EXPECT_EQ(1, CountLogged(log, "MaterialPropertyBlock.SetFloat(value): nan is not finite"));
+        EXPECT_EQ(1, CountLogged(log, "MaterialPropertyBlock.SetVector(value): "));
+        EXPECT_EQ(1, CountLogged(log, "MaterialPropertyBlock.SetMatrix(value): "));
+    }
 
     // A wrapper whose engine texture is gone: the block refuses it, a
     // material takes it as no texture.
@@ -321,6 +335,42 @@ TEST_F(GraphicsBindingsTest, PropertyBlockLifeAndTextureChecks)
     EXPECT_EQ(nullptr, block->m_Ptr.m_value);
     block->DestroyBlock();
     ExpectManagedRaise<System::NullReferenceException>([&] { block->get_isEmpty(); });
+}
+
+// An array holding an element that is not finite is refused whole, on a
+// material, a property block and the global values alike; the stored array
+// stays.
+TEST_F(GraphicsBindingsTest, ArrayPropertiesWithElementsThatAreNotFiniteAreRefused)
+{
+    DazazEngine::Material* material = MakeMaterial();
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    auto* good = System::ArrayOf<float>::New(3);
+    auto* bad = System::ArrayOf<float>::New(3);
+    bad->Data()[2] = NAN;
+    auto* colors = System::ArrayOf<DazazEngine::Color>::New(2);
+    colors->Data()[1] = DazazEngine::Color{0, INFINITY, 0, 1};
+    auto* matrices = System::ArrayOf<DazazEngine::Matrix4x4>::New(2);
+    matrices->Data()[1].m[7] = -INFINITY;
+    material->MaterialSetFloatArray("_Weights"_s, good);
+    block->MaterialPropertyBlockSetFloatArray("_Weights"_s, good);
+    DazazEngine::Shader::SetGlobalFloatArray("_GlobalWeights"_s, good);
+
+    LogCapture log;
+    material->MaterialSetFloatArray("_Weights"_s, bad);
+    material->MaterialSetColorArray("_Tints"_s, colors);
+    block->MaterialPropertyBlockSetFloatArray("_Weights"_s, bad);
+    block->MaterialPropertyBlockSetMatrixArray("_Bones"_s, matrices);
+    DazazEngine::Shader::SetGlobalFloatArray("_GlobalWeights"_s, bad);
+    for (const char* line :
+         {"Material.SetFloatArray(values[2]): nan is not finite", "Material.SetColorArray(values[1]): (0, inf, 0, 1)",
+          "MaterialPropertyBlock.SetFloatArray(values[2]): nan", "MaterialPropertyBlock.SetMatrixArray(values[1]): ",
+          "Shader.SetGlobalFloatArray(values[2]): nan"})
+        EXPECT_EQ(1, CountLogged(log, line)) << line;
+    EXPECT_EQ(0.0f, material->MaterialGetFloatArray("_Weights"_s)->Data()[2]);
+    EXPECT_EQ(nullptr, material->MaterialGetColorArray("_Tints"_s));
+    EXPECT_EQ(0.0f, block->MaterialPropertyBlockGetFloatArray("_Weights"_s)->Data()[2]);
+    EXPECT_EQ(nullptr, block->MaterialPropertyBlockGetMatrixArray("_Bones"_s));
+    EXPECT_EQ(0.0f, DazazEngine::Shader::GetGlobalFloatArray("_GlobalWeights"_s)->Data()[2]);
 }
 
 TEST_F(GraphicsBindingsTest, ArrayPropertiesKeepTheirFirstSizeAndCapAt1023)
@@ -686,6 +736,18 @@ TEST_F(GraphicsBindingsTest, InstancedDrawsQueueOneFrameRenderersForEveryCamera)
               indirect->GetArgumentBuffer());
     EXPECT_EQ(8, indirect->GetArgumentOffset());
     EXPECT_FLOAT_EQ(2.0f, indirect->m_WorldAABB.m_Center.y);
+
+    // Placements that are not numbers queue nothing.
+    {
+        LogCapture log;
+        matrices->At(2).At(1, 1) = std::numeric_limits<float>::quiet_NaN();
+        s_Instanced(nullptr, 0, material, matrices, 3, block, 1, true, 3, nullptr);
+        DazazEngine::Bounds unbounded{{1, 2, 3}, {std::numeric_limits<float>::infinity(), 5, 6}};
+        s_Indirect(nullptr, 0, material, &unbounded, arguments, 8, nullptr, 0, false, 0, nullptr);
+        EXPECT_EQ(before + 2, global.GetCount());
+        EXPECT_EQ(1, CountLogged(log, "Graphics.DrawMeshInstanced(matrices)"));
+        EXPECT_EQ(1, CountLogged(log, "Graphics.DrawMeshInstancedIndirect(bounds)"));
+    }
     arguments->Release();
     ExpectManagedRaise<System::NullReferenceException>(
         [&] { s_Indirect(nullptr, 0, material, &bounds, arguments, 0, nullptr, 0, false, 0, nullptr); });
@@ -736,6 +798,17 @@ TEST_F(GraphicsBindingsTest, QueuedMeshDrawsAndIndirectProceduralDrawsTakeTheirR
     ASSERT_NE(nullptr, renderer->m_CustomProperties);
     EXPECT_EQ(0.5f, ShaderValueBindings::SheetFloat(*renderer->m_CustomProperties, Id("_Glossiness")));
     global.Clear(before);
+
+    // A placement that is not a number queues nothing.
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        LogCapture refused;
+        DrawMeshArguments placed = arguments;
+        placed.matrix.At(1, 3) = bad;
+        s_DrawMesh(&placed, block, material, nullptr, nullptr);
+        EXPECT_EQ(before, global.GetCount()) << bad;
+        EXPECT_EQ(1, CountLogged(refused, "Graphics.DrawMesh(matrix)")) << bad;
+    }
 
     LogCapture log;
     s_Procedural(0, nullptr, 0);
@@ -916,6 +989,14 @@ TEST_F(GraphicsBindingsTest, CameraValuesThatAreNotFiniteAreRefusedAndTheOldOnes
              EXPECT_EQ(0.0f, corners->At(0).z);
          },
          "Camera.CalculateFrustumCorners(z): nan is not finite"},
+        {[&]
+         {
+             // An eye outside the enumeration would read past the stereo matrices.
+             auto* corners = System::ArrayOf<Vector3>::New(4);
+             managed->CameraCalculateFrustumCorners(DazazEngine::Rect{0, 0, 1, 1}, 5.0f, MonoEye(7), corners);
+             EXPECT_EQ(0.0f, corners->At(0).z);
+         },
+         "Camera.CalculateFrustumCorners(eye): 7 is not in [0, 2]"},
     };
     for (const Case& c : cases)
     {
@@ -1199,6 +1280,22 @@ TEST_F(GraphicsBindingsTest, ManagedGraphicsAndGLReachTheEngine)
     EXPECT_EQ(1.0f, white.b);
     // The back buffer's buffers belong to no render texture.
     EXPECT_EQ(0, DazazEngine::Graphics::GraphicsActiveColorBuffer().m_RenderTextureInstanceID);
+
+    // A tier outside the enumeration is refused; the active one stays.
+    using DazazEngine::Rendering::GraphicsTier;
+    const GraphicsTier before = DazazEngine::Graphics::get_activeTier();
+    DazazEngine::Graphics::set_activeTier(GraphicsTier::Tier3);
+    {
+        LogCapture log;
+        DazazEngine::Graphics::set_activeTier(GraphicsTier(5));
+        DazazEngine::Graphics::set_activeTier(GraphicsTier(-1));
+        EXPECT_EQ(1, log.CountMessages("Graphics.activeTier: 5 is not", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Graphics.activeTier: -1 is not", kLogTypeWarning));
+    }
+    EXPECT_EQ(GraphicsTier::Tier3, DazazEngine::Graphics::get_activeTier());
+    DazazEngine::Graphics::set_activeTier(GraphicsTier::Tier1);
+    EXPECT_EQ(GraphicsTier::Tier1, DazazEngine::Graphics::get_activeTier());
+    DazazEngine::Graphics::set_activeTier(before);
 }
 // Load and store actions and the native pointer are read only through a
 // surface the engine knows: a forged or released one raises "GetRef".

@@ -299,7 +299,7 @@ void SetBursts(ParticleSystem& system, EmissionModule& emission, ScriptingArrayP
         to.time = from.time;
         to.minCount = UInt32(SInt32(from.minCount));
         to.maxCount = UInt32(SInt32(from.maxCount));
-        to.cycleCount = UInt32(from.cycleCount + 1);
+        to.cycleCount = UInt32(from.cycleCount) + 1u;
         to.repeatInterval = from.repeatInterval;
     }
     emission.SetBurstCount(count);
@@ -316,7 +316,7 @@ int GetBursts(EmissionModule& emission, ScriptingArrayPtr bursts)
         to.time = from.time;
         to.minCount = SInt16(from.minCount);
         to.maxCount = SInt16(from.maxCount);
-        to.cycleCount = SInt32(from.cycleCount) - 1;
+        to.cycleCount = SInt32(from.cycleCount - 1u);
         to.repeatInterval = from.repeatInterval;
     }
     return count;

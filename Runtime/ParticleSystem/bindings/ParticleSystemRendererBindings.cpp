@@ -110,29 +110,26 @@ int GetMeshes(ScriptingObjectPtr self, ScriptingArrayPtr meshes)
     ParticleSystemRenderer& renderer = Self(self);
     const int length = meshes != nullptr ? GetScriptingArrayLength(meshes) : 0;
     const int n = std::min(renderer.GetMeshCount(), length);
-    for (int i = 0; i < n; ++i)
-    {
-        // A mesh destroyed since it was set leaves its element alone.
+    // The count is of live meshes wherever their references sit, so the
+    // elements are filled from the live references in order.
+    int written = 0;
+    for (int i = 0; i < kMeshSlots && written < n; ++i)
         if (ScriptingObjectPtr mesh = WrapperOf(renderer.GetMeshReference(i).GetInstanceID()))
-            SetScriptingArrayElement(meshes, i, mesh);
-    }
+            SetScriptingArrayElement(meshes, written++, mesh);
     return n;
 }
 
-// The live meshes among the first four elements go to the front slots, so
-// the count of live meshes and the slots read back agree.
+// Element i becomes reference i; what names no live mesh is stored as none.
 void SetMeshes(ScriptingObjectPtr self, ScriptingArrayPtr meshes, int size)
 {
     ParticleSystemRenderer& renderer = Self(self);
     const int length = meshes != nullptr ? GetScriptingArrayLength(meshes) : 0;
     const int count = size < 0 || size > length ? length : size;
     const int k = std::min(count, kMeshSlots);
-    int slot = 0;
-    for (int i = 0; i < k; ++i)
-        if (const InstanceID id = LiveInstanceID(GetScriptingArrayObjectElement(meshes, i)); id != kInstanceIDNone)
-            renderer.SetMeshReference(slot++, PPtr<Mesh>::FromInstanceID(id));
-    for (; slot < kMeshSlots; ++slot)
-        renderer.SetMeshReference(slot, PPtr<Mesh>());
+    for (int i = 0; i < kMeshSlots; ++i)
+        renderer.SetMeshReference(
+            i, PPtr<Mesh>::FromInstanceID(i < k ? LiveInstanceID(GetScriptingArrayObjectElement(meshes, i))
+                                                : kInstanceIDNone));
 }
 
 ScriptingObjectPtr GetTrailMaterial(ScriptingObjectPtr self)

@@ -2,6 +2,7 @@
 // self-destruction and the per-frame pass, and their script members.
 
 #include <cmath>
+#include <functional>
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -183,6 +184,27 @@ TEST_F(LegacyParticles, AStoredAnimatorIsReadWithDampingInRangeAndItsAutodestruc
     }
 }
 
+// A stored growth, force or turn that is not finite would make every particle
+// NaN at its first frame: the default is kept, with a line naming the field.
+TEST_F(LegacyParticles, StoredMotionThatIsNotFiniteTakesItsDefault)
+{
+    animator->sizeGrow = NAN;
+    animator->force = Vector3f(0, INFINITY, 0);
+    animator->rndForce = Vector3f(NAN, 0, 0);
+    animator->worldRotationAxis = Vector3f(0, 0, -INFINITY);
+    animator->localRotationAxis = Vector3f(1, 2, 3);
+    LogCapture log;
+    animator->CheckConsistency();
+    EXPECT_EQ(0.0f, animator->sizeGrow);
+    EXPECT_EQ(Vector3f(0, 0, 0), animator->force);
+    EXPECT_EQ(Vector3f(0, 0, 0), animator->rndForce);
+    EXPECT_EQ(Vector3f(0, 0, 0), animator->worldRotationAxis);
+    EXPECT_EQ(Vector3f(1, 2, 3), animator->localRotationAxis) << "a finite value is kept";
+    for (const char* field : {"sizeGrow nan", "force", "rndForce", "worldRotationAxis"})
+        EXPECT_EQ(1, log.CountMessages(field, kLogTypeError)) << field;
+    EXPECT_EQ(0, log.CountMessages("localRotationAxis", kLogTypeError));
+}
+
 TEST_F(LegacyParticles, TheGeneratorsUseSeedsTwoAndFive)
 {
     ::LegacyParticles::ResetRandoms();
@@ -256,6 +278,38 @@ TEST_F(LegacyParticles, ScriptMembersReachTheComponents)
     animator->autodestruct = ParticleAnimator::kAutodestructParticlesSeen;
     managedAnimator->set_autodestruct(true);
     EXPECT_EQ(ParticleAnimator::kAutodestructArmed, animator->GetAutodestruct()) << "re-armed";
+
+    // A vector that is not finite would carry every particle away: refused
+    // with a warning, the old value kept. The sizes take what they are given.
+    const float kNaN = std::nanf("");
+    const DazazEngine::Vector3 hostile{0.0f, kNaN, 0.0f};
+    struct Case
+    {
+        std::function<void()> write;
+        std::function<Vector3f()> native;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {[&] { managedEmitter->set_worldVelocity(hostile); }, [&] { return emitter->worldVelocity; },
+         "ParticleEmitter.worldVelocity: (0, nan, 0) is not finite"},
+        {[&] { managedEmitter->set_localVelocity(hostile); }, [&] { return emitter->localVelocity; },
+         "ParticleEmitter.localVelocity: (0, nan, 0) is not finite"},
+        {[&] { managedEmitter->set_rndVelocity(hostile); }, [&] { return emitter->rndVelocity; },
+         "ParticleEmitter.rndVelocity: (0, nan, 0) is not finite"},
+        {[&] { managedAnimator->set_force(hostile); }, [&] { return animator->force; },
+         "ParticleAnimator.force: (0, nan, 0) is not finite"},
+        {[&] { managedAnimator->set_rndForce(hostile); }, [&] { return animator->rndForce; },
+         "ParticleAnimator.rndForce: (0, nan, 0) is not finite"},
+    };
+    for (const Case& c : kCases)
+    {
+        const Vector3f kept = c.native();
+        LogCapture log;
+        c.write();
+        EXPECT_EQ(kept, c.native()) << c.warning;
+        ASSERT_EQ(1u, log.messages.size()) << c.warning;
+        EXPECT_EQ(c.warning, log.messages[0].text);
+    }
 
     Object::Delete(animator);
     EXPECT_EQ("System.NullReferenceException: ", Raised([&] { managedAnimator->get_force(); }));

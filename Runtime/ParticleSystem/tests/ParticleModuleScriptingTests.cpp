@@ -600,6 +600,13 @@ TEST_F(ParticleModuleScripting, BurstsKeepEightSlotsAndConvertTheirCounts)
     EXPECT_EQ(0, two->Data()[0].m_RepeatCount);
     EXPECT_EQ(2.0f, two->Data()[0].get_time());
     EXPECT_EQ(5, emission.GetBursts(array(10)));
+    // The widest managed count still crosses by wrapping, not by a signed
+    // overflow either way.
+    five->Data()[0].m_RepeatCount = std::numeric_limits<int32_t>::max();
+    emission.SetBursts(five, 1);
+    EXPECT_EQ(2147483648u, slot.cycleCount);
+    EXPECT_EQ(1, emission.GetBursts(two));
+    EXPECT_EQ(std::numeric_limits<int32_t>::max(), two->Data()[0].m_RepeatCount);
 
     emission.SetBursts(nullptr, 4);
     EXPECT_EQ(0, emission.get_burstCount());

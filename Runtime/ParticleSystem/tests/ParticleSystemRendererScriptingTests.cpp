@@ -1,6 +1,9 @@
 // The managed ParticleSystemRenderer down to the renderer's settings: plain
 // stores, the mesh slots, the trail material and the vertex stream list.
 
+#include <functional>
+#include <limits>
+
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleScriptingFixture.h"
@@ -66,7 +69,51 @@ TEST_F(ParticleRendererScripting, SettersStoreWithoutClamping)
     EXPECT_EQ("System.NullReferenceException: ", Raised([&] { managed->get_lengthScale(); }));
 }
 
-TEST_F(ParticleRendererScripting, SetMeshesKeepsFourCompactedMeshesWithoutARefresh)
+// Ranges stay unchecked, but a NaN or an infinity would reach every vertex
+// and the culling box: it is refused with one warning and the old value kept.
+TEST_F(ParticleRendererScripting, NonFiniteSettingsAreRefused)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::function<void(float)> write;
+        std::function<float()> native;
+        float hostile;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {[&](float v) { managed->set_lengthScale(v); }, [&] { return renderer->GetLengthScale(); }, kNaN,
+         "ParticleSystemRenderer.lengthScale: nan is not finite"},
+        {[&](float v) { managed->set_velocityScale(v); }, [&] { return renderer->GetVelocityScale(); }, kInf,
+         "ParticleSystemRenderer.velocityScale: inf is not finite"},
+        {[&](float v) { managed->set_cameraVelocityScale(v); }, [&] { return renderer->GetCameraVelocityScale(); },
+         -kInf, "ParticleSystemRenderer.cameraVelocityScale: -inf is not finite"},
+        {[&](float v) { managed->set_normalDirection(v); }, [&] { return renderer->GetNormalDirection(); }, kNaN,
+         "ParticleSystemRenderer.normalDirection: nan is not finite"},
+        {[&](float v) { managed->set_sortingFudge(v); }, [&] { return renderer->GetSortingFudge(); }, kNaN,
+         "ParticleSystemRenderer.sortingFudge: nan is not finite"},
+        {[&](float v) { managed->set_minParticleSize(v); }, [&] { return renderer->GetMinParticleSize(); }, kNaN,
+         "ParticleSystemRenderer.minParticleSize: nan is not finite"},
+        {[&](float v) { managed->set_maxParticleSize(v); }, [&] { return renderer->GetMaxParticleSize(); }, kInf,
+         "ParticleSystemRenderer.maxParticleSize: inf is not finite"},
+        {[&](float v) {
+             managed->set_pivot(DazazEngine::Vector3{0.0f, v, 0.0f});
+         },
+         [&] { return renderer->GetPivot().y; }, kNaN, "ParticleSystemRenderer.pivot: (0, nan, 0) is not finite"},
+    };
+    for (const Case& c : kCases)
+    {
+        c.write(0.25f);
+        LogCapture log;
+        c.write(c.hostile);
+        EXPECT_EQ(0.25f, c.native()) << c.warning;
+        ASSERT_EQ(1u, log.messages.size()) << c.warning;
+        EXPECT_EQ(c.warning, log.messages[0].text);
+    }
+}
+
+TEST_F(ParticleRendererScripting, SetMeshesKeepsFourMeshesInPlaceWithoutARefresh)
 {
     DazazEngine::Mesh* m[5] = {NewMesh(), NewMesh(), NewMesh(), NewMesh(), NewMesh()};
     managed->set_mesh(m[4]);
@@ -76,9 +123,12 @@ TEST_F(ParticleRendererScripting, SetMeshesKeepsFourCompactedMeshesWithoutARefre
     EXPECT_EQ(m[0], managed->get_mesh());
     EXPECT_EQ(active, renderer->GetActiveMesh(0)) << "drawing keeps its meshes until set_mesh";
 
-    // A null between two meshes: both read back.
+    // A null between two meshes keeps its slot; both read back.
     managed->SetMeshesAll(Meshes({m[0], nullptr, m[1]}));
     EXPECT_EQ(2, managed->get_meshCount());
+    EXPECT_EQ(kInstanceIDNone, renderer->GetMeshReference(1).GetInstanceID());
+    EXPECT_EQ(GetNativeOrNull<Mesh>(reinterpret_cast<ScriptingObjectPtr>(m[1]))->GetInstanceID(),
+              renderer->GetMeshReference(2).GetInstanceID());
     MeshArray* out = MeshArray::New(4);
     DazazEngine::Mesh* untouched = m[3];
     out->Data()[2] = untouched;
@@ -87,8 +137,9 @@ TEST_F(ParticleRendererScripting, SetMeshesKeepsFourCompactedMeshesWithoutARefre
     EXPECT_EQ(m[1], out->Data()[1]);
     EXPECT_EQ(untouched, out->Data()[2]);
 
-    managed->SetMeshes(Meshes({m[2]}), -1);
+    managed->SetMeshes(Meshes({nullptr, m[2]}), -1);
     EXPECT_EQ(1, managed->get_meshCount());
+    EXPECT_EQ(nullptr, managed->get_mesh()) << "the first reference is the first element";
     MeshArray* two = MeshArray::New(2);
     managed->SetMeshes(Meshes({m[0], m[1], m[2]}), 3);
     EXPECT_EQ(2, managed->GetMeshes(two));

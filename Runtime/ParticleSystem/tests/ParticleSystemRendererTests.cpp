@@ -84,6 +84,31 @@ TEST_F(RendererWorld, CheckConsistencyClampsSizesAndNormalDirection)
     }
 }
 
+// A damaged file's factors that are not finite would reach every vertex and
+// the culling box: each takes its default with a line naming the field.
+TEST_F(RendererWorld, CheckConsistencyReplacesStoredFactorsThatAreNotFinite)
+{
+    ScopedObject<ParticleSystemRenderer> renderer;
+    renderer->SetLengthScale(NAN);
+    renderer->SetVelocityScale(INFINITY);
+    renderer->SetCameraVelocityScale(-INFINITY);
+    renderer->SetSortingFudge(NAN);
+    renderer->SetMinParticleSize(INFINITY);
+    renderer->SetPivot(Vector3f(0.5f, NAN, 0.0f));
+    LogCapture log;
+    renderer->CheckConsistency();
+    EXPECT_EQ(2.0f, renderer->GetLengthScale());
+    EXPECT_EQ(0.0f, renderer->GetVelocityScale());
+    EXPECT_EQ(0.0f, renderer->GetCameraVelocityScale());
+    EXPECT_EQ(0.0f, renderer->GetSortingFudge());
+    EXPECT_EQ(0.0f, renderer->GetMinParticleSize());
+    EXPECT_EQ(Vector3f(0, 0, 0), renderer->GetPivot());
+    for (const char* line : {"m_LengthScale nan is not finite; 2 is used", "m_VelocityScale inf is not finite",
+                             "m_CameraVelocityScale -inf is not finite", "m_SortingFudge nan is not finite",
+                             "m_MinParticleSize inf is not finite", "m_Pivot"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+}
+
 TEST_F(RendererWorld, ActiveVertexStreamsAreCutToTheInlineListAndAlwaysCarryThePosition)
 {
     ScopedObject<ParticleSystemRenderer> renderer;

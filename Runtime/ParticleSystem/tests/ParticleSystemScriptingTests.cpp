@@ -130,6 +130,27 @@ TEST_F(ParticleSystemScripting, SimulateRestartsWithFixedStepsOrContinues)
     EXPECT_GT(managed->get_time(), restarted + 0.25f - 0.021f) << "continued";
 }
 
+// A time that is not finite used to stay in the system and let the emission
+// run up to the particle limit in one step: refused, the time is kept.
+TEST_F(ParticleSystemScripting, NonFiniteTimesAreRefused)
+{
+    ParticleSystem* system = MakeDeadSystem("S", nullptr);
+    system->GetModules().emission.SetEnabled(true);
+    ManagedSystem* managed = Managed(system);
+    managed->SimulateAll(0.0f);
+    {
+        LogCapture log;
+        managed->set_time(NAN);
+        EXPECT_EQ(1, log.CountMessages("ParticleSystem.time: nan is not finite", kLogTypeWarning));
+        managed->SimulateRestart(INFINITY, true, false);
+        EXPECT_EQ(1, log.CountMessages("ParticleSystem.Simulate(t): inf is not finite", kLogTypeWarning));
+    }
+    EXPECT_EQ(0.0f, managed->get_time());
+    managed->SimulateRestart(0.25f, true, false);
+    EXPECT_NEAR(0.25f, managed->get_time(), 0.021f);
+    EXPECT_LT(managed->get_particleCount(), system->GetModules().initial.maxNumParticles);
+}
+
 TEST_F(ParticleSystemScripting, QueriesAndSeedsReachTheEngine)
 {
     ParticleSystem* system = MakeBareSystem();

@@ -239,6 +239,40 @@ TEST_F(Physics2DComponentScriptTest, BodyMotionRefusesValuesThatAreNotFinite)
     }
 }
 
+// A script's offset or density that is not a number is refused naming the
+// member; the collider keeps its shapes where they were.
+TEST_F(Physics2DComponentScriptTest, ColliderOffsetAndDensityRefuseWhatIsNotANumber)
+{
+    GameObject* go = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    body->SetUseAutoMass(true);
+    BoxCollider2D* box = AddBox(*go, Vector2f(1, 1), Vector2f(0.5f, 0));
+    Managed2D::Collider2D* script = Script(box);
+    script->set_density(3.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        std::function<void()> apply;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[&] {
+             script->Collider2DSetOffset(Vector2{nan, 0});
+         },
+         "Collider2D.offset: (nan, 0) is not finite"},
+        {[&] { script->set_density(nan); }, "Collider2D.density: nan is not finite"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.apply();
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        EXPECT_EQ(0.5f, box->GetOffset().x) << c.warning;
+        EXPECT_EQ(3.0f, script->get_density()) << c.warning;
+        EXPECT_TRUE(box->OverlapPoint(Vector2f(0.9f, 0))) << c.warning;
+    }
+}
+
 // The body's modes take only the values their enumerations list; another
 // is refused naming the member, and the mode set before stays.
 TEST_F(Physics2DComponentScriptTest, BodyModesRefuseValuesTheirEnumerationsDoNotList)

@@ -96,6 +96,24 @@ TEST_F(Rigidbody2DTest, SleepModesAndSimulationReachTheSolverBody)
     EXPECT_TRUE(dormant->IsSleeping());
 }
 
+// A loader's awake of a collider rebuilds its fixtures without waking the
+// body: one stored asleep, in the air, stays asleep and does not fall.
+TEST_F(Rigidbody2DTest, ALoadedColliderLeavesItsSleepingBodyAsleep)
+{
+    for (int mode : {1, 2, 3})
+    {
+        SCOPED_TRACE(mode);
+        BoxCollider2D* box = AddBox("dormant", Vector3f(10.0f * mode, 5, 0), Vector2f(1, 1), true);
+        Rigidbody2D* body = box->GetGameObject().QueryComponent<Rigidbody2D>();
+        body->SetSleeping(true);
+        box->AwakeAfterLoad(static_cast<AwakeFromLoadMode>(mode));
+        EXPECT_EQ(1u, box->GetFixtures().size());
+        EXPECT_TRUE(body->IsSleeping());
+        Manager().Simulate();
+        EXPECT_EQ(5.0f, body->GetPosition().y);
+    }
+}
+
 TEST_F(Rigidbody2DTest, DragsAndGravityScaleAreClamped)
 {
     Rigidbody2D* body = AddBody("crate", Vector3f(0, 0, 0));

@@ -34,6 +34,17 @@ struct ValueContract
     const char* enumName = nullptr;
     const int64_t* enumValues = nullptr;
     int enumCount = 0;
+
+    // A finite number from low to high; an infinite bound leaves that side
+    // open.
+    static constexpr ValueContract Range(double low, double high)
+    {
+        ValueContract contract;
+        contract.kind = kRange;
+        contract.low = low;
+        contract.high = high;
+        return contract;
+    }
 };
 
 // True when the value keeps the contract; otherwise logs the one warning

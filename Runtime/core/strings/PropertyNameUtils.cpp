@@ -1,5 +1,7 @@
 #include "Runtime/core/strings/PropertyNameUtils.h"
 
+#include <cstring>
+
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/text/UTFConversion.h"
@@ -50,14 +52,18 @@ SInt32 PropertyNameFromString(const char16_t* chars, SInt32 length)
                 --n;
             size_t pieceLength = 0;
             UTF16ToUTF8(chars + done, n, stackBuffer, pieceLength);
-            crc = CRC32Update(crc, stackBuffer, pieceLength);
+            const size_t used = strnlen(stackBuffer, pieceLength);
+            crc = CRC32Update(crc, stackBuffer, used);
+            if (used < pieceLength)
+                break;
             done += n;
         }
         return static_cast<SInt32>(CRC32End(crc));
     }
+    // The UTF-8 form is taken as the engine's C text: up to its first zero.
     size_t utf8Length = 0;
     UTF16ToUTF8(chars, count, utf8, utf8Length);
-    crc = CRC32Update(crc, utf8, utf8Length);
+    crc = CRC32Update(crc, utf8, strnlen(utf8, utf8Length));
     if (utf8 != stackBuffer)
         FreeWithLabel(utf8, kMemTempAlloc);
     return static_cast<SInt32>(CRC32End(crc));

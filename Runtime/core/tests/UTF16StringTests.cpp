@@ -83,6 +83,18 @@ TEST(PropertyNameFromString, CrcOfUtf8Bytes)
         {u"x\U0001F600", "x\xF0\x9F\x98\x80"},
         {std::u16string(300, u'a'), std::string(300, 'a')},
         {std::u16string(300, u'a') + u"\u00E9", std::string(300, 'a') + "\xC3\xA9"},
+        // A zero unit: every byte of an ASCII name counts, a name with other
+        // characters ends at the zero.
+        {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+        {std::u16string(u"\u00E9\0b", 3), "\xC3\xA9"},
+        {std::u16string(300, u'\u00E9') + std::u16string(u"\0b", 2),
+         []
+         {
+             std::string s;
+             for (int i = 0; i < 300; ++i)
+                 s += "\xC3\xA9";
+             return s;
+         }()},
     };
     for (const Case& c : cases)
     {

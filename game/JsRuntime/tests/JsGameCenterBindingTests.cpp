@@ -7,6 +7,7 @@
 
 #include "Runtime/GameCenter/GameCenterState.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsBindingTest.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "managed/engine/GameCenterPlatform.h"
@@ -15,19 +16,14 @@
 
 namespace js_game_center_binding_tests
 {
-void Ready(bool ok)
-{
-    ASSERT_TRUE(ok);
-}
-
-class JsGameCenterBindingTest : public ::testing::Test
+class JsGameCenterBindingTest : public JsBindingTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
     void SetUp() override
     {
-        world.Start();
-        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
+        JsBindingTest::SetUp();
+        if (HasFatalFailure())
+            return;
         GameKitFake::install(&fake);
         ResetGameCenterForTests();
         DazazEngine::SocialPlatforms::GameCenter::GameCenterPlatform::EnsureStatics();
@@ -38,12 +34,10 @@ protected:
         fake.drain();
         GameKitFake::install(nullptr);
         ResetGameCenterForTests();
-        JsRuntime::Shutdown();
-        world.Stop();
+        JsBindingTest::TearDown();
     }
 
     GameKitFake fake;
-    ScriptWorld world;
 };
 
 TEST_F(JsGameCenterBindingTest, AScriptSignsInAndReadsItsLocalUsersName)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsBindingTest.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "game/Utilities/PlatformRequestBridge.h"
@@ -19,32 +20,15 @@
 
 namespace js_game_effects_binding_tests
 {
-void Ready(bool ok)
-{
-    ASSERT_TRUE(ok);
-}
-
-class JsGameEffectsBinding : public ::testing::Test
+class JsGameEffectsBinding : public JsBindingTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
-    void SetUp() override
-    {
-        world.Start();
-        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
-    }
     void TearDown() override
     {
         PlatformRequestBridge::platformOverride = -1;
         DestroyAllScriptGameObjects();
-        JsRuntime::Shutdown();
-        world.Stop();
+        JsBindingTest::TearDown();
     }
-
-    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
-    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
-
-    ScriptWorld world;
 };
 
 // Each class from a script: settings written and read back and operations

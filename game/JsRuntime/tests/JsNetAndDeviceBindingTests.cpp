@@ -137,8 +137,9 @@ TEST_F(JsNetAndDeviceBindingTest, ScriptsReachEachClassAndItsRefusedValuesKeepTh
          "try { opened = XxteaCipher.Encrypt(null, key); } catch (x) { caught = String(x); }", "",
          "opened.length === 3 && /data/.test(caught)"},
         {"ZipArchiveWriter", "",
-         "var writer = new ZipArchiveWriter(1024); var open = writer.IsFinished(); writer.Finish();", "", "",
-         "!open && writer.IsFinished() && new ZipArchiveWriter().IsFinished() === false",
+         "var writer = new ZipArchiveWriter(1024); var open = writer.IsFinished(); writer.Finish();"
+         " var plain = new ZipArchiveWriter(); var plainOpen = plain.IsFinished(); plain.Finish();",
+         "", "", "!open && writer.IsFinished() && plainOpen === false && plain.IsFinished()",
          "var small = 'kept'; try { small = new ZipArchiveWriter(0); } catch (x) { caught = String(x); }", "",
          "small === 'kept' && /buffer/.test(caught) && writer.IsFinished()"},
         {"ZipArchiveUpdater", "", "var updater = typeof ZipArchiveUpdater;", "", "", "updater === 'function'",

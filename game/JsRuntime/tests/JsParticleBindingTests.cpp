@@ -20,6 +20,7 @@
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "managed/engine/ParticleSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/SettableTimeManager.h"
 #include "tests/support/SynchronousJobs.h"
@@ -195,5 +196,18 @@ TEST_F(JsParticleBindingTest, AScriptReachesTheOtherModules)
                    " p.subEmitters.subEmittersCount].join(',')"));
     EXPECT_EQ("true,true", Text("[p.collision.GetPlane(5) == p.transform, p.trigger.GetCollider(0) == p.transform]"
                                 ".join(',')"));
+}
+
+// A script's NaN or infinite playback time is refused with a warning: the
+// system keeps its time instead of emitting up to its particle limit.
+TEST_F(JsParticleBindingTest, AScriptsTimeThatIsNotFiniteIsRefused)
+{
+    ASSERT_TRUE(Eval("var p = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('fx'),"
+                     " 'DazazEngine.ParticleSystem'); p.Simulate(0.5); var kept = p.time;"));
+    LogCapture log;
+    ASSERT_TRUE(Eval("p.time = NaN; p.time = Infinity; p.Simulate(-Infinity, true, true);"));
+    EXPECT_EQ(2, log.CountMessages("ParticleSystem.time:", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("ParticleSystem.Simulate(t): -inf is not finite", kLogTypeWarning));
+    EXPECT_EQ("true", Text("p.time == kept"));
 }
 } // namespace js_particle_binding_tests

@@ -5,33 +5,16 @@
 #include <string>
 
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsBindingTest.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace js_sorting_layer_binding_tests
 {
-void Ready(bool ok)
-{
-    ASSERT_TRUE(ok);
-}
-
-class JsSortingLayerBindingTest : public ::testing::Test
+class JsSortingLayerBindingTest : public JsBindingTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
-    void SetUp() override
-    {
-        world.Start();
-        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
-    }
-    void TearDown() override
-    {
-        JsRuntime::Shutdown();
-        world.Stop();
-    }
-
-    ScriptWorld world;
 };
 
 // Without project layers only the default layer (id 0) exists.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsBindingTest.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "tests/support/LogCapture.h"
@@ -14,31 +15,14 @@
 
 namespace js_toolkit_component_binding_tests
 {
-void Ready(bool ok)
-{
-    ASSERT_TRUE(ok);
-}
-
-class JsToolkitComponentBindingTest : public ::testing::Test
+class JsToolkitComponentBindingTest : public JsBindingTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
-    void SetUp() override
-    {
-        world.Start();
-        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
-    }
     void TearDown() override
     {
         js_script_eval::Eval("for (var i = 0; i < made.length; ++i) DazazEngine.Object.DestroyImmediate(made[i]);");
-        JsRuntime::Shutdown();
-        world.Stop();
+        JsBindingTest::TearDown();
     }
-
-    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
-    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
-
-    ScriptWorld world;
 };
 
 // Every case builds its component `c` on a fresh game object `go` (the

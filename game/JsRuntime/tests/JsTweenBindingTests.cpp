@@ -7,6 +7,7 @@
 
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsBindingTest.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "platform/ro2ded/Heap.h"
@@ -20,19 +21,14 @@
 
 namespace js_tween_binding_tests
 {
-void Ready(bool ok)
-{
-    ASSERT_TRUE(ok);
-}
-
-class JsTweenBinding : public ::testing::Test
+class JsTweenBinding : public JsBindingTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
     void SetUp() override
     {
-        world.Start();
-        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
+        JsBindingTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Tweening::TweenScheduler::Purge();
         // No driver: the test's frames tick the tween channel.
         Tweening::TweenFactory::initialized = true;
@@ -42,14 +38,8 @@ protected:
         Tweening::TweenFactory::initialized = false;
         Tweening::TweenScheduler::Purge();
         DestroyAllScriptGameObjects();
-        JsRuntime::Shutdown();
-        world.Stop();
+        JsBindingTest::TearDown();
     }
-
-    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
-    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
-
-    ScriptWorld world;
 };
 
 TEST_F(JsTweenBinding, AScriptTweensATransformToItsEndValue)

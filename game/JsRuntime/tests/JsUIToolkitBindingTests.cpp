@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsBindingTest.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "plugins/UIToolkit/UICamera.h"
@@ -15,31 +16,14 @@
 
 namespace js_ui_toolkit_binding_tests
 {
-void Ready(bool ok)
-{
-    ASSERT_TRUE(ok);
-}
-
-class JsUIToolkitBinding : public ::testing::Test
+class JsUIToolkitBinding : public JsBindingTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
-    void SetUp() override
-    {
-        world.Start();
-        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
-    }
     void TearDown() override
     {
         DestroyAllScriptGameObjects();
-        JsRuntime::Shutdown();
-        world.Stop();
+        JsBindingTest::TearDown();
     }
-
-    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
-    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
-
-    ScriptWorld world;
 };
 
 // Each component from a script: a setting written and read back and an
@@ -493,6 +477,24 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "afterOne === 1 && runs === 1", nullptr, nullptr, nullptr},
         {"DriveWheel", "var wh = add(go, 'DriveWheel'); wh.moving = true;", "wh.moving === true", nullptr, nullptr,
          nullptr},
+        {"ChildLayout",
+         "var ws = [40, 60].map(function (h) { var w = add(UITools.CreateChild(go), 'UIDazaz2DSprite');"
+         " w.width = 20; w.height = h; return w; });"
+         "var cl = add(go, 'ChildLayout'); cl.spacing = {x: 5, y: 10}; cl.Reposition();",
+         "cl.direction === 1 && cl.skipInactive && ws[0].transform.localPosition.y === -20 &&"
+         " ws[1].transform.localPosition.y === -80 && ws[1].transform.localPosition.x === 5",
+         "cl.spacing = {x: NaN, y: 0};", "ChildLayout.spacing: (nan, 0) is not finite", "cl.spacing.x === 5"},
+        {"ToggleSwitch",
+         "var sl = new DazazEngine.GameObject('Slider'); sl.transform.parent = go.transform; add(sl, 'UISlider');"
+         "var kn = new DazazEngine.GameObject('Knob'); kn.transform.parent = go.transform;"
+         "add(kn, 'UIDazaz2DSprite'); add(kn, 'UIPanel');"
+         "var own = add(go, 'UIDazaz2DSprite'); add(go, 'DazazEngine.BoxCollider'); add(go, 'UIButton');"
+         "var ts = add(go, 'ToggleSwitch');"
+         "var seen = []; ts.onChanged = function (on) { seen.push(on); }; ts.SetState(true); ts.OnClick();"
+         "var afterClick = ts.IsOn(); ts.ClearChangedCallback(); ts.OnClick();",
+         "afterClick === false && ts.IsOn() && seen.length === 1 && seen[0] === false && ts.widget === own &&"
+         " ts.onChanged == null",
+         nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases)
     {

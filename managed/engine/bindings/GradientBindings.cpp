@@ -7,6 +7,7 @@
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/core/log/FiniteValueCheck.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -97,9 +98,15 @@ bool CheckAlphaKeys(ScriptingArrayPtr keys)
            KeysAreFinite<::Gradient::AlphaKey>(keys, "Gradient.alphaKeys");
 }
 
+// Times outside [0, 1] (infinities too) clamp; a NaN time has no place on
+// the gradient and is refused, the colour left at zero.
 void Evaluate(ScriptingObjectPtr self, float time, ColorRGBA* out)
 {
     const ::Gradient& gradient = GradientOf(self);
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    if (time != time && !KeepsContract("Gradient.Evaluate(time)", time, finite))
+        return;
     *out = gradient.Evaluate(std::min(std::max(time, 0.0f), 1.0f));
 }
 ScriptingArrayPtr GetColorKeys(ScriptingObjectPtr self)

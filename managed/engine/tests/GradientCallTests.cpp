@@ -71,6 +71,13 @@ TEST_F(GradientCallTest, EvaluatesWithinTheKeysWhateverTheTime)
                       AlphaKeys({{1.0f, 0.0f}, {0.0f, 1.0f}}));
     EXPECT_EQ(gradient->Evaluate(0.0f), gradient->Evaluate(-1.0f));
     EXPECT_EQ(gradient->Evaluate(1.0f), gradient->Evaluate(2.0f));
+    EXPECT_EQ(gradient->Evaluate(1.0f), gradient->Evaluate(std::numeric_limits<float>::infinity()));
+    {
+        // A NaN time is refused with a line; the colour reads zero.
+        LogCapture log;
+        EXPECT_EQ((Color{0, 0, 0, 0}), gradient->Evaluate(std::numeric_limits<float>::quiet_NaN()));
+        EXPECT_EQ(1, log.CountMessages("Gradient.Evaluate(time)", kLogTypeWarning));
+    }
     const Color middle = gradient->Evaluate(0.5f);
     EXPECT_NEAR(0.5f, middle.r, 1e-4f);
     EXPECT_NEAR(0.5f, middle.a, 1e-4f);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -62,6 +63,7 @@ struct Seen
     float clearDepth = 0.0f;
     int32_t pluginEvents = 0;
     int32_t pixelMatrices = 0;
+    int32_t placements = 0;
     Matrix4x4 modelview{};
 };
 Seen gSeen;
@@ -168,6 +170,31 @@ void LoadPixelMatrixArgs(float, float, float, float)
 {
     ++gSeen.pixelMatrices;
 }
+// Counts the vertex, colour and matrix calls that reached the engine.
+void Placement(Matrix4x4*)
+{
+    ++gSeen.placements;
+}
+void VertexAt(float, float, float)
+{
+    ++gSeen.placements;
+}
+void VertexOf(Vector3*)
+{
+    ++gSeen.placements;
+}
+void ColorOf(Color*)
+{
+    ++gSeen.placements;
+}
+void UnitTexCoord2(int32_t, float, float)
+{
+    ++gSeen.placements;
+}
+void UnitTexCoord(int32_t, Vector3*)
+{
+    ++gSeen.placements;
+}
 void PluginEvent(void*, int32_t)
 {
     ++gSeen.pluginEvents;
@@ -217,6 +244,14 @@ protected:
                 {"DazazEngine.GL::IssuePluginEventInternal", &PluginEvent},
                 {"DazazEngine.GL::LoadPixelMatrixArgs", &LoadPixelMatrixArgs},
                 {"DazazEngine.GL::INTERNAL_get_modelview", &GetModelview},
+                {"DazazEngine.GL::INTERNAL_set_modelview", &Placement},
+                {"DazazEngine.GL::INTERNAL_CALL_LoadProjectionMatrix", &Placement},
+                {"DazazEngine.GL::INTERNAL_CALL_MultMatrix", &Placement},
+                {"DazazEngine.GL::Vertex3", &VertexAt},
+                {"DazazEngine.GL::INTERNAL_CALL_Vertex", &VertexOf},
+                {"DazazEngine.GL::INTERNAL_CALL_Color", &ColorOf},
+                {"DazazEngine.GL::MultiTexCoord2", &UnitTexCoord2},
+                {"DazazEngine.GL::INTERNAL_CALL_MultiTexCoord", &UnitTexCoord},
             };
             for (const ScriptingInternalCall& entry : entries)
                 RegisterScriptingInternalCallWithSignature(entry.name, entry.function, entry.signature);
@@ -577,6 +612,35 @@ TEST_F(GraphicsApiTest, GLChecksItsCallbackAndFillsDefaults)
     EXPECT_EQ(1, gSeen.pixelMatrices);
     EXPECT_EQ(1, log.CountMessages("GL.LoadPixelMatrix(left): nan is not finite", kLogTypeWarning));
     EXPECT_EQ(1, log.CountMessages("GL.LoadPixelMatrix(top): inf is not finite", kLogTypeWarning));
+
+    // Vertices, colours and matrices that are not numbers never reach the
+    // engine; each is refused with its line.
+    Matrix4x4 bad = Matrix4x4::Matrix4x4Identity();
+    bad.At(1, 2) = nan;
+    const struct
+    {
+        std::function<void()> call;
+        const char* warning;
+    } refused[] = {
+        {[&] { GL::Vertex3(0, inf, 0); }, "GL.Vertex3: inf is not finite"},
+        {[&] { GL::Vertex(Vector3{nan, 0, 0}); }, "GL.Vertex: "},
+        {[&] { GL::Color(Color{0, 0, -inf, 1}); }, "GL.Color: "},
+        {[&] { GL::LoadProjectionMatrix(bad); }, "GL.LoadProjectionMatrix: "},
+        {[&] { GL::set_modelview(bad); }, "GL.modelview: "},
+        {[&] { GL::MultMatrix(bad); }, "GL.MultMatrix: "},
+        {[&] { GL::MultiTexCoord2(4, 0, 0); }, "GL.MultiTexCoord2(unit): 4 is not in [0, 3]"},
+        {[&] { GL::MultiTexCoord(-1, Vector3{0, 0, 0}); }, "GL.MultiTexCoord(unit): -1 is not in [0, 3]"},
+    };
+    for (const auto& c : refused)
+    {
+        LogCapture line;
+        c.call();
+        EXPECT_EQ(1, line.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+    }
+    EXPECT_EQ(0, gSeen.placements);
+    GL::Vertex3(1, 2, 3);
+    GL::MultMatrix(Matrix4x4::Matrix4x4Identity());
+    EXPECT_EQ(2, gSeen.placements);
 }
 
 // A yield instruction whose answer the test changes between calls.

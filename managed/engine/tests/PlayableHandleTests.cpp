@@ -386,16 +386,19 @@ void FakeSetRotation(PlayableHandle*, DazazEngine::Quaternion* value)
 // playable keeps what it had.
 TEST_F(PlayableHandleTest, ControllerAndOffsetSettersRefuseValuesThatAreNotFinite)
 {
+    // The registry keeps the names it is given: they are literals.
+#define CONTROLLER_CALL(name) "DazazEngine.Experimental.Director.AnimatorControllerPlayable::INTERNAL_CALL_" name
+#define OFFSET_CALL(name) "DazazEngine.Experimental.Director.AnimationOffsetPlayable::INTERNAL_CALL_" name
     SwappedInternalCalls calls;
-    const std::string controller = "DazazEngine.Experimental.Director.AnimatorControllerPlayable::INTERNAL_CALL_";
-    const std::string offset = "DazazEngine.Experimental.Director.AnimationOffsetPlayable::INTERNAL_CALL_";
-    calls.Swap((controller + "SetLayerWeightInternal").c_str(), &FakeSetLayerWeight);
-    calls.Swap((controller + "SetFloatString").c_str(), &FakeSetFloatString);
-    calls.Swap((controller + "SetFloatID").c_str(), &FakeSetFloatID);
-    calls.Swap((controller + "CrossFadeInternal").c_str(), &FakeSetCrossFade);
-    calls.Swap((controller + "CrossFadeInFixedTimeInternal").c_str(), &FakeSetCrossFade);
-    calls.Swap((offset + "SetPosition").c_str(), &FakeSetPosition);
-    calls.Swap((offset + "SetRotation").c_str(), &FakeSetRotation);
+    calls.Swap(CONTROLLER_CALL("SetLayerWeightInternal"), &FakeSetLayerWeight);
+    calls.Swap(CONTROLLER_CALL("SetFloatString"), &FakeSetFloatString);
+    calls.Swap(CONTROLLER_CALL("SetFloatID"), &FakeSetFloatID);
+    calls.Swap(CONTROLLER_CALL("CrossFadeInternal"), &FakeSetCrossFade);
+    calls.Swap(CONTROLLER_CALL("CrossFadeInFixedTimeInternal"), &FakeSetCrossFade);
+    calls.Swap(OFFSET_CALL("SetPosition"), &FakeSetPosition);
+    calls.Swap(OFFSET_CALL("SetRotation"), &FakeSetRotation);
+#undef CONTROLLER_CALL
+#undef OFFSET_CALL
 
     AnimatorControllerPlayable& playable = *ro2ded::New<AnimatorControllerPlayable>();
     AnimationOffsetPlayable& offsetPlayable = *ro2ded::New<AnimationOffsetPlayable>();

@@ -2,6 +2,9 @@
 // member passes to its internal call, the display list the engine hands
 // over and the displays-updated event.
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -148,6 +151,20 @@ TEST_F(ScreenAndDisplayTest, DisplayMembersPassTheirDefaultsAndTruncatedCoordina
     const DazazEngine::Vector3 relative = Display::DisplayRelativeMouseAt(DazazEngine::Vector3{10.9f, -3.7f, 5.0f});
     EXPECT_EQ((std::vector<int>{10, -3}), g_Recorded.ints);
     EXPECT_EQ((DazazEngine::Vector3{7.0f, -2.0f, 1.0f}), relative);
+    // A script's NaN or out-of-range coordinate saturates instead of an
+    // undefined conversion.
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float x, y;
+        int expectedX, expectedY;
+    } saturated[] = {
+        {std::nanf(""), 1e10f, 0, INT32_MAX}, {-1e10f, inf, INT32_MIN, INT32_MAX}, {-inf, 2.5f, INT32_MIN, 2}};
+    for (const auto& c : saturated)
+    {
+        Display::DisplayRelativeMouseAt(DazazEngine::Vector3{c.x, c.y, 0.0f});
+        EXPECT_EQ((std::vector<int>{c.expectedX, c.expectedY}), g_Recorded.ints) << c.x << " " << c.y;
+    }
 
     const DazazEngine::RenderBuffer color = display->DisplayGetColorBuffer();
     EXPECT_EQ(0, color.m_RenderTextureInstanceID);

@@ -59,8 +59,14 @@ struct DrawTextureArguments
 static_assert(sizeof(DrawTextureArguments) == 72 && offsetof(DrawTextureArguments, texture) == 56,
               "the managed record's layout");
 
+// Rectangles that are not numbers would put the quad nowhere: refused.
 void DrawTexture(const DrawTextureArguments* arguments)
 {
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    if (!KeepsContract("Graphics.DrawTexture(screenRect)", &arguments->screenRect.x, 4, finite) ||
+        !KeepsContract("Graphics.DrawTexture(sourceRect)", &arguments->sourceRect.x, 4, finite))
+        return;
     DrawGUITexture(arguments->screenRect, GetNativeOrNull<Texture>(arguments->texture), arguments->sourceRect,
                    arguments->leftBorder, arguments->rightBorder, arguments->topBorder, arguments->bottomBorder,
                    arguments->color, 1.0f, GetNativeOrNull<Material>(arguments->material), arguments->pass);
@@ -69,13 +75,8 @@ void DrawTexture(const DrawTextureArguments* arguments)
 // refused with a warning and nothing is drawn or counted.
 void DrawProceduralCall(int topology, int vertexCount, int instanceCount)
 {
-    ValueContract topologies;
-    topologies.kind = ValueContract::kRange;
-    topologies.low = kPrimitiveTriangles;
-    topologies.high = kPrimitivePoints;
-    ValueContract counts;
-    counts.kind = ValueContract::kRange;
-    counts.high = 2147483647.0;
+    const ValueContract topologies = ValueContract::Range(kPrimitiveTriangles, kPrimitivePoints);
+    const ValueContract counts = ValueContract::Range(0.0, 2147483647.0);
     if (!KeepsContract("Graphics.DrawProcedural(topology)", topology, topologies) ||
         !KeepsContract("Graphics.DrawProcedural(vertexCount)", vertexCount, counts) ||
         !KeepsContract("Graphics.DrawProcedural(instanceCount)", instanceCount, counts))

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,11 @@
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/math/Rectf.h"
+#include "platform/ro2ded/InternalCalls.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/RecordingShaderWorld.h"
+#include "tests/support/ScopedInternalCalls.h"
 
 namespace draw_gui_texture_tests
 {
@@ -130,6 +133,50 @@ TEST_F(DrawGUITextureTest, MissingTextureAndBadPassAreLoggedAndDrawNothing)
     // No shared GUI material and none given: nothing to draw with.
     DrawGUITexture(Rectf(0, 0, 4, 4), MakeTexture(4, 4), ColorRGBA32(0, 0, 0, 0), nullptr, -1);
     EXPECT_EQ(1u, VBO().committed.size());
+}
+
+// The record scripts hand to "Graphics.Internal_DrawTexture".
+struct ScriptDrawTextureArguments
+{
+    Rectf screenRect;
+    Rectf sourceRect;
+    int borders[4];
+    ColorRGBA32 color;
+    int pass;
+    void* texture;
+    void* material;
+};
+
+TEST_F(DrawGUITextureTest, ScriptRectanglesThatAreNotNumbersAreRefused)
+{
+    ScopedInternalCalls calls;
+    auto* draw = ro2ded::ResolveTypedInternalCall<void(const ScriptDrawTextureArguments*)>(
+        "DazazEngine.Graphics::Internal_DrawTexture");
+    ASSERT_NE(nullptr, draw);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        Rectf screen, source;
+        const char* warning;
+    } cases[] = {
+        {Rectf(nan, 0, 4, 4), Rectf(0, 0, 1, 1), "Graphics.DrawTexture(screenRect)"},
+        {Rectf(0, 0, inf, 4), Rectf(0, 0, 1, 1), "Graphics.DrawTexture(screenRect)"},
+        {Rectf(0, 0, 4, 4), Rectf(0, -inf, 1, 1), "Graphics.DrawTexture(sourceRect)"},
+    };
+    for (const auto& c : cases)
+    {
+        ScriptDrawTextureArguments arguments{};
+        arguments.screenRect = c.screen;
+        arguments.sourceRect = c.source;
+        arguments.pass = -1;
+        LogCapture log;
+        draw(&arguments);
+        ASSERT_EQ(1u, log.messages.size()) << c.warning;
+        EXPECT_EQ(0u, log.messages[0].text.find(c.warning)) << log.messages[0].text;
+        EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+    }
+    EXPECT_TRUE(VBO().committed.empty());
 }
 
 } // namespace draw_gui_texture_tests

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Runtime/Graphics/Substance/ProceduralPreset.h"
 #include "Runtime/Graphics/Substance/tests/SubstanceTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -87,6 +89,33 @@ TEST_F(ProceduralMaterialTest, TheSameValueMarksNothingAndLookupsFallBackToTheLa
     EXPECT_EQ(-1, material->GetProceduralEnum("missing"));
 }
 
+// Every input setter names the input it could not find; nothing changes.
+TEST_F(ProceduralMaterialTest, SettersOfAMissingInputSayWhichNameWasNotFound)
+{
+    ProceduralMaterial* material = Make();
+    Add(material, "roughness", 0);
+    const struct
+    {
+        const char* what;
+        std::function<void()> set;
+    } setters[] = {
+        {"boolean", [&] { material->SetProceduralBoolean("missing", true); }},
+        {"float", [&] { material->SetProceduralFloat("missing", 0.5f); }},
+        {"vector", [&] { material->SetProceduralVector("missing", Vector4f(1, 2, 3, 4)); }},
+        {"enum", [&] { material->SetProceduralEnum("missing", 0); }},
+        {"texture", [&] { material->SetProceduralTexture("missing", nullptr); }},
+    };
+    for (const auto& c : setters)
+    {
+        LogCapture log;
+        c.set();
+        EXPECT_EQ(1, log.CountMessages("ProceduralMaterial Wall does not have an input named or labeled 'missing'.",
+                                       kLogTypeWarning))
+            << c.what;
+    }
+    EXPECT_EQ(0u, material->FindInput("roughness")->flags & kInputChanged);
+}
+
 TEST_F(ProceduralMaterialTest, EnumInputsTakeItemValuesAndRefuseIndexesPastTheEnd)
 {
     ProceduralMaterial* material = Make();
@@ -96,7 +125,15 @@ TEST_F(ProceduralMaterialTest, EnumInputsTakeItemValuesAndRefuseIndexesPastTheEn
     material->SetProceduralEnum("pattern", 1);
     EXPECT_EQ(7.0f, material->GetProceduralFloat("pattern"));
     EXPECT_EQ(1, material->GetProceduralEnum("pattern"));
-    material->SetProceduralEnum("pattern", 2);
+    {
+        LogCapture log;
+        material->SetProceduralEnum("pattern", 2);
+        material->SetProceduralEnum("pattern", -1);
+        EXPECT_EQ(1, log.CountMessages("ProceduralMaterial.SetProceduralEnum(indexValue): 2 is not in [0, 1]",
+                                       kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("ProceduralMaterial.SetProceduralEnum(indexValue): -1 is not in [0, 1]",
+                                       kLogTypeWarning));
+    }
     EXPECT_EQ(7.0f, material->GetProceduralFloat("pattern"));
     // A value no item has becomes the first item's.
     material->SetProceduralFloat("pattern", 5);
