@@ -190,6 +190,12 @@ TEST_F(SceneWorld, StoredValuesNoModuleCanHoldAreReplacedNamingFileSystemAndFiel
          "NoiseModule.frequency nan"},
         {[](ParticleSystem& p, float v) { p.GetModules().lights.ratio = v; },
          [](ParticleSystem& p) { return p.GetModules().lights.ratio; }, 0.43217f, nan, 0.0f, "LightsModule.ratio nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().shape.arc.speed.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().shape.arc.speed.GetScalar(); }, 43.2175f, inf, 1.0f,
+         "ShapeModule.arc.speed inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().shape.m_MeshScale = v; },
+         [](ParticleSystem& p) { return p.GetModules().shape.m_MeshScale; }, 43.2175f, nan, 1.0f,
+         "ShapeModule.m_MeshScale nan"},
     };
     for (const Case& c : cases)
     {
