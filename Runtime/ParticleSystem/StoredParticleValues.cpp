@@ -53,4 +53,13 @@ SInt32 NoteBelow(SInt32 value, SInt32 least, const char* field)
         t_Notes->push_back(FormatString("%s %d is not at least %d; %d is used", field, value, least, least));
     return value;
 }
+
+SInt32 InRange(SInt32 value, SInt32 lo, SInt32 hi, SInt32 fallback, const char* field)
+{
+    if (value >= lo && value <= hi)
+        return value;
+    if (t_Notes != nullptr)
+        t_Notes->push_back(FormatString("%s %d is not a value it can hold; %d is used", field, value, fallback));
+    return fallback;
+}
 } // namespace particle_stored_values

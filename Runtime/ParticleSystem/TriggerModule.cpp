@@ -197,4 +197,10 @@ void TriggerModule::CheckConsistency()
     // An infinite radius would put every particle inside every collider.
     radiusScale = particle_stored_values::Finite(radiusScale, 1.0f, "TriggerModule.radiusScale");
     radiusScale = std::max(radiusScale, 0.01f);
+    // An action no reaction has would make the particles do nothing, unsaid.
+    using particle_stored_values::InRange;
+    inside = InRange(inside, kIgnore, kCallback, kKill, "TriggerModule.inside");
+    outside = InRange(outside, kIgnore, kCallback, kIgnore, "TriggerModule.outside");
+    enter = InRange(enter, kIgnore, kCallback, kIgnore, "TriggerModule.enter");
+    exit = InRange(exit, kIgnore, kCallback, kIgnore, "TriggerModule.exit");
 }

@@ -196,6 +196,8 @@ TEST_F(SceneWorld, StoredValuesNoModuleCanHoldAreReplacedNamingFileSystemAndFiel
         {[](ParticleSystem& p, float v) { p.GetModules().shape.m_MeshScale = v; },
          [](ParticleSystem& p) { return p.GetModules().shape.m_MeshScale; }, 43.2175f, nan, 1.0f,
          "ShapeModule.m_MeshScale nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().uv.cycles = v; },
+         [](ParticleSystem& p) { return p.GetModules().uv.cycles; }, 4321.0f, inf, 1.0f, "UVModule.cycles inf"},
     };
     for (const Case& c : cases)
     {
@@ -287,6 +289,51 @@ TEST_F(SceneWorld, StoredNegativeLimitsRatesLifetimesAndSizesAreNamedAsTheyAreRa
             EXPECT_EQ(
                 1, log.CountMessages(std::string("particles.scene: ParticleSystem 'effect': ") + c.line, kLogTypeError))
                 << c.line;
+    }
+}
+
+// A stored trigger action that is none of ignore, kill and callback would
+// leave the particles alone without a word: it is read as the action's
+// default, with the line. The four actions lie just before the radius scale.
+TEST_F(SceneWorld, StoredTriggerActionsOutsideTheirValuesAreReadAsTheDefaults)
+{
+    const char* const kFields[4] = {"inside", "outside", "enter", "exit"};
+    const SInt32 kDefaults[4] = {TriggerModule::kKill, TriggerModule::kIgnore, TriggerModule::kIgnore,
+                                 TriggerModule::kIgnore};
+    const auto actions = [](TriggerModule& t) { return std::vector<SInt32*>{&t.inside, &t.outside, &t.enter, &t.exit}; };
+    const float marker = 4321.5f;
+    for (int which = 0; which < 4; ++which)
+    {
+        for (SInt32 bad : {3, -1})
+        {
+            LogCapture log;
+            ParticleSystem* system = WriteAndLoad(
+                true,
+                [&](ParticleSystem& p)
+                {
+                    for (SInt32* action : actions(p.GetModules().trigger))
+                        *action = TriggerModule::kCallback;
+                    p.GetModules().trigger.radiusScale = marker;
+                },
+                [&](std::vector<UInt8>& bytes)
+                {
+                    UInt8 pattern[4];
+                    std::memcpy(pattern, &marker, 4);
+                    auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + 4);
+                    ASSERT_NE(bytes.end(), at);
+                    ASSERT_GE(at - bytes.begin(), 16);
+                    std::memcpy(&*(at - 16 + 4 * which), &bad, 4);
+                });
+            ASSERT_NE(nullptr, system) << kFields[which];
+            std::vector<SInt32*> read = actions(system->GetModules().trigger);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(i == which ? kDefaults[i] : SInt32(TriggerModule::kCallback), *read[i])
+                    << kFields[which] << " " << bad;
+            const std::string line = std::string("particles.scene: ParticleSystem 'effect': TriggerModule.") +
+                                     kFields[which] + " " + std::to_string(bad) + " is not a value it can hold; " +
+                                     std::to_string(kDefaults[which]) + " is used";
+            EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+        }
     }
 }
 
