@@ -64,6 +64,10 @@ public:
     // The shape's emission mesh changed or went away.
     void OnShapeMeshModified();
     void OnShapeMeshDeleted();
+    // The Transform's change message: a system given a new parent takes the
+    // play-on-awake value of the topmost system above it, as does every
+    // system below it.
+    void OnTransformChanged(int changeMask);
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void ResetFromContext() override;
     void Deactivate(DeactivateOperation operation) override;
