@@ -56,7 +56,9 @@ void TriggerModule::Update(ParticleSystemUpdateContext& context, ParticleBuffer&
         ids[slot] = collisionShapes[slot].GetInstanceID();
         if (colliderType == nullptr)
             continue;
-        Object* object = FindObjectFromInstanceID(ids[slot]);
+        // Only what is loaded: this runs on a job worker, which must not
+        // load from disk.
+        Object* object = FindObjectFromInstanceID(ids[slot], kFindObjectDontLoad);
         Dazaz::Component* component =
             object != nullptr && object->Is<Dazaz::Component>() ? static_cast<Dazaz::Component*>(object) : nullptr;
         if (component == nullptr || component->GetGameObjectPtr() == nullptr)
