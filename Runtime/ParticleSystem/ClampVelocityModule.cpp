@@ -5,6 +5,7 @@
 
 #include "Runtime/ParticleSystem/ParticleModuleSpace.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 namespace clamp_velocity_module_detail
 {
@@ -40,6 +41,12 @@ void ClampVelocityModule::Reset()
 
 void ClampVelocityModule::CheckConsistency()
 {
+    using namespace particle_stored_values;
+    dampen = NotNaN(dampen, 1.0f, "ClampVelocityModule.dampen");
+    NotNaNConstants(x, 1.0f, "ClampVelocityModule.x");
+    NotNaNConstants(y, 1.0f, "ClampVelocityModule.y");
+    NotNaNConstants(z, 1.0f, "ClampVelocityModule.z");
+    NotNaNConstants(magnitude, 1.0f, "ClampVelocityModule.magnitude");
     dampen = std::clamp(dampen, 0.0f, 1.0f);
     for (MinMaxCurve* curve : {&x, &y, &z, &magnitude})
     {

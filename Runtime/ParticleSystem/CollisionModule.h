@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 #include "Runtime/core/modules/IRaycast.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/utilities/CollisionCache.h"
@@ -83,6 +84,15 @@ public:
             c.SetScalar(std::clamp(c.GetScalar(), lo, hi));
             c.UpdatePolynomialCache();
         };
+        // NaN passes the clamps below; an infinite radius would reach every
+        // plane.
+        using namespace particle_stored_values;
+        NotNaNConstants(dampen, 0.0f, "CollisionModule.m_Dampen");
+        NotNaNConstants(bounce, 1.0f, "CollisionModule.m_Bounce");
+        NotNaNConstants(energyLossOnCollision, 0.0f, "CollisionModule.m_EnergyLossOnCollision");
+        minKillSpeed = NotNaN(minKillSpeed, 0.0f, "CollisionModule.minKillSpeed");
+        maxKillSpeed = NotNaN(maxKillSpeed, 10000.0f, "CollisionModule.maxKillSpeed");
+        radiusScale = Finite(radiusScale, 1.0f, "CollisionModule.radiusScale");
         clampScalar(dampen, 0.0f, 1.0f);
         clampScalar(bounce, 0.0f, 2.0f);
         clampScalar(energyLossOnCollision, 0.0f, 1.0f);

@@ -5,6 +5,7 @@
 
 #include "Runtime/ParticleSystem/ParticleModuleSpace.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 namespace color_module_detail
 {
@@ -214,6 +215,9 @@ void ColorBySpeedModule::Reset()
 
 void ColorBySpeedModule::CheckConsistency()
 {
+    using namespace particle_stored_values;
+    range.x = Finite(range.x, 0.0f, "ColorBySpeedModule.range.x");
+    range.y = Finite(range.y, 1.0f, "ColorBySpeedModule.range.y");
     range.x = std::min(range.x, range.y - 0.001f);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 namespace custom_data_module_detail
 {
@@ -81,6 +82,16 @@ void CustomDataModule::CheckConsistency()
 {
     for (SInt32& count : vectorComponentCount)
         count = count <= 0 ? 1 : std::min(count, SInt32(4));
+    static const char* const kNames[kStreamCount][4] = {{"CustomDataModule.vector0_0", "CustomDataModule.vector0_1",
+                                                         "CustomDataModule.vector0_2", "CustomDataModule.vector0_3"},
+                                                        {"CustomDataModule.vector1_0", "CustomDataModule.vector1_1",
+                                                         "CustomDataModule.vector1_2", "CustomDataModule.vector1_3"}};
+    for (int stream = 0; stream < kStreamCount; ++stream)
+        for (int j = 0; j < 4; ++j)
+        {
+            particle_stored_values::FiniteConstants(vectors[stream][j], 0.0f, kNames[stream][j]);
+            vectors[stream][j].UpdatePolynomialCache();
+        }
 }
 
 void CustomDataModule::Update(ParticleBuffer& particles, size_t from, size_t to) const

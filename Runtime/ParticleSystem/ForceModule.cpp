@@ -9,6 +9,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurveIntegration.h"
 #include "Runtime/ParticleSystem/ParticleModuleSpace.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
 namespace force_module_detail
@@ -40,6 +41,16 @@ void ForceModule::Reset()
     y.Reset(kMinMaxCurveConstant, 0.0f);
     z.Reset(kMinMaxCurveConstant, 0.0f);
     inWorldSpace = randomizePerFrame = false;
+}
+
+void ForceModule::CheckConsistency()
+{
+    using namespace particle_stored_values;
+    FiniteConstants(x, 0.0f, "ForceModule.x");
+    FiniteConstants(y, 0.0f, "ForceModule.y");
+    FiniteConstants(z, 0.0f, "ForceModule.z");
+    for (MinMaxCurve* c : {&x, &y, &z})
+        c->UpdatePolynomialCache();
 }
 
 void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleSystemState& state,
@@ -166,6 +177,11 @@ void ExternalForcesModule::Reset()
 {
     enabled = false;
     multiplier = 1.0f;
+}
+
+void ExternalForcesModule::CheckConsistency()
+{
+    multiplier = particle_stored_values::Finite(multiplier, 1.0f, "ExternalForcesModule.multiplier");
 }
 
 void ExternalForcesModule::BuildWindZoneTable(ParticleSystemUpdateContext& context, WindZone* const* zones,

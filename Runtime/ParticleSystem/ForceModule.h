@@ -23,7 +23,8 @@ public:
 
     // Leaves the enabled flag.
     void Reset();
-    void CheckConsistency() {}
+    // Stored constants that no force can be (NaN, infinities) are replaced.
+    void CheckConsistency();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TransferHeader(transfer);
@@ -74,7 +75,7 @@ public:
     static const char* GetTypeString() { return "ExternalForcesModule"; }
 
     void Reset();
-    void CheckConsistency() {}
+    void CheckConsistency();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TransferHeader(transfer);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 namespace inherit_velocity_module_detail
 {
@@ -33,6 +34,7 @@ void InheritVelocityModule::Reset()
 
 void InheritVelocityModule::CheckConsistency()
 {
+    particle_stored_values::NotNaNConstants(m_Curve, 0.0f, "InheritVelocityModule.m_Curve");
     m_Curve.SetScalar(std::clamp(m_Curve.GetScalar(), -100000.0f, 100000.0f));
     m_Curve.UpdatePolynomialCache();
 }

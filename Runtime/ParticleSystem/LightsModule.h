@@ -5,7 +5,9 @@
 
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/math/XorshiftRandom.h"
@@ -52,6 +54,10 @@ public:
     void Reset();
     void CheckConsistency()
     {
+        // NaN passes the clamps below.
+        ratio = particle_stored_values::NotNaN(ratio, 0.0f, "LightsModule.ratio");
+        particle_stored_values::NotNaNConstants(rangeCurve, 1.0f, "LightsModule.rangeCurve");
+        particle_stored_values::NotNaNConstants(intensityCurve, 1.0f, "LightsModule.intensityCurve");
         ratio = std::clamp(ratio, 0.0f, 1.0f);
         for (MinMaxCurve* c : {&rangeCurve, &intensityCurve})
         {
@@ -127,3 +133,9 @@ private:
 // The render loop's light-culling callback: the live lights of every listed
 // particle system with the lights module on whose renderer the camera sees.
 int AddParticleSystemLights(const LightCullCameraInputs& camera, int lightType, std::vector<CameraLightRecord>& extra);
+
+class LightsModulePropertyBindings : public ParticleModulePropertyBindings<LightsModule>
+{
+public:
+    LightsModulePropertyBindings();
+};

@@ -165,6 +165,8 @@ void ParticleBuffer::MoveParticle(size_t dst, size_t src)
     ForEachArray([&](auto& array) { array[dst] = array[src]; });
     if (hasLightBits)
         lightBits.set(dst, lightBits.test(src));
+    if (hasTriggerBits && dst < triggerBits.size() && src < triggerBits.size())
+        triggerBits.set(dst, triggerBits.test(src));
     if (hasTrails)
         trails.Move(dst, src);
 }

@@ -79,6 +79,7 @@ void ParticleSystem::InitializeClass()
     RegisterLightCullingCallback(&AddParticleSystemLights);
     RegisterMessageHandler<&ParticleSystem::OnShapeMeshModified>(kDidModifyMesh);
     RegisterMessageHandler<&ParticleSystem::OnShapeMeshDeleted>(kDidDeleteMesh);
+    RegisterMessageHandler<&ParticleSystem::OnTransformChanged>(kOnTransformChanged);
 }
 
 void ParticleSystem::CleanupClass()
@@ -631,6 +632,25 @@ void ParticleSystem::SetPlayOnAwake(bool value)
     top->m_Settings->playOnAwake = value;
     if (top->GetGameObjectPtr() != nullptr)
         SetPlayOnAwakeBelow(*top, value);
+}
+
+void ParticleSystem::OnTransformChanged(int changeMask)
+{
+    using namespace particle_system_detail;
+    SyncJobs(false);
+    // Only the Transform that was itself moved to a new parent, not the ones
+    // carried along below it.
+    if ((changeMask & (kParentChanged | kChangedThroughParent)) != kParentChanged || GetGameObjectPtr() == nullptr)
+        return;
+    ParticleSystem* top = this;
+    for (Transform* t = GetGameObject().GetTransform(); t != nullptr && t->GetParent() != nullptr; t = t->GetParent())
+    {
+        ParticleSystem* parent = SystemOf(t->GetParent());
+        if (parent == nullptr)
+            break;
+        top = parent;
+    }
+    SetPlayOnAwakeBelow(*top, top->m_Settings->playOnAwake);
 }
 
 void ParticleSystem::UpdateEmitterTransforms()

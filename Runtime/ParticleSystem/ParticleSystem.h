@@ -64,6 +64,10 @@ public:
     // The shape's emission mesh changed or went away.
     void OnShapeMeshModified();
     void OnShapeMeshDeleted();
+    // The Transform's change message: a system given a new parent takes the
+    // play-on-awake value of the topmost system above it, as does every
+    // system below it.
+    void OnTransformChanged(int changeMask);
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void ResetFromContext() override;
     void Deactivate(DeactivateOperation operation) override;
@@ -156,6 +160,9 @@ public:
     // Prepares, steps and post-updates at once, on the calling thread.
     void UpdateImmediate(int flags, float deltaTime);
     void EnsureParticleChannels();
+    // Mesh particles turn about their own axes: main thread (reads the
+    // renderer).
+    void EnsureMeshAxisChannel();
     void RunSubSteps(ParticleSystemUpdateContext& context, int flags, float step);
     void LimitCatchUp(float step);
     // The procedural fast path: emissions are recorded as batches during the
@@ -175,7 +182,8 @@ public:
     size_t MakeRoom(UInt64& count, size_t& destination);
     void InitializeNewParticles(ParticleSystemUpdateContext& context, EmissionState& emission, bool isWorldSpace,
                                 const Vector3f& emitterVelocity, const Matrix4x4f& emitterMatrix, size_t start,
-                                UInt64 rateCount, float dt, float t, float backSteps, UInt64& count);
+                                UInt64 rateCount, float dt, float t, float backSteps, UInt64& count,
+                                bool shapeWritesAxes = true);
     void ApplyStartSpeedAndInheritVelocity(size_t start, const Vector3f& emitterVelocity, float t, bool isWorldSpace,
                                            bool applySpeed = true);
 

@@ -63,6 +63,16 @@ void ParticleSystem::PrepareStep()
     if (m_Modules->inheritVelocity.GetEnabled() &&
         m_Modules->inheritVelocity.m_Mode == InheritVelocityModule::kInitial && !m_Particles->hasInheritedVelocity)
         m_Particles->EnableInheritedVelocity();
+    EnsureMeshAxisChannel();
+}
+
+void ParticleSystem::EnsureMeshAxisChannel()
+{
+    if (m_Particles->hasAxisOfRotation || GetGameObjectPtr() == nullptr)
+        return;
+    const ParticleSystemRenderer* renderer = GetGameObject().QueryComponent<ParticleSystemRenderer>();
+    if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderMesh)
+        m_Particles->EnableAxisOfRotation();
 }
 
 void ParticleSystem::UpdateEmitterVelocitySource()
@@ -542,7 +552,7 @@ void ParticleSystem::SpawnParticles(ParticleSystemUpdateContext& context, UInt64
 void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context, EmissionState& emission,
                                             bool isWorldSpace, const Vector3f& emitterVelocity,
                                             const Matrix4x4f& emitterMatrix, size_t start, UInt64 rateCount, float dt,
-                                            float t, float backSteps, UInt64& count)
+                                            float t, float backSteps, UInt64& count, bool shapeWritesAxes)
 {
     ParticleBuffer& particles = *m_Particles;
     ParticleSystemModules& modules = *m_Modules;
@@ -552,8 +562,8 @@ void ParticleSystem::InitializeNewParticles(ParticleSystemUpdateContext& context
     {
         // The shape draws from the emission's generator through its own
         // lanes, seeded from it for reproducibility.
-        modules.shape.Emit(*m_State, particles, emission.inverseCount, emission.fraction, emitterMatrix, start, true,
-                           count);
+        modules.shape.Emit(*m_State, particles, emission.inverseCount, emission.fraction, emitterMatrix, start,
+                           shapeWritesAxes, count);
     }
     if (modules.lights.GetEnabled())
         modules.lights.SelectNewParticles(particles, start, size_t(count));
@@ -1014,8 +1024,10 @@ void ParticleSystem::EmitFromParentEvent(const SubEmitterEmitRequest& request)
     UInt64 count = request.count;
     size_t destination = 0;
     const size_t start = MakeRoom(count, destination);
+    // An axis taken over from the parent particle is kept over the shape's.
     InitializeNewParticles(context, *request.emission, true, velocity, matrix, start,
-                           UInt64(std::max(request.rateCount, 0)), request.dt, t, 0.0f, count);
+                           UInt64(std::max(request.rateCount, 0)), request.dt, t, 0.0f, count,
+                           SqrMagnitude(request.axisOfRotation) < 0.00001f);
     modules.initial.SetInheritedProperties(0xFFFFFFFFu, Vector3f(1, 1, 1), Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     if (h > 0.0001f)
     {
@@ -1128,6 +1140,7 @@ void ParticleSystemUpdateContext::CollectSubEmitters(ParticleSystem& parent)
 void ParticleSystemUpdateContext::PrepareSubEmitter(SubEmitterTarget& target, ParticleSystem& child, SInt32 properties)
 {
     child.EnsureParticleChannels();
+    child.EnsureMeshAxisChannel();
     ShapeModule& shape = child.GetModules().shape;
     if (shape.GetEnabled() && shape.IsMeshType())
         shape.PrepareMeshForUpdate(&child);

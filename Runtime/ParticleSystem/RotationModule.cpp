@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurveIntegration.h"
 #include "Runtime/ParticleSystem/ParticleModuleSpace.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 namespace rotation_module_detail
 {
@@ -54,6 +55,17 @@ const BySpeedEntry kBySpeedProperties[] = {
     PARTICLE_MODULE_PROPERTY(RotationBySpeedModule, "RotationBySpeedModule.range.x", kFloat, m.range.x),
     PARTICLE_MODULE_PROPERTY(RotationBySpeedModule, "RotationBySpeedModule.range.y", kFloat, m.range.y),
 };
+
+// Stored rates no particle can turn at (NaN, infinities) take the defaults.
+void CheckRotationCurves(MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& z, const char* const names[3])
+{
+    using namespace particle_stored_values;
+    FiniteConstants(x, 0.0f, names[0]);
+    FiniteConstants(y, 0.0f, names[1]);
+    FiniteConstants(z, 0.7853982f, names[2]);
+    for (MinMaxCurve* c : {&x, &y, &z})
+        c->UpdatePolynomialCache();
+}
 } // namespace rotation_module_detail
 
 void SpeedRangeToScaleOffset(const Vector2f& range, float& scale, float& offset)
@@ -77,6 +89,12 @@ void RotationModule::Reset()
     y.Reset(kMinMaxCurveConstant, 0.0f);
     curve.Reset(kMinMaxCurveConstant, 0.7853982f);
     separateAxes = false;
+}
+
+void RotationModule::CheckConsistency()
+{
+    static const char* const kNames[3] = {"RotationModule.x", "RotationModule.y", "RotationModule.curve"};
+    rotation_module_detail::CheckRotationCurves(x, y, curve, kNames);
 }
 
 void RotationModule::Update(const ParticleSystemSettings&, const ParticleSystemState&, ParticleBuffer& particles,
@@ -135,6 +153,12 @@ void RotationBySpeedModule::Reset()
 
 void RotationBySpeedModule::CheckConsistency()
 {
+    using namespace particle_stored_values;
+    static const char* const kNames[3] = {"RotationBySpeedModule.x", "RotationBySpeedModule.y",
+                                          "RotationBySpeedModule.curve"};
+    rotation_module_detail::CheckRotationCurves(x, y, curve, kNames);
+    range.x = Finite(range.x, 0.0f, "RotationBySpeedModule.range.x");
+    range.y = Finite(range.y, 1.0f, "RotationBySpeedModule.range.y");
     range.y = std::max(range.y, range.x + 0.001f);
 }
 

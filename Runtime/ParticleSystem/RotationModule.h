@@ -22,7 +22,7 @@ public:
     static const char* GetTypeString() { return "RotationModule"; }
 
     void Reset();
-    void CheckConsistency() {}
+    void CheckConsistency();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TransferHeader(transfer);

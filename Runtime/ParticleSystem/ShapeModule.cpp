@@ -290,6 +290,14 @@ void ShapeModule::CheckConsistency()
     boxX = Finite(boxX, 1.0f, "ShapeModule.boxX");
     boxY = Finite(boxY, 1.0f, "ShapeModule.boxY");
     boxZ = Finite(boxZ, 1.0f, "ShapeModule.boxZ");
+    // Unclamped: a NaN or infinite sweep speed, offset or scale would carry
+    // into every position.
+    FiniteConstants(radius.speed, 1.0f, "ShapeModule.radius.speed");
+    FiniteConstants(arc.speed, 1.0f, "ShapeModule.arc.speed");
+    radius.speed.UpdatePolynomialCache();
+    arc.speed.UpdatePolynomialCache();
+    m_MeshNormalOffset = Finite(m_MeshNormalOffset, 0.0f, "ShapeModule.m_MeshNormalOffset");
+    m_MeshScale = Finite(m_MeshScale, 1.0f, "ShapeModule.m_MeshScale");
 }
 
 void ShapeModule::ResetSeed(const ParticleSystemSettings& settings)

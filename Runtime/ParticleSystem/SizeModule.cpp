@@ -4,6 +4,7 @@
 
 #include "Runtime/ParticleSystem/ParticleModuleSpace.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 namespace size_module_detail
 {
@@ -105,4 +106,33 @@ const ParticleModulePropertyBindings<SizeBySpeedModule>::Entry kProperties[] = {
 SizeBySpeedModulePropertyBindings::SizeBySpeedModulePropertyBindings()
     : ParticleModulePropertyBindings<SizeBySpeedModule>(size_by_speed_module_properties::kProperties)
 {
+}
+
+namespace size_module_detail
+{
+void CheckSizeCurves(MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& z, const char* const names[3])
+{
+    MinMaxCurve* curves[3] = {&x, &y, &z};
+    for (int a = 0; a < 3; ++a)
+    {
+        particle_stored_values::FiniteConstants(*curves[a], 1.0f, names[a]);
+        curves[a]->UpdatePolynomialCache();
+    }
+}
+} // namespace size_module_detail
+
+void SizeModule::CheckConsistency()
+{
+    static const char* const kNames[3] = {"SizeModule.curve", "SizeModule.y", "SizeModule.z"};
+    size_module_detail::CheckSizeCurves(curve, y, z, kNames);
+}
+
+void SizeBySpeedModule::CheckConsistency()
+{
+    using namespace particle_stored_values;
+    static const char* const kNames[3] = {"SizeBySpeedModule.curve", "SizeBySpeedModule.y", "SizeBySpeedModule.z"};
+    size_module_detail::CheckSizeCurves(curve, y, z, kNames);
+    range.x = Finite(range.x, 0.0f, "SizeBySpeedModule.range.x");
+    range.y = Finite(range.y, 1.0f, "SizeBySpeedModule.range.y");
+    range.x = std::min(range.x, range.y - 0.001f);
 }

@@ -28,7 +28,8 @@ public:
             c->Reset(kMinMaxCurveCurve, 1.0f);
         separateAxes = false;
     }
-    void CheckConsistency() {}
+    // Stored factors no size can take (NaN, infinities) are replaced.
+    void CheckConsistency();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TransferHeader(transfer);
@@ -68,7 +69,7 @@ public:
     }
     // The lower end moves below the upper one (the rotation module moves the
     // upper end instead).
-    void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001f); }
+    void CheckConsistency();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TransferHeader(transfer);

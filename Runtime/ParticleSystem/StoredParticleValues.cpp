@@ -54,12 +54,17 @@ SInt32 NoteBelow(SInt32 value, SInt32 least, const char* field)
     return value;
 }
 
-SInt32 InEnum(SInt32 value, SInt32 count, SInt32 fallback, const char* field)
+SInt32 InRange(SInt32 value, SInt32 lo, SInt32 hi, SInt32 fallback, const char* field)
 {
-    if (value >= 0 && value < count)
+    if (value >= lo && value <= hi)
         return value;
     if (t_Notes != nullptr)
         t_Notes->push_back(FormatString("%s %d is not a value it can hold; %d is used", field, value, fallback));
     return fallback;
+}
+
+SInt32 InEnum(SInt32 value, SInt32 count, SInt32 fallback, const char* field)
+{
+    return InRange(value, 0, count - 1, fallback, field);
 }
 } // namespace particle_stored_values

@@ -33,6 +33,8 @@ float Finite(float value, float fallback, const char* field);
 // (outside a read nothing is noted), and answered unchanged for the clamp.
 float NoteBelow(float value, float least, float kept, const char* field);
 SInt32 NoteBelow(SInt32 value, SInt32 least, const char* field);
+// An enumeration's value outside [lo, hi] becomes fallback.
+SInt32 InRange(SInt32 value, SInt32 lo, SInt32 hi, SInt32 fallback, const char* field);
 // An enumeration's value outside 0..count-1 becomes fallback.
 SInt32 InEnum(SInt32 value, SInt32 count, SInt32 fallback, const char* field);
 // The same for both constants of a curve (its scalar and minimum scalar).

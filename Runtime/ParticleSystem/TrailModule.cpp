@@ -6,6 +6,7 @@
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 float TrailModule::GetLifetimeSeconds(const ParticleBuffer& particles, size_t i) const
 {
@@ -139,4 +140,20 @@ const ParticleModulePropertyBindings<TrailModule>::Entry kProperties[] = {
 TrailModulePropertyBindings::TrailModulePropertyBindings()
     : ParticleModulePropertyBindings<TrailModule>(trail_module_properties::kProperties)
 {
+}
+
+void TrailModule::CheckConsistency()
+{
+    // NaN passes the clamps; an infinite width has no bound.
+    using namespace particle_stored_values;
+    ratio = NotNaN(ratio, 1.0f, "TrailModule.ratio");
+    NotNaNConstants(lifetime, 1.0f, "TrailModule.lifetime");
+    minVertexDistance = NotNaN(minVertexDistance, 0.2f, "TrailModule.minVertexDistance");
+    FiniteConstants(widthOverTrail, 1.0f, "TrailModule.widthOverTrail");
+    ratio = std::clamp(ratio, 0.0f, 1.0f);
+    lifetime.SetScalar(std::clamp(lifetime.GetScalar(), 0.0f, 1.0f));
+    lifetime.UpdatePolynomialCache();
+    minVertexDistance = std::max(minVertexDistance, 0.0f);
+    widthOverTrail.SetScalar(std::max(widthOverTrail.GetScalar(), 0.0f));
+    widthOverTrail.UpdatePolynomialCache();
 }

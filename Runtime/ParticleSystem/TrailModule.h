@@ -45,15 +45,7 @@ public:
         trailTime = 0.0f;
         estimatedVertexCount = 0;
     }
-    void CheckConsistency()
-    {
-        ratio = std::clamp(ratio, 0.0f, 1.0f);
-        lifetime.SetScalar(std::clamp(lifetime.GetScalar(), 0.0f, 1.0f));
-        lifetime.UpdatePolynomialCache();
-        minVertexDistance = std::max(minVertexDistance, 0.0f);
-        widthOverTrail.SetScalar(std::max(widthOverTrail.GetScalar(), 0.0f));
-        widthOverTrail.UpdatePolynomialCache();
-    }
+    void CheckConsistency();
     // A new value drops the histories at the next update.
     void SetWorldSpace(bool value)
     {

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/modules/IPhysics2D.h"
 #include "Runtime/core/modules/IRaycast.h"
@@ -55,7 +56,9 @@ void TriggerModule::Update(ParticleSystemUpdateContext& context, ParticleBuffer&
         ids[slot] = collisionShapes[slot].GetInstanceID();
         if (colliderType == nullptr)
             continue;
-        Object* object = FindObjectFromInstanceID(ids[slot]);
+        // Only what is loaded: this runs on a job worker, which must not
+        // load from disk.
+        Object* object = FindObjectFromInstanceID(ids[slot], kFindObjectDontLoad);
         Dazaz::Component* component =
             object != nullptr && object->Is<Dazaz::Component>() ? static_cast<Dazaz::Component*>(object) : nullptr;
         if (component == nullptr || component->GetGameObjectPtr() == nullptr)
@@ -189,4 +192,17 @@ const ParticleModulePropertyBindings<TriggerModule>::Entry kProperties[] = {
 TriggerModulePropertyBindings::TriggerModulePropertyBindings()
     : ParticleModulePropertyBindings<TriggerModule>(trigger_module_properties::kProperties)
 {
+}
+
+void TriggerModule::CheckConsistency()
+{
+    // An infinite radius would put every particle inside every collider.
+    radiusScale = particle_stored_values::Finite(radiusScale, 1.0f, "TriggerModule.radiusScale");
+    radiusScale = std::max(radiusScale, 0.01f);
+    // An action no reaction has would make the particles do nothing, unsaid.
+    using particle_stored_values::InRange;
+    inside = InRange(inside, kIgnore, kCallback, kKill, "TriggerModule.inside");
+    outside = InRange(outside, kIgnore, kCallback, kIgnore, "TriggerModule.outside");
+    enter = InRange(enter, kIgnore, kCallback, kIgnore, "TriggerModule.enter");
+    exit = InRange(exit, kIgnore, kCallback, kIgnore, "TriggerModule.exit");
 }

@@ -45,7 +45,7 @@ public:
         outside = enter = exit = 0;
         radiusScale = 1.0f;
     }
-    void CheckConsistency() { radiusScale = std::max(radiusScale, 0.01f); }
+    void CheckConsistency();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TransferHeader(transfer);

@@ -7,6 +7,7 @@
 
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 struct ParticleBuffer;
 
@@ -38,6 +39,13 @@ public:
     }
     void CheckConsistency()
     {
+        // NaN passes the clamps below.
+        particle_stored_values::NotNaNConstants(frameOverTime, 0.9999f, "UVModule.frameOverTime");
+        particle_stored_values::NotNaNConstants(startFrame, 0.0f, "UVModule.startFrame");
+        flipU = particle_stored_values::NotNaN(flipU, 0.0f, "UVModule.flipU");
+        flipV = particle_stored_values::NotNaN(flipV, 0.0f, "UVModule.flipV");
+        // An infinite count has no whole number to truncate to.
+        cycles = particle_stored_values::Finite(cycles, 1.0f, "UVModule.cycles");
         for (MinMaxCurve* c : {&frameOverTime, &startFrame})
         {
             c->SetScalar(std::clamp(c->GetScalar(), 0.0f, 0.9999f));
@@ -48,8 +56,6 @@ public:
         animationType = std::clamp(animationType, SInt32(0), SInt32(1));
         rowIndex = std::clamp(rowIndex, SInt32(0), tilesY - 1);
         cycles = std::max(std::trunc(cycles), 1.0f);
-        if (!(cycles == cycles))
-            cycles = 1.0f;
         flipU = std::clamp(flipU, 0.0f, 1.0f);
         flipV = std::clamp(flipV, 0.0f, 1.0f);
     }

@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleModuleSpace.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 namespace velocity_module_detail
 {
@@ -154,4 +155,15 @@ const ParticleModulePropertyBindings<VelocityModule>::Entry kProperties[] = {
 VelocityModulePropertyBindings::VelocityModulePropertyBindings()
     : ParticleModulePropertyBindings<VelocityModule>(velocity_module_properties::kProperties)
 {
+}
+
+void VelocityModule::CheckConsistency()
+{
+    static const char* const kNames[3] = {"VelocityModule.x", "VelocityModule.y", "VelocityModule.z"};
+    MinMaxCurve* curves[3] = {&x, &y, &z};
+    for (int a = 0; a < 3; ++a)
+    {
+        particle_stored_values::FiniteConstants(*curves[a], 0.0f, kNames[a]);
+        curves[a]->UpdatePolynomialCache();
+    }
 }

@@ -29,7 +29,8 @@ public:
             c->Reset(kMinMaxCurveConstant, 0.0f);
         inWorldSpace = false;
     }
-    void CheckConsistency() {}
+    // Stored constants no velocity can be (NaN, infinities) are replaced.
+    void CheckConsistency();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TransferHeader(transfer);

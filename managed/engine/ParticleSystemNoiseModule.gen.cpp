@@ -777,20 +777,24 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)>
     setEnabled("DazazEngine.ParticleSystem/TriggerModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getInside("DazazEngine.ParticleSystem/TriggerModule::GetInside(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
-    setInside("DazazEngine.ParticleSystem/TriggerModule::SetInside(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, int32_t)>
+    setInside("DazazEngine.ParticleSystem/TriggerModule::SetInside(DazazEngine.ParticleSystem,System.Int32)",
+              "inside[range 0 2]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getOutside("DazazEngine.ParticleSystem/TriggerModule::GetOutside(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
-    setOutside("DazazEngine.ParticleSystem/TriggerModule::SetOutside(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, int32_t)>
+    setOutside("DazazEngine.ParticleSystem/TriggerModule::SetOutside(DazazEngine.ParticleSystem,System.Int32)",
+               "outside[range 0 2]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getEnter("DazazEngine.ParticleSystem/TriggerModule::GetEnter(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
-    setEnter("DazazEngine.ParticleSystem/TriggerModule::SetEnter(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, int32_t)>
+    setEnter("DazazEngine.ParticleSystem/TriggerModule::SetEnter(DazazEngine.ParticleSystem,System.Int32)",
+             "enter[range 0 2]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getExit("DazazEngine.ParticleSystem/TriggerModule::GetExit(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
-    setExit("DazazEngine.ParticleSystem/TriggerModule::SetExit(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, int32_t)>
+    setExit("DazazEngine.ParticleSystem/TriggerModule::SetExit(DazazEngine.ParticleSystem,System.Int32)",
+            "exit[range 0 2]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRadiusScale("DazazEngine.ParticleSystem/TriggerModule::GetRadiusScale(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>

@@ -26,9 +26,9 @@ ro2ded::InternalCall<void(ParticleSystem*, int32_t)> setNumTilesY(
     "DazazEngine.ParticleSystem/TextureSheetAnimationModule::SetNumTilesY(DazazEngine.ParticleSystem,System.Int32)");
 ro2ded::InternalCall<int32_t(ParticleSystem*)> getAnimationType(
     "DazazEngine.ParticleSystem/TextureSheetAnimationModule::GetAnimationType(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
-    setAnimationType("DazazEngine.ParticleSystem/"
-                     "TextureSheetAnimationModule::SetAnimationType(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, int32_t)> setAnimationType(
+    "DazazEngine.ParticleSystem/TextureSheetAnimationModule::SetAnimationType(DazazEngine.ParticleSystem,System.Int32)",
+    "animationType[range 0 1]");
 ro2ded::InternalCall<bool(ParticleSystem*)> getUseRandomRow(
     "DazazEngine.ParticleSystem/TextureSheetAnimationModule::GetUseRandomRow(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)>

@@ -143,15 +143,20 @@ TEST(ParticleBuffer, RecordsRoundTripAndAZeroLifetimeReadsBackAsZero)
     EXPECT_EQ(5u, beyond.randomSeed);
 }
 
-TEST(ParticleBuffer, LightBitsAndTrailsFollowTheParticles)
+// The inside state of the last trigger test too: a particle moved into a dead
+// one's slot would otherwise be reported entering or leaving by its
+// neighbour's state.
+TEST(ParticleBuffer, LightBitsTriggerBitsAndTrailsFollowTheParticles)
 {
     ParticleBuffer buffer;
     AddNumbered(buffer, 3, 64, 0.0f);
     buffer.EnableLightBits();
+    buffer.SetTriggerBitsEnabled(true);
     buffer.EnableTrails();
     EXPECT_EQ(3u, buffer.trails.headIndex.size());
     EXPECT_EQ(3u, buffer.trails.headIndex[0]);
     buffer.lightBits.set(2, true);
+    buffer.triggerBits.set(0, true);
     // Particle 2 has a full ring of four, oldest at slot 1.
     ParticleTrails& trails = buffer.trails;
     for (int k = 0; k < 4; ++k)
@@ -161,6 +166,8 @@ TEST(ParticleBuffer, LightBitsAndTrailsFollowTheParticles)
     trails.headIndex[2] = 0;
     buffer.KillParticle(0);
     EXPECT_TRUE(buffer.lightBits.test(0));
+    EXPECT_FALSE(buffer.triggerBits.test(0));
+    EXPECT_EQ(2u, buffer.triggerBits.size());
     EXPECT_EQ(1u, trails.startIndex[0]);
     EXPECT_EQ(1.0f, trails.positions[1].x);
     // A longer ring: every ring from its oldest entry, start 0.
@@ -175,6 +182,7 @@ TEST(ParticleBuffer, LightBitsAndTrailsFollowTheParticles)
     // A new particle comes in unlit with an empty ring.
     AddNumbered(buffer, 1, 64, 7.0f);
     EXPECT_FALSE(buffer.lightBits.test(2));
+    EXPECT_FALSE(buffer.triggerBits.test(2));
     EXPECT_EQ(0u, trails.positionCount[2]);
     EXPECT_EQ(5u, trails.headIndex[2]);
 }

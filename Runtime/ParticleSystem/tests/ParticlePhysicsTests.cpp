@@ -13,6 +13,7 @@
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "Runtime/core/modules/IRaycast.h"
+#include "Runtime/core/object/tests/ObjectTestSupport.h"
 
 namespace particle_physics_tests
 {
@@ -108,9 +109,18 @@ TEST_F(ParticlePhysicsWorld, TriggerVolumesAreFoundAsCollidersAndSortParticlesIn
     trigger.inside = trigger.outside = TriggerModule::kCallback;
     // The slot names the box's transform: the collider is found beside it.
     trigger.collisionShapes[0] = box->GetGameObject().GetTransform();
+    // A slot whose object is stored but not loaded counts for nothing and is
+    // not loaded by the test (which runs on a job worker).
+    BoxCollider* stored = AddBox(Vector3f(5, 0, 0), true);
+    RecordingPersistentManager manager;
+    ScopedPersistentManager installed(&manager);
+    manager.loadableID = 4242;
+    manager.loadableObject = stored;
+    trigger.collisionShapes[1] = PPtr<Dazaz::Component>::FromInstanceID(manager.loadableID);
     ParticleSystemUpdateContext context(system, &system->GetSettings(), &system->GetState());
     const float dt4[4] = {0.02f, 0.02f, 0.02f, 0.02f};
     trigger.Update(context, system->GetParticles(), 0, dt4);
+    EXPECT_TRUE(manager.loads.empty());
     const ParticleBuffer& p = system->GetParticles();
     EXPECT_EQ((std::vector<SInt32>{0, 2}), std::vector<SInt32>(p.triggerLists[TriggerModule::kInside].begin(),
                                                                p.triggerLists[TriggerModule::kInside].end()));

@@ -181,6 +181,36 @@ TEST_F(ComponentWorld, PlayOnAwakeSetOnTheTopmostSystemAndEverySystemBelow)
     EXPECT_TRUE(c->GetSettings().playOnAwake);
 }
 
+// A system given a new parent takes play-on-awake from the topmost system
+// above it, and hands it to the systems below; a plain move changes nothing.
+TEST_F(ComponentWorld, AReparentedSystemTakesPlayOnAwakeFromTheTopmostSystemAbove)
+{
+    GameObject* top = objects.Make("top");
+    GameObject* moved = objects.Make("moved");
+    GameObject* below = objects.Make("below");
+    GameObject* plain = objects.Make("plain");
+    below->GetTransform()->SetParent(moved->GetTransform());
+    ParticleSystem* a = MakeSystem("top", top);
+    ParticleSystem* b = MakeSystem("moved", moved);
+    ParticleSystem* c = MakeSystem("below", below);
+    a->GetSettings().playOnAwake = false;
+    b->GetSettings().playOnAwake = c->GetSettings().playOnAwake = true;
+
+    b->GetGameObject().GetTransform()->SetPosition(Vector3f(1, 2, 3));
+    EXPECT_TRUE(b->GetSettings().playOnAwake);
+    moved->GetTransform()->SetParent(top->GetTransform());
+    EXPECT_FALSE(a->GetSettings().playOnAwake);
+    EXPECT_FALSE(b->GetSettings().playOnAwake);
+    EXPECT_FALSE(c->GetSettings().playOnAwake);
+
+    // Under a GameObject without a system the moved one is the topmost.
+    b->GetSettings().playOnAwake = true;
+    moved->GetTransform()->SetParent(plain->GetTransform());
+    EXPECT_TRUE(b->GetSettings().playOnAwake);
+    EXPECT_TRUE(c->GetSettings().playOnAwake);
+    EXPECT_FALSE(a->GetSettings().playOnAwake);
+}
+
 // ---------------------------------------------------------------- stored form
 
 TEST_F(ComponentWorld, EveryReaderAppliesTheLoadClamps)

@@ -140,6 +140,64 @@ TEST_F(SceneWorld, StoredValuesNoModuleCanHoldAreReplacedNamingFileSystemAndFiel
         {[](ParticleSystem& p, float v) { p.GetSettings().simulationSpeed = v; },
          [](ParticleSystem& p) { return p.GetSettings().simulationSpeed; }, 42.625f, nan, 1.0f,
          "ParticleSystem.simulationSpeed nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().force.x.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().force.x.GetScalar(); }, 4321.5f, inf, 0.0f, "ForceModule.x inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().externalForces.multiplier = v; },
+         [](ParticleSystem& p) { return p.GetModules().externalForces.multiplier; }, 43.2175f, nan, 1.0f,
+         "ExternalForcesModule.multiplier nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().inheritVelocity.m_Curve.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().inheritVelocity.m_Curve.GetScalar(); }, 432.175f, nan, 0.0f,
+         "InheritVelocityModule.m_Curve nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().rotation.curve.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().rotation.curve.GetScalar(); }, 43.2175f, inf, 0.7853982f,
+         "RotationModule.curve inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().rotationBySpeed.range.y = v; },
+         [](ParticleSystem& p) { return p.GetModules().rotationBySpeed.range.y; }, 43.2175f, inf, 1.0f,
+         "RotationBySpeedModule.range.y inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().clampVelocity.dampen = v; },
+         [](ParticleSystem& p) { return p.GetModules().clampVelocity.dampen; }, 0.43217f, nan, 1.0f,
+         "ClampVelocityModule.dampen nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().collision.bounce.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().collision.bounce.GetScalar(); }, 1.43217f, nan, 1.0f,
+         "CollisionModule.m_Bounce nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().collision.radiusScale = v; },
+         [](ParticleSystem& p) { return p.GetModules().collision.radiusScale; }, 43.2175f, inf, 1.0f,
+         "CollisionModule.radiusScale inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().colorBySpeed.range.x = v; },
+         [](ParticleSystem& p) { return p.GetModules().colorBySpeed.range.x; }, -4.32175f, nan, 0.0f,
+         "ColorBySpeedModule.range.x nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().customData.vectors[1][2].SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().customData.vectors[1][2].GetScalar(); }, 43.2175f, inf, 0.0f,
+         "CustomDataModule.vector1_2 inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().size.y.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().size.y.GetScalar(); }, 43.2175f, inf, 1.0f, "SizeModule.y inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().sizeBySpeed.range.x = v; },
+         [](ParticleSystem& p) { return p.GetModules().sizeBySpeed.range.x; }, -4.32175f, nan, 0.0f,
+         "SizeBySpeedModule.range.x nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().trail.widthOverTrail.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().trail.widthOverTrail.GetScalar(); }, 43.2175f, inf, 1.0f,
+         "TrailModule.widthOverTrail inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().trigger.radiusScale = v; },
+         [](ParticleSystem& p) { return p.GetModules().trigger.radiusScale; }, 43.2175f, inf, 1.0f,
+         "TriggerModule.radiusScale inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().uv.flipU = v; },
+         [](ParticleSystem& p) { return p.GetModules().uv.flipU; }, 0.43217f, nan, 0.0f, "UVModule.flipU nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().velocity.y.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().velocity.y.GetScalar(); }, 43.2175f, inf, 0.0f,
+         "VelocityModule.y inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().noise.frequency = v; },
+         [](ParticleSystem& p) { return p.GetModules().noise.frequency; }, 43.2175f, nan, 0.5f,
+         "NoiseModule.frequency nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().lights.ratio = v; },
+         [](ParticleSystem& p) { return p.GetModules().lights.ratio; }, 0.43217f, nan, 0.0f, "LightsModule.ratio nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().shape.arc.speed.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().shape.arc.speed.GetScalar(); }, 43.2175f, inf, 1.0f,
+         "ShapeModule.arc.speed inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().shape.m_MeshScale = v; },
+         [](ParticleSystem& p) { return p.GetModules().shape.m_MeshScale; }, 43.2175f, nan, 1.0f,
+         "ShapeModule.m_MeshScale nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().uv.cycles = v; },
+         [](ParticleSystem& p) { return p.GetModules().uv.cycles; }, 4321.0f, inf, 1.0f, "UVModule.cycles inf"},
     };
     for (const Case& c : cases)
     {
@@ -238,6 +296,51 @@ TEST_F(SceneWorld, StoredNegativeLimitsRatesLifetimesAndSizesAreNamedAsTheyAreRa
             EXPECT_EQ(
                 1, log.CountMessages(std::string("particles.scene: ParticleSystem 'effect': ") + c.line, kLogTypeError))
                 << c.line;
+    }
+}
+
+// A stored trigger action that is none of ignore, kill and callback would
+// leave the particles alone without a word: it is read as the action's
+// default, with the line. The four actions lie just before the radius scale.
+TEST_F(SceneWorld, StoredTriggerActionsOutsideTheirValuesAreReadAsTheDefaults)
+{
+    const char* const kFields[4] = {"inside", "outside", "enter", "exit"};
+    const SInt32 kDefaults[4] = {TriggerModule::kKill, TriggerModule::kIgnore, TriggerModule::kIgnore,
+                                 TriggerModule::kIgnore};
+    const auto actions = [](TriggerModule& t) { return std::vector<SInt32*>{&t.inside, &t.outside, &t.enter, &t.exit}; };
+    const float marker = 4321.5f;
+    for (int which = 0; which < 4; ++which)
+    {
+        for (SInt32 bad : {3, -1})
+        {
+            LogCapture log;
+            ParticleSystem* system = WriteAndLoad(
+                true,
+                [&](ParticleSystem& p)
+                {
+                    for (SInt32* action : actions(p.GetModules().trigger))
+                        *action = TriggerModule::kCallback;
+                    p.GetModules().trigger.radiusScale = marker;
+                },
+                [&](std::vector<UInt8>& bytes)
+                {
+                    UInt8 pattern[4];
+                    std::memcpy(pattern, &marker, 4);
+                    auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + 4);
+                    ASSERT_NE(bytes.end(), at);
+                    ASSERT_GE(at - bytes.begin(), 16);
+                    std::memcpy(&*(at - 16 + 4 * which), &bad, 4);
+                });
+            ASSERT_NE(nullptr, system) << kFields[which];
+            std::vector<SInt32*> read = actions(system->GetModules().trigger);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(i == which ? kDefaults[i] : SInt32(TriggerModule::kCallback), *read[i])
+                    << kFields[which] << " " << bad;
+            const std::string line = std::string("particles.scene: ParticleSystem 'effect': TriggerModule.") +
+                                     kFields[which] + " " + std::to_string(bad) + " is not a value it can hold; " +
+                                     std::to_string(kDefaults[which]) + " is used";
+            EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/hash/CRC32.h"
@@ -448,6 +449,9 @@ TEST_F(ManagerWorld, ThePropertyTableIsSortedBySignedHashAndDrivesTheSystem)
         {"simulationSpeed", 300.0f, 300.0f},
         {"EmissionModule.m_Bursts.Array.data[2].minCount", -4.0f, 0.0f},
         {"ShapeModule.enabled", 0.0f, 0.0f},
+        {"LightsModule.ratio", 0.25f, 0.25f},
+        {"LightsModule.useParticleColor", 0.0f, 0.0f},
+        {"LightsModule.intensityCurve.scalar", 3.0f, 3.0f},
     };
     for (const auto& c : cases)
     {
@@ -458,6 +462,8 @@ TEST_F(ManagerWorld, ThePropertyTableIsSortedBySignedHashAndDrivesTheSystem)
     // Writes completed the pending update first.
     EXPECT_EQ(0, system->jobScheduled);
     EXPECT_EQ(0.01f, system->GetModules().initial.startLifetime.GetScalar());
+    EXPECT_EQ(0.25f, system->GetModules().lights.ratio);
+    EXPECT_FALSE(system->GetModules().lights.color);
     curve.attribute = Hash("NoSuchModule.value");
     EXPECT_EQ(0.0f, table.GetFloatValue(curve));
     table.SetFloatValue(curve, 3.0f);
@@ -555,6 +561,37 @@ TEST_F(StepWorld, AParentEventEmitsIntoTheTargetAndRunsTheTimeLeft)
     EXPECT_EQ(8u, target->GetParticleCount());
 }
 
+// A parent's axis of rotation (the inherit-rotation property) is what the
+// new particles turn about; the shape gives axes only to the others.
+TEST_F(StepWorld, AnInheritedAxisOfRotationIsKeptOverTheShapes)
+{
+    for (bool inherited : {false, true})
+    {
+        ParticleSystem* target = MakeBareSystem();
+        target->GetModules().shape.SetEnabled(true);
+        target->GetParticles().EnableAxisOfRotation();
+        EmissionState emission;
+        SubEmitterEmitRequest request;
+        request.emission = &emission;
+        request.velocity = Vector3f(0, 0, 2);
+        request.count = 4;
+        request.dt = 0.1f;
+        if (inherited)
+            request.axisOfRotation = Vector3f(1, 0, 0);
+        target->EmitFromParentEvent(request);
+        const ParticleBuffer& p = target->GetParticles();
+        ASSERT_EQ(4u, target->GetParticleCount());
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const Vector3f axis(p.axisOfRotation[0][i], p.axisOfRotation[1][i], p.axisOfRotation[2][i]);
+            if (inherited)
+                EXPECT_EQ(Vector3f(1, 0, 0), axis) << i;
+            else
+                EXPECT_NEAR(0.0f, axis.z, 1e-5f) << i; // from the cone's directions
+        }
+    }
+}
+
 TEST_F(StepWorld, RenderColoursApplyTheColourModulesWithoutChangingTheStore)
 {
     ParticleSystem* system = MakeBareSystem();
@@ -573,6 +610,33 @@ TEST_F(StepWorld, RenderColoursApplyTheColourModulesWithoutChangingTheStore)
 
 namespace particle_system_step_tests
 {
+// Mesh particles keep an axis of rotation per particle: the shape sets it
+// at birth. Other render modes do not ask for the arrays.
+TEST_F(StepWorld, AMeshRendererGivesTheParticlesTheirAxisOfRotation)
+{
+    for (int mode : {int(kParticleRenderBillboard), int(kParticleRenderMesh)})
+    {
+        ParticleSystem* system = MakeSystem();
+        ParticleSystemRenderer* renderer = CreateObject<ParticleSystemRenderer>();
+        system->GetGameObject().AddComponentInternal(renderer);
+        renderer->SetRenderMode(mode);
+        system->Play();
+        system->UpdateImmediate(0, 0.5f);
+        ASSERT_GT(system->GetParticleCount(), 0u) << mode;
+        const ParticleBuffer& p = system->GetParticles();
+        ASSERT_EQ(mode == kParticleRenderMesh, p.hasAxisOfRotation != 0) << mode;
+        if (mode != kParticleRenderMesh)
+            continue;
+        // The default cone tilts every direction off z: the axis is the
+        // direction turned a quarter about z, never the fallback (0, 1, 0).
+        for (size_t i = 0; i < system->GetParticleCount(); ++i)
+        {
+            EXPECT_NEAR(0.0f, p.axisOfRotation[2][i], 1e-5f) << i;
+            EXPECT_NEAR(1.0f, std::hypot(p.axisOfRotation[0][i], p.axisOfRotation[1][i]), 1e-4f) << i;
+        }
+    }
+}
+
 TEST_F(StepWorld, TheEmitterVelocityIsMeasuredInWorldSpaceOnly)
 {
     ParticleSystem* system = MakeBareSystem();
