@@ -1332,12 +1332,16 @@ TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndI
             routine->onError = onError;
             m_Loader->StartRoutine(routine);
         }
-        // Two attempts of at most 30 s each, and a few frames more.
+        // Two attempts of at most 30 s each, and a few frames more. A
+        // trickle's frames are long enough in real time for a few of its
+        // pieces to arrive in each, however loaded the machine: it is to be
+        // judged slow, not silent.
+        const bool trickles = std::strcmp(c.path, "/trickle") == 0;
         for (int frame = 0; frame < 100 && Events().empty(); ++frame)
         {
             gWatchClock += 1.0;
             Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(trickles ? 20 : 1));
         }
         ASSERT_EQ(Events().size(), 1u) << c.path << (c.www ? " (WWW)" : "");
         EXPECT_EQ(Events()[0].rfind("error:Cannot fetch " + m_Server.Url(c.path) + ": ", 0), 0u) << Events()[0];
