@@ -43,8 +43,9 @@ void EmissionModule_GetRateOverTime(ScriptingObjectPtr self, ScriptingMinMaxCurv
 void EmissionModule_SetRateOverTime(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().emission.rateOverTime);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().emission.rateOverTime,
+                                     "ParticleSystem.EmissionModule.rateOverTime.mode"))
+        MarkWritten(s);
 }
 float EmissionModule_GetRateOverTimeMultiplier(ScriptingObjectPtr self)
 {
@@ -68,8 +69,9 @@ void EmissionModule_GetRateOverDistance(ScriptingObjectPtr self, ScriptingMinMax
 void EmissionModule_SetRateOverDistance(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().emission.rateOverDistance);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().emission.rateOverDistance,
+                                     "ParticleSystem.EmissionModule.rateOverDistance.mode"))
+        MarkWritten(s);
 }
 float EmissionModule_GetRateOverDistanceMultiplier(ScriptingObjectPtr self)
 {

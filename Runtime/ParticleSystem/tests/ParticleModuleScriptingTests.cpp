@@ -734,6 +734,32 @@ TEST_F(ParticleModuleScripting, HostileValuesAreRefusedAndTheOldValueKept)
         {[&](float v) { managed->get_collision().set_dampen(ManagedCurve(0.0f, v)); },
          [&] { return Modules().collision.dampen.GetScalar(); }, 0.5f, kInf,
          "ParticleSystem.CollisionModule.dampen: (0, 0, inf) is not finite"},
+        // A curve or gradient mode that is none of its modes: the engine
+        // would evaluate it as a curve while the constants were stored.
+        {[&](float v)
+         {
+             ManagedCurve curve(2.0f, 3.0f);
+             curve.m_Mode = int32_t(v);
+             managed->get_emission().set_rateOverTime(curve);
+         },
+         [&] { return float(Modules().emission.rateOverTime.GetMode()); }, 3.0f, 7.0f,
+         "ParticleSystem.EmissionModule.rateOverTime.mode: 7 is not in [0, 3]"},
+        {[&](float v)
+         {
+             ManagedGradient gradient(DazazEngine::Color{1.0f, 0.0f, 0.0f, 1.0f});
+             gradient.m_Mode = int32_t(v);
+             managed->get_main().set_startColor(gradient);
+         },
+         [&] { return float(Modules().initial.startColor.GetMode()); }, 4.0f, -1.0f,
+         "ParticleSystem.MainModule.startColor.mode: -1 is not in [0, 4]"},
+        {[&](float v)
+         {
+             ManagedCurve curve(5.0f);
+             curve.m_Mode = int32_t(v);
+             managed->get_customData().SetVector(1, 2, curve);
+         },
+         [&] { return float(Modules().customData.vectors[1][2].GetMode()); }, 0.0f, 4.0f,
+         "ParticleSystem.CustomDataModule.SetVector.mode: 4 is not in [0, 3]"},
         {[&](float v) {
              managed->get_shape().set_box(DazazEngine::Vector3{1.0f, v, 1.0f});
          },
