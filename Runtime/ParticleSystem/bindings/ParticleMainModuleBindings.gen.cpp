@@ -330,6 +330,18 @@ void MainModule_SetRandomizeRotationDirection(ScriptingObjectPtr self, float val
     s.GetModules().initial.randomizeRotationDirection = value;
     MarkWritten(s);
 }
+void MainModule_GetStartColor(ScriptingObjectPtr self, ScriptingMinMaxGradient* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxGradientToScripting(s.GetModules().initial.startColor, *value);
+}
+void MainModule_SetStartColor(ScriptingObjectPtr self, const ScriptingMinMaxGradient* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    if (ScriptingMinMaxGradientToNative(*value, s.GetModules().initial.startColor,
+                                        "ParticleSystem.MainModule.startColor.mode"))
+        MarkWritten(s);
+}
 void MainModule_GetGravityModifier(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemOrRaise(self);
@@ -355,18 +367,6 @@ void MainModule_SetGravityModifierMultiplier(ScriptingObjectPtr self, float valu
     ParticleSystem& s = SystemForWrite(self);
     SetCurveScalar(s.GetModules().initial.gravityModifier, value);
     MarkWritten(s);
-}
-void MainModule_GetStartColor(ScriptingObjectPtr self, ScriptingMinMaxGradient* value)
-{
-    ParticleSystem& s = SystemOrRaise(self);
-    NativeMinMaxGradientToScripting(s.GetModules().initial.startColor, *value);
-}
-void MainModule_SetStartColor(ScriptingObjectPtr self, const ScriptingMinMaxGradient* value)
-{
-    ParticleSystem& s = SystemForWrite(self);
-    if (ScriptingMinMaxGradientToNative(*value, s.GetModules().initial.startColor,
-                                        "ParticleSystem.MainModule.startColor.mode"))
-        MarkWritten(s);
 }
 int MainModule_GetSimulationSpace(ScriptingObjectPtr self)
 {
@@ -503,12 +503,12 @@ const ScriptingInternalCall kMainModuleCalls[] = {
     {"DazazEngine.ParticleSystem/MainModule::SetStartRotationYMultiplier", &MainModule_SetStartRotationYMultiplier},
     {"DazazEngine.ParticleSystem/MainModule::GetRandomizeRotationDirection", &MainModule_GetRandomizeRotationDirection},
     {"DazazEngine.ParticleSystem/MainModule::SetRandomizeRotationDirection", &MainModule_SetRandomizeRotationDirection},
+    {"DazazEngine.ParticleSystem/MainModule::GetStartColor", &MainModule_GetStartColor},
+    {"DazazEngine.ParticleSystem/MainModule::SetStartColor", &MainModule_SetStartColor},
     {"DazazEngine.ParticleSystem/MainModule::GetGravityModifier", &MainModule_GetGravityModifier},
     {"DazazEngine.ParticleSystem/MainModule::SetGravityModifier", &MainModule_SetGravityModifier},
     {"DazazEngine.ParticleSystem/MainModule::GetGravityModifierMultiplier", &MainModule_GetGravityModifierMultiplier},
     {"DazazEngine.ParticleSystem/MainModule::SetGravityModifierMultiplier", &MainModule_SetGravityModifierMultiplier},
-    {"DazazEngine.ParticleSystem/MainModule::GetStartColor", &MainModule_GetStartColor},
-    {"DazazEngine.ParticleSystem/MainModule::SetStartColor", &MainModule_SetStartColor},
     {"DazazEngine.ParticleSystem/MainModule::GetSimulationSpace", &MainModule_GetSimulationSpace},
     {"DazazEngine.ParticleSystem/MainModule::SetSimulationSpace", &MainModule_SetSimulationSpace},
     {"DazazEngine.ParticleSystem/MainModule::GetCustomSimulationSpace", &MainModule_GetCustomSimulationSpace},

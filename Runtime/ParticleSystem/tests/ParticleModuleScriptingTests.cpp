@@ -18,6 +18,7 @@
 #include "managed/engine/Light.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
 #include "tests/support/LogCapture.h"
 
@@ -1157,5 +1158,40 @@ TEST_F(ParticleModuleScripting, CurveAndGradientValuesConvertImplicitly)
     EXPECT_EQ(1, byGradient.m_Mode);
     EXPECT_EQ(gradient, byGradient.m_GradientMax);
     EXPECT_EQ(nullptr, byGradient.m_GradientMin);
+}
+} // namespace particle_module_scripting_tests
+
+namespace particle_module_scripting_tests
+{
+// Reflection lists a module's members in the order of the module type.
+TEST_F(ParticleModuleScripting, ModuleMembersKeepTheOrderOfTheirType)
+{
+    auto position = [](const char* type, const char* method)
+    {
+        RuntimeClass* klass = ro2ded::GetClassByTypeName(type);
+        EXPECT_NE(nullptr, klass) << type;
+        if (klass == nullptr)
+            return -1;
+        for (size_t i = 0; i < klass->methods.size(); ++i)
+            if (std::string(klass->methods[i]->name) == method)
+                return int(i);
+        ADD_FAILURE() << type << " has no " << method;
+        return -1;
+    };
+    const struct
+    {
+        const char* type;
+        const char* before;
+        const char* after;
+    } kOrders[] = {
+        {"DazazEngine.ParticleSystem/MainModule", "set_randomizeRotationDirection", "get_startColor"},
+        {"DazazEngine.ParticleSystem/MainModule", "set_startColor", "get_gravityModifier"},
+        {"DazazEngine.ParticleSystem/MainModule", "set_gravityModifierMultiplier", "get_simulationSpace"},
+        {"DazazEngine.ParticleSystem/EmissionModule", "set_enabled", "get_rateOverTime"},
+        {"DazazEngine.ParticleSystem/EmissionModule", "set_rateOverDistanceMultiplier", "get_burstCount"},
+    };
+    for (const auto& order : kOrders)
+        EXPECT_LT(position(order.type, order.before), position(order.type, order.after))
+            << order.type << ": " << order.before << " before " << order.after;
 }
 } // namespace particle_module_scripting_tests
