@@ -251,6 +251,13 @@ void NoiseModule::FractalDerivatives(int dimensions, const float input[3], float
         layerFrequency *= octaveScale;
         weight *= octaveMultiplier;
     }
+    // Layers whose weights cancel (a negative multiplier from a script or an
+    // animation; loaded data keeps it in [0, 1]) have no mean: no noise.
+    if (total == 0.0f)
+    {
+        out[0] = out[1] = 0.0f;
+        return;
+    }
     out[0] /= total;
     out[1] /= total;
 }
