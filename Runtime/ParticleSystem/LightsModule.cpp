@@ -10,6 +10,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 #include "Runtime/math/Matrix3x3f.h"
 
 namespace lights_module_detail
@@ -67,6 +68,23 @@ void LightsModule::Reset()
     DropTemplate();
     templateInstanceId = 0;
     MoveActiveToSpare();
+}
+
+void LightsModule::CheckConsistency()
+{
+    // A stored NaN passes the clamps: no particle would get a light and
+    // every light would be culled, without a word. It takes the default.
+    using namespace particle_stored_values;
+    ratio = NotNaN(ratio, 0.0f, "LightsModule.ratio");
+    NotNaNConstants(rangeCurve, 1.0f, "LightsModule.rangeCurve");
+    NotNaNConstants(intensityCurve, 1.0f, "LightsModule.intensityCurve");
+    ratio = std::clamp(ratio, 0.0f, 1.0f);
+    for (MinMaxCurve* c : {&rangeCurve, &intensityCurve})
+    {
+        c->SetScalar(std::max(c->GetScalar(), 0.0f));
+        c->UpdatePolynomialCache();
+    }
+    maxLights = std::max(maxLights, SInt32(0));
 }
 
 void LightsModule::ResetSeed(const ParticleSystemSettings& settings)

@@ -50,16 +50,7 @@ public:
     // Every setting but the light; the template is dropped and the live
     // lights go back to the pool.
     void Reset();
-    void CheckConsistency()
-    {
-        ratio = std::clamp(ratio, 0.0f, 1.0f);
-        for (MinMaxCurve* c : {&rangeCurve, &intensityCurve})
-        {
-            c->SetScalar(std::max(c->GetScalar(), 0.0f));
-            c->UpdatePolynomialCache();
-        }
-        maxLights = std::max(maxLights, SInt32(0));
-    }
+    void CheckConsistency();
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TransferHeader(transfer);

@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/NoiseModule.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,6 +205,19 @@ void NoiseModule::Reset()
 
 void NoiseModule::CheckConsistency()
 {
+    // A stored NaN passes every clamp below and would turn each particle's
+    // velocity into NaN; it takes the default (the infinities are clamped).
+    using namespace particle_stored_values;
+    NotNaNConstants(strength, 1.0f, "NoiseModule.strength");
+    NotNaNConstants(strengthY, 1.0f, "NoiseModule.strengthY");
+    NotNaNConstants(strengthZ, 1.0f, "NoiseModule.strengthZ");
+    NotNaNConstants(scrollSpeed, 0.0f, "NoiseModule.scrollSpeed");
+    NotNaNConstants(remap, 1.0f, "NoiseModule.remap");
+    NotNaNConstants(remapY, 1.0f, "NoiseModule.remapY");
+    NotNaNConstants(remapZ, 1.0f, "NoiseModule.remapZ");
+    frequency = NotNaN(frequency, 0.5f, "NoiseModule.frequency");
+    octaveMultiplier = NotNaN(octaveMultiplier, 0.5f, "NoiseModule.octaveMultiplier");
+    octaveScale = NotNaN(octaveScale, 2.0f, "NoiseModule.octaveScale");
     for (MinMaxCurve* curve : {&strength, &strengthY, &strengthZ, &scrollSpeed, &remap, &remapY, &remapZ})
         noise_module_detail::ClampScalar(*curve);
     frequency = frequency < 0.0001f ? 0.0001f : std::min(frequency, 100000.0f);

@@ -140,6 +140,22 @@ TEST_F(SceneWorld, StoredValuesNoModuleCanHoldAreReplacedNamingFileSystemAndFiel
         {[](ParticleSystem& p, float v) { p.GetSettings().simulationSpeed = v; },
          [](ParticleSystem& p) { return p.GetSettings().simulationSpeed; }, 42.625f, nan, 1.0f,
          "ParticleSystem.simulationSpeed nan"},
+        // A NaN noise setting would make every particle's velocity NaN.
+        {[](ParticleSystem& p, float v) { p.GetModules().noise.frequency = v; },
+         [](ParticleSystem& p) { return p.GetModules().noise.frequency; }, 4321.5f, nan, 0.5f,
+         "NoiseModule.frequency nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().noise.octaveScale = v; },
+         [](ParticleSystem& p) { return p.GetModules().noise.octaveScale; }, 3.4567f, nan, 2.0f,
+         "NoiseModule.octaveScale nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().noise.strengthY.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().noise.strengthY.GetScalar(); }, 4321.5f, nan, 1.0f,
+         "NoiseModule.strengthY nan"},
+        // A NaN light ratio or range silently gives no lights.
+        {[](ParticleSystem& p, float v) { p.GetModules().lights.ratio = v; },
+         [](ParticleSystem& p) { return p.GetModules().lights.ratio; }, 0.6789f, nan, 0.0f, "LightsModule.ratio nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().lights.rangeCurve.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().lights.rangeCurve.GetScalar(); }, 4321.5f, nan, 1.0f,
+         "LightsModule.rangeCurve nan"},
     };
     for (const Case& c : cases)
     {
