@@ -140,6 +140,17 @@ TEST_F(SceneWorld, StoredValuesNoModuleCanHoldAreReplacedNamingFileSystemAndFiel
         {[](ParticleSystem& p, float v) { p.GetSettings().simulationSpeed = v; },
          [](ParticleSystem& p) { return p.GetSettings().simulationSpeed; }, 42.625f, nan, 1.0f,
          "ParticleSystem.simulationSpeed nan"},
+        // A NaN or infinite start rotation is no angle; a NaN flip chance
+        // would turn every particle.
+        {[](ParticleSystem& p, float v) { p.GetModules().initial.startRotation.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().initial.startRotation.GetScalar(); }, 4321.5f, inf, 0.0f,
+         "InitialModule.startRotation inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().initial.startRotationX.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().initial.startRotationX.GetScalar(); }, 4321.5f, nan, 0.0f,
+         "InitialModule.startRotationX nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().initial.randomizeRotationDirection = v; },
+         [](ParticleSystem& p) { return p.GetModules().initial.randomizeRotationDirection; }, 0.6789f, nan, 0.0f,
+         "InitialModule.randomizeRotationDirection nan"},
         // A NaN noise setting would make every particle's velocity NaN.
         {[](ParticleSystem& p, float v) { p.GetModules().noise.frequency = v; },
          [](ParticleSystem& p) { return p.GetModules().noise.frequency; }, 4321.5f, nan, 0.5f,
