@@ -347,3 +347,22 @@ int AddParticleSystemLights(const LightCullCameraInputs& camera, int lightType, 
     }
     return added;
 }
+
+namespace lights_module_properties
+{
+const ParticleModulePropertyBindings<LightsModule>::Entry kProperties[] = {
+    PARTICLE_MODULE_PROPERTY(LightsModule, "LightsModule.enabled", kBool, m.EnabledFlag()),
+    PARTICLE_MODULE_PROPERTY(LightsModule, "LightsModule.ratio", kFloat, m.ratio),
+    PARTICLE_MODULE_PROPERTY(LightsModule, "LightsModule.randomDistribution", kBool, m.randomDistribution),
+    PARTICLE_MODULE_PROPERTY(LightsModule, "LightsModule.useParticleColor", kBool, m.color),
+    PARTICLE_MODULE_PROPERTY(LightsModule, "LightsModule.sizeAffectsRange", kBool, m.range),
+    PARTICLE_MODULE_PROPERTY(LightsModule, "LightsModule.alphaAffectsIntensity", kBool, m.intensity),
+    PARTICLE_MODULE_PROPERTY(LightsModule, "LightsModule.rangeCurve.scalar", kCurveScalar, m.rangeCurve),
+    PARTICLE_MODULE_PROPERTY(LightsModule, "LightsModule.intensityCurve.scalar", kCurveScalar, m.intensityCurve),
+};
+} // namespace lights_module_properties
+
+LightsModulePropertyBindings::LightsModulePropertyBindings()
+    : ParticleModulePropertyBindings<LightsModule>(lights_module_properties::kProperties)
+{
+}

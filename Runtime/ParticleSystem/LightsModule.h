@@ -5,6 +5,7 @@
 
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleModulePropertyBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/object/PPtr.h"
@@ -113,6 +114,14 @@ private:
     ListNode<ParticleLightNode> spareNodes;
     SharedLightData* templateData = nullptr;
     InstanceID templateInstanceId = 0;
+};
+
+// What animation clips drive of the module: the switch, the ratio and
+// distribution, the three particle-driven switches and the two curve scalars.
+class LightsModulePropertyBindings : public ParticleModulePropertyBindings<LightsModule>
+{
+public:
+    LightsModulePropertyBindings();
 };
 
 // The render loop's light-culling callback: the live lights of every listed

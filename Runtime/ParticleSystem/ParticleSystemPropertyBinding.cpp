@@ -146,6 +146,7 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding() : m_Entries(kMemP
     m_Bindings.push_back(
         new ModuleBindings<InheritVelocityModulePropertyBindings, InheritVelocityModule, &M::inheritVelocity>);
     m_Bindings.push_back(new MainModuleBindings);
+    m_Bindings.push_back(new ModuleBindings<LightsModulePropertyBindings, LightsModule, &M::lights>);
     m_Bindings.push_back(new ModuleBindings<NoiseModulePropertyBindings, NoiseModule, &M::noise>);
     m_Bindings.push_back(
         new ModuleBindings<RotationBySpeedModulePropertyBindings, RotationBySpeedModule, &M::rotationBySpeed>);

@@ -9,6 +9,7 @@
 #include "Runtime/ParticleSystem/CustomDataModule.h"
 #include "Runtime/ParticleSystem/ForceModule.h"
 #include "Runtime/ParticleSystem/InheritVelocityModule.h"
+#include "Runtime/ParticleSystem/LightsModule.h"
 #include "Runtime/ParticleSystem/NoiseModule.h"
 #include "Runtime/ParticleSystem/RotationModule.h"
 #include "Runtime/ParticleSystem/ShapeModule.h"
@@ -66,6 +67,7 @@ TEST(ModulePropertyTables, EveryEntryReadsAndWritesItsOwnField)
     CheckTable<TriggerModule, TriggerModulePropertyBindings>("TriggerModule.", 2);
     CheckTable<UVModule, UVModulePropertyBindings>("UVModule.", 3);
     CheckTable<VelocityModule, VelocityModulePropertyBindings>("VelocityModule.", 4);
+    CheckTable<LightsModule, LightsModulePropertyBindings>("LightsModule.", 8);
 }
 
 TEST(ModulePropertyTables, CurveScalarsRebuildTheirCache)

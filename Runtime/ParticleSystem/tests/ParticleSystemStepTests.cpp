@@ -448,6 +448,10 @@ TEST_F(ManagerWorld, ThePropertyTableIsSortedBySignedHashAndDrivesTheSystem)
         {"simulationSpeed", 300.0f, 300.0f},
         {"EmissionModule.m_Bursts.Array.data[2].minCount", -4.0f, 0.0f},
         {"ShapeModule.enabled", 0.0f, 0.0f},
+        // The lights module's eight, named as scripts name its switches.
+        {"LightsModule.ratio", 0.25f, 0.25f},
+        {"LightsModule.useParticleColor", 0.0f, 0.0f},
+        {"LightsModule.intensityCurve.scalar", 3.5f, 3.5f},
     };
     for (const auto& c : cases)
     {
@@ -458,6 +462,8 @@ TEST_F(ManagerWorld, ThePropertyTableIsSortedBySignedHashAndDrivesTheSystem)
     // Writes completed the pending update first.
     EXPECT_EQ(0, system->jobScheduled);
     EXPECT_EQ(0.01f, system->GetModules().initial.startLifetime.GetScalar());
+    EXPECT_FALSE(system->GetModules().lights.color);
+    EXPECT_EQ(3.5f, system->GetModules().lights.intensityCurve.GetScalar());
     curve.attribute = Hash("NoSuchModule.value");
     EXPECT_EQ(0.0f, table.GetFloatValue(curve));
     table.SetFloatValue(curve, 3.0f);
