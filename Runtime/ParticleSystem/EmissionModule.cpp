@@ -7,6 +7,7 @@
 #include "Runtime/core/log/ValueContract.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace emission_module_detail
@@ -121,7 +122,14 @@ SInt32 EmissionModule::CountBursts(EmissionState& state, float from, float to, b
             }
         }
         if (fires)
-            sum = SInt32(UInt32(sum) + UInt32(DrawBurstCount(state.random, SInt32(b.minCount), SInt32(b.maxCount))));
+        {
+            // Only loaded data is checked to non-negative counts: a script's
+            // or an animated negative count emits nothing, rather than
+            // taking from the other bursts or wrapping the total into a
+            // full system.
+            const SInt32 drawn = DrawBurstCount(state.random, SInt32(b.minCount), SInt32(b.maxCount));
+            sum = SInt32(std::min<SInt64>(SInt64(sum) + std::max(drawn, SInt32(0)), SInt64(INT32_MAX)));
+        }
     }
     return sum;
 }
@@ -144,7 +152,8 @@ UInt64 EmissionModule::EmitOverTime(EmissionState& state, UInt64& rateCount, flo
     if (t < f)
     {
         bursts = CountBursts(state, 0.0f, t, true);
-        bursts = SInt32(UInt32(bursts) + UInt32(CountBursts(state, f, duration + 0.0001f, false)));
+        bursts = SInt32(
+            std::min<SInt64>(SInt64(bursts) + CountBursts(state, f, duration + 0.0001f, false), SInt64(INT32_MAX)));
     }
     else
         bursts = CountBursts(state, f, t, true);

@@ -104,6 +104,11 @@ void InitialModule::CheckConsistency()
     NotNaNConstants(startSize, 1.0f, "InitialModule.startSize");
     NotNaNConstants(startSizeY, 1.0f, "InitialModule.startSizeY");
     NotNaNConstants(startSizeZ, 1.0f, "InitialModule.startSizeZ");
+    // No clamp bounds the rotations: an infinite one is no angle either.
+    FiniteConstants(startRotationX, 0.0f, "InitialModule.startRotationX");
+    FiniteConstants(startRotationY, 0.0f, "InitialModule.startRotationY");
+    FiniteConstants(startRotation, 0.0f, "InitialModule.startRotation");
+    randomizeRotationDirection = NotNaN(randomizeRotationDirection, 0.0f, "InitialModule.randomizeRotationDirection");
     // Negative lifetimes, sizes and limits are raised by the clamps below;
     // a stored one is said.
     NoteBelow(startLifetime.GetScalar(), 0.0f, 0.05f, "InitialModule.startLifetime");

@@ -10,6 +10,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 #include "Runtime/math/Matrix3x3f.h"
 
 namespace lights_module_detail

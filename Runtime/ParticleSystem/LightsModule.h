@@ -130,12 +130,14 @@ private:
     InstanceID templateInstanceId = 0;
 };
 
-// The render loop's light-culling callback: the live lights of every listed
-// particle system with the lights module on whose renderer the camera sees.
-int AddParticleSystemLights(const LightCullCameraInputs& camera, int lightType, std::vector<CameraLightRecord>& extra);
-
+// What animation clips drive of the module: the switch, the ratio and
+// distribution, the three particle-driven switches and the two curve scalars.
 class LightsModulePropertyBindings : public ParticleModulePropertyBindings<LightsModule>
 {
 public:
     LightsModulePropertyBindings();
 };
+
+// The render loop's light-culling callback: the live lights of every listed
+// particle system with the lights module on whose renderer the camera sees.
+int AddParticleSystemLights(const LightCullCameraInputs& camera, int lightType, std::vector<CameraLightRecord>& extra);

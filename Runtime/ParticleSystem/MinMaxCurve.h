@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/math/AnimationCurve.h"
 
@@ -119,6 +120,10 @@ template <class TransferFunction> void MinMaxCurve::Transfer(TransferFunction& t
 {
     transfer.SetVersion(2);
     transfer.Transfer(minMaxState, "minMaxState");
+    // Any other stored mode would evaluate as a curve that was never read.
+    if constexpr (TransferFunction::kIsReading)
+        minMaxState = UInt16(particle_stored_values::InEnum(SInt32(minMaxState), kMinMaxCurveTwoConstants + 1,
+                                                            kMinMaxCurveConstant, "MinMaxCurve.minMaxState"));
     transfer.Align();
     transfer.Transfer(scalar, "scalar");
     transfer.Transfer(minScalar, "minScalar");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/math/ColorRGBA.h"
 #include "Runtime/math/Gradient.h"
@@ -103,6 +104,10 @@ template <class TransferFunction> void MinMaxGradient::Transfer(TransferFunction
 {
     transfer.SetVersion(2);
     transfer.Transfer(minMaxState, "minMaxState");
+    // Any other stored mode would sample a gradient that was never read.
+    if constexpr (TransferFunction::kIsReading)
+        minMaxState = UInt16(particle_stored_values::InEnum(SInt32(minMaxState), kMinMaxGradientRandomColor + 1,
+                                                            kMinMaxGradientSingleColor, "MinMaxGradient.minMaxState"));
     transfer.Align();
     bool packed = false;
     if constexpr (TransferFunction::kIsReading && requires { transfer.DidReadLastProperty(); })

@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/NoiseModule.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,6 +264,13 @@ void NoiseModule::FractalDerivatives(int dimensions, const float input[3], float
         total += weight;
         layerFrequency *= octaveScale;
         weight *= octaveMultiplier;
+    }
+    // Layers whose weights cancel (a negative multiplier from a script or an
+    // animation; loaded data keeps it in [0, 1]) have no mean: no noise.
+    if (total == 0.0f)
+    {
+        out[0] = out[1] = 0.0f;
+        return;
     }
     out[0] /= total;
     out[1] /= total;

@@ -15,8 +15,6 @@ ro2ded::InternalCall<bool(ParticleSystem*)>
     getEnabled("DazazEngine.ParticleSystem/EmissionModule::GetEnabled(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)>
     setEnabled("DazazEngine.ParticleSystem/EmissionModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
-ro2ded::InternalCall<int32_t(ParticleSystem*)>
-    getBurstCount("DazazEngine.ParticleSystem/EmissionModule::GetBurstCount(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getRateOverTime(
     "DazazEngine.ParticleSystem/EmissionModule::GetRateOverTime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
@@ -42,6 +40,8 @@ ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRateOverDistanceMul
     "DazazEngine.ParticleSystem/"
     "EmissionModule::SetRateOverDistanceMultiplier(DazazEngine.ParticleSystem,System.Single)",
     "rateOverDistanceMultiplier[finite]");
+ro2ded::InternalCall<int32_t(ParticleSystem*)>
+    getBurstCount("DazazEngine.ParticleSystem/EmissionModule::GetBurstCount(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, System::ArrayOf<Burst>*, int32_t)> callSetBursts(
     "DazazEngine.ParticleSystem/EmissionModule::SetBursts(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "Burst[],System.Int32)");
@@ -57,10 +57,6 @@ bool ParticleSystem::EmissionModule::get_enabled()
 void ParticleSystem::EmissionModule::set_enabled(bool value)
 {
     EmissionModuleCalls::setEnabled(m_ParticleSystem, value);
-}
-int32_t ParticleSystem::EmissionModule::get_burstCount()
-{
-    return EmissionModuleCalls::getBurstCount(m_ParticleSystem);
 }
 ParticleSystem::MinMaxCurve ParticleSystem::EmissionModule::get_rateOverTime()
 {
@@ -98,6 +94,10 @@ void ParticleSystem::EmissionModule::set_rateOverDistanceMultiplier(float value)
 {
     EmissionModuleCalls::setRateOverDistanceMultiplier(m_ParticleSystem, value);
 }
+int32_t ParticleSystem::EmissionModule::get_burstCount()
+{
+    return EmissionModuleCalls::getBurstCount(m_ParticleSystem);
+}
 void ParticleSystem::EmissionModule::SetBursts(System::ArrayOf<Burst>* bursts, int32_t size)
 {
     EmissionModuleCalls::callSetBursts(m_ParticleSystem, bursts, size);
@@ -121,7 +121,6 @@ void ParticleSystem::EmissionModule::DefineClass(ro2ded::ClassBuilder<EmissionMo
         .Constructor<ParticleSystem*>()
         .Method("get_enabled", &M::get_enabled)
         .Method("set_enabled", &M::set_enabled)
-        .Method("get_burstCount", &M::get_burstCount)
         .Method("get_rateOverTime", &M::get_rateOverTime)
         .Method("set_rateOverTime", &M::set_rateOverTime)
         .Method("get_rateOverTimeMultiplier", &M::get_rateOverTimeMultiplier)
@@ -130,6 +129,7 @@ void ParticleSystem::EmissionModule::DefineClass(ro2ded::ClassBuilder<EmissionMo
         .Method("set_rateOverDistance", &M::set_rateOverDistance)
         .Method("get_rateOverDistanceMultiplier", &M::get_rateOverDistanceMultiplier)
         .Method("set_rateOverDistanceMultiplier", &M::set_rateOverDistanceMultiplier)
+        .Method("get_burstCount", &M::get_burstCount)
         .Method("SetBursts", &M::SetBurstsAll)
         .Method("SetBursts", &M::SetBursts)
         .Method("GetBursts", &M::GetBursts);

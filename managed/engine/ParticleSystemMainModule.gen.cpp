@@ -146,6 +146,12 @@ ro2ded::InternalCall<float(ParticleSystem*)> getRandomizeRotationDirection(
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRandomizeRotationDirection(
     "DazazEngine.ParticleSystem/MainModule::SetRandomizeRotationDirection(DazazEngine.ParticleSystem,System.Single)",
     "randomizeRotationDirection[finite]");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)>
+    getStartColor("DazazEngine.ParticleSystem/"
+                  "MainModule::GetStartColor(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxGradient&)");
+ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)>
+    setStartColor("DazazEngine.ParticleSystem/"
+                  "MainModule::SetStartColor(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxGradient&)");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getGravityModifier(
     "DazazEngine.ParticleSystem/MainModule::GetGravityModifier(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)");
@@ -158,12 +164,6 @@ ro2ded::InternalCall<float(ParticleSystem*)> getGravityModifierMultiplier(
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setGravityModifierMultiplier(
     "DazazEngine.ParticleSystem/MainModule::SetGravityModifierMultiplier(DazazEngine.ParticleSystem,System.Single)",
     "gravityModifierMultiplier[finite]");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)>
-    getStartColor("DazazEngine.ParticleSystem/"
-                  "MainModule::GetStartColor(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxGradient&)");
-ro2ded::InternalCall<void(ParticleSystem*, MinMaxGradient*)>
-    setStartColor("DazazEngine.ParticleSystem/"
-                  "MainModule::SetStartColor(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxGradient&)");
 ro2ded::InternalCall<ParticleSystemSimulationSpace(ParticleSystem*)>
     getSimulationSpace("DazazEngine.ParticleSystem/MainModule::GetSimulationSpace(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, ParticleSystemSimulationSpace)> setSimulationSpace(
@@ -442,6 +442,16 @@ void ParticleSystem::MainModule::set_randomizeRotationDirection(float value)
 {
     MainModuleCalls::setRandomizeRotationDirection(m_ParticleSystem, value);
 }
+ParticleSystem::MinMaxGradient ParticleSystem::MainModule::get_startColor()
+{
+    ParticleSystem::MinMaxGradient value{};
+    MainModuleCalls::getStartColor(m_ParticleSystem, &value);
+    return value;
+}
+void ParticleSystem::MainModule::set_startColor(ParticleSystem::MinMaxGradient value)
+{
+    MainModuleCalls::setStartColor(m_ParticleSystem, &value);
+}
 ParticleSystem::MinMaxCurve ParticleSystem::MainModule::get_gravityModifier()
 {
     ParticleSystem::MinMaxCurve value{};
@@ -459,16 +469,6 @@ float ParticleSystem::MainModule::get_gravityModifierMultiplier()
 void ParticleSystem::MainModule::set_gravityModifierMultiplier(float value)
 {
     MainModuleCalls::setGravityModifierMultiplier(m_ParticleSystem, value);
-}
-ParticleSystem::MinMaxGradient ParticleSystem::MainModule::get_startColor()
-{
-    ParticleSystem::MinMaxGradient value{};
-    MainModuleCalls::getStartColor(m_ParticleSystem, &value);
-    return value;
-}
-void ParticleSystem::MainModule::set_startColor(ParticleSystem::MinMaxGradient value)
-{
-    MainModuleCalls::setStartColor(m_ParticleSystem, &value);
 }
 ParticleSystemSimulationSpace ParticleSystem::MainModule::get_simulationSpace()
 {
@@ -581,12 +581,12 @@ void ParticleSystem::MainModule::DefineClass(ro2ded::ClassBuilder<MainModule>& c
         .Method("set_startRotationZMultiplier", &M::set_startRotationZMultiplier)
         .Method("get_randomizeRotationDirection", &M::get_randomizeRotationDirection)
         .Method("set_randomizeRotationDirection", &M::set_randomizeRotationDirection)
+        .Method("get_startColor", &M::get_startColor)
+        .Method("set_startColor", &M::set_startColor)
         .Method("get_gravityModifier", &M::get_gravityModifier)
         .Method("set_gravityModifier", &M::set_gravityModifier)
         .Method("get_gravityModifierMultiplier", &M::get_gravityModifierMultiplier)
         .Method("set_gravityModifierMultiplier", &M::set_gravityModifierMultiplier)
-        .Method("get_startColor", &M::get_startColor)
-        .Method("set_startColor", &M::set_startColor)
         .Method("get_simulationSpace", &M::get_simulationSpace)
         .Method("set_simulationSpace", &M::set_simulationSpace)
         .Method("get_customSimulationSpace", &M::get_customSimulationSpace)

@@ -510,8 +510,9 @@ def native_unit(unit, modules):
                            f"    ParticleSystem& s = SystemOrRaise(self);\n    Native{to_scripting}({f}, *value);\n}}\n")
                 if not r.readonly:
                     out.append(f"void {set_}(ScriptingObjectPtr self, const {value}* value)\n{{\n"
-                               f"    ParticleSystem& s = SystemForWrite(self);\n    Scripting{to_native}(*value, {f});\n"
-                               f"    MarkWritten(s);\n}}\n")
+                               f"    ParticleSystem& s = SystemForWrite(self);\n"
+                               f"    if (Scripting{to_native}(*value, {f}, \"ParticleSystem.{m.name}.{r.prop}.mode\"))\n"
+                               f"        MarkWritten(s);\n}}\n")
                 continue
             if r.is_stream():
                 curve = r.shape == "stream-curve"
@@ -527,7 +528,8 @@ def native_unit(unit, modules):
                     out.append(f"void {get}(ScriptingObjectPtr self, {params}, {value}* value)\n{{\n{checks}"
                                f"    ParticleSystem& s = StreamSystem(self);\n    s.SyncJobs(true);\n    Native{to_scripting}({f}, *value);\n}}\n"
                                f"void {set_}(ScriptingObjectPtr self, {params}, const {value}* value)\n{{\n{checks}"
-                               f"    ParticleSystem& s = StreamSystem(self);\n    s.SyncJobs(true);\n    Scripting{to_native}(*value, {f});\n}}\n")
+                               f"    ParticleSystem& s = StreamSystem(self);\n    s.SyncJobs(true);\n"
+                               f"    Scripting{to_native}(*value, {f}, \"ParticleSystem.{m.name}.Set{r.call}.mode\");\n}}\n")
                 continue
             if r.is_vector():
                 fields = [m.field(Row([r.prop, r.call, "number", x], 0)) for x in r.field.split(",")]

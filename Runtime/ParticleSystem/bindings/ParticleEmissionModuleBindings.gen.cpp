@@ -27,14 +27,6 @@ void EmissionModule_SetEnabled(ScriptingObjectPtr self, bool value)
     s.GetModules().emission.EnabledFlag() = *reinterpret_cast<const unsigned char*>(&value) != 0;
     MarkWritten(s);
 }
-int EmissionModule_GetBurstCount(ScriptingObjectPtr self)
-{
-    ParticleSystem* system = SystemOrNull(self);
-    if (system == nullptr)
-        return 0;
-    ParticleSystem& s = *system;
-    return int(s.GetModules().emission.GetBurstCount());
-}
 void EmissionModule_GetRateOverTime(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemOrRaise(self);
@@ -43,8 +35,9 @@ void EmissionModule_GetRateOverTime(ScriptingObjectPtr self, ScriptingMinMaxCurv
 void EmissionModule_SetRateOverTime(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().emission.rateOverTime);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().emission.rateOverTime,
+                                     "ParticleSystem.EmissionModule.rateOverTime.mode"))
+        MarkWritten(s);
 }
 float EmissionModule_GetRateOverTimeMultiplier(ScriptingObjectPtr self)
 {
@@ -68,8 +61,9 @@ void EmissionModule_GetRateOverDistance(ScriptingObjectPtr self, ScriptingMinMax
 void EmissionModule_SetRateOverDistance(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().emission.rateOverDistance);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().emission.rateOverDistance,
+                                     "ParticleSystem.EmissionModule.rateOverDistance.mode"))
+        MarkWritten(s);
 }
 float EmissionModule_GetRateOverDistanceMultiplier(ScriptingObjectPtr self)
 {
@@ -84,6 +78,14 @@ void EmissionModule_SetRateOverDistanceMultiplier(ScriptingObjectPtr self, float
     ParticleSystem& s = SystemForWrite(self);
     SetCurveScalar(s.GetModules().emission.rateOverDistance, value);
     MarkWritten(s);
+}
+int EmissionModule_GetBurstCount(ScriptingObjectPtr self)
+{
+    ParticleSystem* system = SystemOrNull(self);
+    if (system == nullptr)
+        return 0;
+    ParticleSystem& s = *system;
+    return int(s.GetModules().emission.GetBurstCount());
 }
 void EmissionModule_SetBursts(ScriptingObjectPtr self, ScriptingArrayPtr bursts, int size)
 {
@@ -100,7 +102,6 @@ int EmissionModule_GetBursts(ScriptingObjectPtr self, ScriptingArrayPtr bursts)
 const ScriptingInternalCall kEmissionModuleCalls[] = {
     {"DazazEngine.ParticleSystem/EmissionModule::GetEnabled", &EmissionModule_GetEnabled},
     {"DazazEngine.ParticleSystem/EmissionModule::SetEnabled", &EmissionModule_SetEnabled},
-    {"DazazEngine.ParticleSystem/EmissionModule::GetBurstCount", &EmissionModule_GetBurstCount},
     {"DazazEngine.ParticleSystem/EmissionModule::GetRateOverTime", &EmissionModule_GetRateOverTime},
     {"DazazEngine.ParticleSystem/EmissionModule::SetRateOverTime", &EmissionModule_SetRateOverTime},
     {"DazazEngine.ParticleSystem/EmissionModule::GetRateOverTimeMultiplier", &EmissionModule_GetRateOverTimeMultiplier},
@@ -111,6 +112,7 @@ const ScriptingInternalCall kEmissionModuleCalls[] = {
      &EmissionModule_GetRateOverDistanceMultiplier},
     {"DazazEngine.ParticleSystem/EmissionModule::SetRateOverDistanceMultiplier",
      &EmissionModule_SetRateOverDistanceMultiplier},
+    {"DazazEngine.ParticleSystem/EmissionModule::GetBurstCount", &EmissionModule_GetBurstCount},
     {"DazazEngine.ParticleSystem/EmissionModule::SetBursts", &EmissionModule_SetBursts},
     {"DazazEngine.ParticleSystem/EmissionModule::GetBursts", &EmissionModule_GetBursts},
 };

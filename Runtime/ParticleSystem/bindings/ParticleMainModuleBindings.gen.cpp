@@ -63,8 +63,8 @@ void MainModule_GetStartDelay(ScriptingObjectPtr self, ScriptingMinMaxCurve* val
 void MainModule_SetStartDelay(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetSettings().startDelay);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetSettings().startDelay, "ParticleSystem.MainModule.startDelay.mode"))
+        MarkWritten(s);
 }
 float MainModule_GetStartDelayMultiplier(ScriptingObjectPtr self)
 {
@@ -88,8 +88,9 @@ void MainModule_GetStartLifetime(ScriptingObjectPtr self, ScriptingMinMaxCurve* 
 void MainModule_SetStartLifetime(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startLifetime);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startLifetime,
+                                     "ParticleSystem.MainModule.startLifetime.mode"))
+        MarkWritten(s);
 }
 float MainModule_GetStartLifetimeMultiplier(ScriptingObjectPtr self)
 {
@@ -113,8 +114,9 @@ void MainModule_GetStartSpeed(ScriptingObjectPtr self, ScriptingMinMaxCurve* val
 void MainModule_SetStartSpeed(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startSpeed);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startSpeed,
+                                     "ParticleSystem.MainModule.startSpeed.mode"))
+        MarkWritten(s);
 }
 float MainModule_GetStartSpeedMultiplier(ScriptingObjectPtr self)
 {
@@ -152,8 +154,9 @@ void MainModule_GetStartSizeX(ScriptingObjectPtr self, ScriptingMinMaxCurve* val
 void MainModule_SetStartSizeX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startSize);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startSize,
+                                     "ParticleSystem.MainModule.startSize.mode"))
+        MarkWritten(s);
 }
 float MainModule_GetStartSizeXMultiplier(ScriptingObjectPtr self)
 {
@@ -177,8 +180,9 @@ void MainModule_GetStartSizeY(ScriptingObjectPtr self, ScriptingMinMaxCurve* val
 void MainModule_SetStartSizeY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startSizeY);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startSizeY,
+                                     "ParticleSystem.MainModule.startSizeY.mode"))
+        MarkWritten(s);
 }
 float MainModule_GetStartSizeYMultiplier(ScriptingObjectPtr self)
 {
@@ -202,8 +206,9 @@ void MainModule_GetStartSizeZ(ScriptingObjectPtr self, ScriptingMinMaxCurve* val
 void MainModule_SetStartSizeZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startSizeZ);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startSizeZ,
+                                     "ParticleSystem.MainModule.startSizeZ.mode"))
+        MarkWritten(s);
 }
 float MainModule_GetStartSizeZMultiplier(ScriptingObjectPtr self)
 {
@@ -241,8 +246,9 @@ void MainModule_GetStartRotationZ(ScriptingObjectPtr self, ScriptingMinMaxCurve*
 void MainModule_SetStartRotationZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startRotation);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startRotation,
+                                     "ParticleSystem.MainModule.startRotation.mode"))
+        MarkWritten(s);
 }
 float MainModule_GetStartRotationZMultiplier(ScriptingObjectPtr self)
 {
@@ -266,8 +272,9 @@ void MainModule_GetStartRotationX(ScriptingObjectPtr self, ScriptingMinMaxCurve*
 void MainModule_SetStartRotationX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startRotationX);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startRotationX,
+                                     "ParticleSystem.MainModule.startRotationX.mode"))
+        MarkWritten(s);
 }
 float MainModule_GetStartRotationXMultiplier(ScriptingObjectPtr self)
 {
@@ -291,8 +298,9 @@ void MainModule_GetStartRotationY(ScriptingObjectPtr self, ScriptingMinMaxCurve*
 void MainModule_SetStartRotationY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startRotationY);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.startRotationY,
+                                     "ParticleSystem.MainModule.startRotationY.mode"))
+        MarkWritten(s);
 }
 float MainModule_GetStartRotationYMultiplier(ScriptingObjectPtr self)
 {
@@ -322,6 +330,18 @@ void MainModule_SetRandomizeRotationDirection(ScriptingObjectPtr self, float val
     s.GetModules().initial.randomizeRotationDirection = value;
     MarkWritten(s);
 }
+void MainModule_GetStartColor(ScriptingObjectPtr self, ScriptingMinMaxGradient* value)
+{
+    ParticleSystem& s = SystemOrRaise(self);
+    NativeMinMaxGradientToScripting(s.GetModules().initial.startColor, *value);
+}
+void MainModule_SetStartColor(ScriptingObjectPtr self, const ScriptingMinMaxGradient* value)
+{
+    ParticleSystem& s = SystemForWrite(self);
+    if (ScriptingMinMaxGradientToNative(*value, s.GetModules().initial.startColor,
+                                        "ParticleSystem.MainModule.startColor.mode"))
+        MarkWritten(s);
+}
 void MainModule_GetGravityModifier(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemOrRaise(self);
@@ -330,8 +350,9 @@ void MainModule_GetGravityModifier(ScriptingObjectPtr self, ScriptingMinMaxCurve
 void MainModule_SetGravityModifier(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.gravityModifier);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().initial.gravityModifier,
+                                     "ParticleSystem.MainModule.gravityModifier.mode"))
+        MarkWritten(s);
 }
 float MainModule_GetGravityModifierMultiplier(ScriptingObjectPtr self)
 {
@@ -345,17 +366,6 @@ void MainModule_SetGravityModifierMultiplier(ScriptingObjectPtr self, float valu
 {
     ParticleSystem& s = SystemForWrite(self);
     SetCurveScalar(s.GetModules().initial.gravityModifier, value);
-    MarkWritten(s);
-}
-void MainModule_GetStartColor(ScriptingObjectPtr self, ScriptingMinMaxGradient* value)
-{
-    ParticleSystem& s = SystemOrRaise(self);
-    NativeMinMaxGradientToScripting(s.GetModules().initial.startColor, *value);
-}
-void MainModule_SetStartColor(ScriptingObjectPtr self, const ScriptingMinMaxGradient* value)
-{
-    ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxGradientToNative(*value, s.GetModules().initial.startColor);
     MarkWritten(s);
 }
 int MainModule_GetSimulationSpace(ScriptingObjectPtr self)
@@ -493,12 +503,12 @@ const ScriptingInternalCall kMainModuleCalls[] = {
     {"DazazEngine.ParticleSystem/MainModule::SetStartRotationYMultiplier", &MainModule_SetStartRotationYMultiplier},
     {"DazazEngine.ParticleSystem/MainModule::GetRandomizeRotationDirection", &MainModule_GetRandomizeRotationDirection},
     {"DazazEngine.ParticleSystem/MainModule::SetRandomizeRotationDirection", &MainModule_SetRandomizeRotationDirection},
+    {"DazazEngine.ParticleSystem/MainModule::GetStartColor", &MainModule_GetStartColor},
+    {"DazazEngine.ParticleSystem/MainModule::SetStartColor", &MainModule_SetStartColor},
     {"DazazEngine.ParticleSystem/MainModule::GetGravityModifier", &MainModule_GetGravityModifier},
     {"DazazEngine.ParticleSystem/MainModule::SetGravityModifier", &MainModule_SetGravityModifier},
     {"DazazEngine.ParticleSystem/MainModule::GetGravityModifierMultiplier", &MainModule_GetGravityModifierMultiplier},
     {"DazazEngine.ParticleSystem/MainModule::SetGravityModifierMultiplier", &MainModule_SetGravityModifierMultiplier},
-    {"DazazEngine.ParticleSystem/MainModule::GetStartColor", &MainModule_GetStartColor},
-    {"DazazEngine.ParticleSystem/MainModule::SetStartColor", &MainModule_SetStartColor},
     {"DazazEngine.ParticleSystem/MainModule::GetSimulationSpace", &MainModule_GetSimulationSpace},
     {"DazazEngine.ParticleSystem/MainModule::SetSimulationSpace", &MainModule_SetSimulationSpace},
     {"DazazEngine.ParticleSystem/MainModule::GetCustomSimulationSpace", &MainModule_GetCustomSimulationSpace},

@@ -177,8 +177,12 @@ void MarkWritten(ParticleSystem& system)
     system.GetState().preventCulling = 1;
 }
 
-void ScriptingMinMaxCurveToNative(const ScriptingMinMaxCurve& value, MinMaxCurve& curve)
+bool ScriptingMinMaxCurveToNative(const ScriptingMinMaxCurve& value, MinMaxCurve& curve, const char* where)
 {
+    // The engine evaluates an unknown mode as a curve while the constants
+    // would be what was stored, and a stored file would keep it.
+    if (!KeepsContract(where, double(value.mode), ValueContract::Range(kMinMaxCurveConstant, kMinMaxCurveTwoConstants)))
+        return false;
     curve.SetMode(UInt16(value.mode));
     switch (value.mode)
     {
@@ -200,6 +204,7 @@ void ScriptingMinMaxCurveToNative(const ScriptingMinMaxCurve& value, MinMaxCurve
         break;
     }
     curve.UpdatePolynomialCache();
+    return true;
 }
 
 void NativeMinMaxCurveToScripting(const MinMaxCurve& curve, ScriptingMinMaxCurve& value)
@@ -229,8 +234,11 @@ void NativeMinMaxCurveToScripting(const MinMaxCurve& curve, ScriptingMinMaxCurve
     }
 }
 
-void ScriptingMinMaxGradientToNative(const ScriptingMinMaxGradient& value, MinMaxGradient& gradient)
+bool ScriptingMinMaxGradientToNative(const ScriptingMinMaxGradient& value, MinMaxGradient& gradient, const char* where)
 {
+    if (!KeepsContract(where, double(value.mode),
+                       ValueContract::Range(kMinMaxGradientSingleColor, kMinMaxGradientRandomColor)))
+        return false;
     gradient.SetMode(UInt16(value.mode));
     switch (value.mode)
     {
@@ -250,6 +258,7 @@ void ScriptingMinMaxGradientToNative(const ScriptingMinMaxGradient& value, MinMa
         SetGradientFrom(gradient.GetMaxGradient(), value.gradientMax);
         break;
     }
+    return true;
 }
 
 void NativeMinMaxGradientToScripting(const MinMaxGradient& gradient, ScriptingMinMaxGradient& value)

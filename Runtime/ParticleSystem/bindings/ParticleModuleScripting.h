@@ -75,10 +75,13 @@ void RemoveSubEmitter(ParticleSystem& system, int index);
 // the procedural path until it restarts.
 void MarkWritten(ParticleSystem& system);
 
-void ScriptingMinMaxCurveToNative(const ScriptingMinMaxCurve& value, MinMaxCurve& curve);
+// Stores a script's value; a mode that is none of the value's modes is
+// refused with a warning naming where ("<Class>.<member>.mode") and the
+// stored value is kept (false).
+bool ScriptingMinMaxCurveToNative(const ScriptingMinMaxCurve& value, MinMaxCurve& curve, const char* where);
 // Fills a zero-filled value; curve modes get new managed curves.
 void NativeMinMaxCurveToScripting(const MinMaxCurve& curve, ScriptingMinMaxCurve& value);
-void ScriptingMinMaxGradientToNative(const ScriptingMinMaxGradient& value, MinMaxGradient& gradient);
+bool ScriptingMinMaxGradientToNative(const ScriptingMinMaxGradient& value, MinMaxGradient& gradient, const char* where);
 // Fills a zero-filled value; gradient modes get new managed gradients.
 void NativeMinMaxGradientToScripting(const MinMaxGradient& gradient, ScriptingMinMaxGradient& value);
 

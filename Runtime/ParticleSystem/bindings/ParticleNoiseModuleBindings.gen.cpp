@@ -49,8 +49,8 @@ void NoiseModule_GetStrengthX(ScriptingObjectPtr self, ScriptingMinMaxCurve* val
 void NoiseModule_SetStrengthX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.strength);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.strength, "ParticleSystem.NoiseModule.strength.mode"))
+        MarkWritten(s);
 }
 float NoiseModule_GetStrengthXMultiplier(ScriptingObjectPtr self)
 {
@@ -74,8 +74,9 @@ void NoiseModule_GetStrengthY(ScriptingObjectPtr self, ScriptingMinMaxCurve* val
 void NoiseModule_SetStrengthY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.strengthY);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.strengthY,
+                                     "ParticleSystem.NoiseModule.strengthY.mode"))
+        MarkWritten(s);
 }
 float NoiseModule_GetStrengthYMultiplier(ScriptingObjectPtr self)
 {
@@ -99,8 +100,9 @@ void NoiseModule_GetStrengthZ(ScriptingObjectPtr self, ScriptingMinMaxCurve* val
 void NoiseModule_SetStrengthZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.strengthZ);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.strengthZ,
+                                     "ParticleSystem.NoiseModule.strengthZ.mode"))
+        MarkWritten(s);
 }
 float NoiseModule_GetStrengthZMultiplier(ScriptingObjectPtr self)
 {
@@ -208,8 +210,9 @@ void NoiseModule_GetScrollSpeed(ScriptingObjectPtr self, ScriptingMinMaxCurve* v
 void NoiseModule_SetScrollSpeed(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.scrollSpeed);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.scrollSpeed,
+                                     "ParticleSystem.NoiseModule.scrollSpeed.mode"))
+        MarkWritten(s);
 }
 float NoiseModule_GetScrollSpeedMultiplier(ScriptingObjectPtr self)
 {
@@ -247,8 +250,8 @@ void NoiseModule_GetRemapX(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
 void NoiseModule_SetRemapX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.remap);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.remap, "ParticleSystem.NoiseModule.remap.mode"))
+        MarkWritten(s);
 }
 float NoiseModule_GetRemapXMultiplier(ScriptingObjectPtr self)
 {
@@ -272,8 +275,8 @@ void NoiseModule_GetRemapY(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
 void NoiseModule_SetRemapY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.remapY);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.remapY, "ParticleSystem.NoiseModule.remapY.mode"))
+        MarkWritten(s);
 }
 float NoiseModule_GetRemapYMultiplier(ScriptingObjectPtr self)
 {
@@ -297,8 +300,8 @@ void NoiseModule_GetRemapZ(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
 void NoiseModule_SetRemapZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.remapZ);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().noise.remapZ, "ParticleSystem.NoiseModule.remapZ.mode"))
+        MarkWritten(s);
 }
 float NoiseModule_GetRemapZMultiplier(ScriptingObjectPtr self)
 {
@@ -415,8 +418,9 @@ void CollisionModule_GetDampen(ScriptingObjectPtr self, ScriptingMinMaxCurve* va
 void CollisionModule_SetDampen(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().collision.dampen);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().collision.dampen,
+                                     "ParticleSystem.CollisionModule.dampen.mode"))
+        MarkWritten(s);
 }
 float CollisionModule_GetDampenMultiplier(ScriptingObjectPtr self)
 {
@@ -440,8 +444,9 @@ void CollisionModule_GetBounce(ScriptingObjectPtr self, ScriptingMinMaxCurve* va
 void CollisionModule_SetBounce(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().collision.bounce);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().collision.bounce,
+                                     "ParticleSystem.CollisionModule.bounce.mode"))
+        MarkWritten(s);
 }
 float CollisionModule_GetBounceMultiplier(ScriptingObjectPtr self)
 {
@@ -465,8 +470,9 @@ void CollisionModule_GetLifetimeLoss(ScriptingObjectPtr self, ScriptingMinMaxCur
 void CollisionModule_SetLifetimeLoss(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().collision.energyLossOnCollision);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().collision.energyLossOnCollision,
+                                     "ParticleSystem.CollisionModule.lifetimeLoss.mode"))
+        MarkWritten(s);
 }
 float CollisionModule_GetLifetimeLossMultiplier(ScriptingObjectPtr self)
 {

@@ -133,8 +133,9 @@ void ShapeModule_GetRadiusSpeed(ScriptingObjectPtr self, ScriptingMinMaxCurve* v
 void ShapeModule_SetRadiusSpeed(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().shape.radius.speed);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().shape.radius.speed,
+                                     "ParticleSystem.ShapeModule.radiusSpeed.mode"))
+        MarkWritten(s);
 }
 float ShapeModule_GetRadiusSpeedMultiplier(ScriptingObjectPtr self)
 {
@@ -384,8 +385,9 @@ void ShapeModule_GetArcSpeed(ScriptingObjectPtr self, ScriptingMinMaxCurve* valu
 void ShapeModule_SetArcSpeed(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().shape.arc.speed);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().shape.arc.speed,
+                                     "ParticleSystem.ShapeModule.arcSpeed.mode"))
+        MarkWritten(s);
 }
 float ShapeModule_GetArcSpeedMultiplier(ScriptingObjectPtr self)
 {
@@ -514,7 +516,8 @@ void CustomDataModule_SetVector(ScriptingObjectPtr self, int stream, int compone
     CheckComponent(component);
     ParticleSystem& s = StreamSystem(self);
     s.SyncJobs(true);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().customData.vectors[stream][component]);
+    ScriptingMinMaxCurveToNative(*value, s.GetModules().customData.vectors[stream][component],
+                                 "ParticleSystem.CustomDataModule.SetVector.mode");
 }
 void CustomDataModule_GetColor(ScriptingObjectPtr self, int stream, ScriptingMinMaxGradient* value)
 {
@@ -528,7 +531,8 @@ void CustomDataModule_SetColor(ScriptingObjectPtr self, int stream, const Script
     CheckStream(stream);
     ParticleSystem& s = StreamSystem(self);
     s.SyncJobs(true);
-    ScriptingMinMaxGradientToNative(*value, s.GetModules().customData.colors[stream]);
+    ScriptingMinMaxGradientToNative(*value, s.GetModules().customData.colors[stream],
+                                    "ParticleSystem.CustomDataModule.SetColor.mode");
 }
 
 const ScriptingInternalCall kCustomDataModuleCalls[] = {
@@ -567,8 +571,9 @@ void ColorOverLifetimeModule_GetColor(ScriptingObjectPtr self, ScriptingMinMaxGr
 void ColorOverLifetimeModule_SetColor(ScriptingObjectPtr self, const ScriptingMinMaxGradient* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxGradientToNative(*value, s.GetModules().color.gradient);
-    MarkWritten(s);
+    if (ScriptingMinMaxGradientToNative(*value, s.GetModules().color.gradient,
+                                        "ParticleSystem.ColorOverLifetimeModule.color.mode"))
+        MarkWritten(s);
 }
 
 const ScriptingInternalCall kColorOverLifetimeModuleCalls[] = {
@@ -602,8 +607,9 @@ void SizeOverLifetimeModule_GetX(ScriptingObjectPtr self, ScriptingMinMaxCurve* 
 void SizeOverLifetimeModule_SetX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().size.curve);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().size.curve,
+                                     "ParticleSystem.SizeOverLifetimeModule.size.mode"))
+        MarkWritten(s);
 }
 float SizeOverLifetimeModule_GetXMultiplier(ScriptingObjectPtr self)
 {
@@ -627,8 +633,8 @@ void SizeOverLifetimeModule_GetY(ScriptingObjectPtr self, ScriptingMinMaxCurve* 
 void SizeOverLifetimeModule_SetY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().size.y);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().size.y, "ParticleSystem.SizeOverLifetimeModule.y.mode"))
+        MarkWritten(s);
 }
 float SizeOverLifetimeModule_GetYMultiplier(ScriptingObjectPtr self)
 {
@@ -652,8 +658,8 @@ void SizeOverLifetimeModule_GetZ(ScriptingObjectPtr self, ScriptingMinMaxCurve* 
 void SizeOverLifetimeModule_SetZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().size.z);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().size.z, "ParticleSystem.SizeOverLifetimeModule.z.mode"))
+        MarkWritten(s);
 }
 float SizeOverLifetimeModule_GetZMultiplier(ScriptingObjectPtr self)
 {
@@ -727,8 +733,9 @@ void RotationOverLifetimeModule_GetX(ScriptingObjectPtr self, ScriptingMinMaxCur
 void RotationOverLifetimeModule_SetX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().rotation.x);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().rotation.x,
+                                     "ParticleSystem.RotationOverLifetimeModule.x.mode"))
+        MarkWritten(s);
 }
 float RotationOverLifetimeModule_GetXMultiplier(ScriptingObjectPtr self)
 {
@@ -752,8 +759,9 @@ void RotationOverLifetimeModule_GetY(ScriptingObjectPtr self, ScriptingMinMaxCur
 void RotationOverLifetimeModule_SetY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().rotation.y);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().rotation.y,
+                                     "ParticleSystem.RotationOverLifetimeModule.y.mode"))
+        MarkWritten(s);
 }
 float RotationOverLifetimeModule_GetYMultiplier(ScriptingObjectPtr self)
 {
@@ -777,8 +785,9 @@ void RotationOverLifetimeModule_GetZ(ScriptingObjectPtr self, ScriptingMinMaxCur
 void RotationOverLifetimeModule_SetZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().rotation.curve);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().rotation.curve,
+                                     "ParticleSystem.RotationOverLifetimeModule.z.mode"))
+        MarkWritten(s);
 }
 float RotationOverLifetimeModule_GetZMultiplier(ScriptingObjectPtr self)
 {
@@ -860,8 +869,9 @@ void ColorBySpeedModule_GetColor(ScriptingObjectPtr self, ScriptingMinMaxGradien
 void ColorBySpeedModule_SetColor(ScriptingObjectPtr self, const ScriptingMinMaxGradient* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxGradientToNative(*value, s.GetModules().colorBySpeed.gradient);
-    MarkWritten(s);
+    if (ScriptingMinMaxGradientToNative(*value, s.GetModules().colorBySpeed.gradient,
+                                        "ParticleSystem.ColorBySpeedModule.color.mode"))
+        MarkWritten(s);
 }
 void ColorBySpeedModule_INTERNAL_CALL_GetRange(ScriptingObjectPtr self, float* value)
 {
@@ -918,8 +928,9 @@ void SizeBySpeedModule_GetX(ScriptingObjectPtr self, ScriptingMinMaxCurve* value
 void SizeBySpeedModule_SetX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().sizeBySpeed.curve);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().sizeBySpeed.curve,
+                                     "ParticleSystem.SizeBySpeedModule.size.mode"))
+        MarkWritten(s);
 }
 float SizeBySpeedModule_GetXMultiplier(ScriptingObjectPtr self)
 {
@@ -943,8 +954,8 @@ void SizeBySpeedModule_GetY(ScriptingObjectPtr self, ScriptingMinMaxCurve* value
 void SizeBySpeedModule_SetY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().sizeBySpeed.y);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().sizeBySpeed.y, "ParticleSystem.SizeBySpeedModule.y.mode"))
+        MarkWritten(s);
 }
 float SizeBySpeedModule_GetYMultiplier(ScriptingObjectPtr self)
 {
@@ -968,8 +979,8 @@ void SizeBySpeedModule_GetZ(ScriptingObjectPtr self, ScriptingMinMaxCurve* value
 void SizeBySpeedModule_SetZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().sizeBySpeed.z);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().sizeBySpeed.z, "ParticleSystem.SizeBySpeedModule.z.mode"))
+        MarkWritten(s);
 }
 float SizeBySpeedModule_GetZMultiplier(ScriptingObjectPtr self)
 {
@@ -1065,8 +1076,9 @@ void RotationBySpeedModule_GetX(ScriptingObjectPtr self, ScriptingMinMaxCurve* v
 void RotationBySpeedModule_SetX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().rotationBySpeed.x);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().rotationBySpeed.x,
+                                     "ParticleSystem.RotationBySpeedModule.x.mode"))
+        MarkWritten(s);
 }
 float RotationBySpeedModule_GetXMultiplier(ScriptingObjectPtr self)
 {
@@ -1090,8 +1102,9 @@ void RotationBySpeedModule_GetY(ScriptingObjectPtr self, ScriptingMinMaxCurve* v
 void RotationBySpeedModule_SetY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().rotationBySpeed.y);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().rotationBySpeed.y,
+                                     "ParticleSystem.RotationBySpeedModule.y.mode"))
+        MarkWritten(s);
 }
 float RotationBySpeedModule_GetYMultiplier(ScriptingObjectPtr self)
 {
@@ -1115,8 +1128,9 @@ void RotationBySpeedModule_GetZ(ScriptingObjectPtr self, ScriptingMinMaxCurve* v
 void RotationBySpeedModule_SetZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().rotationBySpeed.curve);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().rotationBySpeed.curve,
+                                     "ParticleSystem.RotationBySpeedModule.z.mode"))
+        MarkWritten(s);
 }
 float RotationBySpeedModule_GetZMultiplier(ScriptingObjectPtr self)
 {

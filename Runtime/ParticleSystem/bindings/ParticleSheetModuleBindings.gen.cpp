@@ -91,8 +91,9 @@ void TextureSheetAnimationModule_GetFrameOverTime(ScriptingObjectPtr self, Scrip
 void TextureSheetAnimationModule_SetFrameOverTime(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().uv.frameOverTime);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().uv.frameOverTime,
+                                     "ParticleSystem.TextureSheetAnimationModule.frameOverTime.mode"))
+        MarkWritten(s);
 }
 float TextureSheetAnimationModule_GetFrameOverTimeMultiplier(ScriptingObjectPtr self)
 {
@@ -116,8 +117,9 @@ void TextureSheetAnimationModule_GetStartFrame(ScriptingObjectPtr self, Scriptin
 void TextureSheetAnimationModule_SetStartFrame(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().uv.startFrame);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().uv.startFrame,
+                                     "ParticleSystem.TextureSheetAnimationModule.startFrame.mode"))
+        MarkWritten(s);
 }
 float TextureSheetAnimationModule_GetStartFrameMultiplier(ScriptingObjectPtr self)
 {
@@ -360,8 +362,9 @@ void LightsModule_GetRange(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
 void LightsModule_SetRange(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().lights.rangeCurve);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().lights.rangeCurve,
+                                     "ParticleSystem.LightsModule.range.mode"))
+        MarkWritten(s);
 }
 float LightsModule_GetRangeMultiplier(ScriptingObjectPtr self)
 {
@@ -385,8 +388,9 @@ void LightsModule_GetIntensity(ScriptingObjectPtr self, ScriptingMinMaxCurve* va
 void LightsModule_SetIntensity(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().lights.intensityCurve);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().lights.intensityCurve,
+                                     "ParticleSystem.LightsModule.intensity.mode"))
+        MarkWritten(s);
 }
 float LightsModule_GetIntensityMultiplier(ScriptingObjectPtr self)
 {
@@ -481,8 +485,8 @@ void TrailModule_GetLifetime(ScriptingObjectPtr self, ScriptingMinMaxCurve* valu
 void TrailModule_SetLifetime(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().trail.lifetime);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().trail.lifetime, "ParticleSystem.TrailModule.lifetime.mode"))
+        MarkWritten(s);
 }
 float TrailModule_GetLifetimeMultiplier(ScriptingObjectPtr self)
 {
@@ -604,8 +608,9 @@ void TrailModule_GetColorOverLifetime(ScriptingObjectPtr self, ScriptingMinMaxGr
 void TrailModule_SetColorOverLifetime(ScriptingObjectPtr self, const ScriptingMinMaxGradient* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxGradientToNative(*value, s.GetModules().trail.colorOverLifetime);
-    MarkWritten(s);
+    if (ScriptingMinMaxGradientToNative(*value, s.GetModules().trail.colorOverLifetime,
+                                        "ParticleSystem.TrailModule.colorOverLifetime.mode"))
+        MarkWritten(s);
 }
 void TrailModule_GetWidthOverTrail(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
 {
@@ -615,8 +620,9 @@ void TrailModule_GetWidthOverTrail(ScriptingObjectPtr self, ScriptingMinMaxCurve
 void TrailModule_SetWidthOverTrail(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().trail.widthOverTrail);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().trail.widthOverTrail,
+                                     "ParticleSystem.TrailModule.widthOverTrail.mode"))
+        MarkWritten(s);
 }
 float TrailModule_GetWidthOverTrailMultiplier(ScriptingObjectPtr self)
 {
@@ -640,8 +646,9 @@ void TrailModule_GetColorOverTrail(ScriptingObjectPtr self, ScriptingMinMaxGradi
 void TrailModule_SetColorOverTrail(ScriptingObjectPtr self, const ScriptingMinMaxGradient* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxGradientToNative(*value, s.GetModules().trail.colorOverTrail);
-    MarkWritten(s);
+    if (ScriptingMinMaxGradientToNative(*value, s.GetModules().trail.colorOverTrail,
+                                        "ParticleSystem.TrailModule.colorOverTrail.mode"))
+        MarkWritten(s);
 }
 
 const ScriptingInternalCall kTrailModuleCalls[] = {

@@ -35,8 +35,9 @@ void VelocityOverLifetimeModule_GetX(ScriptingObjectPtr self, ScriptingMinMaxCur
 void VelocityOverLifetimeModule_SetX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().velocity.x);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().velocity.x,
+                                     "ParticleSystem.VelocityOverLifetimeModule.x.mode"))
+        MarkWritten(s);
 }
 void VelocityOverLifetimeModule_GetY(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
 {
@@ -46,8 +47,9 @@ void VelocityOverLifetimeModule_GetY(ScriptingObjectPtr self, ScriptingMinMaxCur
 void VelocityOverLifetimeModule_SetY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().velocity.y);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().velocity.y,
+                                     "ParticleSystem.VelocityOverLifetimeModule.y.mode"))
+        MarkWritten(s);
 }
 void VelocityOverLifetimeModule_GetZ(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
 {
@@ -57,8 +59,9 @@ void VelocityOverLifetimeModule_GetZ(ScriptingObjectPtr self, ScriptingMinMaxCur
 void VelocityOverLifetimeModule_SetZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().velocity.z);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().velocity.z,
+                                     "ParticleSystem.VelocityOverLifetimeModule.z.mode"))
+        MarkWritten(s);
 }
 float VelocityOverLifetimeModule_GetXMultiplier(ScriptingObjectPtr self)
 {
@@ -166,8 +169,9 @@ void LimitVelocityOverLifetimeModule_GetX(ScriptingObjectPtr self, ScriptingMinM
 void LimitVelocityOverLifetimeModule_SetX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().clampVelocity.x);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().clampVelocity.x,
+                                     "ParticleSystem.LimitVelocityOverLifetimeModule.x.mode"))
+        MarkWritten(s);
 }
 float LimitVelocityOverLifetimeModule_GetXMultiplier(ScriptingObjectPtr self)
 {
@@ -191,8 +195,9 @@ void LimitVelocityOverLifetimeModule_GetY(ScriptingObjectPtr self, ScriptingMinM
 void LimitVelocityOverLifetimeModule_SetY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().clampVelocity.y);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().clampVelocity.y,
+                                     "ParticleSystem.LimitVelocityOverLifetimeModule.y.mode"))
+        MarkWritten(s);
 }
 float LimitVelocityOverLifetimeModule_GetYMultiplier(ScriptingObjectPtr self)
 {
@@ -216,8 +221,9 @@ void LimitVelocityOverLifetimeModule_GetZ(ScriptingObjectPtr self, ScriptingMinM
 void LimitVelocityOverLifetimeModule_SetZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().clampVelocity.z);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().clampVelocity.z,
+                                     "ParticleSystem.LimitVelocityOverLifetimeModule.z.mode"))
+        MarkWritten(s);
 }
 float LimitVelocityOverLifetimeModule_GetZMultiplier(ScriptingObjectPtr self)
 {
@@ -241,8 +247,9 @@ void LimitVelocityOverLifetimeModule_GetMagnitude(ScriptingObjectPtr self, Scrip
 void LimitVelocityOverLifetimeModule_SetMagnitude(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().clampVelocity.magnitude);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().clampVelocity.magnitude,
+                                     "ParticleSystem.LimitVelocityOverLifetimeModule.magnitude.mode"))
+        MarkWritten(s);
 }
 float LimitVelocityOverLifetimeModule_GetMagnitudeMultiplier(ScriptingObjectPtr self)
 {
@@ -385,8 +392,9 @@ void InheritVelocityModule_GetCurve(ScriptingObjectPtr self, ScriptingMinMaxCurv
 void InheritVelocityModule_SetCurve(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().inheritVelocity.m_Curve);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().inheritVelocity.m_Curve,
+                                     "ParticleSystem.InheritVelocityModule.curve.mode"))
+        MarkWritten(s);
 }
 float InheritVelocityModule_GetCurveMultiplier(ScriptingObjectPtr self)
 {
@@ -438,8 +446,8 @@ void ForceOverLifetimeModule_GetX(ScriptingObjectPtr self, ScriptingMinMaxCurve*
 void ForceOverLifetimeModule_SetX(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().force.x);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().force.x, "ParticleSystem.ForceOverLifetimeModule.x.mode"))
+        MarkWritten(s);
 }
 void ForceOverLifetimeModule_GetY(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
 {
@@ -449,8 +457,8 @@ void ForceOverLifetimeModule_GetY(ScriptingObjectPtr self, ScriptingMinMaxCurve*
 void ForceOverLifetimeModule_SetY(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().force.y);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().force.y, "ParticleSystem.ForceOverLifetimeModule.y.mode"))
+        MarkWritten(s);
 }
 void ForceOverLifetimeModule_GetZ(ScriptingObjectPtr self, ScriptingMinMaxCurve* value)
 {
@@ -460,8 +468,8 @@ void ForceOverLifetimeModule_GetZ(ScriptingObjectPtr self, ScriptingMinMaxCurve*
 void ForceOverLifetimeModule_SetZ(ScriptingObjectPtr self, const ScriptingMinMaxCurve* value)
 {
     ParticleSystem& s = SystemForWrite(self);
-    ScriptingMinMaxCurveToNative(*value, s.GetModules().force.z);
-    MarkWritten(s);
+    if (ScriptingMinMaxCurveToNative(*value, s.GetModules().force.z, "ParticleSystem.ForceOverLifetimeModule.z.mode"))
+        MarkWritten(s);
 }
 float ForceOverLifetimeModule_GetXMultiplier(ScriptingObjectPtr self)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/ParticleSystem/EmissionModule.h"
 
@@ -97,6 +99,47 @@ TEST(EmissionModule, BurstsFireOncePerWindowAndRepeatWithinTheirCycles)
     EmissionState state = Seeded(11);
     EXPECT_EQ(10, module.CountBursts(state, 1.9f, 2.1f, true));
     EXPECT_EQ(0, module.CountBursts(state, 2.0f, 2.6f, true));
+}
+
+// Counts below zero come only from scripts and animated values (loaded data
+// is checked): such a firing emits nothing, and neither takes from the other
+// bursts nor turns the total into a count beyond every limit.
+TEST(EmissionModule, ANegativeBurstCountEmitsNothing)
+{
+    EmissionModule module;
+    module.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    const UInt32 minusThree = UInt32(-3);
+    const struct
+    {
+        const char* name;
+        std::vector<ParticleSystemEmissionBurst> bursts;
+        float from, to;
+        UInt64 expected;
+    } cases[] = {
+        {"a negative burst alone", {{0.0f, minusThree, minusThree, 1, 0.01f}}, 0.0f, 0.1f, 0},
+        {"beside a positive one", {{0.0f, 5, 5, 1, 0.01f}, {0.0f, minusThree, minusThree, 1, 0.01f}}, 0.0f, 0.1f, 5},
+        {"in the tail of a wrapped step", {{4.8f, minusThree, minusThree, 1, 0.01f}}, 4.5f, 0.1f, 0},
+        {"counts beyond the signed range", {{0.0f, 0x80000000u, 0x80000000u, 1, 0.01f}}, 0.0f, 0.1f, 0},
+        {"a total beyond the signed range",
+         {{0.0f, 0x7FFFFFFFu, 0x7FFFFFFFu, 1, 0.01f}, {0.0f, 0x7FFFFFFFu, 0x7FFFFFFFu, 1, 0.01f}},
+         0.0f,
+         0.1f,
+         0x7FFFFFFFu},
+        {"a wrapped total beyond the signed range",
+         {{0.0f, 0x7FFFFFFFu, 0x7FFFFFFFu, 1, 0.01f}, {4.8f, 0x7FFFFFFFu, 0x7FFFFFFFu, 1, 0.01f}},
+         4.5f,
+         0.1f,
+         0x7FFFFFFFu},
+    };
+    for (const auto& c : cases)
+    {
+        module.SetBurstCount(int(c.bursts.size()));
+        for (size_t i = 0; i < c.bursts.size(); ++i)
+            module.GetBurst(int(i)) = c.bursts[i];
+        EmissionState state = Seeded(4);
+        UInt64 rate = 0;
+        EXPECT_EQ(c.expected, module.EmitOverTime(state, rate, c.from, c.to, 5.0f)) << c.name;
+    }
 }
 
 TEST(EmissionModule, BurstCountDraws)

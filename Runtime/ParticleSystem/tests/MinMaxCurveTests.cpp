@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -190,6 +192,30 @@ TEST(MinMaxCurveTransfer, PlainStreamHoldsBothCurvesAndReadsBackInEveryReader)
     settings_test::ReadStructure<SwappedBinaryReadTransfer>(other, swapped);
     EXPECT_EQ(kMinMaxCurveCurve, other.GetMode());
     EXPECT_NEAR(4.0f, other.Evaluate(0.25f, 0.0f), 1e-5f);
+}
+
+// A damaged stream's mode outside the four is read as a constant, with the
+// stored-value line; the scalar that was stored stays.
+TEST(MinMaxCurveTransfer, AStoredModeOutsideTheFourReadsAsAConstant)
+{
+    MinMaxCurve stored;
+    stored.Reset(kMinMaxCurveConstant, 4.0f);
+    for (UInt16 bad : {UInt16(4), UInt16(7), UInt16(0xFFFF)})
+    {
+        std::vector<UInt8> written = settings_test::WriteStructure(stored);
+        std::memcpy(written.data(), &bad, sizeof(bad));
+        particle_stored_values::Notes notes;
+        MinMaxCurve read;
+        {
+            particle_stored_values::ReadingScope scope(notes);
+            settings_test::ReadStructure<BinaryReadTransfer>(read, written);
+        }
+        EXPECT_EQ(kMinMaxCurveConstant, read.GetMode()) << bad;
+        EXPECT_EQ(4.0f, read.Evaluate(0.5f, 0.5f)) << bad;
+        ASSERT_EQ(1u, notes.size()) << bad;
+        EXPECT_EQ("MinMaxCurve.minMaxState " + std::to_string(bad) + " is not a value it can hold; 0 is used",
+                  std::string(notes[0].c_str()));
+    }
 }
 
 TEST(MinMaxCurveTransfer, TypeTreeNamesTheVersionTwoFieldsInOrder)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <cstring>
+
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
 
@@ -181,6 +185,34 @@ struct VersionOneGradientValue
         transfer.Transfer(AsSerialized(minGradient), "minGradient");
     }
 };
+
+// A damaged stream's mode outside the five is read as a single colour, with
+// the stored-value line; the stored colour stays.
+TEST(MinMaxGradientTransfer, AStoredModeOutsideTheFiveReadsAsASingleColour)
+{
+    MinMaxGradient stored;
+    stored.SetMode(kMinMaxGradientSingleColor);
+    stored.maxColor = ColorRGBA(1, 0, 0, 1);
+    for (UInt16 bad : {UInt16(5), UInt16(0xFFFF)})
+    {
+        std::vector<UInt8> written = settings_test::WriteStructure(stored);
+        std::memcpy(written.data(), &bad, sizeof(bad));
+        particle_stored_values::Notes notes;
+        MinMaxGradient read;
+        {
+            particle_stored_values::ReadingScope scope(notes);
+            settings_test::ReadStructure<BinaryReadTransfer>(read, written);
+        }
+        EXPECT_EQ(kMinMaxGradientSingleColor, read.GetMode()) << bad;
+        const float t[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+        GradientColor32 out[4];
+        read.Evaluate4(t, t, out);
+        EXPECT_TRUE(Same(GradientColor32{255, 0, 0, 255}, out[0])) << bad;
+        ASSERT_EQ(1u, notes.size()) << bad;
+        EXPECT_EQ("MinMaxGradient.minMaxState " + std::to_string(bad) + " is not a value it can hold; 0 is used",
+                  std::string(notes[0].c_str()));
+    }
+}
 
 TEST(MinMaxGradientTransfer, VersionOneColoursArePackedBytesAndAMissingOneIsWhite)
 {

@@ -150,6 +150,40 @@ TEST(NoiseModule, StrengthDampingOctavesAndRemap)
     EXPECT_NEAR(sum[1] / 1.75f, fractal[1], 1e-5f);
 }
 
+// Loaded data keeps octaveMultiplier in [0, 1]; a script or an animated value
+// of -1 makes an even number of layers weigh nothing in total. The field then
+// adds nothing, where the weighted mean would be a division by zero.
+TEST(NoiseModule, LayersWhoseWeightsCancelAddNoNoise)
+{
+    ParticleSystemSettings settings;
+    float dt[4];
+    Fill(dt, 0.02f);
+    for (int octaves : {2, 4})
+    {
+        NoiseModule module;
+        module.octaves = octaves;
+        module.octaveMultiplier = -1.0f;
+        const float at[3] = {0.3f, 1.7f, 2.2f};
+        float d[2];
+        module.FractalDerivatives(3, at, d);
+        EXPECT_EQ(0.0f, d[0]) << octaves;
+        EXPECT_EQ(0.0f, d[1]) << octaves;
+        ParticleBuffer particles;
+        Spread(particles, 8);
+        module.Update(settings, particles, 0, 8, dt, true, 0.0f);
+        for (size_t i = 0; i < 8; ++i)
+            EXPECT_EQ(Vector3f(0, 0, 0), Animated(particles, i)) << octaves << " layers, particle " << i;
+    }
+    // An odd number of such layers still weighs one: a field as usual.
+    NoiseModule three;
+    three.octaves = 3;
+    three.octaveMultiplier = -1.0f;
+    const float at[3] = {0.3f, 1.7f, 2.2f};
+    float d[2];
+    three.FractalDerivatives(3, at, d);
+    EXPECT_TRUE(std::isfinite(d[0]) && std::isfinite(d[1]));
+}
+
 // The noise values themselves, written out here, so the kernels' analytic
 // derivatives can be checked against central differences.
 float Fade(float t)

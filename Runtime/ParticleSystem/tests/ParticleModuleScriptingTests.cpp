@@ -18,6 +18,7 @@
 #include "managed/engine/Light.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
 #include "tests/support/LogCapture.h"
 
@@ -745,6 +746,32 @@ TEST_F(ParticleModuleScripting, HostileValuesAreRefusedAndTheOldValueKept)
         {[&](float v) { managed->get_collision().set_dampen(ManagedCurve(0.0f, v)); },
          [&] { return Modules().collision.dampen.GetScalar(); }, 0.5f, kInf,
          "ParticleSystem.CollisionModule.dampen: (0, 0, inf) is not finite"},
+        // A curve or gradient mode that is none of its modes: the engine
+        // would evaluate it as a curve while the constants were stored.
+        {[&](float v)
+         {
+             ManagedCurve curve(2.0f, 3.0f);
+             curve.m_Mode = int32_t(v);
+             managed->get_emission().set_rateOverTime(curve);
+         },
+         [&] { return float(Modules().emission.rateOverTime.GetMode()); }, 3.0f, 7.0f,
+         "ParticleSystem.EmissionModule.rateOverTime.mode: 7 is not in [0, 3]"},
+        {[&](float v)
+         {
+             ManagedGradient gradient(DazazEngine::Color{1.0f, 0.0f, 0.0f, 1.0f});
+             gradient.m_Mode = int32_t(v);
+             managed->get_main().set_startColor(gradient);
+         },
+         [&] { return float(Modules().initial.startColor.GetMode()); }, 4.0f, -1.0f,
+         "ParticleSystem.MainModule.startColor.mode: -1 is not in [0, 4]"},
+        {[&](float v)
+         {
+             ManagedCurve curve(5.0f);
+             curve.m_Mode = int32_t(v);
+             managed->get_customData().SetVector(1, 2, curve);
+         },
+         [&] { return float(Modules().customData.vectors[1][2].GetMode()); }, 0.0f, 4.0f,
+         "ParticleSystem.CustomDataModule.SetVector.mode: 4 is not in [0, 3]"},
         {[&](float v) {
              managed->get_shape().set_box(DazazEngine::Vector3{1.0f, v, 1.0f});
          },
@@ -1142,5 +1169,40 @@ TEST_F(ParticleModuleScripting, CurveAndGradientValuesConvertImplicitly)
     EXPECT_EQ(1, byGradient.m_Mode);
     EXPECT_EQ(gradient, byGradient.m_GradientMax);
     EXPECT_EQ(nullptr, byGradient.m_GradientMin);
+}
+} // namespace particle_module_scripting_tests
+
+namespace particle_module_scripting_tests
+{
+// Reflection lists a module's members in the order of the module type.
+TEST_F(ParticleModuleScripting, ModuleMembersKeepTheOrderOfTheirType)
+{
+    auto position = [](const char* type, const char* method)
+    {
+        RuntimeClass* klass = ro2ded::GetClassByTypeName(type);
+        EXPECT_NE(nullptr, klass) << type;
+        if (klass == nullptr)
+            return -1;
+        for (size_t i = 0; i < klass->methods.size(); ++i)
+            if (std::string(klass->methods[i]->name) == method)
+                return int(i);
+        ADD_FAILURE() << type << " has no " << method;
+        return -1;
+    };
+    const struct
+    {
+        const char* type;
+        const char* before;
+        const char* after;
+    } kOrders[] = {
+        {"DazazEngine.ParticleSystem/MainModule", "set_randomizeRotationDirection", "get_startColor"},
+        {"DazazEngine.ParticleSystem/MainModule", "set_startColor", "get_gravityModifier"},
+        {"DazazEngine.ParticleSystem/MainModule", "set_gravityModifierMultiplier", "get_simulationSpace"},
+        {"DazazEngine.ParticleSystem/EmissionModule", "set_enabled", "get_rateOverTime"},
+        {"DazazEngine.ParticleSystem/EmissionModule", "set_rateOverDistanceMultiplier", "get_burstCount"},
+    };
+    for (const auto& order : kOrders)
+        EXPECT_LT(position(order.type, order.before), position(order.type, order.after))
+            << order.type << ": " << order.before << " before " << order.after;
 }
 } // namespace particle_module_scripting_tests

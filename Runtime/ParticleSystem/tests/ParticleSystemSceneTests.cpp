@@ -198,6 +198,28 @@ TEST_F(SceneWorld, StoredValuesNoModuleCanHoldAreReplacedNamingFileSystemAndFiel
          "ShapeModule.m_MeshScale nan"},
         {[](ParticleSystem& p, float v) { p.GetModules().uv.cycles = v; },
          [](ParticleSystem& p) { return p.GetModules().uv.cycles; }, 4321.0f, inf, 1.0f, "UVModule.cycles inf"},
+        // A NaN or infinite start rotation is no angle; a NaN flip chance
+        // would turn every particle.
+        {[](ParticleSystem& p, float v) { p.GetModules().initial.startRotation.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().initial.startRotation.GetScalar(); }, 4321.5f, inf, 0.0f,
+         "InitialModule.startRotation inf"},
+        {[](ParticleSystem& p, float v) { p.GetModules().initial.startRotationX.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().initial.startRotationX.GetScalar(); }, 4321.5f, nan, 0.0f,
+         "InitialModule.startRotationX nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().initial.randomizeRotationDirection = v; },
+         [](ParticleSystem& p) { return p.GetModules().initial.randomizeRotationDirection; }, 0.6789f, nan, 0.0f,
+         "InitialModule.randomizeRotationDirection nan"},
+        // A NaN noise setting would make every particle's velocity NaN.
+        {[](ParticleSystem& p, float v) { p.GetModules().noise.octaveScale = v; },
+         [](ParticleSystem& p) { return p.GetModules().noise.octaveScale; }, 3.4567f, nan, 2.0f,
+         "NoiseModule.octaveScale nan"},
+        {[](ParticleSystem& p, float v) { p.GetModules().noise.strengthY.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().noise.strengthY.GetScalar(); }, 4321.5f, nan, 1.0f,
+         "NoiseModule.strengthY nan"},
+        // A NaN light ratio or range silently gives no lights.
+        {[](ParticleSystem& p, float v) { p.GetModules().lights.rangeCurve.SetScalar(v); },
+         [](ParticleSystem& p) { return p.GetModules().lights.rangeCurve.GetScalar(); }, 4321.5f, nan, 1.0f,
+         "LightsModule.rangeCurve nan"},
     };
     for (const Case& c : cases)
     {

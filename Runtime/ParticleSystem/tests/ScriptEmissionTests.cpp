@@ -60,11 +60,12 @@ TEST_F(ScriptEmissionWorld, EmitWithParamsAppliesOnlyTheFlaggedOverrides)
     EXPECT_TRUE(p.uses3DSize);
     for (size_t i = 0; i < 3; ++i)
     {
-        // The set position stays (no shape), the set size is kept, the
-        // lifetime is cut to the start lifetime.
+        // The set position stays (no shape), the set size and lifetime are
+        // kept (the main module's 5 does not bound a supplied one).
         EXPECT_EQ(7.0f, p.position[0][i]) << i;
         EXPECT_EQ(2.0f, p.size[1][i]) << i;
-        EXPECT_NEAR(1.0f / 5.0f, p.invStartLifetime[i], 1e-6f) << i;
+        EXPECT_NEAR(1.0f / 50.0f, p.invStartLifetime[i], 1e-6f) << i;
+        EXPECT_EQ(0.0f, p.agePercent[i]) << i;
         // The colour was not flagged: the main module's white.
         EXPECT_EQ(0xFFFFFFFFu, p.color[i]) << i;
     }
@@ -82,6 +83,49 @@ TEST_F(ScriptEmissionWorld, EmitWithParamsAppliesOnlyTheFlaggedOverrides)
 
 namespace script_emission_tests
 {
+// Each record's remaining lifetime is bounded by its own start lifetime, not
+// by the main module's scalar (5 here).
+TEST_F(ScriptEmissionWorld, ScriptedLifetimesAreBoundedByTheirOwnStart)
+{
+    const struct
+    {
+        const char* name;
+        float start, remaining;
+        bool set;
+        float expectedStart, expectedAge;
+    } cases[] = {
+        {"a longer supplied lifetime", 50.0f, 50.0f, true, 50.0f, 0.0f},
+        // A supplied lifetime starts whole, whatever remaining says.
+        {"a supplied remaining above its start", 8.0f, 20.0f, true, 8.0f, 0.0f},
+        {"a supplied remaining below its start", 8.0f, 2.0f, true, 8.0f, 0.0f},
+        // Unset: the main module's curve, 5 times a key of 3.
+        {"a module lifetime above its scalar", 0.0f, 0.0f, false, 15.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        ParticleSystem* system = MakeStopped();
+        const AnimationCurve::Keyframe key(0.0f, 3.0f, 0.0f, 0.0f);
+        MinMaxCurve& lifetime = system->GetModules().initial.startLifetime;
+        lifetime.Reset(kMinMaxCurveCurve, 5.0f);
+        lifetime.GetMaxCurve().curve.Assign(&key, &key + 1);
+        lifetime.GetMaxCurve().curve.InvalidateCache();
+        lifetime.UpdatePolynomialCache();
+        ParticleSystemEmitParams params;
+        std::memset(&params, 0, sizeof(params));
+        params.m_Particle.startLifetime = c.start;
+        params.m_Particle.remainingLifetime = c.remaining;
+        params.m_StartLifetimeSet = c.set;
+        system->EmitWithParams(params, 2);
+        ASSERT_EQ(2u, system->GetParticleCount()) << c.name;
+        const ParticleBuffer& p = system->GetParticles();
+        for (size_t i = 0; i < 2; ++i)
+        {
+            EXPECT_NEAR(1.0f / c.expectedStart, p.invStartLifetime[i], 1e-6f) << c.name;
+            EXPECT_NEAR(c.expectedAge, p.agePercent[i], 1e-4f) << c.name;
+        }
+    }
+}
+
 TEST_F(ScriptEmissionWorld, ScriptEmissionPlacesOnTheShapeFromTheSystemsSeed)
 {
     // Each call seeds the shape's draws from the system's seed: the same
