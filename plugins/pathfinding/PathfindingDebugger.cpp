@@ -286,7 +286,6 @@ void PathfindingDebugger::RebuildText(float now)
         text->Append(S(Format("%.2f", collectInterval) + " s\n"));
         Padded(text, "Last collect fps");
         text->Append(S(Format("%.1f", 1.0 / deltaTimeAtCollect) + " (" + Format("%.3f", deltaTimeAtCollect) + " s)"));
-        text->Append(S("\nCollections " + std::to_string(System::GC::CollectionCount(0))));
     }
     if (showFrameRate)
     {

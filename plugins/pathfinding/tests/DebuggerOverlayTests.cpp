@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -58,7 +59,7 @@ protected:
     ScriptWorld m_World;
 };
 
-TEST_F(DebuggerOverlayTest, TheBoxShowsTheVersionPoolCountersAndCollections)
+TEST_F(DebuggerOverlayTest, TheBoxShowsTheVersionMemoryAndPoolCounters)
 {
     EXPECT_EQ(std::string("3.8.1"), std::to_string(Pathfinding::AstarPath::Version().major) + "." +
                                         std::to_string(Pathfinding::AstarPath::Version().minor) + "." +
@@ -71,7 +72,10 @@ TEST_F(DebuggerOverlayTest, TheBoxShowsTheVersionPoolCountersAndCollections)
     EXPECT_GT(debugger->allocated, 0);
     const std::string text = Text(debugger);
     EXPECT_NE(std::string::npos, text.find("Version 3.8.1")) << text;
-    EXPECT_NE(std::string::npos, text.find("Collections " + std::to_string(ro2ded::GetCollectionCount()))) << text;
+    // Title, version, a blank line and the six memory entries; then the pools.
+    const std::string memory = text.substr(0, text.find("\n\n", text.find("\n\n") + 2));
+    EXPECT_EQ(8, std::count(memory.begin(), memory.end(), '\n')) << text;
+    EXPECT_NE(std::string::npos, memory.find("Last collect fps")) << text;
     EXPECT_NE(std::string::npos, text.find("No pathfinding manager is active")) << text;
 }
 
