@@ -177,6 +177,12 @@ void UnzipTask::Run(System::Object* state)
     System::IO::Stream* input = task->sourceStream;
     try
     {
+        // The unpacker would quietly skip every entry without a target, and
+        // the task would be delivered as a success with nothing written.
+        if (task->targetFolder == nullptr)
+            ro2ded::RaiseArgumentNullException("targetFolder");
+        if (task->targetFolder->get_Length() == 0)
+            ro2ded::RaiseArgumentException("An unzip task needs a target folder; it is empty.", "targetFolder");
         if (input == nullptr)
             input = ro2ded::New<System::IO::FileStream>(task->name, System::IO::FileMode::Open,
                                                         System::IO::FileAccess::Read);

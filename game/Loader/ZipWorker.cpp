@@ -325,19 +325,33 @@ void ZipWorker::CompressFolder(System::String* archive, System::String* folder, 
     const std::string filter = System::String::IsNullOrEmpty(pattern) ? "*" : ro2ded::ToUtf8(pattern);
     std::vector<FileCompression::ArchiveSource> entries;
     std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+    // A folder's own files come first, then each sub-folder's in turn; names
+    // are sorted within a folder so that the same tree gives the same archive.
+    std::vector<std::filesystem::path> pending{root};
+    while (!error && !pending.empty())
     {
-        if (!it->is_regular_file(error))
-            continue;
-        std::string name = it->path().filename().string();
-        if (fnmatch(filter.c_str(), name.c_str(), 0) != 0)
-            continue;
-        std::string relative = std::filesystem::relative(it->path(), root, error).string();
-        entries.push_back({it->path().string(), FileCompression::CleanEntryName(relative)});
+        const std::filesystem::path folderPath = pending.back();
+        pending.pop_back();
+        std::vector<std::filesystem::path> files, folders;
+        for (std::filesystem::directory_iterator it(folderPath, error), end; !error && it != end; it.increment(error))
+        {
+            std::error_code kind;
+            // A linked folder is not entered: a link back up would never end.
+            if (it->is_directory(kind) && !it->is_symlink(kind))
+                folders.push_back(it->path());
+            else if (it->is_regular_file(kind) && fnmatch(filter.c_str(), it->path().filename().c_str(), 0) == 0)
+                files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        std::sort(folders.begin(), folders.end());
+        for (const std::filesystem::path& file : files)
+            entries.push_back({file.string(),
+                               FileCompression::CleanEntryName(std::filesystem::relative(file, root, error).string())});
+        // Walked depth first, the first sub-folder next.
+        pending.insert(pending.end(), folders.rbegin(), folders.rend());
     }
     if (error)
         System::IO::RaiseIOException(("Cannot list the folder " + root + ": " + error.message()).c_str());
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.entryName < b.entryName; });
     FileCompression::WriteArchive(archive, entries, level, password);
 }
 

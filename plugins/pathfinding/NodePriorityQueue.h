@@ -123,14 +123,16 @@ template <typename TNode> struct NodePriorityQueue : System::Object
         Reposition(node);
     }
 
-    // maxNodes must stay at least Count.
+    // Fewer slots than Count would drop held nodes and leave Count past the
+    // array, so that is refused and the queue stays as it was.
     void Resize(int32_t maxNodes)
     {
         if (maxNodes < 0 || maxNodes == INT32_MAX)
             ro2ded::RaiseOverflowException();
+        if (maxNodes < count)
+            ro2ded::RaiseArgumentOutOfRangeException("maxNodes", "The node queue holds more nodes than maxNodes.");
         System::ArrayOf<TNode*>* resized = System::ArrayOf<TNode*>::New(maxNodes + 1);
-        const int32_t kept = maxNodes < count ? maxNodes : count;
-        for (int32_t i = 1; i <= kept; ++i)
+        for (int32_t i = 1; i <= count; ++i)
             resized->At(i) = nodes->At(i);
         nodes = resized;
     }

@@ -204,6 +204,10 @@ void PathfindingDebugger::Update()
     if (!playing)
         return;
     const int32_t frame = DazazEngine::Time::get_frameCount();
+    // A ring that Start could not make (a negative length) fails the frame
+    // with a managed error rather than a native fault.
+    ro2ded::NullCheck(frameRates);
+    ro2ded::NullCheck(samples);
     frameRates->At(debugger_overlay::RingSlot(frame, frameRates->get_Length())) =
         frameTime == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / frameTime;
     GraphSample& sample = samples->At(debugger_overlay::RingSlot(frame, samples->get_Length()));
@@ -241,6 +245,7 @@ void PathfindingDebugger::Update()
 void PathfindingDebugger::DrawGraphLine(DazazEngine::Matrix4x4 m, float x1, float x2, float y1, float y2,
                                         DazazEngine::Color colour)
 {
+    ro2ded::NullCheck(camera);
     const DazazEngine::Vector3 p1 = camera->CameraScreenToWorldPoint(m.Matrix4x4MultiplyPoint3x4({x1, y1, 0.0f}));
     const DazazEngine::Vector3 p2 = camera->CameraScreenToWorldPoint(m.Matrix4x4MultiplyPoint3x4({x2, y2, 0.0f}));
     DazazEngine::Debug::DebugDrawLine(p1, p2, colour);
@@ -248,6 +253,7 @@ void PathfindingDebugger::DrawGraphLine(DazazEngine::Matrix4x4 m, float x1, floa
 
 void PathfindingDebugger::Cross(DazazEngine::Vector3 point)
 {
+    ro2ded::NullCheck(camera);
     const DazazEngine::Vector3 p = camera->CameraGetCameraToWorldMatrix().Matrix4x4MultiplyPoint3x4(point);
     const DazazEngine::Color red{1.0f, 0.0f, 0.0f, 1.0f};
     DazazEngine::Debug::DebugDrawLine({p.x, p.y - 0.2f, p.z}, {p.x, p.y + 0.2f, p.z}, red);
@@ -280,7 +286,6 @@ void PathfindingDebugger::RebuildText(float now)
         text->Append(S(Format("%.2f", collectInterval) + " s\n"));
         Padded(text, "Last collect fps");
         text->Append(S(Format("%.1f", 1.0 / deltaTimeAtCollect) + " (" + Format("%.3f", deltaTimeAtCollect) + " s)"));
-        text->Append(S("\nCollections " + std::to_string(System::GC::CollectionCount(0))));
     }
     if (showFrameRate)
     {

@@ -81,8 +81,8 @@ void ExpectSections(const std::vector<std::pair<int, int>>& lines, size_t count,
     for (size_t i = 0; i < steps.size(); ++i)
     {
         // Two line steps before the first memory line (index 2) and before
-        // the pool heading (index 9); one elsewhere.
-        const int expected = (i + 1 == 2 || i + 1 == 9) ? 2 * step : step;
+        // the pool heading (index 8); one elsewhere.
+        const int expected = (i + 1 == 2 || i + 1 == 8) ? 2 * step : step;
         EXPECT_NEAR(expected, steps[i], 2) << "frame " << frame << ", line " << i + 1;
     }
 }
@@ -109,11 +109,10 @@ TEST(GamePathDebugger, TheOverlayShowsTheVersionMemoryAndPathPools)
     EXPECT_LE(DifferingPixels(shown, title, Rect{0, 0, title.width, title.height}), 10)
         << "the title and version lines are not as reviewed";
 
-    // Title and version, six memory lines and the collection count, the
-    // pool heading; the pool's line once a path was made (the keeper's, in
-    // the press's frame).
-    ExpectSections(TextLines(run.Frame(2)), 10, 2);
-    ExpectSections(TextLines(last), 11, kFrames);
+    // Title and version, six memory lines, the pool heading; the pool's
+    // line once a path was made (the keeper's, in the press's frame).
+    ExpectSections(TextLines(run.Frame(2)), 9, 2);
+    ExpectSections(TextLines(last), 10, kFrames);
     // Without the debugger the corner holds no text.
     EXPECT_TRUE(TextLines(FirstRun().Frame(kFrames)).empty());
 }

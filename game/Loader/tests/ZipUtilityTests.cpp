@@ -37,8 +37,8 @@ std::string ReadFile(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The entry names a standard unzip tool lists.
-std::vector<std::string> ListedNames(const std::string& archive)
+// The entry names a standard unzip tool lists, sorted or in archive order.
+std::vector<std::string> ListedNames(const std::string& archive, bool sorted = true)
 {
     std::vector<std::string> names;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("unzip -Z1 '" + archive + "' 2>/dev/null").c_str(), "r"), pclose);
@@ -52,7 +52,8 @@ std::vector<std::string> ListedNames(const std::string& archive)
             name.pop_back();
         names.push_back(name);
     }
-    std::sort(names.begin(), names.end());
+    if (sorted)
+        std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -122,6 +123,15 @@ TEST_F(ZipUtilityTest, FoldersZipWithRelativeForwardSlashNamesWhateverTheirEndin
         ZipUtility::ZipFolder(S(P("made/folder.zip")), S(P(folder)), S("*.txt"), 6, nullptr);
         EXPECT_EQ(ListedNames(P("made/folder.zip")), (std::vector<std::string>{"a.txt", "sub/deep/b.txt"}));
     }
+    // A folder's own files come before those of its sub-folders, whatever
+    // their names; a linked folder is not entered.
+    fs::create_directories(P("tree/a"));
+    std::ofstream(P("tree/a/x.txt")) << "x";
+    std::ofstream(P("tree/z.txt")) << "z";
+    std::ofstream(P("tree/b.txt")) << "b";
+    fs::create_directory_symlink(P("tree"), P("tree/a/loop"));
+    ZipUtility::ZipFolder(S(P("tree.zip")), S(P("tree")), S("*.txt"), 6, nullptr);
+    EXPECT_EQ(ListedNames(P("tree.zip"), false), (std::vector<std::string>{"b.txt", "z.txt", "a/x.txt"}));
 
     auto* files = System::ArrayOf<System::String*>::New(2);
     files->At(0) = S(P("src/a.txt"));
@@ -260,20 +270,41 @@ TEST_F(ZipUtilityTest, TheWorkerBodyRefusesAStateThatIsNoTask)
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([] { UnzipTask::Run(nullptr); }).className);
 }
 
+// An archive that cannot be opened, and a task with no folder to unpack
+// into, end failed: the error goes to onError, never a success.
 TEST_F(ZipUtilityTest, AnArchiveThatCannotBeOpenedEndsTheTaskAsFailed)
 {
+    ASSERT_TRUE(WriteTestZip(P("good.zip"), {{"a.txt", "a"}}));
     auto* garbage = ro2ded::New<System::IO::MemoryStream>(System::ArrayOf<uint8_t>::New(10));
-    UnzipTask* missing = UnzipTask::StartFromFile(S(P("none.zip")), S(P("out")), CountSuccess(), CountError());
-    UnzipTask* broken = UnzipTask::StartFromStream(S("broken"), S(P("out")), garbage, CountSuccess(), CountError());
+    const struct
+    {
+        const char* what;
+        UnzipTask* task;
+        const char* error;
+    } cases[] = {
+        {"missing archive", UnzipTask::StartFromFile(S(P("none.zip")), S(P("out")), CountSuccess(), CountError()),
+         nullptr},
+        {"not an archive", UnzipTask::StartFromStream(S("broken"), S(P("out")), garbage, CountSuccess(), CountError()),
+         nullptr},
+        {"no target folder", UnzipTask::StartFromFile(S(P("good.zip")), nullptr, CountSuccess(), CountError()),
+         "System.ArgumentNullException"},
+        {"empty target folder", UnzipTask::StartFromFile(S(P("good.zip")), S(""), CountSuccess(), CountError()),
+         "System.ArgumentException"},
+    };
     System::Threading::ThreadPool::WaitForIdle();
-    EXPECT_TRUE(missing->IsDone());
-    EXPECT_TRUE(broken->IsDone());
+    for (const auto& c : cases)
+        EXPECT_TRUE(c.task->IsDone()) << c.what;
     UnzipTask::PollAll();
-    EXPECT_TRUE(missing->IsFailed());
-    EXPECT_TRUE(broken->IsFailed());
-    EXPECT_NE(ro2ded::As<System::Exception>(missing->error), nullptr);
-    EXPECT_NE(ro2ded::As<System::Exception>(broken->error), nullptr);
-    EXPECT_EQ(m_Delivery.errors, 2);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.task->IsFailed());
+        EXPECT_NE(ro2ded::As<System::Exception>(c.task->error), nullptr);
+        if (c.error != nullptr && c.task->error != nullptr)
+            EXPECT_EQ(std::string(c.error), ro2ded::GetClassFullName(ro2ded::GetObjectClass(c.task->error)));
+        EXPECT_EQ(c.task->extractedFiles->get_Count(), 0);
+    }
+    EXPECT_EQ(m_Delivery.errors, 4);
     EXPECT_EQ(m_Delivery.successes, 0);
 }
 } // namespace zip_utility_tests

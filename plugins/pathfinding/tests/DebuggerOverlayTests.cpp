@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -58,7 +59,7 @@ protected:
     ScriptWorld m_World;
 };
 
-TEST_F(DebuggerOverlayTest, TheBoxShowsTheVersionPoolCountersAndCollections)
+TEST_F(DebuggerOverlayTest, TheBoxShowsTheVersionMemoryAndPoolCounters)
 {
     EXPECT_EQ(std::string("3.8.1"), std::to_string(Pathfinding::AstarPath::Version().major) + "." +
                                         std::to_string(Pathfinding::AstarPath::Version().minor) + "." +
@@ -71,7 +72,10 @@ TEST_F(DebuggerOverlayTest, TheBoxShowsTheVersionPoolCountersAndCollections)
     EXPECT_GT(debugger->allocated, 0);
     const std::string text = Text(debugger);
     EXPECT_NE(std::string::npos, text.find("Version 3.8.1")) << text;
-    EXPECT_NE(std::string::npos, text.find("Collections " + std::to_string(ro2ded::GetCollectionCount()))) << text;
+    // Title, version, a blank line and the six memory entries; then the pools.
+    const std::string memory = text.substr(0, text.find("\n\n", text.find("\n\n") + 2));
+    EXPECT_EQ(8, std::count(memory.begin(), memory.end(), '\n')) << text;
+    EXPECT_NE(std::string::npos, memory.find("Last collect fps")) << text;
     EXPECT_NE(std::string::npos, text.find("No pathfinding manager is active")) << text;
 }
 
@@ -379,20 +383,39 @@ TEST_F(DebuggerPlayModeTest, AFrameOfNoTimeIsInfiniteInTheRingAndZeroInTheGraph)
 }
 
 // A ring made empty before start fails each play-mode frame with an index
-// error; the text box still works.
+// error, and one that start could not make (a negative stored length) with a
+// null-reference error; the text box still works.
 TEST_F(DebuggerPlayModeTest, AnEmptyRingFailsTheFrameWithAnIndexError)
 {
-    for (const bool emptyRates : {true, false})
+    enum Ring
     {
-        SCOPED_TRACE(emptyRates ? "frame-rate ring" : "graph ring");
+        kEmptyRates,
+        kEmptySamples,
+        kNoSamples
+    };
+    const struct
+    {
+        Ring ring;
+        const char* what;
+        const char* error;
+    } cases[] = {
+        {kEmptyRates, "frame-rate ring", "System.IndexOutOfRangeException"},
+        {kEmptySamples, "graph ring", "System.IndexOutOfRangeException"},
+        {kNoSamples, "graph ring never made", "System.NullReferenceException"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
         PathfindingDebugger* debugger = Debugger();
-        if (emptyRates)
+        if (c.ring == kEmptyRates)
             debugger->frameRates = System::ArrayOf<float>::New(0);
-        else
+        else if (c.ring == kEmptySamples)
             debugger->samples = System::ArrayOf<Pathfinding::GraphSample>::New(0);
+        else
+            debugger->samples = nullptr;
         gClock.frame = 5;
         for (int frame = 0; frame < 2; ++frame)
-            EXPECT_EQ("System.IndexOutOfRangeException", ManagedRaiseOf([&] { debugger->Update(); }).className);
+            EXPECT_EQ(c.error, ManagedRaiseOf([&] { debugger->Update(); }).className);
         debugger->showMemory = true;
         Gui(debugger);
         EXPECT_NE(std::string::npos, ro2ded::ToUtf8(debugger->cachedText).find("Version 3.8.1"));
@@ -437,6 +460,15 @@ TEST_F(DebuggerPlayModeTest, TheGraphsNeverJoinTheNewestSampleToTheOldest)
     gClock.playing = false;
     debugger->visibleWhenNotPlaying = true;
     debugger->Update();
+    EXPECT_TRUE(DebugLineRecorder::Lines().empty());
+
+    // Without a camera the drawing helpers fail as managed code, drawing nothing.
+    PathfindingDebugger* cameraless = Debugger();
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { cameraless->Cross({1, 2, 3}); }).className);
+    EXPECT_EQ(
+        "System.NullReferenceException",
+        ManagedRaiseOf([&] { cameraless->DrawGraphLine(Matrix4x4::Matrix4x4Identity(), 0, 1, 0, 1, Color::blue()); })
+            .className);
     EXPECT_TRUE(DebugLineRecorder::Lines().empty());
 }
 } // namespace debugger_play_mode_tests

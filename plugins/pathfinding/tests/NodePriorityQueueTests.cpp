@@ -130,6 +130,12 @@ TEST_F(NodePriorityQueueTest, CapacityResizeAndClear)
     EXPECT_EQ(queue->get_Count(), 3);
     EXPECT_EQ(queue->get_First()->name, 'A');
 
+    // Shrinking below the held count would drop nodes: refused, nothing lost.
+    EXPECT_EQ(ManagedRaiseOf([&] { queue->Resize(2); }).className, "System.ArgumentOutOfRangeException");
+    EXPECT_EQ(queue->get_Capacity(), 3);
+    EXPECT_EQ(queue->get_Count(), 3);
+    EXPECT_TRUE(queue->IsHeapOrdered());
+
     queue->Resize(6);
     EXPECT_EQ(queue->get_Capacity(), 6);
     EXPECT_EQ(queue->get_Count(), 3);
