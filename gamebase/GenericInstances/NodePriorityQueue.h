@@ -84,7 +84,8 @@ template <typename TNode> struct NodePriorityQueue : System::Object
         Reposition(node);
     }
 
-    // A size below count keeps count; the slots past the new array are dropped.
+    // A size below count drops the nodes past the new array and lowers count
+    // to the size, so every counted slot still holds a node.
     void Resize(int32_t newSize)
     {
         if (newSize < 0 || newSize == INT32_MAX)
