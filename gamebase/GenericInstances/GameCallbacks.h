@@ -17,7 +17,8 @@ namespace detail
 {
 // Calls method through its reflection invoker: self is the receiver (null
 // for a static method), args the boxed arguments in order.
-System::Object* InvokeMethod(const ro2ded::MethodInfo* method, System::Object* self, System::Object** args, int32_t count);
+System::Object* InvokeMethod(const ro2ded::MethodInfo* method, System::Object* self, System::Object** args,
+                             int32_t count);
 // Refuses a method that cannot serve the form: the parameter count it
 // needs, and for an open instance method the class of its receiver.
 void CheckForm(const ro2ded::MethodInfo* method, int32_t parameters, System::Object* receiver);
@@ -40,46 +41,79 @@ template <typename R> R UnboxResult(System::Object* boxed)
 }
 } // namespace detail
 
+// The three call forms a method record can serve beside the ordinary one.
+// The delegate keeps the record as its code and the bound object as its
+// target, so two delegates of the same form, target and method are equal (a
+// chain loses one by removing an equal delegate) and Target answers the
+// bound first argument.
+template <typename R, typename... A> struct CallForms
+{
+    static constexpr int32_t kArity = static_cast<int32_t>(sizeof...(A));
+
+    // A static method closed over its first parameter: the target comes first.
+    static R ClosedStatic(const ro2ded::MethodPointer& pointer, void* target, A... args)
+    {
+        System::Object* boxed[] = {static_cast<System::Object*>(static_cast<Ro2DedObject*>(target)),
+                                   detail::BoxArgument<A>(args)...};
+        return detail::UnboxResult<R>(
+            detail::InvokeMethod(pointer.As<const ro2ded::MethodInfo*>(), nullptr, boxed, kArity + 1));
+    }
+    // An instance method without a target: the first argument is the receiver.
+    static R OpenInstance(const ro2ded::MethodPointer& pointer, void*, A... args)
+    {
+        const ro2ded::MethodInfo* method = pointer.As<const ro2ded::MethodInfo*>();
+        System::Object* boxed[] = {detail::BoxArgument<A>(args)...};
+        ro2ded::NullCheck(boxed[0]);
+        detail::CheckForm(method, kArity - 1, boxed[0]);
+        return detail::UnboxResult<R>(detail::InvokeMethod(method, boxed[0], boxed + 1, kArity - 1));
+    }
+    // An unbound static method declaring one parameter, called without
+    // arguments: null stands in for it.
+    static R StaticWithNull(const ro2ded::MethodPointer& pointer, void*)
+    {
+        System::Object* none[] = {nullptr};
+        return detail::UnboxResult<R>(detail::InvokeMethod(pointer.As<const ro2ded::MethodInfo*>(), nullptr, none, 1));
+    }
+
+    template <typename D, typename Thunk>
+    static D* Make(System::Object* target, const ro2ded::MethodInfo* method, Thunk thunk)
+    {
+        D* delegate = ro2ded::New<D>();
+        delegate->m_target = target;
+        delegate->m_thunk = reinterpret_cast<void*>(thunk);
+        delegate->m_pointer = ro2ded::MethodPointer::From(method);
+        delegate->m_method = method;
+        return delegate;
+    }
+};
+
 // A delegate of type D from (target, method record), in the three call
 // forms: a static method with a target is closed over its first parameter,
 // an instance method without a target takes the first argument as its
 // receiver, anything else is the ordinary bound or static call.
-template <typename D, typename R, typename... A> D* MakeCallback(System::Object* target, const ro2ded::MethodInfo* method)
+template <typename D, typename R, typename... A>
+D* MakeCallback(System::Object* target, const ro2ded::MethodInfo* method)
 {
     ro2ded::NullCheck(method);
-    constexpr int32_t kArity = static_cast<int32_t>(sizeof...(A));
+    typedef CallForms<R, A...> Forms;
+    constexpr int32_t kArity = Forms::kArity;
     if (method->IsStatic() && target != nullptr)
     {
         detail::CheckForm(method, kArity + 1, nullptr);
-        return D::FromLambda(
-            [target, method](A... args) -> R
-            {
-                System::Object* boxed[] = {target, detail::BoxArgument<A>(args)...};
-                return detail::UnboxResult<R>(detail::InvokeMethod(method, nullptr, boxed, kArity + 1));
-            });
+        return Forms::template Make<D>(target, method, &Forms::ClosedStatic);
     }
-    if (!method->IsStatic() && target == nullptr && kArity > 0)
+    if constexpr (kArity > 0)
     {
-        detail::CheckForm(method, kArity - 1, nullptr);
-        return D::FromLambda(
-            [method](A... args) -> R
-            {
-                System::Object* boxed[] = {detail::BoxArgument<A>(args)...};
-                ro2ded::NullCheck(boxed[0]);
-                detail::CheckForm(method, kArity - 1, boxed[0]);
-                return detail::UnboxResult<R>(detail::InvokeMethod(method, boxed[0], boxed + 1, kArity - 1));
-            });
+        if (!method->IsStatic() && target == nullptr)
+        {
+            detail::CheckForm(method, kArity - 1, nullptr);
+            return Forms::template Make<D>(nullptr, method, &Forms::OpenInstance);
+        }
     }
     if constexpr (kArity == 0)
     {
-        // An unbound static method declaring one parameter gets null for it.
         if (method->IsStatic() && method->parameterCount == 1)
-            return D::FromLambda(
-                [method]() -> R
-                {
-                    System::Object* none[] = {nullptr};
-                    return detail::UnboxResult<R>(detail::InvokeMethod(method, nullptr, none, 1));
-                });
+            return Forms::template Make<D>(nullptr, method, &Forms::StaticWithNull);
     }
     return D::Create(target, method);
 }

@@ -20,9 +20,11 @@ template <typename TNode> struct NodePriorityQueue : System::Object
     // Counts every enqueue since construction; Clear and Resize keep it.
     int64_t enqueueSerial = 0;
 
+    // -1 gives an empty slot array (a heap that holds nothing until Resize);
+    // below that, or a size whose slot count overflows, is an overflow.
     explicit NodePriorityQueue(int32_t maxNodes)
     {
-        if (maxNodes < 0 || maxNodes == INT32_MAX)
+        if (maxNodes < -1 || maxNodes == INT32_MAX)
             ro2ded::RaiseOverflowException();
         nodes = System::ArrayOf<TNode*>::New(maxNodes + 1);
     }
@@ -82,7 +84,8 @@ template <typename TNode> struct NodePriorityQueue : System::Object
         Reposition(node);
     }
 
-    // A size below count keeps count; the slots past the new array are dropped.
+    // A size below count drops the nodes past the new array and lowers count
+    // to the size, so every counted slot still holds a node.
     void Resize(int32_t newSize)
     {
         if (newSize < 0 || newSize == INT32_MAX)

@@ -52,9 +52,11 @@ template <typename TKey, typename TValue> struct ReadOnlyDictionary : System::Ob
         TValue value{};
         return Inner()->TryGetValue(item.key, value) && ro2ded::ValueEquals(value, item.value);
     }
+    // The checks and exception kinds of the dictionary's own copy.
     void CopyTo(System::ArrayOf<Pair>* array, int32_t arrayIndex)
     {
-        ro2ded::NullCheck(array);
+        if (array == nullptr)
+            ro2ded::RaiseArgumentNullException("array");
         if (arrayIndex < 0 || arrayIndex > array->get_Length())
             ro2ded::RaiseArgumentOutOfRangeException("arrayIndex");
         if (array->get_Length() - arrayIndex < get_Count())
@@ -80,6 +82,9 @@ template <typename TKey, typename TValue> struct ReadOnlyDictionary : System::Ob
             .Field("_dictionary", &ReadOnlyDictionary::_dictionary, ro2ded::kFieldPrivate)
             .template Constructor<Wrapped*>()
             .Method("ContainsKey", &ReadOnlyDictionary::ContainsKey)
+            .Method("TryGetValue", &ReadOnlyDictionary::TryGetValue)
+            .Method("Contains", &ReadOnlyDictionary::Contains)
+            .Method("CopyTo", &ReadOnlyDictionary::CopyTo)
             .Method("get_Item", &ReadOnlyDictionary::get_Item)
             .Method("get_Count", &ReadOnlyDictionary::get_Count)
             .Method("get_IsReadOnly", &ReadOnlyDictionary::get_IsReadOnly)

@@ -3,6 +3,7 @@
 // forms, and the asynchronous call's single EndInvoke.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,45 @@ TEST(GameCallbacks, OpenInstanceAndClosedStaticForms)
     EXPECT_EQ("Q", Utf8(Func1::New(nullptr, Method("Echo"))->Invoke(Text("Q"))));
     EXPECT_EQ("System.ArgumentException",
               ManagedRaiseOf([&] { Action2::New(Text("bound"), Method("Pair")); }).className);
+}
+
+// Every form keeps the bound object as its target and the method record as
+// its method, so an equal callback made again takes its twin out of a chain.
+TEST(GameCallbacks, EveryFormKeepsItsTargetAndMethodAndLeavesAChainByEquality)
+{
+    System::Object* bound = Text("bound");
+    Recorder* noter = Named("N");
+    struct Case
+    {
+        const char* name;
+        System::Object* target; // expected Target too
+        const char* method;
+        std::function<System::Delegate*()> make;
+    };
+    const Case cases[] = {
+        {"closed static", bound, "Pair", [&] { return Action1::New(bound, Method("Pair")); }},
+        {"open instance", nullptr, "Note", [&] { return Action2::New(nullptr, Method("Note")); }},
+        {"static with null", nullptr, "Echo", [&] { return Func0::New(nullptr, Method("Echo")); }},
+        {"ordinary", noter, "Note", [&] { return Action1::New(noter, Method("Note")); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        System::Delegate* first = c.make();
+        System::Delegate* twin = c.make();
+        EXPECT_EQ(c.target, first->get_Target());
+        EXPECT_EQ(Method(c.method), first->GetMethodInfo());
+        EXPECT_TRUE(System::Delegate::op_Equality(first, twin));
+        EXPECT_EQ(nullptr, System::Delegate::Remove(first, twin));
+    }
+
+    Calls().clear();
+    Action1* chain = ro2ded::Combine(Action1::New(bound, Method("Pair")), Action1::New(noter, Method("Note")));
+    chain = ro2ded::Remove(chain, Action1::New(bound, Method("Pair")));
+    chain->Invoke(Text("x"));
+    EXPECT_EQ((std::vector<std::string>{"N:x"}), Calls());
+    EXPECT_FALSE(System::Delegate::op_Equality(Action1::New(bound, Method("Pair")),
+                                               Action1::New(Text("other"), Method("Pair"))));
 }
 
 TEST(GameCallbacks, EndInvokeOnlyOnce)

@@ -161,6 +161,20 @@ TEST(NodePriorityQueue, EmptyAndZeroCapacityHeaps)
     EXPECT_TRUE(heap->Contains(far));
     heap->Dequeue();
     ExpectManagedRaise<System::NullReferenceException>([&] { heap->Dequeue(); });
+
+    // -1 leaves no slot at all; below that, or past the largest slot count,
+    // the slot array cannot be made.
+    auto* none = ro2ded::New<ObjectNodeHeap>(-1);
+    EXPECT_EQ(-1, none->get_MaxSize());
+    ExpectManagedRaise<System::IndexOutOfRangeException>([&] { (void)none->get_First(); });
+    ExpectManagedRaise<System::IndexOutOfRangeException>([&] { none->Enqueue(MakeNode(1), 1.0f); });
+    EXPECT_EQ(0, none->get_Count());
+    EXPECT_TRUE(none->IsHeapValid());
+    none->Resize(1);
+    none->Enqueue(MakeNode(2), 1.0f);
+    EXPECT_EQ(2, Tag(none->Dequeue()));
+    for (int32_t size : {-2, INT32_MIN, INT32_MAX})
+        ExpectManagedRaise<System::OverflowException>([&] { ro2ded::New<ObjectNodeHeap>(size); });
 }
 
 TEST(LockedPriorityQueue, GrowsAndServesFourThreadsInOrder)

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "gamebase/GenericInstances/GameGenericInstances.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Invoke.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace read_only_dictionary_tests
@@ -42,6 +44,42 @@ TEST(ReadOnlyDictionary, ShowsTheOwnersLaterChanges)
     EXPECT_EQ(2, pairs->Data()[2].key);
     ExpectManagedRaise<System::ArgumentException>([&] { view->CopyTo(pairs, 2); });
     ExpectManagedRaise<System::ArgumentOutOfRangeException>([&] { view->CopyTo(pairs, -1); });
+    ExpectManagedRaise<System::ArgumentNullException>([&] { view->CopyTo(nullptr, 0); });
+}
+
+// Managed callers reach the forwarded reads by name, as they reach the
+// dictionary's own.
+TEST(ReadOnlyDictionary, ReadsAreReachedByName)
+{
+    auto* table = ro2ded::New<Table>();
+    System::Object* one = System::String::New("one");
+    table->Add(1, one);
+    auto* view = ro2ded::New<IntKeyedView>(table);
+    RuntimeClass* klass = ro2ded::ClassOf<IntKeyedView>();
+    Ro2DedObject* exception = nullptr;
+
+    const ro2ded::MethodInfo* tryGet = ro2ded::GetClassMethod(klass, "TryGetValue");
+    ASSERT_NE(nullptr, tryGet);
+    Ro2DedObject* found = nullptr;
+    Ro2DedObject* args[] = {ro2ded::Box(int32_t{1}), found};
+    Ro2DedObject* answer = ro2ded::RuntimeInvoke(tryGet, view, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_TRUE(ro2ded::Unbox<bool>(answer));
+    EXPECT_EQ(static_cast<Ro2DedObject*>(one), args[1]);
+
+    const ro2ded::MethodInfo* contains = ro2ded::GetClassMethod(klass, "Contains");
+    ASSERT_NE(nullptr, contains);
+    Ro2DedObject* pair[] = {ro2ded::Box(IntKeyedView::Pair{1, one})};
+    EXPECT_TRUE(ro2ded::Unbox<bool>(ro2ded::RuntimeInvoke(contains, view, pair, &exception)));
+    ASSERT_EQ(nullptr, exception);
+
+    const ro2ded::MethodInfo* copyTo = ro2ded::GetClassMethod(klass, "CopyTo");
+    ASSERT_NE(nullptr, copyTo);
+    auto* pairs = System::ArrayOf<IntKeyedView::Pair>::New(1);
+    Ro2DedObject* copyArgs[] = {pairs, ro2ded::Box(int32_t{0})};
+    ro2ded::RuntimeInvoke(copyTo, view, copyArgs, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(one, pairs->Data()[0].value);
 }
 
 TEST(ReadOnlyDictionary, RefusesEveryChange)

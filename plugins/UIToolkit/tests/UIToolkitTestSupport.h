@@ -57,13 +57,24 @@ struct RecordingWidget : UIWidget
     }
     void RecordPixelPerfect() { CallLog().push_back("pixel:" + NameOf(this)); }
     void Ping() { CallLog().push_back("ping:" + NameOf(this)); }
+    // Raises on the object named "a".
+    void Halt()
+    {
+        CallLog().push_back("halt:" + NameOf(this));
+        if (NameOf(this) == "a")
+            ro2ded::RaiseInvalidOperationException("halted");
+    }
+    void Hidden() { CallLog().push_back("hidden:" + NameOf(this)); }
     static void DefineClass(ro2ded::ClassBuilder<RecordingWidget>& c)
     {
         c.Name("UIToolkitTests.dll", "UIToolkitTests", "RecordingWidget")
             .Parent<UIWidget>()
             .Override(CreatePanelSlot, &RecordingWidget::RecordCreatePanel)
             .Override(MakePixelPerfectSlot, &RecordingWidget::RecordPixelPerfect)
-            .Method("Ping", &RecordingWidget::Ping);
+            .Method("Ping", &RecordingWidget::Ping)
+            .Method("Halt", &RecordingWidget::Halt)
+            .Method("Hidden", &RecordingWidget::Hidden)
+            .NonPublic();
     }
 };
 

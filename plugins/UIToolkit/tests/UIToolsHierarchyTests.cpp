@@ -46,6 +46,31 @@ TEST_F(UIToolsHierarchyTest, CallInHierarchyVisitsDepthFirstAndSkipsComponentsWi
     EXPECT_EQ(JoinedLog(), "ping:root,ping:a,ping:a1,ping:b,ping:b1");
 }
 
+// A non-public method is called too; an exception from a called method
+// reaches the caller as raised and stops the walk; a null object is a null
+// reference.
+TEST_F(UIToolsHierarchyTest, CallInHierarchyReachesNonPublicMethodsAndStopsAtAnException)
+{
+    GameObject* root = MakeObject("root");
+    GameObject* a = MakeObject("a", root);
+    MakeObject("a1", a);
+    GameObject* b = MakeObject("b", root);
+    for (GameObject* go : {root, a, b})
+        Add<RecordingWidget>(go);
+
+    UITools::CallInHierarchy<UIWidget>(root, Text("Hidden"));
+    EXPECT_EQ(JoinedLog(), "hidden:root,hidden:a,hidden:b");
+
+    CallLog().clear();
+    ManagedRaise raised = ManagedRaiseOf([&] { UITools::CallInHierarchy<UIWidget>(root, Text("Halt")); });
+    EXPECT_EQ("System.InvalidOperationException", raised.className);
+    EXPECT_EQ("halted", raised.message);
+    EXPECT_EQ(JoinedLog(), "halt:root,halt:a");
+
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { UITools::CallInHierarchy<UIWidget>(nullptr, Text("Ping")); }).className);
+}
+
 TEST_F(UIToolsHierarchyTest, AddWidgetTakesTheNextFreeDepthAndTheDefaultSize)
 {
     GameObject* parent = MakeObject("parent");
