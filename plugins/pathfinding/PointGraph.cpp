@@ -381,7 +381,8 @@ void PointGraph::ConnectNodes()
             if (CanConnect(node, other, d))
             {
                 linked.push_back(other);
-                costs.push_back(static_cast<uint32_t>(DazazEngine::Mathf::MathfRoundToInt(d * 1000.0f)));
+                costs.push_back(GraphNode::ClampConnectionCost(
+                    static_cast<uint32_t>(DazazEngine::Mathf::MathfRoundToInt(d * 1000.0f))));
             }
         };
         if (useCellLookup && cellLookup != nullptr)
