@@ -138,10 +138,11 @@ void PointGraph::UpdateAreaPoint(GraphUpdateObject* update)
     ro2ded::NullCheck(update);
     if (nodes == nullptr)
         return;
+    // Slots a loaded file left empty hold no node to update or link.
     for (int32_t i = 0; i < nodeCount; ++i)
     {
         PointNode* node = nodes->Data()[i];
-        if (!update->bounds.Contains(Int3::ToVector3(node->position)))
+        if (node == nullptr || !update->bounds.Contains(Int3::ToVector3(node->position)))
             continue;
         update->WillUpdateNode(node);
         update->Apply(node);
@@ -154,11 +155,13 @@ void PointGraph::UpdateAreaPoint(GraphUpdateObject* update)
     for (int32_t i = 0; i < nodeCount; ++i)
     {
         PointNode* a = nodes->Data()[i];
+        if (a == nullptr)
+            continue;
         const DazazEngine::Vector3 pa = Int3::ToVector3(a->position);
         for (int32_t j = 0; j < nodeCount; ++j)
         {
             PointNode* b = nodes->Data()[j];
-            if (a == b || !VectorMath::SegmentIntersectsBounds(box, pa, Int3::ToVector3(b->position)))
+            if (b == nullptr || a == b || !VectorMath::SegmentIntersectsBounds(box, pa, Int3::ToVector3(b->position)))
                 continue;
             const bool has = a->HasConnectionTo(b);
             float distance = 0.0f;

@@ -15,6 +15,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphModifier.h"
+#include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/NavigationGraph.h"
@@ -511,6 +512,43 @@ TEST_F(GraphCollectionTest, ANearestSearchTooFarFromEveryCellWarnsOnceAndFindsNo
     EXPECT_EQ(nullptr, result.node);
     EXPECT_EQ(1, log.CountMessages("farther than the cell search reaches", kLogTypeWarning));
 }
+// A stored graph may keep empty slots; an update over them, with its
+// physics recheck, passes them by.
+TEST_F(GraphCollectionTest, AnUpdatePassesTheEmptySlotsOfALoadedGraph)
+{
+    PointGraph* graph = Graph();
+    graph->checkLineOfSight = false;
+    graph->AddNode(Int3(0, 0, 0));
+    graph->AddNode(Int3(1000, 0, 0));
+    graph->AddNode(Int3(2000, 0, 0));
+    graph->nodes->Data()[1] = nullptr;
+    auto* stream = ro2ded::New<System::IO::MemoryStream>();
+    auto* ctx = ro2ded::New<GraphBinaryContext>();
+    ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(stream));
+    ctx->reader = ro2ded::New<System::IO::BinaryReader>(static_cast<System::IO::Stream*>(stream));
+    graph->SerializeExtraInfo(ctx);
+    stream->set_Position(0);
+    PointGraph* loaded = Graph();
+    loaded->checkLineOfSight = false;
+    loaded->DeserializeExtraInfo(ctx);
+    ASSERT_EQ(3, loaded->nodeCount);
+    ASSERT_EQ(nullptr, loaded->nodes->Data()[1]);
+
+    DazazEngine::Bounds box{};
+    box.BoundsConstruct(Vector3{1, 0, 0}, Vector3{4, 2, 2});
+    auto* update = ro2ded::New<GraphUpdateObject>(box);
+    update->changeTag = true;
+    update->tagValue = 4;
+    UpdatableGraph::Of(loaded)->UpdateArea(update);
+    PointNode* first = loaded->nodes->Data()[0];
+    PointNode* last = loaded->nodes->Data()[2];
+    EXPECT_EQ(4u, first->GetTag());
+    EXPECT_EQ(4u, last->GetTag());
+    EXPECT_TRUE(first->HasConnectionTo(last));
+    EXPECT_TRUE(last->HasConnectionTo(first));
+    EXPECT_EQ(2000u, first->connectionCosts->Data()[0]);
+}
+
 // Records which hook ran on which modifier.
 struct RecordingModifier : GraphModifier
 {
