@@ -330,6 +330,8 @@ void PointGraph::ScanInternalPoint(ScanStatusCallback*)
         {
             nodes = System::ArrayOf<PointNode*>::New(0);
             nodeCount = 0;
+            // The lookup of an earlier scan would still hand out its nodes.
+            RebuildCellLookup();
             return;
         }
         nodes = System::ArrayOf<PointNode*>::New(tagged->get_Length());

@@ -512,6 +512,23 @@ TEST_F(GraphCollectionTest, ANearestSearchTooFarFromEveryCellWarnsOnceAndFindsNo
     EXPECT_EQ(nullptr, result.node);
     EXPECT_EQ(1, log.CountMessages("farther than the cell search reaches", kLogTypeWarning));
 }
+// A later scan that finds no points leaves nothing behind for nearest-node
+// queries, also with the cell lookup of the earlier scan.
+TEST_F(GraphCollectionTest, AScanThatFindsNoPointsLeavesNoNodeToFind)
+{
+    PointGraph* graph = Graph();
+    graph->useCellLookup = true;
+    graph->axisLimits = Vector3{5, 5, 5};
+    graph->RebuildCellLookup();
+    graph->AddNode(Int3(1000, 0, 0));
+    ASSERT_NE(nullptr, graph->GetNearestForce(Vector3{1, 0, 0}, NearestNodeConstraint::None()).node);
+    graph->ScanInternal(nullptr); // neither a root nor a tag
+    EXPECT_EQ(0, graph->nodeCount);
+    const NNInfo after = graph->GetNearestForce(Vector3{1, 0, 0}, NearestNodeConstraint::None());
+    EXPECT_EQ(nullptr, after.node);
+    EXPECT_EQ(nullptr, after.constrainedNode);
+}
+
 // A stored graph may keep empty slots; an update over them, with its
 // physics recheck, passes them by.
 TEST_F(GraphCollectionTest, AnUpdatePassesTheEmptySlotsOfALoadedGraph)
