@@ -35,11 +35,18 @@ const Int3 PointGraph::cellNeighbourOffsets[27] = {
     Int3(-1, 1, 1),  Int3(0, 1, 1),  Int3(1, 1, 1),
 };
 
+// Integer division truncates toward zero: -1 and 1 share cell 0. Divided in
+// 64 bits: a stored graph may pair the lowest coordinate with a cell size
+// of -1, whose quotient does not fit (it wraps to the lowest cell).
+int32_t PointGraphCellOf(int32_t p, int32_t size)
+{
+    return size != 0 ? static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(p) / size)) : 0;
+}
+
 Int3 PointGraph::ToCell(Int3 p) const
 {
-    // Integer division truncates toward zero: -1 and 1 share cell 0.
-    return Int3(cellSize.x != 0 ? p.x / cellSize.x : 0, cellSize.y != 0 ? p.y / cellSize.y : 0,
-                cellSize.z != 0 ? p.z / cellSize.z : 0);
+    return Int3(PointGraphCellOf(p.x, cellSize.x), PointGraphCellOf(p.y, cellSize.y),
+                PointGraphCellOf(p.z, cellSize.z));
 }
 
 PointNode* PointGraph::AddNode(Int3 position)

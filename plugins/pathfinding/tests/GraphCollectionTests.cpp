@@ -458,6 +458,12 @@ TEST_F(GraphCollectionTest, CellLookupFindsNeighboursAcrossCells)
     graph->cellSize = Int3(1000, 1000, 1000);
     EXPECT_EQ(Int3(0, 0, 0), graph->ToCell(Int3(-999, 0, 0)));
     EXPECT_EQ(graph->ToCell(Int3(-1, 0, 0)), graph->ToCell(Int3(1, 0, 0)));
+    // A stored negative distance can make a cell size of -1; the lowest
+    // coordinate's cell then wraps instead of stopping the process.
+    graph->cellSize = Int3(-1, 1000, 1000);
+    EXPECT_EQ(Int3(INT32_MIN, 0, 0), graph->ToCell(Int3(INT32_MIN, 0, 0)));
+    EXPECT_EQ(Int3(-7, 0, 0), graph->ToCell(Int3(7, 0, 0)));
+    graph->cellSize = Int3(1000, 1000, 1000);
     // Linking a node twice is refused and leaves the lookup as it was.
     graph->RebuildCellLookup();
     graph->RebuildCellLookup();
