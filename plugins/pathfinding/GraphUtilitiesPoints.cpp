@@ -115,6 +115,12 @@ void GraphUtilities::PointsAroundPoint(Vector3 center, LinecastGraph* graph, Poi
     }
 }
 
+// A grid node whose graph is gone has no cell size: a null-reference error.
+GridGraph* PointsOnNodesGridGraph(GridNode* node)
+{
+    return ro2ded::NullCheck(GridNode::GetGridGraph(static_cast<int32_t>(node->GetGraphIndex())));
+}
+
 GraphUtilities::PointList* GraphUtilities::PointsOnNodes(NodeList* nodes, int32_t count, float clearance)
 {
     if (nodes == nullptr)
@@ -133,7 +139,7 @@ GraphUtilities::PointList* GraphUtilities::PointsOnNodes(NodeList* nodes, int32_
     {
         std::uniform_int_distribution<int32_t> pick(0, n - 1);
         for (int32_t i = 0; i < count; ++i)
-            result->Add(Int3::ToVector3(nodes->At(pick(random))->position));
+            result->Add(Int3::ToVector3(ro2ded::NullCheck(nodes->At(pick(random)))->position));
         return result;
     }
     auto* weights = ListPool<float>::Claim(n);
@@ -149,7 +155,7 @@ GraphUtilities::PointList* GraphUtilities::PointsOnNodes(NodeList* nodes, int32_
         }
         else if (auto* cell = ro2ded::As<GridNode>(node))
         {
-            const float size = GridNode::GetGridGraph(static_cast<int32_t>(cell->GetGraphIndex()))->nodeSize;
+            const float size = PointsOnNodesGridGraph(cell)->nodeSize;
             total += size * size;
         }
         weights->Add(total);
@@ -181,7 +187,7 @@ GraphUtilities::PointList* GraphUtilities::PointsOnNodes(NodeList* nodes, int32_
                 ++attempts;
                 continue;
             }
-            GraphNode* node = nodes->At(lo);
+            GraphNode* node = ro2ded::NullCheck(nodes->At(lo));
             Vector3 candidate;
             bool test = true;
             if (auto* tri = ro2ded::As<TriangleMeshNode>(node))
@@ -198,7 +204,7 @@ GraphUtilities::PointList* GraphUtilities::PointsOnNodes(NodeList* nodes, int32_
             }
             else if (auto* cell = ro2ded::As<GridNode>(node))
             {
-                const float size = GridNode::GetGridGraph(static_cast<int32_t>(cell->GetGraphIndex()))->nodeSize;
+                const float size = PointsOnNodesGridGraph(cell)->nodeSize;
                 const float u = static_cast<float>(uniform()), v = static_cast<float>(uniform());
                 candidate = Int3::ToVector3(node->position) + Vector3{u - 0.5f, 0, v - 0.5f} * size;
             }

@@ -59,6 +59,9 @@ bool NodeConnections::Contains(System::ArrayOf<GraphNode*>* connections, GraphNo
 void NodeConnections::Add(System::ArrayOf<GraphNode*>*& connections, System::ArrayOf<uint32_t>*& connectionCosts,
                           GraphNode* node, uint32_t cost)
 {
+    // A search record keeps 28 bits of a link's cost: a larger one would wrap
+    // round to look short.
+    cost = GraphNode::ClampConnectionCost(cost);
     const int32_t count = connections == nullptr ? 0 : connections->get_Length();
     for (int32_t i = 0; i < count; ++i)
     {
@@ -164,7 +167,7 @@ void NodeConnections::Read(System::ArrayOf<GraphNode*>*& connections, System::Ar
         if (node == nullptr)
             ro2ded::RaiseInvalidOperationException("A stored connection names no node");
         read->Data()[i] = node;
-        readCosts->Data()[i] = ctx->reader->ReadUInt32();
+        readCosts->Data()[i] = GraphNode::ClampConnectionCost(ctx->reader->ReadUInt32());
     }
     connections = read;
     connectionCosts = readCosts;

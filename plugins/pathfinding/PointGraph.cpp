@@ -35,11 +35,18 @@ const Int3 PointGraph::cellNeighbourOffsets[27] = {
     Int3(-1, 1, 1),  Int3(0, 1, 1),  Int3(1, 1, 1),
 };
 
+// Integer division truncates toward zero: -1 and 1 share cell 0. Divided in
+// 64 bits: a stored graph may pair the lowest coordinate with a cell size
+// of -1, whose quotient does not fit (it wraps to the lowest cell).
+int32_t PointGraphCellOf(int32_t p, int32_t size)
+{
+    return size != 0 ? static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(p) / size)) : 0;
+}
+
 Int3 PointGraph::ToCell(Int3 p) const
 {
-    // Integer division truncates toward zero: -1 and 1 share cell 0.
-    return Int3(cellSize.x != 0 ? p.x / cellSize.x : 0, cellSize.y != 0 ? p.y / cellSize.y : 0,
-                cellSize.z != 0 ? p.z / cellSize.z : 0);
+    return Int3(PointGraphCellOf(p.x, cellSize.x), PointGraphCellOf(p.y, cellSize.y),
+                PointGraphCellOf(p.z, cellSize.z));
 }
 
 PointNode* PointGraph::AddNode(Int3 position)
@@ -138,10 +145,11 @@ void PointGraph::UpdateAreaPoint(GraphUpdateObject* update)
     ro2ded::NullCheck(update);
     if (nodes == nullptr)
         return;
+    // Slots a loaded file left empty hold no node to update or link.
     for (int32_t i = 0; i < nodeCount; ++i)
     {
         PointNode* node = nodes->Data()[i];
-        if (!update->bounds.Contains(Int3::ToVector3(node->position)))
+        if (node == nullptr || !update->bounds.Contains(Int3::ToVector3(node->position)))
             continue;
         update->WillUpdateNode(node);
         update->Apply(node);
@@ -154,11 +162,13 @@ void PointGraph::UpdateAreaPoint(GraphUpdateObject* update)
     for (int32_t i = 0; i < nodeCount; ++i)
     {
         PointNode* a = nodes->Data()[i];
+        if (a == nullptr)
+            continue;
         const DazazEngine::Vector3 pa = Int3::ToVector3(a->position);
         for (int32_t j = 0; j < nodeCount; ++j)
         {
             PointNode* b = nodes->Data()[j];
-            if (a == b || !VectorMath::SegmentIntersectsBounds(box, pa, Int3::ToVector3(b->position)))
+            if (b == nullptr || a == b || !VectorMath::SegmentIntersectsBounds(box, pa, Int3::ToVector3(b->position)))
                 continue;
             const bool has = a->HasConnectionTo(b);
             float distance = 0.0f;
@@ -327,6 +337,8 @@ void PointGraph::ScanInternalPoint(ScanStatusCallback*)
         {
             nodes = System::ArrayOf<PointNode*>::New(0);
             nodeCount = 0;
+            // The lookup of an earlier scan would still hand out its nodes.
+            RebuildCellLookup();
             return;
         }
         nodes = System::ArrayOf<PointNode*>::New(tagged->get_Length());
@@ -381,7 +393,8 @@ void PointGraph::ConnectNodes()
             if (CanConnect(node, other, d))
             {
                 linked.push_back(other);
-                costs.push_back(static_cast<uint32_t>(DazazEngine::Mathf::MathfRoundToInt(d * 1000.0f)));
+                costs.push_back(GraphNode::ClampConnectionCost(
+                    static_cast<uint32_t>(DazazEngine::Mathf::MathfRoundToInt(d * 1000.0f))));
             }
         };
         if (useCellLookup && cellLookup != nullptr)

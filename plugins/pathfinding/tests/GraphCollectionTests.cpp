@@ -15,6 +15,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphModifier.h"
+#include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/NavigationGraph.h"
@@ -457,6 +458,12 @@ TEST_F(GraphCollectionTest, CellLookupFindsNeighboursAcrossCells)
     graph->cellSize = Int3(1000, 1000, 1000);
     EXPECT_EQ(Int3(0, 0, 0), graph->ToCell(Int3(-999, 0, 0)));
     EXPECT_EQ(graph->ToCell(Int3(-1, 0, 0)), graph->ToCell(Int3(1, 0, 0)));
+    // A stored negative distance can make a cell size of -1; the lowest
+    // coordinate's cell then wraps instead of stopping the process.
+    graph->cellSize = Int3(-1, 1000, 1000);
+    EXPECT_EQ(Int3(INT32_MIN, 0, 0), graph->ToCell(Int3(INT32_MIN, 0, 0)));
+    EXPECT_EQ(Int3(-7, 0, 0), graph->ToCell(Int3(7, 0, 0)));
+    graph->cellSize = Int3(1000, 1000, 1000);
     // Linking a node twice is refused and leaves the lookup as it was.
     graph->RebuildCellLookup();
     graph->RebuildCellLookup();
@@ -511,6 +518,60 @@ TEST_F(GraphCollectionTest, ANearestSearchTooFarFromEveryCellWarnsOnceAndFindsNo
     EXPECT_EQ(nullptr, result.node);
     EXPECT_EQ(1, log.CountMessages("farther than the cell search reaches", kLogTypeWarning));
 }
+// A later scan that finds no points leaves nothing behind for nearest-node
+// queries, also with the cell lookup of the earlier scan.
+TEST_F(GraphCollectionTest, AScanThatFindsNoPointsLeavesNoNodeToFind)
+{
+    PointGraph* graph = Graph();
+    graph->useCellLookup = true;
+    graph->axisLimits = Vector3{5, 5, 5};
+    graph->RebuildCellLookup();
+    graph->AddNode(Int3(1000, 0, 0));
+    ASSERT_NE(nullptr, graph->GetNearestForce(Vector3{1, 0, 0}, NearestNodeConstraint::None()).node);
+    graph->ScanInternal(nullptr); // neither a root nor a tag
+    EXPECT_EQ(0, graph->nodeCount);
+    const NNInfo after = graph->GetNearestForce(Vector3{1, 0, 0}, NearestNodeConstraint::None());
+    EXPECT_EQ(nullptr, after.node);
+    EXPECT_EQ(nullptr, after.constrainedNode);
+}
+
+// A stored graph may keep empty slots; an update over them, with its
+// physics recheck, passes them by.
+TEST_F(GraphCollectionTest, AnUpdatePassesTheEmptySlotsOfALoadedGraph)
+{
+    PointGraph* graph = Graph();
+    graph->checkLineOfSight = false;
+    graph->AddNode(Int3(0, 0, 0));
+    graph->AddNode(Int3(1000, 0, 0));
+    graph->AddNode(Int3(2000, 0, 0));
+    graph->nodes->Data()[1] = nullptr;
+    auto* stream = ro2ded::New<System::IO::MemoryStream>();
+    auto* ctx = ro2ded::New<GraphBinaryContext>();
+    ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(stream));
+    ctx->reader = ro2ded::New<System::IO::BinaryReader>(static_cast<System::IO::Stream*>(stream));
+    graph->SerializeExtraInfo(ctx);
+    stream->set_Position(0);
+    PointGraph* loaded = Graph();
+    loaded->checkLineOfSight = false;
+    loaded->DeserializeExtraInfo(ctx);
+    ASSERT_EQ(3, loaded->nodeCount);
+    ASSERT_EQ(nullptr, loaded->nodes->Data()[1]);
+
+    DazazEngine::Bounds box{};
+    box.BoundsConstruct(Vector3{1, 0, 0}, Vector3{4, 2, 2});
+    auto* update = ro2ded::New<GraphUpdateObject>(box);
+    update->changeTag = true;
+    update->tagValue = 4;
+    UpdatableGraph::Of(loaded)->UpdateArea(update);
+    PointNode* first = loaded->nodes->Data()[0];
+    PointNode* last = loaded->nodes->Data()[2];
+    EXPECT_EQ(4u, first->GetTag());
+    EXPECT_EQ(4u, last->GetTag());
+    EXPECT_TRUE(first->HasConnectionTo(last));
+    EXPECT_TRUE(last->HasConnectionTo(first));
+    EXPECT_EQ(2000u, first->connectionCosts->Data()[0]);
+}
+
 // Records which hook ran on which modifier.
 struct RecordingModifier : GraphModifier
 {

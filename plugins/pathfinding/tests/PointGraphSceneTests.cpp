@@ -421,6 +421,28 @@ TEST_F(PointGraphSceneTest, ARootGivesItsChildrenOrAllDescendantsInPreOrder)
     EXPECT_EQ(0, graph->nodes->get_Length());
 }
 
+// A link longer than a search record's cost field can hold (268 km) is
+// scanned at the largest cost that fits, with a line, instead of wrapping
+// round to a short link.
+TEST_F(PointGraphSceneTest, AScannedLinkBeyondTheRecordFieldKeepsTheLargestCost)
+{
+    Transform* root = Make("Root");
+    Make("Near", root, Vector3f(0, 0, 0));
+    Make("Far", root, Vector3f(300000, 0, 0));
+    auto* graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
+    graph->checkLineOfSight = false;
+    graph->rootTransform = Managed(root);
+    LogCapture log;
+    graph->ScanInternal(nullptr);
+    ASSERT_EQ(2, graph->nodeCount);
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(1, graph->nodes->Data()[i]->connectionCosts->get_Length());
+        EXPECT_EQ(GraphNode::kMaxConnectionCost, graph->nodes->Data()[i]->connectionCosts->Data()[0]) << i;
+    }
+    EXPECT_EQ(2, log.CountMessages("connection cost 300000000", kLogTypeError));
+}
+
 // A root transform in the settings is stored by name, type and the
 // identifier its game object keeps, and found again by that identifier.
 TEST_F(PointGraphSceneTest, ARootTransformIsFoundAgainByItsIdentifier)

@@ -15,6 +15,7 @@
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -223,6 +224,42 @@ TEST_F(PointNodeTest, CostsStopAtTheLargestValueInsteadOfWrapping)
     EXPECT_EQ(UINT32_MAX, behindRecord.G);
     behindRecord.H = 7;
     EXPECT_EQ(UINT32_MAX, behindRecord.GetF());
+}
+
+// A search record keeps 28 bits of a link's cost. A larger cost, added or
+// read from a stored record, is held at the largest that fits (with a line
+// saying so) instead of wrapping round to a short link.
+TEST_F(PointNodeTest, LinkCostsBeyondTheRecordFieldAreHeldAtItsLargestValue)
+{
+    LogCapture log;
+    PointNode* a = Node(0);
+    PointNode* b = Node(1000);
+    PointNode* c = Node(2000);
+    a->AddConnection(b, (1u << 28) + 5);
+    a->AddConnection(c, 40);
+    EXPECT_EQ(GraphNode::kMaxConnectionCost, a->connectionCosts->Data()[0]);
+    EXPECT_EQ(40u, a->connectionCosts->Data()[1]);
+    EXPECT_EQ(1, log.CountMessages("connection cost 268435461", kLogTypeError));
+    PathNode& start = Seen(a, nullptr, 0);
+    a->Expand(path, start, context);
+    EXPECT_EQ(GraphNode::kMaxConnectionCost, context->GetPathNode(b).G) << "the long link must not look short";
+
+    // A stored record: count 1, then node b's identifier and a cost of 2^32 - 1.
+    auto* stream = ro2ded::New<System::IO::MemoryStream>();
+    auto* ctx = ro2ded::New<GraphBinaryContext>();
+    ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(stream));
+    ctx->reader = ro2ded::New<System::IO::BinaryReader>(static_cast<System::IO::Stream*>(stream));
+    ctx->writer->Write(int32_t(1));
+    ctx->writer->Write(b->GetIndex());
+    ctx->writer->Write(UINT32_MAX);
+    stream->set_Position(0);
+    ctx->nodeMap = System::ArrayOf<GraphNode*>::New(b->GetIndex() + 1);
+    ctx->nodeMap->Data()[b->GetIndex()] = b;
+    PointNode* read = Node();
+    read->ReadReferences(ctx);
+    ASSERT_EQ((std::vector<GraphNode*>{b}), Links(read));
+    EXPECT_EQ(GraphNode::kMaxConnectionCost, read->connectionCosts->Data()[0]);
+    EXPECT_EQ(1, log.CountMessages("connection cost 4294967295", kLogTypeError));
 }
 
 // A search context made after a node holds no record of it, maybe not even

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "plugins/pathfinding/GraphUtilities.h"
+#include "plugins/pathfinding/GridNode.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
@@ -135,5 +136,22 @@ TEST_F(PointSpreadingTest, PointsOnNodesKeepTheClearanceUntilItIsDropped)
               ManagedRaiseOf([] { GraphUtilities::PointsOnNodes(nullptr, 1, 1); }).className);
     EXPECT_EQ("System.ArgumentException",
               ManagedRaiseOf([] { GraphUtilities::PointsOnNodes(ListPool<GraphNode*>::Claim(), 1, 1); }).className);
+}
+// A node list given by the caller may hold a null entry or a grid node whose
+// graph is gone: null-reference errors, as for any null object.
+TEST_F(PointSpreadingTest, PointsOnNodesThatAreNoneOrLostTheirGraphRaise)
+{
+    GraphUtilities::NodeList* empty = ListPool<GraphNode*>::Claim();
+    empty->Add(nullptr);
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { GraphUtilities::PointsOnNodes(empty, 3, 1); }).className);
+
+    auto* orphan = ro2ded::New<GridNode>(astar);
+    orphan->SetGraphIndex(201);
+    orphan->SetWalkable(true);
+    GraphUtilities::NodeList* cells = ListPool<GraphNode*>::Claim();
+    cells->Add(orphan);
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { GraphUtilities::PointsOnNodes(cells, 3, 1); }).className);
 }
 } // namespace point_spreading_tests
