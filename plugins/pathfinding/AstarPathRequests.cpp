@@ -38,6 +38,28 @@ int64_t AstarPath::NowTicks()
     return System::DateTime::get_UtcNow().m_Ticks;
 }
 
+namespace
+{
+const char* PathStateName(int32_t state)
+{
+    switch (state)
+    {
+    case kPathCreated:
+        return "Created";
+    case kPathQueued:
+        return "Queued";
+    case kPathSearching:
+        return "Searching";
+    case kPathReturning:
+        return "Returning";
+    case kPathReturned:
+        return "Returned";
+    default:
+        return "Unknown";
+    }
+}
+} // namespace
+
 void AstarPath::StartPath(Path* path, bool pushToFront)
 {
     AstarPath* astar = active;
@@ -50,8 +72,8 @@ void AstarPath::StartPath(Path* path, bool pushToFront)
     ro2ded::NullCheck(path);
     if (path->GetStage() != kPathCreated)
     {
-        const std::string text = "The path was started in the wrong state: expected Created, found state " +
-                                 std::to_string(path->GetStage()) +
+        const std::string text = std::string("The path was started in the wrong state: expected ") +
+                                 PathStateName(kPathCreated) + ", found " + PathStateName(path->GetStage()) +
                                  ". A path object is started once; get a new one from the path pool.";
         ro2ded::Raise(ro2ded::New<System::Exception>(System::String::New(text)));
     }

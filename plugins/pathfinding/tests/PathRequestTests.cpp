@@ -186,8 +186,10 @@ TEST_F(PathRequestTest, StartedPathsAreQueuedClaimedAndPushedToFrontFirst)
     while (!astar->pathQueue->IsEmpty())
         order.push_back(astar->pathQueue->PopNoBlock(false));
     EXPECT_EQ((std::vector<Path*>{second, first, plain}), order);
-    // Started twice: the state is wrong.
-    ExpectManagedRaise<System::Exception>([&] { AstarPath::StartPath(plain); });
+    // Started twice: the state is wrong, and the text names both states.
+    const ManagedRaise raised = ManagedRaiseOf([&] { AstarPath::StartPath(plain); });
+    EXPECT_EQ("System.Exception", raised.className);
+    EXPECT_NE(std::string::npos, raised.message.find("expected Created, found Queued")) << raised.message;
 }
 
 TEST_F(PathRequestTest, PathsThatCannotBeSearchedAreNotQueued)
