@@ -99,6 +99,7 @@ void AstarPath::Awake()
     BlockUntilPathQueueBlocked();
     Initialize();
     PerformBlockingActions(false, true);
+    landmarkHeuristic->enabled = true;
     if (scanOnAwake && !(data->cacheAtStartup && data->cacheAsset != nullptr))
         Scan();
 }
@@ -160,6 +161,7 @@ void AstarPath::OnDestroy()
     if (active != this)
         return;
     BlockUntilPathQueueBlocked();
+    landmarkHeuristic->enabled = false;
     BlockUntilPathQueueBlocked();
     PerformBlockingActions(true, false);
     pathQueue->TerminateReceivers();

@@ -22,6 +22,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
@@ -145,6 +146,15 @@ protected:
     AstarPath* WakeManager(int32_t threadSetting, int32_t chainLength = 10, float frameBudgetMs = 1.0f,
                            bool scanOnAwake = false)
     {
+        AstarPath* astar = MakeManager(threadSetting, chainLength, frameBudgetMs, scanOnAwake);
+        holder->Activate();
+        return astar;
+    }
+
+    // The same component, its object not activated yet.
+    AstarPath* MakeManager(int32_t threadSetting, int32_t chainLength = 10, float frameBudgetMs = 1.0f,
+                           bool scanOnAwake = false)
+    {
         System::ArrayOf<uint8_t>* bytes = ChainBytes(chainLength);
         holder = objects.Make("Pathfinding", false);
         ScriptingObjectPtr wrapper =
@@ -157,7 +167,6 @@ protected:
         astar->data->SetData(bytes);
         // Asks for the start-up cache but has none: the stored graphs load.
         astar->data->cacheAtStartup = true;
-        holder->Activate();
         return astar;
     }
 
@@ -363,5 +372,20 @@ TEST_F(ManagerLifecycleTest, StartUpAppliesTheManagersColoursAndKnowsItsVersion)
 
     const GraphFileVersion version = AstarPath::Version();
     EXPECT_EQ("3.8.1", version.ToText());
+}
+// The landmark estimate is switched on at wake-up, also without a scan, and
+// off once the manager is destroyed.
+TEST_F(ManagerLifecycleTest, WakingSwitchesTheLandmarksOnAndDestructionSwitchesThemOff)
+{
+    for (int32_t setting : {0, 2})
+    {
+        SCOPED_TRACE(setting);
+        AstarPath* astar = MakeManager(setting);
+        astar->landmarkHeuristic->enabled = false;
+        holder->Activate();
+        EXPECT_TRUE(astar->landmarkHeuristic->enabled);
+        objects.Delete(holder);
+        EXPECT_FALSE(astar->landmarkHeuristic->enabled);
+    }
 }
 } // namespace manager_lifecycle_tests
