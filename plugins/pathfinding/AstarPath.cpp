@@ -44,6 +44,25 @@ void PathThreadInfo::DefineClass(ro2ded::ClassBuilder<PathThreadInfo>& c)
         .Constructor<int32_t, AstarPath*, SearchContext*>();
 }
 
+System::ArrayOf<NavigationGraph*>* AstarPath::get_graphs()
+{
+    if (data == nullptr)
+        data = ro2ded::New<GraphData>();
+    return data->graphs;
+}
+
+void AstarPath::set_graphs(System::ArrayOf<NavigationGraph*>* graphs)
+{
+    if (data == nullptr)
+        data = ro2ded::New<GraphData>();
+    data->graphs = graphs;
+}
+
+System::ArrayOf<System::Type*>* AstarPath::get_graphTypes()
+{
+    return data != nullptr ? data->graphTypes : nullptr;
+}
+
 SearchContext* AstarPath::get_debugPathData()
 {
     return debugPath != nullptr ? debugPath->searchContext : nullptr;
@@ -273,6 +292,9 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
 {
     c.Name(kPathfindingAssembly, "", "AstarPath")
         .Parent<DazazEngine::MonoBehaviour>()
+        .StaticField("buildCode", &AstarPath::buildCode, ro2ded::kFieldPublic | ro2ded::kFieldInitOnly)
+        .StaticField("buildLabel", &AstarPath::buildLabel, ro2ded::kFieldPublic | ro2ded::kFieldInitOnly)
+        .StaticField("buildFlag", &AstarPath::buildFlag, ro2ded::kFieldPublic | ro2ded::kFieldInitOnly)
         .StaticField("active", &AstarPath::active)
         .StaticField("isEditorRun", &AstarPath::isEditorRun)
         .StaticField("threadInfos", &AstarPath::threadInfos)
@@ -368,6 +390,10 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Field("drawUnwalkableNodes", &AstarPath::drawUnwalkableNodes)
         .Field("unwalkableCubeSize", &AstarPath::unwalkableCubeSize)
         .Field("fixedDebugRange", &AstarPath::fixedDebugRange)
+        .Field("spareFlag", &AstarPath::spareFlag)
+        .Method("get_graphs", &AstarPath::get_graphs)
+        .Method("set_graphs", &AstarPath::set_graphs)
+        .Method("get_graphTypes", &AstarPath::get_graphTypes)
         .Method("Initialize", &AstarPath::Initialize)
         .Method("SetUpReferences", &AstarPath::SetUpReferences)
         .Method("VerifyIntegrity", &AstarPath::VerifyIntegrity)

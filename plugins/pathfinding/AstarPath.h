@@ -166,6 +166,11 @@ struct AstarPath : DazazEngine::MonoBehaviour
         kDone = 2,
     };
 
+    // Constants shown to scripts; nothing reads them.
+    static inline int32_t buildCode = 1;
+    static inline System::String* buildLabel = nullptr;
+    static inline bool buildFlag = true;
+
     static inline AstarPath* active = nullptr;
     // Error texts are collected in paths while this is set, whatever the
     // log mode.
@@ -243,13 +248,15 @@ struct AstarPath : DazazEngine::MonoBehaviour
     bool drawSearchTree = false;
     int32_t debugMode = kDebugAreas;
     float debugRangeLow = 0.0f;
-    float debugRangeHigh = 100000.0f;
+    float debugRangeHigh = 20000.0f;
     // Debug drawing: the graphs, cubes at unwalkable nodes, and whether the
     // colouring range stays as set or follows the values before each pass.
     bool drawGraphs = true;
     bool drawUnwalkableNodes = true;
     float unwalkableCubeSize = 0.3f;
     bool fixedDebugRange = false;
+    // Shown to scripts; nothing reads it.
+    bool spareFlag = false;
     // The graphs this manager searches.
     GraphData* data = nullptr;
     // Debug drawing colours; made current for every drawer at start-up.
@@ -301,6 +308,10 @@ struct AstarPath : DazazEngine::MonoBehaviour
     void SetUpReferences();
     // Raises when this is not the active manager or has no graph data.
     void VerifyIntegrity();
+    // The graph array of data, which is made first when missing.
+    System::ArrayOf<NavigationGraph*>* get_graphs();
+    void set_graphs(System::ArrayOf<NavigationGraph*>* graphs);
+    System::ArrayOf<System::Type*>* get_graphTypes();
     bool get_IsScanning() const { return scanning; }
     void set_IsScanning(bool value) { scanning = value; }
 

@@ -41,6 +41,8 @@ AstarPath::AstarPath()
         returnedPaths = ro2ded::New<LockedPathStack>();
     if (safeCallbackLock == nullptr)
         safeCallbackLock = ro2ded::New<System::Object>();
+    if (buildLabel == nullptr)
+        buildLabel = System::String::New("Pathfinding 3.8.1");
 }
 
 void AstarPath::Awake()
