@@ -31,6 +31,19 @@ float AstarPath::CurrentTime()
     return nowSeconds != nullptr ? nowSeconds() : DazazEngine::Time::get_time();
 }
 
+int64_t AstarPath::BudgetTicks() const
+{
+    // NaN and negative budgets search one step per slice, as 0 does; a huge
+    // one stays far from overflowing the deadline it is added to.
+    const float ms = frameBudgetMs;
+    if (!(ms > 0.0f))
+        return 0;
+    constexpr float kMostMs = 1e9f;
+    if (ms >= kMostMs)
+        return static_cast<int64_t>(kMostMs) * 10000;
+    return static_cast<int64_t>(ms * 10000.0f);
+}
+
 int64_t AstarPath::NowTicks()
 {
     if (nowTicks != nullptr)
@@ -306,7 +319,7 @@ void AstarPath::CalculatePathsThreaded(System::Object* argument)
         // default timer slack it lasts about 1.1 ms, time the thread could
         // have searched in.
         ro2ded::UsePreciseTimedSleeps();
-        int64_t deadline = NowTicks() + static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
+        int64_t deadline = NowTicks() + astar->BudgetTicks();
         for (;;)
         {
             Path* path = queue->Pop();
@@ -314,7 +327,7 @@ void AstarPath::CalculatePathsThreaded(System::Object* argument)
             Path* upcoming = queue->UpcomingHint();
             if (upcoming != nullptr)
                 PrefetchRangeForRead(upcoming, sizeof(Path));
-            const int64_t budget = static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
+            const int64_t budget = astar->BudgetTicks();
             astar->SearchOnThread(path, info.searchContext, deadline, budget, upcoming);
             if (NowTicks() > deadline)
             {
@@ -371,7 +384,7 @@ bool PathCoroutine::MoveNextImpl()
         context = info.searchContext;
         if (context == nullptr)
             ro2ded::RaiseNullReferenceException("The path coroutine has no search data");
-        budget = static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
+        budget = astar->BudgetTicks();
         deadline = AstarPath::NowTicks() + budget;
         wasBlocked = false;
         return TakePaths();
@@ -421,7 +434,7 @@ bool PathCoroutine::TakePaths()
             return true;
         }
         path = next;
-        budget = static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
+        budget = astar->BudgetTicks();
         path->PrepareBase(context);
         path->AdvanceStage(kPathSearching);
         if (AstarPath::onPathPreSearch != nullptr)

@@ -2,6 +2,8 @@
 // before a path is queued, queue order, return order and the time slice.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -190,6 +192,31 @@ TEST_F(PathRequestTest, StartedPathsAreQueuedClaimedAndPushedToFrontFirst)
     const ManagedRaise raised = ManagedRaiseOf([&] { AstarPath::StartPath(plain); });
     EXPECT_EQ("System.Exception", raised.className);
     EXPECT_NE(std::string::npos, raised.message.find("expected Created, found Queued")) << raised.message;
+}
+
+// The frame budget in ticks whatever the field holds: NaN and negative
+// budgets search one step per slice as 0 does, and a huge one is held far
+// from overflowing the deadline it is added to.
+TEST_F(PathRequestTest, TheFrameBudgetBecomesTicksWithoutOverflow)
+{
+    const struct
+    {
+        float ms;
+        int64_t ticks;
+    } cases[] = {
+        {1.0f, 10000},
+        {0.25f, 2500},
+        {0.0f, 0},
+        {-3.0f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 10000000000000},
+        {1e30f, 10000000000000},
+    };
+    for (const auto& c : cases)
+    {
+        astar->frameBudgetMs = c.ms;
+        EXPECT_EQ(c.ticks, astar->BudgetTicks()) << c.ms;
+    }
 }
 
 TEST_F(PathRequestTest, PathsThatCannotBeSearchedAreNotQueued)
