@@ -11,6 +11,7 @@
 
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/SystemInfo.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
@@ -292,6 +293,7 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
 {
     c.Name(kPathfindingAssembly, "", "AstarPath")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Implements<DazazEngine::ISerializationCallbackReceiver>()
         .StaticField("buildCode", &AstarPath::buildCode, ro2ded::kFieldPublic | ro2ded::kFieldInitOnly)
         .StaticField("buildLabel", &AstarPath::buildLabel, ro2ded::kFieldPublic | ro2ded::kFieldInitOnly)
         .StaticField("buildFlag", &AstarPath::buildFlag, ro2ded::kFieldPublic | ro2ded::kFieldInitOnly)
@@ -428,7 +430,10 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Method("Scan", &AstarPath::Scan)
         .Method("Scan", &AstarPath::ScanWithStatus)
         .Method("Log", &AstarPath::Log)
-        .Method("LogError", &AstarPath::LogError);
+        .Method("LogError", &AstarPath::LogError)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnBeforeSerializeSlot, &AstarPath::OnBeforeSerializeImpl)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnAfterDeserializeSlot,
+                  &AstarPath::OnAfterDeserializeImpl);
 }
 
 void OnScanDelegate::DefineClass(ro2ded::ClassBuilder<OnScanDelegate>& c)

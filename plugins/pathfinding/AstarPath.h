@@ -368,6 +368,8 @@ struct AstarPath : DazazEngine::MonoBehaviour
     // 1 ms, the clock read after every 6th path.
     void ReturnPaths(bool timeSlice);
     static int64_t NowTicks();
+    // frameBudgetMs in ticks, whatever the field holds.
+    int64_t BudgetTicks() const;
     // Per frame: held work, one coroutine step, finished paths (time-sliced).
     // Forces one path through and returns it before it returns.
     static void WaitForPath(Path* path);
@@ -433,6 +435,13 @@ struct AstarPath : DazazEngine::MonoBehaviour
     // The manager's reports, as pathLogMode allows.
     static void Log(System::String* text);
     static void LogError(System::String* text);
+
+    // Stored settings are checked as they are read: one outside its range
+    // is reported and the default kept.
+    void OnBeforeSerializeImpl() {}
+    void OnAfterDeserializeImpl();
+    // A stored thread count above this would start that many threads.
+    static constexpr int32_t kMostStoredPathThreads = 64;
 
     static void DefineClass(ro2ded::ClassBuilder<AstarPath>& c);
 

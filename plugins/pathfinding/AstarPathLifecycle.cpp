@@ -4,6 +4,8 @@
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/SearchContext.h"
 
+#include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Object.h"
@@ -233,6 +235,27 @@ void AstarPath::OnApplicationQuit()
         GameLog::Log(System::String::New("Pathfinding manager: application quits"));
     OnDestroy();
     // The threads were joined above; nothing is left to abort.
+}
+
+void AstarPath::OnAfterDeserializeImpl()
+{
+    ::Object* native = GetCachedNativePtr(this);
+    const StoredValueSite site = native != nullptr ? StoredValueSite(*native) : StoredValueSite("", "AstarPath");
+    // The fallbacks are the constructor's defaults.
+    threadCountSetting =
+        StoredValueCheck::Check(site, "threadCountSetting", threadCountSetting,
+                                StoredValueContract::Between(kThreadsAutoAllCores, kMostStoredPathThreads), 0);
+    frameBudgetMs =
+        StoredValueCheck::Check(site, "frameBudgetMs", frameBudgetMs, StoredValueContract::AtLeast(0), 1.0f);
+    maxNearestDistance = StoredValueCheck::Check(site, "maxNearestDistance", maxNearestDistance,
+                                                 StoredValueContract::AtLeast(0), 100.0f);
+    minGraphUpdateInterval = StoredValueCheck::Finite(site, "minGraphUpdateInterval", minGraphUpdateInterval, 0.2f);
+    preferEarlierGraphsLimit =
+        StoredValueCheck::Finite(site, "preferEarlierGraphsLimit", preferEarlierGraphsLimit, 1.0f);
+    defaultHeuristicScale = StoredValueCheck::Finite(site, "defaultHeuristicScale", defaultHeuristicScale, 1.0f);
+    unwalkableCubeSize = StoredValueCheck::Finite(site, "unwalkableCubeSize", unwalkableCubeSize, 0.3f);
+    debugRangeLow = StoredValueCheck::Finite(site, "debugRangeLow", debugRangeLow, 0.0f);
+    debugRangeHigh = StoredValueCheck::Finite(site, "debugRangeHigh", debugRangeHigh, 20000.0f);
 }
 
 void AstarPath::OnDisable()

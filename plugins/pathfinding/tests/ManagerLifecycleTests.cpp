@@ -6,13 +6,18 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
@@ -28,10 +33,13 @@
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/tests/PointChain.h"
+#include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace manager_lifecycle_tests
 {
@@ -387,5 +395,110 @@ TEST_F(ManagerLifecycleTest, WakingSwitchesTheLandmarksOnAndDestructionSwitchesT
         objects.Delete(holder);
         EXPECT_FALSE(astar->landmarkHeuristic->enabled);
     }
+}
+// Settings read from a stored scene outside what they may be are reported,
+// one line each, and the defaults kept; settings within range load as
+// stored.
+TEST_F(ManagerLifecycleTest, StoredSettingsOutsideTheirRangesAreReportedAndTheDefaultsKept)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* field;
+        float AstarPath::*member;
+        float stored;
+        float loaded;
+    } cases[] = {
+        {"frameBudgetMs", &AstarPath::frameBudgetMs, kNaN, 1.0f},
+        {"maxNearestDistance", &AstarPath::maxNearestDistance, -5.0f, 100.0f},
+        {"minGraphUpdateInterval", &AstarPath::minGraphUpdateInterval, kInf, 0.2f},
+        {"preferEarlierGraphsLimit", &AstarPath::preferEarlierGraphsLimit, -kInf, 1.0f},
+        {"defaultHeuristicScale", &AstarPath::defaultHeuristicScale, kNaN, 1.0f},
+        {"unwalkableCubeSize", &AstarPath::unwalkableCubeSize, kInf, 0.3f},
+        {"debugRangeLow", &AstarPath::debugRangeLow, kNaN, 0.0f},
+        {"debugRangeHigh", &AstarPath::debugRangeHigh, kInf, 20000.0f},
+    };
+    TempFolder folder;
+    CreatePathNamePersistentManager();
+    // Each scene in a file of its own: the persistent manager keeps a file
+    // it has read open.
+    std::string path;
+    auto writeManager = [&](const std::function<void(AstarPath*)>& set)
+    {
+        MonoScript* script = CreateObject<MonoScript>();
+        script->Init("AstarPath", "", "Pathfinding.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName("Pathfinder");
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentNoAwake(transform);
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        go->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(behaviour->GetInstance()));
+        ASSERT_NE(nullptr, astar);
+        set(astar);
+        ASSERT_TRUE(
+            WriteObjectsToFile(core::string(path.c_str()), {{1, script}, {2, go}, {3, transform}, {4, behaviour}}));
+        for (Object* made : std::initializer_list<Object*>{behaviour, transform, go, script})
+            Object::Delete(made);
+    };
+    auto loadManager = [&](std::vector<Object*>& loaded) -> AstarPath*
+    {
+        const SInt64 locals[] = {1, 2, 3, 4};
+        loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 4);
+        auto* behaviour = loaded.size() == 4 ? dynamic_cast<MonoBehaviour*>(loaded[3]) : nullptr;
+        return behaviour != nullptr ? ro2ded::As<AstarPath>(static_cast<System::Object*>(behaviour->GetInstance()))
+                                    : nullptr;
+    };
+
+    path = folder.path() + "/level0";
+    writeManager(
+        [&](AstarPath* astar)
+        {
+            for (const auto& c : cases)
+                astar->*c.member = c.stored;
+            astar->threadCountSetting = 1000000;
+            astar->minAreaSize = 7;
+        });
+    std::vector<Object*> loaded;
+    {
+        LogCapture log;
+        AstarPath* astar = loadManager(loaded);
+        ASSERT_NE(nullptr, astar);
+        for (const auto& c : cases)
+        {
+            EXPECT_FLOAT_EQ(c.loaded, astar->*c.member) << c.field;
+            EXPECT_EQ(1, log.CountMessages(std::string(c.field) + " ", kLogTypeError)) << c.field;
+        }
+        EXPECT_EQ(0, astar->threadCountSetting);
+        EXPECT_EQ(1, log.CountMessages("threadCountSetting 1000000 is not in [-2, 64]; 0 is used", kLogTypeError));
+        EXPECT_EQ(7, astar->minAreaSize);
+    }
+    DeleteLoadedSceneObjects(loaded);
+
+    // The edges of the ranges load as stored, without a word.
+    path = folder.path() + "/level1";
+    writeManager(
+        [&](AstarPath* astar)
+        {
+            astar->threadCountSetting = -2;
+            astar->frameBudgetMs = 0.0f;
+            astar->maxNearestDistance = 0.0f;
+            astar->preferEarlierGraphsLimit = -3.0f;
+        });
+    {
+        LogCapture log;
+        AstarPath* astar = loadManager(loaded);
+        ASSERT_NE(nullptr, astar);
+        EXPECT_EQ(-2, astar->threadCountSetting);
+        EXPECT_FLOAT_EQ(0.0f, astar->frameBudgetMs);
+        EXPECT_FLOAT_EQ(0.0f, astar->maxNearestDistance);
+        EXPECT_FLOAT_EQ(-3.0f, astar->preferEarlierGraphsLimit);
+        EXPECT_EQ(0, log.CountMessages("is not", kLogTypeError));
+    }
+    DeleteLoadedSceneObjects(loaded);
+    CleanupPersistentManager();
 }
 } // namespace manager_lifecycle_tests
