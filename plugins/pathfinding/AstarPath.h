@@ -340,6 +340,11 @@ struct AstarPath : DazazEngine::MonoBehaviour
     {
         return GetNearestSlot(this, position, constraint, hint);
     }
+    // No hint: the two-argument form.
+    NNInfo GetNearestConstrained(DazazEngine::Vector3 position, NearestNodeConstraint* constraint)
+    {
+        return GetNearest(position, constraint, nullptr);
+    }
     // Any node: no constraint.
     NNInfo GetNearestPosition(DazazEngine::Vector3 position)
     {
