@@ -21,6 +21,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphModifier.h"
+#include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/LockedPathStack.h"
@@ -256,6 +257,10 @@ void AstarPath::OnAfterDeserializeImpl()
     unwalkableCubeSize = StoredValueCheck::Finite(site, "unwalkableCubeSize", unwalkableCubeSize, 0.3f);
     debugRangeLow = StoredValueCheck::Finite(site, "debugRangeLow", debugRangeLow, 0.0f);
     debugRangeHigh = StoredValueCheck::Finite(site, "debugRangeHigh", debugRangeHigh, 20000.0f);
+    // The next seeded fill takes the number after it: beyond the last area
+    // number it would be refused, and at the top of the range wrap to 0.
+    lastAreaIndex = static_cast<uint32_t>(StoredValueCheck::Check(
+        site, "lastAreaIndex", double(lastAreaIndex), StoredValueContract::Between(0, GraphNode::kMaxArea), 0.0));
 }
 
 void AstarPath::OnDisable()

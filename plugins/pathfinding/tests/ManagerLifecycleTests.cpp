@@ -460,6 +460,7 @@ TEST_F(ManagerLifecycleTest, StoredSettingsOutsideTheirRangesAreReportedAndTheDe
             for (const auto& c : cases)
                 astar->*c.member = c.stored;
             astar->threadCountSetting = 1000000;
+            astar->lastAreaIndex = 0xFFFFFFFFu;
             astar->minAreaSize = 7;
         });
     std::vector<Object*> loaded;
@@ -474,6 +475,8 @@ TEST_F(ManagerLifecycleTest, StoredSettingsOutsideTheirRangesAreReportedAndTheDe
         }
         EXPECT_EQ(0, astar->threadCountSetting);
         EXPECT_EQ(1, log.CountMessages("threadCountSetting 1000000 is not in [-2, 64]; 0 is used", kLogTypeError));
+        EXPECT_EQ(0u, astar->lastAreaIndex);
+        EXPECT_EQ(1, log.CountMessages("lastAreaIndex 4.29497e+09 is not in [0, 131071]; 0 is used", kLogTypeError));
         EXPECT_EQ(7, astar->minAreaSize);
     }
     DeleteLoadedSceneObjects(loaded);
@@ -487,6 +490,7 @@ TEST_F(ManagerLifecycleTest, StoredSettingsOutsideTheirRangesAreReportedAndTheDe
             astar->frameBudgetMs = 0.0f;
             astar->maxNearestDistance = 0.0f;
             astar->preferEarlierGraphsLimit = -3.0f;
+            astar->lastAreaIndex = 131071;
         });
     {
         LogCapture log;
@@ -496,6 +500,7 @@ TEST_F(ManagerLifecycleTest, StoredSettingsOutsideTheirRangesAreReportedAndTheDe
         EXPECT_FLOAT_EQ(0.0f, astar->frameBudgetMs);
         EXPECT_FLOAT_EQ(0.0f, astar->maxNearestDistance);
         EXPECT_FLOAT_EQ(-3.0f, astar->preferEarlierGraphsLimit);
+        EXPECT_EQ(131071u, astar->lastAreaIndex);
         EXPECT_EQ(0, log.CountMessages("is not", kLogTypeError));
     }
     DeleteLoadedSceneObjects(loaded);
