@@ -761,8 +761,11 @@ TEST_F(SearchTest, PathIdsNeverZeroAndNodeIndicesReuseTheLastFreed)
     const int32_t ia = a->index, ib = b->index;
     a->Dispose();
     b->Dispose();
+    // Destroyed already: its index is not freed a second time.
+    astar->DestroyNode(a);
     EXPECT_EQ(ib, astar->GetNewNodeIndex());
     EXPECT_EQ(ia, astar->GetNewNodeIndex());
+    EXPECT_EQ(astar->nextNodeIndex, astar->GetNewNodeIndex() + 1);
     EXPECT_EQ("System.ArgumentNullException",
               ManagedRaiseOf([] { ro2ded::New<LinkNode>(static_cast<AstarPath*>(nullptr)); }).className);
 }
