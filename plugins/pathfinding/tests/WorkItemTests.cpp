@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,6 +79,31 @@ struct ThreadedGraph : PointGraph
             .Constructor<>()
             .Override(UpdatableGraph::CanUpdateAsyncSlot, &ThreadedGraph::CanUpdateAsyncThreaded)
             .Override(UpdatableGraph::UpdateAreaSlot, &ThreadedGraph::UpdateAreaThreaded);
+    }
+};
+
+// A point graph whose area updates ask for a main-thread initialisation
+// before the update itself; records the order and the thread of each.
+struct MainInitGraph : PointGraph
+{
+    static inline std::vector<std::string> steps;
+    static inline std::thread::id ranOn;
+    int32_t CanUpdateAsyncMainInit(GraphUpdateObject*) { return UpdatableGraph::kSeparateThreadWithMainInit; }
+    void UpdateAreaInitMainInit(GraphUpdateObject*) { steps.push_back("init"); }
+    void UpdateAreaMainInit(GraphUpdateObject* update)
+    {
+        steps.push_back("update");
+        ranOn = std::this_thread::get_id();
+        UpdateAreaPoint(update);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<MainInitGraph>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "MainInitGraph")
+            .Parent<PointGraph>()
+            .Constructor<>()
+            .Override(UpdatableGraph::CanUpdateAsyncSlot, &MainInitGraph::CanUpdateAsyncMainInit)
+            .Override(UpdatableGraph::UpdateAreaInitSlot, &MainInitGraph::UpdateAreaInitMainInit)
+            .Override(UpdatableGraph::UpdateAreaSlot, &MainInitGraph::UpdateAreaMainInit);
     }
 };
 
@@ -341,6 +367,36 @@ TEST_F(WorkItemTest, EntriesForTheGraphUpdateThreadRunThere)
     astar->pathQueue->TerminateReceivers();
     astar->graphUpdateWake->Set();
     EXPECT_TRUE(astar->graphUpdateThread->JoinTimeout(5000));
+}
+
+// Without a graph-update thread every entry runs on the main thread, one
+// that asks for a main-thread initialisation too: initialisation, then
+// update. Flushing with nothing pending does nothing; an item added during a
+// scan does not hold the receivers (the scan holds them itself).
+TEST_F(WorkItemTest, WithoutAnUpdateThreadEntriesRunOnTheMainThread)
+{
+    astar->data->ClearGraphs();
+    auto* graphWithInit = ro2ded::New<MainInitGraph>();
+    astar->data->AddGraph(graphWithInit);
+    nodes = Chain(graphWithInit, 5);
+    MainInitGraph::steps.clear();
+    astar->throttleGraphUpdates = false;
+    astar->UpdateGraphs(Blocker(2));
+    astar->PerformBlockingActions(false, true);
+    EXPECT_EQ((std::vector<std::string>{"init", "update"}), MainInitGraph::steps);
+    EXPECT_EQ(std::this_thread::get_id(), MainInitGraph::ranOn);
+    EXPECT_EQ(0, astar->workItems->get_Count());
+    EXPECT_FALSE(nodes[2]->IsWalkable());
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+
+    astar->FlushGraphUpdates();
+    EXPECT_EQ(0, astar->workItems->get_Count());
+    EXPECT_EQ(2u, MainInitGraph::steps.size());
+
+    astar->set_IsScanning(true);
+    astar->AddWorkItem(ro2ded::New<WorkItem>());
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+    astar->set_IsScanning(false);
 }
 
 // A safe callback registered while the receivers run waits for the next
