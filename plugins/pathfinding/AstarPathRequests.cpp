@@ -570,6 +570,12 @@ void AstarPath::WaitForPath(Path* path)
     if (waitDepth++ == 4)
         GameLog::LogError(
             System::String::New("WaitForPath is nested five deep: a path callback keeps waiting for further paths"));
+    // Left however the wait ends, a raising callback or work item included:
+    // a depth left behind would report nesting that is not there.
+    struct DepthHold
+    {
+        ~DepthHold() { --waitDepth; }
+    } hold;
     if (path->GetStage() <= kPathSearching)
     {
         if (get_IsUsingMultithreading())
@@ -578,7 +584,6 @@ void AstarPath::WaitForPath(Path* path)
             {
                 if (astar->pathQueue->IsTerminating())
                 {
-                    --waitDepth;
                     ro2ded::RaiseInvalidOperationException(
                         "The path threads ended while waiting for the path; it will not finish");
                 }
@@ -592,7 +597,6 @@ void AstarPath::WaitForPath(Path* path)
             {
                 if (astar->pathQueue->IsEmpty() && path->GetStage() != kPathSearching)
                 {
-                    --waitDepth;
                     ro2ded::RaiseInvalidOperationException(
                         ("The path cannot finish: the queue is empty and the path is in state " +
                          std::to_string(path->GetStage()))
@@ -604,6 +608,5 @@ void AstarPath::WaitForPath(Path* path)
         }
     }
     astar->ReturnPaths(false);
-    --waitDepth;
 }
 } // namespace Pathfinding

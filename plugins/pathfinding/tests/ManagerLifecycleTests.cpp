@@ -345,6 +345,28 @@ TEST_F(ManagerLifecycleTest, WaitForPathReturnsThePathBeforeItReturns)
     }
 }
 
+// A path callback that raises while a wait returns the path: the error
+// reaches the waiter and the wait depth goes back, so later waits are not
+// reported as nested.
+TEST_F(ManagerLifecycleTest, AWaitEndedByARaisingCallbackLeavesNoDepthBehind)
+{
+    for (int32_t setting : {0, 2})
+    {
+        SCOPED_TRACE(setting);
+        WakeManager(setting);
+        auto* path = ro2ded::New<PointToPointPath>();
+        path->ResetForReuse();
+        path->Setup(
+            Vector3{0, 0, 0}, Vector3{9, 0, 0},
+            OnPathDelegate::FromLambda([](Path*) { ro2ded::RaiseInvalidOperationException("callback failed"); }),
+            nullptr);
+        AstarPath::StartPath(path);
+        ExpectManagedRaise<System::InvalidOperationException>([&] { AstarPath::WaitForPath(path); });
+        EXPECT_EQ(0, AstarPath::waitDepth);
+        objects.Delete(holder);
+    }
+}
+
 // Creating a node writes every thread's search data: refused while the
 // path threads run, allowed while they are held.
 TEST_F(ManagerLifecycleTest, NodesAreCreatedOnlyWhileThePathThreadsAreHeld)
