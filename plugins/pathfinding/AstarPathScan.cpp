@@ -124,10 +124,14 @@ void AstarPath::ScanWithStatus(ScanStatusCallback* status)
     }
     catch (const ro2ded::ManagedException&)
     {
-        // A failed scan must not stop pathfinding for good.
+        // A failed scan must not stop pathfinding for good. Work queued
+        // before it keeps the receivers held: the next pass runs it and
+        // releases them (released now, it would wait for ever, and later
+        // items would no longer hold them).
         scanning = false;
         landmarkHeuristic->enabled = landmarksEnabled;
-        pathQueue->Unblock();
+        if (!workItemsPending)
+            pathQueue->Unblock();
         throw;
     }
     try

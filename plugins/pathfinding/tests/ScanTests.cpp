@@ -187,6 +187,31 @@ TEST_F(ScanTest, AFailedGraphScanReleasesTheReceivers)
     astar->AddWorkItem(ro2ded::New<WorkItem>());
     EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
 }
+// Work queued before a scan that fails is not stranded: the receivers stay
+// held, the next pass runs the work and then releases them.
+TEST_F(ScanTest, WorkQueuedBeforeAFailedScanRunsAtTheNextPass)
+{
+    int ran = 0;
+    int* runs = &ran;
+    astar->AddWorkItem(ro2ded::New<WorkItem>(nullptr, WorkItemUpdate::FromLambda(
+                                                          [runs](bool)
+                                                          {
+                                                              ++*runs;
+                                                              return true;
+                                                          })));
+    ChainScanGraph::raise = true;
+    ExpectManagedRaise<System::InvalidOperationException>([&] { astar->Scan(); });
+    EXPECT_FALSE(astar->get_IsScanning());
+    EXPECT_EQ(0, ran);
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
+    astar->PerformBlockingActions(false, true);
+    EXPECT_EQ(1, ran);
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+    // Later work holds the receivers again.
+    astar->AddWorkItem(ro2ded::New<WorkItem>());
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
+}
+
 // A graph's own reports are placed inside its share of the range: the first
 // of [graph, empty, graph] spans 0.1 to 0.29, so its 0.5 is 0.195. Without a
 // status callback the graphs get none. Work a graph queues while it is
