@@ -210,6 +210,19 @@ TEST_F(ScanTest, WorkQueuedBeforeAFailedScanRunsAtTheNextPass)
     // Later work holds the receivers again.
     astar->AddWorkItem(ro2ded::New<WorkItem>());
     EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
+    astar->PerformBlockingActions(false, true);
+
+    // So does a safe callback waiting for them.
+    astar->pathQueue->Unblock();
+    int calls = 0;
+    int* count = &calls;
+    AstarPath::RegisterSafeUpdate(OnVoidDelegate::FromLambda([count] { ++*count; }));
+    ASSERT_EQ(0, calls);
+    ExpectManagedRaise<System::InvalidOperationException>([&] { astar->Scan(); });
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
+    astar->PerformBlockingActions(false, true);
+    EXPECT_EQ(1, calls);
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
 }
 
 // A graph's own reports are placed inside its share of the range: the first
