@@ -414,6 +414,35 @@ TEST_F(WorkItemTest, SafeCallbacksRunOnceTheReceiversAreHeld)
     EXPECT_EQ(2, calls);
 }
 
+// A safe callback that raises does not lose those registered after it: all
+// run in order, then the first error reaches the caller; the work items and
+// the release wait for the next pass.
+TEST_F(WorkItemTest, ARaisingSafeCallbackLosesNoOther)
+{
+    std::vector<int> ran;
+    auto* order = &ran;
+    // Registered while the receivers ran: once the first holds them, the
+    // others would run at once, so the chain is the one three such
+    // registrations leave.
+    OnVoidDelegate* chain = OnVoidDelegate::FromLambda([order] { order->push_back(1); });
+    chain = ro2ded::Combine(chain, OnVoidDelegate::FromLambda(
+                                       [order]
+                                       {
+                                           order->push_back(2);
+                                           ro2ded::RaiseInvalidOperationException("the second callback failed");
+                                       }));
+    chain = ro2ded::Combine(chain, OnVoidDelegate::FromLambda([order] { order->push_back(3); }));
+    AstarPath::safeCallback = chain;
+    astar->pathQueue->Block();
+    ExpectManagedRaise<System::InvalidOperationException>([&] { astar->PerformBlockingActions(false, true); });
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), ran);
+    EXPECT_EQ(nullptr, AstarPath::safeCallback);
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
+    astar->PerformBlockingActions(false, true);
+    EXPECT_EQ(3u, ran.size());
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+}
+
 // Callbacks registered from other threads while the main thread runs the
 // passes are never lost between being combined and being taken.
 TEST_F(WorkItemTest, SafeCallbacksFromOtherThreadsAreNeverLost)
