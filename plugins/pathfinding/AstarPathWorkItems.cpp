@@ -392,7 +392,17 @@ bool AstarPath::ProcessGraphUpdates(bool force)
             {
                 if (asyncGraphUpdates->get_Count() > 0)
                     break;
-                UpdatableGraph::Of(entry->graph)->UpdateAreaInit(entry->updateObject);
+                // As on the main thread: one graph's failed initialisation is
+                // logged and its update still goes ahead.
+                try
+                {
+                    UpdatableGraph::Of(entry->graph)->UpdateAreaInit(entry->updateObject);
+                }
+                catch (const ro2ded::ManagedException& e)
+                {
+                    GameLog::LogError(
+                        System::String::New(std::string("Error while initialising a graph update: ") + e.what()));
+                }
                 asyncGraphUpdates->Enqueue(mainGraphUpdates->Dequeue());
                 break;
             }

@@ -4,6 +4,7 @@
 // update that undoes a change cutting nodes apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -88,8 +89,14 @@ struct MainInitGraph : PointGraph
 {
     static inline std::vector<std::string> steps;
     static inline std::thread::id ranOn;
+    static inline bool initRaises = false;
     int32_t CanUpdateAsyncMainInit(GraphUpdateObject*) { return UpdatableGraph::kSeparateThreadWithMainInit; }
-    void UpdateAreaInitMainInit(GraphUpdateObject*) { steps.push_back("init"); }
+    void UpdateAreaInitMainInit(GraphUpdateObject*)
+    {
+        steps.push_back("init");
+        if (initRaises)
+            ro2ded::RaiseInvalidOperationException("the graph could not prepare its update");
+    }
     void UpdateAreaMainInit(GraphUpdateObject* update)
     {
         steps.push_back("update");
@@ -397,6 +404,46 @@ TEST_F(WorkItemTest, WithoutAnUpdateThreadEntriesRunOnTheMainThread)
     astar->AddWorkItem(ro2ded::New<WorkItem>());
     EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
     astar->set_IsScanning(false);
+}
+
+// A graph whose initialisation raises before its update is handed to the
+// graph-update thread: the error is logged, the update still runs there and
+// the batch finishes, as when the initialisation runs on the main thread.
+TEST_F(WorkItemTest, AFailedInitialisationBeforeTheHandOverIsLoggedAndTheUpdateRuns)
+{
+    astar->data->ClearGraphs();
+    auto* graphWithInit = ro2ded::New<MainInitGraph>();
+    astar->data->AddGraph(graphWithInit);
+    nodes = Chain(graphWithInit, 5);
+    MainInitGraph::steps.clear();
+    MainInitGraph::initRaises = true;
+    astar->graphUpdateThread = ro2ded::New<System::Threading::Thread>(
+        System::Threading::ParameterizedThreadStart::FromLambda(&AstarPath::ProcessGraphUpdatesAsync));
+    astar->graphUpdateThread->StartWith(astar);
+    ListenToEvents();
+    astar->throttleGraphUpdates = false;
+    LogCapture log;
+    astar->UpdateGraphs(Blocker(2));
+    for (int frame = 0; frame < 5000 && astar->workItems->get_Count() > 0; ++frame)
+    {
+        astar->PerformBlockingActions(false, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    MainInitGraph::initRaises = false;
+    EXPECT_EQ(0, astar->workItems->get_Count());
+    EXPECT_EQ((std::vector<std::string>{"init", "update"}), MainInitGraph::steps);
+    EXPECT_NE(std::this_thread::get_id(), MainInitGraph::ranOn);
+    EXPECT_EQ(1, log.CountMessages("could not prepare its update", kLogTypeError));
+    // The item's init runs on every pass that finds it unfinished, so the
+    // batch may announce itself more than once; it ends once.
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(GraphModifier::kPreUpdate, heard.front());
+    EXPECT_EQ(GraphModifier::kPostUpdate, heard.back());
+    EXPECT_EQ(1, std::count(heard.begin(), heard.end(), GraphModifier::kPostUpdate));
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+    astar->pathQueue->TerminateReceivers();
+    astar->graphUpdateWake->Set();
+    EXPECT_TRUE(astar->graphUpdateThread->JoinTimeout(5000));
 }
 
 // A safe callback registered while the receivers run waits for the next
