@@ -156,6 +156,33 @@ void AstarPath::VerifyIntegrity()
     get_IsUsingMultithreading();
 }
 
+namespace
+{
+// Shutdown steps that call game code (path callbacks, safe callbacks, work
+// items): one that raises (its owner may be gone with the scene) is logged
+// and the step is taken up again where it stopped, each raise having used
+// up what raised, so that the threads are still stopped and joined and the
+// class-wide state let go. Destroyed from inside a work item, the held
+// work cannot run (it raises for re-entry every time): logged once.
+template <typename Step> void RunToEndLoggingErrors(const AstarPath* astar, Step step)
+{
+    for (;;)
+    {
+        try
+        {
+            step();
+            return;
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            GameLog::LogException(e.GetException());
+            if (astar->processingWorkItems)
+                return;
+        }
+    }
+}
+} // namespace
+
 void AstarPath::OnDestroy()
 {
     if (!DazazEngine::Application::get_isPlaying())
@@ -168,7 +195,7 @@ void AstarPath::OnDestroy()
     BlockUntilPathQueueBlocked();
     landmarkHeuristic->enabled = false;
     BlockUntilPathQueueBlocked();
-    PerformBlockingActions(true, false);
+    RunToEndLoggingErrors(this, [this] { PerformBlockingActions(true, false); });
     pathQueue->TerminateReceivers();
     if (verbose)
         GameLog::Log(System::String::New("Pathfinding manager: path queue terminated"));
@@ -195,7 +222,7 @@ void AstarPath::OnDestroy()
     }
     if (verbose)
         GameLog::Log(System::String::New("Pathfinding manager: returning the finished paths"));
-    ReturnPaths(false);
+    RunToEndLoggingErrors(this, [this] { ReturnPaths(false); });
     returnedPaths->PopAll();
     if (verbose)
         GameLog::Log(System::String::New("Pathfinding manager: destroying the graphs"));

@@ -367,6 +367,61 @@ TEST_F(ManagerLifecycleTest, AWaitEndedByARaisingCallbackLeavesNoDepthBehind)
     }
 }
 
+// Paths finished but not yet returned when the manager is destroyed are
+// returned then; one whose callback raises is logged, the others still come
+// back, and the manager still clears the class-wide state.
+TEST_F(ManagerLifecycleTest, ARaisingCallbackAtDestructionStopsNothing)
+{
+    WakeManager(0);
+    auto* failing = ro2ded::New<PointToPointPath>();
+    failing->ResetForReuse();
+    failing->Setup(Vector3{0, 0, 0}, Vector3{9, 0, 0},
+                   OnPathDelegate::FromLambda([](Path*) { ro2ded::RaiseInvalidOperationException("owner is gone"); }),
+                   nullptr);
+    Path* later = Request(5);
+    Path* first = Request(3);
+    AstarPath::StartPath(first);
+    AstarPath::StartPath(failing);
+    AstarPath::StartPath(later);
+    for (int step = 0; step < 1000 && later->GetStage() < kPathReturning; ++step)
+        AstarPath::pathCoroutine->MoveNext();
+    ASSERT_EQ(kPathReturning, later->GetStage());
+    ASSERT_TRUE(returned.empty());
+    LogCapture log;
+    objects.Delete(holder);
+    EXPECT_EQ(1, log.CountMessages("owner is gone", kLogTypeException));
+    EXPECT_EQ((std::vector<Path*>{later, first}), returned);
+    EXPECT_EQ(nullptr, AstarPath::active);
+    EXPECT_EQ(nullptr, AstarPath::threadInfos);
+}
+
+// A manager destroyed from inside one of its own work items: the held work
+// cannot run again (re-entry is refused), which is logged once; the
+// destruction still stops the threads and lets go of the class state.
+TEST_F(ManagerLifecycleTest, DestroyedFromInsideAWorkItemTheManagerStillStops)
+{
+    AstarPath* astar = WakeManager(2);
+    std::vector<System::Threading::Thread*> threads;
+    for (System::Object* thread : *AstarPath::pathThreads)
+        threads.push_back(static_cast<System::Threading::Thread*>(thread));
+    GameObjectFactory* factory = &objects;
+    GameObject* owner = holder;
+    astar->AddWorkItem(ro2ded::New<WorkItem>(nullptr, WorkItemUpdate::FromLambda(
+                                                          [factory, owner](bool)
+                                                          {
+                                                              factory->Delete(owner);
+                                                              return true;
+                                                          })));
+    astar->AddWorkItem(ro2ded::New<WorkItem>());
+    LogCapture log;
+    astar->FlushWorkItems();
+    EXPECT_EQ(1, log.CountMessages("processed from inside a work item", kLogTypeException));
+    for (System::Threading::Thread* thread : threads)
+        EXPECT_FALSE(thread->get_IsAlive());
+    EXPECT_EQ(nullptr, AstarPath::active);
+    EXPECT_EQ(nullptr, AstarPath::pathThreads);
+}
+
 // Creating a node writes every thread's search data: refused while the
 // path threads run, allowed while they are held.
 TEST_F(ManagerLifecycleTest, NodesAreCreatedOnlyWhileThePathThreadsAreHeld)
