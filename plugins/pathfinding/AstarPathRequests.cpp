@@ -90,9 +90,11 @@ void AstarPath::StartPath(Path* path, bool pushToFront)
                                  ". A path object is started once; get a new one from the path pool.";
         ro2ded::Raise(ro2ded::New<System::Exception>(System::String::New(text)));
     }
+    // The path's own error record reports as the log mode says.
     if (astar->pathQueue == nullptr || astar->pathQueue->IsTerminating())
     {
-        path->FailWithError(System::String::New("The pathfinding manager is shutting down: the path was not started"));
+        path->Fail();
+        path->RecordError(System::String::New("The pathfinding manager is shutting down: the path was not started"));
         return;
     }
     GraphData* graphData = astar->data;
@@ -100,7 +102,8 @@ void AstarPath::StartPath(Path* path, bool pushToFront)
     {
         System::String* text = System::String::New("There are no graphs to search: the path was not started");
         GameLog::LogError(text);
-        path->FailWithError(text);
+        path->Fail();
+        path->RecordError(text);
         GameLog::LogError(path->errorLog != nullptr ? path->errorLog : text);
         return;
     }

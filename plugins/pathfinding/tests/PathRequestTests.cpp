@@ -231,15 +231,32 @@ TEST_F(PathRequestTest, PathsThatCannotBeSearchedAreNotQueued)
 
     AstarPath::active = astar;
     astar->data->ClearGraphs();
+    // Without graphs: the manager's error, the path's own record (a warning
+    // in the default log mode) and its error log; nothing more.
     Path* noGraphs = NewPath();
+    log.messages.clear();
     AstarPath::StartPath(noGraphs);
     EXPECT_EQ(Error, noGraphs->GetCompletion());
     EXPECT_EQ(kPathCreated, noGraphs->GetStage());
+    EXPECT_EQ(2, log.CountMessages("no graphs to search", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("no graphs to search", kLogTypeWarning));
+    EXPECT_NE(nullptr, noGraphs->GetErrorLog());
 
+    // On a terminating queue only the path's record reports, as the log
+    // mode allows: nothing at all in the silent mode.
     astar->pathQueue->TerminateReceivers();
-    Path* late = NewPath();
-    AstarPath::StartPath(late);
-    EXPECT_EQ(Error, late->GetCompletion());
+    for (int32_t mode : {AstarPath::kLogErrorsOnly, AstarPath::kLogNone})
+    {
+        SCOPED_TRACE(mode);
+        astar->pathLogMode = mode;
+        log.messages.clear();
+        Path* late = NewPath();
+        AstarPath::StartPath(late);
+        EXPECT_EQ(Error, late->GetCompletion());
+        EXPECT_EQ(0, log.CountMessages("shutting down", kLogTypeError));
+        EXPECT_EQ(mode == AstarPath::kLogNone ? 0 : 1, log.CountMessages("shutting down", kLogTypeWarning));
+    }
+    astar->pathLogMode = AstarPath::kLogErrorsOnly;
     EXPECT_TRUE(astar->pathQueue->IsEmpty());
     astar->ReturnPaths(false);
     EXPECT_TRUE(returned.empty());
