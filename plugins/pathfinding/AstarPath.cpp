@@ -11,6 +11,7 @@
 
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/SystemInfo.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
@@ -42,6 +43,25 @@ void PathThreadInfo::DefineClass(ro2ded::ClassBuilder<PathThreadInfo>& c)
         .Field("searchContext", &PathThreadInfo::searchContext)
         .Field("threadLock", &PathThreadInfo::threadLock)
         .Constructor<int32_t, AstarPath*, SearchContext*>();
+}
+
+System::ArrayOf<NavigationGraph*>* AstarPath::get_graphs()
+{
+    if (data == nullptr)
+        data = ro2ded::New<GraphData>();
+    return data->graphs;
+}
+
+void AstarPath::set_graphs(System::ArrayOf<NavigationGraph*>* graphs)
+{
+    if (data == nullptr)
+        data = ro2ded::New<GraphData>();
+    data->graphs = graphs;
+}
+
+System::ArrayOf<System::Type*>* AstarPath::get_graphTypes()
+{
+    return data != nullptr ? data->graphTypes : nullptr;
 }
 
 SearchContext* AstarPath::get_debugPathData()
@@ -273,6 +293,10 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
 {
     c.Name(kPathfindingAssembly, "", "AstarPath")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Implements<DazazEngine::ISerializationCallbackReceiver>()
+        .StaticField("buildCode", &AstarPath::buildCode, ro2ded::kFieldPublic | ro2ded::kFieldInitOnly)
+        .StaticField("buildLabel", &AstarPath::buildLabel, ro2ded::kFieldPublic | ro2ded::kFieldInitOnly)
+        .StaticField("buildFlag", &AstarPath::buildFlag, ro2ded::kFieldPublic | ro2ded::kFieldInitOnly)
         .StaticField("active", &AstarPath::active)
         .StaticField("isEditorRun", &AstarPath::isEditorRun)
         .StaticField("threadInfos", &AstarPath::threadInfos)
@@ -316,6 +340,7 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Field("preferEarlierGraphsLimit", &AstarPath::preferEarlierGraphsLimit)
         .Virtual("GetNearest", GetNearestSlot, &AstarPath::GetNearestImpl)
         .Method("GetNearest", &AstarPath::GetNearestPosition)
+        .Method("GetNearest", &AstarPath::GetNearestConstrained)
         .Method("GetNearestToRay", &AstarPath::GetNearestToRay)
         .Method("CalculateThreadCount", &AstarPath::CalculateThreadCount)
         .Method("StartPath", &AstarPath::StartPath)
@@ -368,6 +393,10 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Field("drawUnwalkableNodes", &AstarPath::drawUnwalkableNodes)
         .Field("unwalkableCubeSize", &AstarPath::unwalkableCubeSize)
         .Field("fixedDebugRange", &AstarPath::fixedDebugRange)
+        .Field("spareFlag", &AstarPath::spareFlag)
+        .Method("get_graphs", &AstarPath::get_graphs)
+        .Method("set_graphs", &AstarPath::set_graphs)
+        .Method("get_graphTypes", &AstarPath::get_graphTypes)
         .Method("Initialize", &AstarPath::Initialize)
         .Method("SetUpReferences", &AstarPath::SetUpReferences)
         .Method("VerifyIntegrity", &AstarPath::VerifyIntegrity)
@@ -402,7 +431,10 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Method("Scan", &AstarPath::Scan)
         .Method("Scan", &AstarPath::ScanWithStatus)
         .Method("Log", &AstarPath::Log)
-        .Method("LogError", &AstarPath::LogError);
+        .Method("LogError", &AstarPath::LogError)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnBeforeSerializeSlot, &AstarPath::OnBeforeSerializeImpl)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnAfterDeserializeSlot,
+                  &AstarPath::OnAfterDeserializeImpl);
 }
 
 void OnScanDelegate::DefineClass(ro2ded::ClassBuilder<OnScanDelegate>& c)

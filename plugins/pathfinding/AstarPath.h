@@ -166,6 +166,11 @@ struct AstarPath : DazazEngine::MonoBehaviour
         kDone = 2,
     };
 
+    // Constants shown to scripts; nothing reads them.
+    static inline int32_t buildCode = 1;
+    static inline System::String* buildLabel = nullptr;
+    static inline bool buildFlag = true;
+
     static inline AstarPath* active = nullptr;
     // Error texts are collected in paths while this is set, whatever the
     // log mode.
@@ -243,13 +248,15 @@ struct AstarPath : DazazEngine::MonoBehaviour
     bool drawSearchTree = false;
     int32_t debugMode = kDebugAreas;
     float debugRangeLow = 0.0f;
-    float debugRangeHigh = 100000.0f;
+    float debugRangeHigh = 20000.0f;
     // Debug drawing: the graphs, cubes at unwalkable nodes, and whether the
     // colouring range stays as set or follows the values before each pass.
     bool drawGraphs = true;
     bool drawUnwalkableNodes = true;
     float unwalkableCubeSize = 0.3f;
     bool fixedDebugRange = false;
+    // Shown to scripts; nothing reads it.
+    bool spareFlag = false;
     // The graphs this manager searches.
     GraphData* data = nullptr;
     // Debug drawing colours; made current for every drawer at start-up.
@@ -301,6 +308,10 @@ struct AstarPath : DazazEngine::MonoBehaviour
     void SetUpReferences();
     // Raises when this is not the active manager or has no graph data.
     void VerifyIntegrity();
+    // The graph array of data, which is made first when missing.
+    System::ArrayOf<NavigationGraph*>* get_graphs();
+    void set_graphs(System::ArrayOf<NavigationGraph*>* graphs);
+    System::ArrayOf<System::Type*>* get_graphTypes();
     bool get_IsScanning() const { return scanning; }
     void set_IsScanning(bool value) { scanning = value; }
 
@@ -328,6 +339,11 @@ struct AstarPath : DazazEngine::MonoBehaviour
     NNInfo GetNearest(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint = nullptr)
     {
         return GetNearestSlot(this, position, constraint, hint);
+    }
+    // No hint: the two-argument form.
+    NNInfo GetNearestConstrained(DazazEngine::Vector3 position, NearestNodeConstraint* constraint)
+    {
+        return GetNearest(position, constraint, nullptr);
     }
     // Any node: no constraint.
     NNInfo GetNearestPosition(DazazEngine::Vector3 position)
@@ -357,6 +373,8 @@ struct AstarPath : DazazEngine::MonoBehaviour
     // 1 ms, the clock read after every 6th path.
     void ReturnPaths(bool timeSlice);
     static int64_t NowTicks();
+    // frameBudgetMs in ticks, whatever the field holds.
+    int64_t BudgetTicks() const;
     // Per frame: held work, one coroutine step, finished paths (time-sliced).
     // Forces one path through and returns it before it returns.
     static void WaitForPath(Path* path);
@@ -422,6 +440,13 @@ struct AstarPath : DazazEngine::MonoBehaviour
     // The manager's reports, as pathLogMode allows.
     static void Log(System::String* text);
     static void LogError(System::String* text);
+
+    // Stored settings are checked as they are read: one outside its range
+    // is reported and the default kept.
+    void OnBeforeSerializeImpl() {}
+    void OnAfterDeserializeImpl();
+    // A stored thread count above this would start that many threads.
+    static constexpr int32_t kMostStoredPathThreads = 64;
 
     static void DefineClass(ro2ded::ClassBuilder<AstarPath>& c);
 

@@ -4,6 +4,8 @@
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/SearchContext.h"
 
+#include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Object.h"
@@ -19,6 +21,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphModifier.h"
+#include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/LockedPathStack.h"
@@ -41,6 +44,8 @@ AstarPath::AstarPath()
         returnedPaths = ro2ded::New<LockedPathStack>();
     if (safeCallbackLock == nullptr)
         safeCallbackLock = ro2ded::New<System::Object>();
+    if (buildLabel == nullptr)
+        buildLabel = System::String::New("Pathfinding 3.8.1");
 }
 
 void AstarPath::Awake()
@@ -99,6 +104,7 @@ void AstarPath::Awake()
     BlockUntilPathQueueBlocked();
     Initialize();
     PerformBlockingActions(false, true);
+    landmarkHeuristic->enabled = true;
     if (scanOnAwake && !(data->cacheAtStartup && data->cacheAsset != nullptr))
         Scan();
 }
@@ -150,6 +156,33 @@ void AstarPath::VerifyIntegrity()
     get_IsUsingMultithreading();
 }
 
+namespace
+{
+// Shutdown steps that call game code (path callbacks, safe callbacks, work
+// items): one that raises (its owner may be gone with the scene) is logged
+// and the step is taken up again where it stopped, each raise having used
+// up what raised, so that the threads are still stopped and joined and the
+// class-wide state let go. Destroyed from inside a work item, the held
+// work cannot run (it raises for re-entry every time): logged once.
+template <typename Step> void RunToEndLoggingErrors(const AstarPath* astar, Step step)
+{
+    for (;;)
+    {
+        try
+        {
+            step();
+            return;
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            GameLog::LogException(e.GetException());
+            if (astar->processingWorkItems)
+                return;
+        }
+    }
+}
+} // namespace
+
 void AstarPath::OnDestroy()
 {
     if (!DazazEngine::Application::get_isPlaying())
@@ -160,8 +193,9 @@ void AstarPath::OnDestroy()
     if (active != this)
         return;
     BlockUntilPathQueueBlocked();
+    landmarkHeuristic->enabled = false;
     BlockUntilPathQueueBlocked();
-    PerformBlockingActions(true, false);
+    RunToEndLoggingErrors(this, [this] { PerformBlockingActions(true, false); });
     pathQueue->TerminateReceivers();
     if (verbose)
         GameLog::Log(System::String::New("Pathfinding manager: path queue terminated"));
@@ -188,7 +222,7 @@ void AstarPath::OnDestroy()
     }
     if (verbose)
         GameLog::Log(System::String::New("Pathfinding manager: returning the finished paths"));
-    ReturnPaths(false);
+    RunToEndLoggingErrors(this, [this] { ReturnPaths(false); });
     returnedPaths->PopAll();
     if (verbose)
         GameLog::Log(System::String::New("Pathfinding manager: destroying the graphs"));
@@ -229,6 +263,31 @@ void AstarPath::OnApplicationQuit()
         GameLog::Log(System::String::New("Pathfinding manager: application quits"));
     OnDestroy();
     // The threads were joined above; nothing is left to abort.
+}
+
+void AstarPath::OnAfterDeserializeImpl()
+{
+    ::Object* native = GetCachedNativePtr(this);
+    const StoredValueSite site = native != nullptr ? StoredValueSite(*native) : StoredValueSite("", "AstarPath");
+    // The fallbacks are the constructor's defaults.
+    threadCountSetting =
+        StoredValueCheck::Check(site, "threadCountSetting", threadCountSetting,
+                                StoredValueContract::Between(kThreadsAutoAllCores, kMostStoredPathThreads), 0);
+    frameBudgetMs =
+        StoredValueCheck::Check(site, "frameBudgetMs", frameBudgetMs, StoredValueContract::AtLeast(0), 1.0f);
+    maxNearestDistance = StoredValueCheck::Check(site, "maxNearestDistance", maxNearestDistance,
+                                                 StoredValueContract::AtLeast(0), 100.0f);
+    minGraphUpdateInterval = StoredValueCheck::Finite(site, "minGraphUpdateInterval", minGraphUpdateInterval, 0.2f);
+    preferEarlierGraphsLimit =
+        StoredValueCheck::Finite(site, "preferEarlierGraphsLimit", preferEarlierGraphsLimit, 1.0f);
+    defaultHeuristicScale = StoredValueCheck::Finite(site, "defaultHeuristicScale", defaultHeuristicScale, 1.0f);
+    unwalkableCubeSize = StoredValueCheck::Finite(site, "unwalkableCubeSize", unwalkableCubeSize, 0.3f);
+    debugRangeLow = StoredValueCheck::Finite(site, "debugRangeLow", debugRangeLow, 0.0f);
+    debugRangeHigh = StoredValueCheck::Finite(site, "debugRangeHigh", debugRangeHigh, 20000.0f);
+    // The next seeded fill takes the number after it: beyond the last area
+    // number it would be refused, and at the top of the range wrap to 0.
+    lastAreaIndex = static_cast<uint32_t>(StoredValueCheck::Check(
+        site, "lastAreaIndex", double(lastAreaIndex), StoredValueContract::Between(0, GraphNode::kMaxArea), 0.0));
 }
 
 void AstarPath::OnDisable()

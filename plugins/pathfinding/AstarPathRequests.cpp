@@ -31,12 +31,47 @@ float AstarPath::CurrentTime()
     return nowSeconds != nullptr ? nowSeconds() : DazazEngine::Time::get_time();
 }
 
+int64_t AstarPath::BudgetTicks() const
+{
+    // NaN and negative budgets search one step per slice, as 0 does; a huge
+    // one stays far from overflowing the deadline it is added to.
+    const float ms = frameBudgetMs;
+    if (!(ms > 0.0f))
+        return 0;
+    constexpr float kMostMs = 1e9f;
+    if (ms >= kMostMs)
+        return static_cast<int64_t>(kMostMs) * 10000;
+    return static_cast<int64_t>(ms * 10000.0f);
+}
+
 int64_t AstarPath::NowTicks()
 {
     if (nowTicks != nullptr)
         return nowTicks();
     return System::DateTime::get_UtcNow().m_Ticks;
 }
+
+namespace
+{
+const char* PathStateName(int32_t state)
+{
+    switch (state)
+    {
+    case kPathCreated:
+        return "Created";
+    case kPathQueued:
+        return "Queued";
+    case kPathSearching:
+        return "Searching";
+    case kPathReturning:
+        return "Returning";
+    case kPathReturned:
+        return "Returned";
+    default:
+        return "Unknown";
+    }
+}
+} // namespace
 
 void AstarPath::StartPath(Path* path, bool pushToFront)
 {
@@ -50,14 +85,16 @@ void AstarPath::StartPath(Path* path, bool pushToFront)
     ro2ded::NullCheck(path);
     if (path->GetStage() != kPathCreated)
     {
-        const std::string text = "The path was started in the wrong state: expected Created, found state " +
-                                 std::to_string(path->GetStage()) +
+        const std::string text = std::string("The path was started in the wrong state: expected ") +
+                                 PathStateName(kPathCreated) + ", found " + PathStateName(path->GetStage()) +
                                  ". A path object is started once; get a new one from the path pool.";
         ro2ded::Raise(ro2ded::New<System::Exception>(System::String::New(text)));
     }
+    // The path's own error record reports as the log mode says.
     if (astar->pathQueue == nullptr || astar->pathQueue->IsTerminating())
     {
-        path->FailWithError(System::String::New("The pathfinding manager is shutting down: the path was not started"));
+        path->Fail();
+        path->RecordError(System::String::New("The pathfinding manager is shutting down: the path was not started"));
         return;
     }
     GraphData* graphData = astar->data;
@@ -65,7 +102,8 @@ void AstarPath::StartPath(Path* path, bool pushToFront)
     {
         System::String* text = System::String::New("There are no graphs to search: the path was not started");
         GameLog::LogError(text);
-        path->FailWithError(text);
+        path->Fail();
+        path->RecordError(text);
         GameLog::LogError(path->errorLog != nullptr ? path->errorLog : text);
         return;
     }
@@ -284,7 +322,7 @@ void AstarPath::CalculatePathsThreaded(System::Object* argument)
         // default timer slack it lasts about 1.1 ms, time the thread could
         // have searched in.
         ro2ded::UsePreciseTimedSleeps();
-        int64_t deadline = NowTicks() + static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
+        int64_t deadline = NowTicks() + astar->BudgetTicks();
         for (;;)
         {
             Path* path = queue->Pop();
@@ -292,7 +330,7 @@ void AstarPath::CalculatePathsThreaded(System::Object* argument)
             Path* upcoming = queue->UpcomingHint();
             if (upcoming != nullptr)
                 PrefetchRangeForRead(upcoming, sizeof(Path));
-            const int64_t budget = static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
+            const int64_t budget = astar->BudgetTicks();
             astar->SearchOnThread(path, info.searchContext, deadline, budget, upcoming);
             if (NowTicks() > deadline)
             {
@@ -349,7 +387,7 @@ bool PathCoroutine::MoveNextImpl()
         context = info.searchContext;
         if (context == nullptr)
             ro2ded::RaiseNullReferenceException("The path coroutine has no search data");
-        budget = static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
+        budget = astar->BudgetTicks();
         deadline = AstarPath::NowTicks() + budget;
         wasBlocked = false;
         return TakePaths();
@@ -399,7 +437,7 @@ bool PathCoroutine::TakePaths()
             return true;
         }
         path = next;
-        budget = static_cast<int64_t>(astar->frameBudgetMs * 10000.0f);
+        budget = astar->BudgetTicks();
         path->PrepareBase(context);
         path->AdvanceStage(kPathSearching);
         if (AstarPath::onPathPreSearch != nullptr)
@@ -535,6 +573,12 @@ void AstarPath::WaitForPath(Path* path)
     if (waitDepth++ == 4)
         GameLog::LogError(
             System::String::New("WaitForPath is nested five deep: a path callback keeps waiting for further paths"));
+    // Left however the wait ends, a raising callback or work item included:
+    // a depth left behind would report nesting that is not there.
+    struct DepthHold
+    {
+        ~DepthHold() { --waitDepth; }
+    } hold;
     if (path->GetStage() <= kPathSearching)
     {
         if (get_IsUsingMultithreading())
@@ -543,7 +587,6 @@ void AstarPath::WaitForPath(Path* path)
             {
                 if (astar->pathQueue->IsTerminating())
                 {
-                    --waitDepth;
                     ro2ded::RaiseInvalidOperationException(
                         "The path threads ended while waiting for the path; it will not finish");
                 }
@@ -557,7 +600,6 @@ void AstarPath::WaitForPath(Path* path)
             {
                 if (astar->pathQueue->IsEmpty() && path->GetStage() != kPathSearching)
                 {
-                    --waitDepth;
                     ro2ded::RaiseInvalidOperationException(
                         ("The path cannot finish: the queue is empty and the path is in state " +
                          std::to_string(path->GetStage()))
@@ -569,6 +611,5 @@ void AstarPath::WaitForPath(Path* path)
         }
     }
     astar->ReturnPaths(false);
-    --waitDepth;
 }
 } // namespace Pathfinding

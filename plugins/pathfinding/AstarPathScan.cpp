@@ -13,6 +13,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/GC.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Threading/Monitor.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/GraphData.h"
@@ -124,10 +125,19 @@ void AstarPath::ScanWithStatus(ScanStatusCallback* status)
     }
     catch (const ro2ded::ManagedException&)
     {
-        // A failed scan must not stop pathfinding for good.
+        // A failed scan must not stop pathfinding for good. Work or safe
+        // callbacks queued before it keep the receivers held: the next pass
+        // runs them and releases them (released now, they would wait for
+        // ever, and later items would no longer hold them).
         scanning = false;
         landmarkHeuristic->enabled = landmarksEnabled;
-        pathQueue->Unblock();
+        bool callbacksPending = false;
+        {
+            ro2ded::Lock hold(safeCallbackLock);
+            callbacksPending = safeCallback != nullptr;
+        }
+        if (!workItemsPending && !callbacksPending)
+            pathQueue->Unblock();
         throw;
     }
     try

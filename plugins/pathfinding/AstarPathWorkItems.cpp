@@ -1,4 +1,5 @@
 #include <chrono>
+#include <exception>
 #include <string>
 #include <thread>
 
@@ -82,6 +83,32 @@ void AstarPath::BlockUntilPathQueueBlocked()
     }
 }
 
+namespace
+{
+// Every callback taken runs, in registration order: they were cleared when
+// taken, so one that raises must not lose those after it. The first error
+// goes on once all have run.
+void InvokeSafeCallbacks(OnVoidDelegate* callbacks)
+{
+    System::ArrayOf<System::Delegate*>* list = callbacks->GetInvocationList();
+    std::exception_ptr first;
+    for (System::Delegate* callback : *list)
+    {
+        try
+        {
+            static_cast<OnVoidDelegate*>(callback)->Invoke();
+        }
+        catch (const ro2ded::ManagedException&)
+        {
+            if (first == nullptr)
+                first = std::current_exception();
+        }
+    }
+    if (first != nullptr)
+        std::rethrow_exception(first);
+}
+} // namespace
+
 void AstarPath::PerformBlockingActions(bool force, bool unblockOnComplete)
 {
     if (!pathQueue->AllReceiversBlocked())
@@ -95,7 +122,7 @@ void AstarPath::PerformBlockingActions(bool force, bool unblockOnComplete)
         safeCallback = nullptr;
     }
     if (callbacks != nullptr)
-        callbacks->Invoke();
+        InvokeSafeCallbacks(callbacks);
     if (ProcessWorkItems(force) != kDone)
         return;
     workItemsPending = false;
@@ -365,7 +392,17 @@ bool AstarPath::ProcessGraphUpdates(bool force)
             {
                 if (asyncGraphUpdates->get_Count() > 0)
                     break;
-                UpdatableGraph::Of(entry->graph)->UpdateAreaInit(entry->updateObject);
+                // As on the main thread: one graph's failed initialisation is
+                // logged and its update still goes ahead.
+                try
+                {
+                    UpdatableGraph::Of(entry->graph)->UpdateAreaInit(entry->updateObject);
+                }
+                catch (const ro2ded::ManagedException& e)
+                {
+                    GameLog::LogError(
+                        System::String::New(std::string("Error while initialising a graph update: ") + e.what()));
+                }
                 asyncGraphUpdates->Enqueue(mainGraphUpdates->Dequeue());
                 break;
             }

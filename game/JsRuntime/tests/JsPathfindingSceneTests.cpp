@@ -409,6 +409,28 @@ TEST_F(JsPathfindingSceneTest, TheLoadedManagerServesScriptsAndQuittingJoinsItsT
     EXPECT_EQ("2,0,0", js_script_eval::Text("(function(){ var p = AstarPath.active.GetNearest({x: 2.4, y: 0.5, z: 0})"
                                             ".clampedPosition; return [p.x, p.y, p.z]; })()"));
     EXPECT_EQ("4000", js_script_eval::Text("AstarPath.active.GetNearest({x: 9, y: 0, z: 0}).node.position.x"));
+    // A distance limit a script gives must be a number from 0 up; another
+    // is reported and the limit kept.
+    {
+        const struct
+        {
+            const char* value;
+            const char* line;
+        } refused[] = {{"NaN", "AstarPath.maxNearestDistance: nan is not finite and at least 0"},
+                       {"-1", "AstarPath.maxNearestDistance: -1 is not finite and at least 0"},
+                       {"Infinity", "AstarPath.maxNearestDistance: inf is not finite and at least 0"}};
+        for (const auto& r : refused)
+        {
+            LogCapture log;
+            EXPECT_EQ("100", js_script_eval::Text(std::string("(AstarPath.active.maxNearestDistance = ") + r.value +
+                                                  ", AstarPath.active.maxNearestDistance)"))
+                << r.value;
+            EXPECT_EQ(1, log.CountMessages(r.line, kLogTypeWarning)) << r.value;
+        }
+        EXPECT_EQ("0", js_script_eval::Text(
+                           "(AstarPath.active.maxNearestDistance = 0, AstarPath.active.maxNearestDistance)"));
+        js_script_eval::Text("AstarPath.active.maxNearestDistance = 100");
+    }
 
     // Quitting the player: the manager hears it and every thread ends.
     astar->OnApplicationQuit();

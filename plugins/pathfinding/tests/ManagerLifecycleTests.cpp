@@ -6,13 +6,18 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
@@ -22,15 +27,19 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/tests/PointChain.h"
+#include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace manager_lifecycle_tests
 {
@@ -145,6 +154,15 @@ protected:
     AstarPath* WakeManager(int32_t threadSetting, int32_t chainLength = 10, float frameBudgetMs = 1.0f,
                            bool scanOnAwake = false)
     {
+        AstarPath* astar = MakeManager(threadSetting, chainLength, frameBudgetMs, scanOnAwake);
+        holder->Activate();
+        return astar;
+    }
+
+    // The same component, its object not activated yet.
+    AstarPath* MakeManager(int32_t threadSetting, int32_t chainLength = 10, float frameBudgetMs = 1.0f,
+                           bool scanOnAwake = false)
+    {
         System::ArrayOf<uint8_t>* bytes = ChainBytes(chainLength);
         holder = objects.Make("Pathfinding", false);
         ScriptingObjectPtr wrapper =
@@ -157,7 +175,6 @@ protected:
         astar->data->SetData(bytes);
         // Asks for the start-up cache but has none: the stored graphs load.
         astar->data->cacheAtStartup = true;
-        holder->Activate();
         return astar;
     }
 
@@ -328,6 +345,83 @@ TEST_F(ManagerLifecycleTest, WaitForPathReturnsThePathBeforeItReturns)
     }
 }
 
+// A path callback that raises while a wait returns the path: the error
+// reaches the waiter and the wait depth goes back, so later waits are not
+// reported as nested.
+TEST_F(ManagerLifecycleTest, AWaitEndedByARaisingCallbackLeavesNoDepthBehind)
+{
+    for (int32_t setting : {0, 2})
+    {
+        SCOPED_TRACE(setting);
+        WakeManager(setting);
+        auto* path = ro2ded::New<PointToPointPath>();
+        path->ResetForReuse();
+        path->Setup(
+            Vector3{0, 0, 0}, Vector3{9, 0, 0},
+            OnPathDelegate::FromLambda([](Path*) { ro2ded::RaiseInvalidOperationException("callback failed"); }),
+            nullptr);
+        AstarPath::StartPath(path);
+        ExpectManagedRaise<System::InvalidOperationException>([&] { AstarPath::WaitForPath(path); });
+        EXPECT_EQ(0, AstarPath::waitDepth);
+        objects.Delete(holder);
+    }
+}
+
+// Paths finished but not yet returned when the manager is destroyed are
+// returned then; one whose callback raises is logged, the others still come
+// back, and the manager still clears the class-wide state.
+TEST_F(ManagerLifecycleTest, ARaisingCallbackAtDestructionStopsNothing)
+{
+    WakeManager(0);
+    auto* failing = ro2ded::New<PointToPointPath>();
+    failing->ResetForReuse();
+    failing->Setup(Vector3{0, 0, 0}, Vector3{9, 0, 0},
+                   OnPathDelegate::FromLambda([](Path*) { ro2ded::RaiseInvalidOperationException("owner is gone"); }),
+                   nullptr);
+    Path* later = Request(5);
+    Path* first = Request(3);
+    AstarPath::StartPath(first);
+    AstarPath::StartPath(failing);
+    AstarPath::StartPath(later);
+    for (int step = 0; step < 1000 && later->GetStage() < kPathReturning; ++step)
+        AstarPath::pathCoroutine->MoveNext();
+    ASSERT_EQ(kPathReturning, later->GetStage());
+    ASSERT_TRUE(returned.empty());
+    LogCapture log;
+    objects.Delete(holder);
+    EXPECT_EQ(1, log.CountMessages("owner is gone", kLogTypeException));
+    EXPECT_EQ((std::vector<Path*>{later, first}), returned);
+    EXPECT_EQ(nullptr, AstarPath::active);
+    EXPECT_EQ(nullptr, AstarPath::threadInfos);
+}
+
+// A manager destroyed from inside one of its own work items: the held work
+// cannot run again (re-entry is refused), which is logged once; the
+// destruction still stops the threads and lets go of the class state.
+TEST_F(ManagerLifecycleTest, DestroyedFromInsideAWorkItemTheManagerStillStops)
+{
+    AstarPath* astar = WakeManager(2);
+    std::vector<System::Threading::Thread*> threads;
+    for (System::Object* thread : *AstarPath::pathThreads)
+        threads.push_back(static_cast<System::Threading::Thread*>(thread));
+    GameObjectFactory* factory = &objects;
+    GameObject* owner = holder;
+    astar->AddWorkItem(ro2ded::New<WorkItem>(nullptr, WorkItemUpdate::FromLambda(
+                                                          [factory, owner](bool)
+                                                          {
+                                                              factory->Delete(owner);
+                                                              return true;
+                                                          })));
+    astar->AddWorkItem(ro2ded::New<WorkItem>());
+    LogCapture log;
+    astar->FlushWorkItems();
+    EXPECT_EQ(1, log.CountMessages("processed from inside a work item", kLogTypeException));
+    for (System::Threading::Thread* thread : threads)
+        EXPECT_FALSE(thread->get_IsAlive());
+    EXPECT_EQ(nullptr, AstarPath::active);
+    EXPECT_EQ(nullptr, AstarPath::pathThreads);
+}
+
 // Creating a node writes every thread's search data: refused while the
 // path threads run, allowed while they are held.
 TEST_F(ManagerLifecycleTest, NodesAreCreatedOnlyWhileThePathThreadsAreHeld)
@@ -363,5 +457,130 @@ TEST_F(ManagerLifecycleTest, StartUpAppliesTheManagersColoursAndKnowsItsVersion)
 
     const GraphFileVersion version = AstarPath::Version();
     EXPECT_EQ("3.8.1", version.ToText());
+}
+// The landmark estimate is switched on at wake-up, also without a scan, and
+// off once the manager is destroyed.
+TEST_F(ManagerLifecycleTest, WakingSwitchesTheLandmarksOnAndDestructionSwitchesThemOff)
+{
+    for (int32_t setting : {0, 2})
+    {
+        SCOPED_TRACE(setting);
+        AstarPath* astar = MakeManager(setting);
+        astar->landmarkHeuristic->enabled = false;
+        holder->Activate();
+        EXPECT_TRUE(astar->landmarkHeuristic->enabled);
+        objects.Delete(holder);
+        EXPECT_FALSE(astar->landmarkHeuristic->enabled);
+    }
+}
+// Settings read from a stored scene outside what they may be are reported,
+// one line each, and the defaults kept; settings within range load as
+// stored.
+TEST_F(ManagerLifecycleTest, StoredSettingsOutsideTheirRangesAreReportedAndTheDefaultsKept)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* field;
+        float AstarPath::*member;
+        float stored;
+        float loaded;
+    } cases[] = {
+        {"frameBudgetMs", &AstarPath::frameBudgetMs, kNaN, 1.0f},
+        {"maxNearestDistance", &AstarPath::maxNearestDistance, -5.0f, 100.0f},
+        {"minGraphUpdateInterval", &AstarPath::minGraphUpdateInterval, kInf, 0.2f},
+        {"preferEarlierGraphsLimit", &AstarPath::preferEarlierGraphsLimit, -kInf, 1.0f},
+        {"defaultHeuristicScale", &AstarPath::defaultHeuristicScale, kNaN, 1.0f},
+        {"unwalkableCubeSize", &AstarPath::unwalkableCubeSize, kInf, 0.3f},
+        {"debugRangeLow", &AstarPath::debugRangeLow, kNaN, 0.0f},
+        {"debugRangeHigh", &AstarPath::debugRangeHigh, kInf, 20000.0f},
+    };
+    TempFolder folder;
+    CreatePathNamePersistentManager();
+    // Each scene in a file of its own: the persistent manager keeps a file
+    // it has read open.
+    std::string path;
+    auto writeManager = [&](const std::function<void(AstarPath*)>& set)
+    {
+        MonoScript* script = CreateObject<MonoScript>();
+        script->Init("AstarPath", "", "Pathfinding.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName("Pathfinder");
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentNoAwake(transform);
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        go->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(behaviour->GetInstance()));
+        ASSERT_NE(nullptr, astar);
+        set(astar);
+        ASSERT_TRUE(
+            WriteObjectsToFile(core::string(path.c_str()), {{1, script}, {2, go}, {3, transform}, {4, behaviour}}));
+        for (Object* made : std::initializer_list<Object*>{behaviour, transform, go, script})
+            Object::Delete(made);
+    };
+    auto loadManager = [&](std::vector<Object*>& loaded) -> AstarPath*
+    {
+        const SInt64 locals[] = {1, 2, 3, 4};
+        loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 4);
+        auto* behaviour = loaded.size() == 4 ? dynamic_cast<MonoBehaviour*>(loaded[3]) : nullptr;
+        return behaviour != nullptr ? ro2ded::As<AstarPath>(static_cast<System::Object*>(behaviour->GetInstance()))
+                                    : nullptr;
+    };
+
+    path = folder.path() + "/level0";
+    writeManager(
+        [&](AstarPath* astar)
+        {
+            for (const auto& c : cases)
+                astar->*c.member = c.stored;
+            astar->threadCountSetting = 1000000;
+            astar->lastAreaIndex = 0xFFFFFFFFu;
+            astar->minAreaSize = 7;
+        });
+    std::vector<Object*> loaded;
+    {
+        LogCapture log;
+        AstarPath* astar = loadManager(loaded);
+        ASSERT_NE(nullptr, astar);
+        for (const auto& c : cases)
+        {
+            EXPECT_FLOAT_EQ(c.loaded, astar->*c.member) << c.field;
+            EXPECT_EQ(1, log.CountMessages(std::string(c.field) + " ", kLogTypeError)) << c.field;
+        }
+        EXPECT_EQ(0, astar->threadCountSetting);
+        EXPECT_EQ(1, log.CountMessages("threadCountSetting 1000000 is not in [-2, 64]; 0 is used", kLogTypeError));
+        EXPECT_EQ(0u, astar->lastAreaIndex);
+        EXPECT_EQ(1, log.CountMessages("lastAreaIndex 4.29497e+09 is not in [0, 131071]; 0 is used", kLogTypeError));
+        EXPECT_EQ(7, astar->minAreaSize);
+    }
+    DeleteLoadedSceneObjects(loaded);
+
+    // The edges of the ranges load as stored, without a word.
+    path = folder.path() + "/level1";
+    writeManager(
+        [&](AstarPath* astar)
+        {
+            astar->threadCountSetting = -2;
+            astar->frameBudgetMs = 0.0f;
+            astar->maxNearestDistance = 0.0f;
+            astar->preferEarlierGraphsLimit = -3.0f;
+            astar->lastAreaIndex = 131071;
+        });
+    {
+        LogCapture log;
+        AstarPath* astar = loadManager(loaded);
+        ASSERT_NE(nullptr, astar);
+        EXPECT_EQ(-2, astar->threadCountSetting);
+        EXPECT_FLOAT_EQ(0.0f, astar->frameBudgetMs);
+        EXPECT_FLOAT_EQ(0.0f, astar->maxNearestDistance);
+        EXPECT_FLOAT_EQ(-3.0f, astar->preferEarlierGraphsLimit);
+        EXPECT_EQ(131071u, astar->lastAreaIndex);
+        EXPECT_EQ(0, log.CountMessages("is not", kLogTypeError));
+    }
+    DeleteLoadedSceneObjects(loaded);
+    CleanupPersistentManager();
 }
 } // namespace manager_lifecycle_tests

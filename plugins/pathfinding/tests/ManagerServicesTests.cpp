@@ -3,6 +3,7 @@
 
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/PathNode.h"
@@ -83,5 +84,36 @@ TEST_F(ManagerServicesTest, TheDebugRangeFollowsTheDebugPathsValues)
     astar->RecalculateDebugRange();
     EXPECT_FLOAT_EQ(5.0f, astar->debugRangeLow);
     EXPECT_FLOAT_EQ(6.0f, astar->debugRangeHigh);
+}
+// The class-wide constants and the settings flag scripts see, the debug
+// range's stored default, and the graph array reached through the manager,
+// which makes its graph data when it has none.
+TEST_F(ManagerServicesTest, ConstantsDefaultsAndTheGraphArrayAreReachedThroughTheManager)
+{
+    const auto* klass = ro2ded::ClassOf<AstarPath>();
+    for (const char* member : {"buildCode", "buildLabel", "buildFlag", "spareFlag"})
+        EXPECT_NE(nullptr, ro2ded::FindField(klass, member)) << member;
+    for (const char* member : {"get_graphs", "set_graphs", "get_graphTypes"})
+        EXPECT_NE(nullptr, ro2ded::FindMethod(klass, member)) << member;
+    EXPECT_EQ(1, AstarPath::buildCode);
+    EXPECT_TRUE(AstarPath::buildFlag);
+    ASSERT_NE(nullptr, AstarPath::buildLabel);
+    EXPECT_FALSE(System::String::IsNullOrEmpty(AstarPath::buildLabel));
+
+    AstarPath* fresh = ro2ded::New<AstarPath>();
+    EXPECT_FLOAT_EQ(0.0f, fresh->debugRangeLow);
+    EXPECT_FLOAT_EQ(20000.0f, fresh->debugRangeHigh);
+    EXPECT_FALSE(fresh->spareFlag);
+    ASSERT_EQ(nullptr, fresh->data);
+    EXPECT_EQ(nullptr, fresh->get_graphTypes());
+    EXPECT_EQ(nullptr, fresh->get_graphs());
+    ASSERT_NE(nullptr, fresh->data);
+    auto* graphs = System::ArrayOf<NavigationGraph*>::New(2);
+    fresh->data = nullptr;
+    fresh->set_graphs(graphs);
+    ASSERT_NE(nullptr, fresh->data);
+    EXPECT_EQ(graphs, fresh->data->graphs);
+    EXPECT_EQ(graphs, fresh->get_graphs());
+    EXPECT_EQ(astar->data->graphTypes, astar->get_graphTypes());
 }
 } // namespace manager_services_tests

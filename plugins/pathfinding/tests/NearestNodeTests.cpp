@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/PointGraph.h"
@@ -90,6 +92,28 @@ TEST_F(NearestNodeTest, TheDistanceLimitAppliesOnlyWhenTheConstraintAsks)
         NNInfo free = astar->GetNearest(Vector3{0, 0, 0}, NearestNodeConstraint::None());
         EXPECT_EQ(far, free.node) << exhaustive;
         EXPECT_FLOAT_EQ(101.0f, free.clampedPosition.x) << exhaustive;
+    }
+}
+
+// Managed callers reach the query with one, two or three arguments; the
+// two-argument form is the constrained query without a hint.
+TEST_F(NearestNodeTest, EveryFormOfTheQueryIsInTheClassRecord)
+{
+    PointGraph* graph = Graph();
+    PointNode* far = NodeAt(graph, Vector3{101, 0, 0});
+    const auto* klass = ro2ded::ClassOf<AstarPath>();
+    for (int arguments : {1, 2, 3})
+        EXPECT_NE(nullptr, ro2ded::FindMethod(klass, "GetNearest", arguments)) << arguments;
+    const ro2ded::MethodInfo* constrained = ro2ded::FindMethod(klass, "GetNearest", 2);
+    ASSERT_NE(nullptr, constrained);
+    for (bool limited : {true, false})
+    {
+        Ro2DedObject* args[] = {ro2ded::Box(Vector3{0, 0, 0}),
+                                limited ? NearestNodeConstraint::Default() : NearestNodeConstraint::None()};
+        Ro2DedObject* exception = nullptr;
+        Ro2DedObject* boxed = ro2ded::RuntimeInvoke(constrained, astar, args, &exception);
+        ASSERT_EQ(nullptr, exception);
+        EXPECT_EQ(limited ? nullptr : far, ro2ded::Unbox<NNInfo>(boxed).node) << limited;
     }
 }
 

@@ -2,6 +2,8 @@
 // before a path is queued, queue order, return order and the time slice.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -186,8 +188,35 @@ TEST_F(PathRequestTest, StartedPathsAreQueuedClaimedAndPushedToFrontFirst)
     while (!astar->pathQueue->IsEmpty())
         order.push_back(astar->pathQueue->PopNoBlock(false));
     EXPECT_EQ((std::vector<Path*>{second, first, plain}), order);
-    // Started twice: the state is wrong.
-    ExpectManagedRaise<System::Exception>([&] { AstarPath::StartPath(plain); });
+    // Started twice: the state is wrong, and the text names both states.
+    const ManagedRaise raised = ManagedRaiseOf([&] { AstarPath::StartPath(plain); });
+    EXPECT_EQ("System.Exception", raised.className);
+    EXPECT_NE(std::string::npos, raised.message.find("expected Created, found Queued")) << raised.message;
+}
+
+// The frame budget in ticks whatever the field holds: NaN and negative
+// budgets search one step per slice as 0 does, and a huge one is held far
+// from overflowing the deadline it is added to.
+TEST_F(PathRequestTest, TheFrameBudgetBecomesTicksWithoutOverflow)
+{
+    const struct
+    {
+        float ms;
+        int64_t ticks;
+    } cases[] = {
+        {1.0f, 10000},
+        {0.25f, 2500},
+        {0.0f, 0},
+        {-3.0f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 10000000000000},
+        {1e30f, 10000000000000},
+    };
+    for (const auto& c : cases)
+    {
+        astar->frameBudgetMs = c.ms;
+        EXPECT_EQ(c.ticks, astar->BudgetTicks()) << c.ms;
+    }
 }
 
 TEST_F(PathRequestTest, PathsThatCannotBeSearchedAreNotQueued)
@@ -202,15 +231,32 @@ TEST_F(PathRequestTest, PathsThatCannotBeSearchedAreNotQueued)
 
     AstarPath::active = astar;
     astar->data->ClearGraphs();
+    // Without graphs: the manager's error, the path's own record (a warning
+    // in the default log mode) and its error log; nothing more.
     Path* noGraphs = NewPath();
+    log.messages.clear();
     AstarPath::StartPath(noGraphs);
     EXPECT_EQ(Error, noGraphs->GetCompletion());
     EXPECT_EQ(kPathCreated, noGraphs->GetStage());
+    EXPECT_EQ(2, log.CountMessages("no graphs to search", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("no graphs to search", kLogTypeWarning));
+    EXPECT_NE(nullptr, noGraphs->GetErrorLog());
 
+    // On a terminating queue only the path's record reports, as the log
+    // mode allows: nothing at all in the silent mode.
     astar->pathQueue->TerminateReceivers();
-    Path* late = NewPath();
-    AstarPath::StartPath(late);
-    EXPECT_EQ(Error, late->GetCompletion());
+    for (int32_t mode : {AstarPath::kLogErrorsOnly, AstarPath::kLogNone})
+    {
+        SCOPED_TRACE(mode);
+        astar->pathLogMode = mode;
+        log.messages.clear();
+        Path* late = NewPath();
+        AstarPath::StartPath(late);
+        EXPECT_EQ(Error, late->GetCompletion());
+        EXPECT_EQ(0, log.CountMessages("shutting down", kLogTypeError));
+        EXPECT_EQ(mode == AstarPath::kLogNone ? 0 : 1, log.CountMessages("shutting down", kLogTypeWarning));
+    }
+    astar->pathLogMode = AstarPath::kLogErrorsOnly;
     EXPECT_TRUE(astar->pathQueue->IsEmpty());
     astar->ReturnPaths(false);
     EXPECT_TRUE(returned.empty());

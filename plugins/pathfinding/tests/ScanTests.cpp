@@ -30,9 +30,19 @@ struct ChainScanGraph : PointGraph
 {
     static inline bool raise = false;
     static inline int scans = 0;
-    void ScanChain(ScanStatusCallback*)
+    // Whether the last scan was given a status callback; what it reports.
+    static inline bool hadStatus = false;
+    static inline float innerProgress = -1.0f;
+    // Work queued from inside the scan, as a graph that links nodes would.
+    static inline WorkItem* queuedItem = nullptr;
+    void ScanChain(ScanStatusCallback* status)
     {
         ++scans;
+        hadStatus = status != nullptr;
+        if (status != nullptr && innerProgress >= 0.0f)
+            status->Invoke(ro2ded::Box(ScanProgress(innerProgress, System::String::New("inner"))));
+        if (queuedItem != nullptr)
+            AstarPath::active->AddWorkItem(queuedItem);
         if (raise)
             ro2ded::RaiseInvalidOperationException("the scene could not be read");
         nodes = nullptr;
@@ -101,6 +111,8 @@ protected:
         astar->data->RemoveGraph(graphs[1]);
         ChainScanGraph::raise = false;
         ChainScanGraph::scans = 0;
+        ChainScanGraph::innerProgress = -1.0f;
+        ChainScanGraph::queuedItem = nullptr;
         ScanEventRecorder::heard = &heard;
         auto* recorder = ro2ded::New<ScanEventRecorder>();
         recorder->m_CachedPtr.m_value = recorder;
@@ -174,5 +186,96 @@ TEST_F(ScanTest, AFailedGraphScanReleasesTheReceivers)
     // A work item added now holds the receivers again, as outside a scan.
     astar->AddWorkItem(ro2ded::New<WorkItem>());
     EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
+}
+// Work queued before a scan that fails is not stranded: the receivers stay
+// held, the next pass runs the work and then releases them.
+TEST_F(ScanTest, WorkQueuedBeforeAFailedScanRunsAtTheNextPass)
+{
+    int ran = 0;
+    int* runs = &ran;
+    astar->AddWorkItem(ro2ded::New<WorkItem>(nullptr, WorkItemUpdate::FromLambda(
+                                                          [runs](bool)
+                                                          {
+                                                              ++*runs;
+                                                              return true;
+                                                          })));
+    ChainScanGraph::raise = true;
+    ExpectManagedRaise<System::InvalidOperationException>([&] { astar->Scan(); });
+    EXPECT_FALSE(astar->get_IsScanning());
+    EXPECT_EQ(0, ran);
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
+    astar->PerformBlockingActions(false, true);
+    EXPECT_EQ(1, ran);
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+    // Later work holds the receivers again.
+    astar->AddWorkItem(ro2ded::New<WorkItem>());
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
+    astar->PerformBlockingActions(false, true);
+
+    // So does a safe callback waiting for them.
+    astar->pathQueue->Unblock();
+    int calls = 0;
+    int* count = &calls;
+    AstarPath::RegisterSafeUpdate(OnVoidDelegate::FromLambda([count] { ++*count; }));
+    ASSERT_EQ(0, calls);
+    ExpectManagedRaise<System::InvalidOperationException>([&] { astar->Scan(); });
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
+    astar->PerformBlockingActions(false, true);
+    EXPECT_EQ(1, calls);
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+}
+
+// A graph's own reports are placed inside its share of the range: the first
+// of [graph, empty, graph] spans 0.1 to 0.29, so its 0.5 is 0.195. Without a
+// status callback the graphs get none. Work a graph queues while it is
+// scanned runs before the areas are numbered, the receivers still held.
+TEST_F(ScanTest, InnerReportsWorkQueuedByAGraphAndScansWithoutStatus)
+{
+    ChainScanGraph::innerProgress = 0.5f;
+    std::vector<std::pair<std::string, float>> reports;
+    auto* into = &reports;
+    ScanStatusCallback* status = ScanStatusCallback::FromLambda(
+        [into](System::Object* boxed)
+        {
+            const ScanProgress p = ro2ded::Unbox<ScanProgress>(boxed);
+            into->push_back({p.description->ToUtf8(), p.progress});
+        });
+    astar->ScanWithStatus(status);
+    EXPECT_TRUE(ChainScanGraph::hadStatus);
+    std::vector<float> inner;
+    for (const auto& r : reports)
+        if (r.first == "inner")
+            inner.push_back(r.second);
+    ASSERT_EQ(2u, inner.size());
+    EXPECT_NEAR(0.195f, inner[0], 1e-6f);
+    EXPECT_NEAR(0.5f + (0.7f - 0.5f) * 0.5f * 0.95f, inner[1], 1e-6f);
+
+    astar->Scan();
+    EXPECT_FALSE(ChainScanGraph::hadStatus);
+
+    int ran = 0;
+    uint32_t areaSeen = 99;
+    bool heldThen = false;
+    int* runs = &ran;
+    uint32_t* area = &areaSeen;
+    bool* held = &heldThen;
+    AstarPath* manager = astar;
+    auto* last = static_cast<PointGraph*>(graphs[2]);
+    ChainScanGraph::queuedItem = ro2ded::New<WorkItem>(nullptr, WorkItemUpdate::FromLambda(
+                                                                    [runs, area, held, manager, last](bool)
+                                                                    {
+                                                                        ++*runs;
+                                                                        *area = last->nodes->Data()[0]->GetArea();
+                                                                        *held =
+                                                                            manager->pathQueue->AllReceiversBlocked();
+                                                                        return true;
+                                                                    }));
+    astar->Scan();
+    ChainScanGraph::queuedItem = nullptr;
+    EXPECT_EQ(2, ran);
+    EXPECT_EQ(0u, areaSeen);
+    EXPECT_TRUE(heldThen);
+    EXPECT_NE(0u, last->nodes->Data()[0]->GetArea());
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
 }
 } // namespace scan_tests

@@ -727,18 +727,45 @@ TEST_F(SearchTest, HeuristicsTagPenaltiesAndErrorLog)
 
 TEST_F(SearchTest, PathIdsNeverZeroAndNodeIndicesReuseTheLastFreed)
 {
-    astar->nextPathId = 65535;
-    EXPECT_EQ(65535, astar->GetNextPathId());
+    // The wrap is announced once and fires its one-shot callback, which is
+    // cleared before it runs: one registered again inside fires at the next.
+    int wraps = 0;
+    int* count = &wraps;
+    static OnVoidDelegate* again = nullptr;
+    again = OnVoidDelegate::FromLambda(
+        [count]
+        {
+            ++*count;
+            EXPECT_EQ(nullptr, AstarPath::onPathIdWrap);
+            AstarPath::onPathIdWrap = again;
+        });
+    AstarPath::onPathIdWrap = again;
+    {
+        LogCapture log;
+        astar->nextPathId = 65535;
+        EXPECT_EQ(65535, astar->GetNextPathId());
+        EXPECT_EQ(0, wraps);
+        EXPECT_EQ(1, astar->GetNextPathId());
+        EXPECT_EQ(2, astar->GetNextPathId());
+        EXPECT_EQ(1, wraps);
+        EXPECT_EQ(1, log.CountMessages("Path ids wrapped", kLogTypeLog));
+    }
+    astar->nextPathId = 0;
     EXPECT_EQ(1, astar->GetNextPathId());
-    EXPECT_EQ(2, astar->GetNextPathId());
+    EXPECT_EQ(2, wraps);
+    AstarPath::onPathIdWrap = nullptr;
+    again = nullptr;
 
     LinkNode* a = AddNode(0, 0);
     LinkNode* b = AddNode(0, 0);
     const int32_t ia = a->index, ib = b->index;
     a->Dispose();
     b->Dispose();
+    // Destroyed already: its index is not freed a second time.
+    astar->DestroyNode(a);
     EXPECT_EQ(ib, astar->GetNewNodeIndex());
     EXPECT_EQ(ia, astar->GetNewNodeIndex());
+    EXPECT_EQ(astar->nextNodeIndex, astar->GetNewNodeIndex() + 1);
     EXPECT_EQ("System.ArgumentNullException",
               ManagedRaiseOf([] { ro2ded::New<LinkNode>(static_cast<AstarPath*>(nullptr)); }).className);
 }

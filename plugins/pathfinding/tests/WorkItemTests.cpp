@@ -4,7 +4,9 @@
 // update that undoes a change cutting nodes apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,6 +80,37 @@ struct ThreadedGraph : PointGraph
             .Constructor<>()
             .Override(UpdatableGraph::CanUpdateAsyncSlot, &ThreadedGraph::CanUpdateAsyncThreaded)
             .Override(UpdatableGraph::UpdateAreaSlot, &ThreadedGraph::UpdateAreaThreaded);
+    }
+};
+
+// A point graph whose area updates ask for a main-thread initialisation
+// before the update itself; records the order and the thread of each.
+struct MainInitGraph : PointGraph
+{
+    static inline std::vector<std::string> steps;
+    static inline std::thread::id ranOn;
+    static inline bool initRaises = false;
+    int32_t CanUpdateAsyncMainInit(GraphUpdateObject*) { return UpdatableGraph::kSeparateThreadWithMainInit; }
+    void UpdateAreaInitMainInit(GraphUpdateObject*)
+    {
+        steps.push_back("init");
+        if (initRaises)
+            ro2ded::RaiseInvalidOperationException("the graph could not prepare its update");
+    }
+    void UpdateAreaMainInit(GraphUpdateObject* update)
+    {
+        steps.push_back("update");
+        ranOn = std::this_thread::get_id();
+        UpdateAreaPoint(update);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<MainInitGraph>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "MainInitGraph")
+            .Parent<PointGraph>()
+            .Constructor<>()
+            .Override(UpdatableGraph::CanUpdateAsyncSlot, &MainInitGraph::CanUpdateAsyncMainInit)
+            .Override(UpdatableGraph::UpdateAreaInitSlot, &MainInitGraph::UpdateAreaInitMainInit)
+            .Override(UpdatableGraph::UpdateAreaSlot, &MainInitGraph::UpdateAreaMainInit);
     }
 };
 
@@ -343,6 +376,76 @@ TEST_F(WorkItemTest, EntriesForTheGraphUpdateThreadRunThere)
     EXPECT_TRUE(astar->graphUpdateThread->JoinTimeout(5000));
 }
 
+// Without a graph-update thread every entry runs on the main thread, one
+// that asks for a main-thread initialisation too: initialisation, then
+// update. Flushing with nothing pending does nothing; an item added during a
+// scan does not hold the receivers (the scan holds them itself).
+TEST_F(WorkItemTest, WithoutAnUpdateThreadEntriesRunOnTheMainThread)
+{
+    astar->data->ClearGraphs();
+    auto* graphWithInit = ro2ded::New<MainInitGraph>();
+    astar->data->AddGraph(graphWithInit);
+    nodes = Chain(graphWithInit, 5);
+    MainInitGraph::steps.clear();
+    astar->throttleGraphUpdates = false;
+    astar->UpdateGraphs(Blocker(2));
+    astar->PerformBlockingActions(false, true);
+    EXPECT_EQ((std::vector<std::string>{"init", "update"}), MainInitGraph::steps);
+    EXPECT_EQ(std::this_thread::get_id(), MainInitGraph::ranOn);
+    EXPECT_EQ(0, astar->workItems->get_Count());
+    EXPECT_FALSE(nodes[2]->IsWalkable());
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+
+    astar->FlushGraphUpdates();
+    EXPECT_EQ(0, astar->workItems->get_Count());
+    EXPECT_EQ(2u, MainInitGraph::steps.size());
+
+    astar->set_IsScanning(true);
+    astar->AddWorkItem(ro2ded::New<WorkItem>());
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+    astar->set_IsScanning(false);
+}
+
+// A graph whose initialisation raises before its update is handed to the
+// graph-update thread: the error is logged, the update still runs there and
+// the batch finishes, as when the initialisation runs on the main thread.
+TEST_F(WorkItemTest, AFailedInitialisationBeforeTheHandOverIsLoggedAndTheUpdateRuns)
+{
+    astar->data->ClearGraphs();
+    auto* graphWithInit = ro2ded::New<MainInitGraph>();
+    astar->data->AddGraph(graphWithInit);
+    nodes = Chain(graphWithInit, 5);
+    MainInitGraph::steps.clear();
+    MainInitGraph::initRaises = true;
+    astar->graphUpdateThread = ro2ded::New<System::Threading::Thread>(
+        System::Threading::ParameterizedThreadStart::FromLambda(&AstarPath::ProcessGraphUpdatesAsync));
+    astar->graphUpdateThread->StartWith(astar);
+    ListenToEvents();
+    astar->throttleGraphUpdates = false;
+    LogCapture log;
+    astar->UpdateGraphs(Blocker(2));
+    for (int frame = 0; frame < 5000 && astar->workItems->get_Count() > 0; ++frame)
+    {
+        astar->PerformBlockingActions(false, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    MainInitGraph::initRaises = false;
+    EXPECT_EQ(0, astar->workItems->get_Count());
+    EXPECT_EQ((std::vector<std::string>{"init", "update"}), MainInitGraph::steps);
+    EXPECT_NE(std::this_thread::get_id(), MainInitGraph::ranOn);
+    EXPECT_EQ(1, log.CountMessages("could not prepare its update", kLogTypeError));
+    // The item's init runs on every pass that finds it unfinished, so the
+    // batch may announce itself more than once; it ends once.
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(GraphModifier::kPreUpdate, heard.front());
+    EXPECT_EQ(GraphModifier::kPostUpdate, heard.back());
+    EXPECT_EQ(1, std::count(heard.begin(), heard.end(), GraphModifier::kPostUpdate));
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
+    astar->pathQueue->TerminateReceivers();
+    astar->graphUpdateWake->Set();
+    EXPECT_TRUE(astar->graphUpdateThread->JoinTimeout(5000));
+}
+
 // A safe callback registered while the receivers run waits for the next
 // pass; one registered while they are held runs at once.
 TEST_F(WorkItemTest, SafeCallbacksRunOnceTheReceiversAreHeld)
@@ -356,6 +459,35 @@ TEST_F(WorkItemTest, SafeCallbacksRunOnceTheReceiversAreHeld)
     astar->pathQueue->Block();
     AstarPath::RegisterSafeUpdate(OnVoidDelegate::FromLambda([count] { ++*count; }));
     EXPECT_EQ(2, calls);
+}
+
+// A safe callback that raises does not lose those registered after it: all
+// run in order, then the first error reaches the caller; the work items and
+// the release wait for the next pass.
+TEST_F(WorkItemTest, ARaisingSafeCallbackLosesNoOther)
+{
+    std::vector<int> ran;
+    auto* order = &ran;
+    // Registered while the receivers ran: once the first holds them, the
+    // others would run at once, so the chain is the one three such
+    // registrations leave.
+    OnVoidDelegate* chain = OnVoidDelegate::FromLambda([order] { order->push_back(1); });
+    chain = ro2ded::Combine(chain, OnVoidDelegate::FromLambda(
+                                       [order]
+                                       {
+                                           order->push_back(2);
+                                           ro2ded::RaiseInvalidOperationException("the second callback failed");
+                                       }));
+    chain = ro2ded::Combine(chain, OnVoidDelegate::FromLambda([order] { order->push_back(3); }));
+    AstarPath::safeCallback = chain;
+    astar->pathQueue->Block();
+    ExpectManagedRaise<System::InvalidOperationException>([&] { astar->PerformBlockingActions(false, true); });
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), ran);
+    EXPECT_EQ(nullptr, AstarPath::safeCallback);
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
+    astar->PerformBlockingActions(false, true);
+    EXPECT_EQ(3u, ran.size());
+    EXPECT_FALSE(astar->pathQueue->AllReceiversBlocked());
 }
 
 // Callbacks registered from other threads while the main thread runs the
