@@ -221,16 +221,18 @@ struct SequenceCallbackItem : SequenceItem
     static void DefineClass(ro2ded::ClassBuilder<SequenceCallbackItem>& c);
 };
 
+// A null handler fails like a raising one: a handler may clear its own slot
+// while a path tween reports several waypoints in one step.
 template <typename T> bool TweenBase::InvokeValueHandler(TweenValueHandler<T>* handler, T value)
 {
     if (!TweenFactory::safeMode)
     {
-        handler->Invoke(value);
+        ro2ded::NullCheck(handler)->Invoke(value);
         return true;
     }
     try
     {
-        handler->Invoke(value);
+        ro2ded::NullCheck(handler)->Invoke(value);
         return true;
     }
     catch (const ro2ded::ManagedException& failure)
