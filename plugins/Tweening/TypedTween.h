@@ -412,7 +412,8 @@ template <typename V, typename S, typename O> bool ValueTween::RunStartup(TypedT
         t->plugin->ComputeDelta(t);
     }
     ApplySpeedBasedDuration(t);
-    if (t->loopDuration <= 0.0f)
+    // Also for a duration that is no number (no distance at no speed).
+    if (!(t->loopDuration > 0.0f))
         t->ease = EaseKind::ZeroDuration;
     return true;
 }

@@ -399,6 +399,16 @@ TEST_F(TypedTweenTest, StartUpRulesForSpeedZeroDurationAndEndlessLoops)
     ASSERT_TRUE(instant->Initialize());
     EXPECT_EQ(instant->ease, EaseKind::ZeroDuration);
 
+    // No distance at no speed gives a duration that is no number: it is not
+    // greater than 0 either, so the tween takes the zero-duration ease.
+    target.value = 8.0f;
+    auto* still = MakeTyped<float, float, FloatOptions>(target, 8.0f, 0.0f);
+    still->durationIsSpeed = true;
+    still->ease = EaseKind::InOutSine;
+    ASSERT_TRUE(still->Initialize());
+    EXPECT_TRUE(std::isnan(still->loopDuration));
+    EXPECT_EQ(still->ease, EaseKind::ZeroDuration);
+
     // Reset keeps the plug-in and values, drops callbacks and options.
     instant->options.snap = true;
     instant->ResetState();
