@@ -271,8 +271,9 @@ TEST_F(JsTweenBinding, HostilePunchJumpPathAndModeArgumentsAreRefused)
     EXPECT_EQ("0,0,0", Text("[tr.position.x, tr.position.y, tr.position.z].join(',')"));
 }
 
-// The library's defaults and a preset's loop mode take only the listed
-// values from scripts; an unlisted one is refused and the old value stays.
+// The library's defaults and the loop mode of a preset or a tween take only
+// the listed values from scripts; an unlisted one is refused and the old
+// value stays.
 TEST_F(JsTweenBinding, UnlistedDefaultsAndPresetLoopModesAreRefused)
 {
     ASSERT_TRUE(
@@ -292,6 +293,9 @@ TEST_F(JsTweenBinding, UnlistedDefaultsAndPresetLoopModesAreRefused)
          "(function(){ var v = 0, t = T.To(function () { return v; }, function (x) { v = x; }, 1, 1);"
          " Tweening.TweenSetup.ApplyPreset(t, P); return [t.loopCount, t.loopMode].join(','); })()",
          "2,1", "TweenPreset.SetLoops(mode): 7 is not"},
+        {"var looped = Tweening.TweenSetup.SetLoops(T.To(function () { return 0; }, function (x) {}, 1, 1), 2,"
+         " Tweening.LoopMode.PingPong); Tweening.TweenSetup.SetLoops(looped, 3, 7)",
+         "[looped.loopCount, looped.loopMode].join(',')", "2,1", "TweenSetup.SetLoops(mode): 7 is not"},
     };
     for (const Case& c : kCases)
     {
