@@ -170,7 +170,8 @@ struct ValueTween : TweenBase
     static ValueTween* ApplyNewEndValue(TypedTween<V, S, O>* tween, S newFinal, float newDuration, bool snapBegin);
     template <typename V, typename S, typename O>
     static ValueTween* ApplyNewValues(TypedTween<V, S, O>* tween, S newBegin, S newFinal, float newDuration);
-    // Releases a tween at once, updating the active table.
+    // Releases a tween and updates the active table; inside a tick it is only
+    // marked dead, and a tick releases it.
     static void ReleaseNow(TweenBase* tween);
     // The warnings of refused replacements.
     static void WarnReplaceNested();

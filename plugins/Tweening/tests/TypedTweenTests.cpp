@@ -225,6 +225,46 @@ TEST_F(TypedTweenTest, SafeModeTurnsAThrowingWriterIntoAKill)
     EXPECT_TRUE(unsafe->alive);
 }
 
+// A snapped end-value change whose read fails while a tick runs kills the
+// tween as every kill inside a tick does: the tick's walk over the active
+// table stays whole, so a tween made by the same handler moves no other one
+// out of this frame's step.
+TEST_F(TypedTweenTest, AFailedSnapInsideATickLeavesTheTickWhole)
+{
+    FakeTarget<float> fx, fb, fa, fc, fd;
+    auto* x = MakeTyped<float, float, FloatOptions>(fx, 10.0f);
+    auto* b = MakeTyped<float, float, FloatOptions>(fb, 10.0f);
+    auto* a = MakeTyped<float, float, FloatOptions>(fa, 10.0f);
+    auto* c = MakeTyped<float, float, FloatOptions>(fc, 10.0f);
+    ASSERT_TRUE(x != nullptr && b != nullptr && a != nullptr && c != nullptr);
+    Tick(0.1f);
+    ASSERT_FLOAT_EQ(fc.value, 1.0f);
+    b->readValue =
+        ValueReader<float>::FromLambda([]() -> float { ro2ded::RaiseInvalidOperationException("the target is gone"); });
+    int32_t kills = 0;
+    b->killHandler = TweenHandler::FromLambda([&kills] { ++kills; });
+    ValueTween* changed = b;
+    a->updateHandler = TweenHandler::FromLambda(
+        [&]
+        {
+            if (changed == nullptr)
+                return;
+            changed = b->ReplaceEndValue(ro2ded::Box(2.0f), true);
+            MakeTyped<float, float, FloatOptions>(fd, 10.0f);
+        });
+    Tick(0.1f);
+    EXPECT_EQ(changed, nullptr);
+    EXPECT_FALSE(b->alive);
+    EXPECT_FLOAT_EQ(fx.value, 2.0f);
+    EXPECT_FLOAT_EQ(fa.value, 2.0f);
+    EXPECT_FLOAT_EQ(fc.value, 2.0f);
+    // The next tick releases it: its kill handler fires once.
+    Tick(0.1f);
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(b->activeSlot, -1);
+    EXPECT_FLOAT_EQ(fc.value, 3.0f);
+}
+
 // A plug-in derived from the default float plug-in that writes the negated
 // value: its own apply must run, not the default's.
 struct NegatingFloatPlugin : FloatTweenPlugin
