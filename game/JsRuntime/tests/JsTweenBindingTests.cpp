@@ -342,4 +342,15 @@ TEST_F(JsTweenBinding, CapacitiesBeyondWhatATableHoldsAreRefused)
     }
     Tweening::TweenDriver::Uninstall();
 }
+// A script's reader that gives no number for the start is refused with one
+// line: the tween ends before its writer is ever called.
+TEST_F(JsTweenBinding, AReaderStartThatIsNoNumberEndsTheTween)
+{
+    LogCapture log;
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory, written = [];"
+                     "var t = T.To(function () { return NaN; }, function (v) { written.push(v); }, 1, 1);"));
+    Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("0,false", Text("[written.length, t.alive].join(',')"));
+    EXPECT_EQ(1, log.CountMessages("TypedTween.beginValue is left unchanged: (nan) is not finite", kLogTypeWarning));
+}
 } // namespace js_tween_binding_tests

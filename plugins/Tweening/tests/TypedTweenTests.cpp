@@ -225,6 +225,47 @@ TEST_F(TypedTweenTest, SafeModeTurnsAThrowingWriterIntoAKill)
     EXPECT_TRUE(unsafe->alive);
 }
 
+// A start read from the target that is not finite is refused with one line:
+// the start-up fails as for a failing read, so the tween is killed before it
+// writes anything; a snapped start that is not finite keeps the old start.
+TEST_F(TypedTweenTest, AStartReadThatIsNotFiniteIsRefused)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    for (const bool safe : {true, false})
+    {
+        TweenFactory::safeMode = safe;
+        FakeTarget<Vector3> target;
+        target.value = {1.0f, kNaN, 0.0f};
+        auto* t = MakeTyped<Vector3, Vector3, VectorOptions>(target, Vector3{4.0f, 4.0f, 4.0f});
+        ASSERT_NE(t, nullptr);
+        t->beginValue = {7.0f, 7.0f, 7.0f};
+        {
+            LogCapture log;
+            Tick(0.1f);
+            EXPECT_EQ(1, log.CountMessages("TypedTween.beginValue is left unchanged: (1, nan, 0) is not finite",
+                                           kLogTypeWarning));
+        }
+        EXPECT_FLOAT_EQ(t->beginValue.y, 7.0f);
+        EXPECT_FALSE(t->alive) << safe;
+        EXPECT_TRUE(target.writes.empty());
+    }
+
+    TweenFactory::safeMode = true;
+    FakeTarget<float> target;
+    target.value = 1.0f;
+    auto* snapped = MakeTyped<float, float, FloatOptions>(target, 5.0f);
+    ASSERT_TRUE(snapped->Initialize());
+    target.value = std::numeric_limits<float>::infinity();
+    {
+        LogCapture log;
+        EXPECT_EQ(snapped->ReplaceEndValue(ro2ded::Box(3.0f), true), snapped);
+        EXPECT_EQ(1, log.CountMessages("TypedTween.beginValue is left unchanged", kLogTypeWarning));
+    }
+    EXPECT_FLOAT_EQ(snapped->beginValue, 1.0f);
+    EXPECT_FLOAT_EQ(snapped->deltaValue, 2.0f);
+    EXPECT_TRUE(snapped->alive);
+}
+
 // A snapped end-value change whose read fails while a tick runs kills the
 // tween as every kill inside a tick does: the tick's walk over the active
 // table stays whole, so a tween made by the same handler moves no other one
