@@ -6,9 +6,11 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/CollectionHelpers.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Converter.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/IDisposable.h"
 
 namespace item_array_list_detail
 {
@@ -498,10 +500,42 @@ template <typename T> struct ItemArrayList : System::Object
     };
     Enumerator GetEnumerator() { return Enumerator(this); }
 
+    // The enumerator on the heap, for callers that walk the list through the
+    // sequence interface; it steps, checks and disposes as the value one.
+    struct BoxedEnumerator : System::Object
+    {
+        Enumerator walk;
+
+        explicit BoxedEnumerator(const Enumerator& from) : walk(from) {}
+        bool MoveNextImpl() { return walk.MoveNext(); }
+        System::Object* get_CurrentImpl() { return walk.get_CurrentObject(); }
+        void ResetImpl() { walk.Reset(); }
+        void DisposeImpl() { walk.Dispose(); }
+
+        static void DefineClass(ro2ded::ClassBuilder<BoxedEnumerator>& c)
+        {
+            typedef System::Collections::IEnumerator IEnumerator;
+            c.template NestedIn<ItemArrayList>("Enumerator")
+                .template Implements<IEnumerator>()
+                .template Implements<System::IDisposable>()
+                .Override(IEnumerator::MoveNextSlot, &BoxedEnumerator::MoveNextImpl)
+                .Override(IEnumerator::get_CurrentSlot, &BoxedEnumerator::get_CurrentImpl)
+                .Override(IEnumerator::ResetSlot, &BoxedEnumerator::ResetImpl)
+                .Override(System::IDisposable::DisposeSlot, &BoxedEnumerator::DisposeImpl);
+        }
+    };
+    System::Collections::IEnumerator* GetSequenceEnumerator()
+    {
+        return ro2ded::AsInterface<System::Collections::IEnumerator>(ro2ded::New<BoxedEnumerator>(GetEnumerator()));
+    }
+
     static void DefineClass(ro2ded::ClassBuilder<ItemArrayList>& c)
     {
         c.Name("Assembly-CSharp.dll", "", "ItemArrayList`1")
             .template GenericArguments<T>()
+            .template Implements<System::Collections::IEnumerable>()
+            .Override(System::Collections::IEnumerable::GetEnumeratorSlot, &ItemArrayList::GetSequenceEnumerator)
+            .NonPublic()
             .Field("Items", &ItemArrayList::Items)
             .Field("Count", &ItemArrayList::Count)
             .Field("version", &ItemArrayList::version, ro2ded::kFieldPrivate)

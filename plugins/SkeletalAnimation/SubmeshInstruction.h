@@ -27,8 +27,20 @@ struct SubmeshInstruction
 
     int32_t get_SlotCount() const { return endSlot - startSlot; }
 
+    // Value equality field by field: the padding after the flag is never
+    // written on purpose, so equal instructions may differ in it.
+    bool operator==(const SubmeshInstruction& other) const
+    {
+        return skeleton == other.skeleton && ro2ded::ValueEquals(material, other.material) &&
+               startSlot == other.startSlot && endSlot == other.endSlot && triangleCount == other.triangleCount &&
+               vertexCount == other.vertexCount && firstVertexIndex == other.firstVertexIndex &&
+               forceSeparate == other.forceSeparate;
+    }
+
     static void DefineClass(ro2ded::ClassBuilder<SubmeshInstruction>& c);
 };
+// Copied whole into and out of the lists' item arrays.
+static_assert(sizeof(SubmeshInstruction) == 40);
 
 // What a generator hands back: its mesh and one material per submesh. Both
 // belong to the generator and are rewritten by its later calls.

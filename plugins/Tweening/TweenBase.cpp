@@ -163,7 +163,12 @@ float ValueTween::RunDelay(float elapsed)
 
 void ValueTween::ReleaseNow(TweenBase* tween)
 {
-    TweenScheduler::Release(tween, true);
+    // Inside a tick the walk over the active table must stay whole: the tween
+    // is only marked dead, and a tick releases it as any other kill.
+    if (TweenScheduler::inTick)
+        tween->alive = false;
+    else
+        TweenScheduler::Release(tween, true);
 }
 
 void ValueTween::WarnReplaceNested()

@@ -170,7 +170,8 @@ struct ValueTween : TweenBase
     static ValueTween* ApplyNewEndValue(TypedTween<V, S, O>* tween, S newFinal, float newDuration, bool snapBegin);
     template <typename V, typename S, typename O>
     static ValueTween* ApplyNewValues(TypedTween<V, S, O>* tween, S newBegin, S newFinal, float newDuration);
-    // Releases a tween at once, updating the active table.
+    // Releases a tween and updates the active table; inside a tick it is only
+    // marked dead, and a tick releases it.
     static void ReleaseNow(TweenBase* tween);
     // The warnings of refused replacements.
     static void WarnReplaceNested();
@@ -221,16 +222,18 @@ struct SequenceCallbackItem : SequenceItem
     static void DefineClass(ro2ded::ClassBuilder<SequenceCallbackItem>& c);
 };
 
+// A null handler fails like a raising one: a handler may clear its own slot
+// while a path tween reports several waypoints in one step.
 template <typename T> bool TweenBase::InvokeValueHandler(TweenValueHandler<T>* handler, T value)
 {
     if (!TweenFactory::safeMode)
     {
-        handler->Invoke(value);
+        ro2ded::NullCheck(handler)->Invoke(value);
         return true;
     }
     try
     {
-        handler->Invoke(value);
+        ro2ded::NullCheck(handler)->Invoke(value);
         return true;
     }
     catch (const ro2ded::ManagedException& failure)

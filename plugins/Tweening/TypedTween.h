@@ -49,6 +49,14 @@ bool FiniteReplacement(const char* valueMember, const S& value, const char* dura
            CheckFiniteValue(durationMember, nullptr, newDuration);
 }
 
+// A start value read from the target that is not finite would be written
+// back into it at every step: it is refused with one line naming it.
+template <typename S> bool FiniteBegin(const S& value)
+{
+    double components[8];
+    return CheckFiniteValue("TypedTween.beginValue", nullptr, components, StoreComponents(value, components));
+}
+
 // Everything that depends on the animated value's type. Plug-ins hold no
 // per-tween state: one instance serves every tween of its triple.
 template <typename TValue, typename TStore, typename TOptions> struct TweenPlugin : System::Object
@@ -375,12 +383,12 @@ template <typename V, typename S, typename O> bool ValueTween::RunStartup(TypedT
         return false;
     if (!t->startValueFixed)
     {
+        S begin{};
         if (TweenFactory::safeMode)
         {
             try
             {
-                t->beginValue =
-                    ro2ded::NullCheck(t->plugin)->ToStoreValue(t, ro2ded::NullCheck(t->readValue)->Invoke());
+                begin = ro2ded::NullCheck(t->plugin)->ToStoreValue(t, ro2ded::NullCheck(t->readValue)->Invoke());
             }
             catch (const ro2ded::ManagedException&)
             {
@@ -388,7 +396,11 @@ template <typename V, typename S, typename O> bool ValueTween::RunStartup(TypedT
             }
         }
         else
-            t->beginValue = ro2ded::NullCheck(t->plugin)->ToStoreValue(t, ro2ded::NullCheck(t->readValue)->Invoke());
+            begin = ro2ded::NullCheck(t->plugin)->ToStoreValue(t, ro2ded::NullCheck(t->readValue)->Invoke());
+        // A start that is no number fails the start-up as a failing read does.
+        if (!FiniteBegin(begin))
+            return false;
+        t->beginValue = begin;
     }
     // A plug-in whose start-up fails on its target (a path on an object that
     // is no transform) kills the tween in safe mode, as a failing read does.
@@ -412,7 +424,8 @@ template <typename V, typename S, typename O> bool ValueTween::RunStartup(TypedT
         t->plugin->ComputeDelta(t);
     }
     ApplySpeedBasedDuration(t);
-    if (t->loopDuration <= 0.0f)
+    // Also for a duration that is no number (no distance at no speed).
+    if (!(t->loopDuration > 0.0f))
         t->ease = EaseKind::ZeroDuration;
     return true;
 }
@@ -457,12 +470,12 @@ ValueTween* ValueTween::ApplyNewEndValue(TypedTween<V, S, O>* t, S newFinal, flo
             return nullptr;
         if (snapBegin)
         {
+            S begin{};
             if (TweenFactory::safeMode)
             {
                 try
                 {
-                    t->beginValue =
-                        ro2ded::NullCheck(t->plugin)->ToStoreValue(t, ro2ded::NullCheck(t->readValue)->Invoke());
+                    begin = ro2ded::NullCheck(t->plugin)->ToStoreValue(t, ro2ded::NullCheck(t->readValue)->Invoke());
                 }
                 catch (const ro2ded::ManagedException&)
                 {
@@ -471,8 +484,10 @@ ValueTween* ValueTween::ApplyNewEndValue(TypedTween<V, S, O>* t, S newFinal, flo
                 }
             }
             else
-                t->beginValue =
-                    ro2ded::NullCheck(t->plugin)->ToStoreValue(t, ro2ded::NullCheck(t->readValue)->Invoke());
+                begin = ro2ded::NullCheck(t->plugin)->ToStoreValue(t, ro2ded::NullCheck(t->readValue)->Invoke());
+            // A snapped start that is no number leaves the old start in force.
+            if (FiniteBegin(begin))
+                t->beginValue = begin;
         }
         ro2ded::NullCheck(t->plugin)->ComputeDelta(t);
     }

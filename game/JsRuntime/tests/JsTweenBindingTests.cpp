@@ -271,8 +271,9 @@ TEST_F(JsTweenBinding, HostilePunchJumpPathAndModeArgumentsAreRefused)
     EXPECT_EQ("0,0,0", Text("[tr.position.x, tr.position.y, tr.position.z].join(',')"));
 }
 
-// The library's defaults and a preset's loop mode take only the listed
-// values from scripts; an unlisted one is refused and the old value stays.
+// The library's defaults and the loop mode of a preset or a tween take only
+// the listed values from scripts; an unlisted one is refused and the old
+// value stays.
 TEST_F(JsTweenBinding, UnlistedDefaultsAndPresetLoopModesAreRefused)
 {
     ASSERT_TRUE(
@@ -292,6 +293,9 @@ TEST_F(JsTweenBinding, UnlistedDefaultsAndPresetLoopModesAreRefused)
          "(function(){ var v = 0, t = T.To(function () { return v; }, function (x) { v = x; }, 1, 1);"
          " Tweening.TweenSetup.ApplyPreset(t, P); return [t.loopCount, t.loopMode].join(','); })()",
          "2,1", "TweenPreset.SetLoops(mode): 7 is not"},
+        {"var looped = Tweening.TweenSetup.SetLoops(T.To(function () { return 0; }, function (x) {}, 1, 1), 2,"
+         " Tweening.LoopMode.PingPong); Tweening.TweenSetup.SetLoops(looped, 3, 7)",
+         "[looped.loopCount, looped.loopMode].join(',')", "2,1", "TweenSetup.SetLoops(mode): 7 is not"},
     };
     for (const Case& c : kCases)
     {
@@ -337,5 +341,16 @@ TEST_F(JsTweenBinding, CapacitiesBeyondWhatATableHoldsAreRefused)
         EXPECT_EQ(c.wantValueTweens + c.wantSequences, Tweening::TweenScheduler::activeCapacity) << c.call;
     }
     Tweening::TweenDriver::Uninstall();
+}
+// A script's reader that gives no number for the start is refused with one
+// line: the tween ends before its writer is ever called.
+TEST_F(JsTweenBinding, AReaderStartThatIsNoNumberEndsTheTween)
+{
+    LogCapture log;
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory, written = [];"
+                     "var t = T.To(function () { return NaN; }, function (v) { written.push(v); }, 1, 1);"));
+    Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("0,false", Text("[written.length, t.alive].join(',')"));
+    EXPECT_EQ(1, log.CountMessages("TypedTween.beginValue is left unchanged: (nan) is not finite", kLogTypeWarning));
 }
 } // namespace js_tween_binding_tests

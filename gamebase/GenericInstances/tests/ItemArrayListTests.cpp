@@ -137,6 +137,37 @@ TYPED_TEST(ItemArrayListOf, EnumeratorSurvivesResizeButNotClear)
     EXPECT_EQ("System.ObjectDisposedException", ManagedRaiseOf([&] { stale.MoveNext(); }).className);
 }
 
+// Walked through the sequence interface: a heap enumerator that delivers the
+// items as objects and checks, resets and disposes as the value one does.
+TYPED_TEST(ItemArrayListOf, SequenceInterfaceWalksTheItems)
+{
+    typedef System::Collections::IEnumerable IEnumerable;
+    auto* list = this->Make({1, 2});
+    ASSERT_TRUE(ro2ded::IsInstance(list, ro2ded::ClassOf<IEnumerable>()));
+    System::Collections::IEnumerator* walk = ro2ded::AsInterface<IEnumerable>(list)->GetEnumerator();
+    ASSERT_TRUE(ro2ded::IsInstance(walk, ro2ded::ClassOf<System::IDisposable>()));
+    EXPECT_EQ("System.InvalidOperationException", ManagedRaiseOf([&] { walk->get_Current(); }).className);
+    const auto item = [](System::Object* current)
+    {
+        if constexpr (ro2ded::IsManagedReference<TypeParam>)
+            return static_cast<TypeParam>(current);
+        else
+            return ro2ded::Unbox<TypeParam>(current);
+    };
+    std::vector<TypeParam> seen;
+    while (walk->MoveNext())
+        seen.push_back(item(walk->get_Current()));
+    EXPECT_EQ(this->Values({1, 2}), seen);
+    walk->Reset();
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_TRUE(item(walk->get_Current()) == Value<TypeParam>(1));
+
+    list->Add(Value<TypeParam>(3));
+    EXPECT_EQ("System.InvalidOperationException", ManagedRaiseOf([&] { walk->MoveNext(); }).className);
+    ro2ded::AsInterface<System::IDisposable>(walk)->Dispose();
+    EXPECT_EQ("System.ObjectDisposedException", ManagedRaiseOf([&] { walk->Reset(); }).className);
+}
+
 TYPED_TEST(ItemArrayListOf, InsertsItselfAndRemovesInOrder)
 {
     if constexpr (TestFixture::kDistinct)

@@ -3,6 +3,9 @@
 // separator flag ignored) and the material array kept between frames.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+
 #include "plugins/SkeletalAnimation/MeshGeneratorBase.h"
 #include "plugins/SkeletalAnimation/SubmeshInstruction.h"
 #include "plugins/SkeletalAnimation/tests/MeshFillTests.h"
@@ -114,6 +117,40 @@ TEST_F(SubmeshRecordTest, MaterialsArrayIsReusedWhenItsLengthMatches)
     EXPECT_EQ(materials, set->UpdateMaterials(materials));
     EXPECT_EQ(a, materials->Data()[1]);
     EXPECT_EQ(1, set->submeshInstructions->Items->Data()[1].get_SlotCount());
+}
+
+// A list of instructions searches by field values: an instruction built in
+// storage whose padding holds other bytes is still found, a field that
+// differs is not, and a slot freed by removal reads back as the default.
+TEST_F(SubmeshRecordTest, InstructionListsSearchByFieldValues)
+{
+    DazazEngine::Material* a = MaterialWithTexture("a", 4);
+    DazazEngine::Material* b = MaterialWithTexture("b", 4);
+    auto* instructions = Keep(ro2ded::New<ItemArrayList<SubmeshInstruction>>());
+    instructions->Add(Instruction(0, 1, a, 4));
+    instructions->Add(Instruction(1, 3, b, 8));
+
+    // The bytes after the last field: zero in the list, others in the probe.
+    const auto fillPadding = [](SubmeshInstruction* instruction, unsigned char byte)
+    {
+        const size_t from = offsetof(SubmeshInstruction, forceSeparate) + sizeof(bool);
+        memset(reinterpret_cast<unsigned char*>(instruction) + from, byte, sizeof(SubmeshInstruction) - from);
+    };
+    fillPadding(&instructions->Items->Data()[1], 0x00);
+    SubmeshInstruction probeStorage = Instruction(1, 3, b, 8);
+    SubmeshInstruction* probe = &probeStorage;
+    fillPadding(probe, 0xA5);
+    EXPECT_EQ(1, instructions->IndexOf(*probe));
+    EXPECT_TRUE(instructions->Contains(*probe));
+    probe->firstVertexIndex = 4;
+    EXPECT_EQ(-1, instructions->IndexOf(*probe));
+
+    instructions->RemoveAt(1);
+    const SubmeshInstruction& freed = instructions->Items->Data()[1];
+    EXPECT_EQ(nullptr, freed.skeleton);
+    EXPECT_EQ(nullptr, freed.material);
+    EXPECT_EQ(0, freed.startSlot + freed.endSlot + freed.triangleCount + freed.vertexCount + freed.firstVertexIndex);
+    EXPECT_FALSE(freed.forceSeparate);
 }
 
 TEST_F(SubmeshRecordTest, RangeRecordsCompareTheListsTheyAreGiven)

@@ -13,6 +13,7 @@
 #include "plugins/Tweening/TweeningGenericInstances.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace tweening_generic_instance_tests
@@ -346,9 +347,19 @@ TEST_F(TweeningGenericInstanceTest, AThrowingOneArgumentHandlerIsAWarningInSafeM
     TweenIndexHandler* fine = TweenIndexHandler::FromLambda([&seen](int32_t i) { seen = i; });
     EXPECT_TRUE(TweenBase::InvokeValueHandler(fine, 4));
     EXPECT_EQ(4, seen);
+    // A null handler fails as a raising one does, with the null-reference
+    // message after the same lead-in.
+    {
+        LogCapture log;
+        EXPECT_FALSE(TweenBase::InvokeValueHandler<int32_t>(nullptr, 6));
+        EXPECT_FALSE(TweenBase::InvokeValueHandler<System::Object*>(nullptr, nullptr));
+        EXPECT_EQ(2,
+                  log.CountMessages("a tween handler raised an exception: Object reference not set", kLogTypeWarning));
+    }
     TweenFactory::safeMode = false;
     EXPECT_THROW(TweenBase::InvokeValueHandler(thrower, 3), ro2ded::ManagedException);
     EXPECT_TRUE(TweenBase::InvokeValueHandler(fine, 5));
+    ExpectManagedRaise<System::NullReferenceException>([] { TweenBase::InvokeValueHandler<int32_t>(nullptr, 7); });
 }
 // The value callbacks exist once per animated value type (references share
 // the object one): each closes by its type argument, and a type nothing

@@ -225,6 +225,87 @@ TEST_F(TypedTweenTest, SafeModeTurnsAThrowingWriterIntoAKill)
     EXPECT_TRUE(unsafe->alive);
 }
 
+// A start read from the target that is not finite is refused with one line:
+// the start-up fails as for a failing read, so the tween is killed before it
+// writes anything; a snapped start that is not finite keeps the old start.
+TEST_F(TypedTweenTest, AStartReadThatIsNotFiniteIsRefused)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    for (const bool safe : {true, false})
+    {
+        TweenFactory::safeMode = safe;
+        FakeTarget<Vector3> target;
+        target.value = {1.0f, kNaN, 0.0f};
+        auto* t = MakeTyped<Vector3, Vector3, VectorOptions>(target, Vector3{4.0f, 4.0f, 4.0f});
+        ASSERT_NE(t, nullptr);
+        t->beginValue = {7.0f, 7.0f, 7.0f};
+        {
+            LogCapture log;
+            Tick(0.1f);
+            EXPECT_EQ(1, log.CountMessages("TypedTween.beginValue is left unchanged: (1, nan, 0) is not finite",
+                                           kLogTypeWarning));
+        }
+        EXPECT_FLOAT_EQ(t->beginValue.y, 7.0f);
+        EXPECT_FALSE(t->alive) << safe;
+        EXPECT_TRUE(target.writes.empty());
+    }
+
+    TweenFactory::safeMode = true;
+    FakeTarget<float> target;
+    target.value = 1.0f;
+    auto* snapped = MakeTyped<float, float, FloatOptions>(target, 5.0f);
+    ASSERT_TRUE(snapped->Initialize());
+    target.value = std::numeric_limits<float>::infinity();
+    {
+        LogCapture log;
+        EXPECT_EQ(snapped->ReplaceEndValue(ro2ded::Box(3.0f), true), snapped);
+        EXPECT_EQ(1, log.CountMessages("TypedTween.beginValue is left unchanged", kLogTypeWarning));
+    }
+    EXPECT_FLOAT_EQ(snapped->beginValue, 1.0f);
+    EXPECT_FLOAT_EQ(snapped->deltaValue, 2.0f);
+    EXPECT_TRUE(snapped->alive);
+}
+
+// A snapped end-value change whose read fails while a tick runs kills the
+// tween as every kill inside a tick does: the tick's walk over the active
+// table stays whole, so a tween made by the same handler moves no other one
+// out of this frame's step.
+TEST_F(TypedTweenTest, AFailedSnapInsideATickLeavesTheTickWhole)
+{
+    FakeTarget<float> fx, fb, fa, fc, fd;
+    auto* x = MakeTyped<float, float, FloatOptions>(fx, 10.0f);
+    auto* b = MakeTyped<float, float, FloatOptions>(fb, 10.0f);
+    auto* a = MakeTyped<float, float, FloatOptions>(fa, 10.0f);
+    auto* c = MakeTyped<float, float, FloatOptions>(fc, 10.0f);
+    ASSERT_TRUE(x != nullptr && b != nullptr && a != nullptr && c != nullptr);
+    Tick(0.1f);
+    ASSERT_FLOAT_EQ(fc.value, 1.0f);
+    b->readValue =
+        ValueReader<float>::FromLambda([]() -> float { ro2ded::RaiseInvalidOperationException("the target is gone"); });
+    int32_t kills = 0;
+    b->killHandler = TweenHandler::FromLambda([&kills] { ++kills; });
+    ValueTween* changed = b;
+    a->updateHandler = TweenHandler::FromLambda(
+        [&]
+        {
+            if (changed == nullptr)
+                return;
+            changed = b->ReplaceEndValue(ro2ded::Box(2.0f), true);
+            MakeTyped<float, float, FloatOptions>(fd, 10.0f);
+        });
+    Tick(0.1f);
+    EXPECT_EQ(changed, nullptr);
+    EXPECT_FALSE(b->alive);
+    EXPECT_FLOAT_EQ(fx.value, 2.0f);
+    EXPECT_FLOAT_EQ(fa.value, 2.0f);
+    EXPECT_FLOAT_EQ(fc.value, 2.0f);
+    // The next tick releases it: its kill handler fires once.
+    Tick(0.1f);
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(b->activeSlot, -1);
+    EXPECT_FLOAT_EQ(fc.value, 3.0f);
+}
+
 // A plug-in derived from the default float plug-in that writes the negated
 // value: its own apply must run, not the default's.
 struct NegatingFloatPlugin : FloatTweenPlugin
@@ -398,6 +479,16 @@ TEST_F(TypedTweenTest, StartUpRulesForSpeedZeroDurationAndEndlessLoops)
     auto* instant = MakeTyped<float, float, FloatOptions>(target, 8.0f, 0.0f);
     ASSERT_TRUE(instant->Initialize());
     EXPECT_EQ(instant->ease, EaseKind::ZeroDuration);
+
+    // No distance at no speed gives a duration that is no number: it is not
+    // greater than 0 either, so the tween takes the zero-duration ease.
+    target.value = 8.0f;
+    auto* still = MakeTyped<float, float, FloatOptions>(target, 8.0f, 0.0f);
+    still->durationIsSpeed = true;
+    still->ease = EaseKind::InOutSine;
+    ASSERT_TRUE(still->Initialize());
+    EXPECT_TRUE(std::isnan(still->loopDuration));
+    EXPECT_EQ(still->ease, EaseKind::ZeroDuration);
 
     // Reset keeps the plug-in and values, drops callbacks and options.
     instant->options.snap = true;
