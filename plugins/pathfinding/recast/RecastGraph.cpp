@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -18,6 +19,7 @@
 #include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/ProfileStopwatch.h"
+#include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/VectorMath.h"
 
 namespace Pathfinding
@@ -67,6 +69,12 @@ void RebuildTree(NavmeshTile* tile)
 void Progress(const std::string& line)
 {
     std::fputs((line + "\n").c_str(), stdout);
+}
+
+// The manager's status callback unboxes a progress value from every report.
+void Report(ScanStatusCallback* status, float progress, const std::string& description)
+{
+    status->Invoke(ro2ded::Box(ScanProgress(progress, System::String::New(description))));
 }
 } // namespace
 
@@ -228,11 +236,15 @@ void RecastGraph::ScanAllTiles(ScanStatusCallback* status)
                 watch = ProfileStopwatch();
                 watch.Start();
                 last = i * 10 / total;
-                status->Invoke(nullptr);
+                Report(status,
+                       DazazEngine::Mathf::MathfLerp(0.1f, 0.9f, static_cast<float>(i) / static_cast<float>(total)),
+                       "Building tile " + std::to_string(i) + " of " + std::to_string(total));
             }
             BuildTileMesh(vox, x, z);
         }
     Progress("Assigning the recast graph's node indices");
+    if (status != nullptr)
+        Report(status, 0.9f, "Connecting the recast graph's tiles");
     const uint32_t g = OwnGraphIndex();
     ForEachNode([&](GraphNode* node) { node->SetGraphIndex(g); });
     for (int32_t z = 0; z < tileZCount; z++)

@@ -21,6 +21,7 @@
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/SearchContext.h"
+#include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/recast/RecastGraph.h"
 #include "tests/support/DebugLineRecorder.h"
 #include "tests/support/ManagedRaise.h"
@@ -172,6 +173,38 @@ TEST_F(RecastGraphTest, AManagerScanFailingOnTheTileLimitKeepsItsLandmarks)
     EXPECT_EQ("System.Exception", ManagedRaiseOf([&] { astar->Scan(); }).className);
     EXPECT_TRUE(astar->landmarkHeuristic->enabled);
     EXPECT_FALSE(astar->get_IsScanning());
+}
+
+// A scan with a status callback reports boxed progress values, a tenth of
+// the tiles apart, then the stitching at 0.9; the manager's scan, which
+// rescales them, goes through.
+TEST_F(RecastGraphTest, AScanReportsItsProgressToTheStatusCallback)
+{
+    graph->useTiles = true;
+    std::vector<float> progress;
+    std::vector<std::string> texts;
+    std::vector<float>* into = &progress;
+    std::vector<std::string>* said = &texts;
+    auto* status = ScanStatusCallback::FromLambda(
+        [into, said](System::Object* boxed)
+        {
+            const ScanProgress p = ro2ded::Unbox<ScanProgress>(boxed);
+            into->push_back(p.progress);
+            said->push_back(p.description != nullptr ? p.description->ToUtf8() : std::string());
+        });
+    EXPECT_EQ("", ManagedRaiseOf([&] { graph->ScanInternal(status); }).className);
+    const std::vector<float> expected{0.1f, 0.3f, 0.5f, 0.7f, 0.9f};
+    ASSERT_EQ(expected.size(), progress.size());
+    for (size_t i = 0; i < expected.size(); i++)
+    {
+        EXPECT_NEAR(expected[i], progress[i], 1e-6f) << i;
+        EXPECT_FALSE(texts[i].empty()) << i;
+    }
+
+    AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(0);
+    progress.clear();
+    EXPECT_EQ("", ManagedRaiseOf([&] { astar->ScanWithStatus(status); }).className);
+    EXPECT_LT(expected.size(), progress.size());
 }
 
 TEST_F(RecastGraphTest, ATileBuildVoxelizesItsCellsWithTheAgentBorder)
