@@ -186,8 +186,18 @@ void RecastGraph::ScanInternalOwn(ScanStatusCallback* status)
 
 void RecastGraph::ScanAllTiles(ScanStatusCallback* status)
 {
-    const auto gw = static_cast<int32_t>(boundsSize.x / cellSize + 0.5f);
-    const auto gd = static_cast<int32_t>(boundsSize.z / cellSize + 0.5f);
+    const float voxelsX = boundsSize.x / cellSize + 0.5f;
+    const float voxelsZ = boundsSize.z / cellSize + 0.5f;
+    // Settings come from stored graphs and scripts: a negative, NaN or huge
+    // extent has no voxel count, and nothing is changed for it.
+    constexpr float kMaxVoxels = 1 << 30;
+    if (!(voxelsX >= 0 && voxelsX < kMaxVoxels && voxelsZ >= 0 && voxelsZ < kMaxVoxels))
+        RaiseGraphError(("The recast graph's bounds cannot be voxelized: boundsSize (" + std::to_string(boundsSize.x) +
+                         ", " + std::to_string(boundsSize.y) + ", " + std::to_string(boundsSize.z) +
+                         ") over cellSize " + std::to_string(cellSize) + " is not a voxel count from 0 to 2^30")
+                            .c_str());
+    const auto gw = static_cast<int32_t>(voxelsX);
+    const auto gd = static_cast<int32_t>(voxelsZ);
     if (useTiles)
         tileSizeX = tileSizeZ = tileSize;
     else

@@ -161,6 +161,32 @@ TEST_F(RecastGraphTest, TheTileGridFollowsTheSettingsAndItsLimit)
     EXPECT_FALSE(graph->GetTouchingTiles(DazazEngine::Bounds{Vector3{-900, 0, 0}, Vector3{1, 1, 1}}).IsValid());
 }
 
+// Bounds or a cell size that give no voxel count are refused by name, and
+// the last scan's grid stays as it was.
+TEST_F(RecastGraphTest, BoundsWithoutAVoxelCountAreRefusedAndKeepTheGrid)
+{
+    graph->useTiles = true;
+    graph->scanEmpty = true;
+    graph->ScanInternal(nullptr);
+    System::ArrayOf<NavmeshTile*>* before = graph->tiles;
+    struct Case
+    {
+        float sizeX, cellSize;
+    };
+    for (const Case c : {Case{-1000, 0.5f}, Case{100, std::nanf("")}, Case{1e12f, 0.5f}, Case{100, -0.5f}})
+    {
+        graph->boundsSize.x = c.sizeX;
+        graph->cellSize = c.cellSize;
+        const ManagedRaise refused = ManagedRaiseOf([&] { graph->ScanInternal(nullptr); });
+        EXPECT_EQ("System.Exception", refused.className) << c.sizeX << " / " << c.cellSize;
+        EXPECT_NE(std::string::npos, refused.message.find("boundsSize")) << refused.message;
+        EXPECT_EQ(2, graph->tileXCount) << c.sizeX << " / " << c.cellSize;
+        EXPECT_EQ(2, graph->tileZCount);
+        EXPECT_EQ(128, graph->tileSizeX);
+        EXPECT_EQ(before, graph->tiles);
+    }
+}
+
 // A scan refused on the tile limit leaves the landmarks switched on.
 TEST_F(RecastGraphTest, AManagerScanFailingOnTheTileLimitKeepsItsLandmarks)
 {
