@@ -72,6 +72,15 @@ void RecastGraph::UpdateAreaOwn(GraphUpdateObject* update)
         for (int32_t x = r.xmin; x <= r.xmax; x++)
         {
             NavmeshTile* old = tiles->Data()[x + z * tileXCount];
+            // A replacement tile reaching past the rebuilt cells would stay
+            // in its other cells with disposed nodes (and a saved graph
+            // would no longer read back): those cells become empty tiles.
+            if (old != nullptr && (old->w > 1 || old->d > 1))
+                for (int32_t oz = old->z; oz < old->z + old->d; oz++)
+                    for (int32_t ox = old->x; ox < old->x + old->w; ox++)
+                        if (!r.Contains(ox, oz) && ox >= 0 && oz >= 0 && ox < tileXCount && oz < tileZCount &&
+                            tiles->Data()[ox + oz * tileXCount] == old)
+                            tiles->Data()[ox + oz * tileXCount] = NewEmptyTile(ox, oz);
             BuildTileMesh(voxelizer, x, z);
             // The update runs while no search does, so the old nodes can give
             // back their indices and search records now.
