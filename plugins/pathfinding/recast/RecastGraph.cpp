@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,18 @@ int32_t Axis(const Int3& v, int32_t axis)
 float Axis(const Vector3& v, int32_t axis)
 {
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+// A tile coordinate from a world distance in tiles, saturated to the int32
+// range, so that bounds far off (or of huge size) still meet the grid's edge
+// tiles; NaN gives the lowest value, which leaves no tile touched.
+int32_t SaturatedTile(double v)
+{
+    if (std::isnan(v) || v <= -2147483648.0)
+        return INT32_MIN;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    return static_cast<int32_t>(v);
 }
 
 void RebuildTree(NavmeshTile* tile)
@@ -138,8 +151,8 @@ Bounds RecastGraph::GetTileBoundsRect(IntRect r)
 Int2 RecastGraph::GetTileCoordinatesAt(Vector3 p)
 {
     const Vector3 local = p - GetBounds().get_min();
-    return Int2(static_cast<int32_t>(local.x / (cellSize * static_cast<float>(tileSizeX))),
-                static_cast<int32_t>(local.z / (cellSize * static_cast<float>(tileSizeZ))));
+    return Int2(SaturatedTile(local.x / (cellSize * static_cast<float>(tileSizeX))),
+                SaturatedTile(local.z / (cellSize * static_cast<float>(tileSizeZ))));
 }
 
 IntRect RecastGraph::GetTouchingTiles(Bounds b)
@@ -147,9 +160,8 @@ IntRect RecastGraph::GetTouchingTiles(Bounds b)
     b.set_center(b.get_center() - GetBounds().get_min());
     const float tw = cellSize * static_cast<float>(tileSizeX);
     const float td = cellSize * static_cast<float>(tileSizeZ);
-    const IntRect r(
-        static_cast<int32_t>(std::floor(b.get_min().x / tw)), static_cast<int32_t>(std::floor(b.get_min().z / td)),
-        static_cast<int32_t>(std::floor(b.get_max().x / tw)), static_cast<int32_t>(std::floor(b.get_max().z / td)));
+    const IntRect r(SaturatedTile(std::floor(b.get_min().x / tw)), SaturatedTile(std::floor(b.get_min().z / td)),
+                    SaturatedTile(std::floor(b.get_max().x / tw)), SaturatedTile(std::floor(b.get_max().z / td)));
     return IntRect::Intersection(r, IntRect(0, 0, tileXCount - 1, tileZCount - 1));
 }
 
@@ -158,8 +170,9 @@ IntRect RecastGraph::GetTouchingTilesRound(Bounds b)
     b.set_center(b.get_center() - GetBounds().get_min());
     const float tw = cellSize * static_cast<float>(tileSizeX);
     const float td = cellSize * static_cast<float>(tileSizeZ);
-    const IntRect r(RoundHalfEvenToInt(b.get_min().x / tw), RoundHalfEvenToInt(b.get_min().z / td),
-                    RoundHalfEvenToInt(b.get_max().x / tw) - 1, RoundHalfEvenToInt(b.get_max().z / td) - 1);
+    const auto round = [](float v) { return std::nearbyint(static_cast<double>(v)); };
+    const IntRect r(SaturatedTile(round(b.get_min().x / tw)), SaturatedTile(round(b.get_min().z / td)),
+                    SaturatedTile(round(b.get_max().x / tw) - 1), SaturatedTile(round(b.get_max().z / td) - 1));
     return IntRect::Intersection(r, IntRect(0, 0, tileXCount - 1, tileZCount - 1));
 }
 

@@ -187,6 +187,42 @@ TEST_F(RecastGraphTest, BoundsWithoutAVoxelCountAreRefusedAndKeepTheGrid)
     }
 }
 
+// Boxes of any size meet the tiles they cover: a box reaching far past the
+// grid touches all of it, a box far beside it or of NaN extent none.
+TEST_F(RecastGraphTest, HugeBoxesTouchTheWholeGridAndNaNOnesNone)
+{
+    graph->useTiles = true;
+    graph->scanEmpty = true;
+    graph->ScanInternal(nullptr);
+    const float nan = std::nanf("");
+    struct Case
+    {
+        Vector3 centre, size;
+        bool touches;
+    };
+    for (const Case c :
+         {Case{Vector3{0, 0, 0}, Vector3{1e12f, 1, 1e12f}, true},
+          Case{Vector3{0, 0, 0}, Vector3{1e30f, 1, 1e30f}, true}, Case{Vector3{1e12f, 0, 0}, Vector3{1, 1, 1}, false},
+          Case{Vector3{0, 0, 0}, Vector3{nan, 1, nan}, false}})
+    {
+        const DazazEngine::Bounds box{c.centre, c.size};
+        for (const IntRect r : {graph->GetTouchingTiles(box), graph->GetTouchingTilesRound(box)})
+        {
+            if (!c.touches)
+            {
+                EXPECT_FALSE(r.IsValid()) << c.centre.x << " / " << c.size.x;
+                continue;
+            }
+            EXPECT_EQ(0, r.xmin) << c.size.x;
+            EXPECT_EQ(0, r.ymin) << c.size.x;
+            EXPECT_EQ(1, r.xmax) << c.size.x;
+            EXPECT_EQ(1, r.ymax) << c.size.x;
+        }
+    }
+    EXPECT_EQ(INT32_MAX, graph->GetTileCoordinatesAt(Vector3{1e20f, 0, 0}).x);
+    EXPECT_EQ(INT32_MIN, graph->GetTileCoordinatesAt(Vector3{-1e20f, 0, 0}).x);
+}
+
 // A scan refused on the tile limit leaves the landmarks switched on.
 TEST_F(RecastGraphTest, AManagerScanFailingOnTheTileLimitKeepsItsLandmarks)
 {
