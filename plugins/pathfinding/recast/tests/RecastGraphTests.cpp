@@ -12,6 +12,7 @@
 
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "platform/ro2ded/System/IO/Stream.h"
@@ -221,6 +222,25 @@ TEST_F(RecastGraphTest, HugeBoxesTouchTheWholeGridAndNaNOnesNone)
     }
     EXPECT_EQ(INT32_MAX, graph->GetTileCoordinatesAt(Vector3{1e20f, 0, 0}).x);
     EXPECT_EQ(INT32_MIN, graph->GetTileCoordinatesAt(Vector3{-1e20f, 0, 0}).x);
+}
+
+// Managed code finds the graph's members by their names.
+TEST_F(RecastGraphTest, TheClassRecordNamesTheGraphsMembers)
+{
+    const RuntimeClass* klass = ro2ded::ClassOf<RecastGraph>();
+    struct Case
+    {
+        const char* name;
+        int parameters;
+    };
+    for (const Case c :
+         {Case{"GetBounds", 0}, Case{"GetTileBoundsRect", 1}, Case{"GetTouchingTilesRound", 1}, Case{"ScanAllTiles", 1},
+          Case{"CreateTile", 4}, Case{"CreateNodeConnections", 1}, Case{"ConnectTileWithNeighbours", 1},
+          Case{"RemoveConnectionsFromTile", 1}, Case{"RemoveConnectionsFromTo", 2}, Case{"CollectMeshes", 2},
+          Case{"CollectSceneMeshes", 4}, Case{"CollectRecastMeshObjs", 2}, Case{"CollectTerrainMeshes", 3},
+          Case{"CollectTreeMeshes", 2}, Case{"CollectColliderMeshes", 2}, Case{"RasterizeCollider", 1},
+          Case{"RasterizeCollider", 2}, Case{"ClosestPointOnNode", 2}, Case{"ContainsPoint", 2}})
+        EXPECT_NE(nullptr, ro2ded::FindMethod(klass, c.name, c.parameters)) << c.name << "/" << c.parameters;
 }
 
 // A scan refused on the tile limit leaves the landmarks switched on.
