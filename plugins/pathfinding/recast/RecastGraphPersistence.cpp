@@ -180,6 +180,13 @@ void RecastGraph::DeserializeExtraInfoOwn(GraphBinaryContext* ctx)
     }
     catch (...)
     {
+        // The nodes read so far hold node indices of the manager: give them
+        // back, since no tile array lists them once the old one is back.
+        for (NavmeshTile* tile : *tiles)
+            if (tile != nullptr && tile->nodes != nullptr)
+                for (TriangleMeshNode* node : *tile->nodes)
+                    if (node != nullptr)
+                        node->Dispose();
         tiles = previousTiles;
         tileXCount = previousX;
         tileZCount = previousZ;

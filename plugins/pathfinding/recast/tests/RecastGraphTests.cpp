@@ -656,10 +656,12 @@ TEST_F(RecastGraphTest, StoredTilesRoundTripAndDamagedOnesAreRefused)
         stream->set_Position(0);
         auto* damaged = ro2ded::New<RecastGraph>();
         damaged->manager = astar;
+        const int32_t liveNodes = astar->nextNodeIndex - astar->freeNodeCount;
         const ManagedRaise raised = ManagedRaiseOf([&] { damaged->DeserializeExtraInfo(ctx); });
         EXPECT_EQ("System.Exception", raised.className) << d.at;
         EXPECT_NE(std::string::npos, raised.message.find(d.says)) << d.at << ": " << raised.message;
         EXPECT_EQ(nullptr, damaged->tiles) << d.at;
+        EXPECT_EQ(liveNodes, astar->nextNodeIndex - astar->freeNodeCount) << d.at << ": the nodes read are given back";
     }
 
     // Never scanned: one -1, read back without tiles.
