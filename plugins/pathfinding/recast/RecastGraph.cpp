@@ -211,24 +211,25 @@ void RecastGraph::ScanAllTiles(ScanStatusCallback* status)
                             .c_str());
     const auto gw = static_cast<int32_t>(voxelsX);
     const auto gd = static_cast<int32_t>(voxelsZ);
-    if (useTiles)
-        tileSizeX = tileSizeZ = tileSize;
-    else
-    {
-        tileSizeX = gw;
-        tileSizeZ = gd;
-    }
-    if (tileSizeX <= 0 || tileSizeZ <= 0)
-        RaiseGraphError(("The recast graph's tiles would be " + std::to_string(tileSizeX) + " x " +
-                         std::to_string(tileSizeZ) + " voxels; bounds, cell size and tile size must be positive")
+    const int32_t sizeX = useTiles ? tileSize : gw;
+    const int32_t sizeZ = useTiles ? tileSize : gd;
+    if (sizeX <= 0 || sizeZ <= 0)
+        RaiseGraphError(("The recast graph's tiles would be " + std::to_string(sizeX) + " x " + std::to_string(sizeZ) +
+                         " voxels; bounds, cell size and tile size must be positive")
                             .c_str());
-    tileXCount = (gw + tileSizeX - 1) / tileSizeX;
-    tileZCount = (gd + tileSizeZ - 1) / tileSizeZ;
-    const int64_t count = static_cast<int64_t>(tileXCount) * tileZCount;
+    const int32_t xCount = (gw + sizeX - 1) / sizeX;
+    const int32_t zCount = (gd + sizeZ - 1) / sizeZ;
+    const int64_t count = static_cast<int64_t>(xCount) * zCount;
+    // A refused grid leaves the counts and sizes with the tile array they
+    // describe, so lookups and saving stay inside it.
     if (count > kMaxTiles)
         RaiseGraphError(("Too many tiles (" + std::to_string(count) + "); at most " + std::to_string(kMaxTiles) +
                          " fit in a recast graph: use larger tiles or a smaller graph")
                             .c_str());
+    tileSizeX = sizeX;
+    tileSizeZ = sizeZ;
+    tileXCount = xCount;
+    tileZCount = zCount;
     tiles = System::ArrayOf<NavmeshTile*>::New(static_cast<int32_t>(count));
     if (scanEmpty)
     {

@@ -188,6 +188,29 @@ TEST_F(RecastGraphTest, BoundsWithoutAVoxelCountAreRefusedAndKeepTheGrid)
     }
 }
 
+// A grid refused for its tile count keeps the counts and sizes of the tiles
+// it has, so lookups and saving stay within them.
+TEST_F(RecastGraphTest, AGridOverTheTileLimitKeepsTheTilesItHad)
+{
+    graph->useTiles = true;
+    graph->scanEmpty = true;
+    graph->ScanInternal(nullptr);
+    graph->tileSize = 1;
+    graph->cellSize = 1;
+    graph->boundsSize = Vector3{1024, 10, 1024};
+    EXPECT_EQ("System.Exception", ManagedRaiseOf([&] { graph->ScanInternal(nullptr); }).className);
+    ASSERT_EQ(2, graph->tileXCount);
+    ASSERT_EQ(2, graph->tileZCount);
+    EXPECT_EQ(128, graph->tileSizeX);
+    EXPECT_EQ(128, graph->tileSizeZ);
+    EXPECT_EQ(nullptr, graph->GetNearest(Vector3{500, 0, 500}, nullptr, nullptr).node);
+    auto* stream = ro2ded::New<System::IO::MemoryStream>();
+    auto* ctx = ro2ded::New<GraphBinaryContext>();
+    ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(stream));
+    graph->SerializeExtraInfo(ctx);
+    EXPECT_EQ((2 + 4 * 7) * 4, stream->get_Length()) << "2 x 2 empty tiles";
+}
+
 // Boxes of any size meet the tiles they cover: a box reaching far past the
 // grid touches all of it, a box far beside it or of NaN extent none.
 TEST_F(RecastGraphTest, HugeBoxesTouchTheWholeGridAndNaNOnesNone)
