@@ -217,8 +217,9 @@ void RecastGraph::ScanAllTiles(ScanStatusCallback* status)
         RaiseGraphError(("The recast graph's tiles would be " + std::to_string(sizeX) + " x " + std::to_string(sizeZ) +
                          " voxels; bounds, cell size and tile size must be positive")
                             .c_str());
-    const int32_t xCount = (gw + sizeX - 1) / sizeX;
-    const int32_t zCount = (gd + sizeZ - 1) / sizeZ;
+    // In 64 bits: a stored tile size may be as large as int32 goes.
+    const auto xCount = static_cast<int32_t>((static_cast<int64_t>(gw) + sizeX - 1) / sizeX);
+    const auto zCount = static_cast<int32_t>((static_cast<int64_t>(gd) + sizeZ - 1) / sizeZ);
     const int64_t count = static_cast<int64_t>(xCount) * zCount;
     // A refused grid leaves the counts and sizes with the tile array they
     // describe, so lookups and saving stay inside it.

@@ -186,6 +186,13 @@ TEST_F(RecastGraphTest, BoundsWithoutAVoxelCountAreRefusedAndKeepTheGrid)
         EXPECT_EQ(128, graph->tileSizeX);
         EXPECT_EQ(before, graph->tiles);
     }
+    // The largest stored tile size makes one tile.
+    graph->boundsSize.x = 100;
+    graph->cellSize = 0.5f;
+    graph->tileSize = INT32_MAX;
+    EXPECT_EQ("", ManagedRaiseOf([&] { graph->ScanInternal(nullptr); }).className);
+    EXPECT_EQ(1, graph->tileXCount);
+    EXPECT_EQ(1, graph->tileZCount);
 }
 
 // A grid refused for its tile count keeps the counts and sizes of the tiles
