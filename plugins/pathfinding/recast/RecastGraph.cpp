@@ -59,7 +59,7 @@ float Axis(const Vector3& v, int32_t axis)
 // A tile coordinate from a world distance in tiles, saturated to the int32
 // range, so that bounds far off (or of huge size) still meet the grid's edge
 // tiles; NaN gives the lowest value, which leaves no tile touched.
-int32_t SaturatedTile(double v)
+int32_t RecastSaturatedTile(double v)
 {
     if (std::isnan(v) || v <= -2147483648.0)
         return INT32_MIN;
@@ -85,7 +85,7 @@ void Progress(const std::string& line)
 }
 
 // The manager's status callback unboxes a progress value from every report.
-void Report(ScanStatusCallback* status, float progress, const std::string& description)
+void RecastScanReport(ScanStatusCallback* status, float progress, const std::string& description)
 {
     status->Invoke(ro2ded::Box(ScanProgress(progress, System::String::New(description))));
 }
@@ -151,8 +151,8 @@ Bounds RecastGraph::GetTileBoundsRect(IntRect r)
 Int2 RecastGraph::GetTileCoordinatesAt(Vector3 p)
 {
     const Vector3 local = p - GetBounds().get_min();
-    return Int2(SaturatedTile(local.x / (cellSize * static_cast<float>(tileSizeX))),
-                SaturatedTile(local.z / (cellSize * static_cast<float>(tileSizeZ))));
+    return Int2(RecastSaturatedTile(local.x / (cellSize * static_cast<float>(tileSizeX))),
+                RecastSaturatedTile(local.z / (cellSize * static_cast<float>(tileSizeZ))));
 }
 
 IntRect RecastGraph::GetTouchingTiles(Bounds b)
@@ -160,8 +160,9 @@ IntRect RecastGraph::GetTouchingTiles(Bounds b)
     b.set_center(b.get_center() - GetBounds().get_min());
     const float tw = cellSize * static_cast<float>(tileSizeX);
     const float td = cellSize * static_cast<float>(tileSizeZ);
-    const IntRect r(SaturatedTile(std::floor(b.get_min().x / tw)), SaturatedTile(std::floor(b.get_min().z / td)),
-                    SaturatedTile(std::floor(b.get_max().x / tw)), SaturatedTile(std::floor(b.get_max().z / td)));
+    const IntRect r(
+        RecastSaturatedTile(std::floor(b.get_min().x / tw)), RecastSaturatedTile(std::floor(b.get_min().z / td)),
+        RecastSaturatedTile(std::floor(b.get_max().x / tw)), RecastSaturatedTile(std::floor(b.get_max().z / td)));
     return IntRect::Intersection(r, IntRect(0, 0, tileXCount - 1, tileZCount - 1));
 }
 
@@ -171,8 +172,9 @@ IntRect RecastGraph::GetTouchingTilesRound(Bounds b)
     const float tw = cellSize * static_cast<float>(tileSizeX);
     const float td = cellSize * static_cast<float>(tileSizeZ);
     const auto round = [](float v) { return std::nearbyint(static_cast<double>(v)); };
-    const IntRect r(SaturatedTile(round(b.get_min().x / tw)), SaturatedTile(round(b.get_min().z / td)),
-                    SaturatedTile(round(b.get_max().x / tw) - 1), SaturatedTile(round(b.get_max().z / td) - 1));
+    const IntRect r(RecastSaturatedTile(round(b.get_min().x / tw)), RecastSaturatedTile(round(b.get_min().z / td)),
+                    RecastSaturatedTile(round(b.get_max().x / tw) - 1),
+                    RecastSaturatedTile(round(b.get_max().z / td) - 1));
     return IntRect::Intersection(r, IntRect(0, 0, tileXCount - 1, tileZCount - 1));
 }
 
@@ -261,15 +263,16 @@ void RecastGraph::ScanAllTiles(ScanStatusCallback* status)
                 watch = ProfileStopwatch();
                 watch.Start();
                 last = i * 10 / total;
-                Report(status,
-                       DazazEngine::Mathf::MathfLerp(0.1f, 0.9f, static_cast<float>(i) / static_cast<float>(total)),
-                       "Building tile " + std::to_string(i) + " of " + std::to_string(total));
+                RecastScanReport(
+                    status,
+                    DazazEngine::Mathf::MathfLerp(0.1f, 0.9f, static_cast<float>(i) / static_cast<float>(total)),
+                    "Building tile " + std::to_string(i) + " of " + std::to_string(total));
             }
             BuildTileMesh(vox, x, z);
         }
     Progress("Assigning the recast graph's node indices");
     if (status != nullptr)
-        Report(status, 0.9f, "Connecting the recast graph's tiles");
+        RecastScanReport(status, 0.9f, "Connecting the recast graph's tiles");
     const uint32_t g = OwnGraphIndex();
     ForEachNode([&](GraphNode* node) { node->SetGraphIndex(g); });
     for (int32_t z = 0; z < tileZCount; z++)
