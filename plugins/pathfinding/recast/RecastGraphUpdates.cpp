@@ -97,11 +97,14 @@ void RecastGraph::UpdateAreaOwn(GraphUpdateObject* update)
     for (int32_t z = r2.ymin; z <= r2.ymax; z++)
         for (int32_t x = r2.xmin; x <= r2.xmax; x++)
         {
+            // Two cells of one larger tile are no border to stitch.
             NavmeshTile* tile = tiles->Data()[x + z * tileXCount];
-            if (x < tileXCount - 1 && r2.Contains(x + 1, z))
-                ConnectTiles(tile, tiles->Data()[x + 1 + z * tileXCount]);
-            if (z < tileZCount - 1 && r2.Contains(x, z + 1))
-                ConnectTiles(tile, tiles->Data()[x + (z + 1) * tileXCount]);
+            NavmeshTile* right = x < tileXCount - 1 ? tiles->Data()[x + 1 + z * tileXCount] : nullptr;
+            NavmeshTile* above = z < tileZCount - 1 ? tiles->Data()[x + (z + 1) * tileXCount] : nullptr;
+            if (x < tileXCount - 1 && r2.Contains(x + 1, z) && right != tile)
+                ConnectTiles(tile, right);
+            if (z < tileZCount - 1 && r2.Contains(x, z + 1) && above != tile)
+                ConnectTiles(tile, above);
         }
 }
 

@@ -297,4 +297,20 @@ TEST_F(RecastTileUpdateTest, RebuildingPartOfALargerTileEmptiesItsOtherCells)
     graph->ForEachNode([&](GraphNode* n) { disposed += n->IsDisposed() ? 1 : 0; });
     EXPECT_EQ(0, disposed);
 }
+// A rebuild beside a larger replacement tile stitches across its border but
+// not between two cells of that tile.
+TEST_F(RecastTileUpdateTest, ARebuildBesideALargerTileLeavesItWhole)
+{
+    Square(2, 0, 2, 2);
+    NavmeshTile* big = At(2, 0);
+    graph->voxelizer = ro2ded::New<Voxelizer>(graph->cellHeight, graph->cellSize, graph->maxClimb, graph->agentHeight,
+                                              graph->maxSlope);
+    graph->voxelizer->inputMeshes = ro2ded::New<System::Collections::Generic::List<ExtraMesh>>();
+    auto* update = ro2ded::New<GraphUpdateObject>(Bounds{Vector3{3, 5, 1}, Vector3{0.5f, 10, 0.5f}});
+    EXPECT_EQ("", ManagedRaiseOf([&] { UpdatableGraph::Of(graph)->UpdateArea(update); }).className);
+    EXPECT_EQ(big, At(2, 1));
+    EXPECT_EQ(big, At(3, 1));
+    for (TriangleMeshNode* n : *big->nodes)
+        EXPECT_FALSE(n->IsDisposed());
+}
 } // namespace recast_tile_update_tests
