@@ -694,6 +694,22 @@ TEST_F(RecastGraphTest, StoredTilesRoundTripAndDamagedOnesAreRefused)
         EXPECT_EQ(liveNodes, astar->nextNodeIndex - astar->freeNodeCount) << d.at << ": the nodes read are given back";
     }
 
+    // A tile two cells wide whose second cell stores a tile of its own.
+    {
+        auto* claimed = ro2ded::New<System::IO::MemoryStream>();
+        ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(claimed));
+        ctx->reader = ro2ded::New<System::IO::BinaryReader>(static_cast<System::IO::Stream*>(claimed));
+        for (int32_t v : {2, 1, 0, 0, 2, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0})
+            ctx->writer->Write(v);
+        claimed->set_Position(0);
+        auto* damaged = ro2ded::New<RecastGraph>();
+        damaged->manager = astar;
+        const ManagedRaise raised = ManagedRaiseOf([&] { damaged->DeserializeExtraInfo(ctx); });
+        EXPECT_EQ("System.Exception", raised.className);
+        EXPECT_NE(std::string::npos, raised.message.find("covers cell (1, 0)")) << raised.message;
+        EXPECT_EQ(nullptr, damaged->tiles);
+    }
+
     // Never scanned: one -1, read back without tiles.
     auto* empty = ro2ded::New<System::IO::MemoryStream>();
     ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(empty));
