@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -18,6 +20,7 @@
 #include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/ProfileStopwatch.h"
+#include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/VectorMath.h"
 
 namespace Pathfinding
@@ -53,6 +56,18 @@ float Axis(const Vector3& v, int32_t axis)
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
+// A tile coordinate from a world distance in tiles, saturated to the int32
+// range, so that bounds far off (or of huge size) still meet the grid's edge
+// tiles; NaN gives the lowest value, which leaves no tile touched.
+int32_t RecastSaturatedTile(double v)
+{
+    if (std::isnan(v) || v <= -2147483648.0)
+        return INT32_MIN;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    return static_cast<int32_t>(v);
+}
+
 void RebuildTree(NavmeshTile* tile)
 {
     const int32_t n = tile->nodes == nullptr ? 0 : tile->nodes->get_Length();
@@ -67,6 +82,12 @@ void RebuildTree(NavmeshTile* tile)
 void Progress(const std::string& line)
 {
     std::fputs((line + "\n").c_str(), stdout);
+}
+
+// The manager's status callback unboxes a progress value from every report.
+void RecastScanReport(ScanStatusCallback* status, float progress, const std::string& description)
+{
+    status->Invoke(ro2ded::Box(ScanProgress(progress, System::String::New(description))));
 }
 } // namespace
 
@@ -130,8 +151,8 @@ Bounds RecastGraph::GetTileBoundsRect(IntRect r)
 Int2 RecastGraph::GetTileCoordinatesAt(Vector3 p)
 {
     const Vector3 local = p - GetBounds().get_min();
-    return Int2(static_cast<int32_t>(local.x / (cellSize * static_cast<float>(tileSizeX))),
-                static_cast<int32_t>(local.z / (cellSize * static_cast<float>(tileSizeZ))));
+    return Int2(RecastSaturatedTile(local.x / (cellSize * static_cast<float>(tileSizeX))),
+                RecastSaturatedTile(local.z / (cellSize * static_cast<float>(tileSizeZ))));
 }
 
 IntRect RecastGraph::GetTouchingTiles(Bounds b)
@@ -140,8 +161,8 @@ IntRect RecastGraph::GetTouchingTiles(Bounds b)
     const float tw = cellSize * static_cast<float>(tileSizeX);
     const float td = cellSize * static_cast<float>(tileSizeZ);
     const IntRect r(
-        static_cast<int32_t>(std::floor(b.get_min().x / tw)), static_cast<int32_t>(std::floor(b.get_min().z / td)),
-        static_cast<int32_t>(std::floor(b.get_max().x / tw)), static_cast<int32_t>(std::floor(b.get_max().z / td)));
+        RecastSaturatedTile(std::floor(b.get_min().x / tw)), RecastSaturatedTile(std::floor(b.get_min().z / td)),
+        RecastSaturatedTile(std::floor(b.get_max().x / tw)), RecastSaturatedTile(std::floor(b.get_max().z / td)));
     return IntRect::Intersection(r, IntRect(0, 0, tileXCount - 1, tileZCount - 1));
 }
 
@@ -150,8 +171,10 @@ IntRect RecastGraph::GetTouchingTilesRound(Bounds b)
     b.set_center(b.get_center() - GetBounds().get_min());
     const float tw = cellSize * static_cast<float>(tileSizeX);
     const float td = cellSize * static_cast<float>(tileSizeZ);
-    const IntRect r(RoundHalfEvenToInt(b.get_min().x / tw), RoundHalfEvenToInt(b.get_min().z / td),
-                    RoundHalfEvenToInt(b.get_max().x / tw) - 1, RoundHalfEvenToInt(b.get_max().z / td) - 1);
+    const auto round = [](float v) { return std::nearbyint(static_cast<double>(v)); };
+    const IntRect r(RecastSaturatedTile(round(b.get_min().x / tw)), RecastSaturatedTile(round(b.get_min().z / td)),
+                    RecastSaturatedTile(round(b.get_max().x / tw) - 1),
+                    RecastSaturatedTile(round(b.get_max().z / td) - 1));
     return IntRect::Intersection(r, IntRect(0, 0, tileXCount - 1, tileZCount - 1));
 }
 
@@ -178,26 +201,38 @@ void RecastGraph::ScanInternalOwn(ScanStatusCallback* status)
 
 void RecastGraph::ScanAllTiles(ScanStatusCallback* status)
 {
-    const auto gw = static_cast<int32_t>(boundsSize.x / cellSize + 0.5f);
-    const auto gd = static_cast<int32_t>(boundsSize.z / cellSize + 0.5f);
-    if (useTiles)
-        tileSizeX = tileSizeZ = tileSize;
-    else
-    {
-        tileSizeX = gw;
-        tileSizeZ = gd;
-    }
-    if (tileSizeX <= 0 || tileSizeZ <= 0)
-        RaiseGraphError(("The recast graph's tiles would be " + std::to_string(tileSizeX) + " x " +
-                         std::to_string(tileSizeZ) + " voxels; bounds, cell size and tile size must be positive")
+    const float voxelsX = boundsSize.x / cellSize + 0.5f;
+    const float voxelsZ = boundsSize.z / cellSize + 0.5f;
+    // Settings come from stored graphs and scripts: a negative, NaN or huge
+    // extent has no voxel count, and nothing is changed for it.
+    constexpr float kMaxVoxels = 1 << 30;
+    if (!(voxelsX >= 0 && voxelsX < kMaxVoxels && voxelsZ >= 0 && voxelsZ < kMaxVoxels))
+        RaiseGraphError(("The recast graph's bounds cannot be voxelized: boundsSize (" + std::to_string(boundsSize.x) +
+                         ", " + std::to_string(boundsSize.y) + ", " + std::to_string(boundsSize.z) +
+                         ") over cellSize " + std::to_string(cellSize) + " is not a voxel count from 0 to 2^30")
                             .c_str());
-    tileXCount = (gw + tileSizeX - 1) / tileSizeX;
-    tileZCount = (gd + tileSizeZ - 1) / tileSizeZ;
-    const int64_t count = static_cast<int64_t>(tileXCount) * tileZCount;
+    const auto gw = static_cast<int32_t>(voxelsX);
+    const auto gd = static_cast<int32_t>(voxelsZ);
+    const int32_t sizeX = useTiles ? tileSize : gw;
+    const int32_t sizeZ = useTiles ? tileSize : gd;
+    if (sizeX <= 0 || sizeZ <= 0)
+        RaiseGraphError(("The recast graph's tiles would be " + std::to_string(sizeX) + " x " + std::to_string(sizeZ) +
+                         " voxels; bounds, cell size and tile size must be positive")
+                            .c_str());
+    // In 64 bits: a stored tile size may be as large as int32 goes.
+    const auto xCount = static_cast<int32_t>((static_cast<int64_t>(gw) + sizeX - 1) / sizeX);
+    const auto zCount = static_cast<int32_t>((static_cast<int64_t>(gd) + sizeZ - 1) / sizeZ);
+    const int64_t count = static_cast<int64_t>(xCount) * zCount;
+    // A refused grid leaves the counts and sizes with the tile array they
+    // describe, so lookups and saving stay inside it.
     if (count > kMaxTiles)
         RaiseGraphError(("Too many tiles (" + std::to_string(count) + "); at most " + std::to_string(kMaxTiles) +
                          " fit in a recast graph: use larger tiles or a smaller graph")
                             .c_str());
+    tileSizeX = sizeX;
+    tileSizeZ = sizeZ;
+    tileXCount = xCount;
+    tileZCount = zCount;
     tiles = System::ArrayOf<NavmeshTile*>::New(static_cast<int32_t>(count));
     if (scanEmpty)
     {
@@ -228,11 +263,16 @@ void RecastGraph::ScanAllTiles(ScanStatusCallback* status)
                 watch = ProfileStopwatch();
                 watch.Start();
                 last = i * 10 / total;
-                status->Invoke(nullptr);
+                RecastScanReport(
+                    status,
+                    DazazEngine::Mathf::MathfLerp(0.1f, 0.9f, static_cast<float>(i) / static_cast<float>(total)),
+                    "Building tile " + std::to_string(i) + " of " + std::to_string(total));
             }
             BuildTileMesh(vox, x, z);
         }
     Progress("Assigning the recast graph's node indices");
+    if (status != nullptr)
+        RecastScanReport(status, 0.9f, "Connecting the recast graph's tiles");
     const uint32_t g = OwnGraphIndex();
     ForEachNode([&](GraphNode* node) { node->SetGraphIndex(g); });
     for (int32_t z = 0; z < tileZCount; z++)
@@ -656,7 +696,29 @@ void RecastGraph::DefineClass(ro2ded::ClassBuilder<RecastGraph>& c)
         .Field("boxVertices", &RecastGraph::boxVertices)
         .Field("capsuleCache", &RecastGraph::capsuleCache)
         .Constructor<>()
+        .Method("GetBounds", &RecastGraph::GetBounds)
         .Method("GetTileIndex", &RecastGraph::GetTileIndex)
+        .Method("GetTileBoundsRect", &RecastGraph::GetTileBoundsRect)
+        .Method("GetTouchingTilesRound", &RecastGraph::GetTouchingTilesRound)
+        .Method("ScanTiled", &RecastGraph::ScanTiled)
+        .Method("ScanAllTiles", &RecastGraph::ScanAllTiles)
+        .Method("CreateTile", &RecastGraph::CreateTile)
+        .Method("CreateNodeConnections", &RecastGraph::CreateNodeConnections)
+        .Method("ConnectTileWithNeighbours", &RecastGraph::ConnectTileWithNeighbours)
+        .Method("RemoveConnectionsFromTile", &RecastGraph::RemoveConnectionsFromTile)
+        .Method("RemoveConnectionsFromTo", &RecastGraph::RemoveConnectionsFromTo)
+        .Method("CollectMeshes", &RecastGraph::CollectMeshes)
+        .Method("CollectSceneMeshes", &RecastGraph::CollectSceneMeshes)
+        .Method("CollectRecastMeshObjs", &RecastGraph::CollectRecastMeshObjs)
+        .Method("CollectTerrainMeshes", &RecastGraph::CollectTerrainMeshes)
+        .Method("CollectTreeMeshes", &RecastGraph::CollectTreeMeshes)
+        .Method("CollectColliderMeshes", &RecastGraph::CollectColliderMeshes)
+        .Method("RasterizeCollider",
+                static_cast<ExtraMesh (RecastGraph::*)(DazazEngine::Collider*)>(&RecastGraph::RasterizeCollider))
+        .Method("RasterizeCollider", static_cast<ExtraMesh (RecastGraph::*)(DazazEngine::Collider*, Matrix4x4)>(
+                                         &RecastGraph::RasterizeCollider))
+        .Method("ClosestPointOnNode", &RecastGraph::ClosestPointOnNode)
+        .Method("ContainsPoint", &RecastGraph::ContainsPoint)
         .Method("GetTiles", &RecastGraph::GetTiles)
         .Method("GetTileBounds", &RecastGraph::GetTileBounds)
         .Method("GetTileCoordinatesAt", &RecastGraph::GetTileCoordinatesAt)

@@ -5,6 +5,7 @@
 
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/OcclusionComponents.h"
@@ -282,7 +283,7 @@ ExtraMesh RecastGraph::RasterizeCollider(DazazEngine::Collider* collider, Matrix
         for (int32_t i = 0; i < capsuleCache->get_Count(); i++)
         {
             CapsuleCache* c = capsuleCache->At(i);
-            if (c->rows == n && std::fabs(c->height - height) <= 1e-6f * std::max(1.0f, std::fabs(height)))
+            if (c->rows == n && DazazEngine::Mathf::MathfNearlyEqual(c->height, height))
                 cached = c;
         }
         if (cached == nullptr)

@@ -177,9 +177,30 @@ void RecastGraph::DeserializeExtraInfoOwn(GraphBinaryContext* ctx)
                     asMesh->Data()[i] = tile->nodes->Data()[i];
                 tile->bbTree->RebuildFrom(asMesh);
             }
+        // A tile claims every cell it covers; a cell that stored a tile of
+        // its own instead would make stitching and replacing fail later.
+        for (int32_t s = 0; s < tiles->get_Length(); s++)
+        {
+            NavmeshTile* tile = tiles->Data()[s];
+            if (tile->x + tile->z * xCount != s)
+                continue;
+            for (int32_t z = tile->z; z < tile->z + tile->d; z++)
+                for (int32_t x = tile->x; x < tile->x + tile->w; x++)
+                    if (tiles->Data()[x + z * xCount] != tile)
+                        RaiseBadTile(tile->x, tile->z,
+                                     "covers cell (" + std::to_string(x) + ", " + std::to_string(z) +
+                                         "), which stores another tile");
+        }
     }
     catch (...)
     {
+        // The nodes read so far hold node indices of the manager: give them
+        // back, since no tile array lists them once the old one is back.
+        for (NavmeshTile* tile : *tiles)
+            if (tile != nullptr && tile->nodes != nullptr)
+                for (TriangleMeshNode* node : *tile->nodes)
+                    if (node != nullptr)
+                        node->Dispose();
         tiles = previousTiles;
         tileXCount = previousX;
         tileZCount = previousZ;

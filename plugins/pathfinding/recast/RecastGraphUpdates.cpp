@@ -72,6 +72,15 @@ void RecastGraph::UpdateAreaOwn(GraphUpdateObject* update)
         for (int32_t x = r.xmin; x <= r.xmax; x++)
         {
             NavmeshTile* old = tiles->Data()[x + z * tileXCount];
+            // A replacement tile reaching past the rebuilt cells would stay
+            // in its other cells with disposed nodes (and a saved graph
+            // would no longer read back): those cells become empty tiles.
+            if (old != nullptr && (old->w > 1 || old->d > 1))
+                for (int32_t oz = old->z; oz < old->z + old->d; oz++)
+                    for (int32_t ox = old->x; ox < old->x + old->w; ox++)
+                        if (!r.Contains(ox, oz) && ox >= 0 && oz >= 0 && ox < tileXCount && oz < tileZCount &&
+                            tiles->Data()[ox + oz * tileXCount] == old)
+                            tiles->Data()[ox + oz * tileXCount] = NewEmptyTile(ox, oz);
             BuildTileMesh(voxelizer, x, z);
             // The update runs while no search does, so the old nodes can give
             // back their indices and search records now.
@@ -88,11 +97,14 @@ void RecastGraph::UpdateAreaOwn(GraphUpdateObject* update)
     for (int32_t z = r2.ymin; z <= r2.ymax; z++)
         for (int32_t x = r2.xmin; x <= r2.xmax; x++)
         {
+            // Two cells of one larger tile are no border to stitch.
             NavmeshTile* tile = tiles->Data()[x + z * tileXCount];
-            if (x < tileXCount - 1 && r2.Contains(x + 1, z))
-                ConnectTiles(tile, tiles->Data()[x + 1 + z * tileXCount]);
-            if (z < tileZCount - 1 && r2.Contains(x, z + 1))
-                ConnectTiles(tile, tiles->Data()[x + (z + 1) * tileXCount]);
+            NavmeshTile* right = x < tileXCount - 1 ? tiles->Data()[x + 1 + z * tileXCount] : nullptr;
+            NavmeshTile* above = z < tileZCount - 1 ? tiles->Data()[x + (z + 1) * tileXCount] : nullptr;
+            if (x < tileXCount - 1 && r2.Contains(x + 1, z) && right != tile)
+                ConnectTiles(tile, right);
+            if (z < tileZCount - 1 && r2.Contains(x, z + 1) && above != tile)
+                ConnectTiles(tile, above);
         }
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "platform/ro2ded/System/IO/Stream.h"
@@ -21,6 +22,7 @@
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/SearchContext.h"
+#include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/recast/RecastGraph.h"
 #include "tests/support/DebugLineRecorder.h"
 #include "tests/support/ManagedRaise.h"
@@ -160,6 +162,117 @@ TEST_F(RecastGraphTest, TheTileGridFollowsTheSettingsAndItsLimit)
     EXPECT_FALSE(graph->GetTouchingTiles(DazazEngine::Bounds{Vector3{-900, 0, 0}, Vector3{1, 1, 1}}).IsValid());
 }
 
+// Bounds or a cell size that give no voxel count are refused by name, and
+// the last scan's grid stays as it was.
+TEST_F(RecastGraphTest, BoundsWithoutAVoxelCountAreRefusedAndKeepTheGrid)
+{
+    graph->useTiles = true;
+    graph->scanEmpty = true;
+    graph->ScanInternal(nullptr);
+    System::ArrayOf<NavmeshTile*>* before = graph->tiles;
+    struct Case
+    {
+        float sizeX, cellSize;
+    };
+    for (const Case c : {Case{-1000, 0.5f}, Case{100, std::nanf("")}, Case{1e12f, 0.5f}, Case{100, -0.5f}})
+    {
+        graph->boundsSize.x = c.sizeX;
+        graph->cellSize = c.cellSize;
+        const ManagedRaise refused = ManagedRaiseOf([&] { graph->ScanInternal(nullptr); });
+        EXPECT_EQ("System.Exception", refused.className) << c.sizeX << " / " << c.cellSize;
+        EXPECT_NE(std::string::npos, refused.message.find("boundsSize")) << refused.message;
+        EXPECT_EQ(2, graph->tileXCount) << c.sizeX << " / " << c.cellSize;
+        EXPECT_EQ(2, graph->tileZCount);
+        EXPECT_EQ(128, graph->tileSizeX);
+        EXPECT_EQ(before, graph->tiles);
+    }
+    // The largest stored tile size makes one tile.
+    graph->boundsSize.x = 100;
+    graph->cellSize = 0.5f;
+    graph->tileSize = INT32_MAX;
+    EXPECT_EQ("", ManagedRaiseOf([&] { graph->ScanInternal(nullptr); }).className);
+    EXPECT_EQ(1, graph->tileXCount);
+    EXPECT_EQ(1, graph->tileZCount);
+}
+
+// A grid refused for its tile count keeps the counts and sizes of the tiles
+// it has, so lookups and saving stay within them.
+TEST_F(RecastGraphTest, AGridOverTheTileLimitKeepsTheTilesItHad)
+{
+    graph->useTiles = true;
+    graph->scanEmpty = true;
+    graph->ScanInternal(nullptr);
+    graph->tileSize = 1;
+    graph->cellSize = 1;
+    graph->boundsSize = Vector3{1024, 10, 1024};
+    EXPECT_EQ("System.Exception", ManagedRaiseOf([&] { graph->ScanInternal(nullptr); }).className);
+    ASSERT_EQ(2, graph->tileXCount);
+    ASSERT_EQ(2, graph->tileZCount);
+    EXPECT_EQ(128, graph->tileSizeX);
+    EXPECT_EQ(128, graph->tileSizeZ);
+    EXPECT_EQ(nullptr, graph->GetNearest(Vector3{500, 0, 500}, nullptr, nullptr).node);
+    auto* stream = ro2ded::New<System::IO::MemoryStream>();
+    auto* ctx = ro2ded::New<GraphBinaryContext>();
+    ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(stream));
+    graph->SerializeExtraInfo(ctx);
+    EXPECT_EQ((2 + 4 * 7) * 4, stream->get_Length()) << "2 x 2 empty tiles";
+}
+
+// Boxes of any size meet the tiles they cover: a box reaching far past the
+// grid touches all of it, a box far beside it or of NaN extent none.
+TEST_F(RecastGraphTest, HugeBoxesTouchTheWholeGridAndNaNOnesNone)
+{
+    graph->useTiles = true;
+    graph->scanEmpty = true;
+    graph->ScanInternal(nullptr);
+    const float nan = std::nanf("");
+    struct Case
+    {
+        Vector3 centre, size;
+        bool touches;
+    };
+    for (const Case c :
+         {Case{Vector3{0, 0, 0}, Vector3{1e12f, 1, 1e12f}, true},
+          Case{Vector3{0, 0, 0}, Vector3{1e30f, 1, 1e30f}, true}, Case{Vector3{1e12f, 0, 0}, Vector3{1, 1, 1}, false},
+          Case{Vector3{0, 0, 0}, Vector3{nan, 1, nan}, false}})
+    {
+        const DazazEngine::Bounds box{c.centre, c.size};
+        for (const IntRect r : {graph->GetTouchingTiles(box), graph->GetTouchingTilesRound(box)})
+        {
+            if (!c.touches)
+            {
+                EXPECT_FALSE(r.IsValid()) << c.centre.x << " / " << c.size.x;
+                continue;
+            }
+            EXPECT_EQ(0, r.xmin) << c.size.x;
+            EXPECT_EQ(0, r.ymin) << c.size.x;
+            EXPECT_EQ(1, r.xmax) << c.size.x;
+            EXPECT_EQ(1, r.ymax) << c.size.x;
+        }
+    }
+    EXPECT_EQ(INT32_MAX, graph->GetTileCoordinatesAt(Vector3{1e20f, 0, 0}).x);
+    EXPECT_EQ(INT32_MIN, graph->GetTileCoordinatesAt(Vector3{-1e20f, 0, 0}).x);
+}
+
+// Managed code finds the graph's members by their names.
+TEST_F(RecastGraphTest, TheClassRecordNamesTheGraphsMembers)
+{
+    const RuntimeClass* klass = ro2ded::ClassOf<RecastGraph>();
+    struct Case
+    {
+        const char* name;
+        int parameters;
+    };
+    for (const Case c :
+         {Case{"GetBounds", 0}, Case{"GetTileBoundsRect", 1}, Case{"GetTouchingTilesRound", 1}, Case{"ScanAllTiles", 1},
+          Case{"CreateTile", 4}, Case{"CreateNodeConnections", 1}, Case{"ConnectTileWithNeighbours", 1},
+          Case{"RemoveConnectionsFromTile", 1}, Case{"RemoveConnectionsFromTo", 2}, Case{"CollectMeshes", 2},
+          Case{"CollectSceneMeshes", 4}, Case{"CollectRecastMeshObjs", 2}, Case{"CollectTerrainMeshes", 3},
+          Case{"CollectTreeMeshes", 2}, Case{"CollectColliderMeshes", 2}, Case{"RasterizeCollider", 1},
+          Case{"RasterizeCollider", 2}, Case{"ClosestPointOnNode", 2}, Case{"ContainsPoint", 2}})
+        EXPECT_NE(nullptr, ro2ded::FindMethod(klass, c.name, c.parameters)) << c.name << "/" << c.parameters;
+}
+
 // A scan refused on the tile limit leaves the landmarks switched on.
 TEST_F(RecastGraphTest, AManagerScanFailingOnTheTileLimitKeepsItsLandmarks)
 {
@@ -172,6 +285,38 @@ TEST_F(RecastGraphTest, AManagerScanFailingOnTheTileLimitKeepsItsLandmarks)
     EXPECT_EQ("System.Exception", ManagedRaiseOf([&] { astar->Scan(); }).className);
     EXPECT_TRUE(astar->landmarkHeuristic->enabled);
     EXPECT_FALSE(astar->get_IsScanning());
+}
+
+// A scan with a status callback reports boxed progress values, a tenth of
+// the tiles apart, then the stitching at 0.9; the manager's scan, which
+// rescales them, goes through.
+TEST_F(RecastGraphTest, AScanReportsItsProgressToTheStatusCallback)
+{
+    graph->useTiles = true;
+    std::vector<float> progress;
+    std::vector<std::string> texts;
+    std::vector<float>* into = &progress;
+    std::vector<std::string>* said = &texts;
+    auto* status = ScanStatusCallback::FromLambda(
+        [into, said](System::Object* boxed)
+        {
+            const ScanProgress p = ro2ded::Unbox<ScanProgress>(boxed);
+            into->push_back(p.progress);
+            said->push_back(p.description != nullptr ? p.description->ToUtf8() : std::string());
+        });
+    EXPECT_EQ("", ManagedRaiseOf([&] { graph->ScanInternal(status); }).className);
+    const std::vector<float> expected{0.1f, 0.3f, 0.5f, 0.7f, 0.9f};
+    ASSERT_EQ(expected.size(), progress.size());
+    for (size_t i = 0; i < expected.size(); i++)
+    {
+        EXPECT_NEAR(expected[i], progress[i], 1e-6f) << i;
+        EXPECT_FALSE(texts[i].empty()) << i;
+    }
+
+    AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(0);
+    progress.clear();
+    EXPECT_EQ("", ManagedRaiseOf([&] { astar->ScanWithStatus(status); }).className);
+    EXPECT_LT(expected.size(), progress.size());
 }
 
 TEST_F(RecastGraphTest, ATileBuildVoxelizesItsCellsWithTheAgentBorder)
@@ -541,10 +686,28 @@ TEST_F(RecastGraphTest, StoredTilesRoundTripAndDamagedOnesAreRefused)
         stream->set_Position(0);
         auto* damaged = ro2ded::New<RecastGraph>();
         damaged->manager = astar;
+        const int32_t liveNodes = astar->nextNodeIndex - astar->freeNodeCount;
         const ManagedRaise raised = ManagedRaiseOf([&] { damaged->DeserializeExtraInfo(ctx); });
         EXPECT_EQ("System.Exception", raised.className) << d.at;
         EXPECT_NE(std::string::npos, raised.message.find(d.says)) << d.at << ": " << raised.message;
         EXPECT_EQ(nullptr, damaged->tiles) << d.at;
+        EXPECT_EQ(liveNodes, astar->nextNodeIndex - astar->freeNodeCount) << d.at << ": the nodes read are given back";
+    }
+
+    // A tile two cells wide whose second cell stores a tile of its own.
+    {
+        auto* claimed = ro2ded::New<System::IO::MemoryStream>();
+        ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(claimed));
+        ctx->reader = ro2ded::New<System::IO::BinaryReader>(static_cast<System::IO::Stream*>(claimed));
+        for (int32_t v : {2, 1, 0, 0, 2, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0})
+            ctx->writer->Write(v);
+        claimed->set_Position(0);
+        auto* damaged = ro2ded::New<RecastGraph>();
+        damaged->manager = astar;
+        const ManagedRaise raised = ManagedRaiseOf([&] { damaged->DeserializeExtraInfo(ctx); });
+        EXPECT_EQ("System.Exception", raised.className);
+        EXPECT_NE(std::string::npos, raised.message.find("covers cell (1, 0)")) << raised.message;
+        EXPECT_EQ(nullptr, damaged->tiles);
     }
 
     // Never scanned: one -1, read back without tiles.

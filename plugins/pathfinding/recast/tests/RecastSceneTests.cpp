@@ -333,6 +333,18 @@ TEST_F(RecastSceneTest, GeometryIsCollectedByLayerAndCollidersBecomeMeshes)
     EXPECT_EQ(162 * 3, ball.triangles->get_Length());
     EXPECT_EQ(ball.vertices, graph->RasterizeCollider(sphereCollider).vertices) << "shared while collecting";
     EXPECT_EQ(1, graph->capsuleCache->get_Count());
+    // A cached capsule only nearly as flat as the sphere, by the engine's
+    // approximate equality (relative 1e-6), is not the sphere's mesh.
+    graph->capsuleCache->Clear();
+    auto* nearSphere = ro2ded::New<CapsuleCache>();
+    nearSphere->rows = 9;
+    nearSphere->height = 5e-7f;
+    nearSphere->verts = System::ArrayOf<Vector3>::New(83);
+    nearSphere->tris = System::ArrayOf<int32_t>::New(162 * 3);
+    graph->capsuleCache->Add(nearSphere);
+    EXPECT_NE(nearSphere->verts, graph->RasterizeCollider(sphereCollider).vertices);
+    EXPECT_EQ(2, graph->capsuleCache->get_Count());
+    graph->capsuleCache->Clear();
 
     // A 513 x 513 height field sampled every third step.
     std::vector<float> heights(513 * 513, 0.5f);

@@ -271,4 +271,46 @@ TEST_F(RecastTileUpdateTest, ARebuiltTileGivesBackItsOldNodes)
     EXPECT_FALSE(Linked(At(1, 0), At(0, 0)));
     EXPECT_EQ(2, At(1, 0)->nodes->get_Length());
 }
+// Rebuilding one cell of a replacement tile of 2 x 2 cells: its other cells
+// become empty tiles of their own, so no slot keeps the old tile with its
+// disposed nodes and every slot lies inside the tile it holds.
+TEST_F(RecastTileUpdateTest, RebuildingPartOfALargerTileEmptiesItsOtherCells)
+{
+    Square(0, 0, 2, 2);
+    NavmeshTile* big = At(0, 0);
+    graph->voxelizer = ro2ded::New<Voxelizer>(graph->cellHeight, graph->cellSize, graph->maxClimb, graph->agentHeight,
+                                              graph->maxSlope);
+    graph->voxelizer->inputMeshes = ro2ded::New<System::Collections::Generic::List<ExtraMesh>>();
+    auto* update = ro2ded::New<GraphUpdateObject>(Bounds{Vector3{1, 5, 1}, Vector3{0.5f, 10, 0.5f}});
+    UpdatableGraph::Of(graph)->UpdateArea(update);
+    for (TriangleMeshNode* n : *big->nodes)
+        EXPECT_TRUE(n->IsDisposed());
+    for (int32_t z = 0; z < 3; z++)
+        for (int32_t x = 0; x < 4; x++)
+        {
+            NavmeshTile* t = At(x, z);
+            ASSERT_NE(nullptr, t);
+            EXPECT_NE(big, t) << x << ", " << z;
+            EXPECT_TRUE(t->x <= x && x < t->x + t->w && t->z <= z && z < t->z + t->d) << x << ", " << z;
+        }
+    int32_t disposed = 0;
+    graph->ForEachNode([&](GraphNode* n) { disposed += n->IsDisposed() ? 1 : 0; });
+    EXPECT_EQ(0, disposed);
+}
+// A rebuild beside a larger replacement tile stitches across its border but
+// not between two cells of that tile.
+TEST_F(RecastTileUpdateTest, ARebuildBesideALargerTileLeavesItWhole)
+{
+    Square(2, 0, 2, 2);
+    NavmeshTile* big = At(2, 0);
+    graph->voxelizer = ro2ded::New<Voxelizer>(graph->cellHeight, graph->cellSize, graph->maxClimb, graph->agentHeight,
+                                              graph->maxSlope);
+    graph->voxelizer->inputMeshes = ro2ded::New<System::Collections::Generic::List<ExtraMesh>>();
+    auto* update = ro2ded::New<GraphUpdateObject>(Bounds{Vector3{3, 5, 1}, Vector3{0.5f, 10, 0.5f}});
+    EXPECT_EQ("", ManagedRaiseOf([&] { UpdatableGraph::Of(graph)->UpdateArea(update); }).className);
+    EXPECT_EQ(big, At(2, 1));
+    EXPECT_EQ(big, At(3, 1));
+    for (TriangleMeshNode* n : *big->nodes)
+        EXPECT_FALSE(n->IsDisposed());
+}
 } // namespace recast_tile_update_tests
