@@ -12,29 +12,18 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
-#include "game/JsRuntime/JsRuntime.h"
-#include "game/JsRuntime/tests/JsScriptEval.h"
-#include "game/JsRuntime/tests/JsTestData.h"
+#include "game/JsRuntime/tests/JsBindingTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
-#include "tests/support/ScriptWorld.h"
 
 namespace js_animation_binding_tests
 {
-void Ready(bool ok)
-{
-    ASSERT_TRUE(ok);
-}
-
-class JsAnimationBindingTest : public ::testing::Test
+class JsAnimationBindingTest : public JsBindingTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
     void SetUp() override
     {
-        StartObjectWorld([](TypeRegistry&) {});
-        world.StartScripting();
-        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
+        JsBindingTest::SetUp();
         go = CreateObject<GameObject>();
         go->SetName("dancer");
         go->AddComponentInternal(CreateObject<Transform>());
@@ -56,18 +45,12 @@ protected:
     }
     void TearDown() override
     {
-        JsRuntime::Shutdown();
         DestroyGameObjectHierarchy(*go);
         for (::AnimationClip* clip : clips)
             Object::Delete(clip);
-        world.StopScripting();
-        StopObjectWorld();
+        JsBindingTest::TearDown();
     }
 
-    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
-    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
-
-    ScriptWorld world;
     GameObject* go = nullptr;
     ::Animation* animation = nullptr;
     std::vector<::AnimationClip*> clips;
