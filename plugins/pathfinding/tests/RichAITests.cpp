@@ -485,6 +485,26 @@ TEST_F(RichAITest, OnlyAutomaticReplanningRequestsOnItsOwn)
     }
 }
 
+// Disabling the component (its coroutines go on running) ends automatic
+// re-planning; enabling it again resumes it.
+TEST_F(RichAITest, ADisabledAgentPlansNothingUntilEnabledAgain)
+{
+    MakeAgent(false);
+    agent->autoRepath = true;
+    for (int32_t frame = 0; frame < 10; ++frame)
+        Frame();
+    Path* planned = seeker->GetCurrentPath();
+    ASSERT_NE(nullptr, planned);
+    agent->set_enabled(false);
+    for (int32_t frame = 0; frame < 60; ++frame)
+        Frame();
+    EXPECT_EQ(planned, seeker->GetCurrentPath()) << "no request while disabled";
+    agent->set_enabled(true);
+    for (int32_t frame = 0; frame < 10; ++frame)
+        Frame();
+    EXPECT_NE(planned, seeker->GetCurrentPath()) << "planning again once enabled";
+}
+
 TEST_F(RichAITest, ALongFrameIsCappedByTheSmoothedFrameTime)
 {
     MakeAgent(false);
