@@ -3,6 +3,7 @@
 // the crossing of links.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Animation.h"
@@ -253,13 +254,28 @@ bool RichAI::LinkRoutine::MoveNextImpl()
     switch (state)
     {
     case 0:
+    {
         agent->traversingLink = true;
         agent->velocity = Vector3{0, 0, 0};
+        // Only animated links have a crossing to play, and playing it needs a
+        // parent to carry the agent and the link's clip on its animation; a
+        // link without them is passed over at once, or the agent would stand
+        // at it for good.
+        std::string missing;
         if (animated == nullptr)
+            missing = "The link of this path has no animation to cross it with";
+        else if (ro2ded::NullCheck(agent->cachedTransform)->TransformGetParent() == nullptr)
+            missing = "The agent '" + ro2ded::ToUtf8(agent->get_gameObject()->get_name()) +
+                      "' needs a parent transform to cross an animated link";
+        else if (animated->clip == nullptr || !DazazEngine::Object::ObjectToBool(agent->animation) ||
+                 agent->animation->get_Item(animated->clip) == nullptr)
+            missing = "The agent '" + ro2ded::ToUtf8(agent->get_gameObject()->get_name()) +
+                      "' has no animation clip '" +
+                      (animated->clip != nullptr ? ro2ded::ToUtf8(animated->clip) : std::string()) +
+                      "' to cross its link with";
+        if (!missing.empty())
         {
-            // Only animated links have a crossing to play; any other link is
-            // passed over at once, or the agent would stand at it for good.
-            GameLog::LogError(System::String::New("The link of this path has no animation to cross it with"));
+            GameLog::LogError(System::String::New(missing));
             agent->traversingLink = false;
             agent->AdvancePart();
             agent->repathAfterLink = false;
@@ -269,6 +285,7 @@ bool RichAI::LinkRoutine::MoveNextImpl()
         }
         state = 1;
         [[fallthrough]];
+    }
     case 1:
     {
         if (!agent->TurnTowards(ro2ded::NullCheck(part->first)->TransformGetForward()))

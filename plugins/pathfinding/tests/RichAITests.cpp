@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -284,6 +285,51 @@ TEST_F(RichAITest, ALinkWithoutAnAnimationIsPassedAndANewPathAsked)
     EXPECT_EQ(1, agent->corridorPath->currentPart);
     EXPECT_TRUE(agent->waitingForPath);
     EXPECT_EQ(1, log.CountMessages("no animation", kLogTypeError));
+}
+
+// An animated link needs a parent to carry the agent and the link's clip on
+// the agent's animation; without either the link is passed over with one
+// error, as an unanimated one is.
+TEST_F(RichAITest, AnAnimatedLinkTheAgentCannotPlayIsPassedAndANewPathAsked)
+{
+    MakeAgent(false);
+    GameObject* go = objects.Make("Link");
+    auto* link = AddComponent<AnimatedLink>(go);
+    link->clip = System::String::New("Jump");
+    auto* clip = ro2ded::New<DazazEngine::AnimationClip>();
+    clip->set_legacy(true);
+    struct Case
+    {
+        const char* missing;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {"parent", "needs a parent transform"},
+        {"animation", "has no animation clip 'Jump'"},
+        {"clip", "has no animation clip 'Jump'"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.missing);
+        if (std::string(c.missing) == "animation")
+            agentObject->GetTransform()->SetParent(objects.Make("AgentRoot")->GetTransform());
+        if (std::string(c.missing) == "clip")
+        {
+            agent->animation = agent->get_gameObject()->AddComponent<DazazEngine::Animation>();
+            agent->animation->AddClip(clip, System::String::New("Fall"));
+        }
+        agent->waitingForPath = false;
+        agent->corridorPath = ro2ded::New<CorridorPath>();
+        agent->corridorPath->parts->Add(ro2ded::New<LinkTraversal>()->Initialize(link, nullptr));
+        agent->corridorPath->parts->Add(ro2ded::New<LinkTraversal>()->Initialize(link, nullptr));
+        LogCapture log;
+        agent->Step();
+        EXPECT_FALSE(agent->traversingLink) << "never stuck at the link";
+        EXPECT_EQ(1, agent->corridorPath->currentPart);
+        EXPECT_TRUE(agent->waitingForPath);
+        EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError));
+        EXPECT_FALSE(log.Contains("NullReferenceException"));
+    }
 }
 } // namespace rich_ai_tests
 
