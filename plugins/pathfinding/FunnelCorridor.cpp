@@ -182,7 +182,12 @@ void FunnelCorridor::SimplifyIterative(NodeList* pathNodes, int32_t start, int32
         }
         if (pass >= 1001)
         {
-            GameLog::LogError(System::String::New("Corridor simplification gave up after 1001 passes"));
+            // The rest of the range stays unsimplified, so that the corridor
+            // still reaches its end.
+            GameLog::LogError(System::String::New(
+                "Corridor simplification gave up after 1001 passes; the rest of the corridor is kept as it is"));
+            for (int32_t k = i; k <= end; ++k)
+                result->Add(pathNodes->At(k));
             return;
         }
     }

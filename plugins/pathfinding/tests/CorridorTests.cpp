@@ -8,6 +8,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/CorridorPath.h"
 #include "plugins/pathfinding/FunnelCorridor.h"
+#include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/Link2.h"
 #include "plugins/pathfinding/LinkTraversal.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
@@ -16,6 +17,7 @@
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/tests/LinkedNavmeshWorld.h"
 #include "plugins/pathfinding/tests/NavmeshCorridor.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace corridor_tests
@@ -125,6 +127,37 @@ TEST_F(AgentCorridorTest, TagPenaltiesWeighTheCastAsTheSearchReadsThem)
         for (int32_t i = 0; i < 4; ++i)
             EXPECT_EQ(T(std::vector<int32_t>{5, 4, 7, 6}[i]), result->At(i));
     }
+}
+
+// A range whose every cast is blocked (triangles that share no edge) costs
+// one pass a node; past the pass limit the rest is kept unsimplified, so the
+// corridor still ends at its last triangle.
+TEST_F(AgentCorridorTest, IterativeSimplificationPastItsPassLimitKeepsTheRest)
+{
+    auto* islands = static_cast<NavmeshGraph*>(astar->data->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
+    std::vector<Vector3> v;
+    std::vector<int32_t> t;
+    const int32_t count = 1100;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const float x = 2.0f * static_cast<float>(k);
+        v.insert(v.end(), {{x, 0, 0}, {x + 1, 0, 0}, {x, 0, 1}});
+        t.insert(t.end(), {3 * k, 3 * k + 2, 3 * k + 1});
+    }
+    GenerateNavmeshFromLists(islands, v, t);
+    auto* range = ro2ded::New<NodeList>();
+    for (int32_t k = 0; k < count; ++k)
+        range->Add(islands->nodes->At(k));
+    auto* corridor = ro2ded::New<FunnelCorridor>()->Initialize(nullptr, islands);
+    auto* result = ro2ded::New<NodeList>();
+    LogCapture log;
+    corridor->SimplifyIterative(range, 0, count - 1, Int3::ToVector3(range->At(0)->position),
+                                Int3::ToVector3(range->At(count - 1)->position), result);
+    EXPECT_EQ(1, log.CountMessages("gave up after 1001 passes", kLogTypeError));
+    ASSERT_EQ(count, result->get_Count());
+    for (int32_t k = 0; k < count; ++k)
+        ASSERT_EQ(range->At(k), result->At(k)) << k;
+    TriangleMeshNode::SetNavmeshHolder(static_cast<int32_t>(islands->graphIndex), nullptr);
 }
 
 TEST_F(AgentCorridorTest, UpdateGivesTheNextCornersAsTheAgentMoves)
