@@ -3,6 +3,7 @@
 // the crossing of links.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "gamebase/GameLog/GameLog.h"
@@ -273,6 +274,14 @@ bool RichAI::LinkRoutine::MoveNextImpl()
                       "' has no animation clip '" +
                       (animated->clip != nullptr ? ro2ded::ToUtf8(animated->clip) : std::string()) +
                       "' to cross its link with";
+        else if (!std::isfinite(animated->animSpeed) || animated->animSpeed == 0.0f)
+        {
+            // The crossing would wait |length / speed| seconds: for good.
+            char speed[32];
+            std::snprintf(speed, sizeof speed, "%g", animated->animSpeed);
+            missing = "The animated link '" + ro2ded::ToUtf8(animated->get_gameObject()->get_name()) +
+                      "' has the clip speed " + speed + ": it cannot be crossed";
+        }
         if (!missing.empty())
         {
             GameLog::LogError(System::String::New(missing));

@@ -287,9 +287,9 @@ TEST_F(RichAITest, ALinkWithoutAnAnimationIsPassedAndANewPathAsked)
     EXPECT_EQ(1, log.CountMessages("no animation", kLogTypeError));
 }
 
-// An animated link needs a parent to carry the agent and the link's clip on
-// the agent's animation; without either the link is passed over with one
-// error, as an unanimated one is.
+// An animated link needs a parent to carry the agent, the link's clip on the
+// agent's animation and a clip speed that ends the crossing; without any of
+// them the link is passed over with one error, as an unanimated one is.
 TEST_F(RichAITest, AnAnimatedLinkTheAgentCannotPlayIsPassedAndANewPathAsked)
 {
     MakeAgent(false);
@@ -307,6 +307,7 @@ TEST_F(RichAITest, AnAnimatedLinkTheAgentCannotPlayIsPassedAndANewPathAsked)
         {"parent", "needs a parent transform"},
         {"animation", "has no animation clip 'Jump'"},
         {"clip", "has no animation clip 'Jump'"},
+        {"speed", "has the clip speed 0: it cannot be crossed"},
     };
     for (const Case& c : kCases)
     {
@@ -317,6 +318,11 @@ TEST_F(RichAITest, AnAnimatedLinkTheAgentCannotPlayIsPassedAndANewPathAsked)
         {
             agent->animation = agent->get_gameObject()->AddComponent<DazazEngine::Animation>();
             agent->animation->AddClip(clip, System::String::New("Fall"));
+        }
+        if (std::string(c.missing) == "speed")
+        {
+            agent->animation->AddClip(clip, System::String::New("Jump"));
+            link->animSpeed = 0;
         }
         agent->waitingForPath = false;
         agent->corridorPath = ro2ded::New<CorridorPath>();
