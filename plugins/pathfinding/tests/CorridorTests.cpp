@@ -10,6 +10,7 @@
 #include "plugins/pathfinding/FunnelCorridor.h"
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/Link2.h"
+#include "plugins/pathfinding/Link3Node.h"
 #include "plugins/pathfinding/LinkTraversal.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/ObjectPool.h"
@@ -320,6 +321,42 @@ TEST_F(CorridorPathTest, APathOverALinkBecomesFunnelLinkFunnel)
         corridor->NextPart();
     EXPECT_EQ(3, corridor->currentPart);
     EXPECT_EQ(nullptr, corridor->GetCurrentPart());
+}
+
+// A path that leaves the navmesh for another graph through a portal link:
+// the first run ends on the link's node and is clamped onto its last
+// triangle; the other graph's triangles make the second part.
+TEST_F(CorridorPathTest, ARunEndingOnAPortalLinkNodeEndsOnItsLastTriangle)
+{
+    auto* other = static_cast<NavmeshGraph*>(astar->data->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
+    GenerateNavmeshFromLists(other, {{10, 0, 0}, {11, 0, 0}, {10, 0, 1}, {11, 0, 1}}, {0, 1, 3, 0, 3, 2});
+    auto* portal = ro2ded::New<Link3Node>(astar);
+    portal->position = Int3::FromVector3({3, 0, 0.5f});
+    auto* path = PointToPointPath::Construct({1.8f, 0, 0.5f}, {10.5f, 0, 0.2f}, nullptr, nullptr);
+    searched.push_back(path);
+    path->nodePath = ro2ded::New<NodeList>();
+    path->nodePath->Add(navmesh->nodes->At(2));
+    path->nodePath->Add(portal);
+    path->nodePath->Add(other->nodes->At(0));
+    path->vectorPath->Clear();
+    path->vectorPath->Add({1.8f, 0, 0.5f});
+    path->vectorPath->Add({10.5f, 0, 0.2f});
+    auto* corridor = ro2ded::New<CorridorPath>();
+    for (bool merge : {false, true})
+    {
+        SCOPED_TRACE(merge);
+        EXPECT_EQ("",
+                  ManagedRaiseOf([&] { corridor->Initialize(nullptr, path, merge, kSimplificationNone); }).className);
+        ASSERT_EQ(2, corridor->parts->get_Count());
+        auto* first = ro2ded::As<FunnelCorridor>(corridor->parts->At(0));
+        ASSERT_NE(nullptr, first);
+        ASSERT_EQ(1, first->nodes->get_Count());
+        EXPECT_EQ(navmesh->nodes->At(2), first->nodes->At(0));
+        // Triangle 2 spans x 1..2: the end beyond it is brought onto it.
+        EXPECT_NEAR(2.0f, first->exactEnd.x, 1e-4f);
+        EXPECT_EQ(2, first->left->get_Count());
+    }
+    TriangleMeshNode::SetNavmeshHolder(static_cast<int32_t>(other->graphIndex), nullptr);
 }
 
 TEST_F(CorridorPathTest, BadPathsAndLongLinkRunsAreRefused)
