@@ -111,7 +111,16 @@ void RichAI::HandlePathResult(Path* path)
         {
             if (corridorPath == nullptr)
                 corridorPath = ro2ded::New<CorridorPath>();
-            corridorPath->Initialize(seeker, path, true, corridorSimplification);
+            try
+            {
+                corridorPath->Initialize(seeker, path, true, corridorSimplification);
+            }
+            catch (const ro2ded::ManagedException&)
+            {
+                // A path the corridor refuses is still given back.
+                path->Release(this, false);
+                throw;
+            }
         }
     }
     path->Release(this, false);

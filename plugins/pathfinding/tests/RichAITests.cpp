@@ -26,6 +26,7 @@
 #include "plugins/pathfinding/LinkTraversal.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/Path.h"
+#include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/RVOController.h"
 #include "plugins/pathfinding/RVOSimulator.h"
 #include "plugins/pathfinding/RichAI.h"
@@ -223,6 +224,18 @@ TEST_F(RichAITest, APartialPathIsFollowedAndAFailedOneKeepsTheCorridor)
     agent->HandlePathResult(path);
     EXPECT_EQ(1, agent->corridorPath->currentPart) << "left in place";
     EXPECT_FALSE(agent->waitingForPath);
+
+    // A result the corridor refuses (no nodes) raises, and the agent's claim
+    // is given back all the same.
+    auto* refused = PointToPointPath::Construct({0.5f, 0, 0.2f}, {2.8f, 0, 1.5f}, nullptr, nullptr);
+    refused->nodePath = ro2ded::New<System::Collections::Generic::List<GraphNode*>>();
+    refused->AddClaim(seeker);
+    agent->waitingForPath = true;
+    ExpectManagedRaise<System::ArgumentException>([&] { agent->HandlePathResult(refused); });
+    EXPECT_FALSE(agent->waitingForPath);
+    ASSERT_EQ(1, refused->claims->get_Count());
+    EXPECT_EQ(static_cast<System::Object*>(seeker), refused->claims->At(0));
+    refused->Release(seeker, false);
 }
 
 TEST_F(RichAITest, SteeringEdgeCases)
