@@ -370,6 +370,17 @@ TEST_F(CorridorPathTest, BadPathsAndLongLinkRunsAreRefused)
     empty->nodePath = ro2ded::New<NodeList>();
     ExpectManagedRaise<System::ArgumentException>([&] { corridor->Initialize(nullptr, empty, false, 0); });
     EXPECT_EQ(3, corridor->parts->get_Count());
+    // So does one with nodes but no points to start and end at.
+    Path* pointless = Search({0.2f, 0, 0.5f}, {5.8f, 0, 0.5f});
+    for (bool absent : {false, true})
+    {
+        pointless->vectorPath->Clear();
+        if (absent)
+            pointless->vectorPath = nullptr;
+        ExpectManagedRaise<System::ArgumentException>([&] { corridor->Initialize(nullptr, pointless, false, 0); });
+        EXPECT_EQ(3, corridor->parts->get_Count());
+    }
+    pointless->vectorPath = ro2ded::New<System::Collections::Generic::List<Vector3>>();
 
     // A link node followed by two more nodes of its graph.
     empty->nodePath->Add(link->GetStartNode());
