@@ -149,7 +149,8 @@ void RichAI::Step()
     bool braking = false;
     if (atLastCorner && cornerBuffer->get_Count() - shift == 1)
     {
-        stoppingTime = std::max(stoppingTime, 0.001f);
+        // Held to its floor; a NaN (stored) would make every later velocity NaN.
+        stoppingTime = stoppingTime >= 0.001f ? stoppingTime : 0.001f;
         const Vector3 e = AgentFlat(corner - position);
         const float t = stoppingTime;
         force = exactStopping ? (e * 6 - velocity * (4 * t)) * (1 / (t * t)) : (e - velocity * t) * (2 / (t * t));

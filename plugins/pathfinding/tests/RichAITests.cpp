@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -263,6 +264,11 @@ TEST_F(RichAITest, SteeringEdgeCases)
     agent->wallForce = 0;
     agent->Step();
     EXPECT_EQ(0.0f, agent->distanceToCorner);
+    EXPECT_EQ(0.001f, agent->stoppingTime);
+    EXPECT_EQ((Vector3{0, 0, 0}), agent->velocity);
+    // A stored NaN is held to the same floor, so the braking stays finite.
+    agent->stoppingTime = std::numeric_limits<float>::quiet_NaN();
+    agent->Step();
     EXPECT_EQ(0.001f, agent->stoppingTime);
     EXPECT_EQ((Vector3{0, 0, 0}), agent->velocity);
 }
