@@ -47,8 +47,11 @@ void AvoidanceSimulation::WaitForWorkers()
 {
     if (!GetMultithreading() || !computeBetweenFrames)
         return;
+    // A worker whose thread has ended runs nothing more; one ended between
+    // a task's start and its run would never signal done.
     for (int32_t i = 0; i < workers->get_Length(); i++)
-        workers->Data()[i]->WaitDone();
+        if (workers->Data()[i]->thread != nullptr)
+            workers->Data()[i]->WaitDone();
 }
 
 void AvoidanceSimulation::RunOnWorkers(int32_t task)

@@ -32,6 +32,11 @@ void CorridorPath::Initialize(Seeker* s, Path* path, bool merge, int32_t simplif
     System::Collections::Generic::List<Vector3>* points = path->vectorPath;
     if (nodes == nullptr || nodes->get_Count() == 0)
         ro2ded::RaiseArgumentException("The path has no nodes", "path");
+    // A run of triangles starts and ends at the path's first and last point.
+    if (points == nullptr || points->get_Count() == 0)
+        for (GraphNode* node : *nodes)
+            if (ro2ded::As<TriangleMeshNode>(node) != nullptr)
+                ro2ded::RaiseArgumentException("The path has navmesh nodes but no points", "path");
     seeker = s;
     for (CorridorPart* part : *parts)
     {

@@ -90,7 +90,13 @@ void FunnelCorridor::BuildCorridor(NodeList* pathNodes, int32_t start, int32_t e
     ro2ded::NullCheck(pathNodes);
     exactStart =
         static_cast<MeshNode*>(ro2ded::Cast<TriangleMeshNode>(pathNodes->At(start)))->ClosestPointOnNode(exactStart);
-    exactEnd = static_cast<MeshNode*>(ro2ded::Cast<TriangleMeshNode>(pathNodes->At(end)))->ClosestPointOnNode(exactEnd);
+    // A run that leaves its graph through a portal link ends on the link's
+    // node: the end is clamped onto the run's last triangle.
+    int32_t last = end;
+    while (last > start && ro2ded::As<TriangleMeshNode>(pathNodes->At(last)) == nullptr)
+        --last;
+    exactEnd =
+        static_cast<MeshNode*>(ro2ded::Cast<TriangleMeshNode>(pathNodes->At(last)))->ClosestPointOnNode(exactEnd);
     nodes->Clear();
     if (graph != nullptr && ro2ded::IsInstance(graph, ro2ded::ClassOf<LinecastGraph>()) &&
         simplification != kSimplificationNone)
@@ -182,7 +188,12 @@ void FunnelCorridor::SimplifyIterative(NodeList* pathNodes, int32_t start, int32
         }
         if (pass >= 1001)
         {
-            GameLog::LogError(System::String::New("Corridor simplification gave up after 1001 passes"));
+            // The rest of the range stays unsimplified, so that the corridor
+            // still reaches its end.
+            GameLog::LogError(System::String::New(
+                "Corridor simplification gave up after 1001 passes; the rest of the corridor is kept as it is"));
+            for (int32_t k = i; k <= end; ++k)
+                result->Add(pathNodes->At(k));
             return;
         }
     }

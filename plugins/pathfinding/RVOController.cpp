@@ -113,6 +113,10 @@ Vector3 RVOController::WallPush(Vector3 p, System::Collections::Generic::List<Ob
         if (d == v->position || d == w->position)
             continue;
         const float lengthSq = d.x * d.x + d.y * d.y + d.z * d.z;
+        // An agent standing on the edge itself has no side to be pushed to;
+        // 0 / 0 would make the wanted velocity NaN.
+        if (lengthSq == 0.0f)
+            continue;
         force = force + d * (1.0f / (lengthSq * wallPushFalloff));
     }
     return force;

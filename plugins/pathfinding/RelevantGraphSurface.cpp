@@ -37,6 +37,11 @@ void RelevantGraphSurface::FindAllGraphSurfaces()
 
 void RelevantGraphSurface::OnEnable()
 {
+    // A marker listed already (FindAllGraphSurfaces also lists disabled
+    // ones) is taken out first: listed twice it would close the list into a
+    // ring that every walk along next runs around for good.
+    if (root == this || previous != nullptr)
+        OnDisable();
     UpdatePosition();
     if (root != nullptr)
     {

@@ -56,13 +56,21 @@ void RichAI::OnEnableImpl()
     if (seeker != nullptr)
         seeker->pathCallback =
             ro2ded::Combine(seeker->pathCallback, OnPathDelegate::Create(this, &RichAI::HandlePathResult));
-    auto* loop = ro2ded::New<RepathLoop>();
-    loop->agent = this;
-    MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(loop));
+    if (repathLoop != nullptr)
+        repathLoop->state = -1;
+    repathLoop = ro2ded::New<RepathLoop>();
+    repathLoop->agent = this;
+    MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(repathLoop));
 }
 
 void RichAI::OnDisable()
 {
+    // Re-planning exists only while enabled: the loop ends at its next step.
+    if (repathLoop != nullptr)
+    {
+        repathLoop->state = -1;
+        repathLoop = nullptr;
+    }
     if (!DazazEngine::Object::ObjectToBool(seeker))
         return;
     if (!seeker->IsDone() && seeker->GetCurrentPath() != nullptr)
@@ -103,7 +111,16 @@ void RichAI::HandlePathResult(Path* path)
         {
             if (corridorPath == nullptr)
                 corridorPath = ro2ded::New<CorridorPath>();
-            corridorPath->Initialize(seeker, path, true, corridorSimplification);
+            try
+            {
+                corridorPath->Initialize(seeker, path, true, corridorSimplification);
+            }
+            catch (const ro2ded::ManagedException&)
+            {
+                // A path the corridor refuses is still given back.
+                path->Release(this, false);
+                throw;
+            }
         }
     }
     path->Release(this, false);
@@ -209,6 +226,7 @@ void RichAI::DefineClass(ro2ded::ClassBuilder<RichAI>& c)
         .Field("wallBuffer", &RichAI::wallBuffer, ro2ded::kFieldPrivate)
         .Field("started", &RichAI::started, ro2ded::kFieldPrivate)
         .Field("lastRepathTime", &RichAI::lastRepathTime, ro2ded::kFieldPrivate)
+        .Field("repathLoop", &RichAI::repathLoop, ro2ded::kFieldPrivate)
         .StaticField("frameDeltaTime", &RichAI::frameDeltaTime)
         .Constructor<>()
         .Method("get_Velocity", &RichAI::get_Velocity)

@@ -94,6 +94,9 @@ struct RichAI : DazazEngine::MonoBehaviour
     PointList* wallBuffer;
     bool started = false;
     float lastRepathTime = -9999.0f;
+    // The running re-planning loop; a disabled component's coroutines go on
+    // running, so OnDisable ends it.
+    RepathLoop* repathLoop = nullptr;
 
     static inline float frameDeltaTime = 0;
     static inline DazazEngine::Color groundRayColor{118 / 255.0f, 206 / 255.0f, 112 / 255.0f, 1};

@@ -3,6 +3,8 @@
 // the crossing of links.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Animation.h"
@@ -147,7 +149,8 @@ void RichAI::Step()
     bool braking = false;
     if (atLastCorner && cornerBuffer->get_Count() - shift == 1)
     {
-        stoppingTime = std::max(stoppingTime, 0.001f);
+        // Held to its floor; a NaN (stored) would make every later velocity NaN.
+        stoppingTime = stoppingTime >= 0.001f ? stoppingTime : 0.001f;
         const Vector3 e = AgentFlat(corner - position);
         const float t = stoppingTime;
         force = exactStopping ? (e * 6 - velocity * (4 * t)) * (1 / (t * t)) : (e - velocity * t) * (2 / (t * t));
@@ -253,13 +256,36 @@ bool RichAI::LinkRoutine::MoveNextImpl()
     switch (state)
     {
     case 0:
+    {
         agent->traversingLink = true;
         agent->velocity = Vector3{0, 0, 0};
+        // Only animated links have a crossing to play, and playing it needs a
+        // parent to carry the agent and the link's clip on its animation; a
+        // link without them is passed over at once, or the agent would stand
+        // at it for good.
+        std::string missing;
         if (animated == nullptr)
+            missing = "The link of this path has no animation to cross it with";
+        else if (ro2ded::NullCheck(agent->cachedTransform)->TransformGetParent() == nullptr)
+            missing = "The agent '" + ro2ded::ToUtf8(agent->get_gameObject()->get_name()) +
+                      "' needs a parent transform to cross an animated link";
+        else if (animated->clip == nullptr || !DazazEngine::Object::ObjectToBool(agent->animation) ||
+                 agent->animation->get_Item(animated->clip) == nullptr)
+            missing = "The agent '" + ro2ded::ToUtf8(agent->get_gameObject()->get_name()) +
+                      "' has no animation clip '" +
+                      (animated->clip != nullptr ? ro2ded::ToUtf8(animated->clip) : std::string()) +
+                      "' to cross its link with";
+        else if (!std::isfinite(animated->animSpeed) || animated->animSpeed == 0.0f)
         {
-            // Only animated links have a crossing to play; any other link is
-            // passed over at once, or the agent would stand at it for good.
-            GameLog::LogError(System::String::New("The link of this path has no animation to cross it with"));
+            // The crossing would wait |length / speed| seconds: for good.
+            char speed[32];
+            std::snprintf(speed, sizeof speed, "%g", animated->animSpeed);
+            missing = "The animated link '" + ro2ded::ToUtf8(animated->get_gameObject()->get_name()) +
+                      "' has the clip speed " + speed + ": it cannot be crossed";
+        }
+        if (!missing.empty())
+        {
+            GameLog::LogError(System::String::New(missing));
             agent->traversingLink = false;
             agent->AdvancePart();
             agent->repathAfterLink = false;
@@ -269,6 +295,7 @@ bool RichAI::LinkRoutine::MoveNextImpl()
         }
         state = 1;
         [[fallthrough]];
+    }
     case 1:
     {
         if (!agent->TurnTowards(ro2ded::NullCheck(part->first)->TransformGetForward()))

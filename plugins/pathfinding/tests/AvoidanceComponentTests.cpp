@@ -207,6 +207,12 @@ TEST_F(AvoidanceComponentTest, WallPushGrowsAsOneOverTheDistance)
     const Vector3 far = controller->WallPush(Vector3{0, 0, 1.0f}, corners);
     EXPECT_FLOAT_EQ(near.z, 2.0f * far.z);
     EXPECT_FLOAT_EQ(far.z, 1.0f);
+    // On the edge itself (not at an end) the edge adds nothing, and the
+    // other edges still push.
+    corners->Add(sim->AddObstacle(Vector3{-5, 0, 2}, Vector3{5, 0, 2}, 1.0f));
+    const Vector3 onWall = controller->WallPush(Vector3{1, 0, 0}, corners);
+    EXPECT_EQ(onWall, (Vector3{0, 0, -0.5f}));
+    EXPECT_TRUE(std::isfinite(onWall.x) && std::isfinite(onWall.y) && std::isfinite(onWall.z));
     controller->wallPushFalloff = 0.0f;
     EXPECT_EQ(controller->WallPush(Vector3{0, 0, 0.5f}, corners), Vector3::Vector3Zero());
     EXPECT_EQ(controller->WallPush(Vector3{0, 0, 0.5f}, nullptr), Vector3::Vector3Zero());

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ro2ded/Heap.h"
@@ -616,6 +619,35 @@ TEST_F(VelocityTest, ListChangesBetweenFramesWaitForTheRunningVelocityTask)
     sim->Advance(0.15f);
     sim->OnDestroy();
     EXPECT_EQ(sim->GetAgents()->get_Count(), 41);
+}
+// Once the simulator has ended its workers (scene unload), the controllers
+// and walls still leave the simulation; a worker whose thread ended between
+// a task's start and its run never signals done, and no one waits for it.
+TEST_F(VelocityTest, RegistryChangesAfterTheWorkersEndedDoNotWaitForThem)
+{
+    sim = ro2ded::New<AvoidanceSimulation>(1, true);
+    AvoidanceAgent* agent = sim->AddAgent(Vector3{0, 0, 0});
+    ObstacleCorner* wall = sim->AddObstacle(Vector3{0, 0, 0}, Vector3{0, 0, 2}, 1.0f);
+    sim->OnDestroy();
+    AvoidanceWorker* worker = sim->workers->Data()[0];
+    worker->doneEvent->Reset();
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
+    std::thread caller(
+        [&]
+        {
+            sim->RemoveAgent(agent);
+            sim->RemoveObstacle(wall);
+            finished.set_value();
+        });
+    // Bounded only so that a hang fails the test instead of the whole run.
+    const bool returned = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!returned)
+        worker->doneEvent->Set();
+    caller.join();
+    EXPECT_TRUE(returned) << "the removals waited for a worker that no longer runs";
+    EXPECT_EQ(sim->GetAgents()->get_Count(), 0);
+    EXPECT_EQ(sim->GetObstacles()->get_Count(), 0);
 }
 TEST_F(AvoidanceTest, SimulatorComponentCreatesItsSimulationOnceAndPushesSettingsEveryFrame)
 {

@@ -8,7 +8,9 @@
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/CorridorPath.h"
 #include "plugins/pathfinding/FunnelCorridor.h"
+#include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/Link2.h"
+#include "plugins/pathfinding/Link3Node.h"
 #include "plugins/pathfinding/LinkTraversal.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/ObjectPool.h"
@@ -16,6 +18,7 @@
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/tests/LinkedNavmeshWorld.h"
 #include "plugins/pathfinding/tests/NavmeshCorridor.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace corridor_tests
@@ -125,6 +128,37 @@ TEST_F(AgentCorridorTest, TagPenaltiesWeighTheCastAsTheSearchReadsThem)
         for (int32_t i = 0; i < 4; ++i)
             EXPECT_EQ(T(std::vector<int32_t>{5, 4, 7, 6}[i]), result->At(i));
     }
+}
+
+// A range whose every cast is blocked (triangles that share no edge) costs
+// one pass a node; past the pass limit the rest is kept unsimplified, so the
+// corridor still ends at its last triangle.
+TEST_F(AgentCorridorTest, IterativeSimplificationPastItsPassLimitKeepsTheRest)
+{
+    auto* islands = static_cast<NavmeshGraph*>(astar->data->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
+    std::vector<Vector3> v;
+    std::vector<int32_t> t;
+    const int32_t count = 1100;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const float x = 2.0f * static_cast<float>(k);
+        v.insert(v.end(), {{x, 0, 0}, {x + 1, 0, 0}, {x, 0, 1}});
+        t.insert(t.end(), {3 * k, 3 * k + 2, 3 * k + 1});
+    }
+    GenerateNavmeshFromLists(islands, v, t);
+    auto* range = ro2ded::New<NodeList>();
+    for (int32_t k = 0; k < count; ++k)
+        range->Add(islands->nodes->At(k));
+    auto* corridor = ro2ded::New<FunnelCorridor>()->Initialize(nullptr, islands);
+    auto* result = ro2ded::New<NodeList>();
+    LogCapture log;
+    corridor->SimplifyIterative(range, 0, count - 1, Int3::ToVector3(range->At(0)->position),
+                                Int3::ToVector3(range->At(count - 1)->position), result);
+    EXPECT_EQ(1, log.CountMessages("gave up after 1001 passes", kLogTypeError));
+    ASSERT_EQ(count, result->get_Count());
+    for (int32_t k = 0; k < count; ++k)
+        ASSERT_EQ(range->At(k), result->At(k)) << k;
+    TriangleMeshNode::SetNavmeshHolder(static_cast<int32_t>(islands->graphIndex), nullptr);
 }
 
 TEST_F(AgentCorridorTest, UpdateGivesTheNextCornersAsTheAgentMoves)
@@ -289,6 +323,42 @@ TEST_F(CorridorPathTest, APathOverALinkBecomesFunnelLinkFunnel)
     EXPECT_EQ(nullptr, corridor->GetCurrentPart());
 }
 
+// A path that leaves the navmesh for another graph through a portal link:
+// the first run ends on the link's node and is clamped onto its last
+// triangle; the other graph's triangles make the second part.
+TEST_F(CorridorPathTest, ARunEndingOnAPortalLinkNodeEndsOnItsLastTriangle)
+{
+    auto* other = static_cast<NavmeshGraph*>(astar->data->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
+    GenerateNavmeshFromLists(other, {{10, 0, 0}, {11, 0, 0}, {10, 0, 1}, {11, 0, 1}}, {0, 1, 3, 0, 3, 2});
+    auto* portal = ro2ded::New<Link3Node>(astar);
+    portal->position = Int3::FromVector3({3, 0, 0.5f});
+    auto* path = PointToPointPath::Construct({1.8f, 0, 0.5f}, {10.5f, 0, 0.2f}, nullptr, nullptr);
+    searched.push_back(path);
+    path->nodePath = ro2ded::New<NodeList>();
+    path->nodePath->Add(navmesh->nodes->At(2));
+    path->nodePath->Add(portal);
+    path->nodePath->Add(other->nodes->At(0));
+    path->vectorPath->Clear();
+    path->vectorPath->Add({1.8f, 0, 0.5f});
+    path->vectorPath->Add({10.5f, 0, 0.2f});
+    auto* corridor = ro2ded::New<CorridorPath>();
+    for (bool merge : {false, true})
+    {
+        SCOPED_TRACE(merge);
+        EXPECT_EQ("",
+                  ManagedRaiseOf([&] { corridor->Initialize(nullptr, path, merge, kSimplificationNone); }).className);
+        ASSERT_EQ(2, corridor->parts->get_Count());
+        auto* first = ro2ded::As<FunnelCorridor>(corridor->parts->At(0));
+        ASSERT_NE(nullptr, first);
+        ASSERT_EQ(1, first->nodes->get_Count());
+        EXPECT_EQ(navmesh->nodes->At(2), first->nodes->At(0));
+        // Triangle 2 spans x 1..2: the end beyond it is brought onto it.
+        EXPECT_NEAR(2.0f, first->exactEnd.x, 1e-4f);
+        EXPECT_EQ(2, first->left->get_Count());
+    }
+    TriangleMeshNode::SetNavmeshHolder(static_cast<int32_t>(other->graphIndex), nullptr);
+}
+
 TEST_F(CorridorPathTest, BadPathsAndLongLinkRunsAreRefused)
 {
     Path* path = Search({0.2f, 0, 0.5f}, {5.8f, 0, 0.5f});
@@ -300,6 +370,17 @@ TEST_F(CorridorPathTest, BadPathsAndLongLinkRunsAreRefused)
     empty->nodePath = ro2ded::New<NodeList>();
     ExpectManagedRaise<System::ArgumentException>([&] { corridor->Initialize(nullptr, empty, false, 0); });
     EXPECT_EQ(3, corridor->parts->get_Count());
+    // So does one with nodes but no points to start and end at.
+    Path* pointless = Search({0.2f, 0, 0.5f}, {5.8f, 0, 0.5f});
+    for (bool absent : {false, true})
+    {
+        pointless->vectorPath->Clear();
+        if (absent)
+            pointless->vectorPath = nullptr;
+        ExpectManagedRaise<System::ArgumentException>([&] { corridor->Initialize(nullptr, pointless, false, 0); });
+        EXPECT_EQ(3, corridor->parts->get_Count());
+    }
+    pointless->vectorPath = ro2ded::New<System::Collections::Generic::List<Vector3>>();
 
     // A link node followed by two more nodes of its graph.
     empty->nodePath->Add(link->GetStartNode());

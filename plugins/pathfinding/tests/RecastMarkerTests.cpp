@@ -194,7 +194,9 @@ TEST_F(RecastMarkerTest, RelevantSurfacesFormOneListFromTheScene)
     auto listed = []
     {
         std::vector<RelevantGraphSurface*> out;
-        for (RelevantGraphSurface* m = RelevantGraphSurface::get_Root(); m != nullptr; m = m->get_Next())
+        // Bounded, so a list closed into a ring fails instead of hanging.
+        for (RelevantGraphSurface* m = RelevantGraphSurface::get_Root(); m != nullptr && out.size() < 10;
+             m = m->get_Next())
         {
             if (m->get_Next() != nullptr)
                 EXPECT_EQ(m, m->get_Next()->get_Prev());
@@ -217,6 +219,17 @@ TEST_F(RecastMarkerTest, RelevantSurfacesFormOneListFromTheScene)
     std::vector<RelevantGraphSurface*> expected = markers;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, once) << "each marker exactly once";
+
+    // The scene search lists a disabled marker too; enabling it afterwards
+    // keeps it listed once, and so does enabling the root again.
+    markers[0]->set_enabled(false);
+    RelevantGraphSurface::FindAllGraphSurfaces();
+    markers[0]->set_enabled(true);
+    RelevantGraphSurface::get_Root()->OnEnable();
+    once = listed();
+    std::sort(once.begin(), once.end());
+    EXPECT_EQ(expected, once) << "each marker exactly once after enabling a listed one";
+    EXPECT_EQ(nullptr, RelevantGraphSurface::get_Root()->get_Prev());
 
     markers[0]->get_transform()->TransformSetPosition(Vector3{0, 7, 0});
     EXPECT_EQ((Vector3{0, 0, 0}), markers[0]->get_Position());

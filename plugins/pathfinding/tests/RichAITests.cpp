@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -25,6 +27,7 @@
 #include "plugins/pathfinding/LinkTraversal.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/Path.h"
+#include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/RVOController.h"
 #include "plugins/pathfinding/RVOSimulator.h"
 #include "plugins/pathfinding/RichAI.h"
@@ -222,6 +225,18 @@ TEST_F(RichAITest, APartialPathIsFollowedAndAFailedOneKeepsTheCorridor)
     agent->HandlePathResult(path);
     EXPECT_EQ(1, agent->corridorPath->currentPart) << "left in place";
     EXPECT_FALSE(agent->waitingForPath);
+
+    // A result the corridor refuses (no nodes) raises, and the agent's claim
+    // is given back all the same.
+    auto* refused = PointToPointPath::Construct({0.5f, 0, 0.2f}, {2.8f, 0, 1.5f}, nullptr, nullptr);
+    refused->nodePath = ro2ded::New<System::Collections::Generic::List<GraphNode*>>();
+    refused->AddClaim(seeker);
+    agent->waitingForPath = true;
+    ExpectManagedRaise<System::ArgumentException>([&] { agent->HandlePathResult(refused); });
+    EXPECT_FALSE(agent->waitingForPath);
+    ASSERT_EQ(1, refused->claims->get_Count());
+    EXPECT_EQ(static_cast<System::Object*>(seeker), refused->claims->At(0));
+    refused->Release(seeker, false);
 }
 
 TEST_F(RichAITest, SteeringEdgeCases)
@@ -249,6 +264,11 @@ TEST_F(RichAITest, SteeringEdgeCases)
     agent->wallForce = 0;
     agent->Step();
     EXPECT_EQ(0.0f, agent->distanceToCorner);
+    EXPECT_EQ(0.001f, agent->stoppingTime);
+    EXPECT_EQ((Vector3{0, 0, 0}), agent->velocity);
+    // A stored NaN is held to the same floor, so the braking stays finite.
+    agent->stoppingTime = std::numeric_limits<float>::quiet_NaN();
+    agent->Step();
     EXPECT_EQ(0.001f, agent->stoppingTime);
     EXPECT_EQ((Vector3{0, 0, 0}), agent->velocity);
 }
@@ -284,6 +304,57 @@ TEST_F(RichAITest, ALinkWithoutAnAnimationIsPassedAndANewPathAsked)
     EXPECT_EQ(1, agent->corridorPath->currentPart);
     EXPECT_TRUE(agent->waitingForPath);
     EXPECT_EQ(1, log.CountMessages("no animation", kLogTypeError));
+}
+
+// An animated link needs a parent to carry the agent, the link's clip on the
+// agent's animation and a clip speed that ends the crossing; without any of
+// them the link is passed over with one error, as an unanimated one is.
+TEST_F(RichAITest, AnAnimatedLinkTheAgentCannotPlayIsPassedAndANewPathAsked)
+{
+    MakeAgent(false);
+    GameObject* go = objects.Make("Link");
+    auto* link = AddComponent<AnimatedLink>(go);
+    link->clip = System::String::New("Jump");
+    auto* clip = ro2ded::New<DazazEngine::AnimationClip>();
+    clip->set_legacy(true);
+    struct Case
+    {
+        const char* missing;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {"parent", "needs a parent transform"},
+        {"animation", "has no animation clip 'Jump'"},
+        {"clip", "has no animation clip 'Jump'"},
+        {"speed", "has the clip speed 0: it cannot be crossed"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.missing);
+        if (std::string(c.missing) == "animation")
+            agentObject->GetTransform()->SetParent(objects.Make("AgentRoot")->GetTransform());
+        if (std::string(c.missing) == "clip")
+        {
+            agent->animation = agent->get_gameObject()->AddComponent<DazazEngine::Animation>();
+            agent->animation->AddClip(clip, System::String::New("Fall"));
+        }
+        if (std::string(c.missing) == "speed")
+        {
+            agent->animation->AddClip(clip, System::String::New("Jump"));
+            link->animSpeed = 0;
+        }
+        agent->waitingForPath = false;
+        agent->corridorPath = ro2ded::New<CorridorPath>();
+        agent->corridorPath->parts->Add(ro2ded::New<LinkTraversal>()->Initialize(link, nullptr));
+        agent->corridorPath->parts->Add(ro2ded::New<LinkTraversal>()->Initialize(link, nullptr));
+        LogCapture log;
+        agent->Step();
+        EXPECT_FALSE(agent->traversingLink) << "never stuck at the link";
+        EXPECT_EQ(1, agent->corridorPath->currentPart);
+        EXPECT_TRUE(agent->waitingForPath);
+        EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError));
+        EXPECT_FALSE(log.Contains("NullReferenceException"));
+    }
 }
 } // namespace rich_ai_tests
 
@@ -483,6 +554,26 @@ TEST_F(RichAITest, OnlyAutomaticReplanningRequestsOnItsOwn)
         EXPECT_EQ(automatic, agent->corridorPath != nullptr);
         EXPECT_EQ(automatic, seeker->GetCurrentPath() != nullptr);
     }
+}
+
+// Disabling the component (its coroutines go on running) ends automatic
+// re-planning; enabling it again resumes it.
+TEST_F(RichAITest, ADisabledAgentPlansNothingUntilEnabledAgain)
+{
+    MakeAgent(false);
+    agent->autoRepath = true;
+    for (int32_t frame = 0; frame < 10; ++frame)
+        Frame();
+    Path* planned = seeker->GetCurrentPath();
+    ASSERT_NE(nullptr, planned);
+    agent->set_enabled(false);
+    for (int32_t frame = 0; frame < 60; ++frame)
+        Frame();
+    EXPECT_EQ(planned, seeker->GetCurrentPath()) << "no request while disabled";
+    agent->set_enabled(true);
+    for (int32_t frame = 0; frame < 10; ++frame)
+        Frame();
+    EXPECT_NE(planned, seeker->GetCurrentPath()) << "planning again once enabled";
 }
 
 TEST_F(RichAITest, ALongFrameIsCappedByTheSmoothedFrameTime)
