@@ -323,7 +323,7 @@ void NavmeshTileCutter::CutTileMesh(System::ArrayOf<Int3>* verts, System::ArrayO
                 catch (const PointOnConstrainedEdgeError&)
                 {
                     GameLog::LogWarning(System::String::New(
-                        "A point lies on a cut edge while retriangulating (pass " + std::to_string(pass) +
+                        "A point lies on a cut edge while retriangulating (pass bit " + std::to_string(bit) +
                         " of passes " + std::to_string(passes) + "); cutting again with the cuts moved slightly"));
                     CutTileMesh(verts, tris, outVerts, outTris, outVertexCount, outIndexCount, shape, offset, bounds,
                                 passes, perturbation + 1);

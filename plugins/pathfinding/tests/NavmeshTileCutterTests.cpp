@@ -238,6 +238,7 @@ TEST_F(NavmeshTileCutterTest, RetriesMoveTheCutsAndTheLastLevelGivesUp)
         LogCapture warned;
         const Result retried = CutTile(kSquare, kSquareTris, NavmeshTileCutter::SubtractAll);
         EXPECT_GE(warned.CountMessages("cutting again", kLogTypeWarning), 1);
+        EXPECT_GE(warned.CountMessages("(pass bit 0 of passes 1)", kLogTypeWarning), 1) << "names the pass's bit";
         EXPECT_EQ(8000000 - 500000, retried.Area());
         EXPECT_FALSE(retried.HasVertex(Int3(1000, 0, 1000)));
     }
