@@ -445,9 +445,10 @@ int32_t Voxelizer::ContourArea(Ints* v, int32_t n)
         const int64_t xj = v->At(j * 4), zj = v->At(j * 4 + 2) / w;
         sum += xi * zj - xj * zi;
     }
-    // Halved away from zero: a one-cell hole (doubled area -2) must stay
-    // negative, or it would count as an outline.
-    return static_cast<int32_t>(sum >= 0 ? (sum + 1) / 2 : (sum - 1) / 2);
+    // Halved rounding up, truncated toward zero; a small hole (doubled area
+    // -1 or -2) would come out 0 and count as an outline, so it keeps -1.
+    const auto area = static_cast<int32_t>((sum + 1) / 2);
+    return sum < 0 && area == 0 ? -1 : area;
 }
 
 void Voxelizer::FindClosestIndices(Ints* a, int32_t na, Ints* b, int32_t nb, int32_t& ia, int32_t& ib)

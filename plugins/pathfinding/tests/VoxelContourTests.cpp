@@ -196,6 +196,26 @@ TEST_F(VoxelContourTest, HolesAreMergedIntoTheirOutline)
     }
 }
 
+TEST_F(VoxelContourTest, AreasAreHalvedRoundingUpAndHolesStayNegative)
+{
+    Voxelizer* v = Make(6, 6);
+    struct Case
+    {
+        int32_t base, area;
+    };
+    // Triangles of doubled area base: counter-clockwise ones (as walked
+    // holes are) negative. The halving truncates toward zero, except that a
+    // hole never comes out 0.
+    for (const Case& c :
+         {Case{1, 1}, Case{2, 1}, Case{3, 2}, Case{4, 2}, Case{-1, -1}, Case{-2, -1}, Case{-3, -1}, Case{-4, -1}})
+    {
+        const int32_t a = std::abs(c.base);
+        const RegionContour t =
+            c.base > 0 ? Contour(v, {{0, 0}, {0, 1}, {a, 0}}) : Contour(v, {{0, 0}, {a, 0}, {0, 1}});
+        EXPECT_EQ(c.area, v->ContourArea(t.vertices, t.vertexCount)) << c.base;
+    }
+}
+
 TEST_F(VoxelContourTest, DegenerateSegmentsLoseTheirFirstVertex)
 {
     auto* list = ro2ded::New<System::Collections::Generic::List<int32_t>>();
