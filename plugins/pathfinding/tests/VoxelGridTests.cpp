@@ -104,6 +104,12 @@ TEST_F(VoxelGridTest, StorageGrowsWhenNeverUsedSlotsRunOutAndIsReset)
     EXPECT_EQ(0, g->freeSlotCount);
     EXPECT_EQ(0u, g->compactCells->At(5).count);
     EXPECT_EQ("System.IndexOutOfRangeException", ManagedRaiseOf([&] { g->AddLinkedSpan(256, 0, 1, 1, 0); }).className);
+    // A slot outside the storage is never put on the free stack, where the
+    // next insertion would write it.
+    for (int32_t slot : {-1, 4096})
+        EXPECT_EQ("System.IndexOutOfRangeException", ManagedRaiseOf([&] { g->FreeLinkedSpan(slot); }).className)
+            << slot;
+    EXPECT_EQ(0, g->freeSlotCount);
 }
 
 TEST_F(VoxelGridTest, LinksArePackedSixBitsPerDirection)
