@@ -160,7 +160,8 @@ void LinkedSpan::DefineClass(ro2ded::ClassBuilder<LinkedSpan>& c)
         .Field("top", &LinkedSpan::top)
         .Field("next", &LinkedSpan::next)
         .Field("area", &LinkedSpan::area)
-        .ConstructorBody(&LinkedSpan::Construct);
+        .ConstructorBody(&LinkedSpan::Construct)
+        .ConstructorBody(&LinkedSpan::ConstructLinked);
 }
 
 void CompactCell::DefineClass(ro2ded::ClassBuilder<CompactCell>& c)
