@@ -323,7 +323,7 @@ void NavmeshTileCutter::CutTileMesh(System::ArrayOf<Int3>* verts, System::ArrayO
                 catch (const PointOnConstrainedEdgeError&)
                 {
                     GameLog::LogWarning(System::String::New(
-                        "A point lies on a cut edge while retriangulating (pass " + std::to_string(pass) +
+                        "A point lies on a cut edge while retriangulating (pass bit " + std::to_string(bit) +
                         " of passes " + std::to_string(passes) + "); cutting again with the cuts moved slightly"));
                     CutTileMesh(verts, tris, outVerts, outTris, outVertexCount, outIndexCount, shape, offset, bounds,
                                 passes, perturbation + 1);
@@ -410,6 +410,13 @@ void NavmeshTileCutter::RefineTriangles(System::ArrayOf<Int3>* verts, System::Ar
     ro2ded::NullCheck(verts);
     int32_t* t = ro2ded::NullCheck(tris)->Data();
     const Int3* v = verts->Data();
+    // The indices may be a tile's uncut input (when cutting gave up) or a
+    // script's: every one must name a vertex before anything is turned.
+    if (indexCount > tris->get_Length())
+        ro2ded::RaiseIndexOutOfRangeException("The index count is larger than the index array");
+    for (int32_t s = 0; s < indexCount; s++)
+        if (static_cast<uint32_t>(t[s]) >= static_cast<uint32_t>(verts->get_Length()))
+            ro2ded::RaiseIndexOutOfRangeException("A triangle names a vertex the vertex array does not have");
     auto record = [&](int32_t s)
     {
         edgeOpposite[DirectedEdge(t[s], t[s + 1])] = s + 2;

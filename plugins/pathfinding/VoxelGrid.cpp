@@ -74,6 +74,10 @@ void VoxelGrid::GrowLinkedSpans()
 
 void VoxelGrid::FreeLinkedSpan(int32_t index)
 {
+    // A freed slot is handed out again and written: it must lie in the
+    // storage (which never shrinks).
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(linkedSpans->get_Length()))
+        ro2ded::RaiseIndexOutOfRangeException("The slot lies outside the span storage");
     if (freeSlotCount == freeSlots->get_Length())
     {
         auto* grown = System::ArrayOf<int32_t>::New(freeSlots->get_Length() * 4);
@@ -156,7 +160,8 @@ void LinkedSpan::DefineClass(ro2ded::ClassBuilder<LinkedSpan>& c)
         .Field("top", &LinkedSpan::top)
         .Field("next", &LinkedSpan::next)
         .Field("area", &LinkedSpan::area)
-        .ConstructorBody(&LinkedSpan::Construct);
+        .ConstructorBody(&LinkedSpan::Construct)
+        .ConstructorBody(&LinkedSpan::ConstructLinked);
 }
 
 void CompactCell::DefineClass(ro2ded::ClassBuilder<CompactCell>& c)

@@ -31,6 +31,7 @@ struct LinkedSpan
     {
     }
     void Construct(uint32_t b, uint32_t t, int32_t a) { *this = LinkedSpan(b, t, a); }
+    void ConstructLinked(uint32_t b, uint32_t t, int32_t a, int32_t n) { *this = LinkedSpan(b, t, a, n); }
 
     static void DefineClass(ro2ded::ClassBuilder<LinkedSpan>& c);
 };

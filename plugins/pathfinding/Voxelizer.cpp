@@ -375,6 +375,22 @@ void Voxelizer::FilterLowHeightSpans(uint32_t voxelWalkableHeight, float, float,
     }
 }
 
+void Voxelizer::CheckOpenSpan(int32_t column, int32_t i) const
+{
+    const VoxelGrid* g = ro2ded::NullCheck(grid);
+    if (static_cast<uint32_t>(column) >= static_cast<uint32_t>(g->width * g->depth))
+        ro2ded::RaiseIndexOutOfRangeException("The cell lies outside the voxel grid");
+    const CompactCell cell = g->compactCells->Data()[column];
+    if (i < static_cast<int64_t>(cell.index) || i >= static_cast<int64_t>(cell.index) + cell.count)
+        ro2ded::RaiseIndexOutOfRangeException("The open span is not one of its cell's");
+}
+
+void Voxelizer::CheckSpanArray(System::Array* array) const
+{
+    if (ro2ded::NullCheck(array)->get_Length() < ro2ded::NullCheck(grid)->compactSpanCount)
+        ro2ded::RaiseIndexOutOfRangeException("The array is shorter than the open spans");
+}
+
 int32_t Voxelizer::Neighbour(int32_t cell, int32_t dir, const CompactSpan& span) const
 {
     return static_cast<int32_t>(

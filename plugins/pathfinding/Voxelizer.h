@@ -170,6 +170,11 @@ struct Voxelizer : System::Object
     static void DefineClass(ro2ded::ClassBuilder<Voxelizer>& c);
 
 private:
+    // For the entries that take a cell and one of its open spans from the
+    // caller: the column lies in the grid and the span is one of its own.
+    void CheckOpenSpan(int32_t column, int32_t i) const;
+    // A per-span array handed in by the caller holds every open span.
+    void CheckSpanArray(System::Array* array) const;
     // The open span that span i (of the column at cell) links to in dir.
     int32_t Neighbour(int32_t cell, int32_t dir, const CompactSpan& span) const;
     static void WarnInterruptedContour();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gamebase/GameLog/GameLog.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -164,6 +165,9 @@ void Voxelizer::BuildContours(float maxError, ContourSet* set, int32_t buildFlag
 
 void Voxelizer::WalkContour(int32_t x, int32_t row, int32_t i, UShorts* flagArray, IntList* raw)
 {
+    CheckOpenSpan(x + row, i);
+    CheckSpanArray(flagArray);
+    ro2ded::NullCheck(raw);
     VoxelGrid* g = grid;
     uint16_t* flags = flagArray->Data();
     const int32_t w = g->width;
@@ -239,7 +243,11 @@ void Voxelizer::WalkContour(int32_t x, int32_t row, int32_t i, UShorts* flagArra
 
 int32_t Voxelizer::GetCornerHeight(int32_t x, int32_t row, int32_t i, int32_t dir, bool& borderVertex)
 {
-    VoxelGrid* g = ro2ded::NullCheck(grid);
+    CheckOpenSpan(x + row, i);
+    // The direction indexes the grid's direction tables.
+    if (static_cast<uint32_t>(dir) > 3)
+        ro2ded::RaiseIndexOutOfRangeException("A direction is 0 to 3");
+    VoxelGrid* g = grid;
     const CompactCell* cells = g->compactCells->Data();
     const CompactSpan* open = g->compactSpans->Data();
     const int32_t* areas = g->areaTypes->Data();
@@ -445,9 +453,10 @@ int32_t Voxelizer::ContourArea(Ints* v, int32_t n)
         const int64_t xj = v->At(j * 4), zj = v->At(j * 4 + 2) / w;
         sum += xi * zj - xj * zi;
     }
-    // Halved away from zero: a one-cell hole (doubled area -2) must stay
-    // negative, or it would count as an outline.
-    return static_cast<int32_t>(sum >= 0 ? (sum + 1) / 2 : (sum - 1) / 2);
+    // Halved rounding up, truncated toward zero; a small hole (doubled area
+    // -1 or -2) would come out 0 and count as an outline, so it keeps -1.
+    const auto area = static_cast<int32_t>((sum + 1) / 2);
+    return sum < 0 && area == 0 ? -1 : area;
 }
 
 void Voxelizer::FindClosestIndices(Ints* a, int32_t na, Ints* b, int32_t nb, int32_t& ia, int32_t& ib)
@@ -480,6 +489,12 @@ void Voxelizer::FindClosestIndices(Ints* a, int32_t na, Ints* b, int32_t nb, int
 bool Voxelizer::MergeContours(RegionContour& outline, RegionContour& hole, int32_t ia, int32_t ib)
 {
     const int32_t na = outline.vertexCount, nb = hole.vertexCount;
+    // Vertices are taken modulo the counts.
+    if (na == 0 || nb == 0)
+        ro2ded::RaiseExceptionByName(ro2ded::GetCorlib(), "System", "DivideByZeroException",
+                                     "A contour to merge has no vertices");
+    ro2ded::NullCheck(outline.vertices);
+    ro2ded::NullCheck(hole.vertices);
     Ints* merged = ClaimIntArray((na + nb + 2) * 4, false);
     int32_t k = 0;
     for (int32_t i = 0; i <= na; ++i, k += 4)

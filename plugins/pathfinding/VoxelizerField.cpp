@@ -160,11 +160,12 @@ void Voxelizer::BuildConnections()
                         const uint32_t position = k - ncell.index;
                         if (position >= static_cast<uint32_t>(CompactSpan::NotConnected))
                         {
-                            // Links hold positions 0-62; later spans of the
-                            // column cannot fit either.
+                            // Links hold positions 0-62: each such span is
+                            // reported and the search goes on (none of the
+                            // later ones fits either).
                             GameLog::LogError(System::String::New(
                                 "An open span's neighbour lies too high in its column to be linked"));
-                            break;
+                            continue;
                         }
                         s.SetConnection(dir, static_cast<int32_t>(position));
                         break;

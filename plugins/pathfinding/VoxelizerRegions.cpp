@@ -292,6 +292,7 @@ void Voxelizer::BuildRegions()
 void Voxelizer::PaintRectRegion(int32_t minX, int32_t maxX, int32_t minZ, int32_t maxZ, uint16_t region, UShorts* reg)
 {
     VoxelGrid* g = ro2ded::NullCheck(grid);
+    CheckSpanArray(reg);
     const int32_t w = g->width;
     minX = std::max(minX, 0);
     minZ = std::max(minZ, 0);
@@ -313,6 +314,8 @@ Voxelizer::UShorts* Voxelizer::ExpandRegions(int32_t limit, uint32_t level, USho
                                              UShorts* dst, UShorts* dstDist, IntList* list)
 {
     VoxelGrid* g = ro2ded::NullCheck(grid);
+    for (UShorts* buffer : {src, srcDist, dst, dstDist})
+        CheckSpanArray(buffer);
     const int32_t count = g->compactSpanCount;
     ro2ded::NullCheck(list)->Clear();
     RegionScratch& scratch = regionScratch;
@@ -334,6 +337,9 @@ bool Voxelizer::FloodRegion(int32_t x, int32_t row, int32_t i, uint32_t level, u
                             UShorts* distArray, IntList* list)
 {
     VoxelGrid* g = ro2ded::NullCheck(grid);
+    CheckOpenSpan(x + row, i);
+    CheckSpanArray(regArray);
+    CheckSpanArray(distArray);
     ro2ded::NullCheck(list)->Clear();
     const RegionField f(g, nullptr);
     return Flood(f, x + row, i, level, r, regArray->Data(), distArray->Data(), regionScratch.stack);
@@ -374,6 +380,7 @@ void Voxelizer::FilterSmallRegions(UShorts* regArray, int32_t minSize, int32_t m
         return;
     if (maxRegions < 1)
         return;
+    CheckSpanArray(regArray);
     Ints* parents = Ints::New(maxRegions);
     std::fill(parents->Data(), parents->Data() + maxRegions, -1);
     if (g->workBuffer == nullptr || g->workBuffer->get_Length() < maxRegions)

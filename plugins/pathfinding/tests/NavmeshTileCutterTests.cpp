@@ -238,6 +238,7 @@ TEST_F(NavmeshTileCutterTest, RetriesMoveTheCutsAndTheLastLevelGivesUp)
         LogCapture warned;
         const Result retried = CutTile(kSquare, kSquareTris, NavmeshTileCutter::SubtractAll);
         EXPECT_GE(warned.CountMessages("cutting again", kLogTypeWarning), 1);
+        EXPECT_GE(warned.CountMessages("(pass bit 0 of passes 1)", kLogTypeWarning), 1) << "names the pass's bit";
         EXPECT_EQ(8000000 - 500000, retried.Area());
         EXPECT_FALSE(retried.HasVertex(Int3(1000, 0, 1000)));
     }
@@ -290,6 +291,24 @@ TEST_F(NavmeshTileCutterTest, RefinementFlipsWideQuadsOnly)
     int32_t bad = 4;
     EXPECT_EQ("System.Exception",
               ManagedRaiseOf([&] { cutter->RefineTriangles(Array(kSquare), Array(kSquareTris), bad); }).className);
+
+    // Counts past the index array and indices past the vertices are refused
+    // before any triangle is turned.
+    struct Refused
+    {
+        std::vector<int32_t> tris;
+        int32_t count;
+    };
+    for (const Refused& c :
+         {Refused{{0, 2, 1, 0, 3, 2}, 9}, Refused{{0, 2, 1, 0, 3, 4}, 6}, Refused{{0, 2, 1, -1, 3, 2}, 6}})
+    {
+        auto* tris = Array(c.tris);
+        int32_t count = c.count;
+        EXPECT_EQ("System.IndexOutOfRangeException",
+                  ManagedRaiseOf([&] { cutter->RefineTriangles(Array(kSquare), tris, count); }).className)
+            << c.count;
+        EXPECT_EQ(c.tris, std::vector<int32_t>(tris->begin(), tris->end())) << "unchanged";
+    }
 }
 
 TEST_F(NavmeshTileCutterTest, TemplatesTurnAndLiftInPlace)

@@ -10,6 +10,7 @@
 #include "platform/ro2ded/Threads.h"
 #include "plugins/pathfinding/tests/VoxelTestWorld.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace voxel_contour_tests
 {
@@ -194,6 +195,65 @@ TEST_F(VoxelContourTest, HolesAreMergedIntoTheirOutline)
         }
         EXPECT_EQ(2 * (36 - size * size), area2);
     }
+}
+
+TEST_F(VoxelContourTest, AreasAreHalvedRoundingUpAndHolesStayNegative)
+{
+    Voxelizer* v = Make(6, 6);
+    struct Case
+    {
+        int32_t base, area;
+    };
+    // Triangles of doubled area base: counter-clockwise ones (as walked
+    // holes are) negative. The halving truncates toward zero, except that a
+    // hole never comes out 0.
+    for (const Case& c :
+         {Case{1, 1}, Case{2, 1}, Case{3, 2}, Case{4, 2}, Case{-1, -1}, Case{-2, -1}, Case{-3, -1}, Case{-4, -1}})
+    {
+        const int32_t a = std::abs(c.base);
+        const RegionContour t =
+            c.base > 0 ? Contour(v, {{0, 0}, {0, 1}, {a, 0}}) : Contour(v, {{0, 0}, {a, 0}, {0, 1}});
+        EXPECT_EQ(c.area, v->ContourArea(t.vertices, t.vertexCount)) << c.base;
+    }
+}
+
+TEST_F(VoxelContourTest, EntriesRefuseCellsSpansDirectionsAndArraysTheyCannotUse)
+{
+    Voxelizer* v = Make(5, 4);
+    Floor(v, 1, 4, 1, 3, 3);
+    Regions(v, [](int32_t, int32_t) { return 6; });
+    const int32_t i = SpanAt(v, 1, 1), row = v->width;
+    auto* flags = System::ArrayOf<uint16_t>::New(v->grid->compactSpanCount);
+    auto* shortFlags = System::ArrayOf<uint16_t>::New(1);
+    auto* raw = ro2ded::New<System::Collections::Generic::List<int32_t>>();
+    bool border = false;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {"direction 4", [&] { v->GetCornerHeight(1, row, i, 4, border); }, "System.IndexOutOfRangeException"},
+        {"direction -1", [&] { v->GetCornerHeight(1, row, i, -1, border); }, "System.IndexOutOfRangeException"},
+        {"span of another cell", [&] { v->GetCornerHeight(2, row, i, 0, border); }, "System.IndexOutOfRangeException"},
+        {"cell outside", [&] { v->GetCornerHeight(0, 100 * row, i, 0, border); }, "System.IndexOutOfRangeException"},
+        {"no flags", [&] { v->WalkContour(1, row, i, nullptr, raw); }, "System.NullReferenceException"},
+        {"short flags", [&] { v->WalkContour(1, row, i, shortFlags, raw); }, "System.IndexOutOfRangeException"},
+        {"no raw list", [&] { v->WalkContour(1, row, i, flags, nullptr); }, "System.NullReferenceException"},
+        {"span past the field", [&] { v->WalkContour(1, row, 1000, flags, raw); }, "System.IndexOutOfRangeException"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.raised, ManagedRaiseOf(c.call).className) << c.what;
+    EXPECT_EQ(0, raw->get_Count()) << "nothing walked";
+
+    // Merging takes vertices modulo the counts: an empty contour is refused.
+    RegionContour outline = Contour(v, {{0, 0}, {0, 2}, {2, 0}});
+    RegionContour empty;
+    empty.vertices = Voxelizer::EmptyIntArray();
+    EXPECT_EQ("System.DivideByZeroException",
+              ManagedRaiseOf([&] { Voxelizer::MergeContours(outline, empty, 0, 0); }).className);
+    EXPECT_EQ(3, outline.vertexCount);
 }
 
 TEST_F(VoxelContourTest, DegenerateSegmentsLoseTheirFirstVertex)

@@ -92,16 +92,18 @@ TEST_F(VoxelFieldTest, NeighboursLinkWithinTheClimbAndWithRoomToPass)
     v->BuildConnections();
     EXPECT_EQ(1, v->grid->compactSpans->At(0).GetConnection(2));
 
-    // Position 63 does not fit a link: reported and left unlinked.
-    Voxelizer* deep = Make(2, 1, 1, 2);
+    // Positions 63 and up do not fit a link: each one that would do is
+    // reported, and the direction is left unlinked.
+    Voxelizer* deep = Make(2, 1, 3, 2);
     deep->grid->AddLinkedSpan(0, 999, 1000, 1, 0);
     for (uint32_t k = 0; k < 63; ++k)
         deep->grid->AddLinkedSpan(1, k * 3, k * 3 + 1, 1, 0);
     deep->grid->AddLinkedSpan(1, 999, 1000, 1, 0);
+    deep->grid->AddLinkedSpan(1, 1002, 1003, 1, 0);
     deep->BuildCompactField();
     LogCapture log;
     deep->BuildConnections();
-    EXPECT_EQ(1, log.CountMessages("too high", kLogTypeError));
+    EXPECT_EQ(2, log.CountMessages("too high", kLogTypeError));
     EXPECT_EQ(CompactSpan::NotConnected, deep->grid->compactSpans->At(0).GetConnection(2));
 }
 

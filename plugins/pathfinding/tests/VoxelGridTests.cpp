@@ -2,7 +2,9 @@
 // growth), the object-based column form, and the packed open-span links.
 #include <gtest/gtest.h>
 
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "plugins/pathfinding/VoxelGrid.h"
 #include "plugins/pathfinding/tests/VoxelTestWorld.h"
 #include "tests/support/LogCapture.h"
@@ -104,6 +106,36 @@ TEST_F(VoxelGridTest, StorageGrowsWhenNeverUsedSlotsRunOutAndIsReset)
     EXPECT_EQ(0, g->freeSlotCount);
     EXPECT_EQ(0u, g->compactCells->At(5).count);
     EXPECT_EQ("System.IndexOutOfRangeException", ManagedRaiseOf([&] { g->AddLinkedSpan(256, 0, 1, 1, 0); }).className);
+    // A slot outside the storage is never put on the free stack, where the
+    // next insertion would write it.
+    for (int32_t slot : {-1, 4096})
+        EXPECT_EQ("System.IndexOutOfRangeException", ManagedRaiseOf([&] { g->FreeLinkedSpan(slot); }).className)
+            << slot;
+    EXPECT_EQ(0, g->freeSlotCount);
+}
+
+TEST_F(VoxelGridTest, SpanRecordsAreMadeWithOrWithoutTheirNextSlot)
+{
+    struct Case
+    {
+        int32_t arity;
+        int32_t next;
+    };
+    for (const Case& c : {Case{3, -1}, Case{4, 17}})
+    {
+        const ro2ded::MethodInfo* constructor = ro2ded::FindMethod(ro2ded::ClassOf<LinkedSpan>(), ".ctor", c.arity);
+        ASSERT_NE(nullptr, constructor) << c.arity;
+        Ro2DedObject* args[] = {ro2ded::Box(uint32_t(5)), ro2ded::Box(uint32_t(10)), ro2ded::Box(int32_t(2)),
+                                ro2ded::Box(int32_t(17))};
+        LinkedSpan made(1, 1, 1, 99);
+        Ro2DedObject* raised = nullptr;
+        ro2ded::RuntimeInvokeOnValue(constructor, &made, args, &raised);
+        EXPECT_EQ(nullptr, raised) << c.arity;
+        EXPECT_EQ(5u, made.bottom);
+        EXPECT_EQ(10u, made.top);
+        EXPECT_EQ(2, made.area);
+        EXPECT_EQ(c.next, made.next) << c.arity;
+    }
 }
 
 TEST_F(VoxelGridTest, LinksArePackedSixBitsPerDirection)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -13,6 +14,7 @@
 #include "plugins/pathfinding/tests/GridTestWorld.h"
 #include "plugins/pathfinding/tests/VoxelTestWorld.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace voxel_region_tests
 {
@@ -128,6 +130,43 @@ TEST_F(VoxelRegionTest, RegionIdsStopBelowTheBorderFlag)
     }
     EXPECT_EQ(0x7FFF, highest);
     EXPECT_EQ(65536 - (0x7FFF - 5), unassigned);
+}
+
+TEST_F(VoxelRegionTest, EntriesRefuseSpansAndBuffersTheyCannotUse)
+{
+    Voxelizer* v = Make(4, 4);
+    Floor(v, 0, 4, 0, 4, 3);
+    Field(v);
+    const int32_t n = v->grid->compactSpanCount, i = SpanAt(v, 1, 1);
+    UShorts *reg = UShorts::New(n), *dist = UShorts::New(n), *reg2 = UShorts::New(n), *dist2 = UShorts::New(n);
+    UShorts* tooShort = UShorts::New(n - 1);
+    auto* list = ro2ded::New<System::Collections::Generic::List<int32_t>>();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {"flood without regions", [&] { v->FloodRegion(1, 4, i, 2, 6, nullptr, dist, list); },
+         "System.NullReferenceException"},
+        {"flood into short distances", [&] { v->FloodRegion(1, 4, i, 2, 6, reg, tooShort, list); },
+         "System.IndexOutOfRangeException"},
+        {"flood from another cell's span", [&] { v->FloodRegion(2, 4, i, 2, 6, reg, dist, list); },
+         "System.IndexOutOfRangeException"},
+        {"flood from outside", [&] { v->FloodRegion(1, -400, i, 2, 6, reg, dist, list); },
+         "System.IndexOutOfRangeException"},
+        {"expand into short regions", [&] { v->ExpandRegions(8, 0, reg, dist, tooShort, dist2, list); },
+         "System.IndexOutOfRangeException"},
+        {"expand without distances", [&] { v->ExpandRegions(8, 0, reg, nullptr, reg2, dist2, list); },
+         "System.NullReferenceException"},
+        {"paint short regions", [&] { v->PaintRectRegion(0, 4, 0, 4, 6, tooShort); },
+         "System.IndexOutOfRangeException"},
+        {"filter short regions", [&] { v->FilterSmallRegions(tooShort, 10, 7); }, "System.IndexOutOfRangeException"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.raised, ManagedRaiseOf(c.call).className) << c.what;
+    EXPECT_EQ(std::vector<int32_t>(n, 0), Ids(reg)) << "nothing flooded";
 }
 
 TEST_F(VoxelRegionTest, SmallIslandsAreRemovedWholeLargeOnesKept)
