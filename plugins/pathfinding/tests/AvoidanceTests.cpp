@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Threading/EventWaitHandle.h"
 #include "platform/ro2ded/System/Threading/Thread.h"
@@ -310,6 +311,115 @@ TEST_F(AvoidanceTest, AgentListChecks)
     EXPECT_EQ(agent->simulation, nullptr);
     EXPECT_EQ(other->AddAgent(agent), agent);
     EXPECT_EQ(other->GetAgents()->get_Count(), 1);
+}
+
+// Controllers and obstacle code reach the agent and the simulation by their
+// managed member names: every accessor must find its own field.
+TEST_F(AvoidanceTest, AccessorsReachTheirFieldsByTheirManagedNames)
+{
+    const auto call = [](System::Object* self, const char* name, std::initializer_list<System::Object*> args)
+    {
+        const ro2ded::MethodInfo* method = ro2ded::FindMethod(self->klass, name, static_cast<int>(args.size()));
+        EXPECT_NE(nullptr, method) << name;
+        if (method == nullptr)
+            return static_cast<Ro2DedObject*>(nullptr);
+        std::vector<Ro2DedObject*> boxed(args.begin(), args.end());
+        Ro2DedObject* exception = nullptr;
+        Ro2DedObject* result = ro2ded::RuntimeInvoke(method, self, boxed.data(), &exception);
+        EXPECT_EQ(nullptr, exception) << name;
+        return result;
+    };
+    AvoidanceAgent* agent = sim->AddAgent(Vector3{0, 0, 0});
+    struct FloatCase
+    {
+        const char* property;
+        float AvoidanceAgent::*field;
+    };
+    const FloatCase floats[] = {
+        {"Radius", &AvoidanceAgent::radius},
+        {"Height", &AvoidanceAgent::height},
+        {"MaxSpeed", &AvoidanceAgent::maxSpeed},
+        {"NeighbourRange", &AvoidanceAgent::neighbourRange},
+        {"AgentLookAhead", &AvoidanceAgent::agentLookAhead},
+        {"ObstacleLookAhead", &AvoidanceAgent::obstacleLookAhead},
+    };
+    float value = 0.25f;
+    for (const FloatCase& c : floats)
+    {
+        value += 1.0f;
+        call(agent, (std::string("set_") + c.property).c_str(), {ro2ded::Box(value)});
+        EXPECT_EQ(value, agent->*c.field) << c.property;
+        Ro2DedObject* read = call(agent, (std::string("get_") + c.property).c_str(), {});
+        ASSERT_NE(nullptr, read) << c.property;
+        EXPECT_EQ(value, ro2ded::Unbox<float>(read)) << c.property;
+    }
+    struct IntCase
+    {
+        const char* property;
+        int32_t AvoidanceAgent::*field;
+    };
+    const IntCase ints[] = {
+        {"AvoidanceLayer", &AvoidanceAgent::avoidanceLayer},
+        {"AvoidsLayers", &AvoidanceAgent::avoidsLayers},
+        {"NeighbourLimit", &AvoidanceAgent::neighbourLimit},
+    };
+    int32_t number = 40;
+    for (const IntCase& c : ints)
+    {
+        ++number;
+        call(agent, (std::string("set_") + c.property).c_str(), {ro2ded::Box(number)});
+        EXPECT_EQ(number, agent->*c.field) << c.property;
+        Ro2DedObject* read = call(agent, (std::string("get_") + c.property).c_str(), {});
+        ASSERT_NE(nullptr, read) << c.property;
+        EXPECT_EQ(number, ro2ded::Unbox<int32_t>(read)) << c.property;
+    }
+    for (const auto& [property, field] :
+         {std::pair{"Locked", &AvoidanceAgent::locked}, std::pair{"DrawDebug", &AvoidanceAgent::drawDebug}})
+    {
+        call(agent, (std::string("set_") + property).c_str(), {ro2ded::Box(true)});
+        EXPECT_TRUE(agent->*field) << property;
+        Ro2DedObject* read = call(agent, (std::string("get_") + property).c_str(), {});
+        ASSERT_NE(nullptr, read) << property;
+        EXPECT_TRUE(ro2ded::Unbox<bool>(read)) << property;
+    }
+
+    call(sim, "set_InterpolatePositions", {ro2ded::Box(false)});
+    EXPECT_FALSE(sim->interpolatePositions);
+    call(sim, "set_TwoPassVelocities", {ro2ded::Box(true)});
+    EXPECT_TRUE(sim->twoPassVelocities);
+    sim->SetStepInterval(0.1f);
+    sim->Advance(1.0f);
+    sim->Advance(1.3f);
+    for (const auto& [name, expected] : {std::pair{"get_StepLength", 0.3f}, std::pair{"get_PreviousStepLength", 0.1f}})
+    {
+        Ro2DedObject* read = call(sim, name, {});
+        ASSERT_NE(nullptr, read) << name;
+        EXPECT_NEAR(expected, ro2ded::Unbox<float>(read), 1e-5f) << name;
+    }
+    Ro2DedObject* read = call(sim, "get_InterpolatePositions", {});
+    ASSERT_NE(nullptr, read);
+    EXPECT_FALSE(ro2ded::Unbox<bool>(read));
+    read = call(sim, "get_TwoPassVelocities", {});
+    ASSERT_NE(nullptr, read);
+    EXPECT_TRUE(ro2ded::Unbox<bool>(read));
+    EXPECT_EQ(static_cast<Ro2DedObject*>(sim->quadtree), call(sim, "get_Quadtree", {}));
+
+    // The list operations, the two-argument ring among them (identity matrix, layer 2).
+    for (const auto& [name, count] :
+         {std::pair{"AddAgent", 1}, std::pair{"RemoveAgent", 1}, std::pair{"AddObstacle", 3},
+          std::pair{"AddObstacle", 1}, std::pair{"RemoveObstacle", 1}, std::pair{"UpdateObstacle", 3}})
+        EXPECT_NE(nullptr, ro2ded::FindMethod(sim->klass, name, count)) << name << " " << count;
+    auto* outline = System::ArrayOf<Vector3>::New(3);
+    outline->At(0) = Vector3{0, 0, 0};
+    outline->At(1) = Vector3{1, 0, 0};
+    outline->At(2) = Vector3{0, 0, 1};
+    auto* first = static_cast<ObstacleCorner*>(
+        call(sim, "AddObstacle", {reinterpret_cast<System::Object*>(outline), ro2ded::Box(2.0f)}));
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(2, first->avoidanceLayer);
+    EXPECT_EQ(2.0f, first->height);
+    EXPECT_EQ((Vector3{1, 0, 0}), first->next->position);
+    EXPECT_EQ(first, sim->obstacles->At(0));
 }
 } // namespace avoidance_tests
 
