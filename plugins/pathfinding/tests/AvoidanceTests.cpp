@@ -708,6 +708,13 @@ TEST_F(VelocityTest, WorkersSignalDoneForEmptyRangesAndFailingTasks)
     sim->OnDestroy();
     EXPECT_FALSE(thread->get_IsAlive()) << "terminating joins the thread";
     EXPECT_EQ(worker->thread, nullptr);
+
+    // A destroyed simulation that is still stepped reports it instead of
+    // waiting for a thread that has ended; list changes still go through.
+    sim->Advance(0.0f);
+    ExpectManagedRaise<System::InvalidOperationException>([&] { sim->Advance(1.0f); });
+    worker->WaitDone();
+    EXPECT_NE(nullptr, sim->AddAgent(Vector3{0, 0, 0}));
 }
 
 TEST_F(VelocityTest, ListChangesBetweenFramesWaitForTheRunningVelocityTask)
