@@ -290,6 +290,13 @@ void AvoidanceAgent::DefineClass(ro2ded::ClassBuilder<AvoidanceAgent>& c)
         .Method("InsertAgentNeighbour", &A::InsertAgentNeighbour)
         .Method("InsertObstacleNeighbour", &A::InsertObstacleNeighbour)
         .Method("CalculateVelocity", &A::CalculateVelocity)
-        .Method("HeatColor", &A::HeatColor);
+        .Method("HeatColor", &A::HeatColor)
+        .Method("To3D", &A::To3D)
+        .Method("Sqr", &A::Sqr)
+        .Method("DrawArc", &A::DrawArc)
+        .Method("DrawCircle", &A::DrawCircle)
+        .Method("DrawVelocityObstacle", &A::DrawVelocityObstacle)
+        .Method("DrawCross", static_cast<void (*)(Vector2, Color, float)>(&A::DrawCross))
+        .Method("DrawCross", static_cast<void (*)(Vector2, float)>(&A::DrawCross));
 }
 } // namespace Pathfinding

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/ro2ded/Heap.h"
@@ -409,6 +410,28 @@ TEST_F(AvoidanceTest, AccessorsReachTheirFieldsByTheirManagedNames)
          {std::pair{"AddAgent", 1}, std::pair{"RemoveAgent", 1}, std::pair{"AddObstacle", 3},
           std::pair{"AddObstacle", 1}, std::pair{"RemoveObstacle", 1}, std::pair{"UpdateObstacle", 3}})
         EXPECT_NE(nullptr, ro2ded::FindMethod(sim->klass, name, count)) << name << " " << count;
+    // Class functions of the agent's debug drawing and of the obstacle's plane.
+    for (const auto& [klass, name, count] : {std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "To3D", 2},
+                                             std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "Sqr", 1},
+                                             std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "DrawArc", 5},
+                                             std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "DrawCircle", 3},
+                                             std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "DrawVelocityObstacle", 3},
+                                             std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "DrawCross", 3},
+                                             std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "DrawCross", 2},
+                                             std::tuple{ro2ded::ClassOf<VelocityObstacle>(), "SampleGradient", 2}})
+        EXPECT_NE(nullptr, ro2ded::FindMethod(klass, name, count)) << name << " " << count;
+    const ro2ded::MethodInfo* intersect =
+        ro2ded::FindMethod(ro2ded::ClassOf<VelocityObstacle>(), "LineIntersectionFactor", 5);
+    ASSERT_NE(nullptr, intersect);
+    float factor = -1.0f;
+    Ro2DedObject* lineArgs[] = {ro2ded::Box(Vector2{0, 0}), ro2ded::Box(Vector2{1, 0}), ro2ded::Box(Vector2{2, -1}),
+                                ro2ded::Box(Vector2{0, 1}), ro2ded::Box(factor)};
+    Ro2DedObject* raised = nullptr;
+    Ro2DedObject* crossed = ro2ded::RuntimeInvoke(intersect, nullptr, lineArgs, &raised);
+    ASSERT_EQ(nullptr, raised);
+    EXPECT_TRUE(ro2ded::Unbox<bool>(crossed));
+    EXPECT_FLOAT_EQ(2.0f, ro2ded::Unbox<float>(lineArgs[4])) << "the factor comes back through its out argument";
+
     auto* outline = System::ArrayOf<Vector3>::New(3);
     outline->At(0) = Vector3{0, 0, 0};
     outline->At(1) = Vector3{1, 0, 0};
