@@ -23,6 +23,7 @@
 #include "plugins/pathfinding/RVOSimulator.h"
 #include "plugins/pathfinding/VelocityObstacle.h"
 #include "plugins/pathfinding/VelocityScratch.h"
+#include "tests/support/DebugLineRecorder.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -522,6 +523,55 @@ TEST_F(VelocityTest, WithoutObstaclesBothSolversReturnTheDesiredVelocityClampedT
             EXPECT_NEAR(agent->newVelocity.z, 0.9f * scale, 1e-5f);
             EXPECT_EQ(agent->newVelocity.y, 0.0f);
         }
+}
+
+// The gradient solver's debug view: the two descent ends as yellow and
+// magenta crosses, the result as a white cross before it is clamped.
+TEST_F(VelocityTest, GradientDebugCrossesMarkTheDescentEndsAndTheUnclampedResult)
+{
+    sim->velocitySolver = kGradientDecent;
+    AvoidanceAgent* agent = Mover(1, 2, {3, 0, 0});
+    agent->maxSpeed = 1.0f;
+    agent->drawDebug = true;
+    agent->simVelocity = {0.5f, 0, 0};
+    agent->velocity = {0, 0, -2};
+    agent->CommitParameters();
+    DebugLineRecorder::Scope lines;
+    agent->CalculateVelocity(scratch);
+    EXPECT_NEAR(agent->newVelocity.x, 1.0f, 1e-5f);
+    // The descent from the desired velocity ends where it starts (score 0)
+    // and wins; the one from (0, -2) ends elsewhere.
+    struct Cross
+    {
+        DazazEngine::Color colour;
+        float size;
+        bool atResult;
+    };
+    const Cross crosses[] = {
+        {{1, 0.92156863f, 0.015686275f, 1}, 0.5f, true},
+        {{1, 0, 1, 1}, 0.5f, false},
+        {{1, 1, 1, 1}, 1.0f, true},
+    };
+    for (const Cross& c : crosses)
+    {
+        SCOPED_TRACE(::testing::Message() << c.colour.r << " " << c.colour.g << " " << c.colour.b);
+        std::vector<RecordedLine> found;
+        for (const RecordedLine& line : DebugLineRecorder::Lines())
+            if (line.colour == c.colour && std::fabs((line.to - line.from).Vector3Length() - c.size) < 1e-4f)
+                found.push_back(line);
+        ASSERT_EQ(found.size(), 2u);
+        for (const RecordedLine& line : found)
+        {
+            const Vector3 mid = (line.from + line.to) * 0.5f;
+            if (c.atResult)
+            {
+                EXPECT_NEAR(mid.x, 4.0f, 1e-4f) << "p + (3, 0), not the clamped (1, 0)";
+                EXPECT_NEAR(mid.z, 2.0f, 1e-4f);
+            }
+            else
+                EXPECT_GT(std::fabs(mid.x - 4.0f) + std::fabs(mid.z - 2.0f), 0.1f);
+        }
+    }
 }
 
 TEST_F(VelocityTest, LockedNeighbourIsApexedAtItsOwnVelocity)
