@@ -86,6 +86,28 @@ struct AvoidanceAgent : System::Object
     void SetDesiredVelocity(DazazEngine::Vector3 v) { desiredVelocity = v; }
     DazazEngine::Vector3 GetVelocity() const { return velocity; }
     void SetVelocity(DazazEngine::Vector3 v) { velocity = v; }
+    bool GetLocked() const { return locked; }
+    void SetLocked(bool v) { locked = v; }
+    float GetRadius() const { return radius; }
+    void SetRadius(float v) { radius = v; }
+    float GetHeight() const { return height; }
+    void SetHeight(float v) { height = v; }
+    float GetMaxSpeed() const { return maxSpeed; }
+    void SetMaxSpeed(float v) { maxSpeed = v; }
+    float GetNeighbourRange() const { return neighbourRange; }
+    void SetNeighbourRange(float v) { neighbourRange = v; }
+    float GetAgentLookAhead() const { return agentLookAhead; }
+    void SetAgentLookAhead(float v) { agentLookAhead = v; }
+    float GetObstacleLookAhead() const { return obstacleLookAhead; }
+    void SetObstacleLookAhead(float v) { obstacleLookAhead = v; }
+    int32_t GetAvoidanceLayer() const { return avoidanceLayer; }
+    void SetAvoidanceLayer(int32_t v) { avoidanceLayer = v; }
+    int32_t GetAvoidsLayers() const { return avoidsLayers; }
+    void SetAvoidsLayers(int32_t v) { avoidsLayers = v; }
+    int32_t GetNeighbourLimit() const { return neighbourLimit; }
+    void SetNeighbourLimit(int32_t v) { neighbourLimit = v; }
+    bool GetDrawDebug() const { return drawDebug; }
+    void SetDrawDebug(bool v) { drawDebug = v; }
     // Always null: the neighbouring corners are internal to the solver.
     CornerList* GetObstacleNeighbours() const { return nullptr; }
 

@@ -194,7 +194,7 @@ Vector2 AvoidanceAgent::SolveGradient(const VelocityObstacle* vos, int32_t count
     float s1 = 0.0f, s2 = 0.0f;
     const Vector2 r1 = Descend(vos, count, Flat(simDesiredVelocity), cutoff, s1);
     if (drawDebug)
-        DrawCross(p + r1, {1, 0.92f, 0.016f, 1}, 0.5f);
+        DrawCross(p + r1, {1, 0.92156863f, 0.015686275f, 1}, 0.5f);
     const Vector2 r2 = Descend(vos, count, Flat(velocity), cutoff, s2);
     if (drawDebug)
         DrawCross(p + r2, {1, 0, 1, 1}, 0.5f);

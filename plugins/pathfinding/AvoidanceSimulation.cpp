@@ -413,6 +413,13 @@ void AvoidanceSimulation::DefineClass(ro2ded::ClassBuilder<AvoidanceSimulation>&
         .Method("set_StepInterval", &S::SetStepInterval)
         .Method("get_WallThickness", &S::GetWallThickness)
         .Method("set_WallThickness", &S::SetWallThickness)
+        .Method("get_InterpolatePositions", &S::GetInterpolatePositions)
+        .Method("set_InterpolatePositions", &S::SetInterpolatePositions)
+        .Method("get_TwoPassVelocities", &S::GetTwoPassVelocities)
+        .Method("set_TwoPassVelocities", &S::SetTwoPassVelocities)
+        .Method("get_StepLength", &S::GetStepLength)
+        .Method("get_PreviousStepLength", &S::GetPreviousStepLength)
+        .Method("get_Quadtree", &S::GetQuadtree)
         .Method("GetAgents", &S::GetAgents)
         .Method("GetObstacles", &S::GetObstacles)
         .Method("Update", &S::Update)
@@ -420,8 +427,16 @@ void AvoidanceSimulation::DefineClass(ro2ded::ClassBuilder<AvoidanceSimulation>&
         .Method("MarkObstaclesForRelink", &S::MarkObstaclesForRelink)
         .Method("UpdateObstacles", &S::UpdateObstacles)
         .Method("ClearAgents", &S::ClearAgents)
+        .Method("AddAgent", static_cast<AvoidanceAgent* (S::*)(Vector3)>(&S::AddAgent))
+        .Method("AddAgent", static_cast<AvoidanceAgent* (S::*)(AvoidanceAgent*)>(&S::AddAgent))
+        .Method("RemoveAgent", &S::RemoveAgent)
         .Method("AddObstacle",
                 static_cast<ObstacleCorner* (S::*)(System::ArrayOf<Vector3>*, float, DazazEngine::Matrix4x4, int32_t)>(
-                    &S::AddObstacle));
+                    &S::AddObstacle))
+        .Method("AddObstacle", static_cast<ObstacleCorner* (S::*)(System::ArrayOf<Vector3>*, float)>(&S::AddObstacle))
+        .Method("AddObstacle", static_cast<ObstacleCorner* (S::*)(Vector3, Vector3, float)>(&S::AddObstacle))
+        .Method("AddObstacle", static_cast<void (S::*)(ObstacleCorner*)>(&S::AddObstacle))
+        .Method("RemoveObstacle", &S::RemoveObstacle)
+        .Method("UpdateObstacle", &S::UpdateObstacle);
 }
 } // namespace Pathfinding

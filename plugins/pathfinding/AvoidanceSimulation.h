@@ -64,8 +64,15 @@ struct AvoidanceSimulation : System::Object
     void SetStepInterval(float value) { stepInterval = value > 0.0f ? value : 0.0f; }
     float GetWallThickness() const { return wallThickness; }
     void SetWallThickness(float value) { wallThickness = value > 0.0f ? value : 0.0f; }
+    bool GetInterpolatePositions() const { return interpolatePositions; }
+    void SetInterpolatePositions(bool value) { interpolatePositions = value; }
+    bool GetTwoPassVelocities() const { return twoPassVelocities; }
+    void SetTwoPassVelocities(bool value) { twoPassVelocities = value; }
+    float GetStepLength() const { return stepLength; }
+    float GetPreviousStepLength() const { return previousStepLength; }
     AgentList* GetAgents() const { return agents; }
     CornerList* GetObstacles() const { return obstacles; }
+    AgentQuadtree* GetQuadtree() const { return quadtree; }
 
     // Runs at most one step, then interpolates, at the frame's game time.
     void Update();

@@ -30,6 +30,11 @@ AvoidanceWorker::AvoidanceWorker(AvoidanceSimulation* simulation)
 
 void AvoidanceWorker::Execute(int32_t code)
 {
+    // An ended thread would never signal doneEvent: the next wait would
+    // block the caller for good.
+    if (thread == nullptr)
+        ro2ded::RaiseInvalidOperationException(
+            "The local avoidance worker has been terminated: its simulation was destroyed and cannot step");
     task = code;
     doneEvent->Reset();
     runEvent->Set();

@@ -47,6 +47,7 @@ struct AvoidanceWorker : System::Object
 
     explicit AvoidanceWorker(AvoidanceSimulation* simulation);
 
+    // Raises InvalidOperationException once terminated.
     void Execute(int32_t task);
     void WaitDone();
     // Ends the thread and waits for it, so no worker outlives its simulation.

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/String.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/AvoidanceAgent.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/StoredSettingCheck.h"
 
 namespace Pathfinding
 {
@@ -57,11 +61,41 @@ void RVOSimulator::OnDestroy()
         simulation->OnDestroy();
 }
 
+void RVOSimulator::OnAfterDeserializeOwn()
+{
+    const StoredValueSite site = StoredSettingSite(this, "RVOSimulator");
+    const struct
+    {
+        const char* name;
+        float RVOSimulator::*field;
+        float fallback;
+    } floats[] = {
+        {"descentCutoffFactor", &RVOSimulator::descentCutoffFactor, 0.05f},
+        {"descentStepScale", &RVOSimulator::descentStepScale, 1.5f},
+        {"overlapPenalty", &RVOSimulator::overlapPenalty, 30.0f},
+        {"wallThickness", &RVOSimulator::wallThickness, 1.0f},
+        {"goalVelocityWeight", &RVOSimulator::goalVelocityWeight, 0.1f},
+    };
+    for (const auto& f : floats)
+        this->*f.field = StoredValueCheck::Finite(site, f.name, this->*f.field, f.fallback);
+    velocitySolver = StoredValueCheck::Check(site, "velocitySolver", velocitySolver,
+                                             StoredValueContract::Between(kSampling, kGradientDecent), kGradientDecent);
+    workerThreads = StoredValueCheck::Check(site, "workerThreads", workerThreads,
+                                            StoredValueContract::AtLeast(AstarPath::kThreadsAutoAllCores), 2);
+}
+
 void RVOSimulator::DefineClass(ro2ded::ClassBuilder<RVOSimulator>& c)
 {
     using R = RVOSimulator;
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "RVOSimulator")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Implements<DazazEngine::ISerializationCallbackReceiver>()
+        .Attribute<DazazEngine::ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            {
+                return ro2ded::New<DazazEngine::ComponentMenuAttribute>(
+                    System::String::New("Pathfinding/Local Avoidance/RVO Simulator"));
+            })
         .Field("computeBetweenFrames", &R::computeBetweenFrames)
         .Field("interpolatePositions", &R::interpolatePositions)
         .Field("stepsPerSecond", &R::stepsPerSecond)
@@ -77,6 +111,8 @@ void RVOSimulator::DefineClass(ro2ded::ClassBuilder<RVOSimulator>& c)
         .Method("Awake", &R::Awake)
         .Method("GetSimulation", &R::GetSimulation)
         .Method("Update", &R::Update)
-        .Method("OnDestroy", &R::OnDestroy);
+        .Method("OnDestroy", &R::OnDestroy)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnBeforeSerializeSlot, &R::OnBeforeSerializeOwn)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnAfterDeserializeSlot, &R::OnAfterDeserializeOwn);
 }
 } // namespace Pathfinding

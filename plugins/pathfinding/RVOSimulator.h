@@ -33,6 +33,10 @@ struct RVOSimulator : DazazEngine::MonoBehaviour
     // Steps 1-4 of the frame update: repairs and pushes the settings.
     void PushSettings();
     void OnDestroy();
+    // A loaded scene's settings: a value that is not finite, or a solver or
+    // thread setting out of its range, is refused and the default kept.
+    void OnAfterDeserializeOwn();
+    void OnBeforeSerializeOwn() {}
 
     static void DefineClass(ro2ded::ClassBuilder<RVOSimulator>& c);
 };

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/StoredSettingCheck.h"
 
 namespace Pathfinding
 {
@@ -26,11 +28,21 @@ void RVOSquareObstacle::BuildObstacleShapesOwn()
     AddObstacle(corners, height);
 }
 
+void RVOSquareObstacle::OnAfterDeserializeOwn()
+{
+    const StoredValueSite site = StoredSettingSite(this, "RVOSquareObstacle");
+    height = StoredValueCheck::Finite(site, "height", height, 1.0f);
+    const float one[2] = {1.0f, 1.0f};
+    StoredValueCheck::CheckComponents(site, "size", &size.x, 2, StoredValueContract::Finite(), one);
+    StoredValueCheck::CheckComponents(site, "center", &center.x, 2, StoredValueContract::Finite(), one);
+}
+
 void RVOSquareObstacle::DefineClass(ro2ded::ClassBuilder<RVOSquareObstacle>& c)
 {
     using R = RVOSquareObstacle;
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "RVOSquareObstacle")
         .Parent<RVOObstacleBase>()
+        .Implements<DazazEngine::ISerializationCallbackReceiver>()
         .Attribute<DazazEngine::ComponentMenuAttribute>(
             []() -> Ro2DedObject*
             {
@@ -46,6 +58,8 @@ void RVOSquareObstacle::DefineClass(ro2ded::ClassBuilder<RVOSquareObstacle>& c)
         .Override(UsesLocalCoordinatesSlot, &R::UsesLocalCoordinatesOwn)
         .Override(ClosedOutlineSlot, &R::ClosedOutlineOwn)
         .Override(ExtrusionHeightSlot, &R::ExtrusionHeightOwn)
-        .Override(GizmoShapesDirtySlot, &R::GizmoShapesDirtyOwn);
+        .Override(GizmoShapesDirtySlot, &R::GizmoShapesDirtyOwn)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnBeforeSerializeSlot, &R::OnBeforeSerializeOwn)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnAfterDeserializeSlot, &R::OnAfterDeserializeOwn);
 }
 } // namespace Pathfinding

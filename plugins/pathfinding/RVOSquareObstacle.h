@@ -22,6 +22,10 @@ struct RVOSquareObstacle : RVOObstacleBase
     bool ClosedOutlineOwn() { return true; }
     float ExtrusionHeightOwn() { return height; }
     bool GizmoShapesDirtyOwn() { return false; }
+    // A loaded scene's rectangle: a part that is not finite is refused and
+    // the default kept (signs are made positive when the ring is built).
+    void OnAfterDeserializeOwn();
+    void OnBeforeSerializeOwn() {}
 
     static void DefineClass(ro2ded::ClassBuilder<RVOSquareObstacle>& c);
 };

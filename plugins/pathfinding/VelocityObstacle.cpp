@@ -184,7 +184,9 @@ void VelocityObstacle::DefineClass(ro2ded::ClassBuilder<VelocityObstacle>& c)
         .Method("FromCorners", &V::FromCorners)
         .Method("FromAgent", &V::FromAgent)
         .Method("SamplePenalty", &V::SamplePenalty)
+        .Method("SampleGradient", &V::SampleGradient)
         .Method("SignedSide", &V::SignedSide)
-        .Method("IsRightOfOrOn", &V::IsRightOfOrOn);
+        .Method("IsRightOfOrOn", &V::IsRightOfOrOn)
+        .Method("LineIntersectionFactor", &V::LineIntersectionFactor);
 }
 } // namespace Pathfinding

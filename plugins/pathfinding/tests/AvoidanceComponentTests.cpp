@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -17,6 +18,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
@@ -439,6 +441,103 @@ TEST_F(NavmeshWallTest, WithoutASimulatorTheScanHookLogsAndTheEventChainGoesOn)
     AvoidanceSimulation* sim = MakeSimulator();
     walls->OnAfterCacheLoad();
     EXPECT_EQ(sim->GetObstacles()->get_Count(), 3);
+}
+
+// A written scene whose simulator and square obstacle carry values out of
+// their range: the load refuses each with a line and keeps the default.
+TEST_F(AvoidanceComponentTest, StoredSettingsOutOfRangeAreRefusedOnLoad)
+{
+    TempFolder folder;
+    CreatePathNamePersistentManager();
+    std::vector<std::pair<SInt64, Object*>> entries;
+    std::vector<Object*> made;
+    SInt64 next = 1;
+    auto object = [&](const char* name, const char* className, void (*fill)(System::Object*))
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(name);
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentNoAwake(transform);
+        go->SetActive(false);
+        MonoScript* script = CreateObject<MonoScript>();
+        script->Init(className, "Pathfinding", "Pathfinding.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        go->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        fill(static_cast<System::Object*>(behaviour->GetInstance()));
+        entries.insert(entries.end(), {{next, go}, {next + 1, transform}, {next + 2, script}, {next + 3, behaviour}});
+        next += 4;
+        made.insert(made.end(), {behaviour, script, transform, go});
+    };
+    object("Simulator", "RVOSimulator",
+           [](System::Object* instance)
+           {
+               auto* s = ro2ded::As<RVOSimulator>(instance);
+               s->descentCutoffFactor = std::nanf("");
+               s->descentStepScale = std::numeric_limits<float>::infinity();
+               s->overlapPenalty = std::nanf("");
+               s->wallThickness = -std::numeric_limits<float>::infinity();
+               s->goalVelocityWeight = 0.5f; // in range: kept
+               s->velocitySolver = 9;
+               s->workerThreads = -7;
+               s->stepsPerSecond = 12;
+           });
+    object("Square", "RVOSquareObstacle",
+           [](System::Object* instance)
+           {
+               auto* q = ro2ded::As<RVOSquareObstacle>(instance);
+               q->height = std::nanf("");
+               q->size = {std::numeric_limits<float>::infinity(), 2.0f};
+               q->center = {3.0f, -4.0f}; // finite: kept
+           });
+    const std::string path = folder.path() + "/level0";
+    ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), entries));
+    for (Object* o : made)
+        Object::Delete(o);
+    std::vector<SInt64> locals;
+    for (const auto& entry : entries)
+        locals.push_back(entry.first);
+    LogCapture log;
+    std::vector<Object*> loaded = ScriptWorld::LoadAndWake(path.c_str(), locals.data(), int(locals.size()));
+    ASSERT_EQ(loaded.size(), entries.size());
+    auto instanceOf = [&](size_t index)
+    {
+        auto* behaviour = dynamic_cast<MonoBehaviour*>(loaded[index]);
+        return behaviour != nullptr ? static_cast<System::Object*>(behaviour->GetInstance()) : nullptr;
+    };
+    auto* stored = ro2ded::As<RVOSimulator>(instanceOf(3));
+    auto* square = ro2ded::As<RVOSquareObstacle>(instanceOf(7));
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(stored->descentCutoffFactor, 0.05f);
+    EXPECT_EQ(stored->descentStepScale, 1.5f);
+    EXPECT_EQ(stored->overlapPenalty, 30.0f);
+    EXPECT_EQ(stored->wallThickness, 1.0f);
+    EXPECT_EQ(stored->goalVelocityWeight, 0.5f);
+    EXPECT_EQ(stored->velocitySolver, kGradientDecent);
+    EXPECT_EQ(stored->workerThreads, 2);
+    EXPECT_EQ(stored->stepsPerSecond, 12);
+    EXPECT_EQ(square->height, 1.0f);
+    EXPECT_EQ(square->size, (DazazEngine::Vector2{1.0f, 1.0f}));
+    EXPECT_EQ(square->center, (DazazEngine::Vector2{3.0f, -4.0f}));
+    for (const char* field :
+         {"descentCutoffFactor nan", "descentStepScale inf", "overlapPenalty nan", "wallThickness -inf",
+          "velocitySolver 9", "workerThreads -7", "height nan", "size (inf, 2)"})
+        EXPECT_EQ(log.CountMessages(field, kLogTypeError), 1) << field;
+    EXPECT_EQ(log.CountMessages("goalVelocityWeight", kLogTypeError), 0);
+    EXPECT_EQ(log.CountMessages("center", kLogTypeError), 0);
+    DeleteLoadedSceneObjects(loaded);
+}
+
+// The editor lists the simulator under the local-avoidance menu.
+TEST(AvoidanceMenus, TheSimulatorIsListedUnderLocalAvoidance)
+{
+    Ro2DedObject* attribute = ro2ded::GetCustomAttribute(ro2ded::ClassOf<RVOSimulator>(),
+                                                         ro2ded::ClassOf<DazazEngine::ComponentMenuAttribute>());
+    ASSERT_NE(nullptr, attribute);
+    EXPECT_EQ("Pathfinding/Local Avoidance/RVO Simulator",
+              ro2ded::ToUtf8(static_cast<DazazEngine::ComponentMenuAttribute*>(attribute)->get_componentMenu()));
 }
 
 // Two controlled objects walk at each other over player-loop frames.

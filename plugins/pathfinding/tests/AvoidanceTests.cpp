@@ -10,9 +10,11 @@
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Threading/EventWaitHandle.h"
 #include "platform/ro2ded/System/Threading/Thread.h"
@@ -24,6 +26,7 @@
 #include "plugins/pathfinding/RVOSimulator.h"
 #include "plugins/pathfinding/VelocityObstacle.h"
 #include "plugins/pathfinding/VelocityScratch.h"
+#include "tests/support/DebugLineRecorder.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -314,6 +317,137 @@ TEST_F(AvoidanceTest, AgentListChecks)
     EXPECT_EQ(other->AddAgent(agent), agent);
     EXPECT_EQ(other->GetAgents()->get_Count(), 1);
 }
+
+// Controllers and obstacle code reach the agent and the simulation by their
+// managed member names: every accessor must find its own field.
+TEST_F(AvoidanceTest, AccessorsReachTheirFieldsByTheirManagedNames)
+{
+    const auto call = [](System::Object* self, const char* name, std::initializer_list<System::Object*> args)
+    {
+        const ro2ded::MethodInfo* method = ro2ded::FindMethod(self->klass, name, static_cast<int>(args.size()));
+        EXPECT_NE(nullptr, method) << name;
+        if (method == nullptr)
+            return static_cast<Ro2DedObject*>(nullptr);
+        std::vector<Ro2DedObject*> boxed(args.begin(), args.end());
+        Ro2DedObject* exception = nullptr;
+        Ro2DedObject* result = ro2ded::RuntimeInvoke(method, self, boxed.data(), &exception);
+        EXPECT_EQ(nullptr, exception) << name;
+        return result;
+    };
+    AvoidanceAgent* agent = sim->AddAgent(Vector3{0, 0, 0});
+    struct FloatCase
+    {
+        const char* property;
+        float AvoidanceAgent::*field;
+    };
+    const FloatCase floats[] = {
+        {"Radius", &AvoidanceAgent::radius},
+        {"Height", &AvoidanceAgent::height},
+        {"MaxSpeed", &AvoidanceAgent::maxSpeed},
+        {"NeighbourRange", &AvoidanceAgent::neighbourRange},
+        {"AgentLookAhead", &AvoidanceAgent::agentLookAhead},
+        {"ObstacleLookAhead", &AvoidanceAgent::obstacleLookAhead},
+    };
+    float value = 0.25f;
+    for (const FloatCase& c : floats)
+    {
+        value += 1.0f;
+        call(agent, (std::string("set_") + c.property).c_str(), {ro2ded::Box(value)});
+        EXPECT_EQ(value, agent->*c.field) << c.property;
+        Ro2DedObject* read = call(agent, (std::string("get_") + c.property).c_str(), {});
+        ASSERT_NE(nullptr, read) << c.property;
+        EXPECT_EQ(value, ro2ded::Unbox<float>(read)) << c.property;
+    }
+    struct IntCase
+    {
+        const char* property;
+        int32_t AvoidanceAgent::*field;
+    };
+    const IntCase ints[] = {
+        {"AvoidanceLayer", &AvoidanceAgent::avoidanceLayer},
+        {"AvoidsLayers", &AvoidanceAgent::avoidsLayers},
+        {"NeighbourLimit", &AvoidanceAgent::neighbourLimit},
+    };
+    int32_t number = 40;
+    for (const IntCase& c : ints)
+    {
+        ++number;
+        call(agent, (std::string("set_") + c.property).c_str(), {ro2ded::Box(number)});
+        EXPECT_EQ(number, agent->*c.field) << c.property;
+        Ro2DedObject* read = call(agent, (std::string("get_") + c.property).c_str(), {});
+        ASSERT_NE(nullptr, read) << c.property;
+        EXPECT_EQ(number, ro2ded::Unbox<int32_t>(read)) << c.property;
+    }
+    for (const auto& [property, field] :
+         {std::pair{"Locked", &AvoidanceAgent::locked}, std::pair{"DrawDebug", &AvoidanceAgent::drawDebug}})
+    {
+        call(agent, (std::string("set_") + property).c_str(), {ro2ded::Box(true)});
+        EXPECT_TRUE(agent->*field) << property;
+        Ro2DedObject* read = call(agent, (std::string("get_") + property).c_str(), {});
+        ASSERT_NE(nullptr, read) << property;
+        EXPECT_TRUE(ro2ded::Unbox<bool>(read)) << property;
+    }
+
+    call(sim, "set_InterpolatePositions", {ro2ded::Box(false)});
+    EXPECT_FALSE(sim->interpolatePositions);
+    call(sim, "set_TwoPassVelocities", {ro2ded::Box(true)});
+    EXPECT_TRUE(sim->twoPassVelocities);
+    sim->SetStepInterval(0.1f);
+    sim->Advance(1.0f);
+    sim->Advance(1.3f);
+    for (const auto& [name, expected] : {std::pair{"get_StepLength", 0.3f}, std::pair{"get_PreviousStepLength", 0.1f}})
+    {
+        Ro2DedObject* read = call(sim, name, {});
+        ASSERT_NE(nullptr, read) << name;
+        EXPECT_NEAR(expected, ro2ded::Unbox<float>(read), 1e-5f) << name;
+    }
+    Ro2DedObject* read = call(sim, "get_InterpolatePositions", {});
+    ASSERT_NE(nullptr, read);
+    EXPECT_FALSE(ro2ded::Unbox<bool>(read));
+    read = call(sim, "get_TwoPassVelocities", {});
+    ASSERT_NE(nullptr, read);
+    EXPECT_TRUE(ro2ded::Unbox<bool>(read));
+    EXPECT_EQ(static_cast<Ro2DedObject*>(sim->quadtree), call(sim, "get_Quadtree", {}));
+
+    // The list operations, the two-argument ring among them (identity matrix, layer 2).
+    for (const auto& [name, count] :
+         {std::pair{"AddAgent", 1}, std::pair{"RemoveAgent", 1}, std::pair{"AddObstacle", 3},
+          std::pair{"AddObstacle", 1}, std::pair{"RemoveObstacle", 1}, std::pair{"UpdateObstacle", 3}})
+        EXPECT_NE(nullptr, ro2ded::FindMethod(sim->klass, name, count)) << name << " " << count;
+    // Class functions of the agent's debug drawing and of the obstacle's plane.
+    for (const auto& [klass, name, count] : {std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "To3D", 2},
+                                             std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "Sqr", 1},
+                                             std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "DrawArc", 5},
+                                             std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "DrawCircle", 3},
+                                             std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "DrawVelocityObstacle", 3},
+                                             std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "DrawCross", 3},
+                                             std::tuple{ro2ded::ClassOf<AvoidanceAgent>(), "DrawCross", 2},
+                                             std::tuple{ro2ded::ClassOf<VelocityObstacle>(), "SampleGradient", 2}})
+        EXPECT_NE(nullptr, ro2ded::FindMethod(klass, name, count)) << name << " " << count;
+    const ro2ded::MethodInfo* intersect =
+        ro2ded::FindMethod(ro2ded::ClassOf<VelocityObstacle>(), "LineIntersectionFactor", 5);
+    ASSERT_NE(nullptr, intersect);
+    float factor = -1.0f;
+    Ro2DedObject* lineArgs[] = {ro2ded::Box(Vector2{0, 0}), ro2ded::Box(Vector2{1, 0}), ro2ded::Box(Vector2{2, -1}),
+                                ro2ded::Box(Vector2{0, 1}), ro2ded::Box(factor)};
+    Ro2DedObject* raised = nullptr;
+    Ro2DedObject* crossed = ro2ded::RuntimeInvoke(intersect, nullptr, lineArgs, &raised);
+    ASSERT_EQ(nullptr, raised);
+    EXPECT_TRUE(ro2ded::Unbox<bool>(crossed));
+    EXPECT_FLOAT_EQ(2.0f, ro2ded::Unbox<float>(lineArgs[4])) << "the factor comes back through its out argument";
+
+    auto* outline = System::ArrayOf<Vector3>::New(3);
+    outline->At(0) = Vector3{0, 0, 0};
+    outline->At(1) = Vector3{1, 0, 0};
+    outline->At(2) = Vector3{0, 0, 1};
+    auto* first = static_cast<ObstacleCorner*>(
+        call(sim, "AddObstacle", {reinterpret_cast<System::Object*>(outline), ro2ded::Box(2.0f)}));
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(2, first->avoidanceLayer);
+    EXPECT_EQ(2.0f, first->height);
+    EXPECT_EQ((Vector3{1, 0, 0}), first->next->position);
+    EXPECT_EQ(first, sim->obstacles->At(0));
+}
 } // namespace avoidance_tests
 
 namespace avoidance_tests
@@ -392,6 +526,55 @@ TEST_F(VelocityTest, WithoutObstaclesBothSolversReturnTheDesiredVelocityClampedT
             EXPECT_NEAR(agent->newVelocity.z, 0.9f * scale, 1e-5f);
             EXPECT_EQ(agent->newVelocity.y, 0.0f);
         }
+}
+
+// The gradient solver's debug view: the two descent ends as yellow and
+// magenta crosses, the result as a white cross before it is clamped.
+TEST_F(VelocityTest, GradientDebugCrossesMarkTheDescentEndsAndTheUnclampedResult)
+{
+    sim->velocitySolver = kGradientDecent;
+    AvoidanceAgent* agent = Mover(1, 2, {3, 0, 0});
+    agent->maxSpeed = 1.0f;
+    agent->drawDebug = true;
+    agent->simVelocity = {0.5f, 0, 0};
+    agent->velocity = {0, 0, -2};
+    agent->CommitParameters();
+    DebugLineRecorder::Scope lines;
+    agent->CalculateVelocity(scratch);
+    EXPECT_NEAR(agent->newVelocity.x, 1.0f, 1e-5f);
+    // The descent from the desired velocity ends where it starts (score 0)
+    // and wins; the one from (0, -2) ends elsewhere.
+    struct Cross
+    {
+        DazazEngine::Color colour;
+        float size;
+        bool atResult;
+    };
+    const Cross crosses[] = {
+        {{1, 0.92156863f, 0.015686275f, 1}, 0.5f, true},
+        {{1, 0, 1, 1}, 0.5f, false},
+        {{1, 1, 1, 1}, 1.0f, true},
+    };
+    for (const Cross& c : crosses)
+    {
+        SCOPED_TRACE(::testing::Message() << c.colour.r << " " << c.colour.g << " " << c.colour.b);
+        std::vector<RecordedLine> found;
+        for (const RecordedLine& line : DebugLineRecorder::Lines())
+            if (line.colour == c.colour && std::fabs((line.to - line.from).Vector3Length() - c.size) < 1e-4f)
+                found.push_back(line);
+        ASSERT_EQ(found.size(), 2u);
+        for (const RecordedLine& line : found)
+        {
+            const Vector3 mid = (line.from + line.to) * 0.5f;
+            if (c.atResult)
+            {
+                EXPECT_NEAR(mid.x, 4.0f, 1e-4f) << "p + (3, 0), not the clamped (1, 0)";
+                EXPECT_NEAR(mid.z, 2.0f, 1e-4f);
+            }
+            else
+                EXPECT_GT(std::fabs(mid.x - 4.0f) + std::fabs(mid.z - 2.0f), 0.1f);
+        }
+    }
 }
 
 TEST_F(VelocityTest, LockedNeighbourIsApexedAtItsOwnVelocity)
@@ -601,6 +784,13 @@ TEST_F(VelocityTest, WorkersSignalDoneForEmptyRangesAndFailingTasks)
     sim->OnDestroy();
     EXPECT_FALSE(thread->get_IsAlive()) << "terminating joins the thread";
     EXPECT_EQ(worker->thread, nullptr);
+
+    // A destroyed simulation that is still stepped reports it instead of
+    // waiting for a thread that has ended; list changes still go through.
+    sim->Advance(0.0f);
+    ExpectManagedRaise<System::InvalidOperationException>([&] { sim->Advance(1.0f); });
+    worker->WaitDone();
+    EXPECT_NE(nullptr, sim->AddAgent(Vector3{0, 0, 0}));
 }
 
 TEST_F(VelocityTest, ListChangesBetweenFramesWaitForTheRunningVelocityTask)

@@ -9,6 +9,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Threads.h"
 #include "plugins/pathfinding/tests/VoxelTestWorld.h"
+#include "tests/support/DebugLineRecorder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -344,6 +345,33 @@ TEST_F(VoxelContourTest, AFailedTriangulationKeepsItsVertices)
     EXPECT_EQ(7, mesh.verts->get_Length());
     EXPECT_EQ((std::vector<int32_t>{4, 5, 6}), Triangles(mesh));
     EXPECT_EQ(1, log.CountMessages("contour", kLogTypeWarning));
+}
+
+// Contour and triangulation indices carry flag bits above the vertex number;
+// a line between two entries strips them first.
+TEST_F(VoxelContourTest, VertexLinesIgnoreTheIndexFlagBits)
+{
+    Voxelizer* v = Make(10, 4);
+    v->gridOrigin = Vector3{1, 2, 3};
+    Ints* verts = Ints::New(8);
+    for (int32_t i = 0; i < 8; ++i)
+        verts->At(i) = i + 1; // vertex 0 at (1, 2, 3), vertex 1 at (5, 6, 7)
+    Ints* indices = Ints::New(3);
+    indices->At(0) = 1;
+    indices->At(1) = 1 | Voxelizer::EarFlag;
+    indices->At(2) = 0 | 0x10000000;
+    DebugLineRecorder::Scope lines;
+    const DazazEngine::Color colour{0, 1, 0, 1};
+    v->DrawVertexLine(0, 2, indices, verts, colour);
+    v->DrawVertexLine(1, 2, indices, verts, colour);
+    ASSERT_EQ(2u, DebugLineRecorder::Lines().size());
+    for (const RecordedLine& line : DebugLineRecorder::Lines())
+    {
+        EXPECT_EQ(v->VoxelToWorld(5, 6, 7), line.from);
+        EXPECT_EQ(v->VoxelToWorld(1, 2, 3), line.to);
+        EXPECT_EQ(colour, line.colour);
+        EXPECT_TRUE(line.depthTest);
+    }
 }
 
 TEST_F(VoxelContourTest, VoxelCoordinatesConvertToWorldPositions)
