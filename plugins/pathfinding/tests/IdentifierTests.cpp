@@ -62,6 +62,10 @@ TEST_F(IdentifierTest, ParseRejectsBadTextWithItsReason)
         {std::string(31, '1') + "-", "ended early"},
         {std::string(31, '1'), "too short"},
         {"0706050403020100-0f0e0d0c0b0ag908", "'g'"},
+        // Lengths count characters, not UTF-8 bytes; a bad character is
+        // named whole.
+        {std::string(30, '1') + "\u00e9", "too short"},
+        {"0706050403020100-0f0e0d0c0b0a\u00e9908", "'\u00e9'"},
     };
     for (const Case& c : cases)
     {
@@ -71,6 +75,7 @@ TEST_F(IdentifierTest, ParseRejectsBadTextWithItsReason)
     }
     EXPECT_EQ("System.NullReferenceException",
               ManagedRaiseOf([] { UniqueId id(static_cast<System::ArrayOf<uint8_t>*>(nullptr)); }).className);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([] { UniqueId::Parse(nullptr); }).className);
     EXPECT_EQ("System.IndexOutOfRangeException",
               ManagedRaiseOf([] { UniqueId id(System::ArrayOf<uint8_t>::New(15)); }).className);
 }
