@@ -536,6 +536,9 @@ TEST_F(ConverterTest, ValuesWriteAndReadBack)
     EXPECT_EQ(id, UniqueIdJsonConverter::Read(all[3]));
     EXPECT_EQ((IntMapJsonConverter::Map{{3, 7}, {10, -1}}), IntMapJsonConverter::Read(all[4]));
     EXPECT_EQ(0.1f, JsonTypeConverter::ToFloat(all[5]));
+    // Stored fractions round to the nearest integer, ties to even.
+    EXPECT_EQ((IntMapJsonConverter::Map{{1, 2}, {2, 3}, {3, 4}, {4, -2}, {5, 2147483647}}),
+              IntMapJsonConverter::Read(Parse("{\"1\":2.5,\"2\":2.7,\"3\":3.5,\"4\":-2.5,\"5\":2147483647.4}")));
 }
 
 TEST_F(ConverterTest, WrongValuesRaiseTheirErrors)
